@@ -1,0 +1,26 @@
+# The two entry points of a fresh Debian 12 machine:
+#   make run    installs what is missing, builds and starts Zindo
+#   make test   installs what is missing, builds and runs every test
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
+
+.PHONY: run test build deps configure clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@$(BUILD_DIR)/bin/Zindo
+
+test: build
+	@$(XVFB) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+clean:
+	@rm -rf $(BUILD_DIR)

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs everything Zindo needs to build and test on Debian 12.
+# Idempotent: when every package is present and V8 is unpacked, it only checks and returns.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+deps_dir="$here/.deps"
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config mold git
+  # JUCE and the Linux libraries it links
+  juce-modules-source
+  libasound2-dev libjack-jackd2-dev
+  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
+  # gnutls flavour of libcurl: MediaInfoLib's headers depend on it
+  libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev libgl1-mesa-dev libglu1-mesa-dev
+  libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
+  # running GUI tests without a screen
+  xvfb xauth fonts-dejavu-core
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev sox
+  # libraries of the later modules
+  libsqlite3-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
+  libboost-dev librapidxml-dev libmsgpack-cxx-dev libminizip-dev
+  librubberband-dev libfftw3-dev libhidapi-dev libavahi-compat-libdnssd-dev libogre-1.12-dev
+  # runtime dependencies of the unpacked libnode (V8)
+  libuv1 libc-ares2 libnghttp2-14 libbrotli1 libicu72
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "install-deps: installing ${#missing[@]} package(s): ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# V8 comes from Debian's libnode, which cannot be installed next to the machine's Node.js:
+# fetch the two packages and unpack them into the project's own .deps folder.
+v8_stamp="$deps_dir/libnode.stamp"
+if [ ! -f "$v8_stamp" ] || [ ! -f "$deps_dir/usr/include/node/v8.h" ]; then
+  echo "install-deps: unpacking libnode (V8) into $deps_dir"
+  mkdir -p "$deps_dir"
+  tmp="$(mktemp -d)"
+  trap 'rm -rf "$tmp"' EXIT
+  if [ "${#missing[@]}" -eq 0 ]; then as_root apt-get update -qq; fi
+  (cd "$tmp" && apt-get download libnode108 libnode-dev >/dev/null)
+  for deb in "$tmp"/*.deb; do
+    dpkg-deb -x "$deb" "$deps_dir"
+  done
+  # libnode-dev ships libnode.so as a link to the versioned file; make sure both exist.
+  libdir="$deps_dir/usr/lib/x86_64-linux-gnu"
+  if [ ! -e "$libdir/libnode.so" ]; then
+    ln -sf "$(basename "$(ls "$libdir"/libnode.so.* | head -n1)")" "$libdir/libnode.so"
+  fi
+  touch "$v8_stamp"
+fi
+
+echo "install-deps: all dependencies present"

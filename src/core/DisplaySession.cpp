@@ -1,0 +1,41 @@
+#include "core/DisplaySession.h"
+
+#include <X11/Xlib.h>
+
+#include <mutex>
+
+namespace core
+{
+
+namespace
+{
+    Display* keptConnection = nullptr;
+    bool displayOpened = false;
+} // namespace
+
+bool openDisplaySession()
+{
+    static std::once_flag once;
+    std::call_once (once, [] {
+        keptConnection = XOpenDisplay (nullptr);
+        if (keptConnection == nullptr)
+            return;
+
+        static const char* const windowManagerAtoms[] = {
+            "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+            "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+            "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR",
+            "_NET_WM_STATE_ABOVE", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
+            "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN",
+            "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE",
+        };
+        for (const auto* name : windowManagerAtoms)
+            XInternAtom (keptConnection, name, False);
+
+        XSync (keptConnection, False);
+        displayOpened = true;
+    });
+    return displayOpened;
+}
+
+} // namespace core

@@ -1,0 +1,44 @@
+#include "core/RefCounted.h"
+
+#include "core/Atomic.h"
+
+#include <cstdio>
+
+namespace core
+{
+
+RefCounted::~RefCounted()
+{
+    if (count.load (std::memory_order_acquire) != 0)
+    {
+        std::fputs ("~RefCounted: count != 0 !!!", stdout);
+        std::fflush (stdout);
+    }
+}
+
+void RefCounted::addReference() noexcept
+{
+    atomicIncrement (count);
+}
+
+bool RefCounted::release() noexcept
+{
+    if (atomicCompareExchange (count, 1, 0) == 1)
+        return true;
+
+    atomicDecrement (count);
+
+    if (owner != nullptr && atomicCompareExchange (count, 1, 1) == 1)
+        owner->lastReferenceLeft (this);
+
+    return false;
+}
+
+bool RefCounted::dropReference() noexcept
+{
+    const auto newCount = count.load (std::memory_order_relaxed) - 1;
+    count.store (newCount, std::memory_order_relaxed);
+    return newCount == 0;
+}
+
+} // namespace core
