@@ -22,6 +22,25 @@ void refCopy (benchmark::State& state)
 }
 BENCHMARK (refCopy);
 
+// Copy and release of one shared object from several threads at once: the cost of contention on
+// a single count, as when the audio thread and the message thread hold the same track.
+void refCopySharedObject (benchmark::State& state)
+{
+    static core::Ref<Payload> shared;
+    if (state.thread_index() == 0)
+        shared = new Payload;
+
+    for (auto _ : state)
+    {
+        core::Ref<Payload> copy = shared;
+        benchmark::DoNotOptimize (copy.get());
+    }
+
+    if (state.thread_index() == 0)
+        state.SetItemsProcessed (state.iterations() * state.threads());
+}
+BENCHMARK (refCopySharedObject)->Threads (1)->Threads (8)->Iterations (10'000'000)->UseRealTime();
+
 struct Source;
 struct Listener
 {
