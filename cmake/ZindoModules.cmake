@@ -20,13 +20,13 @@ function(zindo_test name)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zindo_test_support GTest::gtest GTest::gmock)
-  set(labels module)
+  set(label module)
   if(ARG_DISPLAY)
-    list(APPEND labels display)
+    set(label display)
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
 
 # zindo_benchmark(<name> SOURCES ... DEPS ...)

@@ -58,7 +58,8 @@ private:
     delivered, and notifications may nest: such changes are queued and applied when the
     outermost notification ends, removals before additions. So a listener removed during a
     notification is not called again by it (nor by a nested one), and a listener added during a
-    notification is first called by the next one.
+    notification is first called by the next one. A listener added and then removed during one
+    notification ends up not registered; one removed and then added stays, at the end.
 
     Listeners are not owned. Message thread only: no locking. */
 template <class S, class L>
@@ -110,6 +111,11 @@ public:
     {
         if (depth > 0)
         {
+            // The later request wins: a listener added and then removed during one notification
+            // (often because it is being destroyed) must not be added when the walk ends.
+            if (auto it = std::find (pendingAdds.begin(), pendingAdds.end(), listener); it != pendingAdds.end())
+                eraseFromPendingAdds (it);
+
             if (! contains (pendingRemoves, listener))
                 pendingRemoves.push_back (listener);
             return;
@@ -125,6 +131,9 @@ public:
             for (auto* l : listeners)
                 if (! contains (pendingRemoves, l))
                     pendingRemoves.push_back (l);
+
+            pendingAdds.clear();
+            frontAddsPending = 0;
             return;
         }
 
@@ -173,6 +182,13 @@ private:
     static bool contains (const std::vector<L*>& list, const L* listener) noexcept
     {
         return std::find (list.begin(), list.end(), listener) != list.end();
+    }
+
+    void eraseFromPendingAdds (typename std::vector<L*>::iterator it)
+    {
+        if (static_cast<std::size_t> (it - pendingAdds.begin()) < frontAddsPending)
+            --frontAddsPending;
+        pendingAdds.erase (it);
     }
 
     void removeNow (L* listener)

@@ -173,6 +173,19 @@ TEST_F (NotifierTest, RemovedAndReaddedDuringNotificationEndsAtTheBack)
     EXPECT_EQ (source.getListeners(), (std::vector<Listener*> { &a, &c, &b }));
 }
 
+TEST_F (NotifierTest, AddedThenRemovedDuringNotificationIsNotRegistered)
+{
+    source.addListener (&a);
+    a.onChanged = [this] (Source* s) {
+        s->addListener (&b);    // e.g. a view created and destroyed within one change
+        s->removeListener (&b);
+        a.onChanged = nullptr;
+    };
+
+    source.sendChanged();
+    EXPECT_EQ (source.getListeners(), (std::vector<Listener*> { &a }));
+}
+
 TEST_F (NotifierTest, FrontAdditionsDuringNotificationLandAtTheFront)
 {
     source.addListener (&a);

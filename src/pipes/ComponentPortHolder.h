@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pipes/PortHolder.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace pipes
+{
+
+/** A port holder bound to a component: it processes its changed ports only while the
+    component is showing. Changes made while it is hidden are kept and processed in one batch
+    when it shows again. Unlike the plain holder, it brings the changed ports up to date before
+    calling portsChanged.
+
+    The component must be constructed before the holder (list juce::Component first among the
+    bases when a class is both). Message thread only. */
+class ComponentPortHolder : public PortHolder,
+                            public juce::ComponentListener
+{
+public:
+    explicit ComponentPortHolder (juce::Component& componentToWatch);
+
+    /** Stops listening to the component. */
+    ~ComponentPortHolder() override;
+
+    /** Processes the batch when the component is showing; otherwise leaves it for later. */
+    void handleAsyncUpdate() override;
+
+    void componentVisibilityChanged (juce::Component&) override;
+    void componentParentHierarchyChanged (juce::Component&) override;
+    void componentBeingDeleted (juce::Component&) override;
+
+private:
+    void showingStateMayHaveChanged();
+    void processNow();
+
+    juce::Component* component;
+    bool updatePending = false;
+    bool showing;
+};
+
+} // namespace pipes
