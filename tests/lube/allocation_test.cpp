@@ -1,0 +1,81 @@
+#include "support/AllocationCounter.h"
+
+#include "lube/Value.h"
+#include "lube/types/BoolTypes.h"
+#include "lube/types/NumericTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace
+{
+
+using namespace lube;
+using zindo::test::ScopedAllocationCounter;
+
+TEST (ScopedAllocationCounter, SeesAllocationsOfThisThreadOnly)
+{
+    ScopedAllocationCounter counter;
+    auto p = std::make_unique<int> (1);
+    EXPECT_EQ (counter.count(), 1u);
+
+    ScopedAllocationCounter inner;
+    std::thread ([] {
+        for (int i = 0; i < 100; ++i)
+            auto q = std::make_unique<int> (i);
+    }).join();
+    EXPECT_LT (inner.count(), 100u) << "the other thread's allocations are not counted here";
+}
+
+template <class C>
+std::size_t allocationsOfAValueLife (C a, C b)
+{
+    // The type objects are statics made on first use; make them before counting.
+    { Value warmUp (a); }
+
+    ScopedAllocationCounter counter;
+    {
+        Value first (a);
+        Value second (b);
+        Value copy (first);
+        Value undefined;
+        Value undefinedCopy (undefined);
+
+        volatile bool results[] = { first == copy, first < second, first.compare (undefined) != 0,
+                                    undefined == undefinedCopy };
+        (void) results;
+
+        copy = second;
+        first.swap (second);
+    }
+    return counter.count();
+}
+
+TEST (ValueAllocations, BuiltInValuesNeverTouchTheHeap)
+{
+    EXPECT_EQ (allocationsOfAValueLife<bool> (false, true), 0u);
+    EXPECT_EQ (allocationsOfAValueLife<std::int32_t> (1, 2), 0u);
+    EXPECT_EQ (allocationsOfAValueLife<double> (1.5, 2.5), 0u);
+}
+
+TEST (ValueAllocations, OnlyTheFirstListenerMakesTheNotifier)
+{
+    struct Quiet : ValueListener
+    {
+    } listener;
+
+    Value value (1);
+    ScopedAllocationCounter counter;
+    value.setInt32 (2);
+    value.setDouble (2.5);
+    value.setLogic (true);
+    EXPECT_EQ (counter.count(), 0u);
+
+    value.addListener (&listener);
+    EXPECT_GT (counter.count(), 0u);
+    value.removeListener (&listener);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "core/DisplaySession.h"
+#include "lube/LubeLookAndFeel.h"
+#include "lube/LubeLookAndFeelColourCatalog.h"
+#include "lube/Style.h"
+#include "lube/Value.h"
+#include "lube/types/BoolTypes.h"
+#include "lube/types/IdentifierTypes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+using namespace lube;
+
+class StyleTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    static void TearDownTestSuite() { gui.reset(); }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+};
+
+// Renders into a white image and answers it.
+template <class Paint>
+juce::Image render (int width, int height, Paint&& paint)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::white);
+    paint (g);
+    return image;
+}
+
+bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+// Whether any pixel of the area is clearly red (text drawn in red on white).
+bool hasRed (const juce::Image& image, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (const auto p = image.getPixelAt (x, y); p.getRed() > 200 && p.getGreen() < 120 && p.getBlue() < 120)
+                return true;
+
+    return false;
+}
+
+TEST_F (StyleTest, DefaultsAndDifferences)
+{
+    const Style style;
+    EXPECT_EQ (style.getSmallScale(), 0.666f);
+    EXPECT_EQ (style.getLargeScale(), 1.333f);
+    EXPECT_NE (style.getSmallScale(), 2.0f / 3.0f);
+    EXPECT_EQ (style.getColour().getARGB(), 0xff000000u);
+    EXPECT_EQ (style.getJustification(), juce::Justification (juce::Justification::left));
+    EXPECT_FALSE (style.getFlag());
+    EXPECT_EQ (&style.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+
+    Style other;
+    EXPECT_FALSE (style != other);
+    other.setFlag (true);
+    EXPECT_TRUE (style != other);
+
+    Style copy;
+    copy = other;
+    EXPECT_FALSE (copy != other);
+
+    LubeLookAndFeel own;
+    copy.setLookAndFeel (&own);
+    EXPECT_EQ (&copy.getLookAndFeel(), &own);
+    EXPECT_TRUE (copy != other);
+
+    EXPECT_EQ (Style::getDefault(), nullptr);
+    Style::setDefault (&copy);
+    EXPECT_EQ (Style::getDefault(), &copy);
+    Style::setDefault (nullptr);
+}
+
+TEST_F (StyleTest, MeasuringGivesSmallNormalAndLargeWidths)
+{
+    Style style;
+    style.setFont (juce::Font (20.0f));
+
+    PreferredWidths widths { 11, 22, 33 };
+    style.measure ({}, widths);
+    EXPECT_EQ (widths, (PreferredWidths { 11, 22, 33 })) << "an empty text leaves the widths alone";
+
+    style.measure ("Measure", widths);
+    EXPECT_GT (widths.minimum, 0);
+    EXPECT_LE (widths.minimum, widths.preferred);
+    EXPECT_LE (widths.preferred, widths.maximum);
+    EXPECT_LT (widths.minimum, widths.maximum);
+}
+
+TEST_F (StyleTest, ValueTextWidthsAddTheInsetAndKeepTheLimitsAroundIt)
+{
+    Style style;
+    LubeLookAndFeel lookAndFeel;
+
+    PreferredWidths unmeasured { -1, -1, 10 };
+    lookAndFeel.getValueTextWidths (unmeasured, {}, style);
+    EXPECT_EQ (unmeasured, (PreferredWidths { -1, -1, 16 })) << "unlimited ends stay unlimited";
+
+    PreferredWidths measured;
+    style.measure ("Value", measured);
+    PreferredWidths widths;
+    lookAndFeel.getValueTextWidths (widths, "Value", style);
+    EXPECT_EQ (widths.preferred, measured.preferred + 6);
+    EXPECT_EQ (widths.minimum, measured.minimum);
+    EXPECT_EQ (widths.maximum, std::max (measured.maximum, measured.preferred + 6));
+
+    // The same through a look-and-feel that is not ours.
+    juce::LookAndFeel_V4 plain;
+    PreferredWidths viaPlain;
+    LubeLookAndFeel::getValueTextWidthsWith (plain, viaPlain, "Value", style);
+    EXPECT_EQ (viaPlain, widths);
+}
+
+TEST_F (StyleTest, ValueTextIsInsetAndDrawnInTheLookAndFeelsValueTextColour)
+{
+    LubeLookAndFeel lookAndFeel;
+    lookAndFeel.setColour (LubeLookAndFeel::valueTextColourId, juce::Colours::red);
+
+    Style style;
+    style.setColour (juce::Colours::blue); // not used for value texts
+    style.setFont (juce::Font (14.0f));
+
+    const juce::String text ("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    const auto image = render (60, 20, [&] (juce::Graphics& g) { lookAndFeel.drawValueText (g, { 0, 0, 60, 20 }, text, style); });
+
+    EXPECT_FALSE (hasRed (image, { 0, 0, 3, 20 })) << "3 pixels of inset on the left";
+    EXPECT_FALSE (hasRed (image, { 57, 0, 3, 20 })) << "3 pixels of inset on the right";
+    EXPECT_FALSE (hasRed (image, { 0, 0, 60, 1 })) << "1 pixel on top";
+    EXPECT_TRUE (hasRed (image, { 3, 1, 54, 18 }));
+
+    // A foreign look-and-feel draws the same way, with its own label text colour.
+    juce::LookAndFeel_V4 plain;
+    plain.setColour (juce::Label::textColourId, juce::Colours::red);
+    const auto viaPlain = render (60, 20, [&] (juce::Graphics& g) {
+        LubeLookAndFeel::drawValueTextWith (plain, g, { 0, 0, 60, 20 }, text, style);
+    });
+    EXPECT_TRUE (sameImages (image, viaPlain));
+}
+
+TEST_F (StyleTest, PaintValueTextShowsTheDisplayTextOrElseTheTextForm)
+{
+    Style style;
+    style.setFont (juce::Font (14.0f));
+
+    const auto expectSameAs = [&] (const Value& value, const juce::String& expected)
+    {
+        const auto painted = render (80, 20, [&] (juce::Graphics& g) { paintValueText (value, g, { 0, 0, 80, 20 }, style); });
+        const auto wanted = render (80, 20, [&] (juce::Graphics& g) { style.drawText (g, expected, { 0, 0, 80, 20 }); });
+        EXPECT_TRUE (sameImages (painted, wanted)) << expected;
+    };
+
+    expectSameAs (Value (true), "true");
+    expectSameAs (Value (std::in_place_type<PrettyBoolSelectorType>, true), "Yes"); // text form "true"
+    expectSameAs (Value(), "?");
+    expectSameAs (Value (std::in_place_type<IndexType>, Index (3)), "#3"); // no display text of its own
+}
+
+TEST_F (StyleTest, TheColourCatalogueNamesTheObjectModelsColours)
+{
+    auto* catalogue = LubeLookAndFeelColourCatalog::getInstance();
+    ASSERT_NE (catalogue, nullptr);
+    EXPECT_EQ (catalogue->getEntries().size(), 21u);
+
+    const auto* row = catalogue->findEntry (LubeLookAndFeelColourCatalog::tableEditorRowBackgroundColourId);
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->first, "TableEditor");
+    EXPECT_EQ (row->second, "RowBackgroundColour");
+
+    const auto* list = catalogue->findEntry (0x20200307);
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (list->first, "ValuesListBox");
+    EXPECT_EQ (list->second, "RowAlternateTextColour");
+
+    EXPECT_EQ (catalogue->findEntry (LubeLookAndFeelColourCatalog::tableEditorDisabledRowTextColourId), nullptr);
+
+    catalogue->registerColour (0x20200108, "TableEditor", "Grid");
+    EXPECT_EQ (catalogue->findEntry (0x20200108)->second, "Grid");
+    EXPECT_EQ (catalogue->getEntries().size(), 21u);
+}
+
+} // namespace
