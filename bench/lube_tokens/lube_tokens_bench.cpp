@@ -13,7 +13,7 @@ const juce::String& mixedValueText()
 {
     static const juce::String text = []
     {
-        const juce::StringArray pieces {
+        const juce::StringArray pieces{
             "[1000.05, 2000.5]",
             "now-3 days",
             "past 2 W",
@@ -23,7 +23,8 @@ const juce::String& mixedValueText()
             "%[true, false]",
             "{ 120.5, 128 }",
             "*= \"Daft Punk\"",
-            juce::String (juce::CharPointer_UTF8 ("\"\xd0\x9d\xd0\xbe\xd1\x87\xd1\x8c \xd0\xb2 \xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb5\"")),
+            juce::String (juce::CharPointer_UTF8 (
+                "\"\xd0\x9d\xd0\xbe\xd1\x87\xd1\x8c \xd0\xb2 \xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb5\"")),
             juce::String (juce::CharPointer_UTF8 ("\"\xe6\x9d\xb1\xe4\xba\xac \\\"Mix\\\" 2024\"")),
             ".[-5, 250 ms]",
             "Genre == \"Deep House\"; Rating >= 3",
@@ -63,7 +64,8 @@ void BM_ValueScannerMixedText (benchmark::State& state)
         benchmark::DoNotOptimize (tokenText);
     }
 
-    state.SetBytesProcessed (static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (text.getNumBytesAsUTF8()));
+    state.SetBytesProcessed (static_cast<int64_t> (state.iterations()) *
+                             static_cast<int64_t> (text.getNumBytesAsUTF8()));
     state.counters["tokens"] = benchmark::Counter (static_cast<double> (tokens), benchmark::Counter::kIsRate);
 }
 

@@ -11,8 +11,7 @@ namespace core
     new is taken from the underlying input.
 
     Not thread-safe: a source belongs to the one parse that reads it. */
-template <class T>
-class Source
+template<class T> class Source
 {
 public:
     using ValueType = T;
@@ -34,7 +33,7 @@ public:
     /** Pushed-back items come back last-pushed first. */
     void unread (T item) { pushedBack.push_back (item); }
 
-    bool hasCharacter() const { return ! pushedBack.empty() || hasMore(); }
+    bool hasCharacter() const { return !pushedBack.empty() || hasMore(); }
 
 protected:
     Source() = default;
@@ -50,8 +49,7 @@ private:
 };
 
 /** A source over a range of items in memory that outlives it. */
-template <class Iterator>
-class IteratorRangeSource : public Source<std::iter_value_t<Iterator>>
+template<class Iterator> class IteratorRangeSource : public Source<std::iter_value_t<Iterator>>
 {
 public:
     using ValueType = std::iter_value_t<Iterator>;
@@ -59,7 +57,7 @@ public:
     IteratorRangeSource (Iterator begin, Iterator end) : current (begin), last (end) {}
 
 protected:
-    ValueType next() override { return current != last ? *current++ : ValueType {}; }
+    ValueType next() override { return current != last ? *current++ : ValueType{}; }
     bool hasMore() const override { return current != last; }
 
 private:

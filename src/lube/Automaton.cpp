@@ -13,7 +13,7 @@ void Automaton::PrintOutput::write (const juce::String& newText)
 {
     const auto indentation = juce::String::repeatedString ("  ", juce::jmax (0, level));
 
-    for (auto p = newText.getCharPointer(); ! p.isEmpty();)
+    for (auto p = newText.getCharPointer(); !p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         text << juce::String::charToString (c);
@@ -52,23 +52,32 @@ RulePtr requireOperand (RulePtr rule)
 } // namespace
 
 //==================================================================================================
-Automaton::Rule* Automaton::EmptyRule::clone() const { return new EmptyRule (*this); }
+Automaton::Rule* Automaton::EmptyRule::clone() const
+{
+    return new EmptyRule (*this);
+}
 
 void Automaton::EmptyRule::compile (const Automaton& automaton, FragmentStack& stack) const
 {
     auto* state = automaton.createState<EmptyState>();
-    stack.push_back ({ state, { &state->next } });
+    stack.push_back ({state, {&state->next}});
 }
 
-void Automaton::EmptyRule::print (PrintOutput& output) const { output.write ("EmptyRule"); }
+void Automaton::EmptyRule::print (PrintOutput& output) const
+{
+    output.write ("EmptyRule");
+}
 
 //==================================================================================================
-Automaton::Rule* Automaton::SymbolMatchingRule::clone() const { return new SymbolMatchingRule (*this); }
+Automaton::Rule* Automaton::SymbolMatchingRule::clone() const
+{
+    return new SymbolMatchingRule (*this);
+}
 
 void Automaton::SymbolMatchingRule::compile (const Automaton& automaton, FragmentStack& stack) const
 {
     auto* state = automaton.createState<SymbolMatchingState> (symbol);
-    stack.push_back ({ state, { &state->next } });
+    stack.push_back ({state, {&state->next}});
 }
 
 void Automaton::SymbolMatchingRule::print (PrintOutput& output) const
@@ -82,12 +91,15 @@ Automaton::AnyExceptRule::AnyExceptRule (CodePoint a, CodePoint b) noexcept
 {
 }
 
-Automaton::Rule* Automaton::AnyExceptRule::clone() const { return new AnyExceptRule (*this); }
+Automaton::Rule* Automaton::AnyExceptRule::clone() const
+{
+    return new AnyExceptRule (*this);
+}
 
 void Automaton::AnyExceptRule::compile (const Automaton& automaton, FragmentStack& stack) const
 {
     auto* state = automaton.createState<AnyExceptState> (excluded1, excluded2);
-    stack.push_back ({ state, { &state->next } });
+    stack.push_back ({state, {&state->next}});
 }
 
 void Automaton::AnyExceptRule::print (PrintOutput& output) const
@@ -101,7 +113,8 @@ Automaton::UnaryRule::UnaryRule (const char* ruleName, RulePtr operandRule)
 {
 }
 
-Automaton::UnaryRule::UnaryRule (const UnaryRule& other) : Rule (other), name (other.name), operand (RulePtr (other.operand->clone()))
+Automaton::UnaryRule::UnaryRule (const UnaryRule& other)
+    : Rule (other), name (other.name), operand (RulePtr (other.operand->clone()))
 {
 }
 
@@ -121,7 +134,10 @@ Automaton::RepetitionRule::RepetitionRule (RulePtr operandRule) : UnaryRule ("Re
                                      "repetitions alone is ambiguous; repeat its non-empty part instead");
 }
 
-Automaton::Rule* Automaton::RepetitionRule::clone() const { return new RepetitionRule (*this); }
+Automaton::Rule* Automaton::RepetitionRule::clone() const
+{
+    return new RepetitionRule (*this);
+}
 
 void Automaton::RepetitionRule::compile (const Automaton& automaton, FragmentStack& stack) const
 {
@@ -161,7 +177,10 @@ Automaton::AlternationRule::AlternationRule (RulePtr leftRule, RulePtr rightRule
 {
 }
 
-Automaton::Rule* Automaton::AlternationRule::clone() const { return new AlternationRule (*this); }
+Automaton::Rule* Automaton::AlternationRule::clone() const
+{
+    return new AlternationRule (*this);
+}
 
 void Automaton::AlternationRule::compile (const Automaton& automaton, FragmentStack& stack) const
 {
@@ -185,7 +204,10 @@ Automaton::ConcatenationRule::ConcatenationRule (RulePtr leftRule, RulePtr right
 {
 }
 
-Automaton::Rule* Automaton::ConcatenationRule::clone() const { return new ConcatenationRule (*this); }
+Automaton::Rule* Automaton::ConcatenationRule::clone() const
+{
+    return new ConcatenationRule (*this);
+}
 
 void Automaton::ConcatenationRule::compile (const Automaton& automaton, FragmentStack& stack) const
 {
@@ -220,7 +242,10 @@ Automaton::TokenRule& Automaton::TokenRule::operator= (const TokenRule& other)
     return *this;
 }
 
-Automaton::Rule* Automaton::TokenRule::clone() const { return new TokenRule (*this); }
+Automaton::Rule* Automaton::TokenRule::clone() const
+{
+    return new TokenRule (*this);
+}
 
 void Automaton::TokenRule::compile (const Automaton& automaton, FragmentStack& stack) const
 {
@@ -282,14 +307,20 @@ RulePtr Automaton::makeRange (CodePoint low, CodePoint high)
     return rule;
 }
 
-RulePtr Automaton::makeAnyExcept (CodePoint a, CodePoint b) { return std::make_unique<AnyExceptRule> (a, b); }
+RulePtr Automaton::makeAnyExcept (CodePoint a, CodePoint b)
+{
+    return std::make_unique<AnyExceptRule> (a, b);
+}
 
 RulePtr Automaton::makeOptional (RulePtr rule)
 {
     return std::make_unique<AlternationRule> (std::move (rule), std::make_unique<EmptyRule>());
 }
 
-RulePtr Automaton::makeLetter() { return std::make_unique<AlternationRule> (makeRange ('a', 'z'), makeRange ('A', 'Z')); }
+RulePtr Automaton::makeLetter()
+{
+    return std::make_unique<AlternationRule> (makeRange ('a', 'z'), makeRange ('A', 'Z'));
+}
 
 RulePtr Automaton::makeLetterOrDigit()
 {
@@ -314,7 +345,10 @@ RulePtr Automaton::makeQuoted (CodePoint quote, CodePoint escape)
 }
 
 //==================================================================================================
-void Automaton::State::addClosure (Walk& walk) const { walk.append (this); }
+void Automaton::State::addClosure (Walk& walk) const
+{
+    walk.append (this);
+}
 
 void Automaton::EmptyState::collectOpenEnds (std::vector<State**>& ends)
 {
@@ -322,7 +356,10 @@ void Automaton::EmptyState::collectOpenEnds (std::vector<State**>& ends)
         ends.push_back (&next);
 }
 
-void Automaton::EmptyState::addClosure (Walk& walk) const { walk.follow (next); }
+void Automaton::EmptyState::addClosure (Walk& walk) const
+{
+    walk.follow (next);
+}
 
 void Automaton::SymbolMatchingState::collectOpenEnds (std::vector<State**>& ends)
 {
@@ -330,7 +367,10 @@ void Automaton::SymbolMatchingState::collectOpenEnds (std::vector<State**>& ends
         ends.push_back (&next);
 }
 
-void Automaton::SymbolMatchingState::advance (Walk& walk) const { walk.follow (next); }
+void Automaton::SymbolMatchingState::advance (Walk& walk) const
+{
+    walk.follow (next);
+}
 
 void Automaton::AnyExceptState::collectOpenEnds (std::vector<State**>& ends)
 {
@@ -338,11 +378,14 @@ void Automaton::AnyExceptState::collectOpenEnds (std::vector<State**>& ends)
         ends.push_back (&next);
 }
 
-void Automaton::AnyExceptState::advance (Walk& walk) const { walk.follow (next); }
+void Automaton::AnyExceptState::advance (Walk& walk) const
+{
+    walk.follow (next);
+}
 
 void Automaton::ForkingState::collectOpenEnds (std::vector<State**>& ends)
 {
-    for (auto** branch : { &first, &second })
+    for (auto** branch : {&first, &second})
     {
         if (*branch == nullptr)
             ends.push_back (branch);
@@ -381,7 +424,10 @@ void Automaton::addLowPriorityToken (std::int32_t kind, RulePtr rule)
     compiled.store (false, std::memory_order_release);
 }
 
-void Automaton::addSkip (RulePtr rule) { addToken (skipKind, std::move (rule)); }
+void Automaton::addSkip (RulePtr rule)
+{
+    addToken (skipKind, std::move (rule));
+}
 
 void Automaton::setStateSetLimit (size_t maximumSets)
 {
@@ -446,7 +492,7 @@ void Automaton::ensureCompiled() const
         return;
 
     const std::scoped_lock lock (compileLock);
-    if (! compiled.load (std::memory_order_relaxed))
+    if (!compiled.load (std::memory_order_relaxed))
     {
         compile();
         compiled.store (true, std::memory_order_release);
@@ -462,7 +508,7 @@ void Automaton::compile() const
     start = nullptr;
 
     FragmentStack stack;
-    for (const auto* list : { &rules, &lowPriorityRules })
+    for (const auto* list : {&rules, &lowPriorityRules})
         for (const auto& rule : *list)
             rule.compile (*this, stack);
 
@@ -485,7 +531,7 @@ void Automaton::compile() const
         if (const auto* symbol = dynamic_cast<const SymbolMatchingState*> (state.get()))
             wideSymbols.push_back (symbol->symbol);
         else if (const auto* anyExcept = dynamic_cast<const AnyExceptState*> (state.get()))
-            wideSymbols.insert (wideSymbols.end(), { anyExcept->excluded1, anyExcept->excluded2 });
+            wideSymbols.insert (wideSymbols.end(), {anyExcept->excluded1, anyExcept->excluded2});
     }
     std::erase_if (wideSymbols, [] (CodePoint c) { return c < 128; });
     std::sort (wideSymbols.begin(), wideSymbols.end());
@@ -560,7 +606,7 @@ std::int32_t Automaton::run (CharacterSource& source, std::vector<CodePoint>& ma
     if (start == nullptr)
         return errorKind;
 
-    if (! source.hasCharacter())
+    if (!source.hasCharacter())
         return endKind;
 
     thread_local RunScratch threadScratch;
@@ -586,11 +632,11 @@ std::int32_t Automaton::run (CharacterSource& source, std::vector<CodePoint>& ma
 
         // No token can end before its first character; later characters then find no live
         // state and the rest of the input becomes one error token.
-        if (! live->states.empty() || matched.size() == 1)
+        if (!live->states.empty() || matched.size() == 1)
             continue;
 
         // The look-back is one character: only the set before the last one is asked.
-        if (! previousAccepts)
+        if (!previousAccepts)
             continue;
 
         source.unread (c);
@@ -603,7 +649,7 @@ std::int32_t Automaton::run (CharacterSource& source, std::vector<CodePoint>& ma
         live = startSet;
     }
 
-    if (! live->accepts)
+    if (!live->accepts)
         return errorKind;
 
     return live->kind == skipKind ? endKind : live->kind;

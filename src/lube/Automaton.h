@@ -395,8 +395,7 @@ public:
 
 private:
     /** Creates a state and appends it to the state list. Used by rules while compiling. */
-    template <class StateType, class... Args>
-    StateType* createState (Args&&... args) const
+    template<class StateType, class... Args> StateType* createState (Args&&... args) const
     {
         auto state = std::make_unique<StateType> (std::forward<Args> (args)...);
         auto* raw = state.get();
@@ -418,7 +417,7 @@ private:
 
     // Compiled lazily on the first run after the rules changed.
     mutable std::mutex compileLock;
-    mutable std::atomic<bool> compiled { false };
+    mutable std::atomic<bool> compiled{false};
     mutable std::vector<std::unique_ptr<State>> states;
     mutable const State* start = nullptr;
 

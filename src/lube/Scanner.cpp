@@ -67,7 +67,10 @@ void Scanner::addSkipCharacters (const juce::String& characters)
     automaton.addSkip (std::make_unique<Automaton::RepetitionRule> (Automaton::makeOneOf (characters)));
 }
 
-void Scanner::addSymbol (std::int32_t kind, const juce::String& text) { automaton.addToken (kind, symbolRule (text)); }
+void Scanner::addSymbol (std::int32_t kind, const juce::String& text)
+{
+    automaton.addToken (kind, symbolRule (text));
+}
 
 void Scanner::addCharacter (std::int32_t kind, Automaton::CodePoint character)
 {
@@ -86,16 +89,20 @@ void Scanner::addAlternatives (std::int32_t kind, const juce::StringArray& words
     automaton.addToken (kind, std::move (rule));
 }
 
-void Scanner::addInteger (std::int32_t kind) { automaton.addToken (kind, integerRule()); }
+void Scanner::addInteger (std::int32_t kind)
+{
+    automaton.addToken (kind, integerRule());
+}
 
 void Scanner::addHexadecimal (std::int32_t kind)
 {
     auto digit = std::make_unique<Automaton::AlternationRule> (
-        Automaton::makeRange ('0', '9'),
-        std::make_unique<Automaton::AlternationRule> (Automaton::makeRange ('a', 'f'), Automaton::makeRange ('A', 'F')));
+        Automaton::makeRange ('0', '9'), std::make_unique<Automaton::AlternationRule> (
+                                             Automaton::makeRange ('a', 'f'), Automaton::makeRange ('A', 'F')));
 
-    automaton.addToken (kind, std::make_unique<Automaton::ConcatenationRule> (
-                                  Automaton::makeSequence ("0x"), std::make_unique<Automaton::RepetitionRule> (std::move (digit))));
+    automaton.addToken (
+        kind, std::make_unique<Automaton::ConcatenationRule> (
+                  Automaton::makeSequence ("0x"), std::make_unique<Automaton::RepetitionRule> (std::move (digit))));
 }
 
 void Scanner::addReal (std::int32_t kind)
@@ -115,8 +122,8 @@ void Scanner::addQuotedString (std::int32_t kind, Automaton::CodePoint quote, Au
 void Scanner::addIdentifier (std::int32_t kind)
 {
     automaton.addLowPriorityToken (kind, std::make_unique<Automaton::ConcatenationRule> (
-                                             Automaton::makeLetter(),
-                                             std::make_unique<Automaton::RepetitionRule> (Automaton::makeLetterOrDigit())));
+                                             Automaton::makeLetter(), std::make_unique<Automaton::RepetitionRule> (
+                                                                          Automaton::makeLetterOrDigit())));
 }
 
 std::int32_t Scanner::nextToken (Automaton::CharacterSource& source, juce::String& text) const
@@ -140,40 +147,39 @@ ValueScanner::ValueScanner() : Scanner (end, error)
 
     // Kinds 19 to 26 are declared out of numeric order; the order of declaration is the order
     // of priority, and the numbers are what the parsers know.
+    // clang-format off
     static constexpr struct
     {
         std::int32_t kind;
         const char* text;
     } symbols[] = {
-        { comma, "," },           { backQuote, "`" },        { hash, "#" },
-        { at, "@" },              { semicolon, ";" },        { equals, "=" },
-        { openBracket, "[" },     { closeBracket, "]" },     { openBrace, "{" },
-        { closeBrace, "}" },      { dotOpenBracket, ".[" },  { dotCloseBracket, ".]" },
-        { dotOpenBrace, ".{" },   { dotCloseBrace, ".}" },   { atOpenBracket, "@[" },
-        { atCloseBracket, "@]" }, { atOpenBrace, "@{" },     { atCloseBrace, "@}" },
-        { hashOpenBracket, "#[" }, { hashCloseBracket, "#]" }, { hashOpenBrace, "#{" },
-        { hashCloseBrace, "#}" }, { percentOpenBracket, "%[" }, { percentCloseBracket, "%]" },
-        { percentOpenBrace, "%{" }, { percentCloseBrace, "%}" }, { notEqual, "!=" },
-        { equalEqual, "==" },     { greater, ">" },          { greaterOrEqual, ">=" },
-        { less, "<" },            { lessOrEqual, "<=" },     { starEquals, "*=" },
-        { starCaret, "*^" },      { starSlash, "*/" },       { starDollar, "*$" },
-        { starStar, "**" },       { starDot, "*." },         { starTilde, "*~" },
-        { underscore, "_" },      { minus, "-" },            { n, "n" },
-        { past, "past" },         { now, "now" },            { nextKeyword, "next" },
+        { comma, "," }, { backQuote, "`" }, { hash, "#" }, { at, "@" }, { semicolon, ";" }, { equals, "=" },
+        { openBracket, "[" }, { closeBracket, "]" }, { openBrace, "{" }, { closeBrace, "}" },
+        { dotOpenBracket, ".[" }, { dotCloseBracket, ".]" }, { dotOpenBrace, ".{" }, { dotCloseBrace, ".}" },
+        { atOpenBracket, "@[" }, { atCloseBracket, "@]" }, { atOpenBrace, "@{" }, { atCloseBrace, "@}" },
+        { hashOpenBracket, "#[" }, { hashCloseBracket, "#]" }, { hashOpenBrace, "#{" }, { hashCloseBrace, "#}" },
+        { percentOpenBracket, "%[" }, { percentCloseBracket, "%]" },
+        { percentOpenBrace, "%{" }, { percentCloseBrace, "%}" },
+        { notEqual, "!=" }, { equalEqual, "==" }, { greater, ">" }, { greaterOrEqual, ">=" },
+        { less, "<" }, { lessOrEqual, "<=" },
+        { starEquals, "*=" }, { starCaret, "*^" }, { starSlash, "*/" }, { starDollar, "*$" }, { starStar, "**" },
+        { starDot, "*." }, { starTilde, "*~" }, { underscore, "_" }, { minus, "-" },
+        { n, "n" }, { past, "past" }, { now, "now" }, { nextKeyword, "next" },
     };
+    // clang-format on
 
     for (const auto& symbol : symbols)
         addSymbol (symbol.kind, symbol.text);
 
     // Abbreviation, plural, singular. Case matters: "M" is months, "m" minutes.
-    addAlternatives (years, { "Y", "years", "year" });
-    addAlternatives (months, { "M", "months", "month" });
-    addAlternatives (weeks, { "W", "weeks", "week" });
-    addAlternatives (days, { "D", "days", "day" });
-    addAlternatives (hours, { "h", "hours", "hour" });
-    addAlternatives (minutes, { "m", "minutes", "minute" });
-    addAlternatives (seconds, { "s", "seconds", "second" });
-    addAlternatives (milliseconds, { "ms", "milliseconds", "millisecond" });
+    addAlternatives (years, {"Y", "years", "year"});
+    addAlternatives (months, {"M", "months", "month"});
+    addAlternatives (weeks, {"W", "weeks", "week"});
+    addAlternatives (days, {"D", "days", "day"});
+    addAlternatives (hours, {"h", "hours", "hour"});
+    addAlternatives (minutes, {"m", "minutes", "minute"});
+    addAlternatives (seconds, {"s", "seconds", "second"});
+    addAlternatives (milliseconds, {"ms", "milliseconds", "millisecond"});
 
     addSymbol (trueKeyword, "true");
     addSymbol (falseKeyword, "false");

@@ -16,12 +16,27 @@ using Rule = Automaton::RulePtr;
 constexpr std::int32_t endKind = -1;
 constexpr std::int32_t errorKind = -2;
 
-Rule symbol (Automaton::CodePoint c) { return std::make_unique<Automaton::SymbolMatchingRule> (c); }
-Rule repeat (Rule r) { return std::make_unique<Automaton::RepetitionRule> (std::move (r)); }
-Rule either (Rule a, Rule b) { return std::make_unique<Automaton::AlternationRule> (std::move (a), std::move (b)); }
-Rule then (Rule a, Rule b) { return std::make_unique<Automaton::ConcatenationRule> (std::move (a), std::move (b)); }
+Rule symbol (Automaton::CodePoint c)
+{
+    return std::make_unique<Automaton::SymbolMatchingRule> (c);
+}
+Rule repeat (Rule r)
+{
+    return std::make_unique<Automaton::RepetitionRule> (std::move (r));
+}
+Rule either (Rule a, Rule b)
+{
+    return std::make_unique<Automaton::AlternationRule> (std::move (a), std::move (b));
+}
+Rule then (Rule a, Rule b)
+{
+    return std::make_unique<Automaton::ConcatenationRule> (std::move (a), std::move (b));
+}
 
-Rule identifier() { return then (Automaton::makeLetter(), repeat (Automaton::makeLetterOrDigit())); }
+Rule identifier()
+{
+    return then (Automaton::makeLetter(), repeat (Automaton::makeLetterOrDigit()));
+}
 
 juce::String toText (const std::vector<Automaton::CodePoint>& codePoints)
 {
@@ -47,7 +62,7 @@ Token runOnce (const Automaton& automaton, lube::TextSource& source)
 {
     std::vector<Automaton::CodePoint> matched;
     const auto kind = automaton.run (source, matched);
-    return { kind, toText (matched) };
+    return {kind, toText (matched)};
 }
 
 // Every token up to and including the end or the first error.
@@ -68,10 +83,10 @@ TEST (Automaton, DeadEndOneCharacterAfterAPartialSymbolMakesTheWholeInputAnError
     automaton.addToken (12, Automaton::makeSequence (".]"));
 
     lube::StringTextSource source (".a");
-    EXPECT_EQ (runOnce (automaton, source), (Token { errorKind, ".a" }));
+    EXPECT_EQ (runOnce (automaton, source), (Token{errorKind, ".a"}));
     EXPECT_FALSE (source.hasCharacter());
 
-    EXPECT_EQ (tokenise (automaton, ".[.]"), (std::vector<Token> { { 11, ".[" }, { 12, ".]" }, { endKind, "" } }));
+    EXPECT_EQ (tokenise (automaton, ".[.]"), (std::vector<Token>{{11, ".["}, {12, ".]"}, {endKind, ""}}));
 }
 
 TEST (Automaton, ShorterTokenIsReturnedAndTheCharacterAfterItStaysInTheSource)
@@ -81,7 +96,7 @@ TEST (Automaton, ShorterTokenIsReturnedAndTheCharacterAfterItStaysInTheSource)
     automaton.addToken (15, Automaton::makeSequence ("@["));
 
     lube::StringTextSource source ("@x");
-    EXPECT_EQ (runOnce (automaton, source), (Token { 4, "@" }));
+    EXPECT_EQ (runOnce (automaton, source), (Token{4, "@"}));
     ASSERT_TRUE (source.hasCharacter());
     EXPECT_EQ (source.read(), static_cast<unsigned int> ('x'));
 }
@@ -94,6 +109,7 @@ TEST (Automaton, LongestMatchWinsAndTiesGoToTheEarliestHighPriorityRule)
     automaton.addToken (44, Automaton::makeSequence ("now"));
     automaton.addToken (45, Automaton::makeSequence ("now"));
 
+    // clang-format off
     const struct
     {
         const char* text;
@@ -107,6 +123,7 @@ TEST (Automaton, LongestMatchWinsAndTiesGoToTheEarliestHighPriorityRule)
         { "", { { endKind, "" } } },
         { "now ?x", { { 44, "now" }, { errorKind, "?x" } } },
     };
+    // clang-format on
 
     for (const auto& c : cases)
         EXPECT_EQ (tokenise (automaton, c.text), c.tokens) << c.text;
@@ -118,27 +135,27 @@ TEST (Automaton, LooksBackOnlyOneCharacterWhenTheLiveSetDies)
     automaton.addToken (1, symbol ('a'));
     automaton.addToken (2, Automaton::makeSequence ("abc"));
 
-    EXPECT_EQ (tokenise (automaton, "abca"), (std::vector<Token> { { 2, "abc" }, { 1, "a" }, { endKind, "" } }));
+    EXPECT_EQ (tokenise (automaton, "abca"), (std::vector<Token>{{2, "abc"}, {1, "a"}, {endKind, ""}}));
     // After "ab" the only live state waits for "c"; the state set one character back (after
     // "a") is not consulted any more.
-    EXPECT_EQ (tokenise (automaton, "abd"), (std::vector<Token> { { errorKind, "abd" } }));
+    EXPECT_EQ (tokenise (automaton, "abd"), (std::vector<Token>{{errorKind, "abd"}}));
 }
 
 TEST (Automaton, WithoutRulesEveryRunIsAnError)
 {
     Automaton automaton (endKind, errorKind);
-    EXPECT_EQ (tokenise (automaton, "x"), (std::vector<Token> { { errorKind, "" } }));
-    EXPECT_EQ (tokenise (automaton, ""), (std::vector<Token> { { errorKind, "" } }));
+    EXPECT_EQ (tokenise (automaton, "x"), (std::vector<Token>{{errorKind, ""}}));
+    EXPECT_EQ (tokenise (automaton, ""), (std::vector<Token>{{errorKind, ""}}));
 }
 
 TEST (Automaton, RulesAddedAfterARunTakePartInTheNext)
 {
     Automaton automaton (endKind, errorKind);
     automaton.addToken (1, symbol ('a'));
-    EXPECT_EQ (tokenise (automaton, "b"), (std::vector<Token> { { errorKind, "b" } }));
+    EXPECT_EQ (tokenise (automaton, "b"), (std::vector<Token>{{errorKind, "b"}}));
 
     automaton.addToken (2, symbol ('b'));
-    EXPECT_EQ (tokenise (automaton, "ab"), (std::vector<Token> { { 1, "a" }, { 2, "b" }, { endKind, "" } }));
+    EXPECT_EQ (tokenise (automaton, "ab"), (std::vector<Token>{{1, "a"}, {2, "b"}, {endKind, ""}}));
 }
 
 TEST (Automaton, QuotedTextAcceptsEveryScriptAndOnlyEscapedQuotesAndEscapes)
@@ -150,6 +167,7 @@ TEST (Automaton, QuotedTextAcceptsEveryScriptAndOnlyEscapedQuotesAndEscapes)
     const juce::String cjkAndEmoji = juce::CharPointer_UTF8 ("\"\xe6\x9d\xb1\xe4\xba\xac \xf0\x9f\x98\x80\"");
     const juce::String latin1Edge = juce::String::charToString (0xff) + juce::String::charToString (0x100);
 
+    // clang-format off
     const struct
     {
         juce::String text;
@@ -163,6 +181,7 @@ TEST (Automaton, QuotedTextAcceptsEveryScriptAndOnlyEscapedQuotesAndEscapes)
         { R"("a\b")", { { errorKind, R"("a\b")" } } },
         { R"("open)", { { errorKind, R"("open)" } } },
     };
+    // clang-format on
 
     for (const auto& c : cases)
         EXPECT_EQ (tokenise (automaton, c.text), c.tokens) << c.text;
@@ -170,13 +189,15 @@ TEST (Automaton, QuotedTextAcceptsEveryScriptAndOnlyEscapedQuotesAndEscapes)
 
 TEST (Automaton, RepetitionsThatLoopThroughForksAloneAreRefusedWhenBuilt)
 {
-    const auto refused = [] (auto makeOperand) { return [=] { (void) std::make_unique<Automaton::RepetitionRule> (makeOperand()); }; };
+    const auto refused = [] (auto makeOperand)
+    { return [=] { (void)std::make_unique<Automaton::RepetitionRule> (makeOperand()); }; };
 
-    EXPECT_THROW (refused ([] { return repeat (symbol ('a')); }) (), std::invalid_argument);
-    EXPECT_THROW (refused ([] { return either (repeat (symbol ('a')), symbol ('b')); }) (), std::invalid_argument);
-    EXPECT_THROW (refused ([] { return either (symbol ('b'), repeat (symbol ('a'))); }) (), std::invalid_argument);
-    EXPECT_THROW (refused ([] { return then (repeat (symbol ('a')), repeat (symbol ('b'))); }) (), std::invalid_argument);
-    EXPECT_THROW (refused ([] { return Automaton::makeOptional (repeat (symbol ('a'))); }) (), std::invalid_argument);
+    EXPECT_THROW (refused ([] { return repeat (symbol ('a')); })(), std::invalid_argument);
+    EXPECT_THROW (refused ([] { return either (repeat (symbol ('a')), symbol ('b')); })(), std::invalid_argument);
+    EXPECT_THROW (refused ([] { return either (symbol ('b'), repeat (symbol ('a'))); })(), std::invalid_argument);
+    EXPECT_THROW (refused ([] { return then (repeat (symbol ('a')), repeat (symbol ('b'))); })(),
+                  std::invalid_argument);
+    EXPECT_THROW (refused ([] { return Automaton::makeOptional (repeat (symbol ('a'))); })(), std::invalid_argument);
 
     // Operands that can match nothing only through an empty rule, or must consume a character
     // on every path, stay valid and run.
@@ -185,23 +206,25 @@ TEST (Automaton, RepetitionsThatLoopThroughForksAloneAreRefusedWhenBuilt)
     automaton.addToken (2, then (symbol ('c'), repeat (Automaton::makeOptional (symbol ('d')))));
     automaton.addToken (3, then (symbol ('e'), repeat (std::make_unique<Automaton::EmptyRule>())));
     EXPECT_EQ (tokenise (automaton, "aababcdde"),
-               (std::vector<Token> { { 1, "aabab" }, { 2, "cdd" }, { 3, "e" }, { endKind, "" } }));
+               (std::vector<Token>{{1, "aabab"}, {2, "cdd"}, {3, "e"}, {endKind, ""}}));
 }
 
 TEST (Automaton, ClonedRulesAreIndependentOfTheirOriginal)
 {
-    auto original = std::make_unique<Automaton::TokenRule> (7, then (Automaton::makeOneOf ("xy"), repeat (symbol ('z'))));
+    auto original =
+        std::make_unique<Automaton::TokenRule> (7, then (Automaton::makeOneOf ("xy"), repeat (symbol ('z'))));
     std::unique_ptr<Automaton::Rule> copy (original->clone());
     auto assigned = Automaton::TokenRule (0, nullptr);
     assigned = *original;
     original.reset();
 
-    for (const Automaton::Rule* rule : { static_cast<const Automaton::Rule*> (copy.get()), static_cast<const Automaton::Rule*> (&assigned) })
+    for (const Automaton::Rule* rule :
+         {static_cast<const Automaton::Rule*> (copy.get()), static_cast<const Automaton::Rule*> (&assigned)})
     {
         const auto& token = dynamic_cast<const Automaton::TokenRule&> (*rule);
         Automaton automaton (endKind, errorKind);
         automaton.addToken (token.getKind(), std::unique_ptr<Automaton::Rule> (token.getRule()->clone()));
-        EXPECT_EQ (tokenise (automaton, "yzzx"), (std::vector<Token> { { 7, "yzz" }, { 7, "x" }, { endKind, "" } }));
+        EXPECT_EQ (tokenise (automaton, "yzzx"), (std::vector<Token>{{7, "yzz"}, {7, "x"}, {endKind, ""}}));
     }
 }
 
@@ -215,8 +238,8 @@ TEST (Automaton, BuildersRefuseEmptyTextsAndReversedRanges)
     Automaton automaton (endKind, errorKind);
     automaton.addToken (1, Automaton::makeRange ('q', 'q'));
     automaton.addToken (2, Automaton::makeRange ('0', '2'));
-    EXPECT_EQ (tokenise (automaton, "q20"), (std::vector<Token> { { 1, "q" }, { 2, "2" }, { 2, "0" }, { endKind, "" } }));
-    EXPECT_EQ (tokenise (automaton, "3"), (std::vector<Token> { { errorKind, "3" } }));
+    EXPECT_EQ (tokenise (automaton, "q20"), (std::vector<Token>{{1, "q"}, {2, "2"}, {2, "0"}, {endKind, ""}}));
+    EXPECT_EQ (tokenise (automaton, "3"), (std::vector<Token>{{errorKind, "3"}}));
 }
 
 TEST (Automaton, PrintsRulesByClassName)
@@ -228,7 +251,8 @@ TEST (Automaton, PrintsRulesByClassName)
         return output.getText();
     };
 
-    EXPECT_EQ (printed (*Automaton::makeSequence ("ab")), "ConcatenationRule(SymbolMatchingRule(a),SymbolMatchingRule(b))");
+    EXPECT_EQ (printed (*Automaton::makeSequence ("ab")),
+               "ConcatenationRule(SymbolMatchingRule(a),SymbolMatchingRule(b))");
     EXPECT_EQ (printed (Automaton::TokenRule (5, repeat (Automaton::makeOptional (symbol ('x'))))),
                "TokenRule(5,RepetitionRule(AlternationRule(SymbolMatchingRule(x),EmptyRule)))");
     EXPECT_EQ (printed (Automaton::TokenRule (5, nullptr)), "");

@@ -34,7 +34,7 @@ std::vector<Token> scan (const juce::String& text, const lube::Scanner& scanner 
     {
         juce::String tokenText;
         const auto kind = scanner.nextToken (source, tokenText);
-        tokens.push_back ({ kind, tokenText });
+        tokens.push_back ({kind, tokenText});
     } while (tokens.back().kind != -1 && tokens.back().kind != -2 && tokens.size() < 1000);
     return tokens;
 }
@@ -75,13 +75,13 @@ TEST (CharacterSource, PushedBackCharactersComeBackLastPushedFirst)
     lube::StringTextSource source ("ab");
     EXPECT_EQ (source.read(), 'a');
     source.unread ('a');
-    EXPECT_EQ (readAll (source), (std::vector<unsigned int> { 'a', 'b' }));
+    EXPECT_EQ (readAll (source), (std::vector<unsigned int>{'a', 'b'}));
     EXPECT_FALSE (source.hasCharacter());
 
     source.unread ('x');
     source.unread ('y');
     EXPECT_TRUE (source.hasCharacter());
-    EXPECT_EQ (readAll (source), (std::vector<unsigned int> { 'y', 'x' }));
+    EXPECT_EQ (readAll (source), (std::vector<unsigned int>{'y', 'x'}));
 }
 
 TEST (CharacterSource, StringSourceReadsCodePointsBetweenItsLimits)
@@ -91,27 +91,29 @@ TEST (CharacterSource, StringSourceReadsCodePointsBetweenItsLimits)
 
     const auto mixed = juce::String (juce::CharPointer_UTF8 ("a\xc3\xa9\xe6\x9d\xb1\xf0\x9f\x98\x80z"));
     lube::StringTextSource whole (mixed);
-    EXPECT_EQ (readAll (whole), (std::vector<unsigned int> { 'a', 0xe9, 0x6771, 0x1f600, 'z' }));
+    EXPECT_EQ (readAll (whole), (std::vector<unsigned int>{'a', 0xe9, 0x6771, 0x1f600, 'z'}));
 
     lube::StringTextSource middle (mixed, 2, 4);
-    EXPECT_EQ (readAll (middle), (std::vector<unsigned int> { 0x6771, 0x1f600 }));
+    EXPECT_EQ (readAll (middle), (std::vector<unsigned int>{0x6771, 0x1f600}));
 
     lube::StringTextSource pastTheEnd (mixed, 3, 99);
-    EXPECT_EQ (readAll (pastTheEnd), (std::vector<unsigned int> { 0x1f600, 'z' }));
+    EXPECT_EQ (readAll (pastTheEnd), (std::vector<unsigned int>{0x1f600, 'z'}));
 
-    std::array<unsigned int, 3> codePoints { 1, 2, 3 };
+    std::array<unsigned int, 3> codePoints{1, 2, 3};
     core::IteratorRangeSource<unsigned int*> range (codePoints.data(), codePoints.data() + codePoints.size());
     EXPECT_EQ (range.read(), 1u);
     range.unread (9);
-    EXPECT_EQ (readAll (range), (std::vector<unsigned int> { 9, 2, 3 }));
+    EXPECT_EQ (readAll (range), (std::vector<unsigned int>{9, 2, 3}));
 }
 
 //==================================================================================================
 TEST (ValueScanner, ReadsTheValueTextKinds)
 {
-    const auto cyrillicTitle = juce::String (juce::CharPointer_UTF8 ("\"\xd0\x9d\xd0\xbe\xd1\x87\xd1\x8c \\\"\xce\xb1\xce\xb2\\\\\""));
+    const auto cyrillicTitle =
+        juce::String (juce::CharPointer_UTF8 ("\"\xd0\x9d\xd0\xbe\xd1\x87\xd1\x8c \\\"\xce\xb1\xce\xb2\\\\\""));
     const auto cjkTitle = juce::String (juce::CharPointer_UTF8 ("\"\xe6\x9d\xb1\xe4\xba\xac\xf0\x9f\x8e\xb5\""));
 
+    // clang-format off
     const struct
     {
         juce::String text;
@@ -131,11 +133,16 @@ TEST (ValueScanner, ReadsTheValueTextKinds)
         { "Y W D h s years weeks day hour seconds milliseconds",
           { { 46, "Y" }, { 48, "W" }, { 49, "D" }, { 50, "h" }, { 52, "s" }, { 46, "years" }, { 48, "weeks" },
             { 49, "day" }, { 50, "hour" }, { 52, "seconds" }, { 53, "milliseconds" }, { -1, "" } } },
-        { "n past now next true false", { { 42, "n" }, { 43, "past" }, { 44, "now" }, { 45, "next" }, { 54, "true" }, { 55, "false" }, { -1, "" } } },
-        { "nowhere trueish n1 days2 Ms", { { 59, "nowhere" }, { 59, "trueish" }, { 59, "n1" }, { 59, "days2" }, { 59, "Ms" }, { -1, "" } } },
-        { ",`#@;=[]{}", { { 1, "," }, { 2, "`" }, { 3, "#" }, { 4, "@" }, { 5, ";" }, { 6, "=" }, { 7, "[" }, { 8, "]" }, { 9, "{" }, { 10, "}" }, { -1, "" } } },
-        { ".[.].{.}@[@]@{@}", { { 11, ".[" }, { 12, ".]" }, { 13, ".{" }, { 14, ".}" }, { 15, "@[" }, { 16, "@]" }, { 17, "@{" }, { 18, "@}" }, { -1, "" } } },
-        { "#{#}#[#]%{%}%[%]", { { 19, "#{" }, { 20, "#}" }, { 21, "#[" }, { 22, "#]" }, { 23, "%{" }, { 24, "%}" }, { 25, "%[" }, { 26, "%]" }, { -1, "" } } },
+        { "n past now next true false",
+          { { 42, "n" }, { 43, "past" }, { 44, "now" }, { 45, "next" }, { 54, "true" }, { 55, "false" }, { -1, "" } } },
+        { "nowhere trueish n1 days2 Ms",
+          { { 59, "nowhere" }, { 59, "trueish" }, { 59, "n1" }, { 59, "days2" }, { 59, "Ms" }, { -1, "" } } },
+        { ",`#@;=[]{}", { { 1, "," }, { 2, "`" }, { 3, "#" }, { 4, "@" }, { 5, ";" }, { 6, "=" },
+                          { 7, "[" }, { 8, "]" }, { 9, "{" }, { 10, "}" }, { -1, "" } } },
+        { ".[.].{.}@[@]@{@}", { { 11, ".[" }, { 12, ".]" }, { 13, ".{" }, { 14, ".}" },
+                                { 15, "@[" }, { 16, "@]" }, { 17, "@{" }, { 18, "@}" }, { -1, "" } } },
+        { "#{#}#[#]%{%}%[%]", { { 19, "#{" }, { 20, "#}" }, { 21, "#[" }, { 22, "#]" },
+                                { 23, "%{" }, { 24, "%}" }, { 25, "%[" }, { 26, "%]" }, { -1, "" } } },
         { "!= == > >= < <= *= *^ */ *$ ** *. *~ _",
           { { 27, "!=" }, { 28, "==" }, { 29, ">" }, { 30, ">=" }, { 31, "<" }, { 32, "<=" }, { 33, "*=" }, { 34, "*^" },
             { 35, "*/" }, { 36, "*$" }, { 37, "**" }, { 38, "*." }, { 39, "*~" }, { 40, "_" }, { -1, "" } } },
@@ -147,6 +154,7 @@ TEST (ValueScanner, ReadsTheValueTextKinds)
         { "\"open", { { -2, "\"open" } } },
         { "under_score", { { 59, "under" }, { 40, "_" }, { 59, "score" }, { -1, "" } } },
     };
+    // clang-format on
 
     const UnrememberingValueScanner unremembering (0);
     for (const auto& c : cases)
@@ -158,9 +166,9 @@ TEST (ValueScanner, ReadsTheValueTextKinds)
 
 TEST (ValueScanner, ParallelScansGiveTheSameTokensAsOneThread)
 {
-    const juce::StringArray texts { "[1000.05, 2000.5] now-3 days \"\\\"quoted\\\\\" nowhere",
-                                    "#{1, 2, 3} @[0x1f, -7] past 2 W ms *= \"x\"",
-                                    "%[true, false] .{a1, b2} next 12 months 0.25 1e5 \r tail" };
+    const juce::StringArray texts{"[1000.05, 2000.5] now-3 days \"\\\"quoted\\\\\" nowhere",
+                                  "#{1, 2, 3} @[0x1f, -7] past 2 W ms *= \"x\"",
+                                  "%[true, false] .{a1, b2} next 12 months 0.25 1e5 \r tail"};
 
     std::vector<std::vector<Token>> expected;
     for (const auto& text : texts)
@@ -169,25 +177,26 @@ TEST (ValueScanner, ParallelScansGiveTheSameTokensAsOneThread)
     // The shared instance, and a scanner that runs out of room for remembered steps while the
     // threads race to add them.
     const UnrememberingValueScanner fewSets (12);
-    for (const lube::Scanner* scanner : { static_cast<const lube::Scanner*> (&ValueScanner::getInstance()),
-                                          static_cast<const lube::Scanner*> (&fewSets) })
+    for (const lube::Scanner* scanner : {static_cast<const lube::Scanner*> (&ValueScanner::getInstance()),
+                                         static_cast<const lube::Scanner*> (&fewSets)})
     {
         std::vector<std::thread> threads;
-        std::array<int, 4> mismatches {};
+        std::array<int, 4> mismatches{};
         for (size_t t = 0; t < mismatches.size(); ++t)
-            threads.emplace_back ([&, t]
-                                  {
-                                      for (size_t i = 0; i < 3000; ++i)
-                                      {
-                                          const auto which = (i + t) % expected.size();
-                                          if (scan (texts[static_cast<int> (which)], *scanner) != expected[which])
-                                              ++mismatches[t];
-                                      }
-                                  });
+            threads.emplace_back (
+                [&, t]
+                {
+                    for (size_t i = 0; i < 3000; ++i)
+                    {
+                        const auto which = (i + t) % expected.size();
+                        if (scan (texts[static_cast<int> (which)], *scanner) != expected[which])
+                            ++mismatches[t];
+                    }
+                });
         for (auto& thread : threads)
             thread.join();
 
-        EXPECT_EQ (mismatches, (std::array<int, 4> {}));
+        EXPECT_EQ (mismatches, (std::array<int, 4>{}));
     }
 }
 
@@ -206,9 +215,9 @@ TEST (TokenStream, PeekScansAheadOnceAndNextReturnsThoseTokensInOrder)
     {
         juce::String text;
         const auto kind = tokens.next (text);
-        taken.push_back ({ kind, text });
+        taken.push_back ({kind, text});
     }
-    EXPECT_EQ (taken, (std::vector<Token> { { 7, "[" }, { 56, "12" }, { 1, "," } }));
+    EXPECT_EQ (taken, (std::vector<Token>{{7, "["}, {56, "12"}, {1, ","}}));
     EXPECT_EQ (source.reads, readsAfterPeek);
 
     juce::String text;
