@@ -169,6 +169,19 @@ juce::String Value::toDisplayString() const
     return type->serialize (data);
 }
 
+bool Value::deserialize (TokenStream& tokens)
+{
+    // A type may replace the held object while reading, so the value listens again afterwards.
+    unregisterFromObject();
+    const bool accepted = type->deserialize (data, tokens);
+    registerWithObject();
+
+    if (accepted)
+        notifyValueChanged();
+
+    return accepted;
+}
+
 //==============================================================================
 ValueEditor* Value::createEditor() const
 {

@@ -196,6 +196,11 @@ public:
     /** The exact text form, which the type's parser reads back. */
     juce::String toDisplayString() const;
 
+    /** Reads the content back from the next tokens through the value's own type, keeping the
+        type. When the type accepts them the listeners hear valueChanged and the answer is true;
+        otherwise the value stays as it was and nobody is told. */
+    bool deserialize (TokenStream& tokens);
+
     //==============================================================================
     // Operations forwarded to the type; the setters then tell the listeners.
     virtual ValueEditor* createEditor() const;

@@ -1,6 +1,9 @@
 #include "lube/types/BoolTypes.h"
 
+#include "lube/Scanner.h"
 #include "lube/Style.h"
+#include "lube/TokenStream.h"
+#include "lube/types/BoolEditors.h"
 
 #include <algorithm>
 
@@ -38,11 +41,33 @@ void BoolType::setLogic (ValueData& data, bool state) const
     data.set<bool> (state);
 }
 
+bool BoolType::deserialize (ValueData& data, TokenStream& tokens) const
+{
+    const auto kind = tokens.peek();
+
+    if (kind != ValueScanner::trueKeyword && kind != ValueScanner::falseKeyword)
+        return false;
+
+    tokens.skip();
+    data.set<bool> (kind == ValueScanner::trueKeyword);
+    return true;
+}
+
 //==============================================================================
 const PrettyBoolType& PrettyBoolType::getInstance()
 {
     static const PrettyBoolType instance;
     return instance;
+}
+
+ValueEditor* PrettyBoolType::createEditor (const ValueData&) const
+{
+    return new Editor();
+}
+
+bool PrettyBoolType::isEditorFor (const ValueData&, ValueEditor* editor) const
+{
+    return dynamic_cast<Editor*> (editor) != nullptr;
 }
 
 void PrettyBoolType::getPreferredWidths (const ValueData& data, PreferredWidths& widths, const Style& style) const
@@ -74,9 +99,70 @@ const PrettyBoolSelectorType& PrettyBoolSelectorType::getInstance()
     return instance;
 }
 
+ValueEditor* PrettyBoolSelectorType::createEditor (const ValueData&) const
+{
+    return new PrettyBoolSelectorEditor();
+}
+
+bool PrettyBoolSelectorType::isEditorFor (const ValueData&, ValueEditor* editor) const
+{
+    return dynamic_cast<PrettyBoolSelectorEditor*> (editor) != nullptr;
+}
+
 juce::String PrettyBoolSelectorType::toString (const ValueData& data) const
 {
     return juce::translate (data.get<bool>() ? "Yes" : "No");
+}
+
+//==============================================================================
+PrettyBoolType::Editor::Editor() = default;
+
+bool PrettyBoolType::Editor::acceptsSubject (Value& value)
+{
+    return value.isType<PrettyBoolType>();
+}
+
+//==============================================================================
+PrettyBoolSelectorEditor::PrettyBoolSelectorEditor()
+{
+    addItem (juce::translate ("No"), noId);
+    addItem (juce::translate ("Yes"), yesId);
+    addListener (this);
+}
+
+PrettyBoolSelectorEditor::~PrettyBoolSelectorEditor()
+{
+    removeListener (this);
+}
+
+bool PrettyBoolSelectorEditor::acceptsSubject (Value& value)
+{
+    return value.isType<PrettyBoolSelectorType>();
+}
+
+void PrettyBoolSelectorEditor::subjectAttached()
+{
+    showSubject();
+}
+
+void PrettyBoolSelectorEditor::valueChanged (Value* value)
+{
+    if (value != nullptr && value == getSubject() && acceptsSubject (*value))
+        showSubject();
+}
+
+void PrettyBoolSelectorEditor::comboBoxChanged (juce::ComboBox*)
+{
+    if (! hasSubject())
+        return;
+
+    subject->set<PrettyBoolSelectorType> (getSelectedId() != noId);
+    notifyEdited();
+}
+
+void PrettyBoolSelectorEditor::showSubject()
+{
+    setSelectedId (subject->getBool() ? yesId : noId, juce::dontSendNotification);
 }
 
 } // namespace lube

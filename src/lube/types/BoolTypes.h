@@ -5,9 +5,8 @@
 namespace lube
 {
 
-/** A bool held in place: two items (false, true), a logic state, "true" / "false" as text.
-    Reading the text back and the editors of the derived types are not offered yet (false,
-    null). */
+/** A bool held in place: two items (false, true), a logic state, "true" / "false" as text,
+    read back from the value scanner's keywords "true" and "false" (case matters). */
 class BoolType : public BuiltinType<bool>
 {
 public:
@@ -30,6 +29,9 @@ public:
     /** The type's own serialize, so that a derived type changing that changes both. */
     juce::String toString (const ValueData& data) const override { return serialize (data); }
 
+    /** The keyword "true" or "false", consumed; any other token is left and answers false. */
+    bool deserialize (ValueData& data, TokenStream& tokens) const override;
+
 protected:
     BoolType() = default;
 };
@@ -38,9 +40,14 @@ protected:
 class PrettyBoolType : public BoolType
 {
 public:
+    /** The check box of PrettyBool values ("lube/types/BoolEditors.h"). */
+    class Editor;
+
     static const PrettyBoolType& getInstance();
 
     bool isEditable (const ValueData&) const override { return true; }
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
 
     bool isPresentable (const ValueData&) const override { return true; }
     /** The width of "true" or "false" (by the current value) in the style. */
@@ -60,6 +67,9 @@ public:
     static const PrettyBoolSelectorType& getInstance();
 
     bool isEditable (const ValueData&) const override { return true; }
+    /** A PrettyBoolSelectorEditor ("lube/types/BoolEditors.h"). */
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
 
     /** The translated "Yes" or "No"; the text form stays "true" / "false". */
     juce::String toString (const ValueData& data) const override;

@@ -14,7 +14,12 @@ public:
     static const FileType& getInstance();
 
     bool isSerializable (const ValueData&) const override { return true; }
+    /** The full path. */
     juce::String serialize (const ValueData& data) const override;
+    /** Takes the next token's text as the path: a full path, which the value scanner does not
+        recognise, arrives whole as the unreadable rest. A quoted string or the end of the text
+        answers false and consumes nothing. A relative path is taken from the working folder. */
+    bool deserialize (ValueData& data, TokenStream& tokens) const override;
 
 protected:
     FileType() = default;

@@ -16,6 +16,10 @@ public:
     static const IndexType& getInstance();
 
     juce::String serialize (const ValueData& data) const override;
+    /** "#" and an integer token, both consumed. Without "#" nothing is consumed; "#" followed
+        by anything but an integer answers false with the "#" consumed; an integer beyond the
+        signed 64-bit range answers false. */
+    bool deserialize (ValueData& data, TokenStream& tokens) const override;
 
 protected:
     IndexType() = default;
@@ -28,6 +32,13 @@ public:
     static const IdType& getInstance();
 
     juce::String serialize (const ValueData& data) const override;
+    /** "@" and an integer token, both consumed. Without "@" nothing is consumed; "@" followed
+        by anything but an integer answers false with the "@" consumed; a negative integer or
+        one beyond the unsigned 64-bit range answers false. */
+    bool deserialize (ValueData& data, TokenStream& tokens) const override;
+
+    /** The parse behind deserialize, for readers of id lists. */
+    static bool readId (TokenStream& tokens, Id& id);
 
 protected:
     IdType() = default;

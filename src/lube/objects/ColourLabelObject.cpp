@@ -1,0 +1,118 @@
+#include "lube/objects/ColourLabelObject.h"
+
+#include "lube/EnumerablePopupMenuValueEditor.h"
+#include "lube/TokenStream.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace lube
+{
+
+namespace
+{
+std::int32_t signedArgb (juce::Colour colour) noexcept
+{
+    return static_cast<std::int32_t> (colour.getARGB());
+}
+} // namespace
+
+const std::array<juce::Colour, ColourLabelObject::numLabels>& ColourLabelObject::getLabelColours() noexcept
+{
+    static const std::array<juce::Colour, numLabels> colours {
+        juce::Colour (0x00ffffffu), juce::Colour (0xffffc0cbu), juce::Colour (0xffd04f4fu),
+        juce::Colour (0xffd08c21u), juce::Colour (0xffe7e540u), juce::Colour (0xff44a93au),
+        juce::Colour (0xff53c3bau), juce::Colour (0xff6168f3u), juce::Colour (0xffce7cd5u)
+    };
+
+    return colours;
+}
+
+ColourLabelObject::ColourLabelObject() : colour (getLabelColours()[0])
+{
+}
+
+ColourLabelObject::ColourLabelObject (juce::Colour initialColour) : colour (initialColour)
+{
+}
+
+ColourLabelObject::ColourLabelObject (const ColourLabelObject& other)
+    : core::RefCounted(), Object (other), ObjectInterface(), Editable(), Presentable(), ClonableObject(),
+      Serializable(), Comparable(), Enumerable(), colour (other.colour)
+{
+}
+
+const juce::String& ColourLabelObject::getClassName() const
+{
+    static const juce::String name ("ColourLabelObject");
+    return name;
+}
+
+ValueEditor* ColourLabelObject::createEditor()
+{
+    return new EnumerablePopupMenuValueEditor (60, 18);
+}
+
+bool ColourLabelObject::isEditorFor (ValueEditor* editor) const
+{
+    return EnumerablePopupMenuValueEditor::isKindOf (editor);
+}
+
+void ColourLabelObject::getPreferredWidths (PreferredWidths& widths, const Style&) const
+{
+    widths.minimum = 64;
+    widths.preferred = 96;
+    widths.maximum = 128;
+}
+
+void ColourLabelObject::paint (juce::Graphics& g, const juce::Rectangle<int>& area, const Style&) const
+{
+    const auto side = std::min (area.getWidth(), area.getHeight()) - 4;
+    const juce::Rectangle<int> square (area.getX() + 6, area.getY() + 2, side, side);
+
+    g.setColour (colour);
+    g.fillRect (square);
+
+    g.setColour (colour.getAlpha() != 0 ? colour.darker (0.75f) : juce::Colour (0x22ffffffu));
+    g.drawRect (square, 1);
+}
+
+juce::String ColourLabelObject::serialize() const
+{
+    return colour.toString();
+}
+
+bool ColourLabelObject::deserialize (TokenStream& tokens)
+{
+    juce::String text;
+    tokens.next (text);
+    colour = juce::Colour::fromString (text);
+    return true;
+}
+
+bool ColourLabelObject::canCompareWith (const Comparable& other) const
+{
+    return dynamic_cast<const ColourLabelObject*> (&other) != nullptr;
+}
+
+int ColourLabelObject::compareTo (const Comparable& other) const
+{
+    const auto& label = dynamic_cast<const ColourLabelObject&> (other);
+    const auto difference = static_cast<std::int64_t> (signedArgb (colour)) - signedArgb (label.colour);
+    return static_cast<int> (std::clamp<std::int64_t> (difference, INT32_MIN, INT32_MAX));
+}
+
+Index ColourLabelObject::getItemIndex() const
+{
+    const auto& colours = getLabelColours();
+    const auto found = std::find (colours.begin(), colours.end(), colour);
+    return Index (found != colours.end() ? found - colours.begin() : 0);
+}
+
+void ColourLabelObject::setItemIndex (Index index)
+{
+    if (index.getValue() >= 0 && index.getValue() < numLabels)
+        colour = getLabelColours()[static_cast<std::size_t> (index.getValue())];
+}
+
+} // namespace lube
