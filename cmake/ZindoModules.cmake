@@ -20,13 +20,16 @@ function(zindo_test name)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zindo_test_support GTest::gtest GTest::gmock)
-  set(label module)
+  # Tests on the X display share one server, and keyboard focus is server-wide: they run one
+  # at a time so that no test takes the focus from another.
   if(ARG_DISPLAY)
-    set(label display)
+    set(properties LABELS display RESOURCE_LOCK x_display)
+  else()
+    set(properties LABELS module)
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} TIMEOUT 300)
+    PROPERTIES ${properties} TIMEOUT 300)
 endfunction()
 
 # zindo_benchmark(<name> SOURCES ... DEPS ...)

@@ -11,12 +11,23 @@ namespace
 {
     Display* keptConnection = nullptr;
     bool displayOpened = false;
+
+    // Windows of other clients come and go between our requests (a focus owner that just closed,
+    // say), so a request can fail with BadWindow through no fault of ours. Xlib's default handler
+    // ends the process; like the toolkits, we carry on. A lost connection still goes to the I/O
+    // error handler.
+    int ignoreRequestErrors (Display*, XErrorEvent*)
+    {
+        return 0;
+    }
 } // namespace
 
 bool openDisplaySession()
 {
     static std::once_flag once;
     std::call_once (once, [] {
+        XSetErrorHandler (ignoreRequestErrors);
+
         keptConnection = XOpenDisplay (nullptr);
         if (keptConnection == nullptr)
             return;
