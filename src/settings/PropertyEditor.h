@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/Clonable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace settings
+{
+
+class PropertyValue;
+
+/** Knows how to edit one kind of setting: each declaration owns one, and a preferences page
+    asks it for a component bound to the setting's current value. Clonable, since a
+    declaration is copied with its editor. Message thread only. */
+class PropertyEditor : public core::Clonable<PropertyEditor>
+{
+public:
+    ~PropertyEditor() override = default;
+
+    /** A new component (owned by the caller) that shows and edits the value. The value must
+        outlive the component. */
+    virtual std::unique_ptr<juce::Component> createComponent (PropertyValue& value) = 0;
+};
+
+/** The editor of settings declared without one of their own: a text field showing the value's
+    text form, which writes an edited text back through PropertyValue::setFromString when the
+    user presses return or leaves the field. */
+class DefaultPropertyEditor : public PropertyEditor
+{
+public:
+    PropertyEditor* clone() const override { return new DefaultPropertyEditor (*this); }
+    std::unique_ptr<juce::Component> createComponent (PropertyValue& value) override;
+};
+
+} // namespace settings

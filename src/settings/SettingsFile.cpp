@@ -1,0 +1,111 @@
+#include "settings/SettingsFile.h"
+
+namespace settings
+{
+
+namespace
+{
+juce::PropertiesFile::Options fileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;    // written only when asked
+    options.ignoreCaseOfKeyNames = false;
+    options.commonToAllUsers = false;
+    options.processLock = nullptr;
+    return options;
+}
+} // namespace
+
+SettingsFile::SettingsFile (const CmdLineOptions& options, const juce::File& file)
+    : propertiesFile (std::make_unique<juce::PropertiesFile> (file, fileOptions()))
+{
+    if (options.isEmpty())
+        return;
+
+    const auto names = propertiesFile->getAllProperties().getAllKeys();
+
+    for (const auto& name : names)
+        if (options.hasValue (name))
+            propertiesFile->setValue (name, options.getValue (name));
+}
+
+SettingsFile::~SettingsFile()
+{
+    stopTimer();
+    propertiesFile.reset();
+}
+
+void SettingsFile::loadPhase (bool audioGroup, bool keyboardAndMidiGroups)
+{
+    loading = true;
+
+    if (audioGroup)
+    {
+        loadAudioSettings (*propertiesFile);
+        audioLoaded = true;
+    }
+
+    if (keyboardAndMidiGroups)
+    {
+        loadKeyboardSettings (*propertiesFile);
+        keyboardLoaded = true;
+        loadMidiSettings (*propertiesFile);
+        midiLoaded = true;
+    }
+
+    if (! audioGroup && ! keyboardAndMidiGroups)
+    {
+        loadFrom (*propertiesFile);
+        declarationsLoaded = true;
+    }
+
+    loading = ! (audioLoaded && keyboardLoaded && midiLoaded && declarationsLoaded);
+}
+
+bool SettingsFile::saveNow()
+{
+    if (loading)
+        return false;
+
+    storeTo (*propertiesFile);
+    const bool written = propertiesFile->save();
+    stopTimer();
+    return written;
+}
+
+bool SettingsFile::settingsFileExists() const
+{
+    return propertiesFile->getFile().existsAsFile();
+}
+
+void SettingsFile::settingsModified()
+{
+    if (loading)
+        return;
+
+    lastChangeMs = juce::Time::getMillisecondCounter();
+    startTimer (writeBackDelayMs);
+}
+
+void SettingsFile::timerCallback()
+{
+    if (loading)
+    {
+        startTimer (writeBackDelayMs);
+        return;
+    }
+
+    const auto sinceLastChange = static_cast<int> (juce::Time::getMillisecondCounter() - lastChangeMs);
+
+    if (sinceLastChange < writeBackDelayMs)
+    {
+        startTimer (writeBackDelayMs - sinceLastChange);
+        return;
+    }
+
+    storeTo (*propertiesFile);
+    stopTimer();
+}
+
+} // namespace settings

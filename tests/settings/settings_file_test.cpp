@@ -1,0 +1,341 @@
+#include "SettingsTestSupport.h"
+
+#include "core/DisplaySession.h"
+#include "settings/IntPairPropertyValue.h"
+#include "settings/SettingsFile.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace settings;
+using settings::test::RecordingListener;
+using settings::test::TableProvider;
+
+namespace
+{
+
+// Logs each transfer of the values into the file's entries, with its time.
+class LoggingSettingsFile : public SettingsFile
+{
+public:
+    using SettingsFile::SettingsFile;
+
+    void timerCallback() override
+    {
+        SettingsFile::timerCallback();
+
+        // A transfer is the one callback that leaves the timer stopped.
+        if (! isTimerRunning())
+            transfers.push_back (juce::Time::getMillisecondCounterHiRes());
+    }
+
+    std::vector<double> transfers;
+};
+
+struct SettingsFileTest : ::testing::Test
+{
+    SettingsFileTest()
+    {
+        core::openDisplaySession();
+        folder.createDirectory();
+
+        provider.add (1, "flag", PropertyValue (true))
+                .add (2, "count", PropertyValue (-5))
+                .add (3, "ratio", PropertyValue (0.25))
+                .add (4, "title", PropertyValue (juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 <Mix> & \"more\""))))
+                .add (5, "mainWindowSize", PropertyValue (IntPairPropertyValue (1280, 720)))
+                .add (6, "Mode", PropertyValue (3));
+    }
+
+    ~SettingsFileTest() override { folder.deleteRecursively(); }
+
+    std::unique_ptr<LoggingSettingsFile> open (const CmdLineOptions& options = {})
+    {
+        auto settings = std::make_unique<LoggingSettingsFile> (options, file);
+        settings->registerProvider (provider);
+        return settings;
+    }
+
+    static void startUp (SettingsFile& settings)
+    {
+        settings.loadPhase (false, false);
+        settings.loadPhase (true, true);
+    }
+
+    juce::String onDisk() const { return file.loadFileAsString(); }
+
+    /** The entry's text as the file on disk holds it now. */
+    juce::String onDisk (const juce::String& name) const
+    {
+        juce::PropertiesFile::Options options;
+        options.millisecondsBeforeSaving = -1;
+        juce::PropertiesFile reread (file, options);
+        return reread.getValue (name, "<missing>");
+    }
+
+    void turn (int ms) { zindo::test::runMessageLoopFor (ms); }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::TemporaryFile scratch;
+    juce::File folder { scratch.getFile() };
+    juce::File file { folder.getChildFile ("Brelvox.settings") };
+    TableProvider provider;
+};
+
+} // namespace
+
+TEST_F (SettingsFileTest, WritesOneValueElementPerEntryAndKeepsEntriesNothingReads)
+{
+    // An entry of an older version, and one whose name differs from a setting's only in case.
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<PROPERTIES>\n"
+                          "  <VALUE name=\"oldDeckLayout\" val=\"four decks\"/>\n"
+                          "  <VALUE name=\"mode\" val=\"legacy\"/>\n"
+                          "  <VALUE name=\"deckLayoutOfTheFormerVersionWithAVeryLongNameAndMoreText\" val=\"4\"/>\n"
+                          "</PROPERTIES>\n");
+
+    auto settings = open();
+    settings->createRecentSessions();
+    startUp (*settings);
+    settings->getRecentSessions()->addFile (juce::File ("/music/Main.zindodb"));
+    settings->getRecentSessions()->addFile (juce::File ("/music/Second.zindodb"));
+    settings->saveNow();
+
+    // Characters beyond ASCII and line feeds are written as character references.
+    const juce::String expected = juce::String (juce::CharPointer_UTF8 (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "\n"
+        "<PROPERTIES>\n"
+        "  <VALUE name=\"oldDeckLayout\" val=\"four decks\"/>\n"
+        "  <VALUE name=\"mode\" val=\"legacy\"/>\n"
+        "  <VALUE name=\"deckLayoutOfTheFormerVersionWithAVeryLongNameAndMoreText\"\n"
+        "         val=\"4\"/>\n"
+        "  <VALUE name=\"recentCollections\" val=\"/music/Second.zindodb&#10;/music/Main.zindodb\"/>\n"
+        "  <VALUE name=\"flag\" val=\"1\"/>\n"
+        "  <VALUE name=\"count\" val=\"-5\"/>\n"
+        "  <VALUE name=\"ratio\" val=\"0.25\"/>\n"
+        "  <VALUE name=\"title\" val=\"Caf&#233; &lt;Mix&gt; &amp; &quot;more&quot;\"/>\n"
+        "  <VALUE name=\"mainWindowSize\" val=\"1280,720\"/>\n"
+        "  <VALUE name=\"Mode\" val=\"3\"/>\n"
+        "</PROPERTIES>\n"));
+
+    EXPECT_EQ (onDisk(), expected.replace ("\n", "\r\n"));  // JUCE's writer ends lines with CR LF
+
+    // ...and read back as they were.
+    auto reopened = open();
+    reopened->createRecentSessions();
+    startUp (*reopened);
+    EXPECT_EQ (reopened->getProperty (4).getString(), settings->getProperty (4).getString());
+    EXPECT_EQ (reopened->getRecentSessions()->getFile (1), juce::File ("/music/Main.zindodb"));
+    EXPECT_EQ (reopened->getPropertiesFile().getValue ("mode"), "legacy");
+}
+
+TEST_F (SettingsFileTest, ChangesDuringTheLoadPhasesNeverStartTheWriteBack)
+{
+    auto settings = open();
+    settings->setProperty (2, PropertyValue (1));  // before any phase: not loading yet
+    EXPECT_TRUE (settings->isTimerRunning());
+    settings->stopTimer();
+
+    settings->loadPhase (false, false);
+    EXPECT_TRUE (settings->isLoading());
+    EXPECT_FALSE (settings->isTimerRunning());  // the phase's own reads scheduled nothing
+
+    settings->setProperty (2, PropertyValue (7));
+    EXPECT_FALSE (settings->isTimerRunning());
+
+    EXPECT_FALSE (settings->saveNow());  // skipped while loading
+    EXPECT_FALSE (file.exists());
+
+    settings->loadPhase (true, true);
+    EXPECT_FALSE (settings->isLoading());
+    EXPECT_TRUE (settings->isAudioSettingsLoaded());
+    EXPECT_FALSE (settings->isTimerRunning());
+
+    settings->setProperty (2, PropertyValue (8));
+    EXPECT_TRUE (settings->isTimerRunning());
+}
+
+TEST_F (SettingsFileTest, ABurstOfChangesGivesOneTransferOneSecondAfterTheLast)
+{
+    auto settings = open();
+    startUp (*settings);
+
+    double lastChange = 0;
+    for (int i = 1; i <= 10; ++i)
+    {
+        settings->setProperty (2, PropertyValue (i));
+        lastChange = juce::Time::getMillisecondCounterHiRes();
+        turn (100);
+    }
+
+    EXPECT_TRUE (settings->transfers.empty());
+    EXPECT_FALSE (settings->getPropertiesFile().containsKey ("count"));  // not copied yet
+
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! settings->transfers.empty(); }, 3000));
+    turn (300);
+
+    ASSERT_EQ (settings->transfers.size(), 1u);
+    EXPECT_GE (settings->transfers[0] - lastChange, 990.0);
+    EXPECT_FALSE (settings->isTimerRunning());
+
+    // The transfer fills the entries in memory; the disk waits for an explicit write.
+    EXPECT_EQ (settings->getPropertiesFile().getValue ("count"), "10");
+    EXPECT_TRUE (settings->getPropertiesFile().needsToBeSaved());
+    EXPECT_FALSE (file.exists());
+}
+
+TEST_F (SettingsFileTest, SaveNowWritesAValueChangedMomentsBefore)
+{
+    auto settings = open();
+    startUp (*settings);
+
+    settings->setProperty (4, PropertyValue ("just changed"));
+    turn (200);
+    EXPECT_TRUE (settings->saveNow());
+
+    EXPECT_EQ (onDisk ("title"), "just changed");
+    EXPECT_FALSE (settings->isTimerRunning());
+}
+
+TEST_F (SettingsFileTest, DestroyingWithoutSaveNowWritesOnlyWhatTheTimerTransferred)
+{
+    {
+        auto settings = open();
+        startUp (*settings);
+
+        settings->setProperty (2, PropertyValue (41));
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! settings->transfers.empty(); }, 3000));
+
+        settings->setProperty (4, PropertyValue ("too late"));
+    }
+
+    EXPECT_EQ (onDisk ("count"), "41");
+    EXPECT_EQ (onDisk ("title"), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 <Mix> & \"more\"")));
+}
+
+TEST_F (SettingsFileTest, AFileThatWasNotChangedIsNotRewritten)
+{
+    {
+        auto settings = open();
+        startUp (*settings);
+        settings->saveNow();
+    }
+
+    const auto written = file.getLastModificationTime();
+    file.setLastModificationTime (written - juce::RelativeTime::hours (1));
+
+    {
+        auto settings = open();
+        startUp (*settings);
+    }
+
+    EXPECT_EQ (file.getLastModificationTime(), written - juce::RelativeTime::hours (1));
+}
+
+TEST_F (SettingsFileTest, AMissingOrMalformedFileGivesDefaults)
+{
+    {
+        auto settings = open();
+        EXPECT_FALSE (settings->settingsFileExists());
+        startUp (*settings);
+        EXPECT_EQ (settings->getProperty (2).getInt(), -5);
+    }
+
+    file.replaceWithText ("<PROPERTIES><VALUE name=\"count\" val=\"12\"");  // cut short
+    {
+        auto settings = open();
+        EXPECT_TRUE (settings->settingsFileExists());
+        startUp (*settings);
+        EXPECT_EQ (settings->getProperty (2).getInt(), -5);
+
+        settings->setProperty (2, PropertyValue (12));
+        settings->saveNow();  // the next write replaces the broken file
+    }
+
+    auto settings = open();
+    startUp (*settings);
+    EXPECT_EQ (settings->getProperty (2).getInt(), 12);
+
+    // A folder in the file's place is no settings file.
+    folder.getChildFile ("Folder.settings").createDirectory();
+    LoggingSettingsFile notAFile ({}, folder.getChildFile ("Folder.settings"));
+    EXPECT_FALSE (notAFile.settingsFileExists());
+}
+
+TEST_F (SettingsFileTest, AFailedWriteKeepsTheValuesForTheNextTry)
+{
+    const auto blocker = folder.getChildFile ("blocker");
+    blocker.replaceWithText ("a file where a folder should be");
+
+    LoggingSettingsFile settings ({}, blocker.getChildFile ("Brelvox.settings"));
+    settings.registerProvider (provider);
+    startUp (settings);
+    settings.setProperty (2, PropertyValue (77));
+    EXPECT_FALSE (settings.saveNow());
+
+    EXPECT_EQ (settings.getProperty (2).getInt(), 77);
+    EXPECT_TRUE (settings.getPropertiesFile().needsToBeSaved());  // the next write tries again
+}
+
+TEST_F (SettingsFileTest, CommandLineOptionsReplaceTheTextsOfEntriesInTheFile)
+{
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<PROPERTIES><VALUE name=\"count\" val=\"1\"/><VALUE name=\"flag\" val=\"1\"/></PROPERTIES>\n");
+
+    CmdLineOptions options;
+    options.setValue ("count", "99");
+    options.setValue ("ratio", "0.5");  // not in the file: not added
+
+    auto settings = open (options);
+    EXPECT_EQ (settings->getPropertiesFile().getValue ("count"), "99");
+    EXPECT_FALSE (settings->getPropertiesFile().containsKey ("ratio"));
+
+    startUp (*settings);
+    EXPECT_EQ (settings->getProperty (2).getInt(), 99);
+    EXPECT_EQ (settings->getProperty (3).getDouble(), 0.25);
+}
+
+TEST_F (SettingsFileTest, TheLoadPhasesReadTheGroupsOnlyInTheSecond)
+{
+    struct LoggingGroups : AudioSettings
+    {
+        explicit LoggingGroups (juce::StringArray& l) : log (l) {}
+        void loadFrom (const juce::PropertySet& set) override { log.add ("audio " + set.getValue ("audioDevice")); }
+        void storeTo (juce::PropertySet& set) override { set.setValue ("audioDevice", "Silent"); }
+        juce::StringArray& log;
+    };
+    struct LoggingKeyboard : KeyboardSettings
+    {
+        explicit LoggingKeyboard (juce::StringArray& l) : log (l) {}
+        void loadFrom (const juce::PropertySet&) override { log.add ("keyboard"); }
+        juce::StringArray& log;
+    };
+    struct LoggingMidi : MidiSettings
+    {
+        explicit LoggingMidi (juce::StringArray& l) : log (l) {}
+        void loadFrom (const juce::PropertySet&) override { log.add ("midi"); }
+        juce::StringArray& log;
+    };
+
+    file.replaceWithText ("<PROPERTIES><VALUE name=\"audioDevice\" val=\"ALSA\"/></PROPERTIES>");
+
+    juce::StringArray log;
+    auto settings = open();
+    settings->setAudioSettings (std::make_unique<LoggingGroups> (log));
+    settings->setKeyboardSettings (std::make_unique<LoggingKeyboard> (log));
+    settings->setMidiSettings (std::make_unique<LoggingMidi> (log), 3);
+
+    settings->loadPhase (false, false);
+    EXPECT_TRUE (log.isEmpty());
+    EXPECT_FALSE (settings->isAudioSettingsLoaded());
+
+    settings->loadPhase (true, true);
+    EXPECT_EQ (log, (juce::StringArray { "audio ALSA", "keyboard", "midi" }));
+
+    settings->saveNow();
+    EXPECT_EQ (onDisk ("audioDevice"), "Silent");
+}
