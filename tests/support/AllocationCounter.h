@@ -7,7 +7,8 @@ namespace zindo::test
 
 /** Counts the global operator new calls made on the calling thread while it is alive, to show
     that code meant for the audio thread allocates nothing. Covers every form of operator new
-    (array, aligned, nothrow); memory taken with malloc directly is not seen. Nestable. */
+    (array, aligned, nothrow); memory taken with malloc directly is not seen. Nestable. Counts
+    nothing under valgrind, which puts its own operator new in place. */
 class ScopedAllocationCounter
 {
 public:

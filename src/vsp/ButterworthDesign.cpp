@@ -1,0 +1,57 @@
+#include "vsp/ButterworthDesign.h"
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace vsp
+{
+
+bool designButterworth (bool highPass, double relativeFrequency, int order, double* coefficients) noexcept
+{
+    if (! (relativeFrequency > 0.0 && relativeFrequency < 0.5) || order < 1 || order > 12 || coefficients == nullptr)
+        return false;
+
+    using Complex = std::complex<double>;
+    const int n = order;
+    const double warped = std::tan (std::numbers::pi * relativeFrequency);
+
+    // Denominator: product of (1 - z_k z^-1) over the digital poles, expanded in powers of z^-1.
+    Complex a[13] = { Complex (1.0) };
+    for (int k = 0; k < n; ++k)
+    {
+        const double theta = std::numbers::pi * (2.0 * k + 1.0 + n) / (2.0 * n);
+        const Complex unitPole = std::polar (1.0, theta); // left half-plane, on the unit circle
+        const Complex analog = highPass ? warped / unitPole : warped * unitPole;
+        const Complex digital = (1.0 + analog) / (1.0 - analog);
+        for (int i = k + 1; i >= 1; --i)
+            a[i] -= digital * a[i - 1];
+    }
+
+    // Numerator: all zeros at z = -1 (low-pass) or z = +1 (high-pass), so binomial coefficients.
+    double b[13] = { 1.0 };
+    for (int k = 0; k < n; ++k)
+        for (int i = k + 1; i >= 1; --i)
+            b[i] += (highPass ? -1.0 : 1.0) * b[i - 1];
+
+    // Unity gain in the pass band (z = 1 for the low-pass, z = -1 for the high-pass), measured on
+    // the expanded coefficients, so that the filter as it runs has exactly 0 dB there.
+    double numeratorAtReference = 0.0, denominatorAtReference = 0.0;
+    for (int i = 0; i <= n; ++i)
+    {
+        const double sign = highPass && (i % 2 == 1) ? -1.0 : 1.0;
+        numeratorAtReference += sign * b[i];
+        denominatorAtReference += sign * a[i].real();
+    }
+    const double gain = denominatorAtReference / numeratorAtReference;
+
+    for (int i = 0; i <= n; ++i)
+    {
+        coefficients[i] = gain * b[i];
+        coefficients[n + 1 + i] = a[i].real();
+    }
+    coefficients[n + 1] = 1.0;
+    return true;
+}
+
+} // namespace vsp
