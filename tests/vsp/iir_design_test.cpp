@@ -120,9 +120,13 @@ TEST_F (IIRDesign, ButterworthOfOrdersOneThreeAndTenMatchesTheClosedForms)
                     const auto where = ::testing::Message() << (highPass ? "high" : "low") << "-pass, order " << order
                                                             << ", corner " << corner << ", at " << f;
                     if (order == 10)
+                    {
                         EXPECT_NEAR (actual, expected, 1e-4) << where;
+                    }
                     else if (expected > 1e-9)
+                    {
                         EXPECT_NEAR (actual / expected, 1.0, 1e-6) << where;
+                    }
                 }
                 EXPECT_NEAR (magnitudeOf (d, highPass ? rate / 2.0 : 0.0, rate), 1.0, 1e-9);
             }
