@@ -122,6 +122,14 @@ public:
     // Searchable
     virtual bool isSearchable (const ValueData& data) const;
     virtual bool matches (const ValueData& data, const TextSearch& search) const = 0;
+    /** Whether the data takes part in text searches (the searchable test). */
+    bool isSearchableData (const ValueData& data) const { return isSearchable (data); }
+    /** The searchable test, then the match: what text-search criteria and smart-playlist rules
+        ask. */
+    bool matchesSearch (const ValueData& data, const TextSearch& search) const
+    {
+        return isSearchable (data) && matches (data, search);
+    }
 
     // Serializable
     virtual bool isSerializable (const ValueData& data) const = 0;

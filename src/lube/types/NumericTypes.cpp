@@ -1,8 +1,129 @@
 #include "lube/types/NumericTypes.h"
 
+#include "lube/NumberFormatter.h"
+#include "lube/NumericInfo.h"
+#include "lube/Scanner.h"
+#include "lube/TextSearch.h"
+#include "lube/TokenStream.h"
+
+#include <memory>
+
 namespace lube
 {
 
+namespace
+{
+/** The integer token's number modulo 2^64 (a minus sign negates in two's complement), so that
+    every stored width, unsigned 64 bits included, keeps its low bits without overflow. */
+std::uint64_t wrappedIntegerOf (const juce::String& token)
+{
+    std::uint64_t number = 0;
+    auto p = token.getCharPointer();
+    const bool negative = *p == '-';
+
+    if (negative)
+        ++p;
+
+    for (; juce::CharacterFunctions::isDigit (*p); ++p)
+        number = number * 10u + static_cast<std::uint64_t> (*p - '0');
+
+    return negative ? ~number + 1u : number;
+}
+} // namespace
+
+//==============================================================================
+template <class C>
+void NumericType<C>::getNumericInfo (const ValueData&, NumericInfo& info) const
+{
+    info = NumericInfo (Range<double> (leftLimit, true, rightLimit, true), 0.0, 0.01);
+}
+
+template <class C>
+NumberFormatter* NumericType<C>::createFormatter (const ValueData&) const
+{
+    return new DecimalNumberFormatter (3, {}, false);
+}
+
+template <class C>
+juce::String NumericType<C>::toString (const ValueData& data) const
+{
+    NumericInfo info;
+    this->getNumericInfo (data, info);
+    const auto number = this->toDouble (data);
+
+    if (! info.range.contains (number))
+        return {};
+
+    const std::unique_ptr<NumberFormatter> formatter (this->createFormatter (data));
+    return formatter != nullptr ? formatter->format (number) : juce::String();
+}
+
+template <class C>
+bool NumericType<C>::matches (const ValueData& data, const TextSearch& search) const
+{
+    return search.matches (this->toString (data));
+}
+
+template <class C>
+bool NumericType<C>::deserialize (ValueData& data, TokenStream& tokens) const
+{
+    const auto kind = tokens.peek();
+    const bool accepted = kind == ValueScanner::real || (std::is_same_v<C, double> && kind == ValueScanner::integer);
+
+    if (! accepted)
+        return false;
+
+    juce::String text;
+    tokens.next (text);
+
+    if constexpr (std::is_same_v<C, float>)
+        data.set<float> (text.getFloatValue());
+    else
+        // An integer token too: read as a double, it stays exact within 53 bits.
+        data.set<C> (static_cast<C> (text.getDoubleValue()));
+
+    return true;
+}
+
+//==============================================================================
+template <class C>
+NumberFormatter* IntegralType<C>::createFormatter (const ValueData&) const
+{
+    return new DecimalNumberFormatter (0, {}, false);
+}
+
+template <class C>
+bool IntegralType<C>::deserialize (ValueData& data, TokenStream& tokens) const
+{
+    if (tokens.peek() != ValueScanner::integer)
+        return false;
+
+    juce::String text;
+    tokens.next (text);
+    data.set<C> (static_cast<C> (wrappedIntegerOf (text)));
+    return true;
+}
+
+template class NumericType<std::uint8_t>;
+template class NumericType<std::uint16_t>;
+template class NumericType<std::uint32_t>;
+template class NumericType<std::uint64_t>;
+template class NumericType<std::int8_t>;
+template class NumericType<std::int16_t>;
+template class NumericType<std::int32_t>;
+template class NumericType<std::int64_t>;
+template class NumericType<float>;
+template class NumericType<double>;
+template class IntegralType<std::uint8_t>;
+template class IntegralType<std::uint16_t>;
+template class IntegralType<std::uint32_t>;
+template class IntegralType<std::uint64_t>;
+template class IntegralType<std::int8_t>;
+template class IntegralType<std::int16_t>;
+template class IntegralType<std::int32_t>;
+template class IntegralType<std::int64_t>;
+
+//==============================================================================
 #define ZINDO_LUBE_NUMERIC_TYPE_INSTANCE(Name) \
     const Name& Name::getInstance()            \
     {                                          \

@@ -1,7 +1,15 @@
 #include "lube/types/StringTypes.h"
 
 #include "lube/LubeLookAndFeel.h"
+#include "lube/Scanner.h"
 #include "lube/Style.h"
+#include "lube/TextSearch.h"
+#include "lube/TokenStream.h"
+#include "lube/Value.h"
+#include "lube/Values.h"
+#include "lube/types/StringEditors.h"
+
+#include <typeinfo>
 
 namespace lube
 {
@@ -14,6 +22,14 @@ void store (ValueData& data, const juce::String& text)
         *held = text;
     else
         data.setPointer (new juce::String (text));
+}
+
+/** Editors of a derived class are not editors of the base type: a multi-line text editor
+    must not be reused for a single-line string. */
+template <class EditorClass>
+bool isExactly (const ValueEditor* editor)
+{
+    return editor != nullptr && typeid (*editor) == typeid (EditorClass);
 }
 } // namespace
 
@@ -36,6 +52,81 @@ const juce::String& StringType::textOf (const ValueData& data)
 int StringType::compare (const ValueData& a, const ValueData& b) const
 {
     return textOf (a).compare (textOf (b));
+}
+
+ValueEditor* StringType::createEditor (const ValueData&) const
+{
+    return new Editor();
+}
+
+bool StringType::isEditorFor (const ValueData&, ValueEditor* editor) const
+{
+    return isExactly<Editor> (editor);
+}
+
+bool StringType::matches (const ValueData& data, const TextSearch& search) const
+{
+    return search.matches (textOf (data));
+}
+
+bool StringType::deserialize (ValueData& data, TokenStream& tokens) const
+{
+    auto* held = heldBy (data);
+
+    if (held == nullptr)
+        return false;
+
+    juce::String text;
+
+    if (! readText (tokens, text))
+        return false;
+
+    *held = text;
+    return true;
+}
+
+void StringType::storeText (Value& value, const juce::String& text) const
+{
+    value.set<StringType> (text);
+}
+
+juce::String StringType::quote (const juce::String& text)
+{
+    return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
+}
+
+bool StringType::readText (TokenStream& tokens, juce::String& text)
+{
+    const auto kind = tokens.peek();
+
+    if (kind != ValueScanner::identifier && kind != ValueScanner::quotedString)
+        return false;
+
+    juce::String token;
+    tokens.next (token);
+
+    if (kind == ValueScanner::quotedString)
+    {
+        // The scanner only lets a backslash stand before a quote or a backslash.
+        const auto content = token.substring (1, token.length() - 1);
+        juce::String unquoted;
+        unquoted.preallocateBytes (content.getNumBytesAsUTF8());
+
+        for (auto p = content.getCharPointer(); ! p.isEmpty();)
+        {
+            auto c = p.getAndAdvance();
+
+            if (c == '\\' && ! p.isEmpty())
+                c = p.getAndAdvance();
+
+            unquoted << juce::String::charToString (c);
+        }
+
+        token = unquoted;
+    }
+
+    text = lineBreaksToSpaces (token.trim());
+    return true;
 }
 
 void StringType::getPreferredWidths (const ValueData& data, PreferredWidths& widths, const Style& style) const
@@ -111,10 +202,30 @@ int CaseInsensitiveStringType::compare (const ValueData& a, const ValueData& b) 
     return textOf (a).compareIgnoreCase (textOf (b));
 }
 
+ValueEditor* CaseInsensitiveStringType::createEditor (const ValueData&) const
+{
+    return new Editor();
+}
+
+bool CaseInsensitiveStringType::isEditorFor (const ValueData&, ValueEditor* editor) const
+{
+    return isExactly<Editor> (editor);
+}
+
+void CaseInsensitiveStringType::storeText (Value& value, const juce::String& text) const
+{
+    value.set<CaseInsensitiveStringType> (text);
+}
+
 const AtomicStringType& AtomicStringType::getInstance()
 {
     static const AtomicStringType instance;
     return instance;
+}
+
+void AtomicStringType::storeText (Value& value, const juce::String& text) const
+{
+    value.set<AtomicStringType> (text);
 }
 
 //==============================================================================
@@ -127,6 +238,26 @@ const LimitedInsensitiveStringType& LimitedInsensitiveStringType::getInstance()
 int LimitedInsensitiveStringType::compare (const ValueData& a, const ValueData& b) const
 {
     return textOf (a).compareIgnoreCase (textOf (b));
+}
+
+ValueEditor* LimitedInsensitiveStringType::createEditor (const ValueData&) const
+{
+    return new Editor();
+}
+
+bool LimitedInsensitiveStringType::isEditorFor (const ValueData&, ValueEditor* editor) const
+{
+    return isExactly<Editor> (editor);
+}
+
+Classifier* LimitedInsensitiveStringType::getClassifier (const ValueData&) const
+{
+    return new CaseSensitiveStringClassifier();
+}
+
+void LimitedInsensitiveStringType::storeText (Value& value, const juce::String& text) const
+{
+    value.set<LimitedInsensitiveStringType> (text);
 }
 
 void LimitedInsensitiveStringType::create (ValueData& data, const juce::String& text) const
@@ -146,6 +277,11 @@ const WhitespaceInsensitiveStringType& WhitespaceInsensitiveStringType::getInsta
     return instance;
 }
 
+void WhitespaceInsensitiveStringType::storeText (Value& value, const juce::String& text) const
+{
+    value.set<WhitespaceInsensitiveStringType> (text);
+}
+
 void WhitespaceInsensitiveStringType::create (ValueData& data, const juce::String& text) const
 {
     data.setPointer (new juce::String (lineBreaksToSpaces (collapseWhiteSpace (text))));
@@ -161,6 +297,21 @@ const TextType& TextType::getInstance()
 {
     static const TextType instance;
     return instance;
+}
+
+ValueEditor* TextType::createEditor (const ValueData&) const
+{
+    return new Editor();
+}
+
+bool TextType::isEditorFor (const ValueData&, ValueEditor* editor) const
+{
+    return isExactly<Editor> (editor);
+}
+
+void TextType::storeText (Value& value, const juce::String& text) const
+{
+    value.set<TextType> (text);
 }
 
 void TextType::create (ValueData& data, const juce::String& text) const
@@ -180,6 +331,21 @@ const LimitedTextType& LimitedTextType::getInstance()
     return instance;
 }
 
+ValueEditor* LimitedTextType::createEditor (const ValueData&) const
+{
+    return new Editor();
+}
+
+bool LimitedTextType::isEditorFor (const ValueData&, ValueEditor* editor) const
+{
+    return isExactly<Editor> (editor);
+}
+
+void LimitedTextType::storeText (Value& value, const juce::String& text) const
+{
+    value.set<LimitedTextType> (text);
+}
+
 void LimitedTextType::create (ValueData& data, const juce::String& text) const
 {
     data.setPointer (new juce::String (limitLength (text)));
@@ -188,6 +354,42 @@ void LimitedTextType::create (ValueData& data, const juce::String& text) const
 void LimitedTextType::assign (ValueData& data, const juce::String& text) const
 {
     store (data, limitLength (text.trim()));
+}
+
+//==============================================================================
+CaseSensitiveStringClassifier::CaseSensitiveStringClassifier() : classes (std::make_unique<Values>())
+{
+}
+
+CaseSensitiveStringClassifier::~CaseSensitiveStringClassifier() = default;
+
+void CaseSensitiveStringClassifier::addValue (const Value& value)
+{
+    keys.insert (value.toDisplayString());
+}
+
+const Values& CaseSensitiveStringClassifier::getClasses()
+{
+    classes->clear();
+
+    for (const auto& key : keys)
+        classes->add (Value (key));
+
+    return *classes;
+}
+
+void CaseSensitiveStringClassifier::setClasses (const Values& list)
+{
+    keys.clear();
+
+    for (int i = 0; i < list.size(); ++i)
+        if (const auto& value = list.get (i); dynamic_cast<const StringType*> (&value.getType()) != nullptr)
+            keys.insert (value.getString());
+}
+
+bool CaseSensitiveStringClassifier::containsValue (const Value& value) const
+{
+    return keys.count (value.toDisplayString()) != 0;
 }
 
 } // namespace lube

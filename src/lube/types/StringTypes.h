@@ -1,9 +1,15 @@
 #pragma once
 
+#include "lube/Classifier.h"
 #include "lube/types/CustomCopyableType.h"
+
+#include <memory>
+#include <set>
 
 namespace lube
 {
+
+class Values;
 
 /** Text on the heap, one private juce::String per value. The string types differ in how a text
     is normalised when it is stored and whether comparison ignores case.
@@ -13,11 +19,16 @@ namespace lube
     the type is set again. "Line breaks" become spaces (same length) under every rule except
     TextType's.
 
-    Reading a text back (deserialize), text search, editors and the classifier are not offered
-    yet: they answer false or null. */
+    Reading a text back (deserialize) is the same for all of them and applies neither rule: an
+    identifier or a quoted string, trimmed, line breaks turned into spaces. Each type has its
+    editor class ("lube/types/StringEditors.h"); an editor stores what the user typed through the
+    assignment rule of the edited value's type. */
 class StringType : public CustomCopyableType<juce::String>
 {
 public:
+    /** A single-line text field. */
+    class Editor;
+
     static const StringType& getInstance();
 
     bool isComparable (const ValueData&) const override { return true; }
@@ -26,6 +37,10 @@ public:
     int compare (const ValueData& a, const ValueData& b) const override;
 
     bool isEditable (const ValueData&) const override { return true; }
+    /** A new editor of this type's editor class. */
+    ValueEditor* createEditor (const ValueData& data) const override;
+    /** The editor is of exactly this type's editor class (not a class derived from it). */
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
 
     bool isPresentable (const ValueData&) const override { return true; }
     /** Measured and drawn as a value text by the style's look-and-feel. */
@@ -37,9 +52,18 @@ public:
     juce::String toString (const ValueData& data) const override { return textOf (data); }
 
     bool isSearchable (const ValueData&) const override { return true; }
+    bool matches (const ValueData& data, const TextSearch& search) const override;
 
     bool isSerializable (const ValueData&) const override { return true; }
+    /** The held text, unchanged (no quotes). */
     juce::String serialize (const ValueData& data) const override { return textOf (data); }
+    /** readText into the held text; false (nothing consumed) for any other token, or when the
+        storage holds no text. */
+    bool deserialize (ValueData& data, TokenStream& tokens) const override;
+
+    /** Stores the text into a value of this type through the type's assignment rule, telling
+        the value's listeners (Value::set of this type). */
+    virtual void storeText (Value& value, const juce::String& text) const;
 
     // Typed access used by lube::Value: line breaks become spaces; assigning also trims.
     void create (ValueData& data, const juce::String& text) const;
@@ -55,6 +79,14 @@ public:
 
     static constexpr int lengthLimit = 256;
 
+    /** The text between double quotes, with each double quote and backslash escaped by a
+        backslash: what the value scanner reads as one quoted string. */
+    static juce::String quote (const juce::String& text);
+    /** Takes an identifier token or a quoted string (its quotes removed and its escapes
+        resolved), trims it and turns line breaks into spaces. Any other token answers false
+        and is left in the stream. */
+    static bool readText (TokenStream& tokens, juce::String& text);
+
 protected:
     StringType() = default;
 
@@ -65,9 +97,16 @@ protected:
 class CaseInsensitiveStringType : public StringType
 {
 public:
+    /** A single-line text field. */
+    class Editor;
+
     static const CaseInsensitiveStringType& getInstance();
 
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
+
     int compare (const ValueData& a, const ValueData& b) const override;
+    void storeText (Value& value, const juce::String& text) const override;
 
 protected:
     CaseInsensitiveStringType() = default;
@@ -79,6 +118,8 @@ class AtomicStringType : public CaseInsensitiveStringType
 public:
     static const AtomicStringType& getInstance();
 
+    void storeText (Value& value, const juce::String& text) const override;
+
 protected:
     AtomicStringType() = default;
 };
@@ -88,10 +129,19 @@ protected:
 class LimitedInsensitiveStringType : public StringType
 {
 public:
+    /** A single-line text field taking at most 256 characters. */
+    class Editor;
+
     static const LimitedInsensitiveStringType& getInstance();
+
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
 
     int compare (const ValueData& a, const ValueData& b) const override;
     bool isClassifiable (const ValueData&) const override { return true; }
+    /** A new, empty CaseSensitiveStringClassifier. */
+    Classifier* getClassifier (const ValueData& data) const override;
+    void storeText (Value& value, const juce::String& text) const override;
 
     // Creation: the first 256 characters. Assignment: trimmed, cut to 256, trimmed again.
     void create (ValueData& data, const juce::String& text) const;
@@ -107,6 +157,8 @@ class WhitespaceInsensitiveStringType : public StringType
 public:
     static const WhitespaceInsensitiveStringType& getInstance();
 
+    void storeText (Value& value, const juce::String& text) const override;
+
     // Creation: runs collapsed. Assignment: runs collapsed, then trimmed.
     void create (ValueData& data, const juce::String& text) const;
     void assign (ValueData& data, const juce::String& text) const;
@@ -119,7 +171,15 @@ protected:
 class TextType : public StringType
 {
 public:
+    /** A multi-line text field. */
+    class Editor;
+
     static const TextType& getInstance();
+
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
+
+    void storeText (Value& value, const juce::String& text) const override;
 
     void create (ValueData& data, const juce::String& text) const;
     void assign (ValueData& data, const juce::String& text) const;
@@ -132,7 +192,15 @@ protected:
 class LimitedTextType : public StringType
 {
 public:
+    /** A multi-line text field taking at most 256 characters. */
+    class Editor;
+
     static const LimitedTextType& getInstance();
+
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
+
+    void storeText (Value& value, const juce::String& text) const override;
 
     // Creation: the first 256 characters. Assignment: trimmed, then cut to 256.
     void create (ValueData& data, const juce::String& text) const;
@@ -140,6 +208,29 @@ public:
 
 protected:
     LimitedTextType() = default;
+};
+
+/** The classes of a set of string values: their distinct texts, case mattering, sorted
+    case-sensitively (so "Rock" comes before "rock"). The classifier of
+    LimitedInsensitiveStringType. One thread at a time. */
+class CaseSensitiveStringClassifier : public Classifier
+{
+public:
+    CaseSensitiveStringClassifier();
+    ~CaseSensitiveStringClassifier() override;
+
+    /** Adds the value's text form; a text already present stays once. */
+    void addValue (const Value& value) override;
+    /** One StringType value per text, in sorted order. */
+    const Values& getClasses() override;
+    /** The held texts of the list's string values; values of other types are skipped. */
+    void setClasses (const Values& classes) override;
+    /** The value's text form is one of the classes. */
+    bool containsValue (const Value& value) const override;
+
+private:
+    std::set<juce::String> keys;
+    std::unique_ptr<Values> classes;
 };
 
 } // namespace lube

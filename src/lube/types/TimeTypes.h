@@ -6,8 +6,8 @@ namespace lube
 {
 
 // Durations, points in time, byte counts and sample rates: plain numbers with a notation of
-// their own. Their notations and editors are not offered yet: they show the plain text form of
-// their number and createEditor gives null.
+// their own. Their notations and editors are not offered yet: they show their number as the
+// numeric types show it and createEditor gives null.
 
 /** A duration in seconds (double). */
 class RelativeTimeType : public DoubleType
