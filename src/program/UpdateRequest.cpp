@@ -1,0 +1,290 @@
+#include "program/UpdateRequest.h"
+
+#include "core/DesktopLauncher.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace program
+{
+
+namespace
+{
+// How long the transfer loop sleeps at most before it looks at the thread's exit flag again.
+constexpr int pollIntervalMs = 50;
+
+juce::String textFromBytes (const char* data, size_t size)
+{
+    if (juce::CharPointer_UTF8::isValidString (data, (int) size))
+        return juce::String::fromUTF8 (data, (int) size);
+
+    juce::HeapBlock<juce::juce_wchar> characters (size + 1);
+
+    for (size_t i = 0; i < size; ++i)
+        characters[i] = (juce::juce_wchar) (unsigned char) data[i];
+
+    characters[size] = 0;
+    return juce::String (juce::CharPointer_UTF32 (characters.getData()));
+}
+
+int hexValue (char c) noexcept
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+
+    return -1;
+}
+
+struct AnswerBody
+{
+    std::string bytes;
+    bool tooLarge = false;
+};
+
+size_t appendToAnswer (char* data, size_t size, size_t count, void* user)
+{
+    auto& answer = *static_cast<AnswerBody*> (user);
+    const size_t length = size * count;
+
+    if (answer.bytes.size() + length > UpdateRequest::maximumAnswerBytes)
+    {
+        answer.tooLarge = true;
+        return 0;    // ends the transfer with a write error
+    }
+
+    answer.bytes.append (data, length);
+    return length;
+}
+
+void initialiseCurlOnce()
+{
+    static const bool initialised = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    juce::ignoreUnused (initialised);
+}
+
+// POSTs the form-encoded body and answers the response body, or nothing on any failure (no
+// connection, an HTTP status of 400 or more, a time-out, an oversized answer, or the calling
+// juce::Thread told to exit). libcurl's multi interface lets the loop wake every few
+// milliseconds, so a stop request never waits for the network.
+std::optional<std::string> postForm (const std::string& address, const std::string& form)
+{
+    initialiseCurlOnce();
+
+    std::unique_ptr<CURL, decltype (&curl_easy_cleanup)> easy (curl_easy_init(), &curl_easy_cleanup);
+    std::unique_ptr<CURLM, decltype (&curl_multi_cleanup)> multi (curl_multi_init(), &curl_multi_cleanup);
+
+    if (easy == nullptr || multi == nullptr)
+        return {};
+
+    AnswerBody answer;
+    auto* handle = easy.get();
+
+    const bool configured =
+        curl_easy_setopt (handle, CURLOPT_URL, address.c_str()) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_MAXREDIRS, 5L) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_FAILONERROR, 1L) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_CONNECTTIMEOUT_MS, (long) UpdateRequest::connectTimeoutMs) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_TIMEOUT_MS, (long) UpdateRequest::transferTimeoutMs) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_POSTFIELDSIZE, (long) form.size()) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_COPYPOSTFIELDS, form.c_str()) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_WRITEFUNCTION, appendToAnswer) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
+
+    if (! configured || curl_multi_add_handle (multi.get(), handle) != CURLM_OK)
+        return {};
+
+    int running = 1;
+    bool aborted = false;
+
+    while (running > 0)
+    {
+        if (juce::Thread::currentThreadShouldExit())
+        {
+            aborted = true;
+            break;
+        }
+
+        if (curl_multi_perform (multi.get(), &running) != CURLM_OK)
+        {
+            aborted = true;
+            break;
+        }
+
+        if (running > 0 && curl_multi_poll (multi.get(), nullptr, 0, pollIntervalMs, nullptr) != CURLM_OK)
+        {
+            aborted = true;
+            break;
+        }
+    }
+
+    auto result = CURLE_FAILED_INIT;
+
+    if (! aborted)
+    {
+        int left = 0;
+
+        while (auto* message = curl_multi_info_read (multi.get(), &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
+                result = message->data.result;
+    }
+
+    curl_multi_remove_handle (multi.get(), handle);
+
+    if (result != CURLE_OK || answer.tooLarge)
+        return {};
+
+    return std::move (answer.bytes);
+}
+
+std::string formField (CURL* handle, const char* name, const juce::String& value)
+{
+    std::string field (name);
+    field += '=';
+
+    if (auto* escaped = curl_easy_escape (handle, value.toRawUTF8(), (int) value.getNumBytesAsUTF8()))
+    {
+        field += escaped;
+        curl_free (escaped);
+    }
+
+    return field;
+}
+
+juce::String requestAddress (const juce::String& serviceAddress)
+{
+    auto base = serviceAddress;
+
+    while (base.endsWithChar ('/'))
+        base = base.dropLastCharacters (1);
+
+    return base + "/request.php";
+}
+
+juce::String decodedText (const juce::XmlElement* element)
+{
+    return UpdateRequest::decode (element->getAllSubText());
+}
+} // namespace
+
+UpdateRequest::UpdateRequest (const juce::String& address)
+    : serviceAddress (address)
+{
+}
+
+juce::String UpdateRequest::getDefaultServiceAddress()
+{
+    const juce::String address (std::getenv ("ZINDO_UPDATE_URL"));
+    return core::isWebAddress (address) ? address : juce::String();
+}
+
+std::unique_ptr<UpdateInfo> UpdateRequest::perform() const
+{
+    auto info = std::make_unique<UpdateInfo>();
+
+    if (! core::isWebAddress (serviceAddress))
+    {
+        info->failed = true;
+        return info;
+    }
+
+    std::string form;
+
+    {
+        initialiseCurlOnce();
+        std::unique_ptr<CURL, decltype (&curl_easy_cleanup)> escaper (curl_easy_init(), &curl_easy_cleanup);
+
+        if (escaper == nullptr)
+        {
+            info->failed = true;
+            return info;
+        }
+
+        form = formField (escaper.get(), "action", "version") + "&"
+             + formField (escaper.get(), "applicationId", applicationId) + "&"
+             + formField (escaper.get(), "version", version);
+    }
+
+    const auto answer = postForm (requestAddress (serviceAddress).toStdString(), form);
+    std::unique_ptr<juce::XmlElement> document;
+
+    if (answer.has_value())
+    {
+        const auto text = textFromBytes (answer->data(), answer->size()).trimEnd();
+
+        // JUCE's parser takes a text cut off inside the root's opening tag ("<html") for a whole
+        // element; a document always ends with a closing ">".
+        if (text.endsWithChar ('>'))
+            document = juce::XmlDocument::parse (text);
+    }
+
+    if (document == nullptr)
+    {
+        info->failed = true;
+        return info;
+    }
+
+    if (auto* error = document->getChildByName ("error"))
+        info->error = decodedText (error);
+
+    if (auto* message = document->getChildByName ("message"))
+        info->message = decodedText (message);
+
+    if (auto* update = document->getChildByName ("update"))
+    {
+        info->updateAvailable = true;
+        info->applicationId = decode (applicationId);
+
+        if (auto* element = update->getChildByName ("version"))
+            info->version = decodedText (element);
+
+        if (auto* element = update->getChildByName ("description"))
+            info->description = decodedText (element);
+
+        if (auto* element = update->getChildByName ("link"))
+            info->link = decodedText (element);
+    }
+
+    return info;
+}
+
+juce::String UpdateRequest::decode (const juce::String& text)
+{
+    const std::string source (text.replaceCharacter ('+', ' ').toStdString());
+    std::string bytes;
+    bytes.reserve (source.size());
+
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        if (source[i] == '%' && i + 2 < source.size())
+        {
+            const int high = hexValue (source[i + 1]);
+            const int low = hexValue (source[i + 2]);
+
+            if (high >= 0 && low >= 0)
+            {
+                bytes += (char) (high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+
+        bytes += source[i];
+    }
+
+    return textFromBytes (bytes.data(), bytes.size());
+}
+
+} // namespace program
