@@ -57,6 +57,10 @@ public:
     void setListener (ThreadPoolTaskJobListener* newListener) noexcept { listener = newListener; }
     ThreadPoolTaskJobListener* getListener() const noexcept { return listener; }
 
+    /** Whether a pool holds the job now (waiting, held back by a batch, or running). Any
+        thread; the answer may be stale by the time the caller acts on it. */
+    bool isInPool() const noexcept { return pool.load() != nullptr; }
+
     Task* getTask() const noexcept { return task; }
     Task* getOwner() const noexcept { return owner; }
     float getPriority() const noexcept { return priority; }

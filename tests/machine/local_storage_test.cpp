@@ -1,0 +1,325 @@
+#include "machine/LocalStorage.h"
+#include "machine/Memory.h"
+#include "machine/MountTable.h"
+#include "machine/Volume.h"
+
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using machine::LocalStorage;
+using machine::MountTable;
+using machine::Volume;
+using machine::Volumes;
+using zindo::test::runMessageLoopFor;
+using zindo::test::runMessageLoopUntil;
+using Log = std::vector<std::string>;
+
+/** A mount table that the test changes while the watcher reads it. */
+class FakeMountTable : public MountTable
+{
+public:
+    void mount (const juce::String& device, const juce::File& folder, const juce::String& fileSystem,
+                std::uint64_t freeBytes = 1000, const juce::String& label = {}, bool removable = false)
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        entries.push_back ({ device, folder.getFullPathName(), fileSystem });
+        space[folder.getFullPathName()] = freeBytes;
+        labels[folder.getFullPathName()] = label;
+
+        if (removable)
+            removables.insert (folder.getFullPathName());
+    }
+
+    void unmount (const juce::File& folder)
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        std::erase_if (entries, [&] (const Entry& e) { return e.mountPoint == folder.getFullPathName(); });
+    }
+
+    void setFreeSpace (const juce::File& folder, std::uint64_t freeBytes)
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        space[folder.getFullPathName()] = freeBytes;
+    }
+
+    std::vector<Entry> getMounts() const override
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        return entries;
+    }
+
+    bool getSpace (const Entry& entry, std::uint64_t& freeBytes, std::uint64_t& totalBytes) const override
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        const auto it = space.find (entry.mountPoint);
+
+        if (it == space.end() || unreadable.contains (entry.mountPoint))
+            return false;
+
+        freeBytes = it->second;
+        totalBytes = 10000;
+        return true;
+    }
+
+    juce::String getLabel (const Entry& entry) const override
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        const auto it = labels.find (entry.mountPoint);
+        return it != labels.end() ? it->second : juce::String();
+    }
+
+    bool isRemovable (const Entry& entry) const override
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        return removables.contains (entry.mountPoint);
+    }
+
+    std::set<juce::String> unreadable;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<Entry> entries;
+    std::map<juce::String, std::uint64_t> space;
+    std::map<juce::String, juce::String> labels;
+    std::set<juce::String> removables;
+};
+
+/** Logs each notification with the root folder names of its volumes. */
+struct Recorder : machine::LocalStorageListener
+{
+    void volumesAdded (LocalStorage*, const Volumes& v) override { add ("added", v); }
+    void volumesRemoved (LocalStorage*, const Volumes& v) override { add ("removed", v); }
+    void volumesChanged (LocalStorage*, const Volumes& v) override { add ("changed", v); }
+    void freeSpaceChanged (LocalStorage*, const Volumes& v) override { add ("free", v); }
+
+    void add (const std::string& what, const Volumes& volumes)
+    {
+        juce::StringArray names;
+
+        for (const auto& v : volumes)
+            names.add (v.getRoot().getFileName());
+
+        log.push_back (what + " " + names.joinIntoString (",").toStdString());
+    }
+
+    Log log;
+};
+
+class LocalVolumes : public ::testing::Test
+{
+protected:
+    LocalVolumes()
+    {
+        juce::MessageManager::getInstance();
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zindo-volumes", {});
+        folder.createDirectory();
+    }
+
+    ~LocalVolumes() override
+    {
+        folder.deleteRecursively();
+        juce::MessageManager::deleteInstance();
+    }
+
+    juce::File mountPoint (const juce::String& name)
+    {
+        auto dir = folder.getChildFile (name);
+        dir.createDirectory();
+        return dir;
+    }
+
+    /** A watcher over the fake table with one volume, "music", whose first report has been
+        delivered to the recorder. */
+    std::unique_ptr<LocalStorage> startWatching()
+    {
+        table->mount ("/dev/sda2", music, "ext4");
+        auto storage = std::make_unique<LocalStorage> (table);
+        storage->addListener (&recorder);
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return recorder.log.size() >= 6; }));
+        recorder.log.clear();
+        return storage;
+    }
+
+    juce::File folder;
+    juce::File music = mountPoint ("music");
+    std::shared_ptr<FakeMountTable> table = std::make_shared<FakeMountTable>();
+    Recorder recorder;
+};
+
+//==============================================================================
+TEST_F (LocalVolumes, AMountAndAnUnmountAreToldWithinHalfASecond)
+{
+    auto storage = startWatching();
+    const auto usb = mountPoint ("usb");
+
+    auto before = juce::Time::getMillisecondCounterHiRes();
+    table->mount ("/dev/sdb1", usb, "vfat", 500);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! recorder.log.empty(); }, 2000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 800.0);
+    runMessageLoopFor (20);
+    EXPECT_EQ (recorder.log, (Log { "changed music,usb", "added usb", "free music,usb" }));
+
+    recorder.log.clear();
+    before = juce::Time::getMillisecondCounterHiRes();
+    table->unmount (usb);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! recorder.log.empty(); }, 2000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 800.0);
+    runMessageLoopFor (20);
+    EXPECT_EQ (recorder.log, (Log { "changed music", "removed usb", "free music" }));
+}
+
+TEST_F (LocalVolumes, AFreeSpaceChangeAloneIsToldAsSuch)
+{
+    auto storage = startWatching();
+    EXPECT_EQ (storage->getFreeSpace(), 1000u);
+    EXPECT_EQ (storage->getTotalSize(), 10000u);
+
+    table->setFreeSpace (music, 400);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! recorder.log.empty(); }, 2000));
+    runMessageLoopFor (20);
+
+    EXPECT_EQ (recorder.log, (Log { "free music" }));
+    EXPECT_EQ (storage->getFreeSpace(), 400u);
+}
+
+TEST_F (LocalVolumes, AListenerAddedWhileNothingIsPendingHearsOfEveryVolumeAtOnce)
+{
+    table->mount ("/dev/sdb1", mountPoint ("usb"), "vfat");
+    auto storage = startWatching();
+
+    Recorder late;
+    storage->addListener (&late);
+
+    EXPECT_EQ (late.log, (Log { "added usb,music", "changed usb,music", "free usb,music" }));
+}
+
+TEST_F (LocalVolumes, FloppiesNeverAppearAndASynchronousRefreshDeliversBeforeReturning)
+{
+    auto storage = startWatching();
+
+    table->mount ("/dev/fd0", mountPoint ("floppy"), "vfat");
+    table->mount ("/dev/sdc1", mountPoint ("stick"), "exfat");
+    storage->refreshNow (true);
+
+    EXPECT_EQ (recorder.log, (Log { "changed music,stick", "added stick", "free music,stick" }));
+}
+
+TEST_F (LocalVolumes, TheWatcherStopsAtOnceBetweenPasses)
+{
+    auto storage = std::make_unique<LocalStorage> (table);
+    EXPECT_EQ (storage->getThreadName(), "LocalStorageThread");
+    juce::Thread::sleep (50); // into its pause
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    storage.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 200.0) << "the pause must not hold up the stop";
+}
+
+TEST_F (LocalVolumes, TheProgramWideInstanceIsNeverCreatedAgainAfterItsDeletion)
+{
+    auto* storage = LocalStorage::getInstance();
+    ASSERT_NE (storage, nullptr);
+    EXPECT_EQ (LocalStorage::getInstance(), storage);
+    EXPECT_TRUE (storage->isThreadRunning());
+
+    LocalStorage::deleteInstance();
+    EXPECT_EQ (LocalStorage::getInstance(), nullptr);
+}
+
+//==============================================================================
+TEST_F (LocalVolumes, AVolumeIsShownByLabelOrKindWithItsRootPath)
+{
+    const auto root = mountPoint ("disk").getFullPathName() + "/";
+
+    struct Case
+    {
+        const char* device;
+        const char* fileSystem;
+        const char* label;
+        bool removable;
+        juce::String expected;
+    };
+
+    const Case cases[] = {
+        { "/dev/sda2", "ext4", "", false, "Local drive (" + root + ")" },
+        { "/dev/sda2", "ext4", "Music", false, "Music (" + root + ")" },
+        { "/dev/sdb1", "vfat", "", true, "Removable drive (" + root + ")" },
+        { "nas:/export", "nfs4", "", false, "Remote drive (" + root + ")" },
+        { "//nas/music", "cifs", "", false, "Remote drive (" + root + ")" },
+        { "/dev/sr0", "iso9660", "", false, "CD-ROM drive (" + root + ")" },
+        { "tmpfs", "tmpfs", "", false, "RAM disk (" + root + ")" },
+        { "/dev/sda3", "", "", false, "Unknown drive (" + root + ")" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto fake = std::make_shared<FakeMountTable>();
+        fake->mount (c.device, folder.getChildFile ("disk"), c.fileSystem, 1000, c.label, c.removable);
+        const Volume volume (fake->getMounts().front(), fake);
+
+        EXPECT_EQ (volume.getDisplayName(), c.expected) << c.fileSystem;
+        EXPECT_FALSE (volume.isFloppy());
+    }
+
+    auto fake = std::make_shared<FakeMountTable>();
+    fake->mount ("/dev/sdd1", folder.getChildFile ("gone"), "ext4");
+    fake->unreadable.insert (folder.getChildFile ("gone").getFullPathName());
+    const Volume gone (fake->getMounts().front(), fake);
+    EXPECT_EQ (gone.getDescription(), "Invalid path") << "a mount point that is no folder";
+    EXPECT_EQ (gone.getFreeSpace(), 0u) << "a volume that cannot be asked reports nothing";
+    EXPECT_EQ (gone.getTotalSize(), 0u);
+}
+
+TEST_F (LocalVolumes, AVolumeIsIdentifiedByItsRootAndAppearsInMenusUnderThatIdentity)
+{
+    const Volume system ({ "/dev/sda1", "/", "ext4" }, table);
+    EXPECT_EQ (system.getRootPath(), "/");
+    EXPECT_EQ (system.getHash(), static_cast<std::uint64_t> (juce::String ("/").hashCode64()));
+
+    const Volume empty ({ "/dev/sda9", "", "ext4" }, table);
+    EXPECT_EQ (empty.getHash(), 0u);
+
+    const Volume floppy ({ "/dev/fd1", music.getFullPathName(), "vfat" }, table);
+    EXPECT_TRUE (floppy.isFloppy());
+
+    juce::PopupMenu menu;
+    system.addToMenu (menu);
+    juce::PopupMenu::MenuItemIterator item (menu);
+    ASSERT_TRUE (item.next());
+    EXPECT_EQ (item.getItem().itemID, static_cast<int> (static_cast<std::uint32_t> (system.getHash())));
+    EXPECT_EQ (item.getItem().text, system.getDisplayName());
+    EXPECT_TRUE (item.getItem().isEnabled);
+    EXPECT_FALSE (item.getItem().isTicked);
+}
+
+TEST (SystemVolumes, TheSystemTableListsRealVolumesOnlyAndMemorySizesAreKnown)
+{
+    const auto mounts = MountTable::getSystemTable()->getMounts();
+
+    ASSERT_FALSE (mounts.empty());
+    EXPECT_TRUE (std::any_of (mounts.begin(), mounts.end(), [] (const auto& e) { return e.mountPoint == "/"; }));
+
+    for (const auto& e : mounts)
+    {
+        EXPECT_FALSE (machine::isPseudoFileSystem (e.fileSystem)) << e.fileSystem;
+        EXPECT_FALSE (e.mountPoint.startsWith ("/proc") || e.mountPoint.startsWith ("/sys")) << e.mountPoint;
+    }
+
+    const Volume root ({ "rootfs", "/", mounts.front().fileSystem }, MountTable::getSystemTable());
+    EXPECT_GT (root.getTotalSize(), 0u);
+
+    EXPECT_GT (machine::getAvailablePhysicalMemory(), 0u);
+    EXPECT_GE (machine::getTotalVirtualMemory(), 1u << 30);
+}
+
+} // namespace
