@@ -1,0 +1,142 @@
+#include "fx/W1Limiter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fx
+{
+
+namespace
+{
+
+constexpr double amountScale = 1.0 / (W1Limiter::firstSumLength * W1Limiter::secondSumLength); // 1/1026
+constexpr double smoothing = 0.001;
+constexpr int mask = W1Limiter::lookAhead - 1;
+
+inline double passStage (double* slots, int slot, double value) noexcept
+{
+    const double earlier = slots[slot];
+    slots[slot] = value;
+    return earlier > value ? earlier : value;
+}
+
+} // namespace
+
+W1Limiter::W1Limiter() noexcept
+{
+    reset();
+    inverseThreshold.store (1.0, std::memory_order_relaxed);
+    outputScale.store (amountScale, std::memory_order_relaxed);
+    releaseCoefficient.store (std::pow (0.1, 1.0 / 8820.0), std::memory_order_relaxed);
+    smoothedInverseThreshold = 1.0f;
+    smoothedOutputScale = static_cast<float> (amountScale);
+}
+
+void W1Limiter::reset() noexcept
+{
+    firstSum = secondSum = 0.0;
+    firstAccumulator = secondAccumulator = 0.0;
+    position = 0;
+
+    for (int i = 0; i < lookAhead; ++i)
+        firstHistory[i] = secondHistory[i] = delayLeft[i] = delayRight[i] = 0.0;
+
+    heldPeak = 1.0;
+    for (auto& v : stage2)
+        v = 1.0;
+    for (auto& v : stage4)
+        v = 1.0;
+    for (auto& v : stage8)
+        v = 1.0;
+    for (auto& v : stage16)
+        v = 1.0;
+    for (auto& v : stage32)
+        v = 1.0;
+
+    gain = 1.0;
+    smoothedInverseThreshold = static_cast<float> (inverseThreshold.load (std::memory_order_relaxed));
+    smoothedOutputScale = static_cast<float> (outputScale.load (std::memory_order_relaxed));
+}
+
+void W1Limiter::configure (double threshold, double ceiling, double releaseSeconds, double sampleRate) noexcept
+{
+    inverseThreshold.store (1.0 / threshold, std::memory_order_relaxed);
+    outputScale.store (ceiling / (threshold * 1026.0), std::memory_order_relaxed);
+    releaseCoefficient.store (std::pow (0.1, 1.0 / (releaseSeconds * sampleRate)), std::memory_order_relaxed);
+}
+
+float W1Limiter::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int frames, int stride) noexcept ZINDO_REALTIME
+{
+    const double targetInverseThreshold = inverseThreshold.load (std::memory_order_relaxed);
+    const double targetOutputScale = outputScale.load (std::memory_order_relaxed);
+    const double release = releaseCoefficient.load (std::memory_order_relaxed);
+
+    double amount = 1.0;
+    bool any = false;
+
+    for (int n = 0; n < frames; ++n)
+    {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (n) * stride;
+        const float left = inLeft[at];
+        const float right = inRight[at];
+
+        smoothedInverseThreshold = static_cast<float> (smoothedInverseThreshold + (targetInverseThreshold - smoothedInverseThreshold) * smoothing);
+        smoothedOutputScale = static_cast<float> (smoothedOutputScale + (targetOutputScale - smoothedOutputScale) * smoothing);
+
+        double p = std::max (std::fabs (left), std::fabs (right)) * static_cast<double> (smoothedInverseThreshold);
+        if (p < 1.0)
+            p = 1.0;
+
+        const double held = heldPeak;
+        heldPeak = p;
+        double h = held > p ? held : p;
+        h = passStage (stage2, position & 1, h);
+        h = passStage (stage4, position & 3, h);
+        h = passStage (stage8, position & 7, h);
+        h = passStage (stage16, position & 15, h);
+        h = passStage (stage32, position & 31, h);
+
+        const double target = 1.0 / h;
+        gain = target > gain ? target + release * (gain - target) : target;
+
+        if (position == 0)
+            firstAccumulator = secondAccumulator = 0.0;
+
+        const double w = smoothedOutputScale * secondSum;
+
+        // Moving sums with exact resynchronisation once per cycle, so rounding cannot drift.
+        firstSum -= firstHistory[(position + (lookAhead - firstSumLength)) & mask];
+        firstSum += gain;
+        firstAccumulator += gain;
+        firstHistory[position] = gain;
+        if (position == firstSumLength - 1)
+            firstSum = firstAccumulator;
+
+        secondSum -= secondHistory[(position - secondSumLength) & mask];
+        secondSum += firstSum;
+        secondAccumulator += firstSum;
+        secondHistory[position] = firstSum;
+        if (position == secondSumLength - 1)
+            secondSum = secondAccumulator;
+
+        double outL = delayLeft[position] * w;
+        double outR = delayRight[position] * w;
+        delayLeft[position] = left;
+        delayRight[position] = right;
+        position = (position + 1) & mask;
+
+        outL = outL > 1.0 ? 1.0 : (outL < -1.0 ? -1.0 : outL);
+        outR = outR > 1.0 ? 1.0 : (outR < -1.0 ? -1.0 : outR);
+        outLeft[at] = static_cast<float> (outL);
+        outRight[at] = static_cast<float> (outR);
+
+        const double a = secondSum * amountScale;
+        if (! any || a < amount)
+            amount = a;
+        any = true;
+    }
+
+    return static_cast<float> (amount);
+}
+
+} // namespace fx

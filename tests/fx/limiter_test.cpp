@@ -1,0 +1,242 @@
+#include "TestEffects.h"
+#include "fx/W1LimiterFx.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+class Limiter : public ::testing::Test
+{
+protected:
+    void set (int index, double value)
+    {
+        fx::MultiTweak<1> t (value);
+        limiter->setTweak (index, t);
+    }
+
+    /** Sets a parameter by its natural value. */
+    void setNatural (int index, double value, double minimum, double maximum)
+    {
+        set (index, (value - minimum) / (maximum - minimum));
+    }
+
+    /** Runs the samples through in blocks of 256, in place on both channels. */
+    void run (std::vector<float>& left, std::vector<float>& right)
+    {
+        const int total = static_cast<int> (left.size());
+        for (int offset = 0; offset < total; offset += 256)
+        {
+            const int n = std::min (256, total - offset);
+            float* channels[] = { left.data() + offset, right.data() + offset };
+            juce::AudioBuffer<float> block (channels, 2, n);
+            limiter->process (block);
+        }
+    }
+
+    const double minimumGain = std::pow (10.0, -1.5);
+    core::Ref<fx::W1LimiterFx> limiter { new fx::W1LimiterFx (false) };
+};
+
+TEST_F (Limiter, DescribesItsBusesAndTweaks)
+{
+    EXPECT_EQ (limiter->getName(), "W1Limiter");
+    audio::BusLayout layout;
+    limiter->describeBuses (layout);
+    ASSERT_EQ (layout.inputCount, 2);
+    ASSERT_EQ (layout.outputCount, 2);
+    EXPECT_EQ (layout.inputs[0].name, "w1In_0");
+    EXPECT_EQ (layout.inputs[1].name, "w1In_1");
+    EXPECT_EQ (layout.outputs[0].name, "w1Out_0");
+    EXPECT_EQ (layout.outputs[1].name, "w1Out_1");
+
+    ASSERT_EQ (limiter->getNumTweaks(), 4);
+    const char* names[] = { "Threshold", "Ceiling", "Release", "LimitAmount" };
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& info = limiter->getTweakInfo (i);
+        EXPECT_EQ (info.name, names[i]);
+        EXPECT_EQ (info.kind, 1);
+        EXPECT_EQ (info.flag, 0);
+        EXPECT_EQ (info.defaultValue, 0.0);
+        EXPECT_EQ (info.category, 1);
+        EXPECT_EQ (info.access, i == 3 ? 1 : 3);
+        EXPECT_NE (dynamic_cast<fx::MeanTweakCombinator*> (limiter->createCombinator (i).get()), nullptr);
+    }
+    EXPECT_EQ (limiter->getTimeTweaks(), nullptr);
+}
+
+TEST_F (Limiter, TweakValuesAreLinearInTheParameterAndTextsInItsUnit)
+{
+    // Starting values: threshold 1, ceiling 1, release 0.2 s.
+    EXPECT_DOUBLE_EQ (limiter->getTweak (0).getFirstValue(), 1.0);
+    EXPECT_DOUBLE_EQ (limiter->getTweak (1).getFirstValue(), (1.0 - minimumGain) / (2.0 - minimumGain));
+    EXPECT_DOUBLE_EQ (limiter->getTweak (2).getFirstValue(), 0.199 / 4.999);
+
+    juce::String text;
+    limiter->getTweakText (text, 0, 0);
+    EXPECT_EQ (text, "0.0dB");
+    limiter->getTweakText (text, 2, 0);
+    EXPECT_EQ (text, "200ms");
+
+    set (1, 1.0);
+    EXPECT_EQ (limiter->getParameterValue (1), 2.0);
+    limiter->getTweakText (text, 1, 0);
+    EXPECT_EQ (text, "6.0dB");
+
+    set (0, 0.0);
+    limiter->getTweakText (text, 0, 0);
+    EXPECT_EQ (text, "-30.0dB");
+
+    set (2, 0.5);
+    EXPECT_DOUBLE_EQ (limiter->getParameterValue (2), 0.001 + 0.5 * 4.999);
+    limiter->getTweakText (text, 2, 0);
+    EXPECT_EQ (text, "2500ms");
+
+    limiter->getTweakText (text, 3, 0);
+    EXPECT_EQ (text, "0.00");
+    limiter->getTweakText (text, 4, 0);
+    EXPECT_EQ (text, "");
+}
+
+TEST_F (Limiter, ReleaseSetsTheCoefficientForTheSampleRate)
+{
+    EXPECT_DOUBLE_EQ (limiter->getCore().getReleaseCoefficient(), std::pow (0.1, 1.0 / 8820.0));
+
+    set (2, 1.0); // 5 s
+    limiter->prepare ({ 48000.0, 256 });
+    EXPECT_DOUBLE_EQ (limiter->getCore().getReleaseCoefficient(), std::pow (0.1, 1.0 / 240000.0));
+    EXPECT_NEAR (limiter->getCore().getReleaseCoefficient(), 0.9999904059, 1e-10);
+}
+
+TEST_F (Limiter, SilenceStaysSilentAndReadsNoLimiting)
+{
+    limiter->prepare ({ 44100.0, 256 });
+    std::vector<float> left (256, 0.0f), right (256, 0.0f);
+    run (left, right);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (left[static_cast<std::size_t> (i)], 0.0f) << i;
+
+    // The block's amount includes the first 64 samples while the sums fill; the next is full.
+    EXPECT_LT (limiter->getLimitAmount(), 1.0f);
+    run (left, right);
+    EXPECT_FLOAT_EQ (limiter->getLimitAmount(), 1.0f);
+    EXPECT_FLOAT_EQ (static_cast<float> (limiter->getTweak (3).getFirstValue()), 1.0f);
+}
+
+TEST_F (Limiter, AfterAResetTheGainFadesInOverTheLookAhead)
+{
+    // Sample by sample on the core: the smoothing sums start empty, so the applied gain (and the
+    // amount read from it) climbs from 0 to full over the first 64 samples, while the delay line
+    // gives out its zeros; the steady input then comes out at full gain.
+    fx::W1Limiter core;
+    core.configure (1.0, 1.0, 0.2, 44100.0);
+    core.reset();
+
+    float previous = -1.0f;
+    for (int i = 0; i < 80; ++i)
+    {
+        float l = 0.5f, r = 0.5f;
+        const float amount = core.process (&l, &r, &l, &r, 1, 1);
+        if (i < 63)
+        {
+            EXPECT_GT (amount, previous) << i;
+            EXPECT_LT (amount, 1.0f) << i;
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (amount, 1.0f) << i;
+        }
+        previous = amount;
+
+        if (i < 64)
+            EXPECT_EQ (l, 0.0f) << i;
+        else
+            EXPECT_NEAR (l, 0.5f, 1e-6f) << i;
+    }
+    EXPECT_EQ (core.process (nullptr, nullptr, nullptr, nullptr, 0, 1), 1.0f); // an empty block
+}
+
+TEST_F (Limiter, ASinglePeakIsReducedAheadOfItself)
+{
+    set (0, (0.5 - minimumGain) / (1.0 - minimumGain)); // threshold 0.5
+    set (1, (0.5 - minimumGain) / (2.0 - minimumGain)); // ceiling 0.5
+    limiter->prepare ({ 44100.0, 256 });
+
+    // A quiet steady signal with one full-scale sample at 200: make-up is 1 (ceiling / threshold),
+    // so the quiet part comes out unchanged, and the peak comes out 64 samples later at 0.5.
+    const float quiet = 0.1f;
+    std::vector<float> left (1024, quiet), right (1024, quiet);
+    left[200] = 1.0f;
+    run (left, right);
+
+    EXPECT_NEAR (left[200 + 64], 0.5f, 1e-6f);
+    EXPECT_NEAR (left[150], quiet, 1e-6f);
+    // The gain is already going down before the peak comes out ...
+    EXPECT_LT (left[200 + 64 - 10], quiet - 0.01f);
+    EXPECT_LT (right[200 + 64 - 1], quiet * 0.6f);
+    // ... and not before the peak went in.
+    EXPECT_NEAR (left[200], quiet, 1e-6f);
+    // The amount read the reduction.
+    EXPECT_LT (limiter->getLimitAmount(), 1.0f);
+}
+
+TEST_F (Limiter, LoudNoiseStaysBelowTheCeiling)
+{
+    struct Case
+    {
+        double threshold;
+        double ceiling;
+        float bound;
+    };
+    const Case cases[] = {
+        { 1.0, 1.0, 1.0f },
+        { 0.5, 0.5, 0.5f + 1e-3f },
+        { std::pow (10.0, -1.5), 2.0, 1.0f }, // make-up 63.2, still clamped to full scale
+    };
+
+    for (const auto& c : cases)
+    {
+        limiter = new fx::W1LimiterFx (false);
+        setNatural (0, c.threshold, minimumGain, 1.0);
+        setNatural (1, c.ceiling, minimumGain, 2.0);
+        limiter->prepare ({ 44100.0, 256 });
+
+        // White noise with peaks of 4.0 (+12 dBFS).
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> noise (-4.0f, 4.0f);
+        std::vector<float> left (60000), right (60000);
+        for (std::size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = noise (random);
+            right[i] = noise (random);
+        }
+        left[30000] = 4.0f;
+        right[40000] = -4.0f;
+        run (left, right);
+
+        float peak = 0.0f;
+        for (std::size_t i = 20000; i < left.size(); ++i)
+            peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
+        EXPECT_LE (peak, c.bound) << c.threshold << " " << c.ceiling;
+        EXPECT_GT (peak, 0.9f * c.bound) << c.threshold << " " << c.ceiling;
+    }
+}
+
+TEST_F (Limiter, ABlockWithOneChannelPassesUnchanged)
+{
+    limiter->prepare ({ 44100.0, 256 });
+    juce::AudioBuffer<float> mono (1, 256);
+    for (int i = 0; i < 256; ++i)
+        mono.setSample (0, i, 3.0f);
+    limiter->process (mono);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (mono.getSample (0, i), 3.0f);
+}
+
+} // namespace
