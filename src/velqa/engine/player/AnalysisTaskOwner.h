@@ -1,0 +1,65 @@
+#pragma once
+
+#include "task/AsyncTaskOwner.h"
+#include "tracks-db/CollectionTrack.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstddef>
+
+namespace task
+{
+class TaskManager;
+}
+
+namespace velqa
+{
+
+/** Owns the analysis tasks of collection tracks, one per track at most, and runs them on
+    thread 0 of the program's task manager: background analysis at priority 0.1, analysis the
+    user asked for at 0.5 or 1.0. A task of priority 1.0 is created and started inside a
+    suspension of the manager, so that a running background analysis stops and the new task
+    runs first.
+
+    For now the least the program shell needs: the analysis task itself is handed in by the
+    caller until the analysers exist, and the program's task manager is set from outside.
+
+    Program-wide, created on first use. Message thread. */
+class AnalysisTaskOwner : public task::AsyncTaskOwner<tracks_db::CollectionTrack>,
+                          public juce::DeletedAtShutdown
+{
+public:
+    /** Created on first use under its lock; null while it is being created. It may be deleted
+        (deleteInstance, or at shutdown) and created again later. */
+    static AnalysisTaskOwner* getInstance();
+
+    /** Deletes the instance under the same lock. */
+    static void deleteInstance();
+
+    ~AnalysisTaskOwner() override;
+
+    /** The manager the tasks run on (not owned). */
+    void setTaskManager (task::TaskManager* manager) noexcept { taskManager = manager; }
+
+    /** Starts the analysis (owned from now on) for the track, unless the track already has a
+        task or no manager is set: then the analysis is deleted and the answer is false. */
+    bool analyse (const core::Ref<tracks_db::CollectionTrack>& track, task::Task* analysis, float priority);
+
+    /** Whether the track has an analysis task. */
+    bool isRunning (const core::Ref<tracks_db::CollectionTrack>& track) const { return hasTask (track); }
+
+    /** The number of pending analyses. */
+    std::size_t getNumPending() const noexcept { return getRunningTasks().size(); }
+
+    /** Stops every analysis: suspends the manager, drops every task, resumes. */
+    void stopAll();
+
+private:
+    AnalysisTaskOwner() = default;
+
+    task::TaskManager* taskManager = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (AnalysisTaskOwner)
+};
+
+} // namespace velqa

@@ -1,0 +1,12 @@
+#include "velqa/engine/player/CallLog.h"
+
+namespace velqa
+{
+
+juce::StringArray& getStandInCallLog()
+{
+    static juce::StringArray log;
+    return log;
+}
+
+} // namespace velqa
