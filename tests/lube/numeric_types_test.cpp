@@ -163,8 +163,8 @@ TEST (NumericTypes, DisplayTextIsEmptyOutsideTheTypesOpenRange)
         { "double inf", DoubleType::getInstance(), dataOf<DoubleType> (infinity), "" },
         { "float 0.25", FloatType::getInstance(), dataOf<FloatType> (0.25f), "0.250" },
         { "float tiny", FloatType::getInstance(), dataOf<FloatType> (1e-39f), "" }, // below the smallest normal
-        // A derived type formats through the same rule.
-        { "sample rate", SampleRateType::getInstance(), dataOf<DoubleType> (44100.0), "44100.000" },
+        // A derived type may bring a notation of its own.
+        { "sample rate", SampleRateType::getInstance(), dataOf<DoubleType> (44100.0), "44100 Hz" },
     };
 
     for (const auto& c : cases)

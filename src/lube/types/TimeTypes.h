@@ -6,8 +6,10 @@ namespace lube
 {
 
 // Durations, points in time, byte counts and sample rates: plain numbers with a notation of
-// their own. Their notations and editors are not offered yet: they show their number as the
-// numeric types show it and createEditor gives null.
+// their own. Each type changes only the display text and, for the ones the user edits, the
+// editor; comparison, the numeric info, conversions and the text form are the numeric base
+// type's. Each is one stateless static object, usable from any thread except for the editors
+// (message thread) and the texts that translate words (the message thread's translation).
 
 /** A duration in seconds (double). */
 class RelativeTimeType : public DoubleType
@@ -16,6 +18,14 @@ public:
     static const RelativeTimeType& getInstance();
 
     bool isEditable (const ValueData&) const override { return true; }
+    /** A lube::RelativeTimeEditor. */
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
+
+    /** "mm:ss", with "hh:" in front from one hour on (hours are not reduced to a day: 40 hours
+        is "40:00:00"); empty when the duration is below one millisecond or not a number. A
+        negative duration is its length after a minus sign. */
+    juce::String toString (const ValueData& data) const override;
 
     // Typed access used by lube::Value: a duration (or its seconds) in, a duration out.
     using DoubleType::assign;
@@ -37,6 +47,10 @@ class RelativeTimeMsecType : public RelativeTimeType
 public:
     static const RelativeTimeMsecType& getInstance();
 
+    /** The duration's text followed by ":" and the milliseconds with three digits
+        ("01:15:250"). */
+    juce::String toString (const ValueData& data) const override;
+
 protected:
     RelativeTimeMsecType() = default;
 };
@@ -53,8 +67,14 @@ public:
     void create (ValueData& data, juce::Time time) const noexcept { data.set<std::int64_t> (time.toMilliseconds()); }
     void assign (ValueData& data, juce::Time time) const noexcept { data.set<std::int64_t> (time.toMilliseconds()); }
 
+    /** Empty for 0; otherwise the local time as "%m/%d/%y-%H:%M" (juce::Time::formatted). */
+    juce::String toString (const ValueData& data) const override;
+
 protected:
     TimeType() = default;
+
+    /** The time's local-time text in the pattern, empty for 0. */
+    static juce::String formatTime (const ValueData& data, const juce::String& pattern);
 };
 
 /** A point in time shown with seconds. */
@@ -62,6 +82,9 @@ class TimeSecsType : public TimeType
 {
 public:
     static const TimeSecsType& getInstance();
+
+    /** Empty for 0; otherwise the local time of day as "%H:%M:%S". */
+    juce::String toString (const ValueData& data) const override;
 
 protected:
     TimeSecsType() = default;
@@ -74,6 +97,12 @@ public:
     static const DateType& getInstance();
 
     bool isEditable (const ValueData&) const override { return true; }
+    /** A lube::DateEditor. */
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
+
+    /** Empty for 0; otherwise the local date in the short date form of the user's locale. */
+    juce::String toString (const ValueData& data) const override;
 
 protected:
     DateType() = default;
@@ -86,6 +115,13 @@ public:
     static const DateAndTimeType& getInstance();
 
     bool isEditable (const ValueData&) const override { return true; }
+    /** A lube::DateAndTimeEditor. */
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
+
+    /** Empty for 0; otherwise the short local date, "-" and the local time of day without
+        seconds, both as the user's locale writes them. */
+    juce::String toString (const ValueData& data) const override;
 
     juce::Time read (const Type& valueType, const ValueData& data) const noexcept
     {
@@ -103,6 +139,13 @@ public:
     static const BytesType& getInstance();
 
     bool isEditable (const ValueData&) const override { return true; }
+    /** A lube::BytesEditor. */
+    ValueEditor* createEditor (const ValueData& data) const override;
+    bool isEditorFor (const ValueData& data, ValueEditor* editor) const override;
+
+    /** The byte-size text of vice::formatByteSize: "" for 0, "1 Byte", "1023 Bytes",
+        "1.5 KB", ... */
+    juce::String toString (const ValueData& data) const override;
 
 protected:
     BytesType() = default;
@@ -113,6 +156,10 @@ class SampleRateType : public DoubleType
 {
 public:
     static const SampleRateType& getInstance();
+
+    /** The rate in JUCE's default number text followed by " Hz" ("44100 Hz"); "N/A" for 0,
+        a negative rate or one that is not a number. */
+    juce::String toString (const ValueData& data) const override;
 
 protected:
     SampleRateType() = default;

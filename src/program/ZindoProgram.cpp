@@ -1,0 +1,18 @@
+#include "program/ZindoProgram.h"
+
+ZindoProgram::ZindoProgram (const program::Version& version, const juce::String& name, const juce::String& applicationId)
+    : brelvox::BrelvoxProgram (name, applicationId, version,
+                               juce::URL ("https://www.brelvox.com/products/zindo"),
+                               juce::URL ("https://www.brelvox.com/products/zindo/controllers"))
+{
+}
+
+juce::String ZindoProgram::getUpperCaseName() const
+{
+    return "ZINDO";
+}
+
+int ZindoProgram::getDefaultRoutingMode() const
+{
+    return 1;
+}

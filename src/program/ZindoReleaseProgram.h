@@ -1,0 +1,17 @@
+#pragma once
+
+#include "program/ZindoProgram.h"
+
+/** The released build of the product: Zindo 3.2.0. */
+class ZindoReleaseProgram : public ZindoProgram
+{
+public:
+    static constexpr const char* applicationId = "com.brelvox.zindo";
+
+    ZindoReleaseProgram();
+};
+
+/** The process entry of the product: builds the program object, runs it with the process's
+    arguments (see program::getCommandLineArguments) and destroys it; the run's result is the
+    process's exit code. Call it from main, on the thread that is to become the message thread. */
+int zindoMain (int argc, const char* const* argv);

@@ -1,0 +1,18 @@
+#include "vmod/CollectionPanelSingletons.h"
+
+#include "program/CollectionInput.h"
+
+namespace vmod
+{
+
+void createCollectionPanelSingletons()
+{
+    brelvox::getCollectionInput();
+}
+
+void releaseCollectionPanelSingletons()
+{
+    brelvox::deleteCollectionInput();
+}
+
+} // namespace vmod

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace vmod
+{
+
+/** Creates the collection panel's program-wide objects, among them the program's collection
+    input port (brelvox::getCollectionInput). Message thread, during start-up. */
+void createCollectionPanelSingletons();
+
+/** Deletes what createCollectionPanelSingletons created, the collection input port included;
+    none of them is created again afterwards. Message thread, in the shutdown order. */
+void releaseCollectionPanelSingletons();
+
+} // namespace vmod

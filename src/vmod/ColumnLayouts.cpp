@@ -1,0 +1,10 @@
+#include "vmod/ColumnLayouts.h"
+
+namespace vmod
+{
+
+void registerDefaultColumnLayouts (settings::SettingsManager&)
+{
+}
+
+} // namespace vmod

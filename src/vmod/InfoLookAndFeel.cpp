@@ -1,0 +1,9 @@
+#include "vmod/InfoLookAndFeel.h"
+
+namespace vmod
+{
+
+InfoLookAndFeel::InfoLookAndFeel() = default;
+InfoLookAndFeel::~InfoLookAndFeel() = default;
+
+} // namespace vmod

@@ -1,0 +1,23 @@
+#include "vmod/RekordboxExport.h"
+
+#include <atomic>
+
+namespace vmod
+{
+
+namespace
+{
+std::atomic<int> exportCount { 0 };
+}
+
+void exportRekordboxXml (brelvox::CollectionInput&)
+{
+    ++exportCount;
+}
+
+int getRekordboxExportCount() noexcept
+{
+    return exportCount.load();
+}
+
+} // namespace vmod

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "program/CollectionInput.h"
+
+namespace vmod
+{
+
+/** Exports the collection that the port holds as rekordbox XML. Nothing is written yet: each
+    call is only counted. Message thread. */
+void exportRekordboxXml (brelvox::CollectionInput& collectionInput);
+
+/** How many exports were asked for since the process started. */
+int getRekordboxExportCount() noexcept;
+
+} // namespace vmod

@@ -1,0 +1,119 @@
+#include "program/SkinBinaryData.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class SkinBinaryDataTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    brelvox::SkinBinaryData skin;
+};
+
+TEST_F (SkinBinaryDataTest, TheRootDocumentIsTheEmbeddedLayout)
+{
+    const auto root = juce::parseXML (skin.getRootDocument());
+
+    ASSERT_NE (root, nullptr);
+    EXPECT_TRUE (root->hasTagName ("application"));
+    EXPECT_NE (root->getChildByName ("head"), nullptr);
+    EXPECT_NE (root->getChildByName ("body"), nullptr);
+    EXPECT_TRUE (skin.isBuiltIn());
+}
+
+TEST_F (SkinBinaryDataTest, TextsAreFoundWithEitherSeparatorAndMissingOnesAreEmpty)
+{
+    const auto sheet = skin.getText ("css/main.css");
+
+    EXPECT_TRUE (sheet.contains ("<style>"));
+    EXPECT_EQ (skin.getText ("css\\main.css"), sheet);
+    EXPECT_EQ (skin.getText ("application.xml"), skin.getRootDocument());
+
+    for (const auto* missing : { "css/other.css", "main.css", "css/", "" })
+        EXPECT_EQ (skin.getText (missing), juce::String()) << missing;
+}
+
+TEST_F (SkinBinaryDataTest, AnImageIsDecodedOnceAndThenServedFromTheCache)
+{
+    const auto first = skin.getImage ("images/logo.png");
+
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getWidth(), 24);
+    EXPECT_EQ (first.getHeight(), 24);
+    EXPECT_TRUE (first.hasAlphaChannel());
+
+    // Equal images share their pixels: the second request decoded nothing.
+    EXPECT_EQ (skin.getImage ("images/logo.png"), first);
+    EXPECT_EQ (skin.loadImage ("images/logo.png"), first);
+    EXPECT_EQ (juce::ImageCache::getFromHashCode (juce::String ("images/logo.png").hashCode64()), first);
+
+    EXPECT_TRUE (skin.getImage ("images\\logo.png").isValid());
+}
+
+TEST_F (SkinBinaryDataTest, MissingOrUndecodableResourcesGiveNullImagesAndDrawables)
+{
+    EXPECT_FALSE (skin.getImage ("images/missing.png").isValid());
+    EXPECT_FALSE (skin.getImage ("application.xml").isValid()) << "text is no image";
+    EXPECT_FALSE (skin.getImage ("").isValid());
+
+    EXPECT_EQ (skin.createDrawable ("missing.svg"), nullptr);
+    EXPECT_EQ (skin.getDrawable (""), nullptr);
+    EXPECT_EQ (skin.createDrawable ("css\\main.css"), nullptr) << "XML that is no SVG";
+}
+
+TEST_F (SkinBinaryDataTest, DrawablesAreReadFromSvgOrBitmapsUnderTheirExactName)
+{
+    const auto svg = skin.getDrawable ("logo.svg");
+    ASSERT_NE (svg, nullptr);
+    EXPECT_EQ (dynamic_cast<juce::DrawableImage*> (svg.get()), nullptr);
+    EXPECT_NEAR (svg->getDrawableBounds().getWidth(), 60.0f, 1.0f) << "the logo disc's diameter";
+
+    const auto bitmap = skin.createDrawable ("images\\logo.png");
+    ASSERT_NE (dynamic_cast<juce::DrawableImage*> (bitmap.get()), nullptr);
+    EXPECT_EQ (dynamic_cast<juce::DrawableImage*> (bitmap.get())->getImage().getWidth(), 24);
+
+    // Drawable names are not converted: a forward slash finds nothing.
+    EXPECT_EQ (skin.createDrawable ("images/logo.png"), nullptr);
+}
+
+TEST_F (SkinBinaryDataTest, EveryFileTheSkinNamesIsServed)
+{
+    const auto root = juce::parseXML (skin.getRootDocument());
+    ASSERT_NE (root, nullptr);
+
+    int sheets = 0, images = 0, drawables = 0;
+
+    for (auto* style : root->getChildByName ("head")->getChildWithTagNameIterator ("style"))
+    {
+        const auto source = style->getStringAttribute ("source");
+        const auto sheet = juce::parseXML (skin.getText (source));
+        ASSERT_NE (sheet, nullptr) << source;
+        ++sheets;
+
+        auto* rules = sheet->getChildByName ("head")->getChildByName ("style");
+        ASSERT_NE (rules, nullptr) << source;
+
+        for (auto* rule : rules->getChildIterator())
+        {
+            if (rule->hasAttribute ("background-image"))
+            {
+                EXPECT_TRUE (skin.getImage (rule->getStringAttribute ("background-image")).isValid()) << rule->getTagName();
+                ++images;
+            }
+
+            if (rule->hasAttribute ("background-drawable"))
+            {
+                EXPECT_NE (skin.getDrawable (rule->getStringAttribute ("background-drawable")), nullptr) << rule->getTagName();
+                ++drawables;
+            }
+        }
+    }
+
+    EXPECT_EQ (sheets, 1);
+    EXPECT_GT (images, 0);
+    EXPECT_GT (drawables, 0);
+}
+
+} // namespace
