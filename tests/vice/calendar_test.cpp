@@ -175,6 +175,9 @@ TEST_F (CalendarTest, YearsAndMonthsWrapAtTheirEnds)
 {
     CalendarComponent calendar;
     calendar.setDay (day (2024, 4, 10), true);
+    calendar.addToDesktop (0); // the year field takes the keyboard focus
+    calendar.setVisible (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return calendar.isShowing(); }));
 
     calendar.setYear (1599);
     EXPECT_EQ (calendar.getDisplayedMonth(), day (3000, 4, 1));
