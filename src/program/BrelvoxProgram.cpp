@@ -12,6 +12,8 @@
 #include "settings/LanguageBinding.h"
 #include "settings/SettingsFile.h"
 #include "task/TaskManager.h"
+#include "velqa/core/audio/AudioIO.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
 namespace brelvox
@@ -118,7 +120,7 @@ void BrelvoxProgram::declareOptions (program::CommandLineParser& parser) const
 
 int BrelvoxProgram::runApplication()
 {
-    return 0;
+    return program::Program::runApplication (windowedMode);
 }
 
 std::unique_ptr<settings::SettingsFile> BrelvoxProgram::createSettings()
@@ -185,8 +187,21 @@ bool BrelvoxProgram::loadUserControllerMappings() const
     return true;
 }
 
-void BrelvoxProgram::settingChanged (settings::SettingsManager*, int)
+void BrelvoxProgram::settingChanged (settings::SettingsManager* manager, int key)
 {
+    if (key != velqa::BrelvoxSettingsProvider::autoSelect || automaticDeviceChoiceDone || manager == nullptr)
+        return;
+
+    const auto* application = getRunningApplication();
+    const auto* store = dynamic_cast<settings::SettingsFile*> (manager);
+
+    if (application == nullptr || ! application->isStarting() || store == nullptr || ! store->isLoading())
+        return;
+
+    automaticDeviceChoiceDone = true;
+
+    if (auto* audio = velqa::AudioIO::getInstance())
+        velqa::applyPresets (audio->getDeviceManager(), manager->getProperty (key).getBool());
 }
 
 } // namespace brelvox

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/ControllerMappingDocuments.h"
 #include "program/Program.h"
 #include "program/SettingsUpgrader.h"
 #include "settings/SettingsListener.h"
@@ -9,6 +10,11 @@
 namespace settings
 {
 class LanguageBinding;
+}
+
+namespace velqa
+{
+class AudioDevicePresetList;
 }
 
 namespace vmod
@@ -63,7 +69,7 @@ public:
         is positional and no command line is rejected. */
     void declareOptions (program::CommandLineParser& parser) const override;
 
-    /** Answers 0 without starting anything: the windowed application is not built yet. */
+    /** Runs the windowed application and answers its exit code. */
     int runApplication() override;
 
     /** The settings store of getSettingsFile, with the embedded translations registered
@@ -97,7 +103,65 @@ public:
     /** Whether the controller list loads the user's own mapping files; true here. */
     virtual bool loadUserControllerMappings() const;
 
+    /** The first time "autoSelect" changes while the application starts and the settings
+        load, the audio engine opens a device from its presets, automatically chosen when
+        "autoSelect" is on. Later changes do nothing. */
     void settingChanged (settings::SettingsManager* manager, int key) override;
+
+    /** Hands a second start's text to the main editor's handler (read all the same without an
+        editor, but then no skin runs scripts). */
+    void openUri (const juce::String& text) override;
+
+    //==============================================================================
+    // The start-up of the DJ program, in the order the application calls these
+    // (BrelvoxProgramStartup.cpp).
+
+    /** A FramedSplashScreen with the program's image, at least 1500 ms on screen, gone at a
+        click. Null when the program has no splash image. */
+    juce::SplashScreen* createSplashScreen() override;
+
+    /** When no settings file exists yet: takes over a former version's preferences behind a
+        modal progress window; true then. */
+    bool migratePreferences() override;
+
+    /** Registers the engine, the object model and the collection, installs the crash handler,
+        copies the built-in audio presets and creates the audio input/output, and makes the
+        collection look and feel the default. */
+    int initialiseBeforeUi() override;
+
+    /** Every provider and group of settings of the DJ program. */
+    void registerSettings() override;
+
+    /** The user-interface initialisation: the sound-card manager, the fonts, the main editor
+        and the controllers; reported by the traces "Initializing the application..." and
+        "Application initialisation done.". Answers the editor's component. */
+    juce::Component* createMainComponent (vice::KioskController& kioskController, vice::Window& window) override;
+
+    /** Routing, external control, pitch modes and the language of a new user; then the audio
+        device from the presets and the sound-card manager (its answer). */
+    bool applyFirstRunDefaults() override;
+
+    /** With a main editor: a loaded video plug-in makes the editor refresh its commands,
+        otherwise "Video Plugin Compatible" becomes true. */
+    void updatePluginState() override;
+
+    /** Releases what the start-up created, in the teardown's order, so far as it exists. */
+    void shutdownProgram() override;
+
+    /** The splash image, decoded or drawn on each call; an invalid image for none. */
+    virtual juce::Image getSplashImage() const = 0;
+
+    /** Appends the built-in audio device presets, in the order they are tried. */
+    virtual void getAudioDevicePresets (velqa::AudioDevicePresetList& presets) const = 0;
+
+    /** Appends the built-in controller mapping documents: the DJ program's 91. */
+    virtual void getBuiltInControllerMappings (ControllerMappingDocuments& documents) const;
+
+    /** The language a new user starts with: the installer's, else the session's; -1 for none. */
+    virtual std::int32_t getDefaultLanguage() const;
+
+    /** The two task property keys taken at start-up (0 before). */
+    std::int32_t getStartupTaskId (int index) const noexcept { return startupTaskIds[index & 1]; }
 
     /** Null while there is no editor. */
     ProgramEditor* getMainEditor() const noexcept { return mainEditor.get(); }
@@ -108,6 +172,7 @@ protected:
 
 private:
     void registerTranslationTables();
+    void createControllers();
 
     std::unique_ptr<task::TaskManager> taskManager;
     SettingsUpgrader settingsUpgrader;
@@ -115,6 +180,8 @@ private:
     std::unique_ptr<AliasRegistry> aliasRegistry;
     // Refers to the settings store: released by the teardown before the store is deleted.
     std::unique_ptr<settings::LanguageBinding> languageBinding;
+    bool automaticDeviceChoiceDone = false;
+    std::int32_t startupTaskIds[2] = { 0, 0 };
 
     JUCE_DECLARE_NON_COPYABLE (BrelvoxProgram)
 };

@@ -13,6 +13,12 @@ class AliasTranslator;
 class ControlCenter;
 } // namespace control
 
+namespace juce
+{
+class Component;
+class SplashScreen;
+} // namespace juce
+
 namespace maquillage
 {
 class GuiActionManager;
@@ -28,6 +34,12 @@ namespace task
 {
 class TaskManager;
 }
+
+namespace vice
+{
+class KioskController;
+class Window;
+} // namespace vice
 
 namespace program
 {
@@ -59,6 +71,15 @@ public:
         /** Shows the text as the main window's title; nothing while there is no window. */
         virtual void setWindowTitle (const juce::String&) {}
 
+        /** Asks the program to quit (see Program::requestQuit); when it agrees, the framework
+            leaves its message loop soon after. The main window's close button asks with force
+            false, a termination signal with force true. Nothing here. Message thread. */
+        virtual void systemRequestedQuit (bool /*force*/) {}
+
+        /** True while the framework is still running the application's start-up; false
+            here. */
+        virtual bool isStarting() const { return false; }
+
     protected:
         Program& program;
 
@@ -66,6 +87,18 @@ public:
         int quitFlag = 0;
 
         JUCE_DECLARE_NON_COPYABLE (Application)
+    };
+
+    /** The windowed application (MainWindowApplication.h) and the one without a window
+        (InvisibleApplication.h). */
+    class MainWindowApplication;
+    class InvisibleApplication;
+
+    /** What runApplication runs. */
+    enum ApplicationMode
+    {
+        windowedMode = 0,
+        invisibleMode = 1
     };
 
     /** The web pages are kept as given; translations may replace them (see getWebPageUrl). */
@@ -121,6 +154,48 @@ public:
 
     /** Runs the application until the user quits; the result is the process's exit code. */
     virtual int runApplication() = 0;
+
+    /** A text handed over by a second start of the program (its command line), or an address
+        of the program's own; nothing here. Message thread. */
+    virtual void openUri (const juce::String& text);
+
+    /** The user-interface initialisation: builds what the main window shows and answers it
+        (owned by the program; the window only shows it), or null. Called once, inside the main
+        window's construction, with the window's kiosk controller and the window. Null here. */
+    virtual juce::Component* createMainComponent (vice::KioskController& kioskController, vice::Window& window);
+
+    /** Takes over what a former version left, when this version has no settings file yet;
+        true when it ran. Before the settings store exists. False here. */
+    virtual bool migratePreferences();
+
+    /** The splash screen shown during the start-up, or null. It deletes itself (it is also
+        deleted at JUCE's shutdown); the application deletes it when the main window is about
+        to be shown. Null here. */
+    virtual juce::SplashScreen* createSplashScreen();
+
+    /** The very first start only (no settings file before it), after the window is shown:
+        the settings a new user starts with. Answers whether the sound card came up. Nothing
+        here, and true. */
+    virtual bool applyFirstRunDefaults();
+
+    /** After the first-run defaults: brings the video plug-in's state in line. Nothing here. */
+    virtual void updatePluginState();
+
+    /** Declares every setting and setting group of the program to the settings store, after
+        the program's own provider. Nothing here. */
+    virtual void registerSettings();
+
+    /** A quit request (the window's close button, the system): true when the program may quit.
+        A forced request may not ask the user. True here. */
+    virtual bool requestQuit (bool force);
+
+    /** What must exist before the control centre and the window: registries, the engine, the
+        default look and feel. Answers 0. Nothing here. */
+    virtual int initialiseBeforeUi();
+
+    /** The program's teardown, after the main window is gone and the settings are saved.
+        Nothing here. */
+    virtual void shutdownProgram();
 
     /** A new settings store over getSettingsFile, with no command-line overrides. */
     virtual std::unique_ptr<settings::SettingsFile> createSettings();
@@ -182,10 +257,19 @@ public:
     /** Hands getWindowTitle to the running application, if any. */
     void updateWindowTitle();
 
-protected:
+    /** Runs the framework application of the mode until it quits and answers its exit code:
+        the windowed application, or the one without a window (the settings and the pre-window
+        initialisation only). When the program is single-instance and another instance of it
+        runs for this user, the command line is handed to that instance instead and the answer
+        is 0 at once, with nothing started. Message thread (the thread that becomes it). */
+    int runApplication (ApplicationMode mode);
+
     /** The application while it runs, null otherwise (not owned). */
-    void setRunningApplication (Application* application) noexcept { runningApplication = application; }
     Application* getRunningApplication() const noexcept { return runningApplication; }
+
+protected:
+    /** Set by the application while it runs (not owned). */
+    void setRunningApplication (Application* application) noexcept { runningApplication = application; }
 
     /** The application hands over the store and the centre it created, and takes them back
         (null) to delete them in its shutdown order. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace program
 {
 
@@ -9,6 +11,11 @@ struct WindowDefaults
 {
     bool resizable = true;
     bool maximisedByDefault = false;
+    /** The window's frame comes from the window manager rather than from JUCE. */
+    bool nativeTitleBar = true;
+    bool dropShadow = true;
+    /** ARGB; 0 takes the window colour of the default look and feel. */
+    std::uint32_t backgroundColour = 0;
     int minimumWidth = 1280;
     int minimumHeight = 720;
     int maximumWidth = 2048;

@@ -1,5 +1,7 @@
 #include "program/ZindoProgram.h"
 
+#include "program/BuiltInAudioDevicePresets.h"
+
 ZindoProgram::ZindoProgram (const program::Version& version, const juce::String& name, const juce::String& applicationId)
     : brelvox::BrelvoxProgram (name, applicationId, version,
                                juce::URL ("https://www.brelvox.com/products/zindo"),
@@ -15,4 +17,19 @@ juce::String ZindoProgram::getUpperCaseName() const
 int ZindoProgram::getDefaultRoutingMode() const
 {
     return 1;
+}
+
+juce::Image ZindoProgram::getSplashImage() const
+{
+    return {};
+}
+
+void ZindoProgram::getAudioDevicePresets (velqa::AudioDevicePresetList& presets) const
+{
+    brelvox::addBuiltInAudioDevicePresets (presets);
+}
+
+void ZindoProgram::getBuiltInControllerMappings (brelvox::ControllerMappingDocuments& documents) const
+{
+    brelvox::addZindoControllerMappings (documents);
 }

@@ -14,4 +14,13 @@ public:
 
     /** 1. */
     int getDefaultRoutingMode() const override;
+
+    /** None: the product's build class supplies the image. */
+    juce::Image getSplashImage() const override;
+
+    /** The product's ten presets (brelvox::addBuiltInAudioDevicePresets). */
+    void getAudioDevicePresets (velqa::AudioDevicePresetList& presets) const override;
+
+    /** The DJ program's 91 documents, then "Denon DN-S3700 Hybrid". */
+    void getBuiltInControllerMappings (brelvox::ControllerMappingDocuments& documents) const override;
 };

@@ -9,6 +9,9 @@ public:
     static constexpr const char* applicationId = "com.brelvox.zindo";
 
     ZindoReleaseProgram();
+
+    /** The product's splash picture, drawn on each call. */
+    juce::Image getSplashImage() const override;
 };
 
 /** The process entry of the product: builds the program object, runs it with the process's

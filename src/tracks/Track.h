@@ -1,27 +1,118 @@
 #pragma once
 
-#include "core/RefCounted.h"
+#include "core/Ref.h"
+#include "lube/DynamicPropertyContainer.h"
+#include "lube/Value.h"
+#include "stuff/Row.h"
+#include "tracks/CueLoops.h"
+#include "tracks/TrackStatus.h"
 
 #include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <mutex>
+
+namespace tracks_db
+{
+class AnalysisResult;
+}
 
 namespace tracks
 {
 
-/** A track of the program's model, shared by reference with the decks, samplers, lists and
-    tasks that use it.
+/** The one object through which the program sees a track, whatever holds it: the collection, a
+    file, a list entry, a remote service, another program's library. A row whose properties are
+    values addressed by the track property ids (tracks/TrackPropertyIds.h), with a status kept
+    by the track itself and hooks for analysis, cue points and artwork that subclasses fill in.
 
-    For now only what the decks and task owners need of it: a shared object with a title.
-    Not copyable. */
-class Track : public virtual core::RefCounted
+    The status may be changed from several threads: its operations run their read-change-store
+    under the track's own recursive lock and announce the change (a change of property 1 to the
+    row's listeners and owner) after leaving it, so listeners never run under the lock. The lock
+    is never taken on the audio thread. Other properties follow the row's thread rules.
+
+    Shared through core::Ref. Not copyable. */
+class Track : public stuff::Row, public lube::DynamicPropertyListener
 {
 public:
-    explicit Track (const juce::String& trackTitle = {}) : title (trackTitle) {}
-    ~Track() override = default;
+    /** An empty status. The owner may be null. */
+    explicit Track (stuff::Rows* owner);
+    ~Track() override;
 
-    const juce::String& getTitle() const noexcept { return title; }
+    /** The row's flags with 0x80, and 0x4000 while the status holds the missing kind. */
+    std::uint32_t getRowFlags() const override;
+
+    //==============================================================================
+    /** The track that holds the data: this one, or the track a list entry stands for. */
+    virtual const Track* getSourceTrack() const { return this; }
+    virtual Track* getSourceTrack() { return this; }
+
+    /** The track's analysis; none here. */
+    virtual tracks_db::AnalysisResult* getAnalysisResult (bool load);
+
+    /** The beat time, tempo and beat number at a time of the track; false (the outputs left
+        alone) when the track cannot tell, as here. */
+    virtual bool getBeatInfo (double timeMs, double& beatTimeMs, double& bpm, int& beatNumber) const;
+
+    /** Hands new analysis data to the track; nothing here. */
+    virtual void updateAnalysis (tracks_db::AnalysisResult* update, bool notify);
+
+    /** The track's cue points and loops; none here. */
+    virtual core::Ref<CueLoops> getCueLoops() const;
+    /** Stores a copy of the set; nothing here. */
+    virtual void setCueLoops (const CueLoops& cueLoops);
+
+    /** Whether the analysis file exists. */
+    virtual bool hasAnalysis() const;
+    /** The nonexistent file here. */
+    virtual juce::File getAnalysisFile() const;
+
+    /** Nothing here. */
+    virtual void setArtwork (const lube::Value& artwork);
+
+    /** The file named by the "fullpath" property (20); the nonexistent file when that is empty,
+        not an absolute path, or a remote track's address ("remote-track://..."). */
+    virtual juce::File getFile() const;
+
+    /** Copies the source track's artwork (property 27) into artwork, after asking it for its
+        artwork status (property 28) so that a lazy source can start fetching. */
+    virtual void getArtwork (lube::Value& artwork) const;
+
+    //==============================================================================
+    /** A copy of the current status (sharing its items). */
+    TrackStatus getStatus() const;
+
+    /** Stores a copy of the status and announces it, unless it equals the current one. */
+    void setStatus (const TrackStatus& status);
+
+    /** Adds (or replaces) an item of the kind with the value and announces the change. */
+    void setStatusValue (std::int32_t kind, float value);
+
+    /** Removes the kind; announces only when the status held it. */
+    void clearStatusFlag (std::int32_t kind);
+
+    /** Gives the item of the kind the value (the item tells its own listeners) and announces
+        the status. Nothing happens when the status does not hold the kind. */
+    void updateStatusFlagValue (std::int32_t kind, float value);
+
+    /** Takes over the inherited kinds of the source track's status (each copied when the source
+        holds it, removed when not) and announces the status. */
+    void refreshStatusFromSource();
+
+    /** The status value itself: what subclasses answer for property 1. */
+    const lube::Value& getIdValue() const noexcept { return statusValue; }
+
+    //==============================================================================
+    void propertyChanged (lube::DynamicPropertyContainer*, const juce::String&) override {}
+    void propertyRemoved (lube::DynamicPropertyContainer*, const juce::String&) override {}
 
 private:
-    juce::String title;
+    /** Stores the status under the lock; with the equality test an equal status is not stored.
+        True when it was stored. */
+    bool storeStatus (const TrackStatus& status, bool testEquality);
+    void announceStatus();
+
+    lube::Value statusValue;
+    mutable std::recursive_mutex lock;
 
     JUCE_DECLARE_NON_COPYABLE (Track)
 };

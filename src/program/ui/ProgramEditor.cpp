@@ -1,5 +1,8 @@
 #include "program/ui/ProgramEditor.h"
 
+#include "program/BrelvoxProgram.h"
+#include "program/ui/UriCommandHandler.h"
+
 namespace brelvox
 {
 
@@ -14,6 +17,11 @@ ProgramEditor::~ProgramEditor() = default;
 
 void ProgramEditor::connectCollectionPanel()
 {
+}
+
+void ProgramEditor::handleUri (const juce::String& text)
+{
+    UriCommandHandler (program.getControlCenter(), layoutManager).handleUri (text);
 }
 
 } // namespace brelvox

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace maquillage
+{
+class LayoutManager;
+}
+
 namespace brelvox
 {
 
@@ -25,6 +30,14 @@ public:
     /** Connects the collection panel to the controllers once they exist. */
     void connectCollectionPanel();
 
+    /** A text handed to the running program from outside (a second start, an address of the
+        program's own scheme): offered to the online services, then carried out as a command
+        (UriCommandHandler), with the skin's layout manager running scripts. */
+    void handleUri (const juce::String& text);
+
+    /** The skin's layout manager; null while no skin is loaded. */
+    maquillage::LayoutManager* getLayoutManager() const noexcept { return layoutManager; }
+
     bool isQuitInProgress() const noexcept { return quitInProgress; }
     void setQuitInProgress (bool inProgress) noexcept { quitInProgress = inProgress; }
 
@@ -32,6 +45,7 @@ private:
     BrelvoxProgram& program;
     juce::DocumentWindow* mainWindow;
     bool quitInProgress = false;
+    maquillage::LayoutManager* layoutManager = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (ProgramEditor)
 };

@@ -1,6 +1,7 @@
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 
 #include "task/TaskManager.h"
+#include "tracks-db/CollectionRepository.h"
 
 #include <memory>
 #include <mutex>
@@ -78,6 +79,13 @@ void AnalysisTaskOwner::stopAll()
 
     const task::TaskManager::ScopedSuspend suspension (*taskManager);
     stopAllTasks();
+}
+
+void AnalysisTaskOwner::setRepository (stuff::Repository* repository)
+{
+    auto* collectionRepository = dynamic_cast<tracks_db::CollectionRepository*> (repository);
+    database = collectionRepository != nullptr ? &collectionRepository->getDatabase() : nullptr;
+    databaseOpen = database != nullptr && database->isOpen();
 }
 
 } // namespace velqa

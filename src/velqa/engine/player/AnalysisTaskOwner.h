@@ -7,9 +7,19 @@
 
 #include <cstddef>
 
+namespace stuff
+{
+class Repository;
+}
+
 namespace task
 {
 class TaskManager;
+}
+
+namespace tracks_db
+{
+class CollectionDatabase;
 }
 
 namespace velqa
@@ -54,10 +64,20 @@ public:
     /** Stops every analysis: suspends the manager, drops every task, resumes. */
     void stopAll();
 
+    /** The open collection's repository: the analyses work on its database connection. Only
+        the connection (not owned) and whether it is open are kept; a repository that is not a
+        collection's, or none, leaves no connection. */
+    void setRepository (stuff::Repository* repository);
+
+    tracks_db::CollectionDatabase* getDatabase() const noexcept { return database; }
+    bool isDatabaseOpen() const noexcept { return databaseOpen; }
+
 private:
     AnalysisTaskOwner() = default;
 
     task::TaskManager* taskManager = nullptr;
+    tracks_db::CollectionDatabase* database = nullptr;
+    bool databaseOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE (AnalysisTaskOwner)
 };

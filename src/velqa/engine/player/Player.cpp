@@ -66,7 +66,13 @@ void Player::portChanged (pipes::ConnectionPortBase*)
         return;
 
     loadedTrack = track;
-    log (track != nullptr ? "load " + track->getTitle() : juce::String ("unloaded"));
+
+    juce::String name;
+
+    if (track != nullptr)
+        track->getDisplayText (name);
+
+    log (track != nullptr ? "load " + name : juce::String ("unloaded"));
 
     for (auto* l : std::vector<PlayerListener*> (listeners))
         l->trackChanged (this);

@@ -1,3 +1,4 @@
+#include "tracks-db/CollectionTrack.h"
 #include "velqa/engine/player/CallLog.h"
 #include "velqa/ui/desk/SessionComponent.h"
 
@@ -66,7 +67,7 @@ TEST (SessionDecks, TheCallsOfTheProgramShellAreLoggedInOrder)
     deck->addListener (&watcher);
 
     EXPECT_TRUE (deck->isIdle());
-    deck->getTrackPort().setValue (new tracks::Track ("Intro"));
+    deck->getTrackPort().setValue (new tracks_db::CollectionTrack (lube::Id (1), "Intro"));
     deck->play();
     EXPECT_FALSE (deck->isIdle());
     deck->unloadTrack();

@@ -1,0 +1,458 @@
+// The DJ program's part of the start-up and of the teardown: the hooks that the windowed
+// application calls, in its order. Each step names the subsystem it brings up; subsystems that
+// are not built yet answer through their stand-ins.
+
+#include "program/BrelvoxProgram.h"
+
+#include "babylon/Languages.h"
+#include "babylon/Localisation.h"
+#include "control/ControlCenter.h"
+#include "control/ControllerFactory.h"
+#include "control/ControllerInfo.h"
+#include "core/StandInLog.h"
+#include "crash/Dumper.h"
+#include "crash/ExceptionFilter.h"
+#include "legacy/VlkFinder.h"
+#include "lube/ObjectFactory.h"
+#include "mapped/PluginRegistry.h"
+#include "maquillage/LayoutManager.h"
+#include "midi/MidiControllerList.h"
+#include "midi/MidiInputs.h"
+#include "midi/MidiSetup.h"
+#include "program/Accessors.h"
+#include "program/AliasRegistry.h"
+#include "program/BuiltInAudioDevicePresets.h"
+#include "program/CollectionInput.h"
+#include "program/FontFallbackList.h"
+#include "program/FramedSplashScreen.h"
+#include "program/PreferencesMigrator.h"
+#include "program/ui/ProgramEditor.h"
+#include "program/ui/UriCommandHandler.h"
+#include "itracks/ItracksSettingsProvider.h"
+#include "remote_media/RemoteSettings.h"
+#include "settings/LanguageBinding.h"
+#include "settings/SettingsFile.h"
+#include "stuff/ColumnTypes.h"
+#include "task/Task.h"
+#include "task/TaskManager.h"
+#include "trace/Traces.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks-db/TracksDbSettingsProvider.h"
+#include "tracks/TracksRegistration.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "velqa/core/audio/AudioDevicePreset.h"
+#include "velqa/core/audio/AudioDeviceValidator.h"
+#include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/ExternalControlFactory.h"
+#include "velqa/core/audio/Q58Manager.h"
+#include "velqa/core/plugin/PluginSettings.h"
+#include "velqa/krelix/KrelixSettings.h"
+#include "velqa/krelix/Module.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "velqa/ui/settings/KeyboardControllerMapping.h"
+#include "velqa/ui/settings/SettingsGroups.h"
+#include "velqa/ui/widgets/RefreshManager.h"
+#include "velqa/ui/widgets/VelqaLookAndFeel.h"
+#include "vmod/CollectionPanelSingletons.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
+#include "vmod/ColumnLayouts.h"
+#include "vmod/VModSettingsProvider.h"
+#include "vice/Window.h"
+#include "vsp/Vsp.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+namespace brelvox
+{
+
+namespace
+{
+using settings::PropertyValue;
+using Key = velqa::BrelvoxSettingsProvider::Key;
+
+/** The picture shown for a controller without one of its own: a plain controller outline,
+    drawn once and kept as PNG data for the process's life. */
+const juce::MemoryBlock& getDefaultControllerPicture()
+{
+    static const juce::MemoryBlock data = [] {
+        juce::Image image (juce::Image::ARGB, 64, 64, true);
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::lightgrey);
+            g.drawRoundedRectangle (6.0f, 14.0f, 52.0f, 36.0f, 6.0f, 2.0f);
+            g.fillEllipse (14.0f, 24.0f, 14.0f, 14.0f);
+            g.fillEllipse (36.0f, 24.0f, 14.0f, 14.0f);
+        }
+
+        juce::MemoryOutputStream stream;
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+        return stream.getMemoryBlock();
+    }();
+
+    return data;
+}
+
+void setBool (settings::SettingsManager& store, int key, bool value)
+{
+    store.setProperty (key, PropertyValue (value));
+}
+
+void setInt (settings::SettingsManager& store, int key, int value)
+{
+    store.setProperty (key, PropertyValue (value));
+}
+} // namespace
+
+//==============================================================================
+void BrelvoxProgram::openUri (const juce::String& text)
+{
+    UriCommandHandler::openUri (*this, text);
+}
+
+juce::SplashScreen* BrelvoxProgram::createSplashScreen()
+{
+    const auto image = getSplashImage();
+
+    // JUCE's splash screen shows itself as soon as it exists, so without an image there is
+    // nothing to build.
+    if (! image.isValid())
+        return nullptr;
+
+    const auto& version = getVersion();
+    auto* splash = new FramedSplashScreen (getCompanyShortName(), getName(), version.toString (false, false),
+                                           version.getStageName (true), image);
+    splash->deleteAfterDelay (juce::RelativeTime::milliseconds (1500), true);
+    return splash;
+}
+
+bool BrelvoxProgram::migratePreferences()
+{
+    const auto settingsFile = getSettingsFile();
+
+    if (settingsFile.existsAsFile())
+        return false;
+
+    velqa::VelqaLookAndFeel lookAndFeel;
+    {
+        PreferencesMigrator migrator (settingsFile, getVersion());
+        migrator.setLookAndFeel (&lookAndFeel);
+        migrator.runThread (5);
+    }
+
+    return true;
+}
+
+int BrelvoxProgram::initialiseBeforeUi()
+{
+    lube::initialiseObjectModel();
+    stuff::registerColumnTypes();
+    tracks::registerTypes();
+    tracks::registerRepositorySchemes();
+    tracks_db::registerRepositorySchemes();
+
+    // From here on a fault leaves a dump in the data folder's "Crashes" folder.
+    const auto crashFolder = getDataFolder().getChildFile ("Crashes");
+    crashFolder.createDirectory();
+    crash::Dumper::getInstance (crashFolder);
+    crash::installExceptionFilter();
+
+    vsp::initialise();
+
+    startupTaskIds[0] = task::Task::newUniqueId();
+    startupTaskIds[1] = task::Task::newUniqueId();
+
+    vmod::createCollectionPanelSingletons();
+
+    velqa::AudioDevicePresetList presets;
+    getAudioDevicePresets (presets);
+    velqa::setPresetList (presets);
+    velqa::AudioIO::getInstance();
+
+    velqa::registerEngineSingletons();
+
+    collectionLookAndFeel = createCollectionLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel (collectionLookAndFeel.get());
+
+    if (auto* finder = obsolete::VlkFinder::getInstance())
+        finder->search();
+
+    if (auto* store = getSettingsManager())
+        store->addListener (this);
+
+    return 0;
+}
+
+void BrelvoxProgram::registerSettings()
+{
+    auto* store = getSettingsManager();
+
+    if (store == nullptr)
+        return;
+
+    if (velqa::ExternalControlFactory::getInstance().isAvailable())
+        store->setExternalControlSupported();
+
+    vmod::registerDefaultColumnLayouts (*store);
+
+    {
+        tracks::TracksSettingsProvider provider;
+        store->registerProvider (provider);
+    }
+    {
+        tracks_db::TracksDbSettingsProvider provider;
+        store->registerProvider (provider);
+    }
+    {
+        itracks_settings::ItracksSettingsProvider provider;
+        store->registerProvider (provider);
+    }
+    {
+        vmod::VModSettingsProvider provider;
+        store->registerProvider (provider);
+    }
+    {
+        velqa::BrelvoxSettingsProvider provider (getSettingsVariant());
+        store->registerProvider (provider);
+    }
+
+    store->setAudioSettings (std::make_unique<velqa::AudioSettings> (*store));
+    store->createRecentSessions();
+    store->setKeyboardSettings (std::make_unique<velqa::KeyboardSettings>());
+
+    // At most eight controllers of the user's get a mapping of their own when first plugged
+    // in, plus the tablet remote's.
+    midi::setMappingLimit (8 + 1);
+
+    if (getSettingsVariant() != 3)
+        store->setMidiSettings (std::make_unique<velqa::MidiSettings>(), getSettingsVariant());
+
+    store->setDisplaySettings (std::make_unique<velqa::DisplaySettings>());
+
+    if (hasSettingsFlag())
+        store->setRecordingEnabled();
+
+    store->setRemoteSettings (std::make_unique<velqa::KrelixSettings>());
+    store->setPluginSettings (std::make_unique<velqa::PluginSettings>());
+
+    remote_media::RemoteSettings::getInstance();
+
+    if (auto* refreshManager = velqa::RefreshManager::getInstance())
+    {
+        store->addListener (refreshManager);
+        store->sendAllSettingsTo (*refreshManager);
+    }
+}
+
+juce::Component* BrelvoxProgram::createMainComponent (vice::KioskController&, vice::Window& window)
+{
+    trace::trace (trace::here(), "Initializing the application...");
+
+    velqa::Q58Manager::getInstance();
+
+    // A DJ plays for hours without touching the computer.
+    juce::Desktop::setScreenSaverEnabled (false);
+
+    setInterfaceFonts (FontFallbackList::getInstance());
+
+    mainEditor = std::make_unique<ProgramEditor> (*this, &window);
+
+    createControllers();
+
+    mainEditor->connectCollectionPanel();
+
+    if (auto* setup = midi::MidiSetup::getInstance())
+        setup->sendEventSet ("StateRequest", true);
+
+    if (auto* centre = getControlCenter())
+        centre->refreshOutputs();
+
+    trace::trace (trace::here(), "Application initialisation done.");
+
+    return mainEditor->getComponent();
+}
+
+void BrelvoxProgram::createControllers()
+{
+    auto* centre = getControlCenter();
+    auto* translator = aliasRegistry.get();
+
+    if (centre != nullptr)
+    {
+        centre->setAliasTranslator (translator);
+        aliasRegistry->expandInstanceAliases (*centre);
+        aliasRegistry->fillAliasTable();
+    }
+
+    velqa::restoreKeyboardControllerMapping (translator);
+
+    const auto& picture = getDefaultControllerPicture();
+    control::ControllerInfo::setDefaultPicture (picture.getData(), picture.getSize());
+
+    auto* setup = midi::MidiSetup::getInstance();
+
+    if (setup != nullptr)
+        setup->setAliasRegistry (translator);
+
+    if (auto* layoutManager = maquillage::LayoutManager::getInstance())
+        layoutManager->setAliasRegistry (translator);
+
+    ControllerMappingDocuments documents;
+    getBuiltInControllerMappings (documents);
+
+    std::vector<midi::MappingDocumentText> texts;
+    texts.reserve (documents.size());
+
+    for (const auto& document : documents)
+        texts.push_back ({ document.data, document.size });
+
+    auto* controllers = midi::createControllerList (texts, loadUserControllerMappings());
+
+    krelix::Module::getInstance();
+
+    // The tablet remote talks to the program through a MIDI port of its own name.
+    core::Ref<midi::MidiControllerMapping> tabletMapping (new midi::MidiControllerMapping (centre, translator));
+    tabletMapping->getInputDevicePin().setValue ("KRELIX");
+    tabletMapping->getOutputDevicePin().setValue ("KRELIX");
+    tabletMapping->getInputEnablingPin().setValue (true);
+    tabletMapping->getOutputEnablingPin().setValue (true);
+    tabletMapping->getFeedbackEnablingPin().setValue (false);
+
+    if (controllers != nullptr)
+        tabletMapping->setController (controllers->findController ("KRELIX"));
+
+    if (setup != nullptr)
+    {
+        setup->addControllerMapping (tabletMapping);
+        setup->setControlCenter (centre);
+    }
+
+    velqa::restoreMidiControllerMappings();
+
+    // The players' own MIDI ports are taken out before the inputs are first scanned.
+    velqa::prepareCdjDrivers();
+
+    if (auto* inputs = midi::MidiInputs::getInstance())
+        inputs->startPolling();
+}
+
+bool BrelvoxProgram::applyFirstRunDefaults()
+{
+    auto* store = getSettingsManager();
+
+    if (store == nullptr)
+        return false;
+
+    setInt (*store, Key::routingMode, getDefaultRoutingMode());
+
+    if (velqa::ExternalControlFactory::getInstance().isAvailable())
+    {
+        setBool (*store, Key::controlDeckLeft, false);
+        setBool (*store, Key::controlDeckRight, false);
+        setInt (*store, Key::inputRoutingMode, 0);
+        setBool (*store, Key::leftDeckControlsA, true);
+        setBool (*store, Key::rightDeckControlsB, true);
+        setBool (*store, Key::enableAutomaticModeSwitching, true);
+        setBool (*store, Key::enableScratchInMasterTempo, true);
+
+        for (const int key : { Key::controlMediaLeft, Key::controlMediaRight, Key::inputLevelLeft,
+                               Key::inputLevelRight, Key::inputGainLeft, Key::inputGainRight })
+            setInt (*store, key, 0);
+    }
+
+    setInt (*store, Key::pitchModePlayerA, 1);
+    setInt (*store, Key::pitchModePlayerB, 1);
+    setInt (*store, Key::language, getDefaultLanguage());
+
+    if (auto* audio = velqa::AudioIO::getInstance())
+        velqa::applyPresets (audio->getDeviceManager(), false);
+
+    velqa::setPresetApplied (true);
+
+    auto* soundCard = velqa::Q58Manager::getInstance();
+    return soundCard != nullptr && soundCard->enable (true);
+}
+
+void BrelvoxProgram::updatePluginState()
+{
+    if (mainEditor == nullptr)
+        return;
+
+    // No video plug-in can be loaded yet, so the program is always compatible with one.
+    if (auto* store = getSettingsManager())
+        setBool (*store, Key::videoPluginCompatible, true);
+}
+
+std::int32_t BrelvoxProgram::getDefaultLanguage() const
+{
+    const auto installed = babylon::getInstallerLanguage (getCompanyShortName(), getFullName(),
+                                                          getVersion().toString (false, false));
+
+    if (installed >= 0)
+        return installed;
+
+    return babylon::getSystemLanguage();
+}
+
+void BrelvoxProgram::getBuiltInControllerMappings (ControllerMappingDocuments& documents) const
+{
+    addBrelvoxControllerMappings (documents);
+}
+
+//==============================================================================
+void BrelvoxProgram::shutdownProgram()
+{
+    auto* store = getSettingsManager();
+
+    if (auto* audio = velqa::AudioIO::getInstanceWithoutCreating())
+        audio->stopRecording();
+
+    if (store != nullptr)
+        store->removeListener (this);
+
+    if (taskManager != nullptr)
+        taskManager->removeAllJobs();
+
+    if (auto* collectionInput = getCollectionInput())
+        collectionInput->setValue (nullptr);
+
+    if (auto* refreshManager = velqa::RefreshManager::getInstance(); refreshManager != nullptr && store != nullptr)
+        store->removeListener (refreshManager);
+
+    if (auto* setup = midi::MidiSetup::getInstance())
+        setup->sendEventSet ("Shutdown", true);
+
+    mainEditor.reset();
+
+    midi::deleteControllerList();
+    midi::MidiSetup::deleteInstance();
+    midi::MidiInputs::deleteInstance();
+
+    remote_media::RemoteSettings::deleteInstance();
+    vmod::releaseCollectionPanelSingletons();
+
+    // The binding follows the settings store, which goes right after this teardown.
+    languageBinding.reset();
+    babylon::Localisation::deleteInstance();
+    vsp::shutdown();
+
+    krelix::Module::deleteInstance();
+    mapped::releasePluginRegistry();
+
+    velqa::AudioIO::deleteInstance();
+    velqa::Q58Manager::deleteInstance();
+    velqa::Q58Validator::deleteInstance();
+
+    tracks::releaseRegistries();
+    stuff::releaseCommandProviders();
+    lube::shutdownObjectModel();
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    collectionLookAndFeel.reset();
+
+    velqa::releaseCdjDrivers();
+
+    if (auto* centre = getControlCenter())
+        centre->setAliasTranslator (nullptr);
+}
+
+} // namespace brelvox

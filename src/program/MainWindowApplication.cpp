@@ -1,0 +1,612 @@
+#include "program/MainWindowApplication.h"
+
+#include "control/ControlCenter.h"
+#include "control/ControllerFactory.h"
+#include "program/ProgramSettingsProvider.h"
+#include "program/SingleInstance.h"
+#include "program/TerminationSignals.h"
+#include "settings/IntPairPropertyValue.h"
+#include "settings/SettingsFile.h"
+#include "velqa/ui/settings/KeyboardControllerMapping.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <string>
+#include <vector>
+
+namespace program
+{
+
+namespace
+{
+using settings::PropertyValue;
+using Keys = ProgramSettingsProvider;
+
+// What the framework's application factory builds; set by runApplication for the duration of
+// the framework's entry, which calls the factory once.
+Program* programToRun = nullptr;
+Program::ApplicationMode modeToRun = Program::windowedMode;
+
+// The single-instance guard of the run, while it holds the lock.
+SingleInstance* runningInstance = nullptr;
+
+juce::JUCEApplicationBase* createApplication()
+{
+    jassert (programToRun != nullptr);
+
+    if (modeToRun == Program::invisibleMode)
+        return new Program::InvisibleApplication (*programToRun);
+
+    return new Program::MainWindowApplication (*programToRun);
+}
+
+/** A second start's text reaches the application on the message thread. */
+void startInstanceListener()
+{
+    if (runningInstance != nullptr)
+        runningInstance->startListening ([] (const juce::String& text) {
+            if (auto* application = juce::JUCEApplicationBase::getInstance())
+                application->anotherInstanceStarted (text);
+        });
+}
+
+void stopInstanceListener()
+{
+    if (runningInstance != nullptr)
+        runningInstance->stopListening();
+}
+
+juce::File getExecutableFolder (const juce::StringArray& arguments)
+{
+    const auto& path = arguments[0];
+
+    // A bare name was found through PATH, not in the working folder.
+    if (path.isEmpty() || ! path.containsChar ('/'))
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path).getParentDirectory();
+}
+} // namespace
+
+//==============================================================================
+int Program::runApplication (ApplicationMode mode)
+{
+    handleTerminationSignals();
+
+    std::unique_ptr<SingleInstance> instance;
+
+    if (isSingleInstance())
+    {
+        instance = std::make_unique<SingleInstance> (getName(), getDataFolder());
+
+        if (instance->acquire() == SingleInstance::Outcome::alreadyRunning)
+        {
+            instance->sendToRunningInstance (SingleInstance::joinCommandLine (arguments));
+            return 0;
+        }
+    }
+
+    programToRun = this;
+    modeToRun = mode;
+    runningInstance = instance.get();
+    juce::JUCEApplicationBase::createInstance = &createApplication;
+
+    const auto executableFolder = getExecutableFolder (arguments);
+
+    if (executableFolder.isDirectory())
+        executableFolder.setAsCurrentWorkingDirectory();
+
+    std::vector<std::string> texts;
+    texts.push_back (getName().toStdString());
+
+    for (int i = 1; i < arguments.size(); ++i)
+        texts.push_back (arguments[i].toStdString());
+
+    std::vector<const char*> argv;
+
+    for (const auto& text : texts)
+        argv.push_back (text.c_str());
+
+    argv.push_back (nullptr);
+
+    const int result = juce::JUCEApplicationBase::main (static_cast<int> (texts.size()), argv.data());
+
+    runningInstance = nullptr;
+    programToRun = nullptr;
+    setRunningApplication (nullptr);
+    return result;
+}
+
+//==============================================================================
+Program::MainWindowApplication::MainWindowApplication (Program& owner)
+    : Application (owner)
+{
+    program.setRunningApplication (this);
+}
+
+Program::MainWindowApplication::~MainWindowApplication()
+{
+    cancelPendingUpdate();
+
+    if (program.getRunningApplication() == this)
+        program.setRunningApplication (nullptr);
+}
+
+void Program::MainWindowApplication::initialise (const juce::String&)
+{
+    startInstanceListener();
+
+    splashScreen = program.createSplashScreen();
+
+    if (auto* factory = control::ControllerFactory::getInstance())
+        factory->setMappingFolder (program.getDataFolder());
+
+    program.migratePreferences();
+
+    auto store = program.createSettings();
+    auto& settings = *store;
+    settingsFileExisted = settings.settingsFileExists();
+    program.setSettingsManager (std::move (store));
+
+    if (auto* upgrader = program.getSettingsUpgrader())
+        if (upgrader->upgrade (settings.getPropertiesFile()) && settingsFileExisted)
+            settings.saveNow();
+
+    program.initialiseBeforeUi();
+
+    program.setControlCenter (std::make_unique<control::ControlCenter>());
+    program.getControlCenter()->registerCommands (*this);
+
+    {
+        ProgramSettingsProvider provider (program.getWindowDefaults(), program.getVersion());
+        settings.registerProvider (provider);
+    }
+
+    program.registerSettings();
+
+    settings.loadPhase (false, false);
+    settings.setProperty (Keys::launchCount, PropertyValue (settings.getProperty (Keys::launchCount).getInt() + 1));
+
+    auto& defaults = program.getWindowDefaults();
+
+    if (defaults.resizable)
+        fitMaximumToDisplays (defaults, vice::getLargestDisplaySize());
+
+    mainWindow = std::make_unique<Window> (program);
+
+    settings.loadPhase (true, true);
+    settings.notifyAllSettings();
+
+    // The splash never outlives the start-up, whatever its own minimum time says.
+    if (auto* splash = splashScreen.getComponent())
+    {
+        splash->setVisible (false);
+        delete splash;
+    }
+
+    mainWindow->setVisible (true);
+
+    if (! settingsFileExisted)
+        program.applyFirstRunDefaults();
+
+    program.updatePluginState();
+
+    const auto productCode = program.getUpperCaseName();
+
+    if (productCode.isNotEmpty())
+    {
+        updateNotifier = std::make_unique<UpdateNotifier> (&settings);
+        updateNotifier->start (productCode, program.getVersion().toString (true, true));
+    }
+
+    started = true;
+
+    if (takePendingQuitRequest())
+        systemRequestedQuit (true);
+}
+
+void Program::MainWindowApplication::shutdown()
+{
+    stopInstanceListener();
+
+    if (! started)
+        return;
+
+    started = false;
+
+    if (mainWindow != nullptr)
+    {
+        mainWindow->clearContentComponent();
+        mainWindow.reset();
+    }
+
+    // The notifier's question gives up as soon as it is told to stop, well inside its time.
+    updateNotifier.reset();
+
+    if (auto* settings = program.getSettingsManager())
+    {
+        if (auto* upgrader = program.getSettingsUpgrader())
+            upgrader->updateVersion (settings->getPropertiesFile());
+
+        settings->saveNow();
+    }
+
+    program.shutdownProgram();
+
+    program.setSettingsManager (nullptr);
+    program.setControlCenter (nullptr);
+}
+
+const juce::String Program::MainWindowApplication::getApplicationName()
+{
+    return program.getName();
+}
+
+const juce::String Program::MainWindowApplication::getApplicationVersion()
+{
+    return program.getVersion().toString (false, false);
+}
+
+bool Program::MainWindowApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void Program::MainWindowApplication::anotherInstanceStarted (const juce::String& commandLine)
+{
+    if (mainWindow != nullptr)
+    {
+        if (mainWindow->isMinimised())
+            mainWindow->setMinimised (false);
+
+        mainWindow->setVisible (true);
+        mainWindow->toFront (true);
+    }
+
+    program.openUri (commandLine);
+}
+
+void Program::MainWindowApplication::systemRequestedQuit()
+{
+    systemRequestedQuit (false);
+}
+
+void Program::MainWindowApplication::systemRequestedQuit (bool force)
+{
+    if (! program.requestQuit (force))
+        return;
+
+    quitFlag = force ? 1 : 0;
+    triggerAsyncUpdate();
+}
+
+bool Program::MainWindowApplication::isStarting() const
+{
+    return isInitialising();
+}
+
+void Program::MainWindowApplication::setWindowTitle (const juce::String& title)
+{
+    if (mainWindow != nullptr)
+        mainWindow->setName (title);
+}
+
+void Program::MainWindowApplication::handleAsyncUpdate()
+{
+    quit();
+}
+
+void Program::MainWindowApplication::fitMaximumToDisplays (WindowDefaults& defaults, juce::Rectangle<int> largestDisplay)
+{
+    defaults.maximumWidth = juce::jmax (defaults.minimumWidth, largestDisplay.getWidth());
+    defaults.maximumHeight = juce::jmax (defaults.minimumHeight, largestDisplay.getHeight());
+}
+
+//==============================================================================
+namespace
+{
+juce::Colour getBackground (const WindowDefaults& defaults)
+{
+    if (defaults.backgroundColour != 0)
+        return juce::Colour (defaults.backgroundColour);
+
+    return juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+}
+
+juce::Point<int> readPair (settings::SettingsManager& settings, int key, juce::Point<int> fallback)
+{
+    if (! settings.hasProperty (key))
+        return fallback;
+
+    if (const auto* pair = settings.getProperty (key).getCustomAs<settings::IntPairPropertyValue>())
+        return { pair->getFirst(), pair->getSecond() };
+
+    return fallback;
+}
+} // namespace
+
+Program::MainWindowApplication::Window::Window (Program& owner, std::unique_ptr<vice::KioskController> kioskController)
+    : vice::Window (owner.getWindowTitle(), getBackground (owner.getWindowDefaults()), juce::DocumentWindow::allButtons,
+                    std::move (kioskController)),
+      program (owner),
+      defaults (owner.getWindowDefaults())
+{
+    setSize (defaults.minimumWidth, defaults.minimumHeight);
+
+    if (auto* content = program.createMainComponent (getKioskController(), *this))
+    {
+        setLookAndFeel (&content->getLookAndFeel());
+        setContentNonOwned (content, true);
+    }
+
+    setUsingNativeTitleBar (defaults.nativeTitleBar);
+    setDropShadowEnabled (defaults.dropShadow);
+    setResizable (defaults.resizable, false);
+    setResizeLimits (defaults.minimumWidth, defaults.minimumHeight, defaults.maximumWidth, defaults.maximumHeight);
+
+    if (auto* centre = program.getControlCenter())
+        if (auto mapping = centre->getControllerMapping (control::ControllerMapping::keyboardKind, 0))
+            if (auto* keyboard = dynamic_cast<velqa::KeyboardControllerMapping*> (mapping.get()))
+                addKeyListener (&keyboard->getKeyListener());
+
+    restoreBounds();
+
+    if (auto* settings = program.getSettingsManager())
+        settings->addListener (this);
+}
+
+Program::MainWindowApplication::Window::~Window()
+{
+    if (auto* settings = program.getSettingsManager())
+        settings->removeListener (this);
+
+    clearContentComponent();
+    setLookAndFeel (nullptr);
+}
+
+void Program::MainWindowApplication::Window::restoreBounds()
+{
+    auto* settings = program.getSettingsManager();
+
+    if (settings == nullptr)
+        return;
+
+    const auto position = readPair (*settings, Keys::mainWindowPosition, { defaults.x, defaults.y });
+    const auto size = readPair (*settings, Keys::mainWindowSize, { defaults.width, defaults.height });
+    const auto outer = clampToLimits ({ size.x, size.y });
+    const auto frame = getFrameBorders();
+
+    setBounds (position.x, position.y, outer.getWidth() - frame.getLeftAndRight(), outer.getHeight() - frame.getTopAndBottom());
+
+    if (settings->hasProperty (Keys::mainWindowMaximized) && settings->getProperty (Keys::mainWindowMaximized).getBool())
+        setFullScreen (true);
+
+    if (settings->hasProperty (Keys::mainWindowKioskMode) && settings->getProperty (Keys::mainWindowKioskMode).getBool())
+        if (! getKioskController().enterKioskMode())
+            settings->setProperty (Keys::mainWindowKioskMode, PropertyValue (false));
+}
+
+juce::Rectangle<int> Program::MainWindowApplication::Window::clampToLimits (juce::Rectangle<int> outerSize) const
+{
+    // The window's resize limits are the defaults' minimum and maximum.
+    const int maximumWidth = juce::jmax (defaults.minimumWidth, defaults.maximumWidth);
+    const int maximumHeight = juce::jmax (defaults.minimumHeight, defaults.maximumHeight);
+
+    return { juce::jlimit (defaults.minimumWidth, maximumWidth, outerSize.getWidth()),
+             juce::jlimit (defaults.minimumHeight, maximumHeight, outerSize.getHeight()) };
+}
+
+juce::BorderSize<int> Program::MainWindowApplication::Window::getFrameBorders() const
+{
+    if (auto* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
+
+    return {};
+}
+
+bool Program::MainWindowApplication::Window::isStarting() const
+{
+    const auto* application = program.getRunningApplication();
+    return application != nullptr && application->isStarting();
+}
+
+void Program::MainWindowApplication::Window::closeButtonPressed()
+{
+    if (auto* application = program.getRunningApplication())
+        application->systemRequestedQuit (false);
+}
+
+void Program::MainWindowApplication::Window::moved()
+{
+    vice::Window::moved();
+
+    auto* settings = program.getSettingsManager();
+
+    if (settings == nullptr || isStarting() || isKioskMode())
+        return;
+
+    settings->setProperty (Keys::mainWindowPosition, PropertyValue (settings::IntPairPropertyValue (getX(), getY())));
+}
+
+void Program::MainWindowApplication::Window::resized()
+{
+    vice::Window::resized();
+
+    auto* settings = program.getSettingsManager();
+
+    if (settings == nullptr || isStarting())
+        return;
+
+    const bool kiosk = isKioskMode();
+
+    if (! kiosk)
+    {
+        if (isFullScreen())
+        {
+            settings->setProperty (Keys::mainWindowMaximized, PropertyValue (true));
+        }
+        else if (getWidth() > 0 && getHeight() > 0)
+        {
+            const auto frame = getFrameBorders();
+            settings->setProperty (Keys::mainWindowSize,
+                                   PropertyValue (settings::IntPairPropertyValue (getWidth() + frame.getLeftAndRight(),
+                                                                                  getHeight() + frame.getTopAndBottom())));
+        }
+    }
+
+    // Written false first, so that listeners hear of kiosk mode even when it was stored already.
+    if (kiosk)
+        settings->setProperty (Keys::mainWindowKioskMode, PropertyValue (false));
+
+    settings->setProperty (Keys::mainWindowKioskMode, PropertyValue (kiosk));
+}
+
+void Program::MainWindowApplication::Window::settingChanged (settings::SettingsManager* manager, int key)
+{
+    if (manager == nullptr || isStarting())
+        return;
+
+    switch (key)
+    {
+        case Keys::mainWindowPosition:
+        {
+            if (isKioskMode() || isFullScreen())
+                return;
+
+            const auto position = readPair (*manager, key, getPosition());
+            setTopLeftPosition (position);
+            manager->setProperty (Keys::mainWindowMaximized, PropertyValue (false));
+            return;
+        }
+
+        case Keys::mainWindowSize:
+        {
+            if (! defaults.resizable)
+                return;
+
+            const bool kiosk = isKioskMode();
+
+            if (isFullScreen() && ! kiosk)
+                return;
+
+            const auto size = readPair (*manager, key, { getWidth(), getHeight() });
+
+            if (kiosk)
+            {
+                const auto position = readPair (*manager, Keys::mainWindowPosition, getPosition());
+                getKioskController().setStoredBounds (juce::String (position.x) + " " + juce::String (position.y) + " "
+                                                      + juce::String (size.x) + " " + juce::String (size.y));
+                return;
+            }
+
+            const auto outer = clampToLimits ({ size.x, size.y });
+            const auto frame = getFrameBorders();
+            const int width = outer.getWidth() - frame.getLeftAndRight();
+            const int height = outer.getHeight() - frame.getTopAndBottom();
+
+            if (width != getWidth() || height != getHeight())
+                setSize (width, height);
+
+            manager->setProperty (Keys::mainWindowMaximized, PropertyValue (false));
+            return;
+        }
+
+        case Keys::mainWindowMaximized:
+        {
+            if (! defaults.resizable || isKioskMode())
+                return;
+
+            setFullScreen (manager->getProperty (key).getBool());
+            return;
+        }
+
+        default:
+            return;
+    }
+}
+
+//==============================================================================
+Program::InvisibleApplication::InvisibleApplication (Program& owner)
+    : Application (owner)
+{
+    program.setRunningApplication (this);
+}
+
+Program::InvisibleApplication::~InvisibleApplication()
+{
+    cancelPendingUpdate();
+
+    if (program.getRunningApplication() == this)
+        program.setRunningApplication (nullptr);
+}
+
+void Program::InvisibleApplication::initialise (const juce::String&)
+{
+    startInstanceListener();
+
+    program.setSettingsManager (program.createSettings());
+    program.initialiseBeforeUi();
+    started = true;
+
+    if (takePendingQuitRequest())
+        systemRequestedQuit (true);
+}
+
+void Program::InvisibleApplication::shutdown()
+{
+    stopInstanceListener();
+
+    if (! started)
+        return;
+
+    started = false;
+    program.shutdownProgram();
+    program.setSettingsManager (nullptr);
+}
+
+const juce::String Program::InvisibleApplication::getApplicationName()
+{
+    return program.getName();
+}
+
+const juce::String Program::InvisibleApplication::getApplicationVersion()
+{
+    return program.getVersion().toString (false, false);
+}
+
+bool Program::InvisibleApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void Program::InvisibleApplication::anotherInstanceStarted (const juce::String& commandLine)
+{
+    program.openUri (commandLine);
+}
+
+void Program::InvisibleApplication::systemRequestedQuit()
+{
+    systemRequestedQuit (false);
+}
+
+void Program::InvisibleApplication::systemRequestedQuit (bool force)
+{
+    if (! program.requestQuit (force))
+        return;
+
+    quitFlag = force ? 1 : 0;
+    triggerAsyncUpdate();
+}
+
+bool Program::InvisibleApplication::isStarting() const
+{
+    return isInitialising();
+}
+
+void Program::InvisibleApplication::handleAsyncUpdate()
+{
+    quit();
+}
+
+} // namespace program

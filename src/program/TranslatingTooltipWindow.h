@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace brelvox
+{
+
+/** The program's tooltip window: the tooltip of every component with a settable tooltip is
+    shown translated (see getTooltipText), so that components set their English text once and
+    follow language changes without being told. Tooltips of other clients are shown as they
+    give them. Message thread only. */
+class TranslatingTooltipWindow : public juce::TooltipWindow
+{
+public:
+    explicit TranslatingTooltipWindow (juce::Component* parent = nullptr, int millisecondsBeforeTipAppears = 700);
+
+    juce::String getTipFor (juce::Component& component) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (TranslatingTooltipWindow)
+};
+
+} // namespace brelvox

@@ -1,0 +1,26 @@
+#include "remote_media/ServiceManager.h"
+
+#include "lube/ProgramWideInstance.h"
+
+namespace remote_media
+{
+
+namespace
+{
+lube::ProgramWideInstance<ServiceManager, false> manager;
+} // namespace
+
+ServiceManager* ServiceManager::getInstance() { return manager.get(); }
+
+void ServiceManager::deleteInstance() { manager.destroy(); }
+
+ServiceManager::ServiceManager() = default;
+ServiceManager::~ServiceManager() = default;
+
+bool ServiceManager::offerUri (const juce::String& text)
+{
+    offeredUris.add (text);
+    return false;
+}
+
+} // namespace remote_media

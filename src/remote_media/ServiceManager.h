@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace remote_media
+{
+
+/** The online services (their logins, uploads and remote tracks) and the service plug-ins.
+
+    For now it has no service: a text offered to it is taken by nobody, and it keeps the texts
+    it was offered so that the program shell's tests can see them until the services exist.
+
+    One program-wide instance (getInstance). Message thread only. Not copyable. */
+class ServiceManager
+{
+public:
+    /** The program's manager, created on first use under a lock of its own; null for good once
+        deleteInstance ran. Any thread. */
+    static ServiceManager* getInstance();
+
+    /** Deletes the program's manager, if any, clearing the pointer first. */
+    static void deleteInstance();
+
+    ServiceManager();
+    ~ServiceManager();
+
+    /** Gives the text to every service, then to every service plug-in (a login page's answer
+        reaches its service this way); true when one of them took it. */
+    bool offerUri (const juce::String& text);
+
+    /** The texts handed to offerUri, oldest first. */
+    const juce::StringArray& getOfferedUris() const noexcept { return offeredUris; }
+    void clearOfferedUris() { offeredUris.clear(); }
+
+private:
+    juce::StringArray offeredUris;
+
+    JUCE_DECLARE_NON_COPYABLE (ServiceManager)
+};
+
+} // namespace remote_media

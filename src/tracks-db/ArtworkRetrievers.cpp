@@ -1,0 +1,56 @@
+#include "tracks-db/ArtworkRetrievers.h"
+
+#include "tracks-db/ArtworkRetrievalTask.h"
+
+#include "lube/ProgramWideInstance.h"
+#include "tracks/TrackPropertyIds.h"
+
+namespace tracks_db
+{
+
+namespace
+{
+lube::ProgramWideInstance<TrackArtworkRetriever, true> trackRetriever;
+lube::ProgramWideInstance<AlbumArtworkRetriever, true> albumRetriever;
+
+const juce::String remoteTrackPrefix ("remote-track://");
+} // namespace
+
+TrackArtworkRetriever* TrackArtworkRetriever::getInstance() { return trackRetriever.get(); }
+
+task::Task* TrackArtworkRetriever::createRetrievalTask (const core::Ref<CollectionTrack>& track)
+{
+    const auto location = track->getValue (tracks::TrackPropertyIds::fullpath).getString();
+    const auto artworkUrl = location.startsWith (remoteTrackPrefix)
+                                ? track->getValue (tracks::TrackPropertyIds::artworkUrl).getString()
+                                : juce::String();
+
+    return new TrackArtworkRetrievalTask (getDatabase(), location, artworkUrl);
+}
+
+void TrackArtworkRetriever::attachTask (const core::Ref<CollectionTrack>& track,
+                                        const core::Ref<task::AsyncThreadedTask>& retrieval)
+{
+    track->setArtworkTask (retrieval);
+}
+
+AlbumArtworkRetriever* AlbumArtworkRetriever::getInstance() { return albumRetriever.get(); }
+
+task::Task* AlbumArtworkRetriever::createRetrievalTask (const core::Ref<tracks::AlbumRow>& album)
+{
+    return new AlbumArtworkRetrievalTask (getDatabase(), album->getId());
+}
+
+void AlbumArtworkRetriever::attachTask (const core::Ref<tracks::AlbumRow>& album,
+                                        const core::Ref<task::AsyncThreadedTask>& retrieval)
+{
+    album->setArtworkTask (retrieval);
+}
+
+void releaseArtworkRetrievers()
+{
+    trackRetriever.destroy();
+    albumRetriever.destroy();
+}
+
+} // namespace tracks_db

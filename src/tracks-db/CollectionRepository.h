@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tracks-db/CollectionDatabase.h"
+
+#include "core/Ref.h"
+#include "stuff/Repository.h"
+#include "stuff/Rows.h"
+
+namespace tracks_db
+{
+
+/** The browsing framework's view of one collection database file, registered under the scheme
+    "database-tracks" with the file's full path as authority. It owns the database connection
+    and, while open, the collection's "Music" rows.
+
+    For now the connection and the Music rows; the node tree comes with the nodes. Message
+    thread. Not copyable. */
+class CollectionRepository : public stuff::Repository
+{
+public:
+    CollectionRepository() = default;
+
+    /** Closes the database. */
+    ~CollectionRepository() override;
+
+    using stuff::Repository::open;
+
+    /** The connection; shared with the background work, which must not outlive the
+        repository. */
+    CollectionDatabase& getDatabase() noexcept { return database; }
+
+    /** All tracks of the collection; null while closed. */
+    core::Ref<stuff::Rows> getMusicRows() const { return musicRows; }
+
+    /** "CollectionRepository". */
+    const juce::String& getClassName() const override;
+
+protected:
+    /** Points the database at the file named by the authority and opens it, then makes the
+        Music rows. */
+    bool open (const juce::String& authority) override;
+
+    /** Drops the Music rows and closes the database. */
+    void doClose() override;
+
+private:
+    CollectionDatabase database;
+    core::Ref<stuff::Rows> musicRows;
+
+    JUCE_DECLARE_NON_COPYABLE (CollectionRepository)
+};
+
+} // namespace tracks_db

@@ -1,0 +1,83 @@
+#include "velqa/core/plugin/PluginManager.h"
+
+#include <mutex>
+
+namespace velqa
+{
+
+namespace
+{
+
+std::mutex& creationLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+std::atomic<PluginManager*> PluginManager::instance { nullptr };
+
+PluginManager::~PluginManager()
+{
+    auto* self = this;
+    instance.compare_exchange_strong (self, nullptr);
+}
+
+PluginManager* PluginManager::getInstance()
+{
+    if (auto* existing = instance.load (std::memory_order_acquire))
+        return existing;
+
+    const std::lock_guard<std::mutex> lock (creationLock());
+    auto* manager = instance.load (std::memory_order_acquire);
+    if (manager == nullptr)
+    {
+        manager = new PluginManager();
+        instance.store (manager, std::memory_order_release);
+    }
+    return manager;
+}
+
+PluginManager* PluginManager::getInstanceWithoutCreating() noexcept
+{
+    return instance.load (std::memory_order_acquire);
+}
+
+void PluginManager::deleteInstance()
+{
+    const std::lock_guard<std::mutex> lock (creationLock());
+    delete instance.exchange (nullptr, std::memory_order_acq_rel);
+}
+
+void PluginManager::setInstance (std::unique_ptr<PluginManager> manager)
+{
+    const std::lock_guard<std::mutex> lock (creationLock());
+    delete instance.exchange (manager.release(), std::memory_order_acq_rel);
+}
+
+bool PluginManager::offerCrossfader (float, float, float, bool)
+{
+    return false;
+}
+
+bool PluginManager::queryCrossfaderGains (float&, float&)
+{
+    return false;
+}
+
+void PluginManager::noticeCrossfaderAssign (int, int)
+{
+}
+
+bool PluginManager::queryFaderValue (ChannelFaderWithVuMeterAudioProcessor*, float&)
+{
+    return false;
+}
+
+bool PluginManager::offerFaderValue (ChannelFaderWithVuMeterAudioProcessor*, float)
+{
+    return false;
+}
+
+} // namespace velqa

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+
+namespace velqa
+{
+
+class ChannelFaderWithVuMeterAudioProcessor;
+
+/** Loads and unloads the video plug-in and lets a loaded plug-in take over the DJ mixer's
+    crossfader and channel faders.
+
+    For now no plug-in is ever loaded: every offer and query answers false and assignment
+    notices go nowhere. The operations are virtual so that a manager whose plug-in takes the
+    mixer's controls can be put in place with setInstance.
+
+    The singleton is created on first use under its lock and deleted at shutdown. The offers and
+    queries are made on the message thread, and the fader queries also on the audio thread
+    (when the session clones one deck's channel onto another): an answer must not allocate or
+    block. The manager is deleted only after audio has stopped. */
+class PluginManager : public juce::DeletedAtShutdown
+{
+public:
+    ~PluginManager() override;
+
+    static PluginManager* getInstance();
+    /** The manager, or null when none was created. Real-time safe. */
+    static PluginManager* getInstanceWithoutCreating() noexcept;
+    static void deleteInstance();
+    /** Deletes the current manager and puts this one (or none) in its place. */
+    static void setInstance (std::unique_ptr<PluginManager> manager);
+
+    /** Asks each loaded plug-in in turn whether it takes the crossfader; true at the first that
+        does (the mixer then leaves its own crossfader as it is). */
+    virtual bool offerCrossfader (float leftGain, float rightGain, float position, bool flag);
+
+    /** Fills both gains from the first loaded plug-in that supplies its own. */
+    virtual bool queryCrossfaderGains (float& leftGain, float& rightGain);
+
+    /** Hands a channel's crossfader assignment (channel 1 to 4) to every loaded plug-in. */
+    virtual void noticeCrossfaderAssign (int value, int channel);
+
+    /** True at the first loaded plug-in that substitutes the level the fader reports. */
+    virtual bool queryFaderValue (ChannelFaderWithVuMeterAudioProcessor* fader, float& value);
+
+    /** True when a loaded plug-in takes the new value instead of the fader. */
+    virtual bool offerFaderValue (ChannelFaderWithVuMeterAudioProcessor* fader, float value);
+
+protected:
+    PluginManager() = default;
+
+private:
+    static std::atomic<PluginManager*> instance;
+
+    JUCE_DECLARE_NON_COPYABLE (PluginManager)
+};
+
+} // namespace velqa

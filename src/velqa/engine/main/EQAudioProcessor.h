@@ -1,0 +1,81 @@
+#pragma once
+
+#include "velqa/engine/main/EqualizerAudioProcessor.h"
+
+namespace velqa
+{
+
+/** The three-band equaliser of a mixer channel ("EQGain", n channels): knob positions and kill
+    switches per band, a preset that turns them into filters (see EQAudioProcessorPreset), the
+    equaliser that runs them and, for "DJM EQ + ISO KILLS", the isolator kills.
+
+    Knobs and kills are set on any thread (usually the message thread) and only store a value
+    and a flag; the audio thread redesigns a changed band at the start of its next block, so
+    coefficients never change within a block. A preset change builds the new preset and a fresh
+    set of filters on the message thread and hands both to the audio thread, which takes them
+    at its next block; the replaced ones are freed on the message thread later. The filters are
+    designed for the device's sample rate. Not copyable. */
+class EQAudioProcessor : public VelqaAudioProcessor
+{
+public:
+    explicit EQAudioProcessor (int channels);
+    ~EQAudioProcessor() override;
+
+    /** The band value is the preset's mapping of the position; a different value is stored,
+        marks the band changed and broadcasts. */
+    void setLowValue (float position) ZINDO_REALTIME { setValue (EQAudioProcessorPreset::lowBand, position); }
+    void setMidValue (float position) ZINDO_REALTIME { setValue (EQAudioProcessorPreset::midBand, position); }
+    void setHighValue (float position) ZINDO_REALTIME { setValue (EQAudioProcessorPreset::highBand, position); }
+    void setLowKill (bool on) ZINDO_REALTIME { setKill (EQAudioProcessorPreset::lowBand, on); }
+    void setMidKill (bool on) ZINDO_REALTIME { setKill (EQAudioProcessorPreset::midBand, on); }
+    void setHighKill (bool on) ZINDO_REALTIME { setKill (EQAudioProcessorPreset::highBand, on); }
+
+    /** Stored band values (mapped, not positions) and kills. */
+    float getLowValue() const noexcept { return getValue (EQAudioProcessorPreset::lowBand); }
+    float getMidValue() const noexcept { return getValue (EQAudioProcessorPreset::midBand); }
+    float getHighValue() const noexcept { return getValue (EQAudioProcessorPreset::highBand); }
+    bool getLowKill() const noexcept { return getKill (EQAudioProcessorPreset::lowBand); }
+    bool getMidKill() const noexcept { return getKill (EQAudioProcessorPreset::midBand); }
+    bool getHighKill() const noexcept { return getKill (EQAudioProcessorPreset::highBand); }
+
+    void setValue (int band, float position) ZINDO_REALTIME;
+    void setKill (int band, bool on) ZINDO_REALTIME;
+    float getValue (int band) const noexcept;
+    bool getKill (int band) const noexcept;
+
+    /** Message thread: a new preset of that settings index (any other index gives the classic
+        one). The stored band values are kept as they are, not re-mapped. Broadcasts. */
+    void setPreset (int index);
+
+    /** The preset as last set. Message thread; valid until the next setPreset. */
+    const EQAudioProcessorPreset* getPreset() const noexcept { return latestPreset; }
+    /** The settings index of the preset as last set. Any thread. */
+    int getPresetIndex() const noexcept { return presetIndex.load (std::memory_order_relaxed); }
+
+    /** The preset that the audio thread runs. Audio thread. */
+    const EQAudioProcessorPreset* getActivePreset() const noexcept { return presets.current(); }
+
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
+
+private:
+    static constexpr int bandCount = EQAudioProcessorPreset::bandCount;
+
+    void takePendingPreset() ZINDO_REALTIME;
+    void updateBand (int band) ZINDO_REALTIME;
+
+    ObjectHandover<EQAudioProcessorPreset> presets;
+    const EQAudioProcessorPreset* latestPreset;
+    std::atomic<int> presetIndex { 0 };
+
+    std::atomic<float> values[bandCount] { 1.0f, 1.0f, 1.0f };
+    std::atomic<bool> kills[bandCount] { false, false, false };
+    std::atomic<bool> changed[bandCount] { true, true, true };
+    std::atomic<double> sampleRate { 0.0 };
+
+    EqualizerAudioProcessor equalizer;
+    EQKillAudioProcessor killProcessor;
+};
+
+} // namespace velqa

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "velqa/core/audio/ObjectHandover.h"
+#include "velqa/core/audio/VelqaAudioProcessor.h"
+#include "velqa/engine/main/EQAudioProcessorPreset.h"
+
+#include "audio/ChannelsBuffer.h"
+#include "vsp/IIRFilter.h"
+
+#include <vector>
+
+namespace velqa
+{
+
+/** b x n IIR filters of one preset ("Equalizer", n channels, b bands): run one after the other
+    on each channel (band gains inside the coefficients), or, for a parallel preset, run on
+    copies of the input whose outputs are summed with a gain per band, killed bands fading out
+    over one block and revived ones fading in.
+
+    The preset is not owned. setPreset, setBand, adoptFilters and processBlock run on the audio
+    thread (or before audio starts); rebuildFilters on the message thread. Not copyable. */
+class EqualizerAudioProcessor : public VelqaAudioProcessor
+{
+public:
+    /** One filter per band and channel, band i of channel j at i + j x b. */
+    class FilterBank
+    {
+    public:
+        FilterBank (int channels, int bands);
+        ~FilterBank();
+        FilterBank (const FilterBank&) = delete;
+        FilterBank& operator= (const FilterBank&) = delete;
+
+        vsp::IIRFilter* get (int band, int channel) const noexcept
+        {
+            return filters[static_cast<std::size_t> (band + channel * bandCount)];
+        }
+
+    private:
+        const int bandCount;
+        std::vector<vsp::IIRFilter*> filters;
+    };
+
+    EqualizerAudioProcessor (int channels, int bands, EQAudioProcessorPreset* preset);
+
+    /** The preset the processing reads from now on. */
+    void setPreset (EQAudioProcessorPreset* preset) ZINDO_REALTIME { currentPreset = preset; }
+    EQAudioProcessorPreset* getPreset() const noexcept { return currentPreset; }
+
+    /** Hands the descriptor to the band's filter of every channel; the band's gain moves on
+        (previous = current, current = gain) and the band is marked changed. */
+    void setBand (const vsp::IIRFilterDesc& desc, float gain, int band) ZINDO_REALTIME;
+
+    /** Message thread: a complete new set of unconfigured filters, which the audio thread takes
+        with adoptFilters; the set it replaces is freed back on the message thread. */
+    void rebuildFilters();
+    /** Audio thread: takes the newest set of filters. True when it changed. */
+    bool adoptFilters() ZINDO_REALTIME;
+
+    int getNumBands() const noexcept { return bandCount; }
+
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
+
+private:
+    struct BandState
+    {
+        float gain = 1.0f / 3.0f;
+        float previousGain = 1.0f / 3.0f;
+        bool changed = false;
+    };
+
+    void processParallel (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept;
+
+    const int channelCount;
+    const int bandCount;
+    EQAudioProcessorPreset* currentPreset;
+    ObjectHandover<FilterBank> filterBanks;
+    std::vector<BandState> bands;
+    std::vector<audio::ChannelsBuffer<float>> bandBuffers;
+};
+
+/** The isolator kills that follow the "DJM EQ + ISO KILLS" equaliser ("Equalizer", n channels,
+    b bands): the signal is split into the three isolator bands (designed from an isolator
+    preset, whatever preset is set) and summed back without the killed ones, a kill fading its
+    band out over one block. The preset, which says which bands are killed, is not owned.
+    Audio thread, like the equaliser. */
+class EQKillAudioProcessor : public VelqaAudioProcessor
+{
+public:
+    EQKillAudioProcessor (int channels, int bands, EQAudioProcessorPreset* preset);
+    ~EQKillAudioProcessor() override;
+
+    void setPreset (EQAudioProcessorPreset* preset) ZINDO_REALTIME { currentPreset = preset; }
+
+    /** Designs the isolator bands for the rate when it changed. */
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
+
+private:
+    void design (double sampleRate);
+
+    const int channelCount;
+    const int bandCount;
+    EQAudioProcessorPreset* currentPreset;
+    std::vector<vsp::IIRFilter*> filters; // band i of channel j at i + j x b
+    std::vector<audio::ChannelsBuffer<float>> bandBuffers;
+    double designedRate = 0.0;
+};
+
+} // namespace velqa

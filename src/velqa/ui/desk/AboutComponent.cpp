@@ -1,0 +1,57 @@
+#include "velqa/ui/desk/AboutComponent.h"
+
+namespace velqa
+{
+
+AboutComponent::AboutComponent (const juce::String& aboutText, juce::Rectangle<int> textBounds,
+                                const juce::String& versionText, juce::Colour colour)
+    : text (aboutText), creditsBounds (textBounds), textColour (colour), versionLabel (versionLabelName, versionText)
+{
+    versionLabel.setColour (juce::Label::textColourId, textColour);
+    versionLabel.setJustificationType (juce::Justification::centred);
+    versionLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (versionLabel);
+
+    credits.setMultiLine (true, true);
+    credits.setReadOnly (true);
+    credits.setCaretVisible (false);
+    credits.setScrollbarsShown (true);
+    credits.setPopupMenuEnabled (false);
+    credits.setWantsKeyboardFocus (false);
+    credits.setJustification (juce::Justification::centredTop);
+    credits.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    credits.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    credits.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    credits.setColour (juce::TextEditor::textColourId, textColour);
+    credits.setText (text, false);
+    addAndMakeVisible (credits);
+
+    // The page lies over its window: clicks on empty parts must reach the window, which
+    // closes on them.
+    setInterceptsMouseClicks (false, true);
+}
+
+AboutComponent::~AboutComponent() = default;
+
+juce::String AboutComponent::getVersionText() const
+{
+    return versionLabel.getText();
+}
+
+void AboutComponent::setUpdateLinkImage (const juce::Image& image)
+{
+    if (! updateLinkImage.isValid())
+        updateLinkImage = image;
+}
+
+void AboutComponent::resized()
+{
+    if (versionLabel.getText().isNotEmpty())
+        versionLabel.setBounds (0, 25, getWidth() - 25, 20);
+    else
+        versionLabel.setBounds ({});
+
+    credits.setBounds (creditsBounds);
+}
+
+} // namespace velqa

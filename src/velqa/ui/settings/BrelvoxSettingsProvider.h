@@ -1,0 +1,59 @@
+#pragma once
+
+#include "settings/SettingsProvider.h"
+
+namespace velqa
+{
+
+/** The DJ program's settings (keys from 0xff020000). So far it declares the keys that the
+    program shell reads and writes at start-up, with their stored names and defaults; the full
+    table, with the pages' editors, comes with the settings pages.
+
+    "autoSelect" starts false here, so that a stored true is a change that the program hears
+    while the settings load (the program's automatic device choice follows that change). */
+class BrelvoxSettingsProvider : public settings::SettingsProvider
+{
+public:
+    enum Key
+    {
+        routingMode = static_cast<int> (0xff020000),
+        inputRoutingMode = static_cast<int> (0xff020001),
+        autoSelect = static_cast<int> (0xff020009),
+        securityMode = static_cast<int> (0xff020012),
+        keyboardControllerMapping = static_cast<int> (0xff02001c),
+        midiControllerMapping0 = static_cast<int> (0xff02001d),
+        controlDeckLeft = static_cast<int> (0xff020030),
+        controlDeckRight = static_cast<int> (0xff020031),
+        controlMediaLeft = static_cast<int> (0xff020032),
+        controlMediaRight = static_cast<int> (0xff020033),
+        inputLevelLeft = static_cast<int> (0xff020034),
+        inputLevelRight = static_cast<int> (0xff020035),
+        inputGainLeft = static_cast<int> (0xff020037),
+        inputGainRight = static_cast<int> (0xff020038),
+        leftDeckControlsA = static_cast<int> (0xff020045),
+        rightDeckControlsB = static_cast<int> (0xff020048),
+        enableAutomaticModeSwitching = static_cast<int> (0xff020049),
+        enableScratchInMasterTempo = static_cast<int> (0xff02004a),
+        pitchModePlayerA = static_cast<int> (0xff020058),
+        pitchModePlayerB = static_cast<int> (0xff020059),
+        videoPluginCompatible = static_cast<int> (0xff02007e),
+        language = static_cast<int> (0xff020080)
+    };
+
+    /** The number of stored MIDI controller mappings (keys midiControllerMapping0 onward). */
+    static constexpr int numMidiControllerMappings = 8;
+
+    /** The variant chooses which settings exist; none of those declared here depends on it. */
+    explicit BrelvoxSettingsProvider (int variant);
+
+    int getNumProperties() override;
+    void getPropertyIds (juce::Array<int>& ids) override;
+    int getProperty (int key, settings::SettingDescriptor& descriptor) override;
+
+    int getVariant() const noexcept { return variant; }
+
+private:
+    int variant;
+};
+
+} // namespace velqa

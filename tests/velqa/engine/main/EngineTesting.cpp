@@ -1,0 +1,59 @@
+#include "EngineTesting.h"
+
+#include "support/MessageLoop.h"
+#include "support/Signals.h"
+#include "vsp/Vsp.h"
+
+#include <gtest/gtest.h>
+
+namespace enginetest
+{
+
+juce::AudioBuffer<float> constants (const std::vector<float>& values, int frames)
+{
+    juce::AudioBuffer<float> block (static_cast<int> (values.size()), frames);
+    for (int c = 0; c < block.getNumChannels(); ++c)
+        juce::FloatVectorOperations::fill (block.getWritePointer (c), values[static_cast<std::size_t> (c)], frames);
+    return block;
+}
+
+int ChangeCounter::settle()
+{
+    zindo::test::runMessageLoopFor (40);
+    return count;
+}
+
+double gainDbThrough (velqa::VelqaAudioProcessor& processor, double frequency, double sampleRate)
+{
+    juce::AudioBuffer<float> block (2, 512);
+    return zindo::test::measureGainDb (
+        [&] (float* samples, int count) {
+            block.setSize (2, count, false, false, true);
+            block.copyFrom (0, 0, samples, count);
+            block.copyFrom (1, 0, samples, count);
+            processor.process (block);
+            juce::FloatVectorOperations::copy (samples, block.getReadPointer (0), count);
+        },
+        frequency, sampleRate);
+}
+
+namespace
+{
+
+class EngineEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        vsp::initialise();
+        juce::MessageManager::getInstance();
+    }
+
+    void TearDown() override { juce::MessageManager::deleteInstance(); }
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new EngineEnvironment());
+
+} // namespace
+
+} // namespace enginetest

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "velqa/core/audio/VelqaAudioProcessor.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace enginetest
+{
+
+/** A block of channels x frames samples, every channel holding its own constant. */
+juce::AudioBuffer<float> constants (const std::vector<float>& values, int frames);
+
+/** Counts the change messages of a broadcaster while alive. */
+struct ChangeCounter : juce::ChangeListener
+{
+    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
+    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    /** Lets pending messages arrive, then the count. */
+    int settle();
+
+    juce::ChangeBroadcaster& broadcaster;
+    int count = 0;
+};
+
+/** Runs a mono signal through a processor in 512-sample blocks and measures its gain in dB at
+    one frequency (see zindo::test::measureGainDb). The processor is given stereo blocks with
+    the signal on both channels; channel 0 is measured. */
+double gainDbThrough (velqa::VelqaAudioProcessor& processor, double frequency, double sampleRate = 44100.0);
+
+} // namespace enginetest

@@ -1,0 +1,213 @@
+#include "EngineTesting.h"
+
+#include "velqa/engine/main/EQAudioProcessor.h"
+
+#include "support/AllocationCounter.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+
+using enginetest::constants;
+using velqa::EQAudioProcessor;
+using velqa::EQAudioProcessorPreset;
+
+TEST (EqPresets, NamesAndIndexes)
+{
+    const char* const names[] = { "BX classic", "DJM", "DJM EQ + ISO KILLS", "ISOLATOR" };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (velqa::getEqPresetName (i), names[i]);
+        EXPECT_EQ (velqa::makeEqPreset (i)->getIndex(), i);
+    }
+    EXPECT_TRUE (velqa::getEqPresetName (7).isEmpty());
+    EXPECT_EQ (velqa::makeEqPreset (7)->getIndex(), 0);
+    EXPECT_TRUE (velqa::makeEqPreset (3)->isParallel());
+    EXPECT_TRUE (velqa::makeEqPreset (2)->usesKillProcessor());
+    EXPECT_FALSE (velqa::makeEqPreset (1)->usesKillProcessor());
+}
+
+TEST (EqPresets, ClassicLowBandSquaresItsValue)
+{
+    auto preset = velqa::makeEqPreset (0);
+    const std::pair<float, float> cases[] = { { 0.0f, 0.01f }, { 0.5f, 1.0f }, { 1.0f, 1.96f } };
+    for (const auto& [position, gain] : cases)
+    {
+        preset->setLowGain (preset->mapLow (position), false);
+        EXPECT_NEAR (preset->getGain (EQAudioProcessorPreset::lowBand), gain, 1.0e-6) << position;
+    }
+    preset->setLowGain (1.4f, true);
+    EXPECT_NEAR (preset->getGain (EQAudioProcessorPreset::lowBand), 0.01f, 1.0e-7);
+    EXPECT_FLOAT_EQ (preset->mapMid (0.75f), 1.5f);
+}
+
+TEST (EqPresets, DjmIsFlatAtTheCentreAndCutsTwentySixDecibels)
+{
+    auto preset = velqa::makeEqPreset (1);
+    auto& mid = static_cast<vsp::IIRPeakingDesc&> (*preset->getFilterDesc (EQAudioProcessorPreset::midBand));
+
+    preset->setMidGain (preset->mapMid (0.5f), false);
+    EXPECT_EQ (preset->getGain (EQAudioProcessorPreset::midBand), 1.0f);
+    EXPECT_EQ (mid.q, 1.0);
+
+    for (bool kill : { false, true })
+    {
+        preset->setMidGain (preset->mapMid (kill ? 0.8f : 0.0f), kill);
+        EXPECT_FLOAT_EQ (preset->getGain (EQAudioProcessorPreset::midBand), 0.0501f);
+        EXPECT_NEAR (mid.q, 20.0 * std::log10 (0.0501) * -0.02, 1.0e-6);
+        EXPECT_TRUE (preset->isKilled (EQAudioProcessorPreset::midBand));
+    }
+
+    preset->setLowGain (2.0f, false);
+    auto& low = static_cast<vsp::IIRPeakingDesc&> (*preset->getFilterDesc (EQAudioProcessorPreset::lowBand));
+    EXPECT_NEAR (low.q, 20.0 * std::log10 (2.0) * 0.0193, 1.0e-6);
+}
+
+TEST (EqPresets, IsolatorKnee)
+{
+    auto preset = velqa::makeEqPreset (3);
+    preset->setMidGain (preset->mapMid (0.0125f), false);
+    EXPECT_NEAR (preset->getGain (EQAudioProcessorPreset::midBand), 0.00625f, 1.0e-8);
+    preset->setMidGain (0.5f, false);
+    EXPECT_EQ (preset->getGain (EQAudioProcessorPreset::midBand), 0.5f);
+    preset->setMidGain (0.5f, true);
+    EXPECT_EQ (preset->getGain (EQAudioProcessorPreset::midBand), 0.0f);
+    EXPECT_TRUE (preset->isKilled (EQAudioProcessorPreset::midBand));
+    EXPECT_TRUE (preset->isKillChanged (EQAudioProcessorPreset::midBand));
+    preset->setMidGain (0.5f, true);
+    EXPECT_FALSE (preset->isKillChanged (EQAudioProcessorPreset::midBand));
+}
+
+TEST (Equaliser, DjmMidKnobDownCutsAOneKilohertzSine)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        EQAudioProcessor eq (2);
+        eq.setPreset (1);
+        eq.prepareToPlay (rate, 512);
+        EXPECT_NEAR (enginetest::gainDbThrough (eq, 1000.0, rate), 0.0, 0.01) << rate;
+
+        eq.setMidValue (0.0f);
+        EXPECT_NEAR (enginetest::gainDbThrough (eq, 1000.0, rate), 20.0 * std::log10 (0.0501), 0.1) << rate;
+        EXPECT_GT (enginetest::gainDbThrough (eq, 12000.0, rate), -3.0) << rate;
+    }
+}
+
+TEST (Equaliser, IsolatorKillFadesOverOneBlockAndRevives)
+{
+    // The isolator's low band is the only one that passes a constant signal.
+    EQAudioProcessor eq (2);
+    eq.setPreset (3);
+    eq.prepareToPlay (44100.0, 256);
+    auto block = constants ({ 1.0f, 1.0f }, 256);
+    for (int i = 0; i < 400; ++i)
+    {
+        block = constants ({ 1.0f, 1.0f }, 256);
+        eq.process (block);
+    }
+    EXPECT_NEAR (block.getSample (0, 255), 1.0f, 1.0e-3);
+
+    eq.setLowKill (true);
+    block = constants ({ 1.0f, 1.0f }, 256);
+    eq.process (block);
+    for (int i : { 0, 64, 128, 192, 255 })
+        EXPECT_NEAR (block.getSample (0, i), 1.0f - i / 256.0f, 2.0e-3) << i;
+
+    block = constants ({ 1.0f, 1.0f }, 256);
+    eq.process (block);
+    EXPECT_LT (block.getMagnitude (0, 0, 256), 1.0e-3f);
+
+    eq.setLowKill (false);
+    block = constants ({ 1.0f, 1.0f }, 256);
+    eq.process (block);
+    EXPECT_NEAR (block.getSample (0, 128), 0.5f, 2.0e-3);
+}
+
+TEST (Equaliser, IsoKillsFollowTheDjmEqualiser)
+{
+    EQAudioProcessor eq (2);
+    eq.setPreset (2);
+    eq.prepareToPlay (44100.0, 256);
+    auto block = constants ({ 1.0f, 1.0f }, 256);
+    for (int i = 0; i < 400; ++i)
+    {
+        block = constants ({ 1.0f, 1.0f }, 256);
+        eq.process (block);
+    }
+    EXPECT_NEAR (block.getSample (0, 200), 1.0f, 1.0e-3);
+
+    // The kill also moves the low peaking band, whose settling passes the other isolator bands
+    // for a few blocks.
+    eq.setLowKill (true);
+    for (int i = 0; i < 20; ++i)
+    {
+        block = constants ({ 1.0f, 1.0f }, 256);
+        eq.process (block);
+    }
+    EXPECT_LT (block.getMagnitude (0, 0, 256), 1.0e-3f);
+}
+
+TEST (Equaliser, PresetChangeKeepsTheStoredValues)
+{
+    EQAudioProcessor eq (2);
+    enginetest::ChangeCounter changes (eq);
+    eq.setLowValue (1.0f);
+    EXPECT_FLOAT_EQ (eq.getLowValue(), 1.4f);
+
+    eq.setPreset (1);
+    EXPECT_EQ (eq.getPreset()->getIndex(), 1);
+    EXPECT_FLOAT_EQ (eq.getLowValue(), 1.4f);
+    EXPECT_GE (changes.settle(), 1);
+
+    eq.prepareToPlay (44100.0, 256);
+    auto block = constants ({ 0.0f, 0.0f }, 256);
+    eq.process (block);
+    EXPECT_EQ (eq.getActivePreset()->getIndex(), 1);
+    EXPECT_FLOAT_EQ (eq.getActivePreset()->getGain (EQAudioProcessorPreset::lowBand), 1.4f);
+
+    eq.setPreset (7);
+    EXPECT_EQ (eq.getPresetIndex(), 0);
+}
+
+TEST (Equaliser, PresetChangesWhileAudioRunsAreSafe)
+{
+    EQAudioProcessor eq (2);
+    eq.prepareToPlay (44100.0, 256);
+    std::atomic<bool> done { false };
+    std::atomic<std::size_t> allocations { 0 };
+    std::atomic<int> nonFinite { 0 };
+
+    std::thread audio ([&] {
+        const auto sine = zindo::test::makeSine (300.0, 44100.0, 256, 0.5);
+        juce::AudioBuffer<float> block (2, 256);
+        zindo::test::ScopedAllocationCounter counter;
+        while (! done.load())
+        {
+            block.copyFrom (0, 0, sine.data(), 256);
+            block.copyFrom (1, 0, sine.data(), 256);
+            eq.process (block);
+            if (! std::isfinite (block.getSample (0, 100)))
+                ++nonFinite;
+        }
+        allocations = counter.count();
+    });
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        eq.setPreset (i % 5);
+        eq.setLowValue (static_cast<float> (i % 11) / 10.0f);
+        eq.setMidKill (i % 3 == 0);
+    }
+    done = true;
+    audio.join();
+
+    EXPECT_EQ (allocations.load(), 0u);
+    EXPECT_EQ (nonFinite.load(), 0);
+}
+
+} // namespace
