@@ -36,6 +36,14 @@ public:
         }
     }
 
+    // Only listed for registration: it performs and answers nothing.
+    using control::Controllable::perform;
+    bool perform (const control::ControlCommand&, const control::Modifiers&) override { return false; }
+    bool performAction (const control::ControlCommand&, const control::Modifiers&) override { return false; }
+    control::Controllable* getNextControllable() const override { return nullptr; }
+    bool describe (const ControlAddress&, ControlDescription&) const override { return false; }
+    bool getValue (const ControlAddress&, control::ControlValue&) const override { return false; }
+
     int getNumControls() const override { return static_cast<int> (descriptions.size()); }
 
     bool getControlDescription (int index, ControlDescription& description) const override

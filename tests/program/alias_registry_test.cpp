@@ -32,6 +32,14 @@ public:
         return true;
     }
 
+    // Only listed for registration: it performs and answers nothing.
+    using control::Controllable::perform;
+    bool perform (const control::ControlCommand&, const control::Modifiers&) override { return false; }
+    bool performAction (const control::ControlCommand&, const control::Modifiers&) override { return false; }
+    control::Controllable* getNextControllable() const override { return nullptr; }
+    bool describe (const ControlAddress&, ControlDescription&) const override { return false; }
+    bool getValue (const ControlAddress&, control::ControlValue&) const override { return false; }
+
 private:
     std::vector<ControlDescription> descriptions;
 };
