@@ -77,13 +77,6 @@ public:
         instance.compare_exchange_strong (object, nullptr, std::memory_order_acq_rel);
     }
 
-    /** True once the object has been built (or destroyed before any build). */
-    bool wasCreated() const
-    {
-        const CriticalSection::ScopedLock sl (getLock());
-        return createdOnce;
-    }
-
 private:
     // Built on first use, so that a holder with static storage needs no dynamic initialiser.
     CriticalSection& getLock() const

@@ -195,13 +195,14 @@ void BrelvoxProgram::settingChanged (settings::SettingsManager* manager, int key
     const auto* application = getRunningApplication();
     const auto* store = dynamic_cast<settings::SettingsFile*> (manager);
 
-    if (application == nullptr || ! application->isStarting() || store == nullptr || ! store->isLoading())
+    if (application == nullptr || ! application->isStarting() || store == nullptr || ! store->isLoading()
+        || ! manager->getProperty (key).getBool())
         return;
 
     automaticDeviceChoiceDone = true;
 
     if (auto* audio = velqa::AudioIO::getInstance())
-        velqa::applyPresets (audio->getDeviceManager(), manager->getProperty (key).getBool());
+        velqa::applyPresets (audio->getDeviceManager(), true);
 }
 
 } // namespace brelvox

@@ -103,9 +103,9 @@ public:
     /** Whether the controller list loads the user's own mapping files; true here. */
     virtual bool loadUserControllerMappings() const;
 
-    /** The first time "autoSelect" changes while the application starts and the settings
-        load, the audio engine opens a device from its presets, automatically chosen when
-        "autoSelect" is on. Later changes do nothing. */
+    /** The first time "autoSelect" turns on while the application starts and the settings
+        load, the audio engine opens the device it chooses automatically from its presets.
+        Later changes do nothing. */
     void settingChanged (settings::SettingsManager* manager, int key) override;
 
     /** Hands a second start's text to the main editor's handler (read all the same without an

@@ -12,6 +12,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace program
@@ -89,7 +90,7 @@ int Program::runApplication (ApplicationMode mode)
     programToRun = this;
     modeToRun = mode;
     runningInstance = instance.get();
-    juce::JUCEApplicationBase::createInstance = &createApplication;
+    const auto previousFactory = std::exchange (juce::JUCEApplicationBase::createInstance, &createApplication);
 
     const auto executableFolder = getExecutableFolder (arguments);
 
@@ -111,6 +112,7 @@ int Program::runApplication (ApplicationMode mode)
 
     const int result = juce::JUCEApplicationBase::main (static_cast<int> (texts.size()), argv.data());
 
+    juce::JUCEApplicationBase::createInstance = previousFactory;
     runningInstance = nullptr;
     programToRun = nullptr;
     setRunningApplication (nullptr);

@@ -89,8 +89,8 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Application)
     };
 
-    /** The windowed application (MainWindowApplication.h) and the one without a window
-        (InvisibleApplication.h). */
+    /** The windowed application and the one without a window (both in
+        MainWindowApplication.h). */
     class MainWindowApplication;
     class InvisibleApplication;
 

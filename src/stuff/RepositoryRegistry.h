@@ -8,6 +8,7 @@
 #include "lube/ProgramWideInstance.h"
 
 #include <map>
+#include <vector>
 
 namespace stuff
 {

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "stuff/Rows.h"
+#include "stuff/NodeRows.h"
 
 namespace tracks_db
 {
 
 /** The rows of the collection's "Music" node: every track of the collection. The collection
-    repository makes them when it opens. For now a set that only notifies its listeners. */
-class CollectionTracks : public stuff::Rows
+    repository makes them when it opens. For now an in-memory set; reading the music table
+    comes with the collection database. */
+class CollectionTracks : public stuff::NodeRows
 {
 public:
     CollectionTracks() = default;

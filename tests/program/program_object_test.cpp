@@ -62,10 +62,12 @@ public:
     using Program::setRunningApplication;
     using Program::setSettingsManager;
 
+    // The product would now start the windowed application; these tests only need to see that
+    // the run reaches it.
     int runApplication() override
     {
         ++applicationRuns;
-        return ZindoReleaseProgram::runApplication();
+        return 0;
     }
 
     void showEditorNamed (const juce::String& name)
@@ -230,15 +232,8 @@ TEST (ProgramRun, TheProductTakesEveryWordAsACollectionToOpen)
     EXPECT_EQ (zindo.getUsage(), "Zindo [ -- ] [ ... ]  ");
 }
 
-TEST (ProgramRun, TheProcessEntryRunsTheProductWithAnAbsoluteExecutablePath)
-{
-    const char* argv[] = { "Zindo", "--help", nullptr };
-
-    testing::internal::CaptureStdout();
-    EXPECT_EQ (zindoMain (2, argv), 0);
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ (Program::getInstance(), nullptr);
-}
+// The process entry itself (zindoMain) now starts the windowed application: the start-up tests run
+// the real executable in a child process with its own HOME.
 
 TEST (CommandLineArguments, ArgumentZeroBecomesTheExecutablesAbsolutePath)
 {

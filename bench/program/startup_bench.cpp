@@ -1,0 +1,144 @@
+// How long the product takes from its process start to the end of its user-interface
+// initialisation (the trace "Application initialisation done."), with today's stand-ins. Runs the
+// built Zindo executable (bin/Zindo beside this benchmark's build folder) on the X display of the
+// environment, in a home folder of its own, and reads the moment from its trace file.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=Startup
+
+#include <juce_core/juce_core.h>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+juce::File findProduct()
+{
+    const auto here = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    return here.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("bin/Zindo");
+}
+
+pid_t startProduct (const juce::File& product, const juce::File& home, const juce::File& runtime, const juce::File& trace)
+{
+    std::vector<std::string> variables { "HOME=" + home.getFullPathName().toStdString(),
+                                         "XDG_RUNTIME_DIR=" + runtime.getFullPathName().toStdString(),
+                                         "ZINDO_TRACE=" + trace.getFullPathName().toStdString(), "LANG=C" };
+
+    for (const char* name : { "DISPLAY", "XAUTHORITY", "PATH" })
+        if (const char* value = std::getenv (name))
+            variables.push_back (std::string (name) + "=" + value);
+
+    std::vector<char*> envp;
+
+    for (auto& variable : variables)
+        envp.push_back (variable.data());
+
+    envp.push_back (nullptr);
+
+    auto path = product.getFullPathName().toStdString();
+    char* argv[] = { path.data(), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    pid_t pid = -1;
+
+    if (posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        pid = -1;
+
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
+}
+
+/** Waits for the trace; false after 20 s. */
+bool waitForInitialisation (const juce::File& trace)
+{
+    for (int waited = 0; waited < 20000; ++waited)
+    {
+        if (trace.loadFileAsString().contains ("Application initialisation done."))
+            return true;
+
+        juce::Thread::sleep (1);
+    }
+
+    return false;
+}
+
+void endProduct (pid_t pid)
+{
+    kill (pid, SIGTERM);
+    int status = 0;
+    waitpid (pid, &status, 0);
+}
+
+/** Argument 0: a first start (no settings, so the migration runs); 1: a later start. */
+void BM_StartupToInitialisationDone (benchmark::State& state)
+{
+    const auto product = findProduct();
+
+    if (! product.existsAsFile() || std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("needs the built Zindo and an X display");
+        return;
+    }
+
+    const bool laterStart = state.range (0) != 0;
+    auto root = juce::File::createTempFile ("startup-bench");
+    root.createDirectory();
+    const auto runtime = root.getChildFile ("run");
+    runtime.createDirectory();
+    int iteration = 0;
+
+    for (auto _ : state)
+    {
+        const auto home = root.getChildFile (laterStart ? juce::String ("home") : "home" + juce::String (++iteration));
+        const auto trace = root.getChildFile ("trace.log");
+        home.createDirectory();
+
+        if (laterStart && ! home.getChildFile (".config/Brelvox/Brelvox.settings").existsAsFile())
+        {
+            // One start beforehand leaves the settings of a returning user.
+            trace.deleteFile();
+            const auto pid = startProduct (product, home, runtime, trace);
+            waitForInitialisation (trace);
+            endProduct (pid);
+        }
+
+        trace.deleteFile();
+        const auto begin = std::chrono::steady_clock::now();
+        const auto pid = startProduct (product, home, runtime, trace);
+
+        if (pid < 0 || ! waitForInitialisation (trace))
+        {
+            state.SkipWithError ("the product did not finish its start-up");
+
+            if (pid > 0)
+                endProduct (pid);
+
+            break;
+        }
+
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime (std::chrono::duration<double> (end - begin).count());
+        endProduct (pid);
+    }
+
+    root.deleteRecursively();
+}
+
+BENCHMARK (BM_StartupToInitialisationDone)->Arg (0)->Arg (1)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
+
+} // namespace
