@@ -58,6 +58,9 @@ TEST (Routing, ChangesWhileAudioRunsNeverMixTwoMaps)
     // half of each would show a partial sum somewhere.
     velqa::RoutingAudioProcessor routing (4, 4);
     routing.prepareToPlay (44100.0, 32);
+    // Start from one of the two maps: the identity map the processor starts with would count as
+    // a partial sum for every block that runs before the first change.
+    routing.setConnections ({ { 0, 3 }, { 1, 3 }, { 2, 3 }, { 3, 3 } });
     std::atomic<bool> done { false };
     std::thread audio ([&] {
         auto block = constants ({ 1.0f, 2.0f, 4.0f, 8.0f }, 32);
