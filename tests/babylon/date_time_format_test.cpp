@@ -1,5 +1,7 @@
 #include "babylon/DateTimeFormat.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,42 +13,7 @@
 namespace
 {
 
-// Sets locale and time-zone variables for a test and puts the caller's back afterwards.
-class ScopedEnvironment
-{
-public:
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value.has_value())
-                setenv (name.c_str(), value->c_str(), 1);
-            else
-                unsetenv (name.c_str());
-        }
-
-        tzset();
-    }
-
-    void set (const char* name, const char* value)
-    {
-        if (saved.find (name) == saved.end())
-        {
-            const char* old = std::getenv (name);
-            saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
-        }
-
-        if (value != nullptr)
-            setenv (name, value, 1);
-        else
-            unsetenv (name);
-
-        tzset();
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved;
-};
+using zindo::test::ScopedEnvironment;
 
 // 5 March 2024, 14:07:09.250 on the local clock.
 const juce::Time afternoon (2024, 2, 5, 14, 7, 9, 250, true);

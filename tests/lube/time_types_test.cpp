@@ -1,6 +1,8 @@
 #include "lube/Value.h"
 #include "lube/types/TimeTypes.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,42 +19,7 @@ namespace
 
 using namespace lube;
 
-// Sets locale and time-zone variables for a test and puts the caller's back afterwards.
-class ScopedEnvironment
-{
-public:
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value.has_value())
-                setenv (name.c_str(), value->c_str(), 1);
-            else
-                unsetenv (name.c_str());
-        }
-
-        tzset();
-    }
-
-    void set (const char* name, const char* value)
-    {
-        if (saved.find (name) == saved.end())
-        {
-            const char* old = std::getenv (name);
-            saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
-        }
-
-        if (value != nullptr)
-            setenv (name, value, 1);
-        else
-            unsetenv (name);
-
-        tzset();
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved;
-};
+using zindo::test::ScopedEnvironment;
 
 template <class T>
 ValueData dataOf (typename T::ValueType number)
