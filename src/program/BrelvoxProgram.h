@@ -90,6 +90,13 @@ public:
     /** The first-run value of the setting "routingMode". */
     virtual int getDefaultRoutingMode() const = 0;
 
+    /** Saves the skin's settings, then hands the request to the main editor (which may ask the
+        user and, once agreed, stops everything that plays); true without an editor. */
+    bool requestQuit (bool force) override;
+
+    /** Deletes the video plug-in manager when a main editor exists. */
+    void releasePluginManager();
+
     /** Fills the four with a message to show when the program quits, answering whether there
         is one; there is none. */
     virtual bool getShutdownMessage (juce::String& title, juce::String& text, juce::URL& link, juce::Image& picture) const;
@@ -145,7 +152,10 @@ public:
         otherwise "Video Plugin Compatible" becomes true. */
     void updatePluginState() override;
 
-    /** Releases what the start-up created, in the teardown's order, so far as it exists. */
+    /** Releases what the start-up created, in an order where nothing is deleted while something
+        that uses it still exists: the work and the collection first, then the editor and the
+        controllers, then the program-wide singletons. Leaves the settings store and the control
+        centre, which the application deletes afterwards. */
     void shutdownProgram() override;
 
     /** The splash image, decoded or drawn on each call; an invalid image for none. */

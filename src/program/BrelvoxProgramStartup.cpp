@@ -13,6 +13,7 @@
 #include "crash/Dumper.h"
 #include "crash/ExceptionFilter.h"
 #include "legacy/VlkFinder.h"
+#include "machine/LocalStorage.h"
 #include "lube/ObjectFactory.h"
 #include "mapped/PluginRegistry.h"
 #include "maquillage/LayoutManager.h"
@@ -36,6 +37,7 @@
 #include "task/Task.h"
 #include "task/TaskManager.h"
 #include "trace/Traces.h"
+#include "tracks-db/ArtworkRetrievers.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
 #include "tracks/TracksRegistration.h"
@@ -45,7 +47,10 @@
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/core/audio/Q58Manager.h"
+#include "velqa/core/plugin/PluginManager.h"
 #include "velqa/core/plugin/PluginSettings.h"
+#include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/player/AnalysisTaskOwner.h"
 #include "velqa/krelix/KrelixSettings.h"
 #include "velqa/krelix/Module.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
@@ -399,6 +404,26 @@ void BrelvoxProgram::getBuiltInControllerMappings (ControllerMappingDocuments& d
 }
 
 //==============================================================================
+bool BrelvoxProgram::requestQuit (bool force)
+{
+    auto* layoutManager = mainEditor != nullptr ? mainEditor->getLayoutManager() : nullptr;
+
+    if (layoutManager != nullptr)
+        layoutManager->saveSettings();
+
+    // Without an editor the start-up failed before the window: nothing plays, nothing to ask.
+    if (mainEditor == nullptr)
+        return true;
+
+    return mainEditor->requestQuit (force);
+}
+
+void BrelvoxProgram::releasePluginManager()
+{
+    if (mainEditor != nullptr)
+        velqa::PluginManager::deleteInstance();
+}
+
 void BrelvoxProgram::shutdownProgram()
 {
     auto* store = getSettingsManager();
@@ -409,14 +434,20 @@ void BrelvoxProgram::shutdownProgram()
     if (store != nullptr)
         store->removeListener (this);
 
+    // Waits without limit: every task polls its interruption, so this ends.
     if (taskManager != nullptr)
         taskManager->removeAllJobs();
+
+    velqa::AnalysisTaskOwner::deleteInstance();
 
     if (auto* collectionInput = getCollectionInput())
         collectionInput->setValue (nullptr);
 
     if (auto* refreshManager = velqa::RefreshManager::getInstance(); refreshManager != nullptr && store != nullptr)
         store->removeListener (refreshManager);
+
+    if (mainEditor != nullptr)
+        mainEditor->prepareForClosing();
 
     if (auto* setup = midi::MidiSetup::getInstance())
         setup->sendEventSet ("Shutdown", true);
@@ -429,10 +460,14 @@ void BrelvoxProgram::shutdownProgram()
 
     remote_media::RemoteSettings::deleteInstance();
     vmod::releaseCollectionPanelSingletons();
+    deleteCollectionInput();
+
+    velqa::MediaFormatManager::deleteInstance();
 
     // The binding follows the settings store, which goes right after this teardown.
     languageBinding.reset();
     babylon::Localisation::deleteInstance();
+    machine::LocalStorage::deleteInstance();
     vsp::shutdown();
 
     krelix::Module::deleteInstance();
@@ -442,6 +477,7 @@ void BrelvoxProgram::shutdownProgram()
     velqa::Q58Manager::deleteInstance();
     velqa::Q58Validator::deleteInstance();
 
+    tracks_db::releaseArtworkRetrievers();
     tracks::releaseRegistries();
     stuff::releaseCommandProviders();
     lube::shutdownObjectModel();

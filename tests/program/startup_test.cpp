@@ -14,6 +14,7 @@
 #include "program/MainWindowApplication.h"
 #include "program/ProgramSettingsProvider.h"
 #include "program/ZindoReleaseProgram.h"
+#include "program/ui/ProgramEditor.h"
 #include "settings/SettingsFile.h"
 #include "trace/Traces.h"
 #include "velqa/core/audio/ExternalControlFactory.h"
@@ -331,6 +332,12 @@ TEST (StartupChild, Run)
     RecordingTrace recording;
     trace::addTrace (&recording);
 
+    // "Security Mode" starts on, so closing the window asks; the child answers "Yes".
+    brelvox::ProgramEditor::setQuitQuestion ([] (const juce::String& title, const juce::String& message) {
+        log ("quit question " + title + " message=" + message);
+        return true;
+    });
+
     juce::StringArray arguments { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() };
     arguments.addTokens (environment (childArgumentsVariable), "\n", "");
     arguments.removeEmptyStrings();
@@ -642,8 +649,26 @@ const juce::StringArray firstStartOrder {
     "updatePluginState splash=0 windowVisible=1 loading=0",
     "started fullScreen=1 visible=1 title=Zindo 3.2.0 minimum=1280x720",
     "requestQuit force=0",
+    "quit question Zindo beenden? message=",
+    "velqa::PluginManager::stopPlugins",
+    "velqa::AudioIO::setCallback none",
+    "velqa::PluginManager::unloadPlugins true",
     "shutdownProgram window=0",
+    "velqa::AudioIO::stopRecording",
+    "velqa::MixerComponent::resetMeters",
+    "velqa::dispatchControlValue",
     "midi::MidiSetup::sendEventSet Shutdown",
+    "midi::deleteControllerList",
+    "midi::MidiSetup::deleteInstance",
+    "midi::MidiInputs::deleteInstance",
+    "velqa::MediaFormatManager::deleteInstance",
+    "krelix::Module::deleteInstance",
+    "mapped::releasePluginRegistry",
+    "velqa::AudioIO::deleteInstance",
+    "velqa::Q58Manager::deleteInstance",
+    "tracks::releaseRegistries",
+    "stuff::releaseCommandProviders",
+    "velqa::releaseCdjDrivers",
     "shutdownProgram done",
     "run -> 0",
 };
@@ -662,6 +687,11 @@ TEST_F (StartupTest, a_first_start_runs_every_step_in_order_and_leaves_a_new_use
     EXPECT_TRUE (finished.log[first].fromFirstOccurrenceOf (" @ ", false, false).matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
     EXPECT_EQ (countLines (finished.log, "trace "), 2);
     EXPECT_TRUE (finished.log[findLine (finished.log, "trace Application")].matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
+
+    // The closing sets the master clip lights and the master and A/B meters back: twelve values.
+    EXPECT_EQ (countLines (finished.log, "velqa::dispatchControlValue"), 12);
+    EXPECT_LT (findLine (finished.log, "velqa::dispatchControlValue"), findLine (finished.log, "midi::MidiSetup::sendEventSet Shutdown"));
+    EXPECT_EQ (countLines (finished.log, "quit question"), 1);
 
     // One device choice, the first start's own: with "autoSelect" off there is no automatic one.
     EXPECT_EQ (countLines (finished.log, "velqa::applyPresets"), 1);

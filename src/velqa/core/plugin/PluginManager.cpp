@@ -1,5 +1,7 @@
 #include "velqa/core/plugin/PluginManager.h"
 
+#include "core/StandInLog.h"
+
 #include <mutex>
 
 namespace velqa
@@ -54,6 +56,26 @@ void PluginManager::setInstance (std::unique_ptr<PluginManager> manager)
 {
     const std::lock_guard<std::mutex> lock (creationLock());
     delete instance.exchange (manager.release(), std::memory_order_acq_rel);
+}
+
+bool PluginManager::isPluginLoaded() const
+{
+    return false;
+}
+
+void PluginManager::leaveActiveState()
+{
+    core::logStandInCall ("velqa::PluginManager::leaveActiveState");
+}
+
+void PluginManager::stopPlugins()
+{
+    core::logStandInCall ("velqa::PluginManager::stopPlugins");
+}
+
+void PluginManager::unloadPlugins (bool quitting)
+{
+    core::logStandInCall ("velqa::PluginManager::unloadPlugins " + juce::String (quitting ? "true" : "false"));
 }
 
 bool PluginManager::offerCrossfader (float, float, float, bool)

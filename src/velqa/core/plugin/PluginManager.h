@@ -33,6 +33,18 @@ public:
     /** Deletes the current manager and puts this one (or none) in its place. */
     static void setInstance (std::unique_ptr<PluginManager> manager);
 
+    /** Whether a plug-in is loaded. Message thread. */
+    virtual bool isPluginLoaded() const;
+
+    /** Clears the manager's active flag and unloads its plug-ins (the main editor closing). */
+    virtual void leaveActiveState();
+
+    /** Tells each loaded plug-in to stop (a quit was agreed). */
+    virtual void stopPlugins();
+
+    /** Unloads every loaded plug-in; the flag says the program is quitting. */
+    virtual void unloadPlugins (bool quitting);
+
     /** Asks each loaded plug-in in turn whether it takes the crossfader; true at the first that
         does (the mixer then leaves its own crossfader as it is). */
     virtual bool offerCrossfader (float leftGain, float rightGain, float position, bool flag);
