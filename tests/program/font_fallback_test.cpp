@@ -52,7 +52,7 @@ TEST (FontFallbackList, AMissingFaceIsStoodInForByAnInstalledEquivalent)
     juce::ScopedJuceInitialiser_GUI juce;
     const auto installed = juce::Font::findAllTypefaceNames();
 
-    // The machines this runs on carry DejaVu Sans at least (see CONVENTIONS: fonts-dejavu-core).
+    // The set-up script installs fonts-dejavu-core, so DejaVu Sans is always there.
     ASSERT_TRUE (installed.contains ("DejaVu Sans"));
 
     const auto arial = brelvox::FontFallbackList::findInstalledFamily ("Arial");
