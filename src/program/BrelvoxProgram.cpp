@@ -6,6 +6,7 @@
 #include "control/ControlCenter.h"
 #include "maquillage/LayoutManager.h"
 #include "program/AliasRegistry.h"
+#include "program/BrelvoxAboutWindow.h"
 #include "program/CommandLineParser.h"
 #include "program/MessageMemoryPoolFactory.h"
 #include "program/ui/ProgramEditor.h"
@@ -165,6 +166,11 @@ maquillage::GuiActionManager* BrelvoxProgram::getGuiActionManager() const
 {
     auto* layoutManager = maquillage::LayoutManager::getInstance();
     return layoutManager != nullptr ? layoutManager->getGuiActionManager() : nullptr;
+}
+
+velqa::AboutWindow* BrelvoxProgram::createAboutWindow()
+{
+    return createBrelvoxAboutWindow();
 }
 
 bool BrelvoxProgram::getShutdownMessage (juce::String&, juce::String&, juce::URL&, juce::Image&) const

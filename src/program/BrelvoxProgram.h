@@ -87,6 +87,9 @@ public:
     /** The skin layout manager's script host; none while no skin runs scripts. */
     maquillage::GuiActionManager* getGuiActionManager() const override;
 
+    /** The about window with the plain panel and the maker's downloads page. */
+    velqa::AboutWindow* createAboutWindow() override;
+
     /** The first-run value of the setting "routingMode". */
     virtual int getDefaultRoutingMode() const = 0;
 

@@ -155,6 +155,16 @@ int BrelvoxProgram::initialiseBeforeUi()
     tracks::registerRepositorySchemes();
     tracks_db::registerRepositorySchemes();
 
+    // Track analysis and artwork retrieval run on the program's two workers.
+    if (auto* retriever = tracks_db::TrackArtworkRetriever::getInstance())
+        retriever->setTaskManager (taskManager.get());
+
+    if (auto* retriever = tracks_db::AlbumArtworkRetriever::getInstance())
+        retriever->setTaskManager (taskManager.get());
+
+    if (auto* analysis = velqa::AnalysisTaskOwner::getInstance())
+        analysis->setTaskManager (taskManager.get());
+
     // From here on a fault leaves a dump in the data folder's "Crashes" folder.
     const auto crashFolder = getDataFolder().getChildFile ("Crashes");
     crashFolder.createDirectory();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/Program.h"
+#include "program/TranslatingTooltipWindow.h"
 #include "program/UpdateNotifier.h"
 #include "settings/SettingsListener.h"
 #include "vice/Window.h"
@@ -116,7 +117,8 @@ private:
 
     While the application is starting nothing is stored and setting changes are not followed;
     in kiosk mode bounds are not stored either. The close button asks the application to quit,
-    not forced.
+    not forced. The window keeps the program's one tooltip window, so every tooltip shown while
+    it is open is translated.
 
     Needs the program's settings store while it exists. Message thread only. */
 class Program::MainWindowApplication::Window : public vice::Window,
@@ -138,6 +140,8 @@ public:
     /** The outer size (content plus frame) clamped to the resize limits. */
     juce::Rectangle<int> clampToLimits (juce::Rectangle<int> outerSize) const;
 
+    brelvox::TranslatingTooltipWindow& getTooltipWindow() noexcept { return tooltips; }
+
 private:
     bool isStarting() const;
     juce::BorderSize<int> getFrameBorders() const;
@@ -145,6 +149,7 @@ private:
 
     Program& program;
     WindowDefaults& defaults;
+    brelvox::TranslatingTooltipWindow tooltips;
 
     JUCE_DECLARE_NON_COPYABLE (Window)
 };

@@ -132,6 +132,8 @@ settings::SettingsUpgrader* Program::getSettingsUpgrader() { return nullptr; }
 
 maquillage::GuiActionManager* Program::getGuiActionManager() const { return nullptr; }
 
+velqa::AboutWindow* Program::createAboutWindow() { return nullptr; }
+
 //==============================================================================
 juce::String Program::getFullName() const
 {

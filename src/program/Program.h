@@ -35,6 +35,11 @@ namespace task
 class TaskManager;
 }
 
+namespace velqa
+{
+class AboutWindow;
+}
+
 namespace vice
 {
 class KioskController;
@@ -211,6 +216,9 @@ public:
 
     /** The skin's script host, which also hears the main window's keys; none here. */
     virtual maquillage::GuiActionManager* getGuiActionManager() const;
+
+    /** A new about window, owned by the caller until JUCE deletes it at shutdown; none here. */
+    virtual velqa::AboutWindow* createAboutWindow();
 
     //==============================================================================
     const juce::String& getName() const noexcept { return name; }

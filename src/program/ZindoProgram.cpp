@@ -19,6 +19,11 @@ int ZindoProgram::getDefaultRoutingMode() const
     return 1;
 }
 
+velqa::AboutWindow* ZindoProgram::createAboutWindow()
+{
+    return nullptr;
+}
+
 juce::Image ZindoProgram::getSplashImage() const
 {
     return {};

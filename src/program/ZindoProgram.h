@@ -15,6 +15,9 @@ public:
     /** 1. */
     int getDefaultRoutingMode() const override;
 
+    /** None: the product's build class supplies the window. */
+    velqa::AboutWindow* createAboutWindow() override;
+
     /** None: the product's build class supplies the image. */
     juce::Image getSplashImage() const override;
 

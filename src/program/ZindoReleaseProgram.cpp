@@ -1,5 +1,6 @@
 #include "program/ZindoReleaseProgram.h"
 
+#include "program/BrelvoxAboutWindow.h"
 #include "program/CommandLineArguments.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -29,6 +30,11 @@ juce::Image ZindoReleaseProgram::getSplashImage() const
     g.drawText (getUpperCaseName(), 36, 80, width - 72, 70, juce::Justification::bottomLeft, false);
 
     return image;
+}
+
+velqa::AboutWindow* ZindoReleaseProgram::createAboutWindow()
+{
+    return brelvox::createZindoReleaseAboutWindow();
 }
 
 int zindoMain (int argc, const char* const* argv)

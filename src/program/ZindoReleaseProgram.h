@@ -12,6 +12,9 @@ public:
 
     /** The product's splash picture, drawn on each call. */
     juce::Image getSplashImage() const override;
+
+    /** The about window with the product's picture and its own downloads page. */
+    velqa::AboutWindow* createAboutWindow() override;
 };
 
 /** The process entry of the product: builds the program object, runs it with the process's

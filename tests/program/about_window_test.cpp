@@ -30,7 +30,53 @@ public:
     BetaZindo() : ZindoProgram (program::Version (3, 2, 0, "Beta2"), "Zindo", "com.brelvox.zindo.beta") {}
 };
 
+/** The DJ program without a product on top of it. */
+class PlainBrelvox : public brelvox::BrelvoxProgram
+{
+public:
+    PlainBrelvox()
+        : brelvox::BrelvoxProgram ("Brelvox", "com.brelvox.dj", program::Version (3, 2, 0, "Release"), juce::URL(), juce::URL())
+    {
+    }
+
+    int getDefaultRoutingMode() const override { return 0; }
+    juce::Image getSplashImage() const override { return {}; }
+    void getAudioDevicePresets (velqa::AudioDevicePresetList&) const override {}
+};
+
+/** The downloads page of the window the program object builds; "none" without a window. */
+juce::String aboutWindowPage (program::Program& programObject, bool& hasPicture)
+{
+    std::unique_ptr<velqa::AboutWindow> window (programObject.createAboutWindow());
+    auto* about = dynamic_cast<brelvox::BrelvoxAboutWindow*> (window.get());
+
+    if (about == nullptr)
+        return window == nullptr ? "none" : "not the program's about window";
+
+    hasPicture = about->getBackground().isValid();
+    return about->getDownloadsPage().toString (true);
+}
+
 } // namespace
+
+TEST_F (AboutWindowTest, EachProgramClassBuildsItsOwnAboutWindow)
+{
+    bool hasPicture = false;
+    {
+        ZindoReleaseProgram zindo;
+        EXPECT_EQ (aboutWindowPage (zindo, hasPicture), "https://www.brelvox.com/downloads/zindo");
+        EXPECT_TRUE (hasPicture);
+    }
+    {
+        PlainBrelvox brelvox;
+        EXPECT_EQ (aboutWindowPage (brelvox, hasPicture), "https://www.brelvox.com/downloads");
+        EXPECT_FALSE (hasPicture);
+    }
+    {
+        BetaZindo beta;
+        EXPECT_EQ (aboutWindowPage (beta, hasPicture), "none");
+    }
+}
 
 TEST_F (AboutWindowTest, TheReleaseWindowNamesTheProductAndPlacesThePictureLinksSideBySide)
 {

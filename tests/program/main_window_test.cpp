@@ -254,6 +254,28 @@ TEST_F (MainWindowTest, the_close_button_asks_the_application_to_quit_without_fo
     EXPECT_EQ (application.quitRequests, juce::StringArray ("not forced"));
 }
 
+TEST_F (MainWindowTest, tooltips_of_the_content_are_shown_translated_while_the_window_lives)
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: Deutsch\n\"word\" = \"Wort\"", false));
+    load();
+    open();
+
+    juce::Label label;
+    label.setBounds (10, 10, 100, 20);
+    label.setTooltip ("...word");
+    program.content.addAndMakeVisible (label);
+
+    // Tooltips show only while the program is the active application.
+    window->setVisible (true);
+    window->toFront (true);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
+
+    EXPECT_EQ (window->getTooltipWindow().getTipFor (label), "Wort...");
+
+    program.content.removeChildComponent (&label);
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
 TEST (MainWindowLimits, the_maximum_follows_the_largest_display_but_never_falls_below_the_minimum)
 {
     struct Case

@@ -10,6 +10,8 @@
 #include "core/DisplaySession.h"
 #include "core/StandInLog.h"
 #include "crash/MiniDumper.h"
+#include "program/CollectionInput.h"
+#include "program/CollectionListener.h"
 #include "program/FramedSplashScreen.h"
 #include "program/MainWindowApplication.h"
 #include "program/ProgramSettingsProvider.h"
@@ -17,7 +19,9 @@
 #include "program/ui/ProgramEditor.h"
 #include "settings/SettingsFile.h"
 #include "trace/Traces.h"
+#include "tracks-db/ArtworkRetrievers.h"
 #include "velqa/core/audio/ExternalControlFactory.h"
+#include "velqa/engine/player/AnalysisTaskOwner.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
@@ -169,7 +173,8 @@ public:
         log ("initialiseBeforeUi done collectionLookAndFeel="
              + yesNo (dynamic_cast<vmod::CollectionRepositoryLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr)
              + " crashes=" + yesNo (getDataFolder().getChildFile ("Crashes").isDirectory())
-             + " dumper=" + yesNo (crash::MiniDumper::getLive() != nullptr));
+             + " dumper=" + yesNo (crash::MiniDumper::getLive() != nullptr)
+             + " workers=" + yesNo (runsOnProgramWorkers()));
         return result;
     }
 
@@ -189,7 +194,10 @@ public:
     {
         log ("createMainComponent launchCount=" + juce::String (launchCount()) + " splash=" + yesNo (splashScreen != nullptr)
              + " windowVisible=" + yesNo (window.isVisible()));
-        return ZindoReleaseProgram::createMainComponent (kiosk, window);
+        auto* component = ZindoReleaseProgram::createMainComponent (kiosk, window);
+        log ("main editor follows the collection input="
+             + yesNo (getMainEditor()->getCollectionListener().getCollectionPort().isConnectedTo (brelvox::getCollectionInput())));
+        return component;
     }
 
     bool applyFirstRunDefaults() override
@@ -259,6 +267,15 @@ private:
     {
         auto* application = getApplication();
         return application != nullptr ? application->getMainWindow() : nullptr;
+    }
+
+    bool runsOnProgramWorkers()
+    {
+        auto* manager = getTaskManager();
+        auto* analysis = velqa::AnalysisTaskOwner::getInstance();
+        return manager != nullptr && tracks_db::TrackArtworkRetriever::getInstance()->getTaskManager() == manager
+            && tracks_db::AlbumArtworkRetriever::getInstance()->getTaskManager() == manager
+            && analysis != nullptr && analysis->getTaskManager() == manager;
     }
 
     int launchCount()
@@ -603,7 +620,7 @@ const juce::StringArray firstStartOrder {
     "velqa::AudioIO::getInstance 10 presets",
     "velqa::registerEngineSingletons",
     "obsolete::VlkFinder::search",
-    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1",
+    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1",
     "registerSettings controlCentre=1 programSettings=1",
     "velqa::ExternalControlFactory::isAvailable",
     "tracks::TracksSettingsProvider",
@@ -641,6 +658,7 @@ const juce::StringArray firstStartOrder {
     "midi::MidiInputs::startPolling",
     "midi::MidiSetup::sendEventSet StateRequest",
     "trace Application initialisation done. @ ",
+    "main editor follows the collection input=1",
     "launchCount=1 loading=0",
     "applyFirstRunDefaults splash=0 windowVisible=1 loading=0",
     "velqa::applyPresets",

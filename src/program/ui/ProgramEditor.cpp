@@ -6,6 +6,7 @@
 #include "program/Accessors.h"
 #include "program/BrelvoxProgram.h"
 #include "program/CollectionInput.h"
+#include "program/CollectionListener.h"
 #include "program/ui/UriCommandHandler.h"
 #include "settings/SettingsFile.h"
 #include "task/TaskTelltale.h"
@@ -105,9 +106,14 @@ void showShutdownMessage (const BrelvoxProgram& program)
 ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* window)
     : program (owner),
       mainWindow (window),
-      mixerPanel (std::make_unique<velqa::MixerComponent>())
+      mixerPanel (std::make_unique<velqa::MixerComponent>()),
+      collectionListener (std::make_unique<CollectionListener>())
 {
     juce::ignoreUnused (mainWindow);
+
+    // Told at once when a collection is open already, so its work is bound before any view asks.
+    if (auto* collectionInput = getCollectionInput())
+        collectionListener->getCollectionPort().connectTo (*collectionInput, true);
 }
 
 ProgramEditor::~ProgramEditor() = default;

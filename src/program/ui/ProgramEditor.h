@@ -19,6 +19,7 @@ namespace brelvox
 {
 
 class BrelvoxProgram;
+class CollectionListener;
 
 /** The main editor: the component the main window shows, holding the skin, toolbar, decks and
     collection. So far a component without children: its name is the program's main component
@@ -76,6 +77,9 @@ public:
     /** The title of the question: "Quit <program name>?", translated. */
     static juce::String getQuitTitle();
 
+    /** Keeps the background work with the collection on the program's collection input. */
+    CollectionListener& getCollectionListener() noexcept { return *collectionListener; }
+
     /** The desk's mixer panel. */
     velqa::MixerComponent& getMixerPanel() noexcept { return *mixerPanel; }
 
@@ -88,6 +92,7 @@ private:
     bool quitInProgress = false;
     maquillage::LayoutManager* layoutManager = nullptr;
     std::unique_ptr<velqa::MixerComponent> mixerPanel;
+    std::unique_ptr<CollectionListener> collectionListener;
 
     JUCE_DECLARE_NON_COPYABLE (ProgramEditor)
 };

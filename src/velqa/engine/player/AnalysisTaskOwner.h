@@ -50,6 +50,7 @@ public:
 
     /** The manager the tasks run on (not owned). */
     void setTaskManager (task::TaskManager* manager) noexcept { taskManager = manager; }
+    task::TaskManager* getTaskManager() const noexcept { return taskManager; }
 
     /** Starts the analysis (owned from now on) for the track, unless the track already has a
         task or no manager is set: then the analysis is deleted and the answer is false. */
