@@ -1,49 +1,23 @@
 #include "maquillage/LayoutManager.h"
 
-#include "core/Locks.h"
-
-#include <atomic>
+#include "core/ProcessSingleton.h"
 
 namespace maquillage
 {
 
 namespace
 {
-// Published last, so that the unlocked read in getInstance sees a whole manager.
-std::atomic<LayoutManager*> instance { nullptr };
-bool creating = false;
-bool createdOnce = false;
-
-core::CriticalSection& instanceLock()
-{
-    static core::CriticalSection lock;
-    return lock;
-}
+core::ProcessSingleton<LayoutManager> instance;
 } // namespace
 
 LayoutManager* LayoutManager::getInstance()
 {
-    if (auto* existing = instance.load (std::memory_order_acquire))
-        return existing;
-
-    const core::CriticalSection::ScopedLock sl (instanceLock());
-
-    if (instance.load (std::memory_order_relaxed) == nullptr && ! creating && ! createdOnce)
-    {
-        creating = true;
-        createdOnce = true;
-        auto* created = new LayoutManager();
-        creating = false;
-        instance.store (created, std::memory_order_release);
-    }
-
-    return instance.load (std::memory_order_acquire);
+    return instance.get ([] { return new LayoutManager(); });
 }
 
 void LayoutManager::deleteInstance()
 {
-    const core::CriticalSection::ScopedLock sl (instanceLock());
-    delete instance.exchange (nullptr, std::memory_order_acq_rel);
+    instance.destroy();
 }
 
 LayoutManager::LayoutManager() = default;
