@@ -84,11 +84,11 @@ struct DspInstance
 struct DspParameter
 {
     std::string name;
-    /** From the spec type: 1-4 as they are, 5 to 0, 7 to 5, others -1. Kind 6 marks a time in
+    /** From the descriptor row's type (DspParameterSpec::type): 1-4 as they are, 5 to 0, 7 to 5, others -1. Kind 6 marks a time in
         milliseconds that the effect layer drives from its beat-synchronised timing; only a
         processor class sets it. */
     std::int32_t kind = -1;
-    /** The spec flags with their two low bits exchanged. */
+    /** The descriptor row's flags with their two low bits exchanged. */
     std::int32_t flags = 0;
     float defaultValue = 0.0f;
     float minimum = 0.0f;

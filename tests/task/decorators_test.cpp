@@ -135,7 +135,7 @@ TEST (TaskSequence, ProgressSpreadsEvenlyOverTheSubTasksAndTextsFollowTheRunning
     SequenceFixture* fixture = nullptr;
     SequenceFixture f (4, [&] (int index, ScriptedTask& t)
     {
-        t.setTitle ("Part " + juce::String (index + 1), true);
+        t.setTitle ("Stage " + juce::String (index + 1), true);
 
         // A serial task relays only changes; its own announcement of 0 % tells the sequence
         // that the third sub-task has begun.
@@ -153,9 +153,9 @@ TEST (TaskSequence, ProgressSpreadsEvenlyOverTheSubTasksAndTextsFollowTheRunning
 
     EXPECT_EQ (f.ran, (std::vector<int> { 0, 1, 2, 3 }));
     EXPECT_EQ (f.recorder.getLog(),
-               (Log { "title Part 1", "title Part 2", "title Part 3", "progress 50.0", "title Part 4", "progress 87.5",
+               (Log { "title Stage 1", "title Stage 2", "title Stage 3", "progress 50.0", "title Stage 4", "progress 87.5",
                       "finished 100.0" }));
-    EXPECT_EQ (f.sequence.getTitle(), "Part 4");
+    EXPECT_EQ (f.sequence.getTitle(), "Stage 4");
     EXPECT_EQ (f.sequence.getName(), "Export") << "the sequence keeps its own name";
 }
 
