@@ -40,4 +40,3 @@ function(zindo_benchmark name)
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
-

@@ -82,50 +82,22 @@ public:
 namespace detail
 {
 // How each value kind reads and writes its payload.
-struct LogicKind
+template<class V, class P, std::int32_t typeNumber, auto reader, auto writer> struct Kind
 {
-    using Value = bool;
-    using Parameter = bool;
-    static constexpr std::int32_t type = ControlValue::logicType;
-    static Value read (const ControlValue& v) { return v.getLogic(); }
-    static void write (ControlValue& v, Value x) { v.setLogic (x); }
+    using Value = V;
+    using Parameter = P;
+    static constexpr std::int32_t type = typeNumber;
+    static Value read (const ControlValue& v) { return (v.*reader)(); }
+    static void write (ControlValue& v, Parameter x) { (v.*writer) (x); }
 };
 
-struct IntegerKind
-{
-    using Value = std::int32_t;
-    using Parameter = std::int32_t;
-    static constexpr std::int32_t type = ControlValue::integerType;
-    static Value read (const ControlValue& v) { return v.getInteger(); }
-    static void write (ControlValue& v, Value x) { v.setInteger (x); }
-};
-
-struct NormalKind
-{
-    using Value = double;
-    using Parameter = double;
-    static constexpr std::int32_t type = ControlValue::normalType;
-    static Value read (const ControlValue& v) { return v.getDouble(); }
-    static void write (ControlValue& v, Value x) { v.setNormal (x); }
-};
-
-struct PolarKind
-{
-    using Value = double;
-    using Parameter = double;
-    static constexpr std::int32_t type = ControlValue::polarType;
-    static Value read (const ControlValue& v) { return v.getDouble(); }
-    static void write (ControlValue& v, Value x) { v.setPolar (x); }
-};
-
-struct StringKind
-{
-    using Value = juce::String;
-    using Parameter = const juce::String&;
-    static constexpr std::int32_t type = ControlValue::stringType;
-    static Value read (const ControlValue& v) { return v.getText(); }
-    static void write (ControlValue& v, Parameter x) { v.setString (x); }
-};
+using LogicKind = Kind<bool, bool, ControlValue::logicType, &ControlValue::getLogic, &ControlValue::setLogic>;
+using IntegerKind = Kind<std::int32_t, std::int32_t, ControlValue::integerType, &ControlValue::getInteger,
+                         &ControlValue::setInteger>;
+using NormalKind = Kind<double, double, ControlValue::normalType, &ControlValue::getDouble, &ControlValue::setNormal>;
+using PolarKind = Kind<double, double, ControlValue::polarType, &ControlValue::getDouble, &ControlValue::setPolar>;
+using StringKind = Kind<juce::String, const juce::String&, ControlValue::stringType, &ControlValue::getText,
+                        &ControlValue::setString>;
 
 template<class Kind> class TypedInputControl : public InputControl
 {

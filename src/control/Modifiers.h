@@ -1,6 +1,5 @@
 #pragma once
 
-#include "control/Controllable.h"
 #include "control/NamedValueTable.h"
 #include "core/Notifier.h"
 
@@ -42,36 +41,14 @@ public:
 
     Message thread only; listeners added or removed during a notification take effect when it
     ends. Not copyable. */
-class Modifiers : public Controllable, public core::Notifier<Modifiers, Modifiable>
+class Modifiers : public NamedValueSpace, public core::Notifier<Modifiers, Modifiable>
 {
 public:
     Modifiers();
     ~Modifiers() override;
 
-    /** Gives entry `index` (1 to 15) its name, display name and a fresh value of the type,
-        holding the type's initial value. Sends nothing. False for an index outside 1 to 15. */
-    bool define (int index, const juce::String& name, const juce::String& displayName, std::int32_t valueType);
-
-    /** The defined entries. */
-    int getNumControls() const override;
-    bool getControlDescription (int index, ControlDescription& description) const override;
-
-    using Controllable::perform;
-    /** Both apply the action to the modifier of the command's address (the modifier state is
-        not used); false for another space, an index outside 1 to 15 or a value that did not
-        change. */
-    bool perform (const ControlCommand& command, const Modifiers& modifierState) override;
-    bool performAction (const ControlCommand& command, const Modifiers& modifierState) override;
-
-    Controllable* getNextControllable() const override { return nullptr; }
-    bool describe (const ControlAddress& address, ControlDescription& description) const override;
-    bool getValue (const ControlAddress& address, ControlValue& value) const override;
-
-    /** The addresses of the defined modifiers, in index order. */
-    std::vector<ControlAddress> getDefinedAddresses() const { return table.getDefinedAddresses(); }
-
 private:
-    NamedValueTable table;
+    void entryChanged (std::uint8_t index, const ControlValue& value) override;
 };
 
 } // namespace control

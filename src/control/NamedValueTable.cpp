@@ -141,4 +141,15 @@ void NamedValueTable::fill (int index, ControlDescription& description) const
     description.direction = ControlDescription::input | ControlDescription::output;
 }
 
+bool NamedValueSpace::performAction (const ControlCommand& command, const Modifiers&)
+{
+    const auto index = table.apply (command);
+    if (index == 0)
+        return false;
+
+    const auto value = table.getEntryValue (index);
+    entryChanged (static_cast<std::uint8_t> (index), value);
+    return true;
+}
+
 } // namespace control

@@ -2,6 +2,7 @@
 
 #include "control/ControlCommand.h"
 #include "control/ControlDescription.h"
+#include "control/Controllable.h"
 
 #include <array>
 #include <cstdint>
@@ -69,6 +70,62 @@ private:
     std::int32_t space;
     const char* category;
     std::int32_t wrapped;
+};
+
+/** A table of named values seen as a controllable of its own, the end of any chain: the
+    common body of Modifiers and Registers, which only say how a change is announced. */
+class NamedValueSpace : public Controllable
+{
+public:
+    /** Gives entry `index` (1 to 15) its name, display name and a fresh value of the type,
+        holding the type's initial value. Sends nothing. False for an index outside 1 to 15. */
+    bool define (int index, const juce::String& name, const juce::String& displayName, std::int32_t valueType)
+    {
+        return table.define (index, name, displayName, valueType);
+    }
+
+    /** The defined entries. */
+    int getNumControls() const override { return table.getNumDefined(); }
+    bool getControlDescription (int index, ControlDescription& description) const override
+    {
+        return table.getDescription (index, description);
+    }
+
+    using Controllable::perform;
+    /** Both apply the action to the entry of the command's address (the modifier state is not
+        used); false for another space, an index outside 1 to 15 or a value that did not
+        change. */
+    bool perform (const ControlCommand& command, const Modifiers& modifierState) override
+    {
+        return performAction (command, modifierState);
+    }
+    bool performAction (const ControlCommand& command, const Modifiers& modifierState) override;
+
+    Controllable* getNextControllable() const override { return nullptr; }
+    bool describe (const ControlAddress& address, ControlDescription& description) const override
+    {
+        return table.describe (address, description);
+    }
+    bool getValue (const ControlAddress& address, ControlValue& value) const override
+    {
+        return table.getValue (address, value);
+    }
+
+    /** The addresses of the defined entries, in index order. */
+    std::vector<ControlAddress> getDefinedAddresses() const { return table.getDefinedAddresses(); }
+
+protected:
+    NamedValueSpace (std::int32_t addressSpace, const char* categoryName, std::int32_t wrappedType) noexcept
+        : table (addressSpace, categoryName, wrappedType)
+    {
+    }
+
+    /** Announces the new value of entry `index`. The value is a copy: a listener may change
+        the entry again while the others are being told. */
+    virtual void entryChanged (std::uint8_t index, const ControlValue& value) = 0;
+
+private:
+    NamedValueTable table;
 };
 
 } // namespace control

@@ -24,34 +24,14 @@ public:
 
     Message thread only; listeners added or removed during a notification take effect when it
     ends. Not copyable. */
-class Registers : public Controllable, public core::Notifier<Registers, RegistersListener>
+class Registers : public NamedValueSpace, public core::Notifier<Registers, RegistersListener>
 {
 public:
     Registers();
     ~Registers() override;
 
-    /** Gives entry `index` (1 to 15) its name, display name and a fresh value of the type.
-        Sends nothing. False for an index outside 1 to 15. */
-    bool define (int index, const juce::String& name, const juce::String& displayName, std::int32_t valueType);
-
-    int getNumControls() const override;
-    bool getControlDescription (int index, ControlDescription& description) const override;
-
-    using Controllable::perform;
-    /** Both apply the action to the register of the command's address (the modifier state is
-        not used); false for another space, an index outside 1 to 15 or a value that did not
-        change. */
-    bool perform (const ControlCommand& command, const Modifiers& modifierState) override;
-    bool performAction (const ControlCommand& command, const Modifiers& modifierState) override;
-
-    Controllable* getNextControllable() const override { return nullptr; }
-    bool describe (const ControlAddress& address, ControlDescription& description) const override;
-    bool getValue (const ControlAddress& address, ControlValue& value) const override;
-
-    std::vector<ControlAddress> getDefinedAddresses() const { return table.getDefinedAddresses(); }
-
 private:
-    NamedValueTable table;
+    void entryChanged (std::uint8_t index, const ControlValue& value) override;
 };
 
 } // namespace control

@@ -31,6 +31,25 @@ class Serializable;
 class Storable;
 class Variable;
 
+// Applies X to each capability in the order above: the query members are declared and defined
+// from this one list.
+#define ZINDO_LUBE_FOR_EACH_CAPABILITY(X) \
+    X (ClonableObject)              \
+    X (Comparable)                  \
+    X (Composite)                   \
+    X (Configurable)                \
+    X (Editable)                    \
+    X (Enumerable)                  \
+    X (Logic)                       \
+    X (Numeric)                     \
+    X (Presentable)                 \
+    X (PrettyPrintable)             \
+    X (Classifiable)                \
+    X (Searchable)                  \
+    X (Serializable)                \
+    X (Storable)                    \
+    X (Variable)
+
 /** Hears that an object's content changed. Not owned by the object it listens to. */
 class ObjectListener
 {
@@ -70,21 +89,7 @@ public:
     virtual const C* as##C() const;       \
     virtual core::Ref<C> get##C();
 
-    ZINDO_LUBE_CAPABILITY_QUERIES (ClonableObject)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Comparable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Composite)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Configurable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Editable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Enumerable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Logic)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Numeric)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Presentable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (PrettyPrintable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Classifiable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Searchable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Serializable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Storable)
-    ZINDO_LUBE_CAPABILITY_QUERIES (Variable)
+    ZINDO_LUBE_FOR_EACH_CAPABILITY (ZINDO_LUBE_CAPABILITY_QUERIES)
 
 #undef ZINDO_LUBE_CAPABILITY_QUERIES
 

@@ -359,7 +359,8 @@ bool BrelvoxProgram::applyFirstRunDefaults()
 
     setInt (*store, Key::routingMode, getDefaultRoutingMode());
 
-    if (velqa::ExternalControlFactory::getInstance().isAvailable())
+    // The factory was asked once, when the settings were registered.
+    if (store->isExternalControlSupported())
     {
         setBool (*store, Key::controlDeckLeft, false);
         setBool (*store, Key::controlDeckRight, false);

@@ -2,58 +2,30 @@
 
 #include "task/Task.h"
 
-#include <mutex>
+#include "core/ProcessSingleton.h"
 
 namespace task
 {
 
 namespace
 {
-
-std::mutex instanceLock;
-TaskTelltale* instance = nullptr;
-bool creating = false;
-bool deleted = false;
-
+constinit core::ProcessSingleton<TaskTelltale> instance;
 } // namespace
 
 TaskTelltale* TaskTelltale::getInstance()
 {
-    const std::lock_guard<std::mutex> guard (instanceLock);
-
-    if (instance == nullptr && ! creating && ! deleted)
-    {
-        creating = true;
-        instance = new TaskTelltale();
-        creating = false;
-    }
-
-    return instance;
+    return instance.get ([] { return new TaskTelltale(); });
 }
 
 void TaskTelltale::taskDestroyed (Task* task)
 {
-    TaskTelltale* telltale = nullptr;
-
-    {
-        const std::lock_guard<std::mutex> guard (instanceLock);
-        telltale = instance;
-    }
-
-    if (telltale != nullptr)
+    if (auto* telltale = instance.getWithoutCreating())
         telltale->forget (task, false);
 }
 
 TaskTelltale::~TaskTelltale()
 {
-    {
-        const std::lock_guard<std::mutex> guard (instanceLock);
-
-        if (instance == this)
-            instance = nullptr;
-
-        deleted = true;
-    }
+    instance.forget (this);
 
     for (auto& [task, text] : descriptions)
         task->removeListener (this);

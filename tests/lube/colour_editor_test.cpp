@@ -1,7 +1,7 @@
-#include "core/DisplaySession.h"
 #include "lube/Value.h"
 #include "lube/objects/ColourObject.h"
 #include "lube/types/ObjectType.h"
+#include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,17 +26,9 @@ public:
     int changes = 0;
 };
 
-class ColourEditorTest : public ::testing::Test
+class ColourEditorTest : public zindo::test::GuiTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
-        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite() { gui.reset(); }
-
     static std::unique_ptr<ColourObject::Editor> makeEditor (ColourObject& object)
     {
         std::unique_ptr<ValueEditor> made (object.createEditor());
@@ -48,11 +40,7 @@ protected:
         made.release();
         return std::unique_ptr<ColourObject::Editor> (editor);
     }
-
-    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
-
-std::unique_ptr<juce::ScopedJuceInitialiser_GUI> ColourEditorTest::gui;
 
 TEST_F (ColourEditorTest, EditorWithoutAColourObjectIsDisabledAndIgnoresItsSelector)
 {

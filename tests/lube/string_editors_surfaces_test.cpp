@@ -1,4 +1,3 @@
-#include "core/DisplaySession.h"
 #include "core/Ref.h"
 #include "lube/Surface.h"
 #include "lube/Value.h"
@@ -6,6 +5,7 @@
 #include "lube/custom_components/CustomSurface.h"
 #include "lube/types/StringEditors.h"
 #include "lube/types/StringTypes.h"
+#include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,6 +21,7 @@ namespace
 {
 
 using namespace lube;
+using zindo::test::GuiTest;
 using zindo::test::runMessageLoopFor;
 using zindo::test::runMessageLoopUntil;
 
@@ -29,20 +30,6 @@ class ChangeCounter : public ValueListener
 public:
     void valueChanged (Value*) override { ++changes; }
     int changes = 0;
-};
-
-class GuiTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
-        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite() { gui.reset(); }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
 
 //==============================================================================

@@ -1,10 +1,10 @@
-#include "core/DisplaySession.h"
 #include "lube/LubeLookAndFeel.h"
 #include "lube/LubeLookAndFeelColourCatalog.h"
 #include "lube/Style.h"
 #include "lube/Value.h"
 #include "lube/types/BoolTypes.h"
 #include "lube/types/IdentifierTypes.h"
+#include "support/GuiTest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,18 +17,8 @@ namespace
 
 using namespace lube;
 
-class StyleTest : public ::testing::Test
+class StyleTest : public zindo::test::GuiTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
-        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite() { gui.reset(); }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
 
 // Renders into a white image and answers it.

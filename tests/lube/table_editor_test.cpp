@@ -1,8 +1,8 @@
 #include "TestTable.h"
-#include "core/DisplaySession.h"
 #include "lube/LubeLookAndFeel.h"
 #include "lube/LubeLookAndFeelColourCatalog.h"
 #include "lube/TableEditor.h"
+#include "support/GuiTest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -71,17 +71,9 @@ private:
     juce::Colour currentColour;
 };
 
-class TableEditorTest : public ::testing::Test
+class TableEditorTest : public zindo::test::GuiTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
-        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite() { gui.reset(); }
-
     void SetUp() override
     {
         lookAndFeel = std::make_unique<LubeLookAndFeel>();
@@ -121,8 +113,6 @@ protected:
     core::Ref<TextTable> table;
     RecordingState state;
     std::uint32_t now = 0;
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
 
 //==============================================================================

@@ -1,9 +1,9 @@
-#include "core/DisplaySession.h"
 #include "core/Ref.h"
 #include "lube/Value.h"
 #include "lube/types/DateEditors.h"
 #include "lube/types/TimeEditors.h"
 #include "lube/types/TimeTypes.h"
+#include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 #include "vice/CalendarComponent.h"
 
@@ -56,17 +56,9 @@ juce::Time noon (int year, int month, int day)
     return CalendarComponent::makeDay (year, month, day);
 }
 
-class TimeEditorsTest : public ::testing::Test
+class TimeEditorsTest : public zindo::test::GuiTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
-        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite() { gui.reset(); }
-
     void SetUp() override
     {
         window.setBounds (0, 0, 500, 300);
@@ -104,8 +96,6 @@ protected:
         component.setBounds (10, y, 300, 24);
         window.addAndMakeVisible (component);
     }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 
     juce::Component window;
 };

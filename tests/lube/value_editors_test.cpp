@@ -1,10 +1,10 @@
-#include "core/DisplaySession.h"
 #include "core/Ref.h"
 #include "lube/Value.h"
 #include "lube/custom_components/CustomSurface.h"
 #include "lube/types/BoolEditors.h"
 #include "lube/types/BoolTypes.h"
 #include "lube/types/TextValueEditor.h"
+#include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -51,17 +51,9 @@ public:
     int edits = 0;
 };
 
-class ValueEditorsTest : public ::testing::Test
+class ValueEditorsTest : public zindo::test::GuiTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
-        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite() { gui.reset(); }
-
     void SetUp() override
     {
         window.setBounds (0, 0, 400, 300);
@@ -97,8 +89,6 @@ protected:
         component.setBounds (10, y, 200, 24);
         parent.addAndMakeVisible (component);
     }
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 
     juce::Component window;
     core::Ref<Value> name { new Value ("Intro") };

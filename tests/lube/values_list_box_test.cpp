@@ -1,7 +1,7 @@
-#include "core/DisplaySession.h"
 #include "lube/LubeLookAndFeelColourCatalog.h"
 #include "lube/Surface.h"
 #include "lube/ValuesListBoxModel.h"
+#include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,17 +77,9 @@ struct RecordingActionListener : juce::ActionListener
     juce::StringArray messages;
 };
 
-class ValuesListBoxModelTest : public ::testing::Test
+class ValuesListBoxModelTest : public zindo::test::GuiTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
-        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    static void TearDownTestSuite() { gui.reset(); }
-
     std::unique_ptr<RecordingContext> paintRow (int row, int height, bool selected)
     {
         image = juce::Image (juce::Image::ARGB, 200, height, true);
@@ -100,8 +92,6 @@ protected:
     ValuesListBoxModel model;
     ListOwner owner;
     juce::Image image;
-
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
 
 TEST_F (ValuesListBoxModelTest, RowFontGrowsWithTheRowButNeverBelowTen)

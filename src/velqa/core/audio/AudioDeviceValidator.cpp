@@ -66,8 +66,9 @@ bool Q58Validator::isDevicePresent() { return false; }
 //==============================================================================
 USBAudioOEMDeviceValidator::USBAudioOEMDeviceValidator (const juce::String& display, const juce::String& asioName,
                                                         const juce::String& fragment, const juce::String& vendor,
-                                                        const juce::String& product)
-    : AudioDeviceValidator (display, asioName, fragment), vendorId (vendor), productId (product)
+                                                        const juce::String& product, Defaults cardDefaults)
+    : AudioDeviceValidator (display, asioName, fragment), vendorId (vendor), productId (product),
+      defaults (std::move (cardDefaults))
 {
 }
 
@@ -90,7 +91,8 @@ void YTrak44Validator::deleteInstance()
 }
 
 YTrak44Validator::YTrak44Validator()
-    : USBAudioOEMDeviceValidator ("Y-TRAK44", "BrelvoxAsioYTrak44", "Brelvox Y-TRAK44", "0x200c", "0x1002")
+    : USBAudioOEMDeviceValidator ("Y-TRAK44", "BrelvoxAsioYTrak44", "Brelvox Y-TRAK44", "0x200c", "0x1002",
+                                  { "1111", "1111", 256, 44100.0 })
 {
 }
 
@@ -98,11 +100,6 @@ YTrak44Validator::~YTrak44Validator()
 {
     yTrak44Validator.forget (this);
 }
-
-juce::String YTrak44Validator::getDefaultInputChannels() const { return "1111"; }
-juce::String YTrak44Validator::getDefaultOutputChannels() const { return "1111"; }
-int YTrak44Validator::getDefaultBlockSize() const { return 256; }
-double YTrak44Validator::getDefaultSampleRate() const { return 44100.0; }
 
 //==============================================================================
 YTCPValidator* YTCPValidator::getInstance()
@@ -117,7 +114,7 @@ void YTCPValidator::deleteInstance()
 
 YTCPValidator::YTCPValidator()
     : USBAudioOEMDeviceValidator ("Y-TRAK CONTROL PRO", "Brelvox ASIO Y-TRAK CONTROL PRO", "Brelvox Y-TRAK CONTROL PRO",
-                                  "0x4446", "0x0001")
+                                  "0x4446", "0x0001", { "1111", "1111", 256, 48000.0 })
 {
 }
 
@@ -125,11 +122,6 @@ YTCPValidator::~YTCPValidator()
 {
     ytcpValidator.forget (this);
 }
-
-juce::String YTCPValidator::getDefaultInputChannels() const { return "1111"; }
-juce::String YTCPValidator::getDefaultOutputChannels() const { return "1111"; }
-int YTCPValidator::getDefaultBlockSize() const { return 256; }
-double YTCPValidator::getDefaultSampleRate() const { return 48000.0; }
 
 //==============================================================================
 SorvikValidator* SorvikValidator::getInstance()
@@ -143,7 +135,8 @@ void SorvikValidator::deleteInstance()
 }
 
 SorvikValidator::SorvikValidator()
-    : USBAudioOEMDeviceValidator ("Sorvik Control", "Brelvox ASIO Sorvik Control", "Sorvik Control", "0x200c", "0x8002")
+    : USBAudioOEMDeviceValidator ("Sorvik Control", "Brelvox ASIO Sorvik Control", "Sorvik Control", "0x200c", "0x8002",
+                                  { "00", "1111", 256, 48000.0 })
 {
 }
 
@@ -151,10 +144,5 @@ SorvikValidator::~SorvikValidator()
 {
     sorvikValidator.forget (this);
 }
-
-juce::String SorvikValidator::getDefaultInputChannels() const { return "00"; }
-juce::String SorvikValidator::getDefaultOutputChannels() const { return "1111"; }
-int SorvikValidator::getDefaultBlockSize() const { return 256; }
-double SorvikValidator::getDefaultSampleRate() const { return 48000.0; }
 
 } // namespace velqa

@@ -83,7 +83,7 @@ private:
 };
 
 /** A maker's card that is a USB audio device of a given vendor and product: its settings are
-    its defaults, given by the subclass as constants. */
+    its defaults, given by the subclass to the constructor. */
 class USBAudioOEMDeviceValidator : public AudioDeviceValidator
 {
 public:
@@ -101,19 +101,29 @@ public:
     bool isDevicePresent() override;
 
     /** Channel sets as base-2 digits, lowest channel rightmost ("1111" is channels 0-3). */
-    virtual juce::String getDefaultInputChannels() const = 0;
-    virtual juce::String getDefaultOutputChannels() const = 0;
-    virtual int getDefaultBlockSize() const = 0;
-    virtual double getDefaultSampleRate() const = 0;
+    const juce::String& getDefaultInputChannels() const noexcept { return defaults.inputChannels; }
+    const juce::String& getDefaultOutputChannels() const noexcept { return defaults.outputChannels; }
+    int getDefaultBlockSize() const noexcept { return defaults.blockSize; }
+    double getDefaultSampleRate() const noexcept { return defaults.sampleRate; }
 
 protected:
+    /** The card's fixed defaults. */
+    struct Defaults
+    {
+        juce::String inputChannels;
+        juce::String outputChannels;
+        int blockSize;
+        double sampleRate;
+    };
+
     USBAudioOEMDeviceValidator (const juce::String& displayName, const juce::String& asioDeviceName,
                                 const juce::String& deviceNameFragment, const juce::String& vendorId,
-                                const juce::String& productId);
+                                const juce::String& productId, Defaults defaults);
 
 private:
     juce::String vendorId;
     juce::String productId;
+    Defaults defaults;
 };
 
 /** The Y-TRAK44 controller's card. One per process, created on first use under a lock of its
@@ -125,11 +135,6 @@ public:
     static YTrak44Validator* getInstance();
     static void deleteInstance();
     ~YTrak44Validator() override;
-
-    juce::String getDefaultInputChannels() const override;
-    juce::String getDefaultOutputChannels() const override;
-    int getDefaultBlockSize() const override;
-    double getDefaultSampleRate() const override;
 
 private:
     YTrak44Validator();
@@ -144,11 +149,6 @@ public:
     static void deleteInstance();
     ~YTCPValidator() override;
 
-    juce::String getDefaultInputChannels() const override;
-    juce::String getDefaultOutputChannels() const override;
-    int getDefaultBlockSize() const override;
-    double getDefaultSampleRate() const override;
-
 private:
     YTCPValidator();
 };
@@ -161,11 +161,6 @@ public:
     static SorvikValidator* getInstance();
     static void deleteInstance();
     ~SorvikValidator() override;
-
-    juce::String getDefaultInputChannels() const override;
-    juce::String getDefaultOutputChannels() const override;
-    int getDefaultBlockSize() const override;
-    double getDefaultSampleRate() const override;
 
 private:
     SorvikValidator();
