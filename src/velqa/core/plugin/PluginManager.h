@@ -29,8 +29,12 @@ public:
     static PluginManager* getInstance();
     /** The manager, or null when none was created. Real-time safe. */
     static PluginManager* getInstanceWithoutCreating() noexcept;
+    /** The channel faders read the manager on the audio thread without holding it: call this
+        and setInstance only while no audio callback runs (before the device starts, after it
+        stops). */
     static void deleteInstance();
-    /** Deletes the current manager and puts this one (or none) in its place. */
+    /** Deletes the current manager and puts this one (or none) in its place. Audio stopped,
+        as for deleteInstance. */
     static void setInstance (std::unique_ptr<PluginManager> manager);
 
     /** Whether a plug-in is loaded. Message thread. */
