@@ -21,9 +21,16 @@ endif()
 set(ZINDO_WARNINGS -Wall -Wextra)
 
 # Audio-thread entry points are checked by RealtimeSanitizer when built with clang 20 or later
-# and -DZINDO_RTSAN=ON.
+# and -DZINDO_RTSAN=ON (scripts/rtsan-tests.sh builds and runs the audio-path tests that way).
 option(ZINDO_RTSAN "Build with RealtimeSanitizer (clang 20+)" OFF)
 if(ZINDO_RTSAN)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 20)
+    message(FATAL_ERROR "ZINDO_RTSAN needs clang 20 or later (found ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}): configure with -DCMAKE_CXX_COMPILER=clang++-22 -DCMAKE_C_COMPILER=clang-22")
+  endif()
   add_compile_options(-fsanitize=realtime)
   add_link_options(-fsanitize=realtime)
+  # Without delayed parsing clang rejects a template constructor of JUCE 7.0.5's
+  # juce_AudioPluginInstance.h, which the engine's headers include.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fdelayed-template-parsing>
+                      $<$<COMPILE_LANGUAGE:CXX>:-Wno-delayed-template-parsing-in-cxx20>)
 endif()
