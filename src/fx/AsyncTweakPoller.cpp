@@ -11,10 +11,7 @@ AsyncTweakPoller::AsyncTweakPoller (Fx& effect) : owner (effect)
 {
 }
 
-AsyncTweakPoller::~AsyncTweakPoller()
-{
-    cancelPendingUpdate();
-}
+AsyncTweakPoller::~AsyncTweakPoller() = default;
 
 void AsyncTweakPoller::addEntry (int tweakIndex, double periodMs)
 {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "audio/Unit.h"
+#include "core/PolledAsyncUpdater.h"
 #include "core/Realtime.h"
-
-#include <juce_events/juce_events.h>
 
 #include <vector>
 
@@ -14,13 +13,14 @@ class Fx;
 
 /** Re-announces an effect's output tweaks (values its audio thread computes) to the effect's
     listeners at a fixed period while audio runs: each polled entry advances with the processed
-    frames and, when a period boundary is passed (strictly), asks for an asynchronous update; the
-    update calls the effect's notifyListeners on the message thread. Several requests before the
-    message loop runs give one notification.
+    frames and, when a period boundary is passed (strictly), raises the update flag; the
+    message-thread poll (core::PolledAsyncUpdater, every 10 ms) then calls the effect's
+    notifyListeners. Several requests before the poll runs give one notification.
 
     Driven by the effect: prepare, process and release as a unit (process on the audio thread,
-    allocating nothing). Entries are added before the effect is prepared. Owned by the effect. */
-class AsyncTweakPoller : public audio::Unit, public juce::AsyncUpdater
+    allocating, locking and posting nothing). Entries are added before the effect is prepared.
+    Constructed and destroyed on the message thread. Owned by the effect. */
+class AsyncTweakPoller : public audio::Unit, public core::PolledAsyncUpdater
 {
 public:
     explicit AsyncTweakPoller (Fx& owner);

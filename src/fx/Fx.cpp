@@ -4,7 +4,7 @@
 #include "fx/TimeTweaks.h"
 #include "fx/TweakText.h"
 
-#include <juce_events/juce_events.h>
+#include "core/PolledAsyncUpdater.h"
 
 namespace fx
 {
@@ -44,12 +44,11 @@ public:
     TimeTweaks* getTimeTweaks() const noexcept { return timeTweaks.get(); }
     AsyncTweakPoller* getPoller() const noexcept { return poller.get(); }
 
-    /** Carries announcements made off the message thread over to it. */
-    class Announcer : public juce::AsyncUpdater
+    /** Carries announcements made on any thread over to the message thread. */
+    class Announcer : public core::PolledAsyncUpdater
     {
     public:
         explicit Announcer (Fx& effect) : owner (effect) {}
-        ~Announcer() override { cancelPendingUpdate(); }
         void handleAsyncUpdate() override { owner.notifyListeners(); }
 
     private:
@@ -222,11 +221,7 @@ AsyncTweakPoller* Fx::getPoller() const noexcept
 
 void Fx::notifyListenersFromAnyThread() ZINDO_REALTIME
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr || mm->isThisTheMessageThread())
-        notifyListeners();
-    else
-        impl->announcer.triggerAsyncUpdate();
+    impl->announcer.triggerAsyncUpdate();
 }
 
 void Fx::activationChanged (int)

@@ -47,8 +47,9 @@ protected:
     the effect already is in the requested condition.
 
     prepare and release run off the audio thread, process on it. Tweaks are set on the message
-    thread; setBeatLength with continuous true and updateTimeTweaks may also run on the audio
-    thread, and then announce their change to the listeners asynchronously. Not copyable. */
+    thread; setBeatLength and updateTimeTweaks may also run on the audio thread, and announce
+    their recomputation to the listeners through notifyListenersFromAnyThread, whatever the
+    thread. Constructed and destroyed on the message thread. Not copyable. */
 class Fx : public audio::Unit, public Tweakable
 {
 public:
@@ -111,9 +112,9 @@ public:
     TimeTweaks* getTimeTweaks() const noexcept;
     AsyncTweakPoller* getPoller() const noexcept;
 
-    /** notifyListeners at once on the message thread (or where there is no message loop at all);
-        from any other thread, later on the message thread, several calls before it runs giving
-        one notification. Never allocates or blocks. */
+    /** notifyListeners on the message thread at its next 10 ms poll; several calls before the
+        poll give one notification. Any thread: it only raises a flag, so it never allocates,
+        locks or posts a message. */
     void notifyListenersFromAnyThread() ZINDO_REALTIME;
 
 protected:

@@ -230,7 +230,7 @@ bool designEqualLoudness (IIRFilterDesc& desc)
 
 } // namespace
 
-bool IIRFilterFactory::designIIRFilter (IIRFilterDesc& desc) const
+bool IIRFilterFactory::designIIRFilter (IIRFilterDesc& desc) const ZINDO_REALTIME
 {
     switch (desc.kind)
     {
@@ -294,7 +294,7 @@ void IIRFilterFactory::deleteIIRFilter (IIRFilter** filter) const
     *filter = nullptr;
 }
 
-bool designIIRFilter (IIRFilterDesc& desc)
+bool designIIRFilter (IIRFilterDesc& desc) ZINDO_REALTIME
 {
     return getContext()->getIIRFilterFactory().designIIRFilter (desc);
 }

@@ -8,8 +8,9 @@ namespace vsp
 
 /** Designs descriptors and creates the filter that matches the installed back end. Stateless;
     reached through the context (getContext()->getIIRFilterFactory()) or the free functions
-    below. Designs and creation run off the audio thread (the message thread or an analysis
-    thread); a design touches only its descriptor. */
+    below. A design touches only its descriptor and allocates, locks and waits for nothing, so it
+    may run on any thread, the audio thread included: the mixer's EQ designs a band there when
+    its knob moves. Creating and deleting a filter allocate and run off the audio thread. */
 class IIRFilterFactory
 {
 public:
@@ -18,7 +19,7 @@ public:
         such a descriptor stays not ready); for kinds 10 and 11 true only at a supported sample
         rate (otherwise the coefficients stay as they were). Any other kind, or a descriptor
         that lacks the kind's parameters, zeroes the coefficients, sets order -1 and fails. */
-    bool designIIRFilter (IIRFilterDesc& desc) const;
+    bool designIIRFilter (IIRFilterDesc& desc) const ZINDO_REALTIME;
 
     /** Designs the descriptor when one is given, then creates the back end's filter and hands it
         the descriptor (or none: the filter stays not ready). The caller owns the filter and
@@ -31,7 +32,7 @@ public:
     void deleteIIRFilter (IIRFilter** filter) const;
 };
 
-bool designIIRFilter (IIRFilterDesc& desc);
+bool designIIRFilter (IIRFilterDesc& desc) ZINDO_REALTIME;
 IIRFilter* createIIRFilter (IIRFilterDesc* desc = nullptr);
 void setIIRFilterDesc (IIRFilter* filter, const IIRFilterDesc& desc) ZINDO_REALTIME;
 void deleteIIRFilter (IIRFilter** filter);

@@ -226,6 +226,7 @@ TEST_F (AudioUnits, GainUnitProcessAllocatesNothing)
     EXPECT_EQ (allocations.count(), 0u);
 
     auto* check = new int (3); // the counter does see allocations
+    zindo::test::keepAllocation (check);
     EXPECT_EQ (allocations.count(), 1u);
     delete check;
 }

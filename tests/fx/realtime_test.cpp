@@ -49,11 +49,6 @@ TEST (AudioPath, AllocatesNothing)
         bypassed->process (longBlock);
     };
 
-    // One pass before counting, so that the message queue has made its room for the poller's
-    // message once, as it does when the program starts.
-    pass();
-    zindo::test::runMessageLoopFor (10);
-
     zindo::test::ScopedAllocationCounter counter;
     for (int i = 0; i < 50; ++i)
     {
@@ -73,36 +68,49 @@ TEST (AudioPath, AllocatesNothing)
     EXPECT_EQ (counter.count(), 0u);
 }
 
-TEST (AudioPath, AnnouncingFromAnotherThreadAllocatesNothing)
+// What the audio thread tells the listeners reaches them on the message thread within 20 ms,
+// with nothing allocated, freed, locked or posted on the audio thread for it (the counter sees
+// the heap; RealtimeSanitizer sees the rest).
+TEST (AudioPath, AnnouncementsReachTheMessageThreadWithin20Ms)
 {
-    core::Ref<fx::DspFx> fx (new fx::DspFx (fxtest::makeTestProcessor (true)));
+    core::Ref<fx::W1LimiterFx> limiter (new fx::W1LimiterFx (true));
+    core::Ref<fx::DspFx> synced (new fx::DspFx (fxtest::makeTestProcessor (true)));
     fx::MultiTweak<1> on (1.0);
-    fx->setTweak (3, on);
+    synced->setTweak (3, on); // the time parameter follows the beat, and every tempo change
+    limiter->prepare ({ 44100.0, 512 });
 
-    fxtest::CountingListener listener;
-    fx->addListener (&listener);
+    fxtest::CountingListener limiterListener, syncedListener;
+    limiter->addListener (&limiterListener);
+    synced->addListener (&syncedListener);
+    zindo::test::runMessageLoopFor (30);
 
-    auto changeTempo = [&] (double first)
-    {
-        std::size_t allocations = 0;
-        std::thread audio (
-            [&]
-            {
-                zindo::test::ScopedAllocationCounter counter;
-                for (int i = 0; i < 20; ++i)
-                    fx->setBeatLength (first + i, true);
-                allocations = counter.count();
-            });
-        audio.join();
-        return allocations;
-    };
+    std::size_t heapCalls = 0;
+    auto block = noise (512); // 11.6 ms: past the poller's 10 ms period every time
+    const double polled = zindo::test::medianDeliveryDelayMs (
+        5,
+        [&] {
+            zindo::test::ScopedAllocationCounter counter;
+            limiter->process (block);
+            heapCalls += counter.count();
+        },
+        [&] { return limiterListener.calls; });
 
-    changeTempo (300.0); // the message queue makes its room once
-    zindo::test::runMessageLoopUntil ([&] { return listener.calls > 0; });
+    double length = 400.0;
+    const double recomputed = zindo::test::medianDeliveryDelayMs (
+        5,
+        [&] {
+            zindo::test::ScopedAllocationCounter counter;
+            for (int i = 0; i < 20; ++i)
+                synced->setBeatLength (length += 1.0, true);
+            heapCalls += counter.count();
+        },
+        [&] { return syncedListener.calls; });
 
-    EXPECT_EQ (changeTempo (400.0), 0u);
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return listener.calls > 1; }));
-    fx->removeListener (&listener);
+    EXPECT_LE (polled, 20.0);
+    EXPECT_LE (recomputed, 20.0);
+    EXPECT_EQ (heapCalls, 0u);
+    limiter->removeListener (&limiterListener);
+    synced->removeListener (&syncedListener);
 }
 
 } // namespace

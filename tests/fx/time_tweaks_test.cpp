@@ -158,11 +158,14 @@ TEST_F (TimeTweaksTest, RecomputingNotifiesTheEffectsListeners)
     fx->addListener (&listener);
 
     fx->setBeatLength (400.0, false); // nothing synced: nothing to announce
+    zindo::test::runMessageLoopFor (30);
     EXPECT_EQ (listener.calls, 0);
 
     set (syncOnBeat, 1.0);
     EXPECT_EQ (listener.calls, 1);
-    fx->setBeatLength (300.0, false);
+    fx->setBeatLength (300.0, false); // announced at the next poll, whatever the thread
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return listener.calls == 2; }));
+    zindo::test::runMessageLoopFor (30);
     EXPECT_EQ (listener.calls, 2);
     fx->removeListener (&listener);
 }

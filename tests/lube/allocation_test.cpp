@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -19,6 +20,7 @@ TEST (ScopedAllocationCounter, SeesAllocationsOfThisThreadOnly)
 {
     ScopedAllocationCounter counter;
     auto p = std::make_unique<int> (1);
+    zindo::test::keepAllocation (p.get());
     EXPECT_EQ (counter.count(), 1u);
 
     ScopedAllocationCounter inner;
@@ -27,6 +29,33 @@ TEST (ScopedAllocationCounter, SeesAllocationsOfThisThreadOnly)
             auto q = std::make_unique<int> (i);
     }).join();
     EXPECT_LT (inner.count(), 100u) << "the other thread's allocations are not counted here";
+}
+
+TEST (ScopedAllocationCounter, SeesTheCAllocatorAndEveryFree)
+{
+    ScopedAllocationCounter counter;
+    void* p = std::malloc (24);
+    zindo::test::keepAllocation (p);
+    EXPECT_EQ (counter.count(), 1u);
+    p = std::realloc (p, 4096);
+    zindo::test::keepAllocation (p);
+    EXPECT_EQ (counter.count(), 2u);
+    std::free (p);
+    EXPECT_EQ (counter.count(), 3u);
+
+    void* aligned = nullptr;
+    ASSERT_EQ (posix_memalign (&aligned, 64, 256), 0);
+    zindo::test::keepAllocation (aligned);
+    std::free (aligned);
+    void* zeroed = std::calloc (4, 8);
+    zindo::test::keepAllocation (zeroed);
+    std::free (zeroed);
+    EXPECT_EQ (counter.count(), 7u);
+
+    auto* q = new int (2);
+    zindo::test::keepAllocation (q);
+    delete q;
+    EXPECT_EQ (counter.count(), 9u);
 }
 
 template <class C>

@@ -1,18 +1,30 @@
 #include "support/AllocationCounter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
-// Replacements of the global allocation functions for the test executables: they count, then
-// allocate exactly as the standard ones do.
+namespace
+{
+thread_local std::size_t heapCallsOnThisThread = 0;
+} // namespace
+
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+  #define ZINDO_TEST_SANITIZER_OWNS_MALLOC 1
+ #endif
+#endif
+
+#if ZINDO_TEST_SANITIZER_OWNS_MALLOC
+
+// RealtimeSanitizer intercepts malloc and its siblings itself: only operator new and delete are
+// replaced here. They count, then allocate exactly as the standard ones do.
 
 namespace
 {
-thread_local std::size_t allocationsOnThisThread = 0;
-
 void* allocate (std::size_t size)
 {
-    ++allocationsOnThisThread;
+    ++heapCallsOnThisThread;
     if (size == 0)
         size = 1;
     for (;;)
@@ -28,7 +40,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    ++allocationsOnThisThread;
+    ++heapCallsOnThisThread;
     const auto a = static_cast<std::size_t> (alignment);
     const std::size_t rounded = (size == 0 ? a : (size + a - 1) / a * a);
     for (;;)
@@ -40,6 +52,13 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
             throw std::bad_alloc();
         handler();
     }
+}
+
+void release (void* p) noexcept
+{
+    if (p != nullptr)
+        ++heapCallsOnThisThread;
+    std::free (p);
 }
 } // namespace
 
@@ -68,23 +87,103 @@ void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t
     try { return allocateAligned (size, a); } catch (...) { return nullptr; }
 }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
+
+#else
+
+// Replacements of the C allocation functions for the test executables that use the counter:
+// they count, then hand over to glibc's own allocator. The standard library's operator new and
+// delete call these, so every form of them is counted once.
+
+extern "C"
+{
+void* __libc_malloc (std::size_t) noexcept;
+void* __libc_calloc (std::size_t, std::size_t) noexcept;
+void* __libc_realloc (void*, std::size_t) noexcept;
+void* __libc_memalign (std::size_t, std::size_t) noexcept;
+void* __libc_valloc (std::size_t) noexcept;
+void* __libc_pvalloc (std::size_t) noexcept;
+void __libc_free (void*) noexcept;
+
+void* malloc (std::size_t size) noexcept
+{
+    ++heapCallsOnThisThread;
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size) noexcept
+{
+    ++heapCallsOnThisThread;
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size) noexcept
+{
+    ++heapCallsOnThisThread;
+    return __libc_realloc (p, size);
+}
+
+void free (void* p) noexcept
+{
+    if (p != nullptr)
+        ++heapCallsOnThisThread;
+    __libc_free (p);
+}
+
+void* memalign (std::size_t alignment, std::size_t size) noexcept
+{
+    ++heapCallsOnThisThread;
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+{
+    ++heapCallsOnThisThread;
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+{
+    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    ++heapCallsOnThisThread;
+    void* p = __libc_memalign (alignment, size);
+    if (p == nullptr)
+        return ENOMEM;
+    *result = p;
+    return 0;
+}
+
+void* valloc (std::size_t size) noexcept
+{
+    ++heapCallsOnThisThread;
+    return __libc_valloc (size);
+}
+
+void* pvalloc (std::size_t size) noexcept
+{
+    ++heapCallsOnThisThread;
+    return __libc_pvalloc (size);
+}
+}
+
+#endif
 
 namespace zindo::test
 {
 
-ScopedAllocationCounter::ScopedAllocationCounter() noexcept : start (allocationsOnThisThread)
+ScopedAllocationCounter::ScopedAllocationCounter() noexcept : start (heapCallsOnThisThread)
 {
 }
 
@@ -92,7 +191,7 @@ ScopedAllocationCounter::~ScopedAllocationCounter() = default;
 
 std::size_t ScopedAllocationCounter::count() const noexcept
 {
-    return allocationsOnThisThread - start;
+    return heapCallsOnThisThread - start;
 }
 
 } // namespace zindo::test

@@ -5,10 +5,14 @@
 namespace zindo::test
 {
 
-/** Counts the global operator new calls made on the calling thread while it is alive, to show
-    that code meant for the audio thread allocates nothing. Covers every form of operator new
-    (array, aligned, nothrow); memory taken with malloc directly is not seen. Nestable. Counts
-    nothing under valgrind, which puts its own operator new in place. */
+/** Counts the calls into the heap made on the calling thread while it is alive, to show that
+    code meant for the audio thread allocates and frees nothing. Every allocation function is
+    seen: malloc, calloc, realloc, free, aligned_alloc, posix_memalign, memalign and valloc, and
+    so every form of operator new and delete, which go through them. Nestable.
+
+    Under RealtimeSanitizer, which owns malloc and its siblings, only operator new and delete
+    are counted; the sanitizer itself stops the program on any heap call inside a function
+    marked ZINDO_REALTIME. Counts nothing under valgrind, which puts its own allocator in place. */
 class ScopedAllocationCounter
 {
 public:
@@ -17,11 +21,19 @@ public:
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 
-    /** Allocations on this thread since construction. */
+    /** Allocations and frees on this thread since construction. */
     std::size_t count() const noexcept;
 
 private:
     std::size_t start;
 };
+
+/** Keeps the compiler from removing an allocation whose result is otherwise unused (clang drops
+    a new and delete pair, or a malloc and free pair, that nothing reads), so that a test can
+    show the counter at work. */
+inline void keepAllocation (const void* p) noexcept
+{
+    asm volatile ("" : : "r"(p) : "memory");
+}
 
 } // namespace zindo::test

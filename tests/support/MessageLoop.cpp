@@ -1,5 +1,9 @@
 #include "support/MessageLoop.h"
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace zindo::test
 {
 
@@ -20,6 +24,28 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
 void runMessageLoopFor (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+double medianDeliveryDelayMs (int rounds, const std::function<void()>& work, const std::function<int()>& deliveries)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    std::vector<double> delays;
+    for (int round = 0; round < std::max (rounds, 1); ++round)
+    {
+        const int before = deliveries();
+        std::thread (work).join();
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        double elapsed = 0.0;
+        while (deliveries() == before && elapsed < 1000.0)
+        {
+            messageManager->runDispatchLoopUntil (1);
+            elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        }
+        delays.push_back (std::min (elapsed, 1000.0));
+        runMessageLoopFor (15); // whatever else the round raised arrives before the next one
+    }
+    std::sort (delays.begin(), delays.end());
+    return delays[delays.size() / 2];
 }
 
 } // namespace zindo::test

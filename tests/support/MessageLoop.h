@@ -14,4 +14,11 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs 
 /** Runs the message loop for about the given time, delivering whatever is posted meanwhile. */
 void runMessageLoopFor (int milliseconds);
 
+/** How quickly something done on another thread reaches the message thread. Each round runs work
+    on a thread of its own (standing in for the audio thread), then the message loop until
+    deliveries() has grown, and takes the time from the end of work to that moment. Returns the
+    median over the rounds in milliseconds (a round that delivers nothing within a second counts
+    as a second): the median, so that one scheduling hiccup of a loaded machine does not decide. */
+double medianDeliveryDelayMs (int rounds, const std::function<void()>& work, const std::function<int()>& deliveries);
+
 } // namespace zindo::test

@@ -223,11 +223,9 @@ int VelqaAudioProcessor::valueToChoice (float value, int count) noexcept
 
 void VelqaAudioProcessor::broadcastChange() ZINDO_REALTIME
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
-        sendChangeMessage();
-    else
-        changePending.store (true, std::memory_order_release);
+    // Whatever the thread: asking JUCE which thread this is takes a lock, and the message
+    // thread loses nothing by waiting for the poll.
+    changePending.store (true, std::memory_order_release);
 }
 
 void VelqaAudioProcessor::deliverPendingChange()

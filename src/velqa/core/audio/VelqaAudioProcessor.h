@@ -23,9 +23,9 @@ namespace velqa
 
     Change messages are asynchronous and coalescing: any number of changes before the message
     thread runs give one callback, which carries no index, so a listener re-reads what it shows.
-    broadcastChange may be called from any thread; off the message thread it only raises a flag
-    that a 10 ms poll on the message thread turns into the change message, so the audio thread
-    never allocates, locks or posts a message for it.
+    broadcastChange may be called from any thread; it only raises a flag that a 10 ms poll on
+    the message thread turns into the change message, so the audio thread never allocates,
+    locks or posts a message for it.
 
     Parameters are declared by derived constructors only. Constructed and destroyed on the
     message thread. Not copyable. */
@@ -99,9 +99,8 @@ protected:
     /** Appends a parameter and returns its index (the new count - 1). Constructors only. */
     int addParameter (const juce::String& name, float defaultValue);
 
-    /** Sends the change message: at once (asynchronously) on the message thread, from any other
-        thread at the next 10 ms poll. Several calls before the message thread runs give one
-        message. Real-time safe. */
+    /** Sends the change message at the next 10 ms poll of the message thread, whatever the
+        calling thread. Several calls before the poll give one message. Real-time safe. */
     void broadcastChange() ZINDO_REALTIME;
 
 private:

@@ -17,6 +17,12 @@ juce::AudioBuffer<float> constants (const std::vector<float>& values, int frames
     return block;
 }
 
+ChangeCounter::ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b)
+{
+    zindo::test::runMessageLoopFor (30);
+    broadcaster.addChangeListener (this);
+}
+
 int ChangeCounter::settle()
 {
     zindo::test::runMessageLoopFor (40);

@@ -13,10 +13,12 @@ namespace enginetest
 /** A block of channels x frames samples, every channel holding its own constant. */
 juce::AudioBuffer<float> constants (const std::vector<float>& values, int frames);
 
-/** Counts the change messages of a broadcaster while alive. */
+/** Counts the change messages of a broadcaster while alive. Changes raised before it was made
+    (by construction and set-up) are delivered first, uncounted: a processor announces them at
+    its next 10 ms poll, to whoever listens by then. */
 struct ChangeCounter : juce::ChangeListener
 {
-    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
+    explicit ChangeCounter (juce::ChangeBroadcaster& b);
     ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
 

@@ -6,6 +6,7 @@
 #include "velqa/engine/main/StereoInversionAudioProcessor.h"
 
 #include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,30 @@ TEST (Realtime, MixerAllocatesNothingInAnyModeWhileControlsMove)
     EXPECT_GT (step, 0);
     for (int ch = -1; ch <= 4; ++ch)
         mixer.setMeterListener (ch, nullptr);
+}
+
+// A change made on the audio thread (one channel's settings copied onto another) reaches the
+// listeners on the message thread within 20 ms, with nothing allocated, freed, locked or posted
+// on the audio thread for it (the counter sees the heap; RealtimeSanitizer sees the rest).
+TEST (Realtime, ChangesMadeOnTheAudioThreadReachTheMessageThreadWithin20Ms)
+{
+    velqa::DJMixerAudioProcessor mixer;
+    enginetest::ChangeCounter trimChanges (*mixer.getGainStage (2));
+    std::size_t heapCalls = 0;
+    float knob = 0.0f;
+    const double delay = zindo::test::medianDeliveryDelayMs (
+        5,
+        [&] {
+            mixer.setChannelGain (knob += 0.1f, 1);
+            zindo::test::ScopedAllocationCounter counter;
+            mixer.copyChannelSettings (1, 2);
+            heapCalls += counter.count();
+        },
+        [&] { return trimChanges.count; });
+
+    EXPECT_LE (delay, 20.0);
+    EXPECT_EQ (heapCalls, 0u);
+    EXPECT_NEAR (mixer.getGainStage (2)->getNormalisedGain(), 0.5f, 1.0e-6);
 }
 
 /** Runs 10,000 blocks through one processor (the setters in between not counted). */
