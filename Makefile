@@ -1,6 +1,7 @@
 # The two entry points of a fresh Debian 12 machine:
 #   make run    installs what is missing, builds and starts Zindo
-#   make test   installs what is missing, builds and runs every test
+#   make test   installs what is missing, builds and runs every test, then the audio-path tests
+#               again under RealtimeSanitizer (scripts/rtsan-tests.sh, in build-rtsan/)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
@@ -21,6 +22,7 @@ run: build
 
 test: build
 	@$(XVFB) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@JOBS=$(JOBS) bash scripts/rtsan-tests.sh
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) build-rtsan

@@ -9,6 +9,8 @@ deps_dir="$here/.deps"
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config mold git
+  # RealtimeSanitizer build of the audio-path tests (llvm-22 brings llvm-symbolizer)
+  clang-22 libclang-rt-22-dev llvm-22
   # JUCE and the Linux libraries it links
   juce-modules-source
   libasound2-dev libjack-jackd2-dev

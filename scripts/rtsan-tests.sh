@@ -27,7 +27,7 @@ fi
 
 cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$llvm_bin/clang" -DCMAKE_CXX_COMPILER="$llvm_bin/clang++" \
-  -DZINDO_RTSAN=ON -DZINDO_BUILD_BENCHMARKS=OFF >/dev/null
+  -DZINDO_RTSAN=ON >/dev/null
 cmake --build "$build_dir" -j "$jobs" --target "${audio_path_tests[@]}"
 
 # Only the executables built above have tests; ctest lists the others as "<target>_NOT_BUILT".
