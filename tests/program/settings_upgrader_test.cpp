@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -199,7 +200,7 @@ TEST (SettingsUpgrader, RewritesTableLayouts)
         const auto xml = juce::parseXML (text);
         ASSERT_NE (xml, nullptr) << key;
 
-        const bool inNine = std::find (std::begin (renamed), std::end (renamed), key) != std::end (renamed);
+        const bool inNine = std::any_of (std::begin (renamed), std::end (renamed), [&] (const char* name) { return key == name; });
         const bool rewritten = inNine || keyColumn.contains (key);
         auto* artwork = xml->getChildByAttribute ("id", "artwork");
         auto* keyCol = xml->getChildByAttribute ("id", "key");
