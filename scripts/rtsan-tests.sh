@@ -4,15 +4,15 @@
 # marked ZINDO_REALTIME stops that test with its stack.
 set -euo pipefail
 
-# The test targets of every module whose code runs on the audio thread. A new audio module adds
-# its test target here.
+# The test folders of every module whose code runs on the audio thread. A new audio module adds
+# its folder here.
 audio_path_tests=(
-  audio_test
-  xfx_test
-  vsp_test
-  fx_test
-  velqa_audio_test
-  velqa_main_test
+  audio
+  xfx
+  vsp
+  fx
+  velqa/core/audio
+  velqa/engine/main
 )
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -28,10 +28,27 @@ fi
 cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$llvm_bin/clang" -DCMAKE_CXX_COMPILER="$llvm_bin/clang++" \
   -DZINDO_RTSAN=ON >/dev/null
-cmake --build "$build_dir" -j "$jobs" --target "${audio_path_tests[@]}"
 
-# Only the executables built above have tests; ctest lists the others as "<target>_NOT_BUILT".
+# Ninja's per-folder targets: each folder's test executable and what it links.
+targets=()
+for dir in "${audio_path_tests[@]}"; do
+  targets+=("tests/$dir/all")
+done
+cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
+
 # halt_on_error is RealtimeSanitizer's default, stated so that nobody turns it off by accident;
 # llvm-symbolizer names the functions in its stacks.
-PATH="$llvm_bin:$PATH" RTSAN_OPTIONS="halt_on_error=true${RTSAN_OPTIONS:+:$RTSAN_OPTIONS}" \
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -E '_NOT_BUILT$'
+export PATH="$llvm_bin:$PATH"
+export RTSAN_OPTIONS="halt_on_error=true${RTSAN_OPTIONS:+:$RTSAN_OPTIONS}"
+failed=()
+for dir in "${audio_path_tests[@]}"; do
+  if ! ctest --test-dir "$build_dir/tests/$dir" --output-on-failure -j "$jobs"; then
+    failed+=("$dir")
+  fi
+done
+
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "rtsan-tests: failed in ${failed[*]}" >&2
+  exit 1
+fi
+echo "rtsan-tests: the audio-path tests pass under RealtimeSanitizer"

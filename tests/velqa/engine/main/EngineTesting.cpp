@@ -1,6 +1,7 @@
 #include "EngineTesting.h"
 
 #include "support/MessageLoop.h"
+#include "velqa/engine/main/GainStageAudioProcessor.h"
 #include "support/Signals.h"
 #include "vsp/Vsp.h"
 
@@ -17,15 +18,36 @@ juce::AudioBuffer<float> constants (const std::vector<float>& values, int frames
     return block;
 }
 
+namespace
+{
+/** Returns once the processors' 10 ms change poll has run after the call and its messages have
+    arrived: a probe processor made now is polled last, so its message comes after every change
+    raised before. */
+void waitForTheChangePoll()
+{
+    struct Heard : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { heard = true; }
+        bool heard = false;
+    } probeListener;
+
+    velqa::GainStageAudioProcessor probe (1, 1.0f, 0.0f);
+    probe.addChangeListener (&probeListener);
+    probe.setGain (0.5f); // from its default of 1
+    zindo::test::runMessageLoopUntil ([&] { return probeListener.heard; });
+    probe.removeChangeListener (&probeListener);
+}
+} // namespace
+
 ChangeCounter::ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b)
 {
-    zindo::test::runMessageLoopFor (30);
+    waitForTheChangePoll();
     broadcaster.addChangeListener (this);
 }
 
 int ChangeCounter::settle()
 {
-    zindo::test::runMessageLoopFor (40);
+    waitForTheChangePoll();
     return count;
 }
 

@@ -22,7 +22,7 @@ struct ChangeCounter : juce::ChangeListener
     ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
 
-    /** Lets pending messages arrive, then the count. */
+    /** Lets every change raised so far arrive, then the count. */
     int settle();
 
     juce::ChangeBroadcaster& broadcaster;
