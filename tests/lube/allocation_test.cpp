@@ -33,6 +33,9 @@ TEST (ScopedAllocationCounter, SeesAllocationsOfThisThreadOnly)
 
 TEST (ScopedAllocationCounter, SeesTheCAllocatorAndEveryFree)
 {
+    if (! zindo::test::allocationCounterSeesMalloc)
+        GTEST_SKIP() << "RealtimeSanitizer owns malloc here";
+
     ScopedAllocationCounter counter;
     void* p = std::malloc (24);
     zindo::test::keepAllocation (p);

@@ -9,12 +9,6 @@ namespace
 thread_local std::size_t heapCallsOnThisThread = 0;
 } // namespace
 
-#if defined(__has_feature)
- #if __has_feature(realtime_sanitizer)
-  #define ZINDO_TEST_SANITIZER_OWNS_MALLOC 1
- #endif
-#endif
-
 #if ZINDO_TEST_SANITIZER_OWNS_MALLOC
 
 // RealtimeSanitizer intercepts malloc and its siblings itself: only operator new and delete are

@@ -2,8 +2,21 @@
 
 #include <cstddef>
 
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+  #define ZINDO_TEST_SANITIZER_OWNS_MALLOC 1
+ #endif
+#endif
+
 namespace zindo::test
 {
+
+/** Whether ScopedAllocationCounter sees malloc and its siblings (not under RealtimeSanitizer). */
+#if ZINDO_TEST_SANITIZER_OWNS_MALLOC
+inline constexpr bool allocationCounterSeesMalloc = false;
+#else
+inline constexpr bool allocationCounterSeesMalloc = true;
+#endif
 
 /** Counts the calls into the heap made on the calling thread while it is alive, to show that
     code meant for the audio thread allocates and frees nothing. Every allocation function is
