@@ -106,7 +106,13 @@ TEST_F (FilterUnits, GoingFromLowPassToHighPassFadesBothInOneBlockFeedingTheRamp
         const auto input = block;
         unit.process (block);
         lowPass.run (input.getReadPointer (0), blockSize, unit.getLowDesignedCutoff());
-        highPass.run (input.getReadPointer (0), blockSize, unit.getHighDesignedCutoff());
+        // The high-pass hears the channel after the low-pass's blend: ramped down while the
+        // low-pass fades in (the first block), plain once it is on.
+        std::vector<float> fed (input.getReadPointer (0), input.getReadPointer (0) + blockSize);
+        if (b == 0)
+            for (int i = 0; i < blockSize; ++i)
+                fed[static_cast<std::size_t> (i)] *= 1.0f - static_cast<float> (i) / blockSize;
+        highPass.run (fed.data(), blockSize, unit.getHighDesignedCutoff());
     }
 
     unit.setMode (audio::BiFilterUnit::highPassMode);
@@ -122,7 +128,7 @@ TEST_F (FilterUnits, GoingFromLowPassToHighPassFadesBothInOneBlockFeedingTheRamp
     for (int i = 0; i < blockSize; ++i)
     {
         const float t = static_cast<float> (i) / blockSize;
-        ASSERT_NEAR (block.getSample (0, i), low[static_cast<std::size_t> (i)] * (1.0f - t) + high[static_cast<std::size_t> (i)] * t, 1.0e-5) << i;
+        ASSERT_NEAR (block.getSample (0, i), low[static_cast<std::size_t> (i)] * (1.0f - t) + high[static_cast<std::size_t> (i)] * t, 2.0e-6) << i;
     }
     EXPECT_EQ (unit.getLowState(), audio::BiFilterUnit::off);
     EXPECT_EQ (unit.getHighState(), audio::BiFilterUnit::on);
