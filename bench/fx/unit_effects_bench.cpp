@@ -36,6 +36,13 @@ juce::AudioBuffer<float> noiseBlock()
     return block;
 }
 
+/** One block, kept out of line so that an instruction count (callgrind with --toggle-collect on
+    this function) can divide by its calls. */
+[[gnu::noinline]] void processOneBlock (audio::Unit& unit, juce::AudioBuffer<float>& block)
+{
+    unit.process (block);
+}
+
 template <typename Configure>
 void runUnit (benchmark::State& state, audio::Unit& unit, Configure configure)
 {
@@ -48,7 +55,7 @@ void runUnit (benchmark::State& state, audio::Unit& unit, Configure configure)
         // A fresh copy each time: processed output fed back in would drift to silence or
         // denormals and measure something else.
         block.makeCopyOf (source, true);
-        unit.process (block);
+        processOneBlock (unit, block);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
     state.SetItemsProcessed (state.iterations() * frames);
