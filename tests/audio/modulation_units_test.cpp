@@ -114,6 +114,49 @@ TEST_F (ModulationUnits, ATremoloRateChangeReanchorsAtTheTimeTheAudioReached)
     EXPECT_NEAR (tremolo.getLastGain(), 0.5 + 0.002, 1.0e-9);
 }
 
+TEST_F (ModulationUnits, ATremoloShapeSwitchRunsTheNewShapeAtTheCurrentRate)
+{
+    // A shape chosen after the rate still gets that rate (its oscillator is re-anchored too).
+    audio::TremoloUnit tremolo;
+    tremolo.setRate (1.0);
+    tremolo.setDepth (1.0);
+    tremolo.prepare ({ 32000.0, 3200 });
+    auto block = constant (1, 3200, 1.0f);
+    tremolo.process (block); // square, first half: gain 0
+    ASSERT_EQ (tremolo.getLastGain(), 0.0);
+
+    tremolo.setKind (audio::TremoloUnit::sawtooth);
+    block = constant (1, 3200, 1.0f);
+    tremolo.process (block);
+    EXPECT_NEAR (tremolo.getLastGain(), 0.2, 1.0e-9); // 200 ms into a 1 s cycle
+
+    tremolo.setInvert (true);
+    block = constant (1, 3200, 1.0f);
+    tremolo.process (block);
+    EXPECT_NEAR (tremolo.getLastGain(), 1.0 - 0.3, 1.0e-9);
+}
+
+TEST_F (ModulationUnits, PreparingATremoloAgainStartsFromUnityGain)
+{
+    audio::TremoloUnit tremolo;
+    tremolo.setRate (1.0);
+    tremolo.setDepth (1.0);
+    tremolo.prepare ({ 32000.0, 3200 });
+    auto block = constant (1, 3200, 1.0f);
+    tremolo.process (block);
+    ASSERT_EQ (tremolo.getLastGain(), 0.0);
+
+    tremolo.release();
+    block = constant (1, 64, 1.0f);
+    tremolo.process (block); // released: nothing to do
+    EXPECT_EQ (block.getSample (0, 40), 1.0f);
+
+    tremolo.prepare ({ 32000.0, 3200 });
+    block = constant (1, 64, 1.0f);
+    tremolo.process (block);
+    EXPECT_EQ (block.getSample (0, 0), 1.0f); // the ramp starts from 1, not from where it was
+}
+
 //==============================================================================
 TEST_F (ModulationUnits, APhaserWithoutDepthOutputsTheInputExactly)
 {

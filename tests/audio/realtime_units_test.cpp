@@ -111,4 +111,33 @@ TEST (EffectUnitsOnTheAudioThread, AllocateNothing)
         s.unit->release();
 }
 
+TEST (EffectUnitsOnTheAudioThread, PassAudioUnchangedUntilPreparedAndAfterRelease)
+{
+    vsp::initialise();
+    auto list = subjects();
+    juce::Random random (9);
+    auto check = [&] (audio::Unit& unit, const char* when, std::size_t k) {
+        juce::AudioBuffer<float> block (2, 300);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 300; ++i)
+                block.setSample (c, i, random.nextFloat() - 0.5f);
+        const auto input = block;
+        unit.process (block);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 300; ++i)
+                ASSERT_EQ (block.getSample (c, i), input.getSample (c, i)) << when << " " << k;
+    };
+    for (std::size_t k = 0; k < list.size(); ++k)
+    {
+        auto& unit = *list[k].unit;
+        check (unit, "unprepared", k);
+        unit.prepare ({ 44100.0, 512 });
+        unit.release();
+        // The phaser and the reverb keep their state through a release (switching off must
+        // not cut a tail); the others forget their rate.
+        if (dynamic_cast<audio::ReverbUnit*> (&unit) == nullptr && dynamic_cast<audio::PhaserUnit*> (&unit) == nullptr)
+            check (unit, "released", k);
+    }
+}
+
 } // namespace
