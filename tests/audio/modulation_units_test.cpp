@@ -173,6 +173,89 @@ TEST_F (ModulationUnits, APhaserWithoutDepthOutputsTheInputExactly)
             ASSERT_EQ (block.getSample (c, i), original.getSample (c, i));
 }
 
+/** The phaser's algorithm written out once more, sample by sample in single precision, for one
+    channel; a change of depth or feedback ramps across the sub-block that takes it. */
+struct ReferencePhaser
+{
+    ReferencePhaser (double rate, double minHz, double maxHz, float startDepth, float startFeedback)
+        : depth (startDepth), feedback (startFeedback)
+    {
+        const float nyquist = 44100.0f / 2.0f;
+        minNorm = static_cast<float> (minHz) / nyquist;
+        rangeNorm = static_cast<float> (maxHz) / nyquist - minNorm;
+        increment = static_cast<float> (rate) / 44100.0f * 6.2831855f;
+    }
+
+    void run (float* x, int n, float newDepth, float newFeedback)
+    {
+        for (int start = 0; start < n; start += 32)
+        {
+            const int c = std::min (32, n - start);
+            const float depthStep = (newDepth - depth) / static_cast<float> (c);
+            const float feedbackStep = (newFeedback - feedback) / static_cast<float> (c);
+            const bool ramping = depth != newDepth || feedback != newFeedback;
+            for (int i = start; i < start + c; ++i)
+            {
+                if (ramping)
+                {
+                    depth += depthStep;
+                    feedback += feedbackStep;
+                }
+                const float d = minNorm + rangeNorm * (std::sin (phase) + 1.0f) / 2.0f;
+                phase += increment;
+                if (phase > 6.2831855f)
+                    phase -= 6.2831855f;
+                const float a = (1.0f - d) / (1.0f + d);
+                float u = x[i] + feedback * last;
+                for (float& state : states)
+                {
+                    const float y = state - a * u;
+                    state = u + a * y;
+                    u = y;
+                }
+                last = u;
+                x[i] = x[i] * (1.0f - depth) + depth * u;
+            }
+            depth = newDepth;
+            feedback = newFeedback;
+        }
+    }
+
+    float depth, feedback, minNorm, rangeNorm, increment;
+    float phase = 0.0f, last = 0.0f;
+    float states[6] {};
+};
+
+TEST_F (ModulationUnits, APhaserFollowsItsAlgorithmSampleForSample)
+{
+    audio::PhaserUnit phaser;
+    phaser.setDepth (1.0);
+    phaser.setFeedback (0.3);
+    phaser.setRate (3.0);
+    phaser.setMinFrequency (200.0);
+    phaser.setMaxFrequency (6000.0);
+    phaser.start();
+    phaser.prepare ({ 44100.0, 1000 });
+    ReferencePhaser reference (3.0, 200.0, 6000.0, 1.0f, 0.3f);
+
+    auto block = whiteNoise (1, 1000, 12);
+    auto expected = block;
+    phaser.process (block);
+    reference.run (expected.getWritePointer (0), 1000, 1.0f, 0.3f);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ (block.getSample (0, i), expected.getSample (0, i)) << i;
+
+    // New depth and feedback: a ramp across the next sub-block, then the new values.
+    phaser.setDepth (0.25);
+    phaser.setFeedback (0.8);
+    block = whiteNoise (1, 1000, 13);
+    expected = block;
+    phaser.process (block);
+    reference.run (expected.getWritePointer (0), 1000, 0.25f, 0.8f);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ (block.getSample (0, i), expected.getSample (0, i)) << i;
+}
+
 TEST_F (ModulationUnits, APhaserAtFullDepthWithoutFeedbackKeepsThePowerOfWhiteNoise)
 {
     audio::PhaserUnit phaser;
