@@ -157,6 +157,26 @@ TEST_F (FilterUnits, AMixerFilterCutoffMovesOverTwoBlocksAndStaysBelowHalfTheRat
     EXPECT_EQ (unit.getHighDesignedCutoff(), 22049.0);
 }
 
+TEST_F (FilterUnits, AReleasedMixerFilterForgetsWhatItLastHeard)
+{
+    audio::BiFilterUnit unit (2);
+    unit.setLowCutoff (300.0);
+    unit.setMode (audio::BiFilterUnit::lowPassMode);
+    unit.prepare ({ 44100.0, 256 });
+    for (int b = 0; b < 4; ++b)
+    {
+        auto loud = whiteNoise (2, 256, 40 + b);
+        loud.applyGain (1.8f);
+        unit.process (loud);
+    }
+    unit.release();
+    unit.prepare ({ 44100.0, 256 });
+    juce::AudioBuffer<float> silence (2, 256);
+    silence.clear();
+    unit.process (silence);
+    EXPECT_EQ (silence.getMagnitude (0, 256), 0.0f); // no ringing from before the release
+}
+
 TEST_F (FilterUnits, TheMixerLowPassAtItsDefaultResonancePeaksTenDecibelsAtTheCutoff)
 {
     audio::BiFilterUnit unit (1);
