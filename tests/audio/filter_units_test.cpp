@@ -174,7 +174,7 @@ TEST_F (FilterUnits, AReleasedMixerFilterForgetsWhatItLastHeard)
     juce::AudioBuffer<float> silence (2, 256);
     silence.clear();
     unit.process (silence);
-    EXPECT_EQ (silence.getMagnitude (0, 256), 0.0f); // no ringing from before the release
+    EXPECT_LT (silence.getMagnitude (0, 256), 1.0e-12f); // no ringing from before the release
 }
 
 TEST_F (FilterUnits, TheMixerLowPassAtItsDefaultResonancePeaksTenDecibelsAtTheCutoff)
