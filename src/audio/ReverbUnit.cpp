@@ -347,6 +347,9 @@ private:
         const float gain = targetInputGain();
         const float dryGain = dry.load (std::memory_order_relaxed);
         const float wetGain = wet1();
+        // No glide here: the combs sit at the length the room size gives now.
+        for (int k = 0; k < combCount; ++k)
+            combs[0][k].setDelay (static_cast<int> (ramps[k].getCurrent()));
         for (int i = 0; i < n; ++i)
         {
             const float x = samples[i];

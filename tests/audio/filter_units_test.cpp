@@ -222,9 +222,17 @@ TEST_F (FilterUnits, AFrozenReverbRingsWithoutDecayAndTakesNoInput)
     audio::ReverbUnit reverb;
     reverb.set (audio::ReverbUnit::dryLevel, 0.0);
     reverb.prepare ({ 44100.0, 441 });
+    juce::AudioBuffer<float> later (2, 441);
     const auto frozen = impulseResponse (reverb, 5, [&] (int b) {
         if (b == 1)
             reverb.set (audio::ReverbUnit::freeze, 0.5);
+        if (b == 250) // another impulse while frozen must not reach the tail
+        {
+            later.clear();
+            later.setSample (0, 0, 1.0f);
+            later.setSample (1, 0, 1.0f);
+            reverb.process (later);
+        }
     });
     const double early = windowRms (frozen, 44100, 44100);
     const double late = windowRms (frozen, 4 * 44100, 44100);
@@ -246,6 +254,102 @@ TEST_F (FilterUnits, AFrozenReverbRingsWithoutDecayAndTakesNoInput)
     free.prepare ({ 44100.0, 441 });
     const auto decaying = impulseResponse (free, 5, [] (int) {});
     EXPECT_LT (windowRms (decaying, 4 * 44100, 44100), 0.05 * windowRms (decaying, 44100, 44100));
+}
+
+/** The one-channel reverb written out once more: eight damped combs at their tunings and four
+    all-passes, in single precision with the same denormal flush. */
+struct ReferenceMonoReverb
+{
+    static float flushed (float x) { return (x + 1.0f) - 1.0f; }
+
+    struct Line
+    {
+        explicit Line (int length) : samples (static_cast<std::size_t> (length), 0.0f) {}
+        std::vector<float> samples;
+        std::size_t position = 0;
+        float store = 0.0f;
+    };
+
+    ReferenceMonoReverb()
+    {
+        for (int t : { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 })
+            combs.emplace_back (t);
+        for (int t : { 556, 441, 341, 225 })
+            allPasses.emplace_back (t);
+    }
+
+    float run (float x, float dry, float wet)
+    {
+        const float a = x * 0.015f;
+        float out = 0.0f;
+        for (auto& comb : combs)
+        {
+            const float delayed = comb.samples[comb.position];
+            comb.store = flushed (comb.store * 0.1f + delayed * 0.9f);
+            comb.samples[comb.position] = flushed (a + comb.store * (0.28f * 0.75f + 0.7f));
+            comb.position = (comb.position + 1) % comb.samples.size();
+            out += delayed;
+        }
+        for (auto& allPass : allPasses)
+        {
+            const float b = allPass.samples[allPass.position];
+            allPass.samples[allPass.position] = flushed (out + b * 0.5f);
+            allPass.position = (allPass.position + 1) % allPass.samples.size();
+            out = b - out;
+        }
+        return out * wet + x * dry;
+    }
+
+    std::vector<Line> combs;
+    std::vector<Line> allPasses;
+};
+
+TEST_F (FilterUnits, AOneChannelReverbFollowsTheCombAndAllPassNetworkSampleForSample)
+{
+    audio::ReverbUnit reverb;
+    reverb.prepare ({ 44100.0, 512 });
+    ReferenceMonoReverb reference;
+    juce::Random random (51);
+    juce::AudioBuffer<float> block (1, 512);
+    for (int b = 0; b < 30; ++b)
+    {
+        for (int i = 0; i < 512; ++i)
+            block.setSample (0, i, b < 3 ? random.nextFloat() - 0.5f : 0.0f);
+        const auto input = block;
+        reverb.process (block);
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (block.getSample (0, i), reference.run (input.getSample (0, i), 0.5f, 0.5f)) << b << " " << i;
+    }
+}
+
+TEST_F (FilterUnits, AReverbWithoutStereoSpreadGivesTheSameWetSignalOnBothSides)
+{
+    audio::ReverbUnit reverb;
+    reverb.set (audio::ReverbUnit::dryLevel, 0.0);
+    reverb.set (audio::ReverbUnit::stereoSpread, 0.0);
+    reverb.prepare ({ 44100.0, 256 });
+    juce::AudioBuffer<float> block (2, 256);
+    juce::Random random (52);
+    double difference = 0.0;
+    for (int b = 0; b < 40; ++b)
+    {
+        if (b == 20)
+            reverb.set (audio::ReverbUnit::wetLevel, 1.0); // both wet gains ramp together
+        for (int i = 0; i < 256; ++i)
+            block.setSample (0, i, random.nextFloat() - 0.5f), block.setSample (1, i, random.nextFloat() - 0.5f);
+        reverb.process (block);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (block.getSample (0, i), block.getSample (1, i)) << b << " " << i;
+    }
+
+    reverb.set (audio::ReverbUnit::stereoSpread, 1.0);
+    for (int b = 0; b < 4; ++b)
+    {
+        reverb.process (block);
+        for (int i = 0; i < 256; ++i)
+            difference += std::abs (block.getSample (0, i) - block.getSample (1, i));
+    }
+    EXPECT_GT (difference, 0.1); // spread: the sides differ
 }
 
 TEST_F (FilterUnits, ReverbSettingsAsTheModelComputesThem)
@@ -282,9 +386,11 @@ TEST_F (FilterUnits, ARoomSizeChangeGlidesOver100MillisecondsWithinTheBuffersMad
     const int capacity = reverb.getCombCapacity (7, true);
     juce::AudioBuffer<float> block (2, 441);
     block.clear();
+    reverb.process (block);
+    ASSERT_EQ (reverb.getCombDelay (0), 1116); // from the start: room 0.5 scales by 1.0
     for (int b = 0; b < 20; ++b)
         reverb.process (block);
-    ASSERT_EQ (reverb.getCombDelay (0), 1116); // room 0.5 scales by 1.0
+    ASSERT_EQ (reverb.getCombDelay (0), 1116);
 
     reverb.set (audio::ReverbUnit::roomSize, 1.0);
     for (int b = 0; b < 5; ++b)
