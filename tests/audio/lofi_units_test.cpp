@@ -1,5 +1,6 @@
 #include "audio/BitCrusherUnit.h"
 #include "audio/NoiseUnit.h"
+#include "vsp/IIRFilterFactory.h"
 #include "vsp/Vsp.h"
 
 #include <fftw3.h>
@@ -116,6 +117,84 @@ TEST_F (LofiUnits, ADryCrusherOutputsTheInputUnchanged)
     EXPECT_EQ (block.getSample (0, 0), input.getSample (0, 0));
 }
 
+TEST_F (LofiUnits, TheCrusherFollowsShelfHoldQuantiseAndMixSampleForSample)
+{
+    // The stages written out once more: a high shelf at the hold rate, the hold in sub-blocks of
+    // 32 from a shared phase, the quantiser, and the wet/dry blend (ramped on a change).
+    const double hold = 3000.0, q = 2.0, gain = 2.5;
+    const int bits = 6;
+    audio::BitCrusherUnit crusher (1);
+    crusher.setWet (0.75);
+    crusher.setFilterQ (q);
+    crusher.setFilterGain (gain);
+    crusher.setHoldFrequency (hold);
+    crusher.setBits (bits);
+    crusher.prepare ({ 44100.0, 300 });
+
+    vsp::IIRShelfDesc desc (vsp::highShelf, 44100.0, hold, q, gain);
+    vsp::designIIRFilter (desc);
+    vsp::IIRFilter* shelf = vsp::createIIRFilter (&desc);
+    const float step = std::pow (0.5f, static_cast<float> (bits));
+    const auto h = static_cast<float> (hold / 44100.0);
+    float phase = 0.0f, held = 0.0f, wet = 0.75f;
+
+    juce::Random random (61);
+    for (int b = 0; b < 6; ++b)
+    {
+        const float newWet = b == 3 ? 0.2f : wet;
+        if (b == 3)
+            crusher.setWet (0.2);
+        juce::AudioBuffer<float> block (1, 300);
+        for (int i = 0; i < 300; ++i)
+            block.setSample (0, i, random.nextFloat() - 0.5f);
+        std::vector<float> dry (block.getReadPointer (0), block.getReadPointer (0) + 300);
+        std::vector<float> expected = dry;
+        shelf->process (expected.data(), 300);
+        for (int i = 0; i < 300; ++i)
+        {
+            phase += h;
+            if (phase > 1.0f)
+            {
+                phase -= 1.0f;
+                held = audio::BitCrusherUnit::quantise (expected[static_cast<std::size_t> (i)], step, 1.0f / step);
+            }
+            expected[static_cast<std::size_t> (i)] = held;
+        }
+        juce::AudioBuffer<float> wetPart (1, 300);
+        wetPart.copyFrom (0, 0, expected.data(), 300);
+        wetPart.applyGainRamp (0, 0, 300, wet, newWet);
+        juce::AudioBuffer<float> dryPart (1, 300);
+        dryPart.copyFrom (0, 0, dry.data(), 300);
+        dryPart.applyGainRamp (0, 0, 300, 1.0f - wet, 1.0f - newWet);
+        wet = newWet;
+
+        crusher.process (block);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_NEAR (block.getSample (0, i), wetPart.getSample (0, i) + dryPart.getSample (0, i), 1.0e-6) << b << " " << i;
+    }
+    vsp::deleteIIRFilter (&shelf);
+}
+
+TEST_F (LofiUnits, PreparingTheCrusherAgainForgetsHeldValueAndShelf)
+{
+    audio::BitCrusherUnit crusher;
+    crusher.setWet (1.0);
+    crusher.setFilterGain (4.0);
+    crusher.setHoldFrequency (44100.0); // a new value from the second sample on
+    crusher.setBits (16);
+    crusher.prepare ({ 44100.0, 256 });
+    auto loud = sine (2, 256, 9000.0, 0.9f);
+    crusher.process (loud);
+    crusher.release();
+    crusher.prepare ({ 44100.0, 256 });
+    juce::AudioBuffer<float> silence (2, 256);
+    silence.clear();
+    crusher.process (silence);
+    EXPECT_EQ (silence.getSample (0, 0), 0.0f); // nothing held from before
+    for (int i = 1; i < 256; ++i)
+        ASSERT_EQ (silence.getSample (0, i), 1.0f / 65536.0f) << i; // silence, moved off zero; no ringing
+}
+
 //==============================================================================
 TEST_F (LofiUnits, NoiseWithTheInputSilencedPeaksAtTheBandPassCentre)
 {
@@ -179,6 +258,26 @@ TEST_F (LofiUnits, NoiseWithoutMixOutputsTheScaledInputAndWithoutDryTheNoiseAlon
     for (int i = 0; i < 256; ++i)
         energy += block.getSample (0, i) * block.getSample (0, i);
     EXPECT_GT (energy, 0.0); // the input is gone, the noise remains
+}
+
+TEST_F (LofiUnits, TheNoiseLevelIsMixTimesGainFromTheFirstBlock)
+{
+    auto noiseRms = [] (double mix, double gain) {
+        audio::NoiseUnit noise;
+        noise.setMix (mix);
+        noise.setNoiseGain (gain);
+        noise.setFrequency (1000.0);
+        noise.prepare ({ 44100.0, 8192 });
+        juce::AudioBuffer<float> block (2, 8192);
+        block.clear();
+        noise.process (block);
+        return std::pair { block.getRMSLevel (0, 0, 4096), block.getRMSLevel (0, 4096, 4096) };
+    };
+    const auto [plainFirst, plainSecond] = noiseRms (1.0, 1.0);
+    const auto [loudFirst, loudSecond] = noiseRms (0.5, 4.0);
+    EXPECT_NEAR (loudSecond / plainSecond, 2.0, 0.2);
+    EXPECT_NEAR (loudFirst / loudSecond, 1.0, 0.2); // no ramp up from another level at the start
+    EXPECT_NEAR (plainFirst / plainSecond, 1.0, 0.2);
 }
 
 TEST_F (LofiUnits, NoiseOnABackEndWithoutGeneratorsIsSilence)
