@@ -280,6 +280,28 @@ TEST_F (LofiUnits, TheNoiseLevelIsMixTimesGainFromTheFirstBlock)
     EXPECT_NEAR (plainFirst / plainSecond, 1.0, 0.2);
 }
 
+TEST_F (LofiUnits, ANoiseLevelChangeRampsAcrossOneBlock)
+{
+    audio::NoiseUnit noise;
+    noise.setFrequency (3000.0);
+    noise.setQ (0.7);
+    noise.prepare ({ 44100.0, 1024 });
+    juce::AudioBuffer<float> block (1, 1024);
+    block.clear();
+    noise.process (block);
+    const float before = block.getRMSLevel (0, 0, 1024);
+    ASSERT_GT (before, 0.01f);
+
+    noise.setMix (0.0);
+    block.clear();
+    noise.process (block);
+    EXPECT_GT (block.getRMSLevel (0, 0, 256), 0.5f * before); // fading out, not cut
+    EXPECT_LT (block.getRMSLevel (0, 768, 256), 0.4f * before);
+    block.clear();
+    noise.process (block);
+    EXPECT_EQ (block.getMagnitude (0, 0, 1024), 0.0f); // and then gone
+}
+
 TEST_F (LofiUnits, NoiseOnABackEndWithoutGeneratorsIsSilence)
 {
     ASSERT_TRUE (vsp::selectBackend (vsp::getContext(), vsp::plainBackend));

@@ -405,21 +405,47 @@ TEST_F (ModulationUnits, TheAutoFilterSweepsBothShelvesBetweenTheirBounds)
     EXPECT_NEAR (highHighest, 5000.0, 10.0);
 }
 
+TEST_F (ModulationUnits, AnAutoFilterRateChangeWhilePlayingTakesEffect)
+{
+    // Square sweep at full depth: the low shelf jumps between its bounds twice per cycle.
+    audio::AutoFilterUnit filter;
+    filter.set (audio::AutoFilterUnit::depth, 1.0);
+    filter.setLfoRate (2.0);
+    filter.prepare ({ 32000.0, 32 });
+    auto jumpsInOneSecond = [&] {
+        int jumps = 0;
+        double previous = filter.getLowShelfFrequency();
+        auto block = constant (1, 32, 0.0f);
+        for (int b = 0; b < 1000; ++b)
+        {
+            filter.process (block);
+            jumps += filter.getLowShelfFrequency() != previous ? 1 : 0;
+            previous = filter.getLowShelfFrequency();
+        }
+        return jumps;
+    };
+    EXPECT_NEAR (jumpsInOneSecond(), 4, 1);
+    filter.setLfoRate (10.0);
+    EXPECT_NEAR (jumpsInOneSecond(), 20, 1);
+}
+
 TEST_F (ModulationUnits, AnAutoFilterLevelChangeRampsAcrossOneSubBlock)
 {
     audio::AutoFilterUnit filter;
     filter.set (audio::AutoFilterUnit::lowMix, 0.0);
     filter.set (audio::AutoFilterUnit::highMix, 0.0);
+    filter.set (audio::AutoFilterUnit::dryGain, 0.5);
     filter.prepare ({ 44100.0, 64 });
     auto block = constant (1, 64, 1.0f);
     filter.process (block);
-    ASSERT_EQ (block.getSample (0, 63), 1.0f);
+    ASSERT_EQ (block.getSample (0, 0), 0.5f); // the levels set before playing apply at once
+    ASSERT_EQ (block.getSample (0, 63), 0.5f);
 
     filter.set (audio::AutoFilterUnit::dryGain, 0.0);
     block = constant (1, 64, 1.0f);
     filter.process (block);
     for (int i = 0; i < 32; ++i)
-        ASSERT_NEAR (block.getSample (0, i), 1.0f - i / 32.0f, 1.0e-6);
+        ASSERT_NEAR (block.getSample (0, i), 0.5f - 0.5f * i / 32.0f, 1.0e-6);
     for (int i = 32; i < 64; ++i)
         ASSERT_EQ (block.getSample (0, i), 0.0f);
 }
