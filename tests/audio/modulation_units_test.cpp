@@ -405,6 +405,30 @@ TEST_F (ModulationUnits, TheAutoFilterSweepsBothShelvesBetweenTheirBounds)
     EXPECT_NEAR (highHighest, 5000.0, 10.0);
 }
 
+TEST_F (ModulationUnits, TheAutoFilterShelvesLiftTheirOwnBands)
+{
+    // Each branch alone, without sweep: the low shelf (corner 500 Hz) lifts the bass and leaves
+    // the treble, the high shelf (corner 500 Hz) the other way round.
+    auto response = [] (bool lowBranch, double hertz) {
+        audio::AutoFilterUnit filter (1);
+        filter.set (audio::AutoFilterUnit::dryGain, 0.0);
+        filter.set (lowBranch ? audio::AutoFilterUnit::highMix : audio::AutoFilterUnit::lowMix, 0.0);
+        filter.set (lowBranch ? audio::AutoFilterUnit::lowMinGain : audio::AutoFilterUnit::highMinGain, 4.0);
+        filter.prepare ({ 44100.0, 512 });
+        return zindo::test::measureGainDb (
+            [&] (float* samples, int n) {
+                float* channels[] = { samples };
+                juce::AudioBuffer<float> view (channels, 1, n);
+                filter.process (view);
+            },
+            hertz, 44100.0, 0.5);
+    };
+    EXPECT_GT (response (true, 40.0), 5.0);
+    EXPECT_NEAR (response (true, 12000.0), 0.0, 0.5);
+    EXPECT_GT (response (false, 12000.0), 5.0);
+    EXPECT_NEAR (response (false, 40.0), 0.0, 0.5);
+}
+
 TEST_F (ModulationUnits, AnAutoFilterRateChangeWhilePlayingTakesEffect)
 {
     // Square sweep at full depth: the low shelf jumps between its bounds twice per cycle.
