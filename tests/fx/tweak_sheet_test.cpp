@@ -176,6 +176,16 @@ TEST (TweakSheet, ReadingRefusesBrokenSheets)
         EXPECT_FALSE (reads (broken)) << c.what;
     }
 
+    // A model that read a sheet and then fails on another keeps nothing of either.
+    core::Ref<fx::TweakSheetModel> model (new fx::TweakSheetModel());
+    juce::MemoryInputStream first (good.data(), good.size(), false);
+    ASSERT_TRUE (model->read (first));
+    auto broken = good;
+    broken[100] ^= 4;
+    juce::MemoryInputStream second (broken.data(), broken.size(), false);
+    EXPECT_FALSE (model->read (second));
+    EXPECT_TRUE (model->getRecords().empty());
+
     auto longer = good; // bytes after the trailer are ignored
     longer.push_back (0x77);
     EXPECT_TRUE (reads (longer));

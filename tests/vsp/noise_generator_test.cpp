@@ -81,6 +81,11 @@ TEST_F (NoiseGenerators, UniformNoiseFillsItsBoundsEvenly)
     EXPECT_LE (m.maximum, 1.0f);
     EXPECT_NEAR (m.mean, 0.5, 0.001);
     EXPECT_NEAR (m.variance, 1.0 / 12.0, 0.01 / 12.0);
+
+    float guarded[5] = { -1.0f, -1.0f, -1.0f, -1.0f, -7.0f };
+    generator.generate (guarded, 4);
+    EXPECT_EQ (guarded[4], -7.0f); // writes exactly count samples
+    EXPECT_GE (guarded[3], 0.0f);
 }
 
 TEST_F (NoiseGenerators, GaussianNoiseHasTheMeanAndDeviationItWasGiven)
