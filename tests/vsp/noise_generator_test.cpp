@@ -70,6 +70,8 @@ TEST_F (NoiseGenerators, AFreshGeneratorHasNoKindUntilItIsDescribed)
 
     vsp::deleteNoiseGenerator (&generator);
     EXPECT_EQ (generator, nullptr);
+    vsp::deleteNoiseGenerator (&generator); // nothing left to delete
+    vsp::deleteNoiseGenerator (nullptr);
 }
 
 TEST_F (NoiseGenerators, UniformNoiseFillsItsBoundsEvenly)
