@@ -136,25 +136,40 @@ TEST_F (ModulationUnits, ATremoloShapeSwitchRunsTheNewShapeAtTheCurrentRate)
     EXPECT_NEAR (tremolo.getLastGain(), 1.0 - 0.3, 1.0e-9);
 }
 
-TEST_F (ModulationUnits, PreparingATremoloAgainStartsFromUnityGain)
+TEST_F (ModulationUnits, PreparingATremoloAgainStartsFromUnityGainAndTimeZero)
 {
     audio::TremoloUnit tremolo;
+    tremolo.setKind (audio::TremoloUnit::sawtooth);
     tremolo.setRate (1.0);
     tremolo.setDepth (1.0);
     tremolo.prepare ({ 32000.0, 3200 });
     auto block = constant (1, 3200, 1.0f);
     tremolo.process (block);
-    ASSERT_EQ (tremolo.getLastGain(), 0.0);
-
-    tremolo.release();
-    block = constant (1, 64, 1.0f);
-    tremolo.process (block); // released: nothing to do
-    EXPECT_EQ (block.getSample (0, 40), 1.0f);
+    ASSERT_NEAR (tremolo.getLastGain(), 0.1, 1.0e-9);
 
     tremolo.prepare ({ 32000.0, 3200 });
     block = constant (1, 64, 1.0f);
     tremolo.process (block);
     EXPECT_EQ (block.getSample (0, 0), 1.0f); // the ramp starts from 1, not from where it was
+    EXPECT_NEAR (tremolo.getLastGain(), 0.002, 1.0e-9); // and the clock from 0
+
+    tremolo.release();
+    block = constant (1, 64, 1.0f);
+    tremolo.process (block); // released: nothing to do
+    EXPECT_EQ (block.getSample (0, 40), 1.0f);
+}
+
+TEST_F (ModulationUnits, ATremoloKeepsTimeWhateverTheBlockLength)
+{
+    audio::TremoloUnit tremolo;
+    tremolo.setKind (audio::TremoloUnit::sawtooth);
+    tremolo.setRate (1.0);
+    tremolo.setDepth (1.0);
+    tremolo.prepare ({ 32000.0, 100 });
+    auto block = constant (1, 100, 1.0f);
+    for (int b = 0; b < 32; ++b) // 3200 samples in blocks of 32 + 32 + 32 + 4
+        tremolo.process (block);
+    EXPECT_NEAR (tremolo.getLastGain(), 0.1, 1.0e-9);
 }
 
 //==============================================================================
@@ -252,6 +267,14 @@ TEST_F (ModulationUnits, APhaserFollowsItsAlgorithmSampleForSample)
     expected = block;
     phaser.process (block);
     reference.run (expected.getWritePointer (0), 1000, 0.25f, 0.8f);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ (block.getSample (0, i), expected.getSample (0, i)) << i;
+
+    phaser.setDepth (0.6); // the depth alone ramps as well
+    block = whiteNoise (1, 1000, 14);
+    expected = block;
+    phaser.process (block);
+    reference.run (expected.getWritePointer (0), 1000, 0.6f, 0.8f);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ (block.getSample (0, i), expected.getSample (0, i)) << i;
 }
