@@ -474,6 +474,10 @@ TEST_F (ModulationUnits, AnAutoFilterRateChangeWhilePlayingTakesEffect)
     EXPECT_NEAR (jumpsInOneSecond(), 4, 1);
     filter.setLfoRate (10.0);
     EXPECT_NEAR (jumpsInOneSecond(), 20, 1);
+
+    // A new shape sweeps at the current rate too: a triangle moves the shelf every sub-block.
+    filter.setLfoKind (2);
+    EXPECT_GT (jumpsInOneSecond(), 900);
 }
 
 TEST_F (ModulationUnits, AnAutoFilterLevelChangeRampsAcrossOneSubBlock)
