@@ -164,7 +164,7 @@ TEST (TweakSheet, ReadingRefusesBrokenSheets)
         { "header size 28", [] (auto& b) { putWord (b, 4, 28); } },
         { "no records", [] (auto& b) { putWord (b, 16, 0); } },
         { "records of 79 bytes", [] (auto& b) { putWord (b, 16, 155); } },
-        { "an area longer than the stream", [] (auto& b) { putWord (b, 16, 0x10000000); putWord (b, 20, 0x80000000u); } },
+        { "an area longer than the stream", [] (auto& b) { putWord (b, 16, 0x01000000); putWord (b, 20, 80u * 0x01000000); } },
         { "a cut trailer", [] (auto& b) { b.resize (b.size() - 1); } },
         { "trailer size 4", [] (auto& b) { putWord (b, 24 + 12240, 4); } },
         { "a wrong checksum", [] (auto& b) { putWord (b, 24 + 12240 + 4, wordAt (b, 24 + 12240 + 4) ^ 1); } },

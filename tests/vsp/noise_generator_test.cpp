@@ -98,6 +98,10 @@ TEST_F (NoiseGenerators, GaussianNoiseHasTheMeanAndDeviationItWasGiven)
     const auto m = momentsOf (generator, 1000000);
     EXPECT_NEAR (m.mean, 2.0, 0.002);
     EXPECT_NEAR (std::sqrt (m.variance), 0.5, 0.005);
+
+    float guarded[5] = { 0.0f, 0.0f, 0.0f, 0.0f, -7.0f };
+    generator.generate (guarded, 4);
+    EXPECT_EQ (guarded[4], -7.0f);
 }
 
 TEST_F (NoiseGenerators, DescribingAGeneratorAgainTheSameWayKeepsItsSequenceGoing)
