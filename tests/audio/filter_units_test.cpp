@@ -270,17 +270,20 @@ struct ReferenceMonoReverb
         float store = 0.0f;
     };
 
-    ReferenceMonoReverb()
+    /** The left network, or with spread 23 the right one. */
+    explicit ReferenceMonoReverb (int spread = 0)
     {
         for (int t : { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 })
-            combs.emplace_back (t);
+            combs.emplace_back (t + spread);
         for (int t : { 556, 441, 341, 225 })
-            allPasses.emplace_back (t);
+            allPasses.emplace_back (t + spread);
     }
 
-    float run (float x, float dry, float wet)
+    float run (float x, float dry, float wet) { return network (x * 0.015f) * wet + x * dry; }
+
+    /** The combs and all-passes on an input already scaled. */
+    float network (float a)
     {
-        const float a = x * 0.015f;
         float out = 0.0f;
         for (auto& comb : combs)
         {
@@ -297,7 +300,7 @@ struct ReferenceMonoReverb
             allPass.position = (allPass.position + 1) % allPass.samples.size();
             out = b - out;
         }
-        return out * wet + x * dry;
+        return out;
     }
 
     std::vector<Line> combs;
@@ -320,6 +323,46 @@ TEST_F (FilterUnits, AOneChannelReverbFollowsTheCombAndAllPassNetworkSampleForSa
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (block.getSample (0, i), reference.run (input.getSample (0, i), 0.5f, 0.5f)) << b << " " << i;
     }
+}
+
+TEST_F (FilterUnits, AStereoReverbFeedsTheBandLimitedSumToBothNetworks)
+{
+    // Full spread: each side is its dry half plus its own network's half, fed with the sum of
+    // both inputs, scaled and passed through the 10 Hz high-pass and the 22040 Hz low-pass.
+    audio::ReverbUnit reverb;
+    reverb.prepare ({ 44100.0, 512 });
+    ReferenceMonoReverb left (0), right (23);
+    vsp::IIRBandCutDesc hpDesc (vsp::butterworthHighPass, 44100.0, 1, 10.0);
+    vsp::IIRBandCutDesc lpDesc (vsp::butterworthLowPass, 44100.0, 1, 0.9999999999999998 * 22040.0 + 10.0);
+    vsp::designIIRFilter (hpDesc);
+    vsp::designIIRFilter (lpDesc);
+    vsp::IIRFilter* highPass = vsp::createIIRFilter (&hpDesc);
+    vsp::IIRFilter* lowPass = vsp::createIIRFilter (&lpDesc);
+
+    juce::Random random (53);
+    juce::AudioBuffer<float> block (2, 512);
+    for (int b = 0; b < 20; ++b)
+    {
+        for (int i = 0; i < 512; ++i)
+            for (int c = 0; c < 2; ++c)
+                block.setSample (c, i, b < 3 ? random.nextFloat() - 0.5f : 0.0f);
+        const auto input = block;
+        std::vector<float> sum (512);
+        for (int i = 0; i < 512; ++i)
+            sum[static_cast<std::size_t> (i)] = (input.getSample (0, i) + input.getSample (1, i)) * 0.015f;
+        highPass->process (sum.data(), 512);
+        lowPass->process (sum.data(), 512);
+
+        reverb.process (block);
+        for (int i = 0; i < 512; ++i)
+        {
+            const float x = sum[static_cast<std::size_t> (i)];
+            ASSERT_EQ (block.getSample (0, i), input.getSample (0, i) * 0.5f + left.network (x) * 0.5f) << b << " " << i;
+            ASSERT_EQ (block.getSample (1, i), input.getSample (1, i) * 0.5f + right.network (x) * 0.5f) << b << " " << i;
+        }
+    }
+    vsp::deleteIIRFilter (&highPass);
+    vsp::deleteIIRFilter (&lowPass);
 }
 
 TEST_F (FilterUnits, AReverbWithoutStereoSpreadGivesTheSameWetSignalOnBothSides)
