@@ -395,6 +395,32 @@ TEST_F (FilterUnits, AReverbWithoutStereoSpreadGivesTheSameWetSignalOnBothSides)
     EXPECT_GT (difference, 0.1); // spread: the sides differ
 }
 
+TEST_F (FilterUnits, ReverbCutoffsChangedWhilePlayingShapeWhatReachesTheTail)
+{
+    auto wetLevel = [] (audio::ReverbUnit::Parameter cutoff, double value, double hertz) {
+        audio::ReverbUnit reverb;
+        reverb.set (audio::ReverbUnit::dryLevel, 0.0);
+        reverb.prepare ({ 44100.0, 441 });
+        juce::AudioBuffer<float> block (2, 441);
+        double sum = 0.0;
+        long long n = 0;
+        for (int b = 0; b < 60; ++b)
+        {
+            if (b == 2)
+                reverb.set (cutoff, value);
+            for (int i = 0; i < 441; ++i, ++n)
+                for (int c = 0; c < 2; ++c)
+                    block.setSample (c, i, 0.5f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * hertz * n / 44100.0)));
+            reverb.process (block);
+            if (b >= 30)
+                sum += block.getRMSLevel (0, 0, 441);
+        }
+        return sum;
+    };
+    EXPECT_LT (wetLevel (audio::ReverbUnit::lowPassCutoff, 0.05, 10000.0), 0.3 * wetLevel (audio::ReverbUnit::lowPassCutoff, 1.0, 10000.0));
+    EXPECT_LT (wetLevel (audio::ReverbUnit::highPassCutoff, 0.5, 100.0), 0.3 * wetLevel (audio::ReverbUnit::highPassCutoff, 0.0, 100.0));
+}
+
 TEST_F (FilterUnits, ReverbSettingsAsTheModelComputesThem)
 {
     audio::ReverbUnit reverb;
