@@ -1,256 +1,22 @@
 #include "fx/BiFilterFx.h"
 
-#include "audio/ChannelsBuffer.h"
+#include "audio/MelScale.h"
 #include "fx/TweakText.h"
-#include "vsp/IIRFilterFactory.h"
-#include "vsp/Vsp.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace fx
 {
 
-namespace
+void BiFilterParametersWrapper::getParameters (std::vector<ParameterDescription>& list) const
 {
-
-double mel (double hertz)
-{
-    return 1127.01048 * std::log (1.0 + hertz / 700.0);
+    for (const char* name : { "Wet/Dry", "Current filter", "Low filter Reso", "Low filter freq", "High filter Reso", "High filter freq" })
+        list.push_back ({ name, 0, 0.5 });
 }
-
-double hertzFromMel (double m)
-{
-    return 700.0 * (std::exp (m / 1127.01048) - 1.0);
-}
-
-void ramp (float* data, int count, float from, float to) noexcept
-{
-    const float step = (to - from) / static_cast<float> (count);
-    float gain = from;
-    for (int i = 0; i < count; ++i)
-    {
-        data[i] *= gain;
-        gain += step;
-    }
-}
-
-class BiFilterParametersWrapper final : public ParametersWrapper
-{
-public:
-    bool wantsTimeTweaks() const override { return false; }
-    bool wantsPoller() const override { return false; }
-    int getNumParameters() const override { return 6; }
-    void getParameters (std::vector<ParameterDescription>& list) const override
-    {
-        for (const char* name : { "Wet/Dry", "Current filter", "Low filter Reso", "Low filter freq", "High filter Reso",
-                                  "High filter freq" })
-            list.push_back ({ name, 0, 0.5 });
-    }
-    bool getTimeRange (int, double&, double&) const ZINDO_REALTIME override { return false; }
-    void setTimeValue (int, double, bool) ZINDO_REALTIME override {}
-};
-
-} // namespace
 
 //==============================================================================
-/** The two filters and their blend. Settings are atomics written by the effect on the message
-    thread; the filter states and the fades belong to the audio thread. */
-class BiFilterFx::FilterPair final : public audio::BusUnit
-{
-public:
-    enum State
-    {
-        off = 0,
-        on = 1,
-        fadingIn = 2,
-        fadingOut = 3
-    };
+BiFilterFx::BiFilterFx (int channelCount) : BiFilterFx (new audio::BiFilterUnit (channelCount)) {}
 
-    struct Filter
-    {
-        std::atomic<double> cutoff { 50.0 };
-        std::atomic<double> resonance { static_cast<double> (3.1622777f) };
-        std::atomic<bool> cutoffChanged { true };
-        double previousCutoff = 0.0;
-        int state = off;
-        std::vector<vsp::IIRFilter*> channelFilters;
-    };
-
-    explicit FilterPair (int channels) : audio::BusUnit (channels)
-    {
-        for (auto* filter : { &low, &high })
-            for (int c = 0; c < channels; ++c)
-                filter->channelFilters.push_back (vsp::createIIRFilter (nullptr));
-    }
-
-    ~FilterPair() override
-    {
-        for (auto* filter : { &low, &high })
-            for (auto*& f : filter->channelFilters)
-                vsp::deleteIIRFilter (&f);
-    }
-
-    void setMode (int newMode) noexcept
-    {
-        if (mode.exchange (newMode) != newMode)
-            modeChanged.store (true);
-    }
-
-    void setCutoff (Filter& filter, double hertz) noexcept
-    {
-        if (std::abs (filter.cutoff.load() - hertz) > 2.220446e-16)
-        {
-            filter.cutoff.store (hertz);
-            filter.cutoffChanged.store (true);
-        }
-    }
-
-    void prepare (const audio::UnitSetup& setup) override
-    {
-        sampleRate = setup.sampleRate;
-        lowWork.allocate (channelCount, setup.blockSize);
-        highWork.allocate (channelCount, setup.blockSize);
-        low.cutoffChanged.store (true);
-        high.cutoffChanged.store (true);
-    }
-
-    void release() override
-    {
-        for (auto* filter : { &low, &high })
-            for (auto* f : filter->channelFilters)
-                f->reset();
-        lowWork.release();
-        highWork.release();
-        sampleRate = 0.0;
-    }
-
-    void process (juce::AudioSampleBuffer& block) ZINDO_REALTIME override
-    {
-        const int frames = block.getNumSamples();
-        if (sampleRate <= 0.0 || frames <= 0 || frames > lowWork.getFrames())
-            return;
-
-        if (modeChanged.exchange (false))
-        {
-            const int m = mode.load();
-            auto fadeOut = [] (Filter& f) {
-                if (f.state == on || f.state == fadingIn)
-                    f.state = fadingOut;
-            };
-            if (m == 1)
-            {
-                low.state = fadingIn;
-                fadeOut (high);
-            }
-            else if (m == 2)
-            {
-                high.state = fadingIn;
-                fadeOut (low);
-            }
-            else
-            {
-                fadeOut (low);
-                fadeOut (high);
-            }
-            low.cutoffChanged.store (true);
-            high.cutoffChanged.store (true);
-        }
-
-        design (low, vsp::resonantLowPass);
-        design (high, vsp::resonantHighPass);
-
-        const int channels = std::min (block.getNumChannels(), channelCount);
-        for (int c = 0; c < channels; ++c)
-        {
-            float* channel = block.getWritePointer (c);
-            runFilter (low, c, channel, lowWork.getChannel (c), frames);
-            runFilter (high, c, channel, highWork.getChannel (c), frames);
-
-            const bool lowFading = low.state == fadingIn || low.state == fadingOut;
-            const bool highFading = high.state == fadingIn || high.state == fadingOut;
-            if (! lowFading && ! highFading)
-            {
-                if (low.state == on)
-                    vsp::copy_32f (channel, lowWork.getChannel (c), frames);
-                else if (high.state == on)
-                    vsp::copy_32f (channel, highWork.getChannel (c), frames);
-            }
-            else if (lowFading && highFading)
-            {
-                vsp::add_32f (channel, lowWork.getChannel (c), highWork.getChannel (c), frames);
-            }
-            else
-            {
-                // After a mode change the other filter is off: the channel holds the dry part
-                // of the fading filter's blend.
-                vsp::addInPlace_32f (channel, (lowFading ? lowWork : highWork).getChannel (c), frames);
-            }
-        }
-
-        for (auto* filter : { &low, &high })
-        {
-            if (filter->state == fadingIn)
-                filter->state = on;
-            else if (filter->state == fadingOut)
-                filter->state = off;
-        }
-    }
-
-    std::atomic<int> mode { 0 };
-    std::atomic<bool> modeChanged { true };
-    std::atomic<double> wetDry { 1.0 };
-    Filter low;
-    Filter high;
-
-private:
-    void design (Filter& filter, int kind) noexcept
-    {
-        double frequency = filter.cutoff.load();
-        if (filter.cutoffChanged.exchange (false))
-            frequency = 0.5 * (filter.previousCutoff + frequency);
-        filter.previousCutoff = filter.cutoff.load();
-        frequency = std::min (frequency, std::floor (sampleRate / 2.0) - 1.0);
-
-        vsp::IIRResoFilterDesc desc (kind, sampleRate, frequency, filter.resonance.load());
-        vsp::designIIRFilter (desc);
-        for (auto* f : filter.channelFilters)
-            f->setDesc (desc);
-    }
-
-    /** Filters a copy of the channel into the work row and applies the filter's fade: fading
-        in, the channel goes down and the filtered copy up; fading out the other way round. */
-    void runFilter (Filter& filter, int channelIndex, float* channel, float* work, int frames) noexcept
-    {
-        vsp::copy_32f (work, channel, frames);
-        filter.channelFilters[static_cast<std::size_t> (channelIndex)]->process (work, frames);
-        switch (filter.state)
-        {
-            case fadingIn:
-                ramp (channel, frames, 1.0f, 0.0f);
-                ramp (work, frames, 0.0f, 1.0f);
-                break;
-            case fadingOut:
-                ramp (channel, frames, 0.0f, 1.0f);
-                ramp (work, frames, 1.0f, 0.0f);
-                break;
-            case off:
-                vsp::zero_32f (work, frames);
-                break;
-            default:
-                break;
-        }
-    }
-
-    double sampleRate = 0.0;
-    audio::ChannelsBuffer<float> lowWork;
-    audio::ChannelsBuffer<float> highWork;
-};
-
-//==============================================================================
-BiFilterFx::BiFilterFx (int channelCount)
-    : UnitFx ("BiFilter", std::make_unique<FilterPair> (channelCount), std::make_unique<BiFilterParametersWrapper>()),
-      filters (static_cast<FilterPair*> (getUnit()))
+BiFilterFx::BiFilterFx (audio::BiFilterUnit* unit)
+    : UnitFx ("BiFilter", std::unique_ptr<audio::Unit> (unit), std::make_unique<BiFilterParametersWrapper>()), filters (*unit)
 {
 }
 
@@ -271,14 +37,12 @@ const TweakInfo& BiFilterFx::getOwnTweakInfo (int index) const
 
 double BiFilterFx::cutoffFromTweak (double value, double minimumHz, double maximumHz) noexcept
 {
-    const double low = mel (minimumHz);
-    return hertzFromMel (low + (mel (maximumHz) - low) * value);
+    return audio::MelRange (minimumHz, maximumHz).hertzAt (value);
 }
 
 double BiFilterFx::tweakFromCutoff (double hertz, double minimumHz, double maximumHz) noexcept
 {
-    const double low = mel (minimumHz);
-    return (mel (hertz) - low) / (mel (maximumHz) - low);
+    return audio::MelRange (minimumHz, maximumHz).normalisedOf (hertz);
 }
 
 const Tweak& BiFilterFx::getOwnTweak (int index)
@@ -290,12 +54,12 @@ const Tweak& BiFilterFx::getOwnTweak (int index)
     const double span = maximumResonance - minimumResonance;
     switch (index)
     {
-        case wetDryTweak: value = filters->wetDry.load(); break;
+        case wetDryTweak: value = filters.getWetDry(); break;
         case activeFilterTweak: value = getMode() == 1 ? 0.0 : (getMode() == 2 ? 1.0 : 0.5); break;
         case lowCutoffTweak: value = tweakFromCutoff (getLowCutoff(), lowPassMinimumHz, lowPassMaximumHz); break;
-        case lowResonanceTweak: value = (filters->low.resonance.load() - minimumResonance) / span; break;
+        case lowResonanceTweak: value = (filters.getLowResonance() - minimumResonance) / span; break;
         case highCutoffTweak: value = tweakFromCutoff (getHighCutoff(), highPassMinimumHz, highPassMaximumHz); break;
-        default: value = (filters->high.resonance.load() - minimumResonance) / span; break;
+        default: value = (filters.getHighResonance() - minimumResonance) / span; break;
     }
     holders[static_cast<std::size_t> (index)].setValue (value);
     return holders[static_cast<std::size_t> (index)];
@@ -310,12 +74,12 @@ void BiFilterFx::setOwnTweak (int index, const Tweak& tweak)
     const double span = maximumResonance - minimumResonance;
     switch (index)
     {
-        case wetDryTweak: filters->wetDry.store (x); break;
-        case activeFilterTweak: filters->setMode (x < 0.5 ? 1 : (x > 0.5 ? 2 : 0)); break;
-        case lowCutoffTweak: filters->setCutoff (filters->low, cutoffFromTweak (x, lowPassMinimumHz, lowPassMaximumHz)); break;
-        case lowResonanceTweak: filters->low.resonance.store (x * span + minimumResonance); break;
-        case highCutoffTweak: filters->setCutoff (filters->high, cutoffFromTweak (x, highPassMinimumHz, highPassMaximumHz)); break;
-        default: filters->high.resonance.store (x * span + minimumResonance); break;
+        case wetDryTweak: filters.setWetDry (x); break;
+        case activeFilterTweak: filters.setMode (x < 0.5 ? 1 : (x > 0.5 ? 2 : 0)); break;
+        case lowCutoffTweak: filters.setLowCutoff (cutoffFromTweak (x, lowPassMinimumHz, lowPassMaximumHz)); break;
+        case lowResonanceTweak: filters.setLowResonance (x * span + minimumResonance); break;
+        case highCutoffTweak: filters.setHighCutoff (cutoffFromTweak (x, highPassMinimumHz, highPassMaximumHz)); break;
+        default: filters.setHighResonance (x * span + minimumResonance); break;
     }
     holders[static_cast<std::size_t> (index)].assign (tweak);
 }
@@ -346,17 +110,17 @@ core::Ref<CombinableTweak::Combinator> BiFilterFx::createCombinator (int index)
 
 int BiFilterFx::getMode() const noexcept
 {
-    return filters->mode.load();
+    return filters.getMode();
 }
 
 double BiFilterFx::getLowCutoff() const noexcept
 {
-    return filters->low.cutoff.load();
+    return filters.getLowCutoff();
 }
 
 double BiFilterFx::getHighCutoff() const noexcept
 {
-    return filters->high.cutoff.load();
+    return filters.getHighCutoff();
 }
 
 void BiFilterFx::doProcess (juce::AudioSampleBuffer& block) ZINDO_REALTIME

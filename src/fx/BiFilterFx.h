@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/BiFilterUnit.h"
 #include "fx/UnitFx.h"
 
 namespace fx
@@ -59,13 +60,28 @@ public:
     static double cutoffFromTweak (double value, double minimumHz, double maximumHz) noexcept;
     static double tweakFromCutoff (double hertz, double minimumHz, double maximumHz) noexcept;
 
-    class FilterPair;
+    audio::BiFilterUnit& getBiFilterUnit() const noexcept { return filters; }
 
 protected:
     void doProcess (juce::AudioSampleBuffer& block) ZINDO_REALTIME override;
 
 private:
-    FilterPair* filters;
+    explicit BiFilterFx (audio::BiFilterUnit* unit);
+
+    audio::BiFilterUnit& filters;
+};
+
+/** The bi-filter's parameters: six, none a time parameter; no beat-sync tweaks, no poller. Its
+    parameter names are the processor's own and differ from the tweak names, which presets use. */
+class BiFilterParametersWrapper final : public ParametersWrapper
+{
+public:
+    bool wantsTimeTweaks() const override { return false; }
+    bool wantsPoller() const override { return false; }
+    int getNumParameters() const override { return 6; }
+    void getParameters (std::vector<ParameterDescription>& list) const override;
+    bool getTimeRange (int, double&, double&) const ZINDO_REALTIME override { return false; }
+    void setTimeValue (int, double, bool) ZINDO_REALTIME override {}
 };
 
 } // namespace fx

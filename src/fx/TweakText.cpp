@@ -1,5 +1,7 @@
 #include "fx/TweakText.h"
 
+#include <cmath>
+
 namespace fx
 {
 
@@ -31,6 +33,21 @@ juce::String formatTime (double milliseconds)
 juce::String formatPercent (double value)
 {
     return juce::String::formatted ("%3.2f%%", value * 100.0);
+}
+
+juce::String formatWholePercent (double value)
+{
+    return juce::String::formatted ("%d%%", static_cast<int> (value * 100.0));
+}
+
+juce::String formatDecibelsFs (double decibels)
+{
+    return juce::String::formatted ("%2.1fdBFS", decibels);
+}
+
+double decibelsOrFloor (double gain, double floorDb)
+{
+    return gain > 0.0 ? 20.0 * std::log10 (gain) : floorDb;
 }
 
 juce::String defaultTweakText (const TweakInfo& info, const Tweak& tweak, int valueIndex)

@@ -21,6 +21,13 @@ juce::String formatFrequency (double hertz);
 juce::String formatTime (double milliseconds);
 /** "%3.2f%%" of value x 100. */
 juce::String formatPercent (double value);
+/** "%d%%" of the value x 100, truncated toward zero. */
+juce::String formatWholePercent (double value);
+/** "%2.1fdBFS" of a level in dB. */
+juce::String formatDecibelsFs (double decibels);
+
+/** 20 log10 (gain), or floorDb for a gain of 0 (or below). */
+double decibelsOrFloor (double gain, double floorDb);
 
 /** The text of a tweak without a text of its own: a switch (kind 0) reads "true" when the value
     is exactly 1.0, else "false"; a continuous kind (1, 2) the value with three decimals; any

@@ -32,6 +32,17 @@ std::int32_t exchangeLowBits (std::int32_t flags)
     return (flags & ~3) | ((flags & 1) << 1) | ((flags >> 1) & 1);
 }
 
+/** activate takes plain values: hand it a snapshot of the instance's own slots. */
+void activateWithCurrentValues (DspInstance* instance, int on)
+{
+    float snapshot[maxParameters] {};
+    const int count = instance->parameterCount < 0 ? 0 : (instance->parameterCount > maxParameters ? maxParameters : instance->parameterCount);
+    if (instance->values != nullptr)
+        for (int i = 0; i < count; ++i)
+            snapshot[i] = instance->values[i].load (std::memory_order_relaxed);
+    instance->activate (instance, on, snapshot);
+}
+
 } // namespace
 
 struct Dsp::Impl
@@ -123,7 +134,7 @@ Dsp::~Dsp()
     for (auto& [rate, instance] : impl->instances)
     {
         if (instance->activate != nullptr)
-            instance->activate (instance, 0, instance->values);
+            activateWithCurrentValues (instance, 0);
         if (instance->destroy != nullptr)
             instance->destroy (instance);
     }
@@ -143,13 +154,13 @@ void Dsp::getParameterText (int index, float value, char* buffer)
 void Dsp::start()
 {
     if (auto* instance = impl->current; instance != nullptr && instance->activate != nullptr)
-        instance->activate (instance, 1, instance->values);
+        activateWithCurrentValues (instance, 1);
 }
 
 void Dsp::stop()
 {
     if (auto* instance = impl->current; instance != nullptr && instance->activate != nullptr)
-        instance->activate (instance, 0, instance->values);
+        activateWithCurrentValues (instance, 0);
 }
 
 int Dsp::process (float* interleaved, int frames, int extra) ZINDO_REALTIME
@@ -211,7 +222,7 @@ float Dsp::getParameterValue (int visible) const
     if (! impl->validVisible (visible))
         return 0.0f;
     const auto* slot = impl->parameters[static_cast<std::size_t> (impl->internalOf (visible))].value;
-    return slot != nullptr ? *slot : 0.0f;
+    return slot != nullptr ? slot->load (std::memory_order_relaxed) : 0.0f;
 }
 
 void Dsp::setParameterValue (int visible, float value)
@@ -221,7 +232,7 @@ void Dsp::setParameterValue (int visible, float value)
         return;
     const int internal = d.internalOf (visible);
     if (auto* slot = d.parameters[static_cast<std::size_t> (internal)].value)
-        *slot = value;
+        slot->store (value, std::memory_order_relaxed);
     if (d.current != nullptr && d.current->setParameter != nullptr)
         d.current->setParameter (d.current, internal, value);
 }

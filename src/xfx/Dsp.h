@@ -2,6 +2,7 @@
 
 #include "core/Realtime.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,7 +59,9 @@ struct DspInstance
     std::int32_t reserved2 = 0;
     std::int32_t parameterCount = 0;
     const DspParameterSpec* parameters = nullptr;
-    float* values = nullptr;      // parameterCount floats, owned by the instance
+    /** parameterCount slots, owned by the instance: written by the thread that applies tweaks and
+        read by process on the audio thread, so both sides go through relaxed atomics. */
+    std::atomic<float>* values = nullptr;
     void* state = nullptr;        // the processor's private state, owned by the instance
 
     void (*about) (void* window) = nullptr;
@@ -93,8 +96,8 @@ struct DspParameter
     float defaultValue = 0.0f;
     float minimum = 0.0f;
     float maximum = 1.0f;
-    /** The parameter's entry in the first instance's value array. */
-    float* value = nullptr;
+    /** The parameter's slot in the first instance's value array. */
+    std::atomic<float>* value = nullptr;
 };
 
 /** Wraps a processor for the rest of the program: its parameter list with hidden parameters

@@ -25,7 +25,8 @@ void activate (xfx::DspInstance* instance, int on, const float* values)
     if (on != 0)
     {
         if (instance->active == 0)
-            std::memcpy (instance->values, values, sizeof (float) * parameterCount);
+            for (int i = 0; i < parameterCount; ++i)
+                instance->values[i].store (values[i], std::memory_order_relaxed);
         instance->active = 1;
     }
     else
@@ -51,7 +52,7 @@ void destroy (xfx::DspInstance* instance)
 void setParameter (xfx::DspInstance* instance, int index, float value)
 {
     ++processorLog().parameterSets;
-    instance->values[index] = value;
+    instance->values[index].store (value, std::memory_order_relaxed);
 }
 
 void getParameterText (xfx::DspInstance*, int index, float value, char* buffer)
@@ -85,7 +86,7 @@ xfx::DspInstance* create (int rate, int channels, float tempo)
     instance->sampleRate = rate;
     instance->channels = channels;
     instance->tempo = tempo;
-    instance->values = new float[parameterCount]();
+    instance->values = new std::atomic<float>[parameterCount]();
     return instance;
 }
 

@@ -1,5 +1,12 @@
 #include "TestEffects.h"
+#include "fx/AutoFilterFx.h"
+#include "fx/BiFilterFx.h"
+#include "fx/BitCrusherFx.h"
 #include "fx/DspFx.h"
+#include "fx/NoiseFx.h"
+#include "fx/PhaserFx.h"
+#include "fx/ReverbFx.h"
+#include "fx/TremoloFx.h"
 #include "fx/LevellerFx.h"
 #include "fx/W1LimiterFx.h"
 #include "support/AllocationCounter.h"
@@ -111,6 +118,42 @@ TEST (AudioPath, AnnouncementsReachTheMessageThreadWithin20Ms)
     EXPECT_EQ (heapCalls, 0u);
     limiter->removeListener (&limiterListener);
     synced->removeListener (&syncedListener);
+}
+
+TEST (AudioPath, UnitEffectsFollowingTheTempoAllocateNothing)
+{
+    std::vector<core::Ref<fx::Fx>> effects { new fx::TremoloFx(), new fx::PhaserFx(),     new fx::AutoFilterFx(), new fx::BiFilterFx (2),
+                                             new fx::ReverbFx(),  new fx::BitCrusherFx(), new fx::NoiseFx() };
+    fx::MultiTweak<1> on (1.0);
+    // The rates follow the continuous tempo: each effect's first beat-sync tweak (sync on) and
+    // its fourth (continuous), after its own tweaks.
+    for (auto [index, own] : { std::pair { 0, 4 }, std::pair { 1, 5 }, std::pair { 2, 16 } })
+    {
+        effects[static_cast<std::size_t> (index)]->setTweak (own, on);
+        effects[static_cast<std::size_t> (index)]->setTweak (own + 3, on);
+    }
+    for (std::size_t i = 0; i < effects.size(); ++i)
+    {
+        static_cast<fx::UnitFx*> (effects[i].get())->setBypassed (i == 3); // one bypassed, running on its copy
+        effects[i]->prepare ({ 44100.0, 256 });
+        effects[i]->requestActivation (2);
+    }
+    auto block = noise (256);
+    auto pass = [&] (int i) {
+        for (auto& fx : effects)
+        {
+            fx->setBeatLength (400.0 + i, true);
+            fx->process (block);
+        }
+    };
+    pass (0);
+    zindo::test::runMessageLoopFor (10);
+
+    zindo::test::ScopedAllocationCounter counter;
+    for (int i = 1; i < 40; ++i)
+        pass (i);
+    EXPECT_EQ (counter.count(), 0u);
+    zindo::test::runMessageLoopFor (10);
 }
 
 } // namespace

@@ -43,7 +43,8 @@ void activate (xfx::DspInstance* instance, int on, const float* values)
         ++calls.activations;
         if (instance->active != 0)
             return;
-        std::memcpy (instance->values, values, sizeof (float) * 6);
+        for (int i = 0; i < 6; ++i)
+            instance->values[i].store (values[i], std::memory_order_relaxed);
         instance->active = 1;
     }
     else
@@ -56,7 +57,7 @@ void activate (xfx::DspInstance* instance, int on, const float* values)
 int process (xfx::DspInstance* instance, float* buffer, int frames, int)
 {
     for (int i = 0; i < frames * instance->channels; ++i)
-        buffer[i] *= instance->values[0];
+        buffer[i] *= instance->values[0].load (std::memory_order_relaxed);
     return frames;
 }
 
@@ -70,7 +71,7 @@ void destroy (xfx::DspInstance* instance)
 void setParameter (xfx::DspInstance* instance, int index, float value)
 {
     calls.setIndexes.push_back (index);
-    instance->values[index] = value;
+    instance->values[index].store (value, std::memory_order_relaxed);
 }
 
 void getParameterText (xfx::DspInstance*, int index, float value, char* buffer)
@@ -111,7 +112,7 @@ xfx::DspInstance* create (int rate, int channels, float tempo)
     instance->sampleRate = rate;
     instance->channels = channels;
     instance->tempo = tempo;
-    instance->values = new float[6]();
+    instance->values = new std::atomic<float>[6]();
     return instance;
 }
 
@@ -206,12 +207,12 @@ TEST_F (DspWrapper, OneInstancePerSampleRate)
     EXPECT_EQ (dsp.getInstanceCount(), 2);
     EXPECT_EQ (second->sampleRate, 48000);
     EXPECT_EQ (second->channels, 2);
-    EXPECT_EQ (second->values[0], 1.0f); // starts from the defaults, not from 0.25
+    EXPECT_EQ (second->values[0].load(), 1.0f); // starts from the defaults, not from 0.25
     EXPECT_EQ (second->active, 1);
 
     dsp.setSampleRate (44100);
     EXPECT_EQ (dsp.getCurrentInstance(), first);
-    EXPECT_EQ (first->values[0], 0.25f); // as it was
+    EXPECT_EQ (first->values[0].load(), 0.25f); // as it was
     EXPECT_EQ (calls.creates, 2);
 
     float frame[2] = { 1.0f, -1.0f };
