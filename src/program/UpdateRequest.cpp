@@ -1,6 +1,8 @@
 #include "program/UpdateRequest.h"
 
 #include "core/DesktopLauncher.h"
+#include "core/OutsideText.h"
+#include "core/OutsideXml.h"
 
 #include <curl/curl.h>
 
@@ -16,20 +18,6 @@ namespace
 // How long the transfer loop sleeps at most before it looks at the thread's exit flag again.
 constexpr int pollIntervalMs = 50;
 
-juce::String textFromBytes (const char* data, size_t size)
-{
-    if (juce::CharPointer_UTF8::isValidString (data, (int) size))
-        return juce::String::fromUTF8 (data, (int) size);
-
-    juce::HeapBlock<juce::juce_wchar> characters (size + 1);
-
-    for (size_t i = 0; i < size; ++i)
-        characters[i] = (juce::juce_wchar) (unsigned char) data[i];
-
-    characters[size] = 0;
-    return juce::String (juce::CharPointer_UTF32 (characters.getData()));
-}
-
 int hexValue (char c) noexcept
 {
     if (c >= '0' && c <= '9')
@@ -42,6 +30,14 @@ int hexValue (char c) noexcept
         return c - 'A' + 10;
 
     return -1;
+}
+
+core::XmlLimits answerLimits()
+{
+    core::XmlLimits limits;
+    limits.maximumBytes = UpdateRequest::maximumAnswerBytes;
+    limits.maximumDepth = 32;
+    return limits;
 }
 
 struct AnswerBody
@@ -186,7 +182,7 @@ UpdateRequest::UpdateRequest (const juce::String& address)
 
 juce::String UpdateRequest::getDefaultServiceAddress()
 {
-    const juce::String address (std::getenv ("ZINDO_UPDATE_URL"));
+    const auto address = core::environmentText ("ZINDO_UPDATE_URL", core::TextFallback::refuse);
     return core::isWebAddress (address) ? address : juce::String();
 }
 
@@ -222,12 +218,9 @@ std::unique_ptr<UpdateInfo> UpdateRequest::perform() const
 
     if (answer.has_value())
     {
-        const auto text = textFromBytes (answer->data(), answer->size()).trimEnd();
-
-        // JUCE's parser takes a text cut off inside the root's opening tag ("<html") for a whole
-        // element; a document always ends with a closing ">".
-        if (text.endsWithChar ('>'))
-            document = juce::XmlDocument::parse (text);
+        // The safe reader is linear in the answer's size, which the download already bounds, so
+        // reading it takes no longer than a moment whatever the server sends.
+        document = core::readXml (answer->data(), answer->size(), answerLimits()).root;
     }
 
     if (document == nullptr)
@@ -284,7 +277,7 @@ juce::String UpdateRequest::decode (const juce::String& text)
         bytes += source[i];
     }
 
-    return textFromBytes (bytes.data(), bytes.size());
+    return core::utf8OrLatin1Text (bytes.data(), bytes.size());
 }
 
 } // namespace program

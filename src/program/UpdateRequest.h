@@ -10,7 +10,8 @@ namespace program
 /** The update service's answer, as read by UpdateRequest::perform. Texts are form-decoded. */
 struct UpdateInfo
 {
-    /** No XML answer could be had: no connection, an HTTP failure, or not XML. */
+    /** No XML answer could be had: no connection, an HTTP failure, or an answer that the safe
+        XML reader refuses (not UTF-8, not well-formed, or holding declarations). */
     bool failed = false;
 
     bool updateAvailable = false;
@@ -36,7 +37,8 @@ struct UpdateInfo
 
     perform blocks: worker threads only. When it runs on a juce::Thread it gives up soon after
     that thread is told to exit; connection and transfer are bounded in time and the answer in
-    size, so a silent or endless server cannot hold the thread. */
+    size, and reading the answer is linear in its size, so a silent, endless or hostile server
+    cannot hold the thread. */
 class UpdateRequest
 {
 public:

@@ -405,7 +405,7 @@ TEST_F (ProgramSettingsTest, CreatingTheSettingsRegistersTheTranslationsAndBinds
     TestZindo zindo;
     auto store = zindo.createSettings();
     ASSERT_NE (store, nullptr);
-    EXPECT_EQ (store->getPropertiesFile().getFile(), zindo.getSettingsFile());
+    EXPECT_EQ (store->getEntries().getFile(), zindo.getSettingsFile());
     EXPECT_EQ (store->getLanguageSettingKey(), static_cast<int> (0xff020080));
 
     // A second store (a restart of the application in the same process) adds no duplicates.

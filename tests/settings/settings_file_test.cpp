@@ -130,7 +130,7 @@ TEST_F (SettingsFileTest, WritesOneValueElementPerEntryAndKeepsEntriesNothingRea
     startUp (*reopened);
     EXPECT_EQ (reopened->getProperty (4).getString(), settings->getProperty (4).getString());
     EXPECT_EQ (reopened->getRecentSessions()->getFile (1), juce::File ("/music/Main.zindodb"));
-    EXPECT_EQ (reopened->getPropertiesFile().getValue ("mode"), "legacy");
+    EXPECT_EQ (reopened->getEntries().getValue ("mode"), "legacy");
 }
 
 TEST_F (SettingsFileTest, ChangesDuringTheLoadPhasesNeverStartTheWriteBack)
@@ -173,7 +173,7 @@ TEST_F (SettingsFileTest, ABurstOfChangesGivesOneTransferOneSecondAfterTheLast)
     }
 
     EXPECT_TRUE (settings->transfers.empty());
-    EXPECT_FALSE (settings->getPropertiesFile().containsKey ("count"));  // not copied yet
+    EXPECT_FALSE (settings->getEntries().containsKey ("count"));  // not copied yet
 
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! settings->transfers.empty(); }, 3000));
     turn (300);
@@ -183,8 +183,8 @@ TEST_F (SettingsFileTest, ABurstOfChangesGivesOneTransferOneSecondAfterTheLast)
     EXPECT_FALSE (settings->isTimerRunning());
 
     // The transfer fills the entries in memory; the disk waits for an explicit write.
-    EXPECT_EQ (settings->getPropertiesFile().getValue ("count"), "10");
-    EXPECT_TRUE (settings->getPropertiesFile().needsToBeSaved());
+    EXPECT_EQ (settings->getEntries().getValue ("count"), "10");
+    EXPECT_TRUE (settings->getEntries().needsToBeSaved());
     EXPECT_FALSE (file.exists());
 }
 
@@ -278,7 +278,7 @@ TEST_F (SettingsFileTest, AFailedWriteKeepsTheValuesForTheNextTry)
     EXPECT_FALSE (settings.saveNow());
 
     EXPECT_EQ (settings.getProperty (2).getInt(), 77);
-    EXPECT_TRUE (settings.getPropertiesFile().needsToBeSaved());  // the next write tries again
+    EXPECT_TRUE (settings.getEntries().needsToBeSaved());  // the next write tries again
 }
 
 TEST_F (SettingsFileTest, CommandLineOptionsReplaceTheTextsOfEntriesInTheFile)
@@ -291,8 +291,8 @@ TEST_F (SettingsFileTest, CommandLineOptionsReplaceTheTextsOfEntriesInTheFile)
     options.setValue ("ratio", "0.5");  // not in the file: not added
 
     auto settings = open (options);
-    EXPECT_EQ (settings->getPropertiesFile().getValue ("count"), "99");
-    EXPECT_FALSE (settings->getPropertiesFile().containsKey ("ratio"));
+    EXPECT_EQ (settings->getEntries().getValue ("count"), "99");
+    EXPECT_FALSE (settings->getEntries().containsKey ("ratio"));
 
     startUp (*settings);
     EXPECT_EQ (settings->getProperty (2).getInt(), 99);
