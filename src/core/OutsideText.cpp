@@ -1,8 +1,13 @@
 #include "core/OutsideText.h"
 
+#include <algorithm>
+#include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <locale.h>
+#include <string>
 
 namespace core
 {
@@ -171,6 +176,51 @@ std::optional<juce::String> readTextFile (const juce::File& file, std::size_t ma
         return std::nullopt;
 
     return strictUtf8Text (bytes->getData(), bytes->getSize());
+}
+
+double doubleFromText (const juce::String& text) noexcept
+{
+    // strtod saturates to an infinity or underflows to zero instead of overflowing; the C locale
+    // keeps the point as the decimal mark whatever the user's locale says.
+    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", static_cast<locale_t> (nullptr));
+
+    const auto* start = text.toRawUTF8();
+
+    while (*start == ' ' || (*start >= '\t' && *start <= '\r'))
+        ++start;
+
+    // JUCE reads no hexadecimal form: "0x10" is 0 there, as here.
+    const auto* digits = (*start == '-' || *start == '+') ? start + 1 : start;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        return 0.0;
+
+    if (cLocale == static_cast<locale_t> (nullptr))
+        return 0.0;
+
+    char* end = nullptr;
+    const auto value = strtod_l (start, &end, cLocale);
+    return end == start ? 0.0 : value;
+}
+
+int intFromText (const juce::String& text) noexcept
+{
+    constexpr std::int64_t limit = std::int64_t { std::numeric_limits<std::int32_t>::max() } + 1;
+
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+
+    if (negative || *p == '+')
+        ++p;
+
+    std::int64_t magnitude = 0;
+
+    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+        magnitude = std::min (magnitude * 10 + (c - '0'), limit);
+
+    if (negative)
+        return static_cast<int> (-magnitude);
+
+    return static_cast<int> (std::min (magnitude, limit - 1));
 }
 
 } // namespace core

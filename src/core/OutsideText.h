@@ -45,4 +45,14 @@ std::optional<juce::MemoryBlock> readFileBytes (const juce::File& file, std::siz
 /** The text of a file that is strictly valid UTF-8 and at most maximumBytes long. */
 std::optional<juce::String> readTextFile (const juce::File& file, std::size_t maximumBytes);
 
+/** A number in a text from outside, read the way juce::String::getDoubleValue reads one
+    (leading blanks, a sign, digits, a fraction, an exponent, "inf" and "nan"; whatever follows
+    is ignored; 0 without a number) but without JUCE's signed overflow on long runs of digits or
+    long exponents. A magnitude beyond a double's range gives an infinity. */
+double doubleFromText (const juce::String& text) noexcept;
+
+/** The same for a whole number, as getIntValue reads it, stopping at the nearest 32-bit limit
+    instead of overflowing. */
+int intFromText (const juce::String& text) noexcept;
+
 } // namespace core

@@ -188,4 +188,14 @@ XmlReading readXmlFile (const juce::File& file, const XmlLimits& limits)
     return readXml (bytes->getData(), bytes->getSize(), limits);
 }
 
+double doubleAttribute (const juce::XmlElement& element, const char* name, double fallback)
+{
+    return element.hasAttribute (name) ? doubleFromText (element.getStringAttribute (name)) : fallback;
+}
+
+int intAttribute (const juce::XmlElement& element, const char* name, int fallback)
+{
+    return element.hasAttribute (name) ? intFromText (element.getStringAttribute (name)) : fallback;
+}
+
 } // namespace core

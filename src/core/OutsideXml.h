@@ -44,4 +44,11 @@ XmlReading readXml (const juce::String& text, const XmlLimits& limits = {});
 /** The same for a file's bytes; a file above the size bound is refused unread. */
 XmlReading readXmlFile (const juce::File& file, const XmlLimits& limits = {});
 
+/** An attribute of an element from outside read as a number (core::doubleFromText), or the
+    fallback when the element has no such attribute. */
+double doubleAttribute (const juce::XmlElement& element, const char* name, double fallback);
+
+/** The same for a whole number (core::intFromText). */
+int intAttribute (const juce::XmlElement& element, const char* name, int fallback);
+
 } // namespace core

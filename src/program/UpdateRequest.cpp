@@ -1,5 +1,6 @@
 #include "program/UpdateRequest.h"
 
+#include "core/AddressText.h"
 #include "core/DesktopLauncher.h"
 #include "core/OutsideText.h"
 #include "core/OutsideXml.h"
@@ -17,20 +18,6 @@ namespace
 {
 // How long the transfer loop sleeps at most before it looks at the thread's exit flag again.
 constexpr int pollIntervalMs = 50;
-
-int hexValue (char c) noexcept
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-
-    return -1;
-}
 
 core::XmlLimits answerLimits()
 {
@@ -214,14 +201,23 @@ std::unique_ptr<UpdateInfo> UpdateRequest::perform() const
     }
 
     const auto answer = postForm (requestAddress (serviceAddress).toStdString(), form);
-    std::unique_ptr<juce::XmlElement> document;
 
-    if (answer.has_value())
+    if (! answer.has_value())
     {
-        // The safe reader is linear in the answer's size, which the download already bounds, so
-        // reading it takes no longer than a moment whatever the server sends.
-        document = core::readXml (answer->data(), answer->size(), answerLimits()).root;
+        info->failed = true;
+        return info;
     }
+
+    return readAnswer (answer->data(), answer->size(), applicationId);
+}
+
+std::unique_ptr<UpdateInfo> UpdateRequest::readAnswer (const void* data, size_t size, const juce::String& applicationId)
+{
+    auto info = std::make_unique<UpdateInfo>();
+
+    // The safe reader is linear in the answer's size, which the download already bounds, so
+    // reading it takes no longer than a moment whatever the server sends.
+    const auto document = core::readXml (data, size, answerLimits()).root;
 
     if (document == nullptr)
     {
@@ -255,29 +251,7 @@ std::unique_ptr<UpdateInfo> UpdateRequest::perform() const
 
 juce::String UpdateRequest::decode (const juce::String& text)
 {
-    const std::string source (text.replaceCharacter ('+', ' ').toStdString());
-    std::string bytes;
-    bytes.reserve (source.size());
-
-    for (size_t i = 0; i < source.size(); ++i)
-    {
-        if (source[i] == '%' && i + 2 < source.size())
-        {
-            const int high = hexValue (source[i + 1]);
-            const int low = hexValue (source[i + 2]);
-
-            if (high >= 0 && low >= 0)
-            {
-                bytes += (char) (high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-
-        bytes += source[i];
-    }
-
-    return core::utf8OrLatin1Text (bytes.data(), bytes.size());
+    return core::percentDecoded (text);
 }
 
 } // namespace program

@@ -56,6 +56,10 @@ public:
     /** Asks the service and reads its answer into a new record. */
     std::unique_ptr<UpdateInfo> perform() const;
 
+    /** Reads an answer's bytes into a new record: failed when the safe XML reader refuses
+        them. The application id is the one that was sent. */
+    static std::unique_ptr<UpdateInfo> readAnswer (const void* data, size_t size, const juce::String& applicationId);
+
     /** The service's text encoding: "+" is a blank, "%" with two hexadecimal digits the byte
         they name; anything else, a lone "%" included, stays as it is. The bytes are read as
         UTF-8, or as Latin-1 when they are not valid UTF-8. */

@@ -1,5 +1,6 @@
 #include "tracks/VirtualTrack.h"
 
+#include "core/OutsideText.h"
 #include "core/OutsideXml.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ bool namesExistingFile (const juce::String& path)
 // not a positive finite number would reach the deck's position arithmetic, so it reads as unset.
 double positiveOr (const juce::XmlElement& element, const char* attribute, double fallback)
 {
-    const auto value = element.getDoubleAttribute (attribute, fallback);
+    const auto value = core::doubleAttribute (element, attribute, fallback);
     return std::isfinite (value) && value > 0.0 ? value : fallback;
 }
 
@@ -49,6 +50,19 @@ bool VirtualTrack::isVideoMissing() const
 
 void VirtualTrack::read (const juce::File& file)
 {
+    const auto bytes = core::readFileBytes (file, maximumFileBytes);
+
+    if (! bytes.has_value())
+    {
+        read (nullptr, 0, file.getFileNameWithoutExtension());
+        return;
+    }
+
+    read (bytes->getData(), bytes->getSize(), file.getFileNameWithoutExtension());
+}
+
+void VirtualTrack::read (const void* data, std::size_t size, const juce::String& fallbackName)
+{
     name.clear();
     audioPath.clear();
     videoPath.clear();
@@ -56,7 +70,7 @@ void VirtualTrack::read (const juce::File& file)
     core::XmlLimits limits;
     limits.maximumBytes = maximumFileBytes;
     limits.maximumDepth = 16;
-    const auto root = core::readXmlFile (file, limits).root;
+    const auto root = core::readXml (data, size, limits).root;
 
     if (root == nullptr)
     {
@@ -66,7 +80,7 @@ void VirtualTrack::read (const juce::File& file)
 
     length = positiveOr (*root, "Length", 0.0);
     tempoRatio = positiveOr (*root, "BpmRatio", 1.0);
-    name = root->hasAttribute ("Name") ? root->getStringAttribute ("Name") : file.getFileNameWithoutExtension();
+    name = root->hasAttribute ("Name") ? root->getStringAttribute ("Name") : fallbackName;
 
     for (auto* child : root->getChildIterator())
     {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -91,4 +93,36 @@ TEST (OutsideText, FilesAreReadWithinTheirBound)
 
     ASSERT_TRUE (file.replaceWithData ("\xff\xfe", 2));
     EXPECT_FALSE (core::readTextFile (file, 100).has_value());
+}
+
+TEST (OutsideText, NumbersReadLikeJuceButNeverOverflow)
+{
+    struct Case
+    {
+        const char* text;
+        double number;
+        int whole;
+    };
+
+    const Case cases[] = {
+        { "12.5", 12.5, 12 },
+        { "  -3.25e2xyz", -325.0, -3 },
+        { "+7", 7.0, 7 },
+        { "abc", 0.0, 0 },
+        { "", 0.0, 0 },
+        { "0x10", 0.0, 0 },
+        { "1e-99999999999999999999", 0.0, 1 },
+        { "99999999999999999999", 1e20, 2147483647 },
+        { "-99999999999999999999", -1e20, -2147483647 - 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_DOUBLE_EQ (core::doubleFromText (c.text), c.number) << c.text;
+        EXPECT_EQ (core::intFromText (c.text), c.whole) << c.text;
+    }
+
+    EXPECT_EQ (core::doubleFromText ("-1e99999999999999999999"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ (core::doubleFromText ("1e400"), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE (std::isnan (core::doubleFromText ("nan")));
 }

@@ -254,6 +254,11 @@ TEST (CommandLineArguments, ArgumentZeroBecomesTheExecutablesAbsolutePath)
         { { "/opt/brelvox/Zindo", "x" }, { "/opt/brelvox/Zindo", "x" } },
         { { "Zindo", "M\xc3\xbcsik.zindodb" }, { self.getFullPathName(), juce::CharPointer_UTF8 ("M\xc3\xbcsik.zindodb") } },
         { {}, { self.getFullPathName() } },
+        // Bytes that are not UTF-8 (an overlong form that once overflowed the heap at start-up, a
+        // name from a Latin-1 volume) are read as Latin-1, so the file they name still opens.
+        { { "Zindo", "\xc0\x80" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA" },
+          { self.getFullPathName(), juce::CharPointer_UTF8 ("\xc3\x80\xc2\x80" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA") } },
+        { { "Zindo", "caf\xe9.mp3" }, { self.getFullPathName(), juce::CharPointer_UTF8 ("caf\xc3\xa9.mp3") } },
     };
 
     for (const auto& c : cases)

@@ -4,9 +4,11 @@
 #include "settings/IntPairPropertyValue.h"
 #include "settings/SettingsFile.h"
 #include "support/MessageLoop.h"
+#include "support/OpenWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -338,4 +340,50 @@ TEST_F (SettingsFileTest, TheLoadPhasesReadTheGroupsOnlyInTheSecond)
 
     settings->saveNow();
     EXPECT_EQ (onDisk ("audioDevice"), "Silent");
+}
+
+TEST_F (SettingsFileTest, HostileFilesGiveDefaultsQuicklyAndOpenNoOtherFile)
+{
+    const auto other = folder.getChildFile ("other.settings");
+    ASSERT_TRUE (other.replaceWithText ("<PROPERTIES><VALUE name=\"count\" val=\"31\"/></PROPERTIES>"));
+    zindo::test::OpenWatch watch (other);
+    ASSERT_TRUE (watch.isWatching());
+
+    for (const auto& document : zindo::test::hostileXmlDocuments (other))
+    {
+        ASSERT_TRUE (file.replaceWithData (document.bytes.data(), document.bytes.size()));
+
+        const auto start = std::chrono::steady_clock::now();
+        auto settings = open();
+        startUp (*settings);
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << document.title;
+        EXPECT_EQ (settings->getProperty (2).getInt(), -5) << document.title;
+        EXPECT_TRUE (settings->getEntries().wasUnreadable()) << document.title;
+        EXPECT_TRUE (settings->getEntries().getReadError().isNotEmpty()) << document.title;
+    }
+
+    EXPECT_FALSE (watch.wasOpened());
+}
+
+TEST_F (SettingsFileTest, APlainDocumentTypeLineAndValuesKeptAsElementsStillRead)
+{
+    // Files of earlier versions hold a value that is itself XML (a layout) as a child element.
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<!DOCTYPE PROPERTIES PUBLIC \"-//Example//Settings//EN\" \"http://example.org/s.dtd\">\n"
+                                       "<PROPERTIES><VALUE name=\"count\" val=\"12\"/>"
+                                       "<VALUE name=\"layout\"><Layout><Column id=\"key\" headerSize=\"68\"/></Layout></VALUE>"
+                                       "</PROPERTIES>"));
+    auto settings = open();
+    startUp (*settings);
+    EXPECT_EQ (settings->getProperty (2).getInt(), 12);
+
+    const auto layout = juce::parseXML (settings->getEntries().getValue ("layout"));
+    ASSERT_NE (layout, nullptr);
+    EXPECT_EQ (layout->getChildByName ("Column")->getIntAttribute ("headerSize"), 68);
+
+    // Written back as plain text, and read back the same.
+    ASSERT_TRUE (settings->saveNow());
+    EXPECT_TRUE (onDisk().contains ("val=\"&lt;Layout&gt;")) << onDisk();
+    SettingsStore reread (file);
+    EXPECT_EQ (reread.getValue ("layout"), settings->getEntries().getValue ("layout"));
 }

@@ -122,7 +122,9 @@ bool StringType::readText (TokenStream& tokens, juce::String& text)
             unquoted << juce::String::charToString (c);
         }
 
-        token = unquoted;
+        // Blanks at the ends were written on purpose inside the quotes.
+        text = lineBreaksToSpaces (unquoted);
+        return true;
     }
 
     text = lineBreaksToSpaces (token.trim());
