@@ -280,10 +280,10 @@ TEST_F (Centre, QueriesListTheRegistryForTheEditors)
         entry (F (F::player, 2, 0x3), "Sync", "Player"),
         entry (F (F::mixer, 1, 0x5), "VolumeA", "Mixer"),
         entry (F::makeApplication (0x2001), "Open", "Application"),
-        entry (F::makeApplication (0x2002), "Save", "Application", "Files"),
+        entry (F::makeApplication (0x2002), "Save", "Tools", "Files"),
     }));
 
-    EXPECT_EQ (centre.listCategories(), std::vector<juce::String> ({"Application", "Mixer", "Player"}));
+    EXPECT_EQ (centre.listCategories(), std::vector<juce::String> ({"Application", "Mixer", "Player", "Tools"}));
     EXPECT_EQ (centre.listInstances (F::player), std::vector<std::uint8_t> ({1, 2, 0xfe, 0xff}));
     EXPECT_EQ (centre.listInstances (F::mixer), std::vector<std::uint8_t> ({1}));
     EXPECT_TRUE (centre.listInstances (F::fx).empty());

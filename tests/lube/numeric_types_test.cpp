@@ -218,7 +218,7 @@ TEST (NumericTypes, ReadOneLiteralOfTheirKindAndLeaveAnyOtherToken)
     } cases[] = {
         { "int8 real", Int8Type::getInstance(), "1.5", false, ValueScanner::real },
         { "int32 identifier", Int32Type::getInstance(), "abc", false, ValueScanner::identifier },
-        { "float integer", FloatType::getInstance(), "3", false, ValueScanner::integer },
+        { "float integer", FloatType::getInstance(), "3", true, ValueScanner::end },  // a whole float is written so
         { "double integer", DoubleType::getInstance(), "7 ,", true, ValueScanner::comma },
         { "double real", DoubleType::getInstance(), "-2.25", true, ValueScanner::end },
         { "uint8 minus one", Uint8Type::getInstance(), "-1", true, ValueScanner::end },

@@ -402,7 +402,7 @@ public:
     Ranked part;
 };
 
-class Declining : public lube::Object, public lube::Comparable
+class Declining : public lube::Comparable
 {
 public:
     bool canCompareWith (const lube::Comparable&) const override { return true; }

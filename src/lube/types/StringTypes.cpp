@@ -122,9 +122,7 @@ bool StringType::readText (TokenStream& tokens, juce::String& text)
             unquoted << juce::String::charToString (c);
         }
 
-        // Blanks at the ends were written on purpose inside the quotes.
-        text = lineBreaksToSpaces (unquoted);
-        return true;
+        token = unquoted;
     }
 
     text = lineBreaksToSpaces (token.trim());

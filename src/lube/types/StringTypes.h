@@ -19,10 +19,8 @@ class Values;
     the type is set again. "Line breaks" become spaces (same length) under every rule except
     TextType's.
 
-    The text form (serialize) is the text in double quotes, with a backslash before each quote
-    and backslash inside. Reading a text back (deserialize) is the same for all of them and
-    applies neither rule: a quoted string exactly as it was written (line breaks turned into
-    spaces), or an identifier, the unquoted form of earlier versions. Each type has its
+    Reading a text back (deserialize) is the same for all of them and applies neither rule: an
+    identifier or a quoted string, trimmed, line breaks turned into spaces. Each type has its
     editor class ("lube/types/StringEditors.h"); an editor stores what the user typed through the
     assignment rule of the edited value's type. */
 class StringType : public CustomCopyableType<juce::String>
@@ -57,8 +55,8 @@ public:
     bool matches (const ValueData& data, const TextSearch& search) const override;
 
     bool isSerializable (const ValueData&) const override { return true; }
-    /** The held text, quoted (see quote): blanks, commas and quotes read back. */
-    juce::String serialize (const ValueData& data) const override { return quote (textOf (data)); }
+    /** The held text, unchanged (no quotes). */
+    juce::String serialize (const ValueData& data) const override { return textOf (data); }
     /** readText into the held text; false (nothing consumed) for any other token, or when the
         storage holds no text. */
     bool deserialize (ValueData& data, TokenStream& tokens) const override;
