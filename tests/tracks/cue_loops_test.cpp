@@ -368,3 +368,18 @@ TEST (CueLoopsPacking, ANameThatIsNotUtf8ReadsAsLatin1)
     EXPECT_EQ (set.getName (0), juce::String::charToString ((juce::juce_wchar) 0xff));
     EXPECT_EQ (set.getName (0).toUpperCase().length(), 1);
 }
+
+TEST (CueLoopPoint, TimesPastSixteenMinutesAndFractionsReadBackFromTheText)
+{
+    for (const auto& [in, out] : { std::pair (1.0e6, 1.0e6), std::pair (3600000.5, 3700000.25), std::pair (0.1, 12.3456789) })
+    {
+        const CueLoop written (in, out);
+        const auto text = written.serialize();
+        lube::StringTextSource source (text);
+        lube::TokenStream tokens (source, lube::ValueScanner::getInstance());
+        CueLoop point;
+        ASSERT_TRUE (point.deserialize (tokens)) << text;
+        EXPECT_EQ (point.getIn(), in) << text;
+        EXPECT_EQ (point.getOut(), out) << text;
+    }
+}
