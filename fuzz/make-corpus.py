@@ -65,6 +65,9 @@ write("update_answer", "update", b'<?xml version="1.0"?><answer><message>hi</mes
 write("settings_file", "entries", b'<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
                                   b'  <VALUE name="a" val="1"/>\n  <VALUE name="layout"><L id="x"/></VALUE>\n</PROPERTIES>\n')
 
+# Found by the fuzzer: a value kept as an element whose nested element follows text.
+write("settings_file", "nested-value-after-text", b'<PROPERTIES><VALUE name="layout"><L>text<x/></L></VALUE></PROPERTIES>')
+
 write("virtual_track", "valid", b'<VirtualTrack Length="1000" BpmRatio="1.5" Name="v"><AudioTrack File="/a.mp3" Start="2"/>'
                                 b'<VideoTrack File="/b.mp4" Start="3"/></VirtualTrack>')
 write("virtual_track", "non-finite", b'<VirtualTrack Length="nan" BpmRatio="inf" Name="v"><AudioTrack File="/a.mp3" Start="-1e999"/>'

@@ -3,8 +3,24 @@
 #include "core/OutsideText.h"
 #include "core/OutsideXml.h"
 
+#include <limits>
+
 namespace settings
 {
+
+namespace
+{
+// JUCE's single-line format writes a null line end for an element that follows text (and so
+// crashes on such a value); no line ends and no wrapping gives the same one line safely.
+juce::XmlElement::TextFormat nestedValueFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.addDefaultHeader = false;
+    format.newLineChars = "";
+    format.lineWrapLength = std::numeric_limits<int>::max();
+    return format;
+}
+} // namespace
 
 SettingsStore::SettingsStore (const juce::File& settingsFile)
     : juce::PropertySet (false), file (settingsFile)
@@ -46,8 +62,7 @@ std::optional<juce::StringPairArray> SettingsStore::parse (const void* data, std
 
         const auto* child = value->getFirstChildElement();
         const bool nested = child != nullptr && ! child->isTextElement();
-        entries.set (name, nested ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                  : value->getStringAttribute ("val"));
+        entries.set (name, nested ? child->toString (nestedValueFormat()) : value->getStringAttribute ("val"));
     }
 
     return entries;

@@ -387,3 +387,18 @@ TEST_F (SettingsFileTest, APlainDocumentTypeLineAndValuesKeptAsElementsStillRead
     SettingsStore reread (file);
     EXPECT_EQ (reread.getValue ("layout"), settings->getEntries().getValue ("layout"));
 }
+
+TEST (SettingsStoreParsing, AValueElementWhoseNestedElementFollowsTextReadsAsOneLine)
+{
+    // JUCE's own single-line writer crashed on this shape.
+    const std::string text = "<PROPERTIES><VALUE name=\"layout\"><L a=\"1\">text<x b=\"2\"/></L></VALUE></PROPERTIES>";
+    const auto entries = settings::SettingsStore::parse (text.data(), text.size());
+    ASSERT_TRUE (entries.has_value());
+
+    const auto value = (*entries)["layout"];
+    EXPECT_FALSE (value.containsAnyOf ("\r\n")) << value;
+    const auto layout = juce::parseXML (value);
+    ASSERT_NE (layout, nullptr);
+    EXPECT_EQ (layout->getChildByName ("x")->getIntAttribute ("b"), 2);
+    EXPECT_EQ (layout->getAllSubText().trim(), "text");
+}
