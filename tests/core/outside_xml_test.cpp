@@ -101,6 +101,34 @@ TEST (OutsideXml, SizeAndDepthAreBounded)
     EXPECT_FALSE (read (manyAttributes));
 }
 
+TEST (OutsideXml, TheBoundsThemselvesAreAllowed)
+{
+    const auto nested = [] (int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<e>";
+        for (int i = 0; i < depth; ++i)
+            text += "</e>";
+        return text;
+    };
+
+    EXPECT_TRUE (read (nested (256)));
+    EXPECT_FALSE (read (nested (257)));
+
+    const std::string small = "<r>0123456789</r>";
+    EXPECT_TRUE (read (small, { small.size(), 10 }));
+    EXPECT_FALSE (read (small, { small.size() - 1, 10 }));
+
+    const auto withAttributes = [] (int count) {
+        std::string text = "<r";
+        for (int i = 0; i < count; ++i)
+            text += " a" + std::to_string (i) + "=\"1\"";
+        return text + "/>";
+    };
+    EXPECT_TRUE (read (withAttributes (1024)));
+    EXPECT_FALSE (read (withAttributes (1025)));
+}
+
 TEST (OutsideXml, WideDocumentsAreReadInLinearTime)
 {
     std::string wide = "<r>";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -401,4 +402,16 @@ TEST (SettingsStoreParsing, AValueElementWhoseNestedElementFollowsTextReadsAsOne
     ASSERT_NE (layout, nullptr);
     EXPECT_EQ (layout->getChildByName ("x")->getIntAttribute ("b"), 2);
     EXPECT_EQ (layout->getAllSubText().trim(), "text");
+}
+
+TEST_F (SettingsFileTest, NumbersBeyondTheirRangeReadAsTheNearestLimit)
+{
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"count\" val=\"99999999999999999999\"/>"
+                                       "<VALUE name=\"ratio\" val=\"-1e9999999999999999999\"/>"
+                                       "<VALUE name=\"flag\" val=\"00000000000000000000000\"/></PROPERTIES>"));
+    auto settings = open();
+    startUp (*settings);
+    EXPECT_EQ (settings->getProperty (2).getInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ (settings->getProperty (3).getDouble(), -std::numeric_limits<double>::infinity());
+    EXPECT_FALSE (settings->getProperty (1).getBool());
 }
