@@ -7,7 +7,7 @@ zindo_fuzz_target(hand_over     DEPS zindo::core)
 zindo_fuzz_target(command_line  SOURCES src/program/CommandLineArguments.cpp src/program/CommandLineParser.cpp
                                 DEPS zindo::lube)
 zindo_fuzz_target(update_answer SOURCES src/program/UpdateRequest.cpp DEPS zindo::core)
-zindo_fuzz_target(settings_file SOURCES src/settings/SettingsStore.cpp DEPS zindo::core)
+zindo_fuzz_target(settings_file DEPS zindo::settings)
 zindo_fuzz_target(virtual_track SOURCES src/tracks/VirtualTrack.cpp DEPS zindo::core)
 zindo_fuzz_target(control_text  DEPS zindo::control)
 zindo_fuzz_target(value_text    DEPS zindo::tracks)
