@@ -138,3 +138,35 @@ TEST (PortTextForm, AStringArrayReadsElementsThatContainCommasWithoutBlanks)
 }
 
 } // namespace
+
+namespace
+{
+TEST (PortTextForm, AStringArrayReadsBackEveryListItWrites)
+{
+    const std::vector<std::vector<juce::String>> lists {
+        {},
+        { "" },
+        { "", "" },
+        { "Deep House, 124", "a,b" },
+        { "C:\\Music\\", "back\\, slash", " padded " },
+        { juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9, ol\xc3\xa9")) },
+    };
+
+    for (const auto& list : lists)
+    {
+        pipes::StringArrayPort written;
+        written.setValue (list);
+        juce::String text;
+        ASSERT_TRUE (written.getValueAsString (text));
+
+        pipes::StringArrayPort read;
+        ASSERT_TRUE (read.setValueAsString (text, false)) << text;
+        EXPECT_EQ (read.getValue(), list) << text;
+    }
+
+    // Texts written before the escapes read as they did.
+    pipes::StringArrayPort old;
+    ASSERT_TRUE (old.setValueAsString ("[C:\\Music, d]", false));
+    EXPECT_EQ (old.getValue(), (std::vector<juce::String> { "C:\\Music", "d" }));
+}
+} // namespace
