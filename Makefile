@@ -23,6 +23,7 @@ run: build
 test: build
 	@$(XVFB) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	@JOBS=$(JOBS) bash scripts/rtsan-tests.sh
+	@bash scripts/fuzz-tests.sh
 
 clean:
-	@rm -rf $(BUILD_DIR) build-rtsan
+	@rm -rf $(BUILD_DIR) build-rtsan build-fuzz

@@ -25,6 +25,9 @@ set_target_properties(zindo::v8 PROPERTIES
 get_filename_component(V8_LIBRARY_DIR "${V8_NODE_LIBRARY}" DIRECTORY)
 list(APPEND CMAKE_BUILD_RPATH "${V8_LIBRARY_DIR}")
 
+# --- pugixml: underneath the reader of XML from outside ------------------------------------
+find_package(pugixml CONFIG REQUIRED)
+
 # --- Test and benchmark frames --------------------------------------------------------------
 if(ZINDO_BUILD_TESTS)
   find_package(GTest REQUIRED)

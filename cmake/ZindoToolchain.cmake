@@ -34,3 +34,13 @@ if(ZINDO_RTSAN)
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fdelayed-template-parsing>
                       $<$<COMPILE_LANGUAGE:CXX>:-Wno-delayed-template-parsing-in-cxx20>)
 endif()
+
+# Fuzz targets (fuzz/) with libFuzzer, AddressSanitizer and UBSan: clang only, off by default,
+# built in a folder of their own by scripts/fuzz-tests.sh. JUCE 7.0.5 needs delayed template
+# parsing under recent clang.
+option(ZINDO_FUZZ "Build the libFuzzer targets with ASan and UBSan (clang)" OFF)
+if(ZINDO_FUZZ)
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -fdelayed-template-parsing -Wno-delayed-template-parsing-in-cxx20)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -25,8 +25,10 @@ packages=(
   # libraries of the later modules
   libsqlite3-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
-  libboost-dev librapidxml-dev libmsgpack-cxx-dev libminizip-dev
+  libboost-dev librapidxml-dev libpugixml-dev libmsgpack-cxx-dev libminizip-dev
   librubberband-dev libfftw3-dev libhidapi-dev libavahi-compat-libdnssd-dev libogre-1.12-dev
+  # fuzzing (libFuzzer with AddressSanitizer and UBSan)
+  clang-22 libclang-rt-22-dev llvm-22
   # runtime dependencies of the unpacked libnode (V8)
   libuv1 libc-ares2 libnghttp2-14 libbrotli1 libicu72
 )

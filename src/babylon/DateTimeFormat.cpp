@@ -5,6 +5,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -72,8 +73,9 @@ icu::DateFormat* getFormatter (Kind kind, icu::DateFormat::EStyle style)
     return formatters.emplace (key, std::move (formatter)).first->second.get();
 }
 
-juce::String format (juce::Time time, Kind kind, icu::DateFormat::EStyle style)
+juce::String format (juce::Time original, Kind kind, icu::DateFormat::EStyle style)
 {
+    const auto time = clampedForFormatting (original);
     auto* formatter = getFormatter (kind, style);
 
     if (formatter == nullptr)
@@ -114,6 +116,15 @@ juce::String formatShortDate (juce::Time time)
 juce::String formatTimeOfDay (juce::Time time, bool withoutSeconds)
 {
     return formatTime (time, withoutSeconds ? TimeFlags::noSeconds : 0);
+}
+
+juce::Time clampedForFormatting (juce::Time time) noexcept
+{
+    // 0001-01-01 and 9999-12-31 23:59:59.999 UTC, a day inside on each side so that no time
+    // zone takes the local reading out of range.
+    constexpr juce::int64 earliest = -62135596800000LL + 86400000LL;
+    constexpr juce::int64 latest = 253402300799999LL - 86400000LL;
+    return juce::Time (std::clamp (time.toMilliseconds(), earliest, latest));
 }
 
 } // namespace babylon

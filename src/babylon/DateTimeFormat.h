@@ -27,6 +27,10 @@ juce::String formatDate (juce::Time time, int flags);
     (with seconds unless TimeFlags::noSeconds is given). Any thread. */
 juce::String formatTime (juce::Time time, int flags);
 
+/** The time moved into the years 1 to 9999: a damaged record's time far outside them would
+    overflow JUCE's calendar arithmetic. Every formatting of a stored time goes through it. */
+juce::Time clampedForFormatting (juce::Time time) noexcept;
+
 /** formatDate with DateFlags::shortDate. */
 juce::String formatShortDate (juce::Time time);
 

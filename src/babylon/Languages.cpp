@@ -1,5 +1,7 @@
 #include "babylon/Languages.h"
 
+#include "core/OutsideText.h"
+
 #include <cstdlib>
 
 namespace babylon
@@ -87,8 +89,7 @@ WindowsId windowsIdFromLocaleName (const juce::String& name)
 
 juce::String environment (const char* name)
 {
-    const char* value = std::getenv (name);
-    return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
+    return core::environmentText (name, core::TextFallback::refuse);
 }
 
 // The locale that decides the language of messages, as gettext picks it.

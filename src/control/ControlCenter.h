@@ -181,8 +181,9 @@ public:
         instance (any instance for "current" and "all"), the first of each control byte. */
     std::vector<ControlAddress> listControlAddressesOfCategory (const juce::String& category,
                                                                 std::uint8_t instance) const;
-    /** The group's entries of that instance (any for "current" and "all"), the first of each
-        control byte, each with the given instance. */
+    /** The group's control-space entries of that instance (any for "current" and "all"), the
+        first of each control byte, each with the given instance; its entries outside the control
+        space (commands, modifiers) as they are, once each. */
     std::vector<ControlAddress> listControlAddressesOfGroup (const juce::String& group, std::uint8_t instance) const;
     /** The application addresses of the command manager's commands in the category. */
     std::vector<ControlAddress> listCommandAddressesOfCategory (const juce::String& category) const;

@@ -101,6 +101,16 @@ std::vector<ControlAddress> ControlCenter::listControlAddressesOfGroup (const ju
     for (const auto index : registry.getEntriesOfGroup (group))
     {
         auto address = registry[index].address;
+
+        // Only the control space has an instance in byte 1; any other entry of the group (a
+        // command, a modifier) is answered as it is.
+        if (address.getSpace() != ControlAddress::controlSpace)
+        {
+            if (std::find (addresses.begin(), addresses.end(), address) == addresses.end())
+                addresses.push_back (address);
+            continue;
+        }
+
         if ((address.getInstance() == instance || isPatternInstance (instance)) &&
             controls.insert (address.getControl()).second)
         {

@@ -50,10 +50,15 @@ void ControlCenter::publishState (const ControlState& state)
     if (!isOwnerEnabled (state.getAddress()))
         return;
 
-    // Copies: a mapping may add or remove mappings while it turns the state into feedback.
+    // One copy of every mapping, kinds in order, taken before the first is called: a mapping
+    // may add or remove mappings (even every kind, erasing the map's entries) while it turns
+    // the state into feedback.
+    std::vector<core::Ref<ControllerMapping>> snapshot;
     for (const auto& [kind, mappings] : controllerMappings)
-        for (auto mapping : std::vector<core::Ref<ControllerMapping>> (mappings))
-            mapping->forwardState (state);
+        snapshot.insert (snapshot.end(), mappings.begin(), mappings.end());
+
+    for (auto& mapping : snapshot)
+        mapping->forwardState (state);
 
     notify (this, StateNotification (state));
 }

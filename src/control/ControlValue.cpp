@@ -297,7 +297,24 @@ class ControlValue::RealType final : public ControlValue::ValueType
 public:
     RealType() noexcept : ValueType (realType, "Real") {}
 
-    juce::String toString (const ControlValue& value) const override { return formatNumber (value.payload.number); }
+    // The shortest text that reads back as the same double, always with a point or an exponent:
+    // a whole "5" or "-0" would read back as an Integer (or not at all).
+    juce::String toString (const ControlValue& value) const override
+    {
+        const auto number = value.payload.number;
+
+        if (! std::isfinite (number))
+            return formatNumber (number);
+
+        char buffer[40];
+        const auto result = std::to_chars (buffer, buffer + sizeof (buffer), number);
+        juce::String text (buffer, static_cast<size_t> (result.ptr - buffer));
+
+        if (! text.containsAnyOf (".e"))
+            text << ".0";
+
+        return text;
+    }
 
     // An integer token reads as an Integer value (tried first), so only real tokens are Real.
     bool parse (ControlValue& value, lube::TokenStream& tokens) const override
@@ -683,7 +700,16 @@ bool ControlValue::parse (const juce::String& valueText)
 {
     lube::StringTextSource source (valueText);
     lube::TokenStream tokens (source, ControlScanner::getInstance());
-    return parse (tokens);
+
+    // The whole text must be one value: "0.5 junk" is a corrupt text, not 0.5. A failed read
+    // leaves the value as it was.
+    auto read = *this;
+
+    if (! read.parse (tokens) || tokens.peek() != Scanner::end)
+        return false;
+
+    *this = read;
+    return true;
 }
 
 bool ControlValue::parse (lube::TokenStream& tokens)

@@ -138,8 +138,8 @@ public:
     juce::String toString() const;
 
     /** Reads a value text: "nil" gives the empty value, otherwise the types are tried in order.
-        A text no other type reads counts as read and leaves the value as it was, so parsing
-        always succeeds. Tokens after the value are not examined. */
+        The whole text must be one value: a text no type reads, or one with anything after the
+        value, is a failure and leaves the value as it was. */
     bool parse (const juce::String& text);
     /** The same from an open stream; tokens read by a type that then fails stay consumed. */
     bool parse (lube::TokenStream& tokens);

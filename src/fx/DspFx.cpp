@@ -1,5 +1,7 @@
 #include "fx/DspFx.h"
 
+#include "core/OutsideText.h"
+
 #include "audio/DspUnit.h"
 
 namespace fx
@@ -145,7 +147,7 @@ void DspFx::getOwnTweakText (juce::String& text, int index, int)
     char buffer[52] = {};
     processor->getParameterText (index, processor->getParameterValue (index), buffer);
     buffer[sizeof (buffer) - 1] = 0;
-    text = juce::String::fromUTF8 (buffer);
+    text = core::utf8OrLatin1Text (buffer);
 }
 
 void DspFx::doProcess (juce::AudioSampleBuffer& block) ZINDO_REALTIME

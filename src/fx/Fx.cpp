@@ -6,6 +6,8 @@
 
 #include "core/PolledAsyncUpdater.h"
 
+#include <cmath>
+
 namespace fx
 {
 
@@ -162,6 +164,12 @@ const Tweak& Fx::getTweak (int index)
 
 void Fx::setTweak (int index, const Tweak& tweak)
 {
+    // A NaN or infinite setting (a damaged preset, a control text) would reach the processing
+    // and stay in its state until the device is prepared again: refused here, for every effect.
+    for (int i = 0; i < tweak.getValueCount(); ++i)
+        if (! std::isfinite (tweak.getValue (i)))
+            return;
+
     const int own = getNumOwnTweaks();
     auto* t = impl->getTimeTweaks();
 

@@ -2,6 +2,8 @@
 
 #include "graph/GraphPlugin.h"
 
+#include "core/OutsideXml.h"
+
 namespace graph
 {
 
@@ -30,7 +32,7 @@ bool GraphReader::read (const juce::String& documentText)
 {
     model = nullptr;
 
-    const auto root = juce::XmlDocument::parse (documentText);
+    const auto root = core::readXml (documentText).root;
 
     if (root == nullptr)
         return false;

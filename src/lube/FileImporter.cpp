@@ -1,5 +1,13 @@
 #include "lube/FileImporter.h"
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace lube
 {
 
@@ -49,6 +57,84 @@ Index FileImporter::importFile (const juce::File&)
     return Index (-1);
 }
 
+namespace
+{
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
+/** The real folder a path leads to, through any links; nothing when it cannot be asked. */
+std::optional<FolderIdentity> identityOf (const juce::File& folder)
+{
+    struct stat status {};
+
+    if (::stat (folder.getFullPathName().toRawUTF8(), &status) != 0)
+        return std::nullopt;
+
+    return FolderIdentity { status.st_dev, status.st_ino };
+}
+
+/** Adds the suitable files below the folder, telling each; false when the listener stopped. */
+bool collectFolder (const juce::File& top, const juce::FileFilter& filter, juce::Array<juce::File>& collected,
+                    const std::function<bool (const juce::File&, float)>& tell)
+{
+    // Each real folder is entered once, by its device and inode, however many links lead to
+    // it: a link to a link, or two links that name each other, can neither repeat files nor
+    // make the search endless. Depth first, in each folder's listing order, without recursion.
+    struct Level
+    {
+        juce::Array<juce::File> entries;
+        int next = 0;
+    };
+
+    std::set<FolderIdentity> visited;
+    std::vector<Level> stack;
+    int foldersDone = 0;
+
+    const auto enter = [&] (const juce::File& folder)
+    {
+        const auto identity = identityOf (folder);
+
+        if (! identity.has_value() || ! visited.insert (*identity).second)
+            return;
+
+        stack.push_back ({ folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false), 0 });
+    };
+
+    enter (top);
+
+    while (! stack.empty())
+    {
+        auto& level = stack.back();
+
+        if (level.next >= level.entries.size())
+        {
+            stack.pop_back();
+            ++foldersDone;
+            continue;
+        }
+
+        const auto entry = level.entries.getReference (level.next++);
+
+        if (entry.isDirectory())
+        {
+            enter (entry);
+            continue;
+        }
+
+        if (! filter.isFileSuitable (entry))
+            continue;
+
+        collected.add (entry);
+
+        const auto progress = static_cast<float> (foldersDone) / static_cast<float> (foldersDone + static_cast<int> (stack.size()));
+
+        if (tell (entry, progress))
+            return false;
+    }
+
+    return true;
+}
+} // namespace
+
 juce::Array<juce::File> FileImporter::collectFiles (const juce::StringArray& paths)
 {
     const auto& filter = getFileFilter();
@@ -65,22 +151,8 @@ juce::Array<juce::File> FileImporter::collectFiles (const juce::StringArray& pat
 
         if (given.isDirectory())
         {
-            // noCycles: a link back to a folder already being searched is not entered again, so
-            // a link loop cannot make the search endless.
-            for (const auto& entry : juce::RangedDirectoryIterator (given, true, "*",
-                                                                    juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                                    juce::File::FollowSymlinks::noCycles))
-            {
-                const auto& file = entry.getFile();
-
-                if (! filter.isFileSuitable (file))
-                    continue;
-
-                collected.add (file);
-
-                if (tell (file, entry.getEstimatedProgress()))
-                    return {};
-            }
+            if (! collectFolder (given, filter, collected, tell))
+                return {};
         }
         else if (filter.isFileSuitable (given))
         {

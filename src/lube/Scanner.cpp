@@ -11,14 +11,16 @@ using RulePtr = Automaton::RulePtr;
 
 RulePtr integerRule()
 {
-    auto signedInteger = std::make_unique<Automaton::ConcatenationRule> (
-        Automaton::makeOptional (std::make_unique<Automaton::SymbolMatchingRule> ('-')),
+    // An optional minus before 0 or a number without leading zeros: "-0" too, so that a
+    // negative fraction ("-0.5") and negative zero read back.
+    auto magnitude = std::make_unique<Automaton::AlternationRule> (
+        std::make_unique<Automaton::SymbolMatchingRule> ('0'),
         std::make_unique<Automaton::ConcatenationRule> (
             Automaton::makeRange ('1', '9'),
             std::make_unique<Automaton::RepetitionRule> (Automaton::makeRange ('0', '9'))));
 
-    return std::make_unique<Automaton::AlternationRule> (std::make_unique<Automaton::SymbolMatchingRule> ('0'),
-                                                         std::move (signedInteger));
+    return std::make_unique<Automaton::ConcatenationRule> (
+        Automaton::makeOptional (std::make_unique<Automaton::SymbolMatchingRule> ('-')), std::move (magnitude));
 }
 
 RulePtr symbolRule (const juce::String& text)

@@ -4,13 +4,14 @@
 #include "lube/TokenStream.h"
 #include "lube/types/StringTypes.h"
 
+#include <unicode/uchar.h>
+
 namespace lube
 {
 
 namespace
 {
-/** Most titles are ASCII: those characters are folded without the C library's locale calls,
-    with the results those calls give for them. */
+/** Most titles are ASCII: those characters are folded without a library call. */
 bool isWhiteSpace (juce::juce_wchar c) noexcept
 {
     return c < 128 ? (c == ' ' || (c >= '\t' && c <= '\r')) : juce::CharacterFunctions::isWhitespace (c);
@@ -21,7 +22,9 @@ juce::juce_wchar toLowerCase (juce::juce_wchar c) noexcept
     if (c < 128)
         return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 
-    return juce::CharacterFunctions::toLowerCase (c);
+    // ICU's simple case folding covers the whole of Unicode, whatever the C library's locale
+    // ("\u00e9" finds "\u00c9", "\u03c3" finds "\u03a3").
+    return static_cast<juce::juce_wchar> (u_foldCase (static_cast<UChar32> (c), U_FOLD_CASE_DEFAULT));
 }
 
 /** The code points of text as a search compares them. */

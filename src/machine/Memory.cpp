@@ -1,5 +1,7 @@
 #include "machine/Memory.h"
 
+#include "core/OutsideText.h"
+
 #include <juce_core/juce_core.h>
 
 #include <sys/resource.h>
@@ -12,7 +14,7 @@ std::uint64_t getAvailablePhysicalMemory()
 {
     // MemAvailable counts the page cache that can be dropped; free pages alone would make a
     // machine that has been running for a while look full.
-    const auto lines = juce::StringArray::fromLines (juce::File ("/proc/meminfo").loadFileAsString());
+    const auto lines = juce::StringArray::fromLines (core::readTextFile (juce::File ("/proc/meminfo"), 1 << 20).value_or (juce::String()));
 
     for (const auto& line : lines)
         if (line.startsWith ("MemAvailable:"))

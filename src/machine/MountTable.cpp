@@ -1,5 +1,7 @@
 #include "machine/MountTable.h"
 
+#include "core/OutsideText.h"
+
 #include <mntent.h>
 #include <sys/statvfs.h>
 
@@ -45,7 +47,7 @@ juce::String realPath (const juce::String& path)
     if (::realpath (path.toRawUTF8(), resolved) == nullptr)
         return path;
 
-    return juce::String::fromUTF8 (resolved);
+    return core::utf8OrLatin1Text (resolved);
 }
 
 int hexValue (char c)
@@ -78,7 +80,7 @@ juce::String decodeLabel (const juce::String& name)
         bytes.writeByte (text[i]);
     }
 
-    return bytes.toUTF8();
+    return core::utf8OrLatin1Text (bytes.getData(), bytes.getDataSize());
 }
 
 class SystemMountTable final : public MountTable
@@ -99,14 +101,14 @@ public:
         // getmntent_r: the watcher's thread and the message thread may both read the table.
         while (auto* m = ::getmntent_r (table, &buffer, strings, sizeof (strings)))
         {
-            const auto fileSystem = juce::String::fromUTF8 (m->mnt_type);
-            const auto mountPoint = juce::String::fromUTF8 (m->mnt_dir);
+            const auto fileSystem = core::utf8OrLatin1Text (m->mnt_type);
+            const auto mountPoint = core::utf8OrLatin1Text (m->mnt_dir);
 
             // A file bound over a file (a container's /etc/hosts) is no volume.
             if (isPseudoFileSystem (fileSystem) || isSystemMountPoint (mountPoint) || ! juce::File (mountPoint).isDirectory())
                 continue;
 
-            Entry entry { juce::String::fromUTF8 (m->mnt_fsname), mountPoint, fileSystem };
+            Entry entry { core::utf8OrLatin1Text (m->mnt_fsname), mountPoint, fileSystem };
 
             // A later mount on the same folder hides the earlier one.
             const auto same = std::find_if (entries.begin(), entries.end(),
@@ -163,7 +165,7 @@ public:
         if (block.getChildFile ("partition").existsAsFile())
             block = block.getParentDirectory();
 
-        return block.getChildFile ("removable").loadFileAsString().trim() == "1";
+        return core::readTextFile (block.getChildFile ("removable"), 64).value_or (juce::String()).trim() == "1";
     }
 };
 

@@ -1,6 +1,7 @@
 #include "midi/MidiControllerList.h"
 
 #include "control/ControllerFactory.h"
+#include "core/OutsideXml.h"
 #include "core/StandInLog.h"
 
 namespace midi
@@ -16,7 +17,7 @@ bool MidiControllerList::addDocument (const MappingDocumentText& document)
     if (document.data == nullptr || document.size <= 0)
         return false;
 
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (document.data, document.size));
+    const auto xml = core::readXml (document.data, static_cast<std::size_t> (document.size)).root;
 
     if (xml == nullptr || ! xml->hasTagName ("main"))
         return false;

@@ -205,14 +205,26 @@ public:
             if (! getElementAsString (i, element))
                 return false;
 
-            parts.add (element);
+            // A backslash before each backslash and comma, so that an element holding ", "
+            // reads back whole.
+            parts.add (element.replace ("\\", "\\\\").replace (",", "\\,"));
+        }
+
+        // A lone empty element must not read back as the empty list.
+        if (parts.size() == 1 && parts[0].isEmpty())
+        {
+            text = "[\\]";
+            return true;
         }
 
         text = "[" + parts.joinIntoString (", ") + "]";
         return true;
     }
 
-    /** Reads "[a, b, c]" (the brackets may be left out); "[]" and "" are the empty list. */
+    /** Reads "[a, b, c]" (the brackets may be left out); "[]" and "" are the empty list, "[\]"
+        the list of one empty element. Elements are separated by ", "; a backslash makes the
+        backslash or comma after it part of the element, and any other backslash stays as it is,
+        so that texts written before the escapes read as they did. */
     bool setValueAsString (const juce::String& text, bool notify) override
     {
         auto inner = text.trim();
@@ -221,22 +233,49 @@ public:
             inner = inner.substring (1, inner.length() - 1);
 
         ValueType parsed;
+        juce::StringArray elements;
 
-        for (int start = 0; inner.isNotEmpty();)
+        if (inner == "\\")
         {
-            const auto separator = inner.indexOf (start, ", ");
-            const auto end = separator < 0 ? inner.length() : separator;
+            elements.add ({});
+        }
+        else if (inner.isNotEmpty())
+        {
+            juce::String current;
+
+            for (int i = 0; i < inner.length(); ++i)
+            {
+                const auto c = inner[i];
+                const auto next = inner[i + 1];
+
+                if (c == '\\' && (next == '\\' || next == ','))
+                {
+                    current << juce::String::charToString (next);
+                    ++i;
+                }
+                else if (c == ',' && next == ' ')
+                {
+                    elements.add (current);
+                    current.clear();
+                    ++i;
+                }
+                else
+                {
+                    current << juce::String::charToString (c);
+                }
+            }
+
+            elements.add (current);
+        }
+
+        for (const auto& elementText : elements)
+        {
             E element {};
 
-            if (! elementFromString (inner.substring (start, end), element))
+            if (! elementFromString (elementText, element))
                 return false;
 
             parsed.push_back (std::move (element));
-
-            if (separator < 0)
-                break;
-
-            start = separator + 2;
         }
 
         value = std::move (parsed);

@@ -1,5 +1,7 @@
 #include "pipes/PortText.h"
 
+#include "core/OutsideText.h"
+
 #include <charconv>
 
 namespace pipes
@@ -73,7 +75,7 @@ bool PortText<float>::write (float value, juce::String& text)
 
 bool PortText<float>::read (const juce::String& text, float& value)
 {
-    value = text.getFloatValue();
+    value = static_cast<float> (core::doubleFromText (text));
     return true;
 }
 
@@ -85,7 +87,8 @@ bool PortText<double>::write (double value, juce::String& text)
 
 bool PortText<double>::read (const juce::String& text, double& value)
 {
-    value = static_cast<double> (text.getFloatValue());
+    // Every digit the writer gave, so that the shortest text reads back as the same double.
+    value = core::doubleFromText (text);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "program/CommandLineArguments.h"
 
+#include "core/OutsideText.h"
+
 #include <unistd.h>
 
 #include <vector>
@@ -20,7 +22,7 @@ juce::String getExecutablePath()
 
         // readlink truncates silently: a full buffer may hold a cut path.
         if (static_cast<std::size_t> (length) < buffer.size())
-            return juce::String::fromUTF8 (buffer.data(), static_cast<int> (length));
+            return core::utf8OrLatin1Text (buffer.data(), static_cast<std::size_t> (length));
 
         buffer.resize (buffer.size() * 2);
     }
@@ -31,7 +33,7 @@ juce::StringArray getCommandLineArguments (int argc, const char* const* argv)
     juce::StringArray arguments;
 
     for (int i = 0; i < argc; ++i)
-        arguments.add (argv[i] != nullptr ? juce::String::fromUTF8 (argv[i]) : juce::String());
+        arguments.add (core::utf8OrLatin1Text (argv[i]));
 
     if (arguments.isEmpty())
         arguments.add ({});

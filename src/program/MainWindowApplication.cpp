@@ -151,7 +151,7 @@ void Program::MainWindowApplication::initialise (const juce::String&)
     program.setSettingsManager (std::move (store));
 
     if (auto* upgrader = program.getSettingsUpgrader())
-        if (upgrader->upgrade (settings.getPropertiesFile()) && settingsFileExisted)
+        if (upgrader->upgrade (settings.getEntries()) && settingsFileExisted)
             settings.saveNow();
 
     program.initialiseBeforeUi();
@@ -228,7 +228,7 @@ void Program::MainWindowApplication::shutdown()
     if (auto* settings = program.getSettingsManager())
     {
         if (auto* upgrader = program.getSettingsUpgrader())
-            upgrader->updateVersion (settings->getPropertiesFile());
+            upgrader->updateVersion (settings->getEntries());
 
         settings->saveNow();
     }

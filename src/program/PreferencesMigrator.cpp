@@ -1,5 +1,7 @@
 #include "program/PreferencesMigrator.h"
 
+#include "settings/SettingsStore.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace brelvox
@@ -81,14 +83,16 @@ bool PreferencesMigrator::migrateSettings()
 
         found.add (file);
 
-        // JUCE's own properties file reads the former format (XML or binary) and writes XML
-        // through a temporary file, so a failed write leaves the former file whole.
-        juce::PropertiesFile::Options options;
-        options.millisecondsBeforeSaving = -1;
+        // Read through the safe reader and written through a temporary file, so a failed write
+        // leaves the former file whole; a former file that cannot be read is left as it is
+        // rather than replaced by one that holds this entry alone.
+        settings::SettingsStore former (file);
 
-        juce::PropertiesFile former (file, options);
-        former.setValue ("Peak Files Directory", places.analysesFolder.getFullPathName());
-        former.saveIfNeeded();
+        if (! former.wasUnreadable())
+        {
+            former.setValue ("Peak Files Directory", places.analysesFolder.getFullPathName());
+            former.saveIfNeeded();
+        }
     }
 
     if (found.isEmpty())

@@ -1,5 +1,7 @@
 #include "program/SettingsUpgrader.h"
 
+#include "core/OutsideXml.h"
+
 #include "babylon/Localisation.h"
 #include "program/ProgramSettingsProvider.h"
 
@@ -125,7 +127,7 @@ bool SettingsUpgrader::upgrade (juce::PropertySet& entries)
             changed = true;
         }
 
-        if (auto layout = juce::parseXML (renamed))
+        if (auto layout = core::readXml (renamed).root)
         {
             auto* artwork = layout->getChildByAttribute ("id", "artwork");
 
@@ -178,7 +180,7 @@ bool SettingsUpgrader::upgrade (juce::PropertySet& entries)
 
         for (auto* key : keyColumnLayoutKeys)
         {
-            if (auto layout = juce::parseXML (entries.getValue (key)))
+            if (auto layout = core::readXml (entries.getValue (key)).root)
             {
                 if (auto* keyColumn = layout->getChildByAttribute ("id", "key"))
                 {

@@ -1,5 +1,7 @@
 #include "program/SingleInstance.h"
 
+#include "core/OutsideText.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -182,7 +184,9 @@ private:
         if (length > 0 && ! readFully (client, body.get(), length, deadline))
             return false;
 
-        text = juce::String::fromUTF8 (body.get(), static_cast<int> (length));
+        // A hand-over carries the sender's command line: arguments and file names, which
+        // may come from a volume that is not UTF-8.
+        text = core::utf8OrLatin1Text (body.get(), length);
         return true;
     }
 
@@ -323,7 +327,7 @@ bool SingleInstance::isListening() const noexcept
 
 juce::File SingleInstance::getRuntimeFolder (const juce::File& fallbackFolder)
 {
-    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    const auto runtime = core::environmentText ("XDG_RUNTIME_DIR", core::TextFallback::latin1);
 
     if (juce::File::isAbsolutePath (runtime) && juce::File (runtime).isDirectory())
         return juce::File (runtime);

@@ -1,6 +1,9 @@
 #include "program/UpdateRequest.h"
 
+#include "core/AddressText.h"
 #include "core/DesktopLauncher.h"
+#include "core/OutsideText.h"
+#include "core/OutsideXml.h"
 
 #include <curl/curl.h>
 
@@ -16,32 +19,12 @@ namespace
 // How long the transfer loop sleeps at most before it looks at the thread's exit flag again.
 constexpr int pollIntervalMs = 50;
 
-juce::String textFromBytes (const char* data, size_t size)
+core::XmlLimits answerLimits()
 {
-    if (juce::CharPointer_UTF8::isValidString (data, (int) size))
-        return juce::String::fromUTF8 (data, (int) size);
-
-    juce::HeapBlock<juce::juce_wchar> characters (size + 1);
-
-    for (size_t i = 0; i < size; ++i)
-        characters[i] = (juce::juce_wchar) (unsigned char) data[i];
-
-    characters[size] = 0;
-    return juce::String (juce::CharPointer_UTF32 (characters.getData()));
-}
-
-int hexValue (char c) noexcept
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-
-    return -1;
+    core::XmlLimits limits;
+    limits.maximumBytes = UpdateRequest::maximumAnswerBytes;
+    limits.maximumDepth = 32;
+    return limits;
 }
 
 struct AnswerBody
@@ -186,7 +169,7 @@ UpdateRequest::UpdateRequest (const juce::String& address)
 
 juce::String UpdateRequest::getDefaultServiceAddress()
 {
-    const juce::String address (std::getenv ("ZINDO_UPDATE_URL"));
+    const auto address = core::environmentText ("ZINDO_UPDATE_URL", core::TextFallback::refuse);
     return core::isWebAddress (address) ? address : juce::String();
 }
 
@@ -218,17 +201,23 @@ std::unique_ptr<UpdateInfo> UpdateRequest::perform() const
     }
 
     const auto answer = postForm (requestAddress (serviceAddress).toStdString(), form);
-    std::unique_ptr<juce::XmlElement> document;
 
-    if (answer.has_value())
+    if (! answer.has_value())
     {
-        const auto text = textFromBytes (answer->data(), answer->size()).trimEnd();
-
-        // JUCE's parser takes a text cut off inside the root's opening tag ("<html") for a whole
-        // element; a document always ends with a closing ">".
-        if (text.endsWithChar ('>'))
-            document = juce::XmlDocument::parse (text);
+        info->failed = true;
+        return info;
     }
+
+    return readAnswer (answer->data(), answer->size(), applicationId);
+}
+
+std::unique_ptr<UpdateInfo> UpdateRequest::readAnswer (const void* data, size_t size, const juce::String& applicationId)
+{
+    auto info = std::make_unique<UpdateInfo>();
+
+    // The safe reader is linear in the answer's size, which the download already bounds, so
+    // reading it takes no longer than a moment whatever the server sends.
+    const auto document = core::readXml (data, size, answerLimits()).root;
 
     if (document == nullptr)
     {
@@ -262,29 +251,7 @@ std::unique_ptr<UpdateInfo> UpdateRequest::perform() const
 
 juce::String UpdateRequest::decode (const juce::String& text)
 {
-    const std::string source (text.replaceCharacter ('+', ' ').toStdString());
-    std::string bytes;
-    bytes.reserve (source.size());
-
-    for (size_t i = 0; i < source.size(); ++i)
-    {
-        if (source[i] == '%' && i + 2 < source.size())
-        {
-            const int high = hexValue (source[i + 1]);
-            const int low = hexValue (source[i + 2]);
-
-            if (high >= 0 && low >= 0)
-            {
-                bytes += (char) (high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-
-        bytes += source[i];
-    }
-
-    return textFromBytes (bytes.data(), bytes.size());
+    return core::percentDecoded (text);
 }
 
 } // namespace program

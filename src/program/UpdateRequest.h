@@ -10,7 +10,8 @@ namespace program
 /** The update service's answer, as read by UpdateRequest::perform. Texts are form-decoded. */
 struct UpdateInfo
 {
-    /** No XML answer could be had: no connection, an HTTP failure, or not XML. */
+    /** No XML answer could be had: no connection, an HTTP failure, or an answer that the safe
+        XML reader refuses (not UTF-8, not well-formed, or holding declarations). */
     bool failed = false;
 
     bool updateAvailable = false;
@@ -36,7 +37,8 @@ struct UpdateInfo
 
     perform blocks: worker threads only. When it runs on a juce::Thread it gives up soon after
     that thread is told to exit; connection and transfer are bounded in time and the answer in
-    size, so a silent or endless server cannot hold the thread. */
+    size, and reading the answer is linear in its size, so a silent, endless or hostile server
+    cannot hold the thread. */
 class UpdateRequest
 {
 public:
@@ -53,6 +55,10 @@ public:
 
     /** Asks the service and reads its answer into a new record. */
     std::unique_ptr<UpdateInfo> perform() const;
+
+    /** Reads an answer's bytes into a new record: failed when the safe XML reader refuses
+        them. The application id is the one that was sent. */
+    static std::unique_ptr<UpdateInfo> readAnswer (const void* data, size_t size, const juce::String& applicationId);
 
     /** The service's text encoding: "+" is a blank, "%" with two hexadecimal digits the byte
         they name; anything else, a lone "%" included, stays as it is. The bytes are read as

@@ -20,6 +20,10 @@ ServiceManager::~ServiceManager() = default;
 bool ServiceManager::offerUri (const juce::String& text)
 {
     offeredUris.add (text);
+
+    if (offeredUris.size() > maximumKeptUris)
+        offeredUris.removeRange (0, offeredUris.size() - maximumKeptUris);
+
     return false;
 }
 

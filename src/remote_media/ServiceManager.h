@@ -28,9 +28,12 @@ public:
         reaches its service this way); true when one of them took it. */
     bool offerUri (const juce::String& text);
 
-    /** The texts handed to offerUri, oldest first. */
+    /** The most recent texts handed to offerUri (at most maximumKeptUris), oldest first: a
+        long session of hand-overs must not grow the process without end. */
     const juce::StringArray& getOfferedUris() const noexcept { return offeredUris; }
     void clearOfferedUris() { offeredUris.clear(); }
+
+    static constexpr int maximumKeptUris = 32;
 
 private:
     juce::StringArray offeredUris;

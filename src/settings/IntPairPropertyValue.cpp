@@ -1,5 +1,7 @@
 #include "settings/IntPairPropertyValue.h"
 
+#include "core/OutsideText.h"
+
 namespace settings
 {
 
@@ -10,12 +12,12 @@ void IntPairPropertyValue::fromString (const juce::String& text)
     if (comma < 0)
     {
         first = 0;
-        second = text.getIntValue();
+        second = core::intFromText (text);
         return;
     }
 
-    first = text.substring (0, comma).getIntValue();
-    second = text.substring (comma + 1).getIntValue();
+    first = core::intFromText (text.substring (0, comma));
+    second = core::intFromText (text.substring (comma + 1));
 }
 
 juce::String IntPairPropertyValue::toString() const

@@ -1,7 +1,10 @@
 #include "settings/PropertyValue.h"
 
+#include "core/OutsideText.h"
+
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace settings
@@ -9,6 +12,16 @@ namespace settings
 
 namespace
 {
+// The text of an entry (or of its fallback set), nothing when neither has it. Numbers are read
+// from it with core's readers, which do not overflow on the long digit runs of a damaged
+// settings file as JUCE's own do.
+std::optional<juce::String> entryText (const juce::PropertySet& set, const juce::String& name)
+{
+    static const juce::String missing (juce::CharPointer_UTF8 ("\xef\xbf\xbf"));
+    auto text = set.getValue (name, missing);
+    return text == missing ? std::nullopt : std::optional<juce::String> (std::move (text));
+}
+
 using ChangeNotification = core::NullaryNotification<PropertyValue, PropertyValueListener,
                                                      &PropertyValueListener::propertyValueChanged>;
 }
@@ -179,7 +192,7 @@ void PropertyValue::setFromString (const juce::String& newText)
     {
         case boolKind:
         {
-            const bool value = newText.getIntValue() != 0;
+            const bool value = core::intFromText (newText) != 0;
 
             if (value != scalar.boolValue)
             {
@@ -191,7 +204,7 @@ void PropertyValue::setFromString (const juce::String& newText)
 
         case intKind:
         {
-            const int value = newText.getIntValue();
+            const int value = core::intFromText (newText);
 
             if (value != scalar.intValue)
             {
@@ -205,7 +218,7 @@ void PropertyValue::setFromString (const juce::String& newText)
         {
             // An absolute tolerance: a value written and read back through a text whose last
             // digit was rounded must not count as a change.
-            const double value = newText.getDoubleValue();
+            const double value = core::doubleFromText (newText);
 
             if (std::abs (value - scalar.doubleValue) > std::numeric_limits<double>::epsilon())
             {
@@ -254,15 +267,18 @@ void PropertyValue::loadFrom (const juce::String& name, const juce::PropertySet&
     switch (kind)
     {
         case boolKind:
-            scalar.boolValue = set.getBoolValue (name, useDefault && defaultValue.scalar.boolValue);
+            scalar.boolValue = entryText (set, name).has_value() ? core::intFromText (*entryText (set, name)) != 0
+                                                                  : useDefault && defaultValue.scalar.boolValue;
             break;
 
         case intKind:
-            scalar.intValue = set.getIntValue (name, useDefault ? defaultValue.scalar.intValue : 0);
+            scalar.intValue = entryText (set, name).has_value() ? core::intFromText (*entryText (set, name))
+                                                                 : (useDefault ? defaultValue.scalar.intValue : 0);
             break;
 
         case doubleKind:
-            scalar.doubleValue = set.getDoubleValue (name, useDefault ? defaultValue.scalar.doubleValue : 0.0);
+            scalar.doubleValue = entryText (set, name).has_value() ? core::doubleFromText (*entryText (set, name))
+                                                                    : (useDefault ? defaultValue.scalar.doubleValue : 0.0);
             break;
 
         case stringKind:

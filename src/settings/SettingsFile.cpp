@@ -3,22 +3,8 @@
 namespace settings
 {
 
-namespace
-{
-juce::PropertiesFile::Options fileOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = -1;    // written only when asked
-    options.ignoreCaseOfKeyNames = false;
-    options.commonToAllUsers = false;
-    options.processLock = nullptr;
-    return options;
-}
-} // namespace
-
 SettingsFile::SettingsFile (const CmdLineOptions& options, const juce::File& file)
-    : propertiesFile (std::make_unique<juce::PropertiesFile> (file, fileOptions()))
+    : propertiesFile (std::make_unique<SettingsStore> (file))
 {
     if (options.isEmpty())
         return;
@@ -33,6 +19,7 @@ SettingsFile::SettingsFile (const CmdLineOptions& options, const juce::File& fil
 SettingsFile::~SettingsFile()
 {
     stopTimer();
+    propertiesFile->saveIfNeeded();
     propertiesFile.reset();
 }
 

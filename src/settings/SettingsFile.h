@@ -2,6 +2,7 @@
 
 #include "settings/CmdLineOptions.h"
 #include "settings/SettingsManager.h"
+#include "settings/SettingsStore.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -27,15 +28,15 @@ public:
 };
 
 /** The settings manager bound to the user's settings file: an XML properties file (root
-    "PROPERTIES", one "VALUE" element with "name" and "val" per entry, UTF-8), read when the
-    object is created.
+    "PROPERTIES", one "VALUE" element with "name" and "val" per entry, UTF-8), read through the
+    program's safe XML reader when the object is created.
 
     The declared settings are filled in two load phases during start-up; until both are done
     the object is "loading": changes schedule nothing and saveNow does nothing. Afterwards every
     change (re)starts a one-second timer, whose callback copies all values into the file's
     in-memory entries; the disk is written only by saveNow and by the destructor (when an entry
-    changed since the last write). JUCE writes a temporary file beside the target and renames it
-    over it, so a crash mid-write leaves the old file whole.
+    changed since the last write). The store writes a temporary file beside the target and
+    renames it over it, so a crash mid-write leaves the old file whole.
 
     Entries that no declaration reads stay in memory and are written back unchanged. Entry
     names are case-sensitive. A missing or unreadable file gives every setting its default.
@@ -62,7 +63,7 @@ public:
         tries again. */
     bool saveNow();
 
-    juce::PropertiesFile& getPropertiesFile() noexcept { return *propertiesFile; }
+    SettingsStore& getEntries() noexcept { return *propertiesFile; }
 
     bool settingsFileExists() const;
 
@@ -84,7 +85,7 @@ private:
     bool midiLoaded = false;
     bool declarationsLoaded = false;
     juce::uint32 lastChangeMs = 0;
-    std::unique_ptr<juce::PropertiesFile> propertiesFile;
+    std::unique_ptr<SettingsStore> propertiesFile;
 };
 
 } // namespace settings

@@ -1,5 +1,7 @@
 #include "trace/Traces.h"
 
+#include "core/OutsideText.h"
+
 #include "core/Locks.h"
 #include "trace/CompositeTrace.h"
 #include "trace/FileTrace.h"
@@ -24,8 +26,8 @@ public:
     {
         CompositeTrace::add (&halting);
 
-        if (const char* path = std::getenv ("ZINDO_TRACE"); path != nullptr && *path != '\0')
-            openTraceFile (juce::String (juce::CharPointer_UTF8 (path)));
+        if (const auto path = core::environmentText ("ZINDO_TRACE", core::TextFallback::latin1); path.isNotEmpty())
+            openTraceFile (path);
     }
 
     ~Traces() override

@@ -1,5 +1,7 @@
 #include "tracks/BeatGridBase.h"
 
+#include "core/OutsideXml.h"
+
 #include "tracks/BeatGridMarkers.h"
 #include "tracks/ComposedBeatGrid.h"
 #include "tracks/EmptyBeatGrid.h"
@@ -141,11 +143,11 @@ bool BeatGridBase::fromXml (const juce::XmlElement& element)
     if (info == nullptr || data == nullptr)
         return false;
 
-    bpm = info->getDoubleAttribute ("Bpm", 0.0);
-    trackLength = info->getDoubleAttribute ("TrackLength", 0.0);
-    gridStart = info->getDoubleAttribute ("GridStart", 0.0);
-    masterDownBeat = info->getIntAttribute ("MasterDownBeat", 0);
-    flags = static_cast<std::uint8_t> (info->getIntAttribute ("Flags", 0) & 0xff);
+    bpm = core::doubleAttribute (*info, "Bpm", 0.0);
+    trackLength = core::doubleAttribute (*info, "TrackLength", 0.0);
+    gridStart = core::doubleAttribute (*info, "GridStart", 0.0);
+    masterDownBeat = core::intAttribute (*info, "MasterDownBeat", 0);
+    flags = static_cast<std::uint8_t> (core::intAttribute (*info, "Flags", 0) & 0xff);
 
     return readData (*data);
 }
@@ -161,10 +163,10 @@ std::unique_ptr<BeatGridBase> BeatGridBase::createFromXml (const juce::XmlElemen
         return std::make_unique<EmptyBeatGrid>();
     }
 
-    const auto bpm = info->getDoubleAttribute ("Bpm", 0.0);
-    const auto trackLength = info->getDoubleAttribute ("TrackLength", 0.0);
-    const auto gridStart = info->getDoubleAttribute ("GridStart", 0.0);
-    const auto flags = static_cast<std::uint8_t> (info->getIntAttribute ("Flags", 0) & 0xff);
+    const auto bpm = core::doubleAttribute (*info, "Bpm", 0.0);
+    const auto trackLength = core::doubleAttribute (*info, "TrackLength", 0.0);
+    const auto gridStart = core::doubleAttribute (*info, "GridStart", 0.0);
+    const auto flags = static_cast<std::uint8_t> (core::intAttribute (*info, "Flags", 0) & 0xff);
 
     std::unique_ptr<BeatGridBase> grid;
     if ((flags & composedFlag) != 0)

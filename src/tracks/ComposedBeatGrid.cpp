@@ -1,5 +1,7 @@
 #include "tracks/ComposedBeatGrid.h"
 
+#include "core/OutsideXml.h"
+
 #include "tracks/BeatGridConversions.h"
 #include "tracks/GenericBeatGrid.h"
 #include "tracks/StraightBeatGrid.h"
@@ -281,6 +283,15 @@ bool ComposedBeatGrid::readData (const juce::XmlElement& data)
         if (child->isTextElement())
             continue;
         if (child->getTagName() != "SubGrid")
+        {
+            clear();
+            return false;
+        }
+
+        // A section is never itself composed: nesting would make every search walk each level
+        // (2^depth work for a few kilobytes of text), so such a record is refused whole.
+        const auto* info = findChildWithExactTag (*child, "Info");
+        if (info != nullptr && (core::intAttribute (*info, "Flags", 0) & composedFlag) != 0)
         {
             clear();
             return false;

@@ -1,5 +1,8 @@
 #include "tracks/CueLoop.h"
 
+#include "core/OutsideText.h"
+#include "lube/types/BuiltinType.h"
+
 #include "lube/Scanner.h"
 #include "lube/TokenStream.h"
 #include "lube/Value.h"
@@ -96,7 +99,9 @@ int CueLoop::compareTo (const lube::Comparable& other) const
 
 juce::String CueLoop::serialize() const
 {
-    return "[" + juce::String (inMs) + "," + juce::String (outMs) + "]";
+    // The shortest texts that read back exactly: JUCE's own text of a time past 16:40 has an
+    // exponent ("1e+06") that the value scanner cannot read.
+    return "[" + lube::floatingValueText (inMs) + "," + lube::floatingValueText (outMs) + "]";
 }
 
 bool CueLoop::deserialize (lube::TokenStream& tokens)
@@ -113,8 +118,8 @@ bool CueLoop::deserialize (lube::TokenStream& tokens)
     tokens.next (out);
     tokens.skip();
 
-    inMs = in.getDoubleValue();
-    outMs = out.getDoubleValue();
+    inMs = core::doubleFromText (in);
+    outMs = core::doubleFromText (out);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "tracks/CueLoops.h"
 
+#include "core/OutsideText.h"
+
 #include <msgpack.hpp>
 
 #include <cmath>
@@ -303,6 +305,11 @@ struct CueLoopsUnpacker : msgpack::null_visitor
 
     bool takeTime (double time)
     {
+        // A damaged blob's NaN or infinity would be stored as a valid point and then drive
+        // the deck's position: refused like any other malformed record.
+        if (! std::isfinite (time))
+            return false;
+
         auto& entry = set.entries[index];
 
         if (expect == Expect::inTime)
@@ -325,7 +332,7 @@ struct CueLoopsUnpacker : msgpack::null_visitor
     void finishEntry()
     {
         if (hasName)
-            set.entries[index].name = juce::String::fromUTF8 (nameBuffer.data(), static_cast<int> (nameLength));
+            set.entries[index].name = core::utf8OrLatin1Text (nameBuffer.data(), nameLength);
 
         set.usedMask |= 1u << static_cast<std::uint32_t> (index);
         expect = --entriesLeft > 0 ? Expect::entryHeader : Expect::nothing;
@@ -336,7 +343,7 @@ struct CueLoopsUnpacker : msgpack::null_visitor
     {
         if (expect == Expect::nameByte)
         {
-            set.entries[index].name = juce::String::fromUTF8 (nameBuffer.data(), static_cast<int> (nameLength));
+            set.entries[index].name = core::utf8OrLatin1Text (nameBuffer.data(), nameLength);
             set.usedMask |= 1u << static_cast<std::uint32_t> (index);
         }
     }

@@ -72,8 +72,15 @@ int fileTypeFromPath (const juce::String& path)
         if (isOneOf (extension, row.extensions))
             return row.code;
 
-    if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
-        return FileType::folder;
+    // A relative path (a command-line argument, a dropped text) is taken from the working
+    // folder, as a shell user would expect.
+    if (path.isNotEmpty())
+    {
+        const auto file = juce::File::isAbsolutePath (path) ? juce::File (path)
+                                                            : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        if (file.isDirectory())
+            return FileType::folder;
+    }
 
     return FileType::unknown;
 }

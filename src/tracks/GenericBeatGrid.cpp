@@ -1,13 +1,21 @@
 #include "tracks/GenericBeatGrid.h"
 
+#include "core/OutsideXml.h"
+
 #include "tracks/StraightBeatGrid.h"
 
 #include <algorithm>
 
 namespace tracks
 {
+
 namespace
 {
+// How far a bar search looks for a bar mark before it settles for the beat itself.
+constexpr int maxBarSearch = 16;
+
+// A view never shows more markers than this (a damaged file may hold millions of beats).
+constexpr int maxPaintedBeats = 1 << 16;
 
 // Beats a shift may add; a damaged file's track length must not fill the memory.
 constexpr int maxAddedBeats = 1 << 20;
@@ -58,15 +66,23 @@ int GenericBeatGrid::findAtOrBefore (double position, std::uint8_t resolution) c
     if (index > 0)
         --index;
 
+    // A bar mark lies within a few beats on a labelled grid; a grid whose marks are missing
+    // answers the beat itself rather than walking the whole list on every search.
+    const auto beatIndex = index;
+    const auto stop = std::max (0, index - maxBarSearch);
     if (resolution == BeatResolution::twoBeats)
     {
-        while (index > 0 && ! isBarStart (index) && ! (index >= 2 && isBarStart (index - 2)))
+        while (index > stop && ! isBarStart (index) && ! (index >= 2 && isBarStart (index - 2)))
             --index;
+        if (index == stop && index > 0 && ! isBarStart (index) && ! (index >= 2 && isBarStart (index - 2)))
+            index = beatIndex;
     }
     else if (resolution == BeatResolution::bar)
     {
-        while (index > 0 && ! isBarStart (index))
+        while (index > stop && ! isBarStart (index))
             --index;
+        if (index == stop && index > 0 && ! isBarStart (index))
+            index = beatIndex;
     }
     return index;
 }
@@ -84,15 +100,21 @@ int GenericBeatGrid::findAtOrAfter (double position, std::uint8_t resolution) co
         return index - 1;
 
     const auto count = static_cast<int> (beats.size());
+    const auto beatIndex = index;
+    const auto stop = std::min (count, index + maxBarSearch);
     if (resolution == BeatResolution::twoBeats)
     {
-        while (index < count && ! isBarStart (index) && ! (index + 2 < count && isBarStart (index + 2)))
+        while (index < stop && ! isBarStart (index) && ! (index + 2 < count && isBarStart (index + 2)))
             ++index;
+        if (index == stop && stop < count)
+            index = beatIndex;
     }
     else if (resolution == BeatResolution::bar)
     {
-        while (index < count && ! isBarStart (index))
+        while (index < stop && ! isBarStart (index))
             ++index;
+        if (index == stop && stop < count)
+            index = beatIndex;
     }
     return index < count ? index : -1;
 }
@@ -418,10 +440,10 @@ bool GenericBeatGrid::readData (const juce::XmlElement& data)
         if (element->getTagName() != "Beat")
             continue;
 
-        const auto position = element->getDoubleAttribute ("Position", -1.0);
+        const auto position = core::doubleAttribute (*element, "Position", -1.0);
         if (! (position >= 0.0) || ! std::isfinite (position))
             continue;
-        beats.push_back ({ position, static_cast<std::uint8_t> (element->getIntAttribute ("Flags", 0) & 0xff) });
+        beats.push_back ({ position, static_cast<std::uint8_t> (core::intAttribute (*element, "Flags", 0) & 0xff) });
     }
     std::stable_sort (beats.begin(), beats.end(),
                       [] (const Beat& a, const Beat& b) { return a.position < b.position; });
@@ -468,8 +490,14 @@ void GenericBeatGrid::paintBeats (juce::Graphics& g, juce::Rectangle<int> area, 
 
     // Every beat in view, then the first one after it, which only bounds the last ticks.
     const auto count = beats.size();
-    for (auto i = static_cast<size_t> (std::lower_bound (beats.begin(), beats.end(), start, isBefore) - beats.begin());
-         i < count; ++i)
+    const auto first = static_cast<size_t> (std::lower_bound (beats.begin(), beats.end(), start, isBefore) - beats.begin());
+    const auto last = static_cast<size_t> (std::lower_bound (beats.begin(), beats.end(), end, isBefore) - beats.begin());
+
+    // Far more markers than the view has columns would paint one smear at great cost.
+    if (last - first > static_cast<size_t> (maxPaintedBeats))
+        return;
+
+    for (auto i = first; i < count; ++i)
     {
         const auto t = beats[i].position;
         if (detail >= 5 && i > 0)

@@ -1,5 +1,7 @@
 #include "tracks/StraightBeatGrid.h"
 
+#include "core/OutsideXml.h"
+
 #include "tracks/EmptyBeatGrid.h"
 
 #include <limits>
@@ -421,7 +423,7 @@ bool StraightBeatGrid::readData (const juce::XmlElement& data)
     if (element == nullptr)
         return false;
 
-    const auto position = element->getDoubleAttribute ("Position", -1.0);
+    const auto position = core::doubleAttribute (*element, "Position", -1.0);
     if (! (position >= 0.0) || ! std::isfinite (position))
     {
         firstBeat = 0.0;

@@ -1,5 +1,10 @@
 #include "tracks/VirtualTrack.h"
 
+#include "core/OutsideText.h"
+#include "core/OutsideXml.h"
+
+#include <cmath>
+
 namespace tracks
 {
 
@@ -9,6 +14,16 @@ bool namesExistingFile (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
 }
+
+// A damaged or hostile file may hold "nan", "-1" or "1e999": a length, ratio or start that is
+// not a positive finite number would reach the deck's position arithmetic, so it reads as unset.
+double positiveOr (const juce::XmlElement& element, const char* attribute, double fallback)
+{
+    const auto value = core::doubleAttribute (element, attribute, fallback);
+    return std::isfinite (value) && value > 0.0 ? value : fallback;
+}
+
+constexpr std::size_t maximumFileBytes = 1 << 20;
 } // namespace
 
 VirtualTrack::VirtualTrack (const juce::String& path, double start, double mediaLength)
@@ -35,11 +50,27 @@ bool VirtualTrack::isVideoMissing() const
 
 void VirtualTrack::read (const juce::File& file)
 {
+    const auto bytes = core::readFileBytes (file, maximumFileBytes);
+
+    if (! bytes.has_value())
+    {
+        read (nullptr, 0, file.getFileNameWithoutExtension());
+        return;
+    }
+
+    read (bytes->getData(), bytes->getSize(), file.getFileNameWithoutExtension());
+}
+
+void VirtualTrack::read (const void* data, std::size_t size, const juce::String& fallbackName)
+{
     name.clear();
     audioPath.clear();
     videoPath.clear();
 
-    const auto root = juce::XmlDocument::parse (file);
+    core::XmlLimits limits;
+    limits.maximumBytes = maximumFileBytes;
+    limits.maximumDepth = 16;
+    const auto root = core::readXml (data, size, limits).root;
 
     if (root == nullptr)
     {
@@ -47,21 +78,21 @@ void VirtualTrack::read (const juce::File& file)
         return;
     }
 
-    length = root->getDoubleAttribute ("Length", 0.0);
-    tempoRatio = root->getDoubleAttribute ("BpmRatio", 1.0);
-    name = root->hasAttribute ("Name") ? root->getStringAttribute ("Name") : file.getFileNameWithoutExtension();
+    length = positiveOr (*root, "Length", 0.0);
+    tempoRatio = positiveOr (*root, "BpmRatio", 1.0);
+    name = root->hasAttribute ("Name") ? root->getStringAttribute ("Name") : fallbackName;
 
     for (auto* child : root->getChildIterator())
     {
         if (child->hasTagName ("AudioTrack"))
         {
             audioPath = child->getStringAttribute ("File");
-            audioStart = child->getDoubleAttribute ("Start", 0.0);
+            audioStart = positiveOr (*child, "Start", 0.0);
         }
         else if (child->hasTagName ("VideoTrack"))
         {
             videoPath = child->getStringAttribute ("File");
-            videoStart = child->getDoubleAttribute ("Start", 0.0);
+            videoStart = positiveOr (*child, "Start", 0.0);
         }
         else
         {

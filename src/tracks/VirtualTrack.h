@@ -52,8 +52,13 @@ public:
     /** Fills the record from the file. A missing or malformed file leaves empty paths and
         valid false. Absent attributes read as length 0, ratio 1, start 0 and, for the name, the
         file's name without extension; unknown elements are reported on the debug output and
-        skipped; of two elements of one kind the later wins. */
+        skipped; of two elements of one kind the later wins. The file goes through the
+        program's safe XML reader (at most 1 MB); a length, ratio or start that is not a
+        positive finite number reads as absent. */
     void read (const juce::File& file);
+
+    /** The same for a file's bytes; fallbackName stands for the file's name. */
+    void read (const void* data, std::size_t size, const juce::String& fallbackName);
 
     /** Writes the record (through a temporary file beside it); the name written is the target
         file's name without its extension, not the record's. False when it could not be

@@ -7,6 +7,35 @@
 namespace vsp
 {
 
+namespace
+{
+// Schur-Cohn step-down: the polynomial 1 + a1 z^-1 + ... + aN z^-N has every root strictly
+// inside the unit circle when each reflection coefficient has a magnitude below 1. The margin
+// keeps out designs whose poles sit so close to the circle that rounding decides.
+bool hasStablePoles (const double* denominator, int order) noexcept
+{
+    double a[13] = {};
+    for (int i = 0; i <= order; ++i)
+        a[i] = denominator[i] / denominator[0];
+
+    for (int m = order; m >= 1; --m)
+    {
+        const double k = a[m];
+        if (! std::isfinite (k) || ! (std::abs (k) < 1.0 - 1.0e-9))
+            return false;
+
+        double next[13] = {};
+        const double scale = 1.0 - k * k;
+        for (int i = 0; i < m; ++i)
+            next[i] = (a[i] - k * a[m - i]) / scale;
+        for (int i = 0; i < m; ++i)
+            a[i] = next[i];
+    }
+
+    return true;
+}
+} // namespace
+
 bool designButterworth (bool highPass, double relativeFrequency, int order, double* coefficients) noexcept
 {
     if (! (relativeFrequency > 0.0 && relativeFrequency < 0.5) || order < 1 || order > 12 || coefficients == nullptr)
@@ -45,12 +74,21 @@ bool designButterworth (bool highPass, double relativeFrequency, int order, doub
     }
     const double gain = denominatorAtReference / numeratorAtReference;
 
+    // High orders at low corners put the poles of the expanded form so near z = 1 that the
+    // rounded coefficients describe an unstable filter, which would emit infinities for good:
+    // refused, like any other design that cannot run.
+    double denominator[13] = {};
+    for (int i = 0; i <= n; ++i)
+        denominator[i] = i == 0 ? 1.0 : a[i].real();
+
+    if (! std::isfinite (gain) || ! hasStablePoles (denominator, n))
+        return false;
+
     for (int i = 0; i <= n; ++i)
     {
         coefficients[i] = gain * b[i];
-        coefficients[n + 1 + i] = a[i].real();
+        coefficients[n + 1 + i] = denominator[i];
     }
-    coefficients[n + 1] = 1.0;
     return true;
 }
 

@@ -9,7 +9,10 @@ namespace vsp
     the Nyquist frequency (high-pass).
 
     relativeFrequency is the corner over the sample rate, strictly between 0 and 0.5. Outside
-    that range, or for another order, nothing is written and the result is false. */
+    that range, or for another order, nothing is written and the result is false. Nor is
+    anything written for a design whose rounded direct form would be unstable (order 6 and up
+    at low corners): such a filter is refused rather than left to emit infinities; a cascade of
+    second-order sections has no such limit. */
 bool designButterworth (bool highPass, double relativeFrequency, int order, double* coefficients) noexcept;
 
 } // namespace vsp

@@ -15,8 +15,17 @@ void LinearRamp::init (float value) noexcept
 void LinearRamp::setRampTime (float ms) noexcept
 {
     const float samplesPerMs = static_cast<float> (sampleRate * 0.001);
-    const auto samples = static_cast<std::int32_t> (samplesPerMs * ms);
-    length = samples > 0 ? samples : 1;
+    const float samples = samplesPerMs * ms;
+
+    // A NaN, huge or negative time would make the cast below undefined: the length stays
+    // within what an int holds (a float cannot hold INT32_MAX itself, so the bound is below it).
+    constexpr float longest = 2147483520.0f;
+    if (! (samples >= 1.0f))
+        length = 1;
+    else if (samples >= longest)
+        length = static_cast<std::int32_t> (longest);
+    else
+        length = static_cast<std::int32_t> (samples);
 }
 
 void LinearRamp::setRampLength (int samples) noexcept

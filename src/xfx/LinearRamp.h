@@ -20,7 +20,8 @@ public:
 
     void setSampleRate (double rate) noexcept { sampleRate = static_cast<float> (rate); }
 
-    /** Length = sample rate x 0.001 (as a float) x ms, truncated; at least 1. */
+    /** Length = sample rate x 0.001 (as a float) x ms, truncated; at least 1, and at most
+        2147483520 samples. A NaN time gives 1. */
     void setRampTime (float ms) noexcept;
 
     /** Length in samples; at least 1. */

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,4 +77,22 @@ TEST (DateTimeFormat, ShowsTheLocalClockReadingInAnyZone)
     }
 }
 
+} // namespace
+
+namespace
+{
+TEST (DateTimeFormat, TimesOutsideTheCalendarAreClampedToItsEnds)
+{
+    ScopedEnvironment environment;
+    environment.set ("LC_ALL", "de_DE.UTF-8");
+    environment.set ("TZ", "UTC");
+
+    const auto latest = babylon::formatDate (juce::Time (std::numeric_limits<juce::int64>::max()), babylon::DateFlags::longDate);
+    const auto earliest = babylon::formatDate (juce::Time (std::numeric_limits<juce::int64>::min()), babylon::DateFlags::longDate);
+    EXPECT_TRUE (latest.contains ("9999")) << latest;
+    EXPECT_TRUE (earliest.endsWith (" 1")) << earliest;
+
+    EXPECT_EQ (babylon::clampedForFormatting (afternoon), afternoon);
+    EXPECT_EQ (babylon::clampedForFormatting (juce::Time (std::numeric_limits<juce::int64>::max())).getYear(), 9999);
+}
 } // namespace

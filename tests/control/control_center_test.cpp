@@ -280,9 +280,10 @@ TEST_F (Centre, QueriesListTheRegistryForTheEditors)
         entry (F (F::player, 2, 0x3), "Sync", "Player"),
         entry (F (F::mixer, 1, 0x5), "VolumeA", "Mixer"),
         entry (F::makeApplication (0x2001), "Open", "Application"),
+        entry (F::makeApplication (0x2002), "Save", "Tools", "Files"),
     }));
 
-    EXPECT_EQ (centre.listCategories(), std::vector<juce::String> ({"Application", "Mixer", "Player"}));
+    EXPECT_EQ (centre.listCategories(), std::vector<juce::String> ({"Application", "Mixer", "Player", "Tools"}));
     EXPECT_EQ (centre.listInstances (F::player), std::vector<std::uint8_t> ({1, 2, 0xfe, 0xff}));
     EXPECT_EQ (centre.listInstances (F::mixer), std::vector<std::uint8_t> ({1}));
     EXPECT_TRUE (centre.listInstances (F::fx).empty());
@@ -305,6 +306,8 @@ TEST_F (Centre, QueriesListTheRegistryForTheEditors)
                "@ctl[0x1][*][][0x1] @ctl[0x1][*][][0x2]");
     EXPECT_EQ (texts (centre.listControlAddressesOfGroup ("Transport", 2)).joinIntoString (" "),
                "@ctl[0x1][0x2][][0x1]");
+    // A command in a group keeps its address whatever instance is asked.
+    EXPECT_EQ (texts (centre.listControlAddressesOfGroup ("Files", 2)).joinIntoString (" "), "@app[0x2002]");
     EXPECT_EQ (texts (centre.listCommandAddressesOfCategory ("Application")).joinIntoString (" "), "@app[0x2001]");
 
     struct Case
@@ -359,6 +362,36 @@ TEST_F (Publishing, AStateReachesTheMappingsKeyboardFirstThenTheListeners)
     EXPECT_EQ (centre.countControllerMappings (0), 1);
     EXPECT_EQ (centre.getControllerMapping (1, 0)->getKind(), 1);
     EXPECT_EQ (centre.getControllerMapping (1, 1), nullptr);
+}
+
+TEST_F (Publishing, AMappingThatRemovesEveryMappingDuringFeedbackEndsThePublishingSafely)
+{
+    // The keyboard mapping drops every mapping of every kind while it forwards the state.
+    class Clearing : public Mapping
+    {
+    public:
+        Clearing (ControlCenter& owner, juce::StringArray& sharedLog) : Mapping (0, sharedLog), centre (owner) {}
+
+        void forwardState (const ControlState& state) override
+        {
+            Mapping::forwardState (state);
+            centre.removeAllControllerMappings();
+        }
+
+        ControlCenter& centre;
+    };
+
+    centre.removeAllControllerMappings();
+    centre.addControllerMapping (new Clearing (centre, log));
+    centre.addControllerMapping (new Mapping (1, log));
+    centre.addControllerMapping (new Mapping (2, log));
+
+    centre.publishState (ControlState (mixer.fader, V::makeNormal (0.3)));
+
+    // The publishing that was under way still reaches each mapping it started with.
+    EXPECT_EQ (log, juce::StringArray ("0 @ctl[0x2][0x1][][0x5]", "1 @ctl[0x2][0x1][][0x5]", "2 @ctl[0x2][0x1][][0x5]"));
+    EXPECT_EQ (centre.countControllerMappings (0), 0);
+    EXPECT_EQ (centre.countControllerMappings (1), 0);
 }
 
 TEST_F (Publishing, NothingIsPublishedForUnknownOrDisabledControls)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 
 namespace
@@ -39,7 +41,7 @@ TEST (ControlValue, ReadsEveryTypeOfText)
         {"false", V::logicType, 0},
         {".", V::triggerType, 0},
         {"nil", V::emptyType, 0},
-        {" .[ 0.25 ] trailing", V::normalType, 0.25},
+        {" .[ 0.25 ] ", V::normalType, 0.25},
     };
 
     for (const auto& c : cases)
@@ -53,13 +55,13 @@ TEST (ControlValue, ReadsEveryTypeOfText)
     }
 }
 
-TEST (ControlValue, ATextNoTypeReadsCountsAsReadAndChangesNothing)
+TEST (ControlValue, ACorruptTextIsAFailureAndChangesNothing)
 {
-    for (const auto* text : {"abc", ".[abc]", ".{0.5]", "~{true}", "", "0x12"})
+    for (const auto* text : {"abc", ".[abc]", ".{0.5]", "~{true}", "0x12", " .[ 0.25 ] trailing", "12 13"})
     {
         SCOPED_TRACE (text);
         auto value = V::makeLogic (true);
-        EXPECT_TRUE (value.parse (text));
+        EXPECT_FALSE (value.parse (text));
         EXPECT_TRUE (value.isLogic());
         EXPECT_TRUE (value.getLogic());
     }
@@ -105,6 +107,9 @@ TEST (ControlValue, WrittenValuesReadBackEqual)
         V::makePolar (-0.25),     V::makePolar (-1.0),  V::makePolar (0.7),      V::makeReal (-2.5),
         V::makeReal (1e300),      V::makeReal (1e-300), V::makeInteger (intMin), V::makeLogic (true),
         V::makeScratch (scratch),
+        // Reals: whole numbers, negative zero and values that need all seventeen digits.
+        V::makeReal (5.0),        V::makeReal (-0.0),   V::makeReal (1.0e6),     V::makeReal (0.1 + 0.2),
+        V::makeReal (1.0 / 3.0),
     };
 
     for (const auto& value : values)
@@ -113,8 +118,10 @@ TEST (ControlValue, WrittenValuesReadBackEqual)
         V read;
         ASSERT_TRUE (read.parse (value.toString()));
         EXPECT_EQ (read.getType(), value.getType());
-        // Nine significant digits: exact for these values.
         EXPECT_TRUE (read.equals (value));
+
+        if (value.getType() == V::realType)
+            EXPECT_EQ (std::signbit (read.getDouble()), std::signbit (value.getDouble()));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -239,4 +240,33 @@ TEST_F (Limiter, ABlockWithOneChannelPassesUnchanged)
         ASSERT_EQ (mono.getSample (0, i), 3.0f);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F (Limiter, NonFiniteTweaksAreRefusedAndTheOutputStaysFinite)
+{
+    limiter->prepare ({ 44100.0, 256 });
+    set (0, 0.5);
+
+    for (const double bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity() })
+    {
+        for (const int index : { 0, 1, 2 })
+        {
+            const auto before = limiter->getTweak (index).getFirstValue();
+            set (index, bad);
+            EXPECT_EQ (limiter->getTweak (index).getFirstValue(), before) << index;
+        }
+    }
+
+    std::vector<float> left (1024), right (1024);
+    for (std::size_t i = 0; i < left.size(); ++i)
+        left[i] = right[i] = 0.9f * std::sin (0.05f * static_cast<float> (i));
+
+    run (left, right);
+
+    for (std::size_t i = 0; i < left.size(); ++i)
+        ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << i;
+}
 } // namespace

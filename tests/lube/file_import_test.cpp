@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -212,3 +214,25 @@ TEST_F (FileImportTest, ATableThatImportedSomethingTellsItsListeners)
 }
 
 } // namespace
+
+TEST_F (FileImportTest, ChainsOfLinksToLinksEnterEachRealFolderOnce)
+{
+    // Two chains: link1 -> sub, link2 -> link1, ... and sub/back -> root/chain, which leads into
+    // the chains again.
+    const auto chain = root.getChildFile ("chain");
+    ASSERT_TRUE (chain.createDirectory());
+    juce::File previous = root.getChildFile ("sub");
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto link = chain.getChildFile ("link" + juce::String (i));
+        ASSERT_TRUE (previous.createSymbolicLink (link, false));
+        previous = link;
+    }
+    ASSERT_TRUE (chain.createSymbolicLink (root.getChildFile ("sub/back"), false));
+
+    WavImporter importer;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ (importer.importFiles (juce::StringArray (root.getFullPathName())), 2);
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
+    EXPECT_EQ (importer.offered.size(), 3);
+}

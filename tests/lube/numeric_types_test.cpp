@@ -10,11 +10,13 @@
 #include "lube/Value.h"
 #include "lube/types/NumericTypes.h"
 #include "lube/types/TimeTypes.h"
+#include "lube/types/ValueTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -218,7 +220,7 @@ TEST (NumericTypes, ReadOneLiteralOfTheirKindAndLeaveAnyOtherToken)
     } cases[] = {
         { "int8 real", Int8Type::getInstance(), "1.5", false, ValueScanner::real },
         { "int32 identifier", Int32Type::getInstance(), "abc", false, ValueScanner::identifier },
-        { "float integer", FloatType::getInstance(), "3", false, ValueScanner::integer },
+        { "float integer", FloatType::getInstance(), "3", true, ValueScanner::end },  // a whole float is written so
         { "double integer", DoubleType::getInstance(), "7 ,", true, ValueScanner::comma },
         { "double real", DoubleType::getInstance(), "-2.25", true, ValueScanner::end },
         { "uint8 minus one", Uint8Type::getInstance(), "-1", true, ValueScanner::end },
@@ -268,4 +270,53 @@ TEST (NumericTypes, AValueReadsBackWhatItWrites)
     EXPECT_EQ (listener.events, (std::vector<std::string> { "value" }));
 }
 
+} // namespace
+
+namespace
+{
+template <class F, class T>
+void expectFloatingTextsReadBack (const T& type, std::initializer_list<F> numbers)
+{
+    for (const auto number : numbers)
+    {
+        lube::ValueData written;
+        written.set<F> (number);
+        const auto text = type.serialize (written);
+
+        lube::StringTextSource source (text);
+        lube::TokenStream tokens (source, lube::ValueScanner::getInstance());
+        lube::ValueData read;
+        ASSERT_TRUE (type.deserialize (read, tokens)) << text;
+        EXPECT_EQ (tokens.peek(), lube::ValueScanner::end) << text;
+
+        const auto back = read.get<F>();
+        if (std::isnan (number))
+            EXPECT_TRUE (std::isnan (back)) << text;
+        else
+            EXPECT_EQ (std::memcmp (&back, &number, sizeof (F)), 0) << text << " read back as " << back;
+    }
+}
+
+TEST (NumericTypes, EveryFloatingValueReadsBackExactlyFromItsText)
+{
+    const auto inf = std::numeric_limits<double>::infinity();
+    expectFloatingTextsReadBack<double> (lube::DoubleType::getInstance(),
+                                         { 1000000.0, 2400000.0, 1e-05, -0.5, -0.0, 0.0, 0.1, 1.0 / 3.0, 1e300, -1e-300,
+                                           5e-324, 2.0, 123456789.125, 1e+06, inf, -inf, std::nan ("") });
+    expectFloatingTextsReadBack<float> (lube::FloatType::getInstance(),
+                                        { 2.0f, -0.5f, -0.0f, 0.1f, 3.4e38f, 1e-40f, 1000000.0f, static_cast<float> (inf) });
+
+    // Texts the writers never produced, and corrupt ones, are refused.
+    for (const char* corrupt : { "abc", "-", "-x", "\"1\"", "1e400x" })
+    {
+        lube::StringTextSource source (corrupt);
+        lube::TokenStream tokens (source, lube::ValueScanner::getInstance());
+        lube::ValueData read;
+        EXPECT_FALSE (lube::DoubleType::getInstance().deserialize (read, tokens) && tokens.peek() == lube::ValueScanner::end)
+            << corrupt;
+    }
+
+    EXPECT_EQ (lube::toValueText (1000000.0), "1000000");
+    EXPECT_EQ (lube::toValueText (1e-05), "0.00001");
+}
 } // namespace

@@ -40,6 +40,11 @@ TEST (TextSearch, ModesSwitchesAndSpacing)
         { "abc", TextSearch::beginsWith, true, false, "ABCDEF", false },
         { "Ünï", TextSearch::contains, true, false, "xÜnïx", true },
         { "dEeP", TextSearch::contains, false, false, "Into the DEEP", true },
+        // Folding covers the whole of Unicode, not ASCII alone.
+        { "\xc3\xa9t\xc3\xa9", TextSearch::contains, false, false, "L'\xc3\x89T\xc3\x89", true },
+        { "\xcf\x83\xce\xbf", TextSearch::beginsWith, false, false, "\xce\xa3\xce\x9f", true },
+        { "\xd0\xb4\xd0\xb0", TextSearch::equals, false, false, "\xd0\x94\xd0\x90", true },
+        { "\xc3\xa9", TextSearch::contains, true, false, "\xc3\x89", false },
         { "end", TextSearch::endsWith, false, false, "The END", true },
         { "end", TextSearch::endsWith, false, false, "The ENDs", false },
         { "abc", TextSearch::equals, false, false, "abcd", false },

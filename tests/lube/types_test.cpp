@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -162,10 +165,33 @@ TEST (Types, NumericComparisonsFollowTheirStoredType)
     EXPECT_EQ (floats.compare (number, nan), 1);
 
     const auto& doubles = DoubleType::getInstance();
-    ValueData dnan, dnumber;
+    ValueData dnan, dnan2, dnumber;
     doubles.create (dnan, std::nan (""));
+    doubles.create (dnan2, -std::nan (""));
     doubles.create (dnumber, 1.0);
-    EXPECT_EQ (doubles.compare (dnan, dnumber), 0) << "a double NaN equals everything";
+    EXPECT_EQ (doubles.compare (dnan, dnumber), 1) << "a double NaN orders after every number";
+    EXPECT_EQ (doubles.compare (dnumber, dnan), -1);
+    EXPECT_EQ (doubles.compare (dnan, dnan2), 0) << "and equals only NaN";
+
+    // A sort with NaNs among the numbers is a strict weak ordering: numbers ascending, NaNs last.
+    std::mt19937 random (7);
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        std::vector<double> numbers;
+        for (int i = 0; i < 50; ++i)
+            numbers.push_back (random() % 5 == 0 ? std::nan ("") : static_cast<double> (random() % 100) - 50.0);
+
+        std::sort (numbers.begin(), numbers.end(), [&doubles] (double a, double b) {
+            ValueData x, y;
+            doubles.create (x, a);
+            doubles.create (y, b);
+            return doubles.compare (x, y) < 0;
+        });
+
+        const auto firstNaN = std::find_if (numbers.begin(), numbers.end(), [] (double v) { return std::isnan (v); });
+        EXPECT_TRUE (std::is_sorted (numbers.begin(), firstNaN)) << trial;
+        EXPECT_TRUE (std::all_of (firstNaN, numbers.end(), [] (double v) { return std::isnan (v); })) << trial;
+    }
 
     ValueData shortValue;
     Int16Type::getInstance().fromDouble (shortValue, -1.9);

@@ -378,3 +378,58 @@ TEST (ObjectValues, AReferenceTypeWithoutObjectHasNoCapabilityAndNoText)
 }
 
 } // namespace
+
+namespace
+{
+// A capability handed out by a part the object owns, and one its class carries but declines:
+// the object's own accessors decide, not the class hierarchy.
+class Ranked : public lube::Comparable
+{
+public:
+    explicit Ranked (int r) : rank (r) {}
+    bool canCompareWith (const lube::Comparable& other) const override { return dynamic_cast<const Ranked*> (&other) != nullptr; }
+    int compareTo (const lube::Comparable& other) const override { return rank - static_cast<const Ranked&> (other).rank; }
+    int rank;
+};
+
+class Delegating : public lube::Object
+{
+public:
+    explicit Delegating (int rank) : part (rank) {}
+    bool isComparable() const override { return true; }
+    lube::Comparable* asComparable() override { return &part; }
+    const lube::Comparable* asComparable() const override { return &part; }
+    Ranked part;
+};
+
+class Declining : public lube::Comparable
+{
+public:
+    bool canCompareWith (const lube::Comparable&) const override { return true; }
+    int compareTo (const lube::Comparable&) const override { return 0; }
+    bool isComparable() const override { return false; }
+    lube::Comparable* asComparable() override { return nullptr; }
+    const lube::Comparable* asComparable() const override { return nullptr; }
+};
+
+TEST (Value, ObjectCapabilitiesAreWhatTheObjectsAccessorsAnswer)
+{
+    using lube::ObjectRefType;
+    const auto& type = ObjectRefType<lube::Object>::getInstance();
+
+    lube::ValueData low, high, declining;
+    type.create (low, core::Ref<lube::Object> (new Delegating (1)));
+    type.create (high, core::Ref<lube::Object> (new Delegating (5)));
+    type.create (declining, core::Ref<lube::Object> (new Declining()));
+
+    EXPECT_TRUE (type.isComparable (low));
+    EXPECT_TRUE (type.canCompare (low, high));
+    EXPECT_LT (type.compare (low, high), 0);
+    EXPECT_FALSE (type.isComparable (declining));
+    EXPECT_FALSE (type.canCompare (declining, declining));
+
+    type.destroy (low);
+    type.destroy (high);
+    type.destroy (declining);
+}
+} // namespace

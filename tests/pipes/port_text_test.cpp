@@ -105,8 +105,12 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase { "IntPairPort", portHolding<pipes::IntPairPort> (std::pair (1, 2)), "3, x", true, "3, 0" },
         TextCase { "FloatPort", emptyPort<pipes::FloatPort>(), "0.1", true, "0.1" },
         TextCase { "FloatPort", emptyPort<pipes::FloatPort>(), "2.5e3", true, "2500" },
-        // Read at float precision on purpose: 0.1 becomes the double nearest to 0.1f.
-        TextCase { "DoublePort", emptyPort<pipes::DoublePort>(), "0.1", true, "0.10000000149011612" },
+        // Read at full precision: the shortest text written reads back as the same double.
+        TextCase { "DoublePort", emptyPort<pipes::DoublePort>(), "0.1", true, "0.1" },
+        TextCase { "DoublePort", emptyPort<pipes::DoublePort>(), "0.30000000000000004", true, "0.30000000000000004" },
+        TextCase { "DoublePort", emptyPort<pipes::DoublePort>(), "1e-05", true, "1e-05" },
+        TextCase { "DoublePort", emptyPort<pipes::DoublePort>(), "2400000", true, "2400000" },
+        TextCase { "DoublePort", emptyPort<pipes::DoublePort>(), "1e999999999999", true, "inf" },
         TextCase { "DoublePort", emptyPort<pipes::DoublePort>(), "-2.5", true, "-2.5" },
         TextCase { "StringPort", emptyPort<pipes::StringPort>(), "Deep House, 124", true, "Deep House, 124" },
         TextCase { "TimePort", emptyPort<pipes::TimePort>(), "1700000000123", true, "1700000000123" },
@@ -133,4 +137,36 @@ TEST (PortTextForm, AStringArrayReadsElementsThatContainCommasWithoutBlanks)
     EXPECT_EQ (port.getValue(), (std::vector<juce::String> { "a,b", "c" }));
 }
 
+} // namespace
+
+namespace
+{
+TEST (PortTextForm, AStringArrayReadsBackEveryListItWrites)
+{
+    const std::vector<std::vector<juce::String>> lists {
+        {},
+        { "" },
+        { "", "" },
+        { "Deep House, 124", "a,b" },
+        { "C:\\Music\\", "back\\, slash", " padded " },
+        { juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9, ol\xc3\xa9")) },
+    };
+
+    for (const auto& list : lists)
+    {
+        pipes::StringArrayPort written;
+        written.setValue (list);
+        juce::String text;
+        ASSERT_TRUE (written.getValueAsString (text));
+
+        pipes::StringArrayPort read;
+        ASSERT_TRUE (read.setValueAsString (text, false)) << text;
+        EXPECT_EQ (read.getValue(), list) << text;
+    }
+
+    // Texts written before the escapes read as they did.
+    pipes::StringArrayPort old;
+    ASSERT_TRUE (old.setValueAsString ("[C:\\Music, d]", false));
+    EXPECT_EQ (old.getValue(), (std::vector<juce::String> { "C:\\Music", "d" }));
+}
 } // namespace

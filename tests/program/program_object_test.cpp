@@ -254,6 +254,11 @@ TEST (CommandLineArguments, ArgumentZeroBecomesTheExecutablesAbsolutePath)
         { { "/opt/brelvox/Zindo", "x" }, { "/opt/brelvox/Zindo", "x" } },
         { { "Zindo", "M\xc3\xbcsik.zindodb" }, { self.getFullPathName(), juce::CharPointer_UTF8 ("M\xc3\xbcsik.zindodb") } },
         { {}, { self.getFullPathName() } },
+        // Bytes that are not UTF-8 (an overlong form that once overflowed the heap at start-up, a
+        // name from a Latin-1 volume) are read as Latin-1, so the file they name still opens.
+        { { "Zindo", "\xc0\x80" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA" },
+          { self.getFullPathName(), juce::CharPointer_UTF8 ("\xc3\x80\xc2\x80" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA") } },
+        { { "Zindo", "caf\xe9.mp3" }, { self.getFullPathName(), juce::CharPointer_UTF8 ("caf\xc3\xa9.mp3") } },
     };
 
     for (const auto& c : cases)
@@ -405,7 +410,7 @@ TEST_F (ProgramSettingsTest, CreatingTheSettingsRegistersTheTranslationsAndBinds
     TestZindo zindo;
     auto store = zindo.createSettings();
     ASSERT_NE (store, nullptr);
-    EXPECT_EQ (store->getPropertiesFile().getFile(), zindo.getSettingsFile());
+    EXPECT_EQ (store->getEntries().getFile(), zindo.getSettingsFile());
     EXPECT_EQ (store->getLanguageSettingKey(), static_cast<int> (0xff020080));
 
     // A second store (a restart of the application in the same process) adds no duplicates.

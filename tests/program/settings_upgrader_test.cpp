@@ -290,7 +290,7 @@ TEST (SettingsUpgrader, TheStampSurvivesTheFinalWrite)
 
     {
         settings::SettingsFile store ({}, file);
-        EXPECT_FALSE (upgrader.upgrade (store.getPropertiesFile()));
+        EXPECT_FALSE (upgrader.upgrade (store.getEntries()));
         store.registerProvider (provider);
         store.loadPhase (false, false);
         store.loadPhase (true, true);
@@ -299,7 +299,7 @@ TEST (SettingsUpgrader, TheStampSurvivesTheFinalWrite)
         EXPECT_EQ (store.getProperty (program::ProgramSettingsProvider::programVersion).toString(), "3.1.0");
 
         // Shutdown: stamp, then the final write.
-        EXPECT_TRUE (upgrader.updateVersion (store.getPropertiesFile()));
+        EXPECT_TRUE (upgrader.updateVersion (store.getEntries()));
         EXPECT_EQ (store.getProperty (program::ProgramSettingsProvider::programVersion).toString(), "3.2.0");
         EXPECT_TRUE (store.saveNow());
         upgrader.setSettingsManager (nullptr);

@@ -177,3 +177,35 @@ TEST (SingleInstanceCommandLine, arguments_after_the_executable_are_joined_and_t
 }
 
 } // namespace
+
+TEST_F (SingleInstanceTest, handed_over_bytes_that_are_not_utf8_arrive_as_latin1_text)
+{
+    SingleInstance running ("Zindo", {});
+    ASSERT_EQ (running.acquire(), SingleInstance::Outcome::running);
+
+    juce::StringArray received;
+    running.startListening ([&received] (const juce::String& text) { received.add (text); });
+
+    const auto sendRaw = [&] (const std::string& body) {
+        const int fd = socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strcpy (address.sun_path, running.getSocketFile().getFullPathName().toRawUTF8());
+        ASSERT_EQ (connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        const unsigned char header[4] = { 0, 0, 0, static_cast<unsigned char> (body.size()) };
+        ASSERT_EQ (write (fd, header, 4), 4);
+        ASSERT_EQ (write (fd, body.data(), body.size()), static_cast<ssize_t> (body.size()));
+        close (fd);
+    };
+
+    sendRaw ("\xf8");
+    zindo::test::runMessageLoopUntil ([&] { return received.size() >= 1; }, 5000);
+    sendRaw (std::string ("\xc0\x80") + std::string (40, 'A'));
+    zindo::test::runMessageLoopUntil ([&] { return received.size() >= 2; }, 5000);
+
+    ASSERT_EQ (received.size(), 2);
+    EXPECT_EQ (received[0], juce::String::charToString ((juce::juce_wchar) 0xf8));
+    EXPECT_EQ (received[0].toUpperCase().length(), 1);
+    EXPECT_EQ (received[1].length(), 42);
+    EXPECT_TRUE (received[1].endsWith (juce::String::repeatedString ("A", 40)));
+}

@@ -5,9 +5,11 @@
 #include "program/UpdateRequest.h"
 #include "settings/SettingsManager.h"
 #include "settings/StringArrayPropertyValue.h"
+#include "support/OpenWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 using program::UpdateInfo;
@@ -288,3 +290,37 @@ TEST_F (UpdateNotifierThread, ForgottenVersionsAreTheApplicationIdFollowedByTheV
 }
 
 } // namespace
+
+TEST (UpdateRequest, HostileAnswersAreFailuresThatOpenNoOtherFile)
+{
+    juce::TemporaryFile other;
+    ASSERT_TRUE (other.getFile().replaceWithText ("<update><version>9</version></update>"));
+    zindo::test::OpenWatch watch (other.getFile());
+
+    for (const auto& document : zindo::test::hostileXmlDocuments (other.getFile()))
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const auto info = program::UpdateRequest::readAnswer (document.bytes.data(), document.bytes.size(), "Zindo");
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << document.title;
+        EXPECT_TRUE (info->failed) << document.title;
+        EXPECT_FALSE (info->updateAvailable) << document.title;
+    }
+
+    EXPECT_FALSE (watch.wasOpened());
+
+    // A hostile answer through the real transfer as well.
+    LoopbackHttpStub stub;
+    stub.setAnswer (200, "<answer><update><?" "?><version>1</version></update></answer>");
+    EXPECT_TRUE (ask (stub.getAddress())->failed);
+}
+
+TEST (UpdateRequest, AnAnswerWithAPlainDocumentTypeLineReadsNormally)
+{
+    const std::string answer = "<?xml version=\"1.0\"?>\n<!DOCTYPE answer PUBLIC \"-//Example//DTD Answer//EN\" \"http://example.org/a.dtd\">\n"
+                               "<answer><update><version>3.2.1.3</version><link>https://example.org/get</link></update></answer>";
+    const auto info = program::UpdateRequest::readAnswer (answer.data(), answer.size(), "Zindo");
+    EXPECT_FALSE (info->failed);
+    EXPECT_TRUE (info->updateAvailable);
+    EXPECT_EQ (info->version, "3.2.1.3");
+    EXPECT_EQ (info->link, "https://example.org/get");
+}

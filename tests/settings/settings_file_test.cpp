@@ -4,9 +4,12 @@
 #include "settings/IntPairPropertyValue.h"
 #include "settings/SettingsFile.h"
 #include "support/MessageLoop.h"
+#include "support/OpenWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -130,7 +133,7 @@ TEST_F (SettingsFileTest, WritesOneValueElementPerEntryAndKeepsEntriesNothingRea
     startUp (*reopened);
     EXPECT_EQ (reopened->getProperty (4).getString(), settings->getProperty (4).getString());
     EXPECT_EQ (reopened->getRecentSessions()->getFile (1), juce::File ("/music/Main.zindodb"));
-    EXPECT_EQ (reopened->getPropertiesFile().getValue ("mode"), "legacy");
+    EXPECT_EQ (reopened->getEntries().getValue ("mode"), "legacy");
 }
 
 TEST_F (SettingsFileTest, ChangesDuringTheLoadPhasesNeverStartTheWriteBack)
@@ -173,7 +176,7 @@ TEST_F (SettingsFileTest, ABurstOfChangesGivesOneTransferOneSecondAfterTheLast)
     }
 
     EXPECT_TRUE (settings->transfers.empty());
-    EXPECT_FALSE (settings->getPropertiesFile().containsKey ("count"));  // not copied yet
+    EXPECT_FALSE (settings->getEntries().containsKey ("count"));  // not copied yet
 
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! settings->transfers.empty(); }, 3000));
     turn (300);
@@ -183,8 +186,8 @@ TEST_F (SettingsFileTest, ABurstOfChangesGivesOneTransferOneSecondAfterTheLast)
     EXPECT_FALSE (settings->isTimerRunning());
 
     // The transfer fills the entries in memory; the disk waits for an explicit write.
-    EXPECT_EQ (settings->getPropertiesFile().getValue ("count"), "10");
-    EXPECT_TRUE (settings->getPropertiesFile().needsToBeSaved());
+    EXPECT_EQ (settings->getEntries().getValue ("count"), "10");
+    EXPECT_TRUE (settings->getEntries().needsToBeSaved());
     EXPECT_FALSE (file.exists());
 }
 
@@ -278,7 +281,7 @@ TEST_F (SettingsFileTest, AFailedWriteKeepsTheValuesForTheNextTry)
     EXPECT_FALSE (settings.saveNow());
 
     EXPECT_EQ (settings.getProperty (2).getInt(), 77);
-    EXPECT_TRUE (settings.getPropertiesFile().needsToBeSaved());  // the next write tries again
+    EXPECT_TRUE (settings.getEntries().needsToBeSaved());  // the next write tries again
 }
 
 TEST_F (SettingsFileTest, CommandLineOptionsReplaceTheTextsOfEntriesInTheFile)
@@ -291,8 +294,8 @@ TEST_F (SettingsFileTest, CommandLineOptionsReplaceTheTextsOfEntriesInTheFile)
     options.setValue ("ratio", "0.5");  // not in the file: not added
 
     auto settings = open (options);
-    EXPECT_EQ (settings->getPropertiesFile().getValue ("count"), "99");
-    EXPECT_FALSE (settings->getPropertiesFile().containsKey ("ratio"));
+    EXPECT_EQ (settings->getEntries().getValue ("count"), "99");
+    EXPECT_FALSE (settings->getEntries().containsKey ("ratio"));
 
     startUp (*settings);
     EXPECT_EQ (settings->getProperty (2).getInt(), 99);
@@ -338,4 +341,77 @@ TEST_F (SettingsFileTest, TheLoadPhasesReadTheGroupsOnlyInTheSecond)
 
     settings->saveNow();
     EXPECT_EQ (onDisk ("audioDevice"), "Silent");
+}
+
+TEST_F (SettingsFileTest, HostileFilesGiveDefaultsQuicklyAndOpenNoOtherFile)
+{
+    const auto other = folder.getChildFile ("other.settings");
+    ASSERT_TRUE (other.replaceWithText ("<PROPERTIES><VALUE name=\"count\" val=\"31\"/></PROPERTIES>"));
+    zindo::test::OpenWatch watch (other);
+    ASSERT_TRUE (watch.isWatching());
+
+    for (const auto& document : zindo::test::hostileXmlDocuments (other))
+    {
+        ASSERT_TRUE (file.replaceWithData (document.bytes.data(), document.bytes.size()));
+
+        const auto start = std::chrono::steady_clock::now();
+        auto settings = open();
+        startUp (*settings);
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << document.title;
+        EXPECT_EQ (settings->getProperty (2).getInt(), -5) << document.title;
+        EXPECT_TRUE (settings->getEntries().wasUnreadable()) << document.title;
+        EXPECT_TRUE (settings->getEntries().getReadError().isNotEmpty()) << document.title;
+    }
+
+    EXPECT_FALSE (watch.wasOpened());
+}
+
+TEST_F (SettingsFileTest, APlainDocumentTypeLineAndValuesKeptAsElementsStillRead)
+{
+    // Files of earlier versions hold a value that is itself XML (a layout) as a child element.
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<!DOCTYPE PROPERTIES PUBLIC \"-//Example//Settings//EN\" \"http://example.org/s.dtd\">\n"
+                                       "<PROPERTIES><VALUE name=\"count\" val=\"12\"/>"
+                                       "<VALUE name=\"layout\"><Layout><Column id=\"key\" headerSize=\"68\"/></Layout></VALUE>"
+                                       "</PROPERTIES>"));
+    auto settings = open();
+    startUp (*settings);
+    EXPECT_EQ (settings->getProperty (2).getInt(), 12);
+
+    const auto layout = juce::parseXML (settings->getEntries().getValue ("layout"));
+    ASSERT_NE (layout, nullptr);
+    EXPECT_EQ (layout->getChildByName ("Column")->getIntAttribute ("headerSize"), 68);
+
+    // Written back as plain text, and read back the same.
+    ASSERT_TRUE (settings->saveNow());
+    EXPECT_TRUE (onDisk().contains ("val=\"&lt;Layout&gt;")) << onDisk();
+    SettingsStore reread (file);
+    EXPECT_EQ (reread.getValue ("layout"), settings->getEntries().getValue ("layout"));
+}
+
+TEST (SettingsStoreParsing, AValueElementWhoseNestedElementFollowsTextReadsAsOneLine)
+{
+    // JUCE's own single-line writer crashed on this shape.
+    const std::string text = "<PROPERTIES><VALUE name=\"layout\"><L a=\"1\">text<x b=\"2\"/></L></VALUE></PROPERTIES>";
+    const auto entries = settings::SettingsStore::parse (text.data(), text.size());
+    ASSERT_TRUE (entries.has_value());
+
+    const auto value = (*entries)["layout"];
+    EXPECT_FALSE (value.containsAnyOf ("\r\n")) << value;
+    const auto layout = juce::parseXML (value);
+    ASSERT_NE (layout, nullptr);
+    EXPECT_EQ (layout->getChildByName ("x")->getIntAttribute ("b"), 2);
+    EXPECT_EQ (layout->getAllSubText().trim(), "text");
+}
+
+TEST_F (SettingsFileTest, NumbersBeyondTheirRangeReadAsTheNearestLimit)
+{
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"count\" val=\"99999999999999999999\"/>"
+                                       "<VALUE name=\"ratio\" val=\"-1e9999999999999999999\"/>"
+                                       "<VALUE name=\"flag\" val=\"00000000000000000000000\"/></PROPERTIES>"));
+    auto settings = open();
+    startUp (*settings);
+    EXPECT_EQ (settings->getProperty (2).getInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ (settings->getProperty (3).getDouble(), -std::numeric_limits<double>::infinity());
+    EXPECT_FALSE (settings->getProperty (1).getBool());
 }

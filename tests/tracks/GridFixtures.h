@@ -23,11 +23,14 @@ inline std::unique_ptr<juce::XmlElement> perBeatXml (const std::vector<std::pair
     info->setAttribute ("MasterDownBeat", masterDownBeat);
     info->setAttribute ("Flags", flags);
     auto* data = root->createNewChildElement ("Data");
-    for (const auto& [position, beatFlags] : beats)
+    // Prepended from the last: appending walks the whole list each time, which a grid of a
+    // million beats cannot wait for.
+    for (auto it = beats.rbegin(); it != beats.rend(); ++it)
     {
-        auto* beat = data->createNewChildElement ("Beat");
-        beat->setAttribute ("Position", tracks::formatGridDouble (position));
-        beat->setAttribute ("Flags", beatFlags);
+        auto* beat = new juce::XmlElement ("Beat");
+        beat->setAttribute ("Position", tracks::formatGridDouble (it->first));
+        beat->setAttribute ("Flags", it->second);
+        data->prependChildElement (beat);
     }
     return root;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <set>
 
@@ -320,4 +321,26 @@ TEST (BeatGridPainting, MarkerPicturesMatchTheirPixelRows)
     EXPECT_NEAR (pictures[tracks::MarkerPicture::firstBeatBottom].getPixelAt (5, 3).getFloatAlpha(), 0.9f, 0.01f);
 }
 
+} // namespace
+
+namespace
+{
+TEST (BeatGridPainting, APerBeatGridOfAMillionBeatsInViewPaintsNothingQuickly)
+{
+    std::vector<std::pair<double, int>> beats;
+    for (int i = 0; i < 1000000; ++i)
+        beats.emplace_back (i * 1.0, (i % 4) == 0 ? 0x02 : 0);
+    const auto grid = zindo::test::perBeatGrid (beats, 0, 0x04, 120.0, 2.0e6);
+
+    Canvas canvas;
+    auto g = canvas.graphics();
+    const auto start = std::chrono::steady_clock::now();
+    grid->paintBeats (g, canvas.image.getBounds(), 0.0, 1.0e6, 7, false, false, 0.0, false);
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (100));
+    EXPECT_TRUE (canvas.lineColumns().empty());
+
+    // A view of a few hundred beats still paints them.
+    grid->paintBeats (g, canvas.image.getBounds(), 0.0, 400.0, 4, false, false, 0.0, false);
+    EXPECT_FALSE (canvas.lineColumns().empty());
+}
 } // namespace

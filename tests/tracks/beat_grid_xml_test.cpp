@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace
 {
 
@@ -171,3 +173,46 @@ TEST (BeatGridXml, MissingInfoAttributesReadAsZero)
 }
 
 } // namespace
+
+namespace
+{
+// A composed grid whose sections are composed grids, depth levels deep, as a damaged or
+// hostile record may hold.
+juce::String nestedComposedGrid (int depth)
+{
+    const auto straight = [] (int start) {
+        return "<SubGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"" + juce::String (start)
+             + "\" MasterDownBeat=\"0\" Flags=\"1\"/><Data><FirstBeat Position=\"" + juce::String (start)
+             + "\"/></Data></SubGrid>";
+    };
+
+    juce::String inner = straight (1000) + straight (2000);
+
+    for (int level = 0; level < depth; ++level)
+        inner = "<SubGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"0\" MasterDownBeat=\"0\" Flags=\"8\"/><Data>"
+              + inner + straight (level * 10) + "</Data></SubGrid>";
+
+    return "<BeatGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"0\" MasterDownBeat=\"0\" Flags=\"8\"/><Data>"
+         + inner + "</Data></BeatGrid>";
+}
+} // namespace
+
+TEST (BeatGridXml, ComposedSectionsInsideAComposedGridAreRefusedAndSearchesStayQuick)
+{
+    for (const int depth : { 1, 40 })
+    {
+        const auto root = juce::parseXML (nestedComposedGrid (depth));
+        ASSERT_NE (root, nullptr);
+
+        juce::String error;
+        const auto start = std::chrono::steady_clock::now();
+        const auto grid = BeatGridBase::createFromXml (*root, error);
+
+        for (int i = 0; i < 1000; ++i)
+            grid->getNextBeat (1234.5 + i, 1, 0.0);
+
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (50)) << depth;
+        EXPECT_EQ (error, "Error") << depth;
+        EXPECT_TRUE (grid->isEmpty()) << depth;
+    }
+}

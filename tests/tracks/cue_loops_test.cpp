@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -318,3 +320,66 @@ TEST (CueLoopPoint, PointsWithinATenthOfAMillisecondAreTheSame)
 }
 
 } // namespace
+
+TEST (CueLoopsPacking, NonFiniteTimesAreRefusedLikeACutForm)
+{
+    struct Case
+    {
+        const char* title;
+        double in;
+        double out;
+    };
+
+    const Case cases[] = {
+        { "NaN in", std::numeric_limits<double>::quiet_NaN(), 1.0 },
+        { "infinite out", 1.0, std::numeric_limits<double>::infinity() },
+        { "minus infinity in", -std::numeric_limits<double>::infinity(), 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        // A good point at index 0, then the damaged one at index 1.
+        Bytes bytes { 0x92, 0x93, 0x00 };
+        for (const auto time : { 5.0, 5.0 })
+            for (const auto b : float64 (time))
+                bytes.push_back (b);
+        bytes.insert (bytes.end(), { 0x93, 0x01 });
+        for (const auto time : { c.in, c.out })
+            for (const auto b : float64 (time))
+                bytes.push_back (b);
+
+        CueLoops set;
+        EXPECT_FALSE (unpackInto (set, bytes)) << c.title;
+        EXPECT_TRUE (set.has (0)) << c.title;
+        EXPECT_FALSE (set.has (1)) << c.title;
+    }
+}
+
+TEST (CueLoopsPacking, ANameThatIsNotUtf8ReadsAsLatin1)
+{
+    Bytes bytes { 0x91, 0x94, 0x00 };
+    for (const auto time : { 1000.0, 1000.0 })
+        for (const auto b : float64 (time))
+            bytes.push_back (b);
+    bytes.insert (bytes.end(), { 0x91, 0xcc, 0xff });
+
+    CueLoops set;
+    ASSERT_TRUE (unpackInto (set, bytes));
+    EXPECT_EQ (set.getName (0), juce::String::charToString ((juce::juce_wchar) 0xff));
+    EXPECT_EQ (set.getName (0).toUpperCase().length(), 1);
+}
+
+TEST (CueLoopPoint, TimesPastSixteenMinutesAndFractionsReadBackFromTheText)
+{
+    for (const auto& [in, out] : { std::pair (1.0e6, 1.0e6), std::pair (3600000.5, 3700000.25), std::pair (0.1, 12.3456789) })
+    {
+        const CueLoop written (in, out);
+        const auto text = written.serialize();
+        lube::StringTextSource source (text);
+        lube::TokenStream tokens (source, lube::ValueScanner::getInstance());
+        CueLoop point;
+        ASSERT_TRUE (point.deserialize (tokens)) << text;
+        EXPECT_EQ (point.getIn(), in) << text;
+        EXPECT_EQ (point.getOut(), out) << text;
+    }
+}

@@ -46,6 +46,14 @@ TEST (FileTypeFromPath, AnExistingFolderWithoutAKnownExtensionIsAFolder)
     EXPECT_EQ (fileTypeFromPath (dotted.getFullPathName()), FileType::mp3);
     EXPECT_EQ (fileTypeFromPath (folder.getChildFile ("gone").getFullPathName()), FileType::unknown);
 
+    // A relative path is taken from the working folder.
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (folder.getParentDirectory().setAsCurrentWorkingDirectory());
+    EXPECT_EQ (fileTypeFromPath (folder.getFileName()), FileType::folder);
+    EXPECT_EQ (fileTypeFromPath ("./" + folder.getFileName()), FileType::folder);
+    EXPECT_EQ (fileTypeFromPath (folder.getFileName() + "/gone"), FileType::unknown);
+    previous.setAsCurrentWorkingDirectory();
+
     folder.deleteRecursively();
 }
 

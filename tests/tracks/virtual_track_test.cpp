@@ -1,6 +1,10 @@
 #include "tracks/VirtualTrack.h"
 
+#include "support/OpenWatch.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace
 {
@@ -171,4 +175,55 @@ TEST (VirtualTrackFiles, AreRecognisedByTheirExtensionIgnoringCase)
     EXPECT_FALSE (tracks::isVirtualTrackFile ("mix.zindomedia.bak"));
 }
 
+} // namespace
+
+namespace
+{
+TEST_F (VirtualTrackTest, HostileFilesAreInvalidAndOpenNoOtherFile)
+{
+    const auto other = write ("other.zindomedia", "<VirtualTrack Length=\"5\"><AudioTrack File=\"/secret.wav\"/></VirtualTrack>");
+    zindo::test::OpenWatch watch (other);
+
+    for (const auto& document : zindo::test::hostileXmlDocuments (other))
+    {
+        const auto file = folder.getChildFile ("hostile.zindomedia");
+        ASSERT_TRUE (file.replaceWithData (document.bytes.data(), document.bytes.size()));
+
+        VirtualTrack track ("/media/before.wav", 1.0, 2.0);
+        const auto start = std::chrono::steady_clock::now();
+        track.read (file);
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << document.title;
+        EXPECT_FALSE (track.isValid()) << document.title;
+        EXPECT_TRUE (track.isAudioPathEmpty()) << document.title;
+    }
+
+    EXPECT_FALSE (watch.wasOpened());
+}
+
+TEST_F (VirtualTrackTest, LengthRatioAndStartsThatAreNotPositiveFiniteNumbersReadAsAbsent)
+{
+    struct Case
+    {
+        const char* value;
+        bool kept;
+    };
+
+    const Case cases[] = { { "nan", false }, { "inf", false }, { "-inf", false }, { "1e999", false },
+                           { "0", false }, { "-2.5", false }, { "2.5", true } };
+
+    for (const auto& c : cases)
+    {
+        const juce::String value (c.value);
+        const auto file = write ("v.zindomedia", "<VirtualTrack Length=\"" + value + "\" BpmRatio=\"" + value + "\">"
+                                                 "<AudioTrack File=\"/a.wav\" Start=\"" + value + "\"/>"
+                                                 "<VideoTrack File=\"/b.mp4\" Start=\"" + value + "\"/></VirtualTrack>");
+        VirtualTrack track;
+        track.read (file);
+        ASSERT_TRUE (track.isValid()) << c.value;
+        EXPECT_EQ (track.getLength(), c.kept ? 2.5 : 0.0) << c.value;
+        EXPECT_EQ (track.getTempoRatio(), c.kept ? 2.5 : 1.0) << c.value;
+        EXPECT_EQ (track.getAudioStart(), c.kept ? 2.5 : 0.0) << c.value;
+        EXPECT_EQ (track.getVideoStart(), c.kept ? 2.5 : 0.0) << c.value;
+    }
+}
 } // namespace

@@ -345,6 +345,45 @@ TEST_F (IIRDesign, LoudnessWeightingIsStableAtEverySupportedRate)
         }
 }
 
+TEST_F (IIRDesign, EveryButterworthAFilterRunsIsStableAndTheUnstableOnesAreRefused)
+{
+    // Order 6 and up at 20 Hz, 8 and up at low corners: the rounded direct form has poles on or
+    // outside the unit circle. Whatever a filter accepts must ring down; the rest is refused.
+    int refused = 0;
+    for (double rate : { 44100.0, 96000.0 })
+        for (bool highPass : { false, true })
+            for (int order = 1; order <= 12; ++order)
+                for (double corner : { 20.0, 60.0, 200.0, 2000.0 })
+                {
+                    vsp::IIRBandCutDesc d (highPass ? vsp::butterworthHighPass : vsp::butterworthLowPass, rate, order, corner);
+                    ASSERT_TRUE (vsp::designIIRFilter (d));
+                    vsp::IIRFilterIpp filter;
+                    filter.setDesc (d);
+
+                    if (! filter.isReady())
+                    {
+                        ++refused;
+                        continue;
+                    }
+
+                    std::vector<float> signal (static_cast<std::size_t> (4 * rate), 0.0f);
+                    signal[0] = 1.0f;
+                    filter.process (signal.data(), static_cast<int> (signal.size()));
+                    double tail = 0.0;
+                    for (std::size_t i = signal.size() - static_cast<std::size_t> (rate / 4); i < signal.size(); ++i)
+                        tail = std::max (tail, std::fabs (static_cast<double> (signal[i])));
+                    EXPECT_LT (tail, 1e-3) << (highPass ? "high" : "low") << "-pass, order " << order << ", corner "
+                                           << corner << " Hz at " << rate;
+                }
+
+    EXPECT_GT (refused, 0);
+
+    // The unstable designs of the report are among those refused.
+    vsp::IIRBandCutDesc low20 (vsp::butterworthLowPass, 44100.0, 6, 20.0);
+    vsp::designIIRFilter (low20);
+    EXPECT_TRUE (allZero (low20));
+}
+
 TEST_F (IIRDesign, UnknownKindsAndMissingParametersFail)
 {
     for (int kind : { -1, 12, 100 })

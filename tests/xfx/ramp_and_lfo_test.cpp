@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -19,6 +21,31 @@ TEST (LinearRamp, RampTimeInSamples)
     EXPECT_EQ (ramp.getLength(), 1);
     ramp.setRampLength (64);
     EXPECT_EQ (ramp.getLength(), 64);
+}
+
+TEST (LinearRamp, OutOfRangeTimesStayWithinTheLengthsLimits)
+{
+    struct Case
+    {
+        float ms;
+        std::int32_t length;
+    };
+
+    const Case cases[] = {
+        { std::numeric_limits<float>::quiet_NaN(), 1 },
+        { -5.0f, 1 },
+        { 1.0e30f, 2147483520 },
+        { std::numeric_limits<float>::infinity(), 2147483520 },
+    };
+
+    for (const auto& c : cases)
+    {
+        xfx::LinearRamp ramp;
+        ramp.init (0.0f);
+        ramp.setSampleRate (48000.0);
+        ramp.setRampTime (c.ms);
+        EXPECT_EQ (ramp.getLength(), c.length) << c.ms;
+    }
 }
 
 TEST (LinearRamp, ReachesTheTargetExactlyAfterLengthSteps)

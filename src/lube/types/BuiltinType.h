@@ -1,5 +1,8 @@
 #pragma once
 
+#include <charconv>
+#include <cmath>
+
 #include "lube/Type.h"
 
 #include <cmath>
@@ -9,6 +12,24 @@
 
 namespace lube
 {
+
+/** The shortest text that reads back as exactly the same number: plain decimals (the value
+    scanner has no exponent), at most 17 significant digits for a double and 9 for a float, "-0"
+    for negative zero, and "nan", "inf" and "-inf" for the values that are not finite. */
+template <class F>
+juce::String floatingValueText (F number)
+{
+    if (std::isnan (number))
+        return "nan";
+
+    if (std::isinf (number))
+        return number < 0 ? "-inf" : "inf";
+
+    char buffer[400];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), number, std::chars_format::fixed);
+    return juce::String (buffer, static_cast<size_t> (result.ptr - buffer));
+}
+
 
 /** Data held in place: a C in the payload with C's tag. Comparable and serialisable. */
 template <class C>
@@ -45,6 +66,15 @@ public:
             if (xNaN || yNaN)
                 return xNaN == yNaN ? 0 : (xNaN ? -1 : 1);
         }
+        else if constexpr (std::is_same_v<C, double>)
+        {
+            // A NaN equal to everything would break the strict weak ordering that sorting
+            // needs: NaNs equal each other only and order after every number.
+            const bool xNaN = std::isnan (x), yNaN = std::isnan (y);
+
+            if (xNaN || yNaN)
+                return xNaN == yNaN ? 0 : (xNaN ? 1 : -1);
+        }
 
         return y > x ? -1 : (x > y ? 1 : 0);
     }
@@ -57,6 +87,8 @@ public:
 
         if constexpr (std::is_same_v<C, bool>)
             return x ? "true" : "false";
+        else if constexpr (std::is_floating_point_v<C>)
+            return floatingValueText (x);
         else if constexpr (sizeof (C) == 1)
             return juce::String (static_cast<int> (x));
         else

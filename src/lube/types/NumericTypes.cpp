@@ -6,7 +6,10 @@
 #include "lube/TextSearch.h"
 #include "lube/TokenStream.h"
 
+#include <charconv>
+#include <limits>
 #include <memory>
+#include <string>
 
 namespace lube
 {
@@ -67,22 +70,70 @@ bool NumericType<C>::matches (const ValueData& data, const TextSearch& search) c
 template <class C>
 bool NumericType<C>::deserialize (ValueData& data, TokenStream& tokens) const
 {
-    const auto kind = tokens.peek();
-    const bool accepted = kind == ValueScanner::real || (std::is_same_v<C, double> && kind == ValueScanner::integer);
+    if constexpr (std::is_floating_point_v<C>)
+    {
+        // Every form floatingValueText writes, and the older ones: a whole number written
+        // without a point, "-" before "inf".
+        const auto kind = tokens.peek();
+        juce::String text;
 
-    if (! accepted)
-        return false;
+        if (kind == ValueScanner::minus)
+        {
+            tokens.next (text);
 
-    juce::String text;
-    tokens.next (text);
+            if (tokens.peek() != ValueScanner::identifier)
+                return false;
 
-    if constexpr (std::is_same_v<C, float>)
-        data.set<float> (text.getFloatValue());
+            tokens.next (text);
+
+            if (text != "inf")
+                return false;
+
+            data.set<C> (-std::numeric_limits<C>::infinity());
+            return true;
+        }
+
+        if (kind == ValueScanner::identifier)
+        {
+            tokens.next (text);
+
+            if (text == "nan")
+                data.set<C> (std::numeric_limits<C>::quiet_NaN());
+            else if (text == "inf")
+                data.set<C> (std::numeric_limits<C>::infinity());
+            else
+                return false;
+
+            return true;
+        }
+
+        if (kind != ValueScanner::real && kind != ValueScanner::integer)
+            return false;
+
+        tokens.next (text);
+        const auto digits = text.toStdString();
+        C number {};
+        const auto result = std::from_chars (digits.data(), digits.data() + digits.size(), number);
+
+        // A number beyond the type's range is no number of it.
+        if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
+            return false;
+
+        data.set<C> (number);
+        return true;
+    }
     else
-        // An integer token too: read as a double, it stays exact within 53 bits.
-        data.set<C> (static_cast<C> (text.getDoubleValue()));
+    {
+        const auto kind = tokens.peek();
 
-    return true;
+        if (kind != ValueScanner::real)
+            return false;
+
+        juce::String text;
+        tokens.next (text);
+        data.set<C> (static_cast<C> (text.getDoubleValue()));
+        return true;
+    }
 }
 
 //==============================================================================

@@ -14,8 +14,9 @@ namespace lube
 
     The display text (toString) is the formatter's text of the number when the type's range
     holds it, otherwise empty: a derived type changes it by overriding getNumericInfo or
-    createFormatter. The text form (serialize) is JUCE's text of the stored number; deserialize
-    reads one literal token and leaves any other token in the stream.
+    createFormatter. The text form (serialize) is the number's decimal text: the shortest that
+    reads back exactly for the floating types (floatingValueText); deserialize reads one
+    literal token (with "-" before "inf") and leaves any other token in the stream.
 
     Type objects hold no state and may be used from any thread. */
 template <class C>
@@ -46,7 +47,8 @@ public:
     /** Numbers are found by their display text. */
     bool matches (const ValueData& data, const TextSearch& search) const override;
 
-    /** A real token; the double type also takes an integer token. */
+    /** A real token; the floating types also take an integer token, "nan", "inf" and "-inf",
+        and read the digits exactly. A number beyond a floating type's range is refused. */
     bool deserialize (ValueData& data, TokenStream& tokens) const override;
 
     /** The exclusive limits of the valid numbers: the lowest and highest value of an integer

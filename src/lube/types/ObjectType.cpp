@@ -6,13 +6,22 @@ namespace lube
 namespace
 {
 // The capability part of the held object, without taking a reference; null when there is no
-// object or it lacks the capability.
+// object or it lacks the capability. The object's own accessor answers (an object may hand out
+// a part of its own, or decline a capability its class carries), never a cast of ours.
 template <class C>
-C* capabilityOf (const ValueData& data) noexcept
-{
-    auto* object = ObjectType::objectOf (data);
-    return object != nullptr ? dynamic_cast<C*> (object) : nullptr;
-}
+C* capabilityOf (const ValueData& data);
+
+#define ZINDO_LUBE_CAPABILITY_OF(C)                                   \
+    template <>                                                       \
+    C* capabilityOf<C> (const ValueData& data)                        \
+    {                                                                 \
+        auto* object = ObjectType::objectOf (data);                   \
+        return object != nullptr ? object->as##C() : nullptr;         \
+    }
+
+ZINDO_LUBE_FOR_EACH_CAPABILITY (ZINDO_LUBE_CAPABILITY_OF)
+
+#undef ZINDO_LUBE_CAPABILITY_OF
 } // namespace
 
 void ObjectType::addObjectListener (const ValueData& data, ObjectListener* listener) const

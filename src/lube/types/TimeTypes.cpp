@@ -131,7 +131,7 @@ juce::String RelativeTimeMsecType::toString (const ValueData& data) const
 juce::String TimeType::formatTime (const ValueData& data, const juce::String& pattern)
 {
     const auto ms = millisecondsOf (data);
-    return ms == 0 ? juce::String() : juce::Time (ms).formatted (pattern);
+    return ms == 0 ? juce::String() : babylon::clampedForFormatting (juce::Time (ms)).formatted (pattern);
 }
 
 juce::String TimeType::toString (const ValueData& data) const

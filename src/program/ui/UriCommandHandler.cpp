@@ -1,9 +1,12 @@
 #include "program/ui/UriCommandHandler.h"
 
+#include "core/OutsideText.h"
+
 #include "program/BrelvoxProgram.h"
 #include "program/ui/ProgramEditor.h"
 
 #include "control/ControlCenter.h"
+#include "core/AddressText.h"
 #include "control/ControlCommand.h"
 #include "control/Modifiers.h"
 #include "maquillage/LayoutManager.h"
@@ -24,12 +27,6 @@ namespace brelvox
 namespace
 {
 
-juce::String getParameter (const juce::URL& url, const char* name)
-{
-    const auto index = url.getParameterNames().indexOf (name);
-    return index >= 0 ? url.getParameterValues()[index] : juce::String();
-}
-
 // A second start joins its arguments with blanks and puts an argument that holds a blank in
 // double quotes, so a command with a blank in it arrives as one quoted argument: without the
 // quotes it is the address that was meant.
@@ -41,30 +38,6 @@ juce::String withoutEnclosingQuotes (const juce::String& text)
         return trimmed.substring (1, trimmed.length() - 1);
 
     return trimmed;
-}
-
-// Reads like juce::String::getIntValue (leading blanks, an optional minus, the digits up to the
-// first other character, 0 without digits), but a value beyond the 32-bit range stops at the
-// nearest limit instead of wrapping round to an unrelated value.
-std::int32_t readInteger (const juce::String& text)
-{
-    constexpr std::int64_t limit = std::int64_t { std::numeric_limits<std::int32_t>::max() } + 1;
-
-    auto s = text.getCharPointer().findEndOfWhitespace();
-    const bool negative = *s == '-';
-
-    if (negative)
-        ++s;
-
-    std::int64_t magnitude = 0;
-
-    for (auto c = *s; c >= '0' && c <= '9'; c = *++s)
-        magnitude = std::min (magnitude * 10 + (c - '0'), limit);
-
-    if (negative)
-        return static_cast<std::int32_t> (-magnitude);
-
-    return static_cast<std::int32_t> (std::min (magnitude, limit - 1));
 }
 
 } // namespace
@@ -84,15 +57,17 @@ void UriCommandHandler::handleUri (const juce::String& received) const
     if (auto* services = remote_media::ServiceManager::getInstance())
         services->offerUri (text);
 
-    const juce::URL url (text);
-    const auto command = url.getDomain();
+    // juce::URL decodes parameters into unchecked UTF-8; the address is taken apart by the
+    // program's own reader instead.
+    const auto url = core::splitAddress (text);
+    const auto& command = url.domain;
 
     if (command == "maquillage")
-        runScript (getParameter (url, "script"));
+        runScript (url.getParameter ("script"));
     else if (command == "addremotetrack")
-        addRemoteTrack (getParameter (url, "service"), getParameter (url, "id"), getParameter (url, "action"));
+        addRemoteTrack (url.getParameter ("service"), url.getParameter ("id"), url.getParameter ("action"));
     else if (command == "control")
-        sendControl (getParameter (url, "name"), getParameter (url, "value"), getParameter (url, "type"));
+        sendControl (url.getParameter ("name"), url.getParameter ("value"), url.getParameter ("type"));
 
     // "setting" is recognised but changes nothing: no outside program may rewrite the user's
     // settings. Every other command is ignored.
@@ -118,7 +93,7 @@ std::optional<control::ControlAction> UriCommandHandler::makeControlAction (cons
 
     if (type == "normal")
     {
-        const auto number = value.getDoubleValue();
+        const auto number = core::doubleFromText (value);
 
         // "nan", "inf" and "1e999" all read as numbers; none of them may reach a control.
         if (! std::isfinite (number))
@@ -128,10 +103,10 @@ std::optional<control::ControlAction> UriCommandHandler::makeControlAction (cons
     }
 
     if (type == "integer")
-        return ControlAction (ControlAction::setInteger, ControlValue::makeInteger (readInteger (value)));
+        return ControlAction (ControlAction::setInteger, ControlValue::makeInteger (core::intFromText (value)));
 
     if (type == "logic")
-        return ControlAction (ControlAction::setLogic, ControlValue::makeLogic (readInteger (value) > 0));
+        return ControlAction (ControlAction::setLogic, ControlValue::makeLogic (core::intFromText (value) > 0));
 
     if (type == "string")
         return ControlAction (ControlAction::setString, ControlValue::makeString (value));

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace settings
+{
+
+/** The entries of one settings file in memory, and the file's reading and writing.
+
+    The file is XML: root "PROPERTIES", one "VALUE" element with "name" and "val" per entry,
+    UTF-8. It is read only through the program's safe XML reader; a value that an earlier
+    writer stored as a child element (an XML text such as a layout) reads back as that
+    element's text. Writing builds a temporary file beside the target and renames it over it,
+    so a failed write leaves the old file whole, and every value is written as plain text.
+
+    A file that is missing leaves the entries empty; one that cannot be read leaves them empty
+    too, and wasUnreadable() says so, so that the caller can keep it aside before writing.
+    Message thread only (or one thread at a time). */
+class SettingsStore : public juce::PropertySet
+{
+public:
+    explicit SettingsStore (const juce::File& file);
+
+    const juce::File& getFile() const noexcept { return file; }
+
+    /** Reads the file again, replacing the entries. Answers whether the file was read; a
+        missing file counts as read (no entries). */
+    bool reload();
+
+    /** Writes every entry. Answers whether the file was written. */
+    bool save();
+
+    /** Writes when an entry changed since the last read or write. */
+    bool saveIfNeeded() { return ! needsWriting || save(); }
+
+    bool needsToBeSaved() const noexcept { return needsWriting; }
+    bool wasUnreadable() const noexcept { return unreadable; }
+    const juce::String& getReadError() const noexcept { return readError; }
+
+    /** The entries of a settings file's bytes, or nothing when the safe reader refuses them or
+        the root is not "PROPERTIES". */
+    static std::optional<juce::StringPairArray> parse (const void* data, std::size_t size, juce::String* error = nullptr);
+
+    static constexpr std::size_t maximumFileBytes = 16 * 1024 * 1024;
+
+protected:
+    void propertyChanged() override { needsWriting = true; }
+
+private:
+    juce::File file;
+    bool needsWriting = false;
+    bool unreadable = false;
+    juce::String readError;
+};
+
+} // namespace settings

@@ -1,0 +1,51 @@
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#define ZINDO_FUZZ_REPLAY(name) extern "C" int zindo_fuzz_##name (const std::uint8_t*, std::size_t);
+#include "FuzzTargets.inc"
+#undef ZINDO_FUZZ_REPLAY
+
+namespace
+{
+struct FuzzTarget
+{
+    const char* name;
+    int (*entry) (const std::uint8_t*, std::size_t);
+};
+
+const FuzzTarget fuzzTargets[] = {
+#define ZINDO_FUZZ_REPLAY(name) { #name, zindo_fuzz_##name },
+#include "FuzzTargets.inc"
+#undef ZINDO_FUZZ_REPLAY
+};
+} // namespace
+
+// Every input that once crashed, hung or misread a reader stays in its target's corpus; each
+// must still pass through quickly (the sanitizers of the fuzzing build check the rest).
+TEST (FuzzRegressions, EveryKeptInputPassesEachTargetWithinASecond)
+{
+    const juce::File corpus (ZINDO_FUZZ_CORPUS);
+
+    for (const auto& target : fuzzTargets)
+    {
+        const auto folder = corpus.getChildFile (target.name);
+        const auto inputs = folder.findChildFiles (juce::File::findFiles, false);
+        EXPECT_FALSE (inputs.isEmpty()) << "no regression inputs for " << target.name;
+
+        for (const auto& input : inputs)
+        {
+            SCOPED_TRACE (std::string (target.name) + "/" + input.getFileName().toStdString());
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (input.loadFileAsData (bytes));
+
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ (target.entry (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), 0);
+            EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+        }
+    }
+}
