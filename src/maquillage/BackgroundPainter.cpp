@@ -50,6 +50,8 @@ void BackgroundPainter::setStyle (const StyleProperties& style, SkinSource* sour
         const auto& cut = imageInUse();
         slices = imageMapSlices (imageMap, cut.getWidth(), cut.getHeight());
     }
+
+    sliced = {};
 }
 
 void BackgroundPainter::setSize (int newWidth, int newHeight)
@@ -141,6 +143,45 @@ std::array<juce::Rectangle<int>, 25> BackgroundPainter::imageMapCells (const std
     return cells;
 }
 
+const juce::Image& BackgroundPainter::slicedImage (const juce::Image& picture)
+{
+    // Stretching 25 slices costs tens of milliseconds at full-screen size: they are drawn once
+    // per size and image, and the result is blitted.
+    if (sliced.isValid() && sliced.getWidth() == width && sliced.getHeight() == height
+        && slicedFrom == picture.getPixelData())
+        return sliced;
+
+    // An image without transparency is composed without an alpha channel, which blits faster.
+    const auto opaque = [&picture] {
+        if (! picture.hasAlphaChannel())
+            return true;
+        const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                    return false;
+        return true;
+    }();
+
+    sliced = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+    slicedFrom = picture.getPixelData();
+
+    juce::Graphics g (sliced);
+    const auto cells = imageMapCells (slices, width, height);
+
+    for (std::size_t i = 0; i < 25; ++i)
+    {
+        const auto& from = slices[i];
+        const auto& to = cells[i];
+
+        if (! from.isEmpty() && ! to.isEmpty())
+            g.drawImage (picture, to.getX(), to.getY(), to.getWidth(), to.getHeight(), from.getX(), from.getY(),
+                         from.getWidth(), from.getHeight());
+    }
+
+    return sliced;
+}
+
 void BackgroundPainter::paint (juce::Graphics& g)
 {
     juce::Graphics::ScopedSaveState state (g);
@@ -171,17 +212,7 @@ void BackgroundPainter::paint (juce::Graphics& g)
     {
         if (hasImageMap)
         {
-            const auto cells = imageMapCells (slices, width, height);
-
-            for (std::size_t i = 0; i < 25; ++i)
-            {
-                const auto& from = slices[i];
-                const auto& to = cells[i];
-
-                if (! from.isEmpty() && ! to.isEmpty())
-                    g.drawImage (picture, to.getX(), to.getY(), to.getWidth(), to.getHeight(), from.getX(), from.getY(),
-                                 from.getWidth(), from.getHeight());
-            }
+            g.drawImageAt (slicedImage (picture), 0, 0);
         }
         else if (repeatMode == repeat)
         {

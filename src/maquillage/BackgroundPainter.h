@@ -54,7 +54,11 @@ public:
 private:
     const juce::Image& imageInUse() const noexcept;
 
+    const juce::Image& slicedImage (const juce::Image& picture);
+
     std::array<juce::Rectangle<int>, 25> slices;
+    juce::Image sliced;                 // the image map drawn at the current size, redrawn on change
+    const juce::ImagePixelData* slicedFrom = nullptr;
     StyleImageMap imageMap;
     int width = 0, height = 0;
     int repeatMode = noRepeat;

@@ -76,13 +76,25 @@ juce::String decodeText (const void* data, std::size_t size)
 
     // Not UTF-8: read it as Latin-1, one character per byte, so that nothing is lost and no
     // byte sequence is decoded past its end.
-    juce::String result;
-    result.preallocateBytes (size * 2);
+    std::string utf8;
+    utf8.reserve (size * 2);
 
     for (std::size_t i = 0; i < size; ++i)
-        result += (juce::juce_wchar) bytes[i];
+    {
+        const auto byte = bytes[i];
 
-    return result;
+        if (byte < 0x80)
+        {
+            utf8.push_back ((char) byte);
+        }
+        else
+        {
+            utf8.push_back ((char) (0xc0 | (byte >> 6)));
+            utf8.push_back ((char) (0x80 | (byte & 0x3f)));
+        }
+    }
+
+    return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
 }
 
 std::optional<juce::Rectangle<int>> probeImageSize (const void* data, std::size_t size)

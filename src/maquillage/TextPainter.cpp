@@ -5,6 +5,20 @@
 namespace maquillage
 {
 
+namespace
+{
+// Skins written on Windows name its fonts ("Arial", "Tahoma"). A family this machine does not
+// have is replaced by one fixed family, metric-compatible with Arial, so that text sizes come
+// out the same on every machine.
+constexpr const char* fallbackFamily = "Liberation Sans";
+
+juce::String resolveFontFamily (const juce::String& family)
+{
+    static const juce::StringArray installed = juce::Font::findAllTypefaceNames();
+    return installed.contains (family, true) ? family : juce::String (fallbackFamily);
+}
+} // namespace
+
 TextPainter::TextPainter (juce::Component* ownerToRepaint)
     : owner (ownerToRepaint)
 {
@@ -33,7 +47,7 @@ void TextPainter::setStyle (const StyleProperties& style)
     desaturateIcon = style.effect.value.size() == 1 && style.effect.value[0] == "desaturate-icon";
 
     if (style.fontFamily.isSet && fontFamily.isNotEmpty())
-        customFont = std::make_unique<juce::Font> (fontFamily, fontHeight, fontStyle);
+        customFont = std::make_unique<juce::Font> (resolveFontFamily (fontFamily), fontHeight, fontStyle);
 }
 
 juce::Font TextPainter::makeFont() const
