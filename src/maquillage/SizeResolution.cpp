@@ -216,7 +216,6 @@ int computeAuto (const Axis& axis, const SizeNode& node)
 
         if (d > 0)
         {
-            std::fill (pendingMin.begin(), pendingMin.end(), false);
             e = 0;
         }
         else if (e > 0)

@@ -74,6 +74,14 @@ TEST (SizeResolution, AutoChildrenShareWhatIsLeft)
           { 100, 50, 150 } },
         { "a minimum above the share", 100,
           { { { "width", "auto" }, { "min-width", "80px" } }, { { "width", "auto" } } }, { 80, 20 } },
+        { "minimums that together overflow the row", 100,
+          { { { "width", "auto" }, { "min-width", "60px" } }, { { "width", "auto" }, { "min-width", "60px" } },
+            { { "width", "auto" } } },
+          { 60, 60, 0 } },
+        { "a maximum and a minimum at once", 300,
+          { { { "width", "auto" }, { "max-width", "50px" } }, { { "width", "auto" }, { "min-width", "200px" } },
+            { { "width", "auto" } } },
+          { 50, 200, 50 } },
         { "fixed children wider than the row", 100,
           { { { "width", "80px" } }, { { "width", "70px" } }, { { "width", "auto" } } }, { 80, 70, 0 } },
     };
@@ -115,6 +123,13 @@ TEST (SizeResolution, PercentagesPaddingsAndRelativeSizes)
     EXPECT_EQ (sizes::computeWidth (half), 100);
     EXPECT_EQ (sizes::computeAutoWidth (parent), 80);
     EXPECT_EQ (sizes::computeWidth (rest), 80);
+
+    // A percentage row not laid out yet shares the padded room of its parent.
+    auto& row = tree.add (&parent, { { "width", "50%" }, { "xPositionning", "left" } });
+    tree.add (&row, { { "width", "auto" }, { "xPositionning", "left" } });
+    tree.add (&row, { { "width", "auto" }, { "xPositionning", "left" }, { "visible", "false" } });
+    tree.add (&row, { { "width", "auto" }, { "xPositionning", "left" }, { "isOnDesktop", "1" } });
+    EXPECT_EQ (sizes::computeAutoWidth (row), 90);
 
     auto& relative = tree.add (&top, { { "width", "100%H" } });
     relative.displayed.height.set (StyleSize::pixels (40));

@@ -47,6 +47,8 @@ TEST (StyleValues, TheGrammarOfEachKind)
     EXPECT_EQ (parseInteger ("-99999999999"), std::numeric_limits<int>::min());
     EXPECT_FLOAT_EQ (parseReal ("22.5px"), 22.5f);
     EXPECT_FLOAT_EQ (parseReal ("px"), 0.0f);
+    EXPECT_FLOAT_EQ (parseReal (" 22.5"), 22.5f);
+    EXPECT_FLOAT_EQ (parseReal (".5"), 0.5f);
 
     EXPECT_EQ (parseImageMap ("40 272  273\t505"), (StyleImageMap { 40, 272, 273, 505 }));
     EXPECT_EQ (parseEffectList ("opacity,,0.5"), juce::StringArray ({ "opacity", "", "0.5" }));
@@ -80,6 +82,8 @@ TEST (StyleValues, AlignmentsAndTheirConversions)
     EXPECT_EQ (positioningName (3), "left");
     EXPECT_EQ (repeatName (0), "no-repeat");
     EXPECT_EQ (repeatName (2), "repeat-x");
+
+    EXPECT_EQ (parse ("<c text-align=\"right bottom\" background-align=\"center\"/>").textAlign.value, 5);
 
     // A text that is no keyword keeps the previous value but marks the property set.
     const auto style = parse ("<c text-align=\"middle\" background-align=\"diagonal\"/>");
@@ -116,6 +120,11 @@ TEST (StyleProperties, ShorthandsAreRefinedWhateverTheAttributeOrder)
         EXPECT_EQ (style.paddingTop.value, 1) << xml;
         EXPECT_EQ (style.paddingLeft.value, 4) << xml;
     }
+
+    StyleProperties named;
+    EXPECT_TRUE (named.parseProperty ("Font-Height", "20"));
+    EXPECT_FALSE (named.parseProperty ("font-weight", "bold"));
+    EXPECT_FLOAT_EQ (named.fontHeight.value, 20.0f);
 
     const auto style = parse ("<c border-type=\"solid\" width=\"\" unknown=\"1\"/>");
     EXPECT_TRUE (style.borderType.isSet);
