@@ -19,9 +19,9 @@ packages=(
   libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev libgl1-mesa-dev libglu1-mesa-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   # running GUI tests without a screen
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-liberation
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev sox
+  googletest libgtest-dev libgmock-dev libbenchmark-dev sox unzip
   # libraries of the later modules
   libsqlite3-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev

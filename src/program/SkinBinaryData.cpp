@@ -1,5 +1,7 @@
 #include "program/SkinBinaryData.h"
 
+#include "maquillage/SkinData.h"
+#include "maquillage/SkinSourceBinaryData.h"
 #include "program/SkinResources.h"
 
 namespace brelvox
@@ -15,10 +17,7 @@ SkinResource findByPath (const juce::String& path)
 
 juce::String decodeText (const SkinResource& resource)
 {
-    if (resource.size == 0)
-        return {};
-
-    return juce::String::createStringFromData (resource.data, (int) resource.size);
+    return maquillage::skindata::decodeText (resource.data, resource.size);
 }
 } // namespace
 
@@ -39,34 +38,14 @@ bool SkinBinaryData::isBuiltIn() const
 
 juce::Image SkinBinaryData::loadImage (const juce::String& path)
 {
-    const auto key = path.hashCode64();
-    auto image = juce::ImageCache::getFromHashCode (key);
-
-    if (image.isValid())
-        return image;
-
     const auto resource = findByPath (path);
-
-    // No image format fits in fewer than five bytes.
-    if (resource.size < 5)
-        return {};
-
-    image = juce::ImageFileFormat::loadFrom (resource.data, resource.size);
-
-    if (image.isValid())
-        juce::ImageCache::addImageToCache (image, key);
-
-    return image;
+    return maquillage::SkinSourceBinaryData::loadCachedImage (path, resource.data, resource.size);
 }
 
 std::unique_ptr<juce::Drawable> SkinBinaryData::createDrawable (const juce::String& name)
 {
     const auto resource = findSkinResource (name);
-
-    if (resource.size == 0)
-        return nullptr;
-
-    return juce::Drawable::createFromImageData (resource.data, resource.size);
+    return maquillage::skindata::makeDrawable (resource.data, resource.size);
 }
 
 } // namespace brelvox

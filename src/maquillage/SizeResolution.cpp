@@ -1,0 +1,439 @@
+#include "maquillage/SizeResolution.h"
+
+#include <cmath>
+#include <vector>
+
+namespace maquillage::sizes
+{
+
+namespace
+{
+using SizeMember = StyleValue<StyleSize> StyleProperties::*;
+using IntMember = StyleValue<int> StyleProperties::*;
+using DisplayedMember = StyleValue<StyleSize> LayoutComponentDisplayedStyle::*;
+
+/** One axis: the members that the horizontal and vertical forms of each operation read. */
+struct Axis
+{
+    SizeMember size, minSize, maxSize;
+    SizeMember minPosition, maxPosition;
+    IntMember positioning;
+    IntMember paddingStart, paddingEnd;
+    IntMember marginStart, marginEnd;
+    DisplayedMember displayed, displayedOther;
+    bool horizontal;
+
+    int actual (const SizeNode& node) const
+    {
+        const auto bounds = node.getActualBounds();
+        return horizontal ? bounds.getWidth() : bounds.getHeight();
+    }
+};
+
+const Axis horizontalAxis {
+    &StyleProperties::width, &StyleProperties::minWidth, &StyleProperties::maxWidth,
+    &StyleProperties::minX, &StyleProperties::maxX,
+    &StyleProperties::xPositionning,
+    &StyleProperties::paddingLeft, &StyleProperties::paddingRight,
+    &StyleProperties::marginLeft, &StyleProperties::marginRight,
+    &LayoutComponentDisplayedStyle::width, &LayoutComponentDisplayedStyle::height,
+    true
+};
+
+const Axis verticalAxis {
+    &StyleProperties::height, &StyleProperties::minHeight, &StyleProperties::maxHeight,
+    &StyleProperties::minY, &StyleProperties::maxY,
+    &StyleProperties::yPositionning,
+    &StyleProperties::paddingTop, &StyleProperties::paddingBottom,
+    &StyleProperties::marginTop, &StyleProperties::marginBottom,
+    &LayoutComponentDisplayedStyle::height, &LayoutComponentDisplayedStyle::width,
+    false
+};
+
+int clamp (const Axis& axis, int value, const StyleProperties& style, int base) noexcept
+{
+    if ((style.*axis.minSize).isSet)
+        value = std::max (value, resolveSize (style.*axis.minSize, base));
+
+    if ((style.*axis.maxSize).isSet)
+        value = std::min (value, resolveSize (style.*axis.maxSize, base));
+
+    return value;
+}
+
+int clampPosition (const Axis& axis, int value, const StyleProperties& style) noexcept
+{
+    if ((style.*axis.minPosition).isSet)
+        value = std::max (value, (style.*axis.minPosition).value.number);
+
+    if ((style.*axis.maxPosition).isSet)
+        value = std::min (value, (style.*axis.maxPosition).value.number);
+
+    return value;
+}
+
+int percentOf (int base, int number) noexcept
+{
+    return (int) ((std::int64_t) base * number / 100);
+}
+
+int computeSize (const Axis& axis, const SizeNode& node);
+int computeAuto (const Axis& axis, const SizeNode& node);
+
+int computeSize (const Axis& axis, const SizeNode& node)
+{
+    if (node.isBody())
+        return axis.actual (node);
+
+    const auto& style = node.getResolvedStyle();
+    const auto& size = style.*axis.size;
+
+    if (! size.value.isPercentLike())
+        return size.isSet ? size.value.number : 0;
+
+    int base = 0;
+
+    if (size.value.unit == SizeUnit::relative)
+        base = (node.getDisplayedStyle().*axis.displayedOther).value.number;
+    else if (const auto* parent = node.findLayoutAncestor())
+        base = computeSize (axis, *parent);
+
+    const auto value = clamp (axis, resolveSize (size, base), style, base);
+
+    if (value >= 0)
+        return value;
+
+    if (const auto* parent = node.getDirectLayoutParent())
+        return computeAuto (axis, *parent);
+
+    return 0;
+}
+
+int innerSize (const Axis& axis, const SizeNode& node)
+{
+    const auto& displayed = node.getDisplayedStyle().*axis.displayed;
+
+    if (displayed.isSet)
+        return displayed.value.number;
+
+    const auto& size = node.getResolvedStyle().*axis.size;
+
+    if (size.value.isPercentLike() && size.value.number > 0)
+    {
+        int base = 0;
+
+        if (size.value.unit == SizeUnit::relative)
+        {
+            base = (node.getDisplayedStyle().*axis.displayedOther).value.number;
+        }
+        else if (const auto* parent = node.findLayoutAncestor())
+        {
+            const auto& parentDisplayed = parent->getDisplayedStyle().*axis.displayed;
+            const auto& parentStyle = parent->getResolvedStyle();
+            base = (parentDisplayed.isSet ? parentDisplayed.value.number : computeSize (axis, *parent))
+                   - (parentStyle.*axis.paddingStart).value - (parentStyle.*axis.paddingEnd).value;
+        }
+
+        return percentOf (base, size.value.number);
+    }
+
+    return computeSize (axis, node);
+}
+
+int computeAuto (const Axis& axis, const SizeNode& node)
+{
+    std::vector<double> maxList, minList;
+    double fixed = 0.0;
+    int autoCount = 0;
+
+    for (int i = 0; i < node.getNumLayoutChildren(); ++i)
+    {
+        const auto* child = node.getLayoutChild (i);
+
+        if (child == nullptr || ! takesPartInStacking (*child))
+            continue;
+
+        const auto& style = child->getResolvedStyle();
+        const auto& positioning = style.*axis.positioning;
+
+        if (! positioning.isSet || positioning.value == positionAbsolute)
+            continue;
+
+        const auto& size = style.*axis.size;
+
+        if (size.value.isAuto())
+        {
+            ++autoCount;
+
+            if ((style.*axis.maxSize).isSet)
+                maxList.push_back ((style.*axis.maxSize).value.number);
+
+            if ((style.*axis.minSize).isSet)
+                minList.push_back ((style.*axis.minSize).value.number);
+        }
+        else if (! size.value.isPercentLike())
+        {
+            fixed += size.value.number;
+        }
+        else
+        {
+            const auto& displayed = child->getDisplayedStyle().*axis.displayed;
+            const bool clamped = (style.*axis.minSize).isSet || (style.*axis.maxSize).isSet;
+            fixed += displayed.isSet && ! clamped ? displayed.value.number : computeSize (axis, *child);
+        }
+    }
+
+    const auto& style = node.getResolvedStyle();
+    const double available = innerSize (axis, node) - (style.*axis.paddingStart).value - (style.*axis.paddingEnd).value;
+
+    // Share the room left by the fixed children among the "auto" ones, taking out those whose
+    // clamp binds: a maximum below the share, or a minimum above it. Every pass that goes on
+    // removes an entry from one of the two lists, so the loop ends.
+    double n = autoCount;
+    double share = 0.0;
+    std::vector<bool> pendingMin (minList.size(), false);
+    std::vector<bool> iterationMax;
+    double e = 0, f = 0;
+
+    for (;;)
+    {
+        if (n == e)
+            break;
+
+        share = (available - f - fixed) / (n - e);
+        double m = 0, d = 0;
+        iterationMax.assign (maxList.size(), false);
+
+        for (std::size_t i = 0; i < maxList.size(); ++i)
+        {
+            if (maxList[i] < share)
+            {
+                iterationMax[i] = true;
+                m += maxList[i];
+                d += 1;
+            }
+        }
+
+        if (d > 0)
+        {
+            e = 0;
+        }
+        else if (e > 0)
+        {
+            fixed += f + m;
+            n -= e + d;
+            break;
+        }
+
+        if (n == d)
+            break;
+
+        // The pending minimums are gathered again against this share.
+        f = 0;
+        e = 0;
+        std::fill (pendingMin.begin(), pendingMin.end(), false);
+        share = (available - m - fixed) / (n - d);
+
+        double minSum = 0;
+
+        for (std::size_t i = 0; i < minList.size(); ++i)
+        {
+            minSum += minList[i];
+
+            if (minList[i] > share)
+            {
+                pendingMin[i] = true;
+                f += minList[i];
+                e += 1;
+            }
+        }
+
+        const auto dropMarked = [] (std::vector<double>& list, std::vector<bool>& marks) {
+            std::vector<double> kept;
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (! marks[i])
+                    kept.push_back (list[i]);
+            list.swap (kept);
+            marks.assign (list.size(), false);
+        };
+
+        if (e > 0)
+        {
+            if (m + fixed + minSum > available)
+            {
+                dropMarked (minList, pendingMin);
+                fixed += f;
+                n -= e;
+                e = 0;
+                f = 0;
+            }
+            else
+            {
+                dropMarked (maxList, iterationMax);
+                fixed += m;
+                n -= d;
+            }
+
+            continue;
+        }
+
+        if (d > 0)
+        {
+            dropMarked (maxList, iterationMax);
+            fixed += m;
+            n -= d;
+            continue;
+        }
+
+        break;
+    }
+
+    if (fixed > available)
+        return 0;
+
+    if (n > 0)
+        return (int) ((available - fixed) / n);
+
+    return (int) share;
+}
+
+int sumChildren (const Axis& axis, const SizeNode& node)
+{
+    int total = 0;
+
+    for (int i = 0; i < node.getNumLayoutChildren(); ++i)
+    {
+        const auto* child = node.getLayoutChild (i);
+
+        if (child == nullptr || ! takesPartInStacking (*child))
+            continue;
+
+        const auto& style = child->getResolvedStyle();
+
+        if ((style.*axis.size).value.isPercentLike())
+            continue;
+
+        const auto& displayed = child->getDisplayedStyle().*axis.displayed;
+        total += displayed.isSet ? displayed.value.number : computeSize (axis, *child);
+
+        if ((style.*axis.marginStart).isSet)
+            total += (style.*axis.marginStart).value;
+
+        if ((style.*axis.marginEnd).isSet)
+            total += (style.*axis.marginEnd).value;
+    }
+
+    return total;
+}
+
+int stackOffset (const Axis& axis, const SizeNode& node)
+{
+    const auto index = node.getIndexAmongSiblings();
+
+    if (index < 1)
+        return 0;
+
+    const auto* parent = node.getDirectLayoutParent();
+    const auto& ownStyle = node.getResolvedStyle();
+    const auto ownPositioning = (ownStyle.*axis.positioning).value;
+
+    // The clamp base is the parent's displayed size for widths, read even when unset; heights
+    // are clamped against no base at all.
+    const int clampBase = ! axis.horizontal ? -1
+                          : parent != nullptr ? (parent->getDisplayedStyle().*axis.displayed).value.number
+                                              : -1;
+
+    int offset = 0;
+
+    for (int i = 0; i < index && i < node.getNumSiblings(); ++i)
+    {
+        const auto* sibling = node.getSibling (i);
+
+        if (sibling == nullptr)
+            continue;
+
+        const auto& style = sibling->getResolvedStyle();
+
+        if (! style.visible.value.read() || (style.*axis.positioning).value != ownPositioning)
+            continue;
+
+        const auto& size = (style.*axis.size).value;
+        int value = size.number;
+
+        if (size.isPercentLike())
+        {
+            if (value > 0)
+            {
+                const int base = size.unit == SizeUnit::relative
+                                     ? (node.getDisplayedStyle().*axis.displayedOther).value.number
+                                     : (parent != nullptr ? axis.actual (*parent) : 0);
+                value = percentOf (base, value);
+            }
+            else if (value == StyleSize::autoMarker)
+            {
+                value = parent != nullptr ? computeAuto (axis, *parent) : StyleSize::autoMarker;
+            }
+            else if (value == StyleSize::childrenMarker)
+            {
+                value = sumChildren (axis, *sibling);
+            }
+            else if (value == StyleSize::textMarker)
+            {
+                const auto text = sibling->getText();
+                const auto fontHeight = (int) std::lround (style.fontHeight.value);
+
+                if (axis.horizontal)
+                    value = measureTextWidth (text, (float) fontHeight, style.fontStyle.value);
+                else
+                    value = text.isNotEmpty() ? fontHeight : 0;
+            }
+        }
+
+        offset += clamp (axis, value, style, clampBase);
+    }
+
+    return offset;
+}
+} // namespace
+
+int resolveSize (const StyleValue<StyleSize>& size, int base) noexcept
+{
+    if (! size.isSet)
+        return 0;
+
+    if (size.value.isPercentLike() && size.value.number > 0)
+        return percentOf (base, size.value.number);
+
+    return size.value.number;
+}
+
+int clampWidth (int value, const StyleProperties& style, int base) noexcept { return clamp (horizontalAxis, value, style, base); }
+int clampHeight (int value, const StyleProperties& style, int base) noexcept { return clamp (verticalAxis, value, style, base); }
+int clampPositionX (int value, const StyleProperties& style) noexcept { return clampPosition (horizontalAxis, value, style); }
+int clampPositionY (int value, const StyleProperties& style) noexcept { return clampPosition (verticalAxis, value, style); }
+
+int measureTextWidth (const juce::String& text, float height, int styleBits)
+{
+    if (text.isEmpty())
+        return 0;
+
+    const juce::Font font (height, styleBits);
+    return (int) font.getStringWidthFloat (text);
+}
+
+int computeWidth (const SizeNode& node) { return computeSize (horizontalAxis, node); }
+int computeHeight (const SizeNode& node) { return computeSize (verticalAxis, node); }
+int computeAutoWidth (const SizeNode& node) { return computeAuto (horizontalAxis, node); }
+int computeAutoHeight (const SizeNode& node) { return computeAuto (verticalAxis, node); }
+int sumChildrenWidths (const SizeNode& node) { return sumChildren (horizontalAxis, node); }
+int sumChildrenHeights (const SizeNode& node) { return sumChildren (verticalAxis, node); }
+int stackOffsetX (const SizeNode& node) { return stackOffset (horizontalAxis, node); }
+int stackOffsetY (const SizeNode& node) { return stackOffset (verticalAxis, node); }
+
+bool takesPartInStacking (const SizeNode& node) noexcept
+{
+    const auto& style = node.getResolvedStyle();
+    return style.visible.value.read() && (! style.isOnDesktop.isSet || style.isOnDesktop.value == 0);
+}
+
+} // namespace maquillage::sizes

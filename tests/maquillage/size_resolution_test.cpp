@@ -1,0 +1,196 @@
+#include "maquillage/SizeResolution.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace
+{
+
+using namespace maquillage;
+
+/** A node of a small tree built by the test: styles from attribute texts, displayed sizes
+    set by hand. Every parent here is a node. */
+struct FakeNode : SizeNode
+{
+    FakeNode* parent = nullptr;
+    std::vector<FakeNode*> children;
+    StyleProperties style;
+    LayoutComponentDisplayedStyle displayed;
+    bool body = false;
+    juce::Rectangle<int> actual;
+    juce::String text;
+
+    const StyleProperties& getResolvedStyle() const override { return style; }
+    const LayoutComponentDisplayedStyle& getDisplayedStyle() const override { return displayed; }
+    bool isBody() const override { return body; }
+    juce::Rectangle<int> getActualBounds() const override { return actual; }
+    SizeNode* findLayoutAncestor() const override { return parent; }
+    SizeNode* getDirectLayoutParent() const override { return parent; }
+    int getNumSiblings() const override { return parent != nullptr ? (int) parent->children.size() : 0; }
+    int getIndexAmongSiblings() const override
+    {
+        if (parent == nullptr)
+            return -1;
+        return (int) (std::find (parent->children.begin(), parent->children.end(), this) - parent->children.begin());
+    }
+    SizeNode* getSibling (int index) const override { return parent->children[(size_t) index]; }
+    int getNumLayoutChildren() const override { return (int) children.size(); }
+    SizeNode* getLayoutChild (int indexFromLast) const override { return children[children.size() - 1 - (size_t) indexFromLast]; }
+    juce::String getText() const override { return text; }
+};
+
+struct Tree
+{
+    std::deque<FakeNode> nodes;
+
+    FakeNode& add (FakeNode* parent, std::initializer_list<std::pair<const char*, const char*>> properties)
+    {
+        auto& node = nodes.emplace_back();
+        node.parent = parent;
+        for (const auto& [name, value] : properties)
+            node.style.parseProperty (name, value);
+        if (parent != nullptr)
+            parent->children.push_back (&node);
+        return node;
+    }
+};
+
+TEST (SizeResolution, AutoChildrenShareWhatIsLeft)
+{
+    struct Case
+    {
+        const char* title;
+        int rowWidth;
+        std::vector<std::vector<std::pair<const char*, const char*>>> children;
+        std::vector<int> expected;      // computeWidth of each child
+    };
+
+    const std::vector<Case> cases {
+        { "one fixed, two auto", 300,
+          { { { "width", "100px" } }, { { "width", "auto" } }, { { "width", "auto" } } }, { 100, 100, 100 } },
+        { "a maximum takes its share out", 300,
+          { { { "width", "100px" } }, { { "width", "auto" }, { "max-width", "50px" } }, { { "width", "auto" } } },
+          { 100, 50, 150 } },
+        { "a minimum above the share", 100,
+          { { { "width", "auto" }, { "min-width", "80px" } }, { { "width", "auto" } } }, { 80, 20 } },
+        { "minimums that together overflow the row", 100,
+          { { { "width", "auto" }, { "min-width", "60px" } }, { { "width", "auto" }, { "min-width", "60px" } },
+            { { "width", "auto" } } },
+          { 60, 60, 0 } },
+        { "a maximum and a minimum at once", 300,
+          { { { "width", "auto" }, { "max-width", "50px" } }, { { "width", "auto" }, { "min-width", "200px" } },
+            { { "width", "auto" } } },
+          { 50, 200, 50 } },
+        { "fixed children wider than the row", 100,
+          { { { "width", "80px" } }, { { "width", "70px" } }, { { "width", "auto" } } }, { 80, 70, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Tree tree;
+        auto& row = tree.add (nullptr, { { "width", "100%" } });
+        row.displayed.width.set (StyleSize::pixels (c.rowWidth));
+
+        for (const auto& properties : c.children)
+        {
+            auto& child = tree.add (&row, { { "xPositionning", "left" } });
+            for (const auto& [name, value] : properties)
+                child.style.parseProperty (name, value);
+        }
+
+        for (size_t i = 0; i < c.expected.size(); ++i)
+        {
+            const auto width = sizes::computeWidth (*row.children[i]);
+            // A clamped "auto" child reads its clamp; the layout pass does the same.
+            const auto& style = row.children[i]->style;
+            const auto shown = style.maxWidth.isSet ? std::min (width, sizes::resolveSize (style.maxWidth, c.rowWidth)) : width;
+            EXPECT_EQ (shown, c.expected[i]) << c.title << ", child " << i;
+        }
+    }
+}
+
+TEST (SizeResolution, PercentagesPaddingsAndRelativeSizes)
+{
+    Tree tree;
+    auto& top = tree.add (nullptr, { { "width", "200px" } });
+    auto& parent = tree.add (&top, { { "width", "100%" }, { "padding-left", "10" }, { "padding-right", "10" } });
+    parent.displayed.width.set (StyleSize::pixels (200));
+    auto& half = tree.add (&parent, { { "width", "50%" }, { "xPositionning", "left" } });
+    auto& rest = tree.add (&parent, { { "width", "auto" }, { "xPositionning", "left" } });
+
+    // computeWidth takes the parent's computed width; the auto share takes the padded room.
+    EXPECT_EQ (sizes::computeWidth (half), 100);
+    EXPECT_EQ (sizes::computeAutoWidth (parent), 80);
+    EXPECT_EQ (sizes::computeWidth (rest), 80);
+
+    // A percentage row not laid out yet shares the padded room of its parent.
+    auto& row = tree.add (&parent, { { "width", "50%" }, { "xPositionning", "left" } });
+    tree.add (&row, { { "width", "auto" }, { "xPositionning", "left" } });
+    tree.add (&row, { { "width", "auto" }, { "xPositionning", "left" }, { "visible", "false" } });
+    tree.add (&row, { { "width", "auto" }, { "xPositionning", "left" }, { "isOnDesktop", "1" } });
+    EXPECT_EQ (sizes::computeAutoWidth (row), 90);
+
+    auto& relative = tree.add (&top, { { "width", "100%H" } });
+    relative.displayed.height.set (StyleSize::pixels (40));
+    EXPECT_EQ (sizes::computeWidth (relative), 40);
+
+    // An "auto" width without a layout parent has nothing to share.
+    auto& lonely = tree.add (nullptr, { { "width", "auto" } });
+    EXPECT_EQ (sizes::computeWidth (lonely), 0);
+
+    // The body is always its actual size.
+    auto& body = tree.add (nullptr, { { "width", "10px" } });
+    body.body = true;
+    body.actual = { 0, 0, 1280, 720 };
+    EXPECT_EQ (sizes::computeWidth (body), 1280);
+    EXPECT_EQ (sizes::computeHeight (body), 720);
+}
+
+TEST (SizeResolution, FixedChildrenAndStackOffsets)
+{
+    Tree tree;
+    auto& row = tree.add (nullptr, { { "width", "300px" } });
+    row.actual = { 0, 0, 300, 50 };
+    row.displayed.width.set (StyleSize::pixels (300));
+    auto& first = tree.add (&row, { { "width", "40px" }, { "margin-left", "5" }, { "xPositionning", "left" } });
+    tree.add (&row, { { "width", "50%" }, { "xPositionning", "left" } });
+    auto& hidden = tree.add (&row, { { "width", "30px" }, { "visible", "false" }, { "xPositionning", "left" } });
+    auto& onRight = tree.add (&row, { { "width", "20px" }, { "xPositionning", "right" } });
+    auto& last = tree.add (&row, { { "width", "10px" }, { "xPositionning", "left" } });
+
+    // Only pixel widths count, with margins; a "50%" child and a hidden one do not.
+    EXPECT_EQ (sizes::sumChildrenWidths (row), 40 + 5 + 20 + 10);
+
+    EXPECT_EQ (sizes::stackOffsetX (first), 0);
+    EXPECT_EQ (sizes::stackOffsetX (onRight), 0);                  // nothing before it on the right
+    EXPECT_EQ (sizes::stackOffsetX (last), 40 + 150);              // margins are not added here
+    (void) hidden;
+}
+
+TEST (SizeResolution, ClampsAndResolution)
+{
+    StyleProperties style;
+    style.parseProperty ("min-width", "10%");
+    style.parseProperty ("max-width", "50px");
+
+    EXPECT_EQ (sizes::clampWidth (5, style, 200), 20);
+    EXPECT_EQ (sizes::clampWidth (70, style, 200), 50);
+    style.parseProperty ("min-width", "60px");
+    EXPECT_EQ (sizes::clampWidth (5, style, 200), 50);            // the maximum wins a conflict
+
+    StyleValue<StyleSize> unset;
+    EXPECT_EQ (sizes::resolveSize (unset, 100), 0);
+    StyleValue<StyleSize> third;
+    third.set ({ SizeUnit::percent, 33 });
+    EXPECT_EQ (sizes::resolveSize (third, 100), 33);
+    EXPECT_EQ (sizes::resolveSize (third, -100), -33);
+
+    style.parseProperty ("min-x", "5");
+    style.parseProperty ("max-x", "9");
+    EXPECT_EQ (sizes::clampPositionX (2, style), 5);
+    EXPECT_EQ (sizes::clampPositionX (20, style), 9);
+    EXPECT_EQ (sizes::clampPositionY (20, style), 20);
+}
+
+} // namespace
