@@ -109,3 +109,24 @@ for name, text in {
 }.items():
     write("value_text", name, text)
     write("control_text", name, text)
+
+# Skin files: texts in each encoding, image headers that lie about their size, style sheets.
+write("skin_text", "utf16-le", b"\xff\xfe" + "<a t=\"caf\u00e9\"/>".encode("utf-16-le"))
+write("skin_text", "utf16-be-lone-surrogate", b"\xfe\xff\xd8\x00\x00a")
+write("skin_text", "overlong", OVERLONG)
+write("skin_text", "png-huge", b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\xff\xff\xff\xff\xff\xff\xff\xff\x08\x06\x00\x00\x00")
+write("skin_text", "jpeg-cut", b"\xff\xd8\xff\xc0\x00")
+write("skin_text", "gif-header", b"GIF89a\x10\x00\x10\x00")
+write("skin_style", "classes", b'<style><a width="10px" border="1" border-left="0"/><b inherit-from="a" visible="false!"/>'
+                               b'<c background-image-map="40 272 273 505 40 138 139 237" cursor="FromParent"/></style>')
+write("skin_style", "numbers", b'<style><a width="99999999999px" font-height="1e99999" text-align="nowhere" x="-2147483649"/></style>')
+write("skin_style", "platform", b'<style><win:a/><a class="win:a mac:b"/></style>')
+for name, data in HOSTILE_XML.items():
+    write("skin_style", name, data)
+write("data_source_state", "selection-past-items",
+      b'<dataSource uri="x"><availability availabilityBehaviour="3"></availability><selection selectionBehaviour="1">'
+      b'<item index="7"><![CDATA[<propertySet/>]]></item><item index="-1"/></selection><items></items></dataSource>')
+write("data_source_state", "nested-items",
+      b'<dataSource><items><item><![CDATA[<propertySet><VALUE name="default" val="x"/></propertySet>]]></item>'
+      b'<item>not xml</item></items></dataSource>')
+write("data_source_state", "not-utf8", b'<dataSource uri="\xff"><selection selectionBehaviour="9"/></dataSource>')

@@ -2,6 +2,8 @@
 
 #include "maquillage/SkinXml.h"
 
+#include "core/OutsideXml.h"
+
 namespace maquillage
 {
 
@@ -407,14 +409,14 @@ void DataSource::restoreState (const juce::String& state)
         return;
 
     if (const auto* selectionElement = root->getChildByName ("selection"))
-        selectionBehaviour = selectionElement->getIntAttribute ("selectionBehaviour", 0);
+        selectionBehaviour = core::intAttribute (*selectionElement, "selectionBehaviour", 0);
 
     if (const auto* availabilityElement = root->getChildByName ("availability"))
-        availabilityBehaviour = availabilityElement->getIntAttribute ("availabilityBehaviour", 0);
+        availabilityBehaviour = core::intAttribute (*availabilityElement, "availabilityBehaviour", 0);
 
     if (const auto* selectionElement = root->getChildByName ("selection"))
         for (const auto* item : selectionElement->getChildIterator())
-            setSelected (item->getIntAttribute ("index"), true, true);
+            setSelected (core::intAttribute (*item, "index", -1), true, true);
 
     if (const auto* itemsElement = root->getChildByName ("items"))
     {

@@ -1,5 +1,12 @@
 #include "maquillage/SkinData.h"
 
+#include "core/OutsideImage.h"
+#include "core/OutsideText.h"
+#include "core/OutsideXml.h"
+
+#include <cstring>
+#include <vector>
+
 namespace maquillage::skindata
 {
 
@@ -59,42 +66,47 @@ juce::String decodeText (const void* data, std::size_t size)
 
     if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
     {
-        // UTF-16: JUCE checks the mark and converts unit by unit; it never reads past the data.
-        return juce::String::createStringFromData (data, (int) size);
-    }
+        // UTF-16 in either byte order: pairs of surrogates make one character, a lone one is
+        // replaced, a NUL ends the text.
+        const bool little = bytes[0] == 0xff;
+        const auto unitAt = [bytes, little] (std::size_t i) -> std::uint32_t {
+            return little ? (std::uint32_t) (bytes[i] | (bytes[i + 1] << 8)) : (std::uint32_t) ((bytes[i] << 8) | bytes[i + 1]);
+        };
 
-    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-    {
-        bytes += 3;
-        size -= 3;
-    }
+        std::vector<juce::juce_wchar> characters;
+        characters.reserve (size / 2);
 
-    const auto* text = reinterpret_cast<const char*> (bytes);
-
-    if (juce::CharPointer_UTF8::isValidString (text, (int) size))
-        return juce::String::fromUTF8 (text, (int) size);
-
-    // Not UTF-8: read it as Latin-1, one character per byte, so that nothing is lost and no
-    // byte sequence is decoded past its end.
-    std::string utf8;
-    utf8.reserve (size * 2);
-
-    for (std::size_t i = 0; i < size; ++i)
-    {
-        const auto byte = bytes[i];
-
-        if (byte < 0x80)
+        for (std::size_t i = 2; i + 1 < size; i += 2)
         {
-            utf8.push_back ((char) byte);
+            auto unit = unitAt (i);
+
+            if (unit == 0)
+                break;
+
+            if (unit >= 0xd800 && unit <= 0xdbff && i + 3 < size)
+            {
+                const auto next = unitAt (i + 2);
+
+                if (next >= 0xdc00 && next <= 0xdfff)
+                {
+                    characters.push_back ((juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (next - 0xdc00)));
+                    i += 2;
+                    continue;
+                }
+            }
+
+            if (unit >= 0xd800 && unit <= 0xdfff)
+                unit = 0xfffd;
+
+            characters.push_back ((juce::juce_wchar) unit);
         }
-        else
-        {
-            utf8.push_back ((char) (0xc0 | (byte >> 6)));
-            utf8.push_back ((char) (0x80 | (byte & 0x3f)));
-        }
+
+        characters.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (characters.data()));
     }
 
-    return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+    // Strict UTF-8 (a byte-order mark skipped), else one Latin-1 character per byte.
+    return core::utf8OrLatin1Text (data, size);
 }
 
 std::optional<juce::Rectangle<int>> probeImageSize (const void* data, std::size_t size)
@@ -129,15 +141,7 @@ std::optional<juce::Rectangle<int>> probeImageSize (const void* data, std::size_
 
 juce::Image decodeImage (const void* data, std::size_t size)
 {
-    if (data == nullptr || size == 0 || (std::int64_t) size > maxImageBytes)
-        return {};
-
-    const auto bounds = probeImageSize (data, size);
-
-    if (! bounds.has_value() || bounds->getWidth() > maxImageSide || bounds->getHeight() > maxImageSide)
-        return {};
-
-    return juce::ImageFileFormat::loadFrom (data, size);
+    return core::decodeOutsideImage (data, size, core::ImageLimits { (std::size_t) maxImageBytes, maxImageSide });
 }
 
 std::unique_ptr<juce::Drawable> parseSvg (const void* data, std::size_t size)
@@ -145,10 +149,12 @@ std::unique_ptr<juce::Drawable> parseSvg (const void* data, std::size_t size)
     if (data == nullptr || size == 0 || (std::int64_t) size > maxTextBytes)
         return nullptr;
 
-    const auto text = decodeText (data, size);
-    const auto svg = juce::parseXMLIfTagMatches (text, "svg");
+    const auto reading = core::readXml (decodeText (data, size));
 
-    return svg != nullptr ? juce::Drawable::createFromSVG (*svg) : nullptr;
+    if (! reading || ! reading.root->hasTagName ("svg"))
+        return nullptr;
+
+    return juce::Drawable::createFromSVG (*reading.root);
 }
 
 std::unique_ptr<juce::Drawable> makeDrawable (const void* data, std::size_t size)

@@ -21,16 +21,16 @@ inline constexpr std::int64_t maxImageBytes = 64 * 1024 * 1024;
 inline constexpr int maxImageSide = 8192;
 
 /** The text of a skin file's bytes: UTF-16 when they begin with a byte-order mark of either
-    order, else UTF-8 with a leading byte-order mark skipped. Bytes that are not valid in their
-    encoding never reach the text unchecked. */
+    order (a lone surrogate replaced), else strict UTF-8 with a leading byte-order mark skipped,
+    or one Latin-1 character per byte when the bytes are not UTF-8. A NUL ends the text. */
 juce::String decodeText (const void* data, std::size_t size);
 
 /** The declared width and height of a PNG, JPEG or GIF image, read from its header; nothing
     when the bytes are none of those or the header is cut short. */
 std::optional<juce::Rectangle<int>> probeImageSize (const void* data, std::size_t size);
 
-/** Decodes image bytes after checking their size and declared dimensions against the limits
-    above; a null image otherwise. */
+/** Decodes PNG or JPEG bytes within the limits above (the checked decoder of outside images);
+    a null image otherwise, GIF images included. */
 juce::Image decodeImage (const void* data, std::size_t size);
 
 /** A drawable from SVG text, read through the checked text decoding; null when it is no SVG. */

@@ -1,5 +1,7 @@
 #include "maquillage/SkinSource.h"
 
+#include "maquillage/SkinData.h"
+
 namespace maquillage
 {
 
@@ -22,7 +24,12 @@ juce::Image SkinSource::getImage (const juce::String& path)
     auto image = loadImage (path);
 
     if (image.isNull() && juce::File::isAbsolutePath (path))
-        image = juce::ImageCache::getFromFile (juce::File (path));
+    {
+        // The same cache key as JUCE's own file lookups, with the checked decoder.
+        const juce::File file (path);
+        const auto key = file.hashCode64() + (juce::int64) file.getLastModificationTime().toMilliseconds();
+        image = skindata::cachedImage (key, [&file] { return skindata::readFileBounded (file, skindata::maxImageBytes); });
+    }
 
     return image;
 }

@@ -2,6 +2,10 @@
 
 #include "maquillage/SkinSource.h"
 
+#include "core/OutsideText.h"
+
+#include <cmath>
+
 #include <limits>
 
 namespace maquillage
@@ -109,7 +113,8 @@ float parseReal (const juce::String& text) noexcept
     if (! (p.isDigit() || *p == '-' || *p == '+' || *p == '.'))
         return 0.0f;
 
-    return (float) juce::CharacterFunctions::readDoubleValue (p);
+    const auto value = core::doubleFromText (juce::String (p));
+    return std::isfinite (value) && std::abs (value) <= std::numeric_limits<float>::max() ? (float) value : 0.0f;
 }
 
 juce::uint32 parseColour (const juce::String& text) noexcept

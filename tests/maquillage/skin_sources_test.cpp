@@ -229,9 +229,18 @@ TEST (SkinText, ByteOrderMarksAndEncodings)
     EXPECT_EQ (decodeText (little.getData(), little.getDataSize()), text);
     EXPECT_EQ (decodeText (big.getData(), big.getDataSize()), text);
 
-    // Bytes that are no UTF-8 come through one character per byte, never over-read.
+    // Bytes that are no UTF-8 (an overlong form too) come through one character per byte.
     const char latin1[] = { 'c', 'a', 'f', (char) 0xe9 };
     EXPECT_EQ (decodeText (latin1, sizeof (latin1)), text.substring (6, 10));
+    const char overlong[] = { (char) 0xc0, (char) 0x80, 'A' };
+    EXPECT_EQ (decodeText (overlong, sizeof (overlong)), juce::String::charToString (0xc0) + juce::String::charToString (0x80) + "A");
+
+    // UTF-16: a pair makes one character, a lone surrogate is replaced.
+    const unsigned char pair[] = { 0xff, 0xfe, 0x3d, 0xd8, 0x00, 0xde, 0x3d, 0xd8, 'a', 0 };
+    const auto decoded = decodeText (pair, sizeof (pair));
+    EXPECT_EQ (decoded.length(), 3);
+    EXPECT_EQ (decoded[0], (juce::juce_wchar) 0x1f600);
+    EXPECT_EQ (decoded[1], (juce::juce_wchar) 0xfffd);
 }
 
 TEST (BuiltInSkin, TheDebugLayoutAndNothingElse)
