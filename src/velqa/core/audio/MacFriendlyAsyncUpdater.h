@@ -23,6 +23,9 @@ public:
     /** Any thread. */
     void triggerAsyncUpdate() ZINDO_REALTIME { pending.store (true, std::memory_order_release); }
 
+    /** Drops a trigger that the timer has not taken yet. Any thread. */
+    void cancelPendingUpdate() noexcept ZINDO_REALTIME { pending.store (false, std::memory_order_release); }
+
     /** The owner's callback, on the message thread. */
     virtual void handleAsyncUpdate() = 0;
 
