@@ -171,7 +171,7 @@ TEST (MixerFilter, MicroEffectPresentsPowerAmountAndTheFilterTweaks)
     // leveller tweak.
     EXPECT_EQ (micro->getNumTweaks(), 2 + 6 * 9 + 6 + 2 * 9);
     EXPECT_EQ (micro->getTweakInfo (2 + 6 * 9 + 1).name, "Active filter");
-    EXPECT_EQ (micro->getTweakInfo (2 + 2 * 9 + 2).name, "Low filter cutoffMin");
+    EXPECT_EQ (micro->getTweakInfo (2 + 2 * 9 + 3).name, "Low filter cutoffMin");
 
     mixer.setFilter (0.3, 1);
     EXPECT_DOUBLE_EQ (micro->getTweak (1).getValue(), 0.3);
