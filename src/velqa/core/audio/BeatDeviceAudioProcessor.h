@@ -17,6 +17,12 @@ public:
     BeatDeviceAudioProcessor (const juce::String& name, int numberOfInputs, int numberOfOutputs);
     ~BeatDeviceAudioProcessor() override;
 
+    // Both listener lists stay reachable: the processor's and the beat device's.
+    using juce::AudioProcessor::addListener;
+    using juce::AudioProcessor::removeListener;
+    using BeatDevice::addListener;
+    using BeatDevice::removeListener;
+
     /** Takes over pending work without producing audio; nothing here. Audio thread. */
     virtual void idle() ZINDO_REALTIME {}
     /** A clock other than the device's own that it offers, or none. */
