@@ -9,6 +9,7 @@
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/InfoLookAndFeel.h"
+#include "vsp/Vsp.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,7 @@ struct TrackedFactory : public velqa::MiniFxFactory
 
 TEST (SharedFunctions, TheFullCreatorMakesAFactoryPerCallAndACreatorDeletesTheOneItHolds)
 {
+    vsp::initialise(); // the catalogue's effects run on the vector back end
     bool deleted = false;
     velqa::MiniFxDescriptorList lists[2], otherLists[2], heldLists[2];
 
