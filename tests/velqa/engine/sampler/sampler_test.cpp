@@ -241,6 +241,68 @@ TEST_F (Sampler, EachStateChangeReachesTheListenersOnceOnTheMessageThread)
     EXPECT_EQ (log.states, std::vector<int> ({ 3, 0 }));
 }
 
+TEST_F (Sampler, ResettingASyncedClockRealignsItWithTheRunningMaster)
+{
+    master.setTempoAndPhase (120.0, 700.0);
+    master.setRunning (true);
+    sampler.setSyncEnabled (true);
+    block();
+    ASSERT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
+
+    sampler.resetClock();
+    block();
+    EXPECT_TRUE (sampler.getClock().isRunning());
+    EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
+    EXPECT_LT (phaseDistance(), 1.0e-6);
+}
+
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+    int changes = 0;
+};
+
+struct ActiveLog : velqa::BeatDeviceListener
+{
+    void activeChanged (velqa::BeatDevice*, bool active) override { states.push_back (active); }
+    std::vector<bool> states;
+};
+
+TEST_F (Sampler, LeaderAndResetRequestsAreAnnouncedAndQuietBlocksAreNot)
+{
+    ChangeCounter counter;
+    ActiveLog active;
+    sampler.addChangeListener (&counter);
+    sampler.addListener (&active);
+
+    master.setTempoAndPhase (120.0, 0.0);
+    master.setRunning (true);
+    sampler.setSyncEnabled (true);
+    block();
+    zindo::test::runMessageLoopFor (40);
+    const int settled = counter.changes;
+    EXPECT_GT (settled, 0) << "the clock started with the master";
+
+    for (int i = 0; i < 3; ++i)
+        block();
+    zindo::test::runMessageLoopFor (40);
+    EXPECT_EQ (counter.changes, settled) << "nothing changed";
+
+    sampler.setLeadingPad (sampler.getSamplePlayer (0));
+    block();
+    zindo::test::runMessageLoopFor (40);
+    EXPECT_EQ (counter.changes, settled + 1);
+
+    sampler.resetClock();
+    block();
+    zindo::test::runMessageLoopFor (40);
+    EXPECT_EQ (counter.changes, settled + 2);
+    EXPECT_EQ (active.states, std::vector<bool> ({ true, false }));
+
+    sampler.removeListener (&active);
+    sampler.removeChangeListener (&counter);
+}
+
 TEST_F (Sampler, BlocksAllocateNothingWhateverIsRequested)
 {
     for (int i = 0; i < SamplerAudioProcessor::padCount; ++i)
