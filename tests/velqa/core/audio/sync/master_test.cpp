@@ -102,6 +102,15 @@ TEST_F (Master, ASecondaryDeviceIsNeverChosenAutomaticallyButCanBeSetByHand)
     // Releasing hands the role on to a playing deck, else to the first registered one.
     sampler.releaseMaster();
     EXPECT_TRUE (a.isMaster());
+    {
+        TestDeck b;
+        b.play();
+        sampler.becomeMaster();
+        sampler.releaseMaster();
+        EXPECT_TRUE (b.isMaster()) << "the playing deck, not the first registered";
+        b.releaseMaster();
+        EXPECT_TRUE (a.isMaster()) << "no other deck plays: the first registered one";
+    }
     a.removeListener (&logA);
     sampler.removeListener (&logSampler);
 }
@@ -148,6 +157,22 @@ TEST_F (Master, TheMasterClockForwardsToTheMastersClockAndAnswersNothingWithoutO
         a.clock.notifyTempoChanged (1);
         a.clock.notifyPositionChanged (1, 0.0, 0.0);
         EXPECT_EQ (log.owners, std::vector<int> ({ 255, 255, 255 }));
+
+        // Once B is master, A's clock is no longer heard.
+        TestDeck b;
+        b.becomeMaster();
+        EXPECT_EQ (log.references, 2);
+        a.clock.notifyTempoChanged (1);
+        EXPECT_EQ (log.owners.size(), 4u);
+        b.clock.notifyTempoChanged (2);
+        EXPECT_EQ (log.owners.size(), 5u);
+
+        // A clock attached directly follows no device.
+        TestDeck c (90.0);
+        manager().getMasterDevice().setClock (&c.clock);
+        EXPECT_DOUBLE_EQ (clock.getBpm (false), 90.0);
+        EXPECT_TRUE (manager().getMasterDevice().followsMaster()) << "still following B, the master";
+        b.becomeMaster();
     }
     // A removed master is no longer followed: nothing points into the destroyed deck.
     EXPECT_EQ (manager().getMasterClock(), nullptr);
@@ -196,6 +221,7 @@ TEST_F (Master, SyncLinkDecidesWhoIsACandidateAndTheSyncSwitchRequestsOneFullSyn
     ASSERT_EQ (sink.queue.size(), 1u);
     EXPECT_TRUE (sink.queue[0].tempoOnly);
     EXPECT_FALSE (a.matchTempoWithMaster());
+    EXPECT_FALSE (manager().syncToMaster (&b, false));
     b.removeListener (&log);
 }
 
