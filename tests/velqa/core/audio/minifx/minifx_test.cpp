@@ -169,6 +169,14 @@ TEST (TweakSheet, DamagedSheetsAreRefused)
     EXPECT_FALSE (model.read (good.data(), good.size() - 1));
     EXPECT_FALSE (model.read (nullptr, 0));
 
+    // A record count whose byte size wraps around 32 bits must not pass for a small body.
+    std::vector<std::uint8_t> wrapped (96, 0);
+    const std::uint32_t header[] = { 96, 24, 256, 2, 0x03333334, 64 };
+    std::memcpy (wrapped.data(), header, sizeof (header));
+    const std::uint32_t trailer[] = { 8, fx::TweakSheetModel::checksum (wrapped.data() + 24, 64) };
+    std::memcpy (wrapped.data() + 88, trailer, sizeof (trailer));
+    EXPECT_FALSE (model.read (wrapped.data(), wrapped.size()));
+
     auto unterminated = good;
     std::memset (unterminated.data() + 24 + 8, 'A', 64);
     const auto body = fx::TweakSheetModel::checksum (unterminated.data() + 24, 160);
