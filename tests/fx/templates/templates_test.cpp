@@ -111,6 +111,10 @@ TEST (Curves, AsymmetryMovesThePivot)
 TEST (Curves, InvertFromOneHalf)
 {
     core::Ref<fx::InverseCurve<2>> curve (new fx::InverseCurve<2>());
+    ASSERT_EQ (curve->getNumTweaks(), 1);
+    EXPECT_EQ (curve->getTweakInfo (1).name, "") << "no second tweak";
+    EXPECT_EQ (&curve->getTweak (1), &fx::InvalidTweak::get());
+    curve->setTweak (1, pair (1.0, 1.0));
     curve->setTweak (0, pair (0.5, 0.4999));
     EXPECT_DOUBLE_EQ (curve->map (0.2, 0), 0.8);
     EXPECT_DOUBLE_EQ (curve->map (0.2, 1), 0.2);
