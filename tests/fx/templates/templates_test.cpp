@@ -222,6 +222,11 @@ TEST_F (Micro, AmountDrivesTheActiveSlotsAlongTheirCurves)
     micro->setTweak (1, pair (0.2, 0.6));
     EXPECT_DOUBLE_EQ (inner (1), 0.4);
 
+    // A slot switched off no longer takes part.
+    set ("RezActive", pair (1.0, 0.0));
+    micro->setTweak (1, pair (0.2, 0.6));
+    EXPECT_DOUBLE_EQ (inner (1), 0.2);
+
     // "Active" 0.999 is off.
     set ("GainActive", pair (0.999, 0.0));
     micro->setTweak (1, pair (0.0, 0.0));
@@ -262,6 +267,27 @@ TEST_F (Micro, PowerSwitchesTheEffectSoThatOffPassesTheSignalDry)
     run();
     EXPECT_EQ (run(), 0.25f) << "off: the signal passes as it came";
     micro->release();
+}
+
+TEST_F (Micro, ModulationTweaksReadBackWhatWasSet)
+{
+    set ("FreqActive", pair (1.0, 0.0));
+    set ("FreqMax", pair (0.7, 0.9));
+    set ("RezEnd", pair (0.4, 0.8));
+    const auto read = [&] (const char* name, int slot) { return micro->getTweak (index (name)).getValue (slot); };
+    EXPECT_EQ (read ("FreqActive", 0), 1.0);
+    EXPECT_EQ (read ("FreqActive", 1), 0.0);
+    EXPECT_EQ (read ("FreqMax", 1), 0.9);
+    EXPECT_EQ (read ("FreqMin", 0), 0.0);
+    EXPECT_EQ (read ("RezEnd", 0), 0.4);
+    EXPECT_EQ (read ("RezBegin", 1), 0.0);
+    EXPECT_EQ (read ("Output gainMax", 0), 1.0);
+
+    auto* modulator = micro->getMultiMacroFx()->getFxMicroModulator();
+    modulator->setTweak (0, pair (0.3, 0.7));
+    EXPECT_EQ (modulator->getTweak (0).getValue (1), 0.7);
+    EXPECT_EQ (modulator->getTweak (1).getValue (0), 0.3) << "FreqAmount";
+    EXPECT_EQ (modulator->getTweak (2).getValue (0), 1.0) << "FreqActive";
 }
 
 TEST_F (Micro, TheMicroModulatorsAmountDrivesEveryCurveModulator)
