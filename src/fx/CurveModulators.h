@@ -19,11 +19,15 @@ namespace fx
     Tweaks: "Amount" (unipolar), "Active" (switch), then the curve's seven. Changing a curve
     tweak re-applies the current Amount; changing "Active" alone recomputes nothing. Holds the
     target and the curve by counted reference and listens to the curve. Message thread. */
-template <int N>
-class MultiCurveModulator : public CurveModulator
+template<int N> class MultiCurveModulator : public CurveModulator
 {
 public:
-    enum { amountTweak = 0, activeTweak = 1, ownTweakCount = 2 };
+    enum
+    {
+        amountTweak = 0,
+        activeTweak = 1,
+        ownTweakCount = 2
+    };
 
     /** The combinator the target supplies for one of its tweaks, with the inputs merged. */
     struct Modulation : public core::RefCounted
@@ -35,8 +39,8 @@ public:
     MultiCurveModulator (Tweakable* targetTweakable, int index, ModulatorCurve<N>* modulatorCurve)
         : target (targetTweakable), targetIndex (index), curve (modulatorCurve)
     {
-        infos[amountTweak] = { "Amount", TweakInfo::unipolarKind, 0, TweakInfo::readable | TweakInfo::writable, 0.0, N };
-        infos[activeTweak] = { "Active", TweakInfo::switchKind, 0, TweakInfo::readable | TweakInfo::writable, 0.0, N };
+        infos[amountTweak] = {"Amount", TweakInfo::unipolarKind, 0, TweakInfo::readable | TweakInfo::writable, 0.0, N};
+        infos[activeTweak] = {"Active", TweakInfo::switchKind, 0, TweakInfo::readable | TweakInfo::writable, 0.0, N};
         for (int t = 0; t < target->getNumTweaks(); ++t)
         {
             core::Ref<Modulation> modulation (new Modulation());
@@ -120,7 +124,7 @@ private:
                 any = true;
             }
         }
-        if (! any || modulation.combinator == nullptr)
+        if (!any || modulation.combinator == nullptr)
             return;
 
         double merged = 0.0;
@@ -141,16 +145,16 @@ private:
     tweak's name ("Freq" + "Amount", "FreqActive" ...), after a shared "Amount" that drives them
     all. Holds the target by counted reference and passes its list's notifications on. Message
     thread. */
-template <int N>
-class MultiMicroModulator : public MicroModulator
+template<int N> class MultiMicroModulator : public MicroModulator
 {
 public:
     explicit MultiMicroModulator (Tweakable* targetTweakable) : target (targetTweakable), list (new Tweaks())
     {
-        info = { "Amount", TweakInfo::unipolarKind, 0, TweakInfo::readable | TweakInfo::writable, 0.0, N };
+        info = {"Amount", TweakInfo::unipolarKind, 0, TweakInfo::readable | TweakInfo::writable, 0.0, N};
         for (int t = 0; t < target->getNumTweaks(); ++t)
         {
-            core::Ref<MultiCurveModulator<N>> modulator (new MultiCurveModulator<N> (target.get(), t, new ModulatorCurve<N>()));
+            core::Ref<MultiCurveModulator<N>> modulator (
+                new MultiCurveModulator<N> (target.get(), t, new ModulatorCurve<N>()));
             modulators.push_back (modulator);
             list->addAllTweaks (modulator.get(), true, target->getTweakInfo (t).name);
         }
@@ -160,8 +164,14 @@ public:
     ~MultiMicroModulator() override { list->removeListener (this); }
 
     int getNumTweaks() const override { return 1 + list->getNumTweaks(); }
-    const TweakInfo& getTweakInfo (int index) const override { return index == 0 ? info : list->getTweakInfo (index - 1); }
-    const Tweak& getTweak (int index) override { return index == 0 ? static_cast<const Tweak&> (amount) : list->getTweak (index - 1); }
+    const TweakInfo& getTweakInfo (int index) const override
+    {
+        return index == 0 ? info : list->getTweakInfo (index - 1);
+    }
+    const Tweak& getTweak (int index) override
+    {
+        return index == 0 ? static_cast<const Tweak&> (amount) : list->getTweak (index - 1);
+    }
 
     void setTweak (int index, const Tweak& source) override
     {
@@ -190,7 +200,8 @@ public:
     /** The curve modulator of target tweak t, or none. */
     MultiCurveModulator<N>* getModulator (int t) const noexcept
     {
-        return t >= 0 && t < static_cast<int> (modulators.size()) ? modulators[static_cast<std::size_t> (t)].get() : nullptr;
+        return t >= 0 && t < static_cast<int> (modulators.size()) ? modulators[static_cast<std::size_t> (t)].get()
+                                                                  : nullptr;
     }
 
 private:

@@ -14,8 +14,7 @@ namespace fx
 /** A curve stage with K tweaks of N values each. Setting a tweak clamps every value by the
     stage's own rule, stores it and notifies; texts follow the default rule and combinators are
     fake. Message thread. */
-template <int N, int K>
-class CurveStage : public Curve
+template<int N, int K> class CurveStage : public Curve
 {
 public:
     int getNumTweaks() const override { return K; }
@@ -27,25 +26,30 @@ public:
 
     const Tweak& getTweak (int index) override
     {
-        return valid (index) ? static_cast<const Tweak&> (tweaks[static_cast<std::size_t> (index)]) : InvalidTweak::get();
+        return valid (index) ? static_cast<const Tweak&> (tweaks[static_cast<std::size_t> (index)])
+                             : InvalidTweak::get();
     }
 
     void setTweak (int index, const Tweak& source) override
     {
-        if (! valid (index))
+        if (!valid (index))
             return;
         for (int i = 0; i < N; ++i)
             tweaks[static_cast<std::size_t> (index)].setValue (clamp (index, i, source.getValue (i)), i);
         notifyListeners();
     }
 
-    double value (int index, int valueIndex) const noexcept { return tweaks[static_cast<std::size_t> (index)].getValue (valueIndex); }
+    double value (int index, int valueIndex) const noexcept
+    {
+        return tweaks[static_cast<std::size_t> (index)].getValue (valueIndex);
+    }
 
 protected:
     /** kind, description default, starting value. */
     void describe (int index, const char* name, int kind, double descriptionDefault, double start)
     {
-        infos[static_cast<std::size_t> (index)] = { name, kind, 0, TweakInfo::readable | TweakInfo::writable, descriptionDefault, N };
+        infos[static_cast<std::size_t> (index)] = {
+            name, kind, 0, TweakInfo::readable | TweakInfo::writable, descriptionDefault, N};
         tweaks[static_cast<std::size_t> (index)].setAllValues (start);
     }
 
@@ -59,11 +63,14 @@ protected:
 
 /** "Begin" and "End": x below Begin gives 0, above End 1, in between the linear rise (0 when
     Begin equals End). */
-template <int N>
-class InputScalingCurve : public CurveStage<N, 2>
+template<int N> class InputScalingCurve : public CurveStage<N, 2>
 {
 public:
-    enum { begin = 0, end = 1 };
+    enum
+    {
+        begin = 0,
+        end = 1
+    };
 
     InputScalingCurve()
     {
@@ -84,13 +91,13 @@ public:
 protected:
     double clamp (int index, int i, double x) const override
     {
-        return index == begin ? std::clamp (x, 0.0, std::max (0.0, this->value (end, i))) : std::clamp (x, std::min (1.0, this->value (begin, i)), 1.0);
+        return index == begin ? std::clamp (x, 0.0, std::max (0.0, this->value (end, i)))
+                              : std::clamp (x, std::min (1.0, this->value (begin, i)), 1.0);
     }
 };
 
 /** "Invert": at 0.5 or more the curve falls (1 - x). */
-template <int N>
-class InverseCurve : public CurveStage<N, 1>
+template<int N> class InverseCurve : public CurveStage<N, 1>
 {
 public:
     InverseCurve() { this->describe (0, "Invert", TweakInfo::switchKind, 0.0, 0.0); }
@@ -103,8 +110,7 @@ protected:
 
 /** "Curvature" c: the identity while |c| < 0.05, else the exponential (e^(kx) - 1) / (e^k - 1)
     with k = 20c (mirrored for x <= 0). */
-template <int N>
-class LogCurve : public CurveStage<N, 1>
+template<int N> class LogCurve : public CurveStage<N, 1>
 {
 public:
     LogCurve() { this->describe (0, "Curvature", TweakInfo::bipolarKind, 0.5, 0.0); }
@@ -126,8 +132,7 @@ protected:
 
 /** "Asymmetry" a moves the pivot b = (a + 1) / 2 of the log curve: below it the curve rises to
     b, above it from b to 1. */
-template <int N>
-class AsymmetricCurve : public CurveStage<N, 1>
+template<int N> class AsymmetricCurve : public CurveStage<N, 1>
 {
 public:
     explicit AsymmetricCurve (LogCurve<N>& logCurve) : log (logCurve)
@@ -153,11 +158,14 @@ private:
 };
 
 /** "Min" and "Max": the result spans Min..Max. */
-template <int N>
-class OutputScalingCurve : public CurveStage<N, 2>
+template<int N> class OutputScalingCurve : public CurveStage<N, 2>
 {
 public:
-    enum { minimum = 0, maximum = 1 };
+    enum
+    {
+        minimum = 0,
+        maximum = 1
+    };
 
     OutputScalingCurve()
     {
@@ -181,8 +189,7 @@ protected:
 
 /** Joins M tweakables into one list (their tweaks in order) and passes their notifications on.
     Holds them by counted reference. Message thread. */
-template <int M>
-class StaticTweaks : public Tweakable, public TweakableListener
+template<int M> class StaticTweaks : public Tweakable, public TweakableListener
 {
 public:
     explicit StaticTweaks (const std::array<Tweakable*, M>& parts)
@@ -259,27 +266,32 @@ private:
 /** The chain of curve stages of one modulation: input scaling, inversion, the asymmetric log
     curve, output scaling. Its tweaks, in order: "Invert", "Min", "Max", "Begin", "End",
     "Curvature", "Asymmetry". Message thread. */
-template <int N>
-class ModulatorCurve : public Curve, public TweakableListener
+template<int N> class ModulatorCurve : public Curve, public TweakableListener
 {
 public:
     ModulatorCurve()
         : input (new InputScalingCurve<N>()), inverse (new InverseCurve<N>()), log (new LogCurve<N>()),
           asymmetric (new AsymmetricCurve<N> (*log)), output (new OutputScalingCurve<N>()),
-          tweaks (new StaticTweaks<5> ({ inverse.get(), output.get(), input.get(), log.get(), asymmetric.get() }))
+          tweaks (new StaticTweaks<5> ({inverse.get(), output.get(), input.get(), log.get(), asymmetric.get()}))
     {
         tweaks->addListener (this);
     }
 
     ~ModulatorCurve() override { tweaks->removeListener (this); }
 
-    double map (double x, int i) const override { return output->map (asymmetric->map (inverse->map (input->map (x, i), i), i), i); }
+    double map (double x, int i) const override
+    {
+        return output->map (asymmetric->map (inverse->map (input->map (x, i), i), i), i);
+    }
 
     int getNumTweaks() const override { return tweaks->getNumTweaks(); }
     const TweakInfo& getTweakInfo (int index) const override { return tweaks->getTweakInfo (index); }
     const Tweak& getTweak (int index) override { return tweaks->getTweak (index); }
     void setTweak (int index, const Tweak& source) override { tweaks->setTweak (index, source); }
-    void getTweakText (juce::String& text, int index, int valueIndex) override { tweaks->getTweakText (text, index, valueIndex); }
+    void getTweakText (juce::String& text, int index, int valueIndex) override
+    {
+        tweaks->getTweakText (text, index, valueIndex);
+    }
 
     void tweaksChanged (Tweakable*) override { notifyListeners(); }
 

@@ -17,11 +17,14 @@ namespace fx
     Amount changes are pushed to the modulators only while Power is exactly 1.0; switching
     Power on pushes the kept Amount. Modulation is computed when a tweak changes, never per
     audio block. Threads as for every effect. */
-template <int N>
-class MultiMacroFx : public MacroFx
+template<int N> class MultiMacroFx : public MacroFx
 {
 public:
-    enum { powerTweak = 0, amountTweak = 1 };
+    enum
+    {
+        powerTweak = 0,
+        amountTweak = 1
+    };
 
     /** The tweakable that publishes exactly "Power" and "Amount". */
     class MacroTweaks : public Tweakable
@@ -29,8 +32,9 @@ public:
     public:
         explicit MacroTweaks (MultiMacroFx& macroEffect) : owner (macroEffect)
         {
-            infos[powerTweak] = { "Power", TweakInfo::switchKind, 0, TweakInfo::readable | TweakInfo::writable, 1.0, 1 };
-            infos[amountTweak] = { "Amount", TweakInfo::unipolarKind, 0, TweakInfo::readable | TweakInfo::writable, 0.5, N };
+            infos[powerTweak] = {"Power", TweakInfo::switchKind, 0, TweakInfo::readable | TweakInfo::writable, 1.0, 1};
+            infos[amountTweak] = {"Amount", TweakInfo::unipolarKind, 0, TweakInfo::readable | TweakInfo::writable, 0.5,
+                                  N};
             power.setValue (1.0);
             amount.setAllValues (0.5);
         }

@@ -11,8 +11,7 @@ namespace fx
     macro effect's list (modulation tweaks of the inner effect, the inner effect's own tweaks,
     modulation tweaks of the leveller). Named "Micro" followed by the inner effect's name.
     Listens to the macro effect and passes its notifications on. Threads as for every effect. */
-template <int N>
-class MultiMicroFx : public MicroFx
+template<int N> class MultiMicroFx : public MicroFx
 {
 public:
     static constexpr int powerTweak = 0;
@@ -51,7 +50,8 @@ public:
         if (modulator == nullptr)
             return;
         using Curve = MultiCurveModulator<N>;
-        auto setSlot = [&] (int curveIndex, double x) {
+        auto setSlot = [&] (int curveIndex, double x)
+        {
             MultiTweak<N> values;
             values.assign (modulator->getTweak (Curve::ownTweakCount + curveIndex));
             values.setValue (x, sweep.valueIndex);
@@ -73,8 +73,14 @@ public:
     const TweakInfo& getOwnTweakInfo (int index) const override { return macro->getTweakInfo (index); }
     const Tweak& getOwnTweak (int index) override { return macro->getTweak (index); }
     void setOwnTweak (int index, const Tweak& tweak) override { macro->setTweak (index, tweak); }
-    void getOwnTweakText (juce::String& text, int index, int valueIndex) override { macro->getTweakText (text, index, valueIndex); }
-    core::Ref<CombinableTweak::Combinator> createCombinator (int index) override { return macro->createCombinator (index); }
+    void getOwnTweakText (juce::String& text, int index, int valueIndex) override
+    {
+        macro->getTweakText (text, index, valueIndex);
+    }
+    core::Ref<CombinableTweak::Combinator> createCombinator (int index) override
+    {
+        return macro->createCombinator (index);
+    }
 
     void setBeatLength (double milliseconds, bool continuous) ZINDO_REALTIME override
     {

@@ -14,8 +14,8 @@ namespace
 
 std::uint32_t readWord (const std::uint8_t* p) noexcept
 {
-    return static_cast<std::uint32_t> (p[0]) | (static_cast<std::uint32_t> (p[1]) << 8) | (static_cast<std::uint32_t> (p[2]) << 16)
-         | (static_cast<std::uint32_t> (p[3]) << 24);
+    return static_cast<std::uint32_t> (p[0]) | (static_cast<std::uint32_t> (p[1]) << 8) |
+           (static_cast<std::uint32_t> (p[2]) << 16) | (static_cast<std::uint32_t> (p[3]) << 24);
 }
 
 void writeWord (std::uint8_t* p, std::uint32_t w) noexcept
@@ -75,8 +75,8 @@ bool TweakSheetModel::read (const void* data, std::size_t size)
                         version = readWord (bytes + 12), count = readWord (bytes + 16), body = readWord (bytes + 20);
     if (total != size || header != headerSize || block != 256 || version != 2)
         return false;
-    if (count > (size - headerSize - trailerSize) / recordSize || body != count * recordSize
-        || static_cast<std::size_t> (headerSize) + body + trailerSize != size)
+    if (count > (size - headerSize - trailerSize) / recordSize || body != count * recordSize ||
+        static_cast<std::size_t> (headerSize) + body + trailerSize != size)
         return false;
 
     const auto* trailer = bytes + headerSize + body;
@@ -90,7 +90,7 @@ bool TweakSheetModel::read (const void* data, std::size_t size)
         const auto* p = bytes + headerSize + r * recordSize;
         const auto index = static_cast<std::int32_t> (readWord (p + 4));
         const double value = readDouble (p + 8 + nameSize);
-        if (readWord (p) != marker || index < 0 || ! std::isfinite (value))
+        if (readWord (p) != marker || index < 0 || !std::isfinite (value))
             return false;
 
         const auto* name = reinterpret_cast<const char*> (p + 8);
@@ -101,7 +101,7 @@ bool TweakSheetModel::read (const void* data, std::size_t size)
             if (name[i] < 0x20 || name[i] > 0x7e)
                 return false;
 
-        parsed.push_back ({ index, juce::String (name, length), value });
+        parsed.push_back ({index, juce::String (name, length), value});
     }
     records = std::move (parsed);
     return true;

@@ -47,21 +47,24 @@ public:
         return std::abs (next) < std::abs (previous) ? next : previous;
     }
 
-    double getBpm (bool playing) const ZINDO_REALTIME override { return playing ? bpm.load() * pitch.load() : bpm.load(); }
+    double getBpm (bool playing) const ZINDO_REALTIME override
+    {
+        return playing ? bpm.load() * pitch.load() : bpm.load();
+    }
     bool isRunning() const ZINDO_REALTIME override { return running.load(); }
     bool isSyncSource() const ZINDO_REALTIME override { return syncSource.load(); }
 
     bool syncTo (velqa::BeatClock* reference, bool tempoOnly, int unit, bool, bool withPhase) ZINDO_REALTIME override
     {
         ++syncCalls;
-        if (reference == nullptr || ! reference->isSyncSource())
+        if (reference == nullptr || !reference->isSyncSource())
             return false;
         const double target = reference->getBpm (true);
         if (target > 0.0 && bpm.load() > 0.0)
             pitch.store (target / bpm.load());
-        if (tempoOnly || ! withPhase)
+        if (tempoOnly || !withPhase)
             return true;
-        if (reference->isRunning() && ! isRunning())
+        if (reference->isRunning() && !isRunning())
             running.store (true);
         if (reference->isRunning() == isRunning())
         {
@@ -77,11 +80,11 @@ public:
     }
 
     std::atomic<double> bpm;
-    std::atomic<double> pitch { 1.0 };
-    std::atomic<double> position { 0.0 };
-    std::atomic<bool> running { false };
-    std::atomic<bool> syncSource { true };
-    std::atomic<int> syncCalls { 0 };
+    std::atomic<double> pitch{1.0};
+    std::atomic<double> position{0.0};
+    std::atomic<bool> running{false};
+    std::atomic<bool> syncSource{true};
+    std::atomic<int> syncCalls{0};
 };
 
 /** A deck engine registered with the master device manager while it lives. "Playback State":
@@ -128,11 +131,12 @@ public:
     {
         buffer.clear();
         if (clock.running.load())
-            clock.position.store (clock.position.load() + buffer.getNumSamples() * 1000.0 / sampleRate * clock.pitch.load());
+            clock.position.store (clock.position.load() +
+                                  buffer.getNumSamples() * 1000.0 / sampleRate * clock.pitch.load());
     }
 
     TestDeckClock clock;
-    std::atomic<velqa::BeatClock*> masterClock { nullptr };
+    std::atomic<velqa::BeatClock*> masterClock{nullptr};
     bool syncFlag = false;
     double sampleRate = 44100.0;
     int playbackState = 0;

@@ -78,12 +78,12 @@ TEST (Curves, CurvatureBelowOneTwentiethIsTheIdentity)
     {
         double curvature, x, expected;
     } cases[] = {
-        { 0.0, 0.3, 0.3 },
-        { 0.0499, 0.3, 0.3 },
-        { -0.0499, 0.7, 0.7 },
-        { 0.05, 0.5, (std::exp (0.5) - 1.0) / (std::exp (1.0) - 1.0) },
-        { -0.05, 0.5, (std::exp (-0.5) - 1.0) / (std::exp (-1.0) - 1.0) },
-        { 0.5, -0.2, -(std::exp (2.0) - 1.0) / (std::exp (10.0) - 1.0) },
+        {0.0, 0.3, 0.3},
+        {0.0499, 0.3, 0.3},
+        {-0.0499, 0.7, 0.7},
+        {0.05, 0.5, (std::exp (0.5) - 1.0) / (std::exp (1.0) - 1.0)},
+        {-0.05, 0.5, (std::exp (-0.5) - 1.0) / (std::exp (-1.0) - 1.0)},
+        {0.5, -0.2, -(std::exp (2.0) - 1.0) / (std::exp (10.0) - 1.0)},
     };
     for (const auto& c : cases)
         EXPECT_NEAR (fx::LogCurve<2>::shape (c.x, c.curvature), c.expected, 1.0e-12) << c.curvature << " at " << c.x;
@@ -123,17 +123,17 @@ TEST (Curves, InvertFromOneHalf)
 TEST (Curves, TheModulatorCurveChainsItsStagesUnderTheirNames)
 {
     core::Ref<fx::ModulatorCurve<2>> curve (new fx::ModulatorCurve<2>());
-    const char* names[] = { "Invert", "Min", "Max", "Begin", "End", "Curvature", "Asymmetry" };
+    const char* names[] = {"Invert", "Min", "Max", "Begin", "End", "Curvature", "Asymmetry"};
     ASSERT_EQ (curve->getNumTweaks(), 7);
     for (int t = 0; t < 7; ++t)
         EXPECT_EQ (curve->getTweakInfo (t).name, names[t]);
     EXPECT_EQ (curve->getTweakInfo (7).name, "");
 
     EXPECT_DOUBLE_EQ (curve->map (0.25, 0), 0.25) << "straight at rest";
-    curve->setTweak (0, pair (1.0, 0.0));  // inverted
-    curve->setTweak (1, pair (0.2, 0.0));  // Min
-    curve->setTweak (2, pair (0.6, 1.0));  // Max
-    curve->setTweak (4, pair (0.5, 1.0));  // End
+    curve->setTweak (0, pair (1.0, 0.0)); // inverted
+    curve->setTweak (1, pair (0.2, 0.0)); // Min
+    curve->setTweak (2, pair (0.6, 1.0)); // Max
+    curve->setTweak (4, pair (0.5, 1.0)); // End
     EXPECT_DOUBLE_EQ (curve->map (0.25, 0), 0.4) << "half way through the window, inverted, onto 0.2..0.6";
     EXPECT_DOUBLE_EQ (curve->map (0.9, 0), 0.2);
     EXPECT_DOUBLE_EQ (curve->map (0.25, 1), 0.25);
@@ -148,7 +148,7 @@ TEST (Curves, TheModulatorCurveChainsItsStagesUnderTheirNames)
 /** An effect with three tweaks, two of them continuous. */
 core::Ref<fx::CatalogueFx> makeEffect()
 {
-    return new fx::CatalogueFx ("Probe", { { "Freq", 0.5 }, { "Rez", 0.25 }, { "Gain", 0.6 } }, 2);
+    return new fx::CatalogueFx ("Probe", {{"Freq", 0.5}, {"Rez", 0.25}, {"Gain", 0.6}}, 2);
 }
 
 struct Micro : ::testing::Test
@@ -166,7 +166,7 @@ struct Micro : ::testing::Test
     double inner (int t) { return effect->getTweak (t).getValue(); }
 
     core::Ref<fx::CatalogueFx> effect = makeEffect();
-    core::Ref<fx::MultiMicroFx<2>> micro { new fx::MultiMicroFx<2> (effect.get()) };
+    core::Ref<fx::MultiMicroFx<2>> micro{new fx::MultiMicroFx<2> (effect.get())};
 };
 
 TEST_F (Micro, NamesAndStartingValues)
@@ -251,10 +251,11 @@ TEST_F (Micro, PowerSwitchesTheEffectSoThatOffPassesTheSignalDry)
     auto* macro = micro->getMultiMacroFx();
     auto& leveller = *macro->getLeveller();
     leveller.setTweak (fx::LevellerFx::outputGainTweak, MultiTweak<1> (1.0)); // +6 dB
-    micro->prepare ({ 44100.0, 64 });
+    micro->prepare ({44100.0, 64});
 
     juce::AudioBuffer<float> block (2, 64);
-    const auto run = [&] {
+    const auto run = [&]
+    {
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.25f, 64);
         micro->process (block);
@@ -309,7 +310,7 @@ TEST_F (Micro, TheMicroModulatorsAmountDrivesEveryCurveModulator)
 
 TEST_F (Micro, SweepsOfTheMixerFilterAreModulations)
 {
-    micro->addSweep ({ 1, 0, 0.5, 1.0, 0.2, 0.8 });
+    micro->addSweep ({1, 0, 0.5, 1.0, 0.2, 0.8});
     EXPECT_EQ (inner (1), 0.25) << "nothing moves before Amount";
     micro->setTweak (1, pair (0.75, 0.0));
     EXPECT_DOUBLE_EQ (inner (1), 0.5);

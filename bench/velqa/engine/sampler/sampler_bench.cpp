@@ -45,7 +45,8 @@ void samplerEightPads (benchmark::State& state)
 
     // Seconds of rendering per second of audio: the fraction of real time the sampler takes.
     const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
-    state.counters["time_per_audio_second"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_audio_second"] =
+        benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     sampler.releaseResources();
 }
 

@@ -57,7 +57,8 @@ public:
     virtual bool isSyncSource() const ZINDO_REALTIME = 0;
     /** Aligns this clock to the reference; answers whether it changed anything. A clock that
         cannot follow answers false. */
-    virtual bool syncTo (BeatClock* reference, bool tempoOnly, int unit, bool fromSession, bool withPhase) ZINDO_REALTIME;
+    virtual bool syncTo (BeatClock* reference, bool tempoOnly, int unit, bool fromSession,
+                         bool withPhase) ZINDO_REALTIME;
     virtual bool isReversed() const ZINDO_REALTIME;
 
     /** The length of a unit in ms at the grid tempo; 0 when the tempo is not a valid number. */

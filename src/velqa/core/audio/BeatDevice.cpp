@@ -40,7 +40,7 @@ void BeatDevice::setSync (bool on)
     const bool link = Syncer::isSyncLinkOn();
     if (link)
         setSyncEnabled (on);
-    else if (! on)
+    else if (!on)
         setSyncEnabled (false);
 
     notifySyncChanged (link && isSyncEnabled());
@@ -48,17 +48,20 @@ void BeatDevice::setSync (bool on)
 
 void BeatDevice::notifyMasterChanged (bool isMasterNow)
 {
-    notify (this, core::UnaryNotification<BeatDevice, BeatDeviceListener, bool, &BeatDeviceListener::masterChanged> (isMasterNow));
+    notify (this, core::UnaryNotification<BeatDevice, BeatDeviceListener, bool, &BeatDeviceListener::masterChanged> (
+                      isMasterNow));
 }
 
 void BeatDevice::notifyActiveChanged (bool active)
 {
-    notify (this, core::UnaryNotification<BeatDevice, BeatDeviceListener, bool, &BeatDeviceListener::activeChanged> (active));
+    notify (this,
+            core::UnaryNotification<BeatDevice, BeatDeviceListener, bool, &BeatDeviceListener::activeChanged> (active));
 }
 
 void BeatDevice::notifySyncChanged (bool linked)
 {
-    notify (this, core::UnaryNotification<BeatDevice, BeatDeviceListener, bool, &BeatDeviceListener::syncChanged> (linked));
+    notify (this,
+            core::UnaryNotification<BeatDevice, BeatDeviceListener, bool, &BeatDeviceListener::syncChanged> (linked));
 }
 
 } // namespace velqa

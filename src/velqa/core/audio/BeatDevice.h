@@ -65,7 +65,7 @@ public:
     void notifySyncChanged (bool linked);
 
 private:
-    std::atomic<bool> secondary { false };
+    std::atomic<bool> secondary{false};
 };
 
 } // namespace velqa

@@ -18,10 +18,10 @@ public:
     ~BeatDeviceAudioProcessor() override;
 
     // Both listener lists stay reachable: the processor's and the beat device's.
-    using juce::AudioProcessor::addListener;
-    using juce::AudioProcessor::removeListener;
     using BeatDevice::addListener;
     using BeatDevice::removeListener;
+    using juce::AudioProcessor::addListener;
+    using juce::AudioProcessor::removeListener;
 
     /** Takes over pending work without producing audio; nothing here. Audio thread. */
     virtual void idle() ZINDO_REALTIME {}
@@ -32,7 +32,7 @@ public:
     void setHoldFlag (bool shouldHold) noexcept ZINDO_REALTIME { hold.store (shouldHold, std::memory_order_relaxed); }
 
 private:
-    std::atomic<bool> hold { false };
+    std::atomic<bool> hold{false};
 };
 
 } // namespace velqa

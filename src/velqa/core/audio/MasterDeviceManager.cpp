@@ -173,7 +173,7 @@ void MasterDeviceManager::setMaster (BeatDevice* device)
 void MasterDeviceManager::handOverMaster (BeatDevice* device)
 {
     activeChanged (device, false);
-    if (isMasterDevice (device) && ! devices.empty())
+    if (isMasterDevice (device) && !devices.empty())
         setMaster (devices.front());
 }
 
@@ -184,12 +184,13 @@ bool MasterDeviceManager::isMasterDevice (const BeatDevice* device) const noexce
 
 int MasterDeviceManager::countMasterCandidates() const
 {
-    return static_cast<int> (std::count_if (devices.begin(), devices.end(), [] (const BeatDevice* d) { return d->isMasterCandidate(); }));
+    return static_cast<int> (
+        std::count_if (devices.begin(), devices.end(), [] (const BeatDevice* d) { return d->isMasterCandidate(); }));
 }
 
 bool MasterDeviceManager::syncToMaster (BeatDevice* device, bool on)
 {
-    if (! on || device == nullptr)
+    if (!on || device == nullptr)
         return false;
     return Syncer::getInstance()->synchronise (device->getBeatClock(), getMasterClock());
 }
@@ -203,7 +204,7 @@ bool MasterDeviceManager::matchTempoToMaster (BeatDevice* device)
 
 bool MasterDeviceManager::isEligible (const BeatDevice* device, bool linkRequired) const
 {
-    return ! device->isSecondary() && (! linkRequired || device->isMasterCandidate());
+    return !device->isSecondary() && (!linkRequired || device->isMasterCandidate());
 }
 
 void MasterDeviceManager::activeChanged (BeatDevice* device, bool active)
@@ -223,7 +224,7 @@ void MasterDeviceManager::activeChanged (BeatDevice* device, bool active)
         return;
     }
 
-    if (! isMasterDevice (device))
+    if (!isMasterDevice (device))
         return;
     for (auto* candidate : devices)
     {

@@ -46,7 +46,7 @@ public:
     void referenceChanged (BeatClock*, int) override;
 
 private:
-    std::atomic<BeatClock*> current { nullptr };
+    std::atomic<BeatClock*> current{nullptr};
 
     JUCE_DECLARE_NON_COPYABLE (MasterClock)
 };

@@ -21,19 +21,32 @@ core::Ref<fx::Fx> MiniFxFactory::createEffect (int id)
 {
     switch (id)
     {
-        case 0: return new fx::DspFx (new xfx::LowPassDsp());
-        case 1: return new fx::DspFx (new xfx::HiPassDsp());
-        case 2: return new fx::DspFx (new xfx::DelayDsp());
-        case 3: return new fx::PhaserFx (channels);
-        case 4: return new fx::DspFx (new xfx::FlangerDsp());
-        case 5: return new fx::TremoloFx (channels);
-        case 6: return new fx::AutoFilterFx (channels);
-        case 7: return new fx::BitCrusherFx (channels);
-        case 8: return new fx::NoiseFx (channels);
-        case 9: return new fx::BrakeFx (channels);
-        case 10: return new fx::LoopRollFx (channels);
-        case 11: return new fx::ReverbFx (channels);
-        default: return {};
+    case 0:
+        return new fx::DspFx (new xfx::LowPassDsp());
+    case 1:
+        return new fx::DspFx (new xfx::HiPassDsp());
+    case 2:
+        return new fx::DspFx (new xfx::DelayDsp());
+    case 3:
+        return new fx::PhaserFx (channels);
+    case 4:
+        return new fx::DspFx (new xfx::FlangerDsp());
+    case 5:
+        return new fx::TremoloFx (channels);
+    case 6:
+        return new fx::AutoFilterFx (channels);
+    case 7:
+        return new fx::BitCrusherFx (channels);
+    case 8:
+        return new fx::NoiseFx (channels);
+    case 9:
+        return new fx::BrakeFx (channels);
+    case 10:
+        return new fx::LoopRollFx (channels);
+    case 11:
+        return new fx::ReverbFx (channels);
+    default:
+        return {};
     }
 }
 
@@ -79,7 +92,7 @@ core::Ref<fx::MultiMicroFx<2>> MiniFxFactory::createMicroFx (int id) const
 bool MiniFxFactory::applyTweakSheet (fx::MultiMicroFx<2>& micro, const std::uint8_t* sheet, std::uint32_t size) const
 {
     fx::TweakSheetModel model;
-    if (! model.read (sheet, size))
+    if (!model.read (sheet, size))
         return false;
     model.applyTo (micro.getMacroFx()->getTweakList());
     return true;

@@ -18,7 +18,7 @@ struct MiniFxDescriptor
 {
     const std::uint8_t* tweakSheet = nullptr;
     std::uint32_t tweakSheetSize = 0;
-    char name[16] {};
+    char name[16]{};
     /** The mini effect is idle while its first valueCount control values are all 0. */
     std::uint8_t idleWhenZero = 0;
     /** The knobs rest at 0.5 instead of 0. */

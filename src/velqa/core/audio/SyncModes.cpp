@@ -32,9 +32,13 @@ struct ModeRow
 
 // In registration order: the correlation modes first, then the grid modes.
 constexpr ModeRow modeRows[] = {
-    { 3, "Cross Correlation", false }, { 4, "Correlation With Comb", false }, { 5, "Maximum", false },
-    { 6, "Hollow Before Maximum", false }, { 0, "Beat", true },              { 1, "Bar", true },
-    { 2, "Cycle", true },
+    {3, "Cross Correlation", false},
+    {4, "Correlation With Comb", false},
+    {5, "Maximum", false},
+    {6, "Hollow Before Maximum", false},
+    {0, "Beat", true},
+    {1, "Bar", true},
+    {2, "Cycle", true},
 };
 
 constinit core::ProcessSingleton<SyncModes> instance;

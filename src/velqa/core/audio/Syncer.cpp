@@ -11,7 +11,7 @@ namespace velqa
 namespace
 {
 constinit core::ProcessSingleton<Syncer> instance;
-std::atomic<bool> syncLink { false };
+std::atomic<bool> syncLink{false};
 } // namespace
 
 Syncer* Syncer::getInstance()
@@ -80,12 +80,12 @@ bool Syncer::request (BeatClock* target, BeatClock* reference, bool tempoOnly)
 {
     if (target == nullptr || reference == nullptr || target == reference || requestSink == nullptr)
         return false;
-    return requestSink->postSyncRequest ({ target, reference, tempoOnly, getSyncUnit(), 0 });
+    return requestSink->postSyncRequest ({target, reference, tempoOnly, getSyncUnit(), 0});
 }
 
 void Syncer::readSetting (settings::SettingsManager& store, int key)
 {
-    if (! store.hasProperty (key))
+    if (!store.hasProperty (key))
         return;
     if (key == syncModeSetting)
         syncMode.store (store.getProperty (key).getInt(), std::memory_order_relaxed);

@@ -29,8 +29,7 @@ struct SyncRequest
     spare replace the earlier ones. Requests with other pairs keep their posting order. The
     queue is any container of SyncRequest with iteration and push_back. Message thread (the
     producer side). */
-template <class Queue>
-void pushOrMergeSyncRequest (Queue& queue, const SyncRequest& request)
+template<class Queue> void pushOrMergeSyncRequest (Queue& queue, const SyncRequest& request)
 {
     for (auto& queued : queue)
     {
@@ -110,7 +109,7 @@ private:
     bool request (BeatClock* target, BeatClock* reference, bool tempoOnly);
     void readSetting (settings::SettingsManager& store, int key);
 
-    std::atomic<int> syncMode { defaultSyncMode };
+    std::atomic<int> syncMode{defaultSyncMode};
     settings::SettingsManager* followed = nullptr;
     SyncRequestSink* requestSink = nullptr;
 

@@ -57,7 +57,7 @@ void SamplerAudioProcessor::resetClock()
 
 void SamplerAudioProcessor::setSyncEnabled (bool on)
 {
-    releaseRequest.store (! on && getSyncState() != notSynced, std::memory_order_relaxed);
+    releaseRequest.store (!on && getSyncState() != notSynced, std::memory_order_relaxed);
     syncState.store (on ? inPhase : notSynced, std::memory_order_relaxed);
     phaseRequest.store (on, std::memory_order_release);
     cancelPendingUpdate();
@@ -139,7 +139,7 @@ bool SamplerAudioProcessor::followMaster() ZINDO_REALTIME
             phaseRequest.store (false, std::memory_order_relaxed);
             synchronised = true;
         }
-        else if (! masterClock->isRunning() && previousSynced && ! phaseRequest.load (std::memory_order_relaxed))
+        else if (!masterClock->isRunning() && previousSynced && !phaseRequest.load (std::memory_order_relaxed))
         {
             // Align the phase as soon as the master runs again.
             phaseRequest.store (true, std::memory_order_relaxed);
@@ -147,7 +147,7 @@ bool SamplerAudioProcessor::followMaster() ZINDO_REALTIME
         }
 
         const bool keep = keepPhase.load (std::memory_order_relaxed);
-        clock->syncTo (masterClock, ! keep, BeatClock::cycleUnit, true, keep);
+        clock->syncTo (masterClock, !keep, BeatClock::cycleUnit, true, keep);
         locked = clock->isLocked() || synchronised;
 
         if (clock->getBpm (false) == masterClock->getBpm (false))
@@ -155,8 +155,8 @@ bool SamplerAudioProcessor::followMaster() ZINDO_REALTIME
             int state = masterStopped;
             if (masterClock->isRunning())
             {
-                const double distance = std::abs (clock->getPreviousGridDistance (BeatClock::cycleUnit, 0.0)
-                                                  - masterClock->getPreviousGridDistance (BeatClock::cycleUnit, 0.0));
+                const double distance = std::abs (clock->getPreviousGridDistance (BeatClock::cycleUnit, 0.0) -
+                                                  masterClock->getPreviousGridDistance (BeatClock::cycleUnit, 0.0));
                 state = distance <= phaseTolerance ? inPhase : outOfPhase;
             }
             setSyncStateFromAudio (state);
@@ -168,7 +168,8 @@ bool SamplerAudioProcessor::followMaster() ZINDO_REALTIME
     {
         if (masterClock != nullptr && releaseRequest.load (std::memory_order_relaxed))
             clock->syncTo (masterClock, true, BeatClock::cycleUnit, true, false);
-        else if (masterClock == nullptr && getSyncState() == notSynced && releaseRequest.load (std::memory_order_relaxed))
+        else if (masterClock == nullptr && getSyncState() == notSynced &&
+                 releaseRequest.load (std::memory_order_relaxed))
             clock->syncTo (nullptr, true, BeatClock::cycleUnit, true, false);
 
         releaseRequest.store (false, std::memory_order_relaxed);
@@ -194,7 +195,8 @@ void SamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& output, juce
         if (index >= 0 && index < padCount)
         {
             auto& padClock = pads[static_cast<std::size_t> (index)]->getBeatClock();
-            clock->setTempoAndPhase (padClock.getBpm (false), std::abs (padClock.getPreviousGridDistance (BeatClock::cycleUnit, 0.0)));
+            clock->setTempoAndPhase (padClock.getBpm (false),
+                                     std::abs (padClock.getPreviousGridDistance (BeatClock::cycleUnit, 0.0)));
         }
         else
         {

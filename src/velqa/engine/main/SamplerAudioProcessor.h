@@ -75,7 +75,10 @@ public:
     bool isSyncEnabled() const override { return getSyncState() != notSynced; }
     /** Message thread: asks for sync on or off and tells the sync listeners at once. */
     void setSyncEnabled (bool on) override;
-    void setMasterClock (BeatClock* masterClock) ZINDO_REALTIME override { master.store (masterClock, std::memory_order_relaxed); }
+    void setMasterClock (BeatClock* masterClock) ZINDO_REALTIME override
+    {
+        master.store (masterClock, std::memory_order_relaxed);
+    }
 
     // BeatDeviceAudioProcessor
     void idle() ZINDO_REALTIME override;
@@ -97,14 +100,14 @@ private:
     juce::AudioBuffer<float> work;
     juce::MidiBuffer noMidi;
 
-    std::atomic<BeatClock*> master { nullptr };
-    std::atomic<int> syncState { notSynced };
-    std::atomic<bool> phaseRequest { false };
-    std::atomic<bool> releaseRequest { false };
-    std::atomic<int> leadingPad { -1 };
-    std::atomic<bool> leaderChanged { false };
-    std::atomic<bool> resetRequested { false };
-    std::atomic<bool> keepPhase { false };
+    std::atomic<BeatClock*> master{nullptr};
+    std::atomic<int> syncState{notSynced};
+    std::atomic<bool> phaseRequest{false};
+    std::atomic<bool> releaseRequest{false};
+    std::atomic<int> leadingPad{-1};
+    std::atomic<bool> leaderChanged{false};
+    std::atomic<bool> resetRequested{false};
+    std::atomic<bool> keepPhase{false};
     bool previousSynced = false;
 
     std::vector<SamplerSyncListener*> syncListeners;

@@ -18,7 +18,8 @@ void MiniFx::build (const MiniFxFactory& factory, bool tweakDepth)
         {
             variant.effect = factory.createMicroFx (id);
             if (variant.effect != nullptr)
-                variant.presetApplied = factory.applyTweakSheet (*variant.effect, descriptor.tweakSheet, descriptor.tweakSheetSize);
+                variant.presetApplied =
+                    factory.applyTweakSheet (*variant.effect, descriptor.tweakSheet, descriptor.tweakSheetSize);
             variant.idleWhenZero = descriptor.idleWhenZero != 0;
             variant.centredValues = descriptor.centredValues != 0;
             variant.valueCount = descriptor.valueCount;
@@ -41,7 +42,7 @@ bool MiniFx::isIdle (int index, const double* values) const
     if (index < 0 || index >= getNumVariants() || values == nullptr)
         return false;
     const auto& variant = variants[static_cast<std::size_t> (index)];
-    if (! variant.idleWhenZero)
+    if (!variant.idleWhenZero)
         return false;
     for (int i = 0; i < juce::jlimit (0, 2, variant.valueCount); ++i)
         if (values[i] != 0.0)

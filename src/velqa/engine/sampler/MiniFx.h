@@ -49,7 +49,7 @@ public:
         while its first valueCount values are all 0. */
     bool isIdle (int variant, const double* values) const;
     /** The first variant's centredValues flag. */
-    bool hasCentredValues() const noexcept { return ! variants.empty() && variants.front().centredValues; }
+    bool hasCentredValues() const noexcept { return !variants.empty() && variants.front().centredValues; }
 
     void setClock (BeatClock* clock) noexcept ZINDO_REALTIME { beatClock.store (clock, std::memory_order_relaxed); }
     /** Per block: every effect follows the clock's beat length (continuously). */
@@ -59,7 +59,7 @@ public:
 
 private:
     std::vector<Variant> variants;
-    std::atomic<BeatClock*> beatClock { nullptr };
+    std::atomic<BeatClock*> beatClock{nullptr};
 
     JUCE_DECLARE_NON_COPYABLE (MiniFx)
 };

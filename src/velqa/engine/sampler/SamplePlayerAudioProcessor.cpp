@@ -12,7 +12,7 @@ SamplePlayerAudioProcessor::~SamplePlayerAudioProcessor() = default;
 
 void SamplePlayerAudioProcessor::setSample (const juce::AudioBuffer<float>& newSample, double bpm)
 {
-    jassert (! isPlaying());
+    jassert (!isPlaying());
     sample.makeCopyOf (newSample);
     readPosition = 0;
     padClock.reset();
@@ -44,7 +44,7 @@ void SamplePlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     lastBlockLength = n;
     buffer.clear();
     const int length = sample.getNumSamples();
-    if (! isPlaying() || length == 0)
+    if (!isPlaying() || length == 0)
         return;
 
     const int sourceChannels = sample.getNumChannels();

@@ -53,9 +53,9 @@ private:
     int readPosition = 0;
     int lastBlockLength = 0;
     SamplerBeatClock padClock;
-    std::atomic<bool> playing { false };
-    std::atomic<bool> lockedFlag { false };
-    std::atomic<BeatClock*> followedClock { nullptr };
+    std::atomic<bool> playing{false};
+    std::atomic<bool> lockedFlag{false};
+    std::atomic<BeatClock*> followedClock{nullptr};
 };
 
 } // namespace velqa

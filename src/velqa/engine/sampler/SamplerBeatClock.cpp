@@ -31,7 +31,7 @@ double SamplerBeatClock::beatsAt (double offsetMs) const noexcept ZINDO_REALTIME
 double SamplerBeatClock::getPreviousGridDistance (int unit, double offsetMs) const ZINDO_REALTIME
 {
     const double tempo = bpm.load (std::memory_order_relaxed);
-    if (! validTempo (tempo))
+    if (!validTempo (tempo))
         return 0.0;
     const double unitBeats = getUnitBeats (unit);
     double within = std::fmod (beatsAt (offsetMs), unitBeats);
@@ -66,7 +66,7 @@ bool SamplerBeatClock::isRunning() const ZINDO_REALTIME
 bool SamplerBeatClock::syncTo (BeatClock* reference, bool tempoOnly, int unit, bool, bool withPhase) ZINDO_REALTIME
 {
     phaseMoved.store (false, std::memory_order_relaxed);
-    if (reference == nullptr || ! reference->isSyncSource())
+    if (reference == nullptr || !reference->isSyncSource())
         return false;
 
     bool changed = false;
@@ -86,7 +86,7 @@ bool SamplerBeatClock::syncTo (BeatClock* reference, bool tempoOnly, int unit, b
     }
 
     const bool referenceRuns = reference->isRunning();
-    if (referenceRuns && ! isRunning())
+    if (referenceRuns && !isRunning())
     {
         setRunning (true);
         changed = true;
@@ -123,9 +123,10 @@ void SamplerBeatClock::setTempoAndPhase (double tempo, double phaseMs) ZINDO_REA
 
 void SamplerBeatClock::advance (int numSamples) ZINDO_REALTIME
 {
-    if (! isRunning() || numSamples <= 0)
+    if (!isRunning() || numSamples <= 0)
         return;
-    setBeats (position.load (std::memory_order_relaxed) + numSamples / rate * bpm.load (std::memory_order_relaxed) / 60.0);
+    setBeats (position.load (std::memory_order_relaxed) +
+              numSamples / rate * bpm.load (std::memory_order_relaxed) / 60.0);
 }
 
 double SamplerBeatClock::getPositionMs() const noexcept ZINDO_REALTIME

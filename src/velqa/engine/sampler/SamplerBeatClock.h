@@ -35,7 +35,8 @@ public:
     double getBpm (bool playing) const ZINDO_REALTIME override;
     bool isRunning() const ZINDO_REALTIME override;
     bool isSyncSource() const ZINDO_REALTIME override { return true; }
-    bool syncTo (BeatClock* reference, bool tempoOnly, int unit, bool fromSession, bool withPhase) ZINDO_REALTIME override;
+    bool syncTo (BeatClock* reference, bool tempoOnly, int unit, bool fromSession,
+                 bool withPhase) ZINDO_REALTIME override;
 
     /** Stops the clock at position 0 and clears the lock answer. */
     void reset() ZINDO_REALTIME;
@@ -58,10 +59,10 @@ private:
 
     const int owner;
     double rate = 44100.0;
-    std::atomic<double> bpm { defaultBpm };
-    std::atomic<double> position { 0.0 };
-    std::atomic<bool> running { false };
-    std::atomic<bool> phaseMoved { false };
+    std::atomic<double> bpm{defaultBpm};
+    std::atomic<double> position{0.0};
+    std::atomic<bool> running{false};
+    std::atomic<bool> phaseMoved{false};
 };
 
 } // namespace velqa

@@ -57,14 +57,15 @@ struct Sampler : ::testing::Test
 
     double phaseDistance() const
     {
-        return std::abs (const_cast<Sampler*> (this)->sampler.getClock().getPreviousGridDistance (6, 0.0) - master.getPreviousGridDistance (6, 0.0));
+        return std::abs (const_cast<Sampler*> (this)->sampler.getClock().getPreviousGridDistance (6, 0.0) -
+                         master.getPreviousGridDistance (6, 0.0));
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
     SamplerAudioProcessor sampler;
-    SamplerBeatClock master { 1 };
+    SamplerBeatClock master{1};
     SyncLog log;
-    juce::AudioBuffer<float> output { 2, blockSize };
+    juce::AudioBuffer<float> output{2, blockSize};
     juce::MidiBuffer midi;
 };
 
@@ -72,7 +73,7 @@ TEST_F (Sampler, SyncWithAStoppedMasterWaitsAndAlignsThePhaseAsSoonAsTheMasterRu
 {
     master.setTempoAndPhase (128.0, 1234.0);
     sampler.setSyncEnabled (true);
-    EXPECT_EQ (log.states, std::vector<int> ({ 2 })) << "told at once, on the caller's thread";
+    EXPECT_EQ (log.states, std::vector<int> ({2})) << "told at once, on the caller's thread";
 
     block();
     EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::masterStopped);
@@ -103,7 +104,7 @@ TEST_F (Sampler, SyncWithAStoppedMasterWaitsAndAlignsThePhaseAsSoonAsTheMasterRu
     EXPECT_LT (phaseDistance(), 1.0e-6);
 
     EXPECT_EQ (told(), SamplerAudioProcessor::inPhase);
-    EXPECT_EQ (log.states, std::vector<int> ({ 2, 3, 2, 3, 2 }));
+    EXPECT_EQ (log.states, std::vector<int> ({2, 3, 2, 3, 2}));
 }
 
 TEST_F (Sampler, PhaseWithinFifteenMillisecondsCountsAsInPhase)
@@ -118,7 +119,9 @@ TEST_F (Sampler, PhaseWithinFifteenMillisecondsCountsAsInPhase)
     {
         double shiftMs;
         int state;
-    } cases[] = { { 10.0, SamplerAudioProcessor::inPhase }, { 10.0, SamplerAudioProcessor::outOfPhase }, { -15.0, SamplerAudioProcessor::inPhase } };
+    } cases[] = {{10.0, SamplerAudioProcessor::inPhase},
+                 {10.0, SamplerAudioProcessor::outOfPhase},
+                 {-15.0, SamplerAudioProcessor::inPhase}};
     double total = 0.0;
     for (const auto& c : cases)
     {
@@ -145,7 +148,7 @@ TEST_F (Sampler, SwitchingSyncOffLetsTheClockRunFree)
     block();
     EXPECT_DOUBLE_EQ (sampler.getClock().getBpm (false), 100.0) << "then free";
     EXPECT_EQ (sampler.getSyncState(), 0);
-    EXPECT_EQ (log.states, std::vector<int> ({ 2, 0 }));
+    EXPECT_EQ (log.states, std::vector<int> ({2, 0}));
 }
 
 juce::AudioBuffer<float> dc (float left, float right, int length)
@@ -174,7 +177,7 @@ TEST_F (Sampler, TheEightPadsAreMixedIntoOneStereoOutput)
     EXPECT_TRUE (sampler.anyPadPlaying());
 
     block();
-    for (int i : { 0, 99, 100, blockSize - 1 })
+    for (int i : {0, 99, 100, blockSize - 1})
     {
         EXPECT_NEAR (output.getSample (0, i), left, 1.0e-6) << i;
         EXPECT_NEAR (output.getSample (1, i), right, 1.0e-6) << i;
@@ -223,22 +226,24 @@ TEST_F (Sampler, EachStateChangeReachesTheListenersOnceOnTheMessageThread)
     sampler.setSyncEnabled (true);
     log.states.clear();
 
-    std::thread audio ([&] {
-        for (int i = 0; i < 3; ++i)
-            block();
-    });
+    std::thread audio (
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                block();
+        });
     audio.join();
     EXPECT_TRUE (log.states.empty()) << "nothing is told from the audio thread";
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! log.states.empty(); }, 2000));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return !log.states.empty(); }, 2000));
     zindo::test::runMessageLoopFor (50);
-    EXPECT_EQ (log.states, std::vector<int> ({ 3 }));
+    EXPECT_EQ (log.states, std::vector<int> ({3}));
 
     // A pending change is dropped when sync is switched by hand: the listeners hear only that.
     master.setRunning (true);
     block();
     sampler.setSyncEnabled (false);
     zindo::test::runMessageLoopFor (50);
-    EXPECT_EQ (log.states, std::vector<int> ({ 3, 0 }));
+    EXPECT_EQ (log.states, std::vector<int> ({3, 0}));
 }
 
 TEST_F (Sampler, ResettingASyncedClockRealignsItWithTheRunningMaster)
@@ -297,7 +302,7 @@ TEST_F (Sampler, LeaderAndResetRequestsAreAnnouncedAndQuietBlocksAreNot)
     block();
     zindo::test::runMessageLoopFor (40);
     EXPECT_EQ (counter.changes, settled + 2);
-    EXPECT_EQ (active.states, std::vector<bool> ({ true, false }));
+    EXPECT_EQ (active.states, std::vector<bool> ({true, false}));
 
     sampler.removeListener (&active);
     sampler.removeChangeListener (&counter);
@@ -323,7 +328,7 @@ TEST_F (Sampler, BlocksAllocateNothingWhateverIsRequested)
         if (i % 90 == 0)
             sampler.resetClock();
         if (i % 30 == 0)
-            master.setRunning (! master.isRunning());
+            master.setRunning (!master.isRunning());
         sampler.setKeepPhase (i % 7 == 0);
         zindo::test::ScopedAllocationCounter counter;
         block (i % 3 == 0 ? blockSize / 2 : blockSize);

@@ -41,17 +41,17 @@ std::uint32_t word (const std::uint8_t* p)
 struct Catalogue : ::testing::Test
 {
     velqa::MiniFxDescriptorList lists[2];
-    MiniFxFactory factory { lists };
+    MiniFxFactory factory{lists};
 };
 
 TEST_F (Catalogue, OffersItsVariantsInOrderWithTheirValueCounts)
 {
-    const juce::StringArray order { "Low-Pass", "Hi-Pass", "Echo",  "Delay", "Phaser", "X-Phaser", "Flanger", "Jet",
-                                    "Transform", "Chopper", "Crush", "Bliss", "Brake", "Roll",    "Reverb" };
-    const int deepCounts[] = { 2, 2, 2, 1, 2, 2, 2, 2, 1, 1, 2, 1, 1, 1, 2 };
-    const bool idle[] = { true, true, true, true, true, true, true, true, true, true, true, true, false, false, true };
+    const juce::StringArray order{"Low-Pass",  "Hi-Pass", "Echo",  "Delay", "Phaser", "X-Phaser", "Flanger", "Jet",
+                                  "Transform", "Chopper", "Crush", "Bliss", "Brake",  "Roll",     "Reverb"};
+    const int deepCounts[] = {2, 2, 2, 1, 2, 2, 2, 2, 1, 1, 2, 1, 1, 1, 2};
+    const bool idle[] = {true, true, true, true, true, true, true, true, true, true, true, true, false, false, true};
 
-    for (bool depth : { false, true })
+    for (bool depth : {false, true})
     {
         MiniFx slot;
         slot.build (factory, depth);
@@ -77,7 +77,7 @@ TEST_F (Catalogue, IdleWhileTheUsedControlValuesAreZero)
 {
     MiniFx slot;
     slot.build (factory, true);
-    const double zero[] = { 0.0, 0.0 }, secondOnly[] = { 0.0, 0.4 };
+    const double zero[] = {0.0, 0.0}, secondOnly[] = {0.0, 0.4};
     EXPECT_TRUE (slot.isIdle (0, zero));
     EXPECT_FALSE (slot.isIdle (0, secondOnly)) << "Low-Pass uses both values";
     EXPECT_TRUE (slot.isIdle (3, secondOnly)) << "Delay uses one";
@@ -138,7 +138,7 @@ TEST_F (Catalogue, EverySheetPassesTheReadersChecks)
 
 TEST (TweakSheet, DamagedSheetsAreRefused)
 {
-    const auto good = fx::TweakSheetModel::write ({ { 0, "Freq", 0.5 }, { 1, "FreqMin", 0.25 } });
+    const auto good = fx::TweakSheetModel::write ({{0, "Freq", 0.5}, {1, "FreqMin", 0.25}});
     fx::TweakSheetModel model;
     ASSERT_TRUE (model.read (good.data(), good.size()));
     ASSERT_EQ (model.getRecords().size(), 2u);
@@ -151,10 +151,19 @@ TEST (TweakSheet, DamagedSheetsAreRefused)
         std::size_t offset;
         std::uint8_t value;
     } damage[] = {
-        { "total size", 0, 0x11 },   { "header size", 4, 25 },   { "block", 9, 2 },        { "version", 12, 3 },
-        { "record count", 16, 3 },   { "body size", 20, 0x51 },  { "marker", 24, 0xee },   { "value index", 31, 0x80 },
-        { "name byte", 33, 0xc3 },   { "empty name", 32, 0 },    { "value bits", 24 + 8 + 64, 0x01 },
-        { "trailer size", 24 + 160, 9 }, { "checksum", 24 + 164, 0x00 },
+        {"total size", 0, 0x11},
+        {"header size", 4, 25},
+        {"block", 9, 2},
+        {"version", 12, 3},
+        {"record count", 16, 3},
+        {"body size", 20, 0x51},
+        {"marker", 24, 0xee},
+        {"value index", 31, 0x80},
+        {"name byte", 33, 0xc3},
+        {"empty name", 32, 0},
+        {"value bits", 24 + 8 + 64, 0x01},
+        {"trailer size", 24 + 160, 9},
+        {"checksum", 24 + 164, 0x00},
     };
     for (const auto& d : damage)
     {
@@ -164,16 +173,16 @@ TEST (TweakSheet, DamagedSheetsAreRefused)
         EXPECT_TRUE (model.getRecords().empty()) << d.what;
     }
 
-    auto nonFinite = fx::TweakSheetModel::write ({ { 0, "Freq", std::numeric_limits<double>::quiet_NaN() } });
+    auto nonFinite = fx::TweakSheetModel::write ({{0, "Freq", std::numeric_limits<double>::quiet_NaN()}});
     EXPECT_FALSE (model.read (nonFinite.data(), nonFinite.size()));
     EXPECT_FALSE (model.read (good.data(), good.size() - 1));
     EXPECT_FALSE (model.read (nullptr, 0));
 
     // A record count whose byte size wraps around 32 bits must not pass for a small body.
     std::vector<std::uint8_t> wrapped (96, 0);
-    const std::uint32_t header[] = { 96, 24, 256, 2, 0x03333334, 64 };
+    const std::uint32_t header[] = {96, 24, 256, 2, 0x03333334, 64};
     std::memcpy (wrapped.data(), header, sizeof (header));
-    const std::uint32_t trailer[] = { 8, fx::TweakSheetModel::checksum (wrapped.data() + 24, 64) };
+    const std::uint32_t trailer[] = {8, fx::TweakSheetModel::checksum (wrapped.data() + 24, 64)};
     std::memcpy (wrapped.data() + 88, trailer, sizeof (trailer));
     EXPECT_FALSE (model.read (wrapped.data(), wrapped.size()));
 
@@ -203,7 +212,8 @@ TEST_F (Catalogue, AFailingSheetLeavesTheEffectAsBuiltAndTheVariantOffered)
     EXPECT_EQ (micro.getTweak (1).getValue (1), 0.5);
     for (int t = 0; t < micro.getNumTweaks(); ++t)
         if (micro.getTweakInfo (t).name.endsWith ("Active"))
-            EXPECT_EQ (micro.getTweak (t).getValue (0) + micro.getTweak (t).getValue (1), 0.0) << micro.getTweakInfo (t).name;
+            EXPECT_EQ (micro.getTweak (t).getValue (0) + micro.getTweak (t).getValue (1), 0.0)
+                << micro.getTweakInfo (t).name;
 
     EXPECT_FALSE (factory.applyTweakSheet (micro, damaged.data(), static_cast<std::uint32_t> (damaged.size())));
     EXPECT_TRUE (slot.getVariant (1).presetApplied);
@@ -212,7 +222,7 @@ TEST_F (Catalogue, AFailingSheetLeavesTheEffectAsBuiltAndTheVariantOffered)
 /** The value of a named tweak of the inner effect or of its leveller. */
 double targetValue (fx::MultiMicroFx<2>& micro, const juce::String& name)
 {
-    for (fx::Fx* part : { micro.getInnerFx(), static_cast<fx::Fx*> (micro.getMultiMacroFx()->getLeveller()) })
+    for (fx::Fx* part : {micro.getInnerFx(), static_cast<fx::Fx*> (micro.getMultiMacroFx()->getLeveller())})
         for (int t = 0; t < part->getNumTweaks(); ++t)
             if (part->getTweakInfo (t).name == name)
                 return part->getTweak (t).getValue();
@@ -232,7 +242,7 @@ TEST_F (Catalogue, EverySheetReproducesItsTableRow)
         EXPECT_EQ (micro->getTweak (0).getValue(), 0.0) << "sheets leave the effect off";
 
         micro->setTweak (0, fx::MultiTweak<1> (1.0));
-        for (double control : { 0.0, 1.0 })
+        for (double control : {0.0, 1.0})
         {
             fx::MultiTweak<2> amount;
             amount.setAllValues (control);
@@ -267,7 +277,8 @@ TEST_F (Catalogue, TheLowPassSheetFollowsItsCurves)
     EXPECT_NEAR (targetValue (*micro, "Sat Color"), 0.2, 1.0e-6);
 
     micro->setTweak (0, fx::MultiTweak<1> (1.0));
-    const auto at = [&] (double control, const char* name) {
+    const auto at = [&] (double control, const char* name)
+    {
         fx::MultiTweak<2> amount;
         amount.setValue (control, 0);
         micro->setTweak (1, amount);
@@ -286,9 +297,10 @@ TEST_F (Catalogue, TheLowPassSheetFollowsItsCurves)
 
 TEST_F (Catalogue, SingleValueVariantsDriveTheirSecondValueModulationFromTheSheetsSecondAmount)
 {
-    for (const auto& [id, name, expected] : { std::tuple<int, const char*, double> { 9, "Output gain", 0.597 + 0.5 * (0.799 - 0.597) },
-                                              std::tuple<int, const char*, double> { 10, "Output gain", 0.194 + 0.5 * (1.0 - 0.194) },
-                                              std::tuple<int, const char*, double> { 10, "Input gain", 0.597 } })
+    for (const auto& [id, name, expected] :
+         {std::tuple<int, const char*, double>{9, "Output gain", 0.597 + 0.5 * (0.799 - 0.597)},
+          std::tuple<int, const char*, double>{10, "Output gain", 0.194 + 0.5 * (1.0 - 0.194)},
+          std::tuple<int, const char*, double>{10, "Input gain", 0.597}})
     {
         const auto& variant = lists[1].find (id)->second;
         EXPECT_EQ (variant.valueCount, 1);

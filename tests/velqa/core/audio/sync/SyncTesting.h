@@ -46,7 +46,7 @@ struct SyncFixture
     void setSyncLink (bool on) { store.setProperty (velqa::Syncer::syncLinkSetting, settings::PropertyValue (on)); }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    velqa::BrelvoxSettingsProvider provider { 0 };
+    velqa::BrelvoxSettingsProvider provider{0};
     settings::SettingsManager store;
     QueueSink sink;
 };

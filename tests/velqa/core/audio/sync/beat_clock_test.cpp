@@ -19,8 +19,8 @@ TEST (BeatClock, UnitLengthsFollowTheGridTempo)
     {
         int unit;
         double ms;
-    } cases[] = { { 0, 62.5 }, { 1, 125.0 }, { 2, 250.0 }, { 3, 500.0 }, { 4, 1000.0 }, { 5, 2000.0 }, { 6, 8000.0 },
-                  { 7, 500.0 }, { -1, 500.0 } };
+    } cases[] = {{0, 62.5},   {1, 125.0},  {2, 250.0}, {3, 500.0}, {4, 1000.0},
+                 {5, 2000.0}, {6, 8000.0}, {7, 500.0}, {-1, 500.0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (clock.getUnitLength (c.unit), c.ms) << "unit " << c.unit;
 
@@ -31,7 +31,7 @@ TEST (BeatClock, UnitLengthsFollowTheGridTempo)
 
 TEST (BeatClock, AnInvalidTempoGivesNoLength)
 {
-    for (double bpm : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0, -120.0 })
+    for (double bpm : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0, -120.0})
     {
         TestDeckClock clock (bpm);
         EXPECT_EQ (clock.getUnitLength (3), 0.0) << bpm;
@@ -65,7 +65,10 @@ TEST (BeatClock, NotificationsCarryTheOwnerAndReachListenersInOrder)
     struct Plain : TestDeckClock
     {
         using TestDeckClock::TestDeckClock;
-        bool syncTo (velqa::BeatClock* r, bool t, int u, bool f, bool p) ZINDO_REALTIME override { return BeatClock::syncTo (r, t, u, f, p); }
+        bool syncTo (velqa::BeatClock* r, bool t, int u, bool f, bool p) ZINDO_REALTIME override
+        {
+            return BeatClock::syncTo (r, t, u, f, p);
+        }
     } plain (120.0);
     EXPECT_FALSE (plain.syncTo (&clock, false, 3, true, true));
     EXPECT_FALSE (plain.isReversed());

@@ -9,8 +9,8 @@
 namespace
 {
 
-using zindo::test::TestDeck;
 using velqa::MasterDeviceManager;
+using zindo::test::TestDeck;
 
 MasterDeviceManager& manager()
 {
@@ -97,7 +97,7 @@ TEST_F (Master, ASecondaryDeviceIsNeverChosenAutomaticallyButCanBeSetByHand)
     sampler.becomeMaster();
     EXPECT_TRUE (sampler.isMaster());
     EXPECT_EQ (logA.masters.size(), 0u);
-    EXPECT_EQ (logSampler.masters, std::vector<velqa::BeatDevice*> ({ &sampler }));
+    EXPECT_EQ (logSampler.masters, std::vector<velqa::BeatDevice*> ({&sampler}));
 
     // Releasing hands the role on to a playing deck, else to the first registered one.
     sampler.releaseMaster();
@@ -156,7 +156,7 @@ TEST_F (Master, TheMasterClockForwardsToTheMastersClockAndAnswersNothingWithoutO
 
         a.clock.notifyTempoChanged (1);
         a.clock.notifyPositionChanged (1, 0.0, 0.0);
-        EXPECT_EQ (log.owners, std::vector<int> ({ 255, 255, 255 }));
+        EXPECT_EQ (log.owners, std::vector<int> ({255, 255, 255}));
 
         // Once B is master, A's clock is no longer heard.
         TestDeck b;
@@ -212,7 +212,7 @@ TEST_F (Master, SyncLinkDecidesWhoIsACandidateAndTheSyncSwitchRequestsOneFullSyn
     EXPECT_TRUE (b.isMasterCandidate());
     b.setSync (false);
     EXPECT_FALSE (b.isSyncEnabled());
-    EXPECT_EQ (log.syncs, std::vector<bool> ({ false, false, false, true, false }));
+    EXPECT_EQ (log.syncs, std::vector<bool> ({false, false, false, true, false}));
 
     // Matching the master's tempo asks for a tempo-only request; the master itself asks for
     // nothing.

@@ -11,8 +11,8 @@
 namespace
 {
 
-using velqa::SyncRequest;
 using velqa::Syncer;
+using velqa::SyncRequest;
 using zindo::test::TestDeckClock;
 
 struct Sync : ::testing::Test, synctest::SyncFixture
@@ -25,7 +25,7 @@ TEST_F (Sync, TheSyncModeSettingChoosesTheUnit)
     const struct
     {
         int setting, unit;
-    } cases[] = { { 0, 3 }, { 1, 5 }, { 2, 6 }, { 3, 5 }, { -1, 5 } };
+    } cases[] = {{0, 3}, {1, 5}, {2, 6}, {3, 5}, {-1, 5}};
     for (const auto& c : cases)
     {
         store.setProperty (Syncer::syncModeSetting, settings::PropertyValue (c.setting));
@@ -63,10 +63,10 @@ TEST (SyncRequests, SamePairMergesOthersKeepTheirOrder)
 {
     TestDeckClock a (120.0), b (120.0), master (120.0);
     std::vector<SyncRequest> queue;
-    velqa::pushOrMergeSyncRequest (queue, { &a, &master, true, 3, 1 });
-    velqa::pushOrMergeSyncRequest (queue, { &a, &b, true, 3, 0 });
-    velqa::pushOrMergeSyncRequest (queue, { &a, &master, false, 6, 7 });
-    velqa::pushOrMergeSyncRequest (queue, { &a, &master, true, 5, 0 });
+    velqa::pushOrMergeSyncRequest (queue, {&a, &master, true, 3, 1});
+    velqa::pushOrMergeSyncRequest (queue, {&a, &b, true, 3, 0});
+    velqa::pushOrMergeSyncRequest (queue, {&a, &master, false, 6, 7});
+    velqa::pushOrMergeSyncRequest (queue, {&a, &master, true, 5, 0});
 
     ASSERT_EQ (queue.size(), 2u);
     EXPECT_EQ (queue[0].reference, &master);
@@ -77,8 +77,8 @@ TEST (SyncRequests, SamePairMergesOthersKeepTheirOrder)
     EXPECT_TRUE (queue[1].tempoOnly);
 
     std::vector<SyncRequest> tempoOnly;
-    velqa::pushOrMergeSyncRequest (tempoOnly, { &a, &master, true, 3, 0 });
-    velqa::pushOrMergeSyncRequest (tempoOnly, { &a, &master, true, 6, 0 });
+    velqa::pushOrMergeSyncRequest (tempoOnly, {&a, &master, true, 3, 0});
+    velqa::pushOrMergeSyncRequest (tempoOnly, {&a, &master, true, 6, 0});
     ASSERT_EQ (tempoOnly.size(), 1u);
     EXPECT_TRUE (tempoOnly[0].tempoOnly);
 }
@@ -129,7 +129,8 @@ TEST_F (Sync, AnAutomaticHandOverSyncsThatDeckOnce)
 TEST (SyncModes, SevenModesUnderIdPlusOneAndTheFirstThreeNameTheSetting)
 {
     auto* modes = velqa::SyncModes::getInstance();
-    const char* names[] = { "Beat", "Bar", "Cycle", "Cross Correlation", "Correlation With Comb", "Maximum", "Hollow Before Maximum" };
+    const char* names[] = {
+        "Beat", "Bar", "Cycle", "Cross Correlation", "Correlation With Comb", "Maximum", "Hollow Before Maximum"};
     for (int id = 0; id < 7; ++id)
     {
         auto mode = modes->getMode (id);
@@ -139,7 +140,7 @@ TEST (SyncModes, SevenModesUnderIdPlusOneAndTheFirstThreeNameTheSetting)
         EXPECT_EQ (mode->isGridBased(), id < 3);
     }
     EXPECT_EQ (modes->getMode (7), nullptr);
-    EXPECT_EQ (velqa::SyncModes::getSettingNames(), juce::StringArray ({ "Beat", "Bar", "Cycle" }));
+    EXPECT_EQ (velqa::SyncModes::getSettingNames(), juce::StringArray ({"Beat", "Bar", "Cycle"}));
 }
 
 TEST_F (Sync, TheProgramDeclaresTheEngineSettings)
@@ -149,7 +150,7 @@ TEST_F (Sync, TheProgramDeclaresTheEngineSettings)
     EXPECT_EQ (store.getDescriptor (Key::syncMode).getGroup(), "Display");
     auto* list = dynamic_cast<settings::ChoicePropertyEditor*> (store.getDescriptor (Key::syncMode).getEditor());
     ASSERT_NE (list, nullptr);
-    EXPECT_EQ (list->getItems(), juce::StringArray ({ "Beat", "Bar", "Cycle" }));
+    EXPECT_EQ (list->getItems(), juce::StringArray ({"Beat", "Bar", "Cycle"}));
     EXPECT_FALSE (store.getProperty (Key::syncLink).getBool());
     EXPECT_EQ (store.getDescriptor (Key::syncLink).getGroup(), "General");
     EXPECT_EQ (store.getDescriptor (Key::syncLink).getName(), "Sync Link");
