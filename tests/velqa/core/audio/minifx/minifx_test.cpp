@@ -1,6 +1,7 @@
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "velqa/core/audio/MiniFxPresets.h"
 #include "velqa/engine/sampler/MiniFx.h"
+#include "velqa/engine/sampler/SamplerBeatClock.h"
 
 #include "fx/TweakSheetModel.h"
 #include "vsp/Vsp.h"
@@ -82,6 +83,25 @@ TEST_F (Catalogue, IdleWhileTheUsedControlValuesAreZero)
     EXPECT_FALSE (slot.isIdle (0, secondOnly)) << "Low-Pass uses both values";
     EXPECT_TRUE (slot.isIdle (3, secondOnly)) << "Delay uses one";
     EXPECT_FALSE (slot.isIdle (12, zero)) << "Brake is never idle";
+}
+
+TEST_F (Catalogue, EffectsFollowTheBeatOfTheSlotsClock)
+{
+    MiniFx slot;
+    slot.build (factory, false);
+    velqa::SamplerBeatClock clock (1);
+    clock.setTempoAndPhase (96.0, 0.0);
+    slot.update();
+    EXPECT_NE (slot.getVariant (2).effect->getInnerFx()->getBeatLength (true), 625.0) << "no clock yet";
+
+    slot.setClock (&clock);
+    slot.update();
+    for (int v : { 2, 3, 6 })
+        EXPECT_DOUBLE_EQ (slot.getVariant (v).effect->getInnerFx()->getBeatLength (true), 625.0) << slot.getVariant (v).name;
+    slot.reset();
+    clock.setTempoAndPhase (120.0, 0.0);
+    slot.update();
+    EXPECT_DOUBLE_EQ (slot.getVariant (2).effect->getInnerFx()->getBeatLength (true), 625.0);
 }
 
 TEST_F (Catalogue, VariantsOfOneEffectShareNoState)
