@@ -195,7 +195,7 @@ TEST (TweakSheet, ReadingRefusesBrokenSheets)
 TEST (TweakSheet, WrittenSheetsReadBackAndUnusableOnesAreRefused)
 {
     const juce::String longName = juce::String::repeatedString ("n", 70);
-    const auto sheet = fx::TweakSheetModel::write ({ { 7, 0, "Freq", 0.5 }, { 0, 1, "FreqMin", 0.25 }, { 0, 0, longName, -1.0 } });
+    const auto sheet = fx::TweakSheetModel::write ({ { 7, 0, "Freq", 0.1 }, { 0, 1, "FreqMin", 0.25 }, { 0, 0, longName, -1.0 } });
     const auto* p = static_cast<const std::uint8_t*> (sheet.getData());
     const std::vector<std::uint8_t> good (p, p + sheet.getSize());
     ASSERT_EQ (good.size(), 24u + 3 * 80 + 8);
@@ -213,6 +213,14 @@ TEST (TweakSheet, WrittenSheetsReadBackAndUnusableOnesAreRefused)
     EXPECT_EQ (records[1].value, 0.25);
     EXPECT_EQ (records[2].name, longName.substring (0, 63));
     EXPECT_EQ (records[2].value, -1.0);
+
+    // A name may fill all of its 64 bytes without a NUL; the value after it is no part of it.
+    auto fullName = good;
+    std::memset (fullName.data() + 24 + 8, 'A', 64);
+    putWord (fullName, 24 + 240 + 4, fx::crc16Xmodem (fullName.data() + 24, 240));
+    juce::MemoryInputStream fullInput (fullName.data(), fullName.size(), false);
+    ASSERT_TRUE (model->read (fullInput));
+    EXPECT_EQ (model->getRecords()[0].name, juce::String::repeatedString ("A", 64));
 
     for (double bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
