@@ -11,8 +11,12 @@ audio_path_tests=(
   xfx
   vsp
   fx
+  fx/templates
   velqa/core/audio
+  velqa/core/audio/minifx
+  velqa/core/audio/sync
   velqa/engine/main
+  velqa/engine/sampler
 )
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

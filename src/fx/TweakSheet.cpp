@@ -1,5 +1,6 @@
 #include "fx/TweakSheet.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace fx
@@ -84,6 +85,8 @@ bool TweakSheetModel::read (juce::InputStream& input)
         for (int i = 0; i < nameSize && p[8 + i] != 0; ++i)
             record.name += static_cast<juce::juce_wchar> (p[8 + i]);
         record.value = readDouble (p + 72);
+        if (! std::isfinite (record.value))
+            return false;
         read.push_back (std::move (record));
     }
     const std::uint16_t checksum = crc16Xmodem (area.getData(), area.getSize());
@@ -97,6 +100,33 @@ bool TweakSheetModel::read (juce::InputStream& input)
 
     records = std::move (read);
     return true;
+}
+
+juce::MemoryBlock TweakSheetModel::write (const std::vector<Record>& list)
+{
+    juce::MemoryOutputStream area;
+    for (const auto& record : list)
+    {
+        writeWord (area, recordMarker);
+        writeWord (area, record.valueIndex);
+        char padded[nameSize] {};
+        record.name.copyToUTF8 (padded, sizeof padded);
+        area.write (padded, sizeof padded);
+        area.writeDouble (record.value);
+    }
+    const auto areaSize = static_cast<std::uint32_t> (area.getDataSize());
+
+    juce::MemoryOutputStream sheet;
+    writeWord (sheet, static_cast<std::uint32_t> (headerSize) + areaSize + static_cast<std::uint32_t> (trailerSize));
+    writeWord (sheet, static_cast<std::uint32_t> (headerSize));
+    writeWord (sheet, version);
+    writeWord (sheet, 2);
+    writeWord (sheet, static_cast<std::uint32_t> (list.size()));
+    writeWord (sheet, areaSize);
+    sheet.write (area.getData(), area.getDataSize());
+    writeWord (sheet, static_cast<std::uint32_t> (trailerSize));
+    writeWord (sheet, crc16Xmodem (area.getData(), area.getDataSize()));
+    return sheet.getMemoryBlock();
 }
 
 bool TweakSheetModel::apply (Tweakable& tweakable) const
@@ -184,50 +214,23 @@ struct FilterValue
 const FilterValue filterValues[] = { { "Wet/Dry", 1.0 },          { "Active filter", 0.0 },      { "Low filter cutoff", 0.853744 },
                                      { "Low filter reso", 0.224977 }, { "High filter cutoff", 0.0 }, { "High filter reso", k (43) } };
 
-void writeRecord (juce::MemoryOutputStream& out, std::uint32_t valueIndex, const juce::String& name, double value)
-{
-    writeWord (out, 0xDEADBEEF);
-    writeWord (out, valueIndex);
-    char padded[TweakSheetModel::nameSize] {};
-    name.copyToUTF8 (padded, sizeof padded);
-    out.write (padded, sizeof padded);
-    out.writeDouble (value);
-}
-
-void writeModulation (juce::MemoryOutputStream& out, const ModulationRow& row)
+void writeModulation (std::vector<TweakSheetModel::Record>& records, const ModulationRow& row)
 {
     for (int s = 0; s < 9; ++s)
         for (std::uint32_t v = 0; v < 2; ++v)
-            writeRecord (out, v, juce::String (row.target) + settingNames[s], row.values[s][v]);
+            records.push_back ({ 0, v, juce::String (row.target) + settingNames[s], row.values[s][v] });
 }
 
 juce::MemoryBlock buildEmbeddedSheet()
 {
-    juce::MemoryOutputStream area;
-    writeRecord (area, 0, "Power", 1.0);
-    writeRecord (area, 0, "Amount", 0.395);
-    writeRecord (area, 1, "Amount", 0.395);
+    std::vector<TweakSheetModel::Record> records { { 0, 0, "Power", 1.0 }, { 0, 0, "Amount", 0.395 }, { 0, 1, "Amount", 0.395 } };
     for (const auto& row : modulationRows)
-        writeModulation (area, row);
+        writeModulation (records, row);
     for (const auto& filter : filterValues)
-        writeRecord (area, 0, filter.name, filter.value);
+        records.push_back ({ 0, 0, filter.name, filter.value });
     for (const auto& row : levellerRows)
-        writeModulation (area, row);
-
-    const auto areaSize = static_cast<std::uint32_t> (area.getDataSize());
-    const std::uint32_t count = areaSize / TweakSheetModel::recordSize;
-
-    juce::MemoryOutputStream sheet;
-    writeWord (sheet, static_cast<std::uint32_t> (TweakSheetModel::headerSize) + areaSize + TweakSheetModel::trailerSize);
-    writeWord (sheet, TweakSheetModel::headerSize);
-    writeWord (sheet, TweakSheetModel::version);
-    writeWord (sheet, 2);
-    writeWord (sheet, count);
-    writeWord (sheet, areaSize);
-    sheet.write (area.getData(), area.getDataSize());
-    writeWord (sheet, TweakSheetModel::trailerSize);
-    writeWord (sheet, crc16Xmodem (area.getData(), area.getDataSize()));
-    return sheet.getMemoryBlock();
+        writeModulation (records, row);
+    return TweakSheetModel::write (records);
 }
 
 } // namespace

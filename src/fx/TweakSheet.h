@@ -31,6 +31,8 @@ public:
     static constexpr int trailerSize = 8;
     static constexpr int nameSize = 64;
     static constexpr std::uint32_t version = 256;
+    /** What the writer puts in each record's marker word. */
+    static constexpr std::uint32_t recordMarker = 0xDEADBEEF;
 
     struct Record
     {
@@ -42,8 +44,13 @@ public:
     };
 
     /** Reads and checks a whole sheet; true when every check held, the records then in file
-        order. On false the model's records are left empty. */
+        order. A value that is not finite fails the sheet. On false the model's records are left
+        empty. */
     bool read (juce::InputStream& input);
+
+    /** A whole sheet holding records in order: each record gets the usual marker whatever its
+        own, a name longer than 63 bytes is cut, the fourth header word is 2. */
+    static juce::MemoryBlock write (const std::vector<Record>& records);
 
     /** Writes every record's value into the tweakable by name (see loadTweakSheet). Always true. */
     bool apply (Tweakable& tweakable) const;

@@ -47,6 +47,7 @@
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/core/audio/Q58Manager.h"
+#include "velqa/core/audio/Syncer.h"
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/core/plugin/PluginSettings.h"
 #include "velqa/engine/media/MediaFormatManager.h"
@@ -229,6 +230,8 @@ void BrelvoxProgram::registerSettings()
         velqa::BrelvoxSettingsProvider provider (getSettingsVariant());
         store->registerProvider (provider);
     }
+    // The syncer reads "Sync Mode" and "Sync Link" now and follows them from here on.
+    velqa::Syncer::getInstance()->followSettings (*store);
 
     store->setAudioSettings (std::make_unique<velqa::AudioSettings> (*store));
     store->createRecentSessions();

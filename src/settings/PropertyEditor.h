@@ -34,4 +34,20 @@ public:
     std::unique_ptr<juce::Component> createComponent (PropertyValue& value) override;
 };
 
+/** The editor of an integer setting that picks one of a list of names: a combo box whose item
+    i stands for the value i. */
+class ChoicePropertyEditor : public PropertyEditor
+{
+public:
+    explicit ChoicePropertyEditor (const juce::StringArray& itemNames) : items (itemNames) {}
+
+    PropertyEditor* clone() const override { return new ChoicePropertyEditor (*this); }
+    std::unique_ptr<juce::Component> createComponent (PropertyValue& value) override;
+
+    const juce::StringArray& getItems() const noexcept { return items; }
+
+private:
+    juce::StringArray items;
+};
+
 } // namespace settings

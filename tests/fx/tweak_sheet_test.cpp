@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace
@@ -189,6 +190,54 @@ TEST (TweakSheet, ReadingRefusesBrokenSheets)
     auto longer = good; // bytes after the trailer are ignored
     longer.push_back (0x77);
     EXPECT_TRUE (reads (longer));
+}
+
+TEST (TweakSheet, WrittenSheetsReadBackAndUnusableOnesAreRefused)
+{
+    const juce::String longName = juce::String::repeatedString ("n", 70);
+    const auto sheet = fx::TweakSheetModel::write ({ { 7, 0, "Freq", 0.1 }, { 0, 1, "FreqMin", 0.25 }, { 0, 0, longName, -1.0 } });
+    const auto* p = static_cast<const std::uint8_t*> (sheet.getData());
+    const std::vector<std::uint8_t> good (p, p + sheet.getSize());
+    ASSERT_EQ (good.size(), 24u + 3 * 80 + 8);
+    EXPECT_EQ (wordAt (good, 0), good.size());
+    EXPECT_EQ (wordAt (good, 12), 2u);
+
+    core::Ref<fx::TweakSheetModel> model (new fx::TweakSheetModel());
+    juce::MemoryInputStream input (good.data(), good.size(), false);
+    ASSERT_TRUE (model->read (input));
+    const auto& records = model->getRecords();
+    ASSERT_EQ (records.size(), 3u);
+    EXPECT_EQ (records[0].marker, 0xDEADBEEFu);
+    EXPECT_EQ (records[1].name, "FreqMin");
+    EXPECT_EQ (records[1].valueIndex, 1u);
+    EXPECT_EQ (records[1].value, 0.25);
+    EXPECT_EQ (records[2].name, longName.substring (0, 63));
+    EXPECT_EQ (records[2].value, -1.0);
+
+    // A name may fill all of its 64 bytes without a NUL; the value after it is no part of it.
+    auto fullName = good;
+    std::memset (fullName.data() + 24 + 8, 'A', 64);
+    putWord (fullName, 24 + 240 + 4, fx::crc16Xmodem (fullName.data() + 24, 240));
+    juce::MemoryInputStream fullInput (fullName.data(), fullName.size(), false);
+    ASSERT_TRUE (model->read (fullInput));
+    EXPECT_EQ (model->getRecords()[0].name, juce::String::repeatedString ("A", 64));
+
+    for (double bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        const auto nonFinite = fx::TweakSheetModel::write ({ { 0, 0, "Freq", 0.5 }, { 0, 0, "Freq", bad } });
+        core::Ref<RecordingTweakable> target (new RecordingTweakable ({ "Freq" }));
+        EXPECT_FALSE (fx::loadTweakSheet (nonFinite.getData(), nonFinite.getSize(), *target)) << bad;
+        EXPECT_EQ (target->sets, 0) << bad;
+    }
+
+    // A record count whose byte size wraps around 32 bits must not pass for a small area.
+    std::vector<std::uint8_t> wrapped (24 + 64 + 8, 0);
+    const std::uint32_t header[] = { 96, 24, 256, 2, 0x03333334, 64 };
+    for (int i = 0; i < 6; ++i)
+        putWord (wrapped, static_cast<std::size_t> (4 * i), header[i]);
+    putWord (wrapped, 88, 8);
+    putWord (wrapped, 92, fx::crc16Xmodem (wrapped.data() + 24, 64));
+    EXPECT_FALSE (reads (wrapped));
 }
 
 TEST (TweakSheet, TheChecksumCoversARecordAreaWithSpareBytes)

@@ -9,6 +9,7 @@
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/InfoLookAndFeel.h"
+#include "vsp/Vsp.h"
 
 #include <gtest/gtest.h>
 
@@ -192,26 +193,28 @@ namespace
 {
 struct TrackedFactory : public velqa::MiniFxFactory
 {
-    TrackedFactory (int argument, bool& deletedFlag) : MiniFxFactory (argument), deleted (deletedFlag) {}
+    TrackedFactory (velqa::MiniFxDescriptorList* lists, bool& deletedFlag) : MiniFxFactory (lists), deleted (deletedFlag) {}
     ~TrackedFactory() override { deleted = true; }
     bool& deleted;
 };
 } // namespace
 
-TEST (SharedFunctions, TheFullCreatorMakesAFactoryPerArgumentAndACreatorDeletesTheOneItHolds)
+TEST (SharedFunctions, TheFullCreatorMakesAFactoryPerCallAndACreatorDeletesTheOneItHolds)
 {
+    vsp::initialise(); // the catalogue's effects run on the vector back end
     bool deleted = false;
+    velqa::MiniFxDescriptorList lists[2], otherLists[2], heldLists[2];
 
     {
         velqa::FullMiniFxFactoryCreator creator;
-        const auto factory = creator.createFactory (3);
+        const auto factory = creator.createFactory (lists);
         ASSERT_NE (factory, nullptr);
-        EXPECT_EQ (factory->getArgument(), 3);
-        EXPECT_NE (creator.createFactory (3).get(), factory.get());
+        EXPECT_EQ (&factory->getDescriptorList (1), &lists[1]);
+        EXPECT_NE (creator.createFactory (otherLists).get(), factory.get());
         EXPECT_EQ (creator.getFactory(), nullptr);
 
-        creator.setFactory (std::make_unique<TrackedFactory> (1, deleted));
-        EXPECT_EQ (creator.getFactory()->getArgument(), 1);
+        creator.setFactory (std::make_unique<TrackedFactory> (heldLists, deleted));
+        EXPECT_EQ (&creator.getFactory()->getDescriptorList (0), &heldLists[0]);
         EXPECT_FALSE (deleted);
     }
 

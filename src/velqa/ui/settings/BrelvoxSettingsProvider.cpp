@@ -4,6 +4,8 @@
 #include "settings/ControllerMappingPropertyValue.h"
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
+#include "velqa/core/audio/SyncModes.h"
+#include "velqa/engine/main/EQAudioProcessorPreset.h"
 
 namespace velqa
 {
@@ -18,6 +20,7 @@ struct Declaration
     const char* name;
     PropertyValue (*makeDefault)();
     const char* group;    // null: internal
+    juce::StringArray (*choices)() = nullptr; // a list editor with these names
 };
 
 template <bool value>
@@ -32,6 +35,39 @@ PropertyValue intValue()
     return PropertyValue (value);
 }
 
+template <int thousandths>
+PropertyValue doubleValue()
+{
+    return PropertyValue (thousandths / 1000.0);
+}
+
+PropertyValue emptyText()
+{
+    return PropertyValue (juce::String());
+}
+
+PropertyValue namingPattern()
+{
+    return PropertyValue ("%Y %m %D - ");
+}
+
+juce::StringArray syncModeNames()
+{
+    return velqa::SyncModes::getSettingNames();
+}
+
+juce::StringArray eqPresetNames()
+{
+    juce::StringArray names;
+    for (int index = 0;; ++index)
+    {
+        const auto name = velqa::getEqPresetName (index);
+        if (name.isEmpty())
+            return names;
+        names.add (name);
+    }
+}
+
 PropertyValue mappingValue()
 {
     return PropertyValue (settings::ControllerMappingPropertyValue());
@@ -43,9 +79,25 @@ constexpr const char* externalControl = settings::SettingsManager::externalContr
 const Declaration declarations[] = {
     { Key::routingMode, "routingMode", intValue<0>, nullptr },
     { Key::inputRoutingMode, "inputRoutingMode", intValue<0>, nullptr },
+    { Key::masterVolume, "masterVolume", doubleValue<1000>, nullptr },
+    { Key::cueVolume, "cueVolume", doubleValue<1000>, nullptr },
+    { Key::cueMix, "cueMix", doubleValue<500>, nullptr },
     { Key::autoSelect, "autoSelect", boolValue<false>, nullptr },
     { Key::securityMode, "Security Mode", boolValue<true>, "General" },
     { Key::keyboardControllerMapping, "keyboardControllerMapping", mappingValue, nullptr },
+    // The recording folder is empty until chosen: the recorder then uses the "Recordings" folder
+    // of the open collection.
+    { Key::recBasePath, "recBasePath", emptyText, nullptr },
+    { Key::recAudioFormatIsEnabledToUser, "recAudioFormatIsEnabledToUser", boolValue<true>, nullptr },
+    { Key::recAudioFormatIsForcedTo, "recAudioFormatIsForcedTo", intValue<-1>, nullptr },
+    { Key::recAudioFormat, "recAudioFormat", intValue<0>, nullptr },
+    { Key::recQuality, "recQuality", intValue<3>, nullptr },
+    { Key::recNamingPattern, "recNamingPattern", namingPattern, nullptr },
+    { Key::recInput, "recInput", intValue<4>, nullptr },
+    { Key::recAutoStart, "recAutoStart", boolValue<false>, nullptr },
+    { Key::recInputSaved, "recInputSaved", intValue<4>, nullptr },
+    { Key::recAudioFormatSaved, "recAudioFormatSaved", intValue<0>, nullptr },
+    { Key::recQualitySaved, "recQualitySaved", intValue<3>, nullptr },
     { Key::controlDeckLeft, "Control Deck Left", boolValue<false>, externalControl },
     { Key::controlDeckRight, "Control Deck Right", boolValue<false>, externalControl },
     { Key::controlMediaLeft, "Control Media Left", intValue<0>, externalControl },
@@ -60,8 +112,15 @@ const Declaration declarations[] = {
     { Key::enableScratchInMasterTempo, "Enable Scratch in Master Tempo and Hybrid Modes", boolValue<true>, externalControl },
     { Key::pitchModePlayerA, "pitchModePlayerA", intValue<1>, nullptr },
     { Key::pitchModePlayerB, "pitchModePlayerB", intValue<1>, nullptr },
+    { Key::snapActive, "snapActive", boolValue<true>, nullptr },
+    { Key::quantizeActive, "quantizeActive", boolValue<true>, nullptr },
+    // Shown as "Beat Sync Mode"; the page label is the translation of the stored name.
+    { Key::syncMode, "Sync Mode", intValue<2>, "Display", syncModeNames },
+    { Key::syncLink, "Sync Link", boolValue<false>, "General" },
     { Key::videoPluginCompatible, "Video Plugin Compatible", boolValue<true>, nullptr },
     { Key::language, "Language", intValue<0>, "General" },
+    { Key::fxTweakDepth, "fx tweak depth", boolValue<true>, nullptr },
+    { Key::eqPreset, "eqPreset", intValue<1>, nullptr, eqPresetNames },
 };
 
 const Declaration* findDeclaration (int key)
@@ -115,11 +174,23 @@ int BrelvoxSettingsProvider::getProperty (int key, settings::SettingDescriptor& 
     if (declaration == nullptr)
         return 0;
 
-    if (declaration->group == nullptr)
-        descriptor.declareSimple (declaration->name, declaration->makeDefault());
+    std::unique_ptr<settings::PropertyEditor> editor;
+    if (declaration->choices != nullptr)
+        editor = std::make_unique<settings::ChoicePropertyEditor> (declaration->choices());
     else
-        descriptor.declare (declaration->name, declaration->makeDefault(), {}, declaration->group,
-                            std::make_unique<settings::DefaultPropertyEditor>(), 24);
+        editor = std::make_unique<settings::DefaultPropertyEditor>();
+
+    if (declaration->group == nullptr)
+    {
+        descriptor.declareSimple (declaration->name, declaration->makeDefault());
+        if (declaration->choices != nullptr)
+            descriptor.declare (declaration->name, declaration->makeDefault(), descriptor.getTooltip(), descriptor.getGroup(),
+                                std::move (editor), 24);
+    }
+    else
+    {
+        descriptor.declare (declaration->name, declaration->makeDefault(), {}, declaration->group, std::move (editor), 24);
+    }
 
     return 1;
 }

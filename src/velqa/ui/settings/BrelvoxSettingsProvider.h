@@ -18,10 +18,24 @@ public:
     {
         routingMode = static_cast<int> (0xff020000),
         inputRoutingMode = static_cast<int> (0xff020001),
+        masterVolume = static_cast<int> (0xff020002),
+        cueVolume = static_cast<int> (0xff020003),
+        cueMix = static_cast<int> (0xff020004),
         autoSelect = static_cast<int> (0xff020009),
         securityMode = static_cast<int> (0xff020012),
         keyboardControllerMapping = static_cast<int> (0xff02001c),
         midiControllerMapping0 = static_cast<int> (0xff02001d),
+        recBasePath = static_cast<int> (0xff020025),
+        recAudioFormatIsEnabledToUser = static_cast<int> (0xff020026),
+        recAudioFormatIsForcedTo = static_cast<int> (0xff020027),
+        recAudioFormat = static_cast<int> (0xff020028),
+        recQuality = static_cast<int> (0xff020029),
+        recNamingPattern = static_cast<int> (0xff02002a),
+        recInput = static_cast<int> (0xff02002b),
+        recAutoStart = static_cast<int> (0xff02002c),
+        recInputSaved = static_cast<int> (0xff02002d),
+        recAudioFormatSaved = static_cast<int> (0xff02002e),
+        recQualitySaved = static_cast<int> (0xff02002f),
         controlDeckLeft = static_cast<int> (0xff020030),
         controlDeckRight = static_cast<int> (0xff020031),
         controlMediaLeft = static_cast<int> (0xff020032),
@@ -36,8 +50,14 @@ public:
         enableScratchInMasterTempo = static_cast<int> (0xff02004a),
         pitchModePlayerA = static_cast<int> (0xff020058),
         pitchModePlayerB = static_cast<int> (0xff020059),
+        snapActive = static_cast<int> (0xff020064),
+        quantizeActive = static_cast<int> (0xff020065),
+        syncMode = static_cast<int> (0xff020069),
+        syncLink = static_cast<int> (0xff02006a),
         videoPluginCompatible = static_cast<int> (0xff02007e),
-        language = static_cast<int> (0xff020080)
+        language = static_cast<int> (0xff020080),
+        fxTweakDepth = static_cast<int> (0xff02008b),
+        eqPreset = static_cast<int> (0xff020092)
     };
 
     /** The number of stored MIDI controller mappings (keys midiControllerMapping0 onward). */

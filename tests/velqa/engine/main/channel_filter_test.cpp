@@ -167,8 +167,11 @@ TEST (MixerFilter, MicroEffectPresentsPowerAmountAndTheFilterTweaks)
     EXPECT_EQ (micro->getName(), "MicroBiFilter");
     EXPECT_EQ (micro->getTweakInfo (0).name, "Power");
     EXPECT_EQ (micro->getTweakInfo (1).name, "Amount");
-    EXPECT_EQ (micro->getTweakInfo (3).name, "Active filter");
-    EXPECT_EQ (micro->getNumTweaks(), 8);
+    // Power, Amount, nine modulation tweaks per filter tweak, the six filter tweaks, nine per
+    // leveller tweak.
+    EXPECT_EQ (micro->getNumTweaks(), 2 + 6 * 9 + 6 + 2 * 9);
+    EXPECT_EQ (micro->getTweakInfo (2 + 6 * 9 + 1).name, "Active filter");
+    EXPECT_EQ (micro->getTweakInfo (2 + 2 * 9 + 3).name, "Low filter cutoffMin");
 
     mixer.setFilter (0.3, 1);
     EXPECT_DOUBLE_EQ (micro->getTweak (1).getValue(), 0.3);

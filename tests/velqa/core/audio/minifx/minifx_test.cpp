@@ -1,0 +1,294 @@
+#include "velqa/core/audio/MiniFxFactory.h"
+#include "velqa/core/audio/MiniFxPresets.h"
+#include "velqa/engine/sampler/MiniFx.h"
+#include "velqa/engine/sampler/SamplerBeatClock.h"
+
+#include "fx/TweakSheet.h"
+#include "vsp/Vsp.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+class Environment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        vsp::initialise();
+        juce::MessageManager::getInstance();
+    }
+    void TearDown() override { juce::MessageManager::deleteInstance(); }
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new Environment());
+
+using velqa::MiniFx;
+using velqa::MiniFxFactory;
+
+std::uint32_t word (const std::uint8_t* p)
+{
+    std::uint32_t w;
+    std::memcpy (&w, p, 4);
+    return w;
+}
+
+struct Catalogue : ::testing::Test
+{
+    velqa::MiniFxDescriptorList lists[2];
+    MiniFxFactory factory{lists};
+};
+
+TEST_F (Catalogue, OffersItsVariantsInOrderWithTheirValueCounts)
+{
+    const juce::StringArray order{"Low-Pass",  "Hi-Pass", "Echo",  "Delay", "Phaser", "X-Phaser", "Flanger", "Jet",
+                                  "Transform", "Chopper", "Crush", "Bliss", "Brake",  "Roll",     "Reverb"};
+    const int deepCounts[] = {2, 2, 2, 1, 2, 2, 2, 2, 1, 1, 2, 1, 1, 1, 2};
+    const bool idle[] = {true, true, true, true, true, true, true, true, true, true, true, true, false, false, true};
+
+    for (bool depth : {false, true})
+    {
+        MiniFx slot;
+        slot.build (factory, depth);
+        EXPECT_EQ (slot.getNames(), order);
+        ASSERT_EQ (slot.getNumVariants(), 15);
+        EXPECT_FALSE (slot.hasCentredValues());
+        for (int v = 0; v < 15; ++v)
+        {
+            const auto& variant = slot.getVariant (v);
+            EXPECT_TRUE (variant.enabled);
+            EXPECT_TRUE (variant.presetApplied) << variant.name;
+            ASSERT_NE (variant.effect, nullptr);
+            EXPECT_EQ (variant.valueCount, depth ? deepCounts[v] : 1) << variant.name;
+            EXPECT_EQ (variant.idleWhenZero, idle[v]) << variant.name;
+        }
+    }
+    EXPECT_EQ (&factory.getDescriptorList (0), &lists[0]);
+    EXPECT_EQ (lists[0].count (2), 2u);
+    EXPECT_EQ (lists[1].count (11), 1u);
+}
+
+TEST_F (Catalogue, IdleWhileTheUsedControlValuesAreZero)
+{
+    MiniFx slot;
+    slot.build (factory, true);
+    const double zero[] = {0.0, 0.0}, secondOnly[] = {0.0, 0.4};
+    EXPECT_TRUE (slot.isIdle (0, zero));
+    EXPECT_FALSE (slot.isIdle (0, secondOnly)) << "Low-Pass uses both values";
+    EXPECT_TRUE (slot.isIdle (3, secondOnly)) << "Delay uses one";
+    EXPECT_FALSE (slot.isIdle (12, zero)) << "Brake is never idle";
+}
+
+TEST_F (Catalogue, EffectsFollowTheBeatOfTheSlotsClock)
+{
+    MiniFx slot;
+    slot.build (factory, false);
+    velqa::SamplerBeatClock clock (1);
+    clock.setTempoAndPhase (96.0, 0.0);
+    slot.update();
+    EXPECT_NE (slot.getVariant (2).effect->getInnerFx()->getBeatLength (true), 625.0) << "no clock yet";
+
+    slot.setClock (&clock);
+    slot.update();
+    for (int v : { 2, 3, 6 })
+        EXPECT_DOUBLE_EQ (slot.getVariant (v).effect->getInnerFx()->getBeatLength (true), 625.0) << slot.getVariant (v).name;
+    slot.reset();
+    clock.setTempoAndPhase (120.0, 0.0);
+    slot.update();
+    EXPECT_DOUBLE_EQ (slot.getVariant (2).effect->getInnerFx()->getBeatLength (true), 625.0);
+}
+
+TEST_F (Catalogue, VariantsOfOneEffectShareNoState)
+{
+    MiniFx slot;
+    slot.build (factory, false);
+    auto* echo = slot.getVariant (2).effect->getInnerFx();
+    auto* delay = slot.getVariant (3).effect->getInnerFx();
+    ASSERT_NE (echo, delay);
+    EXPECT_EQ (echo->getName(), delay->getName());
+    const double before = delay->getTweak (1).getValue();
+    echo->setTweak (1, fx::MultiTweak<1> (0.123));
+    EXPECT_EQ (delay->getTweak (1).getValue(), before);
+    EXPECT_NEAR (echo->getTweak (1).getValue(), 0.123, 1.0e-6);
+}
+
+TEST_F (Catalogue, EverySheetPassesTheReadersChecks)
+{
+    const auto& presets = velqa::getMiniFxPresets();
+    ASSERT_EQ (presets.size(), 30u);
+    for (std::size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& sheet = velqa::getMiniFxSheet (i);
+        ASSERT_GE (sheet.size(), 32u);
+        const auto count = word (sheet.data() + 16);
+        EXPECT_EQ (word (sheet.data()), sheet.size());
+        EXPECT_EQ (word (sheet.data() + 4), 24u);
+        EXPECT_EQ (word (sheet.data() + 8), 256u);
+        EXPECT_EQ (word (sheet.data() + 12), 2u);
+        EXPECT_EQ (word (sheet.data() + 20), count * 80);
+        EXPECT_EQ (sheet.size(), 24 + count * 80 + 8);
+        for (std::uint32_t r = 0; r < count; ++r)
+            ASSERT_EQ (word (sheet.data() + 24 + r * 80), 0xdeadbeefu);
+        const auto* trailer = sheet.data() + 24 + count * 80;
+        EXPECT_EQ (word (trailer), 8u);
+        EXPECT_EQ (word (trailer + 4), fx::crc16Xmodem (sheet.data() + 24, count * 80));
+
+        core::Ref<fx::TweakSheetModel> model (new fx::TweakSheetModel());
+        juce::MemoryInputStream input (sheet.data(), sheet.size(), false);
+        EXPECT_TRUE (model->read (input)) << presets[i].name;
+        EXPECT_EQ (model->getRecords().front().name, "Power");
+    }
+
+    // Records: Power, Amount twice, 18 per inner tweak, the inner tweaks' values, 18 per
+    // leveller tweak.
+    EXPECT_EQ (word (velqa::getMiniFxSheet (0).data() + 16), 134u) << "Low-Pass";
+    EXPECT_EQ (word (velqa::getMiniFxSheet (4).data() + 16), 297u) << "Echo";
+    EXPECT_EQ (word (velqa::getMiniFxSheet (8).data() + 16), 206u) << "Phaser";
+    EXPECT_EQ (word (velqa::getMiniFxSheet (12).data() + 16), 244u) << "Flanger";
+    EXPECT_EQ (word (velqa::getMiniFxSheet (16).data() + 16), 187u) << "Transform";
+    EXPECT_EQ (word (velqa::getMiniFxSheet (18).data() + 16), 415u) << "Chopper";
+    EXPECT_EQ (word (velqa::getMiniFxSheet (24).data() + 16), 130u) << "Brake";
+    EXPECT_EQ (word (velqa::getMiniFxSheet (29).data() + 16), 210u) << "Reverb";
+}
+
+TEST_F (Catalogue, AFailingSheetLeavesTheEffectAsBuiltAndTheVariantOffered)
+{
+    auto& lowPass = lists[0].find (0)->second;
+    std::vector<std::uint8_t> damaged (lowPass.tweakSheet, lowPass.tweakSheet + lowPass.tweakSheetSize);
+    damaged[30] ^= 0x01;
+    lowPass.tweakSheet = damaged.data();
+
+    MiniFx slot;
+    slot.build (factory, false);
+    const auto& variant = slot.getVariant (0);
+    EXPECT_EQ (variant.name, "Low-Pass");
+    EXPECT_FALSE (variant.presetApplied);
+    ASSERT_NE (variant.effect, nullptr);
+    auto& micro = *variant.effect;
+    EXPECT_EQ (micro.getTweak (0).getValue(), 1.0);
+    EXPECT_EQ (micro.getTweak (1).getValue (0), 0.5);
+    EXPECT_EQ (micro.getTweak (1).getValue (1), 0.5);
+    for (int t = 0; t < micro.getNumTweaks(); ++t)
+        if (micro.getTweakInfo (t).name.endsWith ("Active"))
+            EXPECT_EQ (micro.getTweak (t).getValue (0) + micro.getTweak (t).getValue (1), 0.0)
+                << micro.getTweakInfo (t).name;
+
+    EXPECT_FALSE (factory.applyTweakSheet (micro, damaged.data(), static_cast<std::uint32_t> (damaged.size())));
+    EXPECT_TRUE (slot.getVariant (1).presetApplied);
+}
+
+/** The value of a named tweak of the inner effect or of its leveller. */
+double targetValue (fx::MultiMicroFx<2>& micro, const juce::String& name)
+{
+    for (fx::Fx* part : {micro.getInnerFx(), static_cast<fx::Fx*> (micro.getMultiMacroFx()->getLeveller())})
+        for (int t = 0; t < part->getNumTweaks(); ++t)
+            if (part->getTweakInfo (t).name == name)
+                return part->getTweak (t).getValue();
+    ADD_FAILURE() << "no tweak " << name;
+    return -1.0;
+}
+
+/** What a fresh effect of that id reads back once value is set on its tweak of that name:
+    stepped tweaks (a waveform kind, a bit depth) keep only their step. A name the effect lacks
+    (a leveller tweak) gives value itself. */
+double readBack (int id, const juce::String& name, double value)
+{
+    const auto effect = MiniFxFactory::createEffect (id);
+    for (int t = 0; t < effect->getNumTweaks(); ++t)
+        if (effect->getTweakInfo (t).name == name)
+        {
+            effect->setTweak (t, fx::MultiTweak<1> (value));
+            return effect->getTweak (t).getValue();
+        }
+    return value;
+}
+
+TEST_F (Catalogue, EverySheetReproducesItsTableRow)
+{
+    const auto& presets = velqa::getMiniFxPresets();
+    for (std::size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& preset = presets[i];
+        const auto& sheet = velqa::getMiniFxSheet (i);
+        auto micro = factory.createMicroFx (preset.id);
+        ASSERT_TRUE (factory.applyTweakSheet (*micro, sheet.data(), static_cast<std::uint32_t> (sheet.size())));
+        EXPECT_EQ (micro->getTweak (0).getValue(), 0.0) << "sheets leave the effect off";
+
+        micro->setTweak (0, fx::MultiTweak<1> (1.0));
+        for (double control : {0.0, 1.0})
+        {
+            fx::MultiTweak<2> amount;
+            amount.setAllValues (control);
+            micro->setTweak (1, amount);
+            for (const auto& drive : preset.drives)
+            {
+                // Parameters driven by both values take the mean of the two.
+                double sum = 0.0;
+                int count = 0;
+                for (const auto& other : preset.drives)
+                    if (juce::String (other.tweak) == drive.tweak)
+                    {
+                        sum += control == 0.0 ? other.from : other.to;
+                        ++count;
+                    }
+                // Processor parameters are single floats.
+                EXPECT_NEAR (targetValue (*micro, drive.tweak), readBack (preset.id, drive.tweak, sum / count), 1.0e-6)
+                    << preset.name << " list " << preset.list << " " << drive.tweak << " at " << control;
+            }
+        }
+    }
+}
+
+TEST_F (Catalogue, TheLowPassSheetFollowsItsCurves)
+{
+    auto micro = factory.createMicroFx (0);
+    const auto& sheet = velqa::getMiniFxSheet (0);
+    ASSERT_TRUE (factory.applyTweakSheet (*micro, sheet.data(), static_cast<std::uint32_t> (sheet.size())));
+    // Processor parameters are single floats.
+    EXPECT_NEAR (targetValue (*micro, "Freq"), 1.0, 1.0e-6) << "resting value";
+    EXPECT_NEAR (targetValue (*micro, "Rez"), 0.69403, 1.0e-6);
+    EXPECT_NEAR (targetValue (*micro, "Sat Color"), 0.2, 1.0e-6);
+
+    micro->setTweak (0, fx::MultiTweak<1> (1.0));
+    const auto at = [&] (double control, const char* name)
+    {
+        fx::MultiTweak<2> amount;
+        amount.setValue (control, 0);
+        micro->setTweak (1, amount);
+        return targetValue (*micro, name);
+    };
+    EXPECT_NEAR (at (0.0, "Freq"), 1.0, 1.0e-6);
+    EXPECT_NEAR (at (0.5, "Freq"), 1.0 - 0.5 * (1.0 - 0.0149254), 1.0e-6) << "straight";
+    EXPECT_NEAR (at (1.0, "Freq"), 0.0149254, 1.0e-6);
+    EXPECT_NEAR (at (0.813433, "Wet/Dry mix"), 1.0, 1.0e-6);
+    EXPECT_NEAR (at (0.9, "Wet/Dry mix"), 1.0, 1.0e-6) << "above the window";
+    const double halfWay = at (0.4067165, "Wet/Dry mix");
+    EXPECT_GT (halfWay, 0.0);
+    EXPECT_LT (halfWay, 1.0);
+    EXPECT_GT (std::abs (halfWay - 0.5), 0.01) << "curved";
+}
+
+TEST_F (Catalogue, SingleValueVariantsDriveTheirSecondValueModulationFromTheSheetsSecondAmount)
+{
+    for (const auto& [id, name, expected] :
+         {std::tuple<int, const char*, double>{9, "Output gain", 0.597 + 0.5 * (0.799 - 0.597)},
+          std::tuple<int, const char*, double>{10, "Output gain", 0.194 + 0.5 * (1.0 - 0.194)},
+          std::tuple<int, const char*, double>{10, "Input gain", 0.597}})
+    {
+        const auto& variant = lists[1].find (id)->second;
+        EXPECT_EQ (variant.valueCount, 1);
+        auto micro = factory.createMicroFx (id);
+        ASSERT_TRUE (factory.applyTweakSheet (*micro, variant.tweakSheet, variant.tweakSheetSize));
+        EXPECT_EQ (micro->getTweak (1).getValue (1), 0.5) << "the sheet's second Amount";
+        micro->setTweak (0, fx::MultiTweak<1> (1.0));
+        EXPECT_NEAR (targetValue (*micro, name), expected, 1.0e-9) << id << " " << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+#include "velqa/engine/main/SamplerAudioProcessor.h"
+
+#include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+
+using velqa::SamplerAudioProcessor;
+using velqa::SamplerBeatClock;
+
+constexpr double rate = 44100.0;
+constexpr int blockSize = 256;
+
+struct SyncLog : velqa::SamplerSyncListener
+{
+    void samplerSyncChanged (SamplerAudioProcessor*, bool synced, int state) override
+    {
+        states.push_back (state);
+        EXPECT_EQ (synced, state != 0);
+    }
+    std::vector<int> states;
+};
+
+/** A sampler in a session of its own: the master is a clock the test moves. */
+struct Sampler : ::testing::Test
+{
+    Sampler()
+    {
+        sampler.prepareToPlay (rate, blockSize);
+        master.prepare (rate, blockSize);
+        sampler.setMasterClock (&master);
+        sampler.addSyncListener (&log);
+    }
+
+    ~Sampler() override { sampler.removeSyncListener (&log); }
+
+    /** Lets the message thread deliver what the blocks found; answers the last state told. */
+    int told()
+    {
+        zindo::test::runMessageLoopFor (40);
+        return log.states.empty() ? -1 : log.states.back();
+    }
+
+    /** One block, with the master moving as the session would move its deck. */
+    void block (int n = blockSize)
+    {
+        output.setSize (2, n, false, false, true);
+        sampler.processBlock (output, midi);
+        master.advance (n);
+    }
+
+    double phaseDistance() const
+    {
+        return std::abs (const_cast<Sampler*> (this)->sampler.getClock().getPreviousGridDistance (6, 0.0) -
+                         master.getPreviousGridDistance (6, 0.0));
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    SamplerAudioProcessor sampler;
+    SamplerBeatClock master{1};
+    SyncLog log;
+    juce::AudioBuffer<float> output{2, blockSize};
+    juce::MidiBuffer midi;
+};
+
+TEST_F (Sampler, SyncWithAStoppedMasterWaitsAndAlignsThePhaseAsSoonAsTheMasterRuns)
+{
+    master.setTempoAndPhase (128.0, 1234.0);
+    sampler.setSyncEnabled (true);
+    EXPECT_EQ (log.states, std::vector<int> ({2})) << "told at once, on the caller's thread";
+
+    block();
+    EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::masterStopped);
+    EXPECT_EQ (told(), SamplerAudioProcessor::masterStopped);
+    EXPECT_DOUBLE_EQ (sampler.getClock().getBpm (false), 128.0);
+    EXPECT_FALSE (sampler.getClock().isRunning());
+
+    for (int i = 0; i < 4; ++i)
+        block();
+    EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::masterStopped);
+
+    master.setRunning (true);
+    block();
+    EXPECT_TRUE (sampler.getClock().isRunning()) << "the sampler starts with the master";
+    EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
+    EXPECT_LT (phaseDistance(), 1.0e-6);
+    EXPECT_EQ (told(), SamplerAudioProcessor::inPhase);
+
+    // The master stops and starts again elsewhere: the phase is aligned once more.
+    master.setRunning (false);
+    block();
+    EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::masterStopped);
+    EXPECT_EQ (told(), SamplerAudioProcessor::masterStopped);
+    master.setPositionMs (3000.0);
+    master.setRunning (true);
+    block();
+    EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
+    EXPECT_LT (phaseDistance(), 1.0e-6);
+
+    EXPECT_EQ (told(), SamplerAudioProcessor::inPhase);
+    EXPECT_EQ (log.states, std::vector<int> ({2, 3, 2, 3, 2}));
+}
+
+TEST_F (Sampler, PhaseWithinFifteenMillisecondsCountsAsInPhase)
+{
+    master.setTempoAndPhase (120.0, 0.0);
+    master.setRunning (true);
+    sampler.setSyncEnabled (true);
+    block();
+    ASSERT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
+
+    const struct
+    {
+        double shiftMs;
+        int state;
+    } cases[] = {{10.0, SamplerAudioProcessor::inPhase},
+                 {10.0, SamplerAudioProcessor::outOfPhase},
+                 {-15.0, SamplerAudioProcessor::inPhase}};
+    double total = 0.0;
+    for (const auto& c : cases)
+    {
+        total += c.shiftMs;
+        master.setPositionMs (master.getPositionMs() + c.shiftMs);
+        block();
+        EXPECT_EQ (sampler.getSyncState(), c.state) << total << " ms apart";
+        EXPECT_NEAR (phaseDistance(), std::abs (total), 1.0e-6);
+    }
+}
+
+TEST_F (Sampler, SwitchingSyncOffLetsTheClockRunFree)
+{
+    master.setTempoAndPhase (126.0, 0.0);
+    master.setRunning (true);
+    sampler.setSyncEnabled (true);
+    block();
+    sampler.setSyncEnabled (false);
+    EXPECT_EQ (sampler.getSyncState(), 0);
+    master.setTempoAndPhase (100.0, 0.0);
+    block();
+    EXPECT_DOUBLE_EQ (sampler.getClock().getBpm (false), 100.0) << "the master's tempo once more";
+    master.setTempoAndPhase (90.0, 0.0);
+    block();
+    EXPECT_DOUBLE_EQ (sampler.getClock().getBpm (false), 100.0) << "then free";
+    EXPECT_EQ (sampler.getSyncState(), 0);
+    EXPECT_EQ (log.states, std::vector<int> ({2, 0}));
+}
+
+juce::AudioBuffer<float> dc (float left, float right, int length)
+{
+    juce::AudioBuffer<float> buffer (2, length);
+    for (int i = 0; i < length; ++i)
+    {
+        buffer.setSample (0, i, left);
+        buffer.setSample (1, i, right);
+    }
+    return buffer;
+}
+
+TEST_F (Sampler, TheEightPadsAreMixedIntoOneStereoOutput)
+{
+    float left = 0.0f, right = 0.0f;
+    for (int i = 0; i < SamplerAudioProcessor::padCount; ++i)
+    {
+        auto* pad = sampler.getSamplePlayer (i);
+        pad->setSample (dc (0.01f * static_cast<float> (i + 1), -0.001f * static_cast<float> (i + 1), 100), 120.0);
+        pad->play();
+        left += 0.01f * static_cast<float> (i + 1);
+        right -= 0.001f * static_cast<float> (i + 1);
+    }
+    EXPECT_EQ (sampler.getSamplePlayer (8), nullptr);
+    EXPECT_TRUE (sampler.anyPadPlaying());
+
+    block();
+    for (int i : {0, 99, 100, blockSize - 1})
+    {
+        EXPECT_NEAR (output.getSample (0, i), left, 1.0e-6) << i;
+        EXPECT_NEAR (output.getSample (1, i), right, 1.0e-6) << i;
+    }
+
+    sampler.getSamplePlayer (7)->stop();
+    block();
+    EXPECT_NEAR (output.getSample (0, 10), left - 0.08f, 1.0e-6);
+    for (int i = 0; i < 7; ++i)
+        sampler.getSamplePlayer (i)->stop();
+    EXPECT_FALSE (sampler.anyPadPlaying());
+    block();
+    EXPECT_EQ (output.getMagnitude (0, blockSize), 0.0f);
+}
+
+TEST_F (Sampler, ALeadingPadGivesTempoAndPhaseAndAnyOtherPadPhaseZero)
+{
+    auto* pad = sampler.getSamplePlayer (3);
+    pad->setSample (dc (0.1f, 0.1f, 44100), 96.0);
+    pad->getBeatClock().setPositionMs (750.0);
+    sampler.setLeadingPad (pad);
+    EXPECT_EQ (sampler.getLeadingPad(), 3);
+    block();
+    EXPECT_DOUBLE_EQ (sampler.getClock().getBpm (false), 96.0);
+    EXPECT_NEAR (sampler.getClock().getPositionMs(), 750.0, 1.0e-9);
+
+    velqa::SamplePlayerAudioProcessor stranger;
+    stranger.setSample (dc (0.1f, 0.1f, 100), 140.0);
+    stranger.getBeatClock().setPositionMs (500.0);
+    sampler.setLeadingPad (&stranger);
+    EXPECT_EQ (sampler.getLeadingPad(), -1);
+    block();
+    EXPECT_DOUBLE_EQ (sampler.getClock().getPositionMs(), 0.0);
+
+    sampler.getClock().setRunning (true);
+    sampler.getClock().setPositionMs (100.0);
+    sampler.resetClock();
+    block();
+    EXPECT_FALSE (sampler.getClock().isRunning());
+    EXPECT_DOUBLE_EQ (sampler.getClock().getPositionMs(), 0.0);
+}
+
+TEST_F (Sampler, EachStateChangeReachesTheListenersOnceOnTheMessageThread)
+{
+    master.setTempoAndPhase (120.0, 0.0);
+    sampler.setSyncEnabled (true);
+    log.states.clear();
+
+    std::thread audio (
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                block();
+        });
+    audio.join();
+    EXPECT_TRUE (log.states.empty()) << "nothing is told from the audio thread";
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return !log.states.empty(); }, 2000));
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_EQ (log.states, std::vector<int> ({3}));
+
+    // A pending change is dropped when sync is switched by hand: the listeners hear only that.
+    master.setRunning (true);
+    block();
+    sampler.setSyncEnabled (false);
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_EQ (log.states, std::vector<int> ({3, 0}));
+}
+
+TEST_F (Sampler, ResettingASyncedClockRealignsItWithTheRunningMaster)
+{
+    master.setTempoAndPhase (120.0, 700.0);
+    master.setRunning (true);
+    sampler.setSyncEnabled (true);
+    block();
+    ASSERT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
+
+    sampler.resetClock();
+    block();
+    EXPECT_TRUE (sampler.getClock().isRunning());
+    EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
+    EXPECT_LT (phaseDistance(), 1.0e-6);
+}
+
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+    int changes = 0;
+};
+
+struct ActiveLog : velqa::BeatDeviceListener
+{
+    void activeChanged (velqa::BeatDevice*, bool active) override { states.push_back (active); }
+    std::vector<bool> states;
+};
+
+TEST_F (Sampler, LeaderAndResetRequestsAreAnnouncedAndQuietBlocksAreNot)
+{
+    ChangeCounter counter;
+    ActiveLog active;
+    sampler.addChangeListener (&counter);
+    sampler.addListener (&active);
+
+    master.setTempoAndPhase (120.0, 0.0);
+    master.setRunning (true);
+    sampler.setSyncEnabled (true);
+    block();
+    zindo::test::runMessageLoopFor (40);
+    const int settled = counter.changes;
+    EXPECT_GT (settled, 0) << "the clock started with the master";
+
+    for (int i = 0; i < 3; ++i)
+        block();
+    zindo::test::runMessageLoopFor (40);
+    EXPECT_EQ (counter.changes, settled) << "nothing changed";
+
+    sampler.setLeadingPad (sampler.getSamplePlayer (0));
+    block();
+    zindo::test::runMessageLoopFor (40);
+    EXPECT_EQ (counter.changes, settled + 1);
+
+    sampler.resetClock();
+    block();
+    zindo::test::runMessageLoopFor (40);
+    EXPECT_EQ (counter.changes, settled + 2);
+    EXPECT_EQ (active.states, std::vector<bool> ({true, false}));
+
+    sampler.removeListener (&active);
+    sampler.removeChangeListener (&counter);
+}
+
+TEST_F (Sampler, BlocksAllocateNothingWhateverIsRequested)
+{
+    for (int i = 0; i < SamplerAudioProcessor::padCount; ++i)
+    {
+        sampler.getSamplePlayer (i)->setSample (dc (0.01f, 0.01f, 1000 + i), 120.0);
+        sampler.getSamplePlayer (i)->play();
+    }
+    master.setRunning (true);
+    block();
+    // The test's own buffer: shrunk and grown back once first, because JUCE reallocates it on
+    // the first return to the size it was constructed with.
+    block (blockSize / 2);
+    block();
+
+    std::size_t allocations = 0;
+    for (int i = 0; i < 400; ++i)
+    {
+        if (i % 50 == 0)
+            sampler.setSyncEnabled (i % 100 == 0);
+        if (i % 70 == 0)
+            sampler.setLeadingPad (sampler.getSamplePlayer (i % 8));
+        if (i % 90 == 0)
+            sampler.resetClock();
+        if (i % 30 == 0)
+            master.setRunning (!master.isRunning());
+        sampler.setKeepPhase (i % 7 == 0);
+        zindo::test::ScopedAllocationCounter counter;
+        block (i % 3 == 0 ? blockSize / 2 : blockSize);
+        allocations += counter.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+}
+
+} // namespace
