@@ -110,8 +110,15 @@ LayoutComponent::~LayoutComponent()
         if (child == nullptr || child == content.getComponent() || child == viewport.get())
             continue;
 
+        // Searched from the end, where a child taken last to first always is: a forward
+        // search would make tearing down a large tree quadratic.
         if (auto* parent = child->getParentComponent())
-            parent->removeChildComponent (child);
+            for (int j = parent->getNumChildComponents(); --j >= 0;)
+                if (parent->getChildComponent (j) == child)
+                {
+                    parent->removeChildComponent (j);
+                    break;
+                }
 
         if (ownsChildren || asLayout (child) != nullptr)
             delete child;
