@@ -7,6 +7,7 @@
 #include "maquillage/Displays.h"
 #include "maquillage/ScriptHost.h"
 #include "maquillage/VirtualDataSource.h"
+#include "maquillage/X11WindowState.h"
 #include "velqa/ui/player/DragCursors.h"
 
 namespace maquillage
@@ -976,13 +977,18 @@ void LayoutComponent::setDesktopMode (int mode, bool forced)
 
     if (mode <= 1)
     {
+        x11::requestFullScreen (*this, false);
+
         if (isOnDesktop())
             setBounds (rectangleFromText (windowRectangle));
 
         setTaskbarHidden (false, getBounds() == displays.getMainMonitorArea());
 
         if (auto* peer = getPeer(); peer != nullptr && isOnDesktop())
+        {
             setAlwaysOnTop (false);
+            x11::requestAlwaysOnTop (*this, false);
+        }
 
         return;
     }
@@ -1049,6 +1055,11 @@ void LayoutComponent::setDesktopMode (int mode, bool forced)
     {
         toFront (false);
         setAlwaysOnTop (true);
+
+        // JUCE's peer on Linux neither keeps a window on top nor asks for full screen: the
+        // window manager is asked directly, which also hides the desktop's panels.
+        x11::requestAlwaysOnTop (*this, true);
+        x11::requestFullScreen (*this, true);
     }
 
     if (watchFocus)
@@ -1271,8 +1282,25 @@ void LayoutComponent::NativeProxyComponent::attachToDesktop()
     Displays::getCurrent().setFocusWindow (owner.getTopLevelComponent());
     attached = true;
     followOwner();
+    updateShape();
     triggerAsyncUpdate();
 }
+
+void LayoutComponent::NativeProxyComponent::updateShape()
+{
+    if (! isOnDesktop())
+        return;
+
+    juce::RectangleList<int> area;
+
+    for (auto* child : getChildren())
+        if (child->isVisible())
+            area.add (child->getBounds());
+
+    x11::setWindowShape (*this, area);
+}
+
+void LayoutComponent::NativeProxyComponent::childBoundsChanged (juce::Component*) { updateShape(); }
 
 void LayoutComponent::NativeProxyComponent::followOwner()
 {
@@ -1284,6 +1312,8 @@ void LayoutComponent::NativeProxyComponent::followOwner()
 
 void LayoutComponent::NativeProxyComponent::childrenChanged()
 {
+    updateShape();
+
     if (auto* child = asLayout (owner.getChild (1)))
         if (auto* childContent = child->getContentComponent())
             setAlpha (childContent->getAlpha());

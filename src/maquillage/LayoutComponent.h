@@ -302,6 +302,7 @@ public:
     bool isAttached() const noexcept { return attached; }
 
     void childrenChanged() override;
+    void childBoundsChanged (juce::Component*) override;
     void componentMovedOrResized (juce::Component&, bool, bool) override;
     void componentBroughtToFront (juce::Component&) override;
     void componentVisibilityChanged (juce::Component&) override;
@@ -325,6 +326,10 @@ public:
 
 private:
     void followOwner();
+
+    /** Without a compositor a transparent window still hides what lies below: the window is cut
+        to its children so that only they cover the native content. */
+    void updateShape();
 
     bool attached = false;
     LayoutComponent& owner;

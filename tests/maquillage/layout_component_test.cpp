@@ -5,6 +5,7 @@
 #include "maquillage/DataSourceRegistry.h"
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/VirtualDataSource.h"
+#include "maquillage/X11WindowState.h"
 #include "support/GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,11 @@ TEST_F (LayoutComponentTest, ChildrenAreCountedThroughTheScrollProxyAndTheNative
     EXPECT_EQ (heavy.getNumChildren(), 2);
     EXPECT_EQ (heavy.getChild (1), child.getComponent());
     EXPECT_EQ (heavy.getChild (2), nullptr);
+
+    // Only the children cover the native content: the proxy window is cut to them.
+    child->setBounds (20, 10, 30, 40);
+    const auto shape = x11::getWindowShape (*heavy.getNativeProxy());
+    EXPECT_EQ (shape.getBounds(), juce::Rectangle<int> (20, 10, 30, 40));
 }
 
 struct RecordingListener : LayoutComponent::Listener
