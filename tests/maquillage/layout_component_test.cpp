@@ -7,6 +7,7 @@
 #include "maquillage/VirtualDataSource.h"
 #include "maquillage/X11WindowState.h"
 #include "support/GuiTest.h"
+#include "velqa/ui/player/DragCursors.h"
 
 #include <gtest/gtest.h>
 
@@ -465,6 +466,64 @@ TEST_F (LayoutComponentTest, FileDragsShowTheDragWindowUntilTheDrop)
     EXPECT_FALSE (target.isDropOver());
     EXPECT_EQ (target.getDragWindow(), nullptr);
     EXPECT_EQ (host.snippets, juce::StringArray ("dropped('/a.wav|/b\\'s.wav');"));
+}
+
+struct DragListener : LayoutComponent::Listener
+{
+    void itemDragEntered (LayoutComponent* c) override
+    {
+        calls.add ("itemDragEntered");
+
+        if (deleteOnEnter)
+            delete c;
+    }
+    void itemDragExited (LayoutComponent*) override { calls.add ("itemDragExited"); }
+
+    juce::StringArray calls;
+    bool deleteOnEnter = false;
+};
+
+TEST_F (LayoutComponentTest, ItemDragsOverHeavyContentUseTheDragWindowWithTheDropCursor)
+{
+    RecordingScriptHost host;
+    host.answerFor = [] (const juce::String& call) {
+        return RecordingScriptHost::Answer { call.startsWith ("canDrag") ? "false" : "", 0 };
+    };
+
+    LayoutComponent target (new Element (true), {}, nullptr, true);
+    target.setBounds (0, 0, 60, 40);
+    target.setScript (LayoutComponent::canDrag, "canDrag");
+    target.setScript (LayoutComponent::onDropped, "dropped");
+    DragListener listener;
+    target.addListener (&listener);
+
+    target.itemDragEnter (dragOf ("track"));
+    ASSERT_NE (target.getDragWindow(), nullptr);
+    EXPECT_TRUE (target.getDragWindow()->isVisible());
+    EXPECT_FALSE (target.isDropOver()) << "heavy content shows its highlight in the window";
+    EXPECT_TRUE (target.getDragWindow()->getMouseCursor() == velqa::dropRefusedCursor());
+
+    target.itemDragExit (dragOf ("track"));
+    ASSERT_NE (target.getDragWindow(), nullptr);
+    EXPECT_FALSE (target.getDragWindow()->isVisible());
+
+    target.itemDragEnter (dragOf ("track"));
+    EXPECT_TRUE (target.getDragWindow()->isVisible()) << "brought back on the next drag";
+
+    host.snippets.clear();
+    target.itemDropped (dragOf ("it's"));
+    EXPECT_EQ (target.getDragWindow(), nullptr);
+    EXPECT_EQ (host.snippets, juce::StringArray ("dropped('it\\'s');"));
+    EXPECT_EQ (listener.calls, juce::StringArray ({ "itemDragEntered", "itemDragExited", "itemDragEntered", "itemDragExited" }));
+
+    auto* doomed = new LayoutComponent (new juce::Component(), {}, nullptr, true);
+    doomed->setScript (LayoutComponent::canDrag, "canDrag");
+    DragListener deleting;
+    deleting.deleteOnEnter = true;
+    doomed->addListener (&deleting);
+    host.snippets.clear();
+    doomed->itemDragEnter (dragOf ("track"));
+    EXPECT_TRUE (host.snippets.isEmpty()) << "nothing more runs for a component a listener deleted";
 }
 
 } // namespace
