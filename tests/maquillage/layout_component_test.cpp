@@ -341,6 +341,13 @@ TEST_F (LayoutComponentTest, DesktopModesOnOneMonitor)
 
     component.setDesktopMode (0, false);
     EXPECT_FALSE (component.isOnDesktop());
+
+    component.setDesktopMode (1, false);
+    component.userTriedToCloseWindow();
+    EXPECT_FALSE (component.isVisible());
+    EXPECT_FALSE (component.getStyle().visible.value.read());
+    EXPECT_FALSE (component.getDisplayed().visible.value.read());
+    component.setDesktopMode (0, false);
 }
 
 TEST_F (LayoutComponentTest, ModeThreeGoesToTheMonitorWithoutTheFocusedWindow)
