@@ -21,7 +21,54 @@ void LayoutManager::deleteInstance()
 }
 
 LayoutManager::LayoutManager() = default;
-LayoutManager::~LayoutManager() = default;
+
+LayoutManager::~LayoutManager()
+{
+    // Listeners may outlive the manager: they must not reach back into it.
+    for (auto* listener : listeners)
+        listener->manager = nullptr;
+}
+
+void LayoutManager::addListener (LayoutManagerListener* listener)
+{
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere (listener);
+}
+
+void LayoutManager::removeListener (LayoutManagerListener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+void LayoutManager::notifyLayoutAboutToLoad()
+{
+    const auto snapshot = listeners;
+
+    for (auto* listener : snapshot)
+        if (listeners.contains (listener))
+            listener->layoutAboutToLoad();
+}
+
+void LayoutManager::notifyLayoutLoaded()
+{
+    const auto snapshot = listeners;
+
+    for (auto* listener : snapshot)
+        if (listeners.contains (listener))
+            listener->layoutLoaded();
+}
+
+LayoutManagerListener::LayoutManagerListener() : manager (LayoutManager::getInstance())
+{
+    if (manager != nullptr)
+        manager->addListener (this);
+}
+
+LayoutManagerListener::~LayoutManagerListener()
+{
+    if (manager != nullptr)
+        manager->removeListener (this);
+}
 
 juce::String LayoutManager::executeScript (const juce::String& script, int)
 {

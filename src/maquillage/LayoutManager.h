@@ -11,6 +11,29 @@ namespace maquillage
 {
 
 class GuiActionManager;
+class LayoutManager;
+
+/** A program view that keeps pointers to skin components: it drops them when a layout is about
+    to load and looks them up again once it loaded. Constructing one registers it with the
+    program's layout manager, destroying it leaves that manager. */
+class LayoutManagerListener
+{
+public:
+    LayoutManagerListener();
+    virtual ~LayoutManagerListener();
+
+    virtual void layoutLoaded() {}
+    virtual void layoutAboutToLoad() {}
+
+    /** The manager this listener is registered with; null when there was none or it is gone. */
+    LayoutManager* getLayoutManager() const noexcept { return manager; }
+
+private:
+    friend class LayoutManager;
+    LayoutManager* manager = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (LayoutManagerListener)
+};
 
 /** The program's skin document manager: loads the skin, owns its component tree and runs its
     scripts. So far it loads nothing: scripts are recorded instead of run, and there is no
@@ -52,8 +75,16 @@ public:
     /** The script host, which is also a key listener of the main window; null without one. */
     GuiActionManager* getGuiActionManager() const noexcept { return nullptr; }
 
+    void addListener (LayoutManagerListener* listener);
+    void removeListener (LayoutManagerListener* listener);
+
+    /** Tells every listener, in registration order; a listener removed meanwhile is skipped. */
+    void notifyLayoutAboutToLoad();
+    void notifyLayoutLoaded();
+
 private:
     juce::StringArray executedScripts;
+    juce::Array<LayoutManagerListener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE (LayoutManager)
 };
