@@ -117,6 +117,8 @@ public:
     void setDropHighlightStyle (const StyleProperties& style, SkinSource* source);
     void createDragHighlightPainter();
     bool hasDragHighlight() const noexcept { return dragHighlight != nullptr; }
+    const BackgroundPainter* getDropHighlightBackground() const noexcept { return dropBackground.get(); }
+    const BackgroundPainter* getDragHighlightPainter() const noexcept { return dragHighlight.get(); }
     void setDragHighlightStyle (const StyleProperties& style, SkinSource* source);
 
     void setDataSourceText (const juce::String& uris) { dataSourceText = uris; }

@@ -3,6 +3,8 @@
 
 #include "maquillage/ComponentAdditionalBehaviour.h"
 #include "maquillage/DataSourceRegistry.h"
+#include "maquillage/BackgroundPainter.h"
+#include "maquillage/HighlightClasses.h"
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/VirtualDataSource.h"
 #include "maquillage/X11WindowState.h"
@@ -531,6 +533,29 @@ TEST_F (LayoutComponentTest, ItemDragsOverHeavyContentUseTheDragWindowWithTheDro
     host.snippets.clear();
     doomed->itemDragEnter (dragOf ("track"));
     EXPECT_TRUE (host.snippets.isEmpty()) << "nothing more runs for a component a listener deleted";
+}
+
+TEST_F (LayoutComponentTest, HighlightClassesReachOnlyThePaintersTheComponentHas)
+{
+    std::vector<StyleProperties> rules;
+    for (const auto* xml : { "<hot background-color=\"ff00ff00\"/>", "<cold background-color=\"800000ff\"/>" })
+        rules.push_back (parseStyleProperties (*juce::parseXML (juce::String (xml))));
+
+    const auto element = juce::parseXML ("<block DropHighlightClass=\"hot\" dragHighlighClass=\"cold\"/>");
+
+    LayoutComponent plain (new juce::Component(), {}, nullptr, true);
+    applyHighlightClasses (plain, *element, nullptr, rules);
+    EXPECT_FALSE (plain.hasDropHighlight());
+    EXPECT_FALSE (plain.hasDragHighlight());
+
+    LayoutComponent target (new juce::Component(), {}, nullptr, true);
+    target.createDropHighlightPainters();
+    target.createDragHighlightPainter();
+    applyHighlightClasses (target, *element, nullptr, rules);
+    EXPECT_TRUE (target.getDropHighlightBackground()->isOpaque());
+    ASSERT_NE (target.getDragHighlightPainter(), nullptr);
+    EXPECT_TRUE (target.getDragHighlightPainter()->hasContent());
+    EXPECT_FALSE (target.getDragHighlightPainter()->isOpaque());
 }
 
 } // namespace
