@@ -374,27 +374,30 @@ juce::String DataSource::saveState()
 {
     const juce::ScopedLock lock (selectionLock);
 
-    juce::String text;
+    // A stream, not a growing string: a string grows by copying, which makes large lists slow.
+    juce::MemoryOutputStream text;
     text << "<dataSource uri=\"" << getUri() << "\">"
          << "<availability availabilityBehaviour=\"" << availabilityBehaviour << "\"></availability>"
          << "<selection selectionBehaviour=\"" << selectionBehaviour << "\">";
 
+    // CDATA may not hold its own end marker: it is split where it occurs.
+    const auto cdata = [] (const juce::PropertySet& set) {
+        return propertySetToXmlText (set).replace ("]]>", "]]]]><![CDATA[>");
+    };
+
     for (auto index : selection)
-    {
-        // CDATA may not hold its own end marker: split it where it occurs.
-        const auto xml = propertySetToXmlText (items[index] != nullptr ? *items[index] : juce::PropertySet());
-        text << "<item index=\"" << index << "\"><![CDATA[" << xml.replace ("]]>", "]]]]><![CDATA[>") << "]]></item>";
-    }
+        text << "<item index=\"" << index << "\"><![CDATA["
+             << cdata (items[index] != nullptr ? *items[index] : juce::PropertySet()) << "]]></item>";
 
     text << "</selection><items>";
 
     for (const auto* item : items)
         if (item->containsKey (userEditableProperty) && item->getBoolValue (userEditableProperty))
-            text << "<item><![CDATA[" << propertySetToXmlText (*item).replace ("]]>", "]]]]><![CDATA[>") << "]]></item>";
+            text << "<item><![CDATA[" << cdata (*item) << "]]></item>";
 
     text << "</items></dataSource>";
 
-    stateText = text;
+    stateText = text.toUTF8();
     return stateText;
 }
 
