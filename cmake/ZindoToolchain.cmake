@@ -27,3 +27,11 @@ if(ZINDO_RTSAN)
   add_compile_options(-fsanitize=realtime)
   add_link_options(-fsanitize=realtime)
 endif()
+
+# The threaded modules' tests are also run under ThreadSanitizer (scripts/tsan-tests.sh), in a
+# build folder of their own.
+option(ZINDO_TSAN "Build with ThreadSanitizer" OFF)
+if(ZINDO_TSAN)
+  add_compile_options(-fsanitize=thread)
+  add_link_options(-fsanitize=thread)
+endif()
