@@ -31,6 +31,8 @@ built=$(date +%s)
 # halt_on_error stays off so that one run shows every report; the exit code still fails the test.
 export TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1 history_size=4 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 # Programs not listed above are not built here; their placeholders are skipped.
+status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT'
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT' || status=$?
 echo "tsan: built in $(( built - start )) s, ran in $(( $(date +%s) - built )) s"
+exit "$status"

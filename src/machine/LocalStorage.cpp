@@ -177,11 +177,13 @@ struct LocalStorage::Question
 
 Volume::Answers LocalStorage::askWithTimeBound (const MountTable::Entry& entry)
 {
-    auto& question = questions[entry.mountPoint];
+    // A copy: the entry may be erased below while the question is still in use here.
+    auto question = questions[entry.mountPoint];
 
     if (question == nullptr)
     {
         question = std::make_shared<Question>();
+        questions[entry.mountPoint] = question;
 
         // Detached: a question that never returns must not hold up the watcher's stop. It owns
         // everything it touches.
