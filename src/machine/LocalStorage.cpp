@@ -16,7 +16,7 @@ constexpr int passIntervalMs = 500;
 constexpr int stopTimeoutMs = 1000;
 constexpr int answerTimeoutMs = 1000;
 constexpr int answerPollMs = 10;
-constexpr int synchronousRefreshMs = 30;
+constexpr int synchronousRefreshMs = 20;
 
 std::mutex instanceLock;
 LocalStorage* instance = nullptr;

@@ -64,7 +64,7 @@ public:
     void addListener (LocalStorageListener* listener);
     void removeListener (LocalStorageListener* listener);
 
-    /** Wakes the watcher for a pass now. When synchronous, waits (at most 30 ms, so that the
+    /** Wakes the watcher for a pass now. When synchronous, waits (at most 20 ms, so that the
         message thread never stalls) for that pass and delivers what it found before returning;
         otherwise, or when the pass takes longer, the change comes on the message thread soon. */
     void refreshNow (bool synchronous);

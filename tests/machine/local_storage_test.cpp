@@ -255,28 +255,35 @@ TEST_F (LocalVolumes, AMountThatNeverAnswersNeitherStallsTheMessageThreadNorHide
 
     // Everything the message thread may call, and its own loop, each timed.
     double longest = 0;
-    const auto timed = [&longest] (auto&& call, double allowance = 0) {
+    std::string longestCall;
+    const auto timed = [&] (const char* name, auto&& call, double allowance = 0) {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         call();
-        longest = juce::jmax (longest, juce::Time::getMillisecondCounterHiRes() - start - allowance);
+        const auto took = juce::Time::getMillisecondCounterHiRes() - start - allowance;
+
+        if (took > longest)
+        {
+            longest = took;
+            longestCall = name;
+        }
     };
 
     const auto until = juce::Time::getMillisecondCounterHiRes() + 2500;
 
     while (juce::Time::getMillisecondCounterHiRes() < until)
     {
-        timed ([&] { storage->getFreeSpace(); });
-        timed ([&] { storage->getTotalSize(); });
-        timed ([&] { storage->refreshNow (true); });
-        timed ([&] { storage->refreshNow (false); });
+        timed ("getFreeSpace", [&] { storage->getFreeSpace(); });
+        timed ("getTotalSize", [&] { storage->getTotalSize(); });
+        timed ("refreshNow (true)", [&] { storage->refreshNow (true); });
+        timed ("refreshNow (false)", [&] { storage->refreshNow (false); });
 
         for (const auto& volume : recorder.last)
-            timed ([&] { volume.getDisplayName(); volume.getDescription(); volume.getFreeSpace(); });
+            timed ("a volume's texts", [&] { volume.getDisplayName(); volume.getDescription(); volume.getFreeSpace(); });
 
-        timed ([] { runMessageLoopFor (5); }, 5);
+        timed ("the message loop", [] { runMessageLoopFor (5); }, 5);
     }
 
-    EXPECT_LT (longest, 50.0) << "ms that the message thread was held up";
+    EXPECT_LT (longest, 50.0) << "ms that the message thread was held up, by " << longestCall;
     EXPECT_EQ (storage->getFreeSpace(), 1000u) << "the answering volume counts, the silent one not";
     ASSERT_EQ (recorder.last.size(), 2u);
     EXPECT_EQ (recorder.last[0].getDisplayName(), "Remote drive (" + nas.getFullPathName() + "/)");
