@@ -21,6 +21,7 @@ run: build
 
 test: build
 	@$(XVFB) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@JOBS=$(JOBS) bash scripts/tsan-tests.sh
 
 clean:
 	@rm -rf $(BUILD_DIR)
