@@ -283,7 +283,15 @@ TEST_F (LocalVolumes, AMountThatNeverAnswersNeitherStallsTheMessageThreadNorHide
         timed ("the message loop", [] { runMessageLoopFor (5); }, 5);
     }
 
-    EXPECT_LT (longest, 50.0) << "ms that the message thread was held up, by " << longestCall;
+    // The plain build holds the window's 50 ms; the thread sanitizer's build runs everything
+    // several times slower beside other instrumented tests, and gets twice that. A wait on the
+    // silent share would take a second or more in either.
+#if defined(__SANITIZE_THREAD__)
+    constexpr double allowedMs = 100.0;
+#else
+    constexpr double allowedMs = 50.0;
+#endif
+    EXPECT_LT (longest, allowedMs) << "ms that the message thread was held up, by " << longestCall;
     EXPECT_EQ (storage->getFreeSpace(), 1000u) << "the answering volume counts, the silent one not";
     ASSERT_EQ (recorder.last.size(), 2u);
     EXPECT_EQ (recorder.last[0].getDisplayName(), "Remote drive (" + nas.getFullPathName() + "/)");
