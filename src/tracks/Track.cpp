@@ -122,6 +122,9 @@ void Track::announceStatus()
 
 void Track::deliverAnnouncements()
 {
+    // Without a message manager there is no message thread to deliver on: the callers'
+    // threads take turns, so that the listener list is never walked twice at once.
+    const std::lock_guard<std::recursive_mutex> delivering (deliveryLock);
     std::vector<lube::Value> due;
 
     {

@@ -131,6 +131,7 @@ private:
     lube::Value statusValue;
     mutable std::recursive_mutex lock;
     std::mutex announcementLock;
+    std::recursive_mutex deliveryLock;
     std::vector<lube::Value> announcements;
     StatusRelay statusRelay { *this };
 
