@@ -148,6 +148,7 @@ TEST (MessageMemoryPoolFactory, IgnoresASecondReleaseAndForeignBlocks)
 
     void* foreign = std::malloc (28);
     factory.release (foreign);
+    factory.release (nullptr);
     EXPECT_EQ (poolOf (factory, 28).blocksInUse, 3);
     std::free (foreign);
 
@@ -221,6 +222,10 @@ TEST (MessageMemoryPoolFactory, KeepsNoMoreFreeMemoryThanItsBoundHoweverManySize
 
     EXPECT_EQ (kept, factory.getKeptBytes());
     EXPECT_LE (kept, MessageMemoryPoolFactory::keptBytesLimit);
+
+    // Blocks beyond the bound went back to the heap from their own pools: none is left in use.
+    for (int i = 0; i < factory.getNumPools(); ++i)
+        EXPECT_EQ (factory.getPoolState (i).blocksInUse, 0) << factory.getPoolState (i).blockSize;
     EXPECT_EQ (factory.getNumPools(), 52);
 
     // The sizes reserved at start are still held in full.
