@@ -24,6 +24,7 @@ test: build
 	@$(XVFB) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	@JOBS=$(JOBS) bash scripts/rtsan-tests.sh
 	@bash scripts/fuzz-tests.sh
+	@JOBS=$(JOBS) bash scripts/tsan-tests.sh
 
 clean:
-	@rm -rf $(BUILD_DIR) build-rtsan build-fuzz
+	@rm -rf $(BUILD_DIR) build-rtsan build-fuzz build-tsan

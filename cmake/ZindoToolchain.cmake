@@ -44,3 +44,11 @@ if(ZINDO_FUZZ)
                       -fno-omit-frame-pointer -fdelayed-template-parsing -Wno-delayed-template-parsing-in-cxx20)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The threaded modules' tests are also run under ThreadSanitizer (scripts/tsan-tests.sh), in a
+# build folder of their own.
+option(ZINDO_TSAN "Build with ThreadSanitizer" OFF)
+if(ZINDO_TSAN)
+  add_compile_options(-fsanitize=thread)
+  add_link_options(-fsanitize=thread)
+endif()

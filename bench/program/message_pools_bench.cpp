@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -143,5 +145,26 @@ void pooledMessageNewDelete (benchmark::State& state)
     }, true);
 }
 BENCHMARK (pooledMessageNewDelete)->Threads (threads)->Iterations (pairsPerThread)->UseRealTime();
+
+// A burst: count blocks in use at once (a busy message queue), then all released in the order
+// of allocation. Each release must take constant time, whatever the number in use.
+void burstOfReleases (benchmark::State& state)
+{
+    brelvox::MessageMemoryPoolFactory pools;
+    const auto count = static_cast<std::size_t> (state.range (0));
+    std::vector<void*> blocks (count);
+
+    for (auto _ : state)
+    {
+        for (auto& block : blocks)
+            block = pools.allocate (28);
+
+        for (void* block : blocks)
+            pools.release (block);
+    }
+
+    state.SetItemsProcessed (state.iterations() * static_cast<std::int64_t> (count));
+}
+BENCHMARK (burstOfReleases)->Arg (2000)->Arg (20000)->Arg (200000)->Unit (benchmark::kMillisecond);
 
 } // namespace

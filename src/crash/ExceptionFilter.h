@@ -11,7 +11,9 @@ namespace crash
     again, so the process still ends by that signal (std::terminate ends by SIGABRT).
 
     The handlers run on an alternate signal stack, set up here for the calling thread (the
-    message thread), so that a stack overflow there is still reported. Two faults at once are
+    message thread) and, from then on, for every thread the process starts (workers, the audio
+    thread, JUCE's and the libraries' threads), so that a stack overflow on any of them is still
+    reported. The unwinder is loaded here too, so that the handler's backtrace loads nothing. Two faults at once are
     serialised: the second thread waits while the first runs the chain, and the process ends
     with the first. A fault inside a crash handler skips the chain and ends the process. */
 void installExceptionFilter();

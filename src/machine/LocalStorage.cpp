@@ -1,7 +1,10 @@
 #include "machine/LocalStorage.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace machine
 {
@@ -11,6 +14,9 @@ namespace
 
 constexpr int passIntervalMs = 500;
 constexpr int stopTimeoutMs = 1000;
+constexpr int answerTimeoutMs = 1000;
+constexpr int answerPollMs = 10;
+constexpr int synchronousRefreshMs = 20;
 
 std::mutex instanceLock;
 LocalStorage* instance = nullptr;
@@ -110,18 +116,27 @@ void LocalStorage::removeListener (LocalStorageListener* listener)
 
 void LocalStorage::refreshNow (bool synchronous)
 {
-    if (! watchPass())
+    // A pass already under way may have read the mounts before the change the caller knows of.
+    const auto wanted = passesStarted.load() + 1;
+    notify();
+
+    if (! synchronous)
         return;
 
-    if (synchronous)
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + synchronousRefreshMs;
+
+    while (passesEnded.load() < wanted)
     {
-        cancelPendingUpdate();
-        handleAsyncUpdate();
+        const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
+
+        if (left <= 0)
+            break;
+
+        passEnded.wait (juce::jmax (1, static_cast<int> (left)));
     }
-    else
-    {
-        triggerAsyncUpdate();
-    }
+
+    cancelPendingUpdate();
+    handleAsyncUpdate();
 }
 
 std::uint64_t LocalStorage::getFreeSpace() const
@@ -149,17 +164,80 @@ std::uint64_t LocalStorage::getTotalSize() const
 }
 
 //==============================================================================
+/** One question to one volume. A dead network share blocks the asking thread in the kernel
+    until the share answers or goes, so the question runs on a thread of its own that only the
+    question and the watcher share. */
+struct LocalStorage::Question
+{
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    Volume::Answers answers;
+};
+
+Volume::Answers LocalStorage::askWithTimeBound (const MountTable::Entry& entry)
+{
+    // A copy: the entry may be erased below while the question is still in use here.
+    auto question = questions[entry.mountPoint];
+
+    if (question == nullptr)
+    {
+        question = std::make_shared<Question>();
+        questions[entry.mountPoint] = question;
+
+        // Detached: a question that never returns must not hold up the watcher's stop. It owns
+        // everything it touches.
+        std::thread ([question = question, entry, table = mountTable] {
+            auto answers = Volume::ask (entry, *table);
+            const std::lock_guard<std::mutex> guard (question->mutex);
+            question->answers = std::move (answers);
+            question->done = true;
+            question->answered.notify_all();
+        }).detach();
+
+        // Waited for in slices, so that a stop request ends the wait at once.
+        std::unique_lock<std::mutex> lock (question->mutex);
+
+        for (int waited = 0; ! question->done && waited < answerTimeoutMs && ! threadShouldExit(); waited += answerPollMs)
+            question->answered.wait_for (lock, std::chrono::milliseconds (answerPollMs));
+    }
+
+    {
+        // A question left from an earlier pass that has returned since gives its answer now.
+        const std::lock_guard<std::mutex> guard (question->mutex);
+
+        if (question->done)
+        {
+            lastAnswers[entry.mountPoint] = question->answers;
+            questions.erase (entry.mountPoint);
+            return lastAnswers[entry.mountPoint];
+        }
+    }
+
+    // Still out: listed without space, under what is known of its label and kind.
+    auto unanswered = lastAnswers[entry.mountPoint];
+    unanswered.spaceKnown = false;
+    unanswered.freeBytes = unanswered.totalBytes = 0;
+    return unanswered;
+}
+
 void LocalStorage::refreshVolumes()
 {
     Volumes found;
+    std::set<juce::String> mountPoints;
 
     for (const auto& entry : mountTable->getMounts())
     {
-        Volume volume (entry, mountTable);
+        mountPoints.insert (entry.mountPoint);
+        const Volume unasked (entry, Volume::Answers {});
 
-        if (! volume.isFloppy())
-            found.push_back (std::move (volume));
+        if (! unasked.isFloppy())
+            found.emplace_back (entry, askWithTimeBound (entry));
     }
+
+    // Gone volumes are forgotten; a question still out about one ends on its own.
+    std::erase_if (questions, [&] (const auto& item) { return ! mountPoints.contains (item.first); });
+    std::erase_if (lastAnswers, [&] (const auto& item) { return ! mountPoints.contains (item.first); });
 
     const juce::ScopedLock sl (volumesLock);
 
@@ -182,6 +260,7 @@ void LocalStorage::refreshVolumes()
 
 bool LocalStorage::watchPass()
 {
+    ++passesStarted;
     refreshVolumes();
 
     std::vector<std::uint64_t> hashes;
@@ -195,7 +274,6 @@ bool LocalStorage::watchPass()
     for (auto it = present.rbegin(); it != present.rend(); ++it)
         hashes.push_back (it->getHash());
 
-    // Asked outside the lock: a slow network share must not hold up the message thread.
     std::uint64_t freeSpace = 0;
 
     for (const auto& volume : present)
@@ -223,7 +301,11 @@ void LocalStorage::run()
 {
     while (! threadShouldExit())
     {
-        if (watchPass())
+        const auto changed = watchPass();
+        ++passesEnded;
+        passEnded.signal();
+
+        if (changed)
             triggerAsyncUpdate();
 
         wait (passIntervalMs);

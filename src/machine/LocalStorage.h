@@ -9,7 +9,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,12 @@ class LocalStorageNotifier : public core::Notifier<LocalStorage, LocalStorageLis
     second: it notices volumes that are mounted or unmounted and changes of their total free
     space, and tells its listeners on the message thread. The file explorer shows one drive node
     per volume through it.
+
+    Only the watcher asks the system about a volume, each question on a thread of its own and
+    waited for at most a second: a volume that does not answer in time (a dead network share)
+    is listed with no space and no label, and is not asked again until its question returns.
+    Everything else (the volumes handed to listeners, the space sums) reads the last answers,
+    so no call here waits on a volume.
 
     One program-wide instance (getInstance) is created on first use and deleted by the program's
     teardown; other instances may be made over a mount table of their own. Floppy drives are
@@ -56,8 +64,9 @@ public:
     void addListener (LocalStorageListener* listener);
     void removeListener (LocalStorageListener* listener);
 
-    /** One watch pass now. A change is delivered before returning when synchronous, else on the
-        message thread soon. */
+    /** Wakes the watcher for a pass now. When synchronous, waits (at most 20 ms, so that the
+        message thread never stalls) for that pass and delivers what it found before returning;
+        otherwise, or when the pass takes longer, the change comes on the message thread soon. */
     void refreshNow (bool synchronous);
 
     /** The sums over the present volumes. */
@@ -78,7 +87,20 @@ private:
         Answers whether anything changed. */
     bool watchPass();
 
+    /** The answers for the entry, asked with a time bound. Watcher thread. */
+    Volume::Answers askWithTimeBound (const MountTable::Entry& entry);
+
+    struct Question;
+
     const std::shared_ptr<const MountTable> mountTable;
+
+    // Watcher thread only: questions still out, and the last answer of every mount point.
+    std::map<juce::String, std::shared_ptr<Question>> questions;
+    std::map<juce::String, Volume::Answers> lastAnswers;
+
+    std::atomic<std::uint64_t> passesStarted { 0 };
+    std::atomic<std::uint64_t> passesEnded { 0 };
+    juce::WaitableEvent passEnded;
 
     mutable juce::CriticalSection volumesLock;
     std::vector<std::uint64_t> lastHashes;

@@ -17,8 +17,26 @@ bool isOneOf (const juce::String& text, std::initializer_list<const char*> names
 
 } // namespace
 
+Volume::Answers Volume::ask (const MountTable::Entry& entry, const MountTable& table)
+{
+    Answers answers;
+    answers.spaceKnown = table.getSpace (entry, answers.freeBytes, answers.totalBytes);
+
+    if (! answers.spaceKnown)
+        answers.freeBytes = answers.totalBytes = 0;
+
+    answers.label = table.getLabel (entry);
+    answers.removable = table.isRemovable (entry);
+    answers.rootIsFolder = entry.mountPoint.isNotEmpty() && juce::File (entry.mountPoint).isDirectory();
+    return answers;
+}
+
 Volume::Volume (const MountTable::Entry& mountEntry, std::shared_ptr<const MountTable> mountTable)
-    : entry (mountEntry), table (std::move (mountTable))
+    : Volume (mountEntry, mountTable != nullptr ? ask (mountEntry, *mountTable) : Answers {})
+{
+}
+
+Volume::Volume (const MountTable::Entry& mountEntry, const Answers& given) : entry (mountEntry), answers (given)
 {
     if (entry.mountPoint.isNotEmpty())
     {
@@ -29,14 +47,12 @@ Volume::Volume (const MountTable::Entry& mountEntry, std::shared_ptr<const Mount
 
 std::uint64_t Volume::getFreeSpace() const
 {
-    std::uint64_t freeBytes = 0, totalBytes = 0;
-    return table != nullptr && table->getSpace (entry, freeBytes, totalBytes) ? freeBytes : 0;
+    return answers.freeBytes;
 }
 
 std::uint64_t Volume::getTotalSize() const
 {
-    std::uint64_t freeBytes = 0, totalBytes = 0;
-    return table != nullptr && table->getSpace (entry, freeBytes, totalBytes) ? totalBytes : 0;
+    return answers.totalBytes;
 }
 
 juce::String Volume::getRootPath() const
@@ -49,7 +65,7 @@ Volume::DriveType Volume::getDriveType() const
 {
     const auto fileSystem = entry.fileSystem.toLowerCase();
 
-    if (entry.mountPoint.isEmpty() || ! root.isDirectory())
+    if (entry.mountPoint.isEmpty() || ! answers.rootIsFolder)
         return DriveType::noRootFolder;
 
     if (fileSystem.isEmpty())
@@ -64,7 +80,7 @@ Volume::DriveType Volume::getDriveType() const
     if (isOneOf (fileSystem, { "tmpfs", "ramfs" }))
         return DriveType::ramDisk;
 
-    if (table != nullptr && table->isRemovable (entry))
+    if (answers.removable)
         return DriveType::removable;
 
     return DriveType::fixed;
@@ -94,8 +110,7 @@ juce::String Volume::getDescription() const
 
 juce::String Volume::getDisplayName() const
 {
-    const auto label = table != nullptr ? table->getLabel (entry) : juce::String();
-    return (label.isNotEmpty() ? label : getDescription()) + " (" + getRootPath() + ")";
+    return (answers.label.isNotEmpty() ? answers.label : getDescription()) + " (" + getRootPath() + ")";
 }
 
 void Volume::addToMenu (juce::PopupMenu& menu) const

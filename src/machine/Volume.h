@@ -14,8 +14,9 @@ namespace machine
 {
 
 /** One mounted volume: its root folder, its space, and how it is shown (label or kind, with its
-    root path). A plain value, copied freely; every query asks the system anew through the
-    mount table it came from.
+    root path). A plain value, copied freely, holding the system's answers from when it was made:
+    reading it never touches the file system, so a dead network share cannot freeze the thread
+    that reads it (the volume watcher asks the system on its own thread, with a time bound).
 
     Two volumes are the same volume when their identities, the 64-bit hashes of their root
     paths, are equal; 0 marks an empty root. Any thread. */
@@ -34,9 +35,28 @@ public:
         ramDisk
     };
 
+    /** What the system answered about a volume. */
+    struct Answers
+    {
+        bool spaceKnown = false; ///< false: the volume could not be asked, or did not answer
+        std::uint64_t freeBytes = 0;
+        std::uint64_t totalBytes = 0;
+        juce::String label;
+        bool removable = false;
+        bool rootIsFolder = true; ///< false: the mount point is no folder
+    };
+
+    /** Asks the system about the entry now, on the calling thread: it blocks as long as the
+        volume takes to answer. */
+    static Answers ask (const MountTable::Entry& entry, const MountTable& table);
+
+    /** Asks the table at once (ask), on the calling thread. */
     Volume (const MountTable::Entry& entry, std::shared_ptr<const MountTable> table);
 
-    /** 0 when the volume cannot be asked: no dialog, no error. */
+    /** A volume with answers given. */
+    Volume (const MountTable::Entry& entry, const Answers& answers);
+
+    /** 0 when the volume could not be asked: no dialog, no error. */
     std::uint64_t getFreeSpace() const override;
     std::uint64_t getTotalSize() const override;
 
@@ -66,7 +86,7 @@ public:
 
 private:
     MountTable::Entry entry;
-    std::shared_ptr<const MountTable> table;
+    Answers answers;
     juce::File root;
     std::uint64_t hash = 0;
 };

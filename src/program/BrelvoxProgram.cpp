@@ -135,6 +135,15 @@ std::unique_ptr<settings::SettingsFile> BrelvoxProgram::createSettings()
     return store;
 }
 
+void BrelvoxProgram::settingsStoreLeaving (settings::SettingsFile& store)
+{
+    if (languageBinding != nullptr && &languageBinding->getManager() == &store)
+        languageBinding.reset();
+
+    if (settingsUpgrader.getSettingsManager() == &store)
+        settingsUpgrader.setSettingsManager (nullptr);
+}
+
 void BrelvoxProgram::registerTranslationTables()
 {
     auto* localisation = babylon::Localisation::getInstance();

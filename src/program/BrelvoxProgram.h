@@ -180,6 +180,10 @@ public:
     ProgramEditor* getMainEditor() const noexcept { return mainEditor.get(); }
 
 protected:
+    /** The language binding and the settings upgrader follow the store they were made for:
+        they let go of it here. */
+    void settingsStoreLeaving (settings::SettingsFile& store) override;
+
     /** Built by the user-interface initialisation, deleted in the teardown. */
     std::unique_ptr<ProgramEditor> mainEditor;
 

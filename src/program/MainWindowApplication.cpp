@@ -203,12 +203,12 @@ void Program::MainWindowApplication::initialise (const juce::String&)
 
     started = true;
 
-    if (takePendingQuitRequest())
-        systemRequestedQuit (true);
+    terminationWatcher = std::make_unique<TerminationRequestWatcher> (*this);
 }
 
 void Program::MainWindowApplication::shutdown()
 {
+    terminationWatcher.reset();
     stopInstanceListener();
 
     if (! started)
@@ -551,12 +551,12 @@ void Program::InvisibleApplication::initialise (const juce::String&)
     program.initialiseBeforeUi();
     started = true;
 
-    if (takePendingQuitRequest())
-        systemRequestedQuit (true);
+    terminationWatcher = std::make_unique<TerminationRequestWatcher> (*this);
 }
 
 void Program::InvisibleApplication::shutdown()
 {
+    terminationWatcher.reset();
     stopInstanceListener();
 
     if (! started)

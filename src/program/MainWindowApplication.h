@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/Program.h"
+#include "program/TerminationSignals.h"
 #include "program/TranslatingTooltipWindow.h"
 #include "program/UpdateNotifier.h"
 #include "settings/SettingsListener.h"
@@ -99,6 +100,7 @@ private:
     juce::Component::SafePointer<juce::Component> splashScreen;
     bool settingsFileExisted = false;
     bool started = false;
+    std::unique_ptr<TerminationRequestWatcher> terminationWatcher;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindowApplication)
 };
@@ -183,6 +185,7 @@ public:
 
 private:
     bool started = false;
+    std::unique_ptr<TerminationRequestWatcher> terminationWatcher;
 
     JUCE_DECLARE_NON_COPYABLE (InvisibleApplication)
 };

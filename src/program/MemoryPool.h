@@ -3,8 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <new>
 #include <vector>
 
@@ -14,8 +14,11 @@ namespace velqa
 /** Blocks of one size from the C heap, recycled: a released block waits in the free list for
     the next allocation instead of going back to the heap.
 
-    Both lists are kept sorted by address, so that a release finds its block by binary search;
-    the free list is used as a stack from its end. Memory goes back to the heap only through
+    Allocation and release take constant time: the free list is a stack (the block released
+    last is handed out first), and the blocks in use are found in an open-addressing table of
+    their addresses, so that a release recognises a block of its own (and ignores a second
+    release or a foreign block) without searching. Both are sized whenever a block comes from
+    the heap, so recycling never calls the heap. Memory goes back to the heap through discard,
     releaseFreeBlocks, releaseAll and the destructor. Blocks still in use when the pool is
     destroyed are freed with it.
 
@@ -34,7 +37,7 @@ public:
     int getNumBlocksInUse() const
     {
         const typename LockType::ScopedLockType sl (lock);
-        return static_cast<int> (inUse.size());
+        return static_cast<int> (inUseCount);
     }
 
     int getNumFreeBlocks() const
@@ -43,26 +46,24 @@ public:
         return static_cast<int> (freeBlocks.size());
     }
 
-    /** Makes the pool hold count blocks in all, taking the missing ones from the heap now and
-        making room for count blocks in both lists. */
+    /** Makes the pool hold count blocks in all, taking the missing ones from the heap now. */
     void reserve (int count)
     {
         const typename LockType::ScopedLockType sl (lock);
         const auto wanted = static_cast<std::size_t> (std::max (count, 0));
-        const auto held = inUse.size() + freeBlocks.size();
+        const auto held = inUseCount + freeBlocks.size();
 
         if (wanted <= held)
             return;
 
-        inUse.reserve (wanted);
-        freeBlocks.reserve (wanted);
+        makeRoomFor (wanted);
 
         for (auto missing = wanted - held; missing > 0; --missing)
-            insertSorted (freeBlocks, takeFromHeap());
+            freeBlocks.push_back (takeFromHeap());
     }
 
-    /** The free block with the highest address, or a new one from the heap when none is free.
-        Throws std::bad_alloc when the heap is exhausted. */
+    /** The free block released last, or a new one from the heap when none is free. Throws
+        std::bad_alloc when the heap is exhausted. */
     void* allocate()
     {
         const typename LockType::ScopedLockType sl (lock);
@@ -70,6 +71,7 @@ public:
 
         if (freeBlocks.empty())
         {
+            makeRoomFor (inUseCount + 1);
             block = takeFromHeap();
         }
         else
@@ -78,7 +80,7 @@ public:
             freeBlocks.pop_back();
         }
 
-        insertSorted (inUse, block);
+        insertInUse (block);
         return block;
     }
 
@@ -87,13 +89,25 @@ public:
     bool release (void* block)
     {
         const typename LockType::ScopedLockType sl (lock);
-        const auto found = std::lower_bound (inUse.begin(), inUse.end(), block, std::less<void*>());
 
-        if (found == inUse.end() || *found != block)
+        if (! eraseInUse (block))
             return false;
 
-        inUse.erase (found);
-        insertSorted (freeBlocks, block);
+        // Never reallocates: the list has room for every block the pool holds.
+        freeBlocks.push_back (block);
+        return true;
+    }
+
+    /** Gives an in-use block back to the heap instead of keeping it. False, touching nothing,
+        when the block is not in use here. */
+    bool discard (void* block)
+    {
+        const typename LockType::ScopedLockType sl (lock);
+
+        if (! eraseInUse (block))
+            return false;
+
+        std::free (block);
         return true;
     }
 
@@ -101,15 +115,32 @@ public:
     void releaseFreeBlocks()
     {
         const typename LockType::ScopedLockType sl (lock);
-        freeAll (freeBlocks);
+
+        for (void* block : freeBlocks)
+            std::free (block);
+
+        freeBlocks.clear();
     }
 
     /** Gives every block back to the heap, in use or free. */
     void releaseAll()
     {
         const typename LockType::ScopedLockType sl (lock);
-        freeAll (inUse);
-        freeAll (freeBlocks);
+
+        for (void*& slot : table)
+        {
+            if (slot != nullptr)
+                std::free (slot);
+
+            slot = nullptr;
+        }
+
+        inUseCount = 0;
+
+        for (void* block : freeBlocks)
+            std::free (block);
+
+        freeBlocks.clear();
     }
 
 private:
@@ -121,21 +152,95 @@ private:
         throw std::bad_alloc();
     }
 
-    static void insertSorted (std::vector<void*>& blocks, void* block)
+    std::size_t slotOf (const void* block) const noexcept
     {
-        blocks.insert (std::lower_bound (blocks.begin(), blocks.end(), block, std::less<void*>()), block);
+        // Heap blocks are aligned, so the low bits carry nothing; a multiplicative hash spreads
+        // the rest over the table.
+        auto value = static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (block)) >> 4;
+        value *= 0x9e3779b97f4a7c15ull;
+        return static_cast<std::size_t> (value >> 32) & (table.size() - 1);
     }
 
-    static void freeAll (std::vector<void*>& blocks) noexcept
+    /** Room for held blocks: the free list never reallocates while they circulate, and the
+        table stays at most half full. */
+    void makeRoomFor (std::size_t held)
     {
-        for (void* block : blocks)
-            std::free (block);
+        if (freeBlocks.capacity() < held)
+            freeBlocks.reserve (std::max (held, freeBlocks.capacity() * 2));
 
-        blocks.clear();
+        if (table.size() >= 2 * held && ! table.empty())
+            return;
+
+        std::size_t size = 16;
+
+        while (size < 2 * held)
+            size *= 2;
+
+        std::vector<void*> old (size, nullptr);
+        std::swap (old, table);
+
+        for (void* block : old)
+            if (block != nullptr)
+                table[findSlot (block)] = block;
+    }
+
+    /** The slot that holds the block, or the empty slot where it would go. */
+    std::size_t findSlot (const void* block) const noexcept
+    {
+        auto slot = slotOf (block);
+
+        while (table[slot] != nullptr && table[slot] != block)
+            slot = (slot + 1) & (table.size() - 1);
+
+        return slot;
+    }
+
+    void insertInUse (void* block) noexcept
+    {
+        table[findSlot (block)] = block;
+        ++inUseCount;
+    }
+
+    bool eraseInUse (void* block) noexcept
+    {
+        if (table.empty() || block == nullptr)
+            return false;
+
+        auto slot = findSlot (block);
+
+        if (table[slot] != block)
+            return false;
+
+        // Linear probing without markers: the blocks after the hole that would no longer be
+        // found move back into it.
+        const auto mask = table.size() - 1;
+        auto next = slot;
+
+        for (;;)
+        {
+            next = (next + 1) & mask;
+
+            if (table[next] == nullptr)
+                break;
+
+            const auto home = slotOf (table[next]);
+
+            // The moved block's home must not lie cyclically within (slot, next].
+            if (((next - home) & mask) >= ((next - slot) & mask))
+            {
+                table[slot] = table[next];
+                slot = next;
+            }
+        }
+
+        table[slot] = nullptr;
+        --inUseCount;
+        return true;
     }
 
     const int blockSize;
-    std::vector<void*> inUse;
+    std::vector<void*> table;
+    std::size_t inUseCount = 0;
     std::vector<void*> freeBlocks;
     mutable LockType lock;
 

@@ -1,5 +1,7 @@
 #include "program/MessageMemoryPoolFactory.h"
 
+#include <algorithm>
+
 namespace brelvox
 {
 
@@ -18,6 +20,7 @@ MessageMemoryPoolFactory::~MessageMemoryPoolFactory()
 
     pools.clear();
     blockSizes.clear();
+    keptBytes = 0;
 }
 
 MessageMemoryPoolFactory::Pool* MessageMemoryPoolFactory::findPool (int blockSize) const
@@ -34,6 +37,7 @@ MessageMemoryPoolFactory::Pool& MessageMemoryPoolFactory::addPool (int blockSize
 {
     auto pool = std::make_unique<Pool> (blockSize);
     pool->reserve (count);
+    keptBytes += static_cast<std::size_t> (pool->getNumFreeBlocks()) * static_cast<std::size_t> (std::max (blockSize, 1));
     pools.push_back (std::move (pool));
     blockSizes.push_back (blockSize);
     return *pools.back();
@@ -44,20 +48,37 @@ void MessageMemoryPoolFactory::reserve (int blockSize, int count)
     const core::CriticalSection::ScopedLock sl (lock);
 
     if (auto* pool = findPool (blockSize))
+    {
+        const auto before = pool->getNumFreeBlocks();
         pool->reserve (count);
+        keptBytes += static_cast<std::size_t> (pool->getNumFreeBlocks() - before) * static_cast<std::size_t> (std::max (blockSize, 1));
+    }
     else
+    {
         addPool (blockSize, count);
+    }
 }
 
 void* MessageMemoryPoolFactory::allocate (int size)
 {
     const core::CriticalSection::ScopedLock sl (lock);
     auto* pool = findPool (size);
+    const auto bytes = static_cast<std::size_t> (std::max (size, 1));
 
     if (pool == nullptr)
-        pool = &addPool (size, reserveCount);
+    {
+        // Each new size would otherwise keep a full reserve for good, however rarely it is used.
+        const auto room = keptBytes < keptBytesLimit ? (keptBytesLimit - keptBytes) / bytes : 0;
+        pool = &addPool (size, static_cast<int> (std::min<std::size_t> (room, static_cast<std::size_t> (reserveCount))));
+    }
 
-    return pool->allocate();
+    const bool recycled = pool->getNumFreeBlocks() > 0;
+    void* block = pool->allocate();
+
+    if (recycled)
+        keptBytes -= bytes;
+
+    return block;
 }
 
 void MessageMemoryPoolFactory::release (void* block)
@@ -65,8 +86,20 @@ void MessageMemoryPoolFactory::release (void* block)
     const core::CriticalSection::ScopedLock sl (lock);
 
     for (auto& pool : pools)
-        if (pool->release (block))
+    {
+        const auto bytes = static_cast<std::size_t> (std::max (pool->getBlockSize(), 1));
+
+        if (keptBytes + bytes > keptBytesLimit)
+        {
+            if (pool->discard (block))
+                return;
+        }
+        else if (pool->release (block))
+        {
+            keptBytes += bytes;
             return;
+        }
+    }
 }
 
 void MessageMemoryPoolFactory::trim()
@@ -75,6 +108,14 @@ void MessageMemoryPoolFactory::trim()
 
     for (auto& pool : pools)
         pool->releaseFreeBlocks();
+
+    keptBytes = 0;
+}
+
+std::size_t MessageMemoryPoolFactory::getKeptBytes() const
+{
+    const core::CriticalSection::ScopedLock sl (lock);
+    return keptBytes;
 }
 
 int MessageMemoryPoolFactory::getNumPools() const

@@ -206,7 +206,14 @@ void Program::updateWindowTitle()
 
 void Program::setSettingsManager (std::unique_ptr<settings::SettingsFile> store)
 {
+    if (settingsStore != nullptr && settingsStore != store)
+        settingsStoreLeaving (*settingsStore);
+
     settingsStore = std::move (store);
+}
+
+void Program::settingsStoreLeaving (settings::SettingsFile&)
+{
 }
 
 void Program::setControlCenter (std::unique_ptr<control::ControlCenter> centre)

@@ -284,6 +284,10 @@ protected:
     void setSettingsManager (std::unique_ptr<settings::SettingsFile> store);
     void setControlCenter (std::unique_ptr<control::ControlCenter> centre);
 
+    /** Called just before the store is deleted (replaced or taken back): whatever a program
+        class keeps of it by pointer lets go here. Nothing by default. */
+    virtual void settingsStoreLeaving (settings::SettingsFile& store);
+
 private:
     WindowDefaults windowDefaults;
     Application* runningApplication = nullptr;

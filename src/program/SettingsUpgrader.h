@@ -24,6 +24,7 @@ public:
     /** The settings store whose declared "programVersion" must follow the stamp; null while no
         store exists. Not owned. */
     void setSettingsManager (settings::SettingsManager* manager) noexcept { settingsManager = manager; }
+    settings::SettingsManager* getSettingsManager() const noexcept { return settingsManager; }
 
     /** When "programVersion" does not name the running version (major, minor and build), writes
         the running version into it and into the declared setting, which the final write would

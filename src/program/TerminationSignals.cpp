@@ -1,9 +1,5 @@
 #include "program/TerminationSignals.h"
 
-#include "program/Program.h"
-
-#include <juce_events/juce_events.h>
-
 #include <pthread.h>
 
 #include <atomic>
@@ -16,16 +12,9 @@ namespace program
 
 namespace
 {
-std::atomic<bool> pendingQuit { false };
+constexpr int pollIntervalMs = 20;
 
-void postForcedQuit()
-{
-    juce::MessageManager::callAsync ([] {
-        if (auto* program = Program::getInstance())
-            if (auto* application = program->getRunningApplication())
-                application->systemRequestedQuit (true);
-    });
-}
+std::atomic<bool> pendingQuit { false };
 } // namespace
 
 void handleTerminationSignals()
@@ -39,19 +28,14 @@ void handleTerminationSignals()
         sigaddset (&signals, SIGTERM);
         pthread_sigmask (SIG_BLOCK, &signals, nullptr);
 
+        // Detached: it owns nothing and touches only the flag, so it may outlive everything.
         std::thread ([signals] {
             for (;;)
             {
                 int received = 0;
 
-                if (sigwait (&signals, &received) != 0)
-                    continue;
-
-                // Posting would create the message manager on this thread.
-                if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-                    pendingQuit = true;
-                else
-                    postForcedQuit();
+                if (sigwait (&signals, &received) == 0)
+                    pendingQuit.store (true, std::memory_order_release);
             }
         }).detach();
     });
@@ -59,7 +43,25 @@ void handleTerminationSignals()
 
 bool takePendingQuitRequest()
 {
-    return pendingQuit.exchange (false);
+    return pendingQuit.exchange (false, std::memory_order_acq_rel);
+}
+
+//==============================================================================
+TerminationRequestWatcher::TerminationRequestWatcher (Program::Application& app) : application (app)
+{
+    timerCallback();
+    startTimer (pollIntervalMs);
+}
+
+TerminationRequestWatcher::~TerminationRequestWatcher()
+{
+    stopTimer();
+}
+
+void TerminationRequestWatcher::timerCallback()
+{
+    if (takePendingQuitRequest())
+        application.systemRequestedQuit (true);
 }
 
 } // namespace program

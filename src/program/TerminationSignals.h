@@ -1,5 +1,9 @@
 #pragma once
 
+#include "program/Program.h"
+
+#include <juce_events/juce_events.h>
+
 namespace program
 {
 
@@ -9,14 +13,33 @@ namespace program
     handler would quit without asking the program.
 
     Both signals are blocked in the calling thread, and so in every thread created after it, and
-    are taken by one waiting thread: nothing runs inside a signal handler. A signal that comes
-    before the message manager exists is kept (takePendingQuitRequest) and honoured once the
-    application has started.
+    are taken by one waiting thread: nothing runs inside a signal handler. That thread touches
+    nothing of JUCE (the message manager may be starting up or gone by then): it only raises a
+    flag that the message thread polls (TerminationRequestWatcher, takePendingQuitRequest), so a
+    signal at any moment of start-up or shutdown is either honoured or harmless.
 
     Call it early, before other threads start; later calls do nothing. */
 void handleTerminationSignals();
 
-/** True once when a termination signal came before it could be posted. Message thread. */
+/** True once for each run of signals since the last call. Message thread. */
 bool takePendingQuitRequest();
+
+/** While it exists, hands every termination request to the application as a forced quit
+    request: at once when made, then within 20 ms of each signal. The application creates it
+    when its start-up is done and deletes it first thing in its shutdown. Message thread; not
+    copyable. */
+class TerminationRequestWatcher final : private juce::Timer
+{
+public:
+    explicit TerminationRequestWatcher (Program::Application& application);
+    ~TerminationRequestWatcher() override;
+
+private:
+    void timerCallback() override;
+
+    Program::Application& application;
+
+    JUCE_DECLARE_NON_COPYABLE (TerminationRequestWatcher)
+};
 
 } // namespace program

@@ -54,11 +54,48 @@ void initialiseCurlOnce()
     juce::ignoreUnused (initialised);
 }
 
-// POSTs the form-encoded body and answers the response body, or nothing on any failure (no
-// connection, an HTTP status of 400 or more, a time-out, an oversized answer, or the calling
-// juce::Thread told to exit). libcurl's multi interface lets the loop wake every few
-// milliseconds, so a stop request never waits for the network.
-std::optional<std::string> postForm (const std::string& address, const std::string& form)
+/** The scheme and host of an absolute address, lower case; empty when it has none. */
+struct Origin
+{
+    std::string scheme;
+    std::string host;
+};
+
+Origin originOf (const std::string& address)
+{
+    Origin origin;
+    std::unique_ptr<CURLU, decltype (&curl_url_cleanup)> url (curl_url(), &curl_url_cleanup);
+
+    if (url == nullptr || curl_url_set (url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
+        return origin;
+
+    for (auto [part, text] : { std::pair { CURLUPART_SCHEME, &origin.scheme }, std::pair { CURLUPART_HOST, &origin.host } })
+    {
+        char* value = nullptr;
+
+        if (curl_url_get (url.get(), part, &value, 0) == CURLUE_OK && value != nullptr)
+            *text = juce::String (value).toLowerCase().toStdString();
+
+        curl_free (value);
+    }
+
+    return origin;
+}
+
+/** One exchange: the status, the address a redirection points to, and the body. */
+struct Exchange
+{
+    long status = 0;
+    std::string redirect;
+    AnswerBody answer;
+};
+
+// Sends one request (a POST of the form-encoded body, or a GET) and answers what came back, or
+// nothing on any failure (no connection, an HTTP status of 400 or more, a time-out, an
+// oversized answer, or the calling juce::Thread told to exit). Redirections are not followed
+// here. libcurl's multi interface lets the loop wake every few milliseconds, so a stop request
+// never waits for the network.
+std::optional<Exchange> sendOnce (const std::string& address, const std::string* form)
 {
     initialiseCurlOnce();
 
@@ -68,23 +105,24 @@ std::optional<std::string> postForm (const std::string& address, const std::stri
     if (easy == nullptr || multi == nullptr)
         return {};
 
-    AnswerBody answer;
+    Exchange result;
     auto* handle = easy.get();
 
-    const bool configured =
+    bool configured =
         curl_easy_setopt (handle, CURLOPT_URL, address.c_str()) == CURLE_OK
         && curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_MAXREDIRS, 5L) == CURLE_OK
+        && curl_easy_setopt (handle, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
         && curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
         && curl_easy_setopt (handle, CURLOPT_FAILONERROR, 1L) == CURLE_OK
         && curl_easy_setopt (handle, CURLOPT_CONNECTTIMEOUT_MS, (long) UpdateRequest::connectTimeoutMs) == CURLE_OK
         && curl_easy_setopt (handle, CURLOPT_TIMEOUT_MS, (long) UpdateRequest::transferTimeoutMs) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_POSTFIELDSIZE, (long) form.size()) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_COPYPOSTFIELDS, form.c_str()) == CURLE_OK
         && curl_easy_setopt (handle, CURLOPT_WRITEFUNCTION, appendToAnswer) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_WRITEDATA, &answer) == CURLE_OK;
+        && curl_easy_setopt (handle, CURLOPT_WRITEDATA, &result.answer) == CURLE_OK;
+
+    if (form != nullptr)
+        configured = configured
+                     && curl_easy_setopt (handle, CURLOPT_POSTFIELDSIZE, (long) form->size()) == CURLE_OK
+                     && curl_easy_setopt (handle, CURLOPT_COPYPOSTFIELDS, form->c_str()) == CURLE_OK;
 
     if (! configured || curl_multi_add_handle (multi.get(), handle) != CURLM_OK)
         return {};
@@ -113,7 +151,7 @@ std::optional<std::string> postForm (const std::string& address, const std::stri
         }
     }
 
-    auto result = CURLE_FAILED_INIT;
+    auto code = CURLE_FAILED_INIT;
 
     if (! aborted)
     {
@@ -121,15 +159,52 @@ std::optional<std::string> postForm (const std::string& address, const std::stri
 
         while (auto* message = curl_multi_info_read (multi.get(), &left))
             if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
-                result = message->data.result;
+                code = message->data.result;
     }
 
     curl_multi_remove_handle (multi.get(), handle);
 
-    if (result != CURLE_OK || answer.tooLarge)
+    if (code != CURLE_OK || result.answer.tooLarge)
         return {};
 
-    return std::move (answer.bytes);
+    curl_easy_getinfo (handle, CURLINFO_RESPONSE_CODE, &result.status);
+
+    char* redirect = nullptr;
+
+    if (curl_easy_getinfo (handle, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr)
+        result.redirect = redirect;
+
+    return result;
+}
+
+// POSTs the form and answers the final response body, following allowed redirections.
+std::optional<std::string> postForm (const std::string& address, const std::string& form)
+{
+    std::string current = address;
+    bool post = true;
+
+    for (int hop = 0; hop <= UpdateRequest::maximumRedirects; ++hop)
+    {
+        auto reply = sendOnce (current, post ? &form : nullptr);
+
+        if (! reply.has_value())
+            return {};
+
+        const auto status = reply->status;
+
+        if (status < 300 || status >= 400)
+            return std::move (reply->answer.bytes);
+
+        if (reply->redirect.empty()
+            || ! UpdateRequest::isRedirectAllowed (juce::String (current), juce::String (reply->redirect)))
+            return {};
+
+        // As browsers do: only 307 and 308 repeat the POST.
+        post = post && (status == 307 || status == 308);
+        current = reply->redirect;
+    }
+
+    return {};
 }
 
 std::string formField (CURL* handle, const char* name, const juce::String& value)
@@ -165,6 +240,21 @@ juce::String decodedText (const juce::XmlElement* element)
 UpdateRequest::UpdateRequest (const juce::String& address)
     : serviceAddress (address)
 {
+}
+
+bool UpdateRequest::isRedirectAllowed (const juce::String& from, const juce::String& to)
+{
+    initialiseCurlOnce();
+    const auto a = originOf (from.toStdString());
+    const auto b = originOf (to.toStdString());
+
+    if (b.host.empty() || b.host != a.host)
+        return false;
+
+    if (b.scheme == "https")
+        return a.scheme == "http" || a.scheme == "https";
+
+    return b.scheme == "http" && a.scheme == "http";
 }
 
 juce::String UpdateRequest::getDefaultServiceAddress()

@@ -33,7 +33,9 @@ struct UpdateInfo
 /** One question to the update service: an HTTP POST of the form fields "action" = "version",
     "applicationId" and "version" to the path "/request.php" of the service address, answered by
     an XML document whose root may hold "error", "message" and "update" (with "version",
-    "description" and "link").
+    "description" and "link"). Redirections are followed only within the service's own host and
+    never to a weaker scheme (isRedirectAllowed); a 307 or 308 repeats the POST, the others ask
+    the new address with a GET.
 
     perform blocks: worker threads only. When it runs on a juce::Thread it gives up soon after
     that thread is told to exit; connection and transfer are bounded in time and the answer in
@@ -65,9 +67,14 @@ public:
         UTF-8, or as Latin-1 when they are not valid UTF-8. */
     static juce::String decode (const juce::String& text);
 
+    /** Whether a redirection from one address to another is followed: only to the same host
+        (the port may differ), only over http or https, and never from https to http. */
+    static bool isRedirectAllowed (const juce::String& from, const juce::String& to);
+
     static constexpr int connectTimeoutMs = 10000;
     static constexpr int transferTimeoutMs = 30000;
     static constexpr size_t maximumAnswerBytes = 1 << 20;
+    static constexpr int maximumRedirects = 5;
 
 private:
     juce::String serviceAddress;

@@ -24,6 +24,9 @@ public:
     LanguageBinding (SettingsManager& manager, int languageKey);
     ~LanguageBinding() override;
 
+    /** The store the binding was made for. */
+    SettingsManager& getManager() const noexcept { return manager; }
+
     void languageChanged (babylon::Localisation* localisation) override;
     void settingChanged (SettingsManager* manager, int key) override;
 

@@ -42,6 +42,7 @@ bool AsyncThreadedTask::launch()
 {
     if (auto* manager = getTaskManager())
     {
+        leavingPool = false;
         takePoolReference();
         manager->addJob (job.get());
     }
@@ -79,11 +80,13 @@ void AsyncThreadedTask::taskPropertyChanged (Task*, const lube::Id& key)
 void AsyncThreadedTask::jobEnded (ThreadPoolTaskJob*)
 {
     // Called under the pool's lock: the event lock nests inside it, never the other way round.
+    leavingPool = true;
     raise (endedEvent);
 }
 
 void AsyncThreadedTask::jobFinished (ThreadPoolTaskJob*)
 {
+    leavingPool = true;
     raise (finishedEvent);
 }
 
@@ -128,6 +131,20 @@ void AsyncThreadedTask::handleAsyncUpdate()
             finish();
         else if (events.contains (endedEvent))
             abort();
+    }
+
+    // The pool lets go of the job only after this task heard of its end, so the delivery may
+    // come a moment too early: it is made again until the job is out, and only then is the
+    // pool's reference dropped.
+    if (leavingPool.load())
+    {
+        if (job->isInPool())
+        {
+            triggerAsyncUpdate();
+            return;
+        }
+
+        leavingPool = false;
     }
 
     // Last: this may hand over the final reference.

@@ -76,6 +76,7 @@ private:
     juce::CriticalSection eventLock;
     std::unique_ptr<ThreadPoolTaskJob> job;
     std::atomic<bool> poolHoldsReference { false };
+    std::atomic<bool> leavingPool { false }; ///< the end was heard, the pool may still hold the job
     bool beingDestroyed = false;
 
     JUCE_DECLARE_NON_COPYABLE (AsyncThreadedTask)

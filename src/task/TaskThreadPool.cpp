@@ -149,12 +149,12 @@ bool TaskThreadPool::removeJob (ThreadPoolTaskJob* job, bool interruptIfRunning,
                 // Held back by a batch, it never ran: its listener hears the same as for a job
                 // taken out of the queue.
                 pendingJobs.erase (it);
-                job->pool = nullptr;
                 job->shouldStop = true;
 
                 if (auto* listener = job->listener)
                     listener->jobEnded (job);
 
+                letGo (job);
                 return true;
             }
         }
@@ -171,6 +171,7 @@ bool TaskThreadPool::removeJob (ThreadPoolTaskJob* job, bool interruptIfRunning,
             if (auto* listener = job->listener)
                 listener->jobEnded (job);
 
+            letGo (job);
             return true;
         }
 
@@ -340,6 +341,7 @@ bool TaskThreadPool::removeAllJobs (bool interruptRunning, std::int32_t timeoutM
             else
             {
                 takeOut (it++);
+                letGo (job);
             }
         }
     }
@@ -460,6 +462,8 @@ void TaskThreadPool::jobReturned (ThreadPoolTaskJob* job, const JobKey& key, std
         else
             listener->jobEnded (job);
     }
+
+    letGo (job);
 }
 
 //==============================================================================
@@ -472,10 +476,17 @@ void TaskThreadPool::insertJob (ThreadPoolTaskJob* job)
 void TaskThreadPool::takeOut (JobSet::iterator it)
 {
     auto* job = *it;
-    job->pool = nullptr;
     job->shouldStop = true;
     job->hasReturned = true;
     jobs.erase (it);
+}
+
+void TaskThreadPool::letGo (ThreadPoolTaskJob* job)
+{
+    // The job's owner may free the job, and itself, as soon as it sees the job out of the pool:
+    // the listener call that tells it so must have returned by then, and nothing of the job is
+    // touched after this store.
+    job->pool.store (nullptr, std::memory_order_release);
 }
 
 void TaskThreadPool::startThreads()

@@ -110,7 +110,9 @@ private:
     void jobReturned (ThreadPoolTaskJob* job, const JobKey& key, std::int32_t result);
 
     void insertJob (ThreadPoolTaskJob* job);
+    /** Erases the job from the set; it still counts as in the pool until letGo. */
     void takeOut (JobSet::iterator it);
+    void letGo (ThreadPoolTaskJob* job);
     void startThreads();
     void signalThreadsToExit();
     void notifyThreads();

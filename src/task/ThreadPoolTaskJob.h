@@ -57,8 +57,11 @@ public:
     void setListener (ThreadPoolTaskJobListener* newListener) noexcept { listener = newListener; }
     ThreadPoolTaskJobListener* getListener() const noexcept { return listener; }
 
-    /** Whether a pool holds the job now (waiting, held back by a batch, or running). Any
-        thread; the answer may be stale by the time the caller acts on it. */
+    /** Whether a pool holds the job now (waiting, held back by a batch, or running). A job
+        counts as held until its listener's jobEnded or jobFinished has returned: once this
+        answers false, the pool touches neither the job nor its listener again, and the owner
+        may free both. Any thread; a true answer may be stale by the time the caller acts on
+        it. */
     bool isInPool() const noexcept { return pool.load() != nullptr; }
 
     Task* getTask() const noexcept { return task; }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trace
@@ -10,10 +11,53 @@ namespace trace
 
 FileTrace::FileTrace (const juce::File& file)
 {
-    fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const auto path = file.getFullPathName();
+    const auto fail = [this, &path] (const juce::String& why) {
+        error = "Cannot open the trace file \"" + path + "\": " + why;
+
+        if (fd >= 0)
+            ::close (fd);
+
+        fd = -1;
+    };
+
+    // The path comes from the environment: a link planted there must not redirect the trace
+    // into another file, and a FIFO must not block the start-up.
+    fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
 
     if (fd < 0)
-        error = "Cannot open the trace file \"" + file.getFullPathName() + "\": " + juce::String (std::strerror (errno));
+    {
+        fail (std::strerror (errno));
+        return;
+    }
+
+    struct stat status {};
+
+    if (::fstat (fd, &status) != 0)
+    {
+        fail (std::strerror (errno));
+        return;
+    }
+
+    if (! S_ISREG (status.st_mode))
+    {
+        fail ("not a regular file");
+        return;
+    }
+
+    if (status.st_uid != ::geteuid())
+    {
+        fail ("the file belongs to another user");
+        return;
+    }
+
+    // The trace may tell what the user plays and where it lives: the file is for the user only,
+    // also when it was there before with a wider mode.
+    if ((status.st_mode & 077) != 0 && ::fchmod (fd, 0600) != 0)
+    {
+        fail (std::strerror (errno));
+        return;
+    }
 }
 
 FileTrace::~FileTrace()

@@ -9,7 +9,9 @@ namespace trace
     level, the location and the message, separated by tabs. Line breaks, tabs and backslashes
     in the message are written as "\n", "\r", "\t" and "\\", so that each entry stays one line.
 
-    The file is created (mode 0600) when missing and never truncated. Each entry is a single
+    The file is created (mode 0600) when missing and never truncated. It must be a regular file
+    of the user's own, reached without a symbolic link in its last step; one that is readable by
+    others is narrowed to mode 0600. Each entry is a single
     append, so entries from several threads or processes do not interleave. Not copyable. */
 class FileTrace : public Trace
 {

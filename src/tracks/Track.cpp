@@ -4,7 +4,6 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackStatusType.h"
 
-#include <optional>
 
 namespace tracks
 {
@@ -97,20 +96,44 @@ bool Track::storeStatus (const TrackStatus& status, bool testEquality)
         return false;
 
     statusValue.set<TrackStatusType> (status);
+    queueAnnouncement();
     return true;
+}
+
+void Track::queueAnnouncement()
+{
+    // Listeners get a copy taken with the change itself: another thread may store the next
+    // status before this one is announced, and each change is announced with its own status.
+    const std::lock_guard<std::mutex> guard (announcementLock);
+    announcements.push_back (statusValue);
 }
 
 void Track::announceStatus()
 {
-    // Listeners get a copy: another thread may store the next status while they read it.
-    std::optional<lube::Value> snapshot;
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    // Row listeners (views, the collection) are message-thread objects, and the listener list
+    // is not locked.
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+        deliverAnnouncements();
+    else
+        statusRelay.triggerAsyncUpdate();
+}
+
+void Track::deliverAnnouncements()
+{
+    // Without a message manager there is no message thread to deliver on: the callers'
+    // threads take turns, so that the listener list is never walked twice at once.
+    const std::lock_guard<std::recursive_mutex> delivering (deliveryLock);
+    std::vector<lube::Value> due;
 
     {
-        const std::lock_guard<std::recursive_mutex> guard (lock);
-        snapshot.emplace (statusValue);
+        const std::lock_guard<std::mutex> guard (announcementLock);
+        std::swap (due, announcements);
     }
 
-    notifyValueChanged (TrackPropertyIds::status, *snapshot);
+    for (const auto& status : due)
+        notifyValueChanged (TrackPropertyIds::status, status);
 }
 
 void Track::setStatus (const TrackStatus& status)

@@ -8,9 +8,11 @@
 #include "tracks/TrackStatus.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace tracks_db
 {
@@ -25,9 +27,12 @@ namespace tracks
     values addressed by the track property ids (tracks/TrackPropertyIds.h), with a status kept
     by the track itself and hooks for analysis, cue points and artwork that subclasses fill in.
 
-    The status may be changed from several threads: its operations run their read-change-store
-    under the track's own recursive lock and announce the change (a change of property 1 to the
-    row's listeners and owner) after leaving it, so listeners never run under the lock. The lock
+    The status may be changed from any thread: its operations run their read-change-store under
+    the track's own recursive lock, which also queues the new status for announcement, and the
+    change (of property 1, to the row's listeners and owner) is announced on the message thread,
+    once per change and in the order of the changes, never under the lock. A change made on the
+    message thread is announced before the setter returns; one made elsewhere is announced when
+    the message loop comes round (without any message manager, on the calling thread). The lock
     is never taken on the audio thread. Other properties follow the row's thread rules.
 
     Shared through core::Ref. Not copyable. */
@@ -109,10 +114,26 @@ private:
     /** Stores the status under the lock; with the equality test an equal status is not stored.
         True when it was stored. */
     bool storeStatus (const TrackStatus& status, bool testEquality);
+    /** Queues the stored status for announcement; under the lock. */
+    void queueAnnouncement();
+    /** Announces now on the message thread, or hands the queue to it. */
     void announceStatus();
+    void deliverAnnouncements();
+
+    /** Brings the announcements queued on other threads to the message thread. */
+    struct StatusRelay final : juce::AsyncUpdater
+    {
+        explicit StatusRelay (Track& t) : track (t) {}
+        void handleAsyncUpdate() override { track.deliverAnnouncements(); }
+        Track& track;
+    };
 
     lube::Value statusValue;
     mutable std::recursive_mutex lock;
+    std::mutex announcementLock;
+    std::recursive_mutex deliveryLock;
+    std::vector<lube::Value> announcements;
+    StatusRelay statusRelay { *this };
 
     JUCE_DECLARE_NON_COPYABLE (Track)
 };

@@ -211,6 +211,18 @@ TEST (ExceptionFilter, anUnhandledFaultWritesOneDumpThenTheProcessDiesByTheSameS
     } cases[] = {
         { "bad address", writeToBadAddress, SIGSEGV, { "Signal: 11 (SIGSEGV), code 1", "Address: 0x0000000000000010", "Instruction: 0x" } },
         { "stack overflow", [] { overflowStack (0); }, SIGSEGV, { "Signal: 11 (SIGSEGV)" } },
+        { "stack overflow on a worker thread", [] { std::thread ([] { overflowStack (0); }).join(); }, SIGSEGV,
+          { "Signal: 11 (SIGSEGV)" } },
+        { "stack overflow on a JUCE thread", [] {
+              struct Overflowing : juce::Thread
+              {
+                  Overflowing() : Thread ("Overflowing") {}
+                  void run() override { overflowStack (0); }
+              } thread;
+              thread.startThread();
+              thread.waitForThreadToExit (-1);
+          },
+          SIGSEGV, { "Signal: 11 (SIGSEGV)", "Thread: " } },
         { "division by zero", divideByZero, SIGFPE, { "Signal: 8 (SIGFPE)" } },
         { "illegal instruction", executeIllegalInstruction, SIGILL, { "Signal: 4 (SIGILL)" } },
         { "bus error", readBeyondMappedFile, SIGBUS, { "Signal: 7 (SIGBUS)" } },

@@ -58,8 +58,18 @@ public:
         return entries;
     }
 
+    /** Every question about the volume blocks until unblock, as a dead network share does. */
+    void block (const juce::File& folder)
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        blocked.insert (folder.getFullPathName());
+    }
+
+    void unblock() { released.signal(); }
+
     bool getSpace (const Entry& entry, std::uint64_t& freeBytes, std::uint64_t& totalBytes) const override
     {
+        waitIfBlocked (entry);
         const std::lock_guard<std::mutex> guard (mutex);
         const auto it = space.find (entry.mountPoint);
 
@@ -73,6 +83,7 @@ public:
 
     juce::String getLabel (const Entry& entry) const override
     {
+        waitIfBlocked (entry);
         const std::lock_guard<std::mutex> guard (mutex);
         const auto it = labels.find (entry.mountPoint);
         return it != labels.end() ? it->second : juce::String();
@@ -80,6 +91,7 @@ public:
 
     bool isRemovable (const Entry& entry) const override
     {
+        waitIfBlocked (entry);
         const std::lock_guard<std::mutex> guard (mutex);
         return removables.contains (entry.mountPoint);
     }
@@ -87,7 +99,22 @@ public:
     std::set<juce::String> unreadable;
 
 private:
+    void waitIfBlocked (const Entry& entry) const
+    {
+        bool isBlocked = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            isBlocked = blocked.contains (entry.mountPoint);
+        }
+
+        if (isBlocked)
+            released.wait (-1);
+    }
+
     mutable std::mutex mutex;
+    mutable juce::WaitableEvent released { true };
+    std::set<juce::String> blocked;
     std::vector<Entry> entries;
     std::map<juce::String, std::uint64_t> space;
     std::map<juce::String, juce::String> labels;
@@ -110,9 +137,11 @@ struct Recorder : machine::LocalStorageListener
             names.add (v.getRoot().getFileName());
 
         log.push_back (what + " " + names.joinIntoString (",").toStdString());
+        last = volumes;
     }
 
     Log log;
+    Volumes last;
 };
 
 class LocalVolumes : public ::testing::Test
@@ -212,6 +241,65 @@ TEST_F (LocalVolumes, FloppiesNeverAppearAndASynchronousRefreshDeliversBeforeRet
     storage->refreshNow (true);
 
     EXPECT_EQ (recorder.log, (Log { "changed music,stick", "added stick", "free music,stick" }));
+}
+
+TEST_F (LocalVolumes, AMountThatNeverAnswersNeitherStallsTheMessageThreadNorHidesTheOthers)
+{
+    const auto nas = mountPoint ("nas");
+    table->mount ("nas:/export", nas, "nfs4", 5000, "Shows");
+    table->block (nas);
+    table->mount ("/dev/sda2", music, "ext4", 1000);
+
+    auto storage = std::make_unique<LocalStorage> (table);
+    storage->addListener (&recorder);
+
+    // Everything the message thread may call, and its own loop, each timed.
+    double longest = 0;
+    std::string longestCall;
+    const auto timed = [&] (const char* name, auto&& call, double allowance = 0) {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        call();
+        const auto took = juce::Time::getMillisecondCounterHiRes() - start - allowance;
+
+        if (took > longest)
+        {
+            longest = took;
+            longestCall = name;
+        }
+    };
+
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 2500;
+
+    while (juce::Time::getMillisecondCounterHiRes() < until)
+    {
+        timed ("getFreeSpace", [&] { storage->getFreeSpace(); });
+        timed ("getTotalSize", [&] { storage->getTotalSize(); });
+        timed ("refreshNow (true)", [&] { storage->refreshNow (true); });
+        timed ("refreshNow (false)", [&] { storage->refreshNow (false); });
+
+        for (const auto& volume : recorder.last)
+            timed ("a volume's texts", [&] { volume.getDisplayName(); volume.getDescription(); volume.getFreeSpace(); });
+
+        timed ("the message loop", [] { runMessageLoopFor (5); }, 5);
+    }
+
+    // The plain build holds the window's 50 ms; the thread sanitizer's build runs everything
+    // several times slower beside other instrumented tests, and gets twice that. A wait on the
+    // silent share would take a second or more in either.
+#if defined(__SANITIZE_THREAD__)
+    constexpr double allowedMs = 100.0;
+#else
+    constexpr double allowedMs = 50.0;
+#endif
+    EXPECT_LT (longest, allowedMs) << "ms that the message thread was held up, by " << longestCall;
+    EXPECT_EQ (storage->getFreeSpace(), 1000u) << "the answering volume counts, the silent one not";
+    ASSERT_EQ (recorder.last.size(), 2u);
+    EXPECT_EQ (recorder.last[0].getDisplayName(), "Remote drive (" + nas.getFullPathName() + "/)");
+
+    // Once the share answers, its space and label come with a later pass.
+    table->unblock();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return storage->getFreeSpace() == 6000u; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { storage->refreshNow (true); return recorder.last.size() == 2 && recorder.last[0].getDisplayName().startsWith ("Shows"); }, 5000));
 }
 
 TEST_F (LocalVolumes, TheWatcherStopsAtOnceBetweenPasses)

@@ -85,7 +85,16 @@ public:
         answerStatus = status;
         answerBody = body;
         answerType = contentType;
+        answerLocation.clear();
         behaviour = Behaviour::answer;
+    }
+
+    /** Answers every request with a redirection to the location. */
+    void setRedirect (int status, const std::string& location)
+    {
+        setAnswer (status, "");
+        const std::lock_guard<std::mutex> guard (mutex);
+        answerLocation = location;
     }
 
     void setBehaviour (Behaviour newBehaviour)
@@ -202,7 +211,8 @@ private:
             reply = "HTTP/1.1 " + std::to_string (answerStatus) + " Stub\r\n"
                     "Content-Type: " + answerType + "\r\n"
                     "Content-Length: " + std::to_string (answerBody.size()) + "\r\n"
-                    "Connection: close\r\n\r\n" + answerBody;
+                    + (answerLocation.empty() ? std::string() : "Location: " + answerLocation + "\r\n")
+                    + "Connection: close\r\n\r\n" + answerBody;
         }
 
         if (current == Behaviour::hold)
@@ -228,6 +238,7 @@ private:
     int answerStatus = 200;
     std::string answerBody;
     std::string answerType = "text/xml";
+    std::string answerLocation;
     std::vector<Request> requests;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -147,10 +148,92 @@ TEST (MessageMemoryPoolFactory, IgnoresASecondReleaseAndForeignBlocks)
 
     void* foreign = std::malloc (28);
     factory.release (foreign);
+    factory.release (nullptr);
     EXPECT_EQ (poolOf (factory, 28).blocksInUse, 3);
     std::free (foreign);
 
     factory.release (b);
+}
+
+TEST (MessageMemoryPoolFactory, KnowsEveryBlockInUseAmongThousandsReleasedInAnyOrder)
+{
+    MessageMemoryPoolFactory factory;
+    std::vector<void*> blocks;
+
+    for (int i = 0; i < 5000; ++i)
+        blocks.push_back (factory.allocate (28));
+
+    std::shuffle (blocks.begin(), blocks.end(), std::mt19937 (7));
+
+    // Every other block goes back twice, and a foreign block comes between the two.
+    void* foreign = std::malloc (28);
+
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+    {
+        factory.release (blocks[i]);
+
+        if (i % 2 == 0)
+        {
+            factory.release (foreign);
+            factory.release (blocks[i]);
+        }
+
+        ASSERT_EQ (poolOf (factory, 28).blocksInUse, static_cast<int> (blocks.size() - i - 1)) << i;
+    }
+
+    std::free (foreign);
+    EXPECT_EQ (blocksHeld (factory, 28), 5000);
+
+    // Handed out again, each once.
+    std::vector<void*> again;
+
+    for (int i = 0; i < 5000; ++i)
+        again.push_back (factory.allocate (28));
+
+    std::sort (again.begin(), again.end());
+    EXPECT_EQ (std::adjacent_find (again.begin(), again.end()), again.end());
+    EXPECT_EQ (poolOf (factory, 28).freeBlocks, 0);
+
+    for (void* block : again)
+        factory.release (block);
+}
+
+TEST (MessageMemoryPoolFactory, KeepsNoMoreFreeMemoryThanItsBoundHoweverManySizesArePosted)
+{
+    MessageMemoryPoolFactory factory;
+    std::vector<void*> blocks;
+
+    // Fifty message sizes from 64 to 848 bytes, each with a burst of 300 messages.
+    for (int size = 64; size < 64 + 50 * 16; size += 16)
+    {
+        for (int i = 0; i < 300; ++i)
+            blocks.push_back (factory.allocate (size));
+
+        for (void* block : blocks)
+            factory.release (block);
+
+        blocks.clear();
+    }
+
+    std::size_t kept = 0;
+
+    for (int i = 0; i < factory.getNumPools(); ++i)
+        kept += static_cast<std::size_t> (factory.getPoolState (i).freeBlocks) * static_cast<std::size_t> (factory.getPoolState (i).blockSize);
+
+    EXPECT_EQ (kept, factory.getKeptBytes());
+    EXPECT_LE (kept, MessageMemoryPoolFactory::keptBytesLimit);
+
+    // Blocks beyond the bound went back to the heap from their own pools: none is left in use.
+    for (int i = 0; i < factory.getNumPools(); ++i)
+        EXPECT_EQ (factory.getPoolState (i).blocksInUse, 0) << factory.getPoolState (i).blockSize;
+    EXPECT_EQ (factory.getNumPools(), 52);
+
+    // The sizes reserved at start are still held in full.
+    EXPECT_EQ (blocksHeld (factory, 28), 1024);
+    EXPECT_EQ (blocksHeld (factory, 32), 64);
+
+    factory.trim();
+    EXPECT_EQ (factory.getKeptBytes(), 0u);
 }
 
 TEST (MessageMemoryPoolFactory, KeepsItsPoolsConsistentUnderConcurrentPosting)

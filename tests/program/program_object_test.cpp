@@ -8,6 +8,8 @@
 #include "program/ZindoReleaseProgram.h"
 #include "settings/SettingsFile.h"
 
+#include "program/SettingsUpgrader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -439,6 +441,27 @@ TEST_F (ProgramSettingsTest, CreatingTheSettingsRegistersTheTranslationsAndBinds
     EXPECT_EQ (localisation->getCurrentLanguage(), babylon::german);
 
     localisation->setLanguage (babylon::english);
+}
+
+TEST_F (ProgramSettingsTest, TheLanguageBindingAndTheUpgraderLetGoOfAStoreThatIsReplacedOrTakenBack)
+{
+    TestZindo zindo;
+    auto* upgrader = dynamic_cast<brelvox::SettingsUpgrader*> (zindo.getSettingsUpgrader());
+    ASSERT_NE (upgrader, nullptr);
+
+    zindo.setSettingsManager (zindo.createSettings());
+    auto* first = zindo.getSettingsManager();
+    EXPECT_EQ (upgrader->getSettingsManager(), first);
+
+    // The replacement is made (and bound) before the first store goes.
+    zindo.setSettingsManager (zindo.createSettings());
+    auto* second = zindo.getSettingsManager();
+    EXPECT_EQ (upgrader->getSettingsManager(), second);
+    EXPECT_EQ (second->getLanguageSettingKey(), static_cast<int> (brelvox::BrelvoxProgram::languageSettingKey));
+
+    // Taken back: nothing keeps the deleted store, so the program's own end touches none.
+    zindo.setSettingsManager (nullptr);
+    EXPECT_EQ (upgrader->getSettingsManager(), nullptr);
 }
 
 //==============================================================================

@@ -15,6 +15,7 @@
 #include "program/FramedSplashScreen.h"
 #include "program/MainWindowApplication.h"
 #include "program/ProgramSettingsProvider.h"
+#include "program/TerminationSignals.h"
 #include "program/ZindoReleaseProgram.h"
 #include "program/ui/ProgramEditor.h"
 #include "settings/SettingsFile.h"
@@ -339,9 +340,16 @@ TEST (StartupChild, Run)
         GTEST_SKIP() << "runs only as the child process of the start-up tests";
 
     std::signal (SIGPIPE, SIG_IGN);
-    ASSERT_TRUE (core::openDisplaySession());
-
     const auto options = juce::StringArray::fromTokens (environment (childOptionsVariable), ",", "");
+
+    // What the product's main does first: from here on a termination signal is the program's.
+    if (options.contains ("armed"))
+    {
+        program::handleTerminationSignals();
+        juce::File (environment (childReadyVariable) + ".armed").replaceWithText ("armed");
+    }
+
+    ASSERT_TRUE (core::openDisplaySession());
 
     if (options.contains ("no-external-control"))
         velqa::ExternalControlFactory::setInstance (std::make_unique<NoExternalControl>());
@@ -389,6 +397,7 @@ protected:
     struct Finished
     {
         bool ended = false;
+        int status = -1; ///< as waitpid gives it
         juce::StringArray log;
     };
 
@@ -487,6 +496,7 @@ protected:
             if (waited == child.pid)
             {
                 finished.ended = true;
+                finished.status = status;
                 child.pid = -1;
                 break;
             }
@@ -886,6 +896,58 @@ TEST_F (StartupTest, the_application_without_a_window_opens_the_settings_and_the
 
     for (const char* absent : { "createSplashScreen", "migratePreferences", "registerSettings", "createMainComponent", "trace " })
         EXPECT_EQ (findLine (finished.log, absent), -1) << absent;
+}
+
+TEST_F (StartupTest, a_termination_signal_at_any_moment_of_start_up_or_shutdown_ends_the_program_with_code_0_and_no_dump)
+{
+    // Milliseconds after the handler is armed (start-up), or after the window is up, when a
+    // second signal follows the first so that it lands in the shutdown.
+    struct Moment
+    {
+        int delayMs;
+        bool afterStart;
+        int secondSignalMs;
+    };
+
+    const Moment moments[] { { 0, false, -1 },  { 2, false, -1 },  { 10, false, -1 }, { 40, false, -1 },
+                             { 120, false, -1 }, { 300, false, -1 }, { 700, false, -1 }, { 0, true, -1 },
+                             { 0, true, 0 },     { 0, true, 5 },    { 0, true, 30 },   { 0, true, 100 } };
+
+    juce::Random random (1234);
+
+    for (const auto& moment : moments)
+    {
+        const auto crashes = getDataFolder().getChildFile ("Crashes");
+        auto child = start ({ "armed", "wait" });
+        const juce::File armed (child.ready.getFullPathName() + ".armed");
+
+        for (int waited = 0; ! armed.existsAsFile() && waited < 30000; waited += 1)
+            juce::Thread::sleep (1);
+
+        if (moment.afterStart)
+        {
+            ASSERT_TRUE (waitUntilReady (child));
+        }
+
+        // A little jitter around each moment, so that repeated runs probe its neighbourhood.
+        juce::Thread::sleep (moment.delayMs + random.nextInt (3));
+        ASSERT_EQ (kill (child.pid, SIGTERM), 0);
+
+        if (moment.secondSignalMs >= 0)
+        {
+            juce::Thread::sleep (moment.secondSignalMs);
+            kill (child.pid, SIGTERM);
+        }
+
+        const auto finished = finish (child);
+        const auto context = "moment " + std::to_string (moment.delayMs) + " ms" + (moment.afterStart ? " after start" : "")
+                             + (moment.secondSignalMs >= 0 ? ", second signal after " + std::to_string (moment.secondSignalMs) : "")
+                             + "\n" + finished.log.joinIntoString ("\n").toStdString();
+        ASSERT_TRUE (finished.ended) << context;
+        EXPECT_TRUE (WIFEXITED (finished.status) && WEXITSTATUS (finished.status) == 0) << context;
+        EXPECT_NE (findLine (finished.log, "run -> 0"), -1) << context;
+        EXPECT_EQ (crashes.getNumberOfChildFiles (juce::File::findFiles), 0) << context;
+    }
 }
 
 } // namespace

@@ -112,6 +112,56 @@ TEST (UpdateRequest, PostsTheThreeFormFieldsToRequestPhpAndReadsTheAnswer)
     EXPECT_EQ (info->error, "");
 }
 
+TEST (UpdateRequest, RedirectionsStayOnTheServicesHostAndNeverWeakenTheScheme)
+{
+    const struct
+    {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        { "http://updates.example.com/request.php", "http://updates.example.com/v2/request.php", true },
+        { "http://updates.example.com/request.php", "https://updates.example.com/request.php", true },
+        { "https://updates.example.com/request.php", "https://UPDATES.example.com:8443/request.php", true },
+        { "https://updates.example.com/request.php", "http://updates.example.com/request.php", false },
+        { "http://updates.example.com/request.php", "http://evil.example.net/request.php", false },
+        { "http://updates.example.com/request.php", "http://updates.example.com.evil.net/x", false },
+        { "http://updates.example.com/request.php", "ftp://updates.example.com/x", false },
+        { "http://updates.example.com/request.php", "file:///etc/passwd", false },
+        { "http://updates.example.com/request.php", "not an address", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (UpdateRequest::isRedirectAllowed (c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
+TEST (UpdateRequest, FollowsARedirectionOnItsHostButNotToAnother)
+{
+    LoopbackHttpStub target;
+    target.setAnswer (200, "<?xml version=\"1.0\"?><answer><message>moved</message></answer>");
+
+    for (const auto& [host, followed] : { std::pair { "127.0.0.1", true }, std::pair { "localhost", false } })
+    {
+        LoopbackHttpStub first;
+        first.setRedirect (307, "http://" + std::string (host) + ":" + std::to_string (target.getPort()) + "/moved.php");
+        const auto before = target.getRequestCount();
+
+        const auto info = ask (first.getAddress() + "/");
+
+        ASSERT_NE (info, nullptr);
+        EXPECT_EQ (info->failed, ! followed) << host;
+        EXPECT_EQ (target.getRequestCount() - before, followed ? 1u : 0u) << host;
+
+        if (followed)
+        {
+            EXPECT_EQ (info->message, "moved");
+            const auto request = target.getRequests().back();
+            EXPECT_EQ (request.method, "POST") << "a 307 repeats the POST";
+            EXPECT_EQ (request.path, "/moved.php");
+        }
+    }
+}
+
 TEST (UpdateRequest, FieldValuesAreFormEncoded)
 {
     LoopbackHttpStub stub;

@@ -116,7 +116,8 @@ struct Probe : ThreadPoolTaskJobListener
     void jobEnded (ThreadPoolTaskJob*) override { ++ended; }
     void jobFinished (ThreadPoolTaskJob*) override { ++finished; }
 
-    bool hasLeft() const { return ended + finished > 0; }
+    /** Told, and let go: only then may the probe be destroyed. */
+    bool hasLeft() const { return ended + finished > 0 && ! job.isInPool(); }
 
     ProbeTask work;
     ThreadPoolTaskJob job;

@@ -387,4 +387,55 @@ TEST_F (AsyncTasks, AfterTheShutdownDeletionTheTelltaleIsGoneForGood)
         ::testing::ExitedWithCode (0), "");
 }
 
+//==============================================================================
+TEST_F (AsyncTasks, TasksDroppedByTheMessageThreadWhileWorkersFinishThemAreFreedOnceAndOnlyAfterTheWorkerLeft)
+{
+    // The worker raises progress and then the outcome; the message thread meanwhile delivers
+    // the earlier notifications and drops its own reference, so a task may see its job leave
+    // the pool while the worker is still telling it so.
+    struct Work : task::Task
+    {
+        explicit Work (std::atomic<int>& counter) : Task ("Analysis"), destroyed (counter) {}
+        ~Work() override { ++destroyed; }
+
+        bool launch() override
+        {
+            for (int step = 1; step <= 3; ++step)
+                setProgress (static_cast<float> (step * 25), true);
+
+            return true;
+        }
+
+        std::atomic<int>& destroyed;
+    };
+
+    struct Outcomes : task::TaskListener
+    {
+        void taskAborted (task::Task*) override { ++aborted; }
+        void taskFinished (task::Task*) override { ++finished; }
+        int aborted = 0;
+        int finished = 0;
+    } outcomes;
+
+    constexpr int rounds = 1500;
+    constexpr int perRound = 4;
+    std::atomic<int> destroyed { 0 };
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (int i = 0; i < perRound; ++i)
+        {
+            AsyncRef async (new AsyncThreadedTask (new Work (destroyed), 1.0f, i % 2));
+            async->addListener (&outcomes);
+            async->start (&manager);
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (round % 3);
+    }
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return destroyed == rounds * perRound; }, 60000));
+    EXPECT_EQ (outcomes.finished, rounds * perRound);
+    EXPECT_EQ (outcomes.aborted, 0);
+}
+
 } // namespace

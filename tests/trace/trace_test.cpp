@@ -190,6 +190,59 @@ TEST_F (FileTraceTest, aFileThatCannotBeOpenedDropsEntriesAndSaysWhy)
     fileTrace.write (entryOfLevel (1));
 }
 
+TEST_F (FileTraceTest, onlyARegularFileOfTheUsersOwnIsOpenedAndItIsForTheUserOnly)
+{
+    ASSERT_TRUE (file.replaceWithText ("earlier run\n"));
+    const auto before = file.loadFileAsString();
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+
+    {
+        trace::FileTrace wide (file);
+        ASSERT_TRUE (wide.isOpen()) << wide.getError();
+        struct stat status {};
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ (status.st_mode & 0777, 0600u) << "a world-readable trace file is narrowed";
+    }
+
+    const auto created = file.getSiblingFile (file.getFileName() + ".new");
+    {
+        trace::FileTrace fresh (created);
+        ASSERT_TRUE (fresh.isOpen()) << fresh.getError();
+        struct stat status {};
+        ASSERT_EQ (::stat (created.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ (status.st_mode & 0777, 0600u);
+    }
+    created.deleteFile();
+
+    const auto link = file.getSiblingFile (file.getFileName() + ".link");
+    ASSERT_EQ (::symlink (file.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    {
+        trace::FileTrace followed (link);
+        EXPECT_FALSE (followed.isOpen()) << "a symbolic link is not followed";
+        followed.write (entryOfLevel (1));
+    }
+    link.deleteFile();
+
+    const auto fifo = file.getSiblingFile (file.getFileName() + ".fifo");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    {
+        trace::FileTrace pipe (fifo);
+        EXPECT_FALSE (pipe.isOpen()) << "a FIFO neither blocks nor is written";
+    }
+    fifo.deleteFile();
+
+    if (::geteuid() == 0)
+    {
+        // Only root can hand a file to another user here.
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+        trace::FileTrace foreign (file);
+        EXPECT_FALSE (foreign.isOpen());
+        EXPECT_TRUE (foreign.getError().contains ("another user")) << foreign.getError();
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), before) << "nothing was written through a refused path";
+}
+
 TEST_F (FileTraceTest, theVariableZindoTraceAppendsEveryEntryOfTheProcessToTheFile)
 {
     const auto run = [this] (const char* message)

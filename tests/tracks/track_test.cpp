@@ -7,7 +7,11 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackStatusType.h"
 
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <map>
 #include <thread>
@@ -192,6 +196,66 @@ TEST_F (TrackTest, StatusChangesFromSeveralThreadsAreNeverLost)
     b.join();
 
     EXPECT_EQ (track.getStatus().size(), 2 * perThread);
+}
+
+TEST_F (TrackTest, StatusSetFromEightThreadsIsAnnouncedOnTheMessageThreadOncePerChange)
+{
+    juce::MessageManager::getInstance();
+
+    struct Counter : stuff::RowListener
+    {
+        void rowPropertyAboutToChange (stuff::Row*, lube::Id) override {}
+
+        void rowPropertyChanged (stuff::Row*, lube::Id property, const lube::Value& value) override
+        {
+            if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++offThread;
+
+            if (property == Ids::status)
+                sizes.push_back (tracks::TrackStatusType::statusOf (value.getData()).size());
+        }
+
+        int offThread = 0;
+        std::vector<int> sizes;
+    };
+
+    {
+        MapTrack track;
+        Counter counter;
+        track.addRowListener (&counter);
+
+        constexpr int threads = 8;
+        constexpr int perThread = 100;
+        std::atomic<int> done { 0 };
+        std::vector<std::thread> workers;
+
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back ([&track, &done, t] {
+                for (int kind = 0; kind < perThread; ++kind)
+                    track.setStatusValue (1000 * (t + 1) + kind, 1.0f);
+                ++done;
+            });
+
+        // The listener runs meanwhile, on this thread only.
+        zindo::test::runMessageLoopUntil ([&] { return done == threads && counter.sizes.size() == threads * perThread; },
+                                          20000);
+
+        for (auto& worker : workers)
+            worker.join();
+
+        zindo::test::runMessageLoopFor (20);
+
+        EXPECT_EQ (counter.offThread, 0);
+        ASSERT_EQ (counter.sizes.size(), std::size_t { threads * perThread });
+
+        // Each change is announced with the status it made: every kind added grows it by one.
+        for (std::size_t i = 0; i < counter.sizes.size(); ++i)
+            EXPECT_EQ (counter.sizes[i], static_cast<int> (i) + 1) << i;
+
+        track.removeRowListener (&counter);
+    }
+
+    juce::MessageManager::deleteInstance();
 }
 
 TEST (TrackPropertyNames, AreRegisteredInTheStartUpOrder)

@@ -77,7 +77,13 @@ public:
         juce::MessageManager::getInstance();
     }
 
-    void TearDown() override { juce::MessageManager::deleteInstance(); }
+    // As JUCE's own shutdown does: the timer thread (deleted at shutdown) stops before the
+    // message manager goes, not while the process's statics are destroyed under it.
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
 };
 
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new EngineEnvironment());

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the tests of the modules that start threads with ThreadSanitizer, in a build folder of
+# their own, and runs them. Any report fails the run (the sanitizer's exit code).
+#   JOBS=<n>               parallel compile and test jobs (default: every core)
+#   TSAN_BUILD_DIR=<dir>   build folder (default: build-tsan)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+BUILD_DIR=${TSAN_BUILD_DIR:-build-tsan}
+JOBS=${JOBS:-$(nproc)}
+
+# The test programs of every module that starts threads or is called from them. A module that
+# starts threads (readers, analysis, collection) adds its test programs here.
+TARGETS=(
+  task_test task_window_test
+  settings_test
+  machine_test
+  program_test program_display_test
+  tracks_test tracks_display_test
+  control_test
+  fx_test
+  velqa_main_test
+)
+
+start=$(date +%s)
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZINDO_TSAN=ON -DZINDO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TARGETS[@]}"
+built=$(date +%s)
+
+# halt_on_error stays off so that one run shows every report; the exit code still fails the test.
+export TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1 history_size=4 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+# Programs not listed above are not built here; their placeholders are skipped.
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT' || status=$?
+echo "tsan: built in $(( built - start )) s, ran in $(( $(date +%s) - built )) s"
+exit "$status"
