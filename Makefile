@@ -1,7 +1,9 @@
 # The two entry points of a fresh Debian 12 machine:
 #   make run    installs what is missing, builds and starts Zindo
 #   make test   installs what is missing, builds and runs every test, then the audio-path tests
-#               again under RealtimeSanitizer (scripts/rtsan-tests.sh, in build-rtsan/)
+#               again under RealtimeSanitizer (scripts/rtsan-tests.sh, in build-rtsan/), the fuzz
+#               targets (scripts/fuzz-tests.sh, in build-fuzz/) and the threaded modules' tests
+#               under ThreadSanitizer (scripts/tsan-tests.sh, in build-tsan/)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
