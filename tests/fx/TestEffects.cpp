@@ -149,6 +149,9 @@ void FxEnvironment::SetUp()
 
 void FxEnvironment::TearDown()
 {
+    // JUCE's timer thread (polled notifications run on timers) stops before the message queue
+    // it posts to goes away.
+    juce::DeletedAtShutdown::deleteAll();
     juce::MessageManager::deleteInstance();
 }
 

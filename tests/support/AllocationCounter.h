@@ -2,16 +2,21 @@
 
 #include <cstddef>
 
+// Sanitizers that put their own allocator in place (RealtimeSanitizer, ThreadSanitizer,
+// AddressSanitizer) must keep malloc to themselves: they call it before they are initialised.
 #if defined(__has_feature)
- #if __has_feature(realtime_sanitizer)
+ #if __has_feature(realtime_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
   #define ZINDO_TEST_SANITIZER_OWNS_MALLOC 1
  #endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+ #define ZINDO_TEST_SANITIZER_OWNS_MALLOC 1
 #endif
 
 namespace zindo::test
 {
 
-/** Whether ScopedAllocationCounter sees malloc and its siblings (not under RealtimeSanitizer). */
+/** Whether ScopedAllocationCounter sees malloc and its siblings (not under a sanitizer). */
 #if ZINDO_TEST_SANITIZER_OWNS_MALLOC
 inline constexpr bool allocationCounterSeesMalloc = false;
 #else
@@ -23,8 +28,8 @@ inline constexpr bool allocationCounterSeesMalloc = true;
     seen: malloc, calloc, realloc, free, aligned_alloc, posix_memalign, memalign and valloc, and
     so every form of operator new and delete, which go through them. Nestable.
 
-    Under RealtimeSanitizer, which owns malloc and its siblings, only operator new and delete
-    are counted; the sanitizer itself stops the program on any heap call inside a function
+    Under a sanitizer, which owns malloc and its siblings, only operator new and delete are
+    counted; RealtimeSanitizer itself stops the program on any heap call inside a function
     marked ZINDO_REALTIME. Counts nothing under valgrind, which puts its own allocator in place. */
 class ScopedAllocationCounter
 {
