@@ -270,3 +270,81 @@ TEST (UriPort, CarriesAnAddressAndItsText)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (Uri, SchemesAreALetterThenLettersDigitsUnderscoresOrHyphens)
+{
+    for (const auto* scheme : { "a", "a0", "a9", "z_-Z", "A1b2" })
+    {
+        EXPECT_TRUE (stuff::isValidScheme (scheme)) << scheme;
+        EXPECT_EQ (Uri (juce::String (scheme) + ":///x").getScheme(), scheme);
+    }
+
+    for (const auto* scheme : { "", "0a", "_a", "a.b", "a+b", "a/b" })
+    {
+        EXPECT_FALSE (stuff::isValidScheme (scheme)) << scheme;
+        EXPECT_TRUE (Uri (juce::String (scheme) + ":///x").isEmpty()) << scheme;
+    }
+}
+
+TEST (Uri, AssignmentDropsTheFormerQuery)
+{
+    Uri uri ("x:///a?all");
+    ASSERT_NE (uri.getQuery(), nullptr);
+    uri = Uri ("x:///b");
+    EXPECT_EQ (uri.getQuery(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (PercentCoding, KeepsOnlyLettersDigitsAndFourMarks)
+{
+    EXPECT_EQ (stuff::encode ("09azAZ-_.~"), "09azAZ-_.~");
+    EXPECT_EQ (stuff::encode ("/:@?#%+"), "%2F%3A%40%3F%23%25%2B");
+    EXPECT_EQ (stuff::decode ("%0f%Fa%af%AF%09"), stuff::decode ("%0F%FA%AF%AF%09"));
+    EXPECT_EQ (stuff::decode ("%41%61%46%66"), "AaFf");
+}
+
+TEST (PercentCoding, StrictDecodingTakesWellFormedUtf8Only)
+{
+    struct Case
+    {
+        const char* text;
+        bool wellFormed;
+    };
+
+    const Case cases[] = {
+        { "%C2%80", true },         // the lowest two-byte character
+        { "%F0%9F%8E%B5", true },   // four bytes
+        { "%ED%9F%BF", true },      // just below the surrogates
+        { "%EE%80%80", true },      // just above them
+        { "%F4%8F%BF%BF", true },   // the highest character
+        { "%C1%BF", false },        // overlong
+        { "%E0%80%80", false },     // overlong
+        { "%F0%80%80%80", false },  // overlong
+        { "%ED%A0%80", false },     // a surrogate
+        { "%F4%90%80%80", false },  // above U+10FFFF
+        { "%F8%88%80%80%80", false }, // a five-byte lead
+        { "%80", false },           // a lone continuation
+        { "%E2%82", false },        // cut short
+        { "%E2%28%A1", false },     // not a continuation
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String decoded ("before");
+        EXPECT_EQ (stuff::decodeStrictly (c.text, decoded), c.wellFormed) << c.text;
+
+        if (! c.wellFormed)
+            EXPECT_TRUE (decoded.isEmpty()) << c.text;
+        else
+            EXPECT_EQ (stuff::encode (decoded), c.text);
+    }
+}
+
+} // namespace
