@@ -250,3 +250,84 @@ TEST (RepositoryLookAndFeel, TheSeparatorIsOnePixelAlongTheLeftOrTopEdge)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (Node, KeepsItsRowsIconsAndAncestry)
+{
+    auto parent = makeParent ({ "A" });
+    auto a = parent->getChild ("A");
+
+    const auto rows = a->getRows();
+    ASSERT_NE (rows, nullptr);
+    EXPECT_EQ (a->getRows(), rows);
+    EXPECT_EQ (rows->getNode(), a.get());
+
+    EXPECT_TRUE (a->isInSubtreeOf (parent.get()));
+    EXPECT_TRUE (a->isInSubtreeOf (a.get()));
+    EXPECT_FALSE (parent->isInSubtreeOf (a.get()));
+
+    core::Ref<pipes::RefCountedDrawable> icon (new pipes::RefCountedDrawable (std::make_unique<juce::DrawablePath>()));
+    a->setIcon (0, icon.get());
+    a->setIcon (2, icon.get());
+    EXPECT_EQ (a->getIcon (0), icon.get());
+    EXPECT_EQ (a->getIcon (1), nullptr);
+    EXPECT_EQ (a->getIcon (2), nullptr);
+    EXPECT_EQ (a->getIcon (-1), nullptr);
+}
+
+TEST (Node, AddingMovingAndDroppingChildrenTellTheParents)
+{
+    auto parent = makeParent ({ "A", "B" });
+    auto other = makeParent ({});
+    parent->loadChildren();
+    other->loadChildren();
+    juce::StringArray events;
+    NodeLog log (events);
+    parent->addListener (&log);
+    other->addListener (&log);
+
+    auto added = parent->addChild (makeNode ("C", 42), true);
+    EXPECT_EQ (parent->findChild (lube::Id (42)), added);
+    EXPECT_EQ (events, juce::StringArray ({ "children parent" }));
+
+    events.clear();
+    parent->moveChild (added, 0);
+    EXPECT_EQ (parent->getChildAt (0), added);
+    EXPECT_EQ (parent->findChild (lube::Id (42)), added);
+    EXPECT_EQ (events, juce::StringArray ({ "children parent" }));
+
+    events.clear();
+    other->moveChild (added, 5);
+    EXPECT_EQ (events, juce::StringArray ({ "children parent", "children parent" })) << "the new parent, then the old";
+    EXPECT_EQ (other->findChild (lube::Id (42)), added);
+    EXPECT_EQ (parent->findChild (lube::Id (42)), nullptr);
+
+    events.clear();
+    parent->removeAllChildren (true);
+    EXPECT_EQ (parent->getNumChildren(), 0);
+    EXPECT_EQ (parent->getChild ("A"), nullptr);
+    EXPECT_EQ (parent->findChild (lube::Id (10)), nullptr);
+    EXPECT_EQ (events, juce::StringArray ({ "children parent" }));
+
+    parent->removeListener (&log);
+    other->removeListener (&log);
+}
+
+TEST (Node, MovingTowardsTheEndCountsTheNodesOwnPlace)
+{
+    auto parent = makeParent ({ "A", "B", "C", "D" });
+    parent->loadChildren();
+
+    // A to the place before D: it leaves index 0 first.
+    parent->moveChild (parent->getChild ("A"), 3);
+    juce::StringArray order;
+
+    for (int i = 0; i < parent->getNumChildren(); ++i)
+        order.add (parent->getChildAt (i)->getName());
+
+    EXPECT_EQ (order, juce::StringArray ({ "B", "C", "A", "D" }));
+}
+
+} // namespace

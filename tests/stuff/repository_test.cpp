@@ -41,6 +41,9 @@ TEST (Repositories, TheFirstLookUpMakesRegistersAndOpensTheRepository)
     ASSERT_NE (node, nullptr);
     EXPECT_EQ (node->getName(), "Music");
     EXPECT_EQ (node->getUri().toString(), "test-tracks://lib/Music");
+    ASSERT_NE (node->getRootNode(), nullptr);
+    EXPECT_EQ (node->getRootNode(), repository->getRootNode());
+    EXPECT_EQ (node->getParent(), node->getRootNode());
     EXPECT_EQ (spec.created, 1);
     EXPECT_EQ (spec.opened, 1);
 
