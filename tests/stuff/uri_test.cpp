@@ -34,7 +34,7 @@ TEST (Uri, TextsParseIntoTheirPartsAndPrintBack)
         { "x:///", "x", "", Path::absolute, {}, "x:///" },
         { "remote-tracks://service/My%20Mix/a", "remote-tracks", "service", Path::absolute, { "My Mix", "a" },
           "remote-tracks://service/My%20Mix/a" },
-        { "x://host?all", "x", "host", Path::home, {}, "x://host~" },
+        { "x://host?all", "x", "host", Path::home, {}, "x://host~?all" },
         { "x://host~/a", "x", "host", Path::home, { "a" }, "x://host~/a" },
         { "x://ho%7Est", "x", "ho~st", Path::relative, {}, "x://ho%7Est" },
         // An encoded slash stays inside its segment.
@@ -106,10 +106,10 @@ TEST (Uri, TheCollectionsFilePathTravelsEncodedInTheAuthority)
 
 TEST (Uri, QueriesAreKeptButNeitherPrintedNorCopiedWhileNotValid)
 {
-    const Uri queried ("x:///a?%40%20in%20%40%7B%201%20%7D");
+    const Uri queried ("x:///a?artist");
     ASSERT_NE (queried.getQuery(), nullptr);
     EXPECT_EQ (queried.getQuery()->serialize(), "");
-    EXPECT_EQ (dynamic_cast<const stuff::ParsedQuery&> (*queried.getQuery()).getText(), "@ in @{ 1 }");
+    EXPECT_EQ (dynamic_cast<const stuff::ParsedQuery&> (*queried.getQuery()).getText(), "artist");
     EXPECT_FALSE (queried.hasQuery());
     EXPECT_FALSE (queried.isValidWithQuery());
     EXPECT_EQ (queried.toString(), "x:///a");
@@ -291,7 +291,7 @@ TEST (Uri, SchemesAreALetterThenLettersDigitsUnderscoresOrHyphens)
 
 TEST (Uri, AssignmentDropsTheFormerQuery)
 {
-    Uri uri ("x:///a?all");
+    Uri uri ("x:///a?artist");
     ASSERT_NE (uri.getQuery(), nullptr);
     uri = Uri ("x:///b");
     EXPECT_EQ (uri.getQuery(), nullptr);
