@@ -1,6 +1,7 @@
 #include "stuff/RepositoryRegistry.h"
 
 #include "stuff/Browser.h"
+#include "stuff/FilteredRows.h"
 #include "stuff/Node.h"
 
 #include <juce_events/juce_events.h>
@@ -181,10 +182,10 @@ core::Ref<Rows> findRows (const Uri& address, bool applyQuery)
     if (rows == nullptr || ! applyQuery || ! address.hasQuery())
         return rows;
 
-    // Selecting through the query needs the filtered views, which the query language brings
-    // along; until then no query reads as valid, so this is not reached. Answering the whole
-    // node here would let a command act on rows nobody chose.
-    return {};
+    // A new view every call: the caller owns what it selects.
+    core::Ref<FilteredRows> selected (new FilteredRows (rows));
+    address.getQuery()->select (rows.get(), selected->getFilter());
+    return selected;
 }
 
 core::Ref<Node> getRepositoryRootNode (const RepositoryRoot& root)

@@ -10,6 +10,12 @@ namespace stuff
 
 Rows::~Rows() = default;
 
+const lube::Value& Rows::getColumnValue (int position, lube::Id column) const
+{
+    const auto* row = getRow (position);
+    return row != nullptr ? row->getValue (column) : Row::getUndefinedValue();
+}
+
 void Rows::getIds (const lube::IndexSelection& positions, lube::IdSelection& out) const
 {
     out.clear();

@@ -70,6 +70,9 @@ public:
     /** The property holding a row's position in an ordered list; the invalid id here. */
     virtual lube::Id getOrderColumn() const { return {}; }
 
+    /** The column's value in the row at the position; the empty value without a row there. */
+    const lube::Value& getColumnValue (int position, lube::Id column) const;
+
     /** Empties out, then adds the id of the row at each selected position in range. */
     virtual void getIds (const lube::IndexSelection& positions, lube::IdSelection& out) const;
 
