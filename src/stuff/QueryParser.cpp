@@ -5,7 +5,7 @@
 #include "lube/types/IdSelection.h"
 #include "lube/types/IndexSelection.h"
 
-#include <mutex>
+#include <algorithm>
 
 namespace stuff
 {
@@ -215,7 +215,9 @@ std::unique_ptr<Query> QueryParser::readTerm (lube::TokenStream& tokens)
                         || ! readInteger (tokens, last) || ! tokens.acceptToken (VS::closeBracket))
                         return nullptr;
 
-                    positions.selectRange (lube::Index (first), lube::Index (last));
+                    // Positions at or beyond the size are no positions of the selection.
+                    if (first < size)
+                        positions.selectRange (lube::Index (first), lube::Index (std::min (last, size - 1)));
 
                     if (tokens.acceptToken (VS::closeBrace))
                         break;
@@ -228,7 +230,6 @@ std::unique_ptr<Query> QueryParser::readTerm (lube::TokenStream& tokens)
             if (! tokens.acceptToken (VS::closeBrace))
                 return nullptr;
 
-            positions.setSize (lube::Index (size));
             return std::make_unique<IndexSelectionQuery> (positions);
         }
 

@@ -53,6 +53,8 @@ TEST (QueryLanguage, TextsReadIntoTrees)
         { "# in #{ n = 3; { } }", "# in #{ n = 3; {  } }" },
         { "@ in @{ 12, 15 }", "@ in @{ @12, @15 }" },
         { "@ in @{ @12 }", "@ in @{ @12 }" },
+        { "@ in @{ }", "@ in @{  }" },
+        { "# in #{ n = 4; { [ 2, 9 ] } }", "# in #{ n = 4; { [ 2, 3 ] } }" },
         { "genre*/x)", "genre" },
         // Texts that are no query.
         { "artist", "null" },
@@ -66,6 +68,8 @@ TEST (QueryLanguage, TextsReadIntoTrees)
         { "a*=x|", "null" },
         { "", "null" },
         { "@ in @{ -1 }", "null" },
+        { "# in #{ n = -1; { } }", "null" },
+        { "# in #{ n = 4; { [ -2, 1 ] } }", "null" },
         { "# in #{ n = 99999999999999999999; { } }", "null" },
     };
 
@@ -122,8 +126,10 @@ TEST (QueryLanguage, DeepNestingFailsCleanly)
         chain << "|a*=x";
 
     EXPECT_EQ (stuff::parseQueryText (chain), nullptr);
-    EXPECT_NE (stuff::parseQueryText (juce::String::repeatedString ("(", 100) + "all" + juce::String::repeatedString (")", 100)),
-               nullptr);
+    const auto nested = [] (int depth)
+    { return juce::String::repeatedString ("(", depth) + "all" + juce::String::repeatedString (")", depth); };
+    EXPECT_NE (stuff::parseQueryText (nested (stuff::QueryParser::maxDepth)), nullptr);
+    EXPECT_EQ (stuff::parseQueryText (nested (stuff::QueryParser::maxDepth + 1)), nullptr);
     EXPECT_TRUE (stuff::getQueryScanner().selfCheck());
 }
 
