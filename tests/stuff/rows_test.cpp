@@ -191,3 +191,59 @@ TEST_F (Rows, ClearingReleasesEveryRow)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (NodeRows, SelectionsComeBackSizedToTheSetAndFreshlyFilled)
+{
+    core::Ref<TestRows> rows (new TestRows());
+
+    for (std::uint64_t id : { 1, 2, 3 })
+        rows->addRow (new TestRow (lube::Id (id), rows.get()));
+
+    lube::IndexSelection wide { lube::Index (50) }, out;
+    wide.select (lube::Index (1));
+    wide.select (lube::Index (40));
+    rows->toRootSelection (wide, out);
+    EXPECT_EQ (out.getSize(), lube::Index (3));
+    EXPECT_EQ (out.getCount(), 1);
+
+    lube::IndexSelection found { lube::Index (3) };
+    found.select (lube::Index (0));
+    rows->getIndexes (lube::IdSelection { lube::Id (3) }, found);
+    EXPECT_FALSE (found.contains (lube::Index (0))) << "what the selection held before is gone";
+    EXPECT_TRUE (found.contains (lube::Index (2)));
+}
+
+TEST (NodeRows, ARowSharingAnIdIsFoundAgainWhenTheNewerOneLeaves)
+{
+    core::Ref<TestRows> rows (new TestRows());
+    core::Ref<TestRow> older (new TestRow (lube::Id (5), rows.get()));
+    core::Ref<TestRow> newer (new TestRow (lube::Id (5), rows.get()));
+    rows->addRow (older);
+    rows->addRow (newer);
+    EXPECT_EQ (rows->findRow (lube::Id (5)), newer.get());
+
+    rows->dropRow (newer);
+    EXPECT_EQ (rows->findRow (lube::Id (5)), older.get());
+    EXPECT_EQ (rows->getIndex (lube::Id (5)), lube::Index (0));
+}
+
+TEST (NodeRows, ThePlainSetRefusesEditsAndNamesItsNode)
+{
+    core::Ref<zindo::test::TestRepository> repository (new zindo::test::TestRepository ("rows-tracks"));
+    ASSERT_TRUE (repository->open (stuff::RepositoryRoot { "rows-tracks", "lib" }));
+    core::Ref<zindo::test::TestNode> node (new zindo::test::TestNode (repository.get(), "List", lube::Id (3)));
+    core::Ref<stuff::EmptyNodeRows> empty (new stuff::EmptyNodeRows (node.get()));
+    core::Ref<TestRow> row (new TestRow (lube::Id (1)));
+
+    EXPECT_FALSE (empty->insertAndNotify ({ row, {} }, true).accepted);
+    EXPECT_FALSE (empty->removeAndNotify ({ row, {} }, true));
+
+    stuff::Uri address ("x:///other");
+    empty->getUri (address);
+    EXPECT_EQ (address.toString(), "rows-tracks://lib~/List");
+}
+
+} // namespace

@@ -182,6 +182,8 @@ class TestRepository : public stuff::Repository
 public:
     explicit TestRepository (const juce::String& schemeName) : scheme (schemeName) {}
 
+    using stuff::Repository::open;
+
     TestRepository* clone() const override { return new TestRepository (scheme); }
 
     stuff::Path getHomePath() const override { return stuff::Path (spec().homePath); }
