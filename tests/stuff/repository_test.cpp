@@ -184,3 +184,51 @@ TEST (Repositories, LocatingANodeAnswersACode)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (Repositories, SchemesAreListedByNameAndMayCompleteAnEmptyAuthority)
+{
+    struct DefaultedScheme : zindo::test::TestRepositoryScheme
+    {
+        bool hasDefaultAuthority() const override { return true; }
+        juce::String getDefaultAuthority() const override { return "standard"; }
+    };
+
+    auto* schemes = stuff::RepositorySchemeRegistry::getInstance();
+    testTreeSpecs()["defaulted-tracks"] = musicTree();
+    auto scheme = schemes->registerScheme<DefaultedScheme> ("defaulted-tracks");
+    dynamic_cast<DefaultedScheme&> (*scheme).name = "defaulted-tracks";
+    registerTestScheme ("b-tracks", musicTree());
+
+    juce::StringArray names;
+    names.add ("stale");
+    schemes->getKeys (names);
+    EXPECT_FALSE (names.contains ("stale"));
+    EXPECT_TRUE (names.contains ("defaulted-tracks"));
+    EXPECT_LT (names.indexOf ("b-tracks"), names.indexOf ("defaulted-tracks"));
+    EXPECT_TRUE (stuff::RepositorySchemeRegistry::isValidKey ("b-tracks"));
+    EXPECT_FALSE (stuff::RepositorySchemeRegistry::isValidKey ("2-tracks"));
+
+    const auto completed = stuff::findRepository ({ "defaulted-tracks", "" }, true);
+    ASSERT_NE (completed, nullptr);
+    EXPECT_EQ (completed->getAuthority(), "standard");
+    EXPECT_EQ (stuff::findRepository ({ "defaulted-tracks", "other" }, true)->getAuthority(), "other");
+    EXPECT_EQ (stuff::findRepository ({ "b-tracks", "" }, true)->getAuthority(), "") << "no default: stays empty";
+}
+
+TEST (Repositories, MakingAnAddressCanonicalOpensNothing)
+{
+    registerTestScheme ("canonical-tracks", musicTree());
+    auto& spec = testTreeSpecs()["canonical-tracks"];
+    const auto repository = stuff::findRepository ({ "canonical-tracks", "lib" }, false);
+
+    EXPECT_EQ (stuff::canonicalUri (stuff::Uri ("canonical-tracks://lib~/AllMusic")).toString(),
+               "canonical-tracks://lib/Music/AllMusic");
+    EXPECT_EQ (spec.opened, 0);
+    EXPECT_EQ (stuff::canonicalUri (stuff::Uri ("nowhere-tracks://lib~/x")).toString(), "nowhere-tracks://lib~/x")
+        << "without a repository the address stays";
+}
+
+} // namespace
