@@ -67,6 +67,16 @@ TEST_F (Browsing, AFailedCdLeavesEverythingAsItWas)
     EXPECT_EQ (log.nodes, juce::StringArray ({ "Playlists" }));
 }
 
+TEST_F (Browsing, EnteringAnotherRepositoryLeavesTheFormerOne)
+{
+    ASSERT_TRUE (browser->cd (stuff::Uri ("browse-tracks://lib/Music")));
+    const core::Ref<stuff::Repository> first (browser->getRepository());
+    ASSERT_TRUE (browser->cd (stuff::Uri ("browse-tracks://other/Playlists")));
+    EXPECT_NE (browser->getRepository(), first.get());
+    EXPECT_FALSE (first->hasListener (browser.get()));
+    EXPECT_TRUE (browser->getRepository()->hasListener (browser.get()));
+}
+
 TEST_F (Browsing, CdByPathWalksFromTheAnchor)
 {
     EXPECT_FALSE (browser->cd (stuff::Path ("Music"), false)) << "no current node to start from";
@@ -107,8 +117,14 @@ TEST_F (Browsing, AClosedRepositoryEmptiesTheBrowser)
     EXPECT_EQ (browser->getCurrentNode(), nullptr);
     EXPECT_TRUE (browser->getPath().isEmptyRelative());
 
+    EXPECT_FALSE (repository->hasListener (browser.get()));
+
     EXPECT_TRUE (browser->cd (stuff::Uri ("browse-tracks://lib/Music"))) << "entering again re-attaches";
     EXPECT_TRUE (browser->getRepository()->isOpen());
+
+    const auto music = browser->getCurrentNode();
+    browser->getRepository()->close();
+    EXPECT_FALSE (music->hasListener (browser.get())) << "the node is let go with the repository";
 }
 
 TEST_F (Browsing, CdCommandsAnswerCodesWithOk)
@@ -155,8 +171,35 @@ TEST_F (Browsing, RefreshReopensAndReturnsToThePathOrHome)
     ASSERT_TRUE (browser->cd (stuff::Uri ("browse-tracks://lib/Playlists/Club")));
     const auto opened = spec.opened;
 
+    // Views bound to the node the browser lands on hear that its content was reloaded.
+    struct ContentLog : stuff::NodeListener, stuff::BrowserListener
+    {
+        void currentNodeChanged (stuff::Browser*, const core::Ref<stuff::Node>& node) override
+        {
+            if (node != nullptr)
+            {
+                node->addListener (this);
+                watched.push_back (node);
+            }
+        }
+
+        void nodeContentChanged (stuff::Node* node) override { reloaded.add (node->getName()); }
+
+        ~ContentLog() override
+        {
+            for (auto& node : watched)
+                node->removeListener (this);
+        }
+
+        std::vector<core::Ref<stuff::Node>> watched;
+        juce::StringArray reloaded;
+    } contentLog;
+
+    browser->addListener (&contentLog);
     stuff::RefreshBrowserCommand refresh (browser);
     EXPECT_EQ (refresh.execute(), nullptr);
+    EXPECT_EQ (contentLog.reloaded, juce::StringArray ({ "Club" }));
+    browser->removeListener (&contentLog);
     EXPECT_EQ (spec.opened, opened + 1);
     EXPECT_EQ (browser->getAbsoluteCurrentPath().toString(), "/Playlists/Club");
     EXPECT_TRUE (browser->getRepository()->isOpen());
