@@ -90,7 +90,8 @@ bool Path::parse (const juce::String& text)
     {
         juce::String name;
 
-        if (holdsForbiddenCharacter (raw) || ! decodeStrictly (raw, name))
+        // A name that decodes to nothing ("%", "%00") could never be written back.
+        if (holdsForbiddenCharacter (raw) || ! decodeStrictly (raw, name) || name.isEmpty())
         {
             anchor = invalid;
             return false;

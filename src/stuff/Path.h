@@ -38,8 +38,9 @@ public:
     ~Path() override;
 
     /** Replaces anchor and segments with the text's; true when the result is valid. A raw
-        segment holding one of # \ / * ? " < > | (or escapes that are not UTF-8) makes the
-        whole path invalid, without segments. The empty text is the home path. */
+        segment holding one of # \ / * ? " < > |, escapes that are not UTF-8, or escapes that
+        decode to nothing make the whole path invalid, without segments. The empty text is the
+        home path. */
     bool parse (const juce::String& text);
 
     juce::String toString() const;

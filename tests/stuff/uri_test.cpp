@@ -81,6 +81,8 @@ TEST (Uri, APathThatDoesNotParseStopsTheReading)
     EXPECT_FALSE (Uri ("x:///%C3%28").isValid());
     EXPECT_FALSE (Uri ("x:///%ED%A0%80").isValid()) << "a surrogate";
     EXPECT_FALSE (Uri ("x:///%C0%AF").isValid()) << "an overlong slash";
+    EXPECT_FALSE (Uri ("x:///a/%").isValid()) << "a name that decodes to nothing";
+    EXPECT_FALSE (Uri ("x:///a/%00b").isValid());
 
     // The home path cannot climb above the home node.
     EXPECT_FALSE (Uri ("x://~/../..").isValid());
@@ -345,6 +347,40 @@ TEST (PercentCoding, StrictDecodingTakesWellFormedUtf8Only)
         else
             EXPECT_EQ (stuff::encode (decoded), c.text);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (Uri, EveryValidAddressReadsBackFromItsText)
+{
+    // Random texts over the accepted characters, weighted towards the ones with a meaning.
+    const juce::String alphabet ("ab~/%?:#.2F7E%C3%A9_-!*'();@&=+$,[]\"");
+    juce::Random random (20261218);
+    int valid = 0;
+
+    for (int i = 0; i < 200000; ++i)
+    {
+        juce::String text ("x://");
+        const auto length = random.nextInt (12);
+
+        for (int k = 0; k < length; ++k)
+            text += alphabet[random.nextInt (alphabet.length())];
+
+        const Uri address (text);
+
+        if (! address.isValid())
+            continue;
+
+        ++valid;
+        const Uri again (address.toString());
+        ASSERT_EQ (again, address) << text << " printed " << address.toString();
+        ASSERT_EQ (again.toString(), address.toString()) << text;
+    }
+
+    EXPECT_GT (valid, 1000);
 }
 
 } // namespace
