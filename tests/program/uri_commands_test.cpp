@@ -119,10 +119,10 @@ class RemoteTracks : public UriCommands
 protected:
     RemoteTracks()
     {
-        zindo::test::TestTreeSpec spec;
-        spec.nodes = { "id", "id/7" };
-        spec.failingAuthorities = { "", "mixcloud/../database-tracks", "you tube" };
-        zindo::test::registerTestScheme ("remote-track", spec);
+        zindo::test::TestTreeShape shape;
+        shape.nodes = { "id", "id/7" };
+        shape.failingAuthorities = { "", "mixcloud/../database-tracks", "you tube" };
+        zindo::test::registerTestScheme ("remote-track", shape);
 
         repository = stuff::findRepository ({ "remote-track", "soundcloud" }, true);
         node = stuff::findNode (stuff::Uri ("remote-track://soundcloud/id/7"));

@@ -10,8 +10,8 @@ namespace
 {
 
 using zindo::test::registerTestScheme;
-using zindo::test::testTreeSpecs;
-using zindo::test::TestTreeSpec;
+using zindo::test::testTreeShapes;
+using zindo::test::TestTreeShape;
 
 struct BrowserLog : stuff::BrowserListener
 {
@@ -28,10 +28,10 @@ class Browsing : public ::testing::Test
 protected:
     Browsing()
     {
-        TestTreeSpec spec;
-        spec.nodes = { "Music", "Music/AllMusic", "Playlists", "Playlists/Club", "Playlists/Club/Warm-up" };
-        spec.homePath = "/Music";
-        registerTestScheme ("browse-tracks", spec);
+        TestTreeShape shape;
+        shape.nodes = { "Music", "Music/AllMusic", "Playlists", "Playlists/Club", "Playlists/Club/Warm-up" };
+        shape.homePath = "/Music";
+        registerTestScheme ("browse-tracks", shape);
         browser->addListener (&log);
     }
 
@@ -167,9 +167,9 @@ TEST_F (Browsing, CdCommandsAnswerCodesWithOk)
 TEST_F (Browsing, RefreshReopensAndReturnsToThePathOrHome)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto& spec = testTreeSpecs()["browse-tracks"];
+    auto& shape = testTreeShapes()["browse-tracks"];
     ASSERT_TRUE (browser->cd (stuff::Uri ("browse-tracks://lib/Playlists/Club")));
-    const auto opened = spec.opened;
+    const auto opened = shape.opened;
 
     // Views bound to the node the browser lands on hear that its content was reloaded.
     struct ContentLog : stuff::NodeListener, stuff::BrowserListener
@@ -200,12 +200,12 @@ TEST_F (Browsing, RefreshReopensAndReturnsToThePathOrHome)
     EXPECT_EQ (refresh.execute(), nullptr);
     EXPECT_EQ (contentLog.reloaded, juce::StringArray ({ "Club" }));
     browser->removeListener (&contentLog);
-    EXPECT_EQ (spec.opened, opened + 1);
+    EXPECT_EQ (shape.opened, opened + 1);
     EXPECT_EQ (browser->getAbsoluteCurrentPath().toString(), "/Playlists/Club");
     EXPECT_TRUE (browser->getRepository()->isOpen());
 
     // The path is gone after the reload: the browser stays at the home node.
-    spec.nodes.removeString ("Playlists/Club");
+    shape.nodes.removeString ("Playlists/Club");
     refresh.execute();
     EXPECT_EQ (browser->getCurrentNode()->getName(), "Music");
 
@@ -213,9 +213,9 @@ TEST_F (Browsing, RefreshReopensAndReturnsToThePathOrHome)
     int nestedOpened = -1;
     juce::MessageManager::callAsync ([&]
                                      {
-                                         const auto before = spec.opened;
+                                         const auto before = shape.opened;
                                          stuff::RefreshBrowserCommand (browser).execute();
-                                         nestedOpened = spec.opened - before;
+                                         nestedOpened = shape.opened - before;
                                      });
     refresh.execute();
     EXPECT_EQ (nestedOpened, 0);

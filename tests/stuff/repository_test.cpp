@@ -11,15 +11,15 @@ namespace
 {
 
 using zindo::test::registerTestScheme;
-using zindo::test::testTreeSpecs;
-using zindo::test::TestTreeSpec;
+using zindo::test::testTreeShapes;
+using zindo::test::TestTreeShape;
 
-TestTreeSpec musicTree()
+TestTreeShape musicTree()
 {
-    TestTreeSpec spec;
-    spec.nodes = { "Music", "Music/AllMusic", "Playlists", "Playlists/Club" };
-    spec.homePath = "/Music";
-    return spec;
+    TestTreeShape shape;
+    shape.nodes = { "Music", "Music/AllMusic", "Playlists", "Playlists/Club" };
+    shape.homePath = "/Music";
+    return shape;
 }
 
 struct ClosedLog : stuff::RepositoryListener
@@ -31,7 +31,7 @@ struct ClosedLog : stuff::RepositoryListener
 TEST (Repositories, TheFirstLookUpMakesRegistersAndOpensTheRepository)
 {
     registerTestScheme ("test-tracks", musicTree());
-    auto& spec = testTreeSpecs()["test-tracks"];
+    auto& shape = testTreeShapes()["test-tracks"];
     auto* registry = stuff::RepositoryRegistry::getInstance();
     const auto before = registry->getNumRepositories();
 
@@ -44,14 +44,14 @@ TEST (Repositories, TheFirstLookUpMakesRegistersAndOpensTheRepository)
     ASSERT_NE (node->getRootNode(), nullptr);
     EXPECT_EQ (node->getRootNode(), repository->getRootNode());
     EXPECT_EQ (node->getParent(), node->getRootNode());
-    EXPECT_EQ (spec.created, 1);
-    EXPECT_EQ (spec.opened, 1);
+    EXPECT_EQ (shape.created, 1);
+    EXPECT_EQ (shape.opened, 1);
 
     EXPECT_EQ (stuff::findNode (music), node) << "the repository stays open while it is held";
     EXPECT_EQ (stuff::findNode (stuff::Uri ("test-tracks://lib~/AllMusic"))->getName(), "AllMusic");
     EXPECT_EQ (stuff::findNode (stuff::Uri ("test-tracks://lib~")), node) << "the home node";
-    EXPECT_EQ (spec.created, 1);
-    EXPECT_EQ (spec.opened, 1);
+    EXPECT_EQ (shape.created, 1);
+    EXPECT_EQ (shape.opened, 1);
     EXPECT_EQ (registry->getNumRepositories(), before + 1);
 
     EXPECT_EQ (stuff::findNode (stuff::Uri ("test-tracks://lib/Nowhere")), nullptr);
@@ -70,13 +70,13 @@ TEST (Repositories, ARepositoryThatFailsToOpenIsNotKept)
     auto tree = musicTree();
     tree.failingAuthorities = { "broken" };
     registerTestScheme ("failing-tracks", tree);
-    auto& spec = testTreeSpecs()["failing-tracks"];
+    auto& shape = testTreeShapes()["failing-tracks"];
     const stuff::RepositoryRoot root { "failing-tracks", "broken" };
 
     EXPECT_EQ (stuff::findRepository (root, true), nullptr);
     EXPECT_EQ (stuff::findExistingRepository (root), nullptr);
     EXPECT_EQ (stuff::findRepository (root, true), nullptr);
-    EXPECT_EQ (spec.created, 2) << "the next look-up tries again";
+    EXPECT_EQ (shape.created, 2) << "the next look-up tries again";
 
     const auto closed = stuff::findRepository (root, false);
     ASSERT_NE (closed, nullptr);
@@ -87,17 +87,17 @@ TEST (Repositories, ARepositoryThatFailsToOpenIsNotKept)
 TEST (Repositories, OpeningTwiceWithTheSameRootOpensOnce)
 {
     registerTestScheme ("twice-tracks", musicTree());
-    auto& spec = testTreeSpecs()["twice-tracks"];
+    auto& shape = testTreeShapes()["twice-tracks"];
     const auto repository = stuff::findRepository ({ "twice-tracks", "a" }, true);
     ClosedLog log;
     repository->addListener (&log);
 
     EXPECT_TRUE (repository->open (stuff::RepositoryRoot { "twice-tracks", "a" }));
-    EXPECT_EQ (spec.opened, 1);
+    EXPECT_EQ (shape.opened, 1);
 
     EXPECT_TRUE (repository->open (stuff::RepositoryRoot { "twice-tracks", "b" }));
-    EXPECT_EQ (spec.opened, 2);
-    EXPECT_EQ (spec.closed, 1) << "another authority closes first";
+    EXPECT_EQ (shape.opened, 2);
+    EXPECT_EQ (shape.closed, 1) << "another authority closes first";
     EXPECT_EQ (log.closed.size(), 1u);
 
     EXPECT_TRUE (repository->close());
@@ -140,7 +140,7 @@ TEST (Repositories, AReleaseOnAWorkerClosesOnTheMessageThread)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     registerTestScheme ("worker-tracks", musicTree());
-    auto& spec = testTreeSpecs()["worker-tracks"];
+    auto& shape = testTreeShapes()["worker-tracks"];
     auto repository = stuff::findRepository ({ "worker-tracks", "lib" }, true);
     auto* raw = repository.get();
 
@@ -148,9 +148,9 @@ TEST (Repositories, AReleaseOnAWorkerClosesOnTheMessageThread)
     worker.join();
 
     EXPECT_TRUE (raw->isOpen()) << "not closed on the worker";
-    EXPECT_EQ (spec.closed, 0);
+    EXPECT_EQ (shape.closed, 0);
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! raw->isOpen(); }));
-    EXPECT_EQ (spec.closed, 1);
+    EXPECT_EQ (shape.closed, 1);
 }
 
 TEST (Repositories, LocatingANodeAnswersACode)
@@ -197,7 +197,7 @@ TEST (Repositories, SchemesAreListedByNameAndMayCompleteAnEmptyAuthority)
     };
 
     auto* schemes = stuff::RepositorySchemeRegistry::getInstance();
-    testTreeSpecs()["defaulted-tracks"] = musicTree();
+    testTreeShapes()["defaulted-tracks"] = musicTree();
     auto scheme = schemes->registerScheme<DefaultedScheme> ("defaulted-tracks");
     dynamic_cast<DefaultedScheme&> (*scheme).name = "defaulted-tracks";
     registerTestScheme ("b-tracks", musicTree());
@@ -221,12 +221,12 @@ TEST (Repositories, SchemesAreListedByNameAndMayCompleteAnEmptyAuthority)
 TEST (Repositories, MakingAnAddressCanonicalOpensNothing)
 {
     registerTestScheme ("canonical-tracks", musicTree());
-    auto& spec = testTreeSpecs()["canonical-tracks"];
+    auto& shape = testTreeShapes()["canonical-tracks"];
     const auto repository = stuff::findRepository ({ "canonical-tracks", "lib" }, false);
 
     EXPECT_EQ (stuff::canonicalUri (stuff::Uri ("canonical-tracks://lib~/AllMusic")).toString(),
                "canonical-tracks://lib/Music/AllMusic");
-    EXPECT_EQ (spec.opened, 0);
+    EXPECT_EQ (shape.opened, 0);
     EXPECT_EQ (stuff::canonicalUri (stuff::Uri ("nowhere-tracks://lib~/x")).toString(), "nowhere-tracks://lib~/x")
         << "without a repository the address stays";
 }

@@ -7,9 +7,9 @@ namespace
 
 TEST (RepositoryRegistries, AfterTeardownTheyAnswerNullAndAreNotMadeAgain)
 {
-    zindo::test::TestTreeSpec spec;
-    spec.nodes = { "Music" };
-    zindo::test::registerTestScheme ("gone-tracks", spec);
+    zindo::test::TestTreeShape shape;
+    shape.nodes = { "Music" };
+    zindo::test::registerTestScheme ("gone-tracks", shape);
     auto held = stuff::findRepository ({ "gone-tracks", "lib" }, true);
     ASSERT_NE (held, nullptr);
 

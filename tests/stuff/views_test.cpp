@@ -178,9 +178,9 @@ TEST_F (Views, ACachedViewKeepsItsMembersButShowsChanges)
 
 TEST_F (Views, UriQueriesSelectIntoANewFilteredViewEachCall)
 {
-    zindo::test::TestTreeSpec spec;
-    spec.nodes = { "List" };
-    zindo::test::registerTestScheme ("view-tracks", spec);
+    zindo::test::TestTreeShape shape;
+    shape.nodes = { "List" };
+    zindo::test::registerTestScheme ("view-tracks", shape);
     const auto repository = stuff::findRepository ({ "view-tracks", "lib" }, true);
     auto rows = stuff::findNodeRows (stuff::Uri ("view-tracks://lib/List"));
 

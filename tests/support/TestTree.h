@@ -156,7 +156,7 @@ private:
 };
 
 /** What the repositories of one test scheme build and how they behave. */
-struct TestTreeSpec
+struct TestTreeShape
 {
     /** Absolute paths of the nodes below the root, parents before children ("Music",
         "Music/AllMusic"). */
@@ -170,13 +170,13 @@ struct TestTreeSpec
     int closed = 0;
 };
 
-inline std::map<juce::String, TestTreeSpec>& testTreeSpecs()
+inline std::map<juce::String, TestTreeShape>& testTreeShapes()
 {
-    static std::map<juce::String, TestTreeSpec> specs;
-    return specs;
+    static std::map<juce::String, TestTreeShape> shapes;
+    return shapes;
 }
 
-/** Builds the tree of its scheme's spec when it opens. */
+/** Builds the tree of its scheme's shape when it opens. */
 class TestRepository : public stuff::Repository
 {
 public:
@@ -186,26 +186,26 @@ public:
 
     TestRepository* clone() const override { return new TestRepository (scheme); }
 
-    stuff::Path getHomePath() const override { return stuff::Path (spec().homePath); }
+    stuff::Path getHomePath() const override { return stuff::Path (shape().homePath); }
 
-    TestTreeSpec& spec() const { return testTreeSpecs()[scheme]; }
+    TestTreeShape& shape() const { return testTreeShapes()[scheme]; }
 
 protected:
     bool open (const juce::String& authority) override
     {
-        if (spec().failingAuthorities.contains (authority))
+        if (shape().failingAuthorities.contains (authority))
             return false;
 
-        ++spec().opened;
+        ++shape().opened;
         core::Ref<TestNode> rootNode (new TestNode (this, "root", lube::Id (1), true));
-        rootNode->populateWith = [paths = spec().nodes, this] (TestNode& self) { populateFrom (self, paths, this, {}); };
+        rootNode->populateWith = [paths = shape().nodes, this] (TestNode& self) { populateFrom (self, paths, this, {}); };
         setRootNode (rootNode);
         return true;
     }
 
     void doClose() override
     {
-        ++spec().closed;
+        ++shape().closed;
         setRootNode (nullptr);
     }
 
@@ -239,17 +239,17 @@ public:
 
     stuff::Repository* createRepository() const override
     {
-        ++testTreeSpecs()[name].created;
+        ++testTreeShapes()[name].created;
         return new TestRepository (name);
     }
 
     juce::String name;
 };
 
-/** Registers a test scheme with the spec (replacing a former spec of that name). */
-inline void registerTestScheme (const juce::String& name, const TestTreeSpec& spec)
+/** Registers a test scheme with the shape (replacing a former shape of that name). */
+inline void registerTestScheme (const juce::String& name, const TestTreeShape& shape)
 {
-    testTreeSpecs()[name] = spec;
+    testTreeShapes()[name] = shape;
 
     if (auto* schemes = stuff::RepositorySchemeRegistry::getInstance())
     {
