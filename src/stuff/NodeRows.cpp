@@ -97,6 +97,13 @@ void NodeRows::getUri (Uri& out) const
     out = node != nullptr ? node->getUri() : Uri();
 }
 
+void NodeRows::selectIds (Uri& out, const lube::IdSelection& ids) const
+{
+    Uri address;
+    getUri (address);
+    out = Uri (address, IdSelectionQuery (ids));
+}
+
 int NodeRows::addRow (const core::Ref<Row>& row)
 {
     if (row == nullptr)

@@ -103,6 +103,10 @@ public:
     /** The address of the owning node; the empty address without one. */
     void getUri (Uri& out) const;
 
+    /** The address of the owning node with the query of the ids: how commands name chosen rows
+        of one node. */
+    void selectIds (Uri& out, const lube::IdSelection& ids) const;
+
     /** Appends the row under its id and answers its position; tells nobody. */
     int addRow (const core::Ref<Row>& row);
     /** Takes the row out, closing the gap; tells nobody. */

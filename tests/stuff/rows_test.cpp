@@ -244,6 +244,11 @@ TEST (NodeRows, ThePlainSetRefusesEditsAndNamesItsNode)
     stuff::Uri address ("x:///other");
     empty->getUri (address);
     EXPECT_EQ (address.toString(), "rows-tracks://lib~/List");
+
+    stuff::Uri chosen;
+    empty->selectIds (chosen, lube::IdSelection { lube::Id (4) });
+    EXPECT_TRUE (chosen.isValidWithQuery());
+    EXPECT_EQ (chosen.toString(), "rows-tracks://lib~/List?" + stuff::encode ("@ in @{ @4 }"));
 }
 
 } // namespace
