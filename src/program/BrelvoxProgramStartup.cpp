@@ -34,6 +34,7 @@
 #include "settings/LanguageBinding.h"
 #include "settings/SettingsFile.h"
 #include "stuff/ColumnTypes.h"
+#include "stuff/RepositoryRegistry.h"
 #include "task/Task.h"
 #include "task/TaskManager.h"
 #include "trace/Traces.h"
@@ -493,6 +494,8 @@ void BrelvoxProgram::shutdownProgram()
 
     tracks_db::releaseArtworkRetrievers();
     tracks::releaseRegistries();
+    stuff::RepositoryRegistry::deleteInstance();
+    stuff::RepositorySchemeRegistry::deleteInstance();
     stuff::releaseCommandProviders();
     lube::shutdownObjectModel();
 
