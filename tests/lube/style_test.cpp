@@ -172,7 +172,7 @@ TEST_F (StyleTest, TheColourCatalogueNamesTheObjectModelsColours)
 {
     auto* catalogue = LubeLookAndFeelColourCatalog::getInstance();
     ASSERT_NE (catalogue, nullptr);
-    EXPECT_EQ (catalogue->getEntries().size(), 21u);
+    EXPECT_EQ (catalogue->getEntries().size(), 89u); // with the widget library's and JUCE's entries
 
     const auto* row = catalogue->findEntry (LubeLookAndFeelColourCatalog::tableEditorRowBackgroundColourId);
     ASSERT_NE (row, nullptr);
@@ -188,7 +188,7 @@ TEST_F (StyleTest, TheColourCatalogueNamesTheObjectModelsColours)
 
     catalogue->registerColour (0x20200108, "TableEditor", "Grid");
     EXPECT_EQ (catalogue->findEntry (0x20200108)->second, "Grid");
-    EXPECT_EQ (catalogue->getEntries().size(), 21u);
+    EXPECT_EQ (catalogue->getEntries().size(), 89u); // with the widget library's and JUCE's entries
 }
 
 } // namespace
