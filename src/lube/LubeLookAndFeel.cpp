@@ -92,11 +92,48 @@ void LubeLookAndFeel::getPlainValueTextWidths (PreferredWidths& widths, const ju
     widths.setPreferred (widths.preferred + 6);
 }
 
+namespace
+{
+/** The pretty text, else the text form; false when the value has neither. */
+bool getValueText (const Value& value, juce::String& text)
+{
+    const auto& type = value.getType();
+    const auto& data = value.getData();
+
+    if (type.isPrettyPrintable (data))
+        text = type.toString (data);
+    else if (type.isSerializable (data))
+        text = type.serialize (data);
+    else
+        return false;
+
+    return true;
+}
+} // namespace
+
 void paintValueText (const Value& value, juce::Graphics& g, const juce::Rectangle<int>& area, const Style& style)
 {
+    // Cells and list rows draw every value as one line of text in the style's colour, so the
+    // row colours of tables and lists apply to presentable values too.
     const auto& type = value.getType();
     const auto text = type.isPrettyPrintable (value.getData()) ? value.toString() : value.toDisplayString();
     style.drawText (g, text, area);
+}
+
+void measureValueText (const Value& value, SizeRequirement& size, const Style& style)
+{
+    const auto& type = value.getType();
+
+    if (type.isPresentable (value.getData()))
+    {
+        type.getPreferredWidths (value.getData(), size, style);
+        return;
+    }
+
+    juce::String text;
+
+    if (getValueText (value, text))
+        style.measure (text, size);
 }
 
 } // namespace lube

@@ -65,4 +65,9 @@ private:
     the value's type has one, otherwise its plain text form. */
 void paintValueText (const Value& value, juce::Graphics& g, const juce::Rectangle<int>& area, const Style& style);
 
+/** The space a value needs as cell content: a presentable type's preferred size, else the
+    extent of its pretty text (else its text form) in the style's font; nothing is written for a
+    value with none of the three capabilities. */
+void measureValueText (const Value& value, SizeRequirement& size, const Style& style);
+
 } // namespace lube
