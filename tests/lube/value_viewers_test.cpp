@@ -95,9 +95,13 @@ TEST_F (ValueViewers, MeasuringAsksAPresentableTypeElseMeasuresItsText)
     Style style;
     SizeRequirement expected, measured;
 
+    // A number is not presentable: its pretty text (or text form) is measured.
     const Value number (1.5);
-    ASSERT_TRUE (number.getType().isPresentable (number.getData()));
-    number.getType().getPreferredWidths (number.getData(), expected, style);
+    const auto& numberType = number.getType();
+    ASSERT_FALSE (numberType.isPresentable (number.getData()));
+    style.measure (numberType.isPrettyPrintable (number.getData()) ? numberType.toString (number.getData())
+                                                                    : numberType.serialize (number.getData()),
+                   expected);
     measureValueText (number, measured, style);
     EXPECT_EQ (measured, expected);
 
