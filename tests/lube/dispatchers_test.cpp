@@ -277,4 +277,48 @@ TEST_F (Dispatchers, ViewersDrawTextInsetOrOverTheWholeArea)
     EXPECT_GE (prettyStart, serialStart + 3);
 }
 
+TEST_F (Dispatchers, ElementComboBoxFollowsTheEnumeration)
+{
+    EnumerableValueEditor combo;
+    EXPECT_FALSE (combo.isEnabled());
+
+    const core::Ref<Value> none (new Value (std::in_place_type<CountedType<0>>, 0));
+    ASSERT_TRUE (combo.setSubject (none.get()));
+    EXPECT_EQ (combo.getNumItems(), 0);
+    EXPECT_TRUE (combo.isEnabled());
+
+    ChangeCounter changes;
+    const core::Ref<Value> five (new Value (std::in_place_type<CountedType<5>>, 2));
+    five->addListener (&changes);
+    ASSERT_TRUE (combo.setSubject (five.get()));
+    EXPECT_EQ (combo.getNumItems(), 5);
+    EXPECT_EQ (combo.getItemText (4), "4");
+
+    // The current element again: nothing is sent.
+    combo.setSelectedItemIndex (2, juce::sendNotificationSync);
+    EXPECT_EQ (changes.changes, 0);
+
+    combo.setSelectedItemIndex (4, juce::sendNotificationSync);
+    EXPECT_EQ (five->getItemIndex().getValue(), 4);
+    EXPECT_EQ (changes.changes, 1);
+
+    // A change made elsewhere is shown.
+    five->setItemIndex (Index (1));
+    EXPECT_EQ (combo.getSelectedItemIndex(), 1);
+
+    const core::Ref<Value> three (new Value (std::in_place_type<CountedType<3>>, 0));
+    ASSERT_TRUE (combo.setSubject (three.get()));
+    EXPECT_EQ (combo.getNumItems(), 3);
+    ASSERT_TRUE (combo.setSubject (five.get()));
+    EXPECT_EQ (combo.getNumItems(), 5);
+
+    combo.clearSubject();
+    EXPECT_FALSE (combo.isEnabled());
+    EXPECT_EQ (combo.getNumItems(), 0);
+    five->removeListener (&changes);
+
+    const core::Ref<Value> tooMany (new Value (std::in_place_type<CountedType<257>>, 0));
+    EXPECT_FALSE (combo.setSubject (tooMany.get()));
+}
+
 } // namespace
