@@ -74,7 +74,10 @@ TEST (TextUtilities, Utf8TextSkipsTheMarkAndReplacesBadSequences)
     const Case cases[] = {
         { "mark only", readBytes ({ 0xef, 0xbb, 0xbf }), "" },
         { "mark and text", readBytes ({ 0xef, 0xbb, 0xbf, 'h', 'i' }), "hi" },
-        { "no mark", fromBytes ({ 'h', 0xc3, 0xa9 }), juce::String::fromUTF8 ("h\xc3\xa9") },
+        { "no mark", fromBytes ({ 'h', 0xc3, 0xa9, 'l', 'o' }), juce::String::fromUTF8 ("h\xc3\xa9lo") },
+        { "lead before plain text", fromBytes ({ 0xc3, 'a' }), replacement + "a" },
+        { "last surrogate", fromBytes ({ 0xed, 0xbf, 0xbf }), replacement + replacement + replacement },
+        { "last code point", fromBytes ({ 0xf4, 0x8f, 0xbf, 0xbf, '!' }), juce::String::charToString (0x10ffff) + "!" },
         { "four bytes", fromBytes ({ 0xf0, 0x9f, 0x8e, 0xb5 }), juce::String::charToString (0x1f3b5) },
         { "truncated at the end", fromBytes ({ 'a', 0xe2, 0x82 }), "a" + replacement + replacement },
         { "stray continuation", fromBytes ({ 0x80, 'b' }), replacement + "b" },
