@@ -99,6 +99,24 @@ void anyValueEditorRebinding (benchmark::State& state)
 }
 BENCHMARK (anyValueEditorRebinding)->Iterations (10000)->Unit (benchmark::kMicrosecond);
 
+// The same between a flag and a number, neither of which has an editor of its own type.
+void anyValueEditorRebindingWithoutOwnEditors (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    lube::AnyValueEditor editor;
+    editor.setSize (100, 18);
+    const core::Ref<lube::Value> flag (new lube::Value (true));
+    const core::Ref<lube::Value> number (new lube::Value (128.0));
+    bool which = false;
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (editor.setSubject (which ? flag.get() : number.get()));
+        which = ! which;
+    }
+}
+BENCHMARK (anyValueEditorRebindingWithoutOwnEditors)->Iterations (10000)->Unit (benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
