@@ -1,5 +1,6 @@
 #include "lube/EnumerableValueEditor.h"
 
+#include "lube/PopupValueViewer.h"
 #include "lube/Type.h"
 
 namespace lube
@@ -38,15 +39,30 @@ juce::String EnumerableValueEditor::elementText (const Value& element)
 void EnumerableValueEditor::subjectAttached()
 {
     auto& value = *getSubject();
+    const auto count = (size_t) juce::jmax<std::int64_t> (0, value.getItemCount().getValue());
+
+    // Surplus items go, missing ones are made; the rest are reused.
+    items.resize (count);
+
     clear (juce::dontSendNotification);
 
-    const auto count = value.getItemCount().getValue();
-
-    for (std::int64_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        Value element (value);
-        element.setItemIndex (Index (i));
-        addItem (elementText (element), (int) i + 1);
+        auto& item = items[i];
+
+        if (item.value == nullptr)
+            item.value = new Value();
+
+        if (item.viewer == nullptr)
+            item.viewer = new PopupValueViewer();
+
+        *item.value = value;
+        item.value->setItemIndex (Index ((std::int64_t) i));
+        item.viewer->setSubject (item.value.get());
+
+        // The menu takes a reference of its own on the counted viewer.
+        getRootMenu()->addCustomItem ((int) i + 1, std::unique_ptr<juce::PopupMenu::CustomComponent> (item.viewer.get()),
+                                      nullptr, elementText (*item.value));
     }
 
     setSelectedItemIndex ((int) value.getItemIndex().getValue(), juce::dontSendNotification);
@@ -59,6 +75,12 @@ void EnumerableValueEditor::subjectDetached()
     removeListener (this);
     setEnabled (false);
     clear (juce::dontSendNotification);
+    items.clear();
+}
+
+PopupValueViewer* EnumerableValueEditor::getItemViewer (int position) const
+{
+    return juce::isPositiveAndBelow (position, (int) items.size()) ? items[(size_t) position].viewer.get() : nullptr;
 }
 
 void EnumerableValueEditor::valueChanged (Value*)

@@ -1,11 +1,13 @@
 #include "core/Ref.h"
 #include "lube/AnyValueViewer.h"
+#include "lube/PopupValueViewer.h"
 #include "lube/NumericInfo.h"
 #include "lube/Value.h"
 #include "lube/types/FileTypes.h"
 #include "lube/types/NumericTypes.h"
 #include "lube/types/StringTypes.h"
 #include "support/GuiTest.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -306,16 +308,43 @@ TEST_F (Dispatchers, ElementComboBoxFollowsTheEnumeration)
     five->setItemIndex (Index (1));
     EXPECT_EQ (combo.getSelectedItemIndex(), 1);
 
+    // Each item shows its element; a shorter enumeration drops items, a longer one adds them,
+    // and the rest are reused.
+    auto* firstViewer = combo.getItemViewer (0);
+    ASSERT_NE (firstViewer, nullptr);
+    ASSERT_NE (firstViewer->getInner().getShownViewer(), nullptr);
+    EXPECT_EQ (firstViewer->getInner().getShownViewer()->getSubject()->getItemIndex().getValue(), 0);
+
     const core::Ref<Value> three (new Value (std::in_place_type<CountedType<3>>, 0));
     ASSERT_TRUE (combo.setSubject (three.get()));
     EXPECT_EQ (combo.getNumItems(), 3);
+    EXPECT_EQ (combo.getItemViewer (0), firstViewer);
+    EXPECT_EQ (combo.getItemViewer (3), nullptr);
     ASSERT_TRUE (combo.setSubject (five.get()));
     EXPECT_EQ (combo.getNumItems(), 5);
+    EXPECT_EQ (combo.getItemViewer (0), firstViewer);
+    EXPECT_NE (combo.getItemViewer (4), nullptr);
+    EXPECT_EQ (combo.getItemText (4), "4");
 
     combo.clearSubject();
     EXPECT_FALSE (combo.isEnabled());
     EXPECT_EQ (combo.getNumItems(), 0);
     five->removeListener (&changes);
+
+    // The list opens with the element viewers as its items and closes again.
+    juce::Component window;
+    window.setBounds (50, 50, 200, 60);
+    window.addAndMakeVisible (combo);
+    combo.setBounds (10, 10, 120, 20);
+    window.addToDesktop (0);
+    ASSERT_TRUE (combo.setSubject (five.get()));
+    combo.beginEdit();
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return combo.getItemViewer (0)->isShowing(); }, 2000));
+    juce::MessageManager::callAsync ([] { juce::PopupMenu::dismissAllActiveMenus(); });
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! combo.getItemViewer (0)->isShowing(); }, 2000));
+    EXPECT_EQ (five->getItemIndex().getValue(), 1);
+    combo.clearSubject();
+    window.removeChildComponent (&combo);
 
     const core::Ref<Value> tooMany (new Value (std::in_place_type<CountedType<257>>, 0));
     EXPECT_FALSE (combo.setSubject (tooMany.get()));
