@@ -58,6 +58,7 @@
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
 #include "velqa/ui/settings/SettingsGroups.h"
+#include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionPanelSingletons.h"
@@ -254,6 +255,8 @@ void BrelvoxProgram::registerSettings()
     store->setPluginSettings (std::make_unique<velqa::PluginSettings>());
 
     remote_media::RemoteSettings::getInstance();
+
+    velqa::setColourSettings (store);
 
     if (auto* refreshManager = velqa::RefreshManager::getInstance())
     {
@@ -460,6 +463,8 @@ void BrelvoxProgram::shutdownProgram()
 
     if (auto* refreshManager = velqa::RefreshManager::getInstance(); refreshManager != nullptr && store != nullptr)
         store->removeListener (refreshManager);
+
+    velqa::setColourSettings (nullptr);
 
     if (mainEditor != nullptr)
         mainEditor->prepareForClosing();
