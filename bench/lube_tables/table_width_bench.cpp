@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include <random>
 #include <vector>
 
@@ -60,11 +62,17 @@ private:
     Columns columns;
 };
 
+// The object model's look and feel made concrete, as the program's own subclasses make it.
+struct BenchLookAndFeel : LubeLookAndFeel
+{
+    std::unique_ptr<juce::LookAndFeel> clone() const override { return std::make_unique<BenchLookAndFeel>(); }
+};
+
 // Argument: the column (1 texts that measure themselves, 2 numbers that do not).
 void maximumWidthOverAllRows (benchmark::State& state)
 {
     static const core::Ref<TitlesTable> table (new TitlesTable());
-    static LubeLookAndFeel lookAndFeel;
+    static BenchLookAndFeel lookAndFeel;
 
     Style style;
     style.setFont (juce::Font (18.0f, juce::Font::plain));

@@ -10,6 +10,39 @@ namespace lube
 
 static_assert (LubeLookAndFeel::valueTextColourId == juce::Label::textColourId);
 
+LubeLookAndFeel::LubeLookAndFeel()
+{
+    using Catalog = LubeLookAndFeelColourCatalog;
+    const auto background = findColour (juce::TextEditor::backgroundColourId);
+    const auto text = findColour (juce::TextEditor::textColourId);
+    const auto highlight = findColour (juce::TextEditor::highlightColourId);
+    const auto highlightedText = findColour (juce::TextEditor::highlightedTextColourId);
+
+    setColour (Catalog::tableEditorRowBackgroundColourId, background);
+    setColour (Catalog::tableEditorRowTextColourId, text);
+    setColour (Catalog::tableEditorActiveHighlightColourId, highlight);
+    setColour (Catalog::tableEditorActiveHighlightedTextColourId, highlightedText);
+    setColour (Catalog::tableEditorPassiveHighlightColourId, highlight);
+    setColour (Catalog::tableEditorPassiveHighlightedTextColourId, highlightedText);
+    setColour (Catalog::tableEditorRowAlternateBackgroundColourId, background.contrasting (0.2f));
+    setColour (Catalog::tableEditorRowAlternateTextColourId, text.contrasting (0.2f));
+    setColour (Catalog::tableEditorLinesColourId, juce::Colour (0xff555555));
+    setColour (Catalog::tableEditorHeaderSortingIndicatorColourId, juce::Colour (0x99000000));
+    setColour (Catalog::tableEditorHeaderHighlightColourId, juce::Colour (0x00000000));
+    setColour (Catalog::tableEditorHeaderSelectionColourId, juce::Colour (0x00000000));
+    setColour (Catalog::tableEditorBackgroundColourId, background);
+
+    // The values list box shares the table editor's row colour numbering.
+    for (int colour = 0; colour < 8; ++colour)
+        setColour (Catalog::valuesListBoxRowBackgroundColourId + colour,
+                   findColour (Catalog::tableEditorRowBackgroundColourId + colour));
+}
+
+juce::LookAndFeelColourCatalog* LubeLookAndFeel::getColourCatalog()
+{
+    return LubeLookAndFeelColourCatalog::getInstance();
+}
+
 void LubeLookAndFeel::drawValueText (juce::Graphics& g, const juce::Rectangle<int>& area,
                                      const juce::String& text, const Style& style)
 {
@@ -46,7 +79,7 @@ void LubeLookAndFeel::drawPlainValueText (juce::LookAndFeel& lookAndFeel, juce::
 {
     const auto inner = area.reduced (3, 1);
     const auto& font = style.getFont();
-    const auto lines = std::max (1, static_cast<int> (static_cast<float> (inner.getHeight()) / font.getHeight()));
+    const auto lines = std::max (1, static_cast<int> (static_cast<float> (area.getHeight()) / font.getHeight()));
 
     g.setColour (lookAndFeel.findColour (valueTextColourId));
     g.setFont (font);
@@ -56,20 +89,51 @@ void LubeLookAndFeel::drawPlainValueText (juce::LookAndFeel& lookAndFeel, juce::
 void LubeLookAndFeel::getPlainValueTextWidths (PreferredWidths& widths, const juce::String& text, const Style& style)
 {
     style.measure (text, widths);
-    widths.preferred += 6;
-
-    if (widths.minimum >= 0 && widths.minimum > widths.preferred)
-        widths.minimum = widths.preferred;
-
-    if (widths.maximum >= 0 && widths.maximum < widths.preferred)
-        widths.maximum = widths.preferred;
+    widths.setPreferred (widths.preferred + 6);
 }
+
+namespace
+{
+/** The pretty text, else the text form; false when the value has neither. */
+bool getValueText (const Value& value, juce::String& text)
+{
+    const auto& type = value.getType();
+    const auto& data = value.getData();
+
+    if (type.isPrettyPrintable (data))
+        text = type.toString (data);
+    else if (type.isSerializable (data))
+        text = type.serialize (data);
+    else
+        return false;
+
+    return true;
+}
+} // namespace
 
 void paintValueText (const Value& value, juce::Graphics& g, const juce::Rectangle<int>& area, const Style& style)
 {
+    // Cells and list rows draw every value as one line of text in the style's colour, so the
+    // row colours of tables and lists apply to presentable values too.
     const auto& type = value.getType();
     const auto text = type.isPrettyPrintable (value.getData()) ? value.toString() : value.toDisplayString();
     style.drawText (g, text, area);
+}
+
+void measureValueText (const Value& value, SizeRequirement& size, const Style& style)
+{
+    const auto& type = value.getType();
+
+    if (type.isPresentable (value.getData()))
+    {
+        type.getPreferredWidths (value.getData(), size, style);
+        return;
+    }
+
+    juce::String text;
+
+    if (getValueText (value, text))
+        style.measure (text, size);
 }
 
 } // namespace lube

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "lube/LubeLookAndFeelColourCatalog.h"
 #include "lube/PreferredWidths.h"
 #include "lube/Style.h"
+#include "vice/ViceBaseLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,16 +12,27 @@ namespace lube
 
 class Value;
 
-/** The look-and-feel level of the object model's widgets: how value texts are measured and
-    drawn in cells, viewers and editors. Message thread only. */
-class LubeLookAndFeel : public juce::LookAndFeel_V4
+/** The look-and-feel level of the object model's widgets: the table editor's and values list
+    box's colours, taken from the text editor's, and how value texts are measured and drawn in
+    cells, viewers and editors. Subclasses supply clone(). Message thread only. */
+class LubeLookAndFeel : public vice::ViceBaseLookAndFeel
 {
 public:
     /** The colour of value texts (the same id as juce::Label::textColourId, which every JUCE
         look-and-feel sets). */
     static constexpr int valueTextColourId = 0x1000281;
 
-    LubeLookAndFeel() = default;
+    /** Sets the table editor's colours from the text editor's (alternate rows made contrasting
+        by 0.2), then the values list box's as copies of the table editor's row colours. */
+    LubeLookAndFeel();
+
+    juce::LookAndFeelColourCatalog* getColourCatalog() override;
+
+    /** getValueTextWidths under the name the value viewers use. */
+    void measureText (SizeRequirement& size, const juce::String& text, const Style& style)
+    {
+        getValueTextWidths (size, text, style);
+    }
 
     /** Draws the text inset by 3 pixels left and right and 1 pixel top and bottom, in this
         look-and-feel's value-text colour and the style's font and justification, on as many lines
@@ -51,5 +64,10 @@ private:
 /** Paints a value as one line of text in the style's font and colour: the display text when
     the value's type has one, otherwise its plain text form. */
 void paintValueText (const Value& value, juce::Graphics& g, const juce::Rectangle<int>& area, const Style& style);
+
+/** The space a value needs as cell content: a presentable type's preferred size, else the
+    extent of its pretty text (else its text form) in the style's font; nothing is written for a
+    value with none of the three capabilities. */
+void measureValueText (const Value& value, SizeRequirement& size, const Style& style);
 
 } // namespace lube

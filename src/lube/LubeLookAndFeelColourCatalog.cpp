@@ -1,9 +1,19 @@
 #include "lube/LubeLookAndFeelColourCatalog.h"
 
+#include "core/ProcessSingleton.h"
+
 namespace lube
 {
 
-JUCE_IMPLEMENT_SINGLETON (LubeLookAndFeelColourCatalog)
+namespace
+{
+core::ProcessSingleton<LubeLookAndFeelColourCatalog> instance;
+} // namespace
+
+LubeLookAndFeelColourCatalog* LubeLookAndFeelColourCatalog::getInstance()
+{
+    return instance.get ([] { return new LubeLookAndFeelColourCatalog(); });
+}
 
 LubeLookAndFeelColourCatalog::LubeLookAndFeelColourCatalog()
 {
@@ -42,18 +52,12 @@ LubeLookAndFeelColourCatalog::LubeLookAndFeelColourCatalog()
 
 LubeLookAndFeelColourCatalog::~LubeLookAndFeelColourCatalog()
 {
-    clearSingletonInstance();
+    instance.forget (this);
 }
 
 void LubeLookAndFeelColourCatalog::registerColour (int colourId, const juce::String& group, const juce::String& name)
 {
-    entries.insert_or_assign (colourId, Entry { group, name });
-}
-
-const LubeLookAndFeelColourCatalog::Entry* LubeLookAndFeelColourCatalog::findEntry (int colourId) const
-{
-    const auto it = entries.find (colourId);
-    return it != entries.end() ? &it->second : nullptr;
+    setEntry (colourId, group, name);
 }
 
 } // namespace lube

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
-
-#include <map>
-#include <utility>
+#include "vice/LookAndFeelColourCatalog.h"
 
 namespace lube
 {
 
-/** Names the colour ids of the object model's widgets: every id gets the name of the
-    component group that owns it and the colour's name within that group, so that skins can
-    refer to them by name. Ids have the form 0x2020GGCC (0x20 the object model's range, GG the
-    group, CC the colour).
+/** The widget library's catalog plus the object model's ids (0x2020GGCC: the table editor and
+    values list box groups). Deeper catalogs of other modules derive from it and add their ids
+    with registerColour in their constructors.
 
-    One process-wide instance, created on first use and deleted with JUCE's DeletedAtShutdown
-    objects. Message thread only. */
-class LubeLookAndFeelColourCatalog : public juce::DeletedAtShutdown
+    One process-wide instance, created on first use under its own lock and deleted with JUCE's
+    DeletedAtShutdown objects. */
+class LubeLookAndFeelColourCatalog : public vice::ViceLookAndFeelColourCatalog
 {
 public:
     enum ColourIds
@@ -46,27 +42,16 @@ public:
         valuesListBoxRowAlternateTextColourId = 0x20200307
     };
 
-    /** Group name and colour name of one id. */
-    using Entry = std::pair<juce::String, juce::String>;
-
-    LubeLookAndFeelColourCatalog();
     ~LubeLookAndFeelColourCatalog() override;
 
-    /** Sets the entry of an id, replacing an earlier one. */
+    static LubeLookAndFeelColourCatalog* getInstance();
+
+    /** Sets the entry of an id, replacing an earlier one (the count stays). Meant for the
+        constructors of deeper catalogs: the instance is read without a lock afterwards. */
     void registerColour (int colourId, const juce::String& group, const juce::String& name);
 
-    /** The entry of an id, or null when the id has no name. */
-    const Entry* findEntry (int colourId) const;
-
-    /** Every entry, in ascending id order. */
-    const std::map<int, Entry>& getEntries() const noexcept { return entries; }
-
-    JUCE_DECLARE_SINGLETON (LubeLookAndFeelColourCatalog, false)
-
-private:
-    std::map<int, Entry> entries;
-
-    JUCE_DECLARE_NON_COPYABLE (LubeLookAndFeelColourCatalog)
+protected:
+    LubeLookAndFeelColourCatalog();
 };
 
 } // namespace lube

@@ -15,6 +15,31 @@ struct PreferredWidths
     std::int32_t preferred = 0;
 
     bool operator== (const PreferredWidths&) const = default;
+
+    /** No limits, preferred 0. */
+    void reset() noexcept { *this = {}; }
+
+    void set (std::int32_t newMinimum, std::int32_t newPreferred, std::int32_t newMaximum) noexcept
+    {
+        minimum = newMinimum;
+        preferred = newPreferred;
+        maximum = newMaximum;
+    }
+
+    /** Moves a limit that the new preferred width would cross along with it. */
+    void setPreferred (std::int32_t value) noexcept
+    {
+        if (minimum >= 0 && value < minimum)
+            minimum = value;
+
+        preferred = value;
+
+        if (maximum >= 0 && maximum < value)
+            maximum = value;
+    }
 };
+
+/** The name the value viewers use for the same measure. */
+using SizeRequirement = PreferredWidths;
 
 } // namespace lube

@@ -145,6 +145,16 @@ void Surface::rotateOrientation()
     notifyOrientationChanged();
 }
 
+void Surface::paint (juce::Graphics&, const Style&)
+{
+}
+
+void Surface::relayout()
+{
+    if (auto* component = getComponent())
+        component->resized();
+}
+
 void Surface::orientationChanged()
 {
     if (auto* component = getComponent())
@@ -157,7 +167,7 @@ void Surface::notifyOrientationChanged()
 }
 
 //==============================================================================
-Surface* Surface::surfaceOf (juce::Component* component)
+Surface* Surface::forComponent (juce::Component* component)
 {
     if (component == nullptr)
         return nullptr;
@@ -165,7 +175,10 @@ Surface* Surface::surfaceOf (juce::Component* component)
     if (auto* surface = dynamic_cast<Surface*> (component))
         return surface;
 
-    return &ComponentSurface::attachTo (*component);
+    if (auto* attached = ComponentSurface::findAttachedTo (*component))
+        return attached;
+
+    return new ComponentSurface (*component);
 }
 
 void Surface::addChildSurface (Surface& child)

@@ -45,7 +45,7 @@ public:
     that hear of style and orientation changes.
 
     A plain component that is not a surface takes part in style lookups through the surface
-    attached to it (surfaceOf). Message thread only. */
+    attached to it (forComponent). Message thread only. */
 class Surface : public virtual Anchorable
 {
 public:
@@ -100,10 +100,16 @@ public:
     /** Lays the component's children out again (its resized hook). */
     virtual void orientationChanged();
 
+    /** Draws the component with the style; nothing here. */
+    virtual void paint (juce::Graphics& g, const Style& style);
+
+    /** Lays the component out again: its resized hook. */
+    virtual void relayout();
+
     //==============================================================================
     /** The component itself when it is a surface, else the surface attached to it (made on first
         use and deleted with the component); null for no component. */
-    static Surface* surfaceOf (juce::Component* component);
+    static Surface* forComponent (juce::Component* component);
 
     /** Adds the child's component to this surface's component, visible and in front. */
     void addChildSurface (Surface& child);

@@ -69,6 +69,13 @@ public:
     /** Tells every editor listener that the user edited the value. */
     void notifyEdited();
 
+    /** notifyEdited, only while a value is bound. */
+    void notifyEditedIfBound()
+    {
+        if (subject != nullptr)
+            notifyEdited();
+    }
+
 protected:
     ValueEditor() = default;
 

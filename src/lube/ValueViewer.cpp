@@ -9,6 +9,12 @@ ValueViewer::~ValueViewer()
         subject->removeListener (this);
 }
 
+void ValueViewer::valueTypeChanged (Value* value)
+{
+    if (value != nullptr && value == subject.get())
+        setSubject (value);
+}
+
 bool ValueViewer::setSubject (Value* value)
 {
     // Showing the shown value again must not free it in between.
@@ -18,6 +24,7 @@ bool ValueViewer::setSubject (Value* value)
     {
         subject->removeListener (this);
         subject = nullptr;
+        subjectDetached();
     }
 
     if (value == nullptr || ! acceptsSubject (*value))
@@ -25,6 +32,7 @@ bool ValueViewer::setSubject (Value* value)
 
     subject = incoming;
     subject->addListener (this);
+    subjectAttached();
     return true;
 }
 

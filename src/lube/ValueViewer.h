@@ -19,12 +19,24 @@ public:
     /** Stops listening to the subject and releases it. */
     ~ValueViewer() override;
 
-    /** Lets go of the shown value, then shows the given one when it is not null and accepted.
-        Answers whether it is now shown. The value must live on the heap. */
+    /** Binds the value again, so that the accept test decides once more. */
+    void valueTypeChanged (Value* value) override;
+
+    /** Lets go of the shown value (subjectDetached), then shows the given one when it is not
+        null and accepted (subjectAttached). Answers whether it is now shown. The value must
+        live on the heap. */
     virtual bool setSubject (Value* value);
+
+    void clearSubject() { setSubject (nullptr); }
 
     /** Whether this viewer can show the value; none by default. */
     virtual bool acceptsSubject (Value& value);
+
+    /** Called after a value was accepted and bound. */
+    virtual void subjectAttached() {}
+
+    /** Called after the previous value was let go. */
+    virtual void subjectDetached() {}
 
     bool hasSubject() const noexcept { return subject != nullptr; }
     Value* getSubject() const noexcept { return subject.get(); }

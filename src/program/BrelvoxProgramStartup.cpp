@@ -34,6 +34,7 @@
 #include "settings/LanguageBinding.h"
 #include "settings/SettingsFile.h"
 #include "stuff/ColumnTypes.h"
+#include "stuff/RepositoryRegistry.h"
 #include "task/Task.h"
 #include "task/TaskManager.h"
 #include "trace/Traces.h"
@@ -57,6 +58,7 @@
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
 #include "velqa/ui/settings/SettingsGroups.h"
+#include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionPanelSingletons.h"
@@ -253,6 +255,8 @@ void BrelvoxProgram::registerSettings()
     store->setPluginSettings (std::make_unique<velqa::PluginSettings>());
 
     remote_media::RemoteSettings::getInstance();
+
+    velqa::setColourSettings (store);
 
     if (auto* refreshManager = velqa::RefreshManager::getInstance())
     {
@@ -460,6 +464,8 @@ void BrelvoxProgram::shutdownProgram()
     if (auto* refreshManager = velqa::RefreshManager::getInstance(); refreshManager != nullptr && store != nullptr)
         store->removeListener (refreshManager);
 
+    velqa::setColourSettings (nullptr);
+
     if (mainEditor != nullptr)
         mainEditor->prepareForClosing();
 
@@ -493,6 +499,8 @@ void BrelvoxProgram::shutdownProgram()
 
     tracks_db::releaseArtworkRetrievers();
     tracks::releaseRegistries();
+    stuff::RepositoryRegistry::deleteInstance();
+    stuff::RepositorySchemeRegistry::deleteInstance();
     stuff::releaseCommandProviders();
     lube::shutdownObjectModel();
 

@@ -58,7 +58,7 @@ void CollectionListener::portsChanged()
         musicRows->removeListener (this);
 
     collection = opened;
-    musicRows = collection != nullptr ? collection->getMusicRows() : core::Ref<stuff::Rows>();
+    musicRows = collection != nullptr ? collection->getMusicRows() : core::Ref<stuff::NodeRows>();
 
     if (musicRows == nullptr)
         return;

@@ -4,7 +4,7 @@
 #include "pipes/ConnectionPort.h"
 #include "pipes/Input.h"
 #include "pipes/PortHolder.h"
-#include "stuff/Rows.h"
+#include "stuff/NodeRows.h"
 #include "stuff/RowsListener.h"
 #include "stuff/Uri.h"
 #include "tracks-db/Collection.h"
@@ -73,7 +73,7 @@ private:
 
     CollectionPort collectionPort;
     core::Ref<tracks_db::Collection> collection;
-    core::Ref<stuff::Rows> musicRows;
+    core::Ref<stuff::NodeRows> musicRows;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionListener)
 };

@@ -2,44 +2,141 @@
 
 #include "stuff/Row.h"
 #include "stuff/Rows.h"
+#include "stuff/RowsListener.h"
 
+#include "core/Notifier.h"
 #include "core/Ref.h"
+#include "lube/Columns.h"
 #include "lube/Id.h"
 
-#include <map>
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
+
+namespace lube
+{
+class IdSelection;
+}
 
 namespace stuff
 {
 
-/** The rows that one node really holds (the root set under its filtered and sorted views),
-    addressed by position and by row id.
+class Node;
+class Uri;
 
-    For now a plain store that subclasses and tests fill with addRow; the editing protocol
-    (insert and remove requests, batches) comes with the repositories. Rows are held by
-    reference. Message thread only. Not copyable. */
+/** One request of the editing protocol: the row to insert (the source row, which the target may
+    copy) or to remove, and the time taken just before handling it. */
+struct RowRequest
+{
+    core::Ref<Row> row;
+    juce::Time time;
+};
+
+/** What an insertion did: created (true, true, id of the new row), already present (true,
+    false, id of the row held) or refused (false, false, the invalid id). */
+struct RowInsertionResult
+{
+    bool accepted = false;
+    bool created = false;
+    lube::Id id;
+
+    static RowInsertionResult refused() { return {}; }
+};
+
+/** The rows that one node really holds: the root set under its filtered, sorted and cached
+    views. Rows are kept in insertion order (nothing sorts a root set) and found by position and
+    by id; listeners of every view register here.
+
+    The store holds one reference per row; the node owns its rows and the rows never hold the
+    node. Subclasses (track lists, collection tracks, albums) give getNames, fillColumns and the
+    editing operations.
+
+    Message thread only; no locks. Not copyable. */
 class NodeRows : public Rows
 {
 public:
-    NodeRows();
+    /** The owning node, which may be null for a set that belongs to no node. */
+    explicit NodeRows (Node* node);
+    /** Releases every row. */
     ~NodeRows() override;
 
-    int getSize() const noexcept { return static_cast<int> (rows.size()); }
+    NodeRows* getRootRows() override { return this; }
+    int getSize() const override { return static_cast<int> (store.size()); }
+    Row* getRow (int position) const override;
+    /** Positions come from a cache filled in one pass on the first miss and dropped when a row
+        leaves. */
+    lube::Index getIndex (lube::Id id) const override;
+    Row* findRow (lube::Id id) const override;
+    /** A copy of the selection, sized to the set. */
+    void fromRootSelection (const lube::IndexSelection& rootPositions, lube::IndexSelection& out) const override;
+    void toRootSelection (const lube::IndexSelection& ownPositions, lube::IndexSelection& out) const override;
+    /** Fills the column set on first use (and again while fillColumns adds nothing). */
+    lube::Columns& getColumns() override;
+    /** One pass over the set. */
+    void getIndexes (const lube::IdSelection& ids, lube::IndexSelection& out) const override;
 
-    /** The row at the position, or null outside 0 to getSize() - 1. Borrowed: take a
-        reference to keep it. */
-    Row* getRow (int position) const noexcept;
+    //==============================================================================
+    // Editing. The defaults refuse.
 
-    /** The row with that id, or null. Borrowed: take a reference to keep it. */
-    Row* findRow (lube::Id id) const;
+    virtual bool canInsert() const { return false; }
+    virtual bool canRemove() const { return false; }
+    virtual bool canInsertRow (const core::Ref<Row>&) const { return canInsert(); }
+    virtual bool canRemoveRow (const core::Ref<Row>&) const { return canRemove(); }
+    virtual void beginInsert() {}
+    virtual void endInsert() {}
+    virtual RowInsertionResult insertRow (const RowRequest& request);
+    virtual void beginRemove() {}
+    virtual void endRemove() {}
+    virtual bool removeRow (const RowRequest& request);
 
-    /** Appends the row, unless a row with its id is held already; true when it was added. Tells
-        nobody. */
-    bool addRow (const core::Ref<Row>& row);
+    //==============================================================================
+    Node* getNode() const noexcept { return node; }
+
+    /** Deferred while a notification runs. */
+    void addListener (RowsListener* listener) { notifier.addListener (listener); }
+    void removeListener (RowsListener* listener) { notifier.removeListener (listener); }
+    bool hasListener (const RowsListener* listener) const noexcept { return notifier.hasListener (listener); }
+
+    /** The address of the owning node; the empty address without one. */
+    void getUri (Uri& out) const;
+
+    /** The address of the owning node with the query of the ids: how commands name chosen rows
+        of one node. */
+    void selectIds (Uri& out, const lube::IdSelection& ids) const;
+
+    /** Appends the row under its id and answers its position; tells nobody. */
+    int addRow (const core::Ref<Row>& row);
+    /** Takes the row out, closing the gap; tells nobody. */
+    void dropRow (const core::Ref<Row>& row);
+    /** Releases every row; tells nobody. */
+    void clearRows();
+
+    /** Refused unless canInsertRow. When a row was created and notify is set, sends rowsChanged
+        and then rowsAdded with its id; a row already present sends nothing. */
+    RowInsertionResult insertAndNotify (const RowRequest& request, bool notify);
+    /** When removeRow succeeded and notify is set, sends rowsChanged and then rowsRemoved with
+        the row's id. Whether the row may be removed is the caller's question. */
+    bool removeAndNotify (const RowRequest& request, bool notify);
+
+    void notifyRowsChanged();
+    void notifyRowsAdded (const lube::IdSelection& added);
+    void notifyRowsRemoved (const lube::IdSelection& removed);
+    /** Sends rowChanged, only for a row with an id that the store holds. */
+    void notifyRowChanged (Row* row, lube::Id property);
 
 private:
-    std::vector<core::Ref<Row>> rows;
-    std::map<lube::Id, Row*> byId;
+    void fillPositions() const;
+
+    Node* const node;
+    std::vector<core::Ref<Row>> store;
+    std::unordered_map<std::uint64_t, Row*> byId;
+    mutable std::unordered_map<std::uint64_t, int> positions;
+    mutable bool positionsValid = false;
+    lube::Columns columns;
+    core::Notifier<Rows, RowsListener> notifier;
 
     JUCE_DECLARE_NON_COPYABLE (NodeRows)
 };

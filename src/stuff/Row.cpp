@@ -1,6 +1,6 @@
 #include "stuff/Row.h"
 
-#include "stuff/Rows.h"
+#include "stuff/NodeRows.h"
 
 namespace stuff
 {
@@ -33,13 +33,39 @@ void Row::notifyValueChanged (lube::Id property, const lube::Value& value)
     rowListeners.notify (this, Changed (property, value));
 
     if (owner != nullptr)
-        owner->notifyRowChanged (this, property);
+        if (auto* root = owner->getRootRows())
+            root->notifyRowChanged (this, property);
 }
 
-const lube::Value& Row::getRowsValue (lube::Id) const
+const lube::Value& Row::getRowsValue (lube::Id property) const
 {
-    // Sets of rows have no column set yet, so there is nothing to fall back on.
+    if (owner != nullptr)
+        if (const auto* value = owner->getColumns().getColumnValue (property))
+            return *value;
+
     return getUndefinedValue();
+}
+
+int Row::getColumnCount() const { return owner != nullptr ? owner->getColumns().getColumnCount() : 0; }
+
+bool Row::hasColumn (lube::Id property) const { return owner != nullptr && owner->getColumns().hasColumn (property); }
+
+lube::Id Row::getColumnId (int position) const
+{
+    return owner != nullptr ? owner->getColumns().getIdAt (position) : lube::Id();
+}
+
+void Row::getRowText (juce::String& text, int columnCount) const
+{
+    text.clear();
+
+    for (int i = 0; i < columnCount; ++i)
+    {
+        text << getValue (getColumnId (i)).toString();
+
+        if (i + 1 < columnCount)
+            text << " | ";
+    }
 }
 
 const lube::Value& Row::getUndefinedValue()

@@ -5,6 +5,7 @@
 #include "lube/Id.h"
 #include "lube/Object.h"
 #include "lube/Value.h"
+#include "lube/types/IdSelection.h"
 #include "stuff/RowListener.h"
 
 #include <cstdint>
@@ -48,7 +49,8 @@ public:
     virtual bool doSetValue (lube::Id property, const lube::Value& value) = 0;
 
     /** The only way to change a property: tells the listeners that a change is coming, stores
-        it, and only when it was taken tells the listeners and the owner that it happened. */
+        it, and only when doSetValue answers that it changed tells the listeners and the
+        owner's root set that it happened. */
     bool setValue (lube::Id property, const lube::Value& value);
 
     /** For properties that changed by other means (loading, analysis): tells the listeners and
@@ -58,9 +60,18 @@ public:
     Rows* getRows() const noexcept { return owner; }
 
     /** The value the owner's column set keeps for the property: what a row answers for a
-        property it does not hold itself. For now always the undefined value: sets of rows
-        have no column set yet. */
+        property it does not hold itself. The undefined value without an owner or such a
+        column. */
     const lube::Value& getRowsValue (lube::Id property) const;
+
+    /** The owner's column count; 0 without an owner. */
+    int getColumnCount() const;
+    bool hasColumn (lube::Id property) const;
+    /** The id of the owner's column at the position; the invalid id outside. */
+    lube::Id getColumnId (int position) const;
+
+    /** The text forms of the values of the owner's first columnCount columns, joined by " | ". */
+    void getRowText (juce::String& text, int columnCount) const;
 
     /** Listener changes made during a notification take effect when it ends. */
     void addRowListener (RowListener* listener) { rowListeners.addListener (listener); }
@@ -74,6 +85,18 @@ private:
     core::Notifier<Row, RowListener> rowListeners;
 
     JUCE_DECLARE_NON_COPYABLE (Row)
+};
+
+/** Whether a row's id is among the chosen ones. */
+class RowIdInSelection
+{
+public:
+    explicit RowIdInSelection (const lube::IdSelection& ids) : selection (ids) {}
+
+    bool operator() (const Row* row) const { return row != nullptr && selection.contains (row->getId()); }
+
+private:
+    const lube::IdSelection& selection;
 };
 
 } // namespace stuff

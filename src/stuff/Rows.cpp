@@ -1,30 +1,49 @@
 #include "stuff/Rows.h"
 
+#include "stuff/Row.h"
+
+#include "lube/types/IdSelection.h"
+#include "lube/types/IndexSelection.h"
+
 namespace stuff
 {
 
-namespace
-{
-
-using RowsChanged = core::NullaryNotification<Rows, RowsListener, &RowsListener::rowsChanged>;
-using RowsAdded = core::UnaryNotification<Rows, RowsListener, const lube::IdSelection&, &RowsListener::rowsAdded>;
-using RowsRemoved = core::UnaryNotification<Rows, RowsListener, const lube::IdSelection&, &RowsListener::rowsRemoved>;
-using RowChanged = core::BinaryNotification<Rows, RowsListener, Row*, const lube::Id&, &RowsListener::rowChanged>;
-
-} // namespace
-
 Rows::~Rows() = default;
 
-void Rows::addListener (RowsListener* listener) { notifier.addListener (listener); }
+const lube::Value& Rows::getColumnValue (int position, lube::Id column) const
+{
+    const auto* row = getRow (position);
+    return row != nullptr ? row->getValue (column) : Row::getUndefinedValue();
+}
 
-void Rows::removeListener (RowsListener* listener) { notifier.removeListener (listener); }
+void Rows::getIds (const lube::IndexSelection& positions, lube::IdSelection& out) const
+{
+    out.clear();
+    const auto size = getSize();
 
-void Rows::notifyRowsChanged() { notifier.notify (this, RowsChanged()); }
+    for (std::int64_t k = 0; k < positions.getCount(); ++k)
+    {
+        const auto position = positions.getSelected (lube::Index (k)).getValue();
 
-void Rows::notifyRowsAdded (const lube::IdSelection& added) { notifier.notify (this, RowsAdded (added)); }
+        if (position >= size)
+            break; // selected positions ascend
 
-void Rows::notifyRowsRemoved (const lube::IdSelection& removed) { notifier.notify (this, RowsRemoved (removed)); }
+        if (position < 0)
+            continue;
 
-void Rows::notifyRowChanged (Row* row, const lube::Id& property) { notifier.notify (this, RowChanged (row, property)); }
+        if (auto* row = getRow (static_cast<int> (position)))
+            out.add (row->getId());
+    }
+}
+
+void Rows::getIndexes (const lube::IdSelection& ids, lube::IndexSelection& out) const
+{
+    out.clear();
+    out.setSize (lube::Index (getSize()));
+
+    for (int i = 0; i < ids.size(); ++i)
+        if (const auto index = getIndex (ids.getId (i)); index.isValid())
+            out.select (index);
+}
 
 } // namespace stuff

@@ -1,52 +1,85 @@
 #pragma once
 
-#include "stuff/RowsListener.h"
-
-#include "core/Notifier.h"
 #include "core/RefCounted.h"
+#include "lube/Columns.h"
+#include "lube/Id.h"
+#include "lube/Index.h"
 
 #include <juce_core/juce_core.h>
+
+namespace lube
+{
+class IdSelection;
+class IndexSelection;
+} // namespace lube
 
 namespace stuff
 {
 
-/** An ordered, shared set of rows: the tracks of the collection, of a playlist, the albums.
+class NodeRows;
+class Row;
 
-    For now only its notifications: listeners register here and hear what the set's editors
-    announce through the notify operations. Listener changes made during a notification take
-    effect when it ends. Message thread only. Not copyable. */
+/** An ordered, shared set of rows addressed by position and by id: the root set a node really
+    holds (NodeRows), or a filtered, sorted or cached view over one. Positions are valid only
+    for the set they came from; ids in every view. Unknown ids and out-of-range positions are
+    not errors: they give null or the invalid index, and selections skip them.
+
+    Shared through core::Ref. Message thread only; no locks. Not copyable. */
 class Rows : public virtual core::RefCounted
 {
 public:
     Rows() = default;
-
-    /** Listeners are not told. */
     ~Rows() override;
 
-    /** Adds the listener once; deferred while a notification runs. */
-    void addListener (RowsListener* listener);
+    /** findRow. */
+    Row* getRowById (lube::Id id) const { return findRow (id); }
 
-    /** Deferred while a notification runs; the listener hears nothing more from it. */
-    void removeListener (RowsListener* listener);
+    /** The root set this set is a view of (a root set answers itself). Listeners register
+        there. */
+    virtual NodeRows* getRootRows() = 0;
 
-    bool hasListener (const RowsListener* listener) const noexcept { return notifier.hasListener (listener); }
+    virtual int getSize() const = 0;
 
-    /** Sends rowsChanged to every listener. */
-    void notifyRowsChanged();
+    /** The words for the rows: "Tracks" and "Track", say. */
+    virtual void getNames (juce::String& plural, juce::String& singular) const = 0;
 
-    /** Sends rowsAdded with the ids of the added rows. */
-    void notifyRowsAdded (const lube::IdSelection& added);
+    /** The row at the position, or null outside 0 to getSize() - 1. Borrowed: take a reference
+        to keep it. */
+    virtual Row* getRow (int position) const = 0;
 
-    /** Sends rowsRemoved with the ids of the removed rows. An editor that removed rows sends
-        notifyRowsChanged first. */
-    void notifyRowsRemoved (const lube::IdSelection& removed);
+    /** The position of the row with that id, or the invalid index. */
+    virtual lube::Index getIndex (lube::Id id) const = 0;
 
-    /** Sends rowChanged for one property of one row. */
-    void notifyRowChanged (Row* row, const lube::Id& property);
+    /** The row with that id, or null. Borrowed. */
+    virtual Row* findRow (lube::Id id) const = 0;
+
+    /** Root positions to this set's positions (those it does not show are dropped). */
+    virtual void fromRootSelection (const lube::IndexSelection& rootPositions, lube::IndexSelection& out) const = 0;
+    /** This set's positions to root positions. */
+    virtual void toRootSelection (const lube::IndexSelection& ownPositions, lube::IndexSelection& out) const = 0;
+
+    /** Bracket a batch of property changes; nothing here. */
+    virtual void beginUpdate() {}
+    virtual void endUpdate() {}
+
+    /** The column set, filled by fillColumns while it is still empty. */
+    virtual lube::Columns& getColumns() = 0;
+    /** Adds the columns of the rows' properties. */
+    virtual void fillColumns (lube::Columns& columns) = 0;
+
+    /** The property holding a row's position in an ordered list; the invalid id here. */
+    virtual lube::Id getOrderColumn() const { return {}; }
+
+    /** The column's value in the row at the position; the empty value without a row there. */
+    const lube::Value& getColumnValue (int position, lube::Id column) const;
+
+    /** Empties out, then adds the id of the row at each selected position in range. */
+    virtual void getIds (const lube::IndexSelection& positions, lube::IdSelection& out) const;
+
+    /** Empties out and sizes it to getSize(), then selects the position of each id present. */
+    virtual void getIndexes (const lube::IdSelection& ids, lube::IndexSelection& out) const;
 
 private:
-    core::Notifier<Rows, RowsListener> notifier;
-
     JUCE_DECLARE_NON_COPYABLE (Rows)
 };
 

@@ -8,36 +8,6 @@
 namespace tracks_db
 {
 
-namespace
-{
-
-/** An authority is written percent-encoded: a path's slashes would otherwise end it. */
-juce::String encodeAuthority (const juce::String& authority)
-{
-    static constexpr const char* hexDigits = "0123456789ABCDEF";
-    juce::String encoded;
-
-    for (const auto* c = authority.toRawUTF8(); *c != 0; ++c)
-    {
-        const auto byte = static_cast<unsigned char> (*c);
-
-        const auto kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
-                          || byte == '-' || byte == '_' || byte == '.' || byte == '~';
-
-        if (kept)
-        {
-            encoded << static_cast<char> (byte);
-        }
-        else
-        {
-            encoded << '%' << hexDigits[byte >> 4] << hexDigits[byte & 0x0f];
-        }
-    }
-
-    return encoded;
-}
-
-} // namespace
 
 Collection::~Collection() = default;
 
@@ -64,13 +34,14 @@ stuff::RepositoryRoot Collection::getSchemeKey() const { return { databaseTracks
 
 stuff::Uri Collection::getRootUri() const
 {
-    return stuff::Uri (databaseTracksScheme + "://" + encodeAuthority (file.getFullPathName()) + "~");
+    // The authority is a file path: it goes into the address through the root, which encodes it.
+    return stuff::Uri (getSchemeKey(), stuff::Path (stuff::Path::home));
 }
 
-core::Ref<stuff::Rows> Collection::getMusicRows() const
+core::Ref<stuff::NodeRows> Collection::getMusicRows() const
 {
     const auto* collectionRepository = dynamic_cast<const CollectionRepository*> (repository.get());
-    return collectionRepository != nullptr ? collectionRepository->getMusicRows() : core::Ref<stuff::Rows>();
+    return collectionRepository != nullptr ? collectionRepository->getMusicRows() : core::Ref<stuff::NodeRows>();
 }
 
 } // namespace tracks_db

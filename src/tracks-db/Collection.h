@@ -4,7 +4,7 @@
 #include "core/RefCounted.h"
 #include "stuff/Repository.h"
 #include "stuff/RepositoryRoot.h"
-#include "stuff/Rows.h"
+#include "stuff/NodeRows.h"
 #include "stuff/Uri.h"
 
 #include <juce_core/juce_core.h>
@@ -46,7 +46,7 @@ public:
     stuff::Uri getRootUri() const;
 
     /** All tracks of the collection; null when the collection is not open. */
-    core::Ref<stuff::Rows> getMusicRows() const;
+    core::Ref<stuff::NodeRows> getMusicRows() const;
 
     /** The collection repository; null when the collection is not open. */
     const core::Ref<stuff::Repository>& getRepository() const noexcept { return repository; }

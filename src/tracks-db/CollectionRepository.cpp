@@ -2,8 +2,55 @@
 
 #include "tracks-db/CollectionTracks.h"
 
+#include "stuff/Node.h"
+
 namespace tracks_db
 {
+
+namespace
+{
+
+/** A node of the collection's tree with a fixed name; the root is where paths end. */
+class CollectionNode : public stuff::Node
+{
+public:
+    CollectionNode (stuff::Repository* repository, const juce::String& nodeName, lube::Id nodeId, bool isRoot,
+                    core::Ref<stuff::NodeRows> nodeRows = {})
+        : stuff::Node (repository), name (nodeName), id (nodeId), root (isRoot), rows (std::move (nodeRows))
+    {
+    }
+
+    juce::String getName() const override { return name; }
+    lube::Id getId() const override { return id; }
+
+    bool appendToPath (stuff::Path& path) const override
+    {
+        if (! root)
+            return stuff::Node::appendToPath (path);
+
+        path.setAnchor (stuff::Path::absolute);
+        return false;
+    }
+
+    core::Ref<stuff::Node> music;
+
+protected:
+    void populate() override
+    {
+        if (music != nullptr)
+            addChild (music, false);
+    }
+
+    stuff::NodeRows* createRows() override { return rows != nullptr ? rows.get() : stuff::Node::createRows(); }
+
+private:
+    juce::String name;
+    lube::Id id;
+    bool root;
+    core::Ref<stuff::NodeRows> rows;
+};
+
+} // namespace
 
 CollectionRepository::~CollectionRepository() = default;
 
@@ -24,12 +71,16 @@ bool CollectionRepository::open (const juce::String& authority)
     if (! database.open())
         return false;
 
-    musicRows = core::Ref<stuff::Rows> (new CollectionTracks());
+    core::Ref<CollectionNode> rootNode (new CollectionNode (this, "root", lube::Id (1), true));
+    musicRows = new CollectionTracks();
+    rootNode->music = new CollectionNode (this, "Music", lube::Id (2), false, musicRows);
+    setRootNode (rootNode);
     return true;
 }
 
 void CollectionRepository::doClose()
 {
+    setRootNode (nullptr);
     musicRows = nullptr;
     database.close();
 }

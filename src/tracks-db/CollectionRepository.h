@@ -4,7 +4,7 @@
 
 #include "core/Ref.h"
 #include "stuff/Repository.h"
-#include "stuff/Rows.h"
+#include "stuff/NodeRows.h"
 
 namespace tracks_db
 {
@@ -13,7 +13,8 @@ namespace tracks_db
     "database-tracks" with the file's full path as authority. It owns the database connection
     and, while open, the collection's "Music" rows.
 
-    For now the connection and the Music rows; the node tree comes with the nodes. Message
+    For now the connection, a root node with the "Music" node and the Music rows; the rest of
+    the node tree comes with the collection's nodes. Message
     thread. Not copyable. */
 class CollectionRepository : public stuff::Repository
 {
@@ -30,7 +31,13 @@ public:
     CollectionDatabase& getDatabase() noexcept { return database; }
 
     /** All tracks of the collection; null while closed. */
-    core::Ref<stuff::Rows> getMusicRows() const { return musicRows; }
+    core::Ref<stuff::NodeRows> getMusicRows() const { return musicRows; }
+
+    /** A new, closed collection repository. */
+    CollectionRepository* clone() const override { return new CollectionRepository(); }
+
+    /** "/Music". */
+    stuff::Path getHomePath() const override { return stuff::Path ("/Music"); }
 
     /** "CollectionRepository". */
     const juce::String& getClassName() const override;
@@ -45,7 +52,7 @@ protected:
 
 private:
     CollectionDatabase database;
-    core::Ref<stuff::Rows> musicRows;
+    core::Ref<stuff::NodeRows> musicRows;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionRepository)
 };

@@ -11,7 +11,15 @@ namespace tracks_db
 class CollectionTracks : public stuff::NodeRows
 {
 public:
-    CollectionTracks() = default;
+    explicit CollectionTracks (stuff::Node* node = nullptr) : stuff::NodeRows (node) {}
+
+    void getNames (juce::String& plural, juce::String& singular) const override
+    {
+        plural = "Tracks";
+        singular = "Track";
+    }
+
+    void fillColumns (lube::Columns&) override {}
 };
 
 } // namespace tracks_db

@@ -240,7 +240,7 @@ TEST_F (SurfacesTest, AChildInheritsItsParentsStyleUntilTheParentResetsIt)
     juce::Component plain;
     RecordingSurface child (log, "child");
     RecordingSurface grandChild (log, "grandChild");
-    parent.addChildSurface (*Surface::surfaceOf (&plain));
+    parent.addChildSurface (*Surface::forComponent (&plain));
     plain.addAndMakeVisible (child);
     child.addChildSurface (grandChild);
     EXPECT_EQ (grandChild.getParentComponent(), &child);
@@ -259,10 +259,10 @@ TEST_F (SurfacesTest, AChildInheritsItsParentsStyleUntilTheParentResetsIt)
     EXPECT_EQ (listener.styleHeights.size(), 1u);
 
     // The plain component takes a style through its attached surface, nearer than the parent's.
-    Surface::surfaceOf (&plain)->setStyle (styleOfHeight (17.0f));
-    EXPECT_EQ (Surface::surfaceOf (&plain), ComponentSurface::findAttachedTo (plain)) << "attached once";
+    Surface::forComponent (&plain)->setStyle (styleOfHeight (17.0f));
+    EXPECT_EQ (Surface::forComponent (&plain), ComponentSurface::findAttachedTo (plain)) << "attached once";
     EXPECT_EQ (child.getStyle().getFont().getHeight(), 17.0f);
-    Surface::surfaceOf (&plain)->resetStyle();
+    Surface::forComponent (&plain)->resetStyle();
 
     parent.resetStyle();
     EXPECT_EQ (child.getStyle().getFont().getHeight(), defaultHeight);
@@ -285,8 +285,8 @@ TEST_F (SurfacesTest, NamesComeFromTheComponentOrTheSurface)
     first.setName ("Deck A");
     EXPECT_EQ (first.getDisplayName(), "Deck A");
     EXPECT_EQ (static_cast<const Anchorable&> (first).getDescription(), "Deck A's description");
-    EXPECT_EQ (Surface::surfaceOf (nullptr), nullptr);
-    EXPECT_EQ (Surface::surfaceOf (&first), &first);
+    EXPECT_EQ (Surface::forComponent (nullptr), nullptr);
+    EXPECT_EQ (Surface::forComponent (&first), &first);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "TestLookAndFeel.h"
 #include "lube/LubeLookAndFeel.h"
 #include "lube/LubeLookAndFeelColourCatalog.h"
 #include "lube/Style.h"
@@ -73,7 +74,7 @@ TEST_F (StyleTest, DefaultsAndDifferences)
     copy = other;
     EXPECT_FALSE (copy != other);
 
-    LubeLookAndFeel own;
+    TestLubeLookAndFeel own;
     copy.setLookAndFeel (&own);
     EXPECT_EQ (&copy.getLookAndFeel(), &own);
     EXPECT_TRUE (copy != other);
@@ -103,7 +104,7 @@ TEST_F (StyleTest, MeasuringGivesSmallNormalAndLargeWidths)
 TEST_F (StyleTest, ValueTextWidthsAddTheInsetAndKeepTheLimitsAroundIt)
 {
     Style style;
-    LubeLookAndFeel lookAndFeel;
+    TestLubeLookAndFeel lookAndFeel;
 
     PreferredWidths unmeasured { -1, -1, 10 };
     lookAndFeel.getValueTextWidths (unmeasured, {}, style);
@@ -126,7 +127,7 @@ TEST_F (StyleTest, ValueTextWidthsAddTheInsetAndKeepTheLimitsAroundIt)
 
 TEST_F (StyleTest, ValueTextIsInsetAndDrawnInTheLookAndFeelsValueTextColour)
 {
-    LubeLookAndFeel lookAndFeel;
+    TestLubeLookAndFeel lookAndFeel;
     lookAndFeel.setColour (LubeLookAndFeel::valueTextColourId, juce::Colours::red);
 
     Style style;
@@ -172,7 +173,7 @@ TEST_F (StyleTest, TheColourCatalogueNamesTheObjectModelsColours)
 {
     auto* catalogue = LubeLookAndFeelColourCatalog::getInstance();
     ASSERT_NE (catalogue, nullptr);
-    EXPECT_EQ (catalogue->getEntries().size(), 21u);
+    EXPECT_EQ (catalogue->getEntries().size(), 89u); // with the widget library's and JUCE's entries
 
     const auto* row = catalogue->findEntry (LubeLookAndFeelColourCatalog::tableEditorRowBackgroundColourId);
     ASSERT_NE (row, nullptr);
@@ -188,7 +189,7 @@ TEST_F (StyleTest, TheColourCatalogueNamesTheObjectModelsColours)
 
     catalogue->registerColour (0x20200108, "TableEditor", "Grid");
     EXPECT_EQ (catalogue->findEntry (0x20200108)->second, "Grid");
-    EXPECT_EQ (catalogue->getEntries().size(), 21u);
+    EXPECT_EQ (catalogue->getEntries().size(), 89u); // with the widget library's and JUCE's entries
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "TestTable.h"
+#include "TestLookAndFeel.h"
 #include "lube/LubeLookAndFeel.h"
 #include "lube/LubeLookAndFeelColourCatalog.h"
 #include "lube/TableEditor.h"
@@ -76,7 +77,7 @@ class TableEditorTest : public zindo::test::GuiTest
 protected:
     void SetUp() override
     {
-        lookAndFeel = std::make_unique<LubeLookAndFeel>();
+        lookAndFeel = std::make_unique<TestLubeLookAndFeel>();
         for (int id = Catalog::tableEditorRowBackgroundColourId; id <= Catalog::tableEditorBackgroundColourId; ++id)
             lookAndFeel->setColour (id, colourFor (id));
 

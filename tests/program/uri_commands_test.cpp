@@ -6,6 +6,7 @@
 #include "program/ui/UriCommandHandler.h"
 #include "remote_media/ServiceManager.h"
 #include "stuff/Node.h"
+#include "support/TestTree.h"
 #include "stuff/NodeCommandProvider.h"
 #include "tracks-db/CollectionTrack.h"
 #include "velqa/engine/player/CallLog.h"
@@ -111,29 +112,46 @@ protected:
     maquillage::LayoutManager layout;
 };
 
-/** A session of four decks, a node of the open collection holding two tracks, and a provider
-    whose command answers the first of them. */
+/** A session of four decks, a node of a remote-track repository holding two tracks, and a
+    provider whose command answers the first of them. */
 class RemoteTracks : public UriCommands
 {
 protected:
     RemoteTracks()
     {
+        zindo::test::TestTreeShape shape;
+        shape.nodes = { "id", "id/7" };
+        shape.failingAuthorities = { "", "mixcloud/../database-tracks", "you tube" };
+        zindo::test::registerTestScheme ("remote-track", shape);
+
+        repository = stuff::findRepository ({ "remote-track", "soundcloud" }, true);
+        node = stuff::findNode (stuff::Uri ("remote-track://soundcloud/id/7"));
+
         for (const auto& [id, name] : { std::pair { 7, "Remote Seven" }, std::pair { 8, "Remote Eight" } })
             node->getRows()->addRow (new tracks_db::CollectionTrack (lube::Id (static_cast<std::uint64_t> (id)), name,
                                                                       node->getRows().get()));
 
-        stuff::registerNode (node);
         provider->resultIds = lube::IdSelection { lube::Id (7), lube::Id (8) };
         stuff::setNodeCommandProvider (provider.get());
         velqa::getStandInCallLog().clear();
     }
 
-    ~RemoteTracks() override { stuff::unregisterNode (node->getUri()); }
+    /** Takes the node out of its repository's tree, or puts it back. */
+    void setNodeInTree (bool inTree)
+    {
+        auto parent = stuff::findNode (stuff::Uri ("remote-track://soundcloud/id"));
+
+        if (inTree)
+            parent->addChild (node, true);
+        else
+            parent->removeChild (node, true);
+    }
 
     juce::StringArray loads() const { return callLogLinesStartingWith ("Player"); }
 
     velqa::SessionComponent session;
-    core::Ref<stuff::Node> node { new stuff::Node (stuff::Uri ("remote-track://soundcloud/id/7")) };
+    core::Ref<stuff::Repository> repository;
+    core::Ref<stuff::Node> node;
     core::Ref<TestNodeCommandProvider> provider { new TestNodeCommandProvider() };
 };
 
@@ -252,7 +270,7 @@ TEST_F (RemoteTracks, TheTrackAddressIsBuiltFromServiceAndIdAndCannotBeRedirecte
 
     const Case cases[] = {
         { "service=soundcloud&id=7", "remote-track://soundcloud/id/7" },
-        { "service=&id=", "remote-track:///id/" },
+        { "service=&id=", "remote-track:///id" },
         { "service=mixcloud%2F..%2Fdatabase-tracks&id=1%3Fall%231", "remote-track://mixcloud%2F..%2Fdatabase-tracks/id/1%3Fall%231" },
         { "service=you%20tube&id=a%2Fb", "remote-track://you%20tube/id/a%2Fb" },
     };
@@ -334,10 +352,10 @@ TEST_F (RemoteTracks, NothingIsLoadedWithoutAFreeDeckAFailedCommandAnEmptyResult
 
 TEST_F (RemoteTracks, WithoutANodeOrAProviderNoCommandIsAsked)
 {
-    stuff::unregisterNode (node->getUri());
+    setNodeInTree (false);
     handle ("zindo://addremotetrack?service=soundcloud&id=7&action=load");
 
-    stuff::registerNode (node);
+    setNodeInTree (true);
     stuff::setNodeCommandProvider (nullptr);
     handle ("zindo://addremotetrack?service=soundcloud&id=7&action=load");
 

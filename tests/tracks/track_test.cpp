@@ -2,7 +2,7 @@
 
 #include "lube/IdRegistry.h"
 #include "lube/types/StringTypes.h"
-#include "stuff/Rows.h"
+#include "support/TestTree.h"
 #include "tracks/TrackListTrack.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackStatusType.h"
@@ -109,11 +109,14 @@ TEST_F (TrackTest, TheFileIsTheFullPathUnlessThatIsEmptyOrRemote)
 
 TEST_F (TrackTest, StoringAnEqualStatusSendsNoNotice)
 {
-    stuff::Rows rows;
+    // The set hears only of rows it holds.
+    core::Ref<zindo::test::TestRows> rows (new zindo::test::TestRows());
     RowsLog rowsLog;
-    rows.addListener (&rowsLog);
+    rows->addListener (&rowsLog);
 
-    MapTrack track (&rows);
+    core::Ref<MapTrack> held (new MapTrack (rows.get()));
+    rows->addRow (held);
+    auto& track = *held;
     RowLog log;
     track.addRowListener (&log);
 
@@ -130,15 +133,19 @@ TEST_F (TrackTest, StoringAnEqualStatusSendsNoNotice)
     EXPECT_EQ (rowsLog.properties, (std::vector<std::uint64_t> { 1, 1 }));
 
     track.removeRowListener (&log);
-    rows.removeListener (&rowsLog);
+    rows->removeListener (&rowsLog);
 }
 
 TEST_F (TrackTest, ARefusedChangeIsOnlyAnnouncedAsComing)
 {
-    stuff::Rows rows;
+    // The set hears only of rows it holds.
+    core::Ref<zindo::test::TestRows> rows (new zindo::test::TestRows());
     RowsLog rowsLog;
-    rows.addListener (&rowsLog);
-    MapTrack track (&rows);
+    rows->addListener (&rowsLog);
+
+    core::Ref<MapTrack> held (new MapTrack (rows.get()));
+    rows->addRow (held);
+    auto& track = *held;
     RowLog log;
     track.addRowListener (&log);
 
@@ -148,7 +155,7 @@ TEST_F (TrackTest, ARefusedChangeIsOnlyAnnouncedAsComing)
     EXPECT_EQ (log.events, juce::StringArray ({ "about 1", "about 2", "changed 2 Intro" }));
     EXPECT_EQ (rowsLog.properties, (std::vector<std::uint64_t> { 2 }));
     track.removeRowListener (&log);
-    rows.removeListener (&rowsLog);
+    rows->removeListener (&rowsLog);
 }
 
 TEST_F (TrackTest, RowFlagsMarkEveryTrackAndMissingOnes)

@@ -8,22 +8,37 @@ namespace lube
 {
 
 /** The surface of a plain JUCE component that is not itself a surface, so that styles can be
-    set on it and looked up through it. Kept in the component's properties: it lives as long as
-    the component. Message thread only. */
-class ComponentSurface : public Surface, public juce::ReferenceCountedObject
+    set on it and looked up through it. Made through Surface::forComponent, at most one per
+    component.
+
+    The two live and die together: deleting the component deletes its surface (the surface
+    listens to the component and goes when the component says it is being deleted), and
+    deleting the surface while the component exists deletes the component. Found again through
+    a message-thread map from component to surface. Message thread only. Not copyable. */
+class ComponentSurface : public virtual Surface, private juce::ComponentListener
 {
 public:
-    juce::Component* getComponent() const override { return &component; }
+    /** Attaches itself to the component, which must not have a surface yet. */
+    explicit ComponentSurface (juce::Component& component);
+
+    /** Detaches itself and, unless the component is already going, deletes the component. */
+    ~ComponentSurface() override;
+
+    juce::Component* getComponent() const override { return component; }
+
+    /** The component's own drawing, in a saved graphics state; the style is not used. */
+    void paint (juce::Graphics& g, const Style& style) override;
 
     /** The surface attached to the component, or null. */
     static ComponentSurface* findAttachedTo (const juce::Component& component);
-    /** The attached surface, made and attached on first use. */
-    static ComponentSurface& attachTo (juce::Component& component);
 
 private:
-    explicit ComponentSurface (juce::Component& owner) : component (owner) {}
+    void componentBeingDeleted (juce::Component& component) override;
 
-    juce::Component& component;
+    bool ownsComponent = true;
+    juce::Component* component;
+
+    JUCE_DECLARE_NON_COPYABLE (ComponentSurface)
 };
 
 } // namespace lube

@@ -33,7 +33,10 @@ public:
     }
 
     /** T's own drawing; the style is for subclasses that draw with it. */
-    virtual void paint (juce::Graphics& g, const Style&) { T::paint (g); }
+    void paint (juce::Graphics& g, const Style&) override { T::paint (g); }
+
+    /** T's own layout. */
+    void relayout() override { T::resized(); }
 
     void paint (juce::Graphics& g) override
     {

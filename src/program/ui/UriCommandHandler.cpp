@@ -13,6 +13,7 @@
 #include "remote_media/ServiceManager.h"
 #include "stuff/Node.h"
 #include "stuff/NodeCommandProvider.h"
+#include "stuff/RepositoryRegistry.h"
 #include "tracks/Track.h"
 #include "velqa/ui/desk/AvailablePlayer.h"
 #include "velqa/ui/desk/CollectionTrackLookup.h"

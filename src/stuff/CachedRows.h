@@ -1,0 +1,35 @@
+#pragma once
+
+#include "stuff/RowsView.h"
+
+#include <map>
+#include <vector>
+
+namespace stuff
+{
+
+/** The rows of its source frozen at one moment: later additions to and removals from the root
+    do not show, property changes do (the rows are the root's own). Positions and their root
+    positions are fixed, so look-ups through a deep stack of views cost nothing more. */
+class CachedRows : public RowsView
+{
+public:
+    /** Takes the snapshot at once. */
+    explicit CachedRows (const core::Ref<Rows>& source);
+    ~CachedRows() override;
+
+    int getSize() const override { return static_cast<int> (rows.size()); }
+    Row* getRow (int position) const override;
+    lube::Index getIndex (lube::Id id) const override;
+    Row* findRow (lube::Id id) const override;
+    void fromRootSelection (const lube::IndexSelection& rootPositions, lube::IndexSelection& out) const override;
+    void toRootSelection (const lube::IndexSelection& ownPositions, lube::IndexSelection& out) const override;
+
+private:
+    std::vector<core::Ref<Row>> rows;
+    std::vector<lube::Index> rootPositions;
+    int rootCount = 0;
+    std::map<std::int64_t, int> rootToCached;
+};
+
+} // namespace stuff

@@ -1,0 +1,122 @@
+#include "velqa/ui/widgets/Coloured.h"
+
+#include "settings/SettingsManager.h"
+
+namespace velqa
+{
+
+Palette buildPalette()
+{
+    return { juce::Colour (0xff151515), juce::Colour (0xff444444), juce::Colour (0xffcccccc),
+             juce::Colour (0xfff08730), juce::Colour (0xfff0c830), juce::Colour (0xfff04630),
+             juce::Colour (0xffff8300), juce::Colour (0xff00ff00), juce::Colour (0xffff0000) };
+}
+
+namespace
+{
+const Palette& staticPalette()
+{
+    static const Palette palette = buildPalette();
+    return palette;
+}
+
+settings::SettingsManager* colourSettings = nullptr;
+
+bool locatorColoursOn()
+{
+    return colourSettings != nullptr && colourSettings->hasProperty (locatorColoursSettingKey)
+           && colourSettings->getProperty (locatorColoursSettingKey).getBool();
+}
+} // namespace
+
+const juce::Colour& getPaletteColour0() { return staticPalette()[0]; }
+const juce::Colour& getPaletteColour1() { return staticPalette()[1]; }
+const juce::Colour& getPaletteColour2() { return staticPalette()[2]; }
+const juce::Colour& getPaletteColour3() { return staticPalette()[3]; }
+const juce::Colour& getPaletteColour4() { return staticPalette()[4]; }
+const juce::Colour& getPaletteColour5() { return staticPalette()[5]; }
+const juce::Colour& getPaletteColour8() { return staticPalette()[8]; }
+
+juce::Colour getStateColour (unsigned int code)
+{
+    switch (code & 0xffu)
+    {
+        case 1:
+        case 4:
+            return juce::Colour (0xfff0c830);
+        case 2:
+        case 8:
+            return juce::Colour (0xfff04630);
+        default:
+            return juce::Colour (0x00000000);
+    }
+}
+
+juce::Colour getCueColourByIndex (int index)
+{
+    static constexpr juce::uint32 table[] = { 0xffffffff, 0xff00cccc, 0xff99ff00, 0xffcc0099, 0xff0000cc,
+                                              0xff006600, 0xff9966ff, 0xffcc66ff, 0xffff6600 };
+
+    return juce::Colour (juce::isPositiveAndBelow (index, (int) std::size (table)) ? table[index] : 0xff000000);
+}
+
+juce::Colour getCueColour (int index)
+{
+    return getCueColourByIndex (locatorColoursOn() ? index : 0);
+}
+
+juce::Colour getCueMarkerColour (int index)
+{
+    return index != -1 && locatorColoursOn() ? getCueColourByIndex (index) : juce::Colour (0xfff79300);
+}
+
+void setColourSettings (settings::SettingsManager* manager)
+{
+    colourSettings = manager;
+}
+
+Coloured::Coloured() : colours (buildPalette()) {}
+
+Coloured::~Coloured() = default;
+
+void Coloured::colourChanged()
+{
+    if (auto* component = dynamic_cast<juce::Component*> (this))
+        component->repaint();
+}
+
+juce::Colour Coloured::getColour (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, numColours) ? colours[(size_t) index] : juce::Colour();
+}
+
+void Coloured::setColour (int index, juce::Colour colour)
+{
+    if (! juce::isPositiveAndBelow (index, numColours) || colours[(size_t) index] == colour)
+        return;
+
+    colours[(size_t) index] = colour;
+    colourChanged();
+}
+
+void Typeset::fontChanged()
+{
+    if (auto* component = dynamic_cast<juce::Component*> (this))
+        component->repaint();
+}
+
+juce::Font Typeset::getFont (int index) const
+{
+    return juce::isPositiveAndBelow (index, numFonts) ? fonts[(size_t) index] : juce::Font();
+}
+
+void Typeset::setFont (int index, const juce::Font& font)
+{
+    if (! juce::isPositiveAndBelow (index, numFonts) || fonts[(size_t) index] == font)
+        return;
+
+    fonts[(size_t) index] = font;
+    fontChanged();
+}
+
+} // namespace velqa

@@ -1,0 +1,200 @@
+#include "support/TestTree.h"
+
+#include "stuff/CachedRows.h"
+#include "stuff/FilteredRows.h"
+#include "stuff/SortedRows.h"
+
+#include "lube/types/IdSelection.h"
+#include "lube/types/IndexSelection.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using zindo::test::TestRow;
+using zindo::test::TestRows;
+
+constexpr lube::Id score { 801 };
+
+class Views : public ::testing::Test
+{
+protected:
+    Views()
+    {
+        // Ten rows with ids 1 to 10 and scores that are not in id order.
+        const int scores[] = { 5, 3, 9, 1, 7, 2, 8, 6, 4, 0 };
+
+        for (std::uint64_t id = 1; id <= 10; ++id)
+        {
+            core::Ref<TestRow> row (new TestRow (lube::Id (id), root.get()));
+            row->setValue (score, lube::Value (scores[id - 1]));
+            root->addRow (row);
+        }
+    }
+
+    static juce::String idsOf (const stuff::Rows& rows)
+    {
+        juce::StringArray ids;
+
+        for (int p = 0; p < rows.getSize(); ++p)
+            ids.add (rows.getRow (p) != nullptr ? juce::String (rows.getRow (p)->getId().getValue()) : "-");
+
+        return ids.joinIntoString (",");
+    }
+
+    static juce::String positionsOf (const lube::IndexSelection& selection)
+    {
+        juce::StringArray positions;
+
+        for (std::int64_t k = 0; k < selection.getCount(); ++k)
+            positions.add (juce::String (selection.getSelected (lube::Index (k)).getValue()));
+
+        return positions.joinIntoString (",") + " of " + juce::String (selection.getSize().getValue());
+    }
+
+    /** A view keeping the odd ids: root positions 0, 2, 4, 6, 8. */
+    core::Ref<stuff::FilteredRows> oddRows()
+    {
+        core::Ref<stuff::FilteredRows> view (new stuff::FilteredRows (root));
+
+        for (int p = 1; p < 10; p += 2)
+            view->getFilter().remove (lube::Index (p));
+
+        return view;
+    }
+
+    core::Ref<TestRows> root { new TestRows() };
+};
+
+TEST_F (Views, AFilteredViewMapsPositionsAndIds)
+{
+    const auto view = oddRows();
+    EXPECT_EQ (idsOf (*view), "1,3,5,7,9");
+    EXPECT_EQ (view->getIndex (lube::Id (7)), lube::Index (3));
+    EXPECT_EQ (view->getIndex (lube::Id (8)), lube::Index()) << "excluded";
+    EXPECT_EQ (view->findRow (lube::Id (9))->getId(), lube::Id (9));
+    EXPECT_EQ (view->getRow (5), nullptr);
+    EXPECT_TRUE (view->getColumnValue (7, score).isUndefined()) << "beyond the end";
+    EXPECT_EQ (view->getColumnValue (1, score).toString(), "9");
+    EXPECT_EQ (view->getRootRows(), root.get());
+
+    lube::IndexSelection rootSelection { lube::Index (10) }, out;
+    rootSelection.selectRange (lube::Index (1), lube::Index (4));
+    view->fromRootSelection (rootSelection, out);
+    EXPECT_EQ (positionsOf (out), "1,2 of 5") << "root rows the filter excluded are dropped";
+}
+
+TEST_F (Views, SelectionsReachTheRootEitherWay)
+{
+    // Seven kept rows: root positions 0 to 6.
+    core::Ref<stuff::FilteredRows> view (new stuff::FilteredRows (root));
+    view->getFilter().removeRange (lube::Index (7), lube::Index (9));
+
+    struct Case
+    {
+        std::vector<int> selected;
+        const char* root;
+    };
+
+    const Case cases[] = {
+        { { 0, 2, 4, 6 }, "0,2,4,6 of 10" }, // 4 of 7: more than 7 / 2, the complement way
+        { { 1, 5, 6 }, "1,5,6 of 10" },
+        { { 0, 1, 2, 3, 4, 5, 6 }, "0,1,2,3,4,5,6 of 10" },
+        { {}, " of 10" },
+    };
+
+    for (const auto& c : cases)
+    {
+        lube::IndexSelection own { lube::Index (7) }, out;
+
+        for (const auto p : c.selected)
+            own.select (lube::Index (p));
+
+        view->toRootSelection (own, out);
+        EXPECT_EQ (positionsOf (out), c.root);
+    }
+
+    // Over a view that is itself filtered, the positions map twice.
+    const auto odd = oddRows();
+    core::Ref<stuff::FilteredRows> outer (new stuff::FilteredRows (odd));
+    outer->getFilter().remove (lube::Index (0));
+    lube::IndexSelection all { lube::Index (4) }, inRoot;
+    all.selectAll();
+    outer->toRootSelection (all, inRoot);
+    EXPECT_EQ (positionsOf (inRoot), "2,4,6,8 of 10");
+}
+
+TEST_F (Views, SortingOrdersByTheColumnBothWays)
+{
+    stuff::SortOrder order;
+    core::Ref<stuff::SortedRows> sorted (new stuff::SortedRows (root, &order));
+    EXPECT_EQ (idsOf (*sorted), "1,2,3,4,5,6,7,8,9,10") << "the identity at first";
+
+    stuff::sortRowsWith (order, stuff::makeRowComparator (score, *root, true));
+    EXPECT_EQ (idsOf (*sorted), "10,4,6,2,9,1,8,5,7,3");
+    EXPECT_EQ (sorted->getIndex (lube::Id (3)), lube::Index (9));
+
+    stuff::sortRowsWith (order, stuff::makeRowComparator (score, *root, false));
+    EXPECT_EQ (idsOf (*sorted), "3,7,5,8,1,9,2,6,4,10");
+
+    lube::IndexSelection own { lube::Index (10) }, out;
+    own.select (lube::Index (0));
+    own.select (lube::Index (9));
+    sorted->toRootSelection (own, out);
+    EXPECT_EQ (positionsOf (out), "2,9 of 10");
+
+    lube::IndexSelection back;
+    sorted->fromRootSelection (out, back);
+    EXPECT_EQ (positionsOf (back), "0,9 of 10");
+}
+
+TEST_F (Views, ACachedViewKeepsItsMembersButShowsChanges)
+{
+    const auto odd = oddRows();
+    core::Ref<stuff::CachedRows> cached (new stuff::CachedRows (odd));
+    EXPECT_EQ (idsOf (*cached), "1,3,5,7,9");
+
+    root->addRow (new TestRow (lube::Id (11), root.get()));
+    root->dropRow (root->findRow (lube::Id (3)));
+    EXPECT_EQ (idsOf (*cached), "1,3,5,7,9");
+
+    root->findRow (lube::Id (5))->setValue (score, lube::Value (42));
+    EXPECT_EQ (cached->getColumnValue (2, score).toString(), "42");
+    EXPECT_EQ (cached->getIndex (lube::Id (7)), lube::Index (3));
+    EXPECT_EQ (cached->findRow (lube::Id (2)), nullptr);
+
+    lube::IndexSelection rootSelection { lube::Index (10) }, out;
+    rootSelection.select (lube::Index (1));
+    rootSelection.select (lube::Index (4));
+    cached->fromRootSelection (rootSelection, out);
+    EXPECT_EQ (positionsOf (out), "2 of 5") << "a root row the filter excluded selects nothing";
+
+    lube::IndexSelection own { lube::Index (5) }, inRoot;
+    own.select (lube::Index (4));
+    cached->toRootSelection (own, inRoot);
+    EXPECT_EQ (positionsOf (inRoot), "8 of 10");
+}
+
+TEST_F (Views, UriQueriesSelectIntoANewFilteredViewEachCall)
+{
+    zindo::test::TestTreeShape shape;
+    shape.nodes = { "List" };
+    zindo::test::registerTestScheme ("view-tracks", shape);
+    const auto repository = stuff::findRepository ({ "view-tracks", "lib" }, true);
+    auto rows = stuff::findNodeRows (stuff::Uri ("view-tracks://lib/List"));
+
+    for (std::uint64_t id : { 4, 5, 6 })
+        rows->addRow (new TestRow (lube::Id (id), rows.get()));
+
+    const stuff::Uri chosen ("view-tracks://lib/List?%40%20in%20%40%7B%206%2C%204%20%7D");
+    ASSERT_TRUE (chosen.isValidWithQuery());
+    const auto first = stuff::findRows (chosen, true);
+    const auto second = stuff::findRows (chosen, true);
+    EXPECT_NE (first, second);
+    EXPECT_EQ (idsOf (*first), "4,6");
+    EXPECT_EQ (stuff::findRows (chosen, false), rows);
+    EXPECT_EQ (stuff::findRows (stuff::Uri ("view-tracks://lib/List"), true), rows);
+}
+
+} // namespace
