@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/Program.h"
+#include "program/QuitRequests.h"
 #include "program/TranslatingTooltipWindow.h"
 #include "program/UpdateNotifier.h"
 #include "settings/SettingsListener.h"
@@ -69,7 +70,8 @@ public:
     void systemRequestedQuit() override;
 
     /** Asks the program; when it agrees, keeps the flag and quits asynchronously. A refused
-        request changes nothing. */
+        request changes nothing. A request during the start-up or a modal loop waits for its
+        end (QuitRequests). */
     void systemRequestedQuit (bool force) override;
 
     void unhandledException (const std::exception*, const juce::String&, int) override {}
@@ -99,6 +101,7 @@ private:
     juce::Component::SafePointer<juce::Component> splashScreen;
     bool settingsFileExisted = false;
     bool started = false;
+    QuitRequests quitRequests;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindowApplication)
 };
@@ -183,6 +186,7 @@ public:
 
 private:
     bool started = false;
+    QuitRequests quitRequests;
 
     JUCE_DECLARE_NON_COPYABLE (InvisibleApplication)
 };

@@ -1,5 +1,10 @@
 #include "settings/SettingsFile.h"
 
+#include <pugixml.hpp>
+
+#include <limits>
+#include <vector>
+
 namespace settings
 {
 
@@ -20,6 +25,9 @@ juce::PropertiesFile::Options fileOptions()
 SettingsFile::SettingsFile (const CmdLineOptions& options, const juce::File& file)
     : propertiesFile (std::make_unique<juce::PropertiesFile> (file, fileOptions()))
 {
+    if (file.existsAsFile() && (! propertiesFile->isValidFile() || file.getSize() > maximumFileBytes))
+        setDamagedFileAside();
+
     if (options.isEmpty())
         return;
 
@@ -28,6 +36,52 @@ SettingsFile::SettingsFile (const CmdLineOptions& options, const juce::File& fil
     for (const auto& name : names)
         if (options.hasValue (name))
             propertiesFile->setValue (name, options.getValue (name));
+}
+
+void SettingsFile::setDamagedFileAside()
+{
+    const auto& file = propertiesFile->getFile();
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+    auto copy = file.getSiblingFile (file.getFileName() + ".corrupt-" + stamp);
+
+    for (int n = 2; copy.exists(); ++n)
+        copy = file.getSiblingFile (file.getFileName() + ".corrupt-" + stamp + "-" + juce::String (n));
+
+    if (file.copyFileTo (copy))
+        corruptCopy = copy;
+
+    juce::MemoryBlock data;
+
+    if (file.getSize() > maximumFileBytes || ! file.loadFileAsData (data))
+        return;
+
+    // pugixml keeps what it parsed before the damage; the last entry it saw may be cut short,
+    // so it is left out.
+    pugi::xml_document document;
+    const auto result = document.load_buffer (data.getData(), data.getSize(), pugi::parse_default, pugi::encoding_utf8);
+    std::vector<pugi::xml_node> entries;
+
+    for (auto entry : document.child ("PROPERTIES").children ("VALUE"))
+        entries.push_back (entry);
+
+    if (! result && ! entries.empty())
+        entries.pop_back();
+
+    for (const auto& entry : entries)
+    {
+        const auto name = entry.attribute ("name");
+        const auto value = entry.attribute ("val");
+
+        if (! name || ! value || *name.value() == 0)
+            continue;
+
+        if (! juce::CharPointer_UTF8::isValidString (name.value(), std::numeric_limits<int>::max())
+            || ! juce::CharPointer_UTF8::isValidString (value.value(), std::numeric_limits<int>::max()))
+            continue;
+
+        propertiesFile->setValue (juce::String::fromUTF8 (name.value()), juce::String::fromUTF8 (value.value()));
+        ++recoveredEntries;
+    }
 }
 
 SettingsFile::~SettingsFile()

@@ -38,7 +38,10 @@ public:
     over it, so a crash mid-write leaves the old file whole.
 
     Entries that no declaration reads stay in memory and are written back unchanged. Entry
-    names are case-sensitive. A missing or unreadable file gives every setting its default.
+    names are case-sensitive. A missing file gives every setting its default. A file that
+    cannot be read whole (cut short, damaged) is first copied aside, beside it, as
+    "<name>.corrupt-<yyyymmdd-hhmmss>", so that nothing the user had is overwritten; every entry
+    that could still be read before the damage is kept, the others take their defaults.
     Message thread only, like the manager. */
 class SettingsFile : public SettingsManager,
                      public juce::Timer
@@ -63,8 +66,19 @@ public:
     bool saveNow();
 
     juce::PropertiesFile& getPropertiesFile() noexcept { return *propertiesFile; }
+    const juce::File& getFile() const noexcept { return propertiesFile->getFile(); }
 
     bool settingsFileExists() const;
+
+    /** The copy of a damaged settings file made when it was read; a nonexistent file when the
+        file was whole or missing. */
+    const juce::File& getCorruptCopy() const noexcept { return corruptCopy; }
+
+    /** How many entries of a damaged file could still be read. */
+    int getRecoveredEntryCount() const noexcept { return recoveredEntries; }
+
+    /** The largest settings file that is read; a larger one counts as damaged. */
+    static constexpr juce::int64 maximumFileBytes = 16 * 1024 * 1024;
 
     bool isLoading() const noexcept { return loading; }
     bool isAudioSettingsLoaded() const noexcept { return audioLoaded; }
@@ -78,6 +92,10 @@ public:
     void timerCallback() override;
 
 private:
+    void setDamagedFileAside();
+
+    juce::File corruptCopy;
+    int recoveredEntries = 0;
     bool loading = false;
     bool audioLoaded = false;
     bool keyboardLoaded = false;

@@ -172,12 +172,13 @@ bool ProgramEditor::requestQuit (bool force)
     quitInProgress = true;
 
     const bool allIdle = force || areAllPlayersIdle();
-    const auto taskLines = getRunningTaskLines();
-    const bool quiet = allIdle && taskLines.isEmpty();
+    // Artwork retrievals alone do not ask: they stop silently and resume at the next start.
+    const auto runningTasks = describeRunningTasks (getRunningTaskLines());
+    const bool quiet = allIdle && runningTasks.isEmpty();
 
     if (! force && (getBoolSetting (velqa::BrelvoxSettingsProvider::securityMode) || ! quiet))
     {
-        if (! ask (getQuitTitle(), describeRunningTasks (taskLines)))
+        if (! ask (getQuitTitle(), runningTasks))
         {
             quitInProgress = false;
             return false;
