@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace settings
@@ -55,8 +56,8 @@ void SettingsFile::setDamagedFileAside()
     if (file.getSize() > maximumFileBytes || ! file.loadFileAsData (data))
         return;
 
-    // pugixml keeps what it parsed before the damage; the last entry it saw may be cut short,
-    // so it is left out.
+    // pugixml keeps what it parsed before the damage. The last entry it saw may be cut short:
+    // it counts only when its closing "/>" lies before the place where the damage begins.
     pugi::xml_document document;
     const auto result = document.load_buffer (data.getData(), data.getSize(), pugi::parse_default, pugi::encoding_utf8);
     std::vector<pugi::xml_node> entries;
@@ -65,7 +66,14 @@ void SettingsFile::setDamagedFileAside()
         entries.push_back (entry);
 
     if (! result && ! entries.empty())
-        entries.pop_back();
+    {
+        const auto start = entries.back().offset_debug();
+        const std::string_view text (static_cast<const char*> (data.getData()), data.getSize());
+        const auto end = static_cast<size_t> (juce::jlimit<std::ptrdiff_t> (0, (std::ptrdiff_t) text.size(), result.offset));
+
+        if (start < 0 || static_cast<size_t> (start) >= end || text.substr (static_cast<size_t> (start), end - static_cast<size_t> (start)).find ("/>") == std::string_view::npos)
+            entries.pop_back();
+    }
 
     for (const auto& entry : entries)
     {

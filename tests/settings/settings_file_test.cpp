@@ -339,3 +339,55 @@ TEST_F (SettingsFileTest, TheLoadPhasesReadTheGroupsOnlyInTheSecond)
     settings->saveNow();
     EXPECT_EQ (onDisk ("audioDevice"), "Silent");
 }
+
+TEST_F (SettingsFileTest, ADamagedFileIsKeptAsideAndWhatCouldBeReadSurvives)
+{
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"count\" val=\"12\"/>\n  <VALUE name=\"ratio\" val=\"0.5\"/>\n";
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        int count;
+        double ratio;
+        int recovered;
+    };
+
+    const Case cases[] = {
+        { "cut inside an entry", head + "  <VALUE name=\"Mo", 12, 0.5, 2 },
+        { "cut inside the last value", head.upToLastOccurrenceOf ("0.5", false, false) + "0.", 12, 0.25, 1 },
+        { "cut between entries", head + "  <", 12, 0.5, 2 },
+        { "no XML at all", "\x01\x02 not a settings file", -5, 0.25, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& old : folder.findChildFiles (juce::File::findFiles, false, "*.corrupt-*"))
+            old.deleteFile();
+
+        ASSERT_TRUE (file.replaceWithText (c.text, false, false, "\n"));
+        {
+            auto settings = open();
+            startUp (*settings);
+            EXPECT_EQ (settings->getProperty (2).getInt(), c.count) << c.what;
+            EXPECT_DOUBLE_EQ (settings->getProperty (3).getDouble(), c.ratio) << c.what;
+            EXPECT_EQ (settings->getRecoveredEntryCount(), c.recovered) << c.what;
+
+            // The damaged file is kept byte for byte, beside the new one, before any write.
+            const auto copy = settings->getCorruptCopy();
+            EXPECT_TRUE (copy.getFileName().startsWith ("Brelvox.settings.corrupt-")) << c.what;
+            EXPECT_EQ (copy.getParentDirectory(), folder) << c.what;
+            EXPECT_EQ (copy.loadFileAsString(), c.text) << c.what;
+
+            settings->setProperty (1, PropertyValue (false));
+            EXPECT_TRUE (settings->saveNow());
+        }
+
+        EXPECT_EQ (onDisk ("count"), juce::String (c.count)) << c.what;
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.corrupt-*").size(), 1) << c.what;
+    }
+
+    // A whole file is nobody's copy.
+    auto settings = open();
+    EXPECT_FALSE (settings->getCorruptCopy().exists());
+}
