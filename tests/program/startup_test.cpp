@@ -35,7 +35,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <atomic>
 #include <map>
+#include <thread>
 
 extern char** environ;
 
@@ -110,11 +112,25 @@ public:
     bool isAvailable() const override { return false; }
 };
 
+/** A termination signal to this process, as another program would send it: the thread that
+    waits for it takes it, whichever thread sends it. */
+std::atomic<juce::uint32> signalSentAt { 0 };
+
+void signalSelf (const juce::String& moment)
+{
+    log ("signal at " + moment);
+    signalSentAt = juce::Time::getMillisecondCounter();
+    ::kill (::getpid(), SIGTERM);
+}
+
 /** The product with hooks that report what they find, and a few test options:
     "variant3" (the settings variant without MIDI settings), "wait" (stays until a termination
     signal, after writing the ready file), "toggle-autoselect" (switches "autoSelect" off and on
     once started), "invisible" (the application without a window, which waits for a signal).
-    Without "wait" it closes its window once started. */
+    Without "wait" it closes its window once started. "signal-splash", "signal-migration" and
+    "signal-started" send this process a termination signal at that moment of the start-up;
+    "signal-while-asking" sends it while the quit question is open, which the user then
+    answers "No". */
 class ProbeProgram : public ZindoReleaseProgram
 {
 public:
@@ -124,6 +140,9 @@ public:
     {
         auto* splash = ZindoReleaseProgram::createSplashScreen();
         splashScreen = splash;
+
+        if (options.contains ("signal-splash"))
+            signalSelf ("splash");
 
         if (splash != nullptr)
             log ("createSplashScreen " + splash->getName() + " visible=" + yesNo (splash->isVisible())
@@ -136,7 +155,21 @@ public:
 
     bool migratePreferences() override
     {
+        // The migration window's first tick comes after 100 ms: the signal lands inside its
+        // modal loop.
+        std::unique_ptr<std::thread> signaller;
+
+        if (options.contains ("signal-migration"))
+            signaller = std::make_unique<std::thread> ([] {
+                juce::Thread::sleep (20);
+                signalSelf ("migration");
+            });
+
         const bool migrated = ZindoReleaseProgram::migratePreferences();
+
+        if (signaller != nullptr)
+            signaller->join();
+
         log ("migratePreferences " + yesNo (migrated));
         return migrated;
     }
@@ -323,6 +356,12 @@ private:
             return;
         }
 
+        if (options.contains ("signal-started"))
+        {
+            signalSelf ("started");
+            return;
+        }
+
         window->closeButtonPressed();
     }
 
@@ -349,10 +388,34 @@ TEST (StartupChild, Run)
     RecordingTrace recording;
     trace::addTrace (&recording);
 
-    // "Security Mode" starts on, so closing the window asks; the child answers "Yes".
-    brelvox::ProgramEditor::setQuitQuestion ([] (const juce::String& title, const juce::String& message) {
+    // "Security Mode" starts on, so closing the window asks; the child answers "Yes", or with
+    // "signal-while-asking" keeps a real alert open while a termination signal comes, then "No".
+    const bool signalWhileAsking = options.contains ("signal-while-asking");
+    brelvox::ProgramEditor::setQuitQuestion ([signalWhileAsking] (const juce::String& title, const juce::String& message) {
         log ("quit question " + title + " message=" + message);
-        return true;
+
+        if (! signalWhileAsking)
+            return true;
+
+        juce::AlertWindow alert (title, message, juce::MessageBoxIconType::WarningIcon);
+        alert.addButton ("Yes", 1);
+        alert.addButton ("No", 0);
+        signalSelf ("quit question");
+
+        struct Answer : juce::Timer
+        {
+            explicit Answer (juce::AlertWindow& w) : window (w) { startTimer (400); }
+            void timerCallback() override
+            {
+                stopTimer();
+                window.exitModalState (0);
+            }
+            juce::AlertWindow& window;
+        } answer (alert);
+
+        const bool yes = alert.runModalLoop() == 1;
+        log (yes ? "answered Yes" : "answered No");
+        return yes;
     });
 
     juce::StringArray arguments { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() };
@@ -366,6 +429,10 @@ TEST (StartupChild, Run)
     }
 
     trace::removeTrace (&recording);
+
+    if (const auto sent = signalSentAt.load(); sent != 0)
+        log ("ended " + juce::String (juce::Time::getMillisecondCounter() - sent) + " ms after the signal");
+
     log ("run -> " + juce::String (result));
     juce::File (logFile).replaceWithText (core::getStandInCalls().joinIntoString ("\n"));
 }
@@ -603,6 +670,43 @@ void expectInOrder (const juce::StringArray& log, const juce::StringArray& expec
         ASSERT_GE (found, 0) << "missing, or out of order: \"" << line << "\"\nafter line " << position << " of\n"
                              << log.joinIntoString ("\n");
         position = found + 1;
+    }
+}
+
+TEST_F (StartupTest, a_termination_signal_at_any_moment_of_a_first_start_quits_within_5_s_and_keeps_the_settings)
+{
+    struct Case
+    {
+        const char* option;
+        juce::StringArray expected;
+    };
+
+    // A quit asked for during the start-up or a modal loop waits for its end; one that comes
+    // while the user is asked is carried out after the user's "No".
+    const Case cases[] = {
+        { "signal-splash", { "signal at splash", "migratePreferences 1", "updatePluginState", "requestQuit force=1", "shutdownProgram done" } },
+        { "signal-migration", { "signal at migration", "migratePreferences 1", "updatePluginState", "requestQuit force=1", "shutdownProgram done" } },
+        { "signal-started", { "started", "signal at started", "requestQuit force=1", "shutdownProgram done" } },
+        { "signal-while-asking", { "requestQuit force=0", "quit question", "signal at quit question", "answered No", "requestQuit force=1", "shutdownProgram done" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        getDataFolder().deleteRecursively();
+
+        auto child = start ({ c.option });
+        const auto finished = finish (child, 15000);
+        ASSERT_TRUE (finished.ended) << c.option << "\n" << finished.log.joinIntoString ("\n");
+
+        auto expected = c.expected;
+        expected.add ("run -> 0");
+        expectInOrder (finished.log, expected);
+
+        const auto ended = finished.log[findLine (finished.log, "ended ")];
+        EXPECT_LT (ended.fromFirstOccurrenceOf ("ended ", false, false).getIntValue(), 5000) << c.option << ": " << ended;
+        EXPECT_EQ (countLines (finished.log, "requestQuit force=1"), 1) << c.option;
+        EXPECT_EQ (countLines (finished.log, "quit question"), juce::String (c.option) == "signal-while-asking" ? 1 : 0) << c.option;
+        EXPECT_EQ (readSettings()["launchCount"], "1") << c.option;
     }
 }
 
