@@ -10,6 +10,7 @@
 #include "core/DisplaySession.h"
 #include "core/StandInLog.h"
 #include "crash/MiniDumper.h"
+#include "maquillage/LayoutManager.h"
 #include "program/CollectionInput.h"
 #include "program/CollectionListener.h"
 #include "program/FramedSplashScreen.h"
@@ -355,6 +356,11 @@ private:
             juce::File (environment (childReadyVariable)).replaceWithText ("ready");
             return;
         }
+
+        // A skin source's state changes during the run; only the quit saves it.
+        if (options.contains ("skin-setting"))
+            if (auto* layoutManager = getMainEditor()->getLayoutManager())
+                layoutManager->setSavedState ("data://deck/1/view", "waveform zoom=4");
 
         if (options.contains ("signal-started"))
         {
@@ -771,12 +777,15 @@ const juce::StringArray firstStartOrder {
     "updatePluginState splash=0 windowVisible=1 loading=0",
     "started fullScreen=1 visible=1 title=Zindo 3.2.0 minimum=1280x720",
     "requestQuit force=0",
+    "maquillage::LayoutManager::saveSettings",
     "quit question Zindo beenden? message=",
     "velqa::PluginManager::stopPlugins",
     "velqa::AudioIO::setCallback none",
     "velqa::PluginManager::unloadPlugins true",
+    "maquillage::LayoutManager::saveSettings",
     "shutdownProgram window=0",
     "velqa::AudioIO::stopRecording",
+    "maquillage::LayoutManager::hideLayout",
     "velqa::MixerComponent::resetMeters",
     "velqa::dispatchControlValue",
     "midi::MidiSetup::sendEventSet Shutdown",
@@ -918,6 +927,30 @@ TEST_F (StartupTest, without_external_control_or_midi_settings_a_first_start_wri
     // The external-control settings keep their defaults and, unsupported, are not even written.
     EXPECT_EQ (settings.count ("Left Deck controls A"), 0u);
     EXPECT_EQ (settings.count ("Control Deck Left"), 0u);
+}
+
+TEST_F (StartupTest, a_skin_setting_changed_during_the_run_is_in_the_settings_file_after_the_quit)
+{
+    const auto finished = run ({ "skin-setting" });
+    ASSERT_TRUE (finished.ended);
+
+    // The settings file keeps an XML value as the entry's child element.
+    const auto file = juce::parseXML (getSettingsFile());
+    ASSERT_NE (file, nullptr);
+    auto* entry = file->getChildByAttribute ("name", "Maquillage DataSources Settings");
+    ASSERT_NE (entry, nullptr) << getSettingsFile().loadFileAsString();
+    const auto* xml = entry->getFirstChildElement();
+    ASSERT_NE (xml, nullptr) << getSettingsFile().loadFileAsString();
+    EXPECT_EQ (xml->getTagName(), "maquillageDatasourceSettings");
+
+    juce::PropertySet states;
+    states.restoreFromXml (*xml);
+    EXPECT_EQ (states.getValue ("data://deck/1/view"), "waveform zoom=4");
+
+    // The next start gives the skin its states back.
+    const auto again = run ({});
+    ASSERT_TRUE (again.ended);
+    EXPECT_TRUE (getSettingsFile().loadFileAsString().contains ("waveform zoom=4"));
 }
 
 TEST_F (StartupTest, a_stored_automatic_device_choice_happens_once_during_the_start_up)
