@@ -19,6 +19,8 @@
 #include "program/ZindoReleaseProgram.h"
 #include "program/ui/ProgramEditor.h"
 #include "settings/SettingsFile.h"
+#include "task/Task.h"
+#include "task/TaskTelltale.h"
 #include "trace/Traces.h"
 #include "tracks-db/ArtworkRetrievers.h"
 #include "velqa/core/audio/ExternalControlFactory.h"
@@ -357,6 +359,18 @@ private:
             return;
         }
 
+        // Artwork retrievals run, nothing else: the quit asks nothing.
+        if (options.contains ("artwork-only"))
+        {
+            getSettingsManager()->setProperty (velqa::BrelvoxSettingsProvider::securityMode, settings::PropertyValue (false));
+
+            for (const char* kind : { "Track Artwork Retrieval", "Album Artwork Retrieval" })
+            {
+                artworkTasks.add (new RunningTask (kind));
+                task::TaskTelltale::getInstance()->taskLaunched (artworkTasks.getLast().get());
+            }
+        }
+
         // A skin source's state changes during the run; only the quit saves it.
         if (options.contains ("skin-setting"))
             if (auto* layoutManager = getMainEditor()->getLayoutManager())
@@ -371,7 +385,16 @@ private:
         window->closeButtonPressed();
     }
 
+    /** A background task that stays listed until it goes. */
+    struct RunningTask : task::Task
+    {
+        using task::Task::Task;
+        ~RunningTask() override { task::TaskTelltale::taskDestroyed (this); }
+        bool launch() override { return true; }
+    };
+
     juce::StringArray options;
+    juce::Array<core::Ref<RunningTask>> artworkTasks;
     std::unique_ptr<LoggingUpgrader> upgrader;
     juce::Component::SafePointer<juce::Component> splashScreen;
 };
@@ -927,6 +950,14 @@ TEST_F (StartupTest, without_external_control_or_midi_settings_a_first_start_wri
     // The external-control settings keep their defaults and, unsupported, are not even written.
     EXPECT_EQ (settings.count ("Left Deck controls A"), 0u);
     EXPECT_EQ (settings.count ("Control Deck Left"), 0u);
+}
+
+TEST_F (StartupTest, artwork_retrievals_alone_do_not_make_the_quit_ask)
+{
+    const auto finished = run ({ "artwork-only" });
+    ASSERT_TRUE (finished.ended);
+    expectInOrder (finished.log, { "started", "requestQuit force=0", "shutdownProgram done", "run -> 0" });
+    EXPECT_EQ (countLines (finished.log, "quit question"), 0);
 }
 
 TEST_F (StartupTest, a_skin_setting_changed_during_the_run_is_in_the_settings_file_after_the_quit)
