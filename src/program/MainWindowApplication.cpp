@@ -285,6 +285,7 @@ void Program::MainWindowApplication::initialise (const juce::String&)
     if (productCode.isNotEmpty())
     {
         updateNotifier = std::make_unique<UpdateNotifier> (&settings);
+        updateNotifier->setWindowBusyCheck ([this] { return mainWindow != nullptr && mainWindow->isBeingMovedOrResized(); });
         updateNotifier->start (productCode, program.getVersion().toString (true, true));
     }
 
@@ -488,6 +489,24 @@ juce::Rectangle<int> Program::MainWindowApplication::Window::clampToLimits (juce
 
     return { juce::jlimit (defaults.minimumWidth, maximumWidth, outerSize.getWidth()),
              juce::jlimit (defaults.minimumHeight, maximumHeight, outerSize.getHeight()) };
+}
+
+bool Program::MainWindowApplication::Window::isBeingMovedOrResized() const
+{
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+
+    if (! mouse.isDragging())
+        return false;
+
+    const auto* under = mouse.getComponentUnderMouse();
+
+    // The window itself answers a drag on its title bar; its borders are children of their own.
+    if (under == this)
+        return true;
+
+    return under != nullptr && under->getParentComponent() == this
+        && (dynamic_cast<const juce::ResizableBorderComponent*> (under) != nullptr
+            || dynamic_cast<const juce::ResizableCornerComponent*> (under) != nullptr);
 }
 
 juce::BorderSize<int> Program::MainWindowApplication::Window::getFrameBorders() const

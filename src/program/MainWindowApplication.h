@@ -140,6 +140,10 @@ public:
     void resized() override;
     void settingChanged (settings::SettingsManager* manager, int key) override;
 
+    /** Whether the user is dragging the window's title bar or one of its resize borders right
+        now. A native title bar's moves belong to the window manager and are not seen. */
+    bool isBeingMovedOrResized() const;
+
     /** The outer size (content plus frame) clamped to the resize limits. */
     juce::Rectangle<int> clampToLimits (juce::Rectangle<int> outerSize) const;
 
