@@ -25,6 +25,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libboost-dev librapidxml-dev libmsgpack-cxx-dev libminizip-dev
   librubberband-dev libfftw3-dev libhidapi-dev libavahi-compat-libdnssd-dev libogre-1.12-dev
+  # suspend and resume from logind (sd-bus), a private bus for its tests; damaged settings files
+  libsystemd-dev dbus-daemon libpugixml-dev
   # runtime dependencies of the unpacked libnode (V8)
   libuv1 libc-ares2 libnghttp2-14 libbrotli1 libicu72
 )
