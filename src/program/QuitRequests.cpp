@@ -65,11 +65,9 @@ void QuitRequests::timerCallback()
         return;
     }
 
+    // The timer goes on ticking until the wait is over.
     if (mustWait())
-    {
-        startTimer (retryIntervalMs);
         return;
-    }
 
     stopTimer();
     const bool force = heldForce;
@@ -91,12 +89,10 @@ void QuitRequests::carryOut (bool force)
         heldForce = false;
         stopTimer();
         quit (force);
-        return;
     }
 
-    // A forced request that came while the user was asked: its turn now.
-    if (held)
-        startTimer (retryIntervalMs);
+    // Otherwise a forced request that came while the user was asked started the timer: its
+    // turn comes on the next tick.
 }
 
 } // namespace program

@@ -90,6 +90,29 @@ TEST_F (QuitRequestsTest, while_the_user_is_asked_a_second_user_request_is_refus
     EXPECT_EQ (answers.quit, std::vector<bool> { true });
 }
 
+TEST_F (QuitRequestsTest, a_held_request_is_asked_once_and_keeps_its_own_force_flag)
+{
+    auto requests = answers.make();
+    requests.setStarted();
+    answers.answer = [] (bool) { return false; };
+
+    juce::Component dialog;
+
+    // A forced request the program refuses, then a user's request: each is asked once, as what
+    // it is.
+    for (const bool force : { true, false })
+    {
+        dialog.enterModalState (false);
+        requests.request (force);
+        dialog.exitModalState (0);
+        zindo::test::runMessageLoopFor (300);
+    }
+
+    EXPECT_EQ (answers.asked, (std::vector<bool> { true, false }));
+    EXPECT_TRUE (answers.quit.empty());
+    EXPECT_FALSE (requests.isHolding());
+}
+
 TEST_F (QuitRequestsTest, a_yes_answers_whatever_came_while_asking)
 {
     auto requests = answers.make();
