@@ -291,6 +291,9 @@ void Program::MainWindowApplication::initialise (const juce::String&)
 
     started = true;
 
+    for (const auto& text : std::exchange (textsDuringStartUp, {}))
+        anotherInstanceStarted (text);
+
     // A signal that came before the message loop could take it.
     if (takePendingQuitRequest())
         quitRequests.request (true);
@@ -353,6 +356,14 @@ bool Program::MainWindowApplication::moreThanOneInstanceAllowed()
 
 void Program::MainWindowApplication::anotherInstanceStarted (const juce::String& commandLine)
 {
+    // A text that comes while this instance is still starting (its migration window runs a
+    // message loop) waits for the editor and the controls it may address.
+    if (! started)
+    {
+        textsDuringStartUp.add (commandLine);
+        return;
+    }
+
     if (mainWindow != nullptr)
     {
         if (mainWindow->isMinimised())

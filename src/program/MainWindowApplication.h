@@ -63,7 +63,7 @@ public:
     bool moreThanOneInstanceAllowed() override;
 
     /** Restores, shows and raises the main window, then hands the text to the program's
-        openUri. */
+        openUri. A text that comes during the start-up is handed over at its end. */
     void anotherInstanceStarted (const juce::String& commandLine) override;
 
     /** The framework's quit request (from the system or the quit command): not forced. */
@@ -101,6 +101,7 @@ private:
     juce::Component::SafePointer<juce::Component> splashScreen;
     bool settingsFileExisted = false;
     bool started = false;
+    juce::StringArray textsDuringStartUp;
     QuitRequests quitRequests;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindowApplication)

@@ -65,9 +65,13 @@ void QuitRequests::timerCallback()
         return;
     }
 
-    // The timer goes on ticking until the wait is over.
+    // Re-armed at each tick: a tick that comes inside a nested modal loop must not leave the
+    // timer without its next one.
     if (mustWait())
+    {
+        startTimer (retryIntervalMs);
         return;
+    }
 
     stopTimer();
     const bool force = heldForce;
@@ -89,10 +93,12 @@ void QuitRequests::carryOut (bool force)
         heldForce = false;
         stopTimer();
         quit (force);
+        return;
     }
 
-    // Otherwise a forced request that came while the user was asked started the timer: its
-    // turn comes on the next tick.
+    // A forced request that came while the user was asked: its turn now.
+    if (held)
+        startTimer (retryIntervalMs);
 }
 
 } // namespace program

@@ -15,6 +15,7 @@
 #include "program/CollectionListener.h"
 #include "program/FramedSplashScreen.h"
 #include "program/MainWindowApplication.h"
+#include "program/SingleInstance.h"
 #include "program/ProgramSettingsProvider.h"
 #include "program/ZindoReleaseProgram.h"
 #include "program/ui/ProgramEditor.h"
@@ -166,6 +167,13 @@ public:
             signaller = std::make_unique<std::thread> ([] {
                 juce::Thread::sleep (20);
                 signalSelf ("migration");
+            });
+
+        // A second start hands its text over while this one is still migrating.
+        if (options.contains ("handover-during-start"))
+            signaller = std::make_unique<std::thread> ([folder = getSettingsFile().getParentDirectory(), name = getName()] {
+                program::SingleInstance second (name, folder);
+                log (juce::String ("handed over during the start: ") + (second.sendToRunningInstance ("zindo://early") ? "yes" : second.getProblem()));
             });
 
         const bool migrated = ZindoReleaseProgram::migratePreferences();
@@ -958,6 +966,15 @@ TEST_F (StartupTest, artwork_retrievals_alone_do_not_make_the_quit_ask)
     ASSERT_TRUE (finished.ended);
     expectInOrder (finished.log, { "started", "requestQuit force=0", "shutdownProgram done", "run -> 0" });
     EXPECT_EQ (countLines (finished.log, "quit question"), 0);
+}
+
+TEST_F (StartupTest, a_text_handed_over_during_the_start_up_waits_for_the_window)
+{
+    const auto finished = run ({ "handover-during-start" });
+    ASSERT_TRUE (finished.ended);
+    expectInOrder (finished.log, { "handed over during the start: yes", "migratePreferences 1", "updatePluginState",
+                                   "openUri zindo://early windowVisible=1", "run -> 0" });
+    EXPECT_EQ (countLines (finished.log, "openUri"), 1);
 }
 
 TEST_F (StartupTest, a_skin_setting_changed_during_the_run_is_in_the_settings_file_after_the_quit)
