@@ -65,8 +65,8 @@ void QuitRequests::timerCallback()
         return;
     }
 
-    // Re-armed at each tick: a tick that comes inside a nested modal loop must not leave the
-    // timer without its next one.
+    // Re-armed at each tick rather than left running: left running, a wait that spans the quit
+    // question's own modal loop was seen to miss its last tick now and then.
     if (mustWait())
     {
         startTimer (retryIntervalMs);
