@@ -342,12 +342,12 @@ TEST_F (SettingsFileTest, TheLoadPhasesReadTheGroupsOnlyInTheSecond)
 
 TEST_F (SettingsFileTest, ADamagedFileIsKeptAsideAndWhatCouldBeReadSurvives)
 {
-    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                               "  <VALUE name=\"count\" val=\"12\"/>\n  <VALUE name=\"ratio\" val=\"0.5\"/>\n";
     struct Case
     {
         const char* what;
-        juce::String text;
+        std::string text;    // bytes, as the disk has them
         int count;
         double ratio;
         int recovered;
@@ -355,9 +355,12 @@ TEST_F (SettingsFileTest, ADamagedFileIsKeptAsideAndWhatCouldBeReadSurvives)
 
     const Case cases[] = {
         { "cut inside an entry", head + "  <VALUE name=\"Mo", 12, 0.5, 2 },
-        { "cut inside the last value", head.upToLastOccurrenceOf ("0.5", false, false) + "0.", 12, 0.25, 1 },
+        { "cut inside the last value", head.substr (0, head.rfind ("0.5")) + "0.", 12, 0.25, 1 },
         { "cut between entries", head + "  <", 12, 0.5, 2 },
         { "no XML at all", "\x01\x02 not a settings file", -5, 0.25, 0 },
+        // Entries without a value, or whose text is not UTF-8, are not taken.
+        { "broken entries", head.substr (0, head.find ("  <VALUE")) + "  <VALUE name=\"Mode\"/>\n  <VALUE name=\"title\" val=\"\xff\xfe\"/>\n"
+                                + head.substr (head.find ("  <VALUE")) + "  <", 12, 0.5, 2 },
     };
 
     for (const auto& c : cases)
@@ -365,7 +368,7 @@ TEST_F (SettingsFileTest, ADamagedFileIsKeptAsideAndWhatCouldBeReadSurvives)
         for (const auto& old : folder.findChildFiles (juce::File::findFiles, false, "*.corrupt-*"))
             old.deleteFile();
 
-        ASSERT_TRUE (file.replaceWithText (c.text, false, false, "\n"));
+        ASSERT_TRUE (file.replaceWithData (c.text.data(), c.text.size()));
         {
             auto settings = open();
             startUp (*settings);
@@ -377,7 +380,11 @@ TEST_F (SettingsFileTest, ADamagedFileIsKeptAsideAndWhatCouldBeReadSurvives)
             const auto copy = settings->getCorruptCopy();
             EXPECT_TRUE (copy.getFileName().startsWith ("Brelvox.settings.corrupt-")) << c.what;
             EXPECT_EQ (copy.getParentDirectory(), folder) << c.what;
-            EXPECT_EQ (copy.loadFileAsString(), c.text) << c.what;
+            juce::MemoryBlock copied;
+            ASSERT_TRUE (copy.loadFileAsData (copied)) << c.what;
+            EXPECT_EQ (std::string (static_cast<const char*> (copied.getData()), copied.getSize()), c.text) << c.what;
+            EXPECT_EQ (settings->getProperty (4).toString(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 <Mix> & \"more\"")))
+                << c.what << ": the title keeps its default";
 
             settings->setProperty (1, PropertyValue (false));
             EXPECT_TRUE (settings->saveNow());
