@@ -328,7 +328,7 @@ void Program::MainWindowApplication::shutdown()
         {
             const auto& file = settings->getFile();
             reportSettingsProblem ("cannot write the settings file " + file.getFullPathName().quoted() + " ("
-                                   + describeUnwritable (file) + "); the settings of this run are lost, the file keeps those of before");
+                                   + describeUnwritable (file) + "); the settings of this run are not saved");
             setApplicationReturnValue (1);
         }
     }
