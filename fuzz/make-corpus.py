@@ -109,3 +109,10 @@ for name, text in {
 }.items():
     write("value_text", name, text)
     write("control_text", name, text)
+
+# Damaged settings files, as the salvage of whole entries reads them.
+SETTINGS_HEAD = b'<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="count" val="12"/>\n'
+write("settings_file", "damaged-cut-entry", SETTINGS_HEAD + b'  <VALUE name="Mo')
+write("settings_file", "damaged-bad-entries", SETTINGS_HEAD + b'  <VALUE name="Mode"/>\n  <VALUE name="title" val="\xff\xfe"/>\n'
+                                              b'  <VALUE name="layout"><L a="1"/></VALUE>\n  <VALUE name="x" val="1"/> junk </VALUE>\n  <')
+write("settings_file", "damaged-cut-nested", SETTINGS_HEAD + b'  <VALUE name="layout"><L a="1"/><VALUE')

@@ -21,9 +21,14 @@ std::atomic<bool> pendingQuit { false };
 void postForcedQuit()
 {
     juce::MessageManager::callAsync ([] {
-        if (auto* program = Program::getInstance())
-            if (auto* application = program->getRunningApplication())
-                application->systemRequestedQuit (true);
+        auto* program = Program::getInstance();
+        auto* application = program != nullptr ? program->getRunningApplication() : nullptr;
+
+        // Not lost when it comes before the application exists: its start-up takes it.
+        if (application != nullptr)
+            application->systemRequestedQuit (true);
+        else
+            pendingQuit = true;
     });
 }
 } // namespace

@@ -32,6 +32,11 @@ PropertyValue intValue()
     return PropertyValue (value);
 }
 
+PropertyValue emptyText()
+{
+    return PropertyValue (juce::String());
+}
+
 PropertyValue mappingValue()
 {
     return PropertyValue (settings::ControllerMappingPropertyValue());
@@ -62,6 +67,8 @@ const Declaration declarations[] = {
     { Key::pitchModePlayerB, "pitchModePlayerB", intValue<1>, nullptr },
     { Key::videoPluginCompatible, "Video Plugin Compatible", boolValue<true>, nullptr },
     { Key::language, "Language", intValue<0>, "General" },
+    { Key::maquillageInternalSettings, "Maquillage Internal Settings", emptyText, nullptr },
+    { Key::maquillageDataSourcesSettings, "Maquillage DataSources Settings", emptyText, nullptr },
 };
 
 const Declaration* findDeclaration (int key)

@@ -37,7 +37,9 @@ public:
         pitchModePlayerA = static_cast<int> (0xff020058),
         pitchModePlayerB = static_cast<int> (0xff020059),
         videoPluginCompatible = static_cast<int> (0xff02007e),
-        language = static_cast<int> (0xff020080)
+        language = static_cast<int> (0xff020080),
+        maquillageInternalSettings = static_cast<int> (0xff02008d),
+        maquillageDataSourcesSettings = static_cast<int> (0xff02008e)
     };
 
     /** The number of stored MIDI controller mappings (keys midiControllerMapping0 onward). */
