@@ -130,3 +130,9 @@ write("data_source_state", "nested-items",
       b'<dataSource><items><item><![CDATA[<propertySet><VALUE name="default" val="x"/></propertySet>]]></item>'
       b'<item>not xml</item></items></dataSource>')
 write("data_source_state", "not-utf8", b'<dataSource uri="\xff"><selection selectionBehaviour="9"/></dataSource>')
+# Damaged settings files, as the salvage of whole entries reads them.
+SETTINGS_HEAD = b'<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="count" val="12"/>\n'
+write("settings_file", "damaged-cut-entry", SETTINGS_HEAD + b'  <VALUE name="Mo')
+write("settings_file", "damaged-bad-entries", SETTINGS_HEAD + b'  <VALUE name="Mode"/>\n  <VALUE name="title" val="\xff\xfe"/>\n'
+                                              b'  <VALUE name="layout"><L a="1"/></VALUE>\n  <VALUE name="x" val="1"/> junk </VALUE>\n  <')
+write("settings_file", "damaged-cut-nested", SETTINGS_HEAD + b'  <VALUE name="layout"><L a="1"/><VALUE')

@@ -29,6 +29,8 @@ packages=(
   librubberband-dev libfftw3-dev libhidapi-dev libavahi-compat-libdnssd-dev libogre-1.12-dev
   # fuzzing (libFuzzer with AddressSanitizer and UBSan)
   clang-22 libclang-rt-22-dev llvm-22
+  # suspend and resume from logind (sd-bus), a private bus for its tests
+  libsystemd-dev dbus-daemon
   # runtime dependencies of the unpacked libnode (V8)
   libuv1 libc-ares2 libnghttp2-14 libbrotli1 libicu72
 )

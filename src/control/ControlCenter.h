@@ -160,6 +160,11 @@ public:
     /** The next take-over action for the address counts as coming from another source. */
     void resetTakeOverSource (const ControlAddress& address);
 
+    /** Drops the registered state entries: every take-over record, the take-over states not yet
+        delivered and their pending time-outs. Part of the program's shutdown, so that no
+        controller hears a take-over state once its mappings are going. */
+    void clearRegisteredStates();
+
     /** Applies a command to a Normal value control under the take-over rule: the entry value is
         refreshed from the control, and the control receives the new value when it moves. A
         refused move of a source that already moved this control is reported to the take-over

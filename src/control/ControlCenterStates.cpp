@@ -119,6 +119,23 @@ void ControlCenter::resetTakeOverSource (const ControlAddress& address)
     lastTakeOverSources[address] = 0;
 }
 
+void ControlCenter::clearRegisteredStates()
+{
+    for (const auto& timer : takeOverTimers)
+        stopTimer (timer.timerId);
+
+    takeOverTimers.clear();
+
+    {
+        const juce::ScopedLock lock (pendingLock);
+        pendingTakeOvers.clear();
+    }
+
+    cancelPendingUpdate();
+    previousTakeOverValues.clear();
+    lastTakeOverSources.clear();
+}
+
 void ControlCenter::applyNormalWithTakeOver (NormalValueControl& control, const ControlCommand& command,
                                              ControlValue& entryValue)
 {

@@ -1,6 +1,9 @@
 #include "maquillage/LayoutManager.h"
 
 #include "core/ProcessSingleton.h"
+#include "core/StandInLog.h"
+#include "settings/PropertyValue.h"
+#include "settings/SettingsManager.h"
 
 namespace maquillage
 {
@@ -76,12 +79,86 @@ juce::String LayoutManager::executeScript (const juce::String& script, int)
     return {};
 }
 
+namespace
+{
+constexpr const char* dataSourcesRoot = "maquillageDatasourceSettings";
+constexpr const char* internalRoot = "maquillageInternalSettings";
+
+void readInto (settings::SettingsManager& store, int key, const char* root, juce::PropertySet& values)
+{
+    if (! store.hasProperty (key))
+        return;
+
+    if (auto xml = store.getProperty (key).createXml (root))
+        values.restoreFromXml (*xml);
+}
+
+void writeFrom (settings::SettingsManager& store, int key, const char* root, const juce::PropertySet& values)
+{
+    if (! store.hasProperty (key))
+        return;
+
+    const auto xml = values.createXml (root);
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    format.lineWrapLength = 60;
+    store.setProperty (key, settings::PropertyValue (xml->toString (format)));
+}
+} // namespace
+
+void LayoutManager::attachSettings (settings::SettingsManager* store, int dataSourcesKey, int internalKey)
+{
+    settingsStore = store;
+    dataSourcesSettingKey = dataSourcesKey;
+    internalSettingKey = internalKey;
+
+    if (settingsStore == nullptr)
+        return;
+
+    readInto (*settingsStore, dataSourcesSettingKey, dataSourcesRoot, savedStates);
+    readInto (*settingsStore, internalSettingKey, internalRoot, internalValues);
+}
+
+void LayoutManager::detachSettings()
+{
+    settingsStore = nullptr;
+}
+
 void LayoutManager::saveSettings()
 {
+    core::logStandInCall ("maquillage::LayoutManager::saveSettings");
+
+    if (settingsStore == nullptr)
+        return;
+
+    writeFrom (*settingsStore, dataSourcesSettingKey, dataSourcesRoot, savedStates);
+    writeFrom (*settingsStore, internalSettingKey, internalRoot, internalValues);
+}
+
+juce::String LayoutManager::getSavedState (const juce::String& uri) const
+{
+    return savedStates.getValue (uri);
+}
+
+void LayoutManager::setSavedState (const juce::String& uri, const juce::String& state)
+{
+    savedStates.setValue (uri, state);
+}
+
+juce::String LayoutManager::getInternalValue (const juce::String& name) const
+{
+    return internalValues.getValue (name);
+}
+
+void LayoutManager::setInternalValue (const juce::String& name, const juce::String& value)
+{
+    internalValues.setValue (name, value);
 }
 
 void LayoutManager::hideLayout (bool, bool, bool)
 {
+    core::logStandInCall ("maquillage::LayoutManager::hideLayout");
+    layoutHidden = true;
 }
 
 void LayoutManager::setAliasRegistry (control::AliasTranslator*)

@@ -7,6 +7,11 @@ namespace control
 class AliasTranslator;
 }
 
+namespace settings
+{
+class SettingsManager;
+}
+
 namespace maquillage
 {
 
@@ -37,7 +42,9 @@ private:
 
 /** The program's skin document manager: loads the skin, owns its component tree and runs its
     scripts. So far it loads nothing: scripts are recorded instead of run, and there is no
-    script host.
+    script host. What the skin keeps between runs it keeps already: the data sources' saved
+    states (by data URI) and the internal values its scripts store, each persisted as one XML
+    document in a text setting ("maquillageDatasourceSettings", "maquillageInternalSettings").
 
     The program uses one instance (getInstance); others may be made directly. Message thread
     only. Not copyable. */
@@ -62,12 +69,31 @@ public:
     /** The scripts handed to executeScript, oldest first. */
     const juce::StringArray& getExecutedScripts() const noexcept { return executedScripts; }
 
-    /** Saves the data sources' states and the internal settings. */
+    /** Binds the two text settings that keep the data sources' states and the internal values
+        (the store is not owned and must outlive the binding), then reads them back. */
+    void attachSettings (settings::SettingsManager* store, int dataSourcesKey, int internalKey);
+
+    /** Unbinds the settings; nothing is saved. */
+    void detachSettings();
+
+    /** Saves the data sources' states and the internal settings into the bound settings;
+        nothing without a binding. */
     void saveSettings();
+
+    /** The saved state of the data source with that URI (empty when none); the skin's sources
+        set theirs as they change. */
+    juce::String getSavedState (const juce::String& uri) const;
+    void setSavedState (const juce::String& uri, const juce::String& state);
+
+    /** A value that the skin's scripts keep between runs. */
+    juce::String getInternalValue (const juce::String& name) const;
+    void setInternalValue (const juce::String& name, const juce::String& value);
 
     /** Hides the layout before the window closes; the skin engine gives the three flags their
         meaning. */
     void hideLayout (bool, bool, bool);
+
+    bool isLayoutHidden() const noexcept { return layoutHidden; }
 
     /** The translator through which skins name controls (not owned). */
     void setAliasRegistry (control::AliasTranslator* translator);
@@ -85,6 +111,12 @@ public:
 private:
     juce::StringArray executedScripts;
     juce::Array<LayoutManagerListener*> listeners;
+    juce::PropertySet savedStates { false };
+    juce::PropertySet internalValues { false };
+    settings::SettingsManager* settingsStore = nullptr;
+    int dataSourcesSettingKey = -1;
+    int internalSettingKey = -1;
+    bool layoutHidden = false;
 
     JUCE_DECLARE_NON_COPYABLE (LayoutManager)
 };

@@ -1,11 +1,20 @@
 #include "power/PowerEventService.h"
 
+#include "power/LogindSleepWatcher.h"
+
 #include <algorithm>
 
 JUCE_IMPLEMENT_SINGLETON (PowerEventService)
 
+PowerEventService::PowerEventService()
+    : sleepWatcher (std::make_unique<LogindSleepWatcher>())
+{
+}
+
 PowerEventService::~PowerEventService()
 {
+    // First, so that no event is posted for a service that is going.
+    sleepWatcher.reset();
     clearSingletonInstance();
 }
 

@@ -2,7 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
 #include <vector>
+
+class LogindSleepWatcher;
 
 /** The program's service for system power events: it keeps registrations of (function,
     context) and calls each function with every power event code and its context, on the
@@ -13,7 +16,8 @@
     thread); deliver is the message-thread path.
 
     The codes are those of the power broadcasts the callers were written against; the ones that
-    matter are named below. Message thread, except post. Created on first use, deleted at
+    matter are named below. The service's source on Linux is logind's PrepareForSleep signal on
+    the system bus, watched from the service's creation to its end (LogindSleepWatcher). Message thread, except post. Created on first use, deleted at
     shutdown. */
 class PowerEventService : private juce::DeletedAtShutdown
 {
@@ -50,8 +54,11 @@ public:
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (PowerEventService)
 
+    /** The watcher of the system bus that feeds this service. */
+    const LogindSleepWatcher& getSleepWatcher() const noexcept { return *sleepWatcher; }
+
 private:
-    PowerEventService() = default;
+    PowerEventService();
 
     struct Registration
     {
@@ -64,4 +71,5 @@ private:
 
     std::vector<Registration> registrations;
     int lastNumber = 0;
+    std::unique_ptr<LogindSleepWatcher> sleepWatcher;
 };

@@ -7,6 +7,7 @@
 #include "maquillage/LayoutManager.h"
 #include "program/AliasRegistry.h"
 #include "program/BrelvoxAboutWindow.h"
+#include "program/CollectionInput.h"
 #include "program/CommandLineParser.h"
 #include "program/MessageMemoryPoolFactory.h"
 #include "program/ui/ProgramEditor.h"
@@ -52,6 +53,7 @@ BrelvoxProgram::BrelvoxProgram (const juce::String& name, const juce::String& ap
       aliasRegistry (std::make_unique<AliasRegistry>())
 {
     setAliasTranslator (aliasRegistry.get());
+    registerCollectionInputHooks();
 
     // A factory left by an earlier program object of this process may still own queued
     // messages, so it is kept rather than replaced.

@@ -490,6 +490,9 @@ void BrelvoxProgram::shutdownProgram()
     machine::LocalStorage::deleteInstance();
     vsp::shutdown();
 
+    if (auto* centre = getControlCenter())
+        centre->clearRegisteredStates();
+
     krelix::Module::deleteInstance();
     mapped::releasePluginRegistry();
 

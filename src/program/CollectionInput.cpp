@@ -20,4 +20,9 @@ void deleteCollectionInput()
     collectionInput.destroy();
 }
 
+void registerCollectionInputHooks() noexcept
+{
+    vmod::setCollectionInputHooks ({ &getCollectionInput, &deleteCollectionInput });
+}
+
 } // namespace brelvox

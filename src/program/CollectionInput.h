@@ -1,16 +1,13 @@
 #pragma once
 
-#include "core/Ref.h"
-#include "pipes/ConnectionPort.h"
-#include "pipes/Input.h"
-#include "tracks-db/Collection.h"
+#include "vmod/CollectionInputPort.h"
 
 namespace brelvox
 {
 
 /** The port through which every part of the program sees the open collection; panels follow it
     as listeners, and opening a collection sets its value. */
-using CollectionInput = pipes::Input<pipes::RefConnectionPort<core::Ref<tracks_db::Collection>>>;
+using CollectionInput = vmod::CollectionInputPort;
 
 /** The program's collection input port, created empty on first use. Null while it is being
     created by the calling thread, and for good once deleteCollectionInput ran: a port asked for
@@ -21,5 +18,8 @@ CollectionInput* getCollectionInput();
 /** Deletes the port (its listeners hear it go) under the lock of its creation, clearing the
     pointer first. Message thread, in the shutdown order. */
 void deleteCollectionInput();
+
+/** Lets the collection modules create and release the port (vmod::setCollectionInputHooks). */
+void registerCollectionInputHooks() noexcept;
 
 } // namespace brelvox

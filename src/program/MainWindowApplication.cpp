@@ -2,15 +2,22 @@
 
 #include "control/ControlCenter.h"
 #include "control/ControllerFactory.h"
+#include "core/DisplaySession.h"
 #include "program/ProgramSettingsProvider.h"
 #include "program/SingleInstance.h"
 #include "program/TerminationSignals.h"
 #include "settings/IntPairPropertyValue.h"
 #include "settings/SettingsFile.h"
+#include "trace/Traces.h"
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +64,57 @@ void stopInstanceListener()
         runningInstance->stopListening();
 }
 
+/** One line on standard error and in the trace: what went wrong with the user's settings. */
+void reportSettingsProblem (const juce::String& problem)
+{
+    const auto* program = Program::getInstance();
+    const auto line = (program != nullptr ? program->getName() : juce::String ("Zindo")) + ": " + problem;
+    std::fputs ((line + "\n").toRawUTF8(), stderr);
+    std::fflush (stderr);
+    trace::trace (trace::here(), line);
+}
+
+/** Says once that a damaged settings file was set aside, and where. */
+void reportDamagedSettings (const settings::SettingsFile& settings)
+{
+    const auto& copy = settings.getCorruptCopy();
+
+    if (! copy.existsAsFile())
+        return;
+
+    reportSettingsProblem ("the settings file " + settings.getFile().getFullPathName().quoted()
+                           + " was damaged; it was kept as " + copy.getFullPathName().quoted() + ", "
+                           + juce::String (settings.getRecoveredEntryCount())
+                           + " of its entries were recovered and the others start from their defaults");
+}
+
+/** Why the settings file cannot be written, when the system can tell. */
+juce::String describeUnwritable (const juce::File& file)
+{
+    if (file.isDirectory())
+        return "a folder has its name";
+
+    const auto folder = file.getParentDirectory();
+
+    if (! folder.isDirectory())
+        return "its folder does not exist";
+
+    if (::access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)
+        return std::strerror (errno);
+
+    return "the disk refused the write (full?)";
+}
+
+/** One line on standard error, and the exit code of a start that could not run. */
+int reportStartFailure (const juce::String& problem)
+{
+    const auto* program = Program::getInstance();
+    const auto line = (program != nullptr ? program->getName() : juce::String ("Zindo")) + ": " + problem + "\n";
+    std::fputs (line.toRawUTF8(), stderr);
+    std::fflush (stderr);
+    return 1;
+}
+
 juce::File getExecutableFolder (const juce::StringArray& arguments)
 {
     const auto& path = arguments[0];
@@ -78,13 +136,36 @@ int Program::runApplication (ApplicationMode mode)
 
     if (isSingleInstance())
     {
-        instance = std::make_unique<SingleInstance> (getName(), getDataFolder());
+        // The lock lies beside the settings it protects, so every start of this user finds it
+        // whatever its environment says.
+        instance = std::make_unique<SingleInstance> (getName(), getSettingsFile().getParentDirectory());
+        auto outcome = instance->acquire();
 
-        if (instance->acquire() == SingleInstance::Outcome::alreadyRunning)
+        if (outcome == SingleInstance::Outcome::alreadyRunning)
         {
-            instance->sendToRunningInstance (SingleInstance::joinCommandLine (arguments));
-            return 0;
+            if (instance->sendToRunningInstance (SingleInstance::joinCommandLine (arguments)))
+                return 0;
+
+            const auto handOverProblem = instance->getProblem();
+
+            // The owner may have ended meanwhile: then this start is the first one.
+            outcome = instance->acquire();
+
+            if (outcome == SingleInstance::Outcome::alreadyRunning)
+                return reportStartFailure (handOverProblem);
         }
+
+        if (outcome == SingleInstance::Outcome::refused)
+            return reportStartFailure (instance->getProblem());
+    }
+
+    // Only a start that will open a window needs the display: a hand-over never does.
+    if (mode == windowedMode && ! core::openDisplaySession())
+    {
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        return reportStartFailure ("cannot open the X display"
+                                   + (display.isNotEmpty() ? " " + display.quoted() : juce::String (" (DISPLAY is not set)"))
+                                   + "; start it on a desktop or under xvfb-run");
     }
 
     programToRun = this;
@@ -121,7 +202,12 @@ int Program::runApplication (ApplicationMode mode)
 
 //==============================================================================
 Program::MainWindowApplication::MainWindowApplication (Program& owner)
-    : Application (owner)
+    : Application (owner),
+      quitRequests ([this] (bool force) { return program.requestQuit (force); },
+                    [this] (bool force) {
+                        quitFlag = force ? 1 : 0;
+                        triggerAsyncUpdate();
+                    })
 {
     program.setRunningApplication (this);
 }
@@ -148,6 +234,7 @@ void Program::MainWindowApplication::initialise (const juce::String&)
     auto store = program.createSettings();
     auto& settings = *store;
     settingsFileExisted = settings.settingsFileExists();
+    reportDamagedSettings (settings);
     program.setSettingsManager (std::move (store));
 
     if (auto* upgrader = program.getSettingsUpgrader())
@@ -198,11 +285,19 @@ void Program::MainWindowApplication::initialise (const juce::String&)
     if (productCode.isNotEmpty())
     {
         updateNotifier = std::make_unique<UpdateNotifier> (&settings);
+        updateNotifier->setWindowBusyCheck ([this] { return mainWindow != nullptr && mainWindow->isBeingMovedOrResized(); });
         updateNotifier->start (productCode, program.getVersion().toString (true, true));
     }
 
     started = true;
 
+    for (const auto& text : std::exchange (textsDuringStartUp, {}))
+        anotherInstanceStarted (text);
+
+    quitRequests.setStarted();
+
+    // Signals, also one that came before the message loop could take it, reach the quit
+    // requests from here on.
     terminationWatcher = std::make_unique<TerminationRequestWatcher> (*this);
 }
 
@@ -230,7 +325,13 @@ void Program::MainWindowApplication::shutdown()
         if (auto* upgrader = program.getSettingsUpgrader())
             upgrader->updateVersion (settings->getEntries());
 
-        settings->saveNow();
+        if (! settings->saveNow())
+        {
+            const auto& file = settings->getFile();
+            reportSettingsProblem ("cannot write the settings file " + file.getFullPathName().quoted() + " ("
+                                   + describeUnwritable (file) + "); the settings of this run are not saved");
+            setApplicationReturnValue (1);
+        }
     }
 
     program.shutdownProgram();
@@ -256,6 +357,14 @@ bool Program::MainWindowApplication::moreThanOneInstanceAllowed()
 
 void Program::MainWindowApplication::anotherInstanceStarted (const juce::String& commandLine)
 {
+    // A text that comes while this instance is still starting (its migration window runs a
+    // message loop) waits for the editor and the controls it may address.
+    if (! started)
+    {
+        textsDuringStartUp.add (commandLine);
+        return;
+    }
+
     if (mainWindow != nullptr)
     {
         if (mainWindow->isMinimised())
@@ -275,11 +384,7 @@ void Program::MainWindowApplication::systemRequestedQuit()
 
 void Program::MainWindowApplication::systemRequestedQuit (bool force)
 {
-    if (! program.requestQuit (force))
-        return;
-
-    quitFlag = force ? 1 : 0;
-    triggerAsyncUpdate();
+    quitRequests.request (force);
 }
 
 bool Program::MainWindowApplication::isStarting() const
@@ -396,6 +501,24 @@ juce::Rectangle<int> Program::MainWindowApplication::Window::clampToLimits (juce
 
     return { juce::jlimit (defaults.minimumWidth, maximumWidth, outerSize.getWidth()),
              juce::jlimit (defaults.minimumHeight, maximumHeight, outerSize.getHeight()) };
+}
+
+bool Program::MainWindowApplication::Window::isBeingMovedOrResized() const
+{
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+
+    if (! mouse.isDragging())
+        return false;
+
+    const auto* under = mouse.getComponentUnderMouse();
+
+    // The window itself answers a drag on its title bar; its borders are children of their own.
+    if (under == this)
+        return true;
+
+    return under != nullptr && under->getParentComponent() == this
+        && (dynamic_cast<const juce::ResizableBorderComponent*> (under) != nullptr
+            || dynamic_cast<const juce::ResizableCornerComponent*> (under) != nullptr);
 }
 
 juce::BorderSize<int> Program::MainWindowApplication::Window::getFrameBorders() const
@@ -530,7 +653,12 @@ void Program::MainWindowApplication::Window::settingChanged (settings::SettingsM
 
 //==============================================================================
 Program::InvisibleApplication::InvisibleApplication (Program& owner)
-    : Application (owner)
+    : Application (owner),
+      quitRequests ([this] (bool force) { return program.requestQuit (force); },
+                    [this] (bool force) {
+                        quitFlag = force ? 1 : 0;
+                        triggerAsyncUpdate();
+                    })
 {
     program.setRunningApplication (this);
 }
@@ -548,9 +676,14 @@ void Program::InvisibleApplication::initialise (const juce::String&)
     startInstanceListener();
 
     program.setSettingsManager (program.createSettings());
+    reportDamagedSettings (*program.getSettingsManager());
     program.initialiseBeforeUi();
     started = true;
 
+    quitRequests.setStarted();
+
+    // Signals, also one that came before the message loop could take it, reach the quit
+    // requests from here on.
     terminationWatcher = std::make_unique<TerminationRequestWatcher> (*this);
 }
 
@@ -594,11 +727,7 @@ void Program::InvisibleApplication::systemRequestedQuit()
 
 void Program::InvisibleApplication::systemRequestedQuit (bool force)
 {
-    if (! program.requestQuit (force))
-        return;
-
-    quitFlag = force ? 1 : 0;
-    triggerAsyncUpdate();
+    quitRequests.request (force);
 }
 
 bool Program::InvisibleApplication::isStarting() const

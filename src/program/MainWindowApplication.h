@@ -2,6 +2,7 @@
 
 #include "program/Program.h"
 #include "program/TerminationSignals.h"
+#include "program/QuitRequests.h"
 #include "program/TranslatingTooltipWindow.h"
 #include "program/UpdateNotifier.h"
 #include "settings/SettingsListener.h"
@@ -63,14 +64,15 @@ public:
     bool moreThanOneInstanceAllowed() override;
 
     /** Restores, shows and raises the main window, then hands the text to the program's
-        openUri. */
+        openUri. A text that comes during the start-up is handed over at its end. */
     void anotherInstanceStarted (const juce::String& commandLine) override;
 
     /** The framework's quit request (from the system or the quit command): not forced. */
     void systemRequestedQuit() override;
 
     /** Asks the program; when it agrees, keeps the flag and quits asynchronously. A refused
-        request changes nothing. */
+        request changes nothing. A request during the start-up or a modal loop waits for its
+        end (QuitRequests). */
     void systemRequestedQuit (bool force) override;
 
     void unhandledException (const std::exception*, const juce::String&, int) override {}
@@ -101,6 +103,8 @@ private:
     bool settingsFileExisted = false;
     bool started = false;
     std::unique_ptr<TerminationRequestWatcher> terminationWatcher;
+    juce::StringArray textsDuringStartUp;
+    QuitRequests quitRequests;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindowApplication)
 };
@@ -138,6 +142,10 @@ public:
     void moved() override;
     void resized() override;
     void settingChanged (settings::SettingsManager* manager, int key) override;
+
+    /** Whether the user is dragging the window's title bar or one of its resize borders right
+        now. A native title bar's moves belong to the window manager and are not seen. */
+    bool isBeingMovedOrResized() const;
 
     /** The outer size (content plus frame) clamped to the resize limits. */
     juce::Rectangle<int> clampToLimits (juce::Rectangle<int> outerSize) const;
@@ -186,6 +194,7 @@ public:
 private:
     bool started = false;
     std::unique_ptr<TerminationRequestWatcher> terminationWatcher;
+    QuitRequests quitRequests;
 
     JUCE_DECLARE_NON_COPYABLE (InvisibleApplication)
 };

@@ -269,7 +269,10 @@ public:
         the windowed application, or the one without a window (the settings and the pre-window
         initialisation only). When the program is single-instance and another instance of it
         runs for this user, the command line is handed to that instance instead and the answer
-        is 0 at once, with nothing started. Message thread (the thread that becomes it). */
+        is 0 at once, with nothing started. A start that cannot run (an unsafe settings folder,
+        a hand-over that failed while the other instance lives, no X display for a window) says
+        why in one line on standard error and answers 1. Message thread (the thread that
+        becomes it). */
     int runApplication (ApplicationMode mode);
 
     /** The application while it runs, null otherwise (not owned). */

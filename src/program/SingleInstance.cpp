@@ -81,7 +81,7 @@ bool readFully (int fd, void* buffer, size_t size, juce::uint32 deadline)
     return true;
 }
 
-bool writeFully (int fd, const void* buffer, size_t size)
+bool writeFully (int fd, const void* buffer, size_t size, juce::uint32 deadline)
 {
     const auto* bytes = static_cast<const char*> (buffer);
 
@@ -92,6 +92,9 @@ bool writeFully (int fd, const void* buffer, size_t size)
         if (written < 0)
         {
             if (errno == EINTR)
+                continue;
+
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor (fd, POLLOUT, deadline))
                 continue;
 
             return false;
@@ -113,6 +116,14 @@ bool isSameUser (int fd)
         return false;
 
     return credentials.uid == ::geteuid();
+}
+
+/** What a listener writes back once it has taken a text. */
+constexpr char receipt = 1;
+
+juce::String describeError (const juce::String& what, int error)
+{
+    return what + ": " + juce::String (std::strerror (error));
 }
 } // namespace
 
@@ -150,6 +161,11 @@ public:
 
             juce::String text;
             const bool received = isSameUser (client) && receive (client, text);
+
+            // The sender waits for this: a stopped or hung instance leaves it unanswered.
+            if (received)
+                writeFully (client, &receipt, 1, juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (readTimeoutMs));
+
             ::close (client);
 
             if (received)
@@ -195,9 +211,9 @@ private:
 };
 
 //==============================================================================
-SingleInstance::SingleInstance (const juce::String& applicationName, const juce::File& fallbackFolder)
+SingleInstance::SingleInstance (const juce::String& applicationName, const juce::File& folderToUse)
+    : folder (folderToUse)
 {
-    const auto folder = getRuntimeFolder (fallbackFolder);
     const auto name = lockPrefix + applicationName;
     lockFile = folder.getChildFile (name);
     socketFile = folder.getChildFile (name + ".socket");
@@ -222,21 +238,36 @@ SingleInstance::Outcome SingleInstance::acquire()
     if (lockFd >= 0)
         return Outcome::running;
 
-    const int fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    problem = checkFolder (folder);
 
-    // Without a lock file the program still runs, alone as far as it knows.
+    if (problem.isNotEmpty())
+        return Outcome::refused;
+
+    // O_NOFOLLOW: a link planted in place of the lock must not make it lock something else.
+    const int fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+
     if (fd < 0)
-        return Outcome::running;
+    {
+        problem = describeError ("cannot make the lock file " + lockFile.getFullPathName().quoted(), errno);
+        return Outcome::refused;
+    }
 
     if (::flock (fd, LOCK_EX | LOCK_NB) != 0)
     {
-        const bool held = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close (fd);
-        return held ? Outcome::alreadyRunning : Outcome::running;
+
+        if (error == EWOULDBLOCK)
+            return Outcome::alreadyRunning;
+
+        problem = describeError ("cannot lock " + lockFile.getFullPathName().quoted(), error);
+        return Outcome::refused;
     }
 
     lockFd = fd;
 
+    // From here on this process is the instance; without a socket a second start still finds
+    // the lock held, and says that it cannot hand its text over.
     sockaddr_un address;
 
     if (! makeAddress (socketFile, address))
@@ -265,45 +296,85 @@ SingleInstance::Outcome SingleInstance::acquire()
     return Outcome::running;
 }
 
-bool SingleInstance::sendToRunningInstance (const juce::String& text, int timeoutMs) const
+bool SingleInstance::sendToRunningInstance (const juce::String& text, int timeoutMs)
 {
+    problem = {};
     sockaddr_un address;
 
     if (! makeAddress (socketFile, address))
+    {
+        problem = "cannot hand the command line to the running instance: the path of its socket "
+                  + socketFile.getFullPathName().quoted() + " is longer than a socket address allows";
         return false;
+    }
 
     const auto utf8 = text.toStdString();
 
     if (utf8.size() > static_cast<size_t> (maximumTextBytes))
+    {
+        problem = "cannot hand the command line to the running instance: it is " + juce::String ((juce::int64) utf8.size())
+                  + " bytes long, more than the " + juce::String (maximumTextBytes) + " bytes allowed";
         return false;
+    }
 
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (juce::jmax (0, timeoutMs));
+    const auto noAnswer = "the running instance did not take the command line within "
+                          + juce::String (timeoutMs / 1000.0, 1) + " s (is it stopped or hung?)";
+    int lastError = 0;
 
     for (;;)
     {
-        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Non-blocking throughout: a stopped instance whose queue is full must not hold this
+        // start for ever (nor make it deaf to signals).
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 
         if (fd < 0)
+        {
+            problem = describeError ("cannot make a socket", errno);
             return false;
+        }
 
         if (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0)
         {
+            if (! isSameUser (fd))
+            {
+                ::close (fd);
+                problem = "refused to hand the command line over: the socket " + socketFile.getFullPathName().quoted()
+                          + " is served by another user";
+                return false;
+            }
+
             const auto length = static_cast<juce::uint32> (utf8.size());
             const unsigned char header[4] = { static_cast<unsigned char> (length >> 24), static_cast<unsigned char> (length >> 16),
                                               static_cast<unsigned char> (length >> 8), static_cast<unsigned char> (length) };
 
-            const bool sent = writeFully (fd, header, sizeof (header)) && writeFully (fd, utf8.data(), utf8.size());
+            char answer = 0;
+            const bool taken = writeFully (fd, header, sizeof (header), deadline)
+                            && writeFully (fd, utf8.data(), utf8.size(), deadline)
+                            && readFully (fd, &answer, 1, deadline) && answer == receipt;
             ::close (fd);
-            return sent;
+
+            if (! taken)
+                problem = noAnswer;
+
+            return taken;
         }
 
+        lastError = errno;
         ::close (fd);
 
         if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
+            break;
 
-        juce::Thread::sleep (50);
+        juce::Thread::sleep (20);
     }
+
+    if (lastError == EAGAIN)
+        problem = noAnswer;
+    else
+        problem = describeError ("cannot reach the running instance at " + socketFile.getFullPathName().quoted(), lastError);
+
+    return false;
 }
 
 void SingleInstance::startListening (std::function<void (const juce::String&)> receiver)
@@ -325,20 +396,34 @@ bool SingleInstance::isListening() const noexcept
     return listener != nullptr;
 }
 
-juce::File SingleInstance::getRuntimeFolder (const juce::File& fallbackFolder)
+juce::String SingleInstance::checkFolder (const juce::File& folderToCheck)
 {
-    const auto runtime = core::environmentText ("XDG_RUNTIME_DIR", core::TextFallback::latin1);
+    const auto path = folderToCheck.getFullPathName();
 
-    if (juce::File::isAbsolutePath (runtime) && juce::File (runtime).isDirectory())
-        return juce::File (runtime);
-
-    if (! fallbackFolder.isDirectory())
+    if (! folderToCheck.isDirectory())
     {
-        fallbackFolder.getParentDirectory().createDirectory();
-        ::mkdir (fallbackFolder.getFullPathName().toRawUTF8(), 0700);
+        folderToCheck.getParentDirectory().createDirectory();
+
+        if (::mkdir (path.toRawUTF8(), 0700) != 0 && errno != EEXIST)
+            return describeError ("cannot make the folder " + path.quoted(), errno);
     }
 
-    return fallbackFolder;
+    struct stat status {};
+
+    if (::stat (path.toRawUTF8(), &status) != 0)
+        return describeError ("cannot read the folder " + path.quoted(), errno);
+
+    if (! S_ISDIR (status.st_mode))
+        return "refused the folder " + path.quoted() + ": it is not a folder";
+
+    if (status.st_uid != ::geteuid())
+        return "refused the folder " + path.quoted() + ": it belongs to another user (uid " + juce::String ((int) status.st_uid) + ")";
+
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "refused the folder " + path.quoted() + ": others may write to it (mode "
+             + juce::String::formatted ("%04o", static_cast<unsigned> (status.st_mode & 07777)) + ")";
+
+    return {};
 }
 
 juce::String SingleInstance::joinCommandLine (const juce::StringArray& arguments)

@@ -29,6 +29,7 @@ UpdateNotifier::UpdateNotifier (settings::SettingsManager* settings)
 
 UpdateNotifier::~UpdateNotifier()
 {
+    offerRetry.stopTimer();
     cancelPendingUpdate();
     stopThread (stopTimeoutMs);
 }
@@ -76,8 +77,26 @@ void UpdateNotifier::handleAsyncUpdate()
         return;
     }
 
+    offerUpdate();
+}
+
+void UpdateNotifier::setWindowBusyCheck (std::function<bool()> isWindowBusy)
+{
+    windowBusy = std::move (isWindowBusy);
+}
+
+void UpdateNotifier::offerUpdate()
+{
     if (info.updateAvailable && ! isVersionForgotten (info.version))
     {
+        // Not while the user drags the main window: the offer comes once the window is let go.
+        if (windowBusy && windowBusy())
+        {
+            offerRetry.retry = [this] { offerUpdate(); };
+            offerRetry.startTimer (offerRetryMs);
+            return;
+        }
+
         UpdateAlertWindow alert;
         alert.setTexts (Version::fromString (info.version).toString (true, false), info.description);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "program/UpdateRequest.h"
 
 #include <juce_events/juce_events.h>
@@ -49,6 +51,13 @@ public:
     void forgetVersion (const juce::String& version);
     bool isVersionForgotten (const juce::String& version) const;
 
+    /** Tells whether the main window is being moved or resized by the user right now: the
+        offer then waits until that is over, rather than jump up under the user's hand. */
+    void setWindowBusyCheck (std::function<bool()> isWindowBusy);
+
+    /** Whether an update offer waits for the main window. */
+    bool isOfferWaiting() const noexcept { return offerRetry.isTimerRunning(); }
+
     /** Worker thread: one question. */
     void run() override;
 
@@ -61,8 +70,22 @@ public:
     /** How long shutdown waits for the thread. */
     static constexpr int stopTimeoutMs = 1000;
 
+    /** How often a waiting offer looks at the window again. */
+    static constexpr int offerRetryMs = 250;
+
 private:
     juce::String getForgottenEntry (const juce::String& version) const;
+    void offerUpdate();
+
+    struct OfferRetry : juce::Timer
+    {
+        std::function<void()> retry;
+        void timerCallback() override
+        {
+            stopTimer();
+            retry();
+        }
+    };
 
     settings::SettingsManager* const settingsManager;
     UpdateInfo info;
@@ -70,6 +93,8 @@ private:
     juce::String versionText;
     juce::String serviceAddress;
     int retryCount = 0;
+    std::function<bool()> windowBusy;
+    OfferRetry offerRetry;
 
     JUCE_DECLARE_NON_COPYABLE (UpdateNotifier)
 };

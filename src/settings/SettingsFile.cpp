@@ -6,6 +6,11 @@ namespace settings
 SettingsFile::SettingsFile (const CmdLineOptions& options, const juce::File& file)
     : propertiesFile (std::make_unique<SettingsStore> (file))
 {
+    // Before anything can write over it: the store keeps the damaged file aside and takes
+    // the entries that are still whole.
+    if (propertiesFile->wasUnreadable())
+        propertiesFile->setDamagedFileAside();
+
     if (options.isEmpty())
         return;
 

@@ -39,7 +39,10 @@ public:
     renames it over it, so a crash mid-write leaves the old file whole.
 
     Entries that no declaration reads stay in memory and are written back unchanged. Entry
-    names are case-sensitive. A missing or unreadable file gives every setting its default.
+    names are case-sensitive. A missing file gives every setting its default. A file that
+    cannot be read whole (cut short, damaged) is first copied aside, beside it, as
+    "<name>.corrupt-<yyyymmdd-hhmmss>", so that nothing the user had is overwritten; every entry
+    that is still whole is kept, the others take their defaults.
     Message thread only, like the manager. */
 class SettingsFile : public SettingsManager,
                      public juce::Timer
@@ -64,8 +67,16 @@ public:
     bool saveNow();
 
     SettingsStore& getEntries() noexcept { return *propertiesFile; }
+    const juce::File& getFile() const noexcept { return propertiesFile->getFile(); }
 
     bool settingsFileExists() const;
+
+    /** The copy of a damaged settings file made when it was read; a nonexistent file when the
+        file was whole or missing. */
+    const juce::File& getCorruptCopy() const noexcept { return propertiesFile->getCorruptCopy(); }
+
+    /** How many entries of a damaged file could still be read. */
+    int getRecoveredEntryCount() const noexcept { return propertiesFile->getRecoveredEntryCount(); }
 
     bool isLoading() const noexcept { return loading; }
     bool isAudioSettingsLoaded() const noexcept { return audioLoaded; }

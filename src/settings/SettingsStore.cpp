@@ -4,6 +4,7 @@
 #include "core/OutsideXml.h"
 
 #include <limits>
+#include <string_view>
 
 namespace settings
 {
@@ -20,6 +21,49 @@ juce::XmlElement::TextFormat nestedValueFormat()
     format.lineWrapLength = std::numeric_limits<int>::max();
     return format;
 }
+core::XmlLimits settingsLimits()
+{
+    core::XmlLimits limits;
+    limits.maximumBytes = SettingsStore::maximumFileBytes;
+    limits.maximumDepth = 64;
+    return limits;
+}
+
+/** The name and text of one "VALUE" element; nothing when it has no name, or (when a value is
+    required) neither a "val" attribute nor a value kept as a child element. */
+std::optional<std::pair<juce::String, juce::String>> readEntry (const juce::XmlElement& value, bool valueRequired)
+{
+    const auto name = value.getStringAttribute ("name");
+
+    if (name.isEmpty())
+        return std::nullopt;
+
+    const auto* child = value.getFirstChildElement();
+
+    if (child != nullptr && ! child->isTextElement())
+        return std::make_pair (name, child->toString (nestedValueFormat()));
+
+    if (valueRequired && ! value.hasAttribute ("val"))
+        return std::nullopt;
+
+    return std::make_pair (name, value.getStringAttribute ("val"));
+}
+
+/** Where the next "<VALUE" element begins at or after from, or npos. */
+std::size_t findEntryStart (std::string_view text, std::size_t from)
+{
+    constexpr std::string_view open = "<VALUE";
+
+    for (auto at = text.find (open, from); at != text.npos; at = text.find (open, at + open.size()))
+    {
+        const auto end = at + open.size();
+
+        if (end == text.size() || std::string_view (" \t\r\n/>").find (text[end]) != std::string_view::npos)
+            return at;
+    }
+
+    return text.npos;
+}
 } // namespace
 
 SettingsStore::SettingsStore (const juce::File& settingsFile)
@@ -30,10 +74,7 @@ SettingsStore::SettingsStore (const juce::File& settingsFile)
 
 std::optional<juce::StringPairArray> SettingsStore::parse (const void* data, std::size_t size, juce::String* error)
 {
-    core::XmlLimits limits;
-    limits.maximumBytes = maximumFileBytes;
-    limits.maximumDepth = 64;
-    auto reading = core::readXml (data, size, limits);
+    auto reading = core::readXml (data, size, settingsLimits());
 
     if (! reading)
     {
@@ -54,18 +95,84 @@ std::optional<juce::StringPairArray> SettingsStore::parse (const void* data, std
     juce::StringPairArray entries (false);
 
     for (auto* value : reading.root->getChildWithTagNameIterator ("VALUE"))
+        if (const auto entry = readEntry (*value, false))
+            entries.set (entry->first, entry->second);
+
+    return entries;
+}
+
+juce::StringPairArray SettingsStore::salvage (const void* data, std::size_t size)
+{
+    juce::StringPairArray entries (false);
+
+    if (data == nullptr || size > maximumFileBytes)
+        return entries;
+
+    // Each entry runs from its "<VALUE" to the next one; within that stretch it ends at its
+    // last "</VALUE>" (a value kept as a child element) or else at its first "/>". Whatever
+    // the damage is, it stays inside the stretch of the entry it hit.
+    const std::string_view text (static_cast<const char*> (data), size);
+    constexpr std::string_view close = "</VALUE>";
+
+    for (auto start = findEntryStart (text, 0); start != text.npos;)
     {
-        const auto name = value->getStringAttribute ("name");
+        const auto next = findEntryStart (text, start + 1);
+        const auto stretch = text.substr (start, (next == text.npos ? text.size() : next) - start);
+        std::size_t ends[2] = { text.npos, text.npos };
 
-        if (name.isEmpty())
-            continue;
+        if (const auto at = stretch.rfind (close); at != stretch.npos)
+            ends[0] = at + close.size();
 
-        const auto* child = value->getFirstChildElement();
-        const bool nested = child != nullptr && ! child->isTextElement();
-        entries.set (name, nested ? child->toString (nestedValueFormat()) : value->getStringAttribute ("val"));
+        if (const auto at = stretch.find ("/>"); at != stretch.npos)
+            ends[1] = at + 2;
+
+        for (const auto end : ends)
+        {
+            if (end == text.npos)
+                continue;
+
+            const auto reading = core::readXml (stretch.data(), end, settingsLimits());
+
+            if (! reading || ! reading.root->hasTagName ("VALUE"))
+                continue;
+
+            if (const auto entry = readEntry (*reading.root, true))
+                entries.set (entry->first, entry->second);
+
+            break;
+        }
+
+        start = next;
     }
 
     return entries;
+}
+
+bool SettingsStore::setDamagedFileAside()
+{
+    if (! unreadable || ! file.existsAsFile())
+        return false;
+
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+    auto copy = file.getSiblingFile (file.getFileName() + ".corrupt-" + stamp);
+
+    for (int n = 2; copy.exists(); ++n)
+        copy = file.getSiblingFile (file.getFileName() + ".corrupt-" + stamp + "-" + juce::String (n));
+
+    if (file.copyFileTo (copy))
+        corruptCopy = copy;
+
+    if (const auto bytes = core::readFileBytes (file, maximumFileBytes))
+    {
+        const auto found = salvage (bytes->getData(), bytes->getSize());
+
+        for (int i = 0; i < found.size(); ++i)
+            setValue (found.getAllKeys()[i], found.getAllValues()[i]);
+
+        recoveredEntries = found.size();
+    }
+
+    return corruptCopy.existsAsFile();
 }
 
 bool SettingsStore::reload()

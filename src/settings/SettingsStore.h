@@ -14,8 +14,8 @@ namespace settings
     so a failed write leaves the old file whole, and every value is written as plain text.
 
     A file that is missing leaves the entries empty; one that cannot be read leaves them empty
-    too, and wasUnreadable() says so, so that the caller can keep it aside before writing.
-    Message thread only (or one thread at a time). */
+    too, and wasUnreadable() says so, so that the caller can keep it aside before writing
+    (setDamagedFileAside). Message thread only (or one thread at a time). */
 class SettingsStore : public juce::PropertySet
 {
 public:
@@ -41,6 +41,23 @@ public:
         the root is not "PROPERTIES". */
     static std::optional<juce::StringPairArray> parse (const void* data, std::size_t size, juce::String* error = nullptr);
 
+    /** The whole entries that the bytes of a damaged settings file still hold, each read on its
+        own through the safe reader: an entry cut short, without a name or a value, or whose text
+        is not UTF-8 is left out, and the entries around it are kept. */
+    static juce::StringPairArray salvage (const void* data, std::size_t size);
+
+    /** After a read that failed: copies the file, byte for byte, beside it as
+        "<name>.corrupt-<yyyymmdd-hhmmss>", then takes every entry salvage() finds in it (a file
+        above the size bound gives none). Answers whether the copy was made. */
+    bool setDamagedFileAside();
+
+    /** The copy setDamagedFileAside made; a nonexistent file when none was made. */
+    const juce::File& getCorruptCopy() const noexcept { return corruptCopy; }
+
+    /** How many entries setDamagedFileAside took from the damaged file. */
+    int getRecoveredEntryCount() const noexcept { return recoveredEntries; }
+
+    /** The largest settings file that is read; a larger one counts as damaged. */
     static constexpr std::size_t maximumFileBytes = 16 * 1024 * 1024;
 
 protected:
@@ -51,6 +68,8 @@ private:
     bool needsWriting = false;
     bool unreadable = false;
     juce::String readError;
+    juce::File corruptCopy;
+    int recoveredEntries = 0;
 };
 
 } // namespace settings

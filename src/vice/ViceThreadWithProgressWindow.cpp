@@ -41,6 +41,7 @@ ViceThreadWithProgressWindow::ViceThreadWithProgressWindow (const juce::String& 
         {
             button->onClick = [this, window, button]
             {
+                userCancelled = true;
                 threadCancelled();
                 window->exitModalState (button->getCommandID());
             };
@@ -55,7 +56,35 @@ ViceThreadWithProgressWindow::~ViceThreadWithProgressWindow()
 
 bool ViceThreadWithProgressWindow::runThread (int priority)
 {
-    return juce::ThreadWithProgressWindow::runThread (toThreadPriority (priority));
+    return runThread (toThreadPriority (priority));
+}
+
+bool ViceThreadWithProgressWindow::runThread (juce::Thread::Priority priority)
+{
+    userCancelled = false;
+    launchThread (priority);
+
+    auto* window = getAlertWindow();
+    auto* messageManager = juce::MessageManager::getInstance();
+
+    // The window's timer ends the modal state when the job ends; a cancel ends it at once, and
+    // the timer's next tick then stops the thread.
+    while (window->isCurrentlyModal (false) || (userCancelled && isThreadRunning()))
+    {
+        if (! messageManager->runDispatchLoopUntil (5))
+        {
+            // Told to quit: nothing is dispatched any more, so the timer never ticks again. The
+            // job is not cut short, so that what it writes is whole.
+            while (isThreadRunning())
+                juce::Thread::sleep (5);
+
+            window->exitModalState (1);
+            window->setVisible (false);
+            break;
+        }
+    }
+
+    return ! userCancelled;
 }
 
 void ViceThreadWithProgressWindow::setProgress (double progress)

@@ -31,8 +31,12 @@ public:
     ~ViceThreadWithProgressWindow() override;
 
     /** Starts the thread and shows the window modally until the thread's run returns or the
-        user cancels. True when it ended by itself. Message thread. */
-    using juce::ThreadWithProgressWindow::runThread;
+        user cancels. True when it ended by itself. Message thread.
+
+        Unlike JUCE's own loop, this one also ends when the message loop is told to quit
+        meanwhile (JUCE's would spin for ever, its window's timer never running again): the
+        job is then left to finish without the window. */
+    bool runThread (juce::Thread::Priority priority = juce::Thread::Priority::normal);
 
     /** The same with a priority on the 0 to 10 scale, 5 being normal. */
     bool runThread (int priority);
@@ -57,6 +61,7 @@ private:
     void handleAsyncUpdate() override;
 
     juce::CriticalSection lock;
+    bool userCancelled = false;
     juce::String title;                 // guarded by lock
     juce::StringArray statusHistory;    // guarded by lock
 

@@ -1,18 +1,35 @@
 #include "vmod/CollectionPanelSingletons.h"
 
-#include "program/CollectionInput.h"
+#include "vmod/CollectionInputPort.h"
 
 namespace vmod
 {
 
+namespace
+{
+CollectionInputHooks collectionInputHooks;
+} // namespace
+
+void setCollectionInputHooks (CollectionInputHooks hooks) noexcept
+{
+    collectionInputHooks = hooks;
+}
+
+const CollectionInputHooks& getCollectionInputHooks() noexcept
+{
+    return collectionInputHooks;
+}
+
 void createCollectionPanelSingletons()
 {
-    brelvox::getCollectionInput();
+    if (collectionInputHooks.get != nullptr)
+        collectionInputHooks.get();
 }
 
 void releaseCollectionPanelSingletons()
 {
-    brelvox::deleteCollectionInput();
+    if (collectionInputHooks.release != nullptr)
+        collectionInputHooks.release();
 }
 
 } // namespace vmod

@@ -4,7 +4,8 @@ namespace vmod
 {
 
 /** Creates the collection panel's program-wide objects, among them the program's collection
-    input port (brelvox::getCollectionInput). Message thread, during start-up. */
+    input port (through the hooks the program registered, CollectionInputPort.h). Message
+    thread, during start-up. */
 void createCollectionPanelSingletons();
 
 /** Deletes what createCollectionPanelSingletons created, the collection input port included;

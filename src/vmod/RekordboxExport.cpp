@@ -10,7 +10,7 @@ namespace
 std::atomic<int> exportCount { 0 };
 }
 
-void exportRekordboxXml (brelvox::CollectionInput&)
+void exportRekordboxXml (CollectionInputPort&)
 {
     ++exportCount;
 }

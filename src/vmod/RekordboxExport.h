@@ -1,13 +1,13 @@
 #pragma once
 
-#include "program/CollectionInput.h"
+#include "vmod/CollectionInputPort.h"
 
 namespace vmod
 {
 
 /** Exports the collection that the port holds as rekordbox XML. Nothing is written yet: each
     call is only counted. Message thread. */
-void exportRekordboxXml (brelvox::CollectionInput& collectionInput);
+void exportRekordboxXml (CollectionInputPort& collectionInput);
 
 /** How many exports were asked for since the process started. */
 int getRekordboxExportCount() noexcept;

@@ -500,6 +500,23 @@ TEST_F (TakeOver, AResetSourceMustCatchTheValueAgain)
     EXPECT_EQ (deck.levelSets.back(), 0.505) << "within one step of the value";
 }
 
+TEST_F (TakeOver, ClearingTheRegisteredStatesDropsTheRecordsAndWhatWasNotYetDelivered)
+{
+    centre.resumeTakeOver();
+    move (0.2);
+    move (0.25);    // a refused move: its state is queued for the listeners
+
+    centre.clearRegisteredStates();
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_TRUE (reports.reports.empty()) << "nothing is delivered once cleared";
+
+    // The source is unknown again: its first refused move only records where it stands.
+    move (0.3);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_TRUE (reports.reports.empty());
+    EXPECT_TRUE (deck.levelSets.empty());
+}
+
 struct Menus : Centre
 {
     Menus()

@@ -178,9 +178,11 @@ TEST_F (QuitTest, AnIdleProgramQuitsWithoutAQuestionAndStopsEverythingInOrder)
     EXPECT_EQ (centre->invokedCommands, juce::Array<juce::CommandID> { 0x20042 });
     EXPECT_EQ (ejects(), allEjects);
 
-    // Plug-ins stop before the decks eject, the engine loses its callback, then they unload.
-    EXPECT_EQ (core::getStandInCalls(), (juce::StringArray { "velqa::PluginManager::stopPlugins", "velqa::AudioIO::setCallback none",
-                                                             "velqa::PluginManager::unloadPlugins true" }));
+    // The skin saves first; plug-ins stop before the decks eject, the engine loses its callback,
+    // they unload, and the skin saves again what the closing changed.
+    EXPECT_EQ (core::getStandInCalls(), (juce::StringArray { "maquillage::LayoutManager::saveSettings", "velqa::PluginManager::stopPlugins",
+                                                             "velqa::AudioIO::setCallback none", "velqa::PluginManager::unloadPlugins true",
+                                                             "maquillage::LayoutManager::saveSettings" }));
 }
 
 TEST_F (QuitTest, SecurityModeOrAnythingPlayingAsksAndNoKeepsTheProgramRunning)
@@ -291,11 +293,13 @@ TEST_F (QuitTest, ClosingTurnsThePanelsOutputsAndTheMastersAndChannelsABMetersOf
 
     editor.prepareForClosing();
 
+    // The skin's layout is hidden first.
     const auto calls = core::getStandInCalls();
-    ASSERT_GE (calls.size(), 3);
-    EXPECT_EQ (calls[0], "velqa::DevicePanel::resetOutputs Deck A");
-    EXPECT_EQ (calls[1], "velqa::DevicePanel::resetOutputs Sampler 1");
-    EXPECT_EQ (calls[2], "velqa::MixerComponent::resetMeters");
+    ASSERT_GE (calls.size(), 4);
+    EXPECT_EQ (calls[0], "maquillage::LayoutManager::hideLayout");
+    EXPECT_EQ (calls[1], "velqa::DevicePanel::resetOutputs Deck A");
+    EXPECT_EQ (calls[2], "velqa::DevicePanel::resetOutputs Sampler 1");
+    EXPECT_EQ (calls[3], "velqa::MixerComponent::resetMeters");
 
     const auto& mixer = editor.getMixerPanel();
     std::vector<control::ControlCommand> expected;

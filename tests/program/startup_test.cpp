@@ -10,15 +10,20 @@
 #include "core/DisplaySession.h"
 #include "core/StandInLog.h"
 #include "crash/MiniDumper.h"
+#include "maquillage/LayoutManager.h"
 #include "program/CollectionInput.h"
 #include "program/CollectionListener.h"
 #include "program/FramedSplashScreen.h"
 #include "program/MainWindowApplication.h"
+#include "program/SingleInstance.h"
 #include "program/ProgramSettingsProvider.h"
 #include "program/TerminationSignals.h"
 #include "program/ZindoReleaseProgram.h"
 #include "program/ui/ProgramEditor.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
+#include "task/Task.h"
+#include "task/TaskTelltale.h"
 #include "trace/Traces.h"
 #include "tracks-db/ArtworkRetrievers.h"
 #include "velqa/core/audio/ExternalControlFactory.h"
@@ -36,7 +41,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <atomic>
 #include <map>
+#include <thread>
 
 extern char** environ;
 
@@ -111,11 +118,25 @@ public:
     bool isAvailable() const override { return false; }
 };
 
+/** A termination signal to this process, as another program would send it: the thread that
+    waits for it takes it, whichever thread sends it. */
+std::atomic<juce::uint32> signalSentAt { 0 };
+
+void signalSelf (const juce::String& moment)
+{
+    log ("signal at " + moment);
+    signalSentAt = juce::Time::getMillisecondCounter();
+    ::kill (::getpid(), SIGTERM);
+}
+
 /** The product with hooks that report what they find, and a few test options:
     "variant3" (the settings variant without MIDI settings), "wait" (stays until a termination
     signal, after writing the ready file), "toggle-autoselect" (switches "autoSelect" off and on
     once started), "invisible" (the application without a window, which waits for a signal).
-    Without "wait" it closes its window once started. */
+    Without "wait" it closes its window once started. "signal-splash", "signal-migration" and
+    "signal-started" send this process a termination signal at that moment of the start-up;
+    "signal-while-asking" sends it while the quit question is open, which the user then
+    answers "No". */
 class ProbeProgram : public ZindoReleaseProgram
 {
 public:
@@ -125,6 +146,9 @@ public:
     {
         auto* splash = ZindoReleaseProgram::createSplashScreen();
         splashScreen = splash;
+
+        if (options.contains ("signal-splash"))
+            signalSelf ("splash");
 
         if (splash != nullptr)
             log ("createSplashScreen " + splash->getName() + " visible=" + yesNo (splash->isVisible())
@@ -137,7 +161,28 @@ public:
 
     bool migratePreferences() override
     {
+        // The migration window's first tick comes after 100 ms: the signal lands inside its
+        // modal loop.
+        std::unique_ptr<std::thread> signaller;
+
+        if (options.contains ("signal-migration"))
+            signaller = std::make_unique<std::thread> ([] {
+                juce::Thread::sleep (20);
+                signalSelf ("migration");
+            });
+
+        // A second start hands its text over while this one is still migrating.
+        if (options.contains ("handover-during-start"))
+            signaller = std::make_unique<std::thread> ([folder = getSettingsFile().getParentDirectory(), name = getName()] {
+                program::SingleInstance second (name, folder);
+                log (juce::String ("handed over during the start: ") + (second.sendToRunningInstance ("zindo://early") ? "yes" : second.getProblem()));
+            });
+
         const bool migrated = ZindoReleaseProgram::migratePreferences();
+
+        if (signaller != nullptr)
+            signaller->join();
+
         log ("migratePreferences " + yesNo (migrated));
         return migrated;
     }
@@ -324,10 +369,42 @@ private:
             return;
         }
 
+        // Artwork retrievals run, nothing else: the quit asks nothing.
+        if (options.contains ("artwork-only"))
+        {
+            getSettingsManager()->setProperty (velqa::BrelvoxSettingsProvider::securityMode, settings::PropertyValue (false));
+
+            for (const char* kind : { "Track Artwork Retrieval", "Album Artwork Retrieval" })
+            {
+                artworkTasks.add (new RunningTask (kind));
+                task::TaskTelltale::getInstance()->taskLaunched (artworkTasks.getLast().get());
+            }
+        }
+
+        // A skin source's state changes during the run; only the quit saves it.
+        if (options.contains ("skin-setting"))
+            if (auto* layoutManager = getMainEditor()->getLayoutManager())
+                layoutManager->setSavedState ("data://deck/1/view", "waveform zoom=4");
+
+        if (options.contains ("signal-started"))
+        {
+            signalSelf ("started");
+            return;
+        }
+
         window->closeButtonPressed();
     }
 
+    /** A background task that stays listed until it goes. */
+    struct RunningTask : task::Task
+    {
+        using task::Task::Task;
+        ~RunningTask() override { task::TaskTelltale::taskDestroyed (this); }
+        bool launch() override { return true; }
+    };
+
     juce::StringArray options;
+    juce::Array<core::Ref<RunningTask>> artworkTasks;
     std::unique_ptr<LoggingUpgrader> upgrader;
     juce::Component::SafePointer<juce::Component> splashScreen;
 };
@@ -357,10 +434,34 @@ TEST (StartupChild, Run)
     RecordingTrace recording;
     trace::addTrace (&recording);
 
-    // "Security Mode" starts on, so closing the window asks; the child answers "Yes".
-    brelvox::ProgramEditor::setQuitQuestion ([] (const juce::String& title, const juce::String& message) {
+    // "Security Mode" starts on, so closing the window asks; the child answers "Yes", or with
+    // "signal-while-asking" keeps a real alert open while a termination signal comes, then "No".
+    const bool signalWhileAsking = options.contains ("signal-while-asking");
+    brelvox::ProgramEditor::setQuitQuestion ([signalWhileAsking] (const juce::String& title, const juce::String& message) {
         log ("quit question " + title + " message=" + message);
-        return true;
+
+        if (! signalWhileAsking)
+            return true;
+
+        juce::AlertWindow alert (title, message, juce::MessageBoxIconType::WarningIcon);
+        alert.addButton ("Yes", 1);
+        alert.addButton ("No", 0);
+        signalSelf ("quit question");
+
+        struct Answer : juce::Timer
+        {
+            explicit Answer (juce::AlertWindow& w) : window (w) { startTimer (400); }
+            void timerCallback() override
+            {
+                stopTimer();
+                window.exitModalState (0);
+            }
+            juce::AlertWindow& window;
+        } answer (alert);
+
+        const bool yes = alert.runModalLoop() == 1;
+        log (yes ? "answered Yes" : "answered No");
+        return yes;
     });
 
     juce::StringArray arguments { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() };
@@ -374,6 +475,10 @@ TEST (StartupChild, Run)
     }
 
     trace::removeTrace (&recording);
+
+    if (const auto sent = signalSentAt.load(); sent != 0)
+        log ("ended " + juce::String (juce::Time::getMillisecondCounter() - sent) + " ms after the signal");
+
     log ("run -> " + juce::String (result));
     juce::File (logFile).replaceWithText (core::getStandInCalls().joinIntoString ("\n"));
 }
@@ -616,6 +721,43 @@ void expectInOrder (const juce::StringArray& log, const juce::StringArray& expec
     }
 }
 
+TEST_F (StartupTest, a_termination_signal_at_any_moment_of_a_first_start_quits_within_5_s_and_keeps_the_settings)
+{
+    struct Case
+    {
+        const char* option;
+        juce::StringArray expected;
+    };
+
+    // A quit asked for during the start-up or a modal loop waits for its end; one that comes
+    // while the user is asked is carried out after the user's "No".
+    const Case cases[] = {
+        { "signal-splash", { "signal at splash", "migratePreferences 1", "updatePluginState", "requestQuit force=1", "shutdownProgram done" } },
+        { "signal-migration", { "signal at migration", "migratePreferences 1", "updatePluginState", "requestQuit force=1", "shutdownProgram done" } },
+        { "signal-started", { "started", "signal at started", "requestQuit force=1", "shutdownProgram done" } },
+        { "signal-while-asking", { "requestQuit force=0", "quit question", "signal at quit question", "answered No", "requestQuit force=1", "shutdownProgram done" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        getDataFolder().deleteRecursively();
+
+        auto child = start ({ c.option });
+        const auto finished = finish (child, 15000);
+        ASSERT_TRUE (finished.ended) << c.option << "\n" << finished.log.joinIntoString ("\n");
+
+        auto expected = c.expected;
+        expected.add ("run -> 0");
+        expectInOrder (finished.log, expected);
+
+        const auto ended = finished.log[findLine (finished.log, "ended ")];
+        EXPECT_LT (ended.fromFirstOccurrenceOf ("ended ", false, false).getIntValue(), 5000) << c.option << ": " << ended;
+        EXPECT_EQ (countLines (finished.log, "requestQuit force=1"), 1) << c.option;
+        EXPECT_EQ (countLines (finished.log, "quit question"), juce::String (c.option) == "signal-while-asking" ? 1 : 0) << c.option;
+        EXPECT_EQ (readSettings()["launchCount"], "1") << c.option;
+    }
+}
+
 const juce::StringArray firstStartOrder {
     "createSplashScreen SplashScreen visible=1 onDesktop=1",
     "control::ControllerFactory::setMappingFolder",
@@ -677,12 +819,15 @@ const juce::StringArray firstStartOrder {
     "updatePluginState splash=0 windowVisible=1 loading=0",
     "started fullScreen=1 visible=1 title=Zindo 3.2.0 minimum=1280x720",
     "requestQuit force=0",
+    "maquillage::LayoutManager::saveSettings",
     "quit question Zindo beenden? message=",
     "velqa::PluginManager::stopPlugins",
     "velqa::AudioIO::setCallback none",
     "velqa::PluginManager::unloadPlugins true",
+    "maquillage::LayoutManager::saveSettings",
     "shutdownProgram window=0",
     "velqa::AudioIO::stopRecording",
+    "maquillage::LayoutManager::hideLayout",
     "velqa::MixerComponent::resetMeters",
     "velqa::dispatchControlValue",
     "midi::MidiSetup::sendEventSet Shutdown",
@@ -824,6 +969,45 @@ TEST_F (StartupTest, without_external_control_or_midi_settings_a_first_start_wri
     // The external-control settings keep their defaults and, unsupported, are not even written.
     EXPECT_EQ (settings.count ("Left Deck controls A"), 0u);
     EXPECT_EQ (settings.count ("Control Deck Left"), 0u);
+}
+
+TEST_F (StartupTest, artwork_retrievals_alone_do_not_make_the_quit_ask)
+{
+    const auto finished = run ({ "artwork-only" });
+    ASSERT_TRUE (finished.ended);
+    expectInOrder (finished.log, { "started", "requestQuit force=0", "shutdownProgram done", "run -> 0" });
+    EXPECT_EQ (countLines (finished.log, "quit question"), 0);
+}
+
+TEST_F (StartupTest, a_text_handed_over_during_the_start_up_waits_for_the_window)
+{
+    const auto finished = run ({ "handover-during-start" });
+    ASSERT_TRUE (finished.ended);
+    expectInOrder (finished.log, { "handed over during the start: yes", "migratePreferences 1", "updatePluginState",
+                                   "openUri zindo://early windowVisible=1", "run -> 0" });
+    EXPECT_EQ (countLines (finished.log, "openUri"), 1);
+}
+
+TEST_F (StartupTest, a_skin_setting_changed_during_the_run_is_in_the_settings_file_after_the_quit)
+{
+    const auto finished = run ({ "skin-setting" });
+    ASSERT_TRUE (finished.ended);
+
+    // The entry holds the states as an XML text.
+    settings::SettingsStore file (getSettingsFile());
+    ASSERT_FALSE (file.wasUnreadable()) << file.getReadError();
+    const auto xml = juce::parseXML (file.getValue ("Maquillage DataSources Settings"));
+    ASSERT_NE (xml, nullptr) << getSettingsFile().loadFileAsString();
+    EXPECT_EQ (xml->getTagName(), "maquillageDatasourceSettings");
+
+    juce::PropertySet states;
+    states.restoreFromXml (*xml);
+    EXPECT_EQ (states.getValue ("data://deck/1/view"), "waveform zoom=4");
+
+    // The next start gives the skin its states back.
+    const auto again = run ({});
+    ASSERT_TRUE (again.ended);
+    EXPECT_TRUE (getSettingsFile().loadFileAsString().contains ("waveform zoom=4"));
 }
 
 TEST_F (StartupTest, a_stored_automatic_device_choice_happens_once_during_the_start_up)

@@ -165,7 +165,7 @@ protected:
 
         const bool done = zindo::test::runMessageLoopUntil ([&] {
             return stub.getRequestCount() > 0 && ! notifier.isThreadRunning() && ! notifier.isUpdatePending()
-                && juce::Component::getCurrentlyModalComponent() == nullptr;
+                && ! notifier.isOfferWaiting() && juce::Component::getCurrentlyModalComponent() == nullptr;
         }, 20000);
 
         EXPECT_TRUE (done);
@@ -226,6 +226,28 @@ TEST_F (UpdateCheck, OffersTheUpdateWithDownloadForgetAndLater)
     // Later: nothing opened, nothing forgotten.
     EXPECT_TRUE (openedLinks.isEmpty());
     EXPECT_TRUE (getForgotten().isEmpty());
+}
+
+TEST_F (UpdateCheck, TheOfferWaitsWhileTheMainWindowIsMovedOrResized)
+{
+    stub.setAnswer (200, updateAnswer);
+
+    bool dragging = true;
+    RecordingNotifier notifier (&settings);
+    notifier.setWindowBusyCheck ([&dragging] { return dragging; });
+
+    const auto begin = juce::Time::getMillisecondCounter();
+    juce::uint32 shownAfter = 0;
+    juce::Timer::callAfterDelay (700, [&dragging] { dragging = false; });
+
+    const auto windows = runCheck ([&] (const SeenWindow&) {
+        shownAfter = juce::Time::getMillisecondCounter() - begin;
+        return "Later";
+    }, &notifier);
+
+    ASSERT_EQ (windows.size(), 1u) << "the offer is not dropped, only put off";
+    EXPECT_TRUE (windows[0].isUpdateAlert);
+    EXPECT_GE (shownAfter, 700u) << "not while the window is dragged";
 }
 
 TEST_F (UpdateCheck, HeadingShowsTheStageOfAPreRelease)

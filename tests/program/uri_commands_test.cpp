@@ -397,8 +397,10 @@ TEST_F (UriCommands, TheProgramHandsTextsToItsEditorOrReadsThemWithoutOne)
     ASSERT_EQ (programCentre.performed.size(), 2u);
     EXPECT_TRUE (programCentre.performed[0].getAction().getOperand().getLogic());
     EXPECT_FALSE (programCentre.performed[1].getAction().getOperand().getLogic());
-    // Neither the program nor an editor without a skin runs scripts.
-    EXPECT_EQ (skin != nullptr ? skin->getExecutedScripts().size() : 0, scriptsBefore);
+    // Without an editor no script runs; the editor's skin layout manager runs the second one.
+    ASSERT_NE (skin, nullptr);
+    EXPECT_EQ (skin->getExecutedScripts().size(), scriptsBefore + 1);
+    EXPECT_EQ (skin->getExecutedScripts().strings.getLast(), "showPanel('fx')");
     EXPECT_EQ (remote_media::ServiceManager::getInstance()->getOfferedUris().size(), 4);
 
     programCentre.setAliasTranslator (nullptr);

@@ -415,3 +415,116 @@ TEST_F (SettingsFileTest, NumbersBeyondTheirRangeReadAsTheNearestLimit)
     EXPECT_EQ (settings->getProperty (3).getDouble(), -std::numeric_limits<double>::infinity());
     EXPECT_FALSE (settings->getProperty (1).getBool());
 }
+
+TEST_F (SettingsFileTest, ADamagedFileIsKeptAsideAndWhatCouldBeReadSurvives)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"count\" val=\"12\"/>\n  <VALUE name=\"ratio\" val=\"0.5\"/>\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;    // bytes, as the disk has them
+        int count;
+        double ratio;
+        int recovered;
+    };
+
+    const Case cases[] = {
+        { "cut inside an entry", head + "  <VALUE name=\"Mo", 12, 0.5, 2 },
+        { "cut inside the last value", head.substr (0, head.rfind ("0.5")) + "0.", 12, 0.25, 1 },
+        { "cut between entries", head + "  <", 12, 0.5, 2 },
+        { "no XML at all", "\x01\x02 not a settings file", -5, 0.25, 0 },
+        // Entries without a value, or whose text is not UTF-8, are not taken.
+        { "broken entries", head.substr (0, head.find ("  <VALUE")) + "  <VALUE name=\"Mode\"/>\n  <VALUE name=\"title\" val=\"\xff\xfe\"/>\n"
+                                + head.substr (head.find ("  <VALUE")) + "  <", 12, 0.5, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& old : folder.findChildFiles (juce::File::findFiles, false, "*.corrupt-*"))
+            old.deleteFile();
+
+        ASSERT_TRUE (file.replaceWithData (c.text.data(), c.text.size()));
+        {
+            auto settings = open();
+            startUp (*settings);
+            EXPECT_EQ (settings->getProperty (2).getInt(), c.count) << c.what;
+            EXPECT_DOUBLE_EQ (settings->getProperty (3).getDouble(), c.ratio) << c.what;
+            EXPECT_EQ (settings->getRecoveredEntryCount(), c.recovered) << c.what;
+
+            // The damaged file is kept byte for byte, beside the new one, before any write.
+            const auto copy = settings->getCorruptCopy();
+            EXPECT_TRUE (copy.getFileName().startsWith ("Brelvox.settings.corrupt-")) << c.what;
+            EXPECT_EQ (copy.getParentDirectory(), folder) << c.what;
+            juce::MemoryBlock copied;
+            ASSERT_TRUE (copy.loadFileAsData (copied)) << c.what;
+            EXPECT_EQ (std::string (static_cast<const char*> (copied.getData()), copied.getSize()), c.text) << c.what;
+            EXPECT_EQ (settings->getProperty (4).toString(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 <Mix> & \"more\"")))
+                << c.what << ": the title keeps its default";
+
+            settings->setProperty (1, PropertyValue (false));
+            EXPECT_TRUE (settings->saveNow());
+        }
+
+        EXPECT_EQ (onDisk ("count"), juce::String (c.count)) << c.what;
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.corrupt-*").size(), 1) << c.what;
+    }
+
+    // A whole file is nobody's copy.
+    auto settings = open();
+    EXPECT_FALSE (settings->getCorruptCopy().exists());
+}
+
+TEST (SettingsStoreParsing, SalvageKeepsEveryWholeEntryAroundTheDamage)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<const char*, const char*>> entries;
+    };
+
+    const Case cases[] = {
+        { "damage between whole entries", "<PROPERTIES><VALUE name=\"a\" val=\"1\"/>\x01<<&<VALUE name=\"b\" val=\"2\"/></PROPERTIES>",
+          { { "a", "1" }, { "b", "2" } } },
+        { "a bad entry before whole ones", "<PROPERTIES><VALUE name=\"t\" val=\"\xff\"/><VALUE name=\"a\" val=\"1\"/>",
+          { { "a", "1" } } },
+        { "a value kept as an element", "<PROPERTIES><VALUE name=\"layout\"><L id=\"x\"/></VALUE><VALUE name=\"a\" val=\"1\"",
+          { { "layout", "<L id=\"x\"/>" } } },
+        { "two values kept as elements", "<VALUE name=\"l\"><A/></VALUE><VALUE name=\"m\"><B/></VALUE>\x01",
+          { { "l", "<A/>" }, { "m", "<B/>" } } },
+        { "names that differ only in case", "<VALUE name=\"a\" val=\"1\"/><VALUE name=\"A\" val=\"2\"/><",
+          { { "a", "1" }, { "A", "2" } } },
+        { "an element value cut short", "<PROPERTIES><VALUE name=\"a\" val=\"1\"/><VALUE name=\"layout\"><L id=\"x\"/>",
+          { { "a", "1" } } },
+        { "a stray closing tag after a whole entry", "<VALUE name=\"a\" val=\"1\"/> x </VALUE>", { { "a", "1" } } },
+        { "an unnamed or empty-named entry", "<VALUE val=\"1\"/><VALUE name=\"\" val=\"2\"/><VALUE name=\"b\" val=\"\"/>",
+          { { "b", "" } } },
+        { "other elements whose names begin alike", "<VALUES name=\"a\" val=\"1\"/><VALUEX name=\"b\" val=\"2\"/>", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto found = settings::SettingsStore::salvage (c.text.data(), c.text.size());
+        EXPECT_EQ (found.size(), (int) c.entries.size()) << c.what;
+
+        for (const auto& [name, value] : c.entries)
+        {
+            EXPECT_TRUE (found.containsKey (name)) << c.what << ": " << name;
+            EXPECT_EQ (found[name], juce::String (value)) << c.what << ": " << name;
+        }
+    }
+}
+
+TEST_F (SettingsFileTest, AFileAboveTheSizeBoundCountsAsDamaged)
+{
+    std::string text = "<PROPERTIES><VALUE name=\"count\" val=\"12\"/>";
+    text.resize (settings::SettingsStore::maximumFileBytes + 1, ' ');
+    ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+
+    auto settings = open();
+    startUp (*settings);
+    EXPECT_EQ (settings->getProperty (2).getInt(), -5);
+    EXPECT_EQ (settings->getRecoveredEntryCount(), 0);
+    EXPECT_EQ (settings->getCorruptCopy().getSize(), (juce::int64) text.size());
+}

@@ -1,6 +1,7 @@
 #include "vmod/CollectionPanelSingletons.h"
 
-#include "program/CollectionInput.h"
+#include "core/ProcessSingleton.h"
+#include "vmod/CollectionInputPort.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,32 @@ struct PortWatcher : pipes::ConnectionPortBaseListener
     int changes = 0;
     int deletions = 0;
 };
+// The port as its owner keeps it: made once, gone for good after its release.
+core::ProcessSingleton<vmod::CollectionInputPort> testPort;
+
+vmod::CollectionInputPort* getTestPort()
+{
+    return testPort.get();
+}
+
+void releaseTestPort()
+{
+    testPort.destroy();
+}
 } // namespace
 
 TEST (CollectionPanelSingletons, TheCollectionInputLivesFromCreationToReleaseOnly)
 {
+    // Without an owner's hooks there is nothing to make.
+    vmod::createCollectionPanelSingletons();
+    vmod::releaseCollectionPanelSingletons();
+
+    vmod::setCollectionInputHooks ({ &getTestPort, &releaseTestPort });
     vmod::createCollectionPanelSingletons();
 
-    auto* port = brelvox::getCollectionInput();
+    auto* port = getTestPort();
     ASSERT_NE (port, nullptr);
-    EXPECT_EQ (brelvox::getCollectionInput(), port);
+    EXPECT_EQ (getTestPort(), port);
     EXPECT_EQ (port->getPointer(), nullptr);
 
     PortWatcher watcher;
@@ -40,7 +58,8 @@ TEST (CollectionPanelSingletons, TheCollectionInputLivesFromCreationToReleaseOnl
     EXPECT_EQ (watcher.deletions, 1);
 
     // Asked for during shutdown, it is not made again.
-    EXPECT_EQ (brelvox::getCollectionInput(), nullptr);
+    EXPECT_EQ (getTestPort(), nullptr);
     vmod::createCollectionPanelSingletons();
-    EXPECT_EQ (brelvox::getCollectionInput(), nullptr);
+    EXPECT_EQ (getTestPort(), nullptr);
+    vmod::setCollectionInputHooks ({});
 }

@@ -106,17 +106,27 @@ void showShutdownMessage (const BrelvoxProgram& program)
 ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* window)
     : program (owner),
       mainWindow (window),
+      layoutManager (maquillage::LayoutManager::getInstance()),
       mixerPanel (std::make_unique<velqa::MixerComponent>()),
       collectionListener (std::make_unique<CollectionListener>())
 {
     juce::ignoreUnused (mainWindow);
+
+    // The skin keeps its sources' states and its scripts' values in the program's settings.
+    if (layoutManager != nullptr)
+        layoutManager->attachSettings (program::getSettingsManager(), velqa::BrelvoxSettingsProvider::maquillageDataSourcesSettings,
+                                       velqa::BrelvoxSettingsProvider::maquillageInternalSettings);
 
     // Told at once when a collection is open already, so its work is bound before any view asks.
     if (auto* collectionInput = getCollectionInput())
         collectionListener->getCollectionPort().connectTo (*collectionInput, true);
 }
 
-ProgramEditor::~ProgramEditor() = default;
+ProgramEditor::~ProgramEditor()
+{
+    if (layoutManager != nullptr)
+        layoutManager->detachSettings();
+}
 
 void ProgramEditor::connectCollectionPanel()
 {
@@ -172,12 +182,13 @@ bool ProgramEditor::requestQuit (bool force)
     quitInProgress = true;
 
     const bool allIdle = force || areAllPlayersIdle();
-    const auto taskLines = getRunningTaskLines();
-    const bool quiet = allIdle && taskLines.isEmpty();
+    // Artwork retrievals alone do not ask: they stop silently and resume at the next start.
+    const auto runningTasks = describeRunningTasks (getRunningTaskLines());
+    const bool quiet = allIdle && runningTasks.isEmpty();
 
     if (! force && (getBoolSetting (velqa::BrelvoxSettingsProvider::securityMode) || ! quiet))
     {
-        if (! ask (getQuitTitle(), describeRunningTasks (taskLines)))
+        if (! ask (getQuitTitle(), runningTasks))
         {
             quitInProgress = false;
             return false;

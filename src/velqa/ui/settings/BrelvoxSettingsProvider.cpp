@@ -120,6 +120,8 @@ const Declaration declarations[] = {
     { Key::videoPluginCompatible, "Video Plugin Compatible", boolValue<true>, nullptr },
     { Key::language, "Language", intValue<0>, "General" },
     { Key::fxTweakDepth, "fx tweak depth", boolValue<true>, nullptr },
+    { Key::maquillageInternalSettings, "Maquillage Internal Settings", emptyText, nullptr },
+    { Key::maquillageDataSourcesSettings, "Maquillage DataSources Settings", emptyText, nullptr },
     { Key::eqPreset, "eqPreset", intValue<1>, nullptr, eqPresetNames },
 };
 

@@ -57,6 +57,8 @@ public:
         videoPluginCompatible = static_cast<int> (0xff02007e),
         language = static_cast<int> (0xff020080),
         fxTweakDepth = static_cast<int> (0xff02008b),
+        maquillageInternalSettings = static_cast<int> (0xff02008d),
+        maquillageDataSourcesSettings = static_cast<int> (0xff02008e),
         eqPreset = static_cast<int> (0xff020092)
     };
 
