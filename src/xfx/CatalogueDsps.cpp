@@ -22,16 +22,6 @@ struct Table
     int timeCount;
 };
 
-constexpr DspParameterSpec lowPassSpecs[] = {
-    { continuous, 0, "Wet/Dry mix", 1.0f, 0.0f, 1.0f }, { continuous, 0, "Freq", 1.0f, 0.0f, 1.0f },
-    { continuous, 0, "Rez", 0.0f, 0.0f, 1.0f },         { continuous, 0, "Sat Color", 0.2f, 0.0f, 1.0f },
-    { continuous, 0, "Sat Amount", 0.0f, 0.0f, 1.0f },
-};
-constexpr DspParameterSpec hiPassSpecs[] = {
-    { continuous, 0, "WetDry", 1.0f, 0.0f, 1.0f },    { continuous, 0, "Frequency", 0.0f, 0.0f, 1.0f },
-    { continuous, 0, "Resonance", 0.1f, 0.0f, 1.0f }, { continuous, 0, "Stages", 0.25f, 0.0f, 1.0f },
-    { continuous, 0, "Spread", 0.0f, 0.0f, 1.0f },
-};
 constexpr DspParameterSpec delaySpecs[] = {
     { continuous, 0, "WetDry", 0.5f, 0.0f, 1.0f },         { continuous, 0, "Feedback", 0.3f, 0.0f, 1.0f },
     { continuous, 0, "Q", 0.5f, 0.0f, 1.0f },              { continuous, 0, "LowPassFrequency", 1.0f, 0.0f, 1.0f },
@@ -46,8 +36,6 @@ constexpr DspParameterSpec flangerSpecs[] = {
 };
 constexpr int flangerTimes[] = { 3 };
 
-constexpr Table lowPass { "LowPass", lowPassSpecs, static_cast<int> (std::size (lowPassSpecs)), nullptr, 0 };
-constexpr Table hiPass { "HiPass", hiPassSpecs, static_cast<int> (std::size (hiPassSpecs)), nullptr, 0 };
 constexpr Table delay { "Delay", delaySpecs, static_cast<int> (std::size (delaySpecs)), delayTimes, 2 };
 constexpr Table flanger { "Flanger", flangerSpecs, static_cast<int> (std::size (flangerSpecs)), flangerTimes, 1 };
 
@@ -126,10 +114,6 @@ void markTimes (Dsp& dsp)
 }
 
 } // namespace
-
-LowPassDsp::LowPassDsp() : Dsp (Processor<&lowPass>::descriptor(), {}) {}
-
-HiPassDsp::HiPassDsp() : Dsp (Processor<&hiPass>::descriptor(), {}) {}
 
 DelayDsp::DelayDsp() : Dsp (Processor<&delay>::descriptor(), {})
 {
