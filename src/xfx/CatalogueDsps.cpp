@@ -22,12 +22,6 @@ struct Table
     int timeCount;
 };
 
-constexpr DspParameterSpec delaySpecs[] = {
-    { continuous, 0, "WetDry", 0.5f, 0.0f, 1.0f },         { continuous, 0, "Feedback", 0.3f, 0.0f, 1.0f },
-    { continuous, 0, "Q", 0.5f, 0.0f, 1.0f },              { continuous, 0, "LowPassFrequency", 1.0f, 0.0f, 1.0f },
-    { continuous, 0, "Time", 375.0f, 10.0f, 4000.0f },     { continuous, 0, "Offset", 0.0f, 0.0f, 1000.0f },
-};
-constexpr int delayTimes[] = { 4, 5 };
 constexpr DspParameterSpec flangerSpecs[] = {
     { continuous, 0, "Level", 0.5f, 0.0f, 1.0f },       { continuous, 0, "Feedback", 0.5f, 0.0f, 1.0f },
     { continuous, 0, "LFO", 0.0f, 0.0f, 1.0f },         { continuous, 0, "Speed", 2000.0f, 50.0f, 16000.0f },
@@ -36,7 +30,6 @@ constexpr DspParameterSpec flangerSpecs[] = {
 };
 constexpr int flangerTimes[] = { 3 };
 
-constexpr Table delay { "Delay", delaySpecs, static_cast<int> (std::size (delaySpecs)), delayTimes, 2 };
 constexpr Table flanger { "Flanger", flangerSpecs, static_cast<int> (std::size (flangerSpecs)), flangerTimes, 1 };
 
 template <const Table* table>
@@ -114,11 +107,6 @@ void markTimes (Dsp& dsp)
 }
 
 } // namespace
-
-DelayDsp::DelayDsp() : Dsp (Processor<&delay>::descriptor(), {})
-{
-    markTimes<&delay> (*this);
-}
 
 FlangerDsp::FlangerDsp() : Dsp (Processor<&flanger>::descriptor(), {})
 {

@@ -28,15 +28,21 @@ public:
     static double stageFrequency (double frequency, double spread, int stages, int index) noexcept;
 };
 
-/** The delay and flanger processors of the mixer's mini effects. So far they only name and
-    range their parameters (time parameters, in milliseconds, are of kind 6 and follow the beat)
-    and leave the signal as it is. */
+/** The effect line's stereo echo: a new delay time glides in over "TimeEnvelop" (bending the
+    echoes' pitch), the echoes pass a low-pass in the feedback path and a linked limiter guards
+    the output. Stopped, the line is fed silence and the tail rings out while the dry signal
+    returns. Visible parameters: "WetDry", "Time" (ms), "Feedback", "LowPassFrequency" (Hz),
+    "Q" (the echo filter's mix), "TimeEnvelop" (ms); both times follow the beat. */
 class DelayDsp : public Dsp
 {
 public:
     DelayDsp();
+    void getParameterText (int index, float value, char* buffer) override;
 };
 
+/** The flanger of the mixer's mini effects. So far it only names and ranges its parameters
+    (its time parameter, in milliseconds, is of kind 6 and follows the beat) and leaves the
+    signal as it is. */
 class FlangerDsp : public Dsp
 {
 public:
