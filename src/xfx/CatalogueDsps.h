@@ -40,13 +40,15 @@ public:
     void getParameterText (int index, float value, char* buffer) override;
 };
 
-/** The flanger of the mixer's mini effects. So far it only names and ranges its parameters
-    (its time parameter, in milliseconds, is of kind 6 and follows the beat) and leaves the
-    signal as it is. */
+/** The effect line's flanger: a short stereo delay swept around "Time" by half the "Sweep",
+    scaled by "Depth (%)", with one of five oscillator shapes ("LFO": sine, triangle, sawtooth,
+    square, held random) whose period is "Speed" (ms, follows the beat); the feedback-weighted
+    echo is added to the dry signal at "Level". */
 class FlangerDsp : public Dsp
 {
 public:
     FlangerDsp();
+    void getParameterText (int index, float value, char* buffer) override;
 };
 
 } // namespace xfx
