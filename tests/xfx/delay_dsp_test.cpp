@@ -231,8 +231,11 @@ TEST (DelayDsp, TempoEntriesWithoutTempoChangeNothing)
     EXPECT_FLOAT_EQ (instance->getBeats (instance), 1.0f);
     instance->setTempo (instance, 0.0f);
     EXPECT_FLOAT_EQ (dsp.getParameterValue (time), 500.0f);
+    EXPECT_EQ (instance->setBeats (instance, 0.0f), 1) << "the stored beats again";
     instance->setTempo (instance, 60.0f);
     EXPECT_FLOAT_EQ (dsp.getParameterValue (time), 1000.0f);
+    instance->setTempo (instance, 120.0f);
+    EXPECT_FLOAT_EQ (dsp.getParameterValue (time), 1000.0f) << "no beats stored: the time stays";
     EXPECT_EQ (instance->setBeats (instance, 0.0f), 0) << "no beats stored any more";
     instance->tempo = 0.0f;
     EXPECT_EQ (instance->setBeats (instance, 2.0f), 0);

@@ -109,6 +109,24 @@ TEST (LowPassDsp, LinearLadderHasTheFourPoleResponse)
     }
 }
 
+TEST (LowPassDsp, KeepsItsCutOffAtAnotherRateAndStartsSilentAfterAStop)
+{
+    xfx::LowPassDsp dsp;
+    dsp.setSampleRate (48000);
+    dsp.setParameterValue (lpMix, 1.0f);
+    dsp.setParameterValue (lpFreq, 1000.0f);
+    dsp.setParameterValue (lpRez, 0.3f);
+    EXPECT_NEAR (measureGainDb (leftChannelOf (dsp), 2000.0, 48000.0, 1.0, 0.01), -34.6, 1.0);
+
+    settleOn (dsp, 0.9f);
+    dsp.stop();
+    dsp.start();
+    float silence[8] {};
+    dsp.process (silence, 4, 0);
+    for (float s : silence)
+        EXPECT_EQ (s, 0.0f) << "the ladder forgets what it held";
+}
+
 TEST (LowPassDsp, ClampsTheLadderInputButNotTheDryPart)
 {
     xfx::LowPassDsp dsp;
@@ -195,6 +213,33 @@ TEST (HiPassDsp, MeasuredResponseOfTheCascade)
         EXPECT_NEAR (measureGainDb (leftChannelOf (dsp), c.frequency, rate, 1.0, 0.01), c.gainDb, c.tolerance)
             << c.stages << " stages, Rez " << c.rez << " at " << c.frequency;
     }
+}
+
+TEST (HiPassDsp, KeepsItsCornerAtAnotherRateAndThroughTheFilterEntry)
+{
+    xfx::HiPassDsp dsp;
+    dsp.setSampleRate (48000); // a new instance, with the processor's own defaults
+    dsp.setParameterValue (hpMix, 1.0f);
+    dsp.setParameterValue (hpStages, 4.0f);
+    auto* instance = dsp.getCurrentInstance();
+    EXPECT_EQ (instance->setFilter (instance, 1000.0f, 0.5f, 0.0f), 1);
+    EXPECT_FLOAT_EQ (dsp.getParameterValue (hpRez), 0.5f);
+    EXPECT_NEAR (measureGainDb (leftChannelOf (dsp), 1000.0, 48000.0, 1.0, 0.01), 14.09, 0.2);
+    EXPECT_NEAR (measureGainDb (leftChannelOf (dsp), 500.0, 48000.0, 1.0, 0.01), -41.41, 0.3);
+}
+
+TEST (HiPassDsp, WetDryGlidesOverThirtyFiveMilliseconds)
+{
+    xfx::HiPassDsp dsp;
+    dsp.setParameterValue (hpFreq, 8000.0f);
+    dsp.setParameterValue (hpMix, 0.0f);
+    settleOn (dsp, 0.0f);
+    dsp.setParameterValue (hpMix, 1.0f);
+    // A constant is removed by the filter: the output is the dry share, 1 - mix.
+    std::vector<float> block (2 * 1544, 0.5f);
+    dsp.process (block.data(), 1544, 0);
+    EXPECT_NEAR (block[2 * 771], 0.25f, 0.01f) << "half-way";
+    EXPECT_NEAR (block[2 * 1543], 0.0f, 0.01f) << "all wet after 35 ms";
 }
 
 TEST (HiPassDsp, DryMixAndInactiveLeaveTheInput)

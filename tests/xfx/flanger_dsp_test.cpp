@@ -82,6 +82,9 @@ TEST (FlangerDsp, TheSweepNeverReachesBelowOneSample)
     EXPECT_NEAR (dsp.getParameterValue (time), 7.5f + h, 1.0e-6f) << "the time makes room for the sweep";
     dsp.setParameterValue (time, 1.0f);
     EXPECT_NEAR (dsp.getParameterValue (sweep), 2.0f * (1.0f - h), 1.0e-6f) << "the sweep narrows to the time";
+    dsp.setParameterValue (sweep, 4.0f);
+    dsp.setParameterValue (time, 5.0f);
+    EXPECT_FLOAT_EQ (dsp.getParameterValue (sweep), 4.0f) << "a sweep that fits stays";
 }
 
 TEST (FlangerDsp, LevelAndFeedbackScaleTheWetSignal)
