@@ -130,6 +130,19 @@ TEST (FlangerDsp, DelayTimeFollowsTheSampleRate)
         EXPECT_EQ (out[static_cast<std::size_t> (i)], 0.0f) << i;
 }
 
+TEST (FlangerDsp, EachChannelHasItsOwnLine)
+{
+    auto dsp = steady (10.0f, 50.0f, 1.0f);
+    std::vector<float> block (2 * 1024, 0.0f);
+    block[0] = 1.0f;  // left at 0
+    block[21] = 0.8f; // right at 10
+    dsp->process (block.data(), 1024, 0);
+    EXPECT_NEAR (block[2 * 441], 0.5f, 1.0e-6f);
+    EXPECT_NEAR (block[2 * 451 + 1], 0.4f, 1.0e-6f);
+    EXPECT_EQ (block[2 * 441 + 1], 0.0f);
+    EXPECT_EQ (block[2 * 451], 0.0f);
+}
+
 TEST (FlangerDsp, FullFeedbackCombsTheSpectrumAtTheInverseOfTheTime)
 {
     // 5 ms: teeth every 200 Hz, notches half-way between them.
