@@ -164,6 +164,7 @@ TEST_F (OpenDatabase, rowsGoInComeBackAndAreUpdatedAndRemoved)
     first.plays = 3;
     second.path = "/a/c.mp3";
     table.begin (true);
+    EXPECT_EQ (sqlite3_get_autocommit (database.getConnection()), 0);
     ASSERT_TRUE (table.insert (first));
     ASSERT_TRUE (table.insert (second));
     table.commit();
@@ -186,12 +187,15 @@ TEST_F (OpenDatabase, rowsGoInComeBackAndAreUpdatedAndRemoved)
     ASSERT_TRUE (table.readNextId (id));
     EXPECT_EQ (id, 2);
     EXPECT_FALSE (table.readNextId (id));
+    EXPECT_FALSE (table.readNext (read));
 
     EXPECT_TRUE (table.remove (2));
     EXPECT_TRUE (table.remove (99)) << "a missing row is no failure";
     EXPECT_EQ (query (database, "SELECT id FROM Tracks"), juce::StringArray ({ "1" }));
     EXPECT_TRUE (table.removeAll());
     EXPECT_TRUE (query (database, "SELECT id FROM Tracks").isEmpty());
+    ASSERT_TRUE (table.insert (second));
+    ASSERT_TRUE (table.select ("")) << "a select positioned on a row must not keep the table from being dropped";
     EXPECT_TRUE (table.drop());
     EXPECT_TRUE (query (database, "SELECT name FROM sqlite_master WHERE name='Tracks'").isEmpty());
 }
@@ -336,6 +340,30 @@ TEST_F (OpenDatabase, closeIsRefusedWhileAStatementLivesAndSetFileReopensOnTheNe
     EXPECT_TRUE (database.close());
 }
 
+TEST_F (OpenDatabase, foreignKeysAndTableConstraintsAreDeclaredAndEnforced)
+{
+    TrackTable tracks (database);
+    ASSERT_TRUE (tracks.create());
+    Table entries (database, "Entries");
+    entries.addColumn (ColumnType::INTEGER, "trackID");
+    entries.addColumn (ColumnType::INTEGER, "slot");
+    entries.addForeignKey ("trackID", tracks.getName(), "id", "ON DELETE CASCADE");
+    entries.addConstraint ("UNIQUE (trackID, slot)");
+    ASSERT_TRUE (entries.create());
+    EXPECT_EQ (query (database, "SELECT sql FROM sqlite_master WHERE name='Entries'")[0],
+               "CREATE TABLE Entries (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, trackID INTEGER, slot INTEGER, "
+               "FOREIGN KEY (trackID) REFERENCES Tracks (id) ON DELETE CASCADE, UNIQUE (trackID, slot))");
+
+    ASSERT_TRUE (database.exec ("PRAGMA foreign_keys = ON;"));
+    Track track;
+    track.path = "/t.mp3";
+    ASSERT_TRUE (tracks.insert (track));
+    ASSERT_TRUE (database.exec ("INSERT INTO Entries VALUES (NULL, 1, 0)"));
+    EXPECT_FALSE (database.exec ("INSERT INTO Entries VALUES (NULL, 1, 0)"));
+    ASSERT_TRUE (tracks.remove (track.id));
+    EXPECT_TRUE (query (database, "SELECT id FROM Entries").isEmpty());
+}
+
 // --- Upgrades: a table written by an older or newer version is brought into line ---
 
 struct Upgrade : ::testing::Test
@@ -405,6 +433,7 @@ TEST_F (Upgrade, aTableWithAsManyColumnsButAnotherNameIsLeftUnchanged)
     ASSERT_TRUE (table.create());
     EXPECT_EQ (query (database, "SELECT sql FROM sqlite_master WHERE name='Tracks'"), before);
     EXPECT_EQ (table.getColumnNames(), juce::StringArray ({ "name", "bpm", "path", "plays" }));
+    EXPECT_TRUE (table.upgrade());
 }
 
 TEST_F (Upgrade, aColumnThatCannotBeAddedFailsTheCreation)
@@ -414,6 +443,9 @@ TEST_F (Upgrade, aColumnThatCannotBeAddedFailsTheCreation)
     TrackTable table (database);
     EXPECT_FALSE (table.create());
     EXPECT_TRUE (trace.messages.contains ("Cannot add a UNIQUE column"));
+    EXPECT_FALSE (table.upgrade());
+    EXPECT_EQ (columnsOf (database, "Tracks"), juce::StringArray ({ "id", "name", "bpm" }))
+        << "the column before the failing one was added; nothing after it";
 }
 
 TEST_F (Upgrade, hostileColumnNamesReadFromTheFileAreQuotedInUpdates)
