@@ -364,6 +364,72 @@ TEST_F (OpenDatabase, foreignKeysAndTableConstraintsAreDeclaredAndEnforced)
     EXPECT_TRUE (query (database, "SELECT id FROM Entries").isEmpty());
 }
 
+struct LoggingDatabase : Database
+{
+    using Database::Database;
+    ~LoggingDatabase() override { close(); }
+    void onOpen() override { calls.add ("open " + getFile().getFileName()); }
+    void onClose() override { calls.add ("close " + getFile().getFileName()); }
+    juce::StringArray calls;
+};
+
+TEST (Database, openAndCloseHooksRunAroundTheConnectionAndSetFileMovesItToTheNewFile)
+{
+    TempFolder temp;
+    LoggingDatabase database (temp.file ("a.db"));
+    ASSERT_TRUE (database.open());
+    ASSERT_TRUE (database.exec ("CREATE TABLE t (x);"));
+    EXPECT_TRUE (database.setFile (temp.file ("b.db")));
+    EXPECT_FALSE (database.getExisted());
+    EXPECT_TRUE (database.close());
+    EXPECT_EQ (database.calls, juce::StringArray ({ "open a.db", "close a.db", "open b.db", "close b.db" }));
+
+    database.calls.clear();
+    EXPECT_TRUE (database.setFile (temp.file ("a.db")));
+    EXPECT_TRUE (database.getExisted());
+    EXPECT_FALSE (database.isOpen()) << "a closed database stays closed";
+    EXPECT_TRUE (database.calls.isEmpty());
+}
+
+TEST (Database, aFailedCloseKeepsSetFileOnTheOldFile)
+{
+    TempFolder temp;
+    Database database (temp.file ("a.db"));
+    ASSERT_TRUE (database.open());
+    Statement live (database, "SELECT 1");
+    ASSERT_TRUE (database.prepare (live));
+    EXPECT_FALSE (database.setFile (temp.file ("b.db")));
+    EXPECT_EQ (database.getFile(), temp.file ("a.db"));
+    EXPECT_TRUE (database.isOpen());
+    live.finalize();
+}
+
+TEST (Database, onlyAFileWithContentCountsAsExisting)
+{
+    TempFolder temp;
+    temp.file ("empty.db").create();
+    temp.file ("full.db").replaceWithText ("x");
+    struct Case { const char* name; bool existed; };
+    for (auto [name, existed] : { Case { "empty.db", false }, Case { "full.db", true }, Case { "missing.db", false } })
+        EXPECT_EQ (Database (temp.file (name)).getExisted(), existed) << name;
+}
+
+TEST (Database, openFailsClosedWhenTheFileCannotBeOpened)
+{
+    TempFolder temp;
+    temp.file ("plain").replaceWithText ("x");
+    temp.file ("folder.db").createDirectory();
+    for (auto name : { "plain/inside.db", "folder.db" })
+    {
+        RecordingTrace trace;
+        LoggingDatabase database (temp.file (name));
+        EXPECT_FALSE (database.open()) << name;
+        EXPECT_FALSE (database.isOpen()) << name;
+        EXPECT_FALSE (database.calls.contains ("open " + juce::File (name).getFileName())) << name;
+        EXPECT_FALSE (trace.messages.isEmpty()) << name;
+    }
+}
+
 // --- Upgrades: a table written by an older or newer version is brought into line ---
 
 struct Upgrade : ::testing::Test
