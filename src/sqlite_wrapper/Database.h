@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace sqlite_wrapper
+{
+
+class Statement;
+
+/** How a statement that SQLite answers "busy" or "locked" waits before trying again, and for
+    how long in all: the time source and the pause are replaceable so that the give-up can be
+    shown without waiting for it. */
+struct RetryClock
+{
+    std::function<juce::int64()> nowMilliseconds;
+    std::function<void (int milliseconds)> sleep;
+
+    /** The wall clock and a real pause. */
+    static RetryClock system();
+};
+
+/** A connection to one SQLite database file.
+
+    Failures are answers (false), and the SQLite message goes to the program's trace. The
+    connection is opened in serialized mode, so one Database may be used from several threads at
+    once; a Statement must be used by one thread at a time. Extension loading stays off. Not
+    copyable. */
+class Database
+{
+public:
+    /** Stores the file without opening it. */
+    explicit Database (const juce::File& file);
+
+    /** Closes an open connection without calling onClose; statements still alive keep the
+        connection until they are finalized. */
+    virtual ~Database();
+
+    /** The same file changes nothing. Otherwise an open connection is closed first (onClose,
+        then close: false when that close fails) and, after the file is changed, opened again on
+        the new one; true unless that reopening failed. */
+    bool setFile (const juce::File& newFile);
+
+    const juce::File& getFile() const noexcept { return file; }
+
+    /** Whether the file was there with a size above zero when it was last set. */
+    bool getExisted() const noexcept { return existed; }
+
+    /** Creates the file's missing folders when needed, opens it for reading and writing (created
+        when absent) and calls onOpen. False, with the connection closed, on failure. */
+    bool open();
+
+    /** onClose, then closes the connection. A refused close (unfinalized statements) is reported
+        and answers false, keeping the connection. Closed already: true. */
+    bool close();
+
+    bool isOpen() const noexcept { return connection != nullptr; }
+
+    /** Compiles the statement's text and hands it the new handle; the statement is not run. */
+    bool prepare (Statement& statement);
+
+    /** Prepares, steps once and discards a statement of the text (its first statement only). */
+    bool exec (const juce::String& sql);
+
+    void begin (bool exclusive);
+    void commit();
+    void vacuum();
+
+    /** SQLite's message for the last error on the connection; empty when closed. */
+    juce::String getErrorMessage() const;
+
+    /** For the last insert row id, SQL functions and callers' own statements. */
+    sqlite3* getConnection() const noexcept { return connection; }
+
+    /** Writes the last error's message (then ": " and the context, when there is one) to the
+        program's trace. */
+    void reportError (const juce::String& context = {});
+
+    /** For the busy and locked retries of this database's statements; set before use. */
+    void setRetryClock (RetryClock clock) { retryClock = std::move (clock); }
+    const RetryClock& getRetryClock() const noexcept { return retryClock; }
+
+    /** How long a statement keeps retrying while SQLite answers busy or locked. */
+    static constexpr int retryLimitMilliseconds = 5000;
+
+protected:
+    /** Right after a successful open. */
+    virtual void onOpen() {}
+    /** Before the connection is closed by close, setFile or a failed open: owners of long-lived
+        statements finalize them here, since SQLite keeps a connection with live statements. */
+    virtual void onClose() {}
+
+private:
+    void refreshExisted();
+    bool closeConnection();
+
+    juce::File file;
+    sqlite3* connection = nullptr;
+    bool existed = false;
+    RetryClock retryClock = RetryClock::system();
+
+    JUCE_DECLARE_NON_COPYABLE (Database)
+};
+
+} // namespace sqlite_wrapper

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+struct sqlite3_stmt;
+
+namespace sqlite_wrapper
+{
+
+class Database;
+
+/** A prepared statement with positional binding and reading.
+
+    One position serves both directions: a bind uses it as the 1-based parameter number, a read
+    as the 0-based result column, and each advances it. Every step, reset and finalize sets it
+    back to 1, so reads after a step begin at the column after `id`. One thread at a time. Not
+    copyable. */
+class Statement
+{
+public:
+    /** Not prepared: Database::prepare compiles the text. */
+    Statement (Database& database, const juce::String& sql);
+    ~Statement();
+
+    /** Finalizes the current handle, then stores the text; a failed finalize keeps the old
+        text and answers false. */
+    bool setSql (const juce::String& newSql);
+    const juce::String& getSql() const noexcept { return sql; }
+
+    /** Finalizes the current handle, then adopts this one (used by Database::prepare). */
+    void setHandle (sqlite3_stmt* newHandle);
+    bool isPrepared() const noexcept { return handle != nullptr; }
+
+    /** Runs the statement to its next row or to its end: true for either. While SQLite answers
+        busy or locked it pauses 10 ms and tries again, for at most
+        Database::retryLimitMilliseconds. A constraint violation answers false without a report;
+        any other failure is reported and answers false. Sleeps the calling thread. */
+    bool step();
+    bool hasRow() const noexcept { return rowAvailable; }
+
+    /** Back to the start; bindings stay. */
+    void reset();
+    /** Sets every parameter back to NULL. */
+    void clearBindings();
+    /** Releases the handle; true without one. */
+    bool finalize();
+
+    bool bindNull();
+    bool bindInt (int value);
+    bool bindInt64 (juce::int64 value);
+    bool bindDouble (double value);
+    /** An empty text binds NULL. */
+    bool bindText (const juce::String& value);
+    /** A null pointer or a length of 0 or less binds NULL; the bytes are copied. */
+    bool bindBlob (const void* data, int length);
+    /** Advances the position without binding or reading. */
+    void skip() noexcept { ++index; }
+
+    int readInt();
+    juce::int64 readInt64();
+    double readDouble();
+    /** NaN for NULL, else the value as a double. */
+    double readDoubleOrNaN();
+    /** NULL gives an empty text. */
+    juce::String readText();
+    /** The bytes stay valid until the next step, reset or finalize; NULL gives nullptr and 0. */
+    const void* readBlob (int& length);
+
+    /** Column 0 (the id) of the current row, 0 without a row; the position is not moved. */
+    int getInt() const;
+
+    const juce::File& getDatabaseFile() const noexcept;
+    Database& getDatabase() const noexcept { return database; }
+
+private:
+    Database& database;
+    juce::String sql;
+    sqlite3_stmt* handle = nullptr;
+    bool rowAvailable = false;
+    int index = 1;
+
+    JUCE_DECLARE_NON_COPYABLE (Statement)
+};
+
+} // namespace sqlite_wrapper
