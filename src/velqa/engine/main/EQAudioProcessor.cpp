@@ -1,6 +1,10 @@
 #include "velqa/engine/main/EQAudioProcessor.h"
 
+#include "velqa/core/audio/SampleOps.h"
+
 #include "vsp/IIRFilterFactory.h"
+
+#include <algorithm>
 
 namespace velqa
 {
@@ -12,6 +16,7 @@ EQAudioProcessor::EQAudioProcessor (int channels)
       equalizer (channels, bandCount, presets.current()),
       killProcessor (channels, bandCount, presets.current())
 {
+    presetFade.init (1.0f);
 }
 
 EQAudioProcessor::~EQAudioProcessor() = default;
@@ -107,6 +112,10 @@ void EQAudioProcessor::prepareToPlay (double rate, int blockSize)
         updateBand (b);
     equalizer.prepareToPlay (rate, blockSize);
     killProcessor.prepareToPlay (rate, blockSize);
+
+    presetFade.setSampleRate (rate > 0.0 ? rate : 44100.0);
+    presetFade.setRampTime (presetFadeMilliseconds);
+    presetFade.jumpTo (1.0f);
 }
 
 void EQAudioProcessor::releaseResources()
@@ -117,13 +126,54 @@ void EQAudioProcessor::releaseResources()
 
 void EQAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME
 {
-    takePendingPreset();
+    const int frames = buffer.getNumSamples();
+    int offset = 0;
+    while (offset < frames)
+    {
+        if (presetFade.getCurrent() == 0.0f && presetFade.getTarget() == 0.0f)
+        {
+            // Faded out: the new preset comes in silence and fades in. (When the audio thread
+            // cannot take it yet, the old one fades back in and the next fade tries again.)
+            takePendingPreset();
+            presetFade.setTarget (1.0f);
+        }
+        else if (presets.hasPending() && presetFade.getTarget() != 0.0f)
+        {
+            presetFade.setTarget (0.0f);
+        }
+
+        // Up to the end of the running fade, or the whole rest of the block.
+        const int remaining = presetFade.getRemaining();
+        const int count = remaining > 0 ? std::min (remaining, frames - offset) : frames - offset;
+        processPart (buffer, midi, offset, count);
+        offset += count;
+    }
+}
+
+void EQAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offset, int count) ZINDO_REALTIME
+{
+    auto part = samples::viewRange (buffer, 0, buffer.getNumChannels(), offset, count);
     for (int b = 0; b < bandCount; ++b)
         updateBand (b);
 
-    equalizer.processBlock (buffer, midi);
+    equalizer.processBlock (part, midi);
     if (presets.current()->usesKillProcessor())
-        killProcessor.processBlock (buffer, midi);
+        killProcessor.processBlock (part, midi);
+
+    if (presetFade.getRemaining() > 0)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float gain = presetFade.next();
+            for (int c = 0; c < part.getNumChannels(); ++c)
+                part.getWritePointer (c)[i] *= gain;
+        }
+    }
+    else if (const float gain = presetFade.getCurrent(); gain != 1.0f)
+    {
+        for (int c = 0; c < part.getNumChannels(); ++c)
+            samples::applyRamp (part.getWritePointer (c), count, gain, gain);
+    }
 }
 
 } // namespace velqa

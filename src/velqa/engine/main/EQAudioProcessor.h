@@ -12,12 +12,17 @@ namespace velqa
     Knobs and kills are set on any thread (usually the message thread) and only store a value
     and a flag; the audio thread redesigns a changed band at the start of its next block, so
     coefficients never change within a block. A preset change builds the new preset and a fresh
-    set of filters on the message thread and hands both to the audio thread, which takes them
-    at its next block; the replaced ones are freed on the message thread later. The filters are
-    designed for the device's sample rate. Not copyable. */
+    set of filters on the message thread and hands both to the audio thread; the replaced ones
+    are freed on the message thread later. While audio runs, the audio thread fades the old
+    preset out over presetFadeMilliseconds, takes the new one and fades it in over the same
+    time, so that a preset change (the isolator's bands and the series filters sound nothing
+    alike) never clicks. The filters are designed for the device's sample rate. Not copyable. */
 class EQAudioProcessor : public VelqaAudioProcessor
 {
 public:
+    /** Each half of a preset change's fade: out of the old preset, then into the new one. */
+    static constexpr float presetFadeMilliseconds = 5.0f;
+
     explicit EQAudioProcessor (int channels);
     ~EQAudioProcessor() override;
 
@@ -64,6 +69,7 @@ private:
 
     void takePendingPreset() ZINDO_REALTIME;
     void updateBand (int band) ZINDO_REALTIME;
+    void processPart (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offset, int count) ZINDO_REALTIME;
 
     ObjectHandover<EQAudioProcessorPreset> presets;
     const EQAudioProcessorPreset* latestPreset;
@@ -76,6 +82,7 @@ private:
 
     EqualizerAudioProcessor equalizer;
     EQKillAudioProcessor killProcessor;
+    xfx::LinearRamp presetFade; // audio thread: 1 in use, 0 faded out for a preset change
 };
 
 } // namespace velqa

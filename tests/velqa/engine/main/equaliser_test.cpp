@@ -98,34 +98,40 @@ TEST (Equaliser, DjmMidKnobDownCutsAOneKilohertzSine)
     }
 }
 
-TEST (Equaliser, IsolatorKillFadesOverOneBlockAndRevives)
+TEST (Equaliser, IsolatorKillFadesOverFiveMillisecondsAndRevives)
 {
-    // The isolator's low band is the only one that passes a constant signal.
-    EQAudioProcessor eq (2);
-    eq.setPreset (3);
-    eq.prepareToPlay (44100.0, 256);
-    auto block = constants ({ 1.0f, 1.0f }, 256);
-    for (int i = 0; i < 400; ++i)
+    // The isolator's low band is the only one that passes a constant signal. 5 ms at 44.1 kHz
+    // are 220 samples, whatever the block size.
+    for (int blockSize : { 512, 64 })
     {
-        block = constants ({ 1.0f, 1.0f }, 256);
-        eq.process (block);
+        EQAudioProcessor eq (2);
+        eq.setPreset (3);
+        eq.prepareToPlay (44100.0, blockSize);
+        std::vector<float> out;
+        auto run = [&] (int frames) {
+            out.clear();
+            for (int done = 0; done < frames; done += blockSize)
+            {
+                auto block = constants ({ 1.0f, 1.0f }, blockSize);
+                eq.process (block);
+                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+            }
+        };
+        run (400 * 256);
+        EXPECT_NEAR (out.back(), 1.0f, 1.0e-3) << blockSize;
+
+        eq.setLowKill (true);
+        run (512);
+        for (int i : { 0, 64, 128, 192, 218 })
+            EXPECT_NEAR (out[static_cast<std::size_t> (i)], 1.0f - (i + 1) / 220.0f, 2.0e-3) << blockSize << " " << i;
+        EXPECT_LT (std::abs (out[220]), 1.0e-6f) << blockSize;
+        EXPECT_LT (std::abs (out[511]), 1.0e-6f) << blockSize;
+
+        eq.setLowKill (false);
+        run (512);
+        EXPECT_NEAR (out[109], 0.5f, 2.0e-3) << blockSize;
+        EXPECT_NEAR (out[300], 1.0f, 2.0e-3) << blockSize;
     }
-    EXPECT_NEAR (block.getSample (0, 255), 1.0f, 1.0e-3);
-
-    eq.setLowKill (true);
-    block = constants ({ 1.0f, 1.0f }, 256);
-    eq.process (block);
-    for (int i : { 0, 64, 128, 192, 255 })
-        EXPECT_NEAR (block.getSample (0, i), 1.0f - i / 256.0f, 2.0e-3) << i;
-
-    block = constants ({ 1.0f, 1.0f }, 256);
-    eq.process (block);
-    EXPECT_LT (block.getMagnitude (0, 0, 256), 1.0e-3f);
-
-    eq.setLowKill (false);
-    block = constants ({ 1.0f, 1.0f }, 256);
-    eq.process (block);
-    EXPECT_NEAR (block.getSample (0, 128), 0.5f, 2.0e-3);
 }
 
 TEST (Equaliser, IsoKillsFollowTheDjmEqualiser)
