@@ -5,6 +5,7 @@
 #include "vsp/IIRFilterFactory.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velqa
 {
@@ -79,23 +80,70 @@ void EQAudioProcessor::takePendingPreset() ZINDO_REALTIME
     equalizer.adoptFilters();
     equalizer.setPreset (preset);
     killProcessor.setPreset (preset);
-    for (auto& flag : changed)
-        flag.store (true, std::memory_order_relaxed);
+    for (int b = 0; b < bandCount; ++b)
+    {
+        glides[b].snap = true;
+        changed[b].store (true, std::memory_order_relaxed);
+    }
 }
 
 void EQAudioProcessor::updateBand (int band) ZINDO_REALTIME
 {
-    if (! changed[band].exchange (false, std::memory_order_acquire))
+    auto* preset = presets.current();
+    auto& glide = glides[band];
+    const bool changedNow = changed[band].exchange (false, std::memory_order_acquire);
+    if (! changedNow && glide.stepsLeft <= 0)
         return;
 
+    const float value = values[band].load (std::memory_order_relaxed);
+    const bool kill = kills[band].load (std::memory_order_relaxed);
+    const float floor = preset->getKillGain (band);
+    const float target = kill || value <= floor ? floor : value;
+
+    if (preset->isParallel() || glide.snap || floor <= 0.0f)
+    {
+        // The parallel bands ramp their own gains; a new preset starts where its values are.
+        glide = { target, 0, false };
+        designBand (band, value, kill);
+        return;
+    }
+
+    if (changedNow)
+        glide.stepsLeft = glideSteps;
+    if (glide.stepsLeft <= 0)
+        return;
+
+    // Equal steps in decibels: a cut of 26 dB glides as evenly as a boost of 6.
+    glide.designed *= std::pow (target / glide.designed, 1.0f / static_cast<float> (glide.stepsLeft));
+    if (--glide.stepsLeft == 0)
+    {
+        glide.designed = target;
+        designBand (band, value, kill);
+    }
+    else
+    {
+        designBand (band, glide.designed, false);
+    }
+}
+
+void EQAudioProcessor::designBand (int band, float value, bool kill) ZINDO_REALTIME
+{
     auto* preset = presets.current();
-    preset->setGain (band, values[band].load (std::memory_order_relaxed), kills[band].load (std::memory_order_relaxed));
+    preset->setGain (band, value, kill);
     auto* desc = preset->getFilterDesc (band);
     if (desc != nullptr && desc->sampleRate != 0.0)
     {
         vsp::designIIRFilter (*desc);
         equalizer.setBand (*desc, preset->getGain (band), band);
     }
+}
+
+bool EQAudioProcessor::isGliding() const noexcept ZINDO_REALTIME
+{
+    for (int b = 0; b < bandCount; ++b)
+        if (glides[b].stepsLeft > 0 || changed[b].load (std::memory_order_relaxed))
+            return true;
+    return false;
 }
 
 void EQAudioProcessor::prepareToPlay (double rate, int blockSize)
@@ -106,16 +154,20 @@ void EQAudioProcessor::prepareToPlay (double rate, int blockSize)
         sampleRate.store (rate);
         presets.current()->setSampleRate (rate);
     }
-    for (auto& flag : changed)
-        flag.store (true, std::memory_order_relaxed);
     for (int b = 0; b < bandCount; ++b)
+    {
+        glides[b].snap = true;
+        changed[b].store (true, std::memory_order_relaxed);
         updateBand (b);
+    }
     equalizer.prepareToPlay (rate, blockSize);
     killProcessor.prepareToPlay (rate, blockSize);
 
     presetFade.setSampleRate (rate > 0.0 ? rate : 44100.0);
     presetFade.setRampTime (presetFadeMilliseconds);
     presetFade.jumpTo (1.0f);
+    const double samples = (rate > 0.0 ? rate : 44100.0) * glideMilliseconds * 0.001;
+    glideSteps = std::max (1, static_cast<int> (std::lround (samples / designStepSamples)));
 }
 
 void EQAudioProcessor::releaseResources()
@@ -142,9 +194,12 @@ void EQAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             presetFade.setTarget (0.0f);
         }
 
-        // Up to the end of the running fade, or the whole rest of the block.
+        // Up to the end of the running fade, or the whole rest of the block; a step at a time
+        // while a band glides.
         const int remaining = presetFade.getRemaining();
-        const int count = remaining > 0 ? std::min (remaining, frames - offset) : frames - offset;
+        int count = remaining > 0 ? std::min (remaining, frames - offset) : frames - offset;
+        if (isGliding())
+            count = std::min (count, designStepSamples);
         processPart (buffer, midi, offset, count);
         offset += count;
     }

@@ -187,33 +187,55 @@ TEST (Equaliser, PresetChangesWhileAudioRunsAreSafe)
     std::atomic<bool> done { false };
     std::atomic<std::size_t> allocations { 0 };
     std::atomic<int> nonFinite { 0 };
+    std::atomic<float> largestStep { 0.0f };
+    std::atomic<int> blocks { 0 };
 
     std::thread audio ([&] {
-        const auto sine = zindo::test::makeSine (300.0, 44100.0, 256, 0.5);
+        // 300 Hz repeats every 147 samples: a whole number of cycles in 44100.
+        const auto sine = zindo::test::makeSine (300.0, 44100.0, 44100, 0.5);
         juce::AudioBuffer<float> block (2, 256);
+        std::size_t position = 0;
+        float last = 0.0f, largest = 0.0f;
+        bool first = true;
         zindo::test::ScopedAllocationCounter counter;
         while (! done.load())
         {
-            block.copyFrom (0, 0, sine.data(), 256);
-            block.copyFrom (1, 0, sine.data(), 256);
+            for (int i = 0; i < 256; ++i, ++position)
+                block.setSample (0, i, sine[position % sine.size()]);
+            block.copyFrom (1, 0, block, 0, 0, 256);
             eq.process (block);
             if (! std::isfinite (block.getSample (0, 100)))
                 ++nonFinite;
+            ++blocks;
+            for (int i = 0; i < 256; ++i)
+            {
+                if (! first)
+                    largest = std::max (largest, std::abs (block.getSample (0, i) - last));
+                last = block.getSample (0, i);
+                first = false;
+            }
         }
         allocations = counter.count();
+        largestStep = largest;
     });
 
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; blocks.load() < 3000; ++i)
     {
-        eq.setPreset (i % 5);
+        if (i % 10 == 0)
+            eq.setPreset (i / 10 % 5);
         eq.setLowValue (static_cast<float> (i % 11) / 10.0f);
         eq.setMidKill (i % 3 == 0);
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
     }
     done = true;
     audio.join();
 
     EXPECT_EQ (allocations.load(), 0u);
     EXPECT_EQ (nonFinite.load(), 0);
+    // The sine steps by 0.021 per sample, 0.042 with the low band at its top (x 1.96), a little
+    // more while a band glides; a preset switched or a band killed without a fade steps by 0.25
+    // or more.
+    EXPECT_LT (largestStep.load(), 0.08f);
 }
 
 } // namespace
