@@ -228,6 +228,37 @@ TEST_F (Limiter, LoudNoiseStaysBelowTheCeiling)
     }
 }
 
+TEST_F (Limiter, ParametersTurnedWhilePlayingTakeEffect)
+{
+    limiter->prepare ({ 44100.0, 256 });
+    set (0, (0.5 - minimumGain) / (1.0 - minimumGain)); // threshold 0.5
+    set (1, (0.5 - minimumGain) / (2.0 - minimumGain)); // ceiling 0.5
+
+    // The threshold glides to its new value (a 1000-sample time constant); then a full-scale
+    // signal comes out no louder than the ceiling.
+    std::vector<float> left (30000, 0.9f), right (30000, -0.9f);
+    run (left, right);
+    EXPECT_NEAR (left.back(), 0.5f, 1.0e-3f);
+    EXPECT_NEAR (right.back(), -0.5f, 1.0e-3f);
+}
+
+TEST_F (Limiter, APrepareForgetsTheSignalAndTheLimitingBeforeIt)
+{
+    limiter->prepare ({ 44100.0, 256 });
+    std::vector<float> loud (4096, 4.0f), loudRight (4096, -4.0f);
+    run (loud, loudRight);
+
+    // After a new prepare (the device restarted) nothing of the loud signal comes out, and a
+    // quiet one passes at once at full level, after the look-ahead.
+    limiter->prepare ({ 44100.0, 256 });
+    std::vector<float> left (512, 0.25f), right (512, 0.25f);
+    run (left, right);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (left[static_cast<std::size_t> (i)], 0.0f) << i;
+    for (int i : { 64, 100, 300, 511 })
+        EXPECT_NEAR (left[static_cast<std::size_t> (i)], 0.25f, 1.0e-5f) << i;
+}
+
 TEST_F (Limiter, ABlockWithOneChannelPassesUnchanged)
 {
     limiter->prepare ({ 44100.0, 256 });
