@@ -88,6 +88,41 @@ TEST (Routing, ChangesWhileAudioRunsNeverMixTwoMaps)
     audio.join();
 }
 
+TEST (Routing, WithAFadeTimeAChangeCrossfadesWholeMaps)
+{
+    // 1 ms at 48 kHz: 48 samples. Source 0 moves from destination 0 to 1; a map published
+    // during the fade (source 0 back to 0) waits for its end.
+    velqa::RoutingAudioProcessor routing (2, 2, 1.0);
+    routing.setConnections ({ { 0, 0 } });
+    routing.prepareToPlay (48000.0, 32);
+    auto block = constants ({ 1.0f, 0.0f }, 32);
+    routing.process (block);
+    EXPECT_EQ (block.getSample (0, 31), 1.0f); // prepared on this map: no fade
+
+    routing.setConnections ({ { 0, 1 } });
+    std::vector<float> to0, to1;
+    for (int b = 0; b < 3; ++b)
+    {
+        if (b == 1)
+            routing.setConnections ({ { 0, 0 } });
+        block = constants ({ 1.0f, 0.0f }, 32);
+        routing.process (block);
+        to0.insert (to0.end(), block.getReadPointer (0), block.getReadPointer (0) + 32);
+        to1.insert (to1.end(), block.getReadPointer (1), block.getReadPointer (1) + 32);
+    }
+    for (int i : { 0, 12, 24, 47 })
+    {
+        EXPECT_NEAR (to1[static_cast<std::size_t> (i)], i / 48.0f, 1.0e-5f) << i;
+        EXPECT_NEAR (to0[static_cast<std::size_t> (i)] + to1[static_cast<std::size_t> (i)], 1.0f, 1.0e-5f) << i;
+    }
+    EXPECT_EQ (to1[48], 1.0f);
+    EXPECT_EQ (to1[63], 1.0f);
+    // The third block takes the waiting map and fades back.
+    EXPECT_EQ (to1[64], 1.0f);
+    EXPECT_LT (to1[95], 1.0f);
+    EXPECT_NEAR (to0[95] + to1[95], 1.0f, 1.0e-5f);
+}
+
 TEST (ChannelSelector, SwitchCrossFadesOverTheFirst256Samples)
 {
     struct Case
