@@ -4,6 +4,7 @@
 #include "fx/TweakText.h"
 #include "vsp/IIRFilterFactory.h"
 #include "vsp/Vsp.h"
+#include "xfx/LinearRamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,17 +23,6 @@ double mel (double hertz)
 double hertzFromMel (double m)
 {
     return 700.0 * (std::exp (m / 1127.01048) - 1.0);
-}
-
-void ramp (float* data, int count, float from, float to) noexcept
-{
-    const float step = (to - from) / static_cast<float> (count);
-    float gain = from;
-    for (int i = 0; i < count; ++i)
-    {
-        data[i] *= gain;
-        gain += step;
-    }
 }
 
 class BiFilterParametersWrapper final : public ParametersWrapper
@@ -55,33 +45,39 @@ public:
 
 //==============================================================================
 /** The two filters and their blend. Settings are atomics written by the effect on the message
-    thread; the filter states and the fades belong to the audio thread. */
+    thread; the filter states, the glides and the fades belong to the audio thread.
+
+    The output is dry x (1 - low share - high share) + low-passed x low share + high-passed x
+    high share. A mode change moves the shares over fadeMilliseconds; a new cutoff is reached
+    over glideMilliseconds in equal steps of pitch, the filters redesigned every stepSamples. Both
+    filters always run, so that one coming in carries the music's state. One jump of a resonant
+    filter's cutoff, or a blend tied to the block size, clicks. */
 class BiFilterFx::FilterPair final : public audio::BusUnit
 {
 public:
-    enum State
-    {
-        off = 0,
-        on = 1,
-        fadingIn = 2,
-        fadingOut = 3
-    };
+    static constexpr float fadeMilliseconds = 5.0f;
+    static constexpr double glideMilliseconds = 20.0;
+    static constexpr int stepSamples = 16;
 
     struct Filter
     {
         std::atomic<double> cutoff { 50.0 };
         std::atomic<double> resonance { static_cast<double> (3.1622777f) };
         std::atomic<bool> cutoffChanged { true };
-        double previousCutoff = 0.0;
-        int state = off;
+        double designedCutoff = 0.0; // audio thread, 0 before the first design
+        int glideStepsLeft = 0;
+        xfx::LinearRamp share;
         std::vector<vsp::IIRFilter*> channelFilters;
     };
 
     explicit FilterPair (int channels) : audio::BusUnit (channels)
     {
         for (auto* filter : { &low, &high })
+        {
+            filter->share.init (0.0f);
             for (int c = 0; c < channels; ++c)
                 filter->channelFilters.push_back (vsp::createIIRFilter (nullptr));
+        }
     }
 
     ~FilterPair() override
@@ -111,8 +107,18 @@ public:
         sampleRate = setup.sampleRate;
         lowWork.allocate (channelCount, setup.blockSize);
         highWork.allocate (channelCount, setup.blockSize);
-        low.cutoffChanged.store (true);
-        high.cutoffChanged.store (true);
+        glideSteps = std::max (1, static_cast<int> (std::lround (sampleRate * glideMilliseconds * 0.001 / stepSamples)));
+        const int m = mode.load();
+        modeChanged.store (false);
+        for (auto* filter : { &low, &high })
+        {
+            filter->share.setSampleRate (sampleRate > 0.0 ? sampleRate : 44100.0);
+            filter->share.setRampTime (fadeMilliseconds);
+            filter->share.jumpTo (m == (filter == &low ? 1 : 2) ? 1.0f : 0.0f);
+            filter->designedCutoff = 0.0;
+            filter->glideStepsLeft = 0;
+            filter->cutoffChanged.store (true);
+        }
     }
 
     void release() override
@@ -134,66 +140,25 @@ public:
         if (modeChanged.exchange (false))
         {
             const int m = mode.load();
-            auto fadeOut = [] (Filter& f) {
-                if (f.state == on || f.state == fadingIn)
-                    f.state = fadingOut;
-            };
-            if (m == 1)
-            {
-                low.state = fadingIn;
-                fadeOut (high);
-            }
-            else if (m == 2)
-            {
-                high.state = fadingIn;
-                fadeOut (low);
-            }
-            else
-            {
-                fadeOut (low);
-                fadeOut (high);
-            }
-            low.cutoffChanged.store (true);
-            high.cutoffChanged.store (true);
+            low.share.setTarget (m == 1 ? 1.0f : 0.0f);
+            high.share.setTarget (m == 2 ? 1.0f : 0.0f);
         }
-
-        design (low, vsp::resonantLowPass);
-        design (high, vsp::resonantHighPass);
 
         const int channels = std::min (block.getNumChannels(), channelCount);
-        for (int c = 0; c < channels; ++c)
+        for (int offset = 0; offset < frames;)
         {
-            float* channel = block.getWritePointer (c);
-            runFilter (low, c, channel, lowWork.getChannel (c), frames);
-            runFilter (high, c, channel, highWork.getChannel (c), frames);
-
-            const bool lowFading = low.state == fadingIn || low.state == fadingOut;
-            const bool highFading = high.state == fadingIn || high.state == fadingOut;
-            if (! lowFading && ! highFading)
+            bool moving = false;
+            for (auto* filter : { &low, &high })
             {
-                if (low.state == on)
-                    vsp::copy_32f (channel, lowWork.getChannel (c), frames);
-                else if (high.state == on)
-                    vsp::copy_32f (channel, highWork.getChannel (c), frames);
+                if (filter->cutoffChanged.exchange (false))
+                    filter->glideStepsLeft = filter->designedCutoff > 0.0 ? glideSteps : 1;
+                moving = moving || filter->glideStepsLeft > 0 || filter->share.getRemaining() > 0;
             }
-            else if (lowFading && highFading)
-            {
-                vsp::add_32f (channel, lowWork.getChannel (c), highWork.getChannel (c), frames);
-            }
-            else
-            {
-                // After a mode change the other filter is off: the channel holds the dry part
-                // of the fading filter's blend.
-                vsp::addInPlace_32f (channel, (lowFading ? lowWork : highWork).getChannel (c), frames);
-            }
-        }
-
-        for (auto* filter : { &low, &high })
-        {
-            if (filter->state == fadingIn)
-                filter->state = on;
-            else if (filter->state == fadingOut)
-                filter->state = off;
+            const int count = moving ? std::min (stepSamples, frames - offset) : frames - offset;
+            design (low, vsp::resonantLowPass);
+            design (high, vsp::resonantHighPass);
+            processPart (block, channels, offset, count);
+            offset += count;
         }
     }
 
@@ -204,13 +169,20 @@ public:
     Filter high;
 
 private:
-    void design (Filter& filter, int kind) noexcept
+    /** Designs the filter for its cutoff as it glides now, with the resonance as set. */
+    void design (Filter& filter, int kind) noexcept ZINDO_REALTIME
     {
-        double frequency = filter.cutoff.load();
-        if (filter.cutoffChanged.exchange (false))
-            frequency = 0.5 * (filter.previousCutoff + frequency);
-        filter.previousCutoff = filter.cutoff.load();
-        frequency = std::min (frequency, std::floor (sampleRate / 2.0) - 1.0);
+        const double target = filter.cutoff.load();
+        if (filter.glideStepsLeft > 0)
+        {
+            filter.designedCutoff = filter.designedCutoff > 0.0
+                                        ? filter.designedCutoff * std::pow (target / filter.designedCutoff, 1.0 / filter.glideStepsLeft)
+                                        : target;
+            if (--filter.glideStepsLeft == 0)
+                filter.designedCutoff = target;
+        }
+        const double frequency = std::min (filter.designedCutoff > 0.0 ? filter.designedCutoff : target,
+                                           std::floor (sampleRate / 2.0) - 1.0);
 
         vsp::IIRResoFilterDesc desc (kind, sampleRate, frequency, filter.resonance.load());
         vsp::designIIRFilter (desc);
@@ -218,31 +190,63 @@ private:
             f->setDesc (desc);
     }
 
-    /** Filters a copy of the channel into the work row and applies the filter's fade: fading
-        in, the channel goes down and the filtered copy up; fading out the other way round. */
-    void runFilter (Filter& filter, int channelIndex, float* channel, float* work, int frames) noexcept
+    void processPart (juce::AudioSampleBuffer& block, int channels, int offset, int count) noexcept ZINDO_REALTIME
     {
-        vsp::copy_32f (work, channel, frames);
-        filter.channelFilters[static_cast<std::size_t> (channelIndex)]->process (work, frames);
-        switch (filter.state)
+        for (int c = 0; c < channels; ++c)
         {
-            case fadingIn:
-                ramp (channel, frames, 1.0f, 0.0f);
-                ramp (work, frames, 0.0f, 1.0f);
-                break;
-            case fadingOut:
-                ramp (channel, frames, 0.0f, 1.0f);
-                ramp (work, frames, 1.0f, 0.0f);
-                break;
-            case off:
-                vsp::zero_32f (work, frames);
-                break;
-            default:
-                break;
+            const float* channel = block.getReadPointer (c, offset);
+            vsp::copy_32f (lowWork.getChannel (c), channel, count);
+            vsp::copy_32f (highWork.getChannel (c), channel, count);
+            low.channelFilters[static_cast<std::size_t> (c)]->process (lowWork.getChannel (c), count);
+            high.channelFilters[static_cast<std::size_t> (c)]->process (highWork.getChannel (c), count);
+        }
+
+        if (low.share.getRemaining() <= 0 && high.share.getRemaining() <= 0)
+        {
+            const float lowShare = low.share.getCurrent();
+            const float highShare = high.share.getCurrent();
+            for (int c = 0; c < channels; ++c)
+            {
+                float* channel = block.getWritePointer (c, offset);
+                if (lowShare == 1.0f)
+                    vsp::copy_32f (channel, lowWork.getChannel (c), count);
+                else if (highShare == 1.0f)
+                    vsp::copy_32f (channel, highWork.getChannel (c), count);
+                else if (lowShare != 0.0f || highShare != 0.0f)
+                    blend (channel, lowWork.getChannel (c), highWork.getChannel (c), count, lowShare, highShare);
+            }
+            return;
+        }
+
+        // A fade runs: parts are at most stepSamples long, so the shares fit on the stack.
+        float lowShares[stepSamples];
+        float highShares[stepSamples];
+        for (int i = 0; i < count; ++i)
+        {
+            lowShares[i] = low.share.next();
+            highShares[i] = high.share.next();
+        }
+        for (int c = 0; c < channels; ++c)
+        {
+            float* channel = block.getWritePointer (c, offset);
+            const float* lowPassed = lowWork.getChannel (c);
+            const float* highPassed = highWork.getChannel (c);
+            for (int i = 0; i < count; ++i)
+                channel[i] = channel[i] * std::max (0.0f, 1.0f - lowShares[i] - highShares[i]) + lowPassed[i] * lowShares[i]
+                             + highPassed[i] * highShares[i];
         }
     }
 
+    static void blend (float* channel, const float* lowPassed, const float* highPassed, int count, float lowShare,
+                       float highShare) noexcept ZINDO_REALTIME
+    {
+        const float dryShare = std::max (0.0f, 1.0f - lowShare - highShare);
+        for (int i = 0; i < count; ++i)
+            channel[i] = channel[i] * dryShare + lowPassed[i] * lowShare + highPassed[i] * highShare;
+    }
+
     double sampleRate = 0.0;
+    int glideSteps = 1;
     audio::ChannelsBuffer<float> lowWork;
     audio::ChannelsBuffer<float> highWork;
 };

@@ -136,6 +136,13 @@ TEST (Continuity, KnobJumpsAndKillsDoNotClick)
         { "iso high kill", 2, 8000.0, [] (auto&) {}, [] (auto& m) { m.setTrebleKill (true, 1); } },
         { "iso high kill at the crossover", 2, 4000.0, [] (auto&) {}, [] (auto& m) { m.setTrebleKill (true, 1); } },
         { "djm high kill", 1, 8000.0, [] (auto&) {}, [] (auto& m) { m.setTrebleKill (true, 1); } },
+        // The high-pass's tone lies above where its cutoff ends: a resonant sweep through the
+        // tone itself rings at the moving resonance, which is the filter's sound, not a click.
+        { "filter low-pass on", 0, 1000.0, [] (auto&) {}, [] (auto& m) { m.setFilter (0.2, 1); } },
+        { "filter low-pass off", 0, 1000.0, [] (auto& m) { m.setFilter (0.2, 1); }, [] (auto& m) { m.setFilter (0.5, 1); } },
+        { "filter high-pass", 0, 5000.0, [] (auto&) {}, [] (auto& m) { m.setFilter (0.9, 1); } },
+        { "trim jump", 0, 1000.0, [] (auto&) {}, [] (auto& m) { m.setChannelGain (1.0f, 1); } },
+        { "mute", 0, 1000.0, [] (auto&) {}, [] (auto& m) { m.getMuting (1)->setMuted (true); } },
         { "classic low knob jump", 0, 100.0, [] (auto& m) { m.setBassGain (1.0f, 1); }, [] (auto& m) { m.setBassGain (0.0f, 1); } },
     };
     for (double rate : { 44100.0, 48000.0, 96000.0 })
