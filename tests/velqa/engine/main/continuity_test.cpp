@@ -214,7 +214,7 @@ TEST (Continuity, AnAssignmentChangeNeverSplitsAChannelsSides)
 TEST (Continuity, MixerStaysContinuousWhileEveryControlMoves)
 {
     // A 0.5 sine on every deck at 44.1 kHz while the message thread moves the knobs, kills,
-    // faders, crossfader, assignments and the EQ preset: the master never steps by more than
+    // filters, faders, crossfader, assignments and the EQ preset: the master never steps by more than
     // what four full-scale decks through boosted bands and trims could move in one sample
     // without a click.
     velqa::DJMixerAudioProcessor mixer;
@@ -261,6 +261,7 @@ TEST (Continuity, MixerStaysContinuousWhileEveryControlMoves)
         const float x = static_cast<float> (step % 21) / 20.0f;
         mixer.setBassGain (x, ch);
         mixer.setMidGain (1.0f - x, ch);
+        mixer.setFilter (x, ch);
         mixer.setMidKill (step % 3 == 0, ch);
         mixer.setBassKill (step % 7 == 0, ch);
         mixer.setChannelVolume (1.0f - x, ch);
