@@ -158,6 +158,30 @@ TEST (Equaliser, IsoKillsFollowTheDjmEqualiser)
     EXPECT_LT (block.getMagnitude (0, 0, 256), 1.0e-3f);
 }
 
+TEST (Equaliser, IsoKillsSplitAtTheSameFrequenciesAtEveryRate)
+{
+    // The isolator bands split at 250 Hz and 4.8 kHz whatever the device's rate: with the low
+    // band killed, 60 Hz is gone and the levels around the split read the same at every rate.
+    const double tones[] = { 200.0, 400.0, 700.0 };
+    std::vector<double> at44;
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        EQAudioProcessor eq (2);
+        eq.setPreset (2);
+        eq.prepareToPlay (rate, 512);
+        eq.setLowKill (true);
+        EXPECT_LT (enginetest::gainDbThrough (eq, 60.0, rate), -30.0) << rate;
+        for (std::size_t t = 0; t < std::size (tones); ++t)
+        {
+            const double db = enginetest::gainDbThrough (eq, tones[t], rate);
+            if (rate == 44100.0)
+                at44.push_back (db);
+            else
+                EXPECT_NEAR (db, at44[t], 0.3) << rate << " " << tones[t];
+        }
+    }
+}
+
 TEST (Equaliser, PresetChangeKeepsTheStoredValues)
 {
     EQAudioProcessor eq (2);
