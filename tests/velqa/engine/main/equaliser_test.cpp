@@ -95,6 +95,13 @@ TEST (Equaliser, DjmMidKnobDownCutsAOneKilohertzSine)
         eq.setMidValue (0.0f);
         EXPECT_NEAR (enginetest::gainDbThrough (eq, 1000.0, rate), 20.0 * std::log10 (0.0501), 0.1) << rate;
         EXPECT_GT (enginetest::gainDbThrough (eq, 12000.0, rate), -3.0) << rate;
+
+        // The same preset chosen while audio runs is designed for the device's rate too.
+        EQAudioProcessor running (2);
+        running.prepareToPlay (rate, 512);
+        running.setPreset (1);
+        running.setMidValue (0.0f);
+        EXPECT_NEAR (enginetest::gainDbThrough (running, 1000.0, rate), 20.0 * std::log10 (0.0501), 0.1) << rate;
     }
 }
 

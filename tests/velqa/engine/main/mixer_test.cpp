@@ -309,7 +309,10 @@ TEST_F (MixerTest, ChannelSettingsCopyOntoAnotherChannel)
     mixer.setBassGain (0.2f, 1);
     mixer.setTrebleGain (1.0f, 1);
     mixer.setMidKill (true, 1);
+    mixer.setBassKill (true, 2);
 
+    mixer.copyChannelSettings (2, 4);
+    EXPECT_TRUE (mixer.getEq (4)->getLowKill());
     mixer.copyChannelSettings (1, 3);
     EXPECT_FLOAT_EQ (mixer.getGainStage (3)->getNormalisedGain(), 0.75f);
     EXPECT_TRUE (mixer.getMuting (3)->isMuted());
