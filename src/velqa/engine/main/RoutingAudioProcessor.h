@@ -22,7 +22,7 @@ namespace velqa
     Built with a fade time, the processor crossfades from the old map to the new one over that
     time (a source leaving a destination fades out of it while it fades into its new one), so a
     change while audio runs does not click; a map published during a fade is taken when the fade
-    ends. Without one, a change takes effect at once. */
+    ends. Without one, a change takes effect at once. Preparing takes the latest map at once. */
 class RoutingAudioProcessor : public VelqaAudioProcessor
 {
 public:
