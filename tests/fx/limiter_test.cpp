@@ -162,6 +162,33 @@ TEST_F (Limiter, AfterAResetTheGainFadesInOverTheLookAhead)
     EXPECT_EQ (core.process (nullptr, nullptr, nullptr, nullptr, 0, 1), 1.0f); // an empty block
 }
 
+TEST_F (Limiter, InterleavedSamplesLimitLikeSeparateOnes)
+{
+    // The core reads and writes every stride-th sample: interleaved stereo gives what the two
+    // channels give side by side.
+    fx::W1Limiter separate, interleaved;
+    for (auto* core : { &separate, &interleaved })
+    {
+        core->configure (0.5, 0.5, 0.2, 44100.0);
+        core->reset();
+    }
+    std::vector<float> left (2000), right (2000), both (4000);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = 0.9f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
+        right[i] = 0.3f * static_cast<float> (std::cos (0.011 * static_cast<double> (i)));
+        both[2 * i] = left[i];
+        both[2 * i + 1] = right[i];
+    }
+    separate.process (left.data(), right.data(), left.data(), right.data(), 2000, 1);
+    interleaved.process (both.data(), both.data() + 1, both.data(), both.data() + 1, 2000, 2);
+    for (std::size_t i = 0; i < left.size(); i += 97)
+    {
+        EXPECT_EQ (both[2 * i], left[i]) << i;
+        EXPECT_EQ (both[2 * i + 1], right[i]) << i;
+    }
+}
+
 TEST_F (Limiter, ASinglePeakIsReducedAheadOfItself)
 {
     set (0, (0.5 - minimumGain) / (1.0 - minimumGain)); // threshold 0.5
