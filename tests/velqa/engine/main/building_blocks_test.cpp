@@ -46,6 +46,12 @@ TEST (Routing, ASourceFeedsOneDestination)
     EXPECT_EQ (routing.getDestination (0), -1);
 
     routing.connect (9, 1, true); // outside the sources
+    routing.connect (8, 1, true);
+    routing.connect (1, 8, true); // outside the destinations
+    routing.setConnections ({ { 8, 2 }, { 2, 8 }, { -1, 0 }, { 3, 4 } });
+    EXPECT_EQ (routing.getConnections(), (velqa::RoutingAudioProcessor::Connections { { 3, 4 } }));
+    EXPECT_EQ (routing.getDestination (16), -1);
+    EXPECT_FALSE (routing.hasSource (16));
     routing.clearConnections();
     EXPECT_TRUE (routing.getConnections().empty());
     routing.resetToIdentity();
