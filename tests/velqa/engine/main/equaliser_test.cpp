@@ -102,6 +102,12 @@ TEST (Equaliser, DjmMidKnobDownCutsAOneKilohertzSine)
         running.setPreset (1);
         running.setMidValue (0.0f);
         EXPECT_NEAR (enginetest::gainDbThrough (running, 1000.0, rate), 20.0 * std::log10 (0.0501), 0.1) << rate;
+
+        // Prepared again for another rate (the device changed), the knob's cut stays at 1 kHz.
+        running.releaseResources();
+        running.prepareToPlay (rate == 96000.0 ? 44100.0 : 96000.0, 512);
+        EXPECT_NEAR (enginetest::gainDbThrough (running, 1000.0, rate == 96000.0 ? 44100.0 : 96000.0), 20.0 * std::log10 (0.0501), 0.1)
+            << rate;
     }
 }
 
