@@ -195,6 +195,18 @@ TEST (Equaliser, IsoKillsSplitAtTheSameFrequenciesAtEveryRate)
     }
 }
 
+TEST (Equaliser, ABlockBeforePrepareComesBackAtOnce)
+{
+    for (int preset : { 0, 2, 3 })
+    {
+        EQAudioProcessor eq (2);
+        eq.setPreset (preset);
+        auto block = constants ({ 0.5f, 0.5f }, 64);
+        eq.process (block); // nothing to run with yet: returns, whatever it leaves
+        EXPECT_TRUE (std::isfinite (block.getSample (0, 63))) << preset;
+    }
+}
+
 TEST (Equaliser, PresetChangeKeepsTheStoredValues)
 {
     EQAudioProcessor eq (2);
