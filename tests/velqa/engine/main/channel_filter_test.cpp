@@ -41,9 +41,16 @@ TEST (BiFilter, ActiveFilterTweakSelectsTheFilter)
     filter->setTweak (fx::BiFilterFx::highCutoffTweak, fx::MultiTweak<1> (1.0));
     EXPECT_NEAR (filter->getHighCutoff(), 5250.0, 1.0e-6);
     EXPECT_NEAR (filter->getTweak (fx::BiFilterFx::highCutoffTweak).getValue(), 1.0, 1.0e-9);
+
+    // The resonances read back as set.
+    for (int index : { fx::BiFilterFx::lowResonanceTweak, fx::BiFilterFx::highResonanceTweak })
+    {
+        filter->setTweak (index, fx::MultiTweak<1> (0.33));
+        EXPECT_NEAR (filter->getTweak (index).getValue(), 0.33, 1.0e-9) << index;
+    }
 }
 
-TEST (BiFilter, LowPassCutsTheTopAfterAOneBlockBlend)
+TEST (BiFilter, LowPassCutsTheTopAndStepsAsideWhenOff)
 {
     core::Ref<fx::BiFilterFx> filter (new fx::BiFilterFx (2));
     filter->prepare ({ 44100.0, 512 });
