@@ -30,6 +30,19 @@ TEST (Routing, SourcesOnOneDestinationAreSummedAndUnfedDestinationsCleared)
     EXPECT_EQ (block.getSample (3, 5), 0.0f);
 }
 
+TEST (Routing, StartsAsTheIdentityAndIgnoresBlocksBeforePrepare)
+{
+    velqa::RoutingAudioProcessor routing (3, 3);
+    auto block = constants ({ 0.1f, 0.2f, 0.3f }, 16);
+    routing.process (block); // not prepared: returns and leaves the block
+    EXPECT_EQ (block.getSample (2, 5), 0.3f);
+
+    routing.prepareToPlay (44100.0, 16);
+    routing.process (block);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_FLOAT_EQ (block.getSample (c, 5), 0.1f * static_cast<float> (c + 1)) << c;
+}
+
 TEST (Routing, ASourceFeedsOneDestination)
 {
     velqa::RoutingAudioProcessor routing (8, 8);
@@ -47,7 +60,9 @@ TEST (Routing, ASourceFeedsOneDestination)
 
     routing.connect (9, 1, true); // outside the sources
     routing.connect (8, 1, true);
+    EXPECT_EQ (routing.getDestination (8), -1);
     routing.connect (1, 8, true); // outside the destinations
+    EXPECT_EQ (routing.getDestination (1), 1);
     routing.setConnections ({ { 8, 2 }, { 2, 8 }, { -1, 0 }, { 3, 4 } });
     EXPECT_EQ (routing.getConnections(), (velqa::RoutingAudioProcessor::Connections { { 3, 4 } }));
     EXPECT_EQ (routing.getDestination (16), -1);
