@@ -65,7 +65,6 @@ void BiFilterUnit::prepare (const UnitSetup& setup)
         filter->share.jumpTo (m == (filter == &low ? lowPassMode : highPassMode) ? 1.0f : 0.0f);
         filter->designedCutoff = 0.0;
         filter->glideStepsLeft = 0;
-        filter->cutoffChanged.store (true, std::memory_order_relaxed);
     }
 }
 
@@ -82,18 +81,22 @@ void BiFilterUnit::release()
 
 void BiFilterUnit::design (Filter& filter, int kind) noexcept ZINDO_REALTIME
 {
-    // The glide runs in steps of pitch, so it needs a cutoff above 0 at both ends.
+    // The glide runs in steps of pitch, so it needs a cutoff above 0 at both ends. The first
+    // design after prepare has nothing to glide from.
     const double highest = std::max (1.0, std::floor (sampleRate / 2.0) - 1.0);
     const double target = std::clamp (filter.cutoff.load (std::memory_order_relaxed), 1.0, highest);
-    if (filter.glideStepsLeft > 0)
+    if (filter.designedCutoff <= 0.0)
     {
-        filter.designedCutoff = filter.designedCutoff > 0.0
-                                    ? filter.designedCutoff * std::pow (target / filter.designedCutoff, 1.0 / filter.glideStepsLeft)
-                                    : target;
+        filter.designedCutoff = target;
+        filter.glideStepsLeft = 0;
+    }
+    else if (filter.glideStepsLeft > 0)
+    {
+        filter.designedCutoff *= std::pow (target / filter.designedCutoff, 1.0 / filter.glideStepsLeft);
         if (--filter.glideStepsLeft == 0)
             filter.designedCutoff = target;
     }
-    const double frequency = filter.designedCutoff > 0.0 ? filter.designedCutoff : target;
+    const double frequency = filter.designedCutoff;
 
     vsp::IIRResoFilterDesc desc (kind, sampleRate, frequency, filter.resonance.load (std::memory_order_relaxed));
     vsp::designIIRFilter (desc);
@@ -124,7 +127,7 @@ void BiFilterUnit::process (juce::AudioSampleBuffer& block) ZINDO_REALTIME
         for (auto* filter : { &low, &high })
         {
             if (filter->cutoffChanged.exchange (false, std::memory_order_acquire))
-                filter->glideStepsLeft = filter->designedCutoff > 0.0 ? glideSteps : 1;
+                filter->glideStepsLeft = glideSteps;
             moving = moving || filter->glideStepsLeft > 0 || filter->share.getRemaining() > 0;
         }
         const int count = moving ? std::min (stepSamples, frames - offset) : frames - offset;
@@ -148,24 +151,15 @@ void BiFilterUnit::processPart (juce::AudioSampleBuffer& block, int channels, in
             f->process (highWork.getChannel (c), count);
     }
 
+    // At rest a share is exactly 0 or 1 (the ramps land on their targets): one filter or the dry
+    // signal.
     if (low.share.getRemaining() <= 0 && high.share.getRemaining() <= 0)
     {
-        const float lowShare = low.share.getCurrent();
-        const float highShare = high.share.getCurrent();
-        const float dryShare = std::max (0.0f, 1.0f - lowShare - highShare);
-        for (int c = 0; c < channels; ++c)
-        {
-            float* channel = block.getWritePointer (c, offset);
-            const float* lowPassed = lowWork.getChannel (c);
-            const float* highPassed = highWork.getChannel (c);
-            if (lowShare == 1.0f)
-                vsp::copy_32f (channel, lowPassed, count);
-            else if (highShare == 1.0f)
-                vsp::copy_32f (channel, highPassed, count);
-            else if (lowShare != 0.0f || highShare != 0.0f)
-                for (int i = 0; i < count; ++i)
-                    channel[i] = channel[i] * dryShare + lowPassed[i] * lowShare + highPassed[i] * highShare;
-        }
+        const bool lowOn = low.share.getCurrent() > 0.0f;
+        const bool highOn = high.share.getCurrent() > 0.0f;
+        if (lowOn || highOn)
+            for (int c = 0; c < channels; ++c)
+                vsp::copy_32f (block.getWritePointer (c, offset), (lowOn ? lowWork : highWork).getChannel (c), count);
         return;
     }
 

@@ -153,6 +153,15 @@ TEST_F (FilterUnits, AMixerFilterCutoffGlidesOverTwentyMillisecondsInEqualStepsO
         for (int k = 0; k <= steps; ++k)
             unit.process (block);
         EXPECT_EQ (unit.getHighDesignedCutoff(), std::floor (rate / 2.0) - 1.0);
+
+        // Prepared again, the first design is the cutoff itself, and a later change glides.
+        unit.release();
+        unit.prepare ({ rate, 64 });
+        unit.process (block);
+        EXPECT_EQ (unit.getLowDesignedCutoff(), 4000.0);
+        unit.setLowCutoff (8000.0);
+        unit.process (block);
+        EXPECT_NEAR (unit.getLowDesignedCutoff(), 4000.0 * std::pow (2.0, 1.0 / steps), 1.0e-6);
     }
 }
 
