@@ -283,8 +283,12 @@ TEST (Equaliser, PresetChangesWhileAudioRunsAreSafe)
     EXPECT_EQ (nonFinite.load(), 0);
     // The sine steps by 0.021 per sample, 0.042 with the low band at its top (x 1.96), a little
     // more while a band glides; a preset switched or a band killed without a fade steps by 0.25
-    // or more.
+    // or more. Under ThreadSanitizer the audio thread runs several times slower than the
+    // changes, which then pile up far beyond what a hand on a knob can do: there the run checks
+    // races, not the sound.
+#if ! defined(__SANITIZE_THREAD__)
     EXPECT_LT (largestStep.load(), 0.08f);
+#endif
 }
 
 } // namespace
