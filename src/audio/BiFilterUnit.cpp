@@ -1,6 +1,5 @@
 #include "audio/BiFilterUnit.h"
 
-#include "audio/GainRamp.h"
 #include "vsp/IIRFilterFactory.h"
 #include "vsp/Vsp.h"
 
@@ -13,8 +12,11 @@ namespace audio
 BiFilterUnit::BiFilterUnit (int channels) : BusUnit (channels)
 {
     for (auto* filter : { &low, &high })
+    {
+        filter->share.init (0.0f);
         for (int c = 0; c < channels; ++c)
             filter->channelFilters.push_back (vsp::createIIRFilter (nullptr));
+    }
 }
 
 BiFilterUnit::~BiFilterUnit()
@@ -39,13 +41,31 @@ void BiFilterUnit::setCutoff (Filter& filter, double hertz) noexcept
     }
 }
 
+int BiFilterUnit::stateOf (const Filter& filter) noexcept
+{
+    if (filter.share.getRemaining() > 0)
+        return filter.share.getTarget() > 0.0f ? fadingIn : fadingOut;
+    return filter.share.getCurrent() > 0.0f ? on : off;
+}
+
 void BiFilterUnit::prepare (const UnitSetup& setup)
 {
     sampleRate = setup.sampleRate;
     lowWork.allocate (channelCount, setup.blockSize);
     highWork.allocate (channelCount, setup.blockSize);
-    low.cutoffChanged.store (true, std::memory_order_relaxed);
-    high.cutoffChanged.store (true, std::memory_order_relaxed);
+    glideSteps = std::max (1, static_cast<int> (std::lround (sampleRate * glideMilliseconds * 0.001 / stepSamples)));
+
+    // The mode chosen so far plays from the first block: nothing to blend from yet.
+    const int m = mode.load (std::memory_order_relaxed);
+    modeChanged.store (false, std::memory_order_relaxed);
+    for (auto* filter : { &low, &high })
+    {
+        filter->share.setSampleRate (sampleRate > 0.0 ? sampleRate : 44100.0);
+        filter->share.setRampTime (fadeMilliseconds);
+        filter->share.jumpTo (m == (filter == &low ? lowPassMode : highPassMode) ? 1.0f : 0.0f);
+        filter->designedCutoff = 0.0;
+        filter->glideStepsLeft = 0;
+    }
 }
 
 void BiFilterUnit::release()
@@ -59,44 +79,30 @@ void BiFilterUnit::release()
     sampleRate = 0.0;
 }
 
-void BiFilterUnit::design (Filter& filter, int kind) noexcept
+void BiFilterUnit::design (Filter& filter, int kind) noexcept ZINDO_REALTIME
 {
-    const double target = filter.cutoff.load (std::memory_order_relaxed);
-    double frequency = target;
-    if (filter.cutoffChanged.exchange (false, std::memory_order_acquire))
-        frequency = 0.5 * (filter.previousCutoff + target);
-    filter.previousCutoff = target;
-    frequency = std::min (frequency, std::floor (sampleRate / 2.0) - 1.0);
-    filter.designedCutoff = frequency;
+    // The glide runs in steps of pitch, so it needs a cutoff above 0 at both ends. The first
+    // design after prepare has nothing to glide from.
+    const double highest = std::max (1.0, std::floor (sampleRate / 2.0) - 1.0);
+    const double target = std::clamp (filter.cutoff.load (std::memory_order_relaxed), 1.0, highest);
+    if (filter.designedCutoff <= 0.0)
+    {
+        filter.designedCutoff = target;
+        filter.glideStepsLeft = 0;
+    }
+    else if (filter.glideStepsLeft > 0)
+    {
+        filter.designedCutoff *= std::pow (target / filter.designedCutoff, 1.0 / filter.glideStepsLeft);
+        if (--filter.glideStepsLeft == 0)
+            filter.designedCutoff = target;
+    }
+    const double frequency = filter.designedCutoff;
 
     vsp::IIRResoFilterDesc desc (kind, sampleRate, frequency, filter.resonance.load (std::memory_order_relaxed));
     vsp::designIIRFilter (desc);
     for (auto* f : filter.channelFilters)
         if (f != nullptr)
             f->setDesc (desc);
-}
-
-void BiFilterUnit::runFilter (Filter& filter, int channelIndex, float* channel, float* work, int frames) noexcept
-{
-    vsp::copy_32f (work, channel, frames);
-    if (auto* f = filter.channelFilters[static_cast<std::size_t> (channelIndex)])
-        f->process (work, frames);
-    switch (filter.state)
-    {
-        case fadingIn:
-            applyGainRamp (channel, frames, 1.0f, 0.0f);
-            applyGainRamp (work, frames, 0.0f, 1.0f);
-            break;
-        case fadingOut:
-            applyGainRamp (channel, frames, 0.0f, 1.0f);
-            applyGainRamp (work, frames, 1.0f, 0.0f);
-            break;
-        case off:
-            vsp::zero_32f (work, frames);
-            break;
-        default:
-            break;
-    }
 }
 
 void BiFilterUnit::process (juce::AudioSampleBuffer& block) ZINDO_REALTIME
@@ -107,67 +113,72 @@ void BiFilterUnit::process (juce::AudioSampleBuffer& block) ZINDO_REALTIME
 
     if (modeChanged.exchange (false, std::memory_order_acquire))
     {
-        auto fadeOut = [] (Filter& f) {
-            if (f.state == on || f.state == fadingIn)
-                f.state = fadingOut;
-        };
-        switch (mode.load (std::memory_order_relaxed))
-        {
-            case lowPassMode:
-                low.state = fadingIn;
-                fadeOut (high);
-                break;
-            case highPassMode:
-                high.state = fadingIn;
-                fadeOut (low);
-                break;
-            default:
-                fadeOut (low);
-                fadeOut (high);
-                break;
-        }
-        low.cutoffChanged.store (true, std::memory_order_relaxed);
-        high.cutoffChanged.store (true, std::memory_order_relaxed);
+        const int m = mode.load (std::memory_order_relaxed);
+        low.share.setTarget (m == lowPassMode ? 1.0f : 0.0f);
+        high.share.setTarget (m == highPassMode ? 1.0f : 0.0f);
     }
 
-    design (low, vsp::resonantLowPass);
-    design (high, vsp::resonantHighPass);
-
-    const bool lowFading = low.state == fadingIn || low.state == fadingOut;
-    const bool highFading = high.state == fadingIn || high.state == fadingOut;
+    // While a cutoff glides or a blend runs, the block goes in parts of stepSamples, each with
+    // its own designs; otherwise in one.
     const int channels = std::min (block.getNumChannels(), channelCount);
+    for (int offset = 0; offset < frames;)
+    {
+        bool moving = false;
+        for (auto* filter : { &low, &high })
+        {
+            if (filter->cutoffChanged.exchange (false, std::memory_order_acquire))
+                filter->glideStepsLeft = glideSteps;
+            moving = moving || filter->glideStepsLeft > 0 || filter->share.getRemaining() > 0;
+        }
+        const int count = moving ? std::min (stepSamples, frames - offset) : frames - offset;
+        design (low, vsp::resonantLowPass);
+        design (high, vsp::resonantHighPass);
+        processPart (block, channels, offset, count);
+        offset += count;
+    }
+}
+
+void BiFilterUnit::processPart (juce::AudioSampleBuffer& block, int channels, int offset, int count) noexcept ZINDO_REALTIME
+{
     for (int c = 0; c < channels; ++c)
     {
-        float* channel = block.getWritePointer (c);
-        float* lowRow = lowWork.getChannel (c);
-        float* highRow = highWork.getChannel (c);
-        runFilter (low, c, channel, lowRow, frames);
-        runFilter (high, c, channel, highRow, frames);
-
-        if (! lowFading && ! highFading)
-        {
-            if (low.state == on)
-                vsp::copy_32f (channel, lowRow, frames);
-            else if (high.state == on)
-                vsp::copy_32f (channel, highRow, frames);
-        }
-        else if (lowFading && highFading)
-        {
-            vsp::add_32f (channel, lowRow, highRow, frames);
-        }
-        else
-        {
-            // Exactly one fades; the other is off (its row is zero) or on.
-            vsp::addInPlace_32f (channel, (lowFading ? (high.state == off ? lowRow : highRow) : (low.state == off ? highRow : lowRow)), frames);
-        }
+        const float* channel = block.getReadPointer (c, offset);
+        vsp::copy_32f (lowWork.getChannel (c), channel, count);
+        vsp::copy_32f (highWork.getChannel (c), channel, count);
+        if (auto* f = low.channelFilters[static_cast<std::size_t> (c)])
+            f->process (lowWork.getChannel (c), count);
+        if (auto* f = high.channelFilters[static_cast<std::size_t> (c)])
+            f->process (highWork.getChannel (c), count);
     }
 
-    for (auto* filter : { &low, &high })
+    // At rest a share is exactly 0 or 1 (the ramps land on their targets): one filter or the dry
+    // signal.
+    if (low.share.getRemaining() <= 0 && high.share.getRemaining() <= 0)
     {
-        if (filter->state == fadingIn)
-            filter->state = on;
-        else if (filter->state == fadingOut)
-            filter->state = off;
+        const bool lowOn = low.share.getCurrent() > 0.0f;
+        const bool highOn = high.share.getCurrent() > 0.0f;
+        if (lowOn || highOn)
+            for (int c = 0; c < channels; ++c)
+                vsp::copy_32f (block.getWritePointer (c, offset), (lowOn ? lowWork : highWork).getChannel (c), count);
+        return;
+    }
+
+    // A blend runs: parts are at most stepSamples long, so the shares fit on the stack.
+    float lowShares[stepSamples];
+    float highShares[stepSamples];
+    for (int i = 0; i < count; ++i)
+    {
+        lowShares[i] = low.share.next();
+        highShares[i] = high.share.next();
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        float* channel = block.getWritePointer (c, offset);
+        const float* lowPassed = lowWork.getChannel (c);
+        const float* highPassed = highWork.getChannel (c);
+        for (int i = 0; i < count; ++i)
+            channel[i] = channel[i] * std::max (0.0f, 1.0f - lowShares[i] - highShares[i]) + lowPassed[i] * lowShares[i]
+                         + highPassed[i] * highShares[i];
     }
 }
 

@@ -3,6 +3,7 @@
 #include "audio/ChannelsBuffer.h"
 #include "audio/Unit.h"
 #include "vsp/IIRFilter.h"
+#include "xfx/LinearRamp.h"
 
 #include <atomic>
 #include <vector>
@@ -11,11 +12,17 @@ namespace audio
 {
 
 /** The DJ mixer's channel filter: a resonant low-pass and a resonant high-pass, of which one or
-    none is active. Switching the active filter blends linearly over exactly one block (the
-    filter leaving fades out while the one arriving fades in, or the dry signal takes its
-    place); a cutoff change reaches its value over two blocks, through the midpoint. Both
-    filters are re-designed at the start of every block, their cutoff limited to
-    floor (rate / 2) - 1.
+    none is active.
+
+    The output is dry x (1 - low share - high share) + low-passed x low share + high-passed x
+    high share, both filters always running on the dry input so that one coming in carries the
+    music's state. A mode change moves the shares linearly over fadeMilliseconds, whatever the
+    block size; a new cutoff is reached over glideMilliseconds in equal steps of pitch, the
+    filters re-designed every stepSamples while it glides. A cutoff is limited to
+    floor (rate / 2) - 1. One jump of a resonant filter's cutoff, or a blend tied to the block
+    size, clicks.
+
+    The mode set before prepare plays from the first block, with no blend.
 
     Setters run on the thread that applies tweaks and only store values; the audio thread picks
     them up at its next block. prepare and release off the audio thread, process on it. */
@@ -38,6 +45,9 @@ public:
     };
 
     static constexpr double defaultResonance = static_cast<double> (3.1622777f);
+    static constexpr float fadeMilliseconds = 5.0f;
+    static constexpr double glideMilliseconds = 20.0;
+    static constexpr int stepSamples = 16;
 
     explicit BiFilterUnit (int channels);
     ~BiFilterUnit() override;
@@ -62,8 +72,8 @@ public:
     double getWetDry() const noexcept { return wetDry.load (std::memory_order_relaxed); }
 
     /** What the audio thread last did, for tests and views while audio does not run. */
-    int getLowState() const noexcept { return low.state; }
-    int getHighState() const noexcept { return high.state; }
+    int getLowState() const noexcept { return stateOf (low); }
+    int getHighState() const noexcept { return stateOf (high); }
     double getLowDesignedCutoff() const noexcept { return low.designedCutoff; }
     double getHighDesignedCutoff() const noexcept { return high.designedCutoff; }
 
@@ -73,16 +83,18 @@ private:
         std::atomic<double> cutoff { 50.0 };
         std::atomic<double> resonance { defaultResonance };
         std::atomic<bool> cutoffChanged { true };
-        // Audio thread: the cutoff the last design headed for (the midpoint's other end).
-        double previousCutoff = 0.0;
+        // Audio thread: the cutoff of the last design (0 before the first), the redesigns left
+        // in a glide and the filter's share of the output.
         double designedCutoff = 0.0;
-        int state = off;
+        int glideStepsLeft = 0;
+        xfx::LinearRamp share;
         std::vector<vsp::IIRFilter*> channelFilters;
     };
 
     static void setCutoff (Filter& filter, double hertz) noexcept;
-    void design (Filter& filter, int kind) noexcept;
-    void runFilter (Filter& filter, int channelIndex, float* channel, float* work, int frames) noexcept;
+    static int stateOf (const Filter& filter) noexcept;
+    void design (Filter& filter, int kind) noexcept ZINDO_REALTIME;
+    void processPart (juce::AudioSampleBuffer& block, int channels, int offset, int count) noexcept ZINDO_REALTIME;
 
     std::atomic<int> mode { noFilter };
     std::atomic<bool> modeChanged { true };
@@ -91,6 +103,7 @@ private:
     Filter high;
 
     double sampleRate = 0.0;
+    int glideSteps = 1;
     ChannelsBuffer<float> lowWork;
     ChannelsBuffer<float> highWork;
 };

@@ -7,7 +7,8 @@ namespace fx
 {
 
 /** The DJ mixer's channel filter as an effect ("BiFilter"): a resonant low-pass and a resonant
-    high-pass of which one or none is active, switching with a one-block blend.
+    high-pass of which one or none is active, switching with a 5 ms blend; a new cutoff is
+    reached over 20 ms.
 
     Tweaks (all continuous, default 0.5):
     | index | name                 | meaning                                                      |

@@ -51,110 +51,118 @@ struct ReferenceFilter
 constexpr int blockSize = 256;
 
 //==============================================================================
-TEST_F (FilterUnits, SwitchingTheMixerFilterOnBlendsLinearlyOverOneBlock)
+TEST_F (FilterUnits, AMixerFilterModeChangeBlendsLinearlyOverFiveMillisecondsWhateverTheBlockSize)
 {
-    audio::BiFilterUnit unit (1);
-    unit.setLowCutoff (1000.0);
-    unit.prepare ({ 44100.0, blockSize });
-    ReferenceFilter lowPass (vsp::resonantLowPass);
-
-    auto runBlock = [&] (int seed) {
-        auto block = whiteNoise (1, blockSize, seed);
-        const auto input = block;
-        unit.process (block);
-        return std::pair { input, block };
+    // Both filters always run on the dry input; the output is dry, low-passed and high-passed
+    // by their shares, which move over 5 ms (220 samples at 44.1 kHz) from the block the new
+    // mode arrives in, however the blocks fall.
+    constexpr int blend = 220;
+    constexpr int warmUp = 512;
+    constexpr int total = 2048;
+    struct Case
+    {
+        int from, to, block;
     };
-
-    for (int b = 0; b < 3; ++b) // no filter: dry, while the low-pass runs alongside
+    const Case cases[] = { { 0, 1, 32 }, { 0, 1, 100 }, { 0, 1, 1024 }, { 1, 2, 64 }, { 1, 2, 300 }, { 2, 0, 16 }, { 2, 0, 512 } };
+    for (const auto& c : cases)
     {
-        auto [input, output] = runBlock (b);
-        lowPass.run (input.getReadPointer (0), blockSize, unit.getLowDesignedCutoff());
-        for (int i = 0; i < blockSize; ++i)
-            ASSERT_EQ (output.getSample (0, i), input.getSample (0, i));
-    }
+        SCOPED_TRACE (std::to_string (c.from) + " to " + std::to_string (c.to) + " in blocks of " + std::to_string (c.block));
+        audio::BiFilterUnit unit (1);
+        unit.setLowCutoff (1000.0);
+        unit.setHighCutoff (300.0);
+        unit.setMode (c.from);
+        unit.prepare ({ 44100.0, 1024 });
 
-    unit.setMode (audio::BiFilterUnit::lowPassMode);
-    auto [input, output] = runBlock (10);
-    EXPECT_EQ (unit.getLowDesignedCutoff(), 1000.0);
-    auto filtered = lowPass.run (input.getReadPointer (0), blockSize, 1000.0);
-    for (int i = 0; i < blockSize; ++i)
-    {
-        const float t = static_cast<float> (i) / blockSize;
-        ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i) * (1.0f - t) + filtered[static_cast<std::size_t> (i)] * t, 2.0e-6) << i;
-    }
+        const auto input = whiteNoise (1, total, c.block);
+        auto output = input;
+        int switchedAt = 0;
+        for (int offset = 0; offset < total; offset += c.block)
+        {
+            if (switchedAt == 0 && offset >= warmUp)
+            {
+                unit.setMode (c.to);
+                switchedAt = offset;
+            }
+            const int count = std::min (c.block, total - offset);
+            float* row[] = { output.getWritePointer (0, offset) };
+            juce::AudioBuffer<float> view (row, 1, count);
+            unit.process (view);
+        }
 
-    auto [laterInput, laterOutput] = runBlock (11);
-    filtered = lowPass.run (laterInput.getReadPointer (0), blockSize, 1000.0);
-    for (int i = 0; i < blockSize; ++i)
-        ASSERT_NEAR (laterOutput.getSample (0, i), filtered[static_cast<std::size_t> (i)], 1.0e-6);
-    EXPECT_EQ (unit.getLowState(), audio::BiFilterUnit::on);
+        ReferenceFilter lowPass (vsp::resonantLowPass);
+        ReferenceFilter highPass (vsp::resonantHighPass);
+        const auto low = lowPass.run (input.getReadPointer (0), total, 1000.0);
+        const auto high = highPass.run (input.getReadPointer (0), total, 300.0);
+        auto shareOf = [&] (int which, int i) {
+            const float before = c.from == which ? 1.0f : 0.0f;
+            const float after = c.to == which ? 1.0f : 0.0f;
+            if (i < switchedAt)
+                return before;
+            const float t = std::min (1.0f, static_cast<float> (i - switchedAt + 1) / blend);
+            return before + (after - before) * t;
+        };
+        for (int i = 0; i < total; ++i)
+        {
+            const float lowShare = shareOf (1, i);
+            const float highShare = shareOf (2, i);
+            const float expected = input.getSample (0, i) * (1.0f - lowShare - highShare)
+                                   + low[static_cast<std::size_t> (i)] * lowShare + high[static_cast<std::size_t> (i)] * highShare;
+            ASSERT_NEAR (output.getSample (0, i), expected, 2.0e-5) << i;
+        }
+        EXPECT_EQ (unit.getLowState(), c.to == 1 ? audio::BiFilterUnit::on : audio::BiFilterUnit::off);
+        EXPECT_EQ (unit.getHighState(), c.to == 2 ? audio::BiFilterUnit::on : audio::BiFilterUnit::off);
+    }
 }
 
-TEST_F (FilterUnits, GoingFromLowPassToHighPassFadesBothInOneBlockFeedingTheRampedInput)
+TEST_F (FilterUnits, AMixerFilterCutoffGlidesOverTwentyMillisecondsInEqualStepsOfPitch)
 {
-    audio::BiFilterUnit unit (1);
-    unit.setLowCutoff (1000.0);
-    unit.setHighCutoff (300.0);
-    unit.setMode (audio::BiFilterUnit::lowPassMode);
-    unit.prepare ({ 44100.0, blockSize });
-    ReferenceFilter lowPass (vsp::resonantLowPass);
-    ReferenceFilter highPass (vsp::resonantHighPass);
-
-    for (int b = 0; b < 3; ++b)
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
-        auto block = whiteNoise (1, blockSize, 20 + b);
-        const auto input = block;
+        SCOPED_TRACE (rate);
+        audio::BiFilterUnit unit (2);
+        unit.setLowCutoff (1000.0);
+        unit.prepare ({ rate, 64 });
+        juce::AudioBuffer<float> block (2, audio::BiFilterUnit::stepSamples);
+        block.clear();
         unit.process (block);
-        lowPass.run (input.getReadPointer (0), blockSize, unit.getLowDesignedCutoff());
-        // The high-pass hears the channel after the low-pass's blend: ramped down while the
-        // low-pass fades in (the first block), plain once it is on.
-        std::vector<float> fed (input.getReadPointer (0), input.getReadPointer (0) + blockSize);
-        if (b == 0)
-            for (int i = 0; i < blockSize; ++i)
-                fed[static_cast<std::size_t> (i)] *= 1.0f - static_cast<float> (i) / blockSize;
-        highPass.run (fed.data(), blockSize, unit.getHighDesignedCutoff());
+        ASSERT_EQ (unit.getLowDesignedCutoff(), 1000.0); // the first design is the cutoff itself
+
+        // One redesign per 16 samples, an octave in round (20 ms / 16 samples) equal steps.
+        const int steps = static_cast<int> (std::lround (rate * 0.02 / audio::BiFilterUnit::stepSamples));
+        unit.setLowCutoff (2000.0);
+        for (int k = 1; k < steps; ++k)
+        {
+            unit.process (block);
+            ASSERT_NEAR (unit.getLowDesignedCutoff(), 1000.0 * std::pow (2.0, static_cast<double> (k) / steps), 1.0e-6) << k;
+        }
+        unit.process (block);
+        EXPECT_EQ (unit.getLowDesignedCutoff(), 2000.0);
+        EXPECT_NEAR (steps * audio::BiFilterUnit::stepSamples / rate, 0.02, 0.0002);
+
+        // A new cutoff mid-glide glides on from where the design is.
+        unit.setLowCutoff (500.0);
+        for (int k = 0; k < steps / 2; ++k)
+            unit.process (block);
+        const double midway = unit.getLowDesignedCutoff();
+        unit.setLowCutoff (4000.0);
+        unit.process (block);
+        EXPECT_NEAR (unit.getLowDesignedCutoff(), midway * std::pow (4000.0 / midway, 1.0 / steps), 1.0e-6);
+
+        // The cutoff stays below half the rate.
+        unit.setHighCutoff (rate);
+        for (int k = 0; k <= steps; ++k)
+            unit.process (block);
+        EXPECT_EQ (unit.getHighDesignedCutoff(), std::floor (rate / 2.0) - 1.0);
+
+        // Prepared again, the first design is the cutoff itself, and a later change glides.
+        unit.release();
+        unit.prepare ({ rate, 64 });
+        unit.process (block);
+        EXPECT_EQ (unit.getLowDesignedCutoff(), 4000.0);
+        unit.setLowCutoff (8000.0);
+        unit.process (block);
+        EXPECT_NEAR (unit.getLowDesignedCutoff(), 4000.0 * std::pow (2.0, 1.0 / steps), 1.0e-6);
     }
-
-    unit.setMode (audio::BiFilterUnit::highPassMode);
-    auto block = whiteNoise (1, blockSize, 30);
-    const auto input = block;
-    unit.process (block);
-
-    std::vector<float> rampedUp (blockSize);
-    for (int i = 0; i < blockSize; ++i)
-        rampedUp[static_cast<std::size_t> (i)] = input.getSample (0, i) * (static_cast<float> (i) / blockSize);
-    const auto low = lowPass.run (input.getReadPointer (0), blockSize, 1000.0);
-    const auto high = highPass.run (rampedUp.data(), blockSize, 300.0);
-    for (int i = 0; i < blockSize; ++i)
-    {
-        const float t = static_cast<float> (i) / blockSize;
-        ASSERT_NEAR (block.getSample (0, i), low[static_cast<std::size_t> (i)] * (1.0f - t) + high[static_cast<std::size_t> (i)] * t, 2.0e-6) << i;
-    }
-    EXPECT_EQ (unit.getLowState(), audio::BiFilterUnit::off);
-    EXPECT_EQ (unit.getHighState(), audio::BiFilterUnit::on);
-}
-
-TEST_F (FilterUnits, AMixerFilterCutoffMovesOverTwoBlocksAndStaysBelowHalfTheRate)
-{
-    audio::BiFilterUnit unit (2);
-    unit.setLowCutoff (1000.0);
-    unit.prepare ({ 44100.0, 64 });
-    juce::AudioBuffer<float> block (2, 64);
-    block.clear();
-    unit.process (block);
-    unit.process (block);
-    ASSERT_EQ (unit.getLowDesignedCutoff(), 1000.0);
-
-    unit.setLowCutoff (2000.0);
-    unit.process (block);
-    EXPECT_EQ (unit.getLowDesignedCutoff(), 1500.0);
-    unit.process (block);
-    EXPECT_EQ (unit.getLowDesignedCutoff(), 2000.0);
-
-    unit.setHighCutoff (30000.0);
-    unit.process (block);
-    unit.process (block);
-    EXPECT_EQ (unit.getHighDesignedCutoff(), 22049.0);
 }
 
 TEST_F (FilterUnits, AReleasedMixerFilterForgetsWhatItLastHeard)

@@ -123,6 +123,8 @@ public:
         framesProcessed += block.getNumSamples();
         largestBlock = std::max (largestBlock, block.getNumSamples());
         channelsSeen = block.getNumChannels();
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            heard += block.getSample (block.getNumChannels() - 1, i);
         block.applyGain (2.0f);
     }
     void release() override { prepared = 0; }
@@ -131,6 +133,7 @@ public:
     long framesProcessed = 0;
     int largestBlock = 0;
     int channelsSeen = 0;
+    double heard = 0.0; // the sum of the last channel's samples it was given
 };
 
 class FourParameters : public fx::EmptyParametersWrapper
@@ -195,12 +198,27 @@ TEST (UnitFx, BypassedBlocksLargerThanPreparedAreTakenInPieces)
     EXPECT_EQ (fx->unit().framesProcessed, 250);
     EXPECT_EQ (fx->unit().largestBlock, 100);
     EXPECT_EQ (fx->unit().channelsSeen, 2);
+    // The unit listens to the signal while bypassed, so that its tail is the music's when it
+    // comes back in.
+    double sum = 0.0;
+    for (int i = 0; i < 250; ++i)
+        sum += original.getSample (1, i);
+    EXPECT_NEAR (fx->unit().heard, sum, 1.0e-3);
 
     // Released: the unit is released and a bypassed block passes untouched.
     fx->release();
     EXPECT_EQ (fx->unit().prepared, 0);
     fx->process (block);
     EXPECT_TRUE (identical (block, original));
+}
+
+TEST (UnitFx, DescribesItsUnitsBuses)
+{
+    core::Ref<KindsFx> fx (new KindsFx());
+    audio::BusLayout layout;
+    fx->describeBuses (layout);
+    EXPECT_EQ (layout.inputCount, 2);
+    EXPECT_EQ (layout.outputCount, 2);
 }
 
 TEST (UnitFx, CombinatorsFollowTheTweakKind)

@@ -163,6 +163,33 @@ TEST_F (Limiter, AfterAResetTheGainFadesInOverTheLookAhead)
     EXPECT_EQ (core.process (nullptr, nullptr, nullptr, nullptr, 0, 1), 1.0f); // an empty block
 }
 
+TEST_F (Limiter, InterleavedSamplesLimitLikeSeparateOnes)
+{
+    // The core reads and writes every stride-th sample: interleaved stereo gives what the two
+    // channels give side by side.
+    fx::W1Limiter separate, interleaved;
+    for (auto* core : { &separate, &interleaved })
+    {
+        core->configure (0.5, 0.5, 0.2, 44100.0);
+        core->reset();
+    }
+    std::vector<float> left (2000), right (2000), both (4000);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = 0.9f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
+        right[i] = 0.3f * static_cast<float> (std::cos (0.011 * static_cast<double> (i)));
+        both[2 * i] = left[i];
+        both[2 * i + 1] = right[i];
+    }
+    separate.process (left.data(), right.data(), left.data(), right.data(), 2000, 1);
+    interleaved.process (both.data(), both.data() + 1, both.data(), both.data() + 1, 2000, 2);
+    for (std::size_t i = 0; i < left.size(); i += 97)
+    {
+        EXPECT_EQ (both[2 * i], left[i]) << i;
+        EXPECT_EQ (both[2 * i + 1], right[i]) << i;
+    }
+}
+
 TEST_F (Limiter, ASinglePeakIsReducedAheadOfItself)
 {
     set (0, (0.5 - minimumGain) / (1.0 - minimumGain)); // threshold 0.5
@@ -227,6 +254,37 @@ TEST_F (Limiter, LoudNoiseStaysBelowTheCeiling)
         EXPECT_LE (peak, c.bound) << c.threshold << " " << c.ceiling;
         EXPECT_GT (peak, 0.9f * c.bound) << c.threshold << " " << c.ceiling;
     }
+}
+
+TEST_F (Limiter, ParametersTurnedWhilePlayingTakeEffect)
+{
+    limiter->prepare ({ 44100.0, 256 });
+    set (0, (0.5 - minimumGain) / (1.0 - minimumGain)); // threshold 0.5
+    set (1, (0.5 - minimumGain) / (2.0 - minimumGain)); // ceiling 0.5
+
+    // The threshold glides to its new value (a 1000-sample time constant); then a full-scale
+    // signal comes out no louder than the ceiling.
+    std::vector<float> left (30000, 0.9f), right (30000, -0.9f);
+    run (left, right);
+    EXPECT_NEAR (left.back(), 0.5f, 1.0e-3f);
+    EXPECT_NEAR (right.back(), -0.5f, 1.0e-3f);
+}
+
+TEST_F (Limiter, APrepareForgetsTheSignalAndTheLimitingBeforeIt)
+{
+    limiter->prepare ({ 44100.0, 256 });
+    std::vector<float> loud (4096, 4.0f), loudRight (4096, -4.0f);
+    run (loud, loudRight);
+
+    // After a new prepare (the device restarted) nothing of the loud signal comes out, and a
+    // quiet one passes at once at full level, after the look-ahead.
+    limiter->prepare ({ 44100.0, 256 });
+    std::vector<float> left (512, 0.25f), right (512, 0.25f);
+    run (left, right);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (left[static_cast<std::size_t> (i)], 0.0f) << i;
+    for (int i : { 64, 100, 300, 511 })
+        EXPECT_NEAR (left[static_cast<std::size_t> (i)], 0.25f, 1.0e-5f) << i;
 }
 
 TEST_F (Limiter, ABlockWithOneChannelPassesUnchanged)

@@ -35,6 +35,19 @@ protected:
     core::Ref<fx::DspFx> fx { new fx::DspFx (fxtest::makeTestProcessor (true)) };
 };
 
+TEST_F (TimeTweaksTest, TheBeatSyncTweaksReadBackWhatWasSet)
+{
+    // The panel shows each beat-sync tweak from what it reads back, the first one included.
+    set (syncOnBeat, 1.0);
+    set (discardOddBeats, 1.0);
+    set (beatDivisions, 0.5);
+    for (int index : { syncOnBeat, discardOddBeats })
+        EXPECT_EQ (fx->getTweak (index).getFirstValue(), 1.0) << index;
+    EXPECT_NEAR (fx->getTweak (beatDivisions).getFirstValue(), 0.5, 1.0e-9);
+    set (syncOnBeat, 0.0);
+    EXPECT_EQ (fx->getTweak (syncOnBeat).getFirstValue(), 0.0);
+}
+
 TEST_F (TimeTweaksTest, DivisionsSelectBeatsOfTheFixedLength)
 {
     set (beatDivisions, 0.5);

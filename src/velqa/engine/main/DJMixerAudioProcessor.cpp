@@ -156,8 +156,11 @@ void DJMixerAudioProcessor::setCrossfaderAssign (int value, int ch)
     // Bus pairs of the mix: 0 past the crossfader, 1 its left side, 2 its right side.
     const int bus = value < 0 ? 1 : (value == 0 ? 0 : 2);
     const int k = ch - 1;
-    assignmentRouting.connect (2 * k, 2 * bus, true);
-    assignmentRouting.connect (2 * k + 1, 2 * bus + 1, true);
+    // Both sides in one map, so that no block hears the left on one bus and the right on another.
+    auto connections = assignmentRouting.getConnections();
+    connections[2 * k] = 2 * bus;
+    connections[2 * k + 1] = 2 * bus + 1;
+    assignmentRouting.setConnections (connections);
     c->crossfaderAssign.store (value);
     broadcastChange();
 

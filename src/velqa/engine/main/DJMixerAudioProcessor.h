@@ -187,7 +187,9 @@ private:
 
     std::array<std::unique_ptr<Channel>, channelCount> channels;
 
-    RoutingAudioProcessor assignmentRouting { 8, 6 };
+    // A change of a channel's crossfader side fades it over this many milliseconds.
+    static constexpr double assignmentFadeMilliseconds = 5.0;
+    RoutingAudioProcessor assignmentRouting { 8, 6, assignmentFadeMilliseconds };
     CrossFaderMixerAudioProcessor crossfader { true };
     CrossFaderMixerAudioProcessor cueMix { false };
     VolumeStageAudioProcessor masterVolume { 2 };

@@ -10,14 +10,23 @@ namespace velqa
     equaliser that runs them and, for "DJM EQ + ISO KILLS", the isolator kills.
 
     Knobs and kills are set on any thread (usually the message thread) and only store a value
-    and a flag; the audio thread redesigns a changed band at the start of its next block, so
-    coefficients never change within a block. A preset change builds the new preset and a fresh
-    set of filters on the message thread and hands both to the audio thread, which takes them
-    at its next block; the replaced ones are freed on the message thread later. The filters are
-    designed for the device's sample rate. Not copyable. */
+    and a flag; the audio thread takes a changed band at the start of its next block. A series
+    preset's band then glides to its new gain over glideMilliseconds, its filters redesigned
+    every designStepSamples: one jump of the coefficients rings audibly. A preset change builds the new preset and a fresh
+    set of filters on the message thread and hands both to the audio thread; the replaced ones
+    are freed on the message thread later. While audio runs, the audio thread fades the old
+    preset out over presetFadeMilliseconds, takes the new one and fades it in over the same
+    time, so that a preset change (the isolator's bands and the series filters sound nothing
+    alike) never clicks. The filters are designed for the device's sample rate. Not copyable. */
 class EQAudioProcessor : public VelqaAudioProcessor
 {
 public:
+    /** Each half of a preset change's fade: out of the old preset, then into the new one. */
+    static constexpr float presetFadeMilliseconds = 5.0f;
+    /** The time a series band takes to glide to a new gain, redesigned every designStepSamples. */
+    static constexpr float glideMilliseconds = 10.0f;
+    static constexpr int designStepSamples = 4;
+
     explicit EQAudioProcessor (int channels);
     ~EQAudioProcessor() override;
 
@@ -64,6 +73,10 @@ private:
 
     void takePendingPreset() ZINDO_REALTIME;
     void updateBand (int band) ZINDO_REALTIME;
+    void designBand (int band, float value, bool kill) ZINDO_REALTIME;
+    /** A band glides or has just changed. */
+    bool isGliding() const noexcept ZINDO_REALTIME;
+    void processPart (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offset, int count) ZINDO_REALTIME;
 
     ObjectHandover<EQAudioProcessorPreset> presets;
     const EQAudioProcessorPreset* latestPreset;
@@ -76,6 +89,18 @@ private:
 
     EqualizerAudioProcessor equalizer;
     EQKillAudioProcessor killProcessor;
+    xfx::LinearRamp presetFade; // audio thread: 1 in use, 0 faded out for a preset change
+
+    // Audio thread: a series band's gain as designed now (the preset's band value, the kill
+    // folded in), and the design steps left until it reaches its stored value.
+    struct Glide
+    {
+        float designed = 1.0f;
+        int stepsLeft = 0;
+        bool snap = true;
+    };
+    Glide glides[bandCount];
+    int glideSteps = 1;
 };
 
 } // namespace velqa

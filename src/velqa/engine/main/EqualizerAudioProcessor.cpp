@@ -9,6 +9,39 @@
 namespace velqa
 {
 
+namespace
+{
+
+void prepareRamp (xfx::LinearRamp& ramp, double sampleRate, float value) noexcept
+{
+    ramp.setSampleRate (sampleRate > 0.0 ? sampleRate : 44100.0);
+    ramp.setRampTime (EqualizerAudioProcessor::bandRampMilliseconds);
+    ramp.jumpTo (value);
+}
+
+/** Adds each channel's band signal to the output from offset on, times the ramp's gain, which
+    advances by count samples (one gain per sample for every channel). */
+void addBand (juce::AudioBuffer<float>& output, int offset, audio::ChannelsBuffer<float>& band, int channels, int count,
+              xfx::LinearRamp& ramp) ZINDO_REALTIME
+{
+    if (ramp.getRemaining() <= 0)
+    {
+        const float gain = ramp.getCurrent();
+        if (gain != 0.0f)
+            for (int c = 0; c < channels; ++c)
+                samples::addWithRamp (output.getWritePointer (c, offset), band.getChannel (c), count, gain, gain);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const float gain = ramp.next();
+        for (int c = 0; c < channels; ++c)
+            output.getWritePointer (c, offset)[i] += band.getChannel (c)[i] * gain;
+    }
+}
+
+} // namespace
+
 EqualizerAudioProcessor::FilterBank::FilterBank (int channels, int bands) : bandCount (bands)
 {
     for (int i = 0; i < channels * bands; ++i)
@@ -28,7 +61,6 @@ EqualizerAudioProcessor::EqualizerAudioProcessor (int channels, int bandsToUse, 
       bandCount (std::clamp (bandsToUse, 0, EQAudioProcessorPreset::bandCount)),
       currentPreset (preset),
       filterBanks (std::make_unique<FilterBank> (channelCount, bandCount)),
-      bands (static_cast<std::size_t> (bandCount)),
       bandBuffers (static_cast<std::size_t> (bandCount))
 {
 }
@@ -42,10 +74,7 @@ void EqualizerAudioProcessor::setBand (const vsp::IIRFilterDesc& desc, float gai
         for (int c = 0; c < channelCount; ++c)
             bank->get (band, c)->setDesc (desc);
 
-    auto& state = bands[static_cast<std::size_t> (band)];
-    state.previousGain = state.gain;
-    state.gain = gain;
-    state.changed = true;
+    bandGains[static_cast<std::size_t> (band)] = gain;
 }
 
 void EqualizerAudioProcessor::rebuildFilters()
@@ -58,8 +87,13 @@ bool EqualizerAudioProcessor::adoptFilters() ZINDO_REALTIME
     return filterBanks.adopt();
 }
 
-void EqualizerAudioProcessor::prepareToPlay (double, int blockSize)
+void EqualizerAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
 {
+    for (int b = 0; b < bandCount; ++b)
+    {
+        const bool killed = currentPreset != nullptr && currentPreset->isKilled (b);
+        prepareRamp (bandRamps[static_cast<std::size_t> (b)], sampleRate, killed ? 0.0f : bandGains[static_cast<std::size_t> (b)]);
+    }
     for (auto& buffer : bandBuffers)
         buffer.allocate (channelCount, 2 * std::max (blockSize, 1));
     if (auto* bank = filterBanks.current())
@@ -98,7 +132,7 @@ void EqualizerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         processParallel (buffer, offset, std::min (capacity, frames - offset));
 }
 
-void EqualizerAudioProcessor::processParallel (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept
+void EqualizerAudioProcessor::processParallel (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME
 {
     auto* bank = filterBanks.current();
     const int channels = std::min (channelCount, buffer.getNumChannels());
@@ -113,35 +147,14 @@ void EqualizerAudioProcessor::processParallel (juce::AudioBuffer<float>& buffer,
 
     for (int b = 0; b < bandCount; ++b)
     {
-        auto& state = bands[static_cast<std::size_t> (b)];
-        const bool killChanged = currentPreset->isKillChanged (b);
-        const bool killed = currentPreset->isKilled (b);
+        const auto index = static_cast<std::size_t> (b);
+        auto& ramp = bandRamps[index];
+        ramp.setTarget (currentPreset->isKilled (b) ? 0.0f : bandGains[index]);
 
-        if (! killed || killChanged)
-        {
-            float from = state.gain;
-            float to = state.gain;
-            if (killChanged)
-            {
-                from = killed ? state.previousGain : 0.0f;
-                to = killed ? 0.0f : state.gain;
-            }
-            else if (state.changed)
-            {
-                from = state.previousGain;
-            }
-
-            for (int c = 0; c < channels; ++c)
-            {
-                float* band = bandBuffers[static_cast<std::size_t> (b)].getChannel (c);
-                bank->get (b, c)->process (band, count);
-                samples::addWithRamp (buffer.getWritePointer (c, offset), band, count, from, to);
-            }
-        }
-
-        state.changed = false;
-        if (killChanged)
-            currentPreset->clearKillChanged (b);
+        auto& band = bandBuffers[index];
+        for (int c = 0; c < channels; ++c)
+            bank->get (b, c)->process (band.getChannel (c), count);
+        addBand (buffer, offset, band, channels, count, ramp);
     }
 }
 
@@ -186,6 +199,9 @@ void EQKillAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
 {
     if (sampleRate > 0.0 && sampleRate != designedRate)
         design (sampleRate);
+    for (int b = 0; b < bandCount; ++b)
+        prepareRamp (bandRamps[static_cast<std::size_t> (b)], sampleRate,
+                     currentPreset != nullptr && currentPreset->isKilled (b) ? 0.0f : 1.0f);
     for (auto& buffer : bandBuffers)
         buffer.allocate (channelCount, 2 * std::max (blockSize, 1));
 }
@@ -217,21 +233,14 @@ void EQKillAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
         for (int b = 0; b < bandCount; ++b)
         {
-            const bool killChanged = currentPreset->isKillChanged (b);
-            const bool killed = currentPreset->isKilled (b);
-            if (killed && ! killChanged)
-                continue;
+            const auto index = static_cast<std::size_t> (b);
+            auto& ramp = bandRamps[index];
+            ramp.setTarget (currentPreset->isKilled (b) ? 0.0f : 1.0f);
 
-            const float from = killChanged ? (killed ? 1.0f : 0.0f) : 1.0f;
-            const float to = killChanged ? (killed ? 0.0f : 1.0f) : 1.0f;
+            auto& band = bandBuffers[index];
             for (int c = 0; c < channels; ++c)
-            {
-                float* band = bandBuffers[static_cast<std::size_t> (b)].getChannel (c);
-                filters[static_cast<std::size_t> (b + c * bandCount)]->process (band, count);
-                samples::addWithRamp (buffer.getWritePointer (c, offset), band, count, from, to);
-            }
-            if (killChanged)
-                currentPreset->clearKillChanged (b);
+                filters[static_cast<std::size_t> (b + c * bandCount)]->process (band.getChannel (c), count);
+            addBand (buffer, offset, band, channels, count, ramp);
         }
     }
 }

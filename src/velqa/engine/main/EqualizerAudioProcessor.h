@@ -6,7 +6,9 @@
 
 #include "audio/ChannelsBuffer.h"
 #include "vsp/IIRFilter.h"
+#include "xfx/LinearRamp.h"
 
+#include <array>
 #include <vector>
 
 namespace velqa
@@ -14,14 +16,18 @@ namespace velqa
 
 /** b x n IIR filters of one preset ("Equalizer", n channels, b bands): run one after the other
     on each channel (band gains inside the coefficients), or, for a parallel preset, run on
-    copies of the input whose outputs are summed with a gain per band, killed bands fading out
-    over one block and revived ones fading in.
+    copies of the input whose outputs are summed with a gain per band. A parallel band's gain
+    (0 while killed) moves to a new value over bandRampMilliseconds, whatever the block size, and
+    its filters keep running while it is silent, so that no gain change or revival clicks.
 
     The preset is not owned. setPreset, setBand, adoptFilters and processBlock run on the audio
     thread (or before audio starts); rebuildFilters on the message thread. Not copyable. */
 class EqualizerAudioProcessor : public VelqaAudioProcessor
 {
 public:
+    /** How long a parallel band's gain and a kill take to reach a new value. */
+    static constexpr float bandRampMilliseconds = 5.0f;
+
     /** One filter per band and channel, band i of channel j at i + j x b. */
     class FilterBank
     {
@@ -47,8 +53,8 @@ public:
     void setPreset (EQAudioProcessorPreset* preset) ZINDO_REALTIME { currentPreset = preset; }
     EQAudioProcessorPreset* getPreset() const noexcept { return currentPreset; }
 
-    /** Hands the descriptor to the band's filter of every channel; the band's gain moves on
-        (previous = current, current = gain) and the band is marked changed. */
+    /** Hands the descriptor to the band's filter of every channel; a parallel band's gain ramps
+        from where it is to this one. */
     void setBand (const vsp::IIRFilterDesc& desc, float gain, int band) ZINDO_REALTIME;
 
     /** Message thread: a complete new set of unconfigured filters, which the audio thread takes
@@ -64,27 +70,22 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
 
 private:
-    struct BandState
-    {
-        float gain = 1.0f / 3.0f;
-        float previousGain = 1.0f / 3.0f;
-        bool changed = false;
-    };
-
-    void processParallel (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept;
+    void processParallel (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME;
 
     const int channelCount;
     const int bandCount;
     EQAudioProcessorPreset* currentPreset;
     ObjectHandover<FilterBank> filterBanks;
-    std::vector<BandState> bands;
+    std::array<float, EQAudioProcessorPreset::bandCount> bandGains {}; // as last set
+    std::array<xfx::LinearRamp, EQAudioProcessorPreset::bandCount> bandRamps {};
     std::vector<audio::ChannelsBuffer<float>> bandBuffers;
 };
 
 /** The isolator kills that follow the "DJM EQ + ISO KILLS" equaliser ("Equalizer", n channels,
     b bands): the signal is split into the three isolator bands (designed from an isolator
     preset, whatever preset is set) and summed back without the killed ones, a kill fading its
-    band out over one block. The preset, which says which bands are killed, is not owned.
+    band out (and a revival in) over the equaliser's bandRampMilliseconds; the band filters keep
+    running while their band is silent. The preset, which says which bands are killed, is not owned.
     Audio thread, like the equaliser. */
 class EQKillAudioProcessor : public VelqaAudioProcessor
 {
@@ -105,6 +106,7 @@ private:
     const int channelCount;
     const int bandCount;
     EQAudioProcessorPreset* currentPreset;
+    std::array<xfx::LinearRamp, EQAudioProcessorPreset::bandCount> bandRamps {};
     std::vector<vsp::IIRFilter*> filters; // band i of channel j at i + j x b
     std::vector<audio::ChannelsBuffer<float>> bandBuffers;
     double designedRate = 0.0;

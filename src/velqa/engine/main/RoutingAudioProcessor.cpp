@@ -3,6 +3,7 @@
 #include "velqa/core/audio/SampleOps.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velqa
 {
@@ -28,10 +29,11 @@ Table withFlags (Table table)
 
 } // namespace
 
-RoutingAudioProcessor::RoutingAudioProcessor (int sources, int destinations)
+RoutingAudioProcessor::RoutingAudioProcessor (int sources, int destinations, double fadeMilliseconds)
     : VelqaAudioProcessor ("Routing", maxChannels, maxChannels),
       sourceCount (std::clamp (sources, 0, maxChannels)),
-      destinationCount (std::clamp (destinations, 0, maxChannels))
+      destinationCount (std::clamp (destinations, 0, maxChannels)),
+      fadeTime (std::max (fadeMilliseconds, 0.0))
 {
     std::fill (std::begin (latest.destination), std::end (latest.destination), std::int8_t { -1 });
     for (int i = 0; i < std::min (sourceCount, destinationCount); ++i)
@@ -39,6 +41,7 @@ RoutingAudioProcessor::RoutingAudioProcessor (int sources, int destinations)
     latest = withFlags (latest);
     shared.write (latest);
     shared.update();
+    applied = latest;
 }
 
 void RoutingAudioProcessor::publish (Table table)
@@ -106,9 +109,13 @@ bool RoutingAudioProcessor::hasSource (int destination) const noexcept
     return destination >= 0 && destination < maxChannels && latest.feeds[destination] > 0;
 }
 
-void RoutingAudioProcessor::prepareToPlay (double, int blockSize)
+void RoutingAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
 {
     work.allocate (maxChannels, 2 * std::max (blockSize, 1));
+    fadeLength = static_cast<int> (std::lround (sampleRate * fadeTime * 0.001));
+    shared.update();
+    applied = shared.read();
+    fading = false;
 }
 
 void RoutingAudioProcessor::releaseResources()
@@ -118,18 +125,50 @@ void RoutingAudioProcessor::releaseResources()
 
 void RoutingAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) ZINDO_REALTIME
 {
-    shared.update();
-    const Table& table = shared.read();
+    // A map that comes during a fade waits for its end, so that a fade always runs between two
+    // whole maps.
+    if (! fading)
+    {
+        shared.update();
+        const Table& next = shared.read();
+        if (! std::equal (std::begin (next.destination), std::end (next.destination), std::begin (applied.destination)))
+        {
+            if (fadeLength > 0)
+            {
+                fadingFrom = applied;
+                fadePosition = 0;
+                fading = true;
+            }
+            applied = next;
+        }
+    }
+
     const int capacity = work.getFrames();
     if (capacity <= 0)
         return;
 
     for (int offset = 0; offset < buffer.getNumSamples(); offset += capacity)
-        processChunk (buffer, offset, std::min (capacity, buffer.getNumSamples() - offset), table);
+        processChunk (buffer, offset, std::min (capacity, buffer.getNumSamples() - offset));
 }
 
-void RoutingAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int offset, int count, const Table& table) noexcept
+void RoutingAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME
 {
+    if (fading)
+    {
+        const int faded = std::min (count, fadeLength - fadePosition);
+        routeFading (buffer, offset, faded);
+        fadePosition += faded;
+        fading = fadePosition < fadeLength;
+        offset += faded;
+        count -= faded;
+    }
+    if (count > 0)
+        route (buffer, offset, count);
+}
+
+void RoutingAudioProcessor::route (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME
+{
+    const Table& table = applied;
     const int channels = std::min (buffer.getNumChannels(), maxChannels);
     for (int i = 0; i < channels; ++i)
         if (table.sourceUsed[i])
@@ -148,6 +187,37 @@ void RoutingAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int 
             vsp::addInPlace_32f (destination, work.getChannel (s), count);
         else
             samples::copy (destination, work.getChannel (s), count);
+    }
+}
+
+void RoutingAudioProcessor::routeFading (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME
+{
+    const int channels = std::min (buffer.getNumChannels(), maxChannels);
+    for (int i = 0; i < channels; ++i)
+        if (applied.sourceUsed[i] || fadingFrom.sourceUsed[i])
+            samples::copy (work.getChannel (i), buffer.getReadPointer (i, offset), count);
+
+    for (int i = 0; i < channels; ++i)
+        samples::clear (buffer.getWritePointer (i, offset), count);
+
+    const float length = static_cast<float> (fadeLength);
+    const float in = static_cast<float> (fadePosition) / length;
+    const float inEnd = static_cast<float> (fadePosition + count) / length;
+    for (int s = 0; s < channels; ++s)
+    {
+        const int from = fadingFrom.destination[s];
+        const int to = applied.destination[s];
+        const float* source = work.getChannel (s);
+        if (from == to)
+        {
+            if (to >= 0 && to < channels)
+                vsp::addInPlace_32f (buffer.getWritePointer (to, offset), source, count);
+            continue;
+        }
+        if (from >= 0 && from < channels)
+            samples::addWithRamp (buffer.getWritePointer (from, offset), source, count, 1.0f - in, 1.0f - inEnd);
+        if (to >= 0 && to < channels)
+            samples::addWithRamp (buffer.getWritePointer (to, offset), source, count, in, inEnd);
     }
 }
 

@@ -17,7 +17,12 @@ namespace velqa
     The connections are changed on the message thread at any time; each change hands a complete
     new table to the audio thread, which takes it at the start of its next block, so a block
     never sees a half-changed map. One thread changes the connections at a time. Setters that
-    change something broadcast. */
+    change something broadcast.
+
+    Built with a fade time, the processor crossfades from the old map to the new one over that
+    time (a source leaving a destination fades out of it while it fades into its new one), so a
+    change while audio runs does not click; a map published during a fade is taken when the fade
+    ends. Without one, a change takes effect at once. Preparing takes the latest map at once. */
 class RoutingAudioProcessor : public VelqaAudioProcessor
 {
 public:
@@ -26,7 +31,7 @@ public:
     /** Source -> destination. */
     using Connections = std::map<int, int>;
 
-    RoutingAudioProcessor (int sources, int destinations);
+    RoutingAudioProcessor (int sources, int destinations, double fadeMilliseconds = 0.0);
 
     /** On: the source now feeds this destination (its former one is dropped); off: removes the
         connection only if it goes to this destination. Channels outside the processor's
@@ -61,13 +66,23 @@ private:
     };
 
     void publish (Table table);
-    void processChunk (juce::AudioBuffer<float>& buffer, int offset, int count, const Table& table) noexcept;
+    void processChunk (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME;
+    void route (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME;
+    void routeFading (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME;
 
     const int sourceCount;
     const int destinationCount;
+    const double fadeTime;
     Table latest {};
     TripleBuffer<Table> shared;
     audio::ChannelsBuffer<float> work;
+
+    // Audio thread: the map in use and, while a fade runs, the one it fades from.
+    Table applied {};
+    Table fadingFrom {};
+    int fadeLength = 0;
+    int fadePosition = 0;
+    bool fading = false;
 };
 
 /** The label of a stereo slot of the routing display: 0 "MASTER", 1 "CUE", 2 to 5 "A" to "D",

@@ -30,6 +30,19 @@ TEST (Routing, SourcesOnOneDestinationAreSummedAndUnfedDestinationsCleared)
     EXPECT_EQ (block.getSample (3, 5), 0.0f);
 }
 
+TEST (Routing, StartsAsTheIdentityAndIgnoresBlocksBeforePrepare)
+{
+    velqa::RoutingAudioProcessor routing (3, 3);
+    auto block = constants ({ 0.1f, 0.2f, 0.3f }, 16);
+    routing.process (block); // not prepared: returns and leaves the block
+    EXPECT_EQ (block.getSample (2, 5), 0.3f);
+
+    routing.prepareToPlay (44100.0, 16);
+    routing.process (block);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_FLOAT_EQ (block.getSample (c, 5), 0.1f * static_cast<float> (c + 1)) << c;
+}
+
 TEST (Routing, ASourceFeedsOneDestination)
 {
     velqa::RoutingAudioProcessor routing (8, 8);
@@ -46,6 +59,14 @@ TEST (Routing, ASourceFeedsOneDestination)
     EXPECT_EQ (routing.getDestination (0), -1);
 
     routing.connect (9, 1, true); // outside the sources
+    routing.connect (8, 1, true);
+    EXPECT_EQ (routing.getDestination (8), -1);
+    routing.connect (1, 8, true); // outside the destinations
+    EXPECT_EQ (routing.getDestination (1), 1);
+    routing.setConnections ({ { 8, 2 }, { 2, 8 }, { -1, 0 }, { 3, 4 } });
+    EXPECT_EQ (routing.getConnections(), (velqa::RoutingAudioProcessor::Connections { { 3, 4 } }));
+    EXPECT_EQ (routing.getDestination (16), -1);
+    EXPECT_FALSE (routing.hasSource (16));
     routing.clearConnections();
     EXPECT_TRUE (routing.getConnections().empty());
     routing.resetToIdentity();
@@ -86,6 +107,41 @@ TEST (Routing, ChangesWhileAudioRunsNeverMixTwoMaps)
                                            : velqa::RoutingAudioProcessor::Connections { { 0, 3 }, { 1, 3 }, { 2, 3 }, { 3, 3 } });
     done = true;
     audio.join();
+}
+
+TEST (Routing, WithAFadeTimeAChangeCrossfadesWholeMaps)
+{
+    // 1 ms at 48 kHz: 48 samples. Source 0 moves from destination 0 to 1; a map published
+    // during the fade (source 0 back to 0) waits for its end.
+    velqa::RoutingAudioProcessor routing (2, 2, 1.0);
+    routing.setConnections ({ { 0, 0 } });
+    routing.prepareToPlay (48000.0, 32);
+    auto block = constants ({ 1.0f, 0.0f }, 32);
+    routing.process (block);
+    EXPECT_EQ (block.getSample (0, 31), 1.0f); // prepared on this map: no fade
+
+    routing.setConnections ({ { 0, 1 } });
+    std::vector<float> to0, to1;
+    for (int b = 0; b < 3; ++b)
+    {
+        if (b == 1)
+            routing.setConnections ({ { 0, 0 } });
+        block = constants ({ 1.0f, 0.0f }, 32);
+        routing.process (block);
+        to0.insert (to0.end(), block.getReadPointer (0), block.getReadPointer (0) + 32);
+        to1.insert (to1.end(), block.getReadPointer (1), block.getReadPointer (1) + 32);
+    }
+    for (int i : { 0, 12, 24, 47 })
+    {
+        EXPECT_NEAR (to1[static_cast<std::size_t> (i)], i / 48.0f, 1.0e-5f) << i;
+        EXPECT_NEAR (to0[static_cast<std::size_t> (i)] + to1[static_cast<std::size_t> (i)], 1.0f, 1.0e-5f) << i;
+    }
+    EXPECT_EQ (to1[48], 1.0f);
+    EXPECT_EQ (to1[63], 1.0f);
+    // The third block takes the waiting map and fades back.
+    EXPECT_EQ (to1[64], 1.0f);
+    EXPECT_LT (to1[95], 1.0f);
+    EXPECT_NEAR (to0[95] + to1[95], 1.0f, 1.0e-5f);
 }
 
 TEST (ChannelSelector, SwitchCrossFadesOverTheFirst256Samples)

@@ -41,9 +41,16 @@ TEST (BiFilter, ActiveFilterTweakSelectsTheFilter)
     filter->setTweak (fx::BiFilterFx::highCutoffTweak, fx::MultiTweak<1> (1.0));
     EXPECT_NEAR (filter->getHighCutoff(), 5250.0, 1.0e-6);
     EXPECT_NEAR (filter->getTweak (fx::BiFilterFx::highCutoffTweak).getValue(), 1.0, 1.0e-9);
+
+    // The resonances read back as set.
+    for (int index : { fx::BiFilterFx::lowResonanceTweak, fx::BiFilterFx::highResonanceTweak })
+    {
+        filter->setTweak (index, fx::MultiTweak<1> (0.33));
+        EXPECT_NEAR (filter->getTweak (index).getValue(), 0.33, 1.0e-9) << index;
+    }
 }
 
-TEST (BiFilter, LowPassCutsTheTopAfterAOneBlockBlend)
+TEST (BiFilter, LowPassCutsTheTopAndStepsAsideWhenOff)
 {
     core::Ref<fx::BiFilterFx> filter (new fx::BiFilterFx (2));
     filter->prepare ({ 44100.0, 512 });
@@ -63,6 +70,29 @@ TEST (BiFilter, LowPassCutsTheTopAfterAOneBlockBlend)
 
     filter->setTweak (fx::BiFilterFx::activeFilterTweak, fx::MultiTweak<1> (0.5));
     EXPECT_NEAR (zindo::test::measureGainDb (through, 8000.0, 44100.0), 0.0, 0.01);
+}
+
+TEST (BiFilter, AFilterChosenBeforePrepareIsTheOneThatPlays)
+{
+    for (double active : { 0.0, 1.0 })
+    {
+        core::Ref<fx::BiFilterFx> filter (new fx::BiFilterFx (2));
+        filter->setTweak (fx::BiFilterFx::lowCutoffTweak, fx::MultiTweak<1> (0.2)); // about 750 Hz
+        filter->setTweak (fx::BiFilterFx::highCutoffTweak, fx::MultiTweak<1> (0.8)); // about 3 kHz
+        filter->setTweak (fx::BiFilterFx::activeFilterTweak, fx::MultiTweak<1> (active));
+        filter->prepare ({ 44100.0, 512 });
+
+        auto through = [&] (float* samples, int count) {
+            juce::AudioBuffer<float> block (2, count);
+            block.copyFrom (0, 0, samples, count);
+            block.copyFrom (1, 0, samples, count);
+            filter->process (block);
+            juce::FloatVectorOperations::copy (samples, block.getReadPointer (0), count);
+        };
+        // The low-pass takes 8 kHz away and leaves 100 Hz; the high-pass the other way round.
+        EXPECT_LT (zindo::test::measureGainDb (through, active == 0.0 ? 8000.0 : 100.0, 44100.0), -20.0) << active;
+        EXPECT_GT (zindo::test::measureGainDb (through, active == 0.0 ? 100.0 : 8000.0, 44100.0), -3.0) << active;
+    }
 }
 
 TEST (MixerFilter, KnobEngagesTheFilterAtOnce)

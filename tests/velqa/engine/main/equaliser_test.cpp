@@ -95,37 +95,56 @@ TEST (Equaliser, DjmMidKnobDownCutsAOneKilohertzSine)
         eq.setMidValue (0.0f);
         EXPECT_NEAR (enginetest::gainDbThrough (eq, 1000.0, rate), 20.0 * std::log10 (0.0501), 0.1) << rate;
         EXPECT_GT (enginetest::gainDbThrough (eq, 12000.0, rate), -3.0) << rate;
+
+        // The same preset chosen while audio runs is designed for the device's rate too.
+        EQAudioProcessor running (2);
+        running.prepareToPlay (rate, 512);
+        running.setPreset (1);
+        running.setMidValue (0.0f);
+        EXPECT_NEAR (enginetest::gainDbThrough (running, 1000.0, rate), 20.0 * std::log10 (0.0501), 0.1) << rate;
+
+        // Prepared again for another rate (the device changed), the knob's cut stays at 1 kHz.
+        running.releaseResources();
+        running.prepareToPlay (rate == 96000.0 ? 44100.0 : 96000.0, 512);
+        EXPECT_NEAR (enginetest::gainDbThrough (running, 1000.0, rate == 96000.0 ? 44100.0 : 96000.0), 20.0 * std::log10 (0.0501), 0.1)
+            << rate;
     }
 }
 
-TEST (Equaliser, IsolatorKillFadesOverOneBlockAndRevives)
+TEST (Equaliser, IsolatorKillFadesOverFiveMillisecondsAndRevives)
 {
-    // The isolator's low band is the only one that passes a constant signal.
-    EQAudioProcessor eq (2);
-    eq.setPreset (3);
-    eq.prepareToPlay (44100.0, 256);
-    auto block = constants ({ 1.0f, 1.0f }, 256);
-    for (int i = 0; i < 400; ++i)
+    // The isolator's low band is the only one that passes a constant signal. 5 ms at 44.1 kHz
+    // are 220 samples, whatever the block size.
+    for (int blockSize : { 512, 64 })
     {
-        block = constants ({ 1.0f, 1.0f }, 256);
-        eq.process (block);
+        EQAudioProcessor eq (2);
+        eq.setPreset (3);
+        eq.prepareToPlay (44100.0, blockSize);
+        std::vector<float> out;
+        auto run = [&] (int frames) {
+            out.clear();
+            for (int done = 0; done < frames; done += blockSize)
+            {
+                auto block = constants ({ 1.0f, 1.0f }, blockSize);
+                eq.process (block);
+                out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+            }
+        };
+        run (400 * 256);
+        EXPECT_NEAR (out.back(), 1.0f, 1.0e-3) << blockSize;
+
+        eq.setLowKill (true);
+        run (512);
+        for (int i : { 0, 64, 128, 192, 218 })
+            EXPECT_NEAR (out[static_cast<std::size_t> (i)], 1.0f - (i + 1) / 220.0f, 2.0e-3) << blockSize << " " << i;
+        EXPECT_LT (std::abs (out[220]), 1.0e-6f) << blockSize;
+        EXPECT_LT (std::abs (out[511]), 1.0e-6f) << blockSize;
+
+        eq.setLowKill (false);
+        run (512);
+        EXPECT_NEAR (out[109], 0.5f, 2.0e-3) << blockSize;
+        EXPECT_NEAR (out[300], 1.0f, 2.0e-3) << blockSize;
     }
-    EXPECT_NEAR (block.getSample (0, 255), 1.0f, 1.0e-3);
-
-    eq.setLowKill (true);
-    block = constants ({ 1.0f, 1.0f }, 256);
-    eq.process (block);
-    for (int i : { 0, 64, 128, 192, 255 })
-        EXPECT_NEAR (block.getSample (0, i), 1.0f - i / 256.0f, 2.0e-3) << i;
-
-    block = constants ({ 1.0f, 1.0f }, 256);
-    eq.process (block);
-    EXPECT_LT (block.getMagnitude (0, 0, 256), 1.0e-3f);
-
-    eq.setLowKill (false);
-    block = constants ({ 1.0f, 1.0f }, 256);
-    eq.process (block);
-    EXPECT_NEAR (block.getSample (0, 128), 0.5f, 2.0e-3);
 }
 
 TEST (Equaliser, IsoKillsFollowTheDjmEqualiser)
@@ -150,6 +169,42 @@ TEST (Equaliser, IsoKillsFollowTheDjmEqualiser)
         eq.process (block);
     }
     EXPECT_LT (block.getMagnitude (0, 0, 256), 1.0e-3f);
+}
+
+TEST (Equaliser, IsoKillsSplitAtTheSameFrequenciesAtEveryRate)
+{
+    // The isolator bands split at 250 Hz and 4.8 kHz whatever the device's rate: with the low
+    // band killed, 60 Hz is gone and the levels around the split read the same at every rate.
+    const double tones[] = { 200.0, 400.0, 700.0 };
+    std::vector<double> at44;
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        EQAudioProcessor eq (2);
+        eq.setPreset (2);
+        eq.prepareToPlay (rate, 512);
+        eq.setLowKill (true);
+        EXPECT_LT (enginetest::gainDbThrough (eq, 60.0, rate), -30.0) << rate;
+        for (std::size_t t = 0; t < std::size (tones); ++t)
+        {
+            const double db = enginetest::gainDbThrough (eq, tones[t], rate);
+            if (rate == 44100.0)
+                at44.push_back (db);
+            else
+                EXPECT_NEAR (db, at44[t], 0.3) << rate << " " << tones[t];
+        }
+    }
+}
+
+TEST (Equaliser, ABlockBeforePrepareComesBackAtOnce)
+{
+    for (int preset : { 0, 2, 3 })
+    {
+        EQAudioProcessor eq (2);
+        eq.setPreset (preset);
+        auto block = constants ({ 0.5f, 0.5f }, 64);
+        eq.process (block); // nothing to run with yet: returns, whatever it leaves
+        EXPECT_TRUE (std::isfinite (block.getSample (0, 63))) << preset;
+    }
 }
 
 TEST (Equaliser, PresetChangeKeepsTheStoredValues)
@@ -181,33 +236,59 @@ TEST (Equaliser, PresetChangesWhileAudioRunsAreSafe)
     std::atomic<bool> done { false };
     std::atomic<std::size_t> allocations { 0 };
     std::atomic<int> nonFinite { 0 };
+    std::atomic<float> largestStep { 0.0f };
+    std::atomic<int> blocks { 0 };
 
     std::thread audio ([&] {
-        const auto sine = zindo::test::makeSine (300.0, 44100.0, 256, 0.5);
+        // 300 Hz repeats every 147 samples: a whole number of cycles in 44100.
+        const auto sine = zindo::test::makeSine (300.0, 44100.0, 44100, 0.5);
         juce::AudioBuffer<float> block (2, 256);
+        std::size_t position = 0;
+        float last = 0.0f, largest = 0.0f;
+        bool first = true;
         zindo::test::ScopedAllocationCounter counter;
         while (! done.load())
         {
-            block.copyFrom (0, 0, sine.data(), 256);
-            block.copyFrom (1, 0, sine.data(), 256);
+            for (int i = 0; i < 256; ++i, ++position)
+                block.setSample (0, i, sine[position % sine.size()]);
+            block.copyFrom (1, 0, block, 0, 0, 256);
             eq.process (block);
             if (! std::isfinite (block.getSample (0, 100)))
                 ++nonFinite;
+            ++blocks;
+            for (int i = 0; i < 256; ++i)
+            {
+                if (! first)
+                    largest = std::max (largest, std::abs (block.getSample (0, i) - last));
+                last = block.getSample (0, i);
+                first = false;
+            }
         }
         allocations = counter.count();
+        largestStep = largest;
     });
 
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; blocks.load() < 3000; ++i)
     {
-        eq.setPreset (i % 5);
+        if (i % 10 == 0)
+            eq.setPreset (i / 10 % 5);
         eq.setLowValue (static_cast<float> (i % 11) / 10.0f);
         eq.setMidKill (i % 3 == 0);
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
     }
     done = true;
     audio.join();
 
     EXPECT_EQ (allocations.load(), 0u);
     EXPECT_EQ (nonFinite.load(), 0);
+    // The sine steps by 0.021 per sample, 0.042 with the low band at its top (x 1.96), a little
+    // more while a band glides; a preset switched or a band killed without a fade steps by 0.25
+    // or more. Under ThreadSanitizer the audio thread runs several times slower than the
+    // changes, which then pile up far beyond what a hand on a knob can do: there the run checks
+    // races, not the sound.
+#if ! defined(__SANITIZE_THREAD__)
+    EXPECT_LT (largestStep.load(), 0.08f);
+#endif
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
 
+#include "support/Signals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -309,7 +311,10 @@ TEST_F (MixerTest, ChannelSettingsCopyOntoAnotherChannel)
     mixer.setBassGain (0.2f, 1);
     mixer.setTrebleGain (1.0f, 1);
     mixer.setMidKill (true, 1);
+    mixer.setBassKill (true, 2);
 
+    mixer.copyChannelSettings (2, 4);
+    EXPECT_TRUE (mixer.getEq (4)->getLowKill());
     mixer.copyChannelSettings (1, 3);
     EXPECT_FLOAT_EQ (mixer.getGainStage (3)->getNormalisedGain(), 0.75f);
     EXPECT_TRUE (mixer.getMuting (3)->isMuted());
@@ -372,6 +377,41 @@ TEST (Mixer, UnpreparedOrShortBlocksAreCleared)
     auto longBlock = enginetest::constants (std::vector<float> (18, 0.5f), 300);
     mixer.process (longBlock);
     EXPECT_TRUE (std::isfinite (longBlock.getSample (2, 299)));
+}
+
+TEST (Mixer, BlocksLongerThanPreparedSoundLikePreparedOnes)
+{
+    // Two mixers prepared for 128 samples, one given 300-sample blocks, the other the same signal
+    // in pieces of at most 128: the master, headphones and direct outputs agree sample for sample.
+    DJMixerAudioProcessor whole, pieces;
+    for (auto* mixer : { &whole, &pieces })
+    {
+        mixer->prepareToPlay (44100.0, 128);
+        mixer->setInputMap (0, { 2, 3 }, 1);
+        mixer->setInputMode (0, 1);
+        mixer->setBassGain (1.0f, 1);
+        mixer->setFilter (0.3, 1);
+        mixer->getCueing (1)->setEnabled (true);
+    }
+    const auto sine = zindo::test::makeSine (150.0, 44100.0, 1200, 0.5);
+    for (int b = 0; b < 4; ++b)
+    {
+        juce::AudioBuffer<float> block (18, 300);
+        block.clear();
+        block.copyFrom (2, 0, sine.data() + 300 * b, 300);
+        block.copyFrom (3, 0, sine.data() + 300 * b, 300);
+        juce::AudioBuffer<float> copy (block);
+        whole.process (block);
+        for (int offset = 0; offset < 300; offset += 128)
+        {
+            const int n = std::min (128, 300 - offset);
+            juce::AudioBuffer<float> piece (copy.getArrayOfWritePointers(), 18, offset, n);
+            pieces.process (piece);
+        }
+        for (int c : { 0, 2, 3, 4, 5 })
+            for (int i = 0; i < 300; ++i)
+                ASSERT_EQ (block.getSample (c, i), copy.getSample (c, i)) << b << " " << c << " " << i;
+    }
 }
 
 } // namespace
