@@ -151,6 +151,13 @@ void DataSourceRegistry::loadSettings()
             source->restoreState (savedStates.getValue (uri));
 }
 
+void DataSourceRegistry::storePersistentStates()
+{
+    for (const auto& [uri, source] : registered)
+        if (source->isPersistent())
+            savedStates.setValue (uri, source->saveState());
+}
+
 void DataSourceRegistry::saveSettings()
 {
     if (settingsManager == nullptr)

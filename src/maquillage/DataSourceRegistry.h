@@ -48,6 +48,10 @@ public:
 
     juce::PropertySet& getSavedStates() noexcept { return savedStates; }
 
+    /** Keeps the current state of every registered persistent source among the saved states,
+        ready for saveSettings. */
+    void storePersistentStates();
+
     /** The root element name of the setting's XML text. */
     static constexpr const char* settingsElementName = "maquillageDatasourceSettings";
 

@@ -2,6 +2,8 @@
 
 #include "core/ProcessSingleton.h"
 #include "core/StandInLog.h"
+#include "maquillage/DataSourceRegistry.h"
+#include "maquillage/SkinXml.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
 
@@ -81,15 +83,15 @@ juce::String LayoutManager::executeScript (const juce::String& script, int)
 
 namespace
 {
-constexpr const char* dataSourcesRoot = "maquillageDatasourceSettings";
 constexpr const char* internalRoot = "maquillageInternalSettings";
 
-void readInto (settings::SettingsManager& store, int key, const char* root, juce::PropertySet& values)
+void readInto (settings::SettingsManager& store, int key, juce::PropertySet& values)
 {
     if (! store.hasProperty (key))
         return;
 
-    if (auto xml = store.getProperty (key).createXml (root))
+    // The text comes back from the settings file: it is read as outside XML.
+    if (const auto xml = parseSkinXml (store.getProperty (key).getString()))
         values.restoreFromXml (*xml);
 }
 
@@ -109,19 +111,23 @@ void writeFrom (settings::SettingsManager& store, int key, const char* root, con
 void LayoutManager::attachSettings (settings::SettingsManager* store, int dataSourcesKey, int internalKey)
 {
     settingsStore = store;
-    dataSourcesSettingKey = dataSourcesKey;
     internalSettingKey = internalKey;
+
+    if (auto* registry = DataSourceRegistry::getInstance())
+        registry->attachSettings (store, store != nullptr ? dataSourcesKey : -1);
 
     if (settingsStore == nullptr)
         return;
 
-    readInto (*settingsStore, dataSourcesSettingKey, dataSourcesRoot, savedStates);
-    readInto (*settingsStore, internalSettingKey, internalRoot, internalValues);
+    readInto (*settingsStore, internalSettingKey, internalValues);
 }
 
 void LayoutManager::detachSettings()
 {
     settingsStore = nullptr;
+
+    if (auto* registry = DataSourceRegistry::getInstance())
+        registry->attachSettings (nullptr, -1);
 }
 
 void LayoutManager::saveSettings()
@@ -131,18 +137,25 @@ void LayoutManager::saveSettings()
     if (settingsStore == nullptr)
         return;
 
-    writeFrom (*settingsStore, dataSourcesSettingKey, dataSourcesRoot, savedStates);
+    if (auto* registry = DataSourceRegistry::getInstance())
+    {
+        registry->storePersistentStates();
+        registry->saveSettings();
+    }
+
     writeFrom (*settingsStore, internalSettingKey, internalRoot, internalValues);
 }
 
 juce::String LayoutManager::getSavedState (const juce::String& uri) const
 {
-    return savedStates.getValue (uri);
+    auto* registry = DataSourceRegistry::getInstance();
+    return registry != nullptr ? registry->getSavedStates().getValue (uri) : juce::String();
 }
 
 void LayoutManager::setSavedState (const juce::String& uri, const juce::String& state)
 {
-    savedStates.setValue (uri, state);
+    if (auto* registry = DataSourceRegistry::getInstance())
+        registry->getSavedStates().setValue (uri, state);
 }
 
 juce::String LayoutManager::getInternalValue (const juce::String& name) const

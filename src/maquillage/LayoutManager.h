@@ -69,8 +69,9 @@ public:
     /** The scripts handed to executeScript, oldest first. */
     const juce::StringArray& getExecutedScripts() const noexcept { return executedScripts; }
 
-    /** Binds the two text settings that keep the data sources' states and the internal values
-        (the store is not owned and must outlive the binding), then reads them back. */
+    /** Binds the two text settings that keep the data sources' states (through the program's
+        data-source registry) and the internal values (the store is not owned and must outlive
+        the binding), then reads them back. */
     void attachSettings (settings::SettingsManager* store, int dataSourcesKey, int internalKey);
 
     /** Unbinds the settings; nothing is saved. */
@@ -80,8 +81,8 @@ public:
         nothing without a binding. */
     void saveSettings();
 
-    /** The saved state of the data source with that URI (empty when none); the skin's sources
-        set theirs as they change. */
+    /** The saved state of the data source with that URI (empty when none), as the program's
+        data-source registry keeps it; the skin's sources set theirs as they change. */
     juce::String getSavedState (const juce::String& uri) const;
     void setSavedState (const juce::String& uri, const juce::String& state);
 
@@ -111,10 +112,8 @@ public:
 private:
     juce::StringArray executedScripts;
     juce::Array<LayoutManagerListener*> listeners;
-    juce::PropertySet savedStates { false };
     juce::PropertySet internalValues { false };
     settings::SettingsManager* settingsStore = nullptr;
-    int dataSourcesSettingKey = -1;
     int internalSettingKey = -1;
     bool layoutHidden = false;
 

@@ -342,33 +342,14 @@ void getParameterText (DspInstance*, int index, float value, char* buffer)
         std::snprintf (buffer, 50, index == 2 ? "%fms" : (index == 4 ? "%fHz" : "%f"), static_cast<double> (value));
 }
 
-void destroy (DspInstance* instance)
-{
-    if (instance == nullptr)
-        return;
-    delete static_cast<DelayState*> (instance->state);
-    delete[] instance->values;
-    delete instance;
-}
-
 const DspInstance* getTemplate();
 
 DspInstance* create (int rate, int channels, float tempo)
 {
-    auto* instance = new (std::nothrow) DspInstance (*getTemplate());
+    auto* instance = makeDspInstance<DelayState> (*getTemplate(), rate, channels, tempo);
     if (instance == nullptr)
         return nullptr;
-    instance->sampleRate = rate;
-    instance->channels = channels;
-    instance->tempo = tempo;
-    instance->values = new (std::nothrow) std::atomic<float>[parameterCount]();
-    auto* s = new (std::nothrow) DelayState();
-    instance->state = s;
-    if (instance->values == nullptr || s == nullptr)
-    {
-        destroy (instance);
-        return nullptr;
-    }
+    auto* s = static_cast<DelayState*> (instance->state);
     for (int i = 0; i < parameterCount; ++i)
         instance->values[i].store (specs[i].defaultValue, std::memory_order_relaxed);
 
@@ -377,7 +358,7 @@ DspInstance* create (int rate, int channels, float tempo)
     s->filter = getLowPassDescriptor().getTemplate()->create (static_cast<int> (sampleRate), 2, tempo);
     if (s->filter == nullptr || ! s->lines[0].setSampleRate (sampleRate) || ! s->lines[1].setSampleRate (sampleRate))
     {
-        destroy (instance);
+        destroyDspInstance<DelayState> (instance);
         return nullptr;
     }
     s->mix.init (0.0f);
@@ -410,7 +391,7 @@ const DspInstance* getTemplate()
         i.create = create;
         i.activate = activate;
         i.process = process;
-        i.destroy = destroy;
+        i.destroy = destroyDspInstance<DelayState>;
         i.setParameter = setParameter;
         i.getParameterText = getParameterText;
         i.setTempo = setTempo;

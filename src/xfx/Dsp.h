@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace xfx
@@ -82,6 +83,45 @@ struct DspInstance
     int (*setBeats) (DspInstance*, float beats) = nullptr;
     float (*getBeats) (DspInstance*) = nullptr;
 };
+
+/** Ends an instance made by makeDspInstance: its private state (a State), its value slots and
+    the record itself. Processors use it as their destroy entry. */
+template <typename State>
+void destroyDspInstance (DspInstance* instance)
+{
+    if (instance == nullptr)
+        return;
+
+    delete static_cast<State*> (instance->state);
+    delete[] instance->values;
+    delete instance;
+}
+
+/** The common part of a processor's create entry: a copy of the template with the settings
+    stored, the template's parameterCount value slots (zero) and a fresh State; null, with
+    nothing left behind, when memory runs out. */
+template <typename State>
+DspInstance* makeDspInstance (const DspInstance& prototype, int sampleRate, int channels, float tempo)
+{
+    auto* instance = new (std::nothrow) DspInstance (prototype);
+
+    if (instance == nullptr)
+        return nullptr;
+
+    instance->sampleRate = sampleRate;
+    instance->channels = channels;
+    instance->tempo = tempo;
+    instance->values = new (std::nothrow) std::atomic<float>[static_cast<std::size_t> (prototype.parameterCount)]();
+    instance->state = new (std::nothrow) State();
+
+    if (instance->values == nullptr || instance->state == nullptr)
+    {
+        destroyDspInstance<State> (instance);
+        return nullptr;
+    }
+
+    return instance;
+}
 
 /** The wrapper's record of one parameter. */
 struct DspParameter

@@ -336,32 +336,18 @@ void getParameterText (DspInstance*, int index, float value, char* buffer)
         std::snprintf (buffer, 50, index == 2 ? "%fms" : "%f", static_cast<double> (value));
 }
 
-void destroy (DspInstance* instance)
-{
-    if (instance == nullptr)
-        return;
-    delete static_cast<FlangerState*> (instance->state);
-    delete[] instance->values;
-    delete instance;
-}
-
 const DspInstance* getTemplate();
 
 DspInstance* create (int rate, int channels, float tempo)
 {
-    auto* instance = new (std::nothrow) DspInstance (*getTemplate());
+    auto* instance = makeDspInstance<FlangerState> (*getTemplate(), rate, channels, tempo);
     if (instance == nullptr)
         return nullptr;
-    instance->sampleRate = rate;
-    instance->channels = channels;
-    instance->tempo = tempo;
-    instance->values = new (std::nothrow) std::atomic<float>[parameterCount]();
-    auto* s = new (std::nothrow) FlangerState();
-    instance->state = s;
+    auto* s = static_cast<FlangerState*> (instance->state);
     const double sampleRate = rate > 0 ? rate : 44100;
-    if (instance->values == nullptr || s == nullptr || ! s->delay.setSampleRate (sampleRate))
+    if (! s->delay.setSampleRate (sampleRate))
     {
-        destroy (instance);
+        destroyDspInstance<FlangerState> (instance);
         return nullptr;
     }
     for (int i = 0; i < parameterCount; ++i)
@@ -393,7 +379,7 @@ const DspInstance* getTemplate()
         i.create = create;
         i.activate = activate;
         i.process = process;
-        i.destroy = destroy;
+        i.destroy = destroyDspInstance<FlangerState>;
         i.setParameter = setParameter;
         i.getParameterText = getParameterText;
         i.setTempo = setTempo;

@@ -194,34 +194,14 @@ void getParameterText (DspInstance*, int index, float value, char* buffer)
         std::snprintf (buffer, 50, index == 2 ? "%fHz" : "%f", static_cast<double> (value));
 }
 
-void destroy (DspInstance* instance)
-{
-    if (instance == nullptr)
-        return;
-    delete static_cast<HiPassState*> (instance->state);
-    delete[] instance->values;
-    delete instance;
-}
-
 const DspInstance* getTemplate();
 
 DspInstance* create (int rate, int channels, float tempo)
 {
-    auto* instance = new (std::nothrow) DspInstance (*getTemplate());
+    auto* instance = makeDspInstance<HiPassState> (*getTemplate(), rate, channels, tempo);
     if (instance == nullptr)
         return nullptr;
-    instance->sampleRate = rate;
-    instance->channels = channels;
-    instance->tempo = tempo;
-    instance->values = new (std::nothrow) std::atomic<float>[parameterCount]();
-    auto* s = new (std::nothrow) HiPassState();
-    if (instance->values == nullptr || s == nullptr)
-    {
-        delete s;
-        destroy (instance);
-        return nullptr;
-    }
-    instance->state = s;
+    auto* s = static_cast<HiPassState*> (instance->state);
     s->sampleRate = rate > 0 ? rate : 44100;
     s->mix.init (0.0f);
     s->mix.setSampleRate (s->sampleRate);
@@ -242,7 +222,7 @@ const DspInstance* getTemplate()
         i.activate = activate;
         i.process = process;
         i.processFrame = processFrame;
-        i.destroy = destroy;
+        i.destroy = destroyDspInstance<HiPassState>;
         i.setParameter = setParameter;
         i.getParameterText = getParameterText;
         i.setFilter = setFilter;

@@ -181,35 +181,14 @@ int process (DspInstance* instance, float* buffer, int frames, int) ZINDO_REALTI
     return frames;
 }
 
-void destroy (DspInstance* instance)
-{
-    if (instance == nullptr)
-        return;
-    delete static_cast<LowPassState*> (instance->state);
-    delete[] instance->values;
-    delete instance;
-}
-
 const DspInstance* getTemplate();
 
 DspInstance* create (int rate, int channels, float tempo)
 {
-    auto* instance = new (std::nothrow) DspInstance (*getTemplate());
+    auto* instance = makeDspInstance<LowPassState> (*getTemplate(), rate, channels, tempo);
     if (instance == nullptr)
         return nullptr;
-    instance->identifier = 21;
-    instance->sampleRate = rate;
-    instance->channels = channels;
-    instance->tempo = tempo;
-    instance->values = new (std::nothrow) std::atomic<float>[parameterCount]();
-    auto* s = new (std::nothrow) LowPassState();
-    if (instance->values == nullptr || s == nullptr)
-    {
-        delete s;
-        destroy (instance);
-        return nullptr;
-    }
-    instance->state = s;
+    auto* s = static_cast<LowPassState*> (instance->state);
     s->sampleRate = rate > 0 ? rate : 44100;
     s->mix.init (0.0f);
     s->mix.setSampleRate (s->sampleRate);
@@ -231,7 +210,7 @@ const DspInstance* getTemplate()
         i.create = create;
         i.activate = activate;
         i.process = process;
-        i.destroy = destroy;
+        i.destroy = destroyDspInstance<LowPassState>;
         i.setParameter = setParameter;
         i.getParameterText = getParameterText;
         return i;
