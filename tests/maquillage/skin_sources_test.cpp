@@ -207,6 +207,40 @@ TEST_F (SkinSourcesTest, OversizedFilesAndImagesAreMissing)
     EXPECT_EQ (probed->getWidth(), 65536);
 }
 
+TEST_F (SkinSourcesTest, JpegImagesAreMeasuredBeforeTheyAreDecoded)
+{
+    juce::Image picture (juce::Image::RGB, 40, 24, true);
+    picture.clear (picture.getBounds(), juce::Colours::green);
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (picture, out));
+    disk.skin.getChildFile ("images/photo.jpg").replaceWithData (out.getData(), out.getDataSize());
+
+    const auto probed = maquillage::skindata::probeImageSize (out.getData(), out.getDataSize());
+    ASSERT_TRUE (probed.has_value());
+    EXPECT_EQ (probed->getWidth(), 40);
+    EXPECT_EQ (probed->getHeight(), 24);
+
+    maquillage::SkinSourceFile folder (disk.skin.getFullPathName());
+    const auto image = folder.getImage ("images/photo.jpg");
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 40);
+    EXPECT_GT (image.getPixelAt (20, 12).getGreen(), 100);
+
+    // The same file declaring a frame far beyond the limit is never decoded.
+    juce::MemoryBlock huge (out.getData(), out.getDataSize());
+    auto* bytes = static_cast<std::uint8_t*> (huge.getData());
+    for (std::size_t i = 2; i + 8 < huge.getSize(); ++i)
+    {
+        if (bytes[i] == 0xff && bytes[i + 1] == 0xc0)
+        {
+            bytes[i + 5] = 0xff;            // height 65280 and more
+            break;
+        }
+    }
+    disk.skin.getChildFile ("images/huge.jpg").replaceWithData (huge.getData(), huge.getSize());
+    EXPECT_TRUE (folder.getImage ("images/huge.jpg").isNull());
+}
+
 TEST (SkinText, ByteOrderMarksAndEncodings)
 {
     const juce::String text = juce::CharPointer_UTF8 ("<a t=\"caf\xc3\xa9\"/>");
