@@ -621,38 +621,61 @@ std::int32_t Automaton::run (CharacterSource& source, std::vector<CodePoint>& ma
 
     const StateSet* live = startSet;
 
-    while (source.hasCharacter())
+    // The longest token read so far; when the states die (or the input ends) past it, the
+    // characters after it go back to the source: "12.5e" is the number 12.5 followed by "e".
+    std::size_t acceptedLength = 0;
+    std::int32_t acceptedKind = errorKind;
+
+    for (;;)
     {
-        const auto c = source.read();
-        const auto previousAccepts = live->accepts;
-        const auto previousKind = live->kind;
+        bool died = false;
 
-        live = step (*live, c, scratch);
-        matched.push_back (c);
+        while (source.hasCharacter())
+        {
+            const auto c = source.read();
+            live = step (*live, c, scratch);
+            matched.push_back (c);
 
-        // No token can end before its first character; later characters then find no live
-        // state and the rest of the input becomes one error token.
-        if (!live->states.empty() || matched.size() == 1)
-            continue;
+            if (live->accepts)
+            {
+                acceptedLength = matched.size();
+                acceptedKind = live->kind;
+            }
+            else if (live->states.empty() && acceptedLength != 0)
+            {
+                died = true;
+                break;
+            }
+            // With nothing accepted yet and no live state, the rest of the input becomes one
+            // error token.
+        }
 
-        // The look-back is one character: only the set before the last one is asked.
-        if (!previousAccepts)
-            continue;
+        if (! died)
+        {
+            if (live->accepts)
+                return live->kind == skipKind ? endKind : live->kind;
 
-        source.unread (c);
-        matched.pop_back();
+            if (acceptedLength == 0)
+                return errorKind;
+        }
 
-        if (previousKind != skipKind)
-            return previousKind;
+        while (matched.size() > acceptedLength)
+        {
+            source.unread (matched.back());
+            matched.pop_back();
+        }
+
+        if (acceptedKind != skipKind)
+            return acceptedKind;
 
         matched.clear();
         live = startSet;
+        acceptedLength = 0;
+        acceptedKind = errorKind;
+
+        if (! source.hasCharacter())
+            return endKind;
     }
-
-    if (!live->accepts)
-        return errorKind;
-
-    return live->kind == skipKind ? endKind : live->kind;
 }
 
 } // namespace lube

@@ -19,10 +19,10 @@ namespace lube
 /** The matching engine behind every tokeniser: token rules (regular expressions built from the
     rule classes below, each tagged with a kind) are compiled into one nondeterministic state
     graph and run over a character source as a set-of-states simulation. A run returns the kind
-    of the longest token at the head of the input; among rules that accept the same longest
+    of the longest token at the head of the input (backing up to the last accepted position
+    when a longer attempt fails); among rules that accept the same longest
     text the earliest declared wins, and every high-priority rule comes before every
-    low-priority one, which lets keywords beat identifiers. The look-back is one character:
-    when no state survives a character, only the state set before it is asked for a token.
+    low-priority one, which lets keywords beat identifiers.
 
     Each live set met is remembered with its successor per character (lazy determinisation),
     so that text is read at table speed once the sets of a tokeniser are known; the results are

@@ -167,7 +167,8 @@ bool TextSearch::deserialize (TokenStream& tokens)
             break;
     }
 
-    const bool read = StringType::readText (tokens, text);
+    // Blanks at the ends of a search are part of it (" mix" finds words that start with "mix").
+    const bool read = StringType::readExactText (tokens, text);
     prepare();
     return read;
 }
@@ -189,7 +190,9 @@ bool EqualityValueCriterion::matches (const Value& candidate) const
 
 juce::String EqualityValueCriterion::serialize() const
 {
-    return "==" + StringType::quote (value.toDisplayString());
+    // Texts come back already quoted when they need it; a plain word or a number is quoted here.
+    const auto text = value.toDisplayString();
+    return "==" + (text.startsWithChar ('"') ? text : StringType::quote (text));
 }
 
 //==============================================================================

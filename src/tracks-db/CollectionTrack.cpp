@@ -16,7 +16,7 @@ CollectionTrack::~CollectionTrack() = default;
 
 void CollectionTrack::getDisplayText (juce::String& text) const
 {
-    text = getValue (tracks::TrackPropertyIds::name).toDisplayString();
+    text = getValue (tracks::TrackPropertyIds::name).toString();
 }
 
 bool CollectionTrack::isPropertyEditable (lube::Id property) const

@@ -192,10 +192,10 @@ bool fillKeyFromComments (Track& track)
     const auto& key = track.getValue (TrackPropertyIds::key);
     const auto& comments = track.getValue (TrackPropertyIds::comments);
 
-    if ((key.isDefined() && key.toDisplayString().isNotEmpty()) || ! comments.isDefined())
+    if ((key.isDefined() && key.getString().isNotEmpty()) || ! comments.isDefined())
         return false;
 
-    const auto text = comments.toDisplayString();
+    const auto text = comments.getString();
 
     if (text.isEmpty())
         return false;

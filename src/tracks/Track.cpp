@@ -65,7 +65,7 @@ void Track::setArtwork (const lube::Value&)
 juce::File Track::getFile() const
 {
     const auto& value = getValue (TrackPropertyIds::fullpath);
-    const auto path = value.isDefined() ? value.toDisplayString() : juce::String();
+    const auto path = value.isDefined() ? value.toString() : juce::String();
 
     // A relative text would be taken relative to whatever folder the program runs in.
     if (path.isEmpty() || path.startsWith ("remote-track://") || ! juce::File::isAbsolutePath (path))

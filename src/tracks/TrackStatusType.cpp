@@ -1,5 +1,7 @@
 #include "tracks/TrackStatusType.h"
 
+#include "lube/types/StringTypes.h"
+
 #include "lube/EnumerablePopupMenuValueEditor.h"
 #include "lube/Scanner.h"
 #include "lube/TokenStream.h"
@@ -114,7 +116,8 @@ juce::String TrackStatusType::toString (const lube::ValueData& data) const
 
 juce::String TrackStatusType::serialize (const lube::ValueData& data) const
 {
-    return statusOf (data).toText();
+    // The reader takes only a quoted text ("Remote Track" holds a blank).
+    return lube::StringType::quote (statusOf (data).toText());
 }
 
 bool TrackStatusType::deserialize (lube::ValueData& data, lube::TokenStream& tokens) const

@@ -58,6 +58,11 @@ TEST (ControlScanner, NumbersKeepIntegersApartFromReals)
                (std::vector<std::int32_t>{S::integer, S::integer, S::integer, S::hexadecimal, S::real, S::real, S::real,
                                           S::real, S::real, S::real, S::end}));
     EXPECT_EQ (kindsOf ("%"), (std::vector<std::int32_t>{S::error}));
+
+    // An exponent that does not finish gives back its characters: the number before it stands.
+    EXPECT_EQ (kindsOf ("12.5e"), (std::vector<std::int32_t>{S::real, S::identifier, S::end}));
+    EXPECT_EQ (kindsOf ("1e"), (std::vector<std::int32_t>{S::integer, S::identifier, S::end}));
+    EXPECT_EQ (kindsOf ("1e+ 2"), (std::vector<std::int32_t>{S::integer, S::identifier, S::error}));
 }
 
 struct ReadCase

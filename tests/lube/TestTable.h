@@ -37,7 +37,7 @@ public:
         if (! isCellEditable (cell))
             return false;
 
-        text (cell) = value.toDisplayString();
+        text (cell) = value.toString();
         notifyCellChanged (cell.getRow(), cell.getColumn());
         return true;
     }

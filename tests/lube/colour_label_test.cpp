@@ -92,6 +92,19 @@ TEST (ColourLabel, TextFormReadsBackForEveryLabel)
         EXPECT_EQ (tokens.peek(), ValueScanner::end);
     }
 
+    // Colours whose hexadecimal starts with a digit read back, written now (quoted) or before.
+    for (const auto& [text, argb] : { std::pair { "\"1a2b3c\"", 0x1a2b3cu }, std::pair { "1a2b3c", 0x1a2b3cu },
+                                      std::pair { "007f00ff", 0x007f00ffu } })
+    {
+        StringTextSource oldSource (text);
+        TokenStream oldTokens (oldSource, ValueScanner::getInstance());
+        ColourLabelObject read;
+        EXPECT_TRUE (read.deserialize (oldTokens));
+        EXPECT_EQ (read.getColour().getARGB(), argb) << text;
+        EXPECT_EQ (oldTokens.peek(), ValueScanner::end) << text;
+    }
+    EXPECT_EQ (ColourLabelObject (juce::Colour (0x1a2b3cu)).serialize(), "\"1a2b3c\"");
+
     // Whatever the token, reading succeeds with the colour juce::Colour makes of it.
     StringTextSource source ("\"red\"");
     TokenStream tokens (source, ValueScanner::getInstance());

@@ -129,16 +129,16 @@ TEST (Automaton, LongestMatchWinsAndTiesGoToTheEarliestHighPriorityRule)
         EXPECT_EQ (tokenise (automaton, c.text), c.tokens) << c.text;
 }
 
-TEST (Automaton, LooksBackOnlyOneCharacterWhenTheLiveSetDies)
+TEST (Automaton, BacksUpToTheLongestAcceptedTokenWhenTheLiveSetDies)
 {
     Automaton automaton (endKind, errorKind);
     automaton.addToken (1, symbol ('a'));
     automaton.addToken (2, Automaton::makeSequence ("abc"));
 
     EXPECT_EQ (tokenise (automaton, "abca"), (std::vector<Token>{{2, "abc"}, {1, "a"}, {endKind, ""}}));
-    // After "ab" the only live state waits for "c"; the state set one character back (after
-    // "a") is not consulted any more.
-    EXPECT_EQ (tokenise (automaton, "abd"), (std::vector<Token>{{errorKind, "abd"}}));
+    // After "ab" the only live state waits for "c": the run goes back two characters to "a".
+    EXPECT_EQ (tokenise (automaton, "abd"), (std::vector<Token>{{1, "a"}, {errorKind, "bd"}}));
+    EXPECT_EQ (tokenise (automaton, "ab"), (std::vector<Token>{{1, "a"}, {errorKind, "b"}}));
 }
 
 TEST (Automaton, WithoutRulesEveryRunIsAnError)

@@ -89,8 +89,28 @@ TEST (StringTypes, ReadAnIdentifierOrAQuotedStringWithoutTheTypesRules)
     EXPECT_EQ (readInto<LimitedTextType> ("\"" + longText + "\"").text, longText);
     EXPECT_EQ (readInto<WhitespaceInsensitiveStringType> ("\"a   b\"").text, "a   b");
 
-    // Each string type writes its text unchanged.
-    EXPECT_EQ (Value (std::in_place_type<TextType>, juce::String ("a \"b\"")).toDisplayString(), "a \"b\"");
+    // A plain word is written as it is; anything else is quoted so that it reads back whole.
+    struct Written
+    {
+        const char* text;
+        const char* form;
+    };
+
+    for (const auto& w : { Written { "House", "House" }, Written { "a \"b\"", "\"a \\\"b\\\"\"" },
+                           Written { "Deep House", "\"Deep House\"" }, Written { "", "\"\"" },
+                           Written { "/music/a.mp3", "\"/music/a.mp3\"" }, Written { "true", "\"true\"" },
+                           Written { "12", "\"12\"" }, Written { "a\\b", "\"a\\\\b\"" },
+                           Written { "Beyonc\xc3\xa9, Jay-Z", "\"Beyonc\xc3\xa9, Jay-Z\"" } })
+    {
+        const auto text = juce::String::fromUTF8 (w.text);
+        const Value written (std::in_place_type<TextType>, text);
+        EXPECT_EQ (written.toDisplayString(), juce::String::fromUTF8 (w.form)) << w.text;
+
+        const auto back = readInto<TextType> (written.toDisplayString());
+        EXPECT_TRUE (back.accepted) << w.text;
+        EXPECT_EQ (back.text, text) << w.text;
+        EXPECT_EQ (back.nextKind, ValueScanner::end) << w.text;
+    }
 
     ValueData number;
     Int32Type::getInstance().create (number, 3);

@@ -116,6 +116,15 @@ TEST (TextSearch, WritesModeSwitchesAndQuotedTextAndReadsThemBack)
     EXPECT_FALSE (read.isCaseSensitive());
     EXPECT_FALSE (read.hasExactSpacing());
     EXPECT_EQ (read.getText(), "word");
+
+    // Blanks at the ends and line breaks are part of a search and come back with it.
+    for (const juce::String text : { " mix", "edit ", "two\nlines" })
+    {
+        StringTextSource written (TextSearch (text, TextSearch::beginsWith, false, true).serialize());
+        TokenStream writtenTokens (written, ValueScanner::getInstance());
+        ASSERT_TRUE (read.deserialize (writtenTokens)) << text;
+        EXPECT_EQ (read.getText(), text);
+    }
 }
 
 TEST (TextSearch, MalformedTextFails)

@@ -153,6 +153,7 @@ TEST (ValueScanner, ReadsTheValueTextKinds)
         { "! x", { { -2, "! x" } } },
         { "\"open", { { -2, "\"open" } } },
         { "under_score", { { 59, "under" }, { 40, "_" }, { 59, "score" }, { -1, "" } } },
+        { "12.5e 0x1fg", { { 58, "12.5" }, { 59, "e" }, { 57, "0x1f" }, { 59, "g" }, { -1, "" } } },
     };
     // clang-format on
 

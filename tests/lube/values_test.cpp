@@ -221,6 +221,7 @@ TEST (ValuePort, NotifiesWhenAskedEvenIfTheTextWasRefused)
     struct Case
     {
         Value held;
+        const char* text;
         bool notify;
         bool accepted;
         int notifications;
@@ -230,11 +231,12 @@ TEST (ValuePort, NotifiesWhenAskedEvenIfTheTextWasRefused)
     const Value list (std::in_place_type<ObjectValType<Values>>, valuesOf ({ Value (1) }));
 
     const Case cases[] = {
-        { label, true, true, 1 },
-        { label, false, true, 0 },
-        { list, true, false, 1 },
-        { list, false, false, 0 },
-        { Value(), true, false, 1 },
+        { label, "00ff00", true, true, 1 },
+        { label, "00ff00", false, true, 0 },
+        { label, "{ 2 }", true, false, 1 }, // the colour would be read from the first token alone
+        { list, "{ 2 }", true, false, 1 },
+        { list, "{ 2 }", false, false, 0 },
+        { Value(), "{ 2 }", true, false, 1 },
     };
 
     for (const auto& c : cases)
@@ -244,7 +246,7 @@ TEST (ValuePort, NotifiesWhenAskedEvenIfTheTextWasRefused)
         CountingPortListener listener;
         port.addListener (&listener);
 
-        EXPECT_EQ (port.setValueAsString ("{ 2 }", c.notify), c.accepted) << c.held.toDisplayString();
+        EXPECT_EQ (port.setValueAsString (c.text, c.notify), c.accepted) << c.held.toDisplayString();
         EXPECT_EQ (listener.count, c.notifications) << c.held.toDisplayString();
 
         if (! c.accepted)

@@ -78,11 +78,11 @@ TEST_F (KeyEditorTest, PickingAnItemStoresItsMusicalName)
     EXPECT_EQ (editor.getText(), "8A");
 
     editor.setSelectedItemIndex (itemsOf (editor).indexOf ("3B"), juce::sendNotificationSync);
-    EXPECT_EQ (value->toDisplayString(), "Db");
+    EXPECT_EQ (value->getString(), "Db");
     EXPECT_TRUE (value->isType<KeyType>());
 
     editor.setSelectedItemIndex (itemsOf (editor).indexOf ("None"), juce::sendNotificationSync);
-    EXPECT_EQ (value->toDisplayString(), "");
+    EXPECT_EQ (value->getString(), "");
     EXPECT_EQ (log.edits, 2);
 
     editor.clearSubject();

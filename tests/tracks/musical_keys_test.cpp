@@ -80,7 +80,7 @@ TEST (KeyDisplay, KeysSortByWhatTheyShow)
 
     juce::StringArray order;
     for (int i = 0; i < values.size(); ++i)
-        order.add (values.get (i).toDisplayString());
+        order.add (values.get (i).getString());
 
     // With the type's notation, codes from the setting or musical names before it.
     const auto expected = KeyType::getInstance().getNotation() == 0 ? juce::StringArray ({ "", "Abm", "Bm", "C", "Gm" })
@@ -153,7 +153,7 @@ TEST (KeyFromComments, AnEmptyKeyIsFilledFromALeadingCode)
         KeyedTrack track (c.key, c.comments);
         EXPECT_EQ (fillKeyFromComments (track), c.filled) << c.comments;
         const auto& key = track.getValue (TrackPropertyIds::key);
-        EXPECT_EQ (key.toDisplayString(), c.result) << c.comments;
+        EXPECT_EQ (key.getString(), c.result) << c.comments;
         EXPECT_TRUE (key.isType<KeyType>());
     }
 }

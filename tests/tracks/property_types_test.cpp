@@ -96,21 +96,21 @@ TEST (TrackPropertyTypes, TextChoicesEnumerateTheirRows)
     EXPECT_EQ (resolution.getItemCount().getValue(), 5);
     EXPECT_EQ (resolution.getItemIndex().getValue(), 2);
     resolution.setItemIndex (1);
-    EXPECT_EQ (resolution.toDisplayString(), "1920x1080");
+    EXPECT_EQ (resolution.toString(), "1920x1080");
     resolution.setItemIndex (0);
-    EXPECT_EQ (resolution.toDisplayString(), "");
+    EXPECT_EQ (resolution.toString(), "");
     EXPECT_EQ (make<ResolutionType> (juce::String ("HDTV 720p")).getItemIndex().getValue(), 0);
 
     auto depth = make<ColorBitDepthType> (juce::String ("10 bits"));
     EXPECT_EQ (depth.getItemIndex().getValue(), 2);
     depth.setItemIndex (4);
-    EXPECT_EQ (depth.toDisplayString(), "24 bits");
+    EXPECT_EQ (depth.toString(), "24 bits");
 
     auto ratio = make<AspectRatioType> (juce::String ("21:9"));
     EXPECT_EQ (ratio.getItemCount().getValue(), 4);
     EXPECT_EQ (ratio.getItemIndex().getValue(), 0);
     ratio.setItemIndex (3);
-    EXPECT_EQ (ratio.toDisplayString(), "16:9");
+    EXPECT_EQ (ratio.toString(), "16:9");
     EXPECT_TRUE (ratio.isType<AspectRatioType>());
 
     auto format = make<FileFormatType> (3);

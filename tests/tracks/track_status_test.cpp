@@ -47,7 +47,7 @@ TEST_F (TrackStatusTest, TheTextAndIndexAreThoseOfTheMostImportantKind)
                            Case { { 9, 13 }, "", -1 } })
     {
         const auto value = valueOf (statusOf (c.kinds));
-        EXPECT_EQ (value.toDisplayString(), c.text);
+        EXPECT_EQ (value.toString(), c.text);
         EXPECT_EQ (value.getItemIndex().getValue(), c.index) << c.text;
     }
 }
@@ -56,7 +56,7 @@ TEST_F (TrackStatusTest, SettingAnIndexGivesAStatusOfThatKindAlone)
 {
     auto value = valueOf (statusOf ({ 4, 9 }));
     value.setItemIndex (0);
-    EXPECT_EQ (value.toDisplayString(), "Missing");
+    EXPECT_EQ (value.toString(), "Missing");
     EXPECT_EQ (TrackStatusType::statusOf (value.getData()).size(), 1);
 
     value.setItemIndex (std::numeric_limits<std::int32_t>::max());
@@ -77,14 +77,23 @@ TEST_F (TrackStatusTest, StatusTextsAreReadExactly)
         lube::StringTextSource source (text);
         lube::TokenStream tokens (source, lube::ValueScanner::getInstance());
         EXPECT_TRUE (value.deserialize (tokens));
-        EXPECT_EQ (value.toDisplayString(), expected);
+        EXPECT_EQ (value.toString(), expected);
     }
 
     auto value = valueOf (statusOf ({ 4 }));
     lube::StringTextSource source ("Missing");
     lube::TokenStream tokens (source, lube::ValueScanner::getInstance());
     EXPECT_FALSE (value.deserialize (tokens));
-    EXPECT_EQ (value.toDisplayString(), "Remote Track");
+    EXPECT_EQ (value.toString(), "Remote Track");
+
+    // What a status writes reads back, blanks included.
+    const auto written = value.toDisplayString();
+    EXPECT_EQ (written, "\"Remote Track\"");
+    auto back = valueOf (statusOf ({ 1 }));
+    lube::StringTextSource writtenSource (written);
+    lube::TokenStream writtenTokens (writtenSource, lube::ValueScanner::getInstance());
+    EXPECT_TRUE (back.deserialize (writtenTokens));
+    EXPECT_EQ (back.toString(), "Remote Track");
 }
 
 TEST_F (TrackStatusTest, CopiesShareItemsAndOnlySharedItemsAreEqual)

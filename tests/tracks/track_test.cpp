@@ -29,7 +29,7 @@ public:
     explicit MapTrack (stuff::Rows* owner = nullptr, lube::Id rowId = 7) : Track (owner), id (rowId) {}
 
     lube::Id getId() const override { return id; }
-    void getDisplayText (juce::String& text) const override { text = getValue (Ids::name).toDisplayString(); }
+    void getDisplayText (juce::String& text) const override { text = getValue (Ids::name).toString(); }
     bool isPropertyEditable (lube::Id property) const override { return property != Ids::status; }
 
     const lube::Value& getValue (lube::Id property) const override
@@ -67,7 +67,7 @@ struct RowLog : stuff::RowListener
 
     void rowPropertyChanged (stuff::Row*, lube::Id property, const lube::Value& value) override
     {
-        events.add ("changed " + juce::String (property.getValue()) + " " + value.toDisplayString());
+        events.add ("changed " + juce::String (property.getValue()) + " " + value.toString());
     }
 
     juce::StringArray events;
@@ -368,7 +368,7 @@ TEST_F (TrackListTrackTest, OtherPropertiesChangeTheSourceAndAreAnnouncedAgain)
 
     EXPECT_TRUE (entry->setValue (Ids::artist, lube::Value ("Someone")));
 
-    EXPECT_EQ (source->getValue (Ids::artist).toDisplayString(), "Someone");
+    EXPECT_EQ (source->getValue (Ids::artist).toString(), "Someone");
     EXPECT_EQ (sourceLog.events, juce::StringArray ({ "about 3", "changed 3 Someone" }));
     // The source's notice comes back through the entry, then the entry's own set reports too.
     EXPECT_EQ (entryLog.events, juce::StringArray ({ "about 3", "changed 3 Someone", "changed 3 Someone" }));

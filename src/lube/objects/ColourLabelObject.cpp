@@ -1,4 +1,5 @@
 #include "lube/objects/ColourLabelObject.h"
+#include "lube/types/StringTypes.h"
 
 #include "lube/EnumerablePopupMenuValueEditor.h"
 #include "lube/TokenStream.h"
@@ -79,13 +80,36 @@ void ColourLabelObject::paint (juce::Graphics& g, const juce::Rectangle<int>& ar
 
 juce::String ColourLabelObject::serialize() const
 {
-    return colour.toString();
+    // Hexadecimal that starts with a digit ("1a2b3c") is not one token for the value scanner.
+    const auto hex = colour.toString();
+    return juce::CharacterFunctions::isDigit (hex[0]) ? StringType::quote (hex) : hex;
 }
 
 bool ColourLabelObject::deserialize (TokenStream& tokens)
 {
     juce::String text;
-    tokens.next (text);
+    const auto kind = tokens.next (text);
+
+    if (kind == ValueScanner::quotedString && text.length() >= 2)
+    {
+        text = text.substring (1, text.length() - 1);
+    }
+    else if (kind == ValueScanner::integer)
+    {
+        // Written unquoted before: "1a2b3c" reads as the number 1 and the word "a2b3c", "007f"
+        // as three numbers and a word. The numbers and words that follow make up the colour.
+        for (juce::String part; text.length() < 8;)
+        {
+            const auto next = tokens.peek();
+
+            if (next != ValueScanner::integer && next != ValueScanner::identifier)
+                break;
+
+            tokens.next (part);
+            text << part;
+        }
+    }
+
     colour = juce::Colour::fromString (text);
     return true;
 }

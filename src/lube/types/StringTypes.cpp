@@ -4,6 +4,7 @@
 #include "lube/Scanner.h"
 #include "lube/Style.h"
 #include "lube/TextSearch.h"
+#include "lube/TextSource.h"
 #include "lube/TokenStream.h"
 #include "lube/Value.h"
 #include "lube/Values.h"
@@ -95,7 +96,33 @@ juce::String StringType::quote (const juce::String& text)
     return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
 }
 
+juce::String StringType::toToken (const juce::String& text)
+{
+    StringTextSource source (text);
+    TokenStream tokens (source, ValueScanner::getInstance());
+    juce::String token;
+
+    if (tokens.peek() == ValueScanner::identifier && tokens.peek (2) == ValueScanner::end)
+    {
+        tokens.next (token);
+
+        if (token == text)
+            return text;
+    }
+
+    return quote (text);
+}
+
 bool StringType::readText (TokenStream& tokens, juce::String& text)
+{
+    if (! readExactText (tokens, text))
+        return false;
+
+    text = lineBreaksToSpaces (text.trim());
+    return true;
+}
+
+bool StringType::readExactText (TokenStream& tokens, juce::String& text)
 {
     const auto kind = tokens.peek();
 
@@ -125,7 +152,7 @@ bool StringType::readText (TokenStream& tokens, juce::String& text)
         token = unquoted;
     }
 
-    text = lineBreaksToSpaces (token.trim());
+    text = token;
     return true;
 }
 
@@ -365,7 +392,7 @@ CaseSensitiveStringClassifier::~CaseSensitiveStringClassifier() = default;
 
 void CaseSensitiveStringClassifier::addValue (const Value& value)
 {
-    keys.insert (value.toDisplayString());
+    keys.insert (value.toString());
 }
 
 const Values& CaseSensitiveStringClassifier::getClasses()
@@ -389,7 +416,7 @@ void CaseSensitiveStringClassifier::setClasses (const Values& list)
 
 bool CaseSensitiveStringClassifier::containsValue (const Value& value) const
 {
-    return keys.count (value.toDisplayString()) != 0;
+    return keys.count (value.toString()) != 0;
 }
 
 } // namespace lube

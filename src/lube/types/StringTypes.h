@@ -19,8 +19,10 @@ class Values;
     the type is set again. "Line breaks" become spaces (same length) under every rule except
     TextType's.
 
-    Reading a text back (deserialize) is the same for all of them and applies neither rule: an
-    identifier or a quoted string, trimmed, line breaks turned into spaces. Each type has its
+    Writing (serialize) gives one token: a plain word as it is, any other text quoted. Reading a
+    text back (deserialize) is the same for all of them and applies neither rule: an identifier
+    or a quoted string, trimmed, line breaks turned into spaces. A port given a text that is not
+    one token takes the whole text, as texts written before quoting read. Each type has its
     editor class ("lube/types/StringEditors.h"); an editor stores what the user typed through the
     assignment rule of the edited value's type. */
 class StringType : public CustomCopyableType<juce::String>
@@ -55,8 +57,9 @@ public:
     bool matches (const ValueData& data, const TextSearch& search) const override;
 
     bool isSerializable (const ValueData&) const override { return true; }
-    /** The held text, unchanged (no quotes). */
-    juce::String serialize (const ValueData& data) const override { return textOf (data); }
+    /** The held text as one token the value scanner reads back whole: a plain word as it is,
+        anything else (blanks, punctuation, non-ASCII, keywords, the empty text) quoted. */
+    juce::String serialize (const ValueData& data) const override { return toToken (textOf (data)); }
     /** readText into the held text; false (nothing consumed) for any other token, or when the
         storage holds no text. */
     bool deserialize (ValueData& data, TokenStream& tokens) const override;
@@ -82,10 +85,15 @@ public:
     /** The text between double quotes, with each double quote and backslash escaped by a
         backslash: what the value scanner reads as one quoted string. */
     static juce::String quote (const juce::String& text);
+    /** The text itself when the value scanner reads it as one identifier, else quote (text). */
+    static juce::String toToken (const juce::String& text);
     /** Takes an identifier token or a quoted string (its quotes removed and its escapes
         resolved), trims it and turns line breaks into spaces. Any other token answers false
         and is left in the stream. */
     static bool readText (TokenStream& tokens, juce::String& text);
+    /** readText without the trimming and line-break rule: a quoted text comes back exactly as
+        quote wrote it. */
+    static bool readExactText (TokenStream& tokens, juce::String& text);
 
 protected:
     StringType() = default;
