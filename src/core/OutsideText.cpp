@@ -223,4 +223,25 @@ int intFromText (const juce::String& text) noexcept
     return static_cast<int> (std::min (magnitude, limit - 1));
 }
 
+std::int64_t largeIntFromText (const juce::String& text) noexcept
+{
+    constexpr auto limit = std::uint64_t { std::numeric_limits<std::int64_t>::max() } + 1;
+
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+
+    if (negative || *p == '+')
+        ++p;
+
+    std::uint64_t magnitude = 0;
+
+    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+        magnitude = magnitude > (limit - static_cast<std::uint64_t> (c - '0')) / 10 ? limit : magnitude * 10 + static_cast<std::uint64_t> (c - '0');
+
+    if (negative)
+        return magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t> (magnitude);
+
+    return static_cast<std::int64_t> (std::min (magnitude, limit - 1));
+}
+
 } // namespace core

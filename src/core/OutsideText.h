@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace core
@@ -54,5 +55,9 @@ double doubleFromText (const juce::String& text) noexcept;
 /** The same for a whole number, as getIntValue reads it, stopping at the nearest 32-bit limit
     instead of overflowing. */
 int intFromText (const juce::String& text) noexcept;
+
+/** The same for a 64-bit whole number, as getLargeIntValue reads it, stopping at the nearest
+    64-bit limit. */
+std::int64_t largeIntFromText (const juce::String& text) noexcept;
 
 } // namespace core

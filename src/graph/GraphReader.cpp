@@ -73,7 +73,7 @@ void GraphReader::readObjects (const juce::XmlElement& objectsElement)
 
         const auto className = element->getStringAttribute ("classname");
         const core::Ref<GraphObjectModel> object (
-            new GraphObjectModel (model->getEngine(), className, name, element->getIntAttribute ("id")));
+            new GraphObjectModel (model->getEngine(), className, name, core::intAttribute (*element, "id", 0)));
 
         if (! model->addObject (object))
             continue;
@@ -91,8 +91,8 @@ void GraphReader::readFlowConnections (const juce::XmlElement& connectionsElemen
 {
     for (const auto* element : connectionsElement.getChildWithTagNameIterator ("connection"))
     {
-        const auto source = model->getObject (element->getIntAttribute ("source-object-id"));
-        const auto destination = model->getObject (element->getIntAttribute ("destination-object-id"));
+        const auto source = model->getObject (core::intAttribute (*element, "source-object-id", 0));
+        const auto destination = model->getObject (core::intAttribute (*element, "destination-object-id", 0));
 
         if (source == nullptr || destination == nullptr)
             continue;
@@ -102,7 +102,7 @@ void GraphReader::readFlowConnections (const juce::XmlElement& connectionsElemen
         nameProcessor->processPortName (source->getClassName(), sourceName);
         nameProcessor->processPortName (destination->getClassName(), destinationName);
 
-        model->addFlowConnection (new GraphFlowConnectionModel (element->getIntAttribute ("id"), source->getId(),
+        model->addFlowConnection (new GraphFlowConnectionModel (core::intAttribute (*element, "id", 0), source->getId(),
                                                                 sourceName, destination->getId(), destinationName));
     }
 }
@@ -111,14 +111,14 @@ void GraphReader::readChildConnections (const juce::XmlElement& connectionsEleme
 {
     for (const auto* element : connectionsElement.getChildWithTagNameIterator ("connection"))
     {
-        const auto parent = model->getObject (element->getIntAttribute ("parent-object-id"));
-        const auto child = model->getObject (element->getIntAttribute ("child-object-id"));
+        const auto parent = model->getObject (core::intAttribute (*element, "parent-object-id", 0));
+        const auto child = model->getObject (core::intAttribute (*element, "child-object-id", 0));
 
         if (parent == nullptr || child == nullptr)
             continue;
 
         const core::Ref<GraphHierarchicalConnectionModel> connection (new GraphHierarchicalConnectionModel (
-            element->getIntAttribute ("id"), parent->getId(), child->getId(), parent->getChildCount()));
+            core::intAttribute (*element, "id", 0), parent->getId(), child->getId(), parent->getChildCount()));
 
         if (parent->acceptsChildren() && child->canBeChild())
             model->addChildConnection (connection);

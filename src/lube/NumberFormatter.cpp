@@ -1,5 +1,7 @@
 #include "lube/NumberFormatter.h"
 
+#include "core/OutsideText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -57,7 +59,7 @@ bool DecimalNumberFormatter::parse (const juce::String& text, double& number) co
 
     if (rest.isNotEmpty())
     {
-        number = rest.getDoubleValue();
+        number = core::doubleFromText (rest);
         return true;
     }
 

@@ -18,7 +18,7 @@ std::uint64_t getAvailablePhysicalMemory()
 
     for (const auto& line : lines)
         if (line.startsWith ("MemAvailable:"))
-            return static_cast<std::uint64_t> (line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue())
+            return static_cast<std::uint64_t> (core::largeIntFromText (line.fromFirstOccurrenceOf (":", false, false).trim()))
                    * 1024u;
 
     const auto pages = ::sysconf (_SC_AVPHYS_PAGES);

@@ -1,5 +1,7 @@
 #include "maquillage/LayoutComponent.h"
 
+#include "core/OutsideText.h"
+
 #include "maquillage/BackgroundPainter.h"
 #include "maquillage/BorderPainter.h"
 #include "maquillage/ComponentAdditionalBehaviour.h"
@@ -30,7 +32,7 @@ juce::Rectangle<int> rectangleFromText (const juce::String& text)
     parts.addTokens (text, ",; \t\r\n", {});
     parts.removeEmptyStrings();
 
-    auto at = [&parts] (int i) { return i < parts.size() ? parts[i].getIntValue() : 0; };
+    auto at = [&parts] (int i) { return i < parts.size() ? core::intFromText (parts[i]) : 0; };
     return { at (0), at (1), at (2), at (3) };
 }
 
@@ -1122,11 +1124,11 @@ void LayoutComponent::restoreWindowState (const juce::XmlElement* element)
     juce::PropertySet values;
     values.restoreFromXml (*element);
 
-    const auto x = values.getIntValue ("displayedStyle.xPosition");
-    const auto y = values.getIntValue ("displayedStyle.yPosition");
-    const auto height = values.getIntValue ("displayedStyle.height");
-    const auto width = values.getIntValue ("displayedStyle.width");
-    const auto mode = values.getIntValue ("describedStyle.isOnDesktop");
+    const auto x = core::intFromText (values.getValue ("displayedStyle.xPosition"));
+    const auto y = core::intFromText (values.getValue ("displayedStyle.yPosition"));
+    const auto height = core::intFromText (values.getValue ("displayedStyle.height"));
+    const auto width = core::intFromText (values.getValue ("displayedStyle.width"));
+    const auto mode = core::intFromText (values.getValue ("describedStyle.isOnDesktop"));
 
     if (width <= 0 || height <= 0)
         return;

@@ -40,7 +40,7 @@ bool PortText<int>::write (int value, juce::String& text)
 
 bool PortText<int>::read (const juce::String& text, int& value)
 {
-    value = text.getIntValue();
+    value = core::intFromText (text);
     return true;
 }
 
@@ -63,7 +63,7 @@ bool PortText<std::pair<int, int>>::read (const juce::String& text, std::pair<in
     if (second.isEmpty())
         return false;
 
-    value = { first.getIntValue(), second.getIntValue() };
+    value = { core::intFromText (first), core::intFromText (second) };
     return true;
 }
 
@@ -112,7 +112,7 @@ bool PortText<juce::Time>::write (juce::Time value, juce::String& text)
 
 bool PortText<juce::Time>::read (const juce::String& text, juce::Time& value)
 {
-    value = juce::Time (text.getLargeIntValue());
+    value = juce::Time (core::largeIntFromText (text));
     return true;
 }
 
@@ -132,7 +132,7 @@ bool PortText<juce::Rectangle<int>>::read (const juce::String& text, juce::Recta
     int numbers[4] = {};
 
     for (int i = 0; i < 4 && i < parts.size(); ++i)
-        numbers[i] = parts[i].getIntValue();
+        numbers[i] = core::intFromText (parts[i]);
 
     value = { numbers[0], numbers[1], numbers[2], numbers[3] };
     return true;

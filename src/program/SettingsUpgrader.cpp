@@ -1,5 +1,7 @@
 #include "program/SettingsUpgrader.h"
 
+#include "core/OutsideText.h"
+
 #include "core/OutsideXml.h"
 
 #include "babylon/Localisation.h"
@@ -40,7 +42,7 @@ int readInteger (const juce::PropertySet& entries, const char* key, int fallback
     if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
         return fallback;
 
-    return negative ? -digits.getIntValue() : digits.getIntValue();
+    return core::intFromText (text);
 }
 
 bool readBool (const juce::PropertySet& entries, const char* key, bool fallback)

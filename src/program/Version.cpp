@@ -1,5 +1,7 @@
 #include "program/Version.h"
 
+#include "core/OutsideText.h"
+
 namespace program
 {
 
@@ -13,13 +15,13 @@ Version Version::fromString (const juce::String& text)
     const auto tokens = juce::StringArray::fromTokens (text, ".", "");
     Version version;
 
-    if (tokens.size() > 0) version.major = tokens[0].getIntValue();
-    if (tokens.size() > 1) version.minor = tokens[1].getIntValue();
-    if (tokens.size() > 2) version.build = tokens[2].getIntValue();
+    if (tokens.size() > 0) version.major = core::intFromText (tokens[0]);
+    if (tokens.size() > 1) version.minor = core::intFromText (tokens[1]);
+    if (tokens.size() > 2) version.build = core::intFromText (tokens[2]);
 
     if (tokens.size() > 3)
     {
-        switch (tokens[3].getIntValue())
+        switch (core::intFromText (tokens[3]))
         {
             case 0:  version.stage = "Alpha"; break;
             case 1:  version.stage = "Beta"; break;
@@ -29,7 +31,7 @@ Version Version::fromString (const juce::String& text)
     }
 
     if (tokens.size() > 4)
-        version.stage << juce::String (tokens[4].getIntValue());
+        version.stage << juce::String (core::intFromText (tokens[4]));
 
     return version;
 }

@@ -1,5 +1,7 @@
 #include "settings/ControllerMappingPropertyValue.h"
 
+#include "core/OutsideText.h"
+
 namespace settings
 {
 
@@ -51,30 +53,30 @@ void ControllerMappingPropertyValue::fromString (const juce::String& text)
     if (rest.isEmpty())
         return;
 
-    useInput = upTo (rest, " useOut:").getIntValue() == 1;
+    useInput = core::intFromText (upTo (rest, " useOut:")) == 1;
     rest = after (rest, " useOut:");
     if (rest.isEmpty())
         return;
 
     if (rest.contains (" 14bits:"))
     {
-        useOutput = upTo (rest, " 14bits:").getIntValue() == 1;
+        useOutput = core::intFromText (upTo (rest, " 14bits:")) == 1;
         rest = after (rest, " 14bits:");
     }
     else if (rest.contains (" forced:"))
     {
-        useOutput = upTo (rest, " forced:").getIntValue() == 1;
+        useOutput = core::intFromText (upTo (rest, " forced:")) == 1;
     }
     else
     {
-        useOutput = upTo (rest, " controllerId:").getIntValue() == 1;
+        useOutput = core::intFromText (upTo (rest, " controllerId:")) == 1;
     }
 
     forced = rest.contains (" forced:1");
 
     rest = after (rest, " controllerId:");
     if (rest.isNotEmpty())
-        controllerId = rest.getIntValue();
+        controllerId = core::intFromText (rest);
 }
 
 } // namespace settings

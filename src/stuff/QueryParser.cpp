@@ -1,5 +1,7 @@
 #include "stuff/QueryParser.h"
 
+#include "core/OutsideText.h"
+
 #include "lube/TextSearch.h"
 #include "lube/TextSource.h"
 #include "lube/types/IdSelection.h"
@@ -50,7 +52,7 @@ bool readIds (lube::TokenStream& tokens, lube::IdSelection& ids)
         if (tokens.next (number) != VS::integer || number.startsWithChar ('-'))
             return false;
 
-        ids.add (lube::Id (static_cast<std::uint64_t> (number.getLargeIntValue())));
+        ids.add (lube::Id (static_cast<std::uint64_t> (core::largeIntFromText (number))));
 
         if (tokens.acceptToken (VS::closeBrace))
             return true;
@@ -70,7 +72,7 @@ bool readInteger (lube::TokenStream& tokens, std::int64_t& value)
     if (tokens.next (text) != VS::integer)
         return false;
 
-    value = text.getLargeIntValue();
+    value = core::largeIntFromText (text);
     return value >= 0 && value < maxPositions && text.length() < 15;
 }
 

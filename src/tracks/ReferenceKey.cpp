@@ -1,5 +1,7 @@
 #include "tracks/ReferenceKey.h"
 
+#include "core/OutsideText.h"
+
 #include "tracks/MusicalKeys.h"
 
 #include <cstdlib>
@@ -20,7 +22,7 @@ bool isMinor (const juce::String& code)
 
 int numberOf (const juce::String& code)
 {
-    return code.getIntValue();
+    return core::intFromText (code);
 }
 
 int pitchOf (int number, bool minor)

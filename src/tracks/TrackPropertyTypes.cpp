@@ -1,9 +1,12 @@
 #include "tracks/TrackPropertyTypes.h"
 
+#include "core/OutsideText.h"
+
 #include "lube/NumberFormatter.h"
 #include "lube/NumericInfo.h"
 #include "lube/Value.h"
 
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,17 +53,19 @@ std::int64_t pixelsOf (const juce::String& text)
     const auto height = x >= 0 ? text.substring (x + 1).trim() : juce::String();
 
     const auto readPart = [] (const juce::String& part) -> std::int64_t {
-        return part.containsOnly ("0123456789") && part.isNotEmpty() ? part.getLargeIntValue() : 0;
+        return part.containsOnly ("0123456789") && part.isNotEmpty() ? core::largeIntFromText (part) : 0;
     };
 
-    return readPart (width) * readPart (height);
+    // Both parts are at most 2^63 - 1; a product beyond that counts as the largest.
+    std::int64_t pixels = 0;
+    return __builtin_mul_overflow (readPart (width), readPart (height), &pixels) ? std::numeric_limits<std::int64_t>::max() : pixels;
 }
 
 double ratioOf (const juce::String& text)
 {
     const auto colon = text.indexOfChar (':');
-    const auto first = (colon >= 0 ? text.substring (0, colon) : text).getDoubleValue();
-    const auto second = colon >= 0 ? text.substring (colon + 1).getDoubleValue() : 0.0;
+    const auto first = core::doubleFromText (colon >= 0 ? text.substring (0, colon) : text);
+    const auto second = colon >= 0 ? core::doubleFromText (text.substring (colon + 1)) : 0.0;
     return second != 0.0 ? first / second : 0.0;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "vice/CalendarComponent.h"
 
+#include "core/OutsideText.h"
+
 namespace vice
 {
 
@@ -394,7 +396,7 @@ void CalendarComponent::textMouseDoubleClick (ColouredTextComponent* label, cons
 void CalendarComponent::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     yearEditor.setVisible (false);
-    setYear (yearEditor.getText().getIntValue());
+    setYear (core::intFromText (yearEditor.getText()));
 }
 
 void CalendarComponent::textEditorEscapeKeyPressed (juce::TextEditor&)

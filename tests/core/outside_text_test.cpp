@@ -108,27 +108,33 @@ TEST (OutsideText, NumbersReadLikeJuceButNeverOverflow)
         const char* text;
         double number;
         int whole;
+        std::int64_t large;
     };
 
     const Case cases[] = {
-        { "12.5", 12.5, 12 },
-        { "  -3.25e2xyz", -325.0, -3 },
-        { "+7", 7.0, 7 },
-        { "abc", 0.0, 0 },
-        { "", 0.0, 0 },
-        { "0x10", 0.0, 0 },
-        { "-0X1f", 0.0, 0 },
-        { "0.75", 0.75, 0 },
-        { "\t\n 0", 0.0, 0 },
-        { "1e-99999999999999999999", 0.0, 1 },
-        { "99999999999999999999", 1e20, 2147483647 },
-        { "-99999999999999999999", -1e20, -2147483647 - 1 },
+        { "12.5", 12.5, 12, 12 },
+        { "  -3.25e2xyz", -325.0, -3, -3 },
+        { "+7", 7.0, 7, 7 },
+        { "abc", 0.0, 0, 0 },
+        { "", 0.0, 0, 0 },
+        { "0x10", 0.0, 0, 0 },
+        { "-0X1f", 0.0, 0, 0 },
+        { "0.75", 0.75, 0, 0 },
+        { "\t\n 0", 0.0, 0, 0 },
+        { "1e-99999999999999999999", 0.0, 1, 1 },
+        { "99999999999999999999", 1e20, 2147483647, std::numeric_limits<std::int64_t>::max() },
+        { "-99999999999999999999", -1e20, -2147483647 - 1, std::numeric_limits<std::int64_t>::min() },
+        { "9223372036854775807", 9223372036854775807.0, 2147483647, std::numeric_limits<std::int64_t>::max() },
+        { "-9223372036854775808", -9223372036854775808.0, -2147483647 - 1, std::numeric_limits<std::int64_t>::min() },
+        { "9223372036854775808", 9223372036854775808.0, 2147483647, std::numeric_limits<std::int64_t>::max() },
+        { "-4294967296", -4294967296.0, -2147483647 - 1, -4294967296 },
     };
 
     for (const auto& c : cases)
     {
         EXPECT_DOUBLE_EQ (core::doubleFromText (c.text), c.number) << c.text;
         EXPECT_EQ (core::intFromText (c.text), c.whole) << c.text;
+        EXPECT_EQ (core::largeIntFromText (c.text), c.large) << c.text;
     }
 
     EXPECT_EQ (core::doubleFromText ("-1e99999999999999999999"), -std::numeric_limits<double>::infinity());
