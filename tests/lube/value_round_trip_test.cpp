@@ -49,6 +49,12 @@ std::vector<Value> samples()
         values.push_back (make<LimitedTextType> (text));
     }
 
+    for (const juce::String text : { "two\nlines", "  indented\r\n\tand tabbed  " })
+    {
+        values.push_back (make<TextType> (text));
+        values.push_back (make<LimitedTextType> (text));
+    }
+
     for (double d : { 0.0, -0.0, 1.0, -0.5, 0.1, 1.0 / 3.0, 1000000.0, 2400000.0, 1e-05, 1e300, -1e-300, 123456789.125 })
     {
         values.push_back (make<DoubleType> (d));

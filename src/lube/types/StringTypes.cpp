@@ -79,7 +79,7 @@ bool StringType::deserialize (ValueData& data, TokenStream& tokens) const
 
     juce::String text;
 
-    if (! readText (tokens, text))
+    if (! (readsExactly() ? readExactText (tokens, text) : readText (tokens, text)))
         return false;
 
     *held = text;

@@ -21,7 +21,8 @@ class Values;
 
     Writing (serialize) gives one token: a plain word as it is, any other text quoted. Reading a
     text back (deserialize) is the same for all of them and applies neither rule: an identifier
-    or a quoted string, trimmed, line breaks turned into spaces. A port given a text that is not
+    or a quoted string, trimmed, line breaks turned into spaces (the multi-line types keep a
+    quoted text exactly). A port given a text that is not
     one token takes the whole text, as texts written before quoting read. Each type has its
     editor class ("lube/types/StringEditors.h"); an editor stores what the user typed through the
     assignment rule of the edited value's type. */
@@ -67,6 +68,13 @@ public:
     /** Stores the text into a value of this type through the type's assignment rule, telling
         the value's listeners (Value::set of this type). */
     virtual void storeText (Value& value, const juce::String& text) const;
+
+protected:
+    /** Multi-line texts read a quoted text back exactly (line breaks and outer blanks kept), so
+        that what they write reads back. */
+    virtual bool readsExactly() const { return false; }
+
+public:
 
     // Typed access used by lube::Value: line breaks become spaces; assigning also trims.
     void create (ValueData& data, const juce::String& text) const;
@@ -193,6 +201,7 @@ public:
     void assign (ValueData& data, const juce::String& text) const;
 
 protected:
+    bool readsExactly() const override { return true; }
     TextType() = default;
 };
 
@@ -215,6 +224,7 @@ public:
     void assign (ValueData& data, const juce::String& text) const;
 
 protected:
+    bool readsExactly() const override { return true; }
     LimitedTextType() = default;
 };
 
