@@ -628,8 +628,6 @@ std::int32_t Automaton::run (CharacterSource& source, std::vector<CodePoint>& ma
 
     for (;;)
     {
-        bool died = false;
-
         while (source.hasCharacter())
         {
             const auto c = source.read();
@@ -643,21 +641,18 @@ std::int32_t Automaton::run (CharacterSource& source, std::vector<CodePoint>& ma
             }
             else if (live->states.empty() && acceptedLength != 0)
             {
-                died = true;
                 break;
             }
             // With nothing accepted yet and no live state, the rest of the input becomes one
             // error token.
         }
 
-        if (! died)
-        {
-            if (live->accepts)
-                return live->kind == skipKind ? endKind : live->kind;
+        // Here the input ended or the states died past an accepted token.
+        if (live->accepts)
+            return live->kind == skipKind ? endKind : live->kind;
 
-            if (acceptedLength == 0)
-                return errorKind;
-        }
+        if (acceptedLength == 0)
+            return errorKind;
 
         while (matched.size() > acceptedLength)
         {
@@ -668,13 +663,10 @@ std::int32_t Automaton::run (CharacterSource& source, std::vector<CodePoint>& ma
         if (acceptedKind != skipKind)
             return acceptedKind;
 
+        // Skipped characters: the token starts after them (what was given back is still to read).
         matched.clear();
         live = startSet;
         acceptedLength = 0;
-        acceptedKind = errorKind;
-
-        if (! source.hasCharacter())
-            return endKind;
     }
 }
 
