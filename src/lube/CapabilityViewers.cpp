@@ -163,7 +163,11 @@ bool EditableValueEditor::setSubject (Value* value)
             return shown->setSubject (value), true;
 
         dropShown();
-        shown.reset (value->createEditor());
+
+        if (spare != nullptr && value->isEditorFor (spare.get()))
+            shown = std::move (spare);
+        else
+            shown.reset (value->createEditor());
 
         if (shown == nullptr)
             return false;
@@ -189,11 +193,12 @@ void EditableValueEditor::dropShown()
         return;
 
     shown->removeValueEditorListener (this);
+    shown->clearSubject();
 
     if (auto* component = dynamic_cast<juce::Component*> (shown.get()))
         removeChildComponent (component);
 
-    shown.reset();
+    spare = std::move (shown);
 }
 
 void EditableValueEditor::beginEdit()

@@ -88,6 +88,9 @@ private:
     void dropShown();
 
     std::unique_ptr<ValueEditor> shown;
+    // The last editor let go, detached from every value: a table cursor that moves between a
+    // text column and a flag column takes it back instead of building a text field each time.
+    std::unique_ptr<ValueEditor> spare;
 };
 
 /** A one-line number field for numeric values, with the formatter the value's type supplies

@@ -235,6 +235,27 @@ TEST_F (Dispatchers, EditableEditorKeepsAnInnerEditorThatTakesTheNewValue)
     EXPECT_FALSE (editor.setSubject (number.get()));
     EXPECT_EQ (editor.getShownEditor(), nullptr);
     EXPECT_EQ (editor.getNumChildComponents(), 0);
+    EXPECT_EQ (inner->getSubject(), nullptr) << "an editor let go holds no value";
+
+    // Back on a text, the editor let go serves again, bound to the new value alone.
+    const core::Ref<Value> third (new Value ("three"));
+    ASSERT_TRUE (editor.setSubject (third.get()));
+    EXPECT_EQ (editor.getShownEditor(), inner);
+    EXPECT_EQ (inner->getSubject(), third.get());
+    EXPECT_EQ (editor.getNumChildComponents(), 1);
+    EXPECT_TRUE (dynamic_cast<juce::Component*> (inner)->isVisible());
+
+    int edits = 0;
+    struct Counter : ValueEditorListener
+    {
+        int& count;
+        explicit Counter (int& c) : count (c) {}
+        void valueEdited (ValueEditor*) override { ++count; }
+    } counter (edits);
+    editor.addValueEditorListener (&counter);
+    inner->notifyEdited();
+    EXPECT_EQ (edits, 1) << "the editor taken back reports its edits again";
+    editor.removeValueEditorListener (&counter);
 }
 
 TEST_F (Dispatchers, ViewersDrawTextInsetOrOverTheWholeArea)
