@@ -2,7 +2,8 @@
 # Builds the fuzz targets of fuzz/ with clang-22 (libFuzzer, AddressSanitizer, UBSan) in a
 # build folder of their own, then runs every target for a short bounded time, several at once,
 # starting from its regression corpus. Fails on any finding (crash, sanitizer report, hang,
-# leak) and prints the executions of each target.
+# leak) and prints the executions of each target. The same folder builds and runs the tests
+# that must pass under AddressSanitizer too (component ownership both ways; list below).
 #
 #   FUZZ_SECONDS      time per target (default 20)
 #   FUZZ_JOBS         targets run at once (default 4)
@@ -23,9 +24,15 @@ done
 start=$(date +%s)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 \
-  -DZINDO_FUZZ=ON -DZINDO_BUILD_TESTS=OFF -DZINDO_BUILD_BENCHMARKS=OFF >/dev/null
+  -DZINDO_FUZZ=ON -DZINDO_BUILD_TESTS=ON -DZINDO_BUILD_BENCHMARKS=OFF >/dev/null
 mkdir -p "$build"
-if ! cmake --build "$build" -j "$build_jobs" --target fuzz_all >"$build/build.log" 2>&1; then
+
+# Tests run under AddressSanitizer and UBSan as well (target name, folder under tests/).
+asan_tests=(lube/lube_surfaces_layout_test lube/lube_string_editors_surfaces_test)
+asan_targets=()
+for test in "${asan_tests[@]}"; do asan_targets+=("$(basename "$test")"); done
+
+if ! cmake --build "$build" -j "$build_jobs" --target fuzz_all "${asan_targets[@]}" >"$build/build.log" 2>&1; then
   grep -E -B2 -A12 "error|FAILED" "$build/build.log" | head -n 120 >&2
   echo "fuzz-tests: the build failed (log: $build/build.log)" >&2
   exit 1
@@ -38,6 +45,22 @@ if command -v llvm-symbolizer-22 >/dev/null; then
 fi
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+failed=0
+for test in "${asan_tests[@]}"; do
+  if [ -n "${DISPLAY:-}" ]; then
+    runner=()
+  else
+    runner=(xvfb-run -a -s "-screen 0 1920x1080x24")
+  fi
+  if "${runner[@]}" "$build/tests/$test" >"$build/$(basename "$test").log" 2>&1; then
+    echo "fuzz-tests: $(basename "$test") passed under AddressSanitizer"
+  else
+    echo "fuzz-tests: $(basename "$test") FAILED under AddressSanitizer (log: $build/$(basename "$test").log)" >&2
+    tail -n 60 "$build/$(basename "$test").log" >&2
+    failed=1
+  fi
+done
 
 runs="$build/fuzz-runs"
 rm -rf "$runs"
@@ -65,7 +88,6 @@ done
 
 printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$@"' _ {} "$seconds" "$build" "$runs" "$here"
 
-failed=0
 for name in "${names[@]}"; do
   executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$runs/$name/log" | grep -o '[0-9]*$' || echo "?")
   if [ "$(cat "$runs/$name/status" 2>/dev/null)" = "ok" ]; then
