@@ -33,6 +33,7 @@ void Statement::setHandle (sqlite3_stmt* newHandle)
 {
     finalize();
     handle = newHandle;
+    rowsGiven = false;
 }
 
 bool Statement::step()
@@ -54,6 +55,7 @@ bool Statement::step()
                 return true;
             case SQLITE_ROW:
                 rowAvailable = true;
+                rowsGiven = true;
                 return true;
             case SQLITE_CONSTRAINT:
                 return false;
@@ -72,7 +74,16 @@ bool Statement::step()
                     return false;
                 }
                 if ((result & 0xff) == SQLITE_LOCKED)
+                {
+                    // Trying again needs a reset, which would start a query that already gave
+                    // rows over from its first row: those rows would come twice.
+                    if (rowsGiven)
+                    {
+                        database.reportError();
+                        return false;
+                    }
                     sqlite3_reset (handle);
+                }
                 clock.sleep (retryPauseMilliseconds);
                 break;
             }
@@ -87,6 +98,7 @@ void Statement::reset()
 {
     sqlite3_reset (handle);
     index = 1;
+    rowsGiven = false;
 }
 
 void Statement::clearBindings()
