@@ -1,6 +1,7 @@
 #include "tracks-db/CollectionDatabase.h"
 
 #include "tracks-db/RegexpFunction.h"
+#include "core/OutsideText.h"
 #include "trace/Traces.h"
 
 #include <sqlite3.h>
@@ -105,7 +106,7 @@ bool CollectionDatabase::openCollection (bool& firstRun)
     if (opened)
         opened = createTables (created);
 
-    if (opened && juce::SystemStats::getEnvironmentVariable ("ZINDO_TEST_ABORT_IN_UPGRADE", {}) == "1")
+    if (opened && core::environmentText ("ZINDO_TEST_ABORT_IN_UPGRADE", core::TextFallback::refuse) == "1")
         std::abort();
 
     if (opened)
