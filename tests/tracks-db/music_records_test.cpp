@@ -1,0 +1,211 @@
+#include "CollectionFiles.h"
+
+#include "lube/objects/ColourLabelObject.h"
+#include "lube/types/BoolTypes.h"
+#include "lube/types/ObjectType.h"
+#include "lube/types/StringTypes.h"
+#include "lube/types/TimeTypes.h"
+#include "tracks-db/CollectionDatabase.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/MusicRecords.h"
+#include "tracks/ArtworkObject.h"
+#include "tracks/TempoTypes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackPropertyTypes.h"
+#include "tracks/TrackStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace collection_files;
+using tracks_db::CollectionTrack;
+namespace ids = tracks::TrackPropertyIds;
+
+namespace
+{
+
+int collectStatements (unsigned, void* context, void* statement, void*)
+{
+    auto* expanded = sqlite3_expanded_sql (static_cast<sqlite3_stmt*> (statement));
+    static_cast<juce::StringArray*> (context)->add (juce::String::fromUTF8 (expanded));
+    sqlite3_free (expanded);
+    return 0;
+}
+
+struct MusicRecords : ::testing::Test
+{
+    void SetUp() override
+    {
+        bool firstRun = false;
+        ASSERT_TRUE (database.openCollection (firstRun));
+    }
+
+    // Loads row id into a new track, as the collection's tracks do.
+    core::Ref<CollectionTrack> load (int id, bool withTable = true)
+    {
+        core::Ref<CollectionTrack> track (new CollectionTrack (lube::Id()));
+        tracks_db::TracksRecord record (*track, withTable ? &music() : nullptr);
+        EXPECT_TRUE (music().select ("id", id));
+        EXPECT_TRUE (music().readNext (record));
+        return track;
+    }
+
+    // The SQL statements run while the body runs, with their values.
+    template <typename Body>
+    juce::StringArray statementsOf (Body&& body)
+    {
+        juce::StringArray statements;
+        sqlite3_trace_v2 (database.getConnection(), SQLITE_TRACE_STMT, collectStatements, &statements);
+        body();
+        sqlite3_trace_v2 (database.getConnection(), 0, nullptr, nullptr);
+        return statements;
+    }
+
+    tracks_db::TracksTable& music() { return database.getTracksTable(); }
+    juce::String answer (const juce::String& sql) { return query (database, sql).joinIntoString ("|"); }
+
+    TempFolder temp;
+    tracks_db::CollectionDatabase database { temp.file ("main.zindodb") };
+};
+
+} // namespace
+
+TEST_F (MusicRecords, aTrackGoesInAndComesBackWithItsValuesStoredAsTheFileKeepsThem)
+{
+    core::Ref<CollectionTrack> track (new CollectionTrack (lube::Id(), "Deep One"));
+    const juce::Time added (1'700'000'000'123);
+    track->setValue (ids::genre, lube::Value (std::in_place_type<tracks::GenreType>, "House"));
+    track->setValue (ids::year, lube::Value (std::in_place_type<tracks::YearType>, 2021));
+    track->setValue (ids::bpm, lube::Value (std::in_place_type<tracks::TempoType>, 124.5));
+    track->setValue (ids::disc, lube::Value (std::in_place_type<tracks::DiscType>, (std::int16_t) 2));
+    track->setValue (ids::size, lube::Value (std::in_place_type<lube::BytesType>, (std::int64_t) 9'000'000'000));
+    track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, "/music/deep.mp3"));
+    track->setValue (lube::Id (57), lube::Value (std::in_place_type<lube::DateAndTimeType>, added));
+    track->setValue (ids::duration, lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (312.25)));
+    track->setValue (ids::gainDb, lube::Value (std::in_place_type<tracks::GainType>, -2.5f));
+    track->setValue (ids::isSample, lube::Value (std::in_place_type<lube::PrettyBoolSelectorType>, true));
+    track->setValue (lube::Id (55), lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
+                                                 lube::ColourLabelObject (juce::Colour (0x0f336699))));
+    juce::Image picture (juce::Image::RGB, 4, 4, true);
+    track->setValue (ids::artwork, lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                                                core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (picture))));
+
+    tracks_db::TracksRecord record (*track);
+    ASSERT_TRUE (music().insert (record));
+    EXPECT_EQ (track->getId(), lube::Id (1));
+
+    EXPECT_EQ (answer ("SELECT name || ',' || genre || ',' || year || ',' || bpm || ',' || disc || ',' || size || ',' || dateAdded "
+                       "|| ',' || duration || ',' || gainDb || ',' || isSample || ',' || color FROM Music"),
+               "Deep One,House,2021,124.5,2,9000000000,1700000000123,312.25,-2.5,1,f336699");
+    EXPECT_EQ (answer ("SELECT typeof(artwork) || typeof(artworkStatus) || typeof(comments) || typeof(cueLoops) FROM Music"),
+               "nullnullnullnull") << "a new row carries no artwork, and empty texts are NULL";
+
+    const auto loaded = load (1);
+    for (auto property : { ids::name, ids::genre, ids::year, ids::bpm, ids::disc, ids::size, lube::Id (57), ids::duration,
+                           ids::gainDb, ids::isSample, ids::fullpath })
+        EXPECT_EQ (loaded->getValue (property).toDisplayString(), track->getValue (property).toDisplayString())
+            << property.getValue();
+    EXPECT_EQ (loaded->getValue (lube::Id (57)).get<lube::DateAndTimeType>(), added);
+    EXPECT_EQ (loaded->getValue (lube::Id (55)).getObjectRef<lube::ColourLabelObject>()->getColour(), juce::Colour (0x0f336699));
+    EXPECT_TRUE (loaded->getValue (ids::artwork).isUndefined()) << "artwork is never read into the track";
+}
+
+TEST_F (MusicRecords, storedPathsAreRepairedOnLoadAndForeignOnesLeftAlone)
+{
+    const auto beside = temp.file ("a.mp3").getFullPathName();
+    struct Case { const char* stored; juce::String loaded; bool remote; };
+    const Case cases[] = {
+        { "remote-track://soundcloud/123", "remote-track://soundcloud/123", true },
+        { "a.mp3", beside, false },
+        { "/x/remote-track:\\\\soundcloud\\123", "remote-track://soundcloud/123", true },
+        { "/x/remote-track://soundcloud/124", "remote-track://soundcloud/124", true },
+        { "C:\\Music\\a.mp3", "C:\\Music\\a.mp3", false },
+        { "\\\\server\\share\\a.mp3", "\\\\server\\share\\a.mp3", false },
+        { "/music/remote-track:x.mp3", "/music/remote-track:x.mp3", false },
+        { "/music/b.mp3", "/music/b.mp3", false },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (music().removeAll());
+        sqlite_wrapper::Statement insert (database, "INSERT INTO Music (id, fullpath) VALUES (7, ?)");
+        ASSERT_TRUE (database.prepare (insert));
+        ASSERT_TRUE (insert.bindText (c.stored));
+        ASSERT_TRUE (insert.step());
+
+        core::Ref<CollectionTrack> track (new CollectionTrack (lube::Id()));
+        track->setStatusValue (tracks::TrackStatusItem::missingKind, 1.0f);
+        tracks_db::TracksRecord record (*track, &music());
+        ASSERT_TRUE (music().select ("id", 7));
+        ASSERT_TRUE (music().readNext (record));
+        EXPECT_EQ (track->getValue (ids::fullpath).getString(), c.loaded) << c.stored;
+        EXPECT_EQ (answer ("SELECT fullpath FROM Music"), c.loaded) << c.stored << ": the row holds what was loaded";
+        EXPECT_EQ (track->getStatus().contains (tracks::TrackStatusItem::remoteTrackKind), c.remote) << c.stored;
+        EXPECT_EQ (track->getStatus().contains (tracks::TrackStatusItem::missingKind), ! c.remote) << c.stored;
+    }
+
+    // Without the table the repaired path still loads; the row keeps the old one until next time.
+    ASSERT_TRUE (database.exec ("UPDATE Music SET fullpath = 'a.mp3'"));
+    EXPECT_EQ (load (7, false)->getValue (ids::fullpath).getString(), beside);
+    EXPECT_EQ (answer ("SELECT fullpath FROM Music"), "a.mp3");
+}
+
+TEST_F (MusicRecords, booleansAreOneAndNoGainIsNull)
+{
+    ASSERT_TRUE (database.exec ("INSERT INTO Music (id, fullpath, isSample, isRecording, gainDb) VALUES (1, '/1.mp3', 2, 1, NULL)"));
+    ASSERT_TRUE (database.exec ("INSERT INTO Music (id, fullpath, isSample, gainDb) VALUES (2, '/2.mp3', 1, 0.0)"));
+    const auto first = load (1);
+    EXPECT_FALSE (first->getValue (ids::isSample).getBool()) << "only 1 is true";
+    EXPECT_TRUE (first->getValue (ids::isRecording).getBool());
+    EXPECT_TRUE (std::isnan (first->getValue (ids::gainDb).get<lube::FloatType>()));
+    const auto second = load (2);
+    EXPECT_TRUE (second->getValue (ids::isSample).getBool());
+    EXPECT_EQ (second->getValue (ids::gainDb).get<lube::FloatType>(), 0.0f) << "a stored 0 dB is a gain";
+
+    first->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, "/3.mp3"));
+    tracks_db::TracksRecord record (*first);
+    ASSERT_TRUE (music().insert (record));
+    EXPECT_EQ (answer ("SELECT typeof(gainDb) FROM Music WHERE fullpath = '/3.mp3'"), "null");
+    tracks_db::TrackUpdateRecord noGain (lube::Id (2), ids::gainDb, first->getValue (ids::gainDb));
+    ASSERT_TRUE (music().updateColumn (noGain));
+    EXPECT_EQ (answer ("SELECT typeof(gainDb) FROM Music WHERE id = 2"), "null");
+}
+
+TEST_F (MusicRecords, updatesWriteOneStatementInPropertyOrderAndNothingForColumnsMusicLacks)
+{
+    ASSERT_TRUE (database.exec ("INSERT INTO Music (id, fullpath, name, bpm) VALUES (1, '/1.mp3', 'Old', 120)"));
+
+    tracks_db::TrackUpdateSeveralColumnsRecord both (lube::Id (1), ids::bpm, lube::Value (std::in_place_type<tracks::TempoType>, 126.0));
+    both.add (ids::name, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, "First"));
+    both.add (ids::name, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, "New"));
+    const auto statements = statementsOf ([&] { EXPECT_TRUE (music().updateColumns (both)); });
+    EXPECT_EQ (statements, juce::StringArray ({ "UPDATE Music SET \"name\"='New', \"bpm\"=126.0 WHERE id=1;" }));
+
+    // trackNo and the status live elsewhere: false, and the row stays as it was.
+    const auto trackNo = lube::Value (std::in_place_type<lube::Int32Type>, 4);
+    tracks_db::TrackUpdateRecord single (lube::Id (1), ids::trackNo, trackNo);
+    EXPECT_TRUE (statementsOf ([&] { EXPECT_FALSE (music().updateColumn (single)); }).isEmpty());
+    tracks_db::TrackUpdateSeveralColumnsRecord mixed (lube::Id (1), ids::name, lube::Value ("Never"));
+    mixed.add (ids::trackNo, trackNo);
+    EXPECT_TRUE (statementsOf ([&] { EXPECT_FALSE (music().updateColumns (mixed)); }).isEmpty());
+    EXPECT_EQ (answer ("SELECT name FROM Music"), "New");
+
+    // Durations are real seconds in both forms.
+    const lube::Value start (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (1.5));
+    tracks_db::TrackUpdateRecord sampleStart (lube::Id (1), ids::sampleStart, start);
+    ASSERT_TRUE (music().updateColumn (sampleStart));
+    EXPECT_EQ (answer ("SELECT typeof(sampleStart) || ' ' || sampleStart FROM Music"), "real 1.5");
+    tracks_db::TrackUpdateSeveralColumnsRecord durations (lube::Id (1), ids::originalDuration,
+                                                          lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (200.0)));
+    durations.add (ids::sampleStart, lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (2.25)));
+    ASSERT_TRUE (music().updateColumns (durations));
+    EXPECT_EQ (answer ("SELECT typeof(originalDuration) || ' ' || originalDuration || ' ' || sampleStart FROM Music"), "real 200.0 2.25");
+
+    // artworkUrl is written only from a plain text.
+    tracks_db::TrackUpdateSeveralColumnsRecord url (lube::Id (1), ids::artworkUrl, lube::Value ("https://img/1.png"));
+    ASSERT_TRUE (music().updateColumns (url));
+    EXPECT_EQ (answer ("SELECT artworkUrl FROM Music"), "https://img/1.png");
+    tracks_db::TrackUpdateSeveralColumnsRecord notText (lube::Id (1), ids::artworkUrl, lube::Value (3));
+    ASSERT_TRUE (music().updateColumns (notText));
+    EXPECT_EQ (answer ("SELECT typeof(artworkUrl) FROM Music"), "null");
+}
