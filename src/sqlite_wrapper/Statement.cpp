@@ -41,8 +41,10 @@ bool Statement::step()
     index = 1;
     rowAvailable = false;
 
+    // The limit counts from the first try: SQLite's own busy handler may already have waited
+    // inside it, and the whole wait must stay within the limit.
     const auto& clock = database.getRetryClock();
-    juce::int64 firstRefusal = -1;
+    const auto started = clock.nowMilliseconds();
 
     for (;;)
     {
@@ -64,10 +66,7 @@ bool Statement::step()
             {
                 // Another connection or process holds the file: wait, but not for ever, so that a
                 // stuck peer cannot freeze the caller.
-                const auto now = clock.nowMilliseconds();
-                if (firstRefusal < 0)
-                    firstRefusal = now;
-                else if (now - firstRefusal >= Database::retryLimitMilliseconds)
+                if (clock.nowMilliseconds() - started >= Database::retryLimitMilliseconds)
                 {
                     database.reportError();
                     sqlite3_reset (handle);

@@ -508,3 +508,31 @@ TEST_F (CollectionFile, writesKilledAtRandomMomentsKeepEveryCommittedRow)
     }
     EXPECT_GT (committed.size(), 100u) << "the writer got somewhere between kills";
 }
+
+TEST_F (CollectionFile, aFileThatCannotBeOpenedOrIsHeldByAnotherConnectionIsNotOpenedAndStaysWhole)
+{
+    ASSERT_TRUE (file.createDirectory());
+    EXPECT_FALSE (openOnce (file)) << "a folder in the file's place";
+    ASSERT_TRUE (file.deleteRecursively());
+
+    CollectionDatabase first (file);
+    bool firstRun = false;
+    ASSERT_TRUE (first.openCollection (firstRun));
+    PathRecord track;
+    track.path = "/held.mp3";
+    ASSERT_TRUE (first.getTracksTable().insert (track));
+
+    // A second program on the same collection: the file stays locked by the first, and the
+    // second gives up after the busy time-out, its own retries included.
+    CollectionDatabase second (file);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (second.openCollection (firstRun));
+    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_GE (waited, 4900.0) << "SQLite's own wait for the lock";
+    EXPECT_LT (waited, 9000.0) << "no second wait after it";
+    EXPECT_FALSE (second.isOpen());
+
+    EXPECT_EQ (query (first, "SELECT fullpath FROM Music"), juce::StringArray ({ "/held.mp3" }));
+    ASSERT_TRUE (first.close());
+    EXPECT_EQ (queryFile (file, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
+}
