@@ -82,6 +82,7 @@ TEST_F (MusicRecords, aTrackGoesInAndComesBackWithItsValuesStoredAsTheFileKeepsT
     track->setValue (ids::size, lube::Value (std::in_place_type<lube::BytesType>, (std::int64_t) 9'000'000'000));
     track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, "/music/deep.mp3"));
     track->setValue (lube::Id (57), lube::Value (std::in_place_type<lube::DateAndTimeType>, added));
+    track->setValue (ids::dateReleased, lube::Value (std::in_place_type<lube::DateType>, juce::Time (1'600'000'000'000)));
     track->setValue (ids::duration, lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (312.25)));
     track->setValue (ids::gainDb, lube::Value (std::in_place_type<tracks::GainType>, -2.5f));
     track->setValue (ids::isSample, lube::Value (std::in_place_type<lube::PrettyBoolSelectorType>, true));
@@ -107,6 +108,26 @@ TEST_F (MusicRecords, aTrackGoesInAndComesBackWithItsValuesStoredAsTheFileKeepsT
         EXPECT_EQ (loaded->getValue (property).toDisplayString(), track->getValue (property).toDisplayString())
             << property.getValue();
     EXPECT_EQ (loaded->getValue (lube::Id (57)).get<lube::DateAndTimeType>(), added);
+    EXPECT_TRUE (loaded->getValue (ids::dateReleased).isType<lube::DateType>());
+    EXPECT_EQ (loaded->getValue (ids::dateReleased).get<lube::DateType>(), 1'600'000'000'000);
+    EXPECT_TRUE (loaded->getValue (ids::size).isType<lube::BytesType>());
+    EXPECT_TRUE (loaded->getValue (ids::videoTrackId).isType<lube::Int64Type>());
+
+    // A whole-row update writes the track's values to its own row.
+    loaded->setValue (ids::name, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, "Renamed"));
+    tracks_db::TracksRecord whole (*loaded);
+    ASSERT_TRUE (music().update (whole));
+    EXPECT_EQ (answer ("SELECT id || ' ' || name || ' ' || fullpath FROM Music"), "1 Renamed /music/deep.mp3");
+
+    // Artwork goes in by its own update, as PNG bytes; no artwork is NULL.
+    tracks_db::TrackUpdateRecord artwork (*loaded, ids::artwork, track->getValue (ids::artwork));
+    ASSERT_TRUE (music().updateColumn (artwork));
+    EXPECT_EQ (answer ("SELECT hex(substr(artwork, 1, 4)) FROM Music"), "89504E47");
+    const lube::Value noPicture (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                                 core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (juce::Image())));
+    tracks_db::TrackUpdateRecord none (*loaded, ids::artwork, noPicture);
+    ASSERT_TRUE (music().updateColumn (none));
+    EXPECT_EQ (answer ("SELECT typeof(artwork) FROM Music"), "null");
     EXPECT_EQ (loaded->getValue (lube::Id (55)).getObjectRef<lube::ColourLabelObject>()->getColour(), juce::Colour (0x0f336699));
     EXPECT_TRUE (loaded->getValue (ids::artwork).isUndefined()) << "artwork is never read into the track";
 }
@@ -123,6 +144,9 @@ TEST_F (MusicRecords, storedPathsAreRepairedOnLoadAndForeignOnesLeftAlone)
         { "C:\\Music\\a.mp3", "C:\\Music\\a.mp3", false },
         { "\\\\server\\share\\a.mp3", "\\\\server\\share\\a.mp3", false },
         { "/music/remote-track:x.mp3", "/music/remote-track:x.mp3", false },
+        { "/music/remote-track:\\x.mp3", "/music/remote-track:\\x.mp3", false },
+        { "/x/remote-track:", "/x/remote-track:", false },
+        { "/x/remote-track:\\", "/x/remote-track:\\", false },
         { "/music/b.mp3", "/music/b.mp3", false },
     };
     for (const auto& c : cases)
