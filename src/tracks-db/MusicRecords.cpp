@@ -2,6 +2,7 @@
 
 #include "tracks-db/CollectionTables.h"
 #include "tracks-db/CollectionTrack.h"
+#include "tracks-db/KeyerObject.h"
 
 #include "lube/objects/ColourLabelObject.h"
 #include "lube/types/BoolTypes.h"
@@ -34,7 +35,7 @@ namespace
 enum class Kind
 {
     none, text, int32, int16, uint32, int64, real, date, duration, boolean, gain, colour, cueLoops, artwork,
-    artworkStatus, plainText
+    artworkStatus, plainText, keyer
 };
 
 Kind kindOf (lube::Id id)
@@ -45,8 +46,9 @@ Kind kindOf (lube::Id id)
     switch ((int) id.getValue())
     {
         case 2: case 3: case 4: case 5: case 6: case 12: case 13: case 14: case 15: case 17: case 20: case 23:
-        case 29: case 31: case 32: case 36: case 38: case 39: case 40: case 45: case 49: case 53: case 54: case 58:
+        case 29: case 31: case 32: case 36: case 38: case 39: case 40: case 45: case 49: case 53: case 54:
             return Kind::text;
+        case 58: return Kind::keyer;
         case 7: case 8: case 9: case 11: case 18: case 19: case 37: case 42:
             return Kind::int32;
         case 30: return Kind::int16;
@@ -81,7 +83,7 @@ lube::Value textValue (int property, const juce::String& text)
         case 2: case 3: case 4: case 12: case 13: case 14: case 17: case 29: case 31: case 32: case 38:
             return lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, text);
         // The file name, the video track, the session path, and (until their own types are
-        // built) the quality, analysis status and keyer texts.
+        // built) the quality and analysis status texts.
         default: return lube::Value (std::in_place_type<lube::StringType>, text);
     }
 }
@@ -171,6 +173,12 @@ bool bindTrackProperty (sqlite_wrapper::Statement& statement, lube::Id property,
             if (label == nullptr)
                 return statement.bindNull();
             return statement.bindText (juce::String::toHexString ((juce::int64) label->getColour().getARGB()).toLowerCase());
+        }
+        case Kind::keyer:
+        {
+            if (const auto keyer = value.getObjectRef<KeyerObject>())
+                return statement.bindText (keyer->toText());
+            return statement.bindText (value.getString());
         }
         case Kind::artwork:
         {
@@ -325,6 +333,10 @@ void TracksRecord::read (sqlite_wrapper::Statement& statement)
                 break;
             case Kind::gain:
                 track.setValue (id, lube::Value (std::in_place_type<tracks::GainType>, (float) statement.readDoubleOrNaN()));
+                break;
+            case Kind::keyer:
+                track.setValue (id, lube::Value (std::in_place_type<lube::ObjectRefType<KeyerObject>>,
+                                                 core::Ref<KeyerObject> (new KeyerObject (statement.readText()))));
                 break;
             case Kind::colour:
                 track.setValue (id, lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,

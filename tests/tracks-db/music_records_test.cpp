@@ -7,6 +7,7 @@
 #include "lube/types/TimeTypes.h"
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTrack.h"
+#include "tracks-db/KeyerObject.h"
 #include "tracks-db/MusicRecords.h"
 #include "tracks/ArtworkObject.h"
 #include "tracks/TempoTypes.h"
@@ -232,4 +233,65 @@ TEST_F (MusicRecords, updatesWriteOneStatementInPropertyOrderAndNothingForColumn
     tracks_db::TrackUpdateSeveralColumnsRecord notText (lube::Id (1), ids::artworkUrl, lube::Value (3));
     ASSERT_TRUE (music().updateColumns (notText));
     EXPECT_EQ (answer ("SELECT typeof(artworkUrl) FROM Music"), "null");
+}
+
+TEST (KeyerObject, textFormReadsBackAndKeyersOrderByColourThenTypeThenValues)
+{
+    tracks_db::KeyerObject none;
+    EXPECT_EQ (none.toText(), "") << "no keying";
+    EXPECT_EQ (none.getValue (0), 0.1f);
+    EXPECT_EQ (none.getValue (1), 0.31f);
+
+    tracks_db::KeyerObject green;
+    green.setColour (juce::Colour (0xff00ff00));
+    green.setKeyType (2);
+    EXPECT_EQ (green.toText(), "\"ff00ff00,2,0.100000001,0.310000002\"");
+    const tracks_db::KeyerObject read (green.toText());
+    EXPECT_EQ (read.compareTo (green), 0);
+    EXPECT_EQ (read.getColour(), green.getColour());
+
+    struct Case { const char* text; juce::uint32 argb; int type; float first, second; };
+    for (const auto& c : { Case { "ff0000ff,1", 0xff0000ff, 1, 0.1f, 0.31f }, Case { "ff0000ff,x,,0.5", 0xff0000ff, 0, 0.1f, 0.5f },
+                           Case { "", 0, 0, 0.1f, 0.31f }, Case { "\"80ff0000,3,0.25,0.75\"", 0x80ff0000, 3, 0.25f, 0.75f } })
+    {
+        const tracks_db::KeyerObject keyer { juce::String (c.text) };
+        EXPECT_EQ (keyer.getColour().getARGB(), c.argb) << c.text;
+        EXPECT_EQ (keyer.getKeyType(), c.type) << c.text;
+        EXPECT_EQ (keyer.getValue (0), c.first) << c.text;
+        EXPECT_EQ (keyer.getValue (1), c.second) << c.text;
+    }
+
+    const auto keyer = [] (juce::uint32 argb, int type, float first) {
+        tracks_db::KeyerObject k;
+        k.setColour (juce::Colour (argb));
+        k.setKeyType (type);
+        k.setValue (0, first);
+        return k;
+    };
+    EXPECT_LT (keyer (0x80ffffff, 9, 1).compareTo (keyer (0xff000000, 0, 0)), 0) << "alpha first";
+    EXPECT_LT (keyer (0xffff0000, 9, 1).compareTo (keyer (0xff00ff00, 0, 0)), 0) << "then hue: red before green";
+    EXPECT_GT (keyer (0xff00ff00, 2, 0).compareTo (keyer (0xff00ff00, 1, 1)), 0) << "then the key type";
+    EXPECT_LT (keyer (0xff00ff00, 1, 0.2f).compareTo (keyer (0xff00ff00, 1, 0.3f)), 0) << "then the values";
+    EXPECT_FALSE (keyer (0, 0, 0).canCompareWith (lube::ColourLabelObject()));
+}
+
+TEST_F (MusicRecords, theKeyerColumnLoadsAsAKeyerAndNoKeyingIsStoredAsNull)
+{
+    ASSERT_TRUE (database.exec ("INSERT INTO Music (id, fullpath, keyer) VALUES (1, '/1.mp4', '\"ff00ff00,2,0.5,0.25\"')"));
+    const auto track = load (1);
+    const auto keyer = track->getValue (lube::Id (58)).getObjectRef<tracks_db::KeyerObject>();
+    ASSERT_NE (keyer, nullptr);
+    EXPECT_EQ (keyer->getColour(), juce::Colour (0xff00ff00));
+    EXPECT_EQ (keyer->getValue (0), 0.5f);
+
+    keyer->setValue (1, 0.75f);
+    tracks_db::TrackUpdateRecord changed (*track, lube::Id (58), track->getValue (lube::Id (58)));
+    ASSERT_TRUE (music().updateColumn (changed));
+    EXPECT_EQ (answer ("SELECT keyer FROM Music"), "\"ff00ff00,2,0.5,0.75\"");
+
+    const lube::Value noKeying (std::in_place_type<lube::ObjectRefType<tracks_db::KeyerObject>>,
+                                core::Ref<tracks_db::KeyerObject> (new tracks_db::KeyerObject()));
+    tracks_db::TrackUpdateRecord none (*track, lube::Id (58), noKeying);
+    ASSERT_TRUE (music().updateColumn (none));
+    EXPECT_EQ (answer ("SELECT typeof(keyer) FROM Music"), "null");
 }
