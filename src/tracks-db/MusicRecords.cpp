@@ -19,6 +19,7 @@
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackPropertyTypes.h"
+#include "tracks/TrackQualityType.h"
 #include "tracks/TrackStatus.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -35,7 +36,7 @@ namespace
 enum class Kind
 {
     none, text, int32, int16, uint32, int64, real, date, duration, boolean, gain, colour, cueLoops, artwork,
-    artworkStatus, plainText, keyer
+    artworkStatus, plainText, keyer, quality
 };
 
 Kind kindOf (lube::Id id)
@@ -46,8 +47,9 @@ Kind kindOf (lube::Id id)
     switch ((int) id.getValue())
     {
         case 2: case 3: case 4: case 5: case 6: case 12: case 13: case 14: case 15: case 17: case 20: case 23:
-        case 29: case 31: case 32: case 36: case 38: case 39: case 40: case 45: case 49: case 53: case 54:
+        case 29: case 31: case 32: case 36: case 38: case 39: case 40: case 45: case 49: case 54:
             return Kind::text;
+        case 53: return Kind::quality;
         case 58: return Kind::keyer;
         case 7: case 8: case 9: case 11: case 18: case 19: case 37: case 42:
             return Kind::int32;
@@ -82,8 +84,8 @@ lube::Value textValue (int property, const juce::String& text)
         case 40: return lube::Value (std::in_place_type<tracks::ColorBitDepthType>, text);
         case 2: case 3: case 4: case 12: case 13: case 14: case 17: case 29: case 31: case 32: case 38:
             return lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, text);
-        // The file name, the video track, the session path, and (until their own types are
-        // built) the quality and analysis status texts.
+        // The file name, the video track, the session path, and (until its own type is built)
+        // the analysis status text.
         default: return lube::Value (std::in_place_type<lube::StringType>, text);
     }
 }
@@ -123,6 +125,13 @@ juce::uint32 colourFromText (const juce::String& text)
             argb = (argb << 4) | (juce::uint32) digit;
     }
     return argb;
+}
+
+// The stored codes of the track qualities, numbers 1 to 7.
+const juce::StringArray& qualityCodes()
+{
+    static const juce::StringArray codes { "UN", "BG", "PO", "AV", "GO", "GR", "PE" };
+    return codes;
 }
 
 bool isSeparator (juce::juce_wchar character)
@@ -173,6 +182,12 @@ bool bindTrackProperty (sqlite_wrapper::Statement& statement, lube::Id property,
             if (label == nullptr)
                 return statement.bindNull();
             return statement.bindText (juce::String::toHexString ((juce::int64) label->getColour().getARGB()).toLowerCase());
+        }
+        case Kind::quality:
+        {
+            if (value.isType<tracks::TrackQualityType>())
+                return statement.bindText (qualityCodes()[value.getInt32() - 1]);
+            return statement.bindText (value.getString());
         }
         case Kind::keyer:
         {
@@ -333,6 +348,10 @@ void TracksRecord::read (sqlite_wrapper::Statement& statement)
                 break;
             case Kind::gain:
                 track.setValue (id, lube::Value (std::in_place_type<tracks::GainType>, (float) statement.readDoubleOrNaN()));
+                break;
+            case Kind::quality:
+                track.setValue (id, lube::Value (std::in_place_type<tracks::TrackQualityType>,
+                                                 (std::int32_t) qualityCodes().indexOf (statement.readText()) + 1));
                 break;
             case Kind::keyer:
                 track.setValue (id, lube::Value (std::in_place_type<lube::ObjectRefType<KeyerObject>>,

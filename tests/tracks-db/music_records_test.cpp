@@ -13,6 +13,7 @@
 #include "tracks/TempoTypes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackPropertyTypes.h"
+#include "tracks/TrackQualityType.h"
 #include "tracks/TrackStatus.h"
 
 #include <gtest/gtest.h>
@@ -294,4 +295,20 @@ TEST_F (MusicRecords, theKeyerColumnLoadsAsAKeyerAndNoKeyingIsStoredAsNull)
     tracks_db::TrackUpdateRecord none (*track, lube::Id (58), noKeying);
     ASSERT_TRUE (music().updateColumn (none));
     EXPECT_EQ (answer ("SELECT typeof(keyer) FROM Music"), "null");
+}
+
+TEST_F (MusicRecords, qualitiesAreStoredByTheirCodes)
+{
+    ASSERT_TRUE (database.exec ("INSERT INTO Music (id, fullpath, quality) VALUES (1, '/1.mp3', 'GO'), (2, '/2.mp3', 'ZZ'), (3, '/3.mp3', 'PE')"));
+    EXPECT_EQ (load (1)->getValue (lube::Id (53)).getInt32(), 5);
+    EXPECT_EQ (load (2)->getValue (lube::Id (53)).getInt32(), 0) << "no quality of that code";
+    const auto perfect = load (3);
+    EXPECT_TRUE (perfect->getValue (lube::Id (53)).isType<tracks::TrackQualityType>());
+    EXPECT_EQ (perfect->getValue (lube::Id (53)).getInt32(), 7);
+
+    tracks_db::TrackUpdateRecord unknown (lube::Id (1), lube::Id (53), lube::Value (std::in_place_type<tracks::TrackQualityType>, 1));
+    ASSERT_TRUE (music().updateColumn (unknown));
+    tracks_db::TrackUpdateRecord none (lube::Id (3), lube::Id (53), lube::Value (std::in_place_type<tracks::TrackQualityType>, 0));
+    ASSERT_TRUE (music().updateColumn (none));
+    EXPECT_EQ (answer ("SELECT ifnull(quality, '-') FROM Music ORDER BY id"), "UN|ZZ|-");
 }
