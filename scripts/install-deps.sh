@@ -22,8 +22,10 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev sox unzip
+  # the sqlite3 shell and Debian's REGEXP extension, peers of the collection file tests
+  sqlite3 sqlite3-pcre
   # libraries of the later modules
-  libsqlite3-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
+  libsqlite3-dev libpcre2-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libboost-dev librapidxml-dev libpugixml-dev libmsgpack-cxx-dev libminizip-dev
   librubberband-dev libfftw3-dev libhidapi-dev libavahi-compat-libdnssd-dev libogre-1.12-dev

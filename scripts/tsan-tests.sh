@@ -20,6 +20,7 @@ TARGETS=(
   control_test
   fx_test
   velqa_main_test
+  sqlite_wrapper_test tracks_db_test
 )
 
 start=$(date +%s)

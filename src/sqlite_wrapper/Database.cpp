@@ -109,6 +109,8 @@ bool Database::closeConnection()
         return false;
     }
     connection = nullptr;
+    const std::lock_guard<std::mutex> guard (transactionLock);
+    transactionDepth = 0;
     return true;
 }
 
@@ -137,18 +139,79 @@ bool Database::prepare (Statement& statement)
 
 bool Database::exec (const juce::String& sql)
 {
+    const auto text = sql.trim();
+    if (text == "BEGIN;")
+        return beginTransaction (false);
+    if (text == "BEGIN EXCLUSIVE;")
+        return beginTransaction (true);
+    if (text == "COMMIT;")
+        return commitTransaction();
+    return execText (sql);
+}
+
+bool Database::execText (const juce::String& sql)
+{
     Statement statement (*this, sql);
     return prepare (statement) && statement.step();
 }
 
+bool Database::beginTransaction (bool exclusive)
+{
+    const std::lock_guard<std::mutex> guard (transactionLock);
+    if (transactionDepth > 0)
+    {
+        ++transactionDepth;
+        return true;
+    }
+    if (! execText (exclusive ? "BEGIN EXCLUSIVE;" : "BEGIN;"))
+        return false;
+    transactionDepth = 1;
+    return true;
+}
+
+bool Database::commitTransaction()
+{
+    const std::lock_guard<std::mutex> guard (transactionLock);
+    if (transactionDepth == 0)
+    {
+        trace::trace (trace::here(), "Commit without a transaction");
+        return false;
+    }
+    if (--transactionDepth > 0)
+        return true;
+    if (execText ("COMMIT;"))
+        return true;
+
+    // A commit SQLite refused leaves the transaction open on the connection: keep counting it,
+    // so that the next commit tries again instead of the rows being left uncommitted.
+    if (connection != nullptr && sqlite3_get_autocommit (connection) == 0)
+        transactionDepth = 1;
+    return false;
+}
+
+bool Database::rollback()
+{
+    const std::lock_guard<std::mutex> guard (transactionLock);
+    transactionDepth = 0;
+    if (connection == nullptr || sqlite3_get_autocommit (connection) != 0)
+        return true;
+    return execText ("ROLLBACK;");
+}
+
+int Database::getTransactionDepth() const
+{
+    const std::lock_guard<std::mutex> guard (transactionLock);
+    return transactionDepth;
+}
+
 void Database::begin (bool exclusive)
 {
-    exec (exclusive ? "BEGIN EXCLUSIVE;" : "BEGIN;");
+    beginTransaction (exclusive);
 }
 
 void Database::commit()
 {
-    exec ("COMMIT;");
+    commitTransaction();
 }
 
 void Database::vacuum()

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <mutex>
 
 struct sqlite3;
 
@@ -62,12 +63,29 @@ public:
     /** Compiles the statement's text and hands it the new handle; the statement is not run. */
     bool prepare (Statement& statement);
 
-    /** Prepares, steps once and discards a statement of the text (its first statement only). */
+    /** Prepares, steps once and discards a statement of the text (its first statement only).
+        The texts "BEGIN;", "BEGIN EXCLUSIVE;" and "COMMIT;" go through the transaction count
+        below, so that callers running raw texts cannot split another thread's transaction. */
     bool exec (const juce::String& sql);
 
+    /** Transactions belong to the connection, which every thread shares: a begin while one is
+        open (from any thread) joins it, and only the commit that matches the outermost begin
+        commits. Atomicity may so widen, never split. Failures go to the trace. */
     void begin (bool exclusive);
     void commit();
     void vacuum();
+
+    /** The same as begin and commit, answering whether SQLite accepted the outermost statement
+        (true when joining or leaving a nested level). */
+    bool beginTransaction (bool exclusive);
+    bool commitTransaction();
+
+    /** Rolls the open transaction back whatever its depth. Only for a caller that owns the
+        connection alone (the opening of a file, before any other thread may use it). */
+    bool rollback();
+
+    /** How many begins the open transaction has not yet seen committed. */
+    int getTransactionDepth() const;
 
     /** SQLite's message for the last error on the connection; empty when closed. */
     juce::String getErrorMessage() const;
@@ -96,11 +114,14 @@ protected:
 private:
     void refreshExisted();
     bool closeConnection();
+    bool execText (const juce::String& sql);
 
     juce::File file;
     sqlite3* connection = nullptr;
     bool existed = false;
     RetryClock retryClock = RetryClock::system();
+    mutable std::mutex transactionLock;
+    int transactionDepth = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Database)
 };

@@ -33,6 +33,7 @@ void Statement::setHandle (sqlite3_stmt* newHandle)
 {
     finalize();
     handle = newHandle;
+    rowsGiven = false;
 }
 
 bool Statement::step()
@@ -40,8 +41,10 @@ bool Statement::step()
     index = 1;
     rowAvailable = false;
 
+    // The limit counts from the first try: SQLite's own busy handler may already have waited
+    // inside it, and the whole wait must stay within the limit.
     const auto& clock = database.getRetryClock();
-    juce::int64 firstRefusal = -1;
+    const auto started = clock.nowMilliseconds();
 
     for (;;)
     {
@@ -54,6 +57,7 @@ bool Statement::step()
                 return true;
             case SQLITE_ROW:
                 rowAvailable = true;
+                rowsGiven = true;
                 return true;
             case SQLITE_CONSTRAINT:
                 return false;
@@ -62,17 +66,23 @@ bool Statement::step()
             {
                 // Another connection or process holds the file: wait, but not for ever, so that a
                 // stuck peer cannot freeze the caller.
-                const auto now = clock.nowMilliseconds();
-                if (firstRefusal < 0)
-                    firstRefusal = now;
-                else if (now - firstRefusal >= Database::retryLimitMilliseconds)
+                if (clock.nowMilliseconds() - started >= Database::retryLimitMilliseconds)
                 {
                     database.reportError();
                     sqlite3_reset (handle);
                     return false;
                 }
                 if ((result & 0xff) == SQLITE_LOCKED)
+                {
+                    // Trying again needs a reset, which would start a query that already gave
+                    // rows over from its first row: those rows would come twice.
+                    if (rowsGiven)
+                    {
+                        database.reportError();
+                        return false;
+                    }
                     sqlite3_reset (handle);
+                }
                 clock.sleep (retryPauseMilliseconds);
                 break;
             }
@@ -87,6 +97,7 @@ void Statement::reset()
 {
     sqlite3_reset (handle);
     index = 1;
+    rowsGiven = false;
 }
 
 void Statement::clearBindings()

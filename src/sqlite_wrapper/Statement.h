@@ -33,7 +33,8 @@ public:
 
     /** Runs the statement to its next row or to its end: true for either. While SQLite answers
         busy or locked it pauses 10 ms and tries again, for at most
-        Database::retryLimitMilliseconds. A constraint violation answers false without a report;
+        Database::retryLimitMilliseconds; a query that already gave rows is not tried again
+        when locked (that would need a reset, and its rows would come twice). A constraint violation answers false without a report;
         any other failure is reported and answers false. Sleeps the calling thread. */
     bool step();
     bool hasRow() const noexcept { return rowAvailable; }
@@ -77,6 +78,7 @@ private:
     juce::String sql;
     sqlite3_stmt* handle = nullptr;
     bool rowAvailable = false;
+    bool rowsGiven = false; // since the last reset
     int index = 1;
 
     JUCE_DECLARE_NON_COPYABLE (Statement)

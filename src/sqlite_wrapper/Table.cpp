@@ -155,6 +155,15 @@ bool Table::select (const juce::String& where)
     return database.prepare (selectStatement) && selectStatement.step();
 }
 
+bool Table::select (const juce::String& column, juce::int64 id, const juce::String& orderColumn)
+{
+    juce::String where;
+    where << "WHERE " << quoteIdentifier (column) << " = " << id;
+    if (orderColumn.isNotEmpty())
+        where << " ORDER BY " << quoteIdentifier (orderColumn) << " ASC";
+    return select (where);
+}
+
 bool Table::readNext (Record& record)
 {
     if (! selectStatement.hasRow())

@@ -45,6 +45,9 @@ public:
     /** Runs "SELECT * FROM <name> <where>" and steps to the first row. The where text is SQL
         composed by the program (ids and column names), never outside text. */
     bool select (const juce::String& where);
+    /** "WHERE <column> = <id>", then " ORDER BY <orderColumn> ASC" when an order column is
+        given: the form for callers selecting by a row id, with no text of theirs in the SQL. */
+    bool select (const juce::String& column, juce::int64 id, const juce::String& orderColumn = {});
     /** Reads the current row of the last select into the record and moves on; false when no
         row is left. */
     bool readNext (Record& record);

@@ -1,41 +1,81 @@
 #pragma once
 
+#include "sqlite_wrapper/Database.h"
+#include "tracks-db/CollectionTables.h"
+
 #include <juce_core/juce_core.h>
 
 namespace tracks_db
 {
 
-/** The connection to one collection database file, shared (not owned) by the collection
-    repository that owns it and by the background work that reads and writes the collection.
+/** The collection's SQLite file: its thirteen tables, the connection's set-up, and the
+    one-row information table. The file is the user's whole library: its schema is a format that
+    later versions open, and opening never leaves it half changed.
 
-    For now only the file and whether the connection is open: the tables and statements come
-    with the database layer. Message thread for opening and closing. Not copyable. */
-class CollectionDatabase
+    The connection is shared by the message thread and the background work (record updates,
+    artwork, analysis); tables' cached statements are for one thread at a time. Opening and
+    closing on the message thread. Not copyable. */
+class CollectionDatabase : public sqlite_wrapper::Database
 {
 public:
-    CollectionDatabase() = default;
+    /** The file and the table objects; no connection yet. */
+    explicit CollectionDatabase (const juce::File& file = {});
 
-    /** Closes the connection. */
-    ~CollectionDatabase();
+    /** Closes the connection after the tables' statements are finalized. */
+    ~CollectionDatabase() override;
 
-    /** Points the connection at another file; an open connection is closed first and opened
-        again on the new file. The same file changes nothing. True unless that reopening
-        failed. */
-    bool setFile (const juce::File& newFile);
+    /** The opening sequence: opens the file, then, in one exclusive transaction, creates or
+        upgrades DBInfo, records this opening in it, and creates or upgrades Music, Albums,
+        Playlists, History, SmartPlaylists, SampleBanks, SampleTracks, PlaylistsTracks,
+        HistoryTracks and Docks. Any failure rolls every change back and closes the connection,
+        leaving the file as it was (false). firstRun tells whether this opening created the
+        file's information row. */
+    bool openCollection (bool& firstRun);
 
-    const juce::File& getFile() const noexcept { return file; }
+    DatabaseInfoTable& getInfoTable() noexcept { return infoTable; }
+    TracksTable& getTracksTable() noexcept { return tracksTable; }
+    AlbumsTable& getAlbumsTable() noexcept { return albumsTable; }
+    TrackListTable& getPlaylistsTable() noexcept { return playlistsTable; }
+    SampleBanksTable& getSampleBanksTable() noexcept { return sampleBanksTable; }
+    SampleTracksTable& getSampleTracksTable() noexcept { return sampleTracksTable; }
+    HistoryTable& getHistoryTable() noexcept { return historyTable; }
+    SmartPlaylistTable& getSmartPlaylistsTable() noexcept { return smartPlaylistsTable; }
+    TrackListTracksTable& getPlaylistsTracksTable() noexcept { return playlistsTracksTable; }
+    HistoryTracksTable& getHistoryTracksTable() noexcept { return historyTracksTable; }
+    TrackListTracksTable& getAutoTracksTable() noexcept { return autoTracksTable; }
+    PrepareTracksTable& getPrepareTracksTable() noexcept { return prepareTracksTable; }
+    DocksTable& getDocksTable() noexcept { return docksTable; }
 
-    /** Opens the connection to the file; false, leaving it closed, without a file. */
-    bool open();
+    /** Writes the information row: inserted with the program version and the time when the
+        file has none, then the access time set to now. firstRun is true when the row was made by
+        this call. False (firstRun untouched) when a statement fails. */
+    bool touchInfo (bool& firstRun);
 
-    /** Closed already: nothing. */
-    void close();
+    /** The version text the information row records: major.minor.build. */
+    static juce::String getVersionText();
 
-    bool isOpen() const noexcept { return connected; }
+protected:
+    /** REGEXP, exclusive locking, foreign keys and the 5 s busy time-out. */
+    void onOpen() override;
+    /** Finalizes every table's statements. */
+    void onClose() override;
 
 private:
-    juce::File file;
-    bool connected = false;
+    bool createTables (bool& firstRun);
+
+    DatabaseInfoTable infoTable;
+    TracksTable tracksTable;
+    AlbumsTable albumsTable;
+    TrackListTable playlistsTable;
+    SampleBanksTable sampleBanksTable;
+    SampleTracksTable sampleTracksTable;
+    HistoryTable historyTable;
+    SmartPlaylistTable smartPlaylistsTable;
+    TrackListTracksTable playlistsTracksTable;
+    HistoryTracksTable historyTracksTable;
+    TrackListTracksTable autoTracksTable;
+    PrepareTracksTable prepareTracksTable;
+    DocksTable docksTable;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionDatabase)
 };

@@ -66,10 +66,13 @@ bool CollectionRepository::open (const juce::String& authority)
     if (! juce::File::isAbsolutePath (authority))
         return false;
 
-    database.setFile (juce::File (authority));
-
-    if (! database.open())
+    if (! database.setFile (juce::File (authority)))
         return false;
+
+    bool created = false;
+    if (! database.openCollection (created))
+        return false;
+    firstRun = created;
 
     core::Ref<CollectionNode> rootNode (new CollectionNode (this, "root", lube::Id (1), true));
     musicRows = new CollectionTracks();

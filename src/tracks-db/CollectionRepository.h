@@ -30,6 +30,10 @@ public:
         repository. */
     CollectionDatabase& getDatabase() noexcept { return database; }
 
+    /** Whether the last opening created the collection file's information row: the collection
+        modules then seed the new collection. */
+    bool isFirstRun() const noexcept { return firstRun; }
+
     /** All tracks of the collection; null while closed. */
     core::Ref<stuff::NodeRows> getMusicRows() const { return musicRows; }
 
@@ -43,8 +47,8 @@ public:
     const juce::String& getClassName() const override;
 
 protected:
-    /** Points the database at the file named by the authority and opens it, then makes the
-        Music rows. */
+    /** Points the database at the file named by the authority and runs its opening sequence,
+        then makes the Music rows. */
     bool open (const juce::String& authority) override;
 
     /** Drops the Music rows and closes the database. */
@@ -53,6 +57,7 @@ protected:
 private:
     CollectionDatabase database;
     core::Ref<stuff::NodeRows> musicRows;
+    bool firstRun = false;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionRepository)
 };

@@ -22,6 +22,8 @@ public:
     ~CollectionTrack() override;
 
     lube::Id getId() const override { return id; }
+    /** The id of the track's Music row, once it has one. */
+    void setId (lube::Id rowId) noexcept { id = rowId; }
     /** The name (property 2). */
     void getDisplayText (juce::String& text) const override;
     /** The properties the browser may edit in place: 2 to 8, 10 to 17, 27, 29 to 32, 34, 35, 45,
@@ -37,7 +39,7 @@ public:
     const core::Ref<task::AsyncThreadedTask>& getArtworkTask() const noexcept { return artworkTask; }
 
 private:
-    const lube::Id id;
+    lube::Id id;
     std::map<lube::Id, lube::Value> values;
     core::Ref<task::AsyncThreadedTask> artworkTask;
 

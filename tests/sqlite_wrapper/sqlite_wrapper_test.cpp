@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace sqlite_wrapper;
@@ -533,4 +535,109 @@ TEST_F (Upgrade, hostileColumnNamesReadFromTheFileAreQuotedInUpdates)
     ASSERT_TRUE (table.update (track));
     EXPECT_EQ (query (database, "SELECT name || bpm || plays || ifnull(\"x\"\"=1,name\", '-') FROM Tracks ORDER BY id"),
                juce::StringArray ({ "Keep1.01kept", "Renamed3.05-" }));
+}
+
+// --- Transactions belong to the connection that every thread shares ---
+
+TEST_F (OpenDatabase, nestedBeginsJoinTheOpenTransactionAndOnlyTheLastCommitCommits)
+{
+    TrackTable table (database);
+    ASSERT_TRUE (table.create());
+    const auto committedRows = [this] {
+        // Another connection sees only what was committed.
+        sqlite3* other = nullptr;
+        sqlite3_open (database.getFile().getFullPathName().toRawUTF8(), &other);
+        sqlite3_stmt* handle = nullptr;
+        sqlite3_prepare_v2 (other, "SELECT count(*) FROM Tracks", -1, &handle, nullptr);
+        const int rows = sqlite3_step (handle) == SQLITE_ROW ? sqlite3_column_int (handle, 0) : -1;
+        sqlite3_finalize (handle);
+        sqlite3_close (other);
+        return rows;
+    };
+
+    table.begin (false);
+    EXPECT_TRUE (database.exec ("BEGIN EXCLUSIVE;")) << "raw texts join as well";
+    EXPECT_EQ (database.getTransactionDepth(), 2);
+    Track track;
+    track.path = "/1.mp3";
+    ASSERT_TRUE (table.insert (track));
+    EXPECT_TRUE (database.exec ("COMMIT;"));
+    EXPECT_EQ (sqlite3_get_autocommit (database.getConnection()), 0) << "still open: the outer commit is to come";
+    table.commit();
+    EXPECT_EQ (sqlite3_get_autocommit (database.getConnection()), 1);
+    EXPECT_EQ (committedRows(), 1);
+
+    {
+        RecordingTrace trace;
+        EXPECT_FALSE (database.commitTransaction()) << "a commit without a begin";
+        EXPECT_EQ (trace.messages.size(), 1);
+    }
+
+    // A rollback undoes the whole open transaction, however deep.
+    database.begin (true);
+    database.begin (true);
+    track.path = "/2.mp3";
+    ASSERT_TRUE (table.insert (track));
+    EXPECT_TRUE (database.rollback());
+    EXPECT_EQ (database.getTransactionDepth(), 0);
+    EXPECT_EQ (committedRows(), 1);
+}
+
+TEST_F (OpenDatabase, aThreadsCommitDoesNotCommitAnotherThreadsHalfDoneBatch)
+{
+    TrackTable table (database);
+    ASSERT_TRUE (table.create());
+    std::atomic<int> stage { 0 };
+
+    // The batch: begin, one row, wait while the other thread commits its own, one more row, commit.
+    std::thread batch ([&] {
+        database.begin (true);
+        database.exec ("INSERT INTO Tracks (path) VALUES ('/batch/1.mp3')");
+        stage = 1;
+        while (stage != 2)
+            std::this_thread::yield();
+        database.exec ("INSERT INTO Tracks (path) VALUES ('/batch/2.mp3')");
+        database.commit();
+    });
+    while (stage != 1)
+        std::this_thread::yield();
+    database.begin (false);
+    database.exec ("INSERT INTO Tracks (path) VALUES ('/other.mp3')");
+    database.commit();
+    EXPECT_EQ (sqlite3_get_autocommit (database.getConnection()), 0) << "the batch is still open";
+    stage = 2;
+    batch.join();
+    EXPECT_EQ (sqlite3_get_autocommit (database.getConnection()), 1);
+    EXPECT_EQ (query (database, "SELECT count(*) FROM Tracks"), juce::StringArray ({ "3" }));
+}
+
+TEST_F (OpenDatabase, selectingByIdPutsNoTextInTheSqlAndADropRefusedUnderAQueryLeavesItWhereItWas)
+{
+    TrackTable table (database);
+    ASSERT_TRUE (table.create());
+    for (auto path : { "/c.mp3", "/a.mp3", "/b.mp3" })
+    {
+        Track track;
+        track.path = path;
+        track.plays = 7;
+        ASSERT_TRUE (table.insert (track));
+    }
+    ASSERT_TRUE (table.select ("plays", 7, "path"));
+    juce::StringArray ids;
+    for (int id = 0; table.readNextId (id);)
+        ids.add (juce::String (id));
+    EXPECT_EQ (ids, juce::StringArray ({ "2", "3", "1" }));
+
+    // Dropping a table under a query of the same connection is refused as locked: once the query
+    // gave rows it is not reset and run again from its first row.
+    Statement rows (database, "SELECT id FROM Tracks ORDER BY id");
+    ASSERT_TRUE (database.prepare (rows));
+    ASSERT_TRUE (rows.step());
+    ASSERT_EQ (rows.getInt(), 1);
+    RecordingTrace trace;
+    juce::int64 now = 0;
+    database.setRetryClock ({ [&] { return now; }, [&] (int milliseconds) { now += milliseconds * 100; } });
+    EXPECT_FALSE (database.exec ("DROP TABLE Tracks"));
+    ASSERT_TRUE (rows.step());
+    EXPECT_EQ (rows.getInt(), 2) << "the query goes on where it was";
 }

@@ -14,13 +14,21 @@ class CollectionRepositories : public ::testing::Test
 protected:
     CollectionRepositories() { tracks_db::registerRepositorySchemes(); }
 
-    static juce::File freshFile()
+    ~CollectionRepositories() override
     {
-        // The collection database here never touches its file.
-        return juce::File::getSpecialLocation (juce::File::tempDirectory)
-            .getChildFile ("zindo collection " + juce::Uuid().toString())
-            .getChildFile ("main.zindodb");
+        for (const auto& folder : folders)
+            folder.deleteRecursively();
     }
+
+    // A collection file in a folder of its own, which the opening creates; removed afterwards.
+    juce::File freshFile()
+    {
+        folders.add (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getChildFile ("zindo collection " + juce::Uuid().toString()));
+        return folders.getReference (folders.size() - 1).getChildFile ("main.zindodb");
+    }
+
+    juce::Array<juce::File> folders;
 };
 
 TEST_F (CollectionRepositories, ACollectionOpensItsRepositoryOnceAndShowsItsKeyAddressAndRows)

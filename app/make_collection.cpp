@@ -1,0 +1,79 @@
+// zindo-make-collection FILE [TRACKS]: writes a new collection file holding TRACKS made-up tracks
+// (100000 by default), for trying the program and its collection on a large library.
+
+#include "GeneratedCollection.h"
+
+#include "core/OutsideText.h"
+#include "tracks-db/CollectionDatabase.h"
+
+#include <iostream>
+
+namespace
+{
+
+int fail (const juce::String& message)
+{
+    std::cerr << "zindo-make-collection: " << message << std::endl;
+    return 1;
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2 || argc > 3)
+    {
+        std::cerr << "usage: zindo-make-collection FILE [TRACKS]" << std::endl;
+        return 2;
+    }
+
+    const auto path = core::utf8OrLatin1Text (argv[1]);
+    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    const auto countText = argc == 3 ? core::utf8OrLatin1Text (argv[2]) : juce::String ("100000");
+    const int count = core::intFromText (countText);
+    if (! countText.containsOnly ("0123456789") || count < 0 || count > 10'000'000)
+        return fail ("the number of tracks must be a whole number from 0 to 10000000");
+
+    // A collection file is a user's library: never written over.
+    if (target.exists())
+        return fail (target.getFullPathName() + " exists already");
+    if (! target.getParentDirectory().createDirectory())
+        return fail ("cannot create the folder " + target.getParentDirectory().getFullPathName());
+
+    // Written beside the target and renamed at the end, so that an interrupted run leaves no
+    // half-made collection under the name.
+    juce::TemporaryFile temporary (target);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    {
+        tracks_db::CollectionDatabase database (temporary.getFile());
+        bool firstRun = false;
+        if (! database.openCollection (firstRun))
+            return fail ("cannot make a collection at " + temporary.getFile().getFullPathName() + ": "
+                         + database.getErrorMessage());
+
+        auto& music = database.getTracksTable();
+        if (! database.beginTransaction (true))
+            return fail (database.getErrorMessage());
+        generated_collection::GeneratedTrack track;
+        for (int n = 1; n <= count; ++n)
+        {
+            track.number = n;
+            if (! music.insert (track))
+            {
+                database.rollback();
+                return fail ("track " + juce::String (n) + " was refused: " + database.getErrorMessage());
+            }
+        }
+        if (! database.commitTransaction())
+            return fail ("the tracks were not committed: " + database.getErrorMessage());
+        if (! database.close())
+            return fail ("the file was not closed: " + database.getErrorMessage());
+    }
+
+    if (target.exists() || ! temporary.overwriteTargetFileWithTemporary())
+        return fail ("cannot move the new collection to " + target.getFullPathName());
+
+    std::cout << "Wrote " << count << " tracks to " << target.getFullPathName() << " in "
+              << juce::String ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0, 2) << " s" << std::endl;
+    return 0;
+}

@@ -1,0 +1,421 @@
+#include "tracks-db/MusicRecords.h"
+
+#include "tracks-db/CollectionTables.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/KeyerObject.h"
+
+#include "lube/objects/ColourLabelObject.h"
+#include "lube/types/BoolTypes.h"
+#include "lube/types/NumericTypes.h"
+#include "lube/types/ObjectType.h"
+#include "lube/types/StringTypes.h"
+#include "lube/types/TimeTypes.h"
+#include "sqlite_wrapper/Statement.h"
+#include "stuff/RatingType.h"
+#include "tracks/ArtworkObject.h"
+#include "tracks/CueLoops.h"
+#include "tracks/KeyType.h"
+#include "tracks/TempoTypes.h"
+#include "tracks/Track.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackPropertyTypes.h"
+#include "tracks/TrackQualityType.h"
+#include "tracks/TrackStatus.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+namespace tracks_db
+{
+
+namespace
+{
+
+// How a property's value is kept in its Music column.
+enum class Kind
+{
+    none, text, int32, int16, uint32, int64, real, date, duration, boolean, gain, colour, cueLoops, artwork,
+    artworkStatus, plainText, keyer, quality
+};
+
+Kind kindOf (lube::Id id)
+{
+    if (id.getValue() > 0xffffffffu)
+        return Kind::none;
+
+    switch ((int) id.getValue())
+    {
+        case 2: case 3: case 4: case 5: case 6: case 12: case 13: case 14: case 15: case 17: case 20: case 23:
+        case 29: case 31: case 32: case 36: case 38: case 39: case 40: case 45: case 49: case 54:
+            return Kind::text;
+        case 53: return Kind::quality;
+        case 58: return Kind::keyer;
+        case 7: case 8: case 9: case 11: case 18: case 19: case 37: case 42:
+            return Kind::int32;
+        case 30: return Kind::int16;
+        case 33: return Kind::uint32;
+        case 24: case 46: return Kind::int64;
+        case 10: case 25: case 41: return Kind::real;
+        case 21: case 22: case 34: case 52: case 57: return Kind::date;
+        case 26: case 43: case 44: return Kind::duration;
+        case 35: case 48: return Kind::boolean;
+        case 16: return Kind::gain;
+        case 55: return Kind::colour;
+        case 56: return Kind::cueLoops;
+        case 27: return Kind::artwork;
+        case 28: return Kind::artworkStatus;
+        case 50: case 51: return Kind::plainText;
+        default: return Kind::none;
+    }
+}
+
+// A text column's value, of its property's type.
+lube::Value textValue (int property, const juce::String& text)
+{
+    switch (property)
+    {
+        case 5: return lube::Value (std::in_place_type<tracks::GenreType>, text);
+        case 6: return lube::Value (std::in_place_type<lube::LimitedTextType>, text);
+        case 15: return lube::Value (std::in_place_type<tracks::KeyType>, text);
+        case 20: return lube::Value (std::in_place_type<tracks::FilePathType>, text);
+        case 36: return lube::Value (std::in_place_type<tracks::ResolutionType>, text);
+        case 39: return lube::Value (std::in_place_type<tracks::AspectRatioType>, text);
+        case 40: return lube::Value (std::in_place_type<tracks::ColorBitDepthType>, text);
+        case 2: case 3: case 4: case 12: case 13: case 14: case 17: case 29: case 31: case 32: case 38:
+            return lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, text);
+        // The file name, the video track, the session path, and (until its own type is built)
+        // the analysis status text.
+        default: return lube::Value (std::in_place_type<lube::StringType>, text);
+    }
+}
+
+lube::Value int32Value (int property, std::int32_t number)
+{
+    switch (property)
+    {
+        case 7: return lube::Value (std::in_place_type<tracks::YearType>, number);
+        case 8: return lube::Value (std::in_place_type<stuff::RatingType>, number);
+        case 9: return lube::Value (std::in_place_type<tracks::PlayCountType>, number);
+        case 11: return lube::Value (std::in_place_type<tracks::TrackIndexType>, number);
+        case 18: return lube::Value (std::in_place_type<tracks::FileFormatType>, number);
+        case 37: return lube::Value (std::in_place_type<tracks::MediaTypeType>, number);
+        default: return lube::Value (std::in_place_type<tracks::BitRateType>, number);
+    }
+}
+
+lube::Value realValue (int property, double number)
+{
+    switch (property)
+    {
+        case 10: return lube::Value (std::in_place_type<tracks::TempoType>, number);
+        case 25: return lube::Value (std::in_place_type<lube::SampleRateType>, number);
+        default: return lube::Value (std::in_place_type<tracks::FrameRateType>, number);
+    }
+}
+
+// "ff336699" and the like: the hexadecimal digits' value, other characters ignored.
+juce::uint32 colourFromText (const juce::String& text)
+{
+    juce::uint32 argb = 0;
+    for (auto character : text)
+    {
+        const int digit = juce::CharacterFunctions::getHexDigitValue (character);
+        if (digit >= 0)
+            argb = (argb << 4) | (juce::uint32) digit;
+    }
+    return argb;
+}
+
+// The stored codes of the track qualities, numbers 1 to 7.
+const juce::StringArray& qualityCodes()
+{
+    static const juce::StringArray codes { "UN", "BG", "PO", "AV", "GO", "GR", "PE" };
+    return codes;
+}
+
+bool isSeparator (juce::juce_wchar character)
+{
+    return character == '\\' || character == '/';
+}
+
+} // namespace
+
+juce::String getMusicColumnName (lube::Id property)
+{
+    for (const auto& column : getMusicColumns())
+        if (lube::Id (column.property) == property)
+            return column.name;
+    return {};
+}
+
+bool bindTrackProperty (sqlite_wrapper::Statement& statement, lube::Id property, const lube::Value& value)
+{
+    const auto kind = kindOf (property);
+    if (kind == Kind::none || kind == Kind::cueLoops)
+        return false;
+    if (value.isUndefined())
+        return statement.bindNull();
+
+    switch (kind)
+    {
+        case Kind::text: return statement.bindText (value.getString());
+        case Kind::plainText:
+            return value.isType<lube::StringType>() ? statement.bindText (value.getString()) : statement.bindNull();
+        case Kind::int32:
+        case Kind::artworkStatus: return statement.bindInt (value.getInt32());
+        case Kind::int16: return statement.bindInt (value.get<lube::Int16Type>());
+        case Kind::uint32: return statement.bindInt64 ((juce::int64) value.get<lube::Uint32Type>());
+        case Kind::int64:
+        case Kind::date: return statement.bindInt64 (value.get<lube::Int64Type>());
+        case Kind::real:
+        case Kind::duration: return statement.bindDouble (value.getDouble());
+        case Kind::boolean: return statement.bindInt (value.getBool() ? 1 : 0);
+        case Kind::gain:
+        {
+            const float gain = value.get<lube::FloatType>();
+            return std::isnan (gain) ? statement.bindNull() : statement.bindDouble (gain);
+        }
+        case Kind::colour:
+        {
+            const auto label = value.getObjectRef<lube::ColourLabelObject>();
+            if (label == nullptr)
+                return statement.bindNull();
+            return statement.bindText (juce::String::toHexString ((juce::int64) label->getColour().getARGB()).toLowerCase());
+        }
+        case Kind::quality:
+        {
+            if (value.isType<tracks::TrackQualityType>())
+                return statement.bindText (qualityCodes()[value.getInt32() - 1]);
+            return statement.bindText (value.getString());
+        }
+        case Kind::keyer:
+        {
+            if (const auto keyer = value.getObjectRef<KeyerObject>())
+                return statement.bindText (keyer->toText());
+            return statement.bindText (value.getString());
+        }
+        case Kind::artwork:
+        {
+            const auto artwork = value.getObjectRef<tracks::ArtworkObject>();
+            if (artwork == nullptr || ! artwork->getImage().isValid())
+                return statement.bindNull();
+            juce::MemoryOutputStream png;
+            juce::PNGImageFormat().writeImageToStream (artwork->getImage(), png);
+            return statement.bindBlob (png.getData(), (int) png.getDataSize());
+        }
+        case Kind::none:
+        case Kind::cueLoops: break;
+    }
+    return false;
+}
+
+//==============================================================================
+TracksRecord::TracksRecord (CollectionTrack& t, TracksTable* musicTable) : track (t), table (musicTable) {}
+
+int TracksRecord::getId() const
+{
+    return (int) track.getId().getValue();
+}
+
+void TracksRecord::setId (int id)
+{
+    track.setId (lube::Id ((std::uint64_t) (juce::int64) id));
+}
+
+bool TracksRecord::bind (sqlite_wrapper::Statement& statement)
+{
+    for (const auto& column : getMusicColumns())
+    {
+        const lube::Id property (column.property);
+        const auto kind = kindOf (property);
+        bool bound = true;
+
+        if (kind == Kind::artwork || kind == Kind::artworkStatus)
+            bound = statement.bindNull();
+        else if (kind == Kind::cueLoops)
+        {
+            juce::MemoryBlock packed;
+            if (const auto cueLoops = track.getCueLoops())
+                cueLoops->pack (packed);
+            bound = statement.bindBlob (packed.getData(), (int) packed.getSize());
+        }
+        else
+            bound = bindTrackProperty (statement, property, track.getValue (property));
+
+        if (! bound)
+            return false;
+    }
+    return true;
+}
+
+juce::String TracksRecord::repairedPath (const juce::String& stored, const juce::File& databaseFile)
+{
+    static const juce::String remotePrefix ("remote-track://");
+    if (stored.isEmpty() || stored.startsWith (remotePrefix))
+        return stored;
+
+    // A drive or network path of another system names no file here: the relocation of missing
+    // tracks deals with it, and its text must survive as it is.
+    const bool foreignAbsolute = stored.startsWithChar ('\\') || (stored.length() >= 2 && stored[1] == ':');
+    if (foreignAbsolute)
+        return stored;
+
+    if (! juce::File::isAbsolutePath (stored))
+        return databaseFile.getSiblingFile (stored).getFullPathName();
+
+    // A remote address that once went through a file path: "/x/remote-track:\\service\id".
+    const int start = stored.indexOf ("remote-track:");
+    if (start >= 0 && start + 15 <= stored.length() && isSeparator (stored[start + 13]) && isSeparator (stored[start + 14]))
+        return stored.substring (start).replaceCharacter ('\\', '/');
+    return stored;
+}
+
+void TracksRecord::read (sqlite_wrapper::Statement& statement)
+{
+    for (const auto& column : getMusicColumns())
+    {
+        const int property = column.property;
+        const lube::Id id (property);
+
+        switch (kindOf (id))
+        {
+            case Kind::artwork:
+            case Kind::artworkStatus:
+            case Kind::none:
+                statement.skip();
+                break;
+            case Kind::text:
+            case Kind::plainText:
+            {
+                auto text = statement.readText();
+                if (id == tracks::TrackPropertyIds::fullpath)
+                {
+                    const auto repaired = repairedPath (text, statement.getDatabaseFile());
+                    if (repaired != text)
+                    {
+                        text = repaired;
+                        // Written back at once; when that fails the repaired path still loads,
+                        // and the repair is made again at the next load.
+                        if (table != nullptr)
+                        {
+                            TrackUpdateRecord update (track, id, textValue (property, text));
+                            table->updateColumn (update);
+                        }
+                    }
+                    if (text.startsWith ("remote-track://"))
+                    {
+                        track.setStatusValue (tracks::TrackStatusItem::remoteTrackKind, 1.0f);
+                        track.clearStatusFlag (tracks::TrackStatusItem::missingKind);
+                    }
+                }
+                track.setValue (id, textValue (property, text));
+                break;
+            }
+            case Kind::int32:
+                track.setValue (id, int32Value (property, statement.readInt()));
+                break;
+            case Kind::int16:
+                track.setValue (id, lube::Value (std::in_place_type<tracks::DiscType>, (std::int16_t) statement.readInt()));
+                break;
+            case Kind::uint32:
+                track.setValue (id, lube::Value (std::in_place_type<tracks::BitDepthType>, (std::uint32_t) statement.readInt64()));
+                break;
+            case Kind::int64:
+                if (property == 24)
+                    track.setValue (id, lube::Value (std::in_place_type<lube::BytesType>, (std::int64_t) statement.readInt64()));
+                else
+                    track.setValue (id, lube::Value (std::in_place_type<lube::Int64Type>, (std::int64_t) statement.readInt64()));
+                break;
+            case Kind::date:
+            {
+                const juce::Time time (statement.readInt64());
+                if (property == 34)
+                    track.setValue (id, lube::Value (std::in_place_type<lube::DateType>, time));
+                else
+                    track.setValue (id, lube::Value (std::in_place_type<lube::DateAndTimeType>, time));
+                break;
+            }
+            case Kind::real:
+                track.setValue (id, realValue (property, statement.readDouble()));
+                break;
+            case Kind::duration:
+                track.setValue (id, lube::Value (std::in_place_type<lube::RelativeTimeType>,
+                                                 juce::RelativeTime (statement.readDouble())));
+                break;
+            case Kind::boolean:
+                track.setValue (id, lube::Value (std::in_place_type<lube::PrettyBoolSelectorType>, statement.readInt() == 1));
+                break;
+            case Kind::gain:
+                track.setValue (id, lube::Value (std::in_place_type<tracks::GainType>, (float) statement.readDoubleOrNaN()));
+                break;
+            case Kind::quality:
+                track.setValue (id, lube::Value (std::in_place_type<tracks::TrackQualityType>,
+                                                 (std::int32_t) qualityCodes().indexOf (statement.readText()) + 1));
+                break;
+            case Kind::keyer:
+                track.setValue (id, lube::Value (std::in_place_type<lube::ObjectRefType<KeyerObject>>,
+                                                 core::Ref<KeyerObject> (new KeyerObject (statement.readText()))));
+                break;
+            case Kind::colour:
+                track.setValue (id, lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
+                                                 lube::ColourLabelObject (juce::Colour (colourFromText (statement.readText())))));
+                break;
+            case Kind::cueLoops:
+            {
+                int length = 0;
+                const void* bytes = statement.readBlob (length);
+                tracks::CueLoops cueLoops;
+                cueLoops.unpack (bytes, (std::size_t) length);
+                track.setCueLoops (cueLoops);
+                break;
+            }
+        }
+    }
+}
+
+//==============================================================================
+TrackUpdateRecord::TrackUpdateRecord (const tracks::Track& track, lube::Id propertyId, const lube::Value& newValue)
+    : TrackUpdateRecord (track.getId(), propertyId, newValue)
+{
+}
+
+TrackUpdateRecord::TrackUpdateRecord (lube::Id id, lube::Id propertyId, const lube::Value& newValue)
+    : trackId (id), property (propertyId), columnName (getMusicColumnName (propertyId)), value (newValue)
+{
+}
+
+bool TrackUpdateRecord::bind (sqlite_wrapper::Statement& statement)
+{
+    return bindTrackProperty (statement, property, value);
+}
+
+//==============================================================================
+TrackUpdateSeveralColumnsRecord::TrackUpdateSeveralColumnsRecord (lube::Id id, lube::Id property, const lube::Value& value)
+    : trackId (id)
+{
+    add (property, value);
+}
+
+void TrackUpdateSeveralColumnsRecord::add (lube::Id property, const lube::Value& value)
+{
+    auto [it, inserted] = values.try_emplace (property, getMusicColumnName (property), value);
+    if (! inserted)
+        it->second.second = value;
+}
+
+void TrackUpdateSeveralColumnsRecord::getColumnNames (juce::StringArray& names) const
+{
+    for (const auto& entry : values)
+        names.add (entry.second.first);
+}
+
+bool TrackUpdateSeveralColumnsRecord::bind (sqlite_wrapper::Statement& statement)
+{
+    for (const auto& [property, entry] : values)
+        if (! bindTrackProperty (statement, property, entry.second))
+            return false;
+    return true;
+}
+
+} // namespace tracks_db
