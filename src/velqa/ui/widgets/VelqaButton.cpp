@@ -190,12 +190,28 @@ void VelqaButton::clicked (const juce::ModifierKeys& modifiers)
         return;
     }
 
-    if (modifiers.isRightButtonDown())
+    const auto mods = clickModifiers.value_or (modifiers);
+
+    if (mods.isRightButtonDown())
         previousState (false);
     else
         nextState (false);
 
     notifyValueListeners();
+}
+
+void VelqaButton::mouseDown (const juce::MouseEvent& e)
+{
+    clickModifiers = e.mods;
+    juce::Button::mouseDown (e);
+    clickModifiers.reset();
+}
+
+void VelqaButton::mouseUp (const juce::MouseEvent& e)
+{
+    clickModifiers = e.mods;
+    juce::Button::mouseUp (e);
+    clickModifiers.reset();
 }
 
 void VelqaButton::buttonStateChanged()

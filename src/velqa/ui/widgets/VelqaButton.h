@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
 namespace velqa
@@ -92,6 +93,8 @@ public:
     vice::ScaledImageCache& getImageCache() noexcept { return imageCache; }
 
     bool hitTest (int x, int y) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     /** Paints through the program's look and feel when one is installed, else as a text button. */
@@ -115,6 +118,9 @@ private:
     bool wheelSteps = false;
     std::vector<VelqaButtonListener*> listeners;
     vice::ScaledImageCache imageCache;
+    // The framework reports a toggling click with the keyboard's modifiers, not the mouse's:
+    // the press's own buttons decide the step direction.
+    std::optional<juce::ModifierKeys> clickModifiers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelqaButton)
 };

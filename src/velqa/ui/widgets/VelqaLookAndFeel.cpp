@@ -143,8 +143,11 @@ juce::Colour VelqaLookAndFeel::getSpecifiedColour (int id, const juce::Component
 
 bool VelqaLookAndFeel::isColourSpecified (int id, const juce::Component* component) const
 {
+    if (juce::LookAndFeel::isColourSpecified (id))
+        return true;
+
     if (component == nullptr)
-        return juce::LookAndFeel::isColourSpecified (id);
+        return false;
 
     for (auto* lf : findProgramLooks (*component))
         if (lf->juce::LookAndFeel::isColourSpecified (id))
