@@ -573,7 +573,8 @@ void RotaryArcPainter::draw (juce::Graphics& g, juce::Rectangle<int> placed, flo
     else
         valueArc.clear (valueArc.getBounds());
 
-    paintArc (valueArc, from, to, valueColour, mask);
+    if (from != to)
+        paintArc (valueArc, from, to, valueColour, mask);
 
     g.drawImageAt (fullArc, placed.getX(), placed.getY());
     g.drawImageAt (valueArc, placed.getX(), placed.getY());
