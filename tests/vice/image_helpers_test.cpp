@@ -84,6 +84,43 @@ TEST (ScaledImageCache, RendersOnlyAfterAChange)
     EXPECT_EQ (cache.getImage().getWidth(), 21);
 }
 
+TEST (ScaledImageCache, StretchingBothWaysRepeatsTheRowAndTheColumn)
+{
+    const auto source = columnsImage (6, 4); // red by column, green by row
+    vice::ScaledImageCache cache;
+    cache.setSourceImage (source, 2, 3, false);
+    cache.setTargetSize (10, 9);
+    const auto drawn = drawCache (cache, 10, 9);
+
+    auto sourceOf = [] (int t, int line, int extra) { return t < line ? t : (t < line + extra ? line : t - extra); };
+
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ (drawn.getPixelAt (x, y), source.getPixelAt (sourceOf (x, 3, 4), sourceOf (y, 2, 5)))
+                << x << "," << y;
+}
+
+TEST (ScaledImageCache, ANewHeightOrTransformRendersAgainOnce)
+{
+    vice::ScaledImageCache cache;
+    cache.setSourceImage (columnsImage (6, 6), 3, 3, false);
+    drawCache (cache, 6, 6);
+    EXPECT_TRUE (cache.setTargetSize (6, 10));
+    drawCache (cache, 6, 10);
+    EXPECT_EQ (cache.getRenderCount(), 2);
+    EXPECT_EQ (cache.getImage().getHeight(), 10);
+    EXPECT_FALSE (cache.setTargetSize (6, 10));
+
+    juce::Image target (juce::Image::ARGB, 6, 10, true);
+    juce::Graphics g (target);
+    const auto shifted = juce::AffineTransform::translation (2.0f, 0.0f);
+    cache.draw (g, shifted);
+    cache.draw (g, shifted);
+    EXPECT_EQ (cache.getRenderCount(), 3);
+    // The translation shifts the pieces inside the cached picture.
+    EXPECT_EQ (cache.getImage().getPixelAt (2, 0), columnsImage (6, 6).getPixelAt (0, 0));
+}
+
 TEST (ScaledImageCache, NothingWithoutASource)
 {
     vice::ScaledImageCache cache;
@@ -174,6 +211,66 @@ TEST (ImageHelpers, ArrowHeadCutByTheBand)
     EXPECT_EQ (image.getPixelAt (21, 20).getAlpha(), 0);
 
     EXPECT_TRUE (vice::makeArrowHeadPath (30.0f, 0.0f, 5.0f, 20.0f, 35.0f, 31.0f, 40.0f).isEmpty());
+}
+
+TEST (ImageHelpers, ArrowHeadWithItsBaseCutOff)
+{
+    // Tip inside the band, base beyond it: a triangle from the tip to a vertical cut at x = 20,
+    // 10 from the tip: half-height 15 × 10 / 30 = 5 around y = 20.
+    const auto cut = vice::makeArrowHeadPath (10.0f, 40.0f, 5.0f, 20.0f, 35.0f, 0.0f, 20.0f);
+    const auto bounds = cut.getBounds();
+    EXPECT_FLOAT_EQ (bounds.getX(), 10.0f);
+    EXPECT_FLOAT_EQ (bounds.getRight(), 20.0f);
+    EXPECT_FLOAT_EQ (bounds.getY(), 15.0f);
+    EXPECT_FLOAT_EQ (bounds.getBottom(), 25.0f);
+
+    juce::Image image (juce::Image::ARGB, 40, 40, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    vice::fillArrowHead (g, 10.0f, 40.0f, 5.0f, 20.0f, 35.0f, 0.0f, 20.0f);
+    EXPECT_EQ (image.getPixelAt (18, 20), juce::Colours::white);
+    EXPECT_EQ (image.getPixelAt (18, 12).getAlpha(), 0);
+    g.setColour (juce::Colours::red);
+    vice::strokeArrowHead (g, 10.0f, 40.0f, 5.0f, 20.0f, 35.0f, 0.0f, 40.0f, 2.0f);
+    const auto edge = image.getPixelAt (39, 6);
+    EXPECT_EQ (edge.getGreen(), 0);
+    EXPECT_GT (edge.getAlpha(), 200);
+}
+
+TEST (ImageHelpers, TextWidthsAtThreeHeights)
+{
+    const juce::Font font (20.0f);
+    int a = 0, w = 0, b = 0;
+    vice::measureTextWidths ("Deck A", font, 0.5f, 2.0f, a, w, b);
+    EXPECT_EQ (w, (int) std::ceil (font.getStringWidthFloat ("Deck A")));
+    EXPECT_EQ (a, (int) std::ceil (font.withHeight (10.0f).getStringWidthFloat ("Deck A")));
+    EXPECT_EQ (b, (int) std::ceil (font.withHeight (40.0f).getStringWidthFloat ("Deck A")));
+    EXPECT_LT (a, w);
+    EXPECT_LT (w, b);
+}
+
+TEST (ImageHelpers, ShrunkTextIsCentredInItsArea)
+{
+    juce::Image image (juce::Image::ARGB, 200, 40, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (12.0f));
+    vice::drawTextShrunkToFit (g, { 0, 0, 200, 40 }, "HH", juce::Justification::centred, 0.5f, 1.0f);
+
+    int left = 200, right = -1, top = 40, bottom = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 128)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    ASSERT_GE (right, 0);
+    EXPECT_NEAR ((left + right) / 2.0, 100.0, 3.0);
+    EXPECT_NEAR ((top + bottom) / 2.0, 20.0, 4.0);
 }
 
 TEST (ImageHelpers, ShrinkToFitWithEqualScalesUsesTheFittedFallback)
