@@ -93,6 +93,35 @@ TEST_F (ButtonWidgets, SettingTheCurrentStateTellsNobody)
     EXPECT_FALSE (button.getToggleState());
 }
 
+TEST_F (ButtonWidgets, TheWheelStepsTheStateOnlyWhenAsked)
+{
+    velqa::VelqaButton button ("wheel", 4);
+    CountingListener listener;
+    button.addListener (&listener);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent e (source, {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button, &button, now, {}, now, 1, false);
+    auto wheel = [&] (float dx, float dy)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaX = dx;
+        details.deltaY = dy;
+        button.mouseWheelMove (e, details);
+    };
+
+    wheel (0.0f, 1.0f);
+    EXPECT_EQ (button.getState(), 0);
+    button.setWheelSteps (true);
+    wheel (0.0f, 1.0f);
+    EXPECT_EQ (button.getState(), 1);
+    wheel (0.0f, -1.0f);
+    wheel (0.0f, -1.0f);
+    EXPECT_EQ (button.getState(), 3);
+    wheel (0.5f, 0.0f);
+    EXPECT_EQ (button.getState(), 0);
+    EXPECT_EQ (listener.values, 4);
+}
+
 TEST_F (ButtonWidgets, StateTextsIgnoreStatesTheButtonDoesNotHave)
 {
     velqa::VelqaButton button ("Play", 3);

@@ -166,6 +166,42 @@ TEST_F (ProgramLook, ChoiceImages)
     }
 }
 
+TEST_F (ProgramLook, ComboBoxFacesReplaceTheText)
+{
+    velqa::VelqaLookAndFeel lf;
+    juce::ComboBox box;
+    box.setLookAndFeel (&lf);
+    box.addItem ("One", 1);
+    box.addItem ("Two", 2);
+    box.setBounds (0, 0, 80, 20);
+    box.setSelectedItemIndex (1, juce::dontSendNotification);
+
+    juce::Image plain (juce::Image::ARGB, 80, 20, true);
+    {
+        juce::Graphics g (plain);
+        lf.drawComboBox (g, 80, 20, false, 60, 0, 20, 20, box);
+    }
+    EXPECT_NE (plain.getPixelAt (10, 10), juce::Colours::blue);
+
+    lf.setImage (184, solid (juce::Colours::red, 8, 8));
+    lf.setImage (185, solid (juce::Colours::blue, 8, 8));
+    lf.positionComboBoxText (box, *dynamic_cast<juce::Label*> (box.getChildComponent (0)));
+    auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    EXPECT_FALSE (label->isVisible());
+    EXPECT_TRUE (label->getBounds().isEmpty());
+
+    juce::Image faced (juce::Image::ARGB, 80, 20, true);
+    {
+        juce::Graphics g (faced);
+        lf.drawComboBox (g, 80, 20, false, 60, 0, 20, 20, box);
+    }
+    EXPECT_EQ (faced.getPixelAt (10, 10), juce::Colours::blue);
+    EXPECT_EQ (faced.getPixelAt (70, 15), juce::Colours::blue);
+    EXPECT_TRUE (box.findColour (juce::ComboBox::textColourId).isTransparent());
+    box.setLookAndFeel (nullptr);
+}
+
 TEST_F (ProgramLook, KnobFramesSnap)
 {
     velqa::VelqaLookAndFeel lf;
@@ -458,6 +494,10 @@ TEST_F (ProgramLook, LampAndMeterImages)
     EXPECT_FALSE (meterLit.isValid());
     EXPECT_FALSE (meterUnlit.isValid());
     lf.createVuMeterImages (c, meterUnlit, meterLit, 6, 40, 4, 1, false, true);
+    juce::Image flat, untouched;
+    lf.createFlatVuMeterImage (c, untouched, flat, 6, 40, 0, 0);
+    EXPECT_FALSE (untouched.isValid());
+    EXPECT_TRUE (near (flat.getPixelAt (2, 2), juce::Colour (0xfff08730), 2)); // the top colour, own colour 8
     EXPECT_EQ (meterUnlit.getPixelAt (2, 1), juce::Colours::black);
     EXPECT_EQ (meterUnlit.getPixelAt (2, 4), juce::Colour (0xff444444));
     EXPECT_EQ (meterLit.getPixelAt (2, 4), juce::Colour (0xff444444));
