@@ -251,6 +251,70 @@ TEST_F (Gallery, ProgramSlidersMetersAndLamps)
     compareWithGolden (page, "program_sliders_meters_lamps");
 }
 
+TEST_F (Gallery, ProgramVectorsAndPanels)
+{
+    velqa::VelqaLookAndFeel lf;
+    pinFonts (lf);
+    juce::Image page (juce::Image::ARGB, 420, 240, true);
+    juce::Graphics g (page);
+    g.fillAll (juce::Colour (0xff303030));
+
+    auto at = [&] (int x, int y, int w, int h, auto&& draw)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.setOrigin (x, y);
+        g.reduceClipRegion (0, 0, w, h);
+        draw();
+    };
+
+    // Sliders without images: the vector tracks and knobs.
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::Slider slider (i == 0 ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical,
+                             juce::Slider::NoTextBox);
+        slider.setLookAndFeel (&lf);
+        slider.setRange (0.0, 1.0, 0.0);
+        slider.setValue (0.3, juce::dontSendNotification);
+        slider.setBounds (0, 0, i == 0 ? 150 : 30, i == 0 ? 30 : 150);
+        at (i == 0 ? 4 : 160, 4, slider.getWidth(), slider.getHeight(), [&] { slider.paintEntireComponent (g, false); });
+        slider.setLookAndFeel (nullptr);
+    }
+
+    // A vertical track taller than the travel is squeezed into it.
+    velqa::VelqaLookAndFeel tall;
+    tall.setImage (4, face (juce::Colour (0xff606060), 8, 400));
+    tall.setImage (5, face (juce::Colours::orange, 24, 10));
+    tall.setImage (6, face (juce::Colours::lightgrey, 24, 10));
+    velqa::VelqaSlider squeezed ("squeezed", 0, 4, 0, 6);
+    squeezed.setLookAndFeel (&tall);
+    squeezed.setSliderStyle (juce::Slider::LinearVertical);
+    squeezed.setRange (0.0, 1.0, 0.0);
+    squeezed.setValue (0.6, juce::dontSendNotification);
+    squeezed.setBounds (0, 0, 30, 150);
+    at (200, 4, 30, 170, [&] { squeezed.paintEntireComponent (g, false); });
+    squeezed.setLookAndFeel (nullptr);
+
+    juce::ToggleButton toggle ("Quantize");
+    toggle.setLookAndFeel (&lf);
+    toggle.setBounds (0, 0, 130, 24);
+    toggle.setToggleState (true, juce::dontSendNotification);
+    at (4, 40, 130, 24, [&] { lf.drawToggleButton (g, toggle, true, false); });
+    toggle.setLookAndFeel (nullptr);
+
+    at (4, 70, 150, 40, [&] { lf.drawTooltip (g, "Sync to the master deck", 150, 40); });
+    at (4, 116, 8, 100, [&] { lf.drawStretchableLayoutResizerBar (g, 8, 100, true, false, false); });
+    at (20, 116, 130, 8, [&] { lf.drawStretchableLayoutResizerBar (g, 130, 8, false, true, false); });
+
+    lf.setImage (285, face (juce::Colours::skyblue, 12, 12, false));
+    at (240, 4, 170, 20, [&] { lf.drawFileRow (g, 170, 20, "Track.flac", nullptr, "31 MB", "today", false, true); });
+    at (240, 28, 170, 20, [&] { lf.drawFileRow (g, 170, 20, "Track.flac", nullptr, "31 MB", "today", false, false); });
+
+    at (240, 60, 170, 80, [&] { g.setColour (juce::Colours::white); lf.drawDropZone (g, { 0, 0, 170, 80 }, { 0, 0, 170, 80 }, 1); });
+    at (240, 150, 170, 80, [&] { g.setColour (juce::Colours::white); lf.drawDropZone (g, { 0, 0, 170, 80 }, { 0, 0, 170, 80 }, 2); });
+
+    compareWithGolden (page, "program_vectors_and_panels");
+}
+
 TEST_F (Gallery, WidgetLibraryControls)
 {
     vice::ViceLookAndFeel lf;

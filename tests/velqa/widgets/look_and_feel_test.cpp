@@ -154,7 +154,7 @@ TEST_F (ProgramLook, ChoiceImages)
     const Case cases[] = {
         { { 184 }, 3, false, 184 },      { { 185 }, 0, true, -1 },  { { 184, 233, 183 }, -1, false, -1 },
         { { 187, 237 }, 3, true, 237 },  { { 187, 237 }, 3, false, 187 }, { { 234 }, 7, true, 234 },
-        { { 184 }, 60, false, 184 },
+        { { 184 }, 60, false, 184 },     { { 184, 284 }, 50, false, 184 },
     };
 
     for (const auto& c : cases)
@@ -447,6 +447,15 @@ TEST_F (ProgramLook, KnobArcsStartAtTheReferenceValue)
     EXPECT_EQ (f.at (image, 0.5f * pi), juce::Colours::black);
 }
 
+TEST_F (ProgramLook, ASliderDrawsItsOwnFramesFirst)
+{
+    KnobFixture f (false);
+    for (int role = 11; role <= 14; ++role)
+        f.knob.setImage (role, solid (juce::Colours::green, 40, 40));
+    const auto image = paintSlider (f.knob);
+    EXPECT_EQ (image.getPixelAt (5, 5), juce::Colours::green);
+}
+
 TEST_F (ProgramLook, KnobWithoutArcMaskDrawsNoArcs)
 {
     KnobFixture f (false);
@@ -533,6 +542,20 @@ TEST_F (ProgramLook, DropZones)
         EXPECT_TRUE (anyPixel (image, reddish)) << code;
         EXPECT_FALSE (anyPixel (image, yellowish)) << code;
     }
+}
+
+TEST_F (ProgramLook, EmptyToggleCentresItsBoxInTheClip)
+{
+    velqa::VelqaLookAndFeel lf;
+    juce::ToggleButton toggle;
+    toggle.setBounds (0, 0, 100, 30);
+    juce::Image image (juce::Image::ARGB, 100, 30, true);
+    juce::Graphics g (image);
+    lf.drawToggleButton (g, toggle, false, false);
+    const auto bounds = alphaBounds (image);
+    EXPECT_NEAR (bounds.getX(), 40, 1);
+    EXPECT_NEAR (bounds.getY(), 10, 1);
+    EXPECT_NEAR (bounds.getRight(), 55, 1);
 }
 
 TEST_F (ProgramLook, ArialMapsToAnInstalledFace)
