@@ -201,6 +201,7 @@ TEST_F (ButtonWidgets, LocatorTexts)
     locator.setLabel ("Drop");
     EXPECT_EQ (locator.getDisplayText(), "Drop");
     EXPECT_EQ (locator.getName(), "Locator 0");
+    EXPECT_EQ (locator.getCurrentText(), "");
     EXPECT_EQ (locator.getFlag().getName(), "FlagButton 0");
 }
 

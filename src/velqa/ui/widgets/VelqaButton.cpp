@@ -437,7 +437,8 @@ LocatorButton::LocatorButton (int idx, int grp)
 {
     flag.setFlagColour (getCueColour (index + 1));
     addAndMakeVisible (flag);
-    setButtonText ({});
+    // The locator draws its own name or time; no state text may show under it.
+    setText ({}, -1);
     addChildComponent (editor);
 }
 
