@@ -4,6 +4,8 @@
 #include "tracks/list/SmartPlaylistModel.h"
 #include "tracks/list/TrackColumns.h"
 #include "tracks/list/TrackListModel.h"
+#include "tracks/list/TrackListNode.h"
+#include "tracks/list/TracksNode.h"
 #include "tracks/list/TrackListTracks.h"
 #include "tracks/list/TrackSetTracks.h"
 #include "tracks/list/Tracks.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -271,7 +274,7 @@ TEST (TrackListModels, IconsComeFromTheModelOrItsParents)
 
     EXPECT_EQ (folder->findIcon (tracks::TrackListModel::listIcon), rootIcon.get());
     EXPECT_EQ (folder->findIcon (tracks::TrackListModel::folderIcon), ownIcon.get());
-    EXPECT_EQ (folder->findIcon (tracks::TrackListModel::specialListIcon), nullptr);
+    EXPECT_EQ (folder->findIcon (tracks::TrackListModel::secondListIcon), nullptr);
 
     folder->setName ("Warm-up", false);
     folder->setFolder (true);
@@ -434,3 +437,96 @@ TEST_F (SmartRules, LimitersSumTheirPropertyAgainstTheLimitInItsUnit)
 }
 
 } // namespace
+
+//==============================================================================
+namespace
+{
+
+/** A tree of list models kept in memory. */
+class MemoryListModel : public tracks::TrackListModel
+{
+public:
+    using TrackListModel::TrackListModel;
+
+    void loadChildren (std::vector<core::Ref<tracks::TrackListModel>>& out) override { out = children; }
+
+    core::Ref<tracks::TrackListModel> createChild (const juce::String& childName, int kind) override
+    {
+        core::Ref<MemoryListModel> child (new MemoryListModel (this));
+        child->setName (childName, false);
+        child->setIdentifier (lube::Id (nextId++));
+        child->setFolder (kind == 1);
+        children.emplace_back (child);
+        return child;
+    }
+
+    bool removeChild (tracks::TrackListModel* child) override
+    {
+        const auto before = children.size();
+        children.erase (std::remove_if (children.begin(), children.end(), [child] (const auto& c) { return c.get() == child; }),
+                        children.end());
+        return children.size() != before;
+    }
+
+    std::vector<core::Ref<tracks::TrackListModel>> children;
+    static inline std::uint64_t nextId = 50;
+};
+
+core::Ref<pipes::RefCountedDrawable> makeIcon()
+{
+    return core::Ref<pipes::RefCountedDrawable> (new pipes::RefCountedDrawable (std::make_unique<juce::DrawablePath>()));
+}
+
+} // namespace
+
+TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
+{
+    core::Ref<MemoryListModel> root (new MemoryListModel ("Playlists", lube::Id (1)));
+    root->setFolder (true);
+    std::vector<core::Ref<pipes::RefCountedDrawable>> icons;
+
+    for (int i = 0; i < tracks::TrackListModel::iconCount; ++i)
+    {
+        icons.push_back (makeIcon());
+        root->setIcon (i, icons.back().get());
+    }
+
+    root->createChild ("Sets", 1);
+    auto list = root->createChild ("Warm-up", 0);
+    list->setNodeFlag (true);
+    auto special = root->createChild ("Now", 0);
+    special->setSpecialList (true);
+
+    core::Ref<tracks::TrackListRootNode> node (new tracks::TrackListRootNode (nullptr, root));
+    node->loadChildren();
+    ASSERT_EQ (node->getNumChildren(), 3);
+
+    const auto folderNode = node->getChild ("Sets");
+    const auto listNode = node->getChild ("Warm-up");
+    const auto specialNode = node->getChild ("Now");
+    ASSERT_NE (dynamic_cast<tracks::TrackListFolderNode*> (folderNode.get()), nullptr);
+    EXPECT_EQ (dynamic_cast<tracks::TrackListFolderNode*> (listNode.get()), nullptr);
+
+    EXPECT_EQ (folderNode->getIcon (0), icons[0].get());
+    EXPECT_EQ (folderNode->getIcon (1), icons[1].get());
+    EXPECT_EQ (listNode->getIcon (0), icons[2].get());
+    EXPECT_EQ (listNode->getIcon (1), icons[3].get());
+    EXPECT_EQ (specialNode->getIcon (0), nullptr);
+    EXPECT_EQ (specialNode->getIcon (1), icons[3].get());
+    EXPECT_TRUE (dynamic_cast<tracks::TrackListNode&> (*listNode).getNodeFlag());
+    EXPECT_FALSE (dynamic_cast<tracks::TrackListNode&> (*specialNode).getNodeFlag());
+    EXPECT_EQ (listNode->getId(), list->getIdentifier());
+
+    const auto added = node->createChild ({ "Late", 0, nullptr, {} });
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (root->children.size(), 4u);
+    EXPECT_TRUE (node->hasChildNamed ("Late"));
+
+    node->deleteChild (added.get());
+    EXPECT_EQ (root->children.size(), 3u);
+    EXPECT_FALSE (node->hasChildNamed ("Late"));
+
+    EXPECT_FALSE (listNode->rename ("   "));
+    EXPECT_TRUE (listNode->rename ("Warm up"));
+    EXPECT_EQ (list->getName(), "Warm up");
+}

@@ -262,15 +262,17 @@ lube::Value readValue (lube::Id property, const juce::String& part)
     return value;
 }
 
-bool needsQuotes (int op, const lube::Value& value)
+/** Text values are always quoted, and so is any text that holds a separator, a quote, a
+    backslash or blanks at its ends, whatever its type. */
+bool needsQuotes (int op, const lube::Value& value, const juce::String& text)
 {
-    return (op >= 19 && op <= 24) || isText (value);
+    return (op >= 19 && op <= 24) || isText (value) || text.containsAnyOf ("\";,\\") || text.trim() != text;
 }
 
 juce::String writeValue (int op, const lube::Value& value)
 {
     const auto text = value.toDisplayString();
-    return needsQuotes (op, value) ? lube::StringType::quote (text) : text;
+    return needsQuotes (op, value, text) ? lube::StringType::quote (text) : text;
 }
 
 bool isWholeNumber (const juce::String& text)

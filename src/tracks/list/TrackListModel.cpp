@@ -28,9 +28,9 @@ TrackListModel::TrackListModel (const juce::String& modelName, lube::Id modelIde
 
 TrackListModel::~TrackListModel() = default;
 
-core::Ref<stuff::NodeRows> TrackListModel::createRows (stuff::Node*)
+stuff::NodeRows* TrackListModel::createRows (stuff::Node*)
 {
-    return {};
+    return nullptr;
 }
 
 void TrackListModel::loadChildren (std::vector<core::Ref<TrackListModel>>& children)

@@ -30,13 +30,13 @@ namespace tracks
 class TrackListModel : public virtual core::RefCounted
 {
 public:
-    /** Icon indexes: folder closed and open, list and special list. */
+    /** Icon indexes: a folder's two icons, then a list's two icons. */
     enum IconIndex
     {
         folderIcon = 0,
         openFolderIcon = 1,
         listIcon = 2,
-        specialListIcon = 3,
+        secondListIcon = 3,
         iconCount = 4
     };
 
@@ -55,8 +55,9 @@ public:
     virtual bool save() { return false; }
     /** What kind of list this is ("Playlist", "Smartlist", ...). */
     virtual juce::String getTypeName() const { return {}; }
-    /** The rows of a list node; null for a folder or a model without rows. */
-    virtual core::Ref<stuff::NodeRows> createRows (stuff::Node* node);
+    /** New rows for a list node (not yet referenced, as stuff::Node::createRows answers
+        them); null for a folder or a model without rows. */
+    virtual stuff::NodeRows* createRows (stuff::Node* node);
     /** Fills the vector with the stored children, in their order. */
     virtual void loadChildren (std::vector<core::Ref<TrackListModel>>& children);
     /** A new stored child of the kind (0 list, 1 folder), or null. */
@@ -83,7 +84,7 @@ public:
     /** Passed on to the node made for the model. */
     bool getNodeFlag() const noexcept { return nodeFlag; }
     void setNodeFlag (bool flag) noexcept { nodeFlag = flag; }
-    /** A special list shows no list icon of its own. */
+    /** A special list shows no first list icon. */
     bool isSpecialList() const noexcept { return specialList; }
     void setSpecialList (bool special) noexcept { specialList = special; }
     /** The model has a row in its store. */
