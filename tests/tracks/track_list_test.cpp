@@ -1,6 +1,7 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackQualityRegistry.h"
 #include "tracks/TrackQualityType.h"
+#include "tracks/list/MissingTracksStep.h"
 #include "tracks/list/SmartPlaylistModel.h"
 #include "tracks/list/TrackColumns.h"
 #include "tracks/list/TrackListModel.h"
@@ -10,7 +11,9 @@
 #include "tracks/list/TrackSetTracks.h"
 #include "tracks/list/Tracks.h"
 
+#include "core/StandInLog.h"
 #include "lube/Columns.h"
+#include "lube/Command.h"
 #include "lube/IdRegistry.h"
 #include "lube/types/TimeTypes.h"
 
@@ -529,4 +532,28 @@ TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
     EXPECT_FALSE (listNode->rename ("   "));
     EXPECT_TRUE (listNode->rename ("Warm up"));
     EXPECT_EQ (list->getName(), "Warm up");
+}
+
+TEST (MissingTracks, TheStepRunsOnceThroughAStepCommandAndOwnsItsHandler)
+{
+    struct Handler : tracks::MissingTracksStep::Handler
+    {
+        explicit Handler (bool& deletedFlag) : deleted (deletedFlag) {}
+        ~Handler() override { deleted = true; }
+        bool& deleted;
+    };
+
+    bool handlerDeleted = false;
+    core::clearStandInCalls();
+
+    {
+        lube::StepCommand command (std::make_unique<tracks::MissingTracksStep> (stuff::Uri ("database-tracks:///Music"),
+                                                                                std::make_unique<Handler> (handlerDeleted)));
+        EXPECT_EQ (command.execute(), nullptr);
+        EXPECT_FALSE (handlerDeleted);
+    }
+
+    EXPECT_TRUE (handlerDeleted);
+    EXPECT_EQ (core::getStandInCalls(), juce::StringArray ({ "tracks::MissingTracksStep::run database-tracks:///Music" }));
+    core::clearStandInCalls();
 }
