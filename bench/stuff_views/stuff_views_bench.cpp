@@ -292,19 +292,52 @@ void peerSearch (benchmark::State& state)
 }
 
 //==============================================================================
-void browseInMemory (benchmark::State& state)
+/** A sorted, then filtered view of every row but one in a thousand. */
+core::Ref<stuff::FilteredRows> makeBrowseView (core::Ref<stuff::RowsSortByColumnFilter>& sort)
 {
     auto& f = fixture();
-    core::Ref<stuff::RowsSortByColumnFilter> sort (new stuff::RowsSortByColumnFilter());
+    sort = new stuff::RowsSortByColumnFilter();
     sort->rowsInput.connectTo (f.source, true);
     sort->columnInput.setValue ("artist");
     const auto sorted = sort->rowsOutput.getValue();
-
-    // A filter that keeps nearly every row, so that both sides read the same amount.
     core::Ref<stuff::FilteredRows> view (new stuff::FilteredRows (sorted));
 
     for (int p = 0; p < rowCount; p += 1000)
         view->getFilter().remove (lube::Index (p - p / 1000));
+
+    return view;
+}
+
+/** What a table hands its cell painters: the value of each of eight cells of every row (the
+    numbers read, the texts found but their characters not read). */
+void browseInMemory (benchmark::State& state)
+{
+    core::Ref<stuff::RowsSortByColumnFilter> sort;
+    const auto view = makeBrowseView (sort);
+
+    for (auto _ : state)
+    {
+        std::int64_t touched = 0;
+        const auto size = view->getSize();
+
+        for (int p = 0; p < size; ++p)
+        {
+            for (std::size_t c = 0; c < 5; ++c)
+                touched += view->getColumnValue (p, columnIds[c]).getData().getTag();
+
+            for (std::size_t c = 5; c < columnCount; ++c)
+                touched += static_cast<std::int64_t> (view->getColumnValue (p, columnIds[c]).toDouble());
+        }
+
+        benchmark::DoNotOptimize (touched);
+    }
+}
+
+/** The same, also reading the first character of every text, as the peer's stepping does. */
+void browseInMemoryReadingTexts (benchmark::State& state)
+{
+    core::Ref<stuff::RowsSortByColumnFilter> sort;
+    const auto view = makeBrowseView (sort);
 
     for (auto _ : state)
     {
@@ -342,4 +375,5 @@ BENCHMARK (peerSortByDateAdded)->Unit (benchmark::kMillisecond);
 BENCHMARK (searchInMemory)->Unit (benchmark::kMillisecond);
 BENCHMARK (peerSearch)->Unit (benchmark::kMillisecond);
 BENCHMARK (browseInMemory)->Unit (benchmark::kMillisecond);
+BENCHMARK (browseInMemoryReadingTexts)->Unit (benchmark::kMillisecond);
 BENCHMARK (peerBrowse)->Unit (benchmark::kMillisecond);
