@@ -20,9 +20,11 @@ namespace
 {
 using namespace TrackPropertyIds;
 
+// Kept for the whole process and never destroyed: its values hold objects of registries
+// (track status kinds, the translation) that the program's teardown deletes in its own order.
 std::map<std::uint64_t, lube::Value>& prototypes()
 {
-    static std::map<std::uint64_t, lube::Value> table = []
+    static auto* table = new std::map<std::uint64_t, lube::Value> ([]
     {
         std::map<std::uint64_t, lube::Value> t;
         const auto text = [&t] (lube::Id id) { t[id.getValue()] = lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, juce::String()); };
@@ -68,18 +70,18 @@ std::map<std::uint64_t, lube::Value>& prototypes()
         t[videoTrackId.getValue()] = lube::Value (std::int32_t (0));
         t[trackNo.getValue()] = lube::Value (std::int32_t (0));
         return t;
-    }();
+    }());
 
-    return table;
+    return *table;
 }
 } // namespace
 
 const lube::Value& getTrackPropertyPrototype (lube::Id property)
 {
-    static const lube::Value emptyText { juce::String() };
+    static const auto* emptyText = new lube::Value (juce::String());
     const auto& table = prototypes();
     const auto found = table.find (property.getValue());
-    return found != table.end() ? found->second : emptyText;
+    return found != table.end() ? found->second : *emptyText;
 }
 
 void registerTrackPropertyPrototype (lube::Id property, const lube::Value& prototype)
