@@ -365,6 +365,12 @@ TEST_F (SmartRules, DamagedTextsKeepWhatWasReadBefore)
         EXPECT_FALSE (model->parseRules (juce::String (c.text))) << c.text;
         EXPECT_EQ (model->rules.size(), c.rulesKept) << c.text;
     }
+
+    // A last rule without its ";" and a rule without values still read.
+    EXPECT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;OFF;25;LTR;bpm,15;bpm,15,1,2")));
+    ASSERT_EQ (model->rules.size(), 2u);
+    EXPECT_DOUBLE_EQ (model->rules[0].value1.toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ (model->rules[1].value2.toDouble(), 2.0);
 }
 
 TEST_F (SmartRules, TextValuesAreQuotedAndEscapedSoTheyReadBackWhole)
@@ -386,6 +392,7 @@ TEST_F (SmartRules, TextValuesAreQuotedAndEscapedSoTheyReadBackWhole)
 
 TEST_F (SmartRules, StoredBytesAreCheckedAndBounded)
 {
+    ASSERT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;OFF;25;LTR;bpm,15,1,2;")));
     const char broken[] = "ALL;ON;OFF;;OFF;25;LTR;name,1,\"\xc3\x28\",\"\";";
     EXPECT_FALSE (model->parseRules (broken, sizeof (broken) - 1));
     EXPECT_TRUE (model->rules.empty());
@@ -437,6 +444,10 @@ TEST_F (SmartRules, LimitersSumTheirPropertyAgainstTheLimitInItsUnit)
         EXPECT_EQ (tracks::SmartPlaylistModel::unitFromCode (code), unit);
         EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (unit), code);
     }
+
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (0), "LTR");
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (6), "LTR");
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitFromCode ("ltr"), 0);
 }
 
 } // namespace

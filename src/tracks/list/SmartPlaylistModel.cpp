@@ -317,7 +317,7 @@ SmartPlaylistSortInfo& SmartPlaylistModel::getSortInfo()
 
 juce::String SmartPlaylistModel::unitCode (int unit)
 {
-    return juce::isPositiveAndNotGreaterThan (unit, 5) && unit > 0 ? unitCodes[unit - 1] : unitCodes[0];
+    return unit >= tracksUnit && unit <= hoursUnit ? unitCodes[unit - 1] : unitCodes[0];
 }
 
 int SmartPlaylistModel::unitFromCode (const juce::String& code)
