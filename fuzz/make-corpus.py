@@ -136,3 +136,12 @@ write("settings_file", "damaged-cut-entry", SETTINGS_HEAD + b'  <VALUE name="Mo'
 write("settings_file", "damaged-bad-entries", SETTINGS_HEAD + b'  <VALUE name="Mode"/>\n  <VALUE name="title" val="\xff\xfe"/>\n'
                                               b'  <VALUE name="layout"><L a="1"/></VALUE>\n  <VALUE name="x" val="1"/> junk </VALUE>\n  <')
 write("settings_file", "damaged-cut-nested", SETTINGS_HEAD + b'  <VALUE name="layout"><L a="1"/><VALUE')
+
+# Smart-list rules as the collection stores them.
+write("smart_rules", "bpm-range", "ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;")
+write("smart_rules", "escaped-text", 'ANY;ON;OFF;titleAsc;ON;2;LGB;artist,19,"AC\\"DC; a, b","";name,1,Intro,;')
+write("smart_rules", "old-backslash", 'ALL;ON;OFF;;OFF;25;LTR;fullpath,19,"C:\\Music\\",""')
+write("smart_rules", "cut-quote", 'ALL;ON;OFF;;OFF;25;LTR;name,19,"open;')
+write("smart_rules", "not-utf8", b"ALL;ON;OFF;;OFF;25;LTR;name,1,\xc3\x28,;")
+write("smart_rules", "huge-limit", "ALL;ON;OFF;;ON;99999999999999999999;LHR;bpm,15,1e999,nan;")
+write("smart_rules", "many-rules", "ALL;ON;OFF;;OFF;25;LTR;" + "bpm,15,1,2;" * 1200)

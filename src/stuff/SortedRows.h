@@ -4,6 +4,7 @@
 
 #include "lube/Index.h"
 
+#include <string>
 #include <vector>
 
 namespace stuff
@@ -26,17 +27,47 @@ public:
     std::vector<lube::Index> inverse;
 };
 
-/** The row of every position of a set, read once, for the duration of one sort. The row
-    pointers are borrowed: the set holds its rows meanwhile. */
+/** The value of one column at every position of a set, read once for the duration of one sort
+    (n look-ups instead of two per comparison). When every value is of one plain number or text
+    type whose order is known, the sort keys are taken out of the values once (the number, or
+    the text's characters, upper-cased for the case-insensitive text), which orders exactly as
+    the values' own comparison but without a call through the type per comparison. The values
+    are borrowed: the set holds its rows, and they hold their values, meanwhile. */
 class FastRowAccess : public core::RefCounted
 {
 public:
-    explicit FastRowAccess (Rows& rows);
+    FastRowAccess (Rows& rows, lube::Id column);
 
-    Row* getRow (std::size_t position) const { return position < rowPointers.size() ? rowPointers[position] : nullptr; }
+    /** Null for a position without a row. */
+    const lube::Value* getValue (std::size_t position) const { return position < values.size() ? values[position] : nullptr; }
+
+    /** Whether the value at a orders before the value at b; a missing row first. */
+    bool isBefore (std::size_t a, std::size_t b) const;
+
+    /** With keys taken: sorts the positions by them next to each other (no look-up through the
+        position per comparison) and answers true; false leaves the order to a comparator. */
+    bool sortByKeys (std::vector<lube::Index>& order, bool ascending) const;
+
+    /** Types outside the lube library (a tempo, a rating) whose values order as plain numbers
+        of their payload: registered once at start-up, on the message thread. */
+    static void orderAsNumbers (const lube::Type& type);
 
 private:
-    std::vector<Row*> rowPointers;
+    enum class Keys
+    {
+        values,
+        reals,
+        integers,
+        texts
+    };
+
+    void takeKeys();
+
+    std::vector<const lube::Value*> values;
+    Keys keys = Keys::values;
+    std::vector<double> reals;
+    std::vector<std::int64_t> integers;
+    std::vector<std::u32string> texts;
 };
 
 /** Orders source positions by one column's values; copies share the row access. */

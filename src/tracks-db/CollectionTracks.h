@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stuff/NodeRows.h"
+#include "tracks/list/Tracks.h"
 
 namespace tracks_db
 {
@@ -8,18 +8,10 @@ namespace tracks_db
 /** The rows of the collection's "Music" node: every track of the collection. The collection
     repository makes them when it opens. For now an in-memory set; reading the music table
     comes with the collection database. */
-class CollectionTracks : public stuff::NodeRows
+class CollectionTracks : public tracks::Tracks
 {
 public:
-    explicit CollectionTracks (stuff::Node* node = nullptr) : stuff::NodeRows (node) {}
-
-    void getNames (juce::String& plural, juce::String& singular) const override
-    {
-        plural = "Tracks";
-        singular = "Track";
-    }
-
-    void fillColumns (lube::Columns&) override {}
+    explicit CollectionTracks (stuff::Node* node = nullptr) : tracks::Tracks (node) {}
 };
 
 } // namespace tracks_db

@@ -6,6 +6,9 @@
 
 #include "lube/types/IdSelection.h"
 #include "lube/types/IndexSelection.h"
+#include "lube/types/StringTypes.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,51 @@ TEST_F (Views, SortingOrdersByTheColumnBothWays)
     lube::IndexSelection back;
     sorted->fromRootSelection (out, back);
     EXPECT_EQ (positionsOf (back), "0,9 of 10");
+}
+
+TEST (SortKeys, KeyedSortsOrderAsTheValuesThemselves)
+{
+    // Each column of values, sorted both ways, must come out in the values' own order: the
+    // plain number and text types take their sort keys out once, the others compare values.
+    const std::vector<std::vector<lube::Value>> columns = {
+        { lube::Value (2.5), lube::Value (std::nan ("")), lube::Value (-1.0), lube::Value (std::nan ("")), lube::Value (2.5), lube::Value (1e300) },
+        { lube::Value (std::int64_t (5)), lube::Value (std::int64_t (-7)), lube::Value (std::int64_t (1) << 60), lube::Value (std::int64_t (0)) },
+        { lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String ("b")),
+          lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String ("A")),
+          lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9"))),
+          lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String (juce::CharPointer_UTF8 ("\xc3\x89T"))),
+          lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String ("ab")),
+          lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String ("a")),
+          lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String ("Z")) },
+        { lube::Value ("b"), lube::Value ("B"), lube::Value ("a"), lube::Value (""), lube::Value ("ab") },
+        { lube::Value ("mixed"), lube::Value (3.0), lube::Value (std::int32_t (4)), lube::Value ("a") },
+    };
+
+    for (std::size_t c = 0; c < columns.size(); ++c)
+    {
+        core::Ref<TestRows> rows (new TestRows());
+
+        for (std::size_t i = 0; i < columns[c].size(); ++i)
+        {
+            core::Ref<TestRow> row (new TestRow (lube::Id (i + 1), rows.get()));
+            row->setValue (score, columns[c][i]);
+            rows->addRow (row);
+        }
+
+        for (const bool ascending : { true, false })
+        {
+            stuff::SortOrder order;
+            core::Ref<stuff::SortedRows> sorted (new stuff::SortedRows (rows, &order));
+            stuff::sortRowsWith (order, stuff::makeRowComparator (score, *rows, ascending));
+
+            for (int p = 0; p + 1 < sorted->getSize(); ++p)
+            {
+                const auto& a = sorted->getColumnValue (p, score);
+                const auto& b = sorted->getColumnValue (p + 1, score);
+                EXPECT_FALSE (ascending ? b < a : a < b) << "column " << c << " at " << p << ": " << a.toString() << ", " << b.toString();
+            }
+        }
+    }
 }
 
 TEST_F (Views, ACachedViewKeepsItsMembersButShowsChanges)

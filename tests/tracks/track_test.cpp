@@ -3,7 +3,7 @@
 #include "lube/IdRegistry.h"
 #include "lube/types/StringTypes.h"
 #include "support/TestTree.h"
-#include "tracks/TrackListTrack.h"
+#include "tracks/list/TrackListTrack.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackStatusType.h"
 
@@ -291,7 +291,7 @@ protected:
     {
         using TrackListTrack::TrackListTrack;
 
-        void positionChanged (std::int32_t position) override { positions.push_back (position); }
+        void storePosition (std::int32_t position) override { positions.push_back (position); }
 
         std::vector<std::int32_t> positions;
     };
@@ -300,8 +300,8 @@ protected:
 
     core::Ref<Entry> makeEntry (std::int32_t id, std::int32_t position)
     {
-        auto entry = std::make_unique<tracks::TrackListTrack::Entry>();
-        entry->id = id;
+        auto entry = std::make_unique<tracks::TrackListTrackModel>();
+        entry->entryId = id;
         entry->position.setInt32 (position);
         return core::Ref<Entry> (new Entry (nullptr, source.get(), std::move (entry)));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tracks/Track.h"
+#include "tracks/list/TrackListTrackModel.h"
 
 #include <memory>
 
@@ -18,16 +19,9 @@ namespace tracks
 class TrackListTrack : public Track, public stuff::RowListener
 {
 public:
-    /** What the list keeps for the entry: its id and its position in the list. */
-    struct Entry
-    {
-        std::int32_t id = 0;
-        lube::Value position { std::int32_t (0) };
-    };
-
     /** Holds the source, owns the entry, listens to the source and starts with a copy of the
-        source's status. */
-    TrackListTrack (stuff::Rows* owner, Track* source, std::unique_ptr<Entry> entry);
+        source's status. Without an entry model, a new one. */
+    TrackListTrack (stuff::Rows* owner, Track* source, std::unique_ptr<TrackListTrackModel> entry);
     /** Stops listening to the source before letting go of it. */
     ~TrackListTrack() override;
 
@@ -39,7 +33,7 @@ public:
     bool isPropertyEditable (lube::Id property) const override;
     /** Its own status and position; any other property is the source's. */
     const lube::Value& getValue (lube::Id property) const override;
-    /** The position is stored here (true also when it did not change; positionChanged only
+    /** The position is stored here (true also when it did not change; storePosition only
         when it did); any other property is set on the source, with the source's
         notifications, and the source's answer is returned. */
     bool doSetValue (lube::Id property, const lube::Value& value) override;
@@ -47,10 +41,14 @@ public:
     const Track* getSourceTrack() const override { return source.get(); }
     Track* getSourceTrack() override { return source.get(); }
 
+    /** From 1; -1 while the entry has no place. */
     std::int32_t getPosition() const;
 
+    TrackListTrackModel& getEntry() noexcept { return *entry; }
+    const TrackListTrackModel& getEntry() const noexcept { return *entry; }
+
     /** Called after the position changed; the list kinds store it. Nothing here. */
-    virtual void positionChanged (std::int32_t newPosition);
+    virtual void storePosition (std::int32_t newPosition);
 
     /** A status change of the source refreshes this entry's status; any other change is
         announced again as this entry's. */
@@ -58,7 +56,7 @@ public:
 
 private:
     core::Ref<Track> source;
-    std::unique_ptr<Entry> entry;
+    std::unique_ptr<TrackListTrackModel> entry;
 
     JUCE_DECLARE_NON_COPYABLE (TrackListTrack)
 };

@@ -1,4 +1,4 @@
-#include "tracks/TrackListTrack.h"
+#include "tracks/list/TrackListTrack.h"
 
 #include "tracks/TrackPropertyIds.h"
 
@@ -7,8 +7,8 @@
 namespace tracks
 {
 
-TrackListTrack::TrackListTrack (stuff::Rows* owner, Track* sourceTrack, std::unique_ptr<Entry> listEntry)
-    : Track (owner), source (sourceTrack), entry (listEntry != nullptr ? std::move (listEntry) : std::make_unique<Entry>())
+TrackListTrack::TrackListTrack (stuff::Rows* owner, Track* sourceTrack, std::unique_ptr<TrackListTrackModel> listEntry)
+    : Track (owner), source (sourceTrack), entry (listEntry != nullptr ? std::move (listEntry) : std::make_unique<TrackListTrackModel>())
 {
     jassert (source != nullptr);
     source->addRowListener (this);
@@ -24,7 +24,7 @@ TrackListTrack::~TrackListTrack()
 
 lube::Id TrackListTrack::getId() const
 {
-    return lube::Id (static_cast<std::uint64_t> (static_cast<std::int64_t> (entry->id)));
+    return lube::Id (static_cast<std::uint64_t> (static_cast<std::int64_t> (entry->entryId)));
 }
 
 void TrackListTrack::getDisplayText (juce::String& text) const
@@ -54,12 +54,12 @@ bool TrackListTrack::doSetValue (lube::Id property, const lube::Value& value)
         return source->setValue (property, value);
 
     const auto number = value.toDouble();
-    const auto newPosition = std::isfinite (number) ? static_cast<std::int32_t> (number) : 0;
+    const auto newPosition = std::isfinite (number) ? static_cast<std::int32_t> (juce::jlimit (-2147483648.0, 2147483647.0, number)) : -1;
 
     if (newPosition != getPosition())
     {
         entry->position.setInt32 (newPosition);
-        positionChanged (newPosition);
+        storePosition (newPosition);
     }
 
     return true;
@@ -70,7 +70,7 @@ std::int32_t TrackListTrack::getPosition() const
     return entry->position.getInt32();
 }
 
-void TrackListTrack::positionChanged (std::int32_t)
+void TrackListTrack::storePosition (std::int32_t)
 {
 }
 

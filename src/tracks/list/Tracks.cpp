@@ -1,0 +1,59 @@
+#include "tracks/list/Tracks.h"
+
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/list/TrackColumns.h"
+
+#include <cmath>
+
+namespace tracks
+{
+
+Tracks::Tracks (stuff::Node* node) : stuff::NodeRows (node)
+{
+}
+
+Tracks::~Tracks() = default;
+
+void Tracks::getNames (juce::String& plural, juce::String& singular) const
+{
+    plural = "Tracks";
+    singular = "Track";
+}
+
+void Tracks::fillColumns (lube::Columns& columns)
+{
+    fillTrackColumns (columns);
+}
+
+int Tracks::addTrack (const core::Ref<stuff::Row>& row)
+{
+    totalDuration += juce::RelativeTime (durationOf (row.get()));
+    return addRow (row);
+}
+
+void Tracks::dropTrack (const core::Ref<stuff::Row>& row)
+{
+    totalDuration -= juce::RelativeTime (durationOf (row.get()));
+    dropRow (row);
+}
+
+void Tracks::recountTotalDuration()
+{
+    double seconds = 0.0;
+
+    for (int p = 0; p < getSize(); ++p)
+        seconds += durationOf (getRow (p));
+
+    totalDuration = juce::RelativeTime (seconds);
+}
+
+double Tracks::durationOf (const stuff::Row* row)
+{
+    if (row == nullptr)
+        return 0.0;
+
+    const auto seconds = row->getValue (TrackPropertyIds::duration).toDouble();
+    return std::isfinite (seconds) ? seconds : 0.0;
+}
+
+} // namespace tracks

@@ -1,0 +1,570 @@
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackQualityRegistry.h"
+#include "tracks/TrackQualityType.h"
+#include "tracks/list/MissingTracksStep.h"
+#include "tracks/list/SmartPlaylistModel.h"
+#include "tracks/list/TrackColumns.h"
+#include "tracks/list/TrackListModel.h"
+#include "tracks/list/TrackListNode.h"
+#include "tracks/list/TracksNode.h"
+#include "tracks/list/TrackListTracks.h"
+#include "tracks/list/TrackSetTracks.h"
+#include "tracks/list/Tracks.h"
+
+#include "core/StandInLog.h"
+#include "lube/Columns.h"
+#include "lube/Command.h"
+#include "lube/IdRegistry.h"
+#include "lube/types/TimeTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+
+namespace Ids = tracks::TrackPropertyIds;
+
+/** A track whose properties live in a map. */
+class MapTrack : public tracks::Track
+{
+public:
+    MapTrack (stuff::Rows* owner, lube::Id rowId, double seconds) : Track (owner), id (rowId)
+    {
+        values[Ids::duration] = lube::Value (std::in_place_type<lube::RelativeTimeType>, seconds);
+    }
+
+    lube::Id getId() const override { return id; }
+    void getDisplayText (juce::String& text) const override { text = {}; }
+    bool isPropertyEditable (lube::Id) const override { return true; }
+
+    const lube::Value& getValue (lube::Id property) const override
+    {
+        if (property == Ids::status)
+            return getIdValue();
+
+        const auto it = values.find (property);
+        return it != values.end() ? it->second : getUndefinedValue();
+    }
+
+    bool doSetValue (lube::Id property, const lube::Value& value) override
+    {
+        values[property] = value;
+        return true;
+    }
+
+private:
+    lube::Id id;
+    std::map<lube::Id, lube::Value> values;
+};
+
+class Collection : public tracks::Tracks
+{
+public:
+    Collection() : tracks::Tracks (nullptr) {}
+
+    core::Ref<MapTrack> add (std::uint64_t id, double seconds)
+    {
+        core::Ref<MapTrack> track (new MapTrack (this, lube::Id (id), seconds));
+        addTrack (track);
+        return track;
+    }
+};
+
+/** An entry that records each position it is told to store. */
+struct Entry : tracks::TrackListTrack
+{
+    using TrackListTrack::TrackListTrack;
+    void storePosition (std::int32_t position) override { stored.push_back (position); }
+    std::vector<std::int32_t> stored;
+};
+
+/** A playlist kept in memory: entry ids count up, removal may be refused by id. */
+class Playlist : public tracks::TrackListTracks
+{
+public:
+    using TrackListTracks::TrackListTracks;
+
+    lube::Id orderColumn = Ids::trackNo;
+    std::vector<std::int32_t> createdAt;
+    std::uint64_t refusedId = 0;
+
+    lube::Id getOrderColumn() const override { return orderColumn; }
+
+    Entry* entryAt (int p) const { return dynamic_cast<Entry*> (getRow (p)); }
+
+    juce::String positions() const
+    {
+        juce::StringArray texts;
+
+        for (int p = 0; p < getSize(); ++p)
+            texts.add (juce::String (entryAt (p)->getPosition()));
+
+        return texts.joinIntoString (",");
+    }
+
+protected:
+    core::Ref<tracks::TrackListTrack> createEntry (tracks::Track* track, std::int32_t position) override
+    {
+        createdAt.push_back (position);
+        auto model = std::make_unique<tracks::TrackListTrackModel>();
+        model->entryId = nextId++;
+        model->trackId = static_cast<std::int32_t> (track->getId().getValue());
+        model->position = lube::Value (position);
+        return core::Ref<tracks::TrackListTrack> (new Entry (this, track, std::move (model)));
+    }
+
+    bool removeEntry (tracks::TrackListTrack* entry) override { return entry->getId().getValue() != refusedId; }
+
+private:
+    std::int32_t nextId = 100;
+};
+
+class TrackLists : public ::testing::Test
+{
+protected:
+    TrackLists()
+    {
+        for (std::uint64_t id = 1; id <= 7; ++id)
+            tracks.push_back (collection->add (id, 60.0 * static_cast<double> (id)));
+    }
+
+    void insertAll (Playlist& list)
+    {
+        list.beginInsert();
+
+        for (const auto& track : tracks)
+            list.insertAndNotify ({ track, {} }, true);
+
+        list.endInsert();
+    }
+
+    void removePositions (Playlist& list, std::initializer_list<int> positions)
+    {
+        std::vector<core::Ref<stuff::Row>> rows;
+
+        for (const auto p : positions)
+            rows.emplace_back (list.getRow (p - 1));
+
+        list.beginRemove();
+
+        for (const auto& row : rows)
+            list.removeAndNotify ({ row, {} }, true);
+
+        list.endRemove();
+    }
+
+    core::Ref<Collection> collection { new Collection() };
+    std::vector<core::Ref<MapTrack>> tracks;
+};
+
+TEST_F (TrackLists, InsertedTracksTakeTheNextPositionAndAddTheirDuration)
+{
+    core::Ref<Playlist> list (new Playlist (nullptr, collection));
+    insertAll (*list);
+
+    EXPECT_EQ (list->createdAt, (std::vector<std::int32_t> { 1, 2, 3, 4, 5, 6, 7 }));
+    EXPECT_EQ (list->positions(), "1,2,3,4,5,6,7");
+    EXPECT_DOUBLE_EQ (list->getTotalDuration().inSeconds(), 60.0 * 28);
+    EXPECT_EQ (list->getRow (0)->getId(), lube::Id (100));
+
+    EXPECT_TRUE (list->getColumns().hasColumn (Ids::trackNo));
+    EXPECT_EQ (list->getColumns().getColumnValue (Ids::trackNo)->toDisplayString(), "0");
+}
+
+TEST_F (TrackLists, RemovingEntriesNumbersTheRestAgainFromTheFirstGap)
+{
+    core::Ref<Playlist> list (new Playlist (nullptr, collection));
+    insertAll (*list);
+
+    removePositions (*list, { 2, 5 });
+
+    EXPECT_EQ (list->positions(), "1,2,3,4,5");
+    EXPECT_TRUE (list->entryAt (0)->stored.empty()) << "the row before the gap keeps its place";
+    // Through setValue: each moved entry stored its new position.
+    EXPECT_EQ (list->entryAt (1)->stored, (std::vector<std::int32_t> { 2 }));
+    EXPECT_EQ (list->entryAt (3)->stored, (std::vector<std::int32_t> { 4 }));
+    EXPECT_EQ (list->entryAt (4)->stored, (std::vector<std::int32_t> { 5 }));
+    EXPECT_DOUBLE_EQ (list->getTotalDuration().inSeconds(), 60.0 * (28 - 2 - 5));
+
+    // A refused removal keeps the row and its number.
+    list->refusedId = list->getRow (0)->getId().getValue();
+    removePositions (*list, { 1 });
+    EXPECT_EQ (list->getSize(), 5);
+    EXPECT_EQ (list->positions(), "1,2,3,4,5");
+}
+
+TEST_F (TrackLists, RenumberingPutsTheRowsInPositionOrderFirst)
+{
+    core::Ref<Playlist> list (new Playlist (nullptr, collection));
+    insertAll (*list);
+    list->getRow (0)->setValue (Ids::trackNo, lube::Value (std::int32_t (9)));
+
+    list->renumberFrom (0);
+
+    EXPECT_EQ (list->positions(), "1,2,3,4,5,6,7");
+    EXPECT_EQ (list->getRow (6)->getId(), lube::Id (100)) << "the entry moved to 9 ends last";
+}
+
+TEST_F (TrackLists, AListWithoutAnOrderColumnKeepsItsPositions)
+{
+    core::Ref<Playlist> list (new Playlist (nullptr, collection));
+    list->orderColumn = {};
+    insertAll (*list);
+
+    removePositions (*list, { 2, 5 });
+
+    EXPECT_EQ (list->positions(), "1,3,4,6,7");
+
+    for (int p = 0; p < list->getSize(); ++p)
+        EXPECT_TRUE (list->entryAt (p)->stored.empty());
+}
+
+TEST_F (TrackLists, TracksFlagTheColumnsNoTableShowsAndSetsKeepNoPositions)
+{
+    auto& columns = collection->getColumns();
+    EXPECT_EQ (columns.getColumnCount(), 51);
+
+    for (std::uint64_t id = 1; id <= 51; ++id)
+    {
+        const lube::Id property (id);
+        const bool hidden = property == Ids::artwork || property == Ids::artworkUrl || property == Ids::artworkStatus
+                            || property == Ids::dateModified || property == Ids::videoTrackId
+                            || property == Ids::isRecording || property == Ids::cloudProperties;
+        EXPECT_EQ (columns.getColumn (property)->getFlag(), hidden) << id;
+    }
+
+    EXPECT_TRUE (collection->canInsert());
+    EXPECT_TRUE (collection->canRemove());
+    EXPECT_DOUBLE_EQ (collection->getTotalDuration().inSeconds(), 60.0 * 28);
+    collection->dropTrack (tracks[6]);
+    EXPECT_DOUBLE_EQ (collection->getTotalDuration().inSeconds(), 60.0 * 21);
+
+    struct Prepare : tracks::TrackSetTracks
+    {
+        using TrackSetTracks::TrackSetTracks;
+        core::Ref<tracks::TrackSetTrack> createEntry (tracks::Track* track) override
+        {
+            auto model = std::make_unique<tracks::TrackListTrackModel>();
+            model->entryId = static_cast<std::int32_t> (track->getId().getValue());
+            return core::Ref<tracks::TrackSetTrack> (new tracks::TrackSetTrack (this, track, std::move (model)));
+        }
+        bool removeEntry (tracks::TrackSetTrack*) override { return true; }
+    };
+
+    core::Ref<Prepare> prepare (new Prepare (nullptr, collection));
+    prepare->insertAndNotify ({ tracks[0], {} }, true);
+    prepare->insertAndNotify ({ tracks[2], {} }, true);
+    EXPECT_EQ (prepare->getOrderColumn(), lube::Id());
+    EXPECT_DOUBLE_EQ (prepare->getTotalDuration().inSeconds(), 60.0 * 4);
+    EXPECT_TRUE (prepare->removeAndNotify ({ prepare->getRow (0), {} }, true));
+    EXPECT_DOUBLE_EQ (prepare->getTotalDuration().inSeconds(), 60.0 * 3);
+    EXPECT_EQ (prepare->getColumns().getColumnCount(), 51);
+}
+
+TEST (TrackListModels, IconsComeFromTheModelOrItsParents)
+{
+    core::Ref<tracks::TrackListModel> root (new tracks::TrackListModel ("Playlists", lube::Id (0)));
+    core::Ref<tracks::TrackListModel> folder (new tracks::TrackListModel (root.get()));
+    core::Ref<pipes::RefCountedDrawable> rootIcon (new pipes::RefCountedDrawable (std::make_unique<juce::DrawablePath>()));
+    core::Ref<pipes::RefCountedDrawable> ownIcon (new pipes::RefCountedDrawable (std::make_unique<juce::DrawablePath>()));
+
+    root->setIcon (tracks::TrackListModel::listIcon, rootIcon.get());
+    root->setIcon (tracks::TrackListModel::folderIcon, rootIcon.get());
+    folder->setIcon (tracks::TrackListModel::folderIcon, ownIcon.get());
+
+    EXPECT_EQ (folder->findIcon (tracks::TrackListModel::listIcon), rootIcon.get());
+    EXPECT_EQ (folder->findIcon (tracks::TrackListModel::folderIcon), ownIcon.get());
+    EXPECT_EQ (folder->findIcon (tracks::TrackListModel::secondListIcon), nullptr);
+
+    folder->setName ("Warm-up", false);
+    folder->setFolder (true);
+    folder->setIdentifier (lube::Id (12));
+    const tracks::TrackListModel copy (*folder);
+    EXPECT_EQ (copy.getName(), "Warm-up");
+    EXPECT_EQ (copy.getIdentifier(), lube::Id (12));
+    EXPECT_TRUE (copy.isFolder());
+    EXPECT_FALSE (folder->setName ("  ", true));
+    EXPECT_EQ (folder->getName(), "Warm-up");
+}
+
+//==============================================================================
+class SmartRules : public ::testing::Test
+{
+protected:
+    SmartRules()
+    {
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        lube::IdRegistry::getInstance()->add ("quality", quality);
+        tracks::TrackQualityRegistry::deleteInstance();
+        tracks::TrackQualityRegistry::getInstance().add (1, "UN");
+        tracks::TrackQualityRegistry::getInstance().add (2, "BG");
+        tracks::TrackQualityRegistry::getInstance().add (3, "PO");
+        tracks::registerTrackPropertyPrototype (quality, lube::Value (std::in_place_type<tracks::TrackQualityType>, std::int32_t (1)));
+    }
+
+    ~SmartRules() override { tracks::TrackQualityRegistry::deleteInstance(); }
+
+    static constexpr lube::Id quality { 53 };
+    core::Ref<tracks::SmartPlaylistModel> model { new tracks::SmartPlaylistModel ("Peak time", lube::Id (4)) };
+};
+
+TEST_F (SmartRules, StoredTextsReadIntoTheFieldsAndWriteBackTheSame)
+{
+    ASSERT_TRUE (model->parseRules (juce::String ("ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;")));
+    EXPECT_FALSE (model->matchAny);
+    EXPECT_TRUE (model->autoRefresh);
+    EXPECT_TRUE (model->sortEnabled);
+    EXPECT_EQ (model->sortId, 5);
+    EXPECT_FALSE (model->limitEnabled);
+    EXPECT_EQ (model->limitValue, 25);
+    EXPECT_EQ (model->limitUnit, 1);
+    ASSERT_EQ (model->rules.size(), 1u);
+    EXPECT_EQ (model->rules[0].property, Ids::bpm);
+    EXPECT_EQ (model->rules[0].op, 15);
+    EXPECT_DOUBLE_EQ (model->rules[0].value1.toDouble(), 115.0);
+    EXPECT_DOUBLE_EQ (model->rules[0].value2.toDouble(), 135.0);
+    EXPECT_EQ (model->writeRules(), "ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;");
+
+    const juce::String any ("ANY;ON;OFF;titleAsc;OFF;25;LTR;quality,9,BG,UN;quality,9,PO,UN;");
+    ASSERT_TRUE (model->parseRules (any));
+    EXPECT_TRUE (model->matchAny);
+    EXPECT_FALSE (model->sortEnabled);
+    ASSERT_EQ (model->rules.size(), 2u);
+    EXPECT_EQ (model->rules[1].value1.toDouble(), 3.0);
+    EXPECT_EQ (model->writeRules(), any);
+}
+
+TEST_F (SmartRules, DamagedTextsKeepWhatWasReadBefore)
+{
+    model->limitUnit = 3;
+    EXPECT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;ON;2;LXX;")));
+    EXPECT_EQ (model->limitUnit, 3) << "an unknown unit code keeps the unit";
+    EXPECT_EQ (model->sortId, 0);
+    EXPECT_EQ (model->getEffectiveSortId(), 1);
+
+    struct Case
+    {
+        const char* text;
+        std::size_t rulesKept;
+    };
+
+    const Case cases[] = {
+        { "ALL;ON;OFF;;OFF;25;LTR;bpm,15,1,2;nosuchproperty,1,x,y;bpm,15,3,4;", 1 },
+        { "ALL;ON;OFF;;OFF;25;LTR;bpm,15,1,2;;bpm,15,3,4;", 1 },
+        { "ALL;ON;OFF;;OFF;25;LTR;bpm;", 0 },
+        { "ALL;ON;OFF;;OFF;25;LTR;bpm,,1,2;", 0 },
+        { "ALL;ON;OFF;;OFF;25;LTR;bpm,99,1,2;", 0 },
+        { "ALL;ON", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE (model->parseRules (juce::String (c.text))) << c.text;
+        EXPECT_EQ (model->rules.size(), c.rulesKept) << c.text;
+    }
+
+    // A last rule without its ";" and a rule without values still read.
+    EXPECT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;OFF;25;LTR;bpm,15;bpm,15,1,2")));
+    ASSERT_EQ (model->rules.size(), 2u);
+    EXPECT_DOUBLE_EQ (model->rules[0].value1.toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ (model->rules[1].value2.toDouble(), 2.0);
+}
+
+TEST_F (SmartRules, TextValuesAreQuotedAndEscapedSoTheyReadBackWhole)
+{
+    ASSERT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;OFF;25;LTR;artist,19,\"AC\\\"DC; a, b\",\"\";name,1,Intro,;")));
+    ASSERT_EQ (model->rules.size(), 2u);
+    EXPECT_EQ (model->rules[0].value1.toString(), "AC\"DC; a, b");
+    EXPECT_EQ (model->rules[1].value1.toString(), "Intro") << "an old unquoted text";
+
+    const auto written = model->writeRules();
+    EXPECT_EQ (written, "ALL;ON;OFF;titleAsc;OFF;25;LTR;artist,19,\"AC\\\"DC; a, b\",\"\";name,1,\"Intro\",\"\";");
+    ASSERT_TRUE (model->parseRules (written));
+    EXPECT_EQ (model->writeRules(), written);
+
+    // An old text without escapes keeps a backslash that escapes nothing.
+    ASSERT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;OFF;25;LTR;fullpath,19,\"C:\\Music\",\"\";")));
+    EXPECT_EQ (model->rules[0].value1.toString(), "C:\\Music");
+}
+
+TEST_F (SmartRules, StoredBytesAreCheckedAndBounded)
+{
+    ASSERT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;OFF;25;LTR;bpm,15,1,2;")));
+    const char broken[] = "ALL;ON;OFF;;OFF;25;LTR;name,1,\"\xc3\x28\",\"\";";
+    EXPECT_FALSE (model->parseRules (broken, sizeof (broken) - 1));
+    EXPECT_TRUE (model->rules.empty());
+
+    juce::String many ("ALL;ON;OFF;;OFF;25;LTR;");
+
+    for (int i = 0; i < 3000; ++i)
+        many << "bpm,15,1,2;";
+
+    const auto bytes = many.toStdString();
+    EXPECT_TRUE (model->parseRules (bytes.data(), bytes.size()));
+    EXPECT_EQ (model->rules.size(), tracks::SmartPlaylistModel::maximumRules);
+}
+
+TEST_F (SmartRules, LimitersSumTheirPropertyAgainstTheLimitInItsUnit)
+{
+    const auto trackWith = [] (lube::Id property, double amount)
+    {
+        core::Ref<MapTrack> track (new MapTrack (nullptr, lube::Id (1), 0.0));
+        track->setValue (property, lube::Value (amount));
+        return track;
+    };
+
+    constexpr double gib = 1024.0 * 1024.0 * 1024.0;
+    model->limitValue = 2;
+    model->limitUnit = 3; // "LGB"
+    auto limiter = model->createLimiter();
+    EXPECT_TRUE (limiter->accept (*trackWith (Ids::size, 1.5 * gib)));
+    EXPECT_FALSE (limiter->accept (*trackWith (Ids::size, 0.6 * gib)));
+    EXPECT_TRUE (limiter->accept (*trackWith (Ids::size, 0.5 * gib))) << "exactly 2 GiB fits";
+    EXPECT_FALSE (limiter->accept (*trackWith (Ids::size, 1.0)));
+    EXPECT_TRUE (limiter->accept (*trackWith (Ids::duration, 1.0e9))) << "sizes only";
+
+    model->limitValue = 1;
+    model->limitUnit = 5; // "LHR"
+    limiter = model->createLimiter();
+    EXPECT_TRUE (limiter->accept (*trackWith (Ids::duration, 3000.0)));
+    EXPECT_FALSE (limiter->accept (*trackWith (Ids::duration, 601.0)));
+    EXPECT_TRUE (limiter->accept (*trackWith (Ids::duration, 600.0)));
+
+    model->limitUnit = 1; // "LTR"
+    limiter = model->createLimiter();
+
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE (limiter->accept (*trackWith (Ids::size, gib)));
+
+    for (const auto& [code, unit] : { std::pair { "LTR", 1 }, { "LMB", 2 }, { "LGB", 3 }, { "LMN", 4 }, { "LHR", 5 } })
+    {
+        EXPECT_EQ (tracks::SmartPlaylistModel::unitFromCode (code), unit);
+        EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (unit), code);
+    }
+
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (0), "LTR");
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (6), "LTR");
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitFromCode ("ltr"), 0);
+}
+
+} // namespace
+
+//==============================================================================
+namespace
+{
+
+/** A tree of list models kept in memory. */
+class MemoryListModel : public tracks::TrackListModel
+{
+public:
+    using TrackListModel::TrackListModel;
+
+    void loadChildren (std::vector<core::Ref<tracks::TrackListModel>>& out) override { out = children; }
+
+    core::Ref<tracks::TrackListModel> createChild (const juce::String& childName, int kind) override
+    {
+        core::Ref<MemoryListModel> child (new MemoryListModel (this));
+        child->setName (childName, false);
+        child->setIdentifier (lube::Id (nextId++));
+        child->setFolder (kind == 1);
+        children.emplace_back (child);
+        return child;
+    }
+
+    bool removeChild (tracks::TrackListModel* child) override
+    {
+        const auto before = children.size();
+        children.erase (std::remove_if (children.begin(), children.end(), [child] (const auto& c) { return c.get() == child; }),
+                        children.end());
+        return children.size() != before;
+    }
+
+    std::vector<core::Ref<tracks::TrackListModel>> children;
+    static inline std::uint64_t nextId = 50;
+};
+
+core::Ref<pipes::RefCountedDrawable> makeIcon()
+{
+    return core::Ref<pipes::RefCountedDrawable> (new pipes::RefCountedDrawable (std::make_unique<juce::DrawablePath>()));
+}
+
+} // namespace
+
+TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
+{
+    core::Ref<MemoryListModel> root (new MemoryListModel ("Playlists", lube::Id (1)));
+    root->setFolder (true);
+    std::vector<core::Ref<pipes::RefCountedDrawable>> icons;
+
+    for (int i = 0; i < tracks::TrackListModel::iconCount; ++i)
+    {
+        icons.push_back (makeIcon());
+        root->setIcon (i, icons.back().get());
+    }
+
+    root->createChild ("Sets", 1);
+    auto list = root->createChild ("Warm-up", 0);
+    list->setNodeFlag (true);
+    auto special = root->createChild ("Now", 0);
+    special->setSpecialList (true);
+
+    core::Ref<tracks::TrackListRootNode> node (new tracks::TrackListRootNode (nullptr, root));
+    node->loadChildren();
+    ASSERT_EQ (node->getNumChildren(), 3);
+
+    const auto folderNode = node->getChild ("Sets");
+    const auto listNode = node->getChild ("Warm-up");
+    const auto specialNode = node->getChild ("Now");
+    ASSERT_NE (dynamic_cast<tracks::TrackListFolderNode*> (folderNode.get()), nullptr);
+    EXPECT_EQ (dynamic_cast<tracks::TrackListFolderNode*> (listNode.get()), nullptr);
+
+    EXPECT_EQ (folderNode->getIcon (0), icons[0].get());
+    EXPECT_EQ (folderNode->getIcon (1), icons[1].get());
+    EXPECT_EQ (listNode->getIcon (0), icons[2].get());
+    EXPECT_EQ (listNode->getIcon (1), icons[3].get());
+    EXPECT_EQ (specialNode->getIcon (0), nullptr);
+    EXPECT_EQ (specialNode->getIcon (1), icons[3].get());
+    EXPECT_TRUE (dynamic_cast<tracks::TrackListNode&> (*listNode).getNodeFlag());
+    EXPECT_FALSE (dynamic_cast<tracks::TrackListNode&> (*specialNode).getNodeFlag());
+    EXPECT_EQ (listNode->getId(), list->getIdentifier());
+
+    const auto added = node->createChild ({ "Late", 0, nullptr, {} });
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (root->children.size(), 4u);
+    EXPECT_TRUE (node->hasChildNamed ("Late"));
+
+    node->deleteChild (added.get());
+    EXPECT_EQ (root->children.size(), 3u);
+    EXPECT_FALSE (node->hasChildNamed ("Late"));
+
+    EXPECT_FALSE (listNode->rename ("   "));
+    EXPECT_TRUE (listNode->rename ("Warm up"));
+    EXPECT_EQ (list->getName(), "Warm up");
+}
+
+TEST (MissingTracks, TheStepRunsOnceThroughAStepCommandAndOwnsItsHandler)
+{
+    struct Handler : tracks::MissingTracksStep::Handler
+    {
+        explicit Handler (bool& deletedFlag) : deleted (deletedFlag) {}
+        ~Handler() override { deleted = true; }
+        bool& deleted;
+    };
+
+    bool handlerDeleted = false;
+    core::clearStandInCalls();
+
+    {
+        lube::StepCommand command (std::make_unique<tracks::MissingTracksStep> (stuff::Uri ("database-tracks:///Music"),
+                                                                                std::make_unique<Handler> (handlerDeleted)));
+        EXPECT_EQ (command.execute(), nullptr);
+        EXPECT_FALSE (handlerDeleted);
+    }
+
+    EXPECT_TRUE (handlerDeleted);
+    EXPECT_EQ (core::getStandInCalls(), juce::StringArray ({ "tracks::MissingTracksStep::run database-tracks:///Music" }));
+    core::clearStandInCalls();
+}
