@@ -21,7 +21,7 @@ packages=(
   # running GUI tests without a screen
   xvfb xauth fonts-dejavu-core fonts-liberation
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev sox unzip
+  googletest libgtest-dev libgmock-dev libbenchmark-dev sox unzip zip libxml2-utils
   # libraries of the later modules
   libsqlite3-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
