@@ -22,7 +22,7 @@ std::unique_ptr<lube::CommandResult> ShowInExplorerCommand::execute()
     if (! vice::pathExists (path, true))
         return std::make_unique<lube::Status> (16, "OK");
 
-    vice::revealInExplorer (path);
+    vice::revealInFileBrowser (file);
     return std::make_unique<lube::Status> (0, "OK");
 }
 

@@ -7,6 +7,30 @@
 namespace vice
 {
 
+namespace
+{
+/** file:// followed by the path with every byte outside the unreserved characters and "/"
+    percent-encoded: the text holds no quote, blank or backslash whatever the file's name. */
+juce::String fileUri (const juce::File& file)
+{
+    juce::String uri ("file://");
+    const auto* bytes = file.getFullPathName().toRawUTF8();
+
+    for (const auto* p = reinterpret_cast<const unsigned char*> (bytes); *p != 0; ++p)
+    {
+        const auto c = *p;
+
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+            || c == '_' || c == '~' || c == '/')
+            uri << static_cast<char> (c);
+        else
+            uri << "%" << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 2).toUpperCase();
+    }
+
+    return uri;
+}
+} // namespace
+
 bool pathExists (const juce::String& path, bool mustBeFile)
 {
     if (path.isEmpty())
@@ -20,15 +44,30 @@ bool pathExists (const juce::String& path, bool mustBeFile)
     return ! mustBeFile || ! S_ISDIR (info.st_mode);
 }
 
-bool revealInExplorer (const juce::String& path)
+bool revealInFileBrowser (const juce::File& file)
 {
-    if (! pathExists (path, false))
+    if (! pathExists (file.getFullPathName(), false))
         return false;
 
-    // File managers on Linux have no portable "open the folder with this item selected", so the
-    // containing folder is opened.
-    const auto item = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    return core::openWithDesktop (item.getParentDirectory().getFullPathName());
+    // GVariant text: an array of one URI (percent-encoded, so no quote can end it early), then
+    // the empty start-up id.
+    const juce::StringArray showItems { "gdbus", "call", "--session", "--dest", "org.freedesktop.FileManager1",
+                                        "--object-path", "/org/freedesktop/FileManager1", "--method",
+                                        "org.freedesktop.FileManager1.ShowItems", "['" + fileUri (file) + "']", "''" };
+
+    juce::ChildProcess fileManager;
+
+    if (fileManager.start (showItems, 0))
+    {
+        if (fileManager.waitForProcessToFinish (2000) && fileManager.getExitCode() == 0)
+            return true;
+
+        // A call that hangs (a session bus that never answers) is ended and reaped.
+        fileManager.kill();
+        fileManager.waitForProcessToFinish (500);
+    }
+
+    return core::openWithDesktop (file.getParentDirectory().getFullPathName());
 }
 
 } // namespace vice

@@ -10,12 +10,13 @@ namespace vice
     followed. An empty path never exists. Any thread; never fails otherwise. */
 bool pathExists (const juce::String& path, bool mustBeFile);
 
-/** Shows the item at the path in the desktop's file manager: the folder that contains it is
-    opened. The opener (xdg-open) gets the folder as one argument, never through a shell, so
-    quotes, ";" or "$(...)" in a name stay part of the name.
+/** Shows the file in the desktop's file manager, selected (the FileManager1 D-Bus service
+    through gdbus), or opens the folder that holds it (xdg-open) when no file manager answers.
+    The path always travels as one argument of a program started without a shell, so quotes,
+    ";" or "$(...)" in a name stay part of the name.
 
-    False when nothing exists at the path or the opener could not be started. Any thread;
-    does not wait for the file manager. */
-bool revealInExplorer (const juce::String& path);
+    False when the file does not exist or neither program could be started. Any thread; waits
+    at most two seconds for the D-Bus answer, never for the file manager. */
+bool revealInFileBrowser (const juce::File& file);
 
 } // namespace vice

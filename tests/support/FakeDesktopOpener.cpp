@@ -9,7 +9,7 @@
 namespace zindo::test
 {
 
-FakeDesktopOpener::FakeDesktopOpener()
+FakeDesktopOpener::FakeDesktopOpener (bool fileManagerAnswers)
 {
     auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
                        .getChildFile ("zindo-opener-XXXXXX")
@@ -26,14 +26,21 @@ FakeDesktopOpener::FakeDesktopOpener()
 
     // Each call is written under a temporary name and renamed when complete, so a reader never
     // sees half a call; the name starts with the time so that calls sort in order.
-    const auto script = folder.getChildFile ("xdg-open");
-    script.replaceWithText ("#!/bin/sh\n"
-                            "d='" + folder.getFullPathName() + "'\n"
-                            "f=$(mktemp \"$d/.call.XXXXXX\") || exit 1\n"
-                            "printf '%s\\0' \"$@\" > \"$f\"\n"
-                            "mv \"$f\" \"$d/call.$(date +%s%N).${f##*.}\"\n",
-                            false, false, "\n");
-    chmod (script.getFullPathName().toRawUTF8(), 0700);
+    const auto writeRecorder = [this] (const char* program, const char* prefix, int exitCode)
+    {
+        const auto script = folder.getChildFile (program);
+        script.replaceWithText ("#!/bin/sh\n"
+                                "d='" + folder.getFullPathName() + "'\n"
+                                "f=$(mktemp \"$d/.call.XXXXXX\") || exit 1\n"
+                                "printf '%s\\0' \"$@\" > \"$f\"\n"
+                                "mv \"$f\" \"$d/" + juce::String (prefix) + ".$(date +%s%N).${f##*.}\"\n"
+                                "exit " + juce::String (exitCode) + "\n",
+                                false, false, "\n");
+        chmod (script.getFullPathName().toRawUTF8(), 0700);
+    };
+
+    writeRecorder ("xdg-open", "call", 0);
+    writeRecorder ("gdbus", "dbus", fileManagerAnswers ? 0 : 1);
 
     if (const char* path = std::getenv ("PATH"))
     {
@@ -58,12 +65,22 @@ FakeDesktopOpener::~FakeDesktopOpener()
 
 std::vector<juce::StringArray> FakeDesktopOpener::getCalls() const
 {
+    return callsNamed ("call");
+}
+
+std::vector<juce::StringArray> FakeDesktopOpener::getFileManagerCalls() const
+{
+    return callsNamed ("dbus");
+}
+
+std::vector<juce::StringArray> FakeDesktopOpener::callsNamed (const juce::String& prefix) const
+{
     std::vector<juce::StringArray> calls;
 
     if (folder == juce::File())
         return calls;
 
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "call.*");
+    auto files = folder.findChildFiles (juce::File::findFiles, false, prefix + ".*");
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
         return a.getFileName() < b.getFileName();
     });

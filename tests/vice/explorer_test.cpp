@@ -67,14 +67,35 @@ TEST_F (Explorer, RelativePathsAreLookedUpFromTheWorkingFolder)
     EXPECT_FALSE (vice::pathExists ("Crates", true));
     EXPECT_TRUE (vice::pathExists ("Crates", false));
 
-    zindo::test::FakeDesktopOpener opener;
-    EXPECT_TRUE (vice::revealInExplorer ("Crates/../track.mp3"));
-    const auto calls = opener.waitForCalls (1);
-
     previous.setAsCurrentWorkingDirectory();
+}
 
+TEST_F (Explorer, RevealingAsksTheFileManagerToShowTheFileWithoutAShell)
+{
+    // A name that a shell would split, unquote and run commands from.
+    const auto hostile = root.getChildFile ("a$(touch x)\"b 'c'.mp3");
+    ASSERT_TRUE (hostile.replaceWithText ("x"));
+
+    zindo::test::FakeDesktopOpener opener (true);
+    EXPECT_TRUE (vice::revealInFileBrowser (hostile));
+
+    const auto calls = opener.getFileManagerCalls();
     ASSERT_EQ (calls.size(), 1u);
-    EXPECT_EQ (calls[0], juce::StringArray (root.getFullPathName()));
+    const auto& arguments = calls[0];
+    ASSERT_EQ (arguments.size(), 10);
+    EXPECT_EQ (arguments[7], "org.freedesktop.FileManager1.ShowItems");
+    EXPECT_EQ (arguments[9], "''");
+
+    // One URI in a one-element array, percent-encoded: it decodes to the exact path.
+    const auto array = arguments[8];
+    ASSERT_TRUE (array.startsWith ("['file://") && array.endsWith ("']")) << array;
+    EXPECT_FALSE (array.substring (2, array.length() - 2).containsAnyOf ("'\" \\")) << array;
+    const auto uri = array.substring (2, array.length() - 2);
+    EXPECT_EQ (juce::URL::removeEscapeChars (uri.fromFirstOccurrenceOf ("file://", false, false)), hostile.getFullPathName());
+
+    EXPECT_TRUE (opener.getCalls().empty()) << "the folder is opened only when no file manager answers";
+    EXPECT_FALSE (root.getChildFile ("x").exists());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("x").exists());
 }
 
 TEST_F (Explorer, RevealingOpensTheContainingFolderAsOneArgumentWithoutAShell)
@@ -86,9 +107,9 @@ TEST_F (Explorer, RevealingOpensTheContainingFolderAsOneArgumentWithoutAShell)
     ASSERT_TRUE (track.replaceWithText ("x"));
 
     zindo::test::FakeDesktopOpener opener;
-    EXPECT_TRUE (vice::revealInExplorer (track.getFullPathName()));
+    EXPECT_TRUE (vice::revealInFileBrowser (track));
     opener.waitForCalls (1);
-    EXPECT_TRUE (vice::revealInExplorer (folder.getFullPathName()));
+    EXPECT_TRUE (vice::revealInFileBrowser (folder));
 
     const auto calls = opener.waitForCalls (2);
     ASSERT_EQ (calls.size(), 2u);
@@ -104,11 +125,11 @@ TEST_F (Explorer, NothingIsRevealedForAMissingPath)
 {
     zindo::test::FakeDesktopOpener opener;
 
-    EXPECT_FALSE (vice::revealInExplorer (root.getChildFile ("gone.mp3").getFullPathName()));
-    EXPECT_FALSE (vice::revealInExplorer (""));
+    EXPECT_FALSE (vice::revealInFileBrowser (root.getChildFile ("gone.mp3")));
+    EXPECT_FALSE (vice::revealInFileBrowser (juce::File()));
 
     // A later reveal is the only one the opener sees.
-    EXPECT_TRUE (vice::revealInExplorer (file.getFullPathName()));
+    EXPECT_TRUE (vice::revealInFileBrowser (file));
     const auto calls = opener.waitForCalls (1);
     juce::Thread::sleep (100);
 
@@ -124,7 +145,7 @@ TEST (ExplorerWithoutOpener, RevealingFailsWhenTheOpenerCannotStart)
 
     const std::string previous = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
     setenv ("PATH", "/nonexistent-zindo-bin", 1);
-    const bool revealed = vice::revealInExplorer (temporary.getFile().getFullPathName());
+    const bool revealed = vice::revealInFileBrowser (temporary.getFile());
     setenv ("PATH", previous.c_str(), 1);
 
     EXPECT_FALSE (revealed);
