@@ -271,7 +271,9 @@ bool needsQuotes (int op, const lube::Value& value, const juce::String& text)
 
 juce::String writeValue (int op, const lube::Value& value)
 {
-    const auto text = value.toDisplayString();
+    // A text value is written as its own text (its text form may already be quoted); any other
+    // in the text form its type reads back.
+    const auto text = isText (value) ? value.getString() : value.toDisplayString();
     return needsQuotes (op, value, text) ? lube::StringType::quote (text) : text;
 }
 
