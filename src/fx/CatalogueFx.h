@@ -39,16 +39,4 @@ private:
     std::vector<TweakInfo> infos;
 };
 
-class BrakeFx : public CatalogueFx
-{
-public:
-    explicit BrakeFx (int channels);
-};
-
-class LoopRollFx : public CatalogueFx
-{
-public:
-    explicit LoopRollFx (int channels);
-};
-
 } // namespace fx
