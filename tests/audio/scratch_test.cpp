@@ -73,6 +73,7 @@ TEST (ScratchKernel, IsTheKaiserWindowedSinc)
     EXPECT_NEAR (audio::ScratchProcessor::kernelAt (1600), 0.0469791f, 1.0e-6f);
     EXPECT_NEAR (audio::ScratchProcessor::kernelAt (3199), 7.384383e-7f, 1.0e-11f);
     EXPECT_EQ (audio::ScratchProcessor::kernelAt (3201), 0.0f) << "guard entry";
+    EXPECT_EQ (audio::ScratchProcessor::kernelAt (5000), 0.0f);
 }
 
 /** A processor reading a stereo ring that holds the given signal (left) and its negative. */
@@ -200,7 +201,7 @@ TEST (ScratchProcessor, ChangesPitchByItsSpeedWithoutAudibleImages)
         double speed;
         double heard;
     };
-    for (const auto& c : { Case { 0.5, 500.0 }, Case { 2.0, 2000.0 }, Case { 3.7, 3700.0 } })
+    for (const auto& c : { Case { 0.5, 500.0 }, Case { 0.37, 370.0 }, Case { 2.0, 2000.0 }, Case { 3.7, 3700.0 } })
     {
         Rig rig (zindo::test::makeSine (1000.0, rate, 60000, 0.5));
         rig.processor.setTarget (c.speed, 0.0);
@@ -209,7 +210,8 @@ TEST (ScratchProcessor, ChangesPitchByItsSpeedWithoutAudibleImages)
         double peakHz = 0.0;
         const double images = strongestElsewhereDb (output, c.heard, 60.0, peakHz);
         EXPECT_NEAR (peakHz, c.heard, rate / 8192.0) << c.speed;
-        EXPECT_LT (images, -60.0) << c.speed;
+        // Between -72 and -83 dB here; a fault in the table's interpolation shows above -70.
+        EXPECT_LT (images, -70.0) << c.speed;
         // The curve's gain above speed 1 is louder (phono), below it follows the speed.
         EXPECT_NEAR (zindo::test::goertzelAmplitude (output.data(), 8192, c.heard, rate),
                      0.5 * audio::ScratchGain::getFunction (audio::ScratchGain::phono).getGain (c.speed), 0.01)
@@ -239,6 +241,29 @@ TEST (ScratchProcessor, ATransitionToAStopLastsItsLengthThenTheGainFadesToSilenc
     const auto after = rig.render (2000);
     for (std::size_t i = 0; i < after.size(); ++i)
         ASSERT_EQ (after[i], 0.0f) << i;
+}
+
+TEST (ScratchProcessor, StoppingAtOnceHoldsTheLastSampleWhileTheGainRampsToZero)
+{
+    Rig rig (noise (4000));
+    const auto playing = rig.render (100);
+    rig.processor.setTarget (0.0, 0.0);
+    const auto stopping = rig.render (32, 32);
+    for (int j = 0; j < 16; ++j)
+        EXPECT_NEAR (stopping[static_cast<std::size_t> (j)], playing.back() * (1.0f - j / 16.0f), 1.0e-6f) << j;
+    for (int j = 16; j < 32; ++j)
+        EXPECT_EQ (stopping[static_cast<std::size_t> (j)], 0.0f) << j;
+
+    // Prepared again (a new device set-up), it starts over at full speed.
+    ASSERT_TRUE (rig.processor.prepare (2, &rig.ring, rate));
+    EXPECT_EQ (rig.processor.getSpeed(), 1.0);
+    EXPECT_EQ (rig.processor.getTargetSpeed(), 1.0);
+    EXPECT_EQ (rig.processor.getReadPosition(), 64001.0);
+
+    audio::ScratchProcessor other;
+    EXPECT_TRUE (other.prepare (8, &rig.ring, rate)) << "up to eight channels";
+    EXPECT_FALSE (other.prepare (9, &rig.ring, rate));
+    EXPECT_FALSE (other.prepare (2, nullptr, rate));
 }
 
 TEST (ScratchProcessor, SpeedsAreKeptBetweenZeroAndTwenty)
