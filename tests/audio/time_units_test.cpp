@@ -143,7 +143,28 @@ TEST (BrakeUnit, SwitchedOffTheLiveInputReturnsInTheNextBlock)
         EXPECT_LT (largestStep (feed.output, feed.output.size() - 600, feed.output.size()), sineStep * 1.6f)
             << stopAfter << ": the live input fades back in";
         EXPECT_EQ (brake.getScratchProcessor().getSpeed(), 1.0) << "the next brake starts at full speed";
+
+        // The next brake records afresh: its first block again waits 16 live samples for the
+        // processor's look-ahead.
+        brake.start();
+        feed.next();
+        EXPECT_EQ (brake.getRendered(), 256 - 16) << stopAfter;
     }
+}
+
+TEST (BrakeUnit, ALengthChangedWhileBrakingStretchesTheRunningBrake)
+{
+    audio::BrakeUnit brake;
+    Feeder feed (brake, zindo::test::makeSine (1000.0, rate, 44100, 0.5));
+    brake.start();
+    for (int i = 0; i < 10; ++i)
+        feed.next();
+    const double early = brake.getScratchProcessor().getSpeed();
+    EXPECT_NEAR (early, 1.0 - 2544.0 / 11009.0, 0.01); // 250 ms: about a quarter of the way
+    brake.setLength (5000.0);
+    feed.next();
+    EXPECT_NEAR (brake.getScratchProcessor().getSpeed(), 1.0 - 2800.0 / (220500.0 - 16.0), 0.01)
+        << "the transition now runs over 5 s";
 }
 
 TEST (BrakeUnit, StopsRecordingAfterSixSeconds)
@@ -278,6 +299,9 @@ TEST (TimeUnits, PassTheBlockUntilPreparedAndAllocateNothingWhilePlaying)
         for (int i = 0; i < 300; ++i)
             block.setSample (c, i, 0.001f * static_cast<float> (i));
     const auto input = block;
+    // Started before the device is prepared, both wait for it.
+    brake.start();
+    roll.start();
     for (audio::Unit* unit : { static_cast<audio::Unit*> (&brake), static_cast<audio::Unit*> (&roll) })
     {
         unit->process (block);
@@ -287,8 +311,6 @@ TEST (TimeUnits, PassTheBlockUntilPreparedAndAllocateNothingWhilePlaying)
 
     brake.prepare ({ 48000.0, 512 });
     roll.prepare ({ 48000.0, 512 });
-    brake.start();
-    roll.start();
     std::size_t allocations = 0;
     juce::Random random (2);
     for (int k = 0; k < 200; ++k)
