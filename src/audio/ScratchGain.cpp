@@ -97,20 +97,12 @@ void ScratchGain::apply (float* const* channels, int channelCount, int frames, d
 
     const float step = (target - lastGain) / static_cast<float> (frames);
     float reached = lastGain;
-    for (int c = 0; c < channelCount; ++c)
+    for (int i = 0; i < frames; ++i)
     {
-        float* samples = channels[c];
-        float gain = lastGain;
-        for (int i = 0; i < frames; ++i)
-        {
-            samples[i] *= gain;
-            gain += step;
-        }
-        reached = gain;
+        for (int c = 0; c < channelCount; ++c)
+            channels[c][i] *= reached;
+        reached += step;
     }
-    if (channelCount <= 0)
-        for (int i = 0; i < frames; ++i)
-            reached += step;
 
     // A gain this close to zero would only feed denormals into the next ramp.
     lastGain = reached > -1.0e-24f && reached < 1.0e-24f ? 0.0f : reached;

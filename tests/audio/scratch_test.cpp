@@ -35,6 +35,7 @@ TEST (SpeedGainCurves, GiveTheirGainsAndMeetWhereTheirPiecesJoin)
 
     EXPECT_NEAR (G::getFunction (G::highSqrtLowLin).getGain (1.5001), 1.5f, 2.0e-4f) << "no step where the pieces meet";
     EXPECT_EQ (&G::getFunction (9), &G::getFunction (G::phono));
+    EXPECT_EQ (&G::getFunction (G::curveCount), &G::getFunction (G::phono));
     EXPECT_EQ (&audio::ScratchGain().getCurve(), &G::getFunction (G::phono));
 
     for (const auto& [x, y] : { std::pair { -0.5, 0.0 }, std::pair { 0.0, 0.0 }, std::pair { 0.25, 0.25 }, std::pair { 1.0, 1.0 }, std::pair { 7.0, 1.0 } })
@@ -343,6 +344,14 @@ TEST (SampleRing, WrapsKeepingTheNewestAndReadsAcrossTheEnd)
         EXPECT_EQ (out[static_cast<std::size_t> (i)], static_cast<float> (4 + i)) << i;
     EXPECT_EQ (ring.getAvailable(), 0);
     EXPECT_EQ (ring.getReadOffset(), 4);
+
+    audio::SampleRing small;
+    ASSERT_TRUE (small.allocate (1, 10));
+    small.appendWrapping (source, 14); // more than it holds at once: the newest ten stay
+    EXPECT_EQ (small.getAvailable(), 10);
+    small.read (destination, 10, false);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (out[static_cast<std::size_t> (i)], static_cast<float> (4 + i)) << i;
 
     audio::SampleRing straight;
     ASSERT_TRUE (straight.allocate (1, 10));

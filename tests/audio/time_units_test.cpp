@@ -333,6 +333,19 @@ TEST (TimeUnits, PassTheBlockUntilPreparedAndAllocateNothingWhilePlaying)
         allocations += counter.count();
     }
     EXPECT_EQ (allocations, 0u);
+
+    // Released while still on, both pass the block again.
+    brake.start();
+    roll.start();
+    brake.release();
+    roll.release();
+    block = input;
+    for (audio::Unit* unit : { static_cast<audio::Unit*> (&brake), static_cast<audio::Unit*> (&roll) })
+    {
+        unit->process (block);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ (block.getSample (0, i), input.getSample (0, i));
+    }
 }
 
 } // namespace
