@@ -23,7 +23,7 @@ LoopPlayer::LoopPlayer()
 {
     for (int i = 0; i < blendLength; ++i)
     {
-        fadeIn[i] = std::pow (static_cast<float> (i) / static_cast<float> (blendLength), 0.4f);
+        fadeIn[i] = fadeInAt (i);
         fadeOut[i] = 1.0f - fadeIn[i];
     }
 }

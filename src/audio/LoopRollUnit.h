@@ -46,6 +46,7 @@ public:
     int getLoopLength() const noexcept { return loopLength; }
     int getPosition() const noexcept { return position; }
     int getPlayState() const noexcept { return playState; }
+    /** The loop's share at blend sample i: (i / 256)^0.4, in single precision. */
     static float fadeInAt (int i) noexcept;
 
 private:
