@@ -115,9 +115,4 @@ void CatalogueFx::setOwnTweak (int index, const Tweak& tweak)
         holders[static_cast<std::size_t> (index)].assign (tweak);
 }
 
-//==============================================================================
-BrakeFx::BrakeFx (int channels) : CatalogueFx ("Brake", { { "Length", 1.0, true, 50.0, 8000.0 } }, channels) {}
-
-LoopRollFx::LoopRollFx (int channels) : CatalogueFx ("LoopRoll", { { "Length", 1.0, true, 10.0, 4000.0 } }, channels) {}
-
 } // namespace fx

@@ -18,10 +18,9 @@ struct CatalogueParameter
     double maximumMs = 0.0;
 };
 
-/** A unit effect of the mixer's mini-effect catalogue, built for a number of channels: its
-    tweaks are the parameters of its table (time parameters get the beat-sync tweaks). So far
-    its unit leaves the signal as it is: the signal processing comes with the effects library.
-    Threads as for every effect. */
+/** A unit effect described by a table of parameters, built for a number of channels: its
+    tweaks are the parameters of its table (time parameters get the beat-sync tweaks) and its
+    unit leaves the signal as it is. Threads as for every effect. */
 class CatalogueFx : public UnitFx
 {
 public:
@@ -37,18 +36,6 @@ private:
     bool valid (int index) const noexcept { return index >= 0 && index < static_cast<int> (infos.size()); }
 
     std::vector<TweakInfo> infos;
-};
-
-class BrakeFx : public CatalogueFx
-{
-public:
-    explicit BrakeFx (int channels);
-};
-
-class LoopRollFx : public CatalogueFx
-{
-public:
-    explicit LoopRollFx (int channels);
 };
 
 } // namespace fx

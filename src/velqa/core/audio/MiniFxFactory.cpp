@@ -2,10 +2,11 @@
 
 #include "velqa/core/audio/MiniFxPresets.h"
 
-#include "fx/CatalogueFx.h"
 #include "fx/AutoFilterFx.h"
 #include "fx/BitCrusherFx.h"
+#include "fx/BrakeFx.h"
 #include "fx/DspFx.h"
+#include "fx/LoopRollFx.h"
 #include "fx/NoiseFx.h"
 #include "fx/PhaserFx.h"
 #include "fx/ReverbFx.h"

@@ -228,6 +228,15 @@ TEST_F (Catalogue, EverySheetReproducesItsTableRow)
             micro->setTweak (1, amount);
             for (const auto& drive : preset.drives)
             {
+                // A time parameter that follows the beat reads back its synced time, not the free
+                // value of the row.
+                bool synced = false;
+                for (const auto& other : preset.drives)
+                    if (juce::String (other.tweak) == juce::String (drive.tweak) + "SyncOnBeat")
+                        synced = (control == 0.0 ? other.from : other.to) >= 0.5;
+                if (synced)
+                    continue;
+
                 // Parameters driven by both values take the mean of the two.
                 double sum = 0.0;
                 int count = 0;
