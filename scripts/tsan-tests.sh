@@ -20,7 +20,7 @@ TARGETS=(
   control_test
   fx_test
   velqa_main_test
-  sqlite_wrapper_test tracks_db_test
+  sqlite_wrapper_test tracks_db_test zindo-make-collection
 )
 
 start=$(date +%s)
