@@ -1,0 +1,22 @@
+#pragma once
+
+#include "mapping/Switch.h"
+
+namespace mapped
+{
+
+class Plugin;
+
+/** The switches and the command gate that the keyboard presets' graphs name. */
+class SwitchLogic final : public mapping::Switch<mapping::LogicPin>
+{
+};
+
+class SwitchTrigger final : public mapping::Switch<mapping::TriggerPin>
+{
+};
+
+/** Registers every chip class of the controller mappings in the plug-in. */
+void registerChipClasses (Plugin& plugin);
+
+} // namespace mapped
