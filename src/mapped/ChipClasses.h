@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/CommandChips.h"
 #include "mapping/Switch.h"
 
 namespace mapped
@@ -13,6 +14,10 @@ class SwitchLogic final : public mapping::Switch<mapping::LogicPin>
 };
 
 class SwitchTrigger final : public mapping::Switch<mapping::TriggerPin>
+{
+};
+
+class GateCommand final : public mapping::Gate<control::ControlCommandPin>
 {
 };
 
