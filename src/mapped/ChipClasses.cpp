@@ -1,6 +1,7 @@
 #include "mapped/ChipClasses.h"
 
 #include "mapped/Plugin.h"
+#include "mapping/ConversionChips.h"
 
 namespace mapped
 {
@@ -31,6 +32,33 @@ void registerChipClasses (Plugin& plugin)
     add<control::RealActionTrigger> (plugin, "RealActionTrigger");
     add<control::ModifierActionTrigger> (plugin, "ModifierActionTrigger");
     add<control::ScratchActionTrigger> (plugin, "ScratchActionTrigger");
+
+    using namespace mapping;
+    add<IntegerSign> (plugin, "IntegerSign");
+    add<IntegerAbs> (plugin, "IntegerAbs");
+    add<IntegerDifferenciation> (plugin, "IntegerDifferenciation");
+    add<MidiValueWrappingDifferenciation> (plugin, "MidiValueWrappingDifferenciation");
+    add<HiResMidiValueWrappingDifferenciation> (plugin, "HiResMidiValueWrappingDifferenciation");
+    add<RoundDoubleToInteger> (plugin, "RoundDoubleToInteger");
+    add<NormalFactor> (plugin, "NormalFactor");
+    add<PolarFactor> (plugin, "PolarFactor");
+    add<IntegerNormalFactor> (plugin, "IntegerNormalFactor");
+    add<IntegerFactor> (plugin, "IntegerFactor");
+    add<RoundedNormalIntegerFactor> (plugin, "RoundedNormalIntegerFactor");
+    add<PolarNorm> (plugin, "PolarNorm");
+    add<PolarAbs> (plugin, "PolarAbs");
+    add<PolarSign> (plugin, "PolarSign");
+    add<NormalDiscretizeToSelector> (plugin, "NormalDiscretizeToSelector");
+    add<NormalDiscretizeToInteger> (plugin, "NormalDiscretizeToInteger");
+    add<NormalMapToSelector> (plugin, "NormalMapToSelector");
+    add<NormalMapToInteger> (plugin, "NormalMapToInteger");
+    add<NormalMapToIncDecSelector> (plugin, "NormalMapToIncDecSelector");
+    add<NormalCenter> (plugin, "NormalCenter");
+    add<NormalMapToPolar> (plugin, "NormalMapToPolar");
+    add<NormalInRange> (plugin, "NormalInRange");
+    add<NormalInvert> (plugin, "NormalInvert");
+    add<NormalMap> (plugin, "NormalMap");
+    add<IntegerAccumulatorGate> (plugin, "IntegerAccumulatorGate");
 }
 
 } // namespace mapped
