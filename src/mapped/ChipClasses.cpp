@@ -2,6 +2,7 @@
 
 #include "mapped/Plugin.h"
 #include "mapping/ConversionChips.h"
+#include "mapping/LogicChips.h"
 
 namespace mapped
 {
@@ -59,6 +60,18 @@ void registerChipClasses (Plugin& plugin)
     add<NormalInvert> (plugin, "NormalInvert");
     add<NormalMap> (plugin, "NormalMap");
     add<IntegerAccumulatorGate> (plugin, "IntegerAccumulatorGate");
+
+    add<LogicFilter> (plugin, "LogicFilter");
+    add<LogicAnd> (plugin, "LogicAnd");
+    add<LogicOr> (plugin, "LogicOr");
+    add<LogicXor> (plugin, "LogicXor");
+    add<LogicInvert> (plugin, "LogicInvert");
+    add<LogicToTrigger> (plugin, "LogicToTrigger");
+    add<LogicOn> (plugin, "LogicOn");
+    add<LogicOff> (plugin, "LogicOff");
+    add<Metronom> (plugin, "Metronom");
+    add<Countdown> (plugin, "Countdown");
+    add<TestChip> (plugin, "TestChip");
 }
 
 } // namespace mapped
