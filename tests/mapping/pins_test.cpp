@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase { "Double2", [] { return new Double2Pin(); }, "0.5 ", false, "" },
         TextCase { "Enum", enumWithTwoItems, "", true, "first" },
         TextCase { "Enum", enumWithTwoItems, "second", true, "second" },
+        TextCase { "Enum", enumWithTwoItems, "first", true, "first" },
         TextCase { "Enum", enumWithTwoItems, "third", false, "" },
         TextCase { "StringArray", [] { return new StringArrayPin(); }, "a\nb", true, "a\nb" },
         TextCase { "DoubleArray", [] { return new DoubleArrayPin(); }, "[1, 2.5]", true, "[1, 2.5]" },
@@ -97,6 +98,61 @@ TEST (PinValues, EnumAssignmentRefusesAnIndexBeyondItsItems)
     core::Ref<ChipPin> two (enumWithTwoItems());
     EXPECT_FALSE (one->assignFrom (*two));
     EXPECT_EQ (one->getIndex(), 0);
+}
+
+struct Propagations final : public ChipPinListener
+{
+    void chipPinChanged (ChipPin*) override { ++calls; }
+    int calls = 0;
+};
+
+// Each pin class copies a pin of its own kind (propagating once) and refuses any other kind.
+TEST (PinValues, AssignmentCopiesTheSameKindOnly)
+{
+    struct Case
+    {
+        std::function<ChipPin*()> make;
+        const char* sourceText;
+    };
+
+    const Case cases[] = {
+        { [] { return new TriggerPin(); }, "" },
+        { [] { return new LogicPin(); }, "on" },
+        { [] { return new StringPin(); }, "deck" },
+        { [] { return new StringArrayPin(); }, "a\nb" },
+        { enumWithTwoItems, "first" },
+        { [] { return new UnsignedCharPin(); }, "200" },
+        { [] { return new UnsignedShortPin(); }, "60000" },
+        { [] { return new IntPin(); }, "-7" },
+        { [] { return new DoublePin(); }, "2.5" },
+        { [] { return new NormalPin(); }, "0.25" },
+        { [] { return new PolarPin(); }, "-0.5" },
+        { [] { return new UnsignedShort2Pin(); }, "1 2" },
+        { [] { return new Int2Pin(); }, "-1 2" },
+        { [] { return new Double2Pin(); }, "0.5 1.5" },
+        { [] { return new DoubleArrayPin(); }, "[1, 2]" },
+    };
+
+    for (std::size_t i = 0; i < std::size (cases); ++i)
+    {
+        core::Ref<ChipPin> source (cases[i].make());
+        ASSERT_TRUE (source->setFromText (cases[i].sourceText, false)) << i;
+
+        for (std::size_t j = 0; j < std::size (cases); ++j)
+        {
+            core::Ref<ChipPin> target (cases[j].make());
+            Propagations heard;
+            target->addListener (&heard);
+            const auto before = target->getTextOrEmpty();
+            const auto same = i == j;
+
+            EXPECT_EQ (target->isCompatibleWith (*source), same) << i << " " << j;
+            EXPECT_EQ (target->assignFrom (*source), same) << i << " " << j;
+            EXPECT_EQ (heard.calls, same ? 1 : 0) << i << " " << j;
+            EXPECT_EQ (target->getTextOrEmpty(), same ? source->getTextOrEmpty() : before) << i << " " << j;
+            target->removeListener (&heard);
+        }
+    }
 }
 
 TEST (PinConnections, RefuseOtherKindsAndRepeats)
