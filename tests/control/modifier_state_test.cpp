@@ -78,6 +78,8 @@ TEST_F (ModifierStateTest, ParsingTokens)
         { "ML2, MX2 ,ML3", true, 0b110 },
         { "ML2, bogus", false, 0b10 }, // the tokens before the failure stay
         { "MS10=8", false, 0 },
+        { "MS10x3", false, 0 },
+        { "ML1, MS10=0", true, 1 },
         { "ML0", false, 0 },
         { "M", false, 0 },
         { "ML99999999999999999999", false, 0 },
@@ -86,7 +88,7 @@ TEST_F (ModifierStateTest, ParsingTokens)
 
     for (const auto& c : cases)
     {
-        ModifierState state;
+        ModifierState state (4095); // a parse starts from the empty state
         EXPECT_EQ (state.fromText (c.text), c.accepted) << c.text;
         EXPECT_EQ (state.getBits(), c.bits) << c.text;
     }
