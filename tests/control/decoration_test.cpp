@@ -84,6 +84,14 @@ TEST_F (DecorationTest, ExcludedEventsAndADisabledDecoratorStampNothing)
     EXPECT_FALSE (decorator.decorate (shiftPad));
     EXPECT_TRUE (shiftPad.stamped.isEmpty());
 
+    EventMapping otherPads;
+    otherPads.addEvent (PadEvent (8, true));
+    decorator.setExcludedEvents (otherPads); // replaces the list
+    PadEvent formerShiftPad (9, true);
+    EXPECT_TRUE (decorator.decorate (formerShiftPad));
+    PadEvent formerRelease (9, false);
+    EXPECT_TRUE (decorator.decorate (formerRelease));
+
     decorator.setEnabled (false);
     PadEvent other (3, true);
     EXPECT_FALSE (decorator.decorate (other));

@@ -90,6 +90,42 @@ TEST_F (KeyboardPoolTest, LivePressesAreNormalisedToTheStoredForm)
     EXPECT_EQ (log.texts, (juce::StringArray { "ctrl + F", "shift + 1" }));
 }
 
+TEST_F (KeyboardPoolTest, ConsumesEveryPressAndAnswersWhetherItReleased)
+{
+    keys.press ('B');
+    EXPECT_TRUE (pool->keyPressed (KeyPress ('B'), nullptr));
+    EXPECT_TRUE (pool->keyPressed (KeyPress ('B'), nullptr));
+    EXPECT_FALSE (pool->keyStateChanged (true, nullptr));
+    keys.release ('B');
+    EXPECT_TRUE (pool->keyStateChanged (false, nullptr));
+    EXPECT_FALSE (pool->keyStateChanged (false, nullptr));
+}
+
+TEST (KeyNormalisation, LettersUpperCaseAndShiftedSymbolsToTheirKeys)
+{
+    const struct
+    {
+        KeyPress live;
+        int stored;
+    } cases[] = {
+        { KeyPress ('a'), 'A' },
+        { KeyPress ('z', ModifierKeys::ctrlModifier, 0), 'Z' },
+        { KeyPress ('Q'), 'Q' },
+        { KeyPress ('!', ModifierKeys::shiftModifier, '!'), '1' },
+        { KeyPress ('~', ModifierKeys::shiftModifier, '~'), '`' },
+        { KeyPress ('?', ModifierKeys::shiftModifier, '?'), '/' },
+        { KeyPress ('!'), '!' }, // a layout where it is a key of its own
+        { KeyPress (KeyPress::F11Key, ModifierKeys::shiftModifier, 0), KeyPress::F11Key },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto normalised = normaliseKeyPress (c.live);
+        EXPECT_EQ (normalised.getKeyCode(), c.stored) << c.live.getTextDescription();
+        EXPECT_EQ (normalised.getModifiers(), c.live.getModifiers());
+    }
+}
+
 TEST (KeyboardEvents, Identifiers)
 {
     EXPECT_EQ (KeyboardEvent (KeyPress (KeyPress::tabKey, ModifierKeys::altModifier, 0)).getEventId(), 67108873);
