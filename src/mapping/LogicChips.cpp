@@ -67,10 +67,7 @@ Metronom::Metronom() : clock (getTimerSource())
     timer = clock.createTimer (*this);
 }
 
-Metronom::~Metronom()
-{
-    timer.reset();
-}
+Metronom::~Metronom() = default;
 
 void Metronom::process (ChipPin& changed)
 {
@@ -152,10 +149,7 @@ Countdown::Countdown()
     timer = getTimerSource().createTimer (*this);
 }
 
-Countdown::~Countdown()
-{
-    timer.reset();
-}
+Countdown::~Countdown() = default;
 
 void Countdown::process (ChipPin& changed)
 {

@@ -152,6 +152,41 @@ TEST_F (TimingTest, MetronomRepeatsAtItsIntervals)
     }
 }
 
+TEST_F (TimingTest, MetronomWaitsOutATimerThatFiresEarly)
+{
+    clock.earlyBy = 5;
+    core::Ref<Metronom> metronom (new Metronom());
+    FireLog log (clock);
+    metronom->findOutput ("Trigger")->addListener (&log);
+    metronom->findInput ("Repeat Time")->setFromText ("200", false);
+    metronom->findInput ("Repeat Acceleration")->setFromText ("0", false);
+
+    static_cast<TriggerPin*> (metronom->findInput ("Start"))->fire();
+    clock.advance (650);
+
+    EXPECT_EQ (log.times, (std::vector<double> { 200, 400, 600 }));
+    metronom->findOutput ("Trigger")->removeListener (&log);
+}
+
+TEST_F (TimingTest, MetronomWithAFirstDelayRoundingToNothingStaysStopped)
+{
+    for (const auto* startTime : { "0.4", "-5" })
+    {
+        core::Ref<Metronom> metronom (new Metronom());
+        FireLog log (clock);
+        metronom->findOutput ("Trigger")->addListener (&log);
+        metronom->findInput ("Repeat Time")->setFromText ("100", false);
+        metronom->findInput ("Start Time")->setFromText (startTime, false);
+
+        static_cast<TriggerPin*> (metronom->findInput ("Start"))->fire();
+        clock.advance (1000);
+
+        EXPECT_TRUE (log.times.empty()) << startTime;
+        EXPECT_EQ (metronom->getPhase(), Metronom::stopped) << startTime;
+        metronom->findOutput ("Trigger")->removeListener (&log);
+    }
+}
+
 TEST_F (TimingTest, MetronomStoppedByItsFirstRepeatFiresOnce)
 {
     core::Ref<Metronom> metronom (new Metronom());

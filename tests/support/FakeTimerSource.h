@@ -50,6 +50,9 @@ public:
 
     double now = 1000.0;
 
+    /** How much earlier than asked the timers of 10 ms or more fire, as JUCE's may. */
+    int earlyBy = 0;
+
 private:
     struct Timer final : public mapping::ChipTimer
     {
@@ -63,7 +66,7 @@ private:
         {
             running = true;
             period = std::max (1, periodMs);
-            due = source.now + period;
+            due = source.now + period - (period >= 10 ? source.earlyBy : 0);
         }
 
         void stop() override { running = false; }
