@@ -135,12 +135,20 @@ TEST_F (PresetTest, ReadingKeepsTheLaterValueAndTheKeysItDoesNotName)
 
 TEST_F (PresetTest, DamagedPresetsAreRefusedWithAReason)
 {
-    juce::String manyParameters = "<preset><parameters>";
+    const auto presetWith = [] (int count)
+    {
+        juce::String text = "<preset><parameters>";
 
-    for (int i = 0; i <= PresetParameters::maximumParameters; ++i)
-        manyParameters << "<parameter object=\"a\" key=\"k" << i << "\" value=\"1\"/>";
+        for (int i = 0; i < count; ++i)
+            text << "<parameter object=\"a\" key=\"k" << i << "\" value=\"1\"/>";
 
-    manyParameters << "</parameters></preset>";
+        return text + "</parameters></preset>";
+    };
+
+    const auto manyParameters = presetWith (PresetParameters::maximumParameters + 1);
+    PresetParameters full;
+    EXPECT_TRUE (full.readXmlText (presetWith (PresetParameters::maximumParameters)));
+    EXPECT_EQ (full.getObjectValues ("a").size(), static_cast<std::size_t> (PresetParameters::maximumParameters));
 
     const std::pair<juce::String, juce::String> cases[] = {
         { "<preset><parameters><parameter", "could not be read" },
@@ -189,8 +197,10 @@ TEST_F (PresetTest, OptionEditorsAreCreatedOnDemandOnly)
 
     // Only existing editors are saved: option 0 stays as the document has it.
     PresetParameters parameters;
+    parameters.getObjectValues ("stale")["x"] = "1";
     preset->makePresetParameters (parameters);
     EXPECT_EQ (parameters.getPreset(), preset.get());
+    EXPECT_FALSE (parameters.hasObject ("stale"));
     EXPECT_FALSE (parameters.hasObject ("metronom"));
     EXPECT_EQ (parameters.getObjectValues ("action")["integer"], "1");
 
