@@ -1,4 +1,6 @@
 #include "mapping/LogicChips.h"
+#include "mapping/ConversionChips.h"
+#include "support/AllocationCounter.h"
 #include "support/FakeTimerSource.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +226,26 @@ TEST_F (TimingTest, CountdownFiresOnceAfterTheLastStart)
         EXPECT_EQ (log.times, expected) << timeOut;
         countdown->findOutput ("Trigger")->removeListener (&log);
     }
+}
+
+TEST (LogicChips, NumericLogicAndTriggerPropagationAllocatesNothing)
+{
+    // A knob's value through a range test and an edge detector to a trigger.
+    core::Ref<MidiValueWrappingDifferenciation> steps (new MidiValueWrappingDifferenciation());
+    core::Ref<IntegerSign> sign (new IntegerSign());
+    core::Ref<LogicOn> rising (new LogicOn());
+    core::Ref<LogicInvert> invert (new LogicInvert());
+    steps->findOutput ("output")->connect (sign->findInput ("input"));
+    sign->findOutput ("output")->connect (rising->findInput ("input"));
+    sign->findOutput ("output")->connect (invert->findInput ("input"));
+    auto* input = static_cast<UnsignedCharPin*> (steps->findInput ("input"));
+
+    zindo::test::ScopedAllocationCounter allocations;
+
+    for (int value = 0; value < 200; ++value)
+        input->setValue (static_cast<unsigned char> ((value * 37) % 128));
+
+    EXPECT_EQ (allocations.count(), 0u);
 }
 
 TEST (DiagnosticChip, CopiesEachInputToItsOutput)
