@@ -145,3 +145,25 @@ write("smart_rules", "cut-quote", 'ALL;ON;OFF;;OFF;25;LTR;name,19,"open;')
 write("smart_rules", "not-utf8", b"ALL;ON;OFF;;OFF;25;LTR;name,1,\xc3\x28,;")
 write("smart_rules", "huge-limit", "ALL;ON;OFF;;ON;99999999999999999999;LHR;bpm,15,1e999,nan;")
 write("smart_rules", "many-rules", "ALL;ON;OFF;;OFF;25;LTR;" + "bpm,15,1,2;" * 1200)
+
+# Mappings' stored presets: parameters for every pin kind, damaged values, a keyboard event and
+# a modifier state on the element.
+write("mapping_preset", "parameters",
+      b'<preset name="Fuzz" keys="ctrl + shift + S" modifiers="ML1, MS10=3"><parameters>'
+      b'<parameter object="metronom" key="Repeat Time" value="100"/>'
+      b'<parameter object="metronom" key="Repeat Time" value="1e99999"/>'
+      b'<parameter object="test" key="doublesIn" value="[1, 2.5, nan, 1e999]"/>'
+      b'<parameter object="test" key="spartanIn" value=""/>'
+      b'<parameter object="test" key="normalIn" value="-0.1"/>'
+      b'<parameter object="map" key="forwardSelectorRange" value="99999999999999999999 -99999999999999999999"/>'
+      b'<parameter object="wrap" key="input" value="256"/>'
+      b'<parameter object="action" key="action" value="SetScratch"/>'
+      b'<parameter object="countdown" key="TimeOut" value="-2147483649"/>'
+      b'<parameter object="event" key="prototype" value="#ffffffffffff"/>'
+      b'<parameter object="command" key="input" value="x"/>'
+      b'<parameter object="nowhere" key="x" value="1"/><parameter/></parameters></preset>')
+write("mapping_preset", "keyboard", b'<keyboard keys="option + cursor left" modifiers="MS3=5, MX2"/>')
+write("mapping_preset", "no-parameters", b'<preset modifiers="ML10"/>')
+write("mapping_preset", "unclosed-list", b'<preset><parameters><parameter object="test" key="doublesIn" value="[1, 2"/></parameters></preset>')
+for name, data in HOSTILE_XML.items():
+    write("mapping_preset", name, data)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "control/ControllerMapping.h"
-#include "mapping/Pin.h"
+#include "core/Ref.h"
+#include "mapping/ChipPin.h"
 
 namespace control
 {
@@ -27,13 +28,13 @@ public:
 
     int getKind() const override { return midiKind; }
 
-    mapping::StringPin& getInputDevicePin() noexcept { return inputDevice; }
-    mapping::StringPin& getOutputDevicePin() noexcept { return outputDevice; }
-    mapping::LogicPin& getInputEnablingPin() noexcept { return inputEnabling; }
-    mapping::LogicPin& getOutputEnablingPin() noexcept { return outputEnabling; }
+    mapping::StringPin& getInputDevicePin() noexcept { return *inputDevice; }
+    mapping::StringPin& getOutputDevicePin() noexcept { return *outputDevice; }
+    mapping::LogicPin& getInputEnablingPin() noexcept { return *inputEnabling; }
+    mapping::LogicPin& getOutputEnablingPin() noexcept { return *outputEnabling; }
 
     /** The pin that switches the mapping's take-over feedback. */
-    mapping::LogicPin& getFeedbackEnablingPin() noexcept { return feedbackEnabling; }
+    mapping::LogicPin& getFeedbackEnablingPin() noexcept { return *feedbackEnabling; }
 
     /** Binds the mapping to a controller of the controller list (not owned; null unbinds). */
     void setController (const MidiController* controller);
@@ -45,11 +46,11 @@ public:
 private:
     control::ControlCenter* controlCenter;
     control::AliasTranslator* translator;
-    mapping::StringPin inputDevice { "inputDevice" };
-    mapping::StringPin outputDevice { "outputDevice" };
-    mapping::LogicPin inputEnabling { "inputEnabled" };
-    mapping::LogicPin outputEnabling { "outputEnabled" };
-    mapping::LogicPin feedbackEnabling { "feedbackEnabled" };
+    core::Ref<mapping::StringPin> inputDevice { new mapping::StringPin() };
+    core::Ref<mapping::StringPin> outputDevice { new mapping::StringPin() };
+    core::Ref<mapping::LogicPin> inputEnabling { new mapping::LogicPin() };
+    core::Ref<mapping::LogicPin> outputEnabling { new mapping::LogicPin() };
+    core::Ref<mapping::LogicPin> feedbackEnabling { new mapping::LogicPin() };
     const MidiController* controller = nullptr;
 };
 
