@@ -20,6 +20,7 @@ TARGETS=(
   control_test
   fx_test
   velqa_main_test
+  velqa_devices_test
 )
 
 start=$(date +%s)

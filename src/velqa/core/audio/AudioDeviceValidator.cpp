@@ -79,7 +79,8 @@ bool AudioDeviceValidator::validate (const juce::AudioDeviceManager::AudioDevice
         return false;
     }
 
-    dialog = std::make_unique<juce::AlertWindow> ("Zindo", waitingText(), juce::MessageBoxIconType::WarningIcon);
+    waitingMessage = waitingText();
+    dialog = std::make_unique<juce::AlertWindow> ("Zindo", waitingMessage, juce::MessageBoxIconType::WarningIcon);
     dialog->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     dialog->setAlwaysOnTop (true);
     dialog->centreAroundComponent (nullptr, dialog->getWidth(), dialog->getHeight());
@@ -110,7 +111,8 @@ void AudioDeviceValidator::timerCallback()
     }
 
     dots = (dots + 1) % 4;
-    dialog->setMessage (waitingText() + "\n\n" + TRANS ("Waiting") + juce::String::repeatedString (".", dots));
+    waitingMessage = waitingText() + "\n\n" + TRANS ("Waiting") + juce::String::repeatedString (".", dots);
+    dialog->setMessage (waitingMessage);
     dialog->repaint();
 }
 

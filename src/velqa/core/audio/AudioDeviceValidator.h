@@ -60,6 +60,9 @@ public:
     /** The waiting dialog while it shows; null otherwise. */
     juce::AlertWindow* getWaitingDialog() const noexcept { return dialog.get(); }
 
+    /** The text the waiting dialog shows (kept after it closed). */
+    const juce::String& getWaitingMessage() const noexcept { return waitingMessage; }
+
     /** The dialog's tick interval. */
     static constexpr int waitingTickMs = 750;
 
@@ -75,6 +78,7 @@ private:
     juce::String asioDeviceName;
     juce::String deviceNameFragment;
     std::unique_ptr<juce::AlertWindow> dialog;
+    juce::String waitingMessage;
     int dots = 0;
 
     JUCE_DECLARE_NON_COPYABLE (AudioDeviceValidator)
