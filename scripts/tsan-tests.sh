@@ -20,7 +20,7 @@ TARGETS=(
   control_test
   fx_test
   velqa_main_test
-  velqa_devices_test
+  velqa_devices_test velqa_timecode_test
 )
 
 start=$(date +%s)

@@ -21,7 +21,12 @@ const TimecodeState& TimecodeState::getDefault()
 void ControlMedia::setGain (double linear) noexcept
 {
     const double clamped = juce::jlimit (0.0, 1000.0, linear);
-    gainDb = static_cast<int> (20.0 * std::log10 (juce::jmax (clamped, minimumGain)));
+    const double db = 20.0 * std::log10 (juce::jmax (clamped, minimumGain));
+    const double whole = std::round (db);
+
+    // A gain made from whole decibels (10^(6/20)) comes back as 5.9999999: it keeps its
+    // decibels instead of losing one to the truncation.
+    gainDb = static_cast<int> (std::abs (db - whole) < 1.0e-9 ? whole : db);
     gainLinear = std::pow (10.0, gainDb / 20.0);
 }
 
