@@ -8,6 +8,11 @@ namespace velqa
 
 using Clock = std::chrono::steady_clock;
 
+namespace
+{
+constexpr int spinMicroseconds = 1500;
+}
+
 /** The device's own thread: paced to the block deadlines, or free-running. */
 class SilentAudioIODevice::RenderThread : public juce::Thread
 {
@@ -23,7 +28,13 @@ public:
         {
             if (device.mode == Mode::paced)
             {
-                std::this_thread::sleep_until (deadline);
+                // The system's sleep overshoots by up to a millisecond or two under load: sleep
+                // to just before the deadline and give the rest away in short turns.
+                std::this_thread::sleep_until (deadline - std::chrono::microseconds (spinMicroseconds));
+
+                while (Clock::now() < deadline && ! threadShouldExit())
+                    std::this_thread::yield();
+
                 const auto late = std::chrono::duration_cast<std::chrono::microseconds> (Clock::now() - deadline).count();
                 const int index = device.latenessCount.fetch_add (1) % jitterHistory;
                 device.lateness[static_cast<size_t> (index)] = late;
