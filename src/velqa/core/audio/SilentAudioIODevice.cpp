@@ -45,14 +45,17 @@ public:
             if (device.mode == Mode::paced)
             {
                 deadline += std::chrono::duration_cast<Clock::duration> (blockDuration);
+                const auto behind = Clock::now() - deadline;
 
-                // A block that ran past the next deadline is an overrun; the clock starts again
-                // from now instead of rushing to catch up.
-                if (Clock::now() > deadline + std::chrono::duration_cast<Clock::duration> (blockDuration))
-                {
+                // A block that ends past the next one's deadline is an overrun. The clock keeps
+                // its schedule, as a card's does, and the late blocks follow at once, so that
+                // the block count keeps to the time; only after a long stall (the system slept)
+                // does it start again from now.
+                if (behind > std::chrono::duration_cast<Clock::duration> (blockDuration))
                     ++device.xruns;
+
+                if (behind > std::chrono::seconds (1))
                     deadline = Clock::now();
-                }
             }
             else if ((device.blocksRendered.load() & 63) == 0)
             {
