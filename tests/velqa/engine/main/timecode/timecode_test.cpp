@@ -406,3 +406,36 @@ TEST_F (Timecode, DecodedBlocksReachTheDisplayTheSpeedListenerAndTheSettings)
     m.setPositionDisplay (nullptr, 0);
     m.setSpeedListener (nullptr, 0);
 }
+
+TEST_F (Timecode, EachSidesSwitchAndCalibrationReachOnlyItsOwnDecoder)
+{
+    settings.set (0xff02003cu, 0.3);      // LR Balance Right
+    settings.set (0xff020042u, true);     // Phase-Inverted Right
+    auto& m = manager();
+
+    settings.set (controlDeckRight, true);
+    EXPECT_FALSE (m.hasDecoder (0));
+    ASSERT_TRUE (m.hasDecoder (1));
+    auto& right = decoder (1);
+    EXPECT_FLOAT_EQ (right.getBalance(), 0.3f);
+    EXPECT_TRUE (right.isPhaseInverted());
+    EXPECT_FALSE (right.isLrInverted());
+
+    settings.set (0xff020040u, true);     // L/R-Inverted Right
+    EXPECT_TRUE (right.isLrInverted());
+
+    m.setSideDeckMode (1, 1, 1);
+    EXPECT_EQ (right.getRelativeMode(), 1);
+    EXPECT_EQ (right.getDeckEnabled(), 1);
+
+    settings.set (0xff020040u, false);
+    right.setLrInverted (true);
+    m.storeCalibration (1);
+    poll();
+    EXPECT_TRUE (settings.getBool (0xff020040u));
+    EXPECT_TRUE (settings.getBool (0xff020042u));
+
+    settings.set (controlDeckRight, false);
+    EXPECT_FALSE (m.hasDecoder (1));
+    EXPECT_TRUE (decoders.empty());
+}
