@@ -52,9 +52,13 @@ bool hasSoundCard()
 
 } // namespace
 
+// The system's device types; no validators, so that the cards' singletons are left to their
+// own tests.
+std::vector<velqa::AudioDeviceValidator*> noValidators;
+
 TEST (DeviceManager, OffersAlsaJackWhenLoadableAndSilentLast)
 {
-    VelqaAudioDeviceManager manager;
+    VelqaAudioDeviceManager manager ({}, &noValidators);
     juce::StringArray names;
 
     for (auto* type : manager.getAvailableDeviceTypes())
@@ -73,7 +77,15 @@ TEST (DeviceManager, OffersAlsaJackWhenLoadableAndSilentLast)
 
 TEST (DeviceManager, WithoutASoundCardInitialisingOpensTheSilentDevice)
 {
-    VelqaAudioDeviceManager manager;
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+    // JUCE's own device manager takes its callback lock around every block it hands on (an
+    // uncontended lock of JUCE's, not ours); the paced device makes RealtimeSanitizer see it.
+    GTEST_SKIP() << "JUCE's AudioDeviceManager locks in its device callback";
+ #endif
+#endif
+
+    VelqaAudioDeviceManager manager ({}, &noValidators);
     const auto error = manager.initialiseDevices (6, 8);
 
     EXPECT_EQ (error, "");

@@ -116,8 +116,11 @@ TEST (SilentDevice, ABlockThatRunsLateCountsAsAnOverrun)
         {
             RecordingCallback::audioDeviceIOCallbackWithContext (in, ni, out, no, n, context);
 
+            // Busy for 30 ms, as a heavy block is; a sleep would be a blocking call.
             if (blocks == 3)
-                std::this_thread::sleep_for (std::chrono::milliseconds (30));
+                for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (30);
+                     std::chrono::steady_clock::now() < until;)
+                    continue;
         }
     } engine;
 
