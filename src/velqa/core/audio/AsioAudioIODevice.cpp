@@ -75,7 +75,7 @@ inline void storeBytes (const unsigned char* in, int bytes, bool bigEndian, unsi
         target[bigEndian ? bytes - 1 - b : b] = in[b];
 }
 
-void toFloat (const Format& format, const void* source, float* target, int count) noexcept
+void formatToFloat (const Format& format, const void* source, float* target, int count) noexcept
 {
     const auto* bytes = static_cast<const unsigned char*> (source);
     unsigned char sample[8] = {};
@@ -119,7 +119,7 @@ void toFloat (const Format& format, const void* source, float* target, int count
     }
 }
 
-void fromFloat (const Format& format, const float* source, void* target, int count) noexcept
+void formatFromFloat (const Format& format, const float* source, void* target, int count) noexcept
 {
     auto* bytes = static_cast<unsigned char*> (target);
     unsigned char sample[8] = {};
@@ -209,6 +209,32 @@ inline bool takeBits (std::atomic<int>& word, int bits) noexcept
     return (word.fetch_and (~bits, std::memory_order_acq_rel) & bits) != 0;
 }
 } // namespace
+
+//==============================================================================
+int asioBitDepth (int sampleType) noexcept
+{
+    return formatOf (sampleType).bitDepth;
+}
+
+bool asioToFloat (int sampleType, const void* source, float* target, int count) noexcept
+{
+    const auto format = formatOf (sampleType);
+
+    if (format.bytes > 0)
+        formatToFloat (format, source, target, count);
+
+    return format.bytes > 0;
+}
+
+bool asioFromFloat (int sampleType, const float* source, void* target, int count) noexcept
+{
+    const auto format = formatOf (sampleType);
+
+    if (format.bytes > 0)
+        formatFromFloat (format, source, target, count);
+
+    return format.bytes > 0;
+}
 
 //==============================================================================
 AsioAudioIODevice::AsioAudioIODevice (AsioDriverApi& driverToUse, const juce::String& deviceName)
@@ -589,7 +615,7 @@ void AsioAudioIODevice::bufferSwitchTimeInfo (const AsioTimeInfo& info, int buff
             const auto& bufferInfo = bufferInfos[static_cast<size_t> (channel.bufferIndex)];
 
             if (format.bytes > 0)
-                toFloat (format, bufferInfo.buffers[index], inputPointers[static_cast<size_t> (channel.bufferIndex)], samples);
+                formatToFloat (format, bufferInfo.buffers[index], inputPointers[static_cast<size_t> (channel.bufferIndex)], samples);
         }
 
         if (callbackState.load() == callbackRunning)
@@ -613,7 +639,7 @@ void AsioAudioIODevice::bufferSwitchTimeInfo (const AsioTimeInfo& info, int buff
         const auto& bufferInfo = bufferInfos[static_cast<size_t> (channel.bufferIndex)];
 
         if (format.bytes > 0)
-            fromFloat (format, outputPointers[static_cast<size_t> (channel.bufferIndex) - firstOutput], bufferInfo.buffers[index], samples);
+            formatFromFloat (format, outputPointers[static_cast<size_t> (channel.bufferIndex) - firstOutput], bufferInfo.buffers[index], samples);
     }
 
     if (postOutput)

@@ -50,6 +50,15 @@ enum AsioSampleType : int
     asioInt32LSB24 = 27
 };
 
+/** The bits a sample type carries (24 for the Int32 types with fewer significant bits); -1 for
+    a type without a converter. */
+int asioBitDepth (int sampleType) noexcept;
+
+/** Converts a driver buffer of the type to floats (full scale 1) and back; MSB types are byte
+    swapped. False, touching nothing, for a type without a converter. Real-time safe. */
+bool asioToFloat (int sampleType, const void* source, float* target, int count) noexcept;
+bool asioFromFloat (int sampleType, const float* source, void* target, int count) noexcept;
+
 struct AsioChannelInfo
 {
     int channel = 0;

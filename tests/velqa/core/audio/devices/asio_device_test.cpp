@@ -261,3 +261,48 @@ TEST (AsioDeviceType, ListsTheInstalledDriversAndCreatesOnlyThose)
     EXPECT_EQ (type.getIndexOfDevice (device.get(), false), 1);
     EXPECT_EQ (device->getTypeName(), "ASIO");
 }
+
+TEST (AsioDevice, EverySampleTypeConvertsHalfScaleBothWays)
+{
+    struct Case { int type; std::vector<unsigned char> half; int bits; };
+    const Case cases[] = {
+        { pace::asioInt16LSB, { 0x00, 0x40 }, 16 },
+        { pace::asioInt16MSB, { 0x40, 0x00 }, 16 },
+        { pace::asioInt24LSB, { 0x00, 0x00, 0x40 }, 24 },
+        { pace::asioInt24MSB, { 0x40, 0x00, 0x00 }, 24 },
+        { pace::asioInt32LSB, { 0x00, 0x00, 0x00, 0x40 }, 32 },
+        { pace::asioInt32MSB, { 0x40, 0x00, 0x00, 0x00 }, 32 },
+        { pace::asioFloat32LSB, { 0x00, 0x00, 0x00, 0x3f }, 32 },
+        { pace::asioFloat32MSB, { 0x3f, 0x00, 0x00, 0x00 }, 32 },
+        { pace::asioFloat64LSB, { 0, 0, 0, 0, 0, 0, 0xe0, 0x3f }, 64 },
+        { pace::asioInt32LSB16, { 0x00, 0x40, 0x00, 0x00 }, 24 },
+        { pace::asioInt32LSB24, { 0x00, 0x00, 0x40, 0x00 }, 24 },
+        { pace::asioInt32MSB20, { 0x00, 0x04, 0x00, 0x00 }, 24 },
+    };
+
+    for (const auto& c : cases)
+    {
+        float value = 0.0f;
+        ASSERT_TRUE (pace::asioToFloat (c.type, c.half.data(), &value, 1)) << c.type;
+        EXPECT_FLOAT_EQ (value, 0.5f) << "type " << c.type;
+        EXPECT_EQ (pace::asioBitDepth (c.type), c.bits) << c.type;
+
+        std::vector<unsigned char> bytes (c.half.size(), 0xaa);
+        const float half = 0.5f;
+        ASSERT_TRUE (pace::asioFromFloat (c.type, &half, bytes.data(), 1));
+        EXPECT_EQ (bytes, c.half) << "type " << c.type;
+    }
+
+    // Beyond full scale an integer output clips instead of wrapping round.
+    const float loud[] = { 1.5f, -1.5f };
+    std::int16_t clipped[2] = {};
+    pace::asioFromFloat (pace::asioInt16LSB, loud, clipped, 2);
+    EXPECT_EQ (clipped[0], 32767);
+    EXPECT_EQ (clipped[1], -32768);
+
+    unsigned char untouched[4] = { 1, 2, 3, 4 };
+    float ignored = 7.0f;
+    EXPECT_FALSE (pace::asioToFloat (5, untouched, &ignored, 1));
+    EXPECT_EQ (ignored, 7.0f);
+    EXPECT_EQ (pace::asioBitDepth (5), -1);
+}
