@@ -157,6 +157,7 @@ void FakeAsioDriver::switchBuffers (int count, float inputValue)
 
 std::vector<float> FakeAsioDriver::lastOutput (int activeOutputIndex) const
 {
+    const std::lock_guard<std::mutex> guard (switchLock);
     const int half = 1 - nextHalf;
     int seen = 0;
 

@@ -84,7 +84,7 @@ private:
     std::atomic<bool> started { false }, quit { false };
     std::atomic<std::int64_t> position { 0 };
     std::atomic<int> nextHalf { 0 };
-    std::mutex switchLock;   // the test's switches and the thread's never overlap
+    mutable std::mutex switchLock;   // the test's switches and the thread's never overlap
     std::unique_ptr<std::thread> thread;
 };
 
