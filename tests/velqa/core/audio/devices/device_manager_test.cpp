@@ -5,6 +5,7 @@
 #include "velqa/core/audio/SilentAudioIODevice.h"
 #include "velqa/core/audio/VelqaAudioDeviceManager.h"
 #include "power/PowerMonitor.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,16 @@ TEST (DeviceManager, OffersAlsaJackWhenLoadableAndSilentLast)
     {
         EXPECT_EQ (names[1], "JACK");
     }
+}
+
+TEST (DeviceManager, AnEnvironmentSwitchLeavesOnlyTheSilentType)
+{
+    zindo::test::ScopedEnvironment environment;
+    environment.set ("ZINDO_SILENT_AUDIO", "1");
+    VelqaAudioDeviceManager manager ({}, &noValidators);
+
+    ASSERT_EQ (manager.getAvailableDeviceTypes().size(), 1);
+    EXPECT_EQ (manager.getAvailableDeviceTypes()[0]->getTypeName(), "Silent");
 }
 
 TEST (DeviceManager, WithoutASoundCardInitialisingOpensTheSilentDevice)
