@@ -13,6 +13,7 @@ audio_path_tests=(
   fx
   fx/templates
   velqa/core/audio
+  velqa/core/audio/devices
   velqa/core/audio/minifx
   velqa/core/audio/sync
   velqa/engine/main

@@ -21,6 +21,7 @@ TARGETS=(
   fx_test
   velqa_main_test
   sqlite_wrapper_test tracks_db_test zindo-make-collection
+  velqa_devices_test velqa_timecode_test
 )
 
 start=$(date +%s)

@@ -392,7 +392,13 @@ bool BrelvoxProgram::applyFirstRunDefaults()
     velqa::setPresetApplied (true);
 
     auto* soundCard = velqa::Q58Manager::getInstance();
-    return soundCard != nullptr && soundCard->enable (true);
+
+    if (soundCard == nullptr)
+        return false;
+
+    // Armed still: the card's switches were not applied yet.
+    soundCard->arm (true);
+    return ! soundCard->isArmed();
 }
 
 void BrelvoxProgram::updatePluginState()

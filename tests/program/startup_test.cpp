@@ -815,7 +815,7 @@ const juce::StringArray firstStartOrder {
     "applyFirstRunDefaults splash=0 windowVisible=1 loading=0",
     "velqa::applyPresets",
     "velqa::setPresetApplied true",
-    "velqa::Q58Manager::enable true",
+    "velqa::Q58Manager::arm true",
     "updatePluginState splash=0 windowVisible=1 loading=0",
     "started fullScreen=1 visible=1 title=Zindo 3.2.0 minimum=1280x720",
     "requestQuit force=0",

@@ -1,6 +1,7 @@
 #include "velqa/core/audio/AudioDevicePreset.h"
 
 #include "velqa/core/audio/AudioDeviceValidator.h"
+#include "velqa/core/audio/VelqaAudioDeviceManager.h"
 
 #include <functional>
 
@@ -73,6 +74,59 @@ bool AudioDevicePresetList::contains (const juce::String& deviceName, const juce
             return true;
 
     return false;
+}
+
+bool AudioDevicePresetList::allowsControlPanel (juce::AudioIODevice& device) const
+{
+    for (const auto& preset : presets)
+        if (preset.getDeviceName().contains (device.getName()) && preset.getDeviceTypeName() == device.getTypeName())
+            return preset.isControlPanelAllowed();
+
+    return true;
+}
+
+void AudioDevicePresetList::hideSupersededDevices (juce::StringArray& names, const juce::StringArray& allNames) const
+{
+    const auto firstContaining = [] (const juce::StringArray& list, const juce::String& text)
+    {
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].contains (text))
+                return i;
+
+        return -1;
+    };
+
+    for (const auto& preset : presets)
+    {
+        if (firstContaining (names, preset.getDeviceName()) < 0)
+            continue;
+
+        for (const auto& alternative : preset.getAlternatives())
+        {
+            if (firstContaining (allNames, alternative.getDeviceName()) >= 0)
+            {
+                names.remove (firstContaining (names, preset.getDeviceName()));
+                break;
+            }
+        }
+    }
+}
+
+void AudioDevicePresetList::openFirstAvailable (VelqaAudioDeviceManager& deviceManager, bool autoOnly) const
+{
+    const auto current = deviceManager.getAudioDeviceSetup();
+
+    for (const auto& preset : presets)
+    {
+        if ((autoOnly && ! preset.isAutoOpen()) || ! deviceManager.canOpenPreset (preset))
+            continue;
+
+        if (current.outputDeviceName == preset.getDeviceName() || deviceManager.applyPreset (preset, autoOnly))
+            return;
+    }
+
+    if (! autoOnly)
+        deviceManager.openDefaultDevice();
 }
 
 const AudioDevicePreset& AudioDevicePresetList::operator[] (int index) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_devices/juce_audio_devices.h>
 
 #include <vector>
 
@@ -8,6 +8,7 @@ namespace velqa
 {
 
 class AudioDeviceValidator;
+class VelqaAudioDeviceManager;
 
 /** A built-in audio device preset: which device of which driver type to open, at which rate
     and buffer size, with which channels. A plain value, copied freely.
@@ -78,6 +79,21 @@ public:
 
     /** True when a preset has exactly this device name and type name. */
     bool contains (const juce::String& deviceName, const juce::String& deviceTypeName) const;
+
+    /** Whether the device's control panel may be offered: the flag of the first preset whose
+        device name contains the device's name and whose type is the device's; true when none
+        matches. */
+    bool allowsControlPanel (juce::AudioIODevice& device) const;
+
+    /** Removes from one type's names, for each preset whose device some name contains, the
+        first such name when one of the preset's alternatives is listed in allNames (every
+        type's names). Case-sensitive. */
+    void hideSupersededDevices (juce::StringArray& names, const juce::StringArray& allNames) const;
+
+    /** Opens the first preset (only auto-open ones when autoOnly) whose device is listed; stops
+        without reopening when that device is already open. When none opened and not autoOnly,
+        opens the default device. */
+    void openFirstAvailable (VelqaAudioDeviceManager& deviceManager, bool autoOnly) const;
 
     int size() const noexcept { return static_cast<int> (presets.size()); }
     bool isEmpty() const noexcept { return presets.empty(); }

@@ -1,0 +1,511 @@
+#include "velqa/core/audio/VelqaAudioDeviceManager.h"
+
+#include "core/OutsideText.h"
+#include "core/OutsideXml.h"
+#include "power/PowerMonitor.h"
+#include "velqa/core/audio/AudioDeviceValidator.h"
+#include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/Q58.h"
+#include "velqa/core/audio/SilentAudioIODevice.h"
+
+#include <dlfcn.h>
+
+namespace velqa
+{
+
+namespace
+{
+bool jackCanBeLoaded()
+{
+    if (auto* handle = dlopen ("libjack.so.0", RTLD_LAZY | RTLD_LOCAL))
+    {
+        dlclose (handle);
+        return true;
+    }
+
+    return false;
+}
+
+bool onlySilentWanted()
+{
+    return core::environmentText ("ZINDO_SILENT_AUDIO", core::TextFallback::latin1).trim() == "1";
+}
+
+bool someChannelNotConnected (const juce::StringArray& names, const juce::BigInteger& wanted)
+{
+    if (wanted.isZero())
+        return false;
+
+    for (const auto& name : names)
+        if (name.containsIgnoreCase ("not connected"))
+            return true;
+
+    return false;
+}
+
+juce::BigInteger channelsOf (const juce::String& digits)
+{
+    juce::BigInteger channels;
+
+    if (digits.containsOnly ("01"))
+        channels.parseString (digits, 2);
+
+    return channels;
+}
+
+// Bounds on a stored device state: one element with a few attributes.
+constexpr core::XmlLimits stateLimits { 64 * 1024, 8 };
+} // namespace
+
+//==============================================================================
+VelqaAudioDeviceManager::VelqaAudioDeviceManager() : VelqaAudioDeviceManager (TypeFactory {}) {}
+
+VelqaAudioDeviceManager::VelqaAudioDeviceManager (TypeFactory types, std::vector<AudioDeviceValidator*>* validatorList)
+    : typeFactory (std::move (types)),
+      validators (validatorList != nullptr ? *validatorList : getProgramValidators()),
+      powerMonitor (std::make_unique<linux_PowerMonitor>())
+{
+    powerMonitor->suspendUserData = this;
+    powerMonitor->resumeUserData = this;
+    powerMonitor->suspendCallback = [] (void* self) { static_cast<VelqaAudioDeviceManager*> (self)->suspend(); };
+    powerMonitor->resumeCallback = [] (void* self) { static_cast<VelqaAudioDeviceManager*> (self)->resume(); };
+}
+
+VelqaAudioDeviceManager::~VelqaAudioDeviceManager()
+{
+    powerMonitor.reset();
+    validators.clear();
+}
+
+std::vector<AudioDeviceValidator*> VelqaAudioDeviceManager::getProgramValidators()
+{
+    std::vector<AudioDeviceValidator*> list;
+
+    for (AudioDeviceValidator* validator : std::initializer_list<AudioDeviceValidator*> {
+             Q58Validator::getInstance(), YTrak44Validator::getInstance(), YTCPValidator::getInstance(),
+             YTCP2Validator::getInstance(), SorvikValidator::getInstance() })
+        if (validator != nullptr)
+            list.push_back (validator);
+
+    return list;
+}
+
+void VelqaAudioDeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)
+{
+    if (typeFactory != nullptr)
+    {
+        typeFactory (types);
+        return;
+    }
+
+    if (! onlySilentWanted())
+    {
+        if (auto* alsa = juce::AudioIODeviceType::createAudioIODeviceType_ALSA())
+            types.add (alsa);
+
+        // JUCE opens libjack itself; without the library the type would only list nothing.
+        if (jackCanBeLoaded())
+            if (auto* jack = juce::AudioIODeviceType::createAudioIODeviceType_JACK())
+                types.add (jack);
+    }
+
+    types.add (new SilentAudioIODeviceType());
+}
+
+const AudioDevicePresetList& VelqaAudioDeviceManager::getPresets() const
+{
+    return presetList != nullptr ? *presetList : getPresetList();
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> VelqaAudioDeviceManager::createStateXml() const
+{
+    auto state = juce::AudioDeviceManager::createStateXml();
+
+    if (state != nullptr)
+        state->removeAttribute ("audioDeviceName");
+
+    return state;
+}
+
+juce::AudioIODeviceType* VelqaAudioDeviceManager::findTypeListing (const juce::String& outputName)
+{
+    for (auto* type : getAvailableDeviceTypes())
+        if (type->getDeviceNames (false).contains (outputName))
+            return type;
+
+    return nullptr;
+}
+
+juce::String VelqaAudioDeviceManager::applyWithJuce (Setup setup, bool treatAsChosenDevice)
+{
+    // JUCE's setup has no type: select it first.
+    juce::AudioIODeviceType* type = nullptr;
+
+    if (setup.deviceTypeName.isNotEmpty())
+    {
+        for (auto* candidate : getAvailableDeviceTypes())
+            if (candidate->getTypeName() == setup.deviceTypeName)
+                type = candidate;
+
+        if (type == nullptr)
+            return TRANS ("No such device type: ") + setup.deviceTypeName;
+    }
+    else if (setup.outputDeviceName.isNotEmpty())
+    {
+        type = findTypeListing (setup.outputDeviceName);
+    }
+
+    if (type != nullptr && type->getTypeName() != getCurrentAudioDeviceType())
+        setCurrentAudioDeviceType (type->getTypeName(), treatAsChosenDevice);
+
+    if (setup.inputNameUnchecked && setup.inputDeviceName.isNotEmpty())
+        if (auto* current = getCurrentDeviceTypeObject())
+            if (current->hasSeparateInputsAndOutputs() && ! current->getDeviceNames (true).contains (setup.inputDeviceName))
+                setup.inputDeviceName.clear();
+
+    return juce::AudioDeviceManager::setAudioDeviceSetup (setup, treatAsChosenDevice);
+}
+
+juce::String VelqaAudioDeviceManager::setAudioDeviceSetup (const Setup& requested, bool treatAsChosenDevice)
+{
+    Setup setup (requested);
+
+    if (setup.inputDeviceName.isEmpty() && setup.outputDeviceName.isEmpty())
+        return {};
+
+    auto* open = getCurrentAudioDevice();
+    const bool deviceChanges = setup.outputDeviceName != (open != nullptr ? open->getName() : juce::String());
+    setup.inputNameUnchecked = true;
+
+    AudioDeviceValidator* claiming = nullptr;
+
+    for (auto* validator : validators)
+    {
+        juce::String error;
+
+        if (! validator->validate (setup, error, treatAsChosenDevice))
+            return error;
+
+        if (claiming == nullptr && validator->isThisDevice (setup))
+            claiming = validator;
+    }
+
+    if (deviceChanges && claiming != nullptr)
+    {
+        setup.bufferSize = claiming->getBlockSize();
+        setup.sampleRate = claiming->getSampleRate();
+        setup.inputChannels = claiming->getInputChannels();
+        setup.outputChannels = claiming->getOutputChannels();
+        setup.useDefaultInputChannels = false;
+        setup.useDefaultOutputChannels = false;
+    }
+
+    auto result = applyWithJuce (setup, treatAsChosenDevice);
+    const bool checkChannels = result.isEmpty() && (claiming != nullptr || setup.outputDeviceName.containsIgnoreCase ("Asio4All"));
+    auto* device = getCurrentAudioDevice();
+
+    if (! checkChannels)
+    {
+        if (claiming != nullptr && device != nullptr)
+            claiming->deviceOpened (device);
+
+        return result;
+    }
+
+    if (device == nullptr)
+        return TRANS ("Can't start device.");
+
+    const bool inputBusy = someChannelNotConnected (device->getInputChannelNames(), setup.inputChannels);
+    const bool outputBusy = someChannelNotConnected (device->getOutputChannelNames(), setup.outputChannels);
+
+    if (! inputBusy && ! outputBusy)
+    {
+        if (claiming != nullptr)
+            claiming->deviceOpened (device);
+
+        return {};
+    }
+
+    if (claiming != nullptr)
+    {
+        result = TRANS ("Your device is already used by some other processes. Quit them all and retry.");
+        Setup opened (getAudioDeviceSetup());
+
+        if (juce::AudioDeviceManager::setAudioDeviceSetup (opened, treatAsChosenDevice || getCurrentAudioDevice() == nullptr).isNotEmpty())
+            juce::AudioDeviceManager::setAudioDeviceSetup ({}, false);
+
+        return result;
+    }
+
+    const auto* text = inputBusy && outputBusy
+                           ? "WARNING\n\nSome of your device's channels %s are already used by some other processes and can't be opened.\nQuit them all and retry."
+                       : inputBusy
+                           ? "WARNING\n\nSome of your device's input channels %s are already used by some other processes and can't be opened.\nQuit them all and retry."
+                           : "WARNING\n\nSome of your device's output channels %s are already used by some other processes and can't be opened.\nQuit them all and retry.";
+
+    return TRANS (text).replace ("%s", "(Not Connected ##)", true);
+}
+
+juce::String VelqaAudioDeviceManager::setDuplexAudioDeviceSetup (const Setup& requested, bool treatAsChosenDevice)
+{
+    Setup setup (requested);
+    setup.inputDeviceName = setup.outputDeviceName;
+    return setAudioDeviceSetup (setup, treatAsChosenDevice);
+}
+
+void VelqaAudioDeviceManager::insertDefaultDeviceNames (Setup& setup)
+{
+    auto* type = getCurrentDeviceTypeObject();
+
+    if (type == nullptr)
+        return;
+
+    setup.deviceTypeName = type->getTypeName();
+    DeviceLists lists;
+    getDeviceListsByType (lists);
+
+    for (const auto& [typeName, names] : lists)
+    {
+        if (typeName != setup.deviceTypeName)
+            continue;
+
+        const auto name = names[type->getDefaultDeviceIndex (false)];
+        setup.inputDeviceName = name;
+        setup.outputDeviceName = name;
+        return;
+    }
+}
+
+juce::String VelqaAudioDeviceManager::initialiseDevices (int numInputChannels, int numOutputChannels)
+{
+    auto error = juce::AudioDeviceManager::initialise (numInputChannels, numOutputChannels, nullptr, true);
+
+    if (getCurrentAudioDevice() != nullptr)
+        return {};
+
+    const auto fallback = openDefaultDevice();
+    return getCurrentAudioDevice() != nullptr ? juce::String() : (fallback.isNotEmpty() ? fallback : error);
+}
+
+//==============================================================================
+juce::StringArray VelqaAudioDeviceManager::getDeviceNamesOfType (const juce::String& typeName)
+{
+    juce::StringArray names;
+
+    for (auto* type : getAvailableDeviceTypes())
+        if (type->getTypeName() == typeName)
+            names.addArray (type->getDeviceNames (false));
+
+    return names;
+}
+
+juce::StringArray VelqaAudioDeviceManager::getAllDeviceNames()
+{
+    juce::StringArray names;
+
+    for (auto* type : getAvailableDeviceTypes())
+        names.addArray (type->getDeviceNames (false));
+
+    return names;
+}
+
+void VelqaAudioDeviceManager::scanAllDeviceTypes()
+{
+    for (auto* type : getAvailableDeviceTypes())
+        type->scanForDevices();
+}
+
+void VelqaAudioDeviceManager::getDeviceListsByType (DeviceLists& lists)
+{
+    lists.clear();
+    const auto allNames = getAllDeviceNames();
+
+    for (auto* type : getAvailableDeviceTypes())
+    {
+        auto names = type->getDeviceNames (false);
+        getPresets().hideSupersededDevices (names, allNames);
+
+        if (! names.isEmpty())
+            lists.emplace_back (type->getTypeName(), names);
+    }
+}
+
+int VelqaAudioDeviceManager::getIndexInDeviceList (const juce::String& typeName, const juce::String& deviceName)
+{
+    DeviceLists lists;
+    getDeviceListsByType (lists);
+    int before = 0;
+
+    for (const auto& [name, devices] : lists)
+    {
+        if (name == typeName)
+        {
+            const int position = devices.indexOf (deviceName);
+            return position >= 0 ? before + position + 1 : -1;
+        }
+
+        before += devices.size();
+    }
+
+    return -1;
+}
+
+juce::AudioIODeviceType* VelqaAudioDeviceManager::getDeviceTypeForListIndex (int index)
+{
+    DeviceLists lists;
+    getDeviceListsByType (lists);
+
+    for (const auto& [name, devices] : lists)
+    {
+        if (index >= 1 && index <= devices.size())
+        {
+            for (auto* type : getAvailableDeviceTypes())
+                if (type->getTypeName() == name)
+                    return type;
+
+            return nullptr;
+        }
+
+        index -= devices.size();
+    }
+
+    return nullptr;
+}
+
+juce::String VelqaAudioDeviceManager::getDeviceTypeNameForListIndex (int index)
+{
+    auto* type = getDeviceTypeForListIndex (index);
+    return type != nullptr ? type->getTypeName() : juce::String();
+}
+
+//==============================================================================
+bool VelqaAudioDeviceManager::canOpenPreset (const AudioDevicePreset& preset)
+{
+    return getDeviceNamesOfType (preset.getDeviceTypeName()).contains (preset.getDeviceName());
+}
+
+bool VelqaAudioDeviceManager::applyPreset (const AudioDevicePreset& preset, bool autoOnly)
+{
+    Setup setup;
+    setup.deviceTypeName = preset.getDeviceTypeName();
+    setup.outputDeviceName = preset.getDeviceName();
+    setup.sampleRate = preset.getSampleRate();
+    setup.bufferSize = preset.getBufferSize();
+    setup.inputChannels = preset.getInputChannels();
+    setup.outputChannels = preset.getOutputChannels();
+    setup.useDefaultInputChannels = false;
+    setup.useDefaultOutputChannels = false;
+
+    return setDuplexAudioDeviceSetup (setup, ! autoOnly).isEmpty() && getCurrentAudioDevice() != nullptr;
+}
+
+juce::String VelqaAudioDeviceManager::openDefaultDevice()
+{
+    DeviceLists lists;
+    getDeviceListsByType (lists);
+    juce::String error = TRANS ("No audio device could be opened.");
+
+    for (const auto& [typeName, devices] : lists)
+    {
+        for (const auto& device : devices)
+        {
+            Setup setup;
+            setup.deviceTypeName = typeName;
+            setup.outputDeviceName = device;
+            setup.useDefaultInputChannels = true;
+            setup.useDefaultOutputChannels = true;
+            const auto result = setDuplexAudioDeviceSetup (setup, false);
+
+            if (result.isEmpty() && getCurrentAudioDevice() != nullptr)
+                return {};
+
+            if (result.isNotEmpty())
+                error = result;
+        }
+    }
+
+    return error;
+}
+
+//==============================================================================
+void VelqaAudioDeviceManager::storeDeviceState (juce::PropertySet& settings) const
+{
+    if (auto state = createStateXml())
+        settings.setValue (stateKey, state->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+}
+
+juce::String VelqaAudioDeviceManager::restoreDeviceState (const juce::PropertySet& settings, int numInputChannels,
+                                                          int numOutputChannels)
+{
+    const auto text = settings.getValue (stateKey);
+
+    if (text.isEmpty())
+        return initialiseDevices (numInputChannels, numOutputChannels);
+
+    const auto reading = core::readXml (text, stateLimits);
+
+    if (! reading || ! reading.root->hasTagName ("DEVICESETUP"))
+    {
+        const auto error = initialiseDevices (numInputChannels, numOutputChannels);
+        auto* device = getCurrentAudioDevice();
+        return TRANS ("The stored audio device settings could not be read.") + " "
+             + (device != nullptr ? TRANS ("Zindo uses \"%s\" instead.").replace ("%s", device->getName()) : error);
+    }
+
+    const auto& state = *reading.root;
+    Setup setup;
+    setup.deviceTypeName = state.getStringAttribute ("deviceType");
+    setup.outputDeviceName = state.getStringAttribute ("audioOutputDeviceName");
+    setup.inputDeviceName = state.getStringAttribute ("audioInputDeviceName");
+    setup.sampleRate = core::doubleAttribute (state, "audioDeviceRate", 0.0);
+    setup.bufferSize = core::intAttribute (state, "audioDeviceBufferSize", 0);
+    setup.useDefaultInputChannels = ! state.hasAttribute ("audioDeviceInChans");
+    setup.useDefaultOutputChannels = ! state.hasAttribute ("audioDeviceOutChans");
+    setup.inputChannels = channelsOf (state.getStringAttribute ("audioDeviceInChans"));
+    setup.outputChannels = channelsOf (state.getStringAttribute ("audioDeviceOutChans"));
+
+    const auto wantedName = setup.outputDeviceName.isNotEmpty() ? setup.outputDeviceName : setup.inputDeviceName;
+    juce::String problem;
+
+    if (wantedName.isEmpty() || ! getDeviceNamesOfType (setup.deviceTypeName).contains (wantedName))
+        problem = TRANS ("The audio device \"%s\" is no longer available.").replace ("%s", wantedName);
+    else if (const auto error = setAudioDeviceSetup (setup, false); error.isNotEmpty() || getCurrentAudioDevice() == nullptr)
+        problem = TRANS ("The audio device \"%s\" could not be opened:").replace ("%s", wantedName) + " " + error;
+
+    if (problem.isEmpty())
+        return {};
+
+    const auto error = initialiseDevices (numInputChannels, numOutputChannels);
+    auto* device = getCurrentAudioDevice();
+    return problem + " " + (device != nullptr ? TRANS ("Zindo uses \"%s\" instead.").replace ("%s", device->getName()) : error);
+}
+
+//==============================================================================
+void VelqaAudioDeviceManager::suspend()
+{
+    if (auto* card = Q58::getInstanceWithoutCreating())
+        card->pause();
+
+    suspended = getCurrentAudioDevice() != nullptr;
+
+    if (suspended)
+    {
+        suspendedSetup = Setup (getAudioDeviceSetup());
+        suspendedSetup.deviceTypeName = getCurrentAudioDeviceType();
+    }
+
+    closeAudioDevice();
+}
+
+void VelqaAudioDeviceManager::resume()
+{
+    if (auto* card = Q58::getInstanceWithoutCreating())
+        card->resume();
+
+    // Back through the validators, as the card may have gone while the system slept.
+    if (std::exchange (suspended, false))
+        setAudioDeviceSetup (suspendedSetup, false);
+}
+
+} // namespace velqa

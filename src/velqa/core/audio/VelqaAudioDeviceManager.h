@@ -1,0 +1,150 @@
+#pragma once
+
+#include "velqa/core/audio/AudioDevicePreset.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class PowerMonitor;
+
+namespace velqa
+{
+
+class AudioDeviceValidator;
+
+/** The program's audio device manager: JUCE's manager with what a DJ program needs around it.
+
+    - Device types, in order: JUCE's "ALSA", JUCE's "JACK" (only when libjack can be loaded) and
+      the program's "Silent" type (a device without sound, so that the engine runs anywhere).
+      With the environment variable ZINDO_SILENT_AUDIO set to 1, only "Silent".
+    - Every device setup goes through setAudioDeviceSetup here (JUCE's own is not virtual, so
+      this one hides it): the maker's sound-card validators check that the card is there, may
+      wait for it, and supply its remembered settings; channels another process holds are
+      reported; the card's validator remembers what was opened.
+    - Device lists hide a card's system device while the card's own driver device is listed.
+    - On a system suspend the device is closed and the Q58 card's thread paused; on resume
+      both come back.
+    - The chosen device is kept in the settings store; a stored device that no longer exists
+      falls back to the first device that opens, with a message that says so.
+
+    Message thread only; the audio thread only receives the callbacks of the device opened
+    here. Not copyable. */
+class VelqaAudioDeviceManager : public juce::AudioDeviceManager
+{
+public:
+    /** A device setup with the type to open it on: empty means the type that lists the output
+        device, else the current type. */
+    struct Setup : juce::AudioDeviceManager::AudioDeviceSetup
+    {
+        Setup() = default;
+        Setup (const juce::AudioDeviceManager::AudioDeviceSetup& setup) : AudioDeviceSetup (setup) {}
+
+        juce::String deviceTypeName;
+
+        /** The input device need not be listed as an input by the type; when it is not, no
+            input device is opened. */
+        bool inputNameUnchecked = false;
+    };
+
+    using TypeFactory = std::function<void (juce::OwnedArray<juce::AudioIODeviceType>&)>;
+
+    /** With the program's validators and the system's device types. */
+    VelqaAudioDeviceManager();
+
+    /** With the given device types (tests give a Silent type of their own) and validators (the
+        program's when null). */
+    explicit VelqaAudioDeviceManager (TypeFactory types, std::vector<AudioDeviceValidator*>* validators = nullptr);
+
+    ~VelqaAudioDeviceManager() override;
+
+    /** The program's validators in their order: Q58, Y-TRAK44, Y-TRAK CONTROL PRO and PRO 2,
+        Sorvik. */
+    static std::vector<AudioDeviceValidator*> getProgramValidators();
+
+    //==============================================================================
+    /** JUCE's saved state without "audioDeviceName"; null when JUCE has none. */
+    std::unique_ptr<juce::XmlElement> createStateXml() const;
+
+    /** Validates, applies and checks the setup; the error text, empty on success. */
+    juce::String setAudioDeviceSetup (const Setup& setup, bool treatAsChosenDevice);
+
+    /** The same with the input device equal to the output device. */
+    juce::String setDuplexAudioDeviceSetup (const Setup& setup, bool treatAsChosenDevice);
+
+    /** Fills the type name and both device names from the current type's filtered list, at
+        the type's default device. */
+    void insertDefaultDeviceNames (Setup& setup);
+
+    /** Opens JUCE's default for the channel counts; when that leaves no device open, the first
+        device of the filtered lists that opens. The error text, empty when a device is open. */
+    juce::String initialiseDevices (int numInputChannels, int numOutputChannels);
+
+    //==============================================================================
+    juce::StringArray getDeviceNamesOfType (const juce::String& typeName);
+    juce::StringArray getAllDeviceNames();
+    void scanAllDeviceTypes();
+
+    /** One entry per device type with devices left after hiding superseded ones. */
+    using DeviceLists = std::vector<std::pair<juce::String, juce::StringArray>>;
+    void getDeviceListsByType (DeviceLists& lists);
+
+    /** Position of the device in the flattened filtered lists, from 1; -1 when unknown. */
+    int getIndexInDeviceList (const juce::String& typeName, const juce::String& deviceName);
+    juce::AudioIODeviceType* getDeviceTypeForListIndex (int index);
+    juce::String getDeviceTypeNameForListIndex (int index);
+
+    //==============================================================================
+    /** The presets the lists are filtered with (the program's list unless another is set). */
+    void setPresetList (const AudioDevicePresetList* presets) noexcept { presetList = presets; }
+    const AudioDevicePresetList& getPresets() const;
+
+    /** Whether the preset's type exists and lists its device. */
+    bool canOpenPreset (const AudioDevicePreset& preset);
+
+    /** Opens the preset's device with its rate, buffer size and channels; true when it opened.
+        Only a user's choice (not autoOnly) may wait for a card in a dialog. */
+    bool applyPreset (const AudioDevicePreset& preset, bool autoOnly);
+
+    /** Opens the first device of the filtered lists that opens; the last error text, empty
+        when a device is open. */
+    juce::String openDefaultDevice();
+
+    //==============================================================================
+    /** Keeps the chosen device's state under "audioDeviceState". */
+    void storeDeviceState (juce::PropertySet& settings) const;
+
+    /** Opens the stored device; when it is gone or does not open, the first device that
+        opens. Answers a message for the user when it fell back (empty otherwise). */
+    juce::String restoreDeviceState (const juce::PropertySet& settings, int numInputChannels, int numOutputChannels);
+
+    static constexpr const char* stateKey = "audioDeviceState";
+
+    //==============================================================================
+    /** The power watcher (its callbacks are bound to suspend and resume). */
+    PowerMonitor& getPowerMonitor() noexcept { return *powerMonitor; }
+
+    void suspend();
+    void resume();
+
+protected:
+    void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override;
+
+private:
+    juce::String applyWithJuce (Setup setup, bool treatAsChosenDevice);
+    juce::AudioIODeviceType* findTypeListing (const juce::String& outputName);
+
+    TypeFactory typeFactory;
+    std::vector<AudioDeviceValidator*> validators;
+    std::unique_ptr<PowerMonitor> powerMonitor;
+    const AudioDevicePresetList* presetList = nullptr;
+    Setup suspendedSetup;
+    bool suspended = false;
+
+    JUCE_DECLARE_NON_COPYABLE (VelqaAudioDeviceManager)
+};
+
+} // namespace velqa

@@ -1,0 +1,76 @@
+#include "velqa/engine/external_control/PhaseMeterAudioProcessor.h"
+
+#include <cmath>
+
+namespace velqa
+{
+
+void PhaseMeterAudioProcessor::prepare (double, int)
+{
+    prepared = true;
+}
+
+void PhaseMeterAudioProcessor::release()
+{
+    prepared = false;
+    correlation = 0.0f;
+}
+
+void PhaseMeterAudioProcessor::process (const juce::AudioBuffer<float>& input)
+{
+    float value = 0.0f;
+
+    if (input.getNumChannels() >= 2)
+    {
+        const auto* left = input.getReadPointer (0);
+        const auto* right = input.getReadPointer (1);
+        double product = 0.0, leftPower = 0.0, rightPower = 0.0;
+
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            product += static_cast<double> (left[i]) * right[i];
+            leftPower += static_cast<double> (left[i]) * left[i];
+            rightPower += static_cast<double> (right[i]) * right[i];
+        }
+
+        if (leftPower > 0.0 && rightPower > 0.0)
+            value = static_cast<float> (product / std::sqrt (leftPower * rightPower));
+    }
+
+    correlation = value;
+
+    for (auto& slot : listeners)
+        if (auto* listener = slot.load (std::memory_order_acquire))
+            listener->phaseChanged (value);
+}
+
+void PhaseMeterAudioProcessor::addListener (PhaseMeterListener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    for (auto& slot : listeners)
+        if (slot.load() == listener)
+            return;
+
+    for (auto& slot : listeners)
+    {
+        PhaseMeterListener* empty = nullptr;
+
+        if (slot.compare_exchange_strong (empty, listener))
+            return;
+    }
+
+    jassertfalse;   // more listeners than a meter has room for
+}
+
+void PhaseMeterAudioProcessor::removeListener (PhaseMeterListener* listener)
+{
+    for (auto& slot : listeners)
+    {
+        auto* expected = listener;
+        slot.compare_exchange_strong (expected, nullptr);
+    }
+}
+
+} // namespace velqa

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <vector>
+
+namespace volume
+{
+
+class Traverser;
+
+/** Hears that a sound card whose name matches a traverser's fragment appeared. Message thread. */
+class TraverserListener
+{
+public:
+    virtual ~TraverserListener() = default;
+    virtual void endpointAppeared (Traverser& traverser) = 0;
+};
+
+/** One sound card as the system lists it. */
+struct Card
+{
+    int index = -1;         // the system's number of the card
+    juce::String name;
+
+    bool operator== (const Card& other) const noexcept { return index == other.index && name == other.name; }
+};
+
+/** Position of the first card, in the system's order, whose name contains the fragment
+    (case-sensitive); -1 when none does, or when the fragment is empty. */
+int findCard (const std::vector<Card>& cards, const juce::String& fragment);
+
+/** The older mixer interface's control value for a level of 0 to 1: the integer part of
+    level × 65535. */
+int legacyMixerLevel (float level) noexcept;
+
+/** Finds the system's sound card whose name contains a fragment, sets the card's recording and
+    playback master level and mute, and tells its listeners when such a card appears.
+
+    All on the message thread: a one-second timer compares the system's card list with the last
+    one and calls endpointAppeared once for each matching card that is new. Not copyable. */
+class Traverser : public juce::ChangeBroadcaster,
+                  private juce::Timer
+{
+public:
+    /** The system's side of the traverser: the card list and the card's mixer. */
+    class Impl
+    {
+    public:
+        explicit Impl (const juce::String& fragmentToFind) : fragment (fragmentToFind) {}
+        virtual ~Impl() = default;
+
+        /** Whether a matching card with a recording (isInput) or playback level exists. */
+        virtual bool find (bool isInput) = 0;
+
+        /** Sets the matching card's level (0 to 1) and mute on one side; true when done. */
+        virtual bool setLevel (float level, bool mute, bool isInput) = 0;
+
+        /** The matching card's level of one side and its mute; 0 when there is no such card. */
+        virtual float getLevel (bool& mute, bool isInput) = 0;
+
+        /** The system's cards, in its enumeration order. */
+        virtual std::vector<Card> getCards() = 0;
+
+        juce::String fragment;
+    };
+
+    /** Watches the system's cards through ALSA. */
+    explicit Traverser (const juce::String& fragment);
+
+    /** Watches through the given implementation (which holds the fragment). */
+    explicit Traverser (std::unique_ptr<Impl> implementation);
+
+    ~Traverser() override;
+
+    void setName (const juce::String& fragment);
+    const juce::String& getName() const noexcept { return impl->fragment; }
+
+    /** find(false) into outputFound, then find(true) into inputFound; whether either was
+        found. */
+    bool findEndpoints (bool& inputFound, bool& outputFound);
+
+    bool setInputLevel (float level, bool mute) { return impl->setLevel (level, mute, true); }
+    bool setOutputLevel (float level, bool mute) { return impl->setLevel (level, mute, false); }
+
+    void addListener (TraverserListener* listener);
+    void removeListener (TraverserListener* listener);
+
+    /** Compares the card list now instead of at the next tick. */
+    void checkForNewCards();
+
+    static constexpr int pollIntervalMs = 1000;
+
+private:
+    void timerCallback() override { checkForNewCards(); }
+
+    std::unique_ptr<Impl> impl;
+    std::vector<TraverserListener*> listeners;
+    std::vector<Card> knownCards;
+
+    JUCE_DECLARE_NON_COPYABLE (Traverser)
+};
+
+/** The ALSA side: cards by their long names, the mixer's first element with a volume of the
+    side (the "Master" or "Capture" element when the card has one). */
+std::unique_ptr<Traverser::Impl> createAlsaImpl (const juce::String& fragment);
+
+} // namespace volume

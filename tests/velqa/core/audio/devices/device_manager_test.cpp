@@ -1,0 +1,369 @@
+#include "FakeDeviceType.h"
+#include "RecordingCallback.h"
+#include "ScriptedValidator.h"
+
+#include "velqa/core/audio/SilentAudioIODevice.h"
+#include "velqa/core/audio/VelqaAudioDeviceManager.h"
+#include "power/PowerMonitor.h"
+#include "support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using velqa::VelqaAudioDeviceManager;
+using zindo::test::FakeDeviceType;
+using zindo::test::ScriptedValidator;
+
+namespace
+{
+
+using Silent = velqa::SilentAudioIODeviceType;
+
+/** A manager over the given types, validators and presets (none unless given). */
+struct Manager
+{
+    explicit Manager (std::function<void (juce::OwnedArray<juce::AudioIODeviceType>&)> types,
+                      std::vector<velqa::AudioDeviceValidator*> validatorList = {})
+        : validators (std::move (validatorList)), manager (std::move (types), &validators)
+    {
+        manager.setPresetList (&presets);
+    }
+
+    velqa::AudioDevicePresetList presets;
+    std::vector<velqa::AudioDeviceValidator*> validators;
+    VelqaAudioDeviceManager manager;
+};
+
+void silentOnly (juce::OwnedArray<juce::AudioIODeviceType>& types)
+{
+    types.add (new Silent ({ 6, 8, velqa::SilentAudioIODevice::Mode::manual }));
+}
+
+VelqaAudioDeviceManager::Setup setupFor (const juce::String& name, const juce::String& typeName = {})
+{
+    VelqaAudioDeviceManager::Setup setup;
+    setup.outputDeviceName = name;
+    setup.deviceTypeName = typeName;
+    return setup;
+}
+
+bool hasSoundCard()
+{
+    return juce::File ("/proc/asound/cards").loadFileAsString().trim().startsWithChar ('0');
+}
+
+} // namespace
+
+// The system's device types; no validators, so that the cards' singletons are left to their
+// own tests.
+std::vector<velqa::AudioDeviceValidator*> noValidators;
+
+TEST (DeviceManager, OffersAlsaJackWhenLoadableAndSilentLast)
+{
+    VelqaAudioDeviceManager manager ({}, &noValidators);
+    juce::StringArray names;
+
+    for (auto* type : manager.getAvailableDeviceTypes())
+        names.add (type->getTypeName());
+
+    ASSERT_GE (names.size(), 2);
+    EXPECT_EQ (names[0], "ALSA");
+    EXPECT_EQ (names[names.size() - 1], "Silent");
+    EXPECT_LE (names.size(), 3);
+
+    if (names.size() == 3)
+    {
+        EXPECT_EQ (names[1], "JACK");
+    }
+}
+
+TEST (DeviceManager, AnEnvironmentSwitchLeavesOnlyTheSilentType)
+{
+    zindo::test::ScopedEnvironment environment;
+    environment.set ("ZINDO_SILENT_AUDIO", "1");
+    VelqaAudioDeviceManager manager ({}, &noValidators);
+
+    ASSERT_EQ (manager.getAvailableDeviceTypes().size(), 1);
+    EXPECT_EQ (manager.getAvailableDeviceTypes()[0]->getTypeName(), "Silent");
+}
+
+TEST (DeviceManager, WithoutASoundCardInitialisingOpensTheSilentDevice)
+{
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+    // JUCE's own device manager takes its callback lock around every block it hands on (an
+    // uncontended lock of JUCE's, not ours); the paced device makes RealtimeSanitizer see it.
+    GTEST_SKIP() << "JUCE's AudioDeviceManager locks in its device callback";
+ #endif
+#endif
+
+    VelqaAudioDeviceManager manager ({}, &noValidators);
+    const auto error = manager.initialiseDevices (6, 8);
+
+    EXPECT_EQ (error, "");
+    auto* device = manager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+
+    if (! hasSoundCard())
+    {
+        EXPECT_EQ (device->getName(), "Silent Device");
+        EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 6);
+        EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 8);
+    }
+}
+
+TEST (DeviceManager, ListIndexesCountOverEveryTypeFromOne)
+{
+    Manager m ([] (auto& types) {
+        types.add (new FakeDeviceType ("First", { "A", "B", "C" }));
+        types.add (new FakeDeviceType ("Second", { "D", "E" }));
+        types.add (new FakeDeviceType ("Empty", {}));
+    });
+    auto& manager = m.manager;
+
+    EXPECT_EQ (manager.getIndexInDeviceList ("First", "A"), 1);
+    EXPECT_EQ (manager.getIndexInDeviceList ("Second", "E"), 5);
+    EXPECT_EQ (manager.getIndexInDeviceList ("Second", "A"), -1);
+    EXPECT_EQ (manager.getIndexInDeviceList ("Nowhere", "A"), -1);
+    EXPECT_EQ (manager.getDeviceTypeNameForListIndex (5), "Second");
+    EXPECT_EQ (manager.getDeviceTypeNameForListIndex (3), "First");
+    EXPECT_EQ (manager.getDeviceTypeNameForListIndex (6), "");
+    EXPECT_EQ (manager.getDeviceTypeForListIndex (0), nullptr);
+
+    VelqaAudioDeviceManager::DeviceLists lists;
+    manager.getDeviceListsByType (lists);
+    ASSERT_EQ (lists.size(), 2u);   // a type without devices has no entry
+    EXPECT_EQ (manager.getAllDeviceNames(), (juce::StringArray { "A", "B", "C", "D", "E" }));
+    EXPECT_EQ (manager.getDeviceNamesOfType ("Second"), (juce::StringArray { "D", "E" }));
+
+    auto* empty = dynamic_cast<FakeDeviceType*> (manager.getAvailableDeviceTypes()[2]);
+    const int scans = empty->scans;
+    manager.scanAllDeviceTypes();
+    EXPECT_EQ (empty->scans, scans + 1);
+}
+
+TEST (DeviceManager, SupersededDevicesAreHiddenOnlyWhileTheirAlternativeIsListed)
+{
+    const velqa::AudioDevicePreset q58 ("ASIO", "Brelvox ASIO Q58RT2", 44100.0, 256);
+    const velqa::AudioDevicePreset controlPro ("ASIO", "Brelvox ASIO Y-TRAK CONTROL PRO", 44100.0, 256);
+    velqa::AudioDevicePresetList presets;
+    presets.add (q58);
+    presets.add (velqa::AudioDevicePreset ("DirectSound", "Q58VX", 44100.0, 2048).addAlternative (q58));
+    presets.add (velqa::AudioDevicePreset ("DirectSound", "Brelvox Y-TRAK CONTROL PRO", 44100.0, 2048).addAlternative (controlPro));
+
+    juce::StringArray names { "Q58VX", "Speakers" };
+    presets.hideSupersededDevices (names, { "Q58VX", "Speakers" });
+    EXPECT_EQ (names, (juce::StringArray { "Q58VX", "Speakers" }));
+
+    presets.hideSupersededDevices (names, { "Q58VX", "Speakers", "Brelvox ASIO Q58RT2" });
+    EXPECT_EQ (names, (juce::StringArray { "Speakers" }));
+
+    // The first name containing the preset's device goes, even the second model's.
+    juce::StringArray pros { "Brelvox Y-TRAK CONTROL PRO 2", "Brelvox Y-TRAK CONTROL PRO" };
+    presets.hideSupersededDevices (pros, { "Brelvox ASIO Y-TRAK CONTROL PRO" });
+    EXPECT_EQ (pros, (juce::StringArray { "Brelvox Y-TRAK CONTROL PRO" }));
+
+    Manager m ([] (auto& types) {
+        types.add (new FakeDeviceType ("DirectSound", { "Q58VX", "Speakers" }));
+        types.add (new FakeDeviceType ("ASIO", { "Brelvox ASIO Q58RT2" }));
+    });
+    m.presets = presets;
+    EXPECT_EQ (m.manager.getIndexInDeviceList ("DirectSound", "Q58VX"), -1);
+    EXPECT_EQ (m.manager.getIndexInDeviceList ("ASIO", "Brelvox ASIO Q58RT2"), 2);
+}
+
+TEST (DeviceManager, ASetupWithoutNamesOpensNothing)
+{
+    Manager m (silentOnly);
+    EXPECT_EQ (m.manager.setAudioDeviceSetup (VelqaAudioDeviceManager::Setup(), true), "");
+    EXPECT_EQ (m.manager.getCurrentAudioDevice(), nullptr);
+}
+
+TEST (DeviceManager, TheSavedStateNeverNamesAnAudioDevice)
+{
+    Manager m (silentOnly);
+    juce::XmlElement old ("DEVICESETUP");
+    old.setAttribute ("deviceType", "Silent");
+    old.setAttribute ("audioDeviceName", "Silent Device");
+    ASSERT_EQ (m.manager.juce::AudioDeviceManager::initialise (0, 2, &old, true), "");
+
+    auto state = m.manager.createStateXml();
+    ASSERT_NE (state, nullptr);
+    EXPECT_FALSE (state->hasAttribute ("audioDeviceName"));
+    EXPECT_EQ (state->getStringAttribute ("deviceType"), "Silent");
+}
+
+TEST (DeviceManager, ChannelsHeldElsewhereAreReportedForAsio4AllInAnyCase)
+{
+    struct Case { const char* device; juce::StringArray ins, outs; const char* expected; };
+    const Case cases[] = {
+        { "ASIO4ALL v2", { "In 1", "In 2" }, { "Out 1", "Out 2 (Not Connected)" },
+          "WARNING\n\nSome of your device's output channels (Not Connected ##) are already used by some other processes and can't be opened.\nQuit them all and retry." },
+        { "my asio4all", { "In 1 (not connected)" }, { "Out 1", "Out 2" },
+          "WARNING\n\nSome of your device's input channels (Not Connected ##) are already used by some other processes and can't be opened.\nQuit them all and retry." },
+        { "Asio4All", { "In 1 NOT CONNECTED" }, { "Out 1 not connected" },
+          "WARNING\n\nSome of your device's channels (Not Connected ##) are already used by some other processes and can't be opened.\nQuit them all and retry." },
+        { "Some Card", { "In 1 (Not Connected)" }, { "Out 1 (Not Connected)" }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Manager m ([&] (auto& types) { types.add (new FakeDeviceType ("ASIO", { c.device }, c.ins, c.outs)); });
+        auto setup = setupFor (c.device);
+        setup.inputChannels = 1;
+        setup.outputChannels = 3;
+        setup.useDefaultInputChannels = setup.useDefaultOutputChannels = false;
+
+        EXPECT_EQ (m.manager.setAudioDeviceSetup (setup, false), c.expected) << c.device;
+        ASSERT_NE (m.manager.getCurrentAudioDevice(), nullptr) << "the device stays open";
+    }
+}
+
+TEST (DeviceManager, TheCardsRememberedSettingsWinWhenSwitchingToIt)
+{
+    ScriptedValidator card ("Q58RT2", "Brelvox ASIO Q58RT2", "Q58VX");
+    card.blockSize = 256;
+    card.sampleRate = 48000.0;
+    Manager m ([] (auto& types) { types.add (new FakeDeviceType ("ASIO", { "Speakers", "Brelvox ASIO Q58RT2" })); }, { &card });
+    auto& manager = m.manager;
+
+    ASSERT_EQ (manager.setAudioDeviceSetup (setupFor ("Speakers"), false), "");
+    auto setup = setupFor ("Brelvox ASIO Q58RT2");
+    setup.bufferSize = 1024;
+    setup.sampleRate = 44100.0;
+
+    ASSERT_EQ (manager.setAudioDeviceSetup (setup, false), "");
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 256);
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getCurrentSampleRate(), 48000.0);
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getActiveOutputChannels(), juce::BigInteger (0xf));
+    EXPECT_EQ (card.opened, 1);
+
+    // Applied again while open: the caller's values.
+    ASSERT_EQ (manager.setAudioDeviceSetup (setup, false), "");
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 1024);
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getCurrentSampleRate(), 44100.0);
+    EXPECT_EQ (card.opened, 2);
+}
+
+TEST (DeviceManager, AnAbsentCardKeepsTheOpenDeviceAndSaysWhichCardIsMissing)
+{
+    ScriptedValidator card ("Y-TRAK44", "BrelvoxAsioYTrak44", "Brelvox Y-TRAK44");
+    card.present = false;
+    Manager m ([] (auto& types) { types.add (new FakeDeviceType ("ASIO", { "Speakers", "BrelvoxAsioYTrak44", "Brelvox Y-TRAK44 Sound" })); },
+               { &card });
+
+    ASSERT_EQ (m.manager.setAudioDeviceSetup (setupFor ("Speakers"), false), "");
+    EXPECT_EQ (m.manager.setAudioDeviceSetup (setupFor ("BrelvoxAsioYTrak44"), false), "Unable to find the Y-TRAK44 soundcard.");
+    EXPECT_EQ (m.manager.setAudioDeviceSetup (setupFor ("Brelvox Y-TRAK44 Sound"), true), "Unable to find the Y-TRAK44 soundcard.");
+    EXPECT_EQ (m.manager.getCurrentAudioDevice()->getName(), "Speakers");
+}
+
+TEST (DeviceManager, ACardWhoseChannelsAreHeldElsewhereIsReopenedWithWhatItGot)
+{
+    ScriptedValidator card ("Q58RT2", "Brelvox ASIO Q58RT2", "Q58VX");
+    Manager m ([] (auto& types) {
+        types.add (new FakeDeviceType ("ASIO", { "Brelvox ASIO Q58RT2" }, { "In 1", "In 2" }, { "Out 1 (not connected)", "Out 2", "Out 3", "Out 4" }));
+    }, { &card });
+
+    EXPECT_EQ (m.manager.setAudioDeviceSetup (setupFor ("Brelvox ASIO Q58RT2"), false),
+               "Your device is already used by some other processes. Quit them all and retry.");
+    EXPECT_NE (m.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (card.opened, 0);
+}
+
+TEST (DeviceManager, AStoredDeviceThatIsGoneFallsBackWithAMessage)
+{
+    juce::PropertySet stored;
+    Manager m (silentOnly);
+
+    {
+        Manager before ([] (auto& types) { types.add (new FakeDeviceType ("USB", { "USB Headset" })); });
+        auto setup = setupFor ("USB Headset");
+        ASSERT_EQ (before.manager.setAudioDeviceSetup (setup, true), "");
+        before.manager.storeDeviceState (stored);
+    }
+
+    ASSERT_TRUE (stored.containsKey (VelqaAudioDeviceManager::stateKey));
+    const auto message = m.manager.restoreDeviceState (stored, 6, 8);
+    EXPECT_TRUE (message.contains ("The audio device \"USB Headset\" is no longer available.")) << message;
+    EXPECT_TRUE (message.contains ("Silent Device")) << message;
+    ASSERT_NE (m.manager.getCurrentAudioDevice(), nullptr);
+
+    // A device that is still there opens without a word.
+    juce::PropertySet silent;
+    m.manager.storeDeviceState (silent);
+    Manager again (silentOnly);
+    EXPECT_EQ (again.manager.restoreDeviceState (silent, 6, 8), "");
+    EXPECT_EQ (again.manager.getCurrentAudioDevice()->getName(), "Silent Device");
+
+    for (const char* damaged : { "<DEVICESETUP deviceType=\"Silent\"", "<!DOCTYPE x [<!ENTITY a \"b\">]><DEVICESETUP/>", "\xff\xfe" })
+    {
+        juce::PropertySet broken;
+        broken.setValue (VelqaAudioDeviceManager::stateKey, juce::String (damaged));
+        Manager third (silentOnly);
+        const auto text = third.manager.restoreDeviceState (broken, 6, 8);
+        EXPECT_TRUE (text.startsWith ("The stored audio device settings could not be read.")) << text;
+        EXPECT_NE (third.manager.getCurrentAudioDevice(), nullptr);
+    }
+}
+
+TEST (DeviceManager, SuspendClosesTheDeviceAndResumeReopensIt)
+{
+    Manager m (silentOnly);
+    zindo::test::RecordingCallback engine;
+    m.manager.addAudioCallback (&engine);
+    ASSERT_EQ (m.manager.setAudioDeviceSetup (setupFor ("Silent Device"), false), "");
+
+    auto& power = m.manager.getPowerMonitor();
+    power.suspendCallback (power.suspendUserData);
+    EXPECT_EQ (m.manager.getCurrentAudioDevice(), nullptr);
+
+    power.resumeCallback (power.resumeUserData);
+    ASSERT_NE (m.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (m.manager.getCurrentAudioDevice()->getName(), "Silent Device");
+    EXPECT_EQ (engine.starts, 2);
+    m.manager.removeAudioCallback (&engine);
+}
+
+TEST (DevicePresets, OpenFirstAvailableStopsAtTheOpenDeviceAndFallsBackToTheDefault)
+{
+    Manager m ([] (auto& types) {
+        types.add (new FakeDeviceType ("ALSA", { "Card A", "Card B" }));
+        types.add (new Silent ({ 6, 8, velqa::SilentAudioIODevice::Mode::manual }));
+    });
+    m.presets.add (velqa::AudioDevicePreset ("ASIO", "Brelvox ASIO Q58RT2", 44100.0, 256).setAutoOpen());
+    m.presets.add (velqa::AudioDevicePreset ("ALSA", "Card B", 48000.0, 256).setAutoOpen());
+
+    m.presets.openFirstAvailable (m.manager, true);
+    ASSERT_NE (m.manager.getCurrentAudioDevice(), nullptr);
+    auto* opened = m.manager.getCurrentAudioDevice();
+    EXPECT_EQ (opened->getName(), "Card B");
+    EXPECT_EQ (opened->getCurrentSampleRate(), 48000.0);
+
+    m.presets.openFirstAvailable (m.manager, false);
+    EXPECT_EQ (m.manager.getCurrentAudioDevice(), opened) << "not reopened";
+
+    // Nothing of the list is there: auto-only opens nothing, the first run the default device.
+    Manager bare ([] (auto& types) { types.add (new Silent ({ 2, 2, velqa::SilentAudioIODevice::Mode::manual })); });
+    bare.presets = m.presets;
+    bare.presets.openFirstAvailable (bare.manager, true);
+    EXPECT_EQ (bare.manager.getCurrentAudioDevice(), nullptr);
+    bare.presets.openFirstAvailable (bare.manager, false);
+    ASSERT_NE (bare.manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (bare.manager.getCurrentAudioDevice()->getName(), "Silent Device");
+}
+
+TEST (DevicePresets, TheControlPanelIsOfferedUnlessTheDevicesPresetForbidsIt)
+{
+    velqa::AudioDevicePresetList presets;
+    presets.add (velqa::AudioDevicePreset ("ASIO", "Brelvox ASIO Q58RT2", 44100.0, 256).disallowControlPanel());
+    presets.add (velqa::AudioDevicePreset ("DirectSound", "Q58VX", 44100.0, 2048));
+
+    zindo::test::FakeDevice card ("Brelvox ASIO Q58RT2", "ASIO", {}, {});
+    zindo::test::FakeDevice system ("Q58VX", "DirectSound", {}, {});
+    zindo::test::FakeDevice otherType ("Brelvox ASIO Q58RT2", "ALSA", {}, {});
+    EXPECT_FALSE (presets.allowsControlPanel (card));
+    EXPECT_TRUE (presets.allowsControlPanel (system));
+    EXPECT_TRUE (presets.allowsControlPanel (otherType));
+    EXPECT_TRUE (presets.contains ("Q58VX", "DirectSound"));
+    EXPECT_FALSE (presets.contains ("Q58VX", "ALSA"));
+}

@@ -1,0 +1,100 @@
+#include "volume/Traverser.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct MessageManagerScope
+{
+    MessageManagerScope() { juce::MessageManager::getInstance(); }
+    ~MessageManagerScope()
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+};
+
+/** A system whose cards the test plugs and unplugs. */
+class FakeCards : public volume::Traverser::Impl
+{
+public:
+    FakeCards (const juce::String& fragment, std::vector<volume::Card>& cardList) : Impl (fragment), cards (cardList) {}
+
+    bool find (bool) override { return volume::findCard (cards, fragment) >= 0; }
+    bool setLevel (float, bool, bool) override { return find (false); }
+    float getLevel (bool& mute, bool) override { mute = false; return 0.0f; }
+    std::vector<volume::Card> getCards() override { return cards; }
+
+    std::vector<volume::Card>& cards;
+};
+
+struct CountingListener : volume::TraverserListener
+{
+    int appeared = 0;
+    void endpointAppeared (volume::Traverser&) override { ++appeared; }
+};
+
+} // namespace
+
+TEST (VolumeWatcher, FindsTheFirstCardContainingTheFragmentInItsExactCase)
+{
+    const std::vector<volume::Card> cards { { 0, "HDA Intel PCH" }, { 1, "Brelvox Y-TRAK44 A" }, { 2, "Brelvox Y-TRAK44 B" } };
+
+    EXPECT_EQ (volume::findCard (cards, "Brelvox Y-TRAK44"), 1);
+    EXPECT_EQ (volume::findCard (cards, "brelvox y-trak44"), -1);
+    EXPECT_EQ (volume::findCard (cards, "Sorvik"), -1);
+    EXPECT_EQ (volume::findCard (cards, ""), -1);
+}
+
+TEST (VolumeWatcher, TheOlderInterfaceScalesLevelsTo65535AndTruncates)
+{
+    EXPECT_EQ (volume::legacyMixerLevel (0.09f), 5898);
+    EXPECT_EQ (volume::legacyMixerLevel (1.0f), 65535);
+    EXPECT_EQ (volume::legacyMixerLevel (0.0f), 0);
+}
+
+TEST (VolumeWatcher, TellsOncePerMatchingCardThatAppears)
+{
+    MessageManagerScope messages;
+    std::vector<volume::Card> cards { { 0, "HDA Intel PCH" } };
+    volume::Traverser traverser (std::make_unique<FakeCards> ("Y-TRAK44", cards));
+    CountingListener first, second;
+    traverser.addListener (&first);
+    traverser.addListener (&first);
+    traverser.addListener (&second);
+
+    traverser.checkForNewCards();
+    EXPECT_EQ (first.appeared, 0);
+
+    cards.push_back ({ 1, "Brelvox Y-TRAK44" });
+    cards.push_back ({ 2, "USB Headset" });
+    traverser.checkForNewCards();
+    traverser.checkForNewCards();
+    EXPECT_EQ (first.appeared, 1);
+    EXPECT_EQ (second.appeared, 1);
+
+    bool inputFound = false, outputFound = false;
+    EXPECT_TRUE (traverser.findEndpoints (inputFound, outputFound));
+
+    cards.erase (cards.begin() + 1);   // unplugged
+    traverser.checkForNewCards();
+    traverser.removeListener (&second);
+    cards.push_back ({ 3, "Brelvox Y-TRAK44" });   // plugged in again
+    traverser.checkForNewCards();
+    EXPECT_EQ (first.appeared, 2);
+    EXPECT_EQ (second.appeared, 1);
+}
+
+TEST (VolumeWatcher, AnAbsentCardIsNeitherFoundNorSet)
+{
+    MessageManagerScope messages;
+    volume::Traverser traverser ("No Such Card 7f3a");
+    bool inputFound = true, outputFound = true;
+
+    EXPECT_FALSE (traverser.findEndpoints (inputFound, outputFound));
+    EXPECT_FALSE (inputFound);
+    EXPECT_FALSE (outputFound);
+    EXPECT_FALSE (traverser.setInputLevel (0.5f, false));
+    EXPECT_FALSE (traverser.setOutputLevel (1.0f, false));
+}
