@@ -105,6 +105,13 @@ TEST (ValueAllocations, OnlyTheFirstListenerMakesTheNotifier)
     {
     } listener;
 
+    // The type objects are statics made on first use: make them before counting.
+    {
+        Value warmUp (1);
+        warmUp.setDouble (2.5);
+        warmUp.setLogic (true);
+    }
+
     Value value (1);
     ScopedAllocationCounter counter;
     value.setInt32 (2);
