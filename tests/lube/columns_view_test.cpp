@@ -137,6 +137,13 @@ TEST_F (ColumnsViewTest, AddMissingFromInsertsAtTheOtherPositions)
     some.addMissingFrom (all);
     EXPECT_EQ (idsOf (some), (std::vector<std::uint64_t> { 1, 2, 3 }));
 
+    ColumnsView empty, first;
+    empty.addMissingFrom (all);
+    EXPECT_EQ (idsOf (empty), (std::vector<std::uint64_t> { 1, 2, 3 }));
+    fill (first, { 1 });
+    first.addMissingFrom (all);
+    EXPECT_EQ (idsOf (first), (std::vector<std::uint64_t> { 1, 2, 3 }));
+
     ColumnsView other;
     fill (other, { 4, 2 });
     other.addMissingFrom (all);
@@ -179,6 +186,7 @@ TEST_F (ColumnsViewTest, MoveColumnAndLookUpsStayWithinTheColumns)
     EXPECT_EQ (view.getColumnId (2), Id());
     EXPECT_EQ (view.getColumnId (-1), Id());
     EXPECT_LT (view.compareColumnLabels (Id (1), Id (2)), 0);
+    EXPECT_GT (view.compareColumnLabels (Id (2), Id (1)), 0);
     EXPECT_EQ (view.compareColumnLabels (Id (1), Id (7)), 0);
     EXPECT_EQ (view.indexOfColumn (Id (7)), -1);
 }

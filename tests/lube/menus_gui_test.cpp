@@ -85,7 +85,31 @@ TEST_F (MenusTest, TheHeaderMenuOffersAutoSizingAheadOfTheStandardItems)
                                           { 0, "", true } }));
     EXPECT_TRUE (firstItems (onColumn, 1).front().enabled);
 
-    header->reactToMenuItem (0xf836744, 0);  // auto-sizes through the list without a model
+    // The standard items follow the separator.
+    int count = 0;
+    for (juce::PopupMenu::MenuItemIterator it (onColumn); it.next();)
+        ++count;
+    EXPECT_GT (count, 3);
+
+    // Auto-sizing asks the list's model for the widths.
+    struct WidthModel : juce::TableListBoxModel
+    {
+        int getNumRows() override { return 0; }
+        void paintRowBackground (juce::Graphics&, int, int, int, bool) override {}
+        void paintCell (juce::Graphics&, int, int, int, int, bool) override {}
+        int getColumnAutoSizeWidth (int columnId) override { return 40 + columnId; }
+    } model;
+    list.setModel (&model);
+    header->addColumn ("Artist", 2, 100);
+    header->reactToMenuItem (0xf836743, 2);
+    EXPECT_EQ (header->getColumnWidth (2), 42);
+    EXPECT_EQ (header->getColumnWidth (1), 100);
+    header->reactToMenuItem (0xf836744, 0);
+    EXPECT_EQ (header->getColumnWidth (1), 41);
+    header->reactToMenuItem (1, 1);  // the standard handling: hides column 1
+    EXPECT_FALSE (header->isColumnVisible (1));
+    list.setModel (nullptr);
+
     list.setAutoSizeMenuOptionShown (false);
     juce::PopupMenu without;
     header->addMenuItems (without, 1);
