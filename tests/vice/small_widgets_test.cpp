@@ -45,8 +45,12 @@ TEST_F (SmallWidgetsTest, TheFormatterPublishesTheSafePatternAndTheFormattedTime
     EXPECT_EQ (formatter->text.getValue(), "2024-03-09 07:05:03 50%");
     EXPECT_EQ (formatter->safePattern.getValue(), "%Y-%m-%d %H:%M:%S 50%%");
 
+    // A new time alone brings a new text.
+    formatter->time.setValue (juce::Time (2025, 0, 1, 23, 59, 0, 0, true));
+    EXPECT_EQ (formatter->text.getValue(), "2025-01-01 23:59:00 50%");
+
     formatter->pattern.setValue ("");
-    EXPECT_EQ (formatter->text.getValue(), juce::Time (2024, 2, 9, 7, 5, 3, 0, true).formatted ("%c"));
+    EXPECT_EQ (formatter->text.getValue(), juce::Time (2025, 0, 1, 23, 59, 0, 0, true).formatted ("%c"));
 }
 
 //==============================================================================
@@ -172,6 +176,8 @@ TEST_F (SmallWidgetsTest, DropDownItemsCountOnlyVisibleOnes)
     EXPECT_EQ (rowsOf (dropDown->createMenu()),
                (std::vector<MenuRow> { { 1, "A", true, false, false }, { 0, "", true, false, true }, { 2, "B", true, true, false } }));
     EXPECT_EQ (dropDown->getNumItems(), 2);
+    EXPECT_EQ (dropDown->getNumChildComponents(), 1);
+    EXPECT_TRUE (dropDown->getButton().isVisible());
     ASSERT_NE (dropDown->getItem (1), nullptr);
     EXPECT_EQ (dropDown->getItem (1)->text, "B");
     EXPECT_EQ (dropDown->getItem (2), nullptr);
@@ -189,6 +195,26 @@ TEST_F (SmallWidgetsTest, DropDownItemsCountOnlyVisibleOnes)
 
     dropDown->setItemHeight (30);
     EXPECT_EQ (dropDown->getMenuItemHeight(), 30);
+    EXPECT_EQ (dropDown->getButton().getBounds(), dropDown->getLocalBounds());
+
+    // A section header shows in the menu but is no item; one pending separator gives one line.
+    dropDown->clear (true);
+    EXPECT_EQ (dropDown->getNumItems(), 0);
+    dropDown->addSeparator();
+    dropDown->clear (true);
+    dropDown->addSectionHeader ("Keys");
+    dropDown->addItem ("C", 3);
+    dropDown->addSeparator();
+    dropDown->addItem ("D", 4);
+    dropDown->addItem ("E", 5);
+    const auto rows = rowsOf (dropDown->createMenu());
+    ASSERT_EQ (rows.size(), 5u);
+    EXPECT_EQ (rows[0].text, "Keys");
+    EXPECT_EQ (rows[0].id, 0);
+    EXPECT_TRUE (rows[2].separator);
+    EXPECT_FALSE (rows[4].separator);
+    EXPECT_EQ (dropDown->getNumItems(), 3);
+    EXPECT_EQ (dropDown->getItem (0)->text, "C");
 }
 
 TEST_F (SmallWidgetsTest, DropDownChangesAreToldLaterOncePerBurst)
@@ -221,6 +247,28 @@ TEST_F (SmallWidgetsTest, DropDownChangesAreToldLaterOncePerBurst)
     EXPECT_EQ (dropDown->getSelectedId(), 0);
     runMessageLoopFor (30);
     EXPECT_EQ (first.count, 2);
+
+    // A listener that removes every listener, itself included, while being told.
+    struct Leaver : vice::DropDownMenuListener
+    {
+        void dropDownMenuChanged (vice::DropDownMenuButton* button) override
+        {
+            ++count;
+            for (auto* l : others)
+                button->removeListener (l);
+        }
+        std::vector<vice::DropDownMenuListener*> others;
+        int count = 0;
+    } leaver;
+    dropDown->removeListener (&second);
+    dropDown->addItem ("A", 1);
+    dropDown->addListener (&leaver);
+    leaver.others = { &first, &leaver };
+    dropDown->setSelectedId (1, false);
+    runMessageLoopFor (30);
+    EXPECT_EQ (leaver.count, 1);
+    EXPECT_EQ (first.count, 2);  // removed before its turn
+    EXPECT_EQ (second.count, 2);  // no longer listening
 }
 
 TEST_F (SmallWidgetsTest, ChoosingFromTheOpenMenuSelectsAndDismissingKeepsTheChoice)
@@ -246,6 +294,23 @@ TEST_F (SmallWidgetsTest, ChoosingFromTheOpenMenuSelectsAndDismissingKeepsTheCho
     EXPECT_TRUE (wasShowing);
     EXPECT_FALSE (dropDown->isMenuShowing());
     EXPECT_EQ (dropDown->getSelectedId(), 1);
+
+    // Choosing B with the keyboard selects it and tells the listeners later.
+    CountingDropDownListener listener;
+    dropDown->addListener (&listener);
+    juce::MessageManager::callAsync ([] {
+        if (auto* menu = juce::Component::getCurrentlyModalComponent())
+        {
+            for (int i = 0; i < 2; ++i)
+                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        }
+    });
+    dropDown->showPopup();
+    EXPECT_EQ (dropDown->getSelectedId(), 2);
+    runMessageLoopFor (30);
+    EXPECT_EQ (listener.count, 1);
+    dropDown->removeListener (&listener);
 }
 
 //==============================================================================
