@@ -243,17 +243,32 @@ TEST_F (TableEditingTest, ANewTablePutsTheCursorOnItsFirstCellWithNothingSelecte
     EXPECT_TRUE (press (K::downKey));
     EXPECT_EQ (cursorRow(), 1);
     EXPECT_EQ (selected(), (std::vector<std::int64_t> { 1 }));
+    EXPECT_EQ (editor->getCurrentRowId(), Id (101));
+    expectListMirrorsSelection ("down");
+
+    // Leaving row selection (the end of an edit, a click on the background) clears it.
+    editor->getState().leave (*editor);
+    EXPECT_EQ (&editor->getState(), &TableEditor::getInactiveState());
+    EXPECT_TRUE (selected().empty());
+    expectListMirrorsSelection ("left");
 
     show (6);
     EXPECT_TRUE (press (K::upKey));
     EXPECT_EQ (cursorRow(), 5);
     EXPECT_EQ (selected(), (std::vector<std::int64_t> { 5 }));
+    EXPECT_EQ (editor->getCurrentRowId(), Id (105));
+
+    EXPECT_TRUE (press (K::upKey, M::shiftModifier));
+    EXPECT_EQ (selected(), (std::vector<std::int64_t> { 4, 5 }));
+    EXPECT_EQ (cursorRow(), 4);
 }
 
 TEST_F (TableEditingTest, ControlAHandlesOnlySelectAll)
 {
     show (4);
     EXPECT_FALSE (press ('B', M::ctrlModifier));
+    EXPECT_FALSE (press ('A'));
+    EXPECT_FALSE (press ('A', M::shiftModifier | M::ctrlModifier));
     EXPECT_FALSE (press (K::downKey, M::altModifier));
     EXPECT_FALSE (press (K::returnKey));
     EXPECT_FALSE (press (K::deleteKey));
