@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 namespace vice
 {
@@ -134,9 +135,56 @@ public:
         return {};
     }
 
+    /** Gives the visible rows whose items make a component their component, placed over the
+        item; components of rows scrolled away or gone are deleted. */
+    void updateItemComponents()
+    {
+        std::map<int, std::unique_ptr<juce::Component>> kept;
+
+        if (auto* root = view.rootItem)
+        {
+            const auto top = view.viewport->getViewPositionY();
+            const auto bottom = top + view.viewport->getViewHeight();
+            collectVisible (*root, top, bottom, kept);
+        }
+
+        components = std::move (kept);  // the rest are deleted here
+    }
+
     ViceTreeViewItem* hoveredButtonItem = nullptr;
 
 private:
+    void collectVisible (ViceTreeViewItem& item, int top, int bottom, std::map<int, std::unique_ptr<juce::Component>>& kept)
+    {
+        const bool visibleRow = view.rootItemVisible || item.parentItem != nullptr;
+
+        if (visibleRow && item.y < bottom && item.y + item.itemHeight > top)
+        {
+            std::unique_ptr<juce::Component> component;
+
+            if (auto it = components.find (item.uid); it != components.end())
+                component = std::move (it->second);
+            else
+                component = item.createItemComponent();
+
+            if (component != nullptr)
+            {
+                const auto x = item.drawsInLeftMargin ? 0 : item.getIndentX();
+                const auto width = item.itemWidth < 0 ? std::max (getWidth(), view.getWidth()) - x : item.itemWidth;
+                addAndMakeVisible (*component);
+                component->setBounds (x, item.y, width, item.itemHeight);
+                kept[item.uid] = std::move (component);
+            }
+        }
+
+        if (item.isOpen())
+            for (auto* sub : item.subItems)
+                if (sub->y < bottom && sub->y + sub->totalHeight > top)
+                    collectVisible (*sub, top, bottom, kept);
+    }
+
+    std::map<int, std::unique_ptr<juce::Component>> components;
+
     void selectBasedOnModifiers (ViceTreeViewItem& item, juce::ModifierKeys mods)
     {
         if (view.multiSelectEnabled && mods.isShiftDown())
@@ -641,6 +689,9 @@ void ViceTreeViewItem::paintRecursively (juce::Graphics& g, int width)
 //==============================================================================
 void ViceTreeView::ViceTreeViewport::visibleAreaChanged (const juce::Rectangle<int>&)
 {
+    if (auto* content = dynamic_cast<ViceTreeViewContentComponent*> (getViewedComponent()))
+        content->updateItemComponents();
+
     repaint();
 }
 
@@ -740,6 +791,7 @@ void ViceTreeView::recalculateLayout()
         if (rootItem == nullptr)
         {
             content->setSize (0, 0);
+            static_cast<ViceTreeViewContentComponent*> (content)->updateItemComponents();
             return;
         }
 
@@ -749,7 +801,8 @@ void ViceTreeView::recalculateLayout()
         content->setSize (std::max (rootItem->totalWidth + 50, viewport->getMaximumVisibleWidth()), std::max (height, 0));
     }
 
-    viewport->getViewedComponent()->repaint();
+    static_cast<ViceTreeViewContentComponent*> (content)->updateItemComponents();
+    content->repaint();
 }
 
 void ViceTreeView::resized()

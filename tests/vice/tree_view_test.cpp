@@ -193,6 +193,45 @@ TEST_F (TreeViewTest, TheSavedStateNamesOpenAndClosedItemsAndTheSelection)
     EXPECT_TRUE (c->isSelected());
 }
 
+TEST_F (TreeViewTest, VisibleRowsGetTheirItemsComponents)
+{
+    struct WithComponent : NamedItem
+    {
+        using NamedItem::NamedItem;
+        std::unique_ptr<juce::Component> createItemComponent() override
+        {
+            ++made;
+            return std::make_unique<juce::Label> (name, name);
+        }
+        int made = 0;
+    };
+
+    auto* owner = root->add (new WithComponent ("d"));
+    auto* child = static_cast<WithComponent*> (owner->add (new WithComponent ("d1")));
+    owner->setOpen (true);
+    view->updateLayoutIfNeeded();
+
+    auto* content = view->getViewport()->getViewedComponent();
+    const auto labelFor = [content] (const juce::String& name) -> juce::Component* {
+        for (auto* c : content->getChildren())
+            if (c->getName() == name)
+                return c;
+        return nullptr;
+    };
+
+    ASSERT_NE (labelFor ("d1"), nullptr);
+    EXPECT_EQ (labelFor ("d1")->getBounds(), juce::Rectangle<int> (72, 5 * 20, 200 - 72, 20));
+    EXPECT_EQ (child->made, 1);
+
+    view->getViewport()->setViewPosition (0, 1);  // still visible: the same component
+    EXPECT_EQ (child->made, 1);
+
+    owner->setOpen (false);
+    view->updateLayoutIfNeeded();
+    EXPECT_EQ (labelFor ("d1"), nullptr);
+    EXPECT_NE (labelFor ("d"), nullptr);
+}
+
 TEST_F (TreeViewTest, LinesAndBoxesAreDrawnAtEachDepth)
 {
     view->setColour (juce::TreeView::backgroundColourId, juce::Colours::black);
