@@ -50,13 +50,57 @@ void CommandPopupMenu::addCommand (const juce::String& text, std::unique_ptr<Com
     if (command == nullptr)
         return;
 
-    const int itemId = commands.empty() ? 1 : commands.back()->getItemId() + 1;
+    const int itemId = getNextItemId();
     auto wrapper = std::make_unique<PopupMenuCommand> (text, itemId, std::move (command));
 
     if (! hasItem (menu, itemId))
         menu.addItem (itemId, wrapper->getText(), enabled, false, image);
 
     commands.push_back (std::move (wrapper));
+}
+
+void CommandPopupMenu::addCommandIn (CommandPopupMenu& root, const juce::String& text, std::unique_ptr<Command> command,
+                                     bool enabled, const juce::Image& image)
+{
+    if (command == nullptr)
+        return;
+
+    auto wrapper = std::make_unique<PopupMenuCommand> (text, root.getNextItemId(), std::move (command));
+    menu.addItem (wrapper->getItemId(), wrapper->getText(), enabled, false, image);
+    root.commands.push_back (std::move (wrapper));
+}
+
+void CommandPopupMenu::addCommandTo (juce::PopupMenu& target, const juce::String& text, bool enabled,
+                                     std::unique_ptr<Command> command, CommandPopupMenu& root, bool ticked,
+                                     const juce::Image& image)
+{
+    if (command == nullptr)
+        return;
+
+    auto wrapper = std::make_unique<PopupMenuCommand> (text, root.getNextItemId(), std::move (command));
+    target.addItem (wrapper->getItemId(), wrapper->getText(), enabled, ticked, image);
+    root.commands.push_back (std::move (wrapper));
+}
+
+void CommandPopupMenu::addSubMenu (const juce::String& text, const CommandPopupMenu& subMenu, bool enabled, int itemId)
+{
+    menu.addSubMenu (text, subMenu.menu, enabled, nullptr, false, itemId);
+}
+
+int CommandPopupMenu::getNumItems() const
+{
+    int count = 0;
+
+    for (juce::PopupMenu::MenuItemIterator items (menu, false); items.next();)
+        if (! items.getItem().isSeparator)
+            ++count;
+
+    return count;
+}
+
+int CommandPopupMenu::getNextItemId() const noexcept
+{
+    return commands.empty() ? 1 : commands.back()->getItemId() + 1;
 }
 
 PopupMenuCommand* CommandPopupMenu::getCommand (int index) const
@@ -79,6 +123,11 @@ void CommandPopupMenu::perform (int chosenItemId)
 void CommandPopupMenu::show()
 {
     perform (menu.show());
+}
+
+void CommandPopupMenu::showAt (juce::Component* component)
+{
+    perform (menu.showAt (component));
 }
 
 } // namespace lube

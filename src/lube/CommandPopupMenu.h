@@ -39,8 +39,8 @@ private:
     choosing an item runs that item's command. Item ids count up from 1 in the order the
     commands were added.
 
-    So far the least that context menus need: adding commands, the menu to show, and running
-    the chosen item. Message thread. Not copyable. */
+    A sub-menu's items are numbered and kept by the root menu (addCommandIn, addCommandTo), so
+    that showing the root finds and runs them. Message thread. Not copyable. */
 class CommandPopupMenu
 {
 public:
@@ -56,6 +56,37 @@ public:
     void addCommand (const juce::String& text, std::unique_ptr<Command> command, bool enabled,
                      const juce::Image& image = {});
 
+    /** The same, adding the item to this menu while the root numbers and keeps the command: this
+        menu is to become a sub-menu of the root. */
+    void addCommandIn (CommandPopupMenu& root, const juce::String& text, std::unique_ptr<Command> command,
+                       bool enabled, const juce::Image& image = {});
+
+    /** The same for a plain menu that is to become a sub-menu of the root, with a tick. */
+    static void addCommandTo (juce::PopupMenu& target, const juce::String& text, bool enabled,
+                              std::unique_ptr<Command> command, CommandPopupMenu& root, bool ticked = false,
+                              const juce::Image& image = {});
+
+    /** addCommand with the image first. */
+    void addImageCommand (const juce::Image& image, const juce::String& text, std::unique_ptr<Command> command,
+                          bool enabled)
+    {
+        addCommand (text, std::move (command), enabled, image);
+    }
+
+    /** Adds the other menu's items as a sub-menu. With item id 0 the entry itself cannot be
+        chosen. Sub-menu commands must have been added through addCommandIn with this menu
+        as the root. */
+    void addSubMenu (const juce::String& text, const CommandPopupMenu& subMenu, bool enabled = true, int itemId = 0);
+
+    /** A separator, shown only between items. */
+    void addSeparator() { menu.addSeparator(); }
+
+    /** The number of top-level items that are not separators. */
+    int getNumItems() const;
+
+    /** The id the next command gets: one more than the last command's, 1 for the first. */
+    int getNextItemId() const noexcept;
+
     /** The menu with the items added so far. */
     juce::PopupMenu& getMenu() noexcept { return menu; }
 
@@ -70,6 +101,9 @@ public:
 
     /** Shows the menu modally at the mouse and runs the chosen item's command. */
     void show();
+
+    /** The same with the menu attached to the component. */
+    void showAt (juce::Component* component);
 
 private:
     juce::PopupMenu menu;

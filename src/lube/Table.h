@@ -91,6 +91,16 @@ public:
     /** The empty text here. */
     virtual juce::String getCellTooltip (const CellPosition& cell);
 
+    /** Fills the lines a device display shows while browsing the table: count lines around
+        the current row, from the column. Nothing here. */
+    virtual void getBrowseTexts (juce::StringArray& texts, int count, Index currentRow, Id column)
+    {
+        juce::ignoreUnused (texts, count, currentRow, column);
+    }
+
+    /** The text standing for the row on a device display; empty here. */
+    virtual juce::String getRowText (Index row) { juce::ignoreUnused (row); return {}; }
+
     /** Tells the listeners that the table changed when anything was imported. */
     void afterImport (const std::vector<Index>& imported) override;
 

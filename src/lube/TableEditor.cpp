@@ -1,5 +1,8 @@
 #include "lube/TableEditor.h"
 
+#include "lube/CellEditor.h"
+#include "lube/ColumnsView.h"
+
 #include "lube/LubeLookAndFeel.h"
 #include "lube/LubeLookAndFeelColourCatalog.h"
 
@@ -11,22 +14,242 @@ namespace lube
 namespace
 {
 using Catalog = LubeLookAndFeelColourCatalog;
-
-/** The state of an editor nobody has given a state to: it ignores every event. */
-TableEditor::State& idleState()
-{
-    static TableEditor::State state;
-    return state;
-}
 } // namespace
 
 //==============================================================================
-void TableEditor::State::cellEvent (TableEditor&, const CellPosition&, int)
+void TableEditor::State::cellEvent (TableEditor&, const CellPosition&, int) {}
+void TableEditor::State::moveBy (TableEditor&, int, Index, int) {}
+void TableEditor::State::activate (TableEditor&) {}
+void TableEditor::State::leave (TableEditor&) {}
+void TableEditor::State::tableChanged (TableEditor&) {}
+void TableEditor::State::selectAll (TableEditor&) {}
+void TableEditor::State::enter (TableEditor&) {}
+void TableEditor::State::exit (TableEditor&) {}
+
+class TableEditor::InactiveState : public TableEditor::State
 {
+public:
+    void enter (TableEditor& editor) override
+    {
+        editor.getCellEditor().setVisible (false);
+        editor.clearSelection();
+    }
+
+    void cellEvent (TableEditor& editor, const CellPosition& address, int kind) override
+    {
+        if (kind == 4)
+        {
+            editor.changeState (getCellEditionState());
+            getCellEditionState().cellEvent (editor, address, 4);
+            return;
+        }
+
+        editor.changeState (getRowSelectionState());
+        editor.setCurrentCell (address);
+        editor.selectOnlyCurrentRow();
+        editor.scrollRowIntoView (address.getRow());
+
+        if (kind == 3)
+            editor.getState().cellEvent (editor, address, 3);
+    }
+
+    void moveBy (TableEditor& editor, int direction, Index count, int extend) override
+    {
+        editor.changeState (getRowSelectionState());
+        editor.getState().moveBy (editor, direction, count, extend);
+    }
+
+    void activate (TableEditor& editor) override { editor.changeState (getRowSelectionState()); }
+
+    void selectAll (TableEditor& editor) override
+    {
+        editor.changeState (getRowSelectionState());
+        editor.selectAll();
+    }
+};
+
+class TableEditor::RowSelectionState : public TableEditor::State
+{
+public:
+    void enter (TableEditor& editor) override
+    {
+        if (editor.getCurrentCell().getRow().isValid())
+            editor.selectOnlyCurrentRow();
+    }
+
+    void exit (TableEditor& editor) override { editor.clearSelection(); }
+
+    void cellEvent (TableEditor& editor, const CellPosition& address, int kind) override
+    {
+        const auto row = address.getRow();
+
+        switch (kind)
+        {
+            case 0:
+                editor.setCurrentCell (address);
+                editor.selectOnlyCurrentRow();
+                editor.scrollRowIntoView (row);
+                break;
+
+            case 1:
+                editor.extendSelectionTo (row);
+                editor.setCurrentCell (address);
+                editor.scrollRowIntoView (row);
+                break;
+
+            case 2:
+            {
+                const bool wasCurrent = row == editor.getCurrentCell().getRow();
+                const bool nowSelected = editor.toggleRow (row);
+
+                if (wasCurrent && ! nowSelected)
+                {
+                    reanchor (editor);
+                    editor.scrollRowIntoView (row);
+                }
+                else if (nowSelected)
+                {
+                    editor.setCurrentCell (address);
+                }
+                break;
+            }
+
+            case 3:
+                if (! editor.isRowSelected (row))
+                {
+                    editor.setCurrentCell (address);
+                    editor.selectOnlyCurrentRow();
+                }
+                editor.showRowMenu (editor.getCurrentCell().getRow());
+                break;
+
+            case 4:
+                if (auto* table = editor.getTable(); table != nullptr && table->isCellEditable (address))
+                {
+                    editor.changeState (getCellEditionState());
+                    getCellEditionState().cellEvent (editor, address, 4);
+                }
+                break;
+
+            default:
+                break;
+        }
+    }
+
+    void moveBy (TableEditor& editor, int direction, Index count, int extend) override
+    {
+        const auto current = editor.getCurrentCell().getRow().getValue();
+
+        if (extend == 1)
+        {
+            if (direction == up)
+            {
+                editor.extendSelectionTo (Index (current - count.getValue()));
+                editor.moveUp (count, false);
+            }
+            else
+            {
+                editor.extendSelectionTo (Index (current + count.getValue()));
+                editor.moveDown (count, false);
+            }
+            return;
+        }
+
+        if (direction == up)
+            editor.moveUp (count, true);
+        else
+            editor.moveDown (count, true);
+
+        editor.selectOnlyCurrentRow();
+    }
+
+    void activate (TableEditor& editor) override { editor.rowActivated (editor.getCurrentCell().getRow()); }
+    void leave (TableEditor& editor) override { editor.changeState (getInactiveState()); }
+
+    void tableChanged (TableEditor& editor) override
+    {
+        const auto& current = editor.getCurrentCell();
+
+        if (! current.isValid())
+        {
+            editor.changeState (getInactiveState());
+            return;
+        }
+
+        const auto row = current.getRow();
+
+        if (! editor.isRowSelected (row))
+            reanchor (editor);
+
+        editor.scrollRowIntoView (row);
+    }
+
+    void selectAll (TableEditor& editor) override { editor.selectAll(); }
+
+private:
+    static void reanchor (TableEditor& editor)
+    {
+        const auto selected = editor.getSelection();
+
+        if (selected.isEmpty())
+            editor.changeState (getInactiveState());
+        else
+            editor.setCurrentCell (CellPosition (selected.getFirst(), editor.getCurrentCell().getColumn()));
+    }
+};
+
+class TableEditor::CellEditionState : public TableEditor::State
+{
+public:
+    void enter (TableEditor& editor) override
+    {
+        editor.selectOnlyCurrentRow();
+        editor.getCellEditor().showAndBeginEditing();
+    }
+
+    void exit (TableEditor& editor) override { editor.getCellEditor().setVisible (false); }
+
+    void cellEvent (TableEditor& editor, const CellPosition& address, int kind) override
+    {
+        if (kind == 4)
+        {
+            editor.setCurrentCell (address);
+            return;
+        }
+
+        editor.changeState (getRowSelectionState());
+
+        if (kind == 3)
+        {
+            if (! editor.isRowSelected (address.getRow()))
+            {
+                editor.setCurrentCell (address);
+                editor.selectOnlyCurrentRow();
+            }
+            editor.showRowMenu (editor.getCurrentCell().getRow());
+        }
+    }
+
+    void leave (TableEditor& editor) override { editor.changeState (getRowSelectionState()); }
+    void tableChanged (TableEditor& editor) override { editor.changeState (getRowSelectionState()); }
+};
+
+TableEditor::State& TableEditor::getInactiveState()
+{
+    static InactiveState state;
+    return state;
 }
 
-void TableEditor::State::leave (TableEditor&)
+TableEditor::State& TableEditor::getRowSelectionState()
 {
+    static RowSelectionState state;
+    return state;
+}
+
+TableEditor::State& TableEditor::getCellEditionState()
+{
+    static CellEditionState state;
+    return state;
 }
 
 //==============================================================================
@@ -93,10 +316,9 @@ void TableEditor::Model::paintRowBackground (juce::Graphics& g, int rowNumber, i
         return;
 
     const auto rows = getNumRows();
-    const auto selection = editor.getSelection();
-    const bool inSelection = rows > 0 && ! selection.isEmpty() && selection.contains (Index (rowNumber));
+    const bool inSelection = rows > 0 && editor.isRowSelected (Index (rowNumber));
 
-    g.fillAll (table->getRowBackgroundColour (Index (rowNumber), inSelection, editor.hasFocus(), editor.getLookAndFeel()));
+    g.fillAll (editor.rowBackgroundColour (rowNumber));
 
     const auto lines = editor.findColour (Catalog::tableEditorLinesColourId);
 
@@ -126,7 +348,7 @@ juce::Colour TableEditor::Model::getCellTextColour (int row)
 
     if (table != nullptr && ! table->isRowEnabled (Index (row)))
         colourId = Catalog::tableEditorDisabledRowTextColourId;
-    else if (editor.getSelection().contains (Index (row)))
+    else if (editor.isRowSelected (Index (row)))
         colourId = Catalog::tableEditorActiveHighlightedTextColourId;
     else
         colourId = (row & 1) == 0 ? Catalog::tableEditorRowTextColourId : Catalog::tableEditorRowAlternateTextColourId;
@@ -176,6 +398,10 @@ void TableEditor::Model::paintCell (juce::Graphics& g, int rowNumber, int column
 
 void TableEditor::Model::cellClicked (int rowNumber, int columnId, const juce::MouseEvent& event)
 {
+    // The list has already chosen rows of its own by now: whatever the state does, the list
+    // shows the editor's selection again.
+    const juce::ScopeGuard resync { [this] { editor.syncListSelection(); } };
+
     if (! editor.isContentPaintable())
         return;
 
@@ -196,6 +422,8 @@ void TableEditor::Model::cellClicked (int rowNumber, int columnId, const juce::M
 
 void TableEditor::Model::cellDoubleClicked (int rowNumber, int columnId, const juce::MouseEvent&)
 {
+    const juce::ScopeGuard resync { [this] { editor.syncListSelection(); } };
+
     if (! editor.isContentPaintable())
         return;
 
@@ -208,6 +436,8 @@ void TableEditor::Model::cellDoubleClicked (int rowNumber, int columnId, const j
 
 void TableEditor::Model::backgroundClicked (const juce::MouseEvent&)
 {
+    const juce::ScopeGuard resync { [this] { editor.syncListSelection(); } };
+
     if (! editor.isContentPaintable())
         return;
 
@@ -217,6 +447,7 @@ void TableEditor::Model::backgroundClicked (const juce::MouseEvent&)
 void TableEditor::Model::sortOrderChanged (int, bool)
 {
     editor.updateContent();
+    editor.syncListSelection();
 }
 
 int TableEditor::Model::getColumnAutoSizeWidth (int columnId)
@@ -257,49 +488,90 @@ juce::var TableEditor::Model::getDragSourceDescription (const juce::SparseSet<in
 }
 
 //==============================================================================
-TableEditor::TableEditor() : CustomSurface<juce::TableListBox> ("table"), state (&idleState())
+TableEditor::TableEditor()
+    : CustomSurface<juce::TableListBox> ("table"), vice::BrowsableComponent (static_cast<juce::Component&> (*this))
 {
     model = std::make_unique<Model> (*this);
+    cell = new Cell();
+    cellEditor = std::make_unique<CellEditor> (*this);
+    focusRefresher = std::make_unique<vice::FocusChangeRefresher> (*this);
+    setMultipleSelectionEnabled (true);
+    cellEditor->setSubject (cell.get());
+    cellEditor->addValueEditorListener (this);
+    cellEditor->setAlwaysOnTop (true);
+    getViewport()->getViewedComponent()->addChildComponent (*cellEditor);
+    setHeader (std::make_unique<TableEditorHeader> (*this));
     setModel (model.get());
+    adjustRowHeight (0);
+    resetState();
 }
 
 TableEditor::~TableEditor()
 {
+    cellEditor->removeValueEditorListener (this);
     setModel (nullptr);
-
-    if (table != nullptr)
-        table->removeTableListener (this);
-}
-
-void TableEditor::setTable (Table* newTable)
-{
-    if (newTable == table.get())
-        return;
+    model.reset();
+    cellEditor.reset();
 
     if (table != nullptr)
         table->removeTableListener (this);
 
-    table = newTable;
-
-    if (table != nullptr)
-        table->addTableListener (this);
-
-    updateContent();
-    repaint();
+    table = nullptr;
+    cell->clearSubject();
+    cell = nullptr;
 }
 
-IndexSelection TableEditor::getSelection() const
+bool TableEditor::setSubject (Table* newTable)
 {
-    IndexSelection selection (table != nullptr ? table->getRowCount() : Index (0));
-    const auto rows = getSelectedRows();
+    if (table != nullptr)
+        table->removeTableListener (this);
 
-    for (int i = 0; i < rows.getNumRanges(); ++i)
+    cell->clearSubject();
+    selection.setSize (Index (0));
+    selection.clear();
+    getHeader().removeAllColumns();
+
+    core::Ref<Table> keep (newTable);
+    table = keep;
+
+    if (table != nullptr)
     {
-        const auto range = rows.getRange (i);
-        selection.selectRange (Index (range.getStart()), Index (range.getEnd() - 1));
+        table->addTableListener (this);
+        selection.setSize (table->getRowCount());
     }
 
-    return selection;
+    updateContent();
+    autoSizeAllColumns();
+    placeCellEditor();
+    rememberCurrentRow();
+    resetState();
+    cell->setSubject (table.get());
+    rememberCurrentRow();
+    syncListSelection();
+    repaint();
+    return true;
+}
+
+const Id& TableEditor::getBrowsableId() const
+{
+    static const Id none;
+    return none;
+}
+
+juce::String TableEditor::getDragDescription() const
+{
+    return selection.serialize();
+}
+
+void TableEditor::setSelection (const IndexSelection& newSelection)
+{
+    selection = newSelection;
+    syncListSelection();
+
+    if (selection.getCount() == 1)
+        moveTo (selection.getFirst());
+
+    notifySelectionChanged();
 }
 
 juce::Colour TableEditor::rowBackgroundColour (int row) const
@@ -307,8 +579,7 @@ juce::Colour TableEditor::rowBackgroundColour (int row) const
     if (table == nullptr)
         return juce::Colours::transparentBlack;
 
-    const auto selection = getSelection();
-    const bool selected = table->getRowCount().getValue() > 0 && ! selection.isEmpty() && selection.contains (Index (row));
+    const bool selected = ! selection.isEmpty() && selection.contains (Index (row));
     return table->getRowBackgroundColour (Index (row), selected, hasFocus(), getLookAndFeel());
 }
 
@@ -319,15 +590,317 @@ juce::Range<int> TableEditor::getVisibleHorizontalRange() const
     return { start, start + viewport->getViewWidth() };
 }
 
-juce::String TableEditor::getDragDescription() const
+//==============================================================================
+void TableEditor::resetState()
 {
-    return getSelection().serialize();
+    if (state != nullptr)
+        state->exit (*this);
+
+    state = &getInactiveState();
+    cellEditor->setVisible (false);
+    clearSelection();
 }
 
+void TableEditor::changeState (State& next)
+{
+    if (state != nullptr)
+        state->exit (*this);
+
+    state = &next;
+    state->enter (*this);
+}
+
+void TableEditor::setCurrentCell (const CellPosition& address)
+{
+    cell->setAddress (address);
+    rememberCurrentRow();
+    placeCellEditor();
+}
+
+void TableEditor::selectOnlyCurrentRow()
+{
+    selection.clear();
+    const auto row = cell->getRow();
+
+    if (! row.isValid())
+        return;
+
+    selection.select (row);
+    syncListSelection();
+    notifySelectionChanged();
+}
+
+void TableEditor::addCurrentRow()
+{
+    const auto row = cell->getRow();
+
+    if (! cell->getAddress().isValid() || selection.contains (row))
+        return;
+
+    selection.select (row);
+    syncListSelection();
+    notifySelectionChanged();
+}
+
+bool TableEditor::toggleRow (Index row)
+{
+    const bool nowSelected = selection.toggle (row);
+    syncListSelection();
+    notifySelectionChanged();
+    return nowSelected;
+}
+
+void TableEditor::extendSelectionTo (Index row)
+{
+    const auto last = std::max<std::int64_t> (0, getNumRows() - 1);
+    const auto to = juce::jlimit<std::int64_t> (0, last, row.getValue());
+    const auto from = juce::jlimit<std::int64_t> (0, last, cell->getRow().getValue());
+
+    if (getNumRows() > 0)
+        selection.selectRange (Index (std::min (from, to)), Index (std::max (from, to)));
+
+    syncListSelection();
+    notifySelectionChanged();
+}
+
+void TableEditor::selectAll()
+{
+    selection.selectAll();
+    syncListSelection();
+    notifySelectionChanged();
+}
+
+void TableEditor::clearSelection()
+{
+    selection.clear();
+    syncListSelection();
+    notifySelectionChanged();
+}
+
+void TableEditor::moveUp (Index count, bool wrap)
+{
+    if (getNumRows() == 0 || table == nullptr)
+        return;
+
+    auto n = count.getValue();
+
+    if (! cell->getAddress().isValid())
+        --n;
+
+    TableCursor cursor (cell->getRow(), cell->getColumn(), *table, wrap);
+    const auto seen = cursor.getUp (Index (n + 1));
+    cursor.up (Index (n));
+    cell->setAddress (cursor.getPosition());
+    rememberCurrentRow();
+    placeCellEditor();
+    scrollRowIntoView (wrap ? cursor.getPosition().getRow() : seen.getRow());
+    cursorRowChanged (cell->getRow());
+}
+
+void TableEditor::moveDown (Index count, bool wrap)
+{
+    if (getNumRows() == 0 || table == nullptr)
+        return;
+
+    TableCursor cursor (cell->getRow(), cell->getColumn(), *table, wrap);
+    const auto seen = cursor.getDown (Index (count.getValue() + 1));
+    cursor.down (count);
+    cell->setAddress (cursor.getPosition());
+    rememberCurrentRow();
+    placeCellEditor();
+    scrollRowIntoView (wrap ? cursor.getPosition().getRow() : seen.getRow());
+    cursorRowChanged (cell->getRow());
+}
+
+void TableEditor::moveTo (Index row)
+{
+    const auto last = static_cast<std::int64_t> (getNumRows()) - 1;
+    const auto target = std::max<std::int64_t> (0, std::min (row.getValue(), last));
+    cell->setAddress (CellPosition (Index (last < 0 ? -1 : target), cell->getColumn()));
+    rememberCurrentRow();
+    placeCellEditor();
+    scrollRowIntoView (cell->getRow());
+    cursorRowChanged (cell->getRow());
+}
+
+void TableEditor::scrollRowIntoView (Index row)
+{
+    if (row.isValid() && row.getValue() >= 0)
+        scrollToEnsureRowIsOnscreen (static_cast<int> (row.getValue()));
+}
+
+juce::Rectangle<int> TableEditor::getCellEditorBounds() const
+{
+    const auto& address = cell->getAddress();
+
+    if (! address.isValid())
+        return {};
+
+    auto& header = getHeader();
+    const auto column = header.getColumnPosition (header.getIndexOfColumnId (static_cast<int> (address.getColumn().getValue()), true));
+    const auto height = getRowHeight();
+    return { column.getX(), static_cast<int> (address.getRow().getValue()) * height, column.getWidth(), height };
+}
+
+void TableEditor::adjustRowHeight (int delta)
+{
+    const auto height = delta == 0 ? 16 : juce::jlimit (10, 64, getRowHeight() + delta);
+    setRowHeight (height);
+    setHeaderHeight (juce::roundToInt (1.75 * height));
+    scrollRowIntoView (cell->getRow());
+    placeCellEditor();
+}
+
+void TableEditor::rememberCurrentRow()
+{
+    const auto& address = cell->getAddress();
+    const auto id = table != nullptr && address.getRow().isValid() && address.getRow().getValue() >= 0
+                        ? table->getRowId (address.getRow())
+                        : Id();
+
+    if (id == currentRowId)
+        return;
+
+    currentRowId = id;
+    placeCellEditor();
+    syncListSelection();
+}
+
+void TableEditor::placeCellEditor()
+{
+    if (cellEditor != nullptr && cellEditor->isVisible())
+        cellEditor->setBounds (getCellEditorBounds());
+}
+
+void TableEditor::syncListSelection()
+{
+    juce::SparseSet<int> rows;
+    selection.toSparseSet (rows);
+
+    if (rows != getSelectedRows())
+        setSelectedRows (rows, juce::dontSendNotification);
+}
+
+//==============================================================================
+bool TableEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const auto character = juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
+
+    if (mods.isAltDown() || (mods.isCtrlDown() && character != 'a'))
+        return false;
+
+    const int extend = cell->getRow().isValid() && cell->getRow().getValue() >= 0 && mods.isShiftDown() ? 1 : 0;
+    const auto code = key.getKeyCode();
+
+    if (code == juce::KeyPress::pageUpKey)
+        state->moveBy (*this, up, Index (10), extend);
+    else if (code == juce::KeyPress::pageDownKey)
+        state->moveBy (*this, down, Index (10), extend);
+    else if (code == juce::KeyPress::upKey)
+        state->moveBy (*this, up, Index (1), extend);
+    else if (code == juce::KeyPress::downKey)
+        state->moveBy (*this, down, Index (1), extend);
+    else if (code == juce::KeyPress::endKey || code == juce::KeyPress::homeKey)
+    {
+        // The target cell is on the table's first column: without a table there is none.
+        if (table == nullptr)
+            return false;
+
+        const auto row = code == juce::KeyPress::homeKey ? 0 : table->getRowCount().getValue() - 1;
+        state->cellEvent (*this, CellPosition (Index (row), table->getFirstColumnId()), extend);
+    }
+    else if (character == 'a' && mods.withoutMouseButtons() == juce::ModifierKeys (juce::ModifierKeys::ctrlModifier))
+        state->selectAll (*this);
+    else
+        return false;
+
+    return true;
+}
+
+void TableEditor::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const auto mods = juce::ModifierKeys::getCurrentModifiers();
+
+    if (mods.isCtrlDown() || mods.isShiftDown())
+        return;
+
+    TableListBox::mouseWheelMove (event, wheel);
+}
+
+void TableEditor::listWasScrolled()
+{
+    TableListBox::listWasScrolled();
+    placeCellEditor();
+}
+
+void TableEditor::tableColumnsChanged (juce::TableHeaderComponent* header)
+{
+    TableListBox::tableColumnsChanged (header);
+    placeCellEditor();
+}
+
+void TableEditor::tableColumnsResized (juce::TableHeaderComponent* header)
+{
+    TableListBox::tableColumnsResized (header);
+    placeCellEditor();
+}
+
+void TableEditor::tableSortOrderChanged (juce::TableHeaderComponent* header)
+{
+    TableListBox::tableSortOrderChanged (header);
+    placeCellEditor();
+}
+
+void TableEditor::tableColumnDraggingChanged (juce::TableHeaderComponent* header, int columnIdNowBeingDragged)
+{
+    TableListBox::tableColumnDraggingChanged (header, columnIdNowBeingDragged);
+    placeCellEditor();
+}
+
+void TableEditor::paint (juce::Graphics& g, const Style&)
+{
+    g.fillAll (findColour (Catalog::tableEditorBackgroundColourId));
+}
+
+void TableEditor::relayout()
+{
+    TableListBox::resized();
+    placeCellEditor();
+}
+
+//==============================================================================
 void TableEditor::tableChanged (Table*)
 {
+    selectionUpdating = true;
+    selection.clear();
+    selection.setSize (Index (0));
+    selection.setSize (table->getRowCount());
+    selectionRebuilt (selection);
+    syncListSelection();
+    notifySelectionChanged();
+    selectionUpdating = false;
+
+    Index row (-1);
+
+    if (! table->isEmpty() && currentRowId.isValid())
+    {
+        row = table->getRowIndex (currentRowId);
+
+        if (! row.isValid() || row.getValue() < 0)
+            row = selection.isEmpty() ? Index (-1) : selection.getFirst();
+    }
+
+    cell->setRow (row);
+    rememberCurrentRow();
+    state->tableChanged (*this);
+
     updateContent();
+    syncListSelection();
     repaint();
+
+    if (cell->getRow().getValue() >= 0)
+        scrollRowIntoView (cell->getRow());
 }
 
 void TableEditor::cellChanged (Table*, Index row, Id)
@@ -338,6 +911,50 @@ void TableEditor::cellChanged (Table*, Index row, Id)
 void TableEditor::rowChanged (Table*, Index row)
 {
     repaintRow (static_cast<int> (row.getValue()));
+}
+
+void TableEditor::valueEdited (ValueEditor*)
+{
+    state->leave (*this);
+}
+
+//==============================================================================
+void TableEditor::activeStateChanged (bool nowActive)
+{
+    BrowsableComponent::activeStateChanged (nowActive);
+
+    if (nowActive)
+        addCurrentRow();
+}
+
+void TableEditor::browse (int delta)
+{
+    if (getNumRows() == 0)
+        return;
+
+    if (delta >= 0)
+        moveDown (Index (delta), true);
+    else
+        moveUp (Index (-static_cast<std::int64_t> (delta)), true);
+
+    selectOnlyCurrentRow();
+}
+
+void TableEditor::getBrowseTexts (juce::StringArray& texts, int count)
+{
+    if (table == nullptr)
+        return;
+
+    const auto row = currentRowId.isValid() ? table->getRowIndex (currentRowId) : Index (-1);
+    table->getBrowseTexts (texts, count, row, getBrowsableId());
+}
+
+juce::String TableEditor::getCurrentItemText()
+{
+    if (table == nullptr || ! currentRowId.isValid())
+        return {};
+
+    return table->getRowText (table->getRowIndex (currentRowId));
 }
 
 } // namespace lube

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "core/Ref.h"
+#include "lube/Cell.h"
 #include "lube/CellPosition.h"
+#include "lube/IndexSelector.h"
+#include "lube/ValueEditor.h"
 #include "lube/Table.h"
 #include "lube/custom_components/CustomSurface.h"
 #include "lube/types/IndexSelection.h"
+#include "vice/Browsable.h"
+#include "vice/FocusChangeRefresher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,13 +20,28 @@
 namespace lube
 {
 
+class CellEditor;
+
 /** The generic table editor: a juce::TableListBox (named "table") over a lube::Table, with a
-    style surface. Its list model paints the table's rows and cells and turns clicks into events
-    of the editor's current editing state; the editor follows its table's change
-    notifications. Not copyable. Message thread only. */
-class TableEditor : public CustomSurface<juce::TableListBox>, public TableListener
+    style surface. It keeps the selected rows (the list's own selection only mirrors them), one
+    current cell that keyboard and mouse move, and a cell editor laid over the current cell
+    while the user edits it in place. What keys and clicks do depends on the current editing
+    state: inactive, row selection or cell edition. Its list model paints the table's rows and
+    cells and turns clicks into events of the state. Not copyable. Message thread only. */
+class TableEditor : public CustomSurface<juce::TableListBox>,
+                    public TableListener,
+                    public IndexSelector,
+                    public ValueEditorListener,
+                    public vice::BrowsableComponent
 {
 public:
+    /** Directions of the move event. */
+    enum Direction
+    {
+        up = 2,
+        down = 3
+    };
+
     /** One editing state of the editor's cell-editing state machine. A state is shared by every
         editor and keeps nothing of its own; each event gets the editor first. Every event does
         nothing here. */
@@ -33,9 +53,27 @@ public:
         /** kind 0 plain click, 1 shift-click, 2 control-click, 3 right-button click, 4 second
             plain click on the same cell within 1200 ms, or a double click. */
         virtual void cellEvent (TableEditor& editor, const CellPosition& cell, int kind);
-        /** A click on the list's background. */
+        /** direction up or down; extend 1 to extend the selection. */
+        virtual void moveBy (TableEditor& editor, int direction, Index count, int extend);
+        virtual void activate (TableEditor& editor);
+        /** A click on the list's background, or the end of an edit. */
         virtual void leave (TableEditor& editor);
+        virtual void tableChanged (TableEditor& editor);
+        virtual void selectAll (TableEditor& editor);
+        virtual void enter (TableEditor& editor);
+        virtual void exit (TableEditor& editor);
     };
+
+    /** No selection; the first click or key starts row selection. */
+    class InactiveState;
+    /** Rows selected by clicks and keys, one current cell. */
+    class RowSelectionState;
+    /** The current cell edited in place; keys go to its value editor. */
+    class CellEditionState;
+
+    static State& getInactiveState();
+    static State& getRowSelectionState();
+    static State& getCellEditionState();
 
     /** Turns two plain clicks on the same cell within 1200 ms into an edit event (kind 4). */
     class ClickTracker
@@ -115,49 +153,121 @@ public:
     TableEditor();
     ~TableEditor() override;
 
-    /** The table to show (null for none): taken with a reference, listened to, and the list
-        content rebuilt. */
-    virtual void setTable (Table* newTable);
+    /** The table to show (null for none): listened to, the selection sized to its rows, the
+        state reset to inactive and the current cell put on it. The header's columns are the
+        column set owner's to fill. Answers true. */
+    virtual bool setSubject (Table* newTable);
+    void clearSubject() { setSubject (nullptr); }
+    /** The same. */
+    void setTable (Table* newTable) { setSubject (newTable); }
     Table* getTable() const noexcept { return table.get(); }
 
+    /** The id of the column whose texts device displays browse; invalid here. */
+    virtual const Id& getBrowsableId() const;
+    /** After the selection was rebuilt for a new or changed table; a subclass may restore a
+        selection here. Nothing by default. */
+    virtual void selectionRebuilt (IndexSelection& rebuilt) { juce::ignoreUnused (rebuilt); }
+    /** Asked before rows are painted or clicks handled; true here. */
+    virtual bool isContentPaintable() const { return true; }
+    virtual void rowActivated (Index row) { juce::ignoreUnused (row); }
+    virtual void showRowMenu (Index row) { juce::ignoreUnused (row); }
+    /** After a move by keys or browsing put the current cell on another row; nothing here. */
+    virtual void cursorRowChanged (Index row) { juce::ignoreUnused (row); }
+    /** What a drag of the selected rows carries: the text form of the selection here. */
+    virtual juce::String getDragDescription() const;
+
+    //==============================================================================
     /** The selected rows, sized to the table's row count. */
-    IndexSelection getSelection() const;
+    IndexSelection getSelection() const override { return selection; }
+    /** Copies the selection; a single row becomes the current row. */
+    void setSelection (const IndexSelection& newSelection) override;
+
+    Cell& getCell() const noexcept { return *cell; }
+    const CellPosition& getCurrentCell() const noexcept { return cell->getAddress(); }
+    Id getCurrentRowId() const noexcept { return currentRowId; }
+    CellEditor& getCellEditor() const noexcept { return *cellEditor; }
 
     /** The editor or one of its children has the keyboard focus. */
     bool hasFocus() const { return hasKeyboardFocus (true); }
 
     /** The row's background: the table's colour for the row, selected when the selection holds
-        it, active while the editor has the focus, from the editor's look-and-feel. Transparent
-        without a table. */
+        it, active while the editor has the focus. Transparent without a table. */
     juce::Colour rowBackgroundColour (int row) const;
 
     /** The part of the list's content the viewport shows, left to right, in the header's
         coordinates. */
     juce::Range<int> getVisibleHorizontalRange() const;
 
-    /** Asked before rows are painted or clicks handled; true here. */
-    virtual bool isContentPaintable() const { return true; }
-
-    /** What a drag of the selected rows carries: the text form of the selection here. */
-    virtual juce::String getDragDescription() const;
-
-    /** The current editing state, shared and not owned; a do-nothing state at first. */
+    /** The current editing state, shared and not owned. */
     State& getState() const noexcept { return *state; }
-    void changeState (State& newState) noexcept { state = &newState; }
 
-    Model& getModel() noexcept { return *model; }
+    //==============================================================================
+    // The operations of the editing states.
+    /** Leaves the current state and makes the inactive one current without entering it; hides
+        the cell editor and clears the selection. */
+    void resetState();
+    /** Leaves the current state, then enters the next. */
+    void changeState (State& next);
+    void setCurrentCell (const CellPosition& address);
+    void selectOnlyCurrentRow();
+    void addCurrentRow();
+    /** Answers whether the row is now selected. */
+    bool toggleRow (Index row);
+    /** Adds the rows between the current row and the row (both clamped to the table). */
+    void extendSelectionTo (Index row);
+    void selectAll();
+    void clearSelection();
+    void moveUp (Index count, bool wrap);
+    void moveDown (Index count, bool wrap);
+    void moveTo (Index row);
+    bool isRowSelected (Index row) const { return selection.contains (row); }
+    /** The current cell's area in the list's row content; empty for no current cell. */
+    juce::Rectangle<int> getCellEditorBounds() const;
+    /** Row height + delta within 10..64 (delta 0: 16); the header 1.75 times as high. */
+    void adjustRowHeight (int delta);
+    void scrollRowIntoView (Index row);
 
-    /** The list content follows the table: rebuilt when the table changed, the row repainted
-        when a row or cell changed. */
+    //==============================================================================
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void listWasScrolled() override;
+    void tableColumnsChanged (juce::TableHeaderComponent* header) override;
+    void tableColumnsResized (juce::TableHeaderComponent* header) override;
+    void tableSortOrderChanged (juce::TableHeaderComponent* header) override;
+    void tableColumnDraggingChanged (juce::TableHeaderComponent* header, int columnIdNowBeingDragged) override;
+    void paint (juce::Graphics& g, const Style& style) override;
+    void relayout() override;
+
     void tableChanged (Table*) override;
     void cellChanged (Table*, Index row, Id column) override;
     void rowChanged (Table*, Index row) override;
 
+    void valueEdited (ValueEditor* editor) override;
+
+    void activeStateChanged (bool nowActive) override;
+    void browse (int delta) override;
+    void getBrowseTexts (juce::StringArray& texts, int count) override;
+    juce::String getCurrentItemText() override;
+
+    Model& getModel() noexcept { return *model; }
+
+    /** Sets the list's selected rows from the selection, quietly. */
+    void syncListSelection();
+
 private:
+    void rememberCurrentRow();
+    void placeCellEditor();
+    void notifySelectionChanged() { IndexSelector::notifySelectionChanged (selection); }
 
     std::unique_ptr<Model> model;
+    bool selectionUpdating = false;
+    IndexSelection selection;
+    Id currentRowId;
+    core::Ref<Cell> cell;
     core::Ref<Table> table;
-    State* state;
+    std::unique_ptr<CellEditor> cellEditor;
+    std::unique_ptr<vice::FocusChangeRefresher> focusRefresher;
+    State* state = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (TableEditor)
 };

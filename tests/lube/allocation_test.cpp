@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -64,11 +66,13 @@ TEST (ScopedAllocationCounter, SeesTheCAllocatorAndEveryFree)
 template <class C>
 std::size_t allocationsOfAValueLife (C a, C b)
 {
-    // The type objects are statics made on first use; make them before counting.
-    { Value warmUp (a); }
-
-    ScopedAllocationCounter counter;
+    // The type objects (and what comparing them uses) are statics made on first use: run the
+    // whole life once before counting.
+    for (int pass = 0; pass < 2; ++pass)
     {
+        std::optional<ScopedAllocationCounter> counter;
+        if (pass == 1)
+            counter.emplace();
         Value first (a);
         Value second (b);
         Value copy (first);
@@ -81,8 +85,11 @@ std::size_t allocationsOfAValueLife (C a, C b)
 
         copy = second;
         first.swap (second);
+
+        if (pass == 1)
+            return counter->count();
     }
-    return counter.count();
+    return 0;
 }
 
 TEST (ValueAllocations, BuiltInValuesNeverTouchTheHeap)
@@ -97,6 +104,13 @@ TEST (ValueAllocations, OnlyTheFirstListenerMakesTheNotifier)
     struct Quiet : ValueListener
     {
     } listener;
+
+    // The type objects are statics made on first use: make them before counting.
+    {
+        Value warmUp (1);
+        warmUp.setDouble (2.5);
+        warmUp.setLogic (true);
+    }
 
     Value value (1);
     ScopedAllocationCounter counter;

@@ -113,3 +113,34 @@ TEST (PopupMenuCommand, ForwardsAllButTheDescriptionToTheWrappedCommand)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (CommandPopupMenu, SubMenuItemsContinueTheRootNumberingAndRunThroughTheRoot)
+{
+    std::vector<juce::String> log;
+    lube::CommandPopupMenu root, sub;
+    root.addCommand ("Load", std::make_unique<LoggingCommand> ("load", log), true);
+    sub.addCommandIn (root, "To deck 1", std::make_unique<LoggingCommand> ("deck1", log), true);
+    root.addSeparator();
+
+    juce::PopupMenu plain;
+    lube::CommandPopupMenu::addCommandTo (plain, "Rating 5", true, std::make_unique<LoggingCommand> ("rate", log), root, true);
+    root.addSubMenu ("Send", sub);
+    root.getMenu().addSubMenu ("Rate", plain);
+
+    EXPECT_EQ (itemsOf (sub.getMenu()), (std::vector<MenuItem> { { 2, "To deck 1", true } }));
+    EXPECT_EQ (sub.getNumCommands(), 0);
+    ASSERT_EQ (root.getNumCommands(), 3);
+    EXPECT_EQ (root.getCommand (2)->getItemId(), 3);
+    EXPECT_TRUE (juce::PopupMenu::MenuItemIterator (plain).next());
+    EXPECT_EQ (root.getNumItems(), 3);  // Load, Send, Rate: the separator does not count
+    EXPECT_EQ (root.getNextItemId(), 4);
+
+    root.perform (2);
+    root.perform (3);
+    EXPECT_EQ (log, (std::vector<juce::String> { "run deck1", "run rate" }));
+}
+
+} // namespace

@@ -26,6 +26,14 @@ juce::Colour colourFor (int id)
     return juce::Colour (0xFF000000u | static_cast<juce::uint32> (0x0F0F0F * ((id & 0xF) + 1)));
 }
 
+IndexSelection selectionOf (int size, std::initializer_list<int> rows)
+{
+    IndexSelection selection { Index (size) };
+    for (auto row : rows)
+        selection.select (Index (row));
+    return selection;
+}
+
 struct RecordingState : TableEditor::State
 {
     void cellEvent (TableEditor&, const CellPosition& cell, int kind) override
@@ -83,13 +91,14 @@ protected:
 
         editor = std::make_unique<TableEditor>();
         editor->setLookAndFeel (lookAndFeel.get());
-        editor->getHeader().addColumn ("Title", 1, 100);
-        editor->getHeader().addColumn ("Artist", 2, 100);
-        editor->getHeader().addColumn ("Bpm", 3, 100);
         editor->setBounds (0, 0, 400, 300);
 
         table = new TextTable (5, 3);
         editor->setTable (table.get());
+        // A new table clears the header: its columns are filled afterwards.
+        editor->getHeader().addColumn ("Title", 1, 100);
+        editor->getHeader().addColumn ("Artist", 2, 100);
+        editor->getHeader().addColumn ("Bpm", 3, 100);
         editor->changeState (state);
         editor->getModel().getClickTracker().setClock ([this] { return now; });
     }
@@ -199,9 +208,9 @@ TEST_F (TableEditorTest, NothingHappensWhileTheContentMayNotBePainted)
 
     Frozen frozen;
     frozen.setLookAndFeel (lookAndFeel.get());
-    frozen.getHeader().addColumn ("Title", 1, 100);
     frozen.setBounds (0, 0, 400, 300);
     frozen.setTable (table.get());
+    frozen.getHeader().addColumn ("Title", 1, 100);
     frozen.changeState (state);
 
     auto& model = frozen.getModel();
@@ -263,7 +272,7 @@ TEST_F (TableEditorTest, CellTextIsCentredInAFontOfHalfTheRowPlusSeven)
 TEST_F (TableEditorTest, CellTextColourFollowsTheRowAndIsCachedUntilTheNextRowBackground)
 {
     table->disabledRows.add (3);
-    editor->selectRow (2);
+    editor->setSelection (selectionOf (5, { 2 }));
 
     struct Case
     {
@@ -328,7 +337,7 @@ TEST_F (TableEditorTest, PaintingACellLendsTheTableTextColourToTheLookAndFeelOnl
 
 TEST_F (TableEditorTest, RowBackgroundsAlternateAndSelectedOrLastRowsGetALine)
 {
-    editor->selectRow (1);
+    editor->setSelection (selectionOf (5, { 1 }));
     EXPECT_FALSE (editor->hasFocus());
 
     struct Case
@@ -420,13 +429,8 @@ TEST_F (TableEditorTest, AColumnAutoSizesToItsWidestValueOrItsName)
 
 TEST_F (TableEditorTest, DraggedRowsAreDescribedOnlyInsideADragContainer)
 {
-    editor->setMultipleSelectionEnabled (true);
-    editor->selectRangeOfRows (1, 2);
-    EXPECT_EQ (editor->getSelection(), ([] {
-                   IndexSelection s (Index (5));
-                   s.selectRange (Index (1), Index (2));
-                   return s;
-               })());
+    editor->setSelection (selectionOf (5, { 1, 2 }));
+    EXPECT_EQ (editor->getSelectedRows().size(), 2);
 
     auto& model = editor->getModel();
     EXPECT_EQ (model.getDragSourceDescription (editor->getSelectedRows()), juce::var (juce::String()));
@@ -447,15 +451,12 @@ TEST_F (TableEditorTest, DraggedRowsAreDescribedOnlyInsideADragContainer)
 
 TEST_F (TableEditorTest, TheEditorFollowsItsTable)
 {
-    // Row 7 cannot be selected before the editor hears that the table grew.
+    // The selection takes the new row count once the editor hears that the table grew.
     table->resize (8, 3);
-    editor->selectRow (7);
-    EXPECT_TRUE (editor->getSelection().isEmpty());
-
+    EXPECT_EQ (editor->getSelection().getSize(), Index (5));
     table->notifyTableChanged();
-    editor->selectRow (7);
-    EXPECT_TRUE (editor->getSelection().contains (Index (7)));
     EXPECT_EQ (editor->getSelection().getSize(), Index (8));
+    EXPECT_EQ (editor->getNumRows(), 8);
 
     // The editor holds a reference on the table it shows and listens to it only while it
     // shows it.
@@ -465,7 +466,7 @@ TEST_F (TableEditorTest, TheEditorFollowsItsTable)
     EXPECT_FALSE (table->hasTableListener (editor.get()));
     EXPECT_TRUE (other->hasTableListener (editor.get()));
     EXPECT_EQ (table->getReferenceCount(), 1);
-    EXPECT_EQ (other->getReferenceCount(), 2);
+    EXPECT_EQ (other->getReferenceCount(), 3);  // the editor and its current cell
 
     const auto* gone = editor.get();
     editor.reset();

@@ -321,8 +321,16 @@ void IndexSelection::toSparseSet (juce::SparseSet<int>& set) const
 {
     set.clear();
 
-    for (const auto& run : runs)
-        set.addRange ({ static_cast<int> (run.start), static_cast<int> (run.end) });
+    if (runs.empty())
+        return;
+
+    // JUCE's set sorts itself after every added range (quadratic for a selection of every
+    // other row), but splits its last range in constant time: add the whole span, then cut
+    // the gaps out from the lowest up.
+    set.addRange ({ static_cast<int> (runs.front().start), static_cast<int> (runs.back().end) });
+
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        set.removeRange ({ static_cast<int> (runs[i - 1].end), static_cast<int> (runs[i].start) });
 }
 
 bool IndexSelection::operator== (const IndexSelection& other) const noexcept
