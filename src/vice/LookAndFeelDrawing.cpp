@@ -268,6 +268,17 @@ void drawWindowTitleBar (juce::Component& window, bool active, juce::Graphics& g
     g.drawText (name, textX, 0, textW, h, juce::Justification::centredLeft, true);
 }
 
+juce::Button* greyGoUpButton (juce::Button* button)
+{
+    if (auto* d = dynamic_cast<juce::DrawableButton*> (button))
+    {
+        d->setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0xff555555));
+        d->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0xff555555));
+    }
+
+    return button;
+}
+
 void layoutFileBrowser (juce::FileBrowserComponent& browser, juce::DirectoryContentsDisplayComponent* list,
                         juce::FilePreviewComponent* preview, juce::ComboBox* pathBox, juce::Button* upButton)
 {

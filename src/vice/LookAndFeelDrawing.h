@@ -45,6 +45,9 @@ void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rect
 void drawWindowTitleBar (juce::Component& window, bool active, juce::Graphics& g, int w, int h, int titleSpaceX,
                          int titleSpaceW, const juce::Image* icon, bool onLeft);
 
+/** The file browser's go-up button of both looks: JUCE's drawable button put on a grey face. */
+juce::Button* greyGoUpButton (juce::Button* button);
+
 void layoutFileBrowser (juce::FileBrowserComponent& browser, juce::DirectoryContentsDisplayComponent* list,
                         juce::FilePreviewComponent* preview, juce::ComboBox* pathBox, juce::Button* upButton);
 

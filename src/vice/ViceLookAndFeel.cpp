@@ -253,15 +253,7 @@ const juce::Drawable* ViceLookAndFeel::getDefaultDocumentFileImage()
 
 juce::Button* ViceLookAndFeel::createFileBrowserGoUpButton()
 {
-    auto* button = juce::LookAndFeel_V2::createFileBrowserGoUpButton();
-
-    if (auto* d = dynamic_cast<juce::DrawableButton*> (button))
-    {
-        d->setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0xff555555));
-        d->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0xff555555));
-    }
-
-    return button;
+    return drawing::greyGoUpButton (juce::LookAndFeel_V2::createFileBrowserGoUpButton());
 }
 
 void ViceLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,

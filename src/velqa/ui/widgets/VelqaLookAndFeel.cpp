@@ -601,15 +601,7 @@ const juce::Drawable* VelqaLookAndFeel::getDefaultDocumentFileImage()
 
 juce::Button* VelqaLookAndFeel::createFileBrowserGoUpButton()
 {
-    auto* button = juce::LookAndFeel_V2::createFileBrowserGoUpButton();
-
-    if (auto* d = dynamic_cast<juce::DrawableButton*> (button))
-    {
-        d->setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0xff555555));
-        d->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0xff555555));
-    }
-
-    return button;
+    return vice::drawing::greyGoUpButton (juce::LookAndFeel_V2::createFileBrowserGoUpButton());
 }
 
 void VelqaLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
