@@ -47,6 +47,7 @@
 #include "velqa/core/audio/AudioDeviceValidator.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/audio/ExternalControlFactory.h"
+#include "velqa/core/audio/Q58.h"
 #include "velqa/core/audio/Q58Manager.h"
 #include "velqa/core/audio/Syncer.h"
 #include "velqa/core/plugin/PluginManager.h"
@@ -505,6 +506,8 @@ void BrelvoxProgram::shutdownProgram()
     velqa::AudioIO::deleteInstance();
     velqa::Q58Manager::deleteInstance();
     velqa::Q58Validator::deleteInstance();
+    // The card's polling thread must end before the program's statics are destroyed.
+    velqa::Q58::deleteInstance();
 
     tracks_db::releaseArtworkRetrievers();
     tracks::releaseRegistries();

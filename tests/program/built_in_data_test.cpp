@@ -3,6 +3,8 @@
 #include "velqa/core/audio/AudioDevicePreset.h"
 #include "velqa/core/audio/AudioDeviceValidator.h"
 
+#include "velqa/core/audio/Q58.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -357,3 +359,19 @@ TEST (AudioDeviceValidators, EachIsCreatedOnceAndNeverAgainAfterItsDeletion)
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT (deleteAndAskAgain(), testing::ExitedWithCode (0), "^$");
 }
+
+namespace
+{
+/** The presets' validators start the card's polling thread: it ends before the statics do. */
+class SoundCardTeardown : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        velqa::Q58Validator::deleteInstance();
+        velqa::Q58::deleteInstance();
+    }
+};
+
+[[maybe_unused]] const auto* const soundCardTeardown = ::testing::AddGlobalTestEnvironment (new SoundCardTeardown());
+} // namespace
