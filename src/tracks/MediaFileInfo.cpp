@@ -1,6 +1,7 @@
 #include "tracks/MediaFileInfo.h"
 
 #include "tracks/FileType.h"
+#include "tracks/M4aTagger.h"
 #include "tracks/Mp3Tagger.h"
 #include "tracks/TrackPropertyIds.h"
 
@@ -103,6 +104,8 @@ std::unique_ptr<MediaTagger> createMediaTagger (int fileType, MediaFileInfo& own
     switch (fileType)
     {
         case FileType::mp3: return std::make_unique<Mp3Tagger> (owner);
+        case FileType::m4a:
+        case FileType::mp4: return std::make_unique<M4aTagger> (owner);
         default: return std::make_unique<UnsupportedMediaTagger> (owner);
     }
 }
@@ -292,6 +295,9 @@ juce::Image MediaFileInfo::readArtworkOfFile (const juce::String& filePath, cons
     {
         case FileType::mp3:
             return Mp3Tagger (info).readArtwork (description);
+
+        case FileType::m4a:
+            return M4aTagger (info).readArtwork (description);
 
         default:
             return {};

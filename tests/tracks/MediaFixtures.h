@@ -128,3 +128,170 @@ inline juce::MemoryBlock bytesOf (const juce::File& file)
 }
 
 } // namespace tracks::test
+
+namespace tracks::test
+{
+
+/** ISO base media boxes, built by hand. */
+class Mp4Writer
+{
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    static void u8 (Bytes& b, unsigned v) { b.push_back ((std::uint8_t) v); }
+    static void u16 (Bytes& b, unsigned v) { u8 (b, v >> 8); u8 (b, v); }
+    static void u32 (Bytes& b, std::uint32_t v) { u16 (b, v >> 16); u16 (b, v & 0xffff); }
+    static void text (Bytes& b, const char* t) { while (*t != 0) u8 (b, (unsigned char) *t++); }
+    static void zeros (Bytes& b, int n) { b.insert (b.end(), (size_t) n, 0); }
+    static void append (Bytes& b, const Bytes& more) { b.insert (b.end(), more.begin(), more.end()); }
+
+    static Bytes box (const char* type, const Bytes& payload)
+    {
+        Bytes b;
+        u32 (b, (std::uint32_t) (8 + payload.size()));
+        text (b, type);
+        append (b, payload);
+        return b;
+    }
+
+    static Bytes fullBox (const char* type, std::uint32_t versionAndFlags, const Bytes& payload)
+    {
+        Bytes p;
+        u32 (p, versionAndFlags);
+        append (p, payload);
+        return box (type, p);
+    }
+
+    static Bytes concat (std::initializer_list<Bytes> parts)
+    {
+        Bytes b;
+        for (const auto& p : parts)
+            append (b, p);
+        return b;
+    }
+
+    static void matrix (Bytes& b)
+    {
+        for (std::uint32_t v : { 0x10000u, 0u, 0u, 0u, 0x10000u, 0u, 0u, 0u, 0x40000000u })
+            u32 (b, v);
+    }
+
+    static Bytes tkhd (int id, std::uint32_t duration, int width, int height, bool audio)
+    {
+        Bytes p;
+        u32 (p, 0); u32 (p, 0); u32 (p, (std::uint32_t) id); u32 (p, 0); u32 (p, duration);
+        zeros (p, 8); u16 (p, 0); u16 (p, 0); u16 (p, audio ? 0x100 : 0); u16 (p, 0);
+        matrix (p);
+        u32 (p, (std::uint32_t) width << 16); u32 (p, (std::uint32_t) height << 16);
+        return fullBox ("tkhd", 7, p);
+    }
+
+    static Bytes mdhd (std::uint32_t timescale, std::uint32_t duration)
+    {
+        Bytes p;
+        u32 (p, 0); u32 (p, 0); u32 (p, timescale); u32 (p, duration); u16 (p, 0x55c4); u16 (p, 0);
+        return fullBox ("mdhd", 0, p);
+    }
+
+    static Bytes hdlr (const char* kind)
+    {
+        Bytes p;
+        u32 (p, 0); text (p, kind); zeros (p, 12); text (p, "Handler"); u8 (p, 0);
+        return fullBox ("hdlr", 0, p);
+    }
+
+    static Bytes dinf()
+    {
+        Bytes dref;
+        u32 (dref, 1);
+        append (dref, fullBox ("url ", 1, {}));
+        return box ("dinf", fullBox ("dref", 0, dref));
+    }
+
+    /** One chunk of `samples` one-byte samples at the offset, each lasting `delta`. */
+    static Bytes tables (const Bytes& sampleEntry, std::uint32_t samples, std::uint32_t delta, std::uint32_t offset)
+    {
+        Bytes stsd; u32 (stsd, 1); append (stsd, sampleEntry);
+        Bytes stts; u32 (stts, 1); u32 (stts, samples); u32 (stts, delta);
+        Bytes stsc; u32 (stsc, 1); u32 (stsc, 1); u32 (stsc, samples); u32 (stsc, 1);
+        Bytes stsz; u32 (stsz, 1); u32 (stsz, samples);
+        Bytes stco; u32 (stco, 1); u32 (stco, offset);
+        return box ("stbl", concat ({ fullBox ("stsd", 0, stsd), fullBox ("stts", 0, stts), fullBox ("stsc", 0, stsc),
+                                      fullBox ("stsz", 0, stsz), fullBox ("stco", 0, stco) }));
+    }
+
+    static Bytes descriptor (unsigned tag, const Bytes& payload)
+    {
+        Bytes b; u8 (b, tag); u8 (b, (unsigned) payload.size()); append (b, payload);
+        return b;
+    }
+
+    static Bytes audioEntry (int channels, std::uint32_t rate, std::uint32_t bitrate)
+    {
+        Bytes p;
+        zeros (p, 6); u16 (p, 1); zeros (p, 8); u16 (p, (unsigned) channels); u16 (p, 16); u16 (p, 0); u16 (p, 0); u32 (p, rate << 16);
+
+        Bytes config; u8 (config, 0x40); u8 (config, 0x15); u8 (config, 0); u16 (config, 0); u32 (config, bitrate); u32 (config, bitrate);
+        append (config, descriptor (5, { 0x12, 0x10 }));
+        Bytes es; u16 (es, 1); u8 (es, 0);
+        append (es, descriptor (4, config));
+        append (es, descriptor (6, { 0x02 }));
+        append (p, fullBox ("esds", 0, descriptor (3, es)));
+        return box ("mp4a", p);
+    }
+
+    static Bytes videoEntry (const char* code, int width, int height)
+    {
+        Bytes p;
+        zeros (p, 6); u16 (p, 1); zeros (p, 16); u16 (p, (unsigned) width); u16 (p, (unsigned) height);
+        u32 (p, 0x480000); u32 (p, 0x480000); u32 (p, 0); u16 (p, 1); zeros (p, 32); u16 (p, 0x18); u16 (p, 0xffff);
+        return box (code, p);
+    }
+};
+
+/** An MPEG-4 file: optionally an AAC-described audio track of `seconds` at 44100 Hz stereo
+    128 kbit/s, optionally a video track of that size at 25 frames per second (sample entry
+    "avc1" by default). The samples are placeholders: tag readers and MediaInfoLib read the
+    boxes, nothing decodes them. */
+inline juce::MemoryBlock makeMp4 (bool audio, int videoWidth = 0, int videoHeight = 0, int seconds = 2, const char* videoCode = "avc1")
+{
+    using W = Mp4Writer;
+    const auto audioSamples = (std::uint32_t) (seconds * 44100 / 1024);
+    const auto videoFrames = (std::uint32_t) (seconds * 25);
+
+    const auto build = [&] (std::uint32_t dataOffset)
+    {
+        W::Bytes mvhd;
+        W::u32 (mvhd, 0); W::u32 (mvhd, 0); W::u32 (mvhd, 1000); W::u32 (mvhd, (std::uint32_t) seconds * 1000);
+        W::u32 (mvhd, 0x10000); W::u16 (mvhd, 0x100); W::zeros (mvhd, 10); W::matrix (mvhd); W::zeros (mvhd, 24); W::u32 (mvhd, 3);
+
+        W::Bytes moov = W::fullBox ("mvhd", 0, mvhd);
+
+        if (audio)
+            W::append (moov, W::box ("trak", W::concat ({ W::tkhd (1, (std::uint32_t) seconds * 1000, 0, 0, true),
+                W::box ("mdia", W::concat ({ W::mdhd (44100, audioSamples * 1024), W::hdlr ("soun"),
+                    W::box ("minf", W::concat ({ W::fullBox ("smhd", 0, { 0, 0, 0, 0 }), W::dinf(),
+                        W::tables (W::audioEntry (2, 44100, 128000), audioSamples, 1024, dataOffset) })) })) })));
+
+        if (videoWidth > 0)
+            W::append (moov, W::box ("trak", W::concat ({ W::tkhd (2, (std::uint32_t) seconds * 1000, videoWidth, videoHeight, false),
+                W::box ("mdia", W::concat ({ W::mdhd (1000, videoFrames * 40), W::hdlr ("vide"),
+                    W::box ("minf", W::concat ({ W::fullBox ("vmhd", 1, { 0, 0, 0, 0, 0, 0, 0, 0 }), W::dinf(),
+                        W::tables (W::videoEntry (videoCode, videoWidth, videoHeight), videoFrames, 40, dataOffset) })) })) })));
+
+        W::Bytes ftyp;
+        W::text (ftyp, "M4A "); W::u32 (ftyp, 0); W::text (ftyp, "M4A mp42isom");
+        return W::concat ({ W::box ("ftyp", ftyp), W::box ("moov", moov) });
+    };
+
+    const auto head = build (0);
+    const auto file = build ((std::uint32_t) head.size() + 8);
+    const auto samples = juce::jmax (audio ? audioSamples : 0u, videoWidth > 0 ? videoFrames : 0u);
+    const auto mdat = W::box ("mdat", W::Bytes (samples, 0));
+
+    juce::MemoryBlock block (file.data(), file.size());
+    block.append (mdat.data(), mdat.size());
+    return block;
+}
+
+} // namespace tracks::test
