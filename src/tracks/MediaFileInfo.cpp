@@ -4,6 +4,7 @@
 #include "tracks/M4aTagger.h"
 #include "tracks/Mp3Tagger.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/XiphTaggers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,6 +107,8 @@ std::unique_ptr<MediaTagger> createMediaTagger (int fileType, MediaFileInfo& own
         case FileType::mp3: return std::make_unique<Mp3Tagger> (owner);
         case FileType::m4a:
         case FileType::mp4: return std::make_unique<M4aTagger> (owner);
+        case FileType::ogg: return std::make_unique<OggVorbisTagger> (owner);
+        case FileType::flac: return std::make_unique<FlacTagger> (owner);
         default: return std::make_unique<UnsupportedMediaTagger> (owner);
     }
 }
@@ -298,6 +301,12 @@ juce::Image MediaFileInfo::readArtworkOfFile (const juce::String& filePath, cons
 
         case FileType::m4a:
             return M4aTagger (info).readArtwork (description);
+
+        case FileType::ogg:
+            return OggVorbisTagger (info).readArtwork (description);
+
+        case FileType::flac:
+            return FlacTagger (info).readArtwork (description);
 
         default:
             return {};

@@ -295,3 +295,68 @@ inline juce::MemoryBlock makeMp4 (bool audio, int videoWidth = 0, int videoHeigh
 }
 
 } // namespace tracks::test
+
+namespace tracks::test
+{
+
+/** A tone made by sox (".flac", ".ogg", ".wav", ... by the target's extension); false when sox
+    failed. */
+inline bool soxTone (const juce::File& target, double seconds, int channels = 2, int rate = 44100)
+{
+    juce::ChildProcess sox;
+    const juce::StringArray arguments { "sox", "-q", "-n", "-r", juce::String (rate), "-c", juce::String (channels),
+                                        target.getFullPathName(), "synth", juce::String (seconds), "sine", "440" };
+    return sox.start (arguments, 0) && sox.waitForProcessToFinish (30000) && sox.getExitCode() == 0 && target.existsAsFile();
+}
+
+/** The checksum of an Ogg page (CRC-32, polynomial 0x04c11db7, not reflected, start 0). */
+inline std::uint32_t oggChecksum (const std::uint8_t* data, size_t size)
+{
+    std::uint32_t crc = 0;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= (std::uint32_t) data[i] << 24;
+
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+
+    return crc;
+}
+
+/** Rewrites the bit rates (bit/s) that an Ogg Vorbis file's identification header declares,
+    and the first page's checksum. */
+inline void setVorbisBitrates (const juce::File& file, std::int32_t maximum, std::int32_t nominal, std::int32_t minimum)
+{
+    auto bytes = bytesOf (file);
+    auto* data = static_cast<std::uint8_t*> (bytes.getData());
+    const auto pageLength = [&]
+    {
+        size_t length = 27 + data[26];
+        for (int i = 0; i < data[26]; ++i)
+            length += data[27 + i];
+        return length;
+    }();
+
+    const auto* found = std::search (data, data + pageLength, "\x01vorbis", "\x01vorbis" + 7);
+    auto* header = const_cast<std::uint8_t*> (found);
+    const auto putLittleEndian = [] (std::uint8_t* target, std::int32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            target[i] = (std::uint8_t) (((std::uint32_t) value >> (8 * i)) & 0xff);
+    };
+
+    putLittleEndian (header + 16, maximum);
+    putLittleEndian (header + 20, nominal);
+    putLittleEndian (header + 24, minimum);
+    std::memset (data + 22, 0, 4);
+    const auto crc = oggChecksum (data, pageLength);
+
+    for (int i = 0; i < 4; ++i)
+        data[22 + i] = (std::uint8_t) ((crc >> (8 * i)) & 0xff);
+
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+} // namespace tracks::test
