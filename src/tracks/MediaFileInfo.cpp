@@ -2,8 +2,10 @@
 
 #include "tracks/FileType.h"
 #include "tracks/M4aTagger.h"
+#include "tracks/MediaInfoTagger.h"
 #include "tracks/Mp3Tagger.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/WaveTagger.h"
 #include "tracks/XiphTaggers.h"
 
 #include <fcntl.h>
@@ -109,6 +111,21 @@ std::unique_ptr<MediaTagger> createMediaTagger (int fileType, MediaFileInfo& own
         case FileType::mp4: return std::make_unique<M4aTagger> (owner);
         case FileType::ogg: return std::make_unique<OggVorbisTagger> (owner);
         case FileType::flac: return std::make_unique<FlacTagger> (owner);
+        case FileType::wav:
+        case FileType::aiff: return std::make_unique<WaveTagger> (owner);
+        case FileType::avi:
+        case FileType::mpg:
+        case FileType::mkv:
+        case FileType::vob:
+        case FileType::flv:
+        case FileType::divx:
+        case FileType::mov:
+        case FileType::webm:
+        case FileType::cdg:
+        case FileType::jpg:
+        case FileType::png:
+        case FileType::bmp:
+        case FileType::gif: return std::make_unique<MediaInfoTagger> (owner);
         default: return std::make_unique<UnsupportedMediaTagger> (owner);
     }
 }
@@ -307,6 +324,21 @@ juce::Image MediaFileInfo::readArtworkOfFile (const juce::String& filePath, cons
 
         case FileType::flac:
             return FlacTagger (info).readArtwork (description);
+
+        case FileType::mp4:
+        case FileType::avi:
+        case FileType::mpg:
+        case FileType::mkv:
+        case FileType::vob:
+        case FileType::flv:
+        case FileType::divx:
+        case FileType::mov:
+        case FileType::webm:
+        case FileType::jpg:
+        case FileType::png:
+        case FileType::bmp:
+        case FileType::gif:
+            return MediaInfoTagger (info).readArtwork (description);
 
         default:
             return {};
