@@ -6,6 +6,7 @@
 #include "tracks/Mp3Tagger.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/WaveTagger.h"
+#include "tracks/WindowsMediaTagger.h"
 #include "tracks/XiphTaggers.h"
 
 #include <fcntl.h>
@@ -126,6 +127,8 @@ std::unique_ptr<MediaTagger> createMediaTagger (int fileType, MediaFileInfo& own
         case FileType::png:
         case FileType::bmp:
         case FileType::gif: return std::make_unique<MediaInfoTagger> (owner);
+        case FileType::wmv:
+        case FileType::wma: return std::make_unique<WindowsMediaTagger> (owner);
         default: return std::make_unique<UnsupportedMediaTagger> (owner);
     }
 }
@@ -339,6 +342,11 @@ juce::Image MediaFileInfo::readArtworkOfFile (const juce::String& filePath, cons
         case FileType::bmp:
         case FileType::gif:
             return MediaInfoTagger (info).readArtwork (description);
+
+        case FileType::wmv:
+        case FileType::wma:
+        case FileType::cdg:
+            return WindowsMediaTagger (info).readArtwork (description);
 
         default:
             return {};

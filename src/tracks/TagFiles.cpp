@@ -110,13 +110,14 @@ bool rewrite (const juce::File& file, const std::function<bool (const juce::File
     return copy.overwriteTargetFileWithTemporary();
 }
 
-bool writeBasicTag (const juce::File& file, const std::function<void (TagLib::Tag& tag)>& change)
+bool writeBasicTag (const juce::File& file, const std::function<bool (TagLib::File& opened)>& isExpectedFormat,
+                    const std::function<void (TagLib::Tag& tag)>& change)
 {
     return rewrite (file, [&] (const juce::File& copy)
     {
         TagLib::FileRef reference (tagPath (copy), false, TagLib::AudioProperties::Average);
 
-        if (reference.isNull() || reference.tag() == nullptr)
+        if (reference.isNull() || reference.tag() == nullptr || ! isExpectedFormat (*reference.file()))
             return false;
 
         change (*reference.tag());

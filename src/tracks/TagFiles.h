@@ -6,6 +6,7 @@
 
 namespace TagLib
 {
+class File;
 class Tag;
 }
 
@@ -57,10 +58,18 @@ int leadingWholeNumber (const juce::String& text) noexcept;
     stays a link. */
 bool rewrite (const juce::File& file, const std::function<bool (const juce::File& copy)>& edit);
 
-/** Changes the basic tag (title, artist, ...) of the file through TagLib's FileRef, which picks
-    the format by the extension, and saves it through rewrite. False when TagLib cannot open the
-    file or the save fails. */
-bool writeBasicTag (const juce::File& file, const std::function<void (TagLib::Tag& tag)>& change);
+/** Changes the basic tag (title, artist, ...) of the file through TagLib's FileRef and saves
+    it through rewrite. False when TagLib cannot open the file, when what it opened is not of
+    the expected format (FileRef also goes by content, and would tag an MP3 named ".wma" as an
+    MP3), or when the save fails. */
+bool writeBasicTag (const juce::File& file, const std::function<bool (TagLib::File& opened)>& isExpectedFormat,
+                    const std::function<void (TagLib::Tag& tag)>& change);
+
+template <class FileClass>
+bool writeBasicTagOf (const juce::File& file, const std::function<void (TagLib::Tag& tag)>& change)
+{
+    return writeBasicTag (file, [] (TagLib::File& opened) { return dynamic_cast<FileClass*> (&opened) != nullptr; }, change);
+}
 
 /** Whether the bytes start like a PNG, JPEG or GIF image. */
 bool isPictureData (const void* data, std::size_t size) noexcept;

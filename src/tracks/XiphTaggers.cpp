@@ -47,40 +47,49 @@ juce::Image decodeFlacPicture (const TagLib::FLAC::Picture& picture)
 }
 } // namespace
 
+/** FLAC files must open as FLAC, Ogg Vorbis files as Ogg Vorbis. */
+static bool writeBasic (const MediaFileInfo& info, const juce::File& file, const std::function<void (TagLib::Tag&)>& change)
+{
+    if (info.fileType == FileType::flac)
+        return TagFiles::writeBasicTagOf<TagLib::FLAC::File> (file, change);
+
+    return TagFiles::writeBasicTagOf<TagLib::Ogg::Vorbis::File> (file, change);
+}
+
 //==============================================================================
 bool XiphTagger::setTitle (const juce::String& text)
 {
-    return TagFiles::writeBasicTag (getFile(), [&] (TagLib::Tag& tag) { tag.setTitle (toTag (text)); });
+    return writeBasic (info, getFile(), [&] (TagLib::Tag& tag) { tag.setTitle (toTag (text)); });
 }
 
 bool XiphTagger::setArtist (const juce::String& text)
 {
-    return TagFiles::writeBasicTag (getFile(), [&] (TagLib::Tag& tag) { tag.setArtist (toTag (text)); });
+    return writeBasic (info, getFile(), [&] (TagLib::Tag& tag) { tag.setArtist (toTag (text)); });
 }
 
 bool XiphTagger::setAlbum (const juce::String& text)
 {
-    return TagFiles::writeBasicTag (getFile(), [&] (TagLib::Tag& tag) { tag.setAlbum (toTag (text)); });
+    return writeBasic (info, getFile(), [&] (TagLib::Tag& tag) { tag.setAlbum (toTag (text)); });
 }
 
 bool XiphTagger::setGenre (const juce::String& text)
 {
-    return TagFiles::writeBasicTag (getFile(), [&] (TagLib::Tag& tag) { tag.setGenre (toTag (text)); });
+    return writeBasic (info, getFile(), [&] (TagLib::Tag& tag) { tag.setGenre (toTag (text)); });
 }
 
 bool XiphTagger::setComment (const juce::String& text)
 {
-    return TagFiles::writeBasicTag (getFile(), [&] (TagLib::Tag& tag) { tag.setComment (toTag (text)); });
+    return writeBasic (info, getFile(), [&] (TagLib::Tag& tag) { tag.setComment (toTag (text)); });
 }
 
 bool XiphTagger::setYear (int year)
 {
-    return TagFiles::writeBasicTag (getFile(), [&] (TagLib::Tag& tag) { tag.setYear ((unsigned int) juce::jmax (0, year)); });
+    return writeBasic (info, getFile(), [&] (TagLib::Tag& tag) { tag.setYear ((unsigned int) juce::jmax (0, year)); });
 }
 
 bool XiphTagger::setTrackNumber (int number)
 {
-    return TagFiles::writeBasicTag (getFile(), [&] (TagLib::Tag& tag) { tag.setTrack ((unsigned int) juce::jmax (0, number)); });
+    return writeBasic (info, getFile(), [&] (TagLib::Tag& tag) { tag.setTrack ((unsigned int) juce::jmax (0, number)); });
 }
 
 //==============================================================================

@@ -360,3 +360,61 @@ inline void setVorbisBitrates (const juce::File& file, std::int32_t maximum, std
 }
 
 } // namespace tracks::test
+
+namespace tracks::test
+{
+
+/** An ASF (WMA) file: a header with the file and stream properties of a 44100 Hz stereo
+    audio stream declared at 128 kbit/s lasting `seconds`, and an empty data object. */
+inline juce::MemoryBlock makeWma (int seconds = 3)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    const auto le = [] (Bytes& b, std::uint64_t v, int n) { for (int i = 0; i < n; ++i, v >>= 8) b.push_back ((std::uint8_t) (v & 0xff)); };
+    const auto guid = [] (Bytes& b, std::initializer_list<std::uint8_t> g) { b.insert (b.end(), g); };
+    const auto object = [&] (std::initializer_list<std::uint8_t> id, const Bytes& payload)
+    {
+        Bytes b;
+        guid (b, id);
+        le (b, 24 + payload.size(), 8);
+        b.insert (b.end(), payload.begin(), payload.end());
+        return b;
+    };
+
+    Bytes fileProperties;
+    guid (fileProperties, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 });
+    le (fileProperties, 0, 8); le (fileProperties, 0, 8); le (fileProperties, 0, 8);
+    le (fileProperties, (std::uint64_t) seconds * 10000000 + 30000000, 8); // play duration, preroll included
+    le (fileProperties, (std::uint64_t) seconds * 10000000, 8);
+    le (fileProperties, 3000, 8); // preroll in ms
+    le (fileProperties, 2, 4); le (fileProperties, 3200, 4); le (fileProperties, 3200, 4); le (fileProperties, 128000, 4);
+
+    Bytes format; // WAVEFORMATEX of WMA 2
+    le (format, 0x161, 2); le (format, 2, 2); le (format, 44100, 4); le (format, 16000, 4); le (format, 2972, 2); le (format, 16, 2);
+    le (format, 10, 2); format.insert (format.end(), 10, 0);
+
+    Bytes streamProperties;
+    guid (streamProperties, { 0x40, 0x9e, 0x69, 0xf8, 0x4d, 0x5b, 0xcf, 0x11, 0xa8, 0xfd, 0x00, 0x80, 0x5f, 0x5c, 0x44, 0x2b });
+    guid (streamProperties, { 0x50, 0xcd, 0xc3, 0xbf, 0x8f, 0x61, 0xcf, 0x11, 0x8b, 0xb2, 0x00, 0xaa, 0x00, 0xb4, 0xe2, 0x20 });
+    le (streamProperties, 0, 8); le (streamProperties, format.size(), 4); le (streamProperties, 0, 4); le (streamProperties, 1, 2); le (streamProperties, 0, 4);
+    streamProperties.insert (streamProperties.end(), format.begin(), format.end());
+
+    const auto fp = object ({ 0xa1, 0xdc, 0xab, 0x8c, 0x47, 0xa9, 0xcf, 0x11, 0x8e, 0xe4, 0x00, 0xc0, 0x0c, 0x20, 0x53, 0x65 }, fileProperties);
+    const auto sp = object ({ 0x91, 0x07, 0xdc, 0xb7, 0xb7, 0xa9, 0xcf, 0x11, 0x8e, 0xe6, 0x00, 0xc0, 0x0c, 0x20, 0x53, 0x65 }, streamProperties);
+
+    Bytes headerPayload;
+    le (headerPayload, 2, 4); headerPayload.push_back (1); headerPayload.push_back (2);
+    headerPayload.insert (headerPayload.end(), fp.begin(), fp.end());
+    headerPayload.insert (headerPayload.end(), sp.begin(), sp.end());
+    const auto header = object ({ 0x30, 0x26, 0xb2, 0x75, 0x8e, 0x66, 0xcf, 0x11, 0xa6, 0xd9, 0x00, 0xaa, 0x00, 0x62, 0xce, 0x6c }, headerPayload);
+
+    Bytes dataPayload;
+    guid (dataPayload, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 });
+    le (dataPayload, 0, 8); le (dataPayload, 0x0101, 2);
+    const auto data = object ({ 0x36, 0x26, 0xb2, 0x75, 0x8e, 0x66, 0xcf, 0x11, 0xa6, 0xd9, 0x00, 0xaa, 0x00, 0x62, 0xce, 0x6c }, dataPayload);
+
+    juce::MemoryBlock block (header.data(), header.size());
+    block.append (data.data(), data.size());
+    return block;
+}
+
+} // namespace tracks::test
