@@ -1,0 +1,55 @@
+// A whole media file read by its tagger, as the file browser reads every file it lists. The
+// first byte chooses the extension, so each format's reader (TagLib, mpg123, MediaInfoLib,
+// JUCE's WAV reader and the program's own glue) meets the rest as a file of that type.
+#include "FuzzTarget.h"
+
+#include "tracks/MediaFileInfo.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+const char* const extensions[] = { ".mp3", ".m4a", ".mp4", ".flac", ".ogg", ".wav", ".aiff", ".wma", ".wmv", ".mov" };
+
+const juce::File& scratchFolder()
+{
+    static const juce::File folder = []
+    {
+        auto made = juce::File::createTempFile ("zindo-fuzz-tags");
+        made.createDirectory();
+        return made;
+    }();
+
+    return folder;
+}
+} // namespace
+
+ZINDO_FUZZ_TARGET
+{
+    if (size == 0)
+        return 0;
+
+    const auto extension = extensions[data[0] % (sizeof (extensions) / sizeof (extensions[0]))];
+    const auto file = scratchFolder().getChildFile (juce::String ("input") + extension);
+
+    if (! file.replaceWithData (data + 1, size - 1))
+        return 0;
+
+    {
+        const tracks::MediaFileInfo info (file.getFullPathName(), true);
+
+        // What the readers promise the views: a picture within the decoding limits, and
+        // numbers that are numbers.
+        if (info.artwork.isValid() && (info.artwork.getWidth() > 8192 || info.artwork.getHeight() > 8192))
+            std::abort();
+
+        if (info.rating < 0 || info.rating > 255 || std::isnan (info.duration))
+            std::abort();
+
+        zindo::fuzz::keep (info.title.length() + info.artist.length() + info.comment.length());
+    }
+
+    file.deleteFile();
+    return 0;
+}
