@@ -22,6 +22,8 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev sox unzip
+  # other programs that read and write media tags, to check that tags agree both ways
+  python3-mutagen flac vorbis-tools mediainfo
   # libraries of the later modules
   libsqlite3-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
