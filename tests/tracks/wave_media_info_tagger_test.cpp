@@ -3,6 +3,7 @@
 #include "tracks/ArtworkExtractors.h"
 #include "tracks/MediaFileInfo.h"
 #include "tracks/MediaInfoTagger.h"
+#include "tracks/VirtualTrack.h"
 
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
@@ -155,6 +156,16 @@ TEST (MediaInfoTagger, TheEmbeddedCoverIsReadAndWithoutOneTheExtractorsAreAsked)
     EXPECT_EQ (MediaFileInfo (bare.getFullPathName(), true).artwork.getWidth(), 7);
     EXPECT_EQ (scoped.extractor.askedPath, bare.getFullPathName());
     EXPECT_EQ (scoped.extractor.askedPosition, -1.0);
+
+    // A virtual track's picture comes from its video part at the video's position, never from
+    // the video file's own cover.
+    VirtualTrack record (bare.getFullPathName(), 0.0, 10.0);
+    record.setVideo (covered.getFullPathName(), 3.0, 2.0);
+    const auto recordFile = folder.file ("Mix.zindomedia");
+    ASSERT_TRUE (record.write (recordFile));
+    EXPECT_EQ (MediaFileInfo::readArtworkOfFile (recordFile.getFullPathName(), {}).getWidth(), 7);
+    EXPECT_EQ (scoped.extractor.askedPath, covered.getFullPathName());
+    EXPECT_EQ (scoped.extractor.askedPosition, 6.0);
 
     EXPECT_FALSE (MediaInfoTagger::decodeCover ("No", "iVBORw0KGgo=").isValid());
     EXPECT_FALSE (MediaInfoTagger::decodeCover ("Yes", "not base64 !").isValid());
