@@ -3,6 +3,7 @@
 // JUCE's WAV reader and the program's own glue) meets the rest as a file of that type.
 #include "FuzzTarget.h"
 
+#include "tracks/ArtworkExtractors.h"
 #include "tracks/MediaFileInfo.h"
 
 #include <cmath>
@@ -10,6 +11,12 @@
 
 namespace
 {
+// Reading artwork makes the list of artwork extractors, one of JUCE's deleted-at-shutdown
+// objects. Made here, before anything else runs, JUCE's list of such objects outlives a
+// function-static JUCE initialiser that another target of the same program may hold, which
+// deletes them when the program ends.
+[[maybe_unused]] const auto* const extractorsMadeFirst = tracks::ArtworkExtractors::getInstance();
+
 const char* const extensions[] = { ".mp3", ".m4a", ".mp4", ".flac", ".ogg", ".wav", ".aiff", ".wma", ".wmv", ".mov" };
 
 const juce::File& scratchFolder()
