@@ -6,7 +6,9 @@
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -106,8 +108,24 @@ bool rewrite (const juce::File& file, const std::function<bool (const juce::File
     if (! edit (copy.getFile()))
         return false;
 
-    ::chmod (copy.getFile().getFullPathName().toRawUTF8(), original.st_mode & 07777);
-    return copy.overwriteTargetFileWithTemporary();
+    const auto copyPath = copy.getFile().getFullPathName();
+
+    // The copy takes the file's owner (where the system allows it) and permissions, reaches the
+    // disk, and then replaces the file in one rename: at every moment the file is either the
+    // old one or the new one, whole. (JUCE's own replacement falls back to copying over the
+    // file when the rename fails, which a failure midway would leave damaged.)
+    [[maybe_unused]] const auto owned = ::chown (copyPath.toRawUTF8(), original.st_uid, original.st_gid);
+    ::chmod (copyPath.toRawUTF8(), original.st_mode & 07777);
+
+    const auto descriptor = ::open (copyPath.toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return false;
+
+    const auto synced = ::fsync (descriptor) == 0;
+    ::close (descriptor);
+
+    return synced && ::rename (copyPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 }
 
 bool writeBasicTag (const juce::File& file, const std::function<bool (TagLib::File& opened)>& isExpectedFormat,

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 using namespace tracks;
 
 TEST (MediaFileInfo, TheExtensionChoosesFormatAndMediaTypeEvenForMissingFiles)
@@ -115,13 +119,34 @@ TEST (DateText, ReadsBothFormsAndRefusesWhatHasNoDate)
 {
     struct Case { const char* text; int year, month, day, hours, minutes, seconds; };
 
-    for (const auto& c : { Case { "1205011830", 2012, 5, 1, 18, 30, 0 }, Case { "2012-05-01 18:30:15", 2012, 5, 1, 18, 30, 15 },
+    for (const auto& c : { Case { "1205011830", 2012, 5, 1, 18, 30, 0 }, Case { "1201011830", 2012, 1, 1, 18, 30, 0 },
+                           Case { "9912312359", 2099, 12, 31, 23, 59, 0 }, Case { "2012-05-01 18:30:15", 2012, 5, 1, 18, 30, 15 },
                            Case { "2012-05-01T18:30", 2012, 5, 1, 18, 30, 0 }, Case { "1999-12-31 23", 1999, 12, 31, 23, 0, 0 } })
     {
         const auto time = parseDateText (c.text);
         EXPECT_EQ (time, juce::Time (c.year, c.month - 1, c.day, c.hours, c.minutes, c.seconds, 0, true)) << c.text;
     }
 
-    for (auto* none : { "", "1213011830", "1999-12-31", "0000-05-01 10:00", "abcd" })
+    for (auto* none : { "", "1213011830", "1200011830", "1999-12-31", "0000-05-01 10:00", "abcd" })
         EXPECT_EQ (parseDateText (none).toMilliseconds(), 0) << none << " (ten characters are YYMMDDhhmm)";
+}
+
+TEST (DateText, TheDateIsLocalTime)
+{
+    // One hour east of UTC, without summer time.
+    const char* const previous = std::getenv ("TZ");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv ("TZ", "ZIN-1", 1);
+    ::tzset();
+
+    const auto parsed = parseDateText ("2012-01-01 00:00:00").toMilliseconds();
+    const auto utc = juce::Time (2012, 0, 1, 0, 0, 0, 0, false).toMilliseconds();
+
+    if (previous != nullptr)
+        ::setenv ("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv ("TZ");
+
+    ::tzset();
+    EXPECT_EQ (utc - parsed, 3600 * 1000);
 }

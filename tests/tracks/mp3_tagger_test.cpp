@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <functional>
 
 using namespace tracks;
@@ -220,6 +221,8 @@ TEST (RatingFrame, ABodyTooShortOrWithoutAnEndToTheEmailChangesNothing)
         { { 'a', 'b', 'c', 0, 7 }, false, 0, 0 },                 // five bytes
         { { 'a', 'b', 'c', 'd', 'e', 'f', 'g' }, false, 0, 0 },   // no 0x00
         { { 'a', 'b', 'c', 'd', 0, 9 }, true, 9, 0 },             // no counter
+        { { 'a', 'b', 'c', 0, 9, 1 }, true, 9, 1 },               // a one-byte counter
+        { { 'a', 'b', 'c', 'd', 'e', 0 }, true, 0, 0 },           // the e-mail fills the body
         { { 0, 1, 0, 0, 0, 2, 3 }, true, 1, 2 },                 // only four counter bytes count
     };
 
@@ -389,4 +392,22 @@ TEST (Mp3VbrHeader, OnlyTheBytesOfTheFirstFrameDecide)
     EXPECT_EQ (Mp3Tagger::vbrHeaderOfFrame (plain.getData(), plain.getSize()), Mp3Tagger::VbrHeader::none);
     EXPECT_EQ (Mp3Tagger::vbrHeaderOfFrame (xing.getData(), 39), Mp3Tagger::VbrHeader::none) << "cut before the tag";
     EXPECT_EQ (Mp3Tagger::vbrHeaderOfFrame (nullptr, 0), Mp3Tagger::VbrHeader::none);
+}
+
+TEST_F (Mp3TaggerTest, ARewrittenFileKeepsItsPermissionsItsLinksAndLeavesNothingBehind)
+{
+    const auto file = song();
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0604), 0);
+    const auto link = folder.file ("link.mp3");
+    ASSERT_TRUE (file.createSymbolicLink (link, true));
+
+    auto info = writer (link);
+    ASSERT_TRUE (info->setTitle ("Through the link"));
+
+    struct stat status {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & 07777, 0604u);
+    EXPECT_TRUE (link.isSymbolicLink()) << "the link stays a link";
+    EXPECT_EQ (reread (file).title, "Through the link");
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles, "*"), 2) << "no temporary copy is left";
 }
