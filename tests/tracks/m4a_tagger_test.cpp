@@ -186,6 +186,18 @@ TEST_F (M4aTaggerTest, TextItemsTrackNumberAndTheWholeWriteRoundTrip)
     EXPECT_EQ (whole.grouping, "") << "an empty value clears the item";
 }
 
+TEST_F (M4aTaggerTest, AFileThatIsNoMpeg4IsNotWritten)
+{
+    const auto file = folder.write ("fake.m4a", test::makeMp3 (10));
+    const auto before = test::bytesOf (file);
+    auto info = writer (file);
+
+    EXPECT_FALSE (info->setTitle ("x"));
+    EXPECT_FALSE (info->setRating (10));
+    EXPECT_FALSE (info->tagger->read (false));
+    EXPECT_EQ (test::bytesOf (file), before);
+}
+
 TEST_F (M4aTaggerTest, ArtworkIsReadButNeverWritten)
 {
     const auto file = song();
@@ -238,7 +250,8 @@ TEST (M4aVideoCodec, SampleEntriesAndObjectTypesHaveTheirNames)
     struct Case { const char* codecId; const char* name; };
 
     for (const auto& c : { Case { "avc1", "H.264" }, Case { "AVC1", "H.264" }, Case { "s263", "H.263" }, Case { "mp4v-20", "MPEG-4" },
-                           Case { "mp4v-61", "MPEG-2" }, Case { "mp4v-6A", "MPEG-1" }, Case { "mp4v-6C", "JPEG" }, Case { "mp4v-F3", "H.261" },
+                           Case { "mp4v-60", "MPEG-2" }, Case { "mp4v-65", "MPEG-2" },
+                           Case { "mp4v-66", "previous" }, Case { "mp4v-5F", "previous" }, Case { "mp4v-6A", "MPEG-1" }, Case { "mp4v-6C", "JPEG" }, Case { "mp4v-F3", "H.261" },
                            Case { "mp4v-99", "previous" }, Case { "hvc1", "hvc1" }, Case { "", "Unknown - no media data name" } })
         EXPECT_EQ (M4aTagger::videoCodecName (c.codecId, "previous"), c.name) << c.codecId;
 }

@@ -69,6 +69,7 @@ TEST (MediaFileInfo, ADamagedFileIsNeitherReadNorChanged)
     info.setWriteThrough (true);
 
     EXPECT_EQ (info.sampleRate, 0);
+    EXPECT_FALSE (info.tagger->read (false)) << "the decoder refuses it";
     EXPECT_FALSE (info.setTitle ("x"));
     EXPECT_FALSE (info.setRemixer ("x"));
     EXPECT_EQ (test::bytesOf (file).toString(), "this is no audio at all");

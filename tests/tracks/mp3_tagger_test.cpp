@@ -246,6 +246,7 @@ TEST_F (Mp3TaggerTest, TextFramesDiscAndUnicodeRoundTrip)
     ASSERT_TRUE (info->setDisc (3));
     ASSERT_TRUE (info->setTitle (unicode));
     ASSERT_TRUE (info->setArtist ("Artist"));
+    ASSERT_TRUE (info->setGenre ("House"));
     ASSERT_TRUE (info->setRemixer (unicode));
     ASSERT_TRUE (info->setKey ("8A"));
     ASSERT_TRUE (info->setAlbumArtist ("Various"));
@@ -257,6 +258,7 @@ TEST_F (Mp3TaggerTest, TextFramesDiscAndUnicodeRoundTrip)
     EXPECT_EQ (again.title, unicode);
     EXPECT_EQ (again.remixer, unicode);
     EXPECT_EQ (again.artist, "Artist");
+    EXPECT_EQ (again.genre, "House");
     EXPECT_EQ (again.key, "8A");
     EXPECT_EQ (again.albumArtist, "Various");
     EXPECT_EQ (again.year, 2012);
@@ -391,6 +393,7 @@ TEST (Mp3VbrHeader, OnlyTheBytesOfTheFirstFrameDecide)
     EXPECT_EQ (Mp3Tagger::vbrHeaderOfFrame (info.getData(), info.getSize()), Mp3Tagger::VbrHeader::info);
     EXPECT_EQ (Mp3Tagger::vbrHeaderOfFrame (plain.getData(), plain.getSize()), Mp3Tagger::VbrHeader::none);
     EXPECT_EQ (Mp3Tagger::vbrHeaderOfFrame (xing.getData(), 39), Mp3Tagger::VbrHeader::none) << "cut before the tag";
+    EXPECT_EQ (Mp3Tagger::vbrHeaderOfFrame (xing.getData(), 40), Mp3Tagger::VbrHeader::xing) << "cut right after it";
     EXPECT_EQ (Mp3Tagger::vbrHeaderOfFrame (nullptr, 0), Mp3Tagger::VbrHeader::none);
 }
 
