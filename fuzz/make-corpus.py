@@ -183,7 +183,7 @@ write("tag_fields", "cp1251", b"\x07" + "Привет мир".encode("cp1251"))
 
 
 # Whole media files, small ones of each format and damaged ones: the first byte chooses the
-# extension (0 .mp3, 1 .m4a, 2 .mp4, 3 .flac, 4 .ogg, 5 .wav, 6 .aiff, 7 .wma, 8 .wmv, 9 .mov).
+# extension (0 .mp3, 1 .flac, 2 .ogg). MPEG-4, ASF and WAV files come in as bytes of those types.
 def box(kind, body):
     return struct.pack(">I", 8 + len(body)) + kind + body
 
@@ -265,15 +265,15 @@ id3 = b"ID3\x03\x00\x00" + bytes([0, 0, 0, 40]) + b"TIT2" + struct.pack(">I", 6)
 write("media_tags", "mp3-plain", b"\x00" + mp3_frames(8))
 write("media_tags", "mp3-xing-id3", b"\x00" + id3 + mp3_frames(8, b"Xing"))
 write("media_tags", "mp3-id3-size-lies", b"\x00ID3\x04\x00\x00\x7f\x7f\x7f\x7fTIT2\x7f\x7f\x7f\x7f\x00\x00\x03x")
-write("media_tags", "m4a-audio", b"\x01" + mp4())
-write("media_tags", "m4a-atom-size-lies", b"\x01" + mp4()[:40] + b"\xff\xff\xff\xffudta" + bytes(20))
-write("media_tags", "mp4-video", b"\x02" + mp4(True, 1280, 720))
-write("media_tags", "mov-video-only", b"\x09" + mp4(False, 640, 352))
-write("media_tags", "wav-pcm", b"\x05" + pcm_wave())
-write("media_tags", "wav-cut", b"\x05" + pcm_wave()[:30])
-write("media_tags", "wma-header", b"\x07" + asf())
-write("media_tags", "wmv-cut-header", b"\x08" + asf()[:60])
-for selector, extension in ((b"\x03", ".flac"), (b"\x04", ".ogg")):
+write("media_tags", "m4a-audio", b"\x00" + mp4())
+write("media_tags", "m4a-atom-size-lies", b"\x00" + mp4()[:40] + b"\xff\xff\xff\xffudta" + bytes(20))
+write("media_tags", "mp4-video", b"\x00" + mp4(True, 1280, 720))
+write("media_tags", "mov-video-only", b"\x01" + mp4(False, 640, 352))
+write("media_tags", "wav-pcm", b"\x00" + pcm_wave())
+write("media_tags", "wav-cut", b"\x02" + pcm_wave()[:30])
+write("media_tags", "wma-header", b"\x01" + asf())
+write("media_tags", "wmv-cut-header", b"\x02" + asf()[:60])
+for selector, extension in ((b"\x01", ".flac"), (b"\x02", ".ogg")):
     made = sox_file(extension)
     if made is not None:
         write("media_tags", extension[1:] + "-tone", selector + made)

@@ -58,7 +58,8 @@ ZINDO_FUZZ_TARGET
         case 2:
         {
             const auto meta = tracks::M4aTagger::parseMetaText (textOf (data, size));
-            zindo::fuzz::keep (meta.playCount + meta.rating);
+            zindo::fuzz::keep (meta.playCount);
+            zindo::fuzz::keep (meta.rating);
             break;
         }
 

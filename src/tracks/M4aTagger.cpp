@@ -122,7 +122,7 @@ M4aTagger::MetaValues M4aTagger::parseMetaText (const juce::String& text)
     if (text.contains ("Gain"))
     {
         values.hasGain = true;
-        values.gain = (float) numberAfter (text, "Gain");
+        values.gain = TagFiles::toFloat (numberAfter (text, "Gain"));
     }
 
     if (text.contains ("POPM"))
@@ -198,7 +198,7 @@ bool M4aTagger::read (bool readArtwork)
         // TagLib rounds the bit rate twice (128000 bit/s comes out as 129 kbit/s); the track's
         // declared rate, else the measured one, cut once.
         if (const auto audioBitrate = media.getAny (MediaInfoFile::Stream::audio, { "BitRate_Nominal", "BitRate" }); info.sampleRate > 0 && audioBitrate.isNotEmpty())
-            info.bitrate = (int) (core::doubleFromText (audioBitrate) / 1000.0);
+            info.bitrate = TagFiles::toInt (core::doubleFromText (audioBitrate) / 1000.0);
         const auto width = core::intFromText (media.get (MediaInfoFile::Stream::video, "Width"));
         const auto height = core::intFromText (media.get (MediaInfoFile::Stream::video, "Height"));
         const auto codecId = media.get (MediaInfoFile::Stream::video, "CodecID");
@@ -218,7 +218,7 @@ bool M4aTagger::read (bool readArtwork)
             if (info.duration == 0.0 && info.frameRate > 0.0)
                 info.duration = std::floor (core::doubleFromText (media.get (MediaInfoFile::Stream::video, "Duration")));
 
-            info.videoBitrate = (int) ((core::doubleFromText (media.get (MediaInfoFile::Stream::video, "BitRate")) + 500.0) / 1000.0);
+            info.videoBitrate = TagFiles::toInt ((core::doubleFromText (media.get (MediaInfoFile::Stream::video, "BitRate")) + 500.0) / 1000.0);
             info.videoCodec = videoCodecName (codecId, info.videoCodec);
             info.colorBitDepth = "8 bits";
         }

@@ -107,13 +107,13 @@ void MediaInfoTagger::readValues (MediaFileInfo& info, const ValueSource& value)
         info.duration = core::doubleFromText (videoDuration);
 
     if (value (Stream::audio, "SamplingRate").isNotEmpty())
-        info.sampleRate = (int) number (Stream::audio, "SamplingRate");
+        info.sampleRate = TagFiles::toInt (number (Stream::audio, "SamplingRate"));
 
     if (value (Stream::audio, "BitDepth").isNotEmpty())
-        info.bitDepth = (int) number (Stream::audio, "BitDepth");
+        info.bitDepth = TagFiles::toInt (number (Stream::audio, "BitDepth"));
 
     if (value (Stream::audio, "BitRate").isNotEmpty())
-        info.bitrate = (int) (number (Stream::audio, "BitRate") / 1000.0);
+        info.bitrate = TagFiles::toInt (number (Stream::audio, "BitRate") / 1000.0);
 
     const auto width = value (Stream::video, "Width");
     const auto height = value (Stream::video, "Height");
@@ -134,7 +134,7 @@ void MediaInfoTagger::readValues (MediaFileInfo& info, const ValueSource& value)
         info.frameRate = number (Stream::video, "FrameRate");
 
     if (value (Stream::video, "BitRate").isNotEmpty())
-        info.videoBitrate = (int) (number (Stream::video, "BitRate") / 1000.0);
+        info.videoBitrate = TagFiles::toInt (number (Stream::video, "BitRate") / 1000.0);
 }
 
 bool MediaInfoTagger::read (bool readArtwork)

@@ -36,7 +36,7 @@ int wholeNumber (const PropertyMap& values, lube::Id id)
 float gain (const PropertyMap& values, lube::Id id)
 {
     const auto found = values.find (id);
-    return found != values.end() && found->second.isDefined() ? (float) found->second.toDouble()
+    return found != values.end() && found->second.isDefined() ? TagFiles::toFloat (found->second.toDouble())
                                                                : std::numeric_limits<float>::quiet_NaN();
 }
 } // namespace PropertyValues

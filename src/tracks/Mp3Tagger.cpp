@@ -216,7 +216,7 @@ bool Mp3Tagger::read (bool readArtwork)
     if (reader == nullptr)
         return false;
 
-    info.sampleRate = (int) reader->sampleRate;
+    info.sampleRate = TagFiles::toInt (reader->sampleRate);
     info.duration = (double) reader->lengthInSamples * 1000.0 / reader->sampleRate;
     info.channelMode = reader->metadataValues["mode"];
     info.mpegVersion = reader->metadataValues["version"];
@@ -279,7 +279,7 @@ bool Mp3Tagger::read (bool readArtwork)
         }
         else if (description == gainDescription)
         {
-            info.gain = (float) core::doubleFromText (fromTag (comment->text()));
+            info.gain = TagFiles::toFloat (core::doubleFromText (fromTag (comment->text())));
             sawGain = true;
         }
 

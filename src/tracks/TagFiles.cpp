@@ -79,6 +79,22 @@ juce::String fixedDecimalText (double value, int decimals)
     return value < 0.0 ? "-" + text : text;
 }
 
+int toInt (double value) noexcept
+{
+    if (std::isnan (value))
+        return 0;
+
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), std::trunc (value));
+}
+
+float toFloat (double value) noexcept
+{
+    if (! std::isfinite (value))
+        return (float) value;
+
+    return (float) juce::jlimit ((double) -std::numeric_limits<float>::max(), (double) std::numeric_limits<float>::max(), value);
+}
+
 int leadingWholeNumber (const juce::String& text) noexcept
 {
     return core::intFromText (text);

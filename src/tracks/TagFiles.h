@@ -47,6 +47,14 @@ int roundHalfEven (double value) noexcept;
     decimal gives "-3.3", -0.04 gives "-0.0"). Not-a-number counts as 0. */
 juce::String fixedDecimalText (double value, int decimals);
 
+/** A number from a file as a whole number, cut toward zero and held within the int range
+    (not-a-number gives 0): a cast alone is undefined for values beyond the range. */
+int toInt (double value) noexcept;
+
+/** A number from a file as a float, held within the float range (infinities and not-a-number
+    stay as they are). */
+float toFloat (double value) noexcept;
+
 /** The leading whole number of a text ("3/12" gives 3, "2012-05-01" 2012), 0 without one. */
 int leadingWholeNumber (const juce::String& text) noexcept;
 

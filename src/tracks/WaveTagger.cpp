@@ -29,7 +29,7 @@ bool WaveTagger::read (bool)
     info.bitDepth = (int) reader->bitsPerSample;
     info.channelMode = reader->numChannels == 1 ? "Mono" : "Stereo";
     info.sampleRate = TagFiles::roundHalfEven (reader->sampleRate);
-    info.bitrate = (int) ((std::int64_t) info.bitDepth * info.sampleRate * (std::int64_t) reader->numChannels / 1000);
+    info.bitrate = TagFiles::toInt ((double) info.bitDepth * info.sampleRate * reader->numChannels / 1000.0);
     info.duration = std::floor ((double) reader->lengthInSamples * 1000.0 / reader->sampleRate);
     return true;
 }

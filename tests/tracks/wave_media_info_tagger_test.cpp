@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 using namespace tracks;
@@ -195,4 +196,20 @@ TEST (ArtworkExtractors, ExtractorsAreAskedInOrderUntilOneHasAPicture)
     list->remove (&fake);
     EXPECT_FALSE (list->extract ("/x.mp4", -1.0).isValid());
     list->remove (&empty);
+}
+
+TEST (MediaInfoValues, NumbersBeyondTheirRangeAreHeldAtItsEnds)
+{
+    MediaFileInfo info ("/nowhere/x.mkv", false);
+    MediaInfoTagger::readValues (info, [] (MediaInfoTagger::Stream, const char* parameter)
+    {
+        const juce::String name (parameter);
+        return name == "SamplingRate" ? juce::String ("1e30") : name == "BitRate" ? juce::String ("-1e300")
+                                                            : name == "BitDepth" ? juce::String ("nan") : juce::String();
+    });
+
+    EXPECT_EQ (info.sampleRate, std::numeric_limits<int>::max());
+    EXPECT_EQ (info.bitrate, std::numeric_limits<int>::min());
+    EXPECT_EQ (info.videoBitrate, std::numeric_limits<int>::min());
+    EXPECT_EQ (info.bitDepth, 0);
 }
