@@ -81,7 +81,8 @@ TEST (MediaInfoValues, TheTableOfValuesFillsTheFields)
         { { Stream::video, "BitRate" }, "4999999" },
     };
 
-    MediaFileInfo info ("/nowhere/x.mov", false);
+    MediaFileInfo info ("/nowhere/x.wma", false);
+    ASSERT_EQ (info.mediaType, 0);
     MediaInfoTagger::readValues (info, [&] (Stream stream, const char* parameter)
     {
         const auto found = values.find ({ stream, parameter });
@@ -101,6 +102,19 @@ TEST (MediaInfoValues, TheTableOfValuesFillsTheFields)
     EXPECT_EQ (info.colorBitDepth, "8 bits");
     EXPECT_DOUBLE_EQ (info.frameRate, 23.976);
     EXPECT_EQ (info.videoBitrate, 4999);
+
+    values[{ Stream::general, "Performer" }] = "Performer";
+    values[{ Stream::video, "Height" }] = "";
+    MediaFileInfo second ("/nowhere/y.wma", false);
+    MediaInfoTagger::readValues (second, [&] (Stream stream, const char* parameter)
+    {
+        const auto found = values.find ({ stream, parameter });
+        return found != values.end() ? found->second : juce::String();
+    });
+    EXPECT_EQ (second.artist, "Performer");
+    EXPECT_EQ (second.videoResolution, "") << "a width alone is no resolution";
+    EXPECT_EQ (second.mediaType, 0);
+    EXPECT_EQ (second.aspectRatio, "");
 
     EXPECT_EQ (MediaInfoTagger::aspectRatioText ("16:9"), "16:9");
     EXPECT_EQ (MediaInfoTagger::aspectRatioText ("1.85"), "1.85:1");

@@ -69,7 +69,9 @@ TEST_F (XiphTaggerTest, BasicFieldsRoundTripAndTheDiscNumberComesOnlyFromOggVorb
             MediaFileInfo info (file.getFullPathName(), false);
             info.setWriteThrough (true);
             EXPECT_TRUE (info.setTitle (juce::String::fromUTF8 ("T\xc3\xadtulo \xe6\x9d\xb1\xe4\xba\xac"))) << name;
+            EXPECT_TRUE (info.tagger->read (false)) << name;
             EXPECT_TRUE (info.setArtist ("Artist"));
+            EXPECT_TRUE (info.setAlbum ("Album"));
             EXPECT_TRUE (info.setComment ("Words"));
             EXPECT_TRUE (info.setYear (1999));
             EXPECT_TRUE (info.setTrackNumber (3));
@@ -81,6 +83,7 @@ TEST_F (XiphTaggerTest, BasicFieldsRoundTripAndTheDiscNumberComesOnlyFromOggVorb
         const MediaFileInfo again (file.getFullPathName(), false);
         EXPECT_EQ (again.title, juce::String::fromUTF8 ("T\xc3\xadtulo \xe6\x9d\xb1\xe4\xba\xac"));
         EXPECT_EQ (again.artist, "Artist");
+        EXPECT_EQ (again.album, "Album");
         EXPECT_EQ (again.comment, "Words");
         EXPECT_EQ (again.year, 1999);
         EXPECT_EQ (again.trackNumber, 3);
