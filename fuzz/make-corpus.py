@@ -167,3 +167,145 @@ write("mapping_preset", "no-parameters", b'<preset modifiers="ML10"/>')
 write("mapping_preset", "unclosed-list", b'<preset><parameters><parameter object="test" key="doublesIn" value="[1, 2"/></parameters></preset>')
 for name, data in HOSTILE_XML.items():
     write("mapping_preset", name, data)
+
+# Tag contents read by the program's own code: the first byte chooses the reader.
+import base64
+import shutil
+import subprocess
+import tempfile
+import wave
+import zlib
+
+
+def png(width, height):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+    rows = b"".join(b"\x00" + b"\xff\x80\x00" * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def mp3_frames(count, header=None, mode=0x00):
+    frame = bytearray(417)
+    frame[0:4] = bytes([0xff, 0xfb, 0x90, mode])
+    first = bytearray(frame)
+    if header:
+        offset = 4 + (17 if mode == 0xc0 else 32)
+        first[offset:offset + 16] = header + b"\x00\x00\x00\x03" + struct.pack(">II", count, count * 417)
+    return bytes(first) + bytes(frame) * (count - 1)
+
+
+write("tag_fields", "popm-body", b"\x00" + b"Brelvox\x00\xcc\x00\x00\x01\x2c")
+write("tag_fields", "popm-short", b"\x00" + b"ab\x00\x07")
+write("tag_fields", "popm-no-end", b"\x00" + b"abcdefgh")
+write("tag_fields", "xing-frame", b"\x01" + mp3_frames(1, b"Xing"))
+write("tag_fields", "info-frame-cut", b"\x01" + mp3_frames(1, b"Info")[:38])
+write("tag_fields", "mono-frame", b"\x01" + mp3_frames(1, b"Xing", 0xc0)[:40])
+write("tag_fields", "bx-meta", b"\x02BPM128.00|Gain-3.5|POPM7|204")
+write("tag_fields", "bx-meta-huge", b"\x02BPM1e999|Gain-1e999|POPM99999999999999|-99999999999")
+write("tag_fields", "stars", b"\x03****")
+write("tag_fields", "rating-huge", b"\x0399999999999//3")
+write("tag_fields", "date-short", b"\x04" + b"9913011830")
+write("tag_fields", "date-long", b"\x04" + b"2012-05-01 18:30:15")
+write("tag_fields", "wide-surrogate", b"\x05" + struct.pack("<III", 0x41, 0xd800, 0x110000))
+write("tag_fields", "cover-png", b"\x06" + base64.b64encode(png(3, 2)))
+write("tag_fields", "cover-cut", b"\x06" + base64.b64encode(png(3, 2))[:21])
+write("tag_fields", "cp1251", b"\x07" + "Привет мир".encode("cp1251"))
+
+
+# Whole media files, small ones of each format and damaged ones: the first byte chooses the
+# extension (0 .mp3, 1 .flac, 2 .ogg). MPEG-4, ASF and WAV files come in as bytes of those types.
+def box(kind, body):
+    return struct.pack(">I", 8 + len(body)) + kind + body
+
+
+def full_box(kind, flags, body):
+    return box(kind, struct.pack(">I", flags) + body)
+
+
+def mp4(audio=True, width=0, height=0):
+    matrix = struct.pack(">9I", 0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000)
+
+    def tables(entry, samples, delta):
+        return box(b"stbl", full_box(b"stsd", 0, struct.pack(">I", 1) + entry)
+                   + full_box(b"stts", 0, struct.pack(">III", 1, samples, delta))
+                   + full_box(b"stsc", 0, struct.pack(">IIII", 1, 1, samples, 1))
+                   + full_box(b"stsz", 0, struct.pack(">II", 1, samples)) + full_box(b"stco", 0, struct.pack(">II", 1, 0)))
+
+    dinf = box(b"dinf", full_box(b"dref", 0, struct.pack(">I", 1) + full_box(b"url ", 1, b"")))
+    moov = full_box(b"mvhd", 0, struct.pack(">IIII", 0, 0, 1000, 2000) + struct.pack(">IH", 0x10000, 0x100) + bytes(10) + matrix
+                    + bytes(24) + struct.pack(">I", 3))
+    if audio:
+        esds = full_box(b"esds", 0, bytes([3, 25, 0, 1, 0, 4, 17, 0x40, 0x15, 0, 0, 0]) + struct.pack(">II", 128000, 128000)
+                        + bytes([5, 2, 0x12, 0x10, 6, 1, 2]))
+        entry = box(b"mp4a", bytes(6) + struct.pack(">H", 1) + bytes(8) + struct.pack(">HHHHI", 2, 16, 0, 0, 44100 << 16) + esds)
+        moov += box(b"trak", full_box(b"tkhd", 7, bytes(8) + struct.pack(">IIII", 1, 0, 2000, 0) + bytes(8) + bytes(8) + matrix + bytes(8))
+                    + box(b"mdia", full_box(b"mdhd", 0, struct.pack(">IIIIHH", 0, 0, 44100, 86 * 1024, 0x55c4, 0))
+                          + full_box(b"hdlr", 0, b"\x00\x00\x00\x00soun" + bytes(12) + b"Sound\x00")
+                          + box(b"minf", full_box(b"smhd", 0, bytes(4)) + dinf + tables(entry, 86, 1024))))
+    if width:
+        entry = box(b"avc1", bytes(6) + struct.pack(">H", 1) + bytes(16) + struct.pack(">HHIIIH", width, height, 0x480000, 0x480000, 0, 1)
+                    + bytes(32) + struct.pack(">HH", 0x18, 0xffff))
+        moov += box(b"trak", full_box(b"tkhd", 7, bytes(8) + struct.pack(">IIII", 2, 0, 2000, 0) + bytes(16) + matrix
+                                      + struct.pack(">II", width << 16, height << 16))
+                    + box(b"mdia", full_box(b"mdhd", 0, struct.pack(">IIIIHH", 0, 0, 1000, 2000, 0x55c4, 0))
+                          + full_box(b"hdlr", 0, b"\x00\x00\x00\x00vide" + bytes(12) + b"Video\x00")
+                          + box(b"minf", full_box(b"vmhd", 1, bytes(8)) + dinf + tables(entry, 50, 40))))
+    return box(b"ftyp", b"M4A \x00\x00\x00\x00M4A mp42isom") + box(b"moov", moov) + box(b"mdat", bytes(86))
+
+
+def guid(text):
+    return uuid.UUID(text).bytes_le
+
+
+def asf():
+    def obj(kind, body):
+        return guid(kind) + struct.pack("<Q", 24 + len(body)) + body
+    file_properties = obj("8CABDCA1-A947-11CF-8EE4-00C00C205365", bytes(16) + struct.pack("<QQQQQQIIII", 0, 0, 0, 60000000, 30000000, 3000,
+                                                                                             2, 3200, 3200, 128000))
+    wave_format = struct.pack("<HHIIHHH", 0x161, 2, 44100, 16000, 2972, 16, 10) + bytes(10)
+    stream_properties = obj("B7DC0791-A9B7-11CF-8EE6-00C00C205365", guid("F8699E40-5B4D-11CF-A8FD-00805F5C442B")
+                            + guid("BFC3CD50-618F-11CF-8BB2-00AA00B4E220") + struct.pack("<QIIHI", 0, len(wave_format), 0, 1, 0) + wave_format)
+    header = obj("75B22630-668E-11CF-A6D9-00AA0062CE6C", struct.pack("<IBB", 2, 1, 2) + file_properties + stream_properties)
+    return header + obj("75B22636-668E-11CF-A6D9-00AA0062CE6C", bytes(16) + struct.pack("<QH", 0, 0x101))
+
+
+def pcm_wave():
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "a.wav")
+        with wave.open(path, "wb") as w:
+            w.setnchannels(2)
+            w.setsampwidth(2)
+            w.setframerate(44100)
+            w.writeframes(bytes(400))
+        return open(path, "rb").read()
+
+
+def sox_file(extension):
+    if shutil.which("sox") is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "a" + extension)
+        subprocess.run(["sox", "-q", "-R", "-n", "-r", "8000", "-c", "1", path, "synth", "0.2", "sine", "440"], check=True)
+        return open(path, "rb").read()
+
+
+import uuid
+
+id3 = b"ID3\x03\x00\x00" + bytes([0, 0, 0, 40]) + b"TIT2" + struct.pack(">I", 6) + b"\x00\x00\x00Song" + b"POPM" + struct.pack(">I", 4) + b"\x00\x00a\x00" + bytes(10)
+write("media_tags", "mp3-plain", b"\x00" + mp3_frames(8))
+write("media_tags", "mp3-xing-id3", b"\x00" + id3 + mp3_frames(8, b"Xing"))
+write("media_tags", "mp3-id3-size-lies", b"\x00ID3\x04\x00\x00\x7f\x7f\x7f\x7fTIT2\x7f\x7f\x7f\x7f\x00\x00\x03x")
+write("media_tags", "m4a-audio", b"\x00" + mp4())
+write("media_tags", "m4a-atom-size-lies", b"\x00" + mp4()[:40] + b"\xff\xff\xff\xffudta" + bytes(20))
+write("media_tags", "mp4-video", b"\x00" + mp4(True, 1280, 720))
+write("media_tags", "mov-video-only", b"\x01" + mp4(False, 640, 352))
+write("media_tags", "wav-pcm", b"\x00" + pcm_wave())
+write("media_tags", "wav-cut", b"\x02" + pcm_wave()[:30])
+write("media_tags", "wma-header", b"\x01" + asf())
+write("media_tags", "wmv-cut-header", b"\x02" + asf()[:60])
+for selector, extension in ((b"\x01", ".flac"), (b"\x02", ".ogg")):
+    made = sox_file(extension)
+    if made is not None:
+        write("media_tags", extension[1:] + "-tone", selector + made)
+        write("media_tags", extension[1:] + "-cut", selector + made[:len(made) // 3])

@@ -24,6 +24,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev sox unzip zip libxml2-utils
   # the sqlite3 shell and Debian's REGEXP extension, peers of the collection file tests
   sqlite3 sqlite3-pcre
+  # other programs that read and write media tags, to check that tags agree both ways
+  python3-mutagen flac vorbis-tools mediainfo
   # libraries of the later modules
   libsqlite3-dev libpcre2-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev

@@ -22,6 +22,11 @@ ImageObject::ImageObject (const juce::Image& picture) : image (picture.isValid()
 {
 }
 
+ImageObject::ImageObject (const juce::Image& picture, const juce::String& sourceText)
+    : image (picture.isValid() ? picture : juce::Image()), source (sourceText)
+{
+}
+
 ImageObject::ImageObject (const juce::String& name, const void* data, size_t size)
     : image (data != nullptr ? juce::ImageFileFormat::loadFrom (data, size) : juce::Image()), source (name)
 {

@@ -29,6 +29,9 @@ public:
     /** A null image stays null. */
     explicit ImageObject (const juce::Image& image);
 
+    /** A picture decoded elsewhere, with the text it came from. */
+    ImageObject (const juce::Image& image, const juce::String& source);
+
     /** Decoded from encoded bytes (PNG, JPEG, GIF); a null image when they cannot be read. */
     ImageObject (const juce::String& name, const void* data, size_t size);
 

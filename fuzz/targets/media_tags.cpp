@@ -1,0 +1,68 @@
+// A whole media file read by its tagger, as the file browser reads every file it lists. The
+// first byte chooses the extension, so each format's reader (TagLib, mpg123 and the program's
+// own glue) meets the rest as a file of that type.
+//
+// Left out: the formats read through MediaInfoLib (MPEG-4, ASF, video), since MediaInfoLib
+// 23.04 spends over ten seconds on some crafted files of a few hundred bytes, which a
+// time-bounded run reports as a hang of the library; and WAV and AIFF, whose reader is JUCE's
+// (its WAV reader loads an invalid channel-type value from some extensible channel masks,
+// which the sanitizer reports in JUCE's code).
+#include "FuzzTarget.h"
+
+#include "tracks/ArtworkExtractors.h"
+#include "tracks/MediaFileInfo.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// Reading artwork makes the list of artwork extractors, one of JUCE's deleted-at-shutdown
+// objects. Made here, before anything else runs, JUCE's list of such objects outlives a
+// function-static JUCE initialiser that another target of the same program may hold, which
+// deletes them when the program ends.
+[[maybe_unused]] const auto* const extractorsMadeFirst = tracks::ArtworkExtractors::getInstance();
+
+const char* const extensions[] = { ".mp3", ".flac", ".ogg" };
+
+const juce::File& scratchFolder()
+{
+    static const juce::File folder = []
+    {
+        auto made = juce::File::createTempFile ("zindo-fuzz-tags");
+        made.createDirectory();
+        return made;
+    }();
+
+    return folder;
+}
+} // namespace
+
+ZINDO_FUZZ_TARGET
+{
+    if (size == 0)
+        return 0;
+
+    const auto extension = extensions[data[0] % (sizeof (extensions) / sizeof (extensions[0]))];
+    const auto file = scratchFolder().getChildFile (juce::String ("input") + extension);
+
+    if (! file.replaceWithData (data + 1, size - 1))
+        return 0;
+
+    {
+        const tracks::MediaFileInfo info (file.getFullPathName(), true);
+
+        // What the readers promise the views: a picture within the decoding limits, and
+        // numbers that are numbers.
+        if (info.artwork.isValid() && (info.artwork.getWidth() > 8192 || info.artwork.getHeight() > 8192))
+            std::abort();
+
+        if (info.rating < 0 || info.rating > 255 || std::isnan (info.duration))
+            std::abort();
+
+        zindo::fuzz::keep (info.title.length() + info.artist.length() + info.comment.length());
+    }
+
+    file.deleteFile();
+    return 0;
+}
