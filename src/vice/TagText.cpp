@@ -2,6 +2,7 @@
 
 #include <unicode/normalizer2.h>
 #include <unicode/ucnv.h>
+#include <unicode/uclean.h>
 #include <unicode/ucsdet.h>
 #include <unicode/unistr.h>
 
@@ -120,6 +121,11 @@ juce::String fixEightBitText (const juce::String& text)
         return text;
 
     return fromUnicodeString (converted);
+}
+
+void releaseIcuData()
+{
+    u_cleanup();
 }
 
 } // namespace vice

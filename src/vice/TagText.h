@@ -21,4 +21,11 @@ juce::String composeText (const juce::String& text);
     unchanged, as does every text when the detector is unsure or ICU fails. */
 juce::String fixEightBitText (const juce::String& text);
 
+/** The widget library's names of the same two repairs. */
+inline juce::String composeCanonical (const juce::String& text) { return composeText (text); }
+inline juce::String detectCharsetAndConvert (const juce::String& text) { return fixEightBitText (text); }
+
+/** Releases ICU's cached data; the program calls it once at shutdown, after the last repair. */
+void releaseIcuData();
+
 } // namespace vice

@@ -46,3 +46,9 @@ TEST (TagText, RepairsCyrillicReadAsLatin1AndLeavesUnicodeAlone)
         EXPECT_EQ (vice::fixEightBitText (fromUtf8 (plain)), fromUtf8 (plain)) << plain;
     EXPECT_EQ (vice::fixEightBitText ({}), juce::String());
 }
+
+TEST (TagText, TheWidgetLibraryNamesRunTheSameRepairs)
+{
+    EXPECT_EQ (vice::composeCanonical (fromUtf8 ("e\xcc\x81")), fromUtf8 ("\xc3\xa9"));
+    EXPECT_EQ (vice::detectCharsetAndConvert ("plain ASCII title"), "plain ASCII title");
+}
