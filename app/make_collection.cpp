@@ -7,6 +7,7 @@
 #include "tracks-db/CollectionDatabase.h"
 
 #include <iostream>
+#include <string>
 
 namespace
 {
@@ -25,6 +26,19 @@ int main (int argc, char** argv)
     {
         std::cerr << "usage: zindo-make-collection FILE [TRACKS]" << std::endl;
         return 2;
+    }
+
+    // An option is never taken for a file name (a file named "-x" is given as "./-x").
+    if (argv[1][0] == '-')
+    {
+        const std::string option (argv[1]);
+        const bool help = option == "-h" || option == "--help";
+        (help ? std::cout : std::cerr) << (help ? "" : "zindo-make-collection: unknown option " + option + "\n")
+                                       << "usage: zindo-make-collection FILE [TRACKS]\n"
+                                          "Writes a new collection of TRACKS generated tracks (100000 unless given) to FILE,\n"
+                                          "which must not exist yet."
+                                       << std::endl;
+        return help ? 0 : 2;
     }
 
     const auto path = core::utf8OrLatin1Text (argv[1]);

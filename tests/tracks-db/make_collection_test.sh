@@ -16,4 +16,9 @@ if "$tool" "$folder/sub/main.zindodb" 10 2>/dev/null; then exit 1; fi
 test "$(sha256sum < "$folder/sub/main.zindodb")" = "$before"
 if "$tool" "$folder/other.zindodb" 12x 2>/dev/null; then exit 1; fi
 test ! -e "$folder/other.zindodb"
+
+# Options are never file names.
+(cd "$folder" && "$tool" --help >/dev/null)
+if (cd "$folder" && "$tool" --bogus 2>/dev/null); then exit 1; fi
+test ! -e "$folder/--help" && test ! -e "$folder/--bogus"
 echo "make-collection: ok"
