@@ -39,13 +39,24 @@ public:
             return -1;
         }
 
-        if (contains (registered, r))
-            return -1;
+        auto at = findEntry (r);
 
-        insertSorted (registered, r);
+        if (at != entries.end() && at->refreshable == r)
+        {
+            if (at->live)
+                return -1;
+
+            // A removed entry waiting for compaction comes back under a new id.
+            at->live = true;
+            --deadEntries;
+            at->id = nextId++;
+            idToRefreshable.emplace_back (at->id, r);
+            return at->id;
+        }
+
         const int id = nextId++;
+        entries.insert (at, Entry { r, id, true });
         idToRefreshable.emplace_back (id, r);   // ids only grow: the vector stays sorted
-        refreshableToId.insert (std::lower_bound (refreshableToId.begin(), refreshableToId.end(), r, pointerLess), { r, id });
         return id;
     }
 
@@ -61,20 +72,24 @@ public:
             return -1;
         }
 
-        const auto found = std::lower_bound (refreshableToId.begin(), refreshableToId.end(), r, pointerLess);
+        const auto at = findEntry (r);
 
-        if (found == refreshableToId.end() || found->first != r)
+        if (at == entries.end() || at->refreshable != r || ! at->live)
             return -1;
 
-        const int id = found->second;
-        refreshableToId.erase (found);
-        eraseSorted (registered, r);
+        // Entries are marked and dropped in bulk: removing many widgets one by one (a view
+        // closing) would otherwise move the whole list for each of them.
+        const int id = at->id;
+        at->live = false;
+        ++deadEntries;
 
-        const auto byId = std::lower_bound (idToRefreshable.begin(), idToRefreshable.end(), id,
-                                            [] (const std::pair<int, R*>& e, int v) { return e.first < v; });
-        if (byId != idToRefreshable.end() && byId->first == id)
-            idToRefreshable.erase (byId);
+        if (auto byId = findId (id); byId != idToRefreshable.end() && byId->first == id)
+        {
+            byId->second = nullptr;
+            ++deadIds;
+        }
 
+        compact();
         return id;
     }
 
@@ -90,19 +105,18 @@ public:
 
     int getId (const R* r) const
     {
-        const auto found = std::lower_bound (refreshableToId.begin(), refreshableToId.end(), const_cast<R*> (r), pointerLess);
-        return found != refreshableToId.end() && found->first == r ? found->second : -1;
+        const auto at = findEntry (const_cast<R*> (r));
+        return at != entries.end() && at->refreshable == r && at->live ? at->id : -1;
     }
 
     R* findById (int id) const
     {
-        const auto found = std::lower_bound (idToRefreshable.begin(), idToRefreshable.end(), id,
-                                             [] (const std::pair<int, R*>& e, int v) { return e.first < v; });
-        return found != idToRefreshable.end() && found->first == id ? found->second : nullptr;
+        const auto at = findId (id);
+        return at != idToRefreshable.end() && at->first == id ? at->second : nullptr;
     }
 
-    bool isRegistered (const R* r) const { return contains (registered, const_cast<R*> (r)); }
-    int getNumRegistered() const noexcept { return (int) registered.size(); }
+    bool isRegistered (const R* r) const { return getId (r) >= 0; }
+    int getNumRegistered() const noexcept { return (int) entries.size() - deadEntries; }
     bool isRefreshing() const noexcept { return refreshing; }
     double getElapsedTime() const noexcept { return frameTime - startTime; }
 
@@ -124,11 +138,14 @@ public:
         const double elapsed = frameTime - startTime;
         started (elapsed);
 
-        const auto count = registered.size();
+        const auto count = entries.size();
 
-        for (size_t i = 0; i < count && i < registered.size(); ++i)
+        for (size_t i = 0; i < count && i < entries.size(); ++i)
         {
-            R* r = registered[i];
+            if (! entries[i].live)
+                continue;
+
+            R* r = entries[i].refreshable;
 
             if (! r->dirty.load (std::memory_order_relaxed) || contains (pendingRemovals, r))
                 continue;
@@ -180,7 +197,57 @@ public:
     }
 
 private:
-    static bool pointerLess (const std::pair<R*, int>& e, R* v) { return std::less<R*>() (e.first, v); }
+    struct Entry
+    {
+        R* refreshable;
+        int id;
+        bool live;
+    };
+
+    using Entries = std::vector<Entry>;
+    using Ids = std::vector<std::pair<int, R*>>;
+
+    typename Entries::iterator findEntry (R* r)
+    {
+        return std::lower_bound (entries.begin(), entries.end(), r,
+                                 [] (const Entry& e, R* v) { return std::less<R*>() (e.refreshable, v); });
+    }
+
+    typename Entries::const_iterator findEntry (R* r) const
+    {
+        return std::lower_bound (entries.begin(), entries.end(), r,
+                                 [] (const Entry& e, R* v) { return std::less<R*>() (e.refreshable, v); });
+    }
+
+    typename Ids::iterator findId (int id)
+    {
+        return std::lower_bound (idToRefreshable.begin(), idToRefreshable.end(), id,
+                                 [] (const std::pair<int, R*>& e, int v) { return e.first < v; });
+    }
+
+    typename Ids::const_iterator findId (int id) const
+    {
+        return std::lower_bound (idToRefreshable.begin(), idToRefreshable.end(), id,
+                                 [] (const std::pair<int, R*>& e, int v) { return e.first < v; });
+    }
+
+    // Only outside a pass, which walks the entries by index.
+    void compact()
+    {
+        if (deadEntries > 32 && deadEntries * 2 > (int) entries.size())
+        {
+            entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const Entry& e) { return ! e.live; }), entries.end());
+            deadEntries = 0;
+        }
+
+        if (deadIds > 32 && deadIds * 2 > (int) idToRefreshable.size())
+        {
+            idToRefreshable.erase (std::remove_if (idToRefreshable.begin(), idToRefreshable.end(),
+                                                   [] (const std::pair<int, R*>& e) { return e.second == nullptr; }),
+                                   idToRefreshable.end());
+            deadIds = 0;
+        }
+    }
 
     static bool contains (const std::vector<R*>& v, R* r)
     {
@@ -208,10 +275,14 @@ private:
     bool refreshing = false;
     std::atomic<void*> passThread { nullptr };
     double startTime = 0.0, frameTime = 0.0, endTime = 0.0;
-    std::vector<R*> registered, pendingAdditions, pendingRemovals;
+    // Sorted by pointer: membership and the pass order. Removed entries stay, marked, until
+    // compaction; likewise the id list keeps null pointers for removed ids.
+    Entries entries;
+    int deadEntries = 0;
+    std::vector<R*> pendingAdditions, pendingRemovals;
     int nextId = 0;
-    std::vector<std::pair<int, R*>> idToRefreshable;
-    std::vector<std::pair<R*, int>> refreshableToId;
+    Ids idToRefreshable;
+    int deadIds = 0;
     Clock clock;
 };
 

@@ -188,6 +188,40 @@ TEST_F (RefreshPass, IdsAreNeverReusedAndRemovalOfAStrangerDoesNothing)
     EXPECT_EQ (registry.getNumRegistered(), 2);
 }
 
+TEST_F (RefreshPass, ManyRemovalsKeepLookupsAndPassesRight)
+{
+    std::vector<std::unique_ptr<Probe>> probes;
+    std::vector<int> ids;
+    for (int i = 0; i < 100; ++i)
+    {
+        probes.push_back (std::make_unique<Probe>());
+        ids.push_back (registry.add (probes.back().get()));
+    }
+    frame();
+
+    for (int i = 0; i < 100; ++i)
+        if (i % 5 != 0)
+            EXPECT_EQ (registry.remove (probes[(size_t) i].get()), ids[(size_t) i]);
+
+    EXPECT_EQ (registry.getNumRegistered(), 20);
+    for (int i = 0; i < 100; ++i)
+    {
+        const bool kept = i % 5 == 0;
+        EXPECT_EQ (registry.isRegistered (probes[(size_t) i].get()), kept) << i;
+        EXPECT_EQ (registry.findById (ids[(size_t) i]), kept ? probes[(size_t) i].get() : nullptr) << i;
+        probes[(size_t) i]->dirty = true;
+    }
+
+    // Back again under a new id.
+    const int again = registry.add (probes[1].get());
+    EXPECT_GT (again, ids.back());
+    EXPECT_EQ (registry.findById (again), probes[1].get());
+
+    frame();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ (probes[(size_t) i]->times.size(), i % 5 == 0 || i == 1 ? 1u : 0u) << i;
+}
+
 TEST (FramePeriod, RoundsHalvesToEven)
 {
     EXPECT_EQ (Registry::framePeriodFor (30.0f), 33);
