@@ -136,3 +136,10 @@ write("settings_file", "damaged-cut-entry", SETTINGS_HEAD + b'  <VALUE name="Mo'
 write("settings_file", "damaged-bad-entries", SETTINGS_HEAD + b'  <VALUE name="Mode"/>\n  <VALUE name="title" val="\xff\xfe"/>\n'
                                               b'  <VALUE name="layout"><L a="1"/></VALUE>\n  <VALUE name="x" val="1"/> junk </VALUE>\n  <')
 write("settings_file", "damaged-cut-nested", SETTINGS_HEAD + b'  <VALUE name="layout"><L a="1"/><VALUE')
+# Anchored rectangles of layouts and settings pages: every mode, huge and odd numbers, extra words.
+for name, text in {
+    "centred-page": "50%c 50%c 600 0M", "from-end": "10Rr 10Rr 50 20", "from-centre": "10C -5Cc 20% 30%",
+    "huge": "1e308r 1e308R 1e308M 1e308%", "nan-like": "nan inf -inf %", "many-words": "1 2 3 4 5 6 7",
+    "only-letters": "rcRC% M% %M", "tabs-and-lines": "\t1\r\n2\n3\r4",
+}.items():
+    write("anchored_rectangle", name, text)

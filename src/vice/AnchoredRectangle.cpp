@@ -60,7 +60,7 @@ void resolveAxis (double start, double extent, double value, std::uint8_t mode, 
     else if ((mode & AnchoredRectangle::fromParentEnd) != 0)
         position = start + extent - value;
     else if ((mode & AnchoredRectangle::fromParentCentre) != 0)
-        position = value + start + (double) ((int) extent / 2);
+        position = value + start + std::trunc (extent / 2.0);   // whole-pixel half of the parent
     else
         position = value + start;
 
@@ -102,7 +102,10 @@ void AnchoredRectangle::applyToComponent (juce::Component& component) const
         return;
 
     const auto r = getRectangle ({ 0.0, 0.0, (double) parent->getWidth(), (double) parent->getHeight() });
-    component.setBounds ((int) r.getX(), (int) r.getY(), (int) r.getWidth(), (int) r.getHeight());
+
+    // Layout texts come from skins: absurd numbers must not overflow the conversion.
+    const auto pixels = [] (double v) { return std::isfinite (v) ? (int) juce::jlimit (-1.0e8, 1.0e8, v) : 0; };
+    component.setBounds (pixels (r.getX()), pixels (r.getY()), pixels (r.getWidth()), pixels (r.getHeight()));
 }
 
 } // namespace vice
