@@ -115,6 +115,7 @@ TEST_F (RefreshPass, RequestFromInsideARefreshRunsAtOnceAndAgainWhenStillDirtyFu
     EXPECT_EQ (order[0], &asker);
     EXPECT_EQ (order[1], &target);   // at once, inside the asker's refresh
     EXPECT_EQ (order[2], &target);   // still dirty and later in the list
+    EXPECT_EQ (target.times.front(), 33.0);   // the pass's elapsed time
     EXPECT_FALSE (target.dirty);
 
     // The request alone, once the target is clean: at once, flags untouched.
@@ -153,6 +154,27 @@ TEST_F (RefreshPass, CreatedDuringAPassWaitsDestroyedIsSkippedAndRemovedAfter)
     EXPECT_EQ (late.times.size(), 1u);
 }
 
+TEST_F (RefreshPass, SeveralCreatedDuringOnePassAreAllRegisteredAfterIt)
+{
+    Probe host;
+    auto made = std::make_unique<Probe[]> (3);
+    registry.add (&host);
+    frame();
+
+    // Queued out of address order.
+    host.onRefresh = [&] {
+        registry.add (&made[2]);
+        registry.add (&made[0]);
+        registry.add (&made[1]);
+    };
+    host.dirty = true;
+    frame();
+
+    EXPECT_EQ (registry.getNumRegistered(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (registry.isRegistered (&made[i])) << i;
+}
+
 TEST_F (RefreshPass, MadeAndDestroyedWithinOnePassIsNotRegisteredAfterwards)
 {
     Probe host;
@@ -180,6 +202,12 @@ TEST_F (RefreshPass, IdsAreNeverReusedAndRemovalOfAStrangerDoesNothing)
     EXPECT_EQ (registry.remove (&a), idA);
     const int idA2 = registry.add (&a);
     const int idB = registry.add (&b);
+    EXPECT_TRUE (registry.isRegistered (&a));
+    EXPECT_EQ (registry.findById (idA2), &a);
+    a.dirty = true;
+    frame();
+    frame();
+    EXPECT_EQ (a.times.size(), 1u);
     EXPECT_NE (idA, idA2);
     EXPECT_NE (idA2, idB);
     EXPECT_EQ (registry.findById (idA), nullptr);
