@@ -113,8 +113,18 @@ TEST (LayoutManager, NestedLayoutsInsertsAndNestedSpacerSearch)
     EXPECT_EQ (row.getSpacerBounds (42, true), R (10, 0, 65, 10));
     EXPECT_EQ (row.getSpacerBounds (43, true), R (10, 10, 65, 40));
 
+    EXPECT_EQ (row.getComponentBounds (&last), R (75, 0, 20, 50));
     row.removeComponent (&first);
     EXPECT_EQ (row.getNumItems(), 3);
+
+    // A fixed nested layout keeps its length.
+    vice::VerticalLayoutManager column;
+    column.setMargins (2, 3);
+    column.insertLayout (new vice::HorizontalLayoutManager(), 0, 12);
+    column.addFlexibleSpacer (1);
+    column.layout ({ 0, 0, 40, 40 });
+    EXPECT_EQ (column.getItemBounds (0), R (2, 3, 36, 12));
+    EXPECT_EQ (column.getItemBounds (1), R (2, 15, 36, 22));
 }
 
 TEST (LayoutManager, OwnershipOfNestedLayoutsAndComponents)
@@ -176,6 +186,11 @@ TEST (LayoutManager, CentredRowStartsLeftOfANarrowArea)
     row.layout ({ 10, 0, 60, 20 });
     EXPECT_EQ (row.getItemBounds (0).getX(), 7);   // -5 / 2 rounds down to -3
 
+    row.setMargins (0, 3);
+    row.layout ({ 10, 0, 100, 20 });
+    EXPECT_EQ (row.getItemBounds (0), R (27, 3, 30, 14));
+    row.setMargins (0, 0);
+
     // A flexible item gets width -1 and moves the next one by gap - 1.
     juce::Component flexible;
     row.insertFlexibleItem (&flexible, 1);
@@ -202,9 +217,19 @@ TEST (Frame, TitleGapOrClosedRectangle)
     EXPECT_EQ (titled.getPixelAt (20, 10).getAlpha(), 0);
     EXPECT_GT (titled.getPixelAt (290, 10).getAlpha(), 0);
     EXPECT_GT (titled.getPixelAt (5, 50).getAlpha(), 0);
+    EXPECT_GT (titled.getPixelAt (295, 50).getAlpha(), 0);
     EXPECT_GT (titled.getPixelAt (100, 95).getAlpha(), 0);
 
-    for (const auto& closed : { paint ("", 300), paint ("A much longer title than fits", 60) })
+    const int textWidth = juce::Font().boldened().getStringWidth ("Title");
+    int ink = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 25; x < 25 + textWidth; ++x)
+            ink += titled.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    EXPECT_GT (ink, 10);   // the title in its gap
+
+    // The area (width less the half insets) must hold the title and four gaps.
+    const int justTooNarrow = textWidth + 4 * 10 - 1 + 10;
+    for (const auto& closed : { paint ("", 300), paint ("A much longer title than fits", 60), paint ("Title", justTooNarrow) })
     {
         EXPECT_GT (closed.getPixelAt (20, 10).getAlpha(), 0);
         EXPECT_GT (closed.getPixelAt (closed.getWidth() / 2, 10).getAlpha(), 0);
