@@ -128,6 +128,54 @@ TEST_F (ComponentBoxes, StateIsPushedDownToChildBoxes)
     EXPECT_EQ (automatic.getState(), 0);
 }
 
+TEST_F (ComponentBoxes, OrientableSideFollowsTheReference)
+{
+    struct Box : lube::FlatBox
+    {
+        Box() : lube::FlatBox (0.0f) {}
+        void sideChanged() override
+        {
+            ++changes;
+            lube::FlatBox::sideChanged();
+        }
+        int changes = 0;
+    };
+
+    juce::Component parent;
+    parent.setSize (500, 100);
+    Box box;
+    juce::Component left, right;
+    for (auto* c : { (juce::Component*) &box, &left, &right })
+        parent.addAndMakeVisible (c);
+    box.setBounds (200, 0, 100, 100);
+    left.setBounds (0, 0, 100, 100);
+    right.setBounds (260, 0, 100, 100);   // centre 310, the box's 250
+
+    box.setReference (&right);
+    EXPECT_EQ (box.getSide(), 1);
+    EXPECT_EQ (box.changes, 0);
+    box.setReference (&left);
+    EXPECT_EQ (box.getReference(), &left);
+    EXPECT_EQ (box.getSide(), 0);
+    EXPECT_EQ (box.changes, 1);
+
+    right.setBounds (200, 0, 100, 100);   // same centre: not left of it
+    box.setReference (&right);
+    EXPECT_EQ (box.getSide(), 0);
+
+    {
+        juce::Component gone;
+        parent.addAndMakeVisible (gone);
+        box.setReference (&gone);
+    }
+    EXPECT_EQ (box.getReference(), nullptr);
+
+    bool self = true, children = false;
+    box.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+    EXPECT_TRUE (children);
+}
+
 TEST_F (ComponentBoxes, StackConstrainingAndPositioningBoxes)
 {
     lube::StackBox stack;
@@ -142,6 +190,14 @@ TEST_F (ComponentBoxes, StackConstrainingAndPositioningBoxes)
     EXPECT_EQ (c[0]->getBounds(), R (0, 0, 20, 10));
     constraining.setCentring (true, true);
     EXPECT_EQ (c[0]->getBounds(), R (40, 20, 20, 10));
+
+    // A position without its child yet places nothing.
+    lube::PositioningBox positioning;
+    positioning.addPosition (vice::AnchoredRectangle ("10 10 20 20"));
+    positioning.addPosition (vice::AnchoredRectangle ("40 10 20 20"));
+    positioning.setSize (100, 100);
+    const auto placed = fill (positioning, 1);
+    EXPECT_EQ (placed[0]->getBounds(), R (10, 10, 20, 20));
 }
 
 TEST_F (ComponentBoxes, EmptySlotPaintsItsNameAndOutlineAndNothingOnceFilled)
@@ -181,6 +237,15 @@ TEST_F (ComponentBoxes, EmptySlotPaintsItsNameAndOutlineAndNothingOnceFilled)
     }
     EXPECT_EQ (fills.getPixelAt (5, 5).getAlpha(), 0x33);
     EXPECT_EQ (fills.getPixelAt (5, 5).getRed(), 0xff);
+
+    juce::Image dual (juce::Image::ARGB, 10, 10, true);
+    {
+        juce::Graphics g (dual);
+        lube::DualBox (0.5f, 0.0f).paintPlaceholder (g);
+    }
+    EXPECT_EQ (dual.getPixelAt (5, 5).getAlpha(), 0x33);
+    EXPECT_NEAR (dual.getPixelAt (5, 5).getGreen(), 0x80, 5);   // premultiplied at alpha 0x33
+    EXPECT_EQ (dual.getPixelAt (5, 5).getRed(), 0);
 }
 
 TEST_F (ComponentBoxes, SlotContentIsReplacedDeletedOrRefused)
