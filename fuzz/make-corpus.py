@@ -309,3 +309,11 @@ for selector, extension in ((b"\x01", ".flac"), (b"\x02", ".ogg")):
     if made is not None:
         write("media_tags", extension[1:] + "-tone", selector + made)
         write("media_tags", extension[1:] + "-cut", selector + made[:len(made) // 3])
+
+# Anchored rectangles of layouts and settings pages: every mode, huge and odd numbers, extra words.
+for name, text in {
+    "centred-page": "50%c 50%c 600 0M", "from-end": "10Rr 10Rr 50 20", "from-centre": "10C -5Cc 20% 30%",
+    "huge": "1e308r 1e308R 1e308M 1e308%", "nan-like": "nan inf -inf %", "many-words": "1 2 3 4 5 6 7",
+    "only-letters": "rcRC% M% %M", "tabs-and-lines": "\t1\r\n2\n3\r4",
+}.items():
+    write("anchored_rectangle", name, text)

@@ -61,6 +61,7 @@
 #include "velqa/ui/settings/SettingsGroups.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
+#include "velqa/ui/settings/HIDControllers.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionPanelSingletons.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
@@ -330,6 +331,9 @@ void BrelvoxProgram::createControllers()
 
     auto* controllers = midi::createControllerList (texts, loadUserControllerMappings());
 
+    if (auto* store = getSettingsManager())
+        velqa::registerHIDControllers (*store);
+
     krelix::Module::getInstance();
 
     // The tablet remote talks to the program through a MIDI port of its own name.
@@ -470,6 +474,9 @@ void BrelvoxProgram::shutdownProgram()
 
     if (auto* refreshManager = velqa::RefreshManager::getInstance(); refreshManager != nullptr && store != nullptr)
         store->removeListener (refreshManager);
+
+    if (store != nullptr)
+        velqa::unregisterHIDControllers (*store);
 
     velqa::setColourSettings (nullptr);
 

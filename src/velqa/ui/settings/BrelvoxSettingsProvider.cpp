@@ -123,6 +123,9 @@ const Declaration declarations[] = {
     { Key::maquillageInternalSettings, "Maquillage Internal Settings", emptyText, nullptr },
     { Key::maquillageDataSourcesSettings, "Maquillage DataSources Settings", emptyText, nullptr },
     { Key::eqPreset, "eqPreset", intValue<1>, nullptr, eqPresetNames },
+    // Frames per second of the program's refresh manager; its page offers 1 to 60 in steps of 1.
+    { Key::refreshRate, "Refresh Rate", doubleValue<30000>, "Display" },
+    { Key::pioneerHotCuesFor2000series, "PioneerHotCuesFor2000series", boolValue<false>, nullptr },
 };
 
 const Declaration* findDeclaration (int key)

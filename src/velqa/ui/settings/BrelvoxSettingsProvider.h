@@ -24,6 +24,7 @@ public:
         autoSelect = static_cast<int> (0xff020009),
         securityMode = static_cast<int> (0xff020012),
         keyboardControllerMapping = static_cast<int> (0xff02001c),
+        refreshRate = static_cast<int> (0xff02000f),
         midiControllerMapping0 = static_cast<int> (0xff02001d),
         recBasePath = static_cast<int> (0xff020025),
         recAudioFormatIsEnabledToUser = static_cast<int> (0xff020026),
@@ -59,6 +60,7 @@ public:
         fxTweakDepth = static_cast<int> (0xff02008b),
         maquillageInternalSettings = static_cast<int> (0xff02008d),
         maquillageDataSourcesSettings = static_cast<int> (0xff02008e),
+        pioneerHotCuesFor2000series = static_cast<int> (0xff02008f),
         eqPreset = static_cast<int> (0xff020092)
     };
 

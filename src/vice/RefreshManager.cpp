@@ -1,0 +1,120 @@
+#include "vice/RefreshManager.h"
+
+#include "core/ProcessSingleton.h"
+
+namespace vice
+{
+
+namespace
+{
+core::ProcessSingleton<RefreshManager> instance;
+
+using Started = core::UnaryNotification<RefreshManager, RefreshManagerCallback, double, &RefreshManagerCallback::refreshStarted>;
+using Finished = core::UnaryNotification<RefreshManager, RefreshManagerCallback, double, &RefreshManagerCallback::refreshFinished>;
+} // namespace
+
+//==============================================================================
+Refreshable::Refreshable (const juce::String& refreshableName) : name (refreshableName)
+{
+    if (auto* manager = RefreshManager::getInstance())
+        manager->addRefreshable (this);
+}
+
+Refreshable::~Refreshable()
+{
+    // After shutdown deleted the manager there is nothing to leave.
+    if (auto* manager = RefreshManager::getInstanceWithoutCreating())
+        manager->removeRefreshable (this);
+}
+
+void Refreshable::refresh (double)
+{
+    if (auto* component = dynamic_cast<juce::Component*> (this); component != nullptr && component->isShowing())
+        component->repaint();
+}
+
+void Refreshable::requestRefresh()
+{
+    if (auto* manager = RefreshManager::getInstanceWithoutCreating())
+        manager->requestRefresh (this);
+    else
+        dirty.store (true, std::memory_order_relaxed);
+}
+
+void Refreshable::setContinuous (bool shouldBeContinuous) noexcept
+{
+    continuous = shouldBeContinuous;
+
+    if (continuous)
+        dirty.store (true, std::memory_order_relaxed);
+}
+
+//==============================================================================
+RefreshManager* RefreshManager::getInstance()
+{
+    return instance.get ([] { return new RefreshManager(); });
+}
+
+RefreshManager* RefreshManager::getInstanceWithoutCreating()
+{
+    return instance.getWithoutCreating();
+}
+
+RefreshManager::RefreshManager()
+{
+    juce::Timer::startTimer (RefreshRegistry<Refreshable>::framePeriodFor (frameRate));
+}
+
+RefreshManager::~RefreshManager()
+{
+    instance.forget (this);
+    juce::Timer::stopTimer();
+}
+
+void RefreshManager::addRefreshable (Refreshable* refreshable)
+{
+    if (refreshable != nullptr)
+        registry.add (refreshable);
+}
+
+void RefreshManager::removeRefreshable (Refreshable* refreshable)
+{
+    const int id = registry.remove (refreshable);
+
+    if (id >= 0)
+        juce::MultiTimer::stopTimer (id);
+}
+
+void RefreshManager::requestRefresh (Refreshable* refreshable)
+{
+    if (refreshable != nullptr)
+        registry.requestRefresh (refreshable);
+}
+
+void RefreshManager::setRefreshInterval (Refreshable* refreshable, int ms)
+{
+    const int id = registry.getId (refreshable);
+
+    if (id < 0)
+        return;
+
+    if (ms > 0)
+        juce::MultiTimer::startTimer (id, ms);
+    else
+        juce::MultiTimer::stopTimer (id);
+}
+
+void RefreshManager::timerCallback()
+{
+    registry.runPass ([this] (double elapsed) { notify (this, Started (elapsed)); },
+                      [this] (double elapsed) { notify (this, Finished (elapsed)); },
+                      [this] (int id) { juce::MultiTimer::stopTimer (id); });
+}
+
+void RefreshManager::timerCallback (int timerId)
+{
+    if (auto* refreshable = registry.findById (timerId))
+        refreshable->dirty.store (true, std::memory_order_relaxed);
+}
+
+} // namespace vice

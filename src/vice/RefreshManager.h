@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/Notifier.h"
+#include "vice/RefreshRegistry.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+namespace vice
+{
+
+class RefreshManager;
+
+/** Hears of the widget library's frames: the elapsed time at the start of a pass and at its end. */
+class RefreshManagerCallback
+{
+public:
+    virtual ~RefreshManagerCallback() = default;
+    virtual void refreshStarted (RefreshManager* manager, double elapsedMs) = 0;
+    virtual void refreshFinished (RefreshManager* manager, double elapsedMs) = 0;
+};
+
+/** A widget-library object repainted on the frames of the vice refresh manager: registered from
+    construction to destruction; it marks itself dirty and is refreshed on the next frame.
+    Message thread, except requestRefresh (any thread). */
+class Refreshable
+{
+public:
+    explicit Refreshable (const juce::String& name);
+    virtual ~Refreshable();
+
+    /** Default: repaints the whole component when this object is also a showing component. */
+    virtual void refresh (double elapsedMs);
+
+    /** Any thread: off the pass it only marks the object for the next frame. */
+    void requestRefresh();
+
+    /** A continuous object stays dirty after each refresh, so it is refreshed on every frame. */
+    void setContinuous (bool shouldBeContinuous) noexcept;
+    bool isContinuous() const noexcept { return continuous; }
+    bool isDirty() const noexcept { return dirty.load (std::memory_order_relaxed); }
+    double getLastRefresh() const noexcept { return lastRefresh; }
+    const juce::String& getName() const noexcept { return name; }
+
+private:
+    template <class>
+    friend class RefreshRegistry;
+    friend class RefreshManager;
+
+    std::atomic<bool> dirty { false };
+    bool continuous = false;
+    double lastRefresh = 0.0;
+    juce::String name;
+
+    JUCE_DECLARE_NON_COPYABLE (Refreshable)
+};
+
+/** The widget library's frame clock: one timer at 40 frames per second refreshes every dirty
+    vice::Refreshable (the blinkers among them), and interval timers only mark them dirty.
+
+    Program-wide: created on first use under a lock, deleted at shutdown, never created again
+    (getInstance then answers null). Message thread only, except requestRefresh. */
+class RefreshManager : public core::Notifier<RefreshManager, RefreshManagerCallback>,
+                       public juce::Timer,
+                       public juce::MultiTimer,
+                       public juce::ChangeBroadcaster,
+                       public juce::DeletedAtShutdown
+{
+public:
+    static constexpr float frameRate = 40.0f;
+
+    static RefreshManager* getInstance();
+    /** The manager if it exists; never builds it. */
+    static RefreshManager* getInstanceWithoutCreating();
+
+    ~RefreshManager() override;
+
+    void addRefreshable (Refreshable* refreshable);
+    void removeRefreshable (Refreshable* refreshable);
+    void requestRefresh (Refreshable* refreshable);
+
+    /** The period of a refreshable's own interval: its expiry marks it dirty. 0 or less stops it. */
+    void setRefreshInterval (Refreshable* refreshable, int ms);
+
+    /** Frame time of the current or last pass minus that of the first frame. */
+    double getElapsedTime() const noexcept { return registry.getElapsedTime(); }
+
+    bool isRegistered (const Refreshable* refreshable) const { return registry.isRegistered (refreshable); }
+    int getNumRegistered() const noexcept { return registry.getNumRegistered(); }
+
+    /** One refresh pass. */
+    void timerCallback() override;
+    /** An interval expiry: marks the refreshable of that id dirty. */
+    void timerCallback (int timerId) override;
+
+    /** Replaces the millisecond counter the passes read (tests drive passes with it). */
+    void setClock (RefreshRegistry<Refreshable>::Clock clock) { registry.setClock (std::move (clock)); }
+
+private:
+    RefreshManager();
+
+    RefreshRegistry<Refreshable> registry { frameRate };
+
+    JUCE_DECLARE_NON_COPYABLE (RefreshManager)
+};
+
+} // namespace vice

@@ -1,0 +1,156 @@
+#include "ProgramGui.h"
+
+#include "settings/PropertyValue.h"
+#include "settings/SettingDescriptor.h"
+#include "settings/SettingsManager.h"
+#include "support/MessageLoop.h"
+#include "velqa/ui/widgets/RefreshManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+struct View : velqa::Refreshable
+{
+    explicit View (bool registerNow = true) : velqa::Refreshable ("View", registerNow) {}
+    void refresh (double elapsed) override { times.push_back (elapsed); }
+    std::vector<double> times;
+};
+
+struct Frames : velqa::RefreshManagerCallback
+{
+    void refreshStarted (velqa::RefreshManager*, double e) override { started.push_back (e); }
+    void refreshFinished (velqa::RefreshManager*, double e) override { finished.push_back (e); }
+    std::vector<double> started, finished;
+};
+
+struct ChangeCount : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+TEST (ProgramRefreshManager, PassesTellTheCallbacksAndRefreshDirtyViewsWithTheElapsedTime)
+{
+    auto* manager = velqa::RefreshManager::getInstance();
+    ASSERT_NE (manager, nullptr);
+
+    double now = juce::Time::getMillisecondCounterHiRes();
+    manager->setClock ([&] { return now; });
+    Frames frames;
+    manager->addListener (&frames);
+
+    View view, later (false);
+    EXPECT_TRUE (view.isRegistered());
+    EXPECT_FALSE (later.isRegistered());
+    EXPECT_FALSE (manager->isRegistered (&later));
+
+    manager->timerCallback();
+    const double base = manager->getElapsedTime();
+    view.requestRefresh();
+    later.requestRefresh();
+    now += 33.0;
+    manager->timerCallback();
+
+    ASSERT_EQ (view.times.size(), 1u);
+    EXPECT_DOUBLE_EQ (view.times[0], base + 33.0);
+    EXPECT_DOUBLE_EQ (view.getRefreshTime(), base + 33.0);
+    EXPECT_TRUE (later.times.empty());
+    ASSERT_EQ (frames.started.size(), 2u);
+    EXPECT_DOUBLE_EQ (frames.started[1], base + 33.0);
+    EXPECT_EQ (frames.finished.size(), 2u);
+
+    later.registerWithManager();
+    now += 33.0;
+    manager->timerCallback();
+    EXPECT_EQ (later.times.size(), 1u);
+
+    manager->removeListener (&frames);
+    manager->setClock ({});
+}
+
+TEST (ProgramRefreshManager, AnIntervalRefreshesOnTheFirstFrameAfterEachExpiry)
+{
+    auto* manager = velqa::RefreshManager::getInstance();
+    View view;
+    view.setRefreshInterval (200);
+    zindo::test::runMessageLoopFor (1050);
+    view.setRefreshInterval (0);
+
+    EXPECT_GE (view.times.size(), 4u);
+    EXPECT_LE (view.times.size(), 6u);
+    for (size_t i = 1; i < view.times.size(); ++i)
+        EXPECT_GT (view.times[i] - view.times[i - 1], 150.0) << i;
+
+    const auto count = view.times.size();
+    zindo::test::runMessageLoopFor (300);
+    EXPECT_EQ (view.times.size(), count);
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), velqa::RefreshManager::getFramePeriod (manager->getFrameRate()));
+}
+
+TEST (ProgramRefreshManager, RefreshRateSettingSetsTheFramePeriodAndSendsOneChange)
+{
+    auto* manager = velqa::RefreshManager::getInstance();
+    constexpr int key = velqa::RefreshManager::refreshRateKey;
+
+    settings::SettingsManager store;
+    settings::SettingDescriptor descriptor (key);
+    descriptor.declare ("Refresh Rate", settings::PropertyValue (30.0), {}, "Display", nullptr, 0);
+    store.addDescriptor (descriptor);
+    store.addListener (manager);
+    store.sendAllSettingsTo (*manager);
+
+    ChangeCount changes;
+    manager->addChangeListener (&changes);
+
+    struct Case
+    {
+        double rate;
+        int period;
+    };
+
+    for (const auto& c : { Case { 16.0, 62 }, Case { 60.0, 17 }, Case { 1.0, 1000 }, Case { 30.0, 33 } })
+    {
+        changes.count = 0;
+        store.setProperty (key, settings::PropertyValue (c.rate));
+        zindo::test::runMessageLoopFor (30);
+        EXPECT_EQ (manager->juce::Timer::getTimerInterval(), c.period) << c.rate;
+        EXPECT_EQ (changes.count, 1) << c.rate;
+    }
+
+    // The rate in use again: no restart, no message.
+    changes.count = 0;
+    manager->settingChanged (&store, key);
+    zindo::test::runMessageLoopFor (30);
+    EXPECT_EQ (changes.count, 0);
+
+    // Other keys are not its business; a stored rate of 0 must not stop the frames.
+    manager->settingChanged (&store, key + 1);
+    store.setProperty (key, settings::PropertyValue (0.0));
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), 1000);
+    store.setProperty (key, settings::PropertyValue (30.0));
+
+    store.removeListener (manager);
+    manager->removeChangeListener (&changes);
+}
+
+TEST (ProgramRefreshManager, ViewsOutlivingTheDeletedManagerDoNotCrash)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            auto view = std::make_unique<View>();
+            juce::DeletedAtShutdown::deleteAll();
+            if (velqa::RefreshManager::getInstance() != nullptr)
+                std::_Exit (3);
+            view->requestRefresh();
+            view.reset();
+            std::_Exit (0);
+        },
+        ::testing::ExitedWithCode (0), "");
+}
+
+} // namespace

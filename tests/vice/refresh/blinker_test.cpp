@@ -1,0 +1,175 @@
+#include "vice/Blinker.h"
+
+#include "core/DisplaySession.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// The managers and blinkers are program-wide and deleted at shutdown for good, so the GUI side
+// stays up for the whole program rather than per suite.
+class GuiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void TearDown() override { gui.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new GuiEnvironment());
+
+struct Lamp : vice::BlinkingElement
+{
+    struct Call
+    {
+        double time;
+        bool lit;
+    };
+
+    void blink (bool lit) override { calls.push_back ({ juce::Time::getMillisecondCounterHiRes(), lit }); }
+
+    std::vector<Call> calls;
+};
+
+TEST (Blinker, ElementsOfOneBlinkerAreLitTogetherForThreeHundredMillisecondsAPhase)
+{
+    auto* blinker = vice::FastBlinker::getInstance();
+    ASSERT_NE (blinker, nullptr);
+    EXPECT_EQ (blinker->getInterval(), 300);
+    EXPECT_TRUE (vice::RefreshManager::getInstance()->isRegistered (blinker));
+
+    Lamp first, second;
+    blinker->addElement (&first);
+    EXPECT_TRUE (first.isBlinkOn());   // the first element starts it lit
+    zindo::test::runMessageLoopFor (150);
+    blinker->addElement (&second);
+    first.calls.clear();
+    zindo::test::runMessageLoopFor (1300);
+
+    // Every frame tells both the same phase.
+    ASSERT_GE (second.calls.size(), 3u);
+    ASSERT_EQ (first.calls.size(), second.calls.size());
+    for (size_t i = 0; i < first.calls.size(); ++i)
+        EXPECT_EQ (first.calls[i].lit, second.calls[i].lit) << i;
+
+    std::vector<double> flips;
+    for (size_t i = 1; i < second.calls.size(); ++i)
+        if (second.calls[i].lit != second.calls[i - 1].lit)
+            flips.push_back (second.calls[i].time);
+
+    ASSERT_GE (flips.size(), 2u);
+    for (size_t i = 1; i < flips.size(); ++i)
+    {
+        EXPECT_GT (flips[i] - flips[i - 1], 200.0);
+        EXPECT_LT (flips[i] - flips[i - 1], 450.0);
+    }
+
+    first.stopBlinking();
+    EXPECT_TRUE (blinker->isTimerRunning());
+    second.stopBlinking();
+    EXPECT_FALSE (blinker->isTimerRunning());
+    EXPECT_FALSE (second.isBlinkOn());
+
+    // The next first element restarts it lit.
+    Lamp again;
+    blinker->addElement (&again);
+    EXPECT_TRUE (blinker->isTimerRunning());
+    EXPECT_TRUE (blinker->isLit());
+    again.stopBlinking();
+}
+
+TEST (Blinker, SingletonsKeepTheirIntervals)
+{
+    EXPECT_EQ (vice::SlowBlinker::getInstance()->getInterval(), 500);
+    EXPECT_EQ (vice::VeryFastBlinker::getInstance()->getInterval(), 100);
+    EXPECT_EQ (vice::SlowBlinker::getInstance(), vice::SlowBlinker::getInstance());
+}
+
+TEST (Blinker, DestructionDetachesItsElementsAndADestroyedElementLeaves)
+{
+    Lamp kept;
+    {
+        vice::Blinker blinker (100);
+        auto gone = std::make_unique<Lamp>();
+        blinker.addElement (gone.get());
+        blinker.addElement (&kept);
+        EXPECT_EQ (blinker.getNumElements(), 2);
+        gone.reset();
+        EXPECT_EQ (blinker.getNumElements(), 1);
+    }
+    EXPECT_EQ (kept.getBlinker(), nullptr);
+    EXPECT_FALSE (kept.isBlinkOn());
+}
+
+TEST (Blinker, AnElementMovedToAnotherBlinkerLeavesTheFirst)
+{
+    vice::Blinker one (100), two (200);
+    Lamp lamp;
+    one.addElement (&lamp);
+    two.addElement (&lamp);
+    EXPECT_EQ (one.getNumElements(), 0);
+    EXPECT_FALSE (one.isTimerRunning());
+    EXPECT_EQ (lamp.getBlinker(), &two);
+}
+
+struct Widget : vice::Refreshable
+{
+    Widget() : vice::Refreshable ("Widget") {}
+    void refresh (double) override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST (ViceRefreshManager, RefreshesDirtyRefreshablesOnItsOwnFrames)
+{
+    auto* manager = vice::RefreshManager::getInstance();
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), 25);
+
+    Widget widget;
+    EXPECT_TRUE (manager->isRegistered (&widget));
+    widget.requestRefresh();
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return widget.refreshes == 1; }, 2000));
+
+    manager->setRefreshInterval (&widget, 60);
+    zindo::test::runMessageLoopFor (400);
+    EXPECT_GE (widget.refreshes, 4);
+    EXPECT_LE (widget.refreshes, 9);
+    manager->setRefreshInterval (&widget, 0);
+}
+
+TEST (Shutdown, WidgetsOutlivingTheDeletedManagersDoNotCrash)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            auto widget = std::make_unique<Widget>();
+            auto lamp = std::make_unique<Lamp>();
+            vice::FastBlinker::getInstance()->addElement (lamp.get());
+            juce::DeletedAtShutdown::deleteAll();
+
+            // Never built again: the survivors must not reach into freed managers.
+            if (vice::RefreshManager::getInstance() != nullptr || vice::FastBlinker::getInstance() != nullptr)
+                std::_Exit (3);
+            if (lamp->getBlinker() != nullptr)
+                std::_Exit (4);
+
+            widget->requestRefresh();
+            widget.reset();
+            lamp.reset();
+            std::_Exit (0);
+        },
+        ::testing::ExitedWithCode (0), "");
+}
+
+} // namespace
