@@ -107,6 +107,12 @@ ViceThreadWithProgressWindow::ProgressWindow::ProgressWindow (const juce::String
     }
 
     lookAndFeelChanged();
+
+    // The base class put the window on the desktop with its own style (a task-bar entry):
+    // again with this window's own, now that it can be asked for.
+    if (isOnDesktop())
+        addToDesktop (getDesktopWindowStyleFlags());
+
     constrainer.setMinimumOnscreenAmounts (keepWholeWindowOnScreen, keepWholeWindowOnScreen,
                                            keepWholeWindowOnScreen, keepWholeWindowOnScreen);
 }

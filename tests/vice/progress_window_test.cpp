@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef KeyPress // an X event type, in the way of juce::KeyPress
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -107,6 +111,12 @@ TEST_F (ProgressWindow, LaysOutTitleBarAndButtonFromTheWindowSize)
         EXPECT_EQ (window.getProgressBar (0)->getBounds(), c.bar) << c.cancel;
         EXPECT_EQ (window.getTitleArea(), juce::Rectangle<int> (10, 10, 380, 20));
 
+        // A temporary window without a task-bar entry.
+        ASSERT_NE (window.getPeer(), nullptr);
+        const int style = window.getPeer()->getStyleFlags();
+        EXPECT_NE (style & juce::ComponentPeer::windowIsTemporary, 0);
+        EXPECT_EQ (style & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
+
         if (c.cancel)
         {
             auto* button = window.getButton (0);
@@ -173,14 +183,27 @@ TEST_F (ProgressWindow, AJobThatEndsQuicklyClosesTheWindowAtTheFirstTick)
         j.setTitle ("Importing tracks");
     });
 
+    // The program's main window: the progress window is its transient.
+    juce::DocumentWindow main ("Zindo", juce::Colours::black, 0, true);
+    ::Window transientFor = 0;
+
     bool shown = false;
-    WhenReady look ([&] { return job.getWindow().isShowing(); }, [&] { shown = true; });
+    WhenReady look ([&] { return job.getWindow().isShowing(); },
+                    [&]
+                    {
+                        shown = true;
+                        auto* display = XOpenDisplay (nullptr);
+                        XGetTransientForHint (display, (::Window) reinterpret_cast<std::uintptr_t> (job.getWindow().getPeer()->getNativeHandle()),
+                                              &transientFor);
+                        XCloseDisplay (display);
+                    });
 
     const auto start = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (job.runThread (5));
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
     EXPECT_TRUE (shown);
+    EXPECT_EQ (transientFor, (::Window) reinterpret_cast<std::uintptr_t> (main.getPeer()->getNativeHandle()));
     EXPECT_GE (elapsed, 90u) << "shown until the first tick";
     EXPECT_LT (elapsed, 1000u);
     EXPECT_EQ (job.cancels.load(), 0);
