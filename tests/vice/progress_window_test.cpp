@@ -175,6 +175,57 @@ TEST_F (ProgressWindow, BarShowsTheSharedProgressAsAPercentageOrBusy)
     }
 }
 
+TEST_F (ProgressWindow, ABarOnScreenRepaintsWhenTheWorkerReports)
+{
+    struct Recording : juce::LookAndFeel_V4
+    {
+        void drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int w, int h, double value, const juce::String& text) override
+        {
+            drawn.add (value);
+            juce::LookAndFeel_V4::drawProgressBar (g, bar, w, h, value, text);
+        }
+
+        juce::Array<double> drawn;
+    } look;
+
+    Job job (untilStopped);
+    job.setLookAndFeel (&look);
+    job.getWindow().setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    // From another thread, with nothing else happening on screen.
+    std::thread worker ([&] { job.setProgress (0.43); });
+    worker.join();
+
+    for (int i = 0; i < 50 && ! look.drawn.contains (0.43); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_TRUE (look.drawn.contains (0.43));
+    job.getWindow().setVisible (false);
+    job.setLookAndFeel (nullptr);
+}
+
+TEST_F (ProgressWindow, StaysAboveAnAlwaysOnTopWindow)
+{
+    juce::Component plain, onTop;
+
+    for (auto* other : { &plain, &onTop })
+    {
+        other->setBounds (0, 0, 100, 100);
+        other->addToDesktop (0);
+        other->setVisible (true);
+    }
+
+    {
+        Job job (untilStopped);
+        EXPECT_FALSE (job.getWindow().isAlwaysOnTop()) << "a plain window showing changes nothing";
+    }
+
+    onTop.setAlwaysOnTop (true);
+    Job job (untilStopped);
+    EXPECT_TRUE (job.getWindow().isAlwaysOnTop());
+}
+
 TEST_F (ProgressWindow, AJobThatEndsQuicklyClosesTheWindowAtTheFirstTick)
 {
     Job job ([] (Job& j)
