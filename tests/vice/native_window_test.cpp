@@ -13,6 +13,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -157,12 +158,18 @@ TEST_F (NativeChildWindow, FollowsMovesResizesAndVisibility)
     component.setVisible (true);
     EXPECT_TRUE (eventually ([&] { return server.isMapped (child); }));
 
-    // Zero-sized, it stays where it was.
-    const auto before = server.geometry (child);
-    component.setSize (0, 90);
-    component.updatePosition();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    EXPECT_EQ (server.geometry (child), before);
+    // Zero-sized either way, it stays where it was.
+    for (const auto size : { juce::Point<int> (0, 90), juce::Point<int> (120, 0) })
+    {
+        component.setSize (120, 90);
+        ASSERT_TRUE (eventually ([&] { return server.geometry (child) == expected(); }));
+        const auto before = server.geometry (child);
+
+        component.setSize (size.x, size.y);
+        component.updatePosition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        EXPECT_EQ (server.geometry (child), before) << size.toString();
+    }
 }
 
 TEST_F (NativeChildWindow, WithoutALockerKeepsRetryingAndWithOneMovesUnderItsLock)
@@ -206,14 +213,39 @@ TEST_F (NativeChildWindow, WithoutALockerKeepsRetryingAndWithOneMovesUnderItsLoc
     EXPECT_TRUE (locker.resized.load());
     EXPECT_TRUE (eventually ([&] { return server.geometry (child) == expected(); }));
 
-    locker.allowed = false;
-    EXPECT_FALSE (component.updatePosition()) << "a refused lock only delays";
+    // A refused lock only delays: once the lock may be taken, the timer moves the window and
+    // tells the listeners.
+    struct Counter : vice::HeavyWeightListener
+    {
+        void boundsChanged (NativeWindowHandle, int, int, int, int) override { ++calls; }
+        void visibilityChanged (NativeWindowHandle, bool) override {}
+        int calls = 0;
+    } counter;
 
-    // Re-opening under the locker makes a new window and raises the flag.
+    component.addHeavyWeightListener (&counter);
+    locker.allowed = false;
+    EXPECT_FALSE (component.updatePosition());
+    counter.calls = 0;
+    locker.allowed = true;
+    EXPECT_TRUE (eventually ([&] { return counter.calls > 0; })) << "the retry tells the listeners";
+    component.removeHeavyWeightListener (&counter);
+
+    // Re-opening under the locker replaces the window and raises the flag.
     locker.resized = false;
     ASSERT_TRUE (component.openNativeWindow());
-    EXPECT_NE (component.getNativeWindowHandle(), 0u);
+    const auto replacement = component.getNativeWindowHandle();
+    EXPECT_NE (replacement, 0u);
+    EXPECT_NE (replacement, child);
     EXPECT_TRUE (locker.resized.load());
+
+    const auto peerWindow = (::Window) reinterpret_cast<std::uintptr_t> (top->getPeer()->getNativeHandle());
+    ::Window root = 0, parentWindow = 0, *children = nullptr;
+    unsigned int count = 0;
+    XSync (server.display, False);
+    XQueryTree (server.display, peerWindow, &root, &parentWindow, &children, &count);
+    const std::vector<::Window> peerChildren (children, children + count);
+    XFree (children);
+    EXPECT_EQ (peerChildren, std::vector<::Window> ({ (::Window) replacement })) << "the old window is gone";
 
     component.minimisationStateChanged (true);
     EXPECT_TRUE (locker.minimised.load());
