@@ -21,7 +21,7 @@ packages=(
   # running GUI tests without a screen
   xvfb xauth fonts-dejavu-core fonts-liberation
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev sox unzip zip libxml2-utils
+  googletest libgtest-dev libgmock-dev libbenchmark-dev sox unzip zip libxml2-utils x11-utils libxtst-dev
   # the sqlite3 shell and Debian's REGEXP extension, peers of the collection file tests
   sqlite3 sqlite3-pcre
   # other programs that read and write media tags, to check that tags agree both ways

@@ -12,7 +12,7 @@ JOBS=${JOBS:-$(nproc)}
 # The test programs of every module that starts threads or is called from them. A module that
 # starts threads (readers, analysis, collection) adds its test programs here.
 TARGETS=(
-  task_test task_window_test
+  task_test task_window_test vice_windows_test
   settings_test
   machine_test
   program_test program_display_test

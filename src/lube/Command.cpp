@@ -23,7 +23,7 @@ StepCommand::~StepCommand() = default;
 
 juce::String StepCommand::getName() const
 {
-    return step != nullptr ? step->getTitle() : juce::String();
+    return step != nullptr ? step->getName() : juce::String();
 }
 
 std::unique_ptr<CommandResult> StepCommand::execute()

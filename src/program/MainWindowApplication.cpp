@@ -433,7 +433,7 @@ juce::Point<int> readPair (settings::SettingsManager& settings, int key, juce::P
 } // namespace
 
 Program::MainWindowApplication::Window::Window (Program& owner, std::unique_ptr<vice::KioskController> kioskController)
-    : vice::Window (owner.getWindowTitle(), getBackground (owner.getWindowDefaults()), juce::DocumentWindow::allButtons,
+    : vice::Window (owner.getWindowTitle(), getBackground (owner.getWindowDefaults()), juce::DocumentWindow::allButtons, true,
                     std::move (kioskController)),
       program (owner),
       defaults (owner.getWindowDefaults())

@@ -128,7 +128,6 @@ private:
 
     Needs the program's settings store while it exists. Message thread only. */
 class Program::MainWindowApplication::Window : public vice::Window,
-                                               public juce::DragAndDropContainer,
                                                public settings::SettingsListener
 {
 public:

@@ -29,7 +29,7 @@ void TaskProgressWindow::run()
     task->removeListener (this);
 }
 
-void TaskProgressWindow::threadCancelled()
+void TaskProgressWindow::userCancelled()
 {
     task->cancel();
 }

@@ -38,7 +38,7 @@ public:
     void run() override;
 
     /** Message thread: cancels the task. */
-    void threadCancelled() override;
+    void userCancelled() override;
 
     //==============================================================================
     // As a listener of the task, on the worker thread.

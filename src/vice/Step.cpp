@@ -1,35 +1,21 @@
 #include "vice/Step.h"
 
-#include "vice/ViceThreadWithProgressWindow.h"
-
 namespace vice
 {
 
-namespace
+void ProgressReporter::setProgress (int done, int total)
 {
+    setProgress (total == 0 ? 1.0 : (double) done / (double) total);
+}
 
-/** Runs one step's work on the worker thread of a progress window titled after the step. */
-class StepThread final : public ViceThreadWithProgressWindow
+SilentProgressReporter& SilentProgressReporter::getInstance()
 {
-public:
-    StepThread (const juce::String& title, std::function<bool()> stepWork)
-        : ViceThreadWithProgressWindow (title, false, -1), work (std::move (stepWork))
-    {
-    }
+    static SilentProgressReporter instance;
+    return instance;
+}
 
-    void run() override { succeeded = work(); }
-
-    bool hasSucceeded() const noexcept { return succeeded.load(); }
-
-private:
-    std::function<bool()> work;
-    std::atomic<bool> succeeded { false };
-};
-
-} // namespace
-
-Step::Step (const juce::String& stepTitle, bool runsInProgressWindow)
-    : title (stepTitle), inProgressWindow (runsInProgressWindow)
+//==============================================================================
+Step::Step (const juce::String& stepName, bool shouldShowWindow) : showWindow (shouldShowWindow), name (stepName)
 {
 }
 
@@ -37,17 +23,32 @@ Step::~Step() = default;
 
 bool Step::execute()
 {
-    if (! inProgressWindow)
-        return run();
+    if (! showWindow)
+        return perform (SilentProgressReporter::getInstance());
 
-    StepThread thread (title, [this] { return run(); });
-    const bool notCancelled = thread.runThread (juce::Thread::Priority::normal);
-    return notCancelled && thread.hasSucceeded();
+    Window window (*this);
+    window.runThread (5);
+    window.waitForThreadToExit (-1);
+    return window.getResult();
 }
 
-bool Step::shouldStop()
+//==============================================================================
+Step::Window::Window (Step& stepToRun)
+    : ViceThreadWithProgressWindow (stepToRun.getName(), false, 10000), step (stepToRun)
 {
-    return juce::Thread::currentThreadShouldExit();
+    setStatusMessage (juce::translate ("This can take up to several minutes"));
+    setProgress (-1.0);
+}
+
+Step::Window::~Window()
+{
+    stopThread (-1);
+}
+
+void Step::Window::run()
+{
+    ProgressReporter reporter (*this);
+    result = step.perform (reporter);
 }
 
 } // namespace vice

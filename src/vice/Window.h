@@ -47,16 +47,23 @@ private:
     JUCE_DECLARE_NON_COPYABLE (KioskController)
 };
 
-/** The toolkit's document window: a juce::DocumentWindow placed on the desktop at once, with a
-    kiosk controller of its own. Subclasses set its resize limits and content.
+/** The toolkit's document window, from which the program's main window derives: a
+    juce::DocumentWindow that is also a drag-and-drop container (so that drags between its
+    child components work), with a kiosk controller of its own and an owned corner component
+    at the right end of the menu-bar row, below the title bar, which shortens the menu bar to
+    make room.
 
     Message thread only. Not copyable. */
-class Window : public juce::DocumentWindow
+class Window : public juce::DocumentWindow,
+               public juce::DragAndDropContainer
 {
 public:
-    /** With no controller given the window makes a plain one. */
-    Window (const juce::String& title, juce::Colour background, int requiredButtons,
+    /** The first four go to juce::DocumentWindow; with no kiosk controller given the window
+        makes a plain one. */
+    Window (const juce::String& name, juce::Colour background, int requiredButtons, bool addToDesktop = true,
             std::unique_ptr<KioskController> kioskController = nullptr);
+
+    /** Removes and deletes the corner component first. */
     ~Window() override;
 
     KioskController& getKioskController() noexcept { return *kiosk; }
@@ -64,10 +71,78 @@ public:
     /** Whether the window is in kiosk mode now. */
     bool isKioskMode() const { return kiosk->isKioskMode(); }
 
+    /** Takes ownership of the component (null removes and deletes the current one). Its width
+        is 100 when 0 or less is given, its height the look and feel's default menu-bar height
+        when 0 or less. It is enabled only while the window is the active window. Setting the
+        current component again changes nothing. */
+    void setMenuBarCornerComponent (juce::Component* component, int width, int height);
+
+    juce::Component* getMenuBarCornerComponent() const noexcept { return corner.get(); }
+    int getMenuBarCornerWidth() const noexcept { return cornerWidth; }
+    int getMenuBarCornerHeight() const noexcept { return cornerHeight; }
+
+    void resized() override;
+    void activeWindowStatusChanged() override;
+    juce::BorderSize<int> getContentComponentBorder() override;
+
 private:
     std::unique_ptr<KioskController> kiosk;
+    std::unique_ptr<juce::Component> corner;
+    int cornerWidth = 0;
+    int cornerHeight = 24;
 
     JUCE_DECLARE_NON_COPYABLE (Window)
+};
+
+/** What the program's main window starts from. */
+struct WindowOptions
+{
+    bool resizable = true;
+    bool secondFlag = false;
+    bool useNativeTitleBar = true;
+    bool titleTextCentred = true;
+    juce::Colour backgroundColour { 0xff000000 };
+    int width = 1280;
+    int height = 720;
+    int maximumWidth = 2048;
+    int maximumHeight = 2048;
+    int firstPairWidth = 100;
+    int firstPairHeight = 100;
+    int secondPairWidth = 1280;
+    int secondPairHeight = 720;
+};
+
+/** Centres the window (keeping its size) over the first top-level window. False, and nothing
+    moves, when the window is that first one or there is none. Message thread. */
+bool centreOverFirstWindow (juce::Component& window);
+
+/** Turns a document window into a borderless window covering its whole monitor (grown by one
+    pixel on every side, so that no frame shows at the edges) and back, restoring its bounds,
+    title bar and resizability. The window is not owned and must outlive the mode. Message
+    thread only. Not copyable. */
+class FullScreenMode
+{
+public:
+    explicit FullScreenMode (juce::DocumentWindow& window);
+
+    /** Switching to the state the mode is already in changes nothing. Always true. */
+    bool setOn (bool shouldBeOn);
+
+    /** Whether the mode is on (the window's peer adds no states of its own here). */
+    bool isOn() const noexcept { return on; }
+    bool isOnOrPeerState() const noexcept { return on; }
+
+private:
+    juce::DocumentWindow& window;
+    bool on = false;
+    juce::String savedState;
+    bool savedNativeTitleBar = false;
+    int savedTitleBarHeight = 0;
+    bool savedResizable = false;
+    bool savedWasFullScreen = false;
+    bool savedCornerResizer = false;
+
+    JUCE_DECLARE_NON_COPYABLE (FullScreenMode)
 };
 
 /** The largest width and the largest height among the connected displays (each may come from a

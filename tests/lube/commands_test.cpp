@@ -15,14 +15,13 @@ class CountingStep final : public vice::Step
 {
 public:
     CountingStep (bool succeeds, int& runCounter, int& deleteCounter)
-        : Step ("Relocate tracks"), answer (succeeds), runs (runCounter), deletions (deleteCounter)
+        : Step ("Relocate tracks", false), answer (succeeds), runs (runCounter), deletions (deleteCounter)
     {
     }
 
     ~CountingStep() override { ++deletions; }
 
-protected:
-    bool run() override
+    bool perform (vice::ProgressReporter&) override
     {
         ++runs;
         return answer;

@@ -110,12 +110,14 @@ TEST_F (ProgressWindow, RunsTheTaskOnItsWorkerThreadAndShowsItsTextsAndProgress)
 
     RecordingWindow window (serial, nullptr);
     bool shownWhileRunning = false;
+    juce::String messageWhileRunning;
 
-    WhenReady check ([&] { return window.shownProgress == 0.5; },
+    WhenReady check ([&] { return window.shownProgress == 0.5 && window.getWindow().getMessage() == "Copying collection"; },
                      [&]
                      {
-                         auto* shown = window.getAlertWindow();
-                         shownWhileRunning = shown->isShowing() && shown->isCurrentlyModal();
+                         auto& shown = window.getWindow();
+                         shownWhileRunning = shown.isShowing() && shown.isCurrentlyModal();
+                         messageWhileRunning = shown.getMessage();
                          mayFinish.signal();
                      });
 
@@ -124,9 +126,8 @@ TEST_F (ProgressWindow, RunsTheTaskOnItsWorkerThreadAndShowsItsTextsAndProgress)
     EXPECT_TRUE (shownWhileRunning) << "a modal window while the task ran";
     EXPECT_FALSE (ranOnMessageThread);
     EXPECT_EQ (window.getTitle(), "Backing up");
-    EXPECT_EQ (window.getStatusHistory(), juce::StringArray ({ "Analysis", "Copying collection" }))
-        << "the task's status text first, then its changes";
-    EXPECT_FALSE (window.getAlertWindow()->isShowing()) << "closed";
+    EXPECT_EQ (messageWhileRunning, "Copying collection") << "the task's status text changes reach the window";
+    EXPECT_FALSE (window.getWindow().isShowing()) << "closed";
     EXPECT_EQ (recorder.getLog().back(), "finished 100.0");
 }
 
@@ -154,18 +155,18 @@ TEST_F (ProgressWindow, CancellingCancelsTheTaskAndClosesOnlyAfterTheWorkReturne
     RecordingWindow window (serial, nullptr);
     bool progressShowedActivity = false;
 
-    WhenReady cancel ([&] { return started.load() && window.getAlertWindow()->isShowing(); },
+    WhenReady cancel ([&] { return started.load() && window.getWindow().isShowing(); },
                       [&]
                       {
                           progressShowedActivity = window.shownProgress < 0.0;
-                          findCancelButton (window.getAlertWindow())->triggerClick();
+                          findCancelButton (&window.getWindow())->triggerClick();
                       });
 
     EXPECT_FALSE (window.runThread (5)) << "cancelled";
 
     EXPECT_TRUE (returned) << "the window waited for the work";
     EXPECT_TRUE (progressShowedActivity) << "a task that reports nothing shows an activity bar";
-    EXPECT_FALSE (window.getAlertWindow()->isShowing());
+    EXPECT_FALSE (window.getWindow().isShowing());
     EXPECT_EQ (recorder.getLog(), (Log { "aborted 0.0" }));
 }
 

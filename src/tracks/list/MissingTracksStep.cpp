@@ -6,13 +6,13 @@ namespace tracks
 {
 
 MissingTracksStep::MissingTracksStep (const stuff::Uri& rootUri, std::unique_ptr<Handler> stepHandler)
-    : vice::Step ("Find missing tracks"), root (rootUri), handler (std::move (stepHandler))
+    : vice::Step ("Find missing tracks", false), root (rootUri), handler (std::move (stepHandler))
 {
 }
 
 MissingTracksStep::~MissingTracksStep() = default;
 
-bool MissingTracksStep::run()
+bool MissingTracksStep::perform (vice::ProgressReporter&)
 {
     core::logStandInCall ("tracks::MissingTracksStep::run " + root.toString());
     return true;

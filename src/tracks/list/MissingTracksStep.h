@@ -29,8 +29,7 @@ public:
     const stuff::Uri& getRootUri() const noexcept { return root; }
     Handler* getHandler() const noexcept { return handler.get(); }
 
-protected:
-    bool run() override;
+    bool perform (vice::ProgressReporter& reporter) override;
 
 private:
     stuff::Uri root;

@@ -1,0 +1,223 @@
+#include "vice/HeavyWeightWindowComponent.h"
+
+#include "vice/X11Windows.h"
+
+namespace vice
+{
+
+/** The native window and what it was last given. */
+class HeavyWeightWindowComponent::HeavyWeightWindowContext
+{
+public:
+    explicit HeavyWeightWindowContext (HeavyWeightWindowComponent& component) : owner (component) {}
+
+    ~HeavyWeightWindowContext() { destroyNativeWindow(); }
+
+    void createNativeWindow()
+    {
+        destroyNativeWindow();
+
+        auto* top = owner.getTopLevelComponent();
+
+        if (top == nullptr || top->getPeer() == nullptr)
+            return;
+
+        handle = x11::createChildWindow (x11::windowOf (*top));
+
+        if (handle == 0)
+            return;
+
+        owner.updatePosition();
+        x11::setWindowMapped (handle, owner.isShowing());
+    }
+
+    void destroyNativeWindow()
+    {
+        if (handle != 0)
+            x11::destroyWindow (std::exchange (handle, 0));
+
+        lastBounds = {};
+    }
+
+    void moveNativeWindow()
+    {
+        auto* top = owner.getTopLevelComponent();
+
+        if (handle == 0 || owner.getWidth() <= 0 || owner.getHeight() <= 0 || top == nullptr)
+            return;
+
+        auto* peer = top->getPeer();
+
+        if (peer == nullptr)
+            return;
+
+        const auto area = top->getLocalArea (&owner, owner.getLocalBounds());
+        lastBounds = (area.toDouble() * peer->getPlatformScaleFactor()).toNearestInt();
+        x11::moveResizeWindow (handle, lastBounds);
+    }
+
+    HeavyWeightWindowComponent& owner;
+    NativeWindowHandle handle = 0;
+    juce::Rectangle<int> lastBounds;
+};
+
+/** Follows the component's moves (its own and its parents'), its peer and its visibility. */
+class HeavyWeightWindowComponent::HeavyWeightWindowComponentWatcher : public juce::ComponentMovementWatcher
+{
+public:
+    explicit HeavyWeightWindowComponentWatcher (HeavyWeightWindowComponent& component)
+        : juce::ComponentMovementWatcher (&component), owner (component)
+    {
+    }
+
+    void componentMovedOrResized (bool, bool) override { owner.updatePosition(); }
+
+    void componentPeerChanged() override { owner.repaint(); }
+
+    void componentVisibilityChanged() override
+    {
+        x11::setWindowMapped (owner.context->handle, owner.isShowing());
+        owner.visibilityChangedForListeners();
+    }
+
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+
+private:
+    HeavyWeightWindowComponent& owner;
+};
+
+//==============================================================================
+HeavyWeightWindowComponent::HeavyWeightWindowComponent()
+{
+    setOpaque (true);
+    context = std::make_unique<HeavyWeightWindowContext> (*this);
+    watcher = std::make_unique<HeavyWeightWindowComponentWatcher> (*this);
+}
+
+HeavyWeightWindowComponent::~HeavyWeightWindowComponent()
+{
+    stopTimer();
+    watcher.reset();
+    fileDropsEnabled = false;
+    context.reset();
+}
+
+void HeavyWeightWindowComponent::addHeavyWeightListener (HeavyWeightListener* listener)
+{
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere (listener);
+}
+
+void HeavyWeightWindowComponent::removeHeavyWeightListener (HeavyWeightListener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+void HeavyWeightWindowComponent::setResizeLocker (HeavyWeightWindowComponentResizeLocker* locker)
+{
+    resizeLocker = locker;
+}
+
+bool HeavyWeightWindowComponent::openNativeWindow()
+{
+    if (resizeLocker != nullptr)
+    {
+        const juce::ScopedLock sl (resizeLocker->lock);
+        context->createNativeWindow();
+        resizeLocker->resized = true;
+    }
+    else
+    {
+        context->createNativeWindow();
+    }
+
+    nativeWindowOpened (context->handle);
+    return context->handle != 0;
+}
+
+NativeWindowHandle HeavyWeightWindowComponent::getNativeWindowHandle() const noexcept
+{
+    return context->handle;
+}
+
+void HeavyWeightWindowComponent::setFileDropsEnabled (bool enabled)
+{
+    if (context->handle != 0)
+        fileDropsEnabled = enabled;
+}
+
+bool HeavyWeightWindowComponent::updatePosition()
+{
+    if (resizeLocker != nullptr && resizeLocker->canLock())
+    {
+        const juce::ScopedLock sl (resizeLocker->lock);
+        context->moveNativeWindow();
+        resizeLocker->resized = true;
+        return true;
+    }
+
+    context->moveNativeWindow();
+    startTimer (200);
+    return false;
+}
+
+void HeavyWeightWindowComponent::nativeWindowOpened (NativeWindowHandle)
+{
+}
+
+void HeavyWeightWindowComponent::minimisationStateChanged (bool isNowMinimised)
+{
+    if (resizeLocker != nullptr)
+        resizeLocker->minimised = isNowMinimised;
+}
+
+void HeavyWeightWindowComponent::paint (juce::Graphics& g)
+{
+    if (context->handle != 0)
+        updatePosition();
+    else
+        g.fillAll (juce::Colour (0xff808080));
+}
+
+void HeavyWeightWindowComponent::moved()
+{
+    boundsChangedForListeners();
+}
+
+void HeavyWeightWindowComponent::resized()
+{
+    boundsChangedForListeners();
+}
+
+void HeavyWeightWindowComponent::timerCallback()
+{
+    if (updatePosition())
+    {
+        resized();
+        stopTimer();
+    }
+}
+
+void HeavyWeightWindowComponent::boundsChangedForListeners()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    const auto area = peer->globalToLocal (getScreenBounds());
+
+    for (int i = listeners.size(); --i >= 0;)
+        listeners.getUnchecked (i)->boundsChanged (context->handle, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+}
+
+void HeavyWeightWindowComponent::visibilityChangedForListeners()
+{
+    const bool showing = isShowing();
+
+    for (int i = listeners.size(); --i >= 0;)
+        listeners.getUnchecked (i)->visibilityChanged (context->handle, showing);
+}
+
+} // namespace vice

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace vice
+{
+
+/** A native window handle: the X window id, 0 for none. */
+using NativeWindowHandle = std::uint64_t;
+
+/** Told where a native child window is and whether it shows (the video renderer, say).
+    Message thread. */
+class HeavyWeightListener
+{
+public:
+    /** The area in the coordinates of the top-level window's peer. */
+    virtual void boundsChanged (NativeWindowHandle window, int x, int y, int width, int height) = 0;
+    virtual void visibilityChanged (NativeWindowHandle window, bool visible) = 0;
+    virtual ~HeavyWeightListener() = default;
+};
+
+/** A listener that also keeps a renderer on another thread out while the native window is made
+    or moved: the component takes the lock for those changes when canLock allows it, and raises
+    the resized flag afterwards; the renderer takes the same lock and reads the flags. */
+class HeavyWeightWindowComponentResizeLocker : public HeavyWeightListener
+{
+public:
+    /** Whether the lock may be taken now. Message thread. */
+    virtual bool canLock() = 0;
+
+    juce::CriticalSection lock;
+    std::atomic<bool> resized { false };
+    std::atomic<bool> minimised { false };
+};
+
+/** A component that owns a real X11 child window of its top-level window's peer, kept over the
+    component's area, mapped while the component shows. Another renderer draws into that
+    window. The child selects no input, so the X server hands pointer events to the peer, and
+    they reach the JUCE component under the pointer as usual; file drags arrive through JUCE's
+    own drag-and-drop support of the peer.
+
+    Message thread only: the window is created and moved on the message thread only. Listeners
+    and the locker are not owned and must be removed before they die. Not copyable. */
+class HeavyWeightWindowComponent : public juce::Component,
+                                   private juce::Timer
+{
+public:
+    HeavyWeightWindowComponent();
+    ~HeavyWeightWindowComponent() override;
+
+    /** A null listener is ignored; a listener is held once. */
+    void addHeavyWeightListener (HeavyWeightListener* listener);
+    void removeHeavyWeightListener (HeavyWeightListener* listener);
+
+    /** Null detaches the locker. */
+    void setResizeLocker (HeavyWeightWindowComponentResizeLocker* locker);
+
+    /** (Re)creates the native window under the lock of an attached locker, then tells
+        nativeWindowOpened. Whether a native window exists now (false without a peer). */
+    bool openNativeWindow();
+
+    NativeWindowHandle getNativeWindowHandle() const noexcept;
+
+    /** Only the flag: nothing changes while there is no native window. */
+    void setFileDropsEnabled (bool enabled);
+    bool areFileDropsEnabled() const noexcept { return fileDropsEnabled; }
+
+    /** Moves the native window over the component: under the locker's lock when it has one
+        that canLock, answering true; otherwise without the lock, retrying on a 200 ms timer,
+        answering false. A component of zero width or height leaves the window where it is. */
+    bool updatePosition();
+
+    /** Called after the native window was (re)created on request. Does nothing here. */
+    virtual void nativeWindowOpened (NativeWindowHandle window);
+
+    void minimisationStateChanged (bool isNowMinimised) override;
+    void paint (juce::Graphics& g) override;
+    void moved() override;
+    void resized() override;
+
+private:
+    class HeavyWeightWindowContext;
+    class HeavyWeightWindowComponentWatcher;
+
+    void timerCallback() override;
+    void boundsChangedForListeners();
+    void visibilityChangedForListeners();
+
+    std::unique_ptr<HeavyWeightWindowContext> context;
+    std::unique_ptr<HeavyWeightWindowComponentWatcher> watcher;
+    bool fileDropsEnabled = false;
+    HeavyWeightWindowComponentResizeLocker* resizeLocker = nullptr;
+    juce::Array<HeavyWeightListener*> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE (HeavyWeightWindowComponent)
+};
+
+} // namespace vice
