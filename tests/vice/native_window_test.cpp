@@ -238,14 +238,21 @@ TEST_F (NativeChildWindow, WithoutALockerKeepsRetryingAndWithOneMovesUnderItsLoc
     EXPECT_NE (replacement, child);
     EXPECT_TRUE (locker.resized.load());
 
+    // The component's own connection to the server destroyed the old window: the server may
+    // handle that request after this connection's query, so the answer is awaited.
     const auto peerWindow = (::Window) reinterpret_cast<std::uintptr_t> (top->getPeer()->getNativeHandle());
-    ::Window root = 0, parentWindow = 0, *children = nullptr;
-    unsigned int count = 0;
-    XSync (server.display, False);
-    XQueryTree (server.display, peerWindow, &root, &parentWindow, &children, &count);
-    const std::vector<::Window> peerChildren (children, children + count);
-    XFree (children);
-    EXPECT_EQ (peerChildren, std::vector<::Window> ({ (::Window) replacement })) << "the old window is gone";
+    std::vector<::Window> peerChildren;
+    const auto onlyTheReplacement = [&]
+    {
+        ::Window root = 0, parentWindow = 0, *children = nullptr;
+        unsigned int count = 0;
+        XSync (server.display, False);
+        XQueryTree (server.display, peerWindow, &root, &parentWindow, &children, &count);
+        peerChildren.assign (children, children + count);
+        XFree (children);
+        return peerChildren == std::vector<::Window> ({ (::Window) replacement });
+    };
+    EXPECT_TRUE (eventually (onlyTheReplacement)) << "the old window is gone";
 
     component.minimisationStateChanged (true);
     EXPECT_TRUE (locker.minimised.load());
