@@ -77,6 +77,18 @@ VelqaAudioDeviceManager::~VelqaAudioDeviceManager()
     validators.clear();
 }
 
+void VelqaAudioDeviceManager::setAudioCallback (juce::AudioIODeviceCallback* newCallback)
+{
+    if (installedCallback != nullptr)
+        removeAudioCallback (installedCallback);
+
+    installedCallback = newCallback;
+
+    // A null entry must never reach JUCE's callback list.
+    if (newCallback != nullptr)
+        addAudioCallback (newCallback);
+}
+
 std::vector<AudioDeviceValidator*> VelqaAudioDeviceManager::getProgramValidators()
 {
     std::vector<AudioDeviceValidator*> list;

@@ -61,6 +61,14 @@ public:
 
     ~VelqaAudioDeviceManager() override;
 
+    /** Installs the program's one audio callback: the one installed before is taken out of the
+        callback list first (it hears audioDeviceStopped while a device is open), then the new
+        one is added (it hears audioDeviceAboutToStart while a device is open). Installing the
+        installed callback again restarts it; null only takes the installed one out. Between
+        the two steps the device runs without a program callback. Message thread. */
+    void setAudioCallback (juce::AudioIODeviceCallback* newCallback);
+    juce::AudioIODeviceCallback* getAudioCallback() const noexcept { return installedCallback; }
+
     /** The program's validators in their order: Q58, Y-TRAK44, Y-TRAK CONTROL PRO and PRO 2,
         Sorvik. */
     static std::vector<AudioDeviceValidator*> getProgramValidators();
@@ -134,6 +142,7 @@ protected:
     void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override;
 
 private:
+    juce::AudioIODeviceCallback* installedCallback = nullptr; // not owned
     juce::String applyWithJuce (Setup setup, bool treatAsChosenDevice);
     juce::AudioIODeviceType* findTypeListing (const juce::String& outputName);
 

@@ -367,3 +367,53 @@ TEST (DevicePresets, TheControlPanelIsOfferedUnlessTheDevicesPresetForbidsIt)
     EXPECT_TRUE (presets.contains ("Q58VX", "DirectSound"));
     EXPECT_FALSE (presets.contains ("Q58VX", "ALSA"));
 }
+
+TEST (DeviceManager, TheProgramsAudioCallbackReplacesTheOneBeforeIt)
+{
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+    GTEST_SKIP() << "JUCE's AudioDeviceManager locks in its device callback";
+ #endif
+#endif
+    Manager m (silentOnly);
+    zindo::test::RecordingCallback first, second, unopened;
+
+    // With no device open nothing is told, but the callback is listed.
+    m.manager.setAudioCallback (&unopened);
+    EXPECT_EQ (unopened.starts + unopened.stops, 0);
+    EXPECT_EQ (m.manager.getAudioCallback(), &unopened);
+
+    ASSERT_EQ (m.manager.setAudioDeviceSetup (setupFor ("Silent Device"), false), "");
+    EXPECT_EQ (unopened.starts, 1) << "a listed callback hears the device start";
+
+    m.manager.setAudioCallback (&first);
+    EXPECT_EQ (unopened.stops, 1);
+    EXPECT_EQ (first.starts, 1);
+
+    auto* device = dynamic_cast<velqa::SilentAudioIODevice*> (m.manager.getCurrentAudioDevice());
+    ASSERT_NE (device, nullptr);
+    device->renderBlocks (3);
+    EXPECT_EQ (first.blocks, 3);
+    EXPECT_EQ (unopened.blocks, 0);
+
+    m.manager.setAudioCallback (&second);
+    EXPECT_EQ (first.stops, 1);
+    EXPECT_EQ (second.starts, 1);
+    device->renderBlocks (2);
+    EXPECT_EQ (first.blocks, 3) << "the callback taken out gets no more blocks";
+    EXPECT_EQ (second.blocks, 2);
+
+    // The same callback again restarts it and stays listed once.
+    m.manager.setAudioCallback (&second);
+    EXPECT_EQ (second.stops, 1);
+    EXPECT_EQ (second.starts, 2);
+    device->renderBlocks (1);
+    EXPECT_EQ (second.blocks, 3) << "called once per block";
+
+    // Null takes it out and lists nothing.
+    m.manager.setAudioCallback (nullptr);
+    EXPECT_EQ (second.stops, 2);
+    EXPECT_EQ (m.manager.getAudioCallback(), nullptr);
+    device->renderBlocks (1);
+    EXPECT_EQ (second.blocks, 3);
+}
