@@ -4,6 +4,7 @@
 #include "maquillage/InternalSettings.h"
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutComponentFactory.h"
+#include "maquillage/LayoutManager.h"
 #include "maquillage/StylableCalloutBox.h"
 #include "maquillage/StylableComponents.h"
 #include "maquillage/StylableEditComponent.h"
@@ -11,6 +12,7 @@
 #include "settings/SettingsManager.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
+#include "vice/ViceLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +375,48 @@ TEST_F (ElementFactoryTest, TheEditTakesControlValuesAndColours)
     EXPECT_NE (edit->findColour (juce::CaretComponent::caretColourId).getARGB(), 0xff00ff00u);
 }
 
+TEST_F (ElementFactoryTest, TheEditTintsACopyOfTheLookItInherits)
+{
+    vice::ViceLookAndFeel programLook;
+    programLook.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff123456));
+    juce::Component parent;
+    parent.setLookAndFeel (&programLook);
+
+    StylableEditComponent edit;
+    parent.addChildComponent (edit);
+    edit.setStyle (styleWith ({ { "color-active", "ff00aa00" }, { "border-color-active", "ffaa0000" } }), nullptr, false);
+
+    ASSERT_NE (edit.getOwnLookAndFeel(), nullptr);
+    EXPECT_EQ (typeid (*edit.getOwnLookAndFeel()), typeid (vice::ViceLookAndFeel));
+    EXPECT_EQ (edit.findColour (juce::TextEditor::highlightColourId).getARGB(), 0xff00aa00u);
+    EXPECT_EQ (edit.findColour (juce::TextEditor::focusedOutlineColourId).getARGB(), 0xffaa0000u);
+    EXPECT_EQ (programLook.findColour (juce::TextEditor::highlightColourId).getARGB(), 0xff123456u);
+
+    // A plain JUCE look is copied colour by colour.
+    juce::LookAndFeel_V2 plain;
+    plain.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0000aa));
+    parent.setLookAndFeel (&plain);
+    edit.setStyle ({}, nullptr, false);
+    EXPECT_EQ (edit.findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xff0000aau);
+
+    parent.removeChildComponent (&edit);
+    parent.setLookAndFeel (nullptr);
+}
+
+TEST_F (ElementFactoryTest, TheLayoutManagerForwardsRegistrationsToItsFactory)
+{
+    LayoutManager manager;
+    juce::Component view;
+    manager.registerNativeComponent (&view, "toolbar");
+    std::unique_ptr<LayoutComponent> first (manager.getComponentFactory().createLayoutComponent ("block", "toolbar", {}, {}, nullptr, nullptr, nullptr));
+    EXPECT_EQ (first->getContentComponent(), &view);
+    first.reset();
+
+    manager.resetNativeComponentUse();
+    std::unique_ptr<LayoutComponent> again (manager.getComponentFactory().createLayoutComponent ("block", "toolbar", {}, {}, nullptr, nullptr, nullptr));
+    EXPECT_EQ (again->getContentComponent(), &view);
+}
+
 TEST_F (ElementFactoryTest, DebugEditAndDebugButtonAreThePlainWidgets)
 {
     RecordingHost host;
@@ -518,6 +562,34 @@ TEST_F (CalloutTest, AClickOnTheTargetClosesTheBoxThroughThePostedCommand)
     EXPECT_FALSE (box.isCurrentlyModal (false));
 
     this->box.reset();
+    window.removeFromDesktop();
+}
+
+TEST_F (CalloutTest, WithoutAContainerTheBoxGoesOnTheDesktopWithinTheUsableArea)
+{
+    displays.usable.add ({ 0, 30, 1000, 740 });
+    juce::Component window, target;
+    window.setBounds (0, 0, 800, 600);
+    window.addAndMakeVisible (target);
+    target.setBounds (350, 10, 80, 20);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    auto& box = makeBox (styleWith ({ { "width", "120" }, { "height", "80" }, { "yPositionning", "top" } }));
+    juce::Point<int> mouse { 900, 700 };
+    box.mousePosition = [&mouse] { return mouse; };
+    box.show (&target, nullptr);
+
+    EXPECT_TRUE (box.isOnDesktop());
+    EXPECT_TRUE (box.isCurrentlyModal (false));
+    // Above the target would cross the panel at the top: placed automatically inside the rest.
+    EXPECT_TRUE (box.isAutomaticPlacement());
+    EXPECT_TRUE (juce::Rectangle<int> (0, 30, 1000, 740).contains (box.getBounds())) << box.getBounds().toString();
+
+    box.inputAttemptWhenModal();
+    EXPECT_FALSE (box.isOnDesktop());
+    EXPECT_FALSE (box.isVisible());
+
     window.removeFromDesktop();
 }
 
