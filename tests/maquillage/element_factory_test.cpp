@@ -107,6 +107,7 @@ TEST_F (ElementFactoryTest, ARegisteredProgramComponentIsHostedOncePerBuild)
         EXPECT_EQ (again->getContentComponent(), nullptr) << tag;
     }
 
+    EXPECT_FALSE (first->ownsItsChildren());
     first.reset();
     EXPECT_EQ (view.getParentComponent(), nullptr);
 
@@ -132,6 +133,14 @@ TEST_F (ElementFactoryTest, AnIdRegisteredAsNullMakesNothingButABodyStillGetsIts
     ASSERT_NE (body, nullptr);
     EXPECT_NE (dynamic_cast<LayoutComponentThatIsDragAndDropContainer*> (body.get()), nullptr);
     EXPECT_NE (dynamic_cast<StylableGenericComponent*> (body->getContentComponent()), nullptr);
+
+    // A body whose registered view another body hosts already gets its block too.
+    juce::Component editorBody;
+    factory.registerNativeComponent (&editorBody, "debug-body");
+    auto firstBody = make ("debug-body", "debug-body");
+    EXPECT_EQ (firstBody->getContentComponent(), &editorBody);
+    auto secondBody = make ("debug-body", "debug-body");
+    EXPECT_NE (dynamic_cast<StylableGenericComponent*> (secondBody->getContentComponent()), nullptr);
 }
 
 TEST_F (ElementFactoryTest, ADeletedProgramViewCountsAsNotRegistered)
@@ -141,9 +150,11 @@ TEST_F (ElementFactoryTest, ADeletedProgramViewCountsAsNotRegistered)
     view.reset();
 
     EXPECT_FALSE (factory.isNativeComponentRegistered ("deck"));
-    auto element = make ("block", "deck");
+    auto element = make ("block", "deck", {}, "Deck A");
     ASSERT_NE (element, nullptr);
     EXPECT_NE (dynamic_cast<StylableGenericComponent*> (element->getContentComponent()), nullptr);
+    EXPECT_TRUE (element->ownsItsChildren());
+    EXPECT_EQ (element->getText(), "Deck A");
 
     juce::Component replacement;
     factory.registerNativeComponent (&replacement, "deck");
@@ -649,10 +660,19 @@ TEST_F (InternalSettingsTest, KeysAreExactAndEmptyWritesChangeNothing)
     EXPECT_EQ (store.getValue ("VOLUME"), "");
     EXPECT_EQ (store.getNumValues(), 2);
 
-    // Writes past the caps are ignored.
+    // Writes past the caps are ignored; rewriting an entry counts its size once.
     store.setValue ("big", juce::String::repeatedString ("x", (int) InternalSettings::maxValueBytes + 1));
     EXPECT_EQ (store.getValue ("big"), "");
+    store.setValue ("big", juce::String::repeatedString ("x", (int) InternalSettings::maxValueBytes));
+    EXPECT_EQ (store.getValue ("big").length(), (int) InternalSettings::maxValueBytes);
+
+    for (int i = 0; i < 40; ++i)
+        store.setValue ("Volume", juce::String::repeatedString ("v", 60000 + i));
+
+    EXPECT_EQ (store.getValue ("Volume").length(), 60039);
     const auto chunk = juce::String::repeatedString ("y", 60000);
+    store.setValue ("big", "1");
+    store.setValue ("Volume", "1");
 
     for (int i = 0; i < 20; ++i)
         store.setValue ("chunk" + juce::String (i), chunk);
@@ -708,6 +728,24 @@ TEST_F (InternalSettingsTest, ATextThatIsNoXmlLeavesTheStoreEmpty)
         store.attach (&manager, key);
         EXPECT_EQ (store.getNumValues(), 0) << text;
     }
+
+    // Loading replaces a full store, and its room with it.
+    manager.setProperty (key, settings::PropertyValue (juce::String ("<maquillageInternalSettings><VALUE name=\"a\" val=\"1\"/></maquillageInternalSettings>")));
+    InternalSettings full;
+    const auto chunk = juce::String::repeatedString ("y", 60000);
+
+    for (int i = 0; i < 17; ++i)
+        full.setValue ("chunk" + juce::String (i), chunk);
+
+    full.attach (&manager, key);
+    EXPECT_EQ (full.getNumValues(), 1);
+    full.setValue ("chunk", chunk);
+    EXPECT_EQ (full.getValue ("chunk"), chunk);
+
+    // Once detached, saving writes nothing.
+    full.detach();
+    full.save ({});
+    EXPECT_FALSE (manager.getProperty (key).getString().contains ("chunk"));
 
     // An empty setting leaves what is in memory.
     manager.setProperty (key, settings::PropertyValue (juce::String()));
