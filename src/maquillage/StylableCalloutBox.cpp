@@ -197,7 +197,9 @@ void StylableCalloutBox::positionCallout (juce::Rectangle<int> newTargetArea, ju
         for (const auto& area : Displays::getCurrent().getUsableAreas())
             screens.add (area);
 
-        if (screens.containsRectangle (box))
+        // A combination that names no side gives no box at all; a modal box nobody sees would
+        // swallow the next click, so it is placed automatically instead.
+        if (! box.isEmpty() && screens.containsRectangle (box))
             placed = true;
         else
             automaticPlacement = true;

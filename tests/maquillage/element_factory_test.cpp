@@ -509,6 +509,73 @@ TEST_F (CalloutTest, PlacementIsExplicitWhenTheStyleSaysAndFitsElseAutomatic)
     EXPECT_EQ (high.getBottom(), 760);
 }
 
+TEST_F (CalloutTest, ExplicitPlacementsPutTheBoxBesideTheTarget)
+{
+    struct Case
+    {
+        const char* x;
+        const char* y;
+        juce::Rectangle<int> box;
+        juce::Point<float> tip;
+    };
+
+    // Target 400,300 60x20 (centre 430,310), box 120x80.
+    const Case cases[] = {
+        { "left", "absolute", { 280, 270, 120, 80 }, { 400.0f, 310.0f } },
+        { "left", "bottom", { 280, 270, 120, 80 }, { 400.0f, 310.0f } },
+        { "right", "top", { 460, 270, 120, 80 }, { 460.0f, 310.0f } },
+        { "absolute", "top", { 370, 220, 120, 80 }, { 430.0f, 300.0f } },
+        { "absolute", "bottom", { 370, 320, 120, 80 }, { 430.0f, 320.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& box = makeBox (styleWith ({ { "width", "120" }, { "height", "80" }, { "xPositionning", c.x }, { "yPositionning", c.y } }));
+        box.positionCallout ({ 400, 300, 60, 20 }, { 0, 0, 1000, 800 });
+        EXPECT_FALSE (box.isAutomaticPlacement()) << c.x << " " << c.y;
+        EXPECT_EQ (box.getBounds(), c.box) << c.x << " " << c.y;
+        EXPECT_EQ (box.getArrowTip(), c.tip) << c.x << " " << c.y;
+        EXPECT_FALSE (box.getOutline().isEmpty()) << c.x << " " << c.y;
+    }
+
+    // A combination naming no side is placed automatically rather than shown as nothing.
+    auto& centred = makeBox (styleWith ({ { "width", "120" }, { "height", "80" }, { "xPositionning", "center" }, { "yPositionning", "top" } }));
+    centred.positionCallout ({ 400, 300, 60, 20 }, { 0, 0, 1000, 800 });
+    EXPECT_TRUE (centred.isAutomaticPlacement());
+    EXPECT_FALSE (centred.getBounds().isEmpty());
+}
+
+TEST_F (CalloutTest, AutomaticPlacementTakesTheSideNearestTheMiddle)
+{
+    struct Case
+    {
+        juce::Rectangle<int> target;
+        juce::Point<float> tip;
+        juce::Point<int> corner;
+        const char* why;
+    };
+
+    // Box 120x80 in 0,0 1000x800: corners may lie in 60,40 - 940,760, whose middle is 500,400.
+    const Case cases[] = {
+        { { 475, 50, 50, 20 }, { 500.0f, 70.0f }, { 480, 70 }, "below, end of its segment" },
+        { { 600, 50, 80, 20 }, { 640.0f, 70.0f }, { 580, 70 }, "below, start of its segment" },
+        { { 50, 390, 20, 20 }, { 70.0f, 400.0f }, { 70, 380 }, "right" },
+        { { 930, 40, 20, 720 }, { 930.0f, 400.0f }, { 810, 380 }, "left" },
+        { { 400, 760, 50, 20 }, { 425.0f, 760.0f }, { 405, 680 }, "above" },
+        { { 490, 390, 20, 20 }, { 500.0f, 410.0f }, { 480, 410 }, "a tie keeps the earlier side" },
+        { { 100, 40, 800, 730 }, { 900.0f, 405.0f }, { 900, 385 }, "sides wholly outside count double" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& box = makeBox (styleWith ({ { "width", "120" }, { "height", "80" } }));
+        box.positionCallout (c.target, { 0, 0, 1000, 800 });
+        EXPECT_EQ (box.getArrowTip(), c.tip) << c.why;
+        EXPECT_EQ (box.getPosition(), c.corner) << c.why;
+        EXPECT_EQ (box.getWidth(), 120) << c.why;
+    }
+}
+
 TEST_F (CalloutTest, TheArrowIsARightAngledTriangleAsDeepAsThePadding)
 {
     auto& box = makeBox (styleWith ({ { "width", "120" }, { "height", "80" }, { "padding-top", "10" },
