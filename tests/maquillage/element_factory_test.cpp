@@ -539,10 +539,13 @@ TEST_F (CalloutTest, ExplicitPlacementsPutTheBoxBesideTheTarget)
     }
 
     // A combination naming no side is placed automatically rather than shown as nothing.
-    auto& centred = makeBox (styleWith ({ { "width", "120" }, { "height", "80" }, { "xPositionning", "center" }, { "yPositionning", "top" } }));
-    centred.positionCallout ({ 400, 300, 60, 20 }, { 0, 0, 1000, 800 });
-    EXPECT_TRUE (centred.isAutomaticPlacement());
-    EXPECT_FALSE (centred.getBounds().isEmpty());
+    for (const auto& [x, y] : { std::pair { "center", "top" }, std::pair { "absolute", "center" } })
+    {
+        auto& centred = makeBox (styleWith ({ { "width", "120" }, { "height", "80" }, { "xPositionning", x }, { "yPositionning", y } }));
+        centred.positionCallout ({ 400, 300, 60, 20 }, { 0, 0, 1000, 800 });
+        EXPECT_TRUE (centred.isAutomaticPlacement()) << x << " " << y;
+        EXPECT_EQ (centred.getBounds(), juce::Rectangle<int> (460, 290, 120, 80)) << x << " " << y;
+    }
 }
 
 TEST_F (CalloutTest, AutomaticPlacementTakesTheSideNearestTheMiddle)
