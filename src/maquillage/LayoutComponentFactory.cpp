@@ -1,7 +1,7 @@
 #include "maquillage/LayoutComponentFactory.h"
 
 #include "maquillage/LayoutComponent.h"
-#include "maquillage/StylableCalloutBox.h"
+#include "maquillage/StylableSpinningWaitComponent.h"
 #include "maquillage/StylableComponents.h"
 #include "maquillage/StylableEditComponent.h"
 

@@ -2,7 +2,7 @@
 
 #include "maquillage/BackgroundPainter.h"
 #include "maquillage/BorderPainter.h"
-#include "maquillage/ComponentAdditionalBehaviour.h"
+#include "maquillage/StyleProperties.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -82,31 +82,6 @@ private:
     int arrowTop = 12, arrowBottom = 12, arrowLeft = 12, arrowRight = 12;
 
     JUCE_DECLARE_NON_COPYABLE (StylableCalloutBox)
-};
-
-/** The "spinningWait" element: a busy indicator that animates on 50 ms ticks while it shows. */
-class StylableSpinningWaitComponent : public juce::Component,
-                                      public ComponentAdditionalBehaviour,
-                                      private juce::Timer
-{
-public:
-    juce::String getElementName() const override { return "spinningWait"; }
-    void setStyle (const StyleProperties& style, SkinSource* source, bool repaint) override;
-
-    void paint (juce::Graphics& g) override;
-    void visibilityChanged() override;
-    void parentHierarchyChanged() override;
-
-    bool isAnimating() const noexcept { return isTimerRunning(); }
-    int getTickInterval() const noexcept { return getTimerInterval(); }
-
-    static constexpr int tickMs = 50;
-
-private:
-    void timerCallback() override;
-    void followShowing();
-
-    StyleValue<juce::uint32> background, foreground;
 };
 
 } // namespace maquillage

@@ -8,6 +8,7 @@
 #include "maquillage/StylableCalloutBox.h"
 #include "maquillage/StylableComponents.h"
 #include "maquillage/StylableEditComponent.h"
+#include "maquillage/StylableSpinningWaitComponent.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
 #include "support/GuiTest.h"
