@@ -686,6 +686,17 @@ TEST_F (CalloutTest, TheSpinningWaitTicksOnlyWhileShowing)
     wait.setBounds (0, 0, 40, 40);
     EXPECT_FALSE (wait.isAnimating());
 
+    wait.setStyle (styleWith ({ { "background-color", "ff102030" }, { "color", "ffffffff" } }), nullptr, false);
+    const auto picture = wait.createComponentSnapshot (wait.getLocalBounds(), false);
+    EXPECT_EQ (picture.getPixelAt (0, 0).getARGB(), 0xff102030u);
+    bool drewForeground = false;
+
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            drewForeground = drewForeground || picture.getPixelAt (x, y).getBrightness() > 0.5f;
+
+    EXPECT_TRUE (drewForeground);
+
     window.addAndMakeVisible (wait);
     EXPECT_TRUE (wait.isAnimating());
     EXPECT_EQ (wait.getTickInterval(), 50);
