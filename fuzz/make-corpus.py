@@ -130,6 +130,19 @@ write("data_source_state", "nested-items",
       b'<dataSource><items><item><![CDATA[<propertySet><VALUE name="default" val="x"/></propertySet>]]></item>'
       b'<item>not xml</item></items></dataSource>')
 write("data_source_state", "not-utf8", b'<dataSource uri="\xff"><selection selectionBehaviour="9"/></dataSource>')
+# The skin's component-state store: window states held as documents inside attributes.
+INTERNAL_HEAD = b'<?xml version="1.0" encoding="UTF-8"?>\n<maquillageInternalSettings>\n'
+write("internal_settings", "window-state", INTERNAL_HEAD +
+      b'  <VALUE name="browserPanel" val="&lt;browserPanel&gt;&lt;VALUE name=&quot;displayedStyle.width&quot; '
+      b'val=&quot;300&quot;/&gt;&lt;/browserPanel&gt;"/>\n  <VALUE name="theme" val="dark"/>\n</maquillageInternalSettings>\n')
+write("internal_settings", "missing-attributes", INTERNAL_HEAD + b'  <VALUE name="a"/><VALUE val="b"/><VALUE name="" val="c"/>'
+      b'<OTHER name="d" val="e"/></maquillageInternalSettings>')
+write("internal_settings", "state-with-entity", INTERNAL_HEAD +
+      b'  <VALUE name="body" val="&lt;!DOCTYPE r [&lt;!ENTITY a &quot;x&quot;&gt;]&gt;&lt;r&gt;&amp;a;&lt;/r&gt;"/>'
+      b'</maquillageInternalSettings>')
+write("internal_settings", "cut", INTERNAL_HEAD + b'  <VALUE name="theme" val="da')
+for name, data in HOSTILE_XML.items():
+    write("internal_settings", name, data)
 # Damaged settings files, as the salvage of whole entries reads them.
 SETTINGS_HEAD = b'<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="count" val="12"/>\n'
 write("settings_file", "damaged-cut-entry", SETTINGS_HEAD + b'  <VALUE name="Mo')

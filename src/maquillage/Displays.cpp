@@ -18,6 +18,16 @@ juce::Array<juce::Rectangle<int>> Displays::getMonitorAreas() const
     return areas;
 }
 
+juce::Array<juce::Rectangle<int>> Displays::getUsableAreas() const
+{
+    juce::Array<juce::Rectangle<int>> areas;
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        areas.add (display.userArea);
+
+    return areas;
+}
+
 juce::Rectangle<int> Displays::getMainMonitorArea() const
 {
     if (const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())

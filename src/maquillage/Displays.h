@@ -16,6 +16,9 @@ public:
     /** Whole monitor areas (not work areas), in the system's order. */
     virtual juce::Array<juce::Rectangle<int>> getMonitorAreas() const;
 
+    /** The monitors' areas without the desktop's panels, in the order of getMonitorAreas. */
+    virtual juce::Array<juce::Rectangle<int>> getUsableAreas() const;
+
     /** The main monitor's whole area. */
     virtual juce::Rectangle<int> getMainMonitorArea() const;
 

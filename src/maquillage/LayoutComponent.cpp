@@ -1133,14 +1133,26 @@ void LayoutComponent::restoreWindowState (const juce::XmlElement* element)
     if (width <= 0 || height <= 0)
         return;
 
-    if (mode == 4 && Displays::getCurrent().getMonitorAreas().size() <= 1)
+    const auto monitors = Displays::getCurrent().getMonitorAreas();
+
+    if (mode == 4 && monitors.size() <= 1)
         return;
 
-    style.x.set (StyleSize::pixels (x));
-    style.y.set (StyleSize::pixels (y));
-    style.height.set (StyleSize::pixels (height));
-    style.width.set (StyleSize::pixels (width));
-    windowRectangle = rectangleToText ({ x, y, width, height });
+    // The settings file may hold any numbers: the window stays on the monitors there are now.
+    juce::Rectangle<int> restored { x, y, width, height };
+    juce::Rectangle<int> total;
+
+    for (const auto& monitor : monitors)
+        total = total.getUnion (monitor);
+
+    if (! total.isEmpty())
+        restored = restored.constrainedWithin (total);
+
+    style.x.set (StyleSize::pixels (restored.getX()));
+    style.y.set (StyleSize::pixels (restored.getY()));
+    style.height.set (StyleSize::pixels (restored.getHeight()));
+    style.width.set (StyleSize::pixels (restored.getWidth()));
+    windowRectangle = rectangleToText (restored);
     style.isOnDesktop.set (mode);
 }
 

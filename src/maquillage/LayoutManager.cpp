@@ -3,7 +3,8 @@
 #include "core/ProcessSingleton.h"
 #include "core/StandInLog.h"
 #include "maquillage/DataSourceRegistry.h"
-#include "maquillage/SkinXml.h"
+#include "maquillage/LayoutComponent.h"
+#include "maquillage/LayoutComponentFactory.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
 
@@ -32,6 +33,56 @@ LayoutManager::~LayoutManager()
     // Listeners may outlive the manager: they must not reach back into it.
     for (auto* listener : listeners)
         listener->manager = nullptr;
+
+    listeners.clear();
+    factory.reset();
+}
+
+LayoutComponentFactory& LayoutManager::getComponentFactory()
+{
+    if (factory == nullptr)
+        factory = std::make_unique<LayoutComponentFactory>();
+
+    return *factory;
+}
+
+void LayoutManager::registerNativeComponent (juce::Component* component, const juce::String& id)
+{
+    getComponentFactory().registerNativeComponent (component, id);
+}
+
+void LayoutManager::resetNativeComponentUse()
+{
+    if (factory != nullptr)
+        factory->resetNativeComponentUse();
+}
+
+juce::Array<LayoutComponent*> LayoutManager::buildChildren (const juce::XmlElement&)
+{
+    core::logStandInCall ("maquillage::LayoutManager::buildChildren");
+    return {};
+}
+
+StyleProperties LayoutManager::resolveClassStyle (const juce::String& classText)
+{
+    StyleProperties style;
+    resolveClassStyles (style, classText, {});
+    return style;
+}
+
+void LayoutManager::layoutComponent (LayoutComponent*, bool)
+{
+}
+
+void LayoutManager::removeComponent (LayoutComponent* component, bool)
+{
+    if (component == nullptr)
+        return;
+
+    if (auto* parent = component->getParentComponent())
+        parent->removeChildComponent (component);
+
+    delete component;
 }
 
 void LayoutManager::addListener (LayoutManagerListener* listener)
@@ -81,50 +132,23 @@ juce::String LayoutManager::executeScript (const juce::String& script, int)
     return {};
 }
 
-namespace
-{
-constexpr const char* internalRoot = "maquillageInternalSettings";
-
-void readInto (settings::SettingsManager& store, int key, juce::PropertySet& values)
-{
-    if (! store.hasProperty (key))
-        return;
-
-    // The text comes back from the settings file: it is read as outside XML.
-    if (const auto xml = parseSkinXml (store.getProperty (key).getString()))
-        values.restoreFromXml (*xml);
-}
-
-void writeFrom (settings::SettingsManager& store, int key, const char* root, const juce::PropertySet& values)
-{
-    if (! store.hasProperty (key))
-        return;
-
-    const auto xml = values.createXml (root);
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "UTF-8";
-    format.lineWrapLength = 60;
-    store.setProperty (key, settings::PropertyValue (xml->toString (format)));
-}
-} // namespace
-
 void LayoutManager::attachSettings (settings::SettingsManager* store, int dataSourcesKey, int internalKey)
 {
     settingsStore = store;
-    internalSettingKey = internalKey;
 
     if (auto* registry = DataSourceRegistry::getInstance())
         registry->attachSettings (store, store != nullptr ? dataSourcesKey : -1);
 
     if (settingsStore == nullptr)
-        return;
-
-    readInto (*settingsStore, internalSettingKey, internalValues);
+        internalSettings.detach();
+    else
+        internalSettings.attach (settingsStore, internalKey);
 }
 
 void LayoutManager::detachSettings()
 {
     settingsStore = nullptr;
+    internalSettings.detach();
 
     if (auto* registry = DataSourceRegistry::getInstance())
         registry->attachSettings (nullptr, -1);
@@ -143,7 +167,7 @@ void LayoutManager::saveSettings()
         registry->saveSettings();
     }
 
-    writeFrom (*settingsStore, internalSettingKey, internalRoot, internalValues);
+    internalSettings.save ({});
 }
 
 juce::String LayoutManager::getSavedState (const juce::String& uri) const
@@ -160,12 +184,12 @@ void LayoutManager::setSavedState (const juce::String& uri, const juce::String& 
 
 juce::String LayoutManager::getInternalValue (const juce::String& name) const
 {
-    return internalValues.getValue (name);
+    return internalSettings.getValue (name);
 }
 
 void LayoutManager::setInternalValue (const juce::String& name, const juce::String& value)
 {
-    internalValues.setValue (name, value);
+    internalSettings.setValue (name, value);
 }
 
 void LayoutManager::hideLayout (bool, bool, bool)

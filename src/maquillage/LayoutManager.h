@@ -1,6 +1,11 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "maquillage/ComponentTreeOperations.h"
+#include "maquillage/InternalSettings.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace control
 {
@@ -16,6 +21,7 @@ namespace maquillage
 {
 
 class GuiActionManager;
+class LayoutComponentFactory;
 class LayoutManager;
 
 /** A program view that keeps pointers to skin components: it drops them when a layout is about
@@ -48,7 +54,7 @@ private:
 
     The program uses one instance (getInstance); others may be made directly. Message thread
     only. Not copyable. */
-class LayoutManager
+class LayoutManager : public ComponentTreeOperations
 {
 public:
     /** The program's manager, created on first use under a lock of its own. Null while the
@@ -60,7 +66,25 @@ public:
     static void deleteInstance();
 
     LayoutManager();
-    ~LayoutManager();
+    ~LayoutManager() override;
+
+    /** Registers a program view for the skin elements with that id (not owned); the first
+        registration of an id holds. */
+    void registerNativeComponent (juce::Component* component, const juce::String& id);
+
+    /** The factory of the skin's components, made on first use. */
+    LayoutComponentFactory& getComponentFactory();
+
+    /** Lets the next build host every registered view again; the clearing of a document before
+        a load or reload calls it. */
+    void resetNativeComponentUse();
+
+    // ComponentTreeOperations: the document build is not here yet, so nothing is built apart
+    // from the tree, class lists resolve against no rules and layout does nothing.
+    juce::Array<LayoutComponent*> buildChildren (const juce::XmlElement& element) override;
+    StyleProperties resolveClassStyle (const juce::String& classText) override;
+    void layoutComponent (LayoutComponent* component, bool animate) override;
+    void removeComponent (LayoutComponent* component, bool fade) override;
 
     /** Runs the script through the script host, after the delay when there is one, and answers
         its result text. Without a host the script is only recorded, and the answer is empty. */
@@ -90,6 +114,9 @@ public:
     juce::String getInternalValue (const juce::String& name) const;
     void setInternalValue (const juce::String& name, const juce::String& value);
 
+    /** The store of component window states and script values. */
+    InternalSettings& getInternalSettings() noexcept { return internalSettings; }
+
     /** Hides the layout before the window closes; the skin engine gives the three flags their
         meaning. */
     void hideLayout (bool, bool, bool);
@@ -112,9 +139,9 @@ public:
 private:
     juce::StringArray executedScripts;
     juce::Array<LayoutManagerListener*> listeners;
-    juce::PropertySet internalValues { false };
+    InternalSettings internalSettings;
+    std::unique_ptr<LayoutComponentFactory> factory;
     settings::SettingsManager* settingsStore = nullptr;
-    int internalSettingKey = -1;
     bool layoutHidden = false;
 
     JUCE_DECLARE_NON_COPYABLE (LayoutManager)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vice/CopyableLookAndFeel.h"
 #include "vice/LookAndFeelColourCatalog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +14,7 @@ namespace vice
     plus the widget library's own (header, tree highlight, scroll box, flash overlay), the tree
     view's open/close box, and the drawing of tree drop indicators and header components.
     Every concrete subclass supplies clone(). Message thread only. */
-class ViceBaseLookAndFeel : public juce::LookAndFeel_V2
+class ViceBaseLookAndFeel : public juce::LookAndFeel_V2, public CopyableLookAndFeel
 {
 public:
     /** Where a drop goes relative to a tree row. */
@@ -28,7 +29,7 @@ public:
     ~ViceBaseLookAndFeel() override;
 
     /** A new look and feel of the same class with the same colours. */
-    virtual std::unique_ptr<juce::LookAndFeel> clone() const = 0;
+    std::unique_ptr<juce::LookAndFeel> clone() const override = 0;
 
     /** A white box with a grey outline, odd-sized (at most 11 pixels) and centred on odd
         offsets, with a minus bar and, for a closed node, a plus bar. */

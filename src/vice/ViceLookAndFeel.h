@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vice/Coloured.h"
+#include "vice/CopyableLookAndFeel.h"
 #include "vice/ImageHelpers.h"
 #include "vice/LookAndFeelDrawing.h"
 
@@ -44,7 +45,7 @@ private:
     colour ids 1 to 17 read through getSpecifiedColour; and an optional images table that replaces
     the vector drawing of sliders, combo boxes and file icons. Message thread only, inside paint
     calls; not copyable (clone() makes a new instance with the same colours and images). */
-class ViceLookAndFeel : public juce::LookAndFeel_V2, public Coloured, public Typeset
+class ViceLookAndFeel : public juce::LookAndFeel_V2, public Coloured, public Typeset, public CopyableLookAndFeel
 {
 public:
     /** The answer of getSpecifiedColour for an id this look and feel does not hold. */
@@ -77,7 +78,7 @@ public:
 
     /** A new look and feel with this one's thumb sizes, images, fonts and colour table; the
         mix-ins' colours and fonts start from their defaults. */
-    virtual std::unique_ptr<juce::LookAndFeel> clone() const;
+    std::unique_ptr<juce::LookAndFeel> clone() const override;
 
     juce::Colour getSpecifiedColour (int id) const;
 

@@ -21,9 +21,13 @@ public:
     ~FakeDisplays() override { maquillage::Displays::setCurrent (nullptr); }
 
     juce::Array<juce::Rectangle<int>> getMonitorAreas() const override { return monitors; }
+    juce::Array<juce::Rectangle<int>> getUsableAreas() const override { return usable.isEmpty() ? monitors : usable; }
     juce::Rectangle<int> getMainMonitorArea() const override { return monitors.isEmpty() ? juce::Rectangle<int>() : monitors[0]; }
 
     juce::Array<juce::Rectangle<int>> monitors;
+
+    /** The monitors' areas without panels; the whole areas while empty. */
+    juce::Array<juce::Rectangle<int>> usable;
 };
 
 } // namespace zindo::test

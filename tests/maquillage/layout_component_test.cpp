@@ -419,6 +419,12 @@ TEST_F (LayoutComponentTest, WindowStateIsSavedFromBeforeFullScreenAndRestoredOn
     EXPECT_EQ (restored.getStyle().x.value.number, 1);
     EXPECT_EQ (restored.getWindowRectangleText(), "1 2 300 200");
 
+    // Absurd numbers from the settings file are brought back onto the monitors.
+    restored.restoreWindowState (stateElement (2000000000, -90000, 99999999, 50, 1).get());
+    EXPECT_EQ (restored.getWindowRectangleText(), "0 0 1280 50");
+    restored.restoreWindowState (stateElement (1200, 790, 300, 200, 1).get());
+    EXPECT_EQ (restored.getWindowRectangleText(), "980 600 300 200");
+
     LayoutComponent empty (new juce::Component(), {}, nullptr, true);
     EXPECT_EQ (empty.saveWindowState(), "") << "nothing laid out, nothing saved";
 }

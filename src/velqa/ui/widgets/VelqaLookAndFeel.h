@@ -25,7 +25,7 @@ constexpr int showTooltipsSettingKey = static_cast<int> (0xff020082);
     buttons, file icons and combo boxes. Images are looked up on the widget, then here, then on
     the program looks of its ancestors. Message thread only, inside paint calls; not copyable
     (clone() makes a new instance with the same images, masks, fonts and colours). */
-class VelqaLookAndFeel : public juce::LookAndFeel_V2, public Coloured, public Typeset
+class VelqaLookAndFeel : public juce::LookAndFeel_V2, public Coloured, public Typeset, public vice::CopyableLookAndFeel
 {
 public:
     static constexpr juce::uint32 unsetColour = 0xffadff2f;
@@ -72,7 +72,7 @@ public:
     using juce::LookAndFeel::isColourSpecified;
 
     /** A new look and feel with this one's thumb half-sizes, images, masks, fonts and colours. */
-    virtual std::unique_ptr<juce::LookAndFeel> clone() const;
+    std::unique_ptr<juce::LookAndFeel> clone() const override;
 
     /** This look's colour for the id; else, with a component, the first program look on it or an
         ancestor that holds the id; else the unset marker 0xffadff2f. */
