@@ -41,10 +41,10 @@ juce::File tree()
                 .replaceWithData (block.getData(), block.getSize());
         }
 
-        juce::String database;
-        for (int i = 0; database.length() < 5 * 1024 * 1024; ++i)
+        juce::MemoryOutputStream database;
+        for (int i = 0; database.getDataSize() < 5 * 1024 * 1024; ++i)
             database << "INSERT INTO Music VALUES (" << i << ", 'Artist', 'Title', 128.0);\n";
-        t.getChildFile ("collection.db").replaceWithText (database);
+        t.getChildFile ("collection.db").replaceWithData (database.getData(), database.getDataSize());
         return t;
     }();
     return folder;
@@ -187,11 +187,12 @@ void playlistReader (benchmark::State& state)
 {
     const auto file = scratch().getChildFile ("big.m3u");
     {
-        juce::String text ("#EXTM3U\n");
+        juce::MemoryOutputStream text;
+        text << "#EXTM3U\n";
         for (int i = 0; i < 50000; ++i)
             text << "#EXTINF:" << (180 + i % 120) << ",Artist " << i << " - Title " << i << "\n"
                  << "music/Artist " << (i % 300) << "/track " << i << ".mp3\n";
-        file.replaceWithText (text);
+        file.replaceWithData (text.getData(), text.getDataSize());
     }
 
     for (auto _ : state)
