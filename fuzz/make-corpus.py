@@ -328,5 +328,7 @@ for name, text in {
     "centred-page": "50%c 50%c 600 0M", "from-end": "10Rr 10Rr 50 20", "from-centre": "10C -5Cc 20% 30%",
     "huge": "1e308r 1e308R 1e308M 1e308%", "nan-like": "nan inf -inf %", "many-words": "1 2 3 4 5 6 7",
     "only-letters": "rcRC% M% %M", "tabs-and-lines": "\t1\r\n2\n3\r4",
+    # Found by fuzzing: JUCE's number reading overflowed on a long exponent.
+    "long-exponent": "1e7777777773", "long-exponent-percent": "1 2 1e9999999999% 4",
 }.items():
     write("anchored_rectangle", name, text)

@@ -1,5 +1,7 @@
 #include "vice/AnchoredRectangle.h"
 
+#include "core/OutsideText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,14 +21,14 @@ void parsePosition (const juce::String& word, double& value, std::uint8_t& mode)
     if (word.containsChar ('%'))
     {
         mode |= AnchoredRectangle::proportionOfParent;
-        value = number.getDoubleValue() / 100.0;
+        value = core::doubleFromText (number) / 100.0;
         return;
     }
 
     mode |= word.containsChar ('R') ? AnchoredRectangle::fromParentEnd
           : word.containsChar ('C') ? AnchoredRectangle::fromParentCentre
                                     : AnchoredRectangle::fromParentStart;
-    value = number.getDoubleValue();
+    value = core::doubleFromText (number);
 }
 
 void parseSize (const juce::String& word, double& value, std::uint8_t& mode)
@@ -34,12 +36,12 @@ void parseSize (const juce::String& word, double& value, std::uint8_t& mode)
     if (word.containsChar ('%'))
     {
         mode = AnchoredRectangle::proportionalSize;
-        value = word.upToFirstOccurrenceOf ("%", false, false).getDoubleValue() / 100.0;
+        value = core::doubleFromText (word.upToFirstOccurrenceOf ("%", false, false)) / 100.0;
     }
     else
     {
         mode = word.containsChar ('M') ? AnchoredRectangle::parentSizeMinus : AnchoredRectangle::absoluteSize;
-        value = word.getDoubleValue();
+        value = core::doubleFromText (word);
     }
 }
 
