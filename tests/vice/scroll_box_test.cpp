@@ -151,3 +151,120 @@ TEST_F (ScrollBoxTest, VerticalScrollBoxKeysMoveAlongTheRows)
 }
 
 } // namespace
+
+namespace
+{
+/** Rows that can be dragged: the description names the rows it was asked for. */
+struct DraggableModel : ColumnsModel
+{
+    using ColumnsModel::ColumnsModel;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override
+    {
+        juce::String text;
+        for (int i = 0; i < rows.size(); ++i)
+            text << rows[i] << " ";
+        asked.push_back (text.trim());
+        return text.trim();
+    }
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override { doubleClicked.push_back (row); }
+
+    std::vector<juce::String> asked;
+    std::vector<int> doubleClicked;
+};
+
+/** A window-less drag container around the box, recording what drags start. */
+struct DragHost : juce::Component, juce::DragAndDropContainer
+{
+    std::vector<juce::String> started;
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details) override
+    {
+        started.push_back (details.description.toString());
+    }
+};
+
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position, int mods, bool dragged = false,
+                          int clicks = 1)
+{
+    const auto t = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), juce::ModifierKeys (mods), 1.0f,
+                             0, 0, 0, 0, &component, &component, t, position.toFloat(), t, clicks, dragged);
+}
+} // namespace
+
+TEST_F (ScrollBoxTest, MouseMovesSelectOnlyWhenAskedAndClicksFollowTheModifiers)
+{
+    DraggableModel model (10);
+    vice::ScrollBox box ("values", &model);
+    box.setBounds (0, 0, 100, 40);
+    box.setMultipleSelectionEnabled (true);
+    box.updateContent();
+
+    auto* row3 = box.getViewport()->getComponentForRow (3);
+    ASSERT_NE (row3, nullptr);
+    const auto overRow3 = box.getLocalPoint (row3, row3->getLocalBounds().getCentre());
+    box.mouseMove (mouseAt (box, overRow3, 0));
+    EXPECT_TRUE (selectedOf (box).empty()) << "moving the mouse selects nothing unless asked";
+    box.setMouseMoveSelectsRows (true);
+    box.mouseMove (mouseAt (box, overRow3, 0));
+    EXPECT_EQ (selectedOf (box), (std::vector<int> { 3 }));
+    box.setMouseMoveSelectsRows (false);
+
+    auto* row1 = box.getViewport()->getComponentForRow (1);
+    auto* row2 = box.getViewport()->getComponentForRow (2);
+    ASSERT_NE (row1, nullptr);
+    ASSERT_NE (row2, nullptr);
+
+    // A press on an unselected row selects it at once; Ctrl adds; Ctrl on a selected row takes it
+    // out when the button comes up (not before: a drag may still start).
+    row1->mouseDown (mouseAt (*row1, { 5, 5 }, juce::ModifierKeys::leftButtonModifier));
+    row1->mouseUp (mouseAt (*row1, { 5, 5 }, 0));
+    EXPECT_EQ (selectedOf (box), (std::vector<int> { 1 }));
+    const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier;
+    row2->mouseDown (mouseAt (*row2, { 5, 5 }, ctrl));
+    row2->mouseUp (mouseAt (*row2, { 5, 5 }, juce::ModifierKeys::commandModifier));
+    EXPECT_EQ (selectedOf (box), (std::vector<int> { 1, 2 }));
+    row1->mouseDown (mouseAt (*row1, { 5, 5 }, ctrl));
+    EXPECT_EQ (selectedOf (box), (std::vector<int> { 1, 2 }));
+    row1->mouseUp (mouseAt (*row1, { 5, 5 }, juce::ModifierKeys::commandModifier));
+    EXPECT_EQ (selectedOf (box), (std::vector<int> { 2 }));
+
+    row2->mouseDoubleClick (mouseAt (*row2, { 5, 5 }, juce::ModifierKeys::leftButtonModifier, false, 2));
+    EXPECT_EQ (model.doubleClicked, (std::vector<int> { 2 }));
+}
+
+TEST_F (ScrollBoxTest, DraggingARowStartsADragOfTheSelectedRowsOnce)
+{
+    DraggableModel model (10);
+    DragHost host;
+    host.setBounds (0, 0, 100, 40);
+    vice::ScrollBox box ("values", &model);
+    host.addAndMakeVisible (box);
+    box.setBounds (0, 0, 100, 40);
+    box.setMultipleSelectionEnabled (true);
+    box.updateContent();
+    box.selectRow (1);
+    box.selectRangeOfRows (1, 2);
+
+    auto* row2 = box.getViewport()->getComponentForRow (2);
+    ASSERT_NE (row2, nullptr);
+    const int left = juce::ModifierKeys::leftButtonModifier;
+    row2->mouseDown (mouseAt (*row2, { 5, 5 }, left));
+    row2->mouseDrag (mouseAt (*row2, { 5, 5 }, left, false));
+    EXPECT_TRUE (model.asked.empty()) << "no drag before the mouse has moved";
+
+    row2->mouseDrag (mouseAt (*row2, { 15, 5 }, left, true));
+    row2->mouseDrag (mouseAt (*row2, { 18, 5 }, left, true));
+    EXPECT_EQ (model.asked, (std::vector<juce::String> { "1 2" })) << "the selected rows, asked once";
+    row2->mouseUp (mouseAt (*row2, { 18, 5 }, 0, true));
+    EXPECT_EQ (selectedOf (box), (std::vector<int> { 1, 2 })) << "a drag keeps the selection";
+
+    // A press on an unselected row drags that row alone.
+    model.asked.clear();
+    auto* row4 = box.getViewport()->getComponentForRow (4);
+    ASSERT_NE (row4, nullptr);
+    box.deselectAllRows();
+    row4->mouseDown (mouseAt (*row4, { 5, 5 }, left));
+    row4->mouseDrag (mouseAt (*row4, { 15, 5 }, left, true));
+    EXPECT_EQ (model.asked, (std::vector<juce::String> { "4" }));
+    host.removeChildComponent (&box);
+}
