@@ -506,7 +506,13 @@ TEST_F (CollectionFile, writesKilledAtRandomMomentsKeepEveryCommittedRow)
         for (int number = 1; number <= names.size(); ++number)
             committed.push_back (number);
     }
+    // Under ThreadSanitizer each commit is many times slower, and kills after 1 to 40 ms may
+    // leave few rows on a loaded machine: there it is enough that some were written.
+#if defined(__SANITIZE_THREAD__)
+    EXPECT_GT (committed.size(), 0u) << "the writer got somewhere between kills";
+#else
     EXPECT_GT (committed.size(), 100u) << "the writer got somewhere between kills";
+#endif
 }
 
 TEST_F (CollectionFile, aFileThatCannotBeOpenedOrIsHeldByAnotherConnectionIsNotOpenedAndStaysWhole)
