@@ -332,3 +332,12 @@ for name, text in {
     "long-exponent": "1e7777777773", "long-exponent-percent": "1 2 1e9999999999% 4",
 }.items():
     write("anchored_rectangle", name, text)
+
+# Playlist files: each form, a byte-order mark, Windows paths, Latin-1 bytes, cut PLS entries.
+for name, data in {
+    "extended": b"\xef\xbb\xbf#EXTM3U\n#EXTINF:213,Artist - Song\nmusic/a.mp3\n#EXTINF:-1,Stream\nhttp://host/x.mp3\n",
+    "pls": b"[playlist]\nFile1=/a.mp3\nTitle1=A\nLength1=10\nNumberOfEntries=2\nFile2=C:\\b.mp3\nLength2=3\n",
+    "plain-latin1": b"#comment\r\n/music/caf\xe9.mp3\r\nArtist: Song.mp3\r\n\\share\\x.mp3\n",
+    "huge-duration": b"#EXTM3U\n#EXTINF:99999999999999999999,x\nx.mp3\n",
+}.items():
+    write("playlist_file", name, data)

@@ -2,6 +2,7 @@
 
 #include "core/OutsideText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vice
@@ -101,8 +102,13 @@ bool PlaylistFileReader::parse()
     if (! bytes.has_value())
         return false;
 
-    const auto* data = static_cast<const unsigned char*> (bytes->getData());
-    auto size = bytes->getSize();
+    return parseBytes (bytes->getData(), bytes->getSize());
+}
+
+bool PlaylistFileReader::parseBytes (const void* bytes, std::size_t byteCount)
+{
+    const auto* data = static_cast<const unsigned char*> (bytes);
+    auto size = std::min (byteCount, maximumBytes);
 
     if (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
     {

@@ -27,6 +27,8 @@ public:
     /** Reads the file and appends its entries. False only when it holds no non-empty line
         (a missing or unreadable file counts as empty). */
     bool parse();
+    /** The same over the file's bytes already read (at most maximumBytes are looked at). */
+    bool parseBytes (const void* data, std::size_t size);
 
     int getNumEntries() const noexcept { return static_cast<int> (entries.size()); }
     /** The entry's "location" (empty when it has none); the index must be below the count. */
