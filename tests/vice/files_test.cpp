@@ -375,11 +375,21 @@ TEST_F (Files, PlaylistsOfEachForm)
         }
     }
 
-    for (const char* empty : { "\n\n\r\n", "" })
+    // A relative folder whose third character is a slash is still relative.
     {
-        const auto file = write ("empty.m3u", empty);
+        const auto file = lists.getChildFile ("numbered.m3u");
+        ASSERT_TRUE (file.replaceWithText ("01/track.mp3\n"));
         vice::PlaylistFileReader reader (file);
-        EXPECT_FALSE (reader.parse());
+        ASSERT_TRUE (reader.parse());
+        EXPECT_EQ (reader.getLocation (0), folder + "/01/track.mp3");
+    }
+
+    for (const char* empty : { "\n\n\r\n", "", "\xef\xbb\xbf", "\xef\xbb\xbf\r\n" })
+    {
+        const auto file = root.getChildFile ("empty.m3u");
+        ASSERT_TRUE (file.replaceWithData (empty, std::strlen (empty)));
+        vice::PlaylistFileReader reader (file);
+        EXPECT_FALSE (reader.parse()) << juce::String (empty).length();
     }
 
     vice::PlaylistFileReader missing (root.getChildFile ("none.m3u"));
