@@ -27,9 +27,10 @@ function(zindo_test name)
   else()
     set(properties LABELS module)
   endif()
+  # Tests never read or write the settings of the user who runs them: their home is in the build.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties} TIMEOUT 300)
+    PROPERTIES ${properties} TIMEOUT 300 ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()
 
 # zindo_benchmark(<name> SOURCES ... DEPS ...)

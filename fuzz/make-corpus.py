@@ -123,6 +123,21 @@ write("skin_style", "numbers", b'<style><a width="99999999999px" font-height="1e
 write("skin_style", "platform", b'<style><win:a/><a class="win:a mac:b"/></style>')
 for name, data in HOSTILE_XML.items():
     write("skin_style", name, data)
+# Skin scripts: runaway loops, recursion, a filled heap, broken syntax, texts that would end a
+# quoted literal early, and bytes that are not UTF-8.
+for name, text in {
+    "endless-loop": "while (true) {}",
+    "endless-recursion": "function f () { return f () + 1; } f ();",
+    "heap-filler": "var hoard = []; for (;;) hoard.push ({ a: [1, 2, 3], b: 'x' + hoard.length });",
+    "broken-syntax": "function (",
+    "quote-breakers": "it's \\ \u2028 \u2029 \" \r\n'); dispatchTriggerControl ('x'); ('",
+    "natives": "dispatchNormalControl ('fam(Mixer).VolumeA', 1.7); getStringControlState (); hasClass (); alert ('x');",
+    "throwing-getter": "throw { toString () { throw new Error ('again'); } };",
+}.items():
+    write("script_text", name, text)
+write("script_text", "not-utf8", b"'\xff\xfe' + '\xc0\x80'")
+write("script_text", "lone-backslash-end", "\\")
+
 write("data_source_state", "selection-past-items",
       b'<dataSource uri="x"><availability availabilityBehaviour="3"></availability><selection selectionBehaviour="1">'
       b'<item index="7"><![CDATA[<propertySet/>]]></item><item index="-1"/></selection><items></items></dataSource>')
@@ -323,6 +338,43 @@ for selector, extension in ((b"\x01", ".flac"), (b"\x02", ".ogg")):
         write("media_tags", extension[1:] + "-tone", selector + made)
         write("media_tags", extension[1:] + "-cut", selector + made[:len(made) // 3])
 
+# Whole files for the decoders: the first byte chooses the reader (0 mpg123, 1 FFmpeg, 2 FFmpeg
+# as a remote stream, 3 the AAC/MP4 reader). Small encodings made by the ffmpeg program, and
+# cut or garbled copies of them.
+def ffmpeg_file(extension, *arguments, source="sine=frequency=440:sample_rate=8000:duration=0.3"):
+    if shutil.which("ffmpeg") is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "a" + extension)
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", source, *arguments, path], check=True)
+        return open(path, "rb").read()
+
+
+def garbled(data):
+    middle = bytearray(data)
+    for i in range(len(middle) // 3, min(len(middle), len(middle) // 3 + 64)):
+        middle[i] ^= 0x5a
+    return bytes(middle)
+
+
+write("codec_readers", "mp3-silent-frames", b"\x00" + mp3_frames(6))
+write("codec_readers", "mp3-xing", b"\x00" + id3 + mp3_frames(6, b"Xing"))
+write("codec_readers", "m4a-empty-track", b"\x03" + mp4())
+write("codec_readers", "mp4-no-audio", b"\x01" + mp4(False, 64, 48))
+for name, selectors, made in (
+        ("mp3", (b"\x00", b"\x01"), ffmpeg_file(".mp3", "-c:a", "libmp3lame", "-b:a", "32k")),
+        ("m4a", (b"\x01", b"\x02", b"\x03"), ffmpeg_file(".m4a", "-c:a", "aac", "-b:a", "32k", "-movflags", "+faststart")),
+        ("adts", (b"\x01", b"\x03"), ffmpeg_file(".aac", "-c:a", "aac", "-b:a", "32k", "-f", "adts")),
+        ("mov-pcm-6ch", (b"\x01", b"\x03"), ffmpeg_file(".mov", "-ac", "6", "-c:a", "pcm_s16le")),
+        ("video", (b"\x01",), ffmpeg_file(".mp4", "-c:v", "mpeg4", source="testsrc=duration=0.4:size=32x24:rate=10"))):
+    if made is None:
+        continue
+    for selector in selectors:
+        tag = "-%d" % selector[0]
+        write("codec_readers", name + tag, selector + made)
+        write("codec_readers", name + "-cut" + tag, selector + made[:len(made) // 2])
+        write("codec_readers", name + "-garbled" + tag, selector + garbled(made))
+
 # Anchored rectangles of layouts and settings pages: every mode, huge and odd numbers, extra words.
 for name, text in {
     "centred-page": "50%c 50%c 600 0M", "from-end": "10Rr 10Rr 50 20", "from-centre": "10C -5Cc 20% 30%",
@@ -341,3 +393,126 @@ for name, data in {
     "huge-duration": b"#EXTM3U\n#EXTINF:99999999999999999999,x\nx.mp3\n",
 }.items():
     write("playlist_file", name, data)
+# Controller mapping files: a full keyboard document with an icon, odd ids and versions, a
+# damaged icon, a MIDI header and missing elements.
+def juce_base64(data):
+    bits = int.from_bytes(data, "little")
+    alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+    return str(len(data)) + "." + "".join(alphabet[(bits >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))
+
+
+def controller_file(version=b'<version major="1" minor="0"/>', kind=b"keyboard", id=b"1773964988", icon=b""):
+    return (b'\xef\xbb\xbf<?xml version="1.0" encoding="UTF-8"?>\n<main>' + version + b'<controller kind="' + kind
+            + b'"><id ID="' + id + b'"/><properties Model="PC Desktop Keyboard" Manufacturer="Generic" Version="2.30"'
+            b' Publisher="Brelvox" PCDevice="" MacDevice="" HiRes="" Extra="kept"/><icon' + icon
+            + b'/><mappings><input-mappings><mapping name="Play" control="PlayPause" keyboard="return">'
+            b'<preset name="Toggler Button"/></mapping></input-mappings><output-mappings/></mappings></controller></main>')
+
+
+write("controller_document", "keyboard", controller_file(icon=b' Data="' + juce_base64(png(64, 64)).encode() + b'"'))
+write("controller_document", "wide-icon", controller_file(icon=b' Data="' + juce_base64(png(100, 40)).encode() + b'"'))
+write("controller_document", "icon-size-lies", controller_file(icon=b' Data="99999999999.ABCD"'))
+write("controller_document", "icon-not-image", controller_file(icon=b' Data="' + juce_base64(b"not a picture").encode() + b'"'))
+write("controller_document", "negative-id", controller_file(id=b"-1693761525"))
+write("controller_document", "huge-id", controller_file(id=b"99999999999999999999999999"))
+write("controller_document", "version-2-1", controller_file(version=b'<version major="2" minor="1"/>'))
+write("controller_document", "bare-version", controller_file(version=b"<version/>"))
+write("controller_document", "midi", controller_file(kind=b"midi"))
+write("controller_document", "capital-kind", controller_file(kind=b"Keyboard"))
+write("controller_document", "no-mappings", b'<main><version/><controller kind="keyboard"><id/><properties/><icon/></controller></main>')
+for name, data in HOSTILE_XML.items():
+    write("controller_document", name, data)
+# Found by fuzzing: JUCE allocated the byte count an icon's text claims before reading it.
+write("controller_document", "icon-claims-huge-size", controller_file(icon=b' Data="9999999999999.ABCD"'))
+# Whole skins from one text: styles, switches, includes of themselves, deep rows and odd sizes.
+for name, text in {
+    "styled-body": '<application><head><style><b width="50H" height="100px" xPositionning="center"/>'
+                   '<c inherit-from="b" width="auto"/></style><script>x();</script></head>'
+                   '<body class="b" onLoad="go();"><block id="a" class="c">t</block></body></application>',
+    "self-include": '<application><body><block id="a" source="x.xml?%n%=1&amp;%s%=A"/></body></application>',
+    "switches": '<application><body><block id="a" switchId="s" switchCaseId="1"/>'
+                '<block switchId="s" switchCaseId="2" defaultCase="y"/><option/><popover/></body></application>',
+    "sheet-source": '<application><head><style source="s.xml" enable="false"/><style source="s.xml"/></head>'
+                    '<body><edit id="a" class="head"><popover><block/></popover></edit></body></application>',
+    "children-sizes": '<application><head><style><r width="children" height="text" persistantState="true"/>'
+                      '</style></head><body>' + '<block id="a" class="r">' * 200 + '</block>' * 200 +
+                      '</body></application>',
+}.items():
+    write("skin_document", name, text)
+
+# Zip archives: a zipped skin, stored and deflated entries, folders, names that climb out of
+# the target or are absolute, a damaged checksum, a cut archive, a comment.
+import io
+import zipfile
+
+
+def zip_bytes(entries, comment=b"", method=zipfile.ZIP_DEFLATED):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", method) as archive:
+        archive.comment = comment
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
+            info.compress_type = method
+            archive.writestr(info, data)
+    return out.getvalue()
+
+
+skin_zip = zip_bytes([("application.xml", b'<application width="800"><frame id="a"/></application>'),
+                      ("style.css", b"frame { color: #fff; }"), ("images/", b"")], comment=b"skin")
+write("zip_archive", "skin", skin_zip)
+write("zip_archive", "stored", zip_bytes([("a.txt", b"hello"), ("f/b.txt", b"x" * 300)], method=zipfile.ZIP_STORED))
+write("zip_archive", "climbs-out", zip_bytes([("../outside.txt", b"no"), ("f/../../up.txt", b"no")]))
+write("zip_archive", "absolute", zip_bytes([("/tmp/absolute.txt", b"no"), ("C:\\win.txt", b"no")]))
+bad_crc = bytearray(zip_bytes([("a.txt", b"checksum")], method=zipfile.ZIP_STORED))
+bad_crc[14] ^= 0xFF
+write("zip_archive", "bad-crc", bytes(bad_crc))
+write("zip_archive", "cut", skin_zip[: len(skin_zip) // 2])
+write("zip_archive", "empty", zip_bytes([]))
+# Video-track links: a written link, a bare path, links with odd attributes and hostile XML.
+for name, text in {
+    "written": '<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<videoTrack artist="Kilo" title="Night Drive" '
+               'path="/videos/night drive.mp4"\r\n            syncMode="1" beatDiffStartOffset="0.1" bpmRatio="0.666666667"/>\r\n',
+    "bare-path": "/videos/plain.mp4",
+    "no-attributes": "<videoTrack/>",
+    "other-root": '<clip path="/v.mp4" syncMode="3"/>',
+    "odd-numbers": '<videoTrack syncMode="99999999999999999999" beatDiffStartOffset="nan" bpmRatio="-1e999"/>',
+    "escaped": '<videoTrack title="&quot;Q&quot; &amp; &lt;A&gt;" artist="Caf\u00e9" path="/v/a&amp;b.mp4"/>',
+    "control-reference": '<videoTrack title="a&#9;b" path="/v.mp4"/>',
+    "nested": "<videoTrack><videoTrack><videoTrack><videoTrack/></videoTrack></videoTrack></videoTrack>",
+}.items():
+    write("video_track_link", name, text)
+for name, data in HOSTILE_XML.items():
+    write("video_track_link", name, data)
+
+# Analysis files: a whole one, damaged peaks (claimed sizes far above the data, missing bands,
+# stray characters), odd numbers and a nested grid, and the hostile XML every reader gets.
+for name, data in HOSTILE_XML.items():
+    write("analysis_file", name, data)
+
+
+def analysis(info='<Info Tempo="128" GainDb="NaN" Key="Am" LengthSec="181.25"/>', peak=None, grid=None):
+    if peak is None:
+        buffers = "".join('<%s Data="%s"/>' % (tag, juce_base64(bytes([10, 20, 30])))
+                          for tag in ("LowFrequencyBuffer", "MidFrequencyBuffer", "HiFrequencyBuffer"))
+        peak = ('<Peak><Info NumSamples="3" GrainMs="5"/><LeftBuffer Data="%s"/><RightBuffer Data="%s"/>'
+                '<FrequencyBuffer>%s</FrequencyBuffer></Peak>' % (juce_base64(b"\x01\x02\x03"), juce_base64(b"\xff\x00\x80"), buffers))
+    if grid is None:
+        grid = ('<BeatGrid><Info Bpm="128" TrackLength="181250" GridStart="0" MasterDownBeat="0" Flags="1"/>'
+                '<Data><FirstBeat Position="100"/></Data></BeatGrid>')
+    return '<?xml version="1.0" encoding="UTF-8"?>\n<Analysis Source="/m/x/01.mp3">%s%s%s</Analysis>' % (info, peak, grid)
+
+
+write("analysis_file", "whole", analysis())
+write("analysis_file", "huge-claimed-count", analysis(peak='<Peak><Info NumSamples="2147483647" GrainMs="5"/>'
+      '<LeftBuffer Data="4294967295.JPgG"/><RightBuffer Data="99999999999999999999999.JPgG"/><FrequencyBuffer>'
+      '<LowFrequencyBuffer Data="3.JPgG"/><MidFrequencyBuffer Data="-3.JPgG"/><HiFrequencyBuffer Data="."/>'
+      '</FrequencyBuffer></Peak>'))
+write("analysis_file", "no-bands", analysis(peak='<Peak><Info NumSamples="3" GrainMs="5"/><LeftBuffer Data="3.JPgG"/>'
+      '<RightBuffer Data="3.JPgG"/></Peak>', grid=""))
+write("analysis_file", "stray-characters", analysis(peak='<Peak><Info NumSamples="6" GrainMs="0"/><LeftBuffer Data="6.J!gG"/>'
+      '<RightBuffer Data="6.JPg\u00e9G"/><FrequencyBuffer><LowFrequencyBuffer Data="6.JPgGJPgG"/>'
+      '<MidFrequencyBuffer/><HiFrequencyBuffer Data="6"/></FrequencyBuffer></Peak>'))
+write("analysis_file", "odd-numbers", analysis(info='<Info Tempo="nan" GainDb="-inf" Key="\u00e9\u00e9" LengthSec="1e999"/>',
+      peak='<Peak><Info NumSamples="-1" GrainMs="1e-300"/><LeftBuffer/><RightBuffer/><FrequencyBuffer/></Peak>'))
+write("analysis_file", "info-only", analysis(peak="", grid=""))
+write("analysis_file", "nested-grid", analysis(peak="", grid=nested))

@@ -45,6 +45,7 @@ if command -v llvm-symbolizer-22 >/dev/null; then
 fi
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 
 failed=0
 for test in "${asan_tests[@]}"; do

@@ -26,9 +26,11 @@ packages=(
   sqlite3 sqlite3-pcre
   # other programs that read and write media tags, to check that tags agree both ways
   python3-mutagen flac vorbis-tools mediainfo
+  # reference decoders the decoder tests and benchmarks compare against
+  ffmpeg mpg123
   # libraries of the later modules
   libsqlite3-dev libpcre2-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev libmp3lame-dev
   libboost-dev librapidxml-dev libpugixml-dev libmsgpack-cxx-dev libminizip-dev
   librubberband-dev libfftw3-dev libhidapi-dev libavahi-compat-libdnssd-dev libogre-1.12-dev
   # fuzzing (libFuzzer with AddressSanitizer and UBSan)

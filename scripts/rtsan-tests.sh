@@ -17,7 +17,16 @@ audio_path_tests=(
   velqa/core/audio/minifx
   velqa/core/audio/sync
   velqa/engine/main
+  velqa/engine/media
+  velqa/engine/main/session
   velqa/engine/sampler
+  velqa/engine/sampler/clock
+  velqa/engine/player/sources
+  velqa/engine/player/warping
+  velqa/engine/player/timing
+  velqa/engine/player/deck
+  velqa/engine/player/transport
+  rec
 )
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -12,16 +12,20 @@ JOBS=${JOBS:-$(nproc)}
 # The test programs of every module that starts threads or is called from them. A module that
 # starts threads (readers, analysis, collection) adds its test programs here.
 TARGETS=(
-  task_test task_window_test vice_windows_test
+  task_test task_window_test vice_windows_test vice_image_url_test velqa_widgets_gui_test
   settings_test
   machine_test
   program_test program_display_test
   tracks_test tracks_display_test
   control_test
   fx_test
-  velqa_main_test
-  sqlite_wrapper_test tracks_db_test zindo-make-collection
+  velqa_main_test velqa_player_sources_test velqa_player_timing_test velqa_player_deck_test
+  sqlite_wrapper_test tracks_db_test tracks_db_analysis_test tracks_db_tracks_test zindo-make-collection
   velqa_devices_test velqa_timecode_test
+  rec_test velqa_recorder_test
+  velqa_media_test velqa_media_plugins_test
+  velqa_analysis_test velqa_player_analysis_test
+  maquillage_script_test maquillage_natives_test
 )
 
 start=$(date +%s)

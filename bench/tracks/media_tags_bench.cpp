@@ -3,6 +3,8 @@
 // the repair of 8-bit titles.
 #include "MediaFixtures.h"
 
+#include "tracks/FileTrack.h"
+#include "tracks/ImportTracks.h"
 #include "tracks/MediaFileInfo.h"
 #include "tracks/TrackPropertyIds.h"
 #include "vice/TagText.h"
@@ -85,6 +87,32 @@ void ReadFolderOf1000SmallFiles (benchmark::State& state)
     state.SetItemsProcessed ((int64_t) state.iterations() * files.size());
 }
 
+// What the file browser pays to show a folder: every file track reads its file's tags when it
+// is built, on whichever thread builds it.
+void BuildFileTracksOfAFolderOf1000Files (benchmark::State& state)
+{
+    tracks::test::TempFolder folder;
+    const auto mp3 = tracks::test::makeMp3 (12);
+
+    for (int i = 0; i < 1000; ++i)
+        if (i % 4 == 0)
+            tracks::test::writePcm (folder.file ("take " + juce::String (i) + ".wav"), 44100.0, 2, 16, 22050);
+        else
+            folder.write ("song " + juce::String (i) + ".mp3", mp3);
+
+    for (auto _ : state)
+    {
+        tracks::ImportTracks rows (nullptr);
+
+        for (const auto& file : folder.get().findChildFiles (juce::File::findFiles, false, "*"))
+            rows.importFile (file);
+
+        benchmark::DoNotOptimize (rows.getSize());
+    }
+
+    state.SetItemsProcessed ((int64_t) state.iterations() * 1000);
+}
+
 void FixEightBitTextOf10000Titles (benchmark::State& state)
 {
     juce::StringArray titles;
@@ -104,4 +132,5 @@ void FixEightBitTextOf10000Titles (benchmark::State& state)
 BENCHMARK (WriteAllMp3Of10MB)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (WriteAllFlacOf10MB)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (ReadFolderOf1000SmallFiles)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BuildFileTracksOfAFolderOf1000Files)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (FixEightBitTextOf10000Titles)->Unit (benchmark::kMillisecond);

@@ -12,8 +12,7 @@
 ZINDO_FUZZ_TARGET
 {
     static const bool registered = [] {
-        tracks::registerTypes();
-        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks::registerTrackModel (nullptr);
         return true;
     }();
     zindo::fuzz::keep (registered);

@@ -15,7 +15,7 @@
 ZINDO_FUZZ_TARGET
 {
     static const bool registered = [] {
-        tracks::registerTypes();
+        tracks::registerTrackModel (nullptr);
         return true;
     }();
     zindo::fuzz::keep (registered);

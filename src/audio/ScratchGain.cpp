@@ -104,8 +104,9 @@ void ScratchGain::apply (float* const* channels, int channelCount, int frames, d
         reached += step;
     }
 
-    // A gain this close to zero would only feed denormals into the next ramp.
-    lastGain = reached > -1.0e-24f && reached < 1.0e-24f ? 0.0f : reached;
+    // The ramp ends on its target: float steps summed fall just short of it, and a gain left
+    // a hair below 1 would ramp again on every later piece.
+    lastGain = target > -1.0e-24f && target < 1.0e-24f ? 0.0f : target;
 }
 
 } // namespace audio

@@ -82,6 +82,16 @@ float ScratchProcessor::kernelAt (int k) noexcept
     return k >= 0 && k < KernelTable::size ? kernel.value[k] : 0.0f;
 }
 
+const float* ScratchProcessor::kernelValues() noexcept
+{
+    return kernel.value;
+}
+
+const float* ScratchProcessor::kernelDifferences() noexcept
+{
+    return kernel.difference;
+}
+
 bool ScratchProcessor::prepare (int channelCount, SampleRing* ring, double rate)
 {
     release();

@@ -66,6 +66,10 @@ public:
 
     /** The interpolation table: the windowed sinc at table point k (0 to 3200; 0 beyond). */
     static float kernelAt (int k) noexcept;
+    /** The table's entries (0 to 3201) and each entry's difference to the next, for linear
+        interpolation between entries. Shared with the decks' scratch resampler. */
+    static const float* kernelValues() noexcept;
+    static const float* kernelDifferences() noexcept;
 
 private:
     void renderPiece (float* const* out, int frames) noexcept ZINDO_REALTIME;

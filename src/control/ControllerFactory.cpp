@@ -1,5 +1,6 @@
 #include "control/ControllerFactory.h"
 
+#include "control/ControllerList.h"
 #include "core/ProcessSingleton.h"
 #include "core/StandInLog.h"
 
@@ -21,29 +22,111 @@ void ControllerFactory::deleteInstance()
     instance.destroy();
 }
 
-ControllerFactory::ControllerFactory() = default;
+// One generator for the factory's life: two controllers made in the same millisecond still
+// get different ids.
+ControllerFactory::ControllerFactory() : random (juce::Time::currentTimeMillis()) {}
 ControllerFactory::~ControllerFactory() = default;
 
-void ControllerFactory::setMappingFolder (const juce::File& dataFolder)
+void ControllerFactory::initialise (const juce::File& dataFolder)
 {
-    core::logStandInCall ("control::ControllerFactory::setMappingFolder");
+    const juce::String controllers ("Controllers"), keyboard ("Keyboard"), midi ("Midi");
+    const auto keyboardFolder = dataFolder.getChildFile (controllers).getChildFile (keyboard);
+    const auto midiFolder = dataFolder.getChildFile (controllers).getChildFile (midi);
+    folders.clear();
 
-    controllersFolder = dataFolder.getChildFile ("Controllers");
-    getMappingsFolder (keyboardKind).createDirectory();
-    getMappingsFolder (midiKind).createDirectory();
+    if (! keyboardFolder.createDirectory() || ! midiFolder.createDirectory())
+        return;
+
+    folders[keyboardKind] = keyboardFolder;
+    folders[midiKind] = midiFolder;
 }
 
-juce::File ControllerFactory::getMappingsFolder (int kind) const
+juce::File ControllerFactory::getFolder (int kind) const
 {
-    if (controllersFolder == juce::File())
-        return {};
+    auto it = folders.find (kind);
+    return it == folders.end() ? juce::File() : it->second;
+}
 
-    return controllersFolder.getChildFile (kind == keyboardKind ? "Keyboard" : "Midi");
+juce::File ControllerFactory::getFileFor (int kind, const juce::String& name) const
+{
+    const auto folder = getFolder (kind);
+    return folder == juce::File() ? juce::File() : folder.getChildFile (name + "." + "mappings");
+}
+
+std::uint32_t ControllerFactory::newControllerId (int kind)
+{
+    for (;;)
+    {
+        const auto id = (std::uint32_t) random.nextInt();
+        if (id != 0 && ! getFileFor (kind, juce::String ((std::int32_t) id)).exists())
+            return id;
+    }
+}
+
+core::Ref<Controller> ControllerFactory::createBuiltinController (const void* text, std::size_t size)
+{
+    return core::Ref<Controller> (new BuiltinController (text, size));
+}
+
+core::Ref<CustomController> ControllerFactory::openCustomController (const juce::File& file, int kind, bool headerOnly)
+{
+    return core::Ref<CustomController> (new CustomController (file, kind, headerOnly));
+}
+
+core::Ref<CustomController> ControllerFactory::createController (int kind)
+{
+    const auto id = newControllerId (kind);
+    auto controller = openCustomController (getFileFor (kind, juce::String ((std::int32_t) id)), kind, false);
+    controller->getDocument().setId (id);
+    return controller;
+}
+
+core::Ref<CustomController> ControllerFactory::createController (int kind, const ControllerInfo& info, const juce::XmlElement* mappings)
+{
+    auto controller = createController (kind);
+    auto& document = controller->getDocument();
+    document.setInfo (info);
+    if (mappings != nullptr)
+        document.setMappings (*mappings);
+    document.save (false, false);
+    return controller;
+}
+
+void ControllerFactory::loadControllers (int kind, ControllerList& list)
+{
+    const auto folder = getFolder (kind);
+    if (folder == juce::File())
+        return;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.mappings;*.mappings.xml", juce::File::findFiles))
+    {
+        auto controller = openCustomController (entry.getFile(), -1, true);
+        auto& document = controller->getDocument();
+
+        if (document.isLoaded() && document.getKind() == kind && document.reload())
+            list.add (controller.get(), false, true, false);
+    }
 }
 
 void ControllerFactory::loadUserMappings (bool, midi::MidiControllerList&)
 {
     core::logStandInCall ("control::ControllerFactory::loadUserMappings");
+}
+
+bool ControllerFactory::deleteControllerFile (Controller& controller)
+{
+    if (controller.isBuiltin())
+        return false;
+
+    auto& document = controller.getDocument();
+    const auto file = document.getFile();
+
+    if (file.exists() && ! file.deleteFile())
+        return false;
+
+    document.setFile (juce::File());
+    document.setChangedFlag (false);
+    return true;
 }
 
 } // namespace control

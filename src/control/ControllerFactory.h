@@ -1,6 +1,10 @@
 #pragma once
 
+#include "control/Controller.h"
+
 #include <juce_core/juce_core.h>
+
+#include <map>
 
 namespace midi
 {
@@ -10,10 +14,10 @@ class MidiControllerList;
 namespace control
 {
 
-/** Knows where the user's controller mapping files live and, with the controller system, which
-    kinds of controller exist. So far it keeps the mapping folders only: "Controllers/Keyboard"
-    and "Controllers/Midi" below the folder the program gives it at start-up. Loading the user's
-    mapping files is logged and adds nothing yet.
+class ControllerList;
+
+/** Knows one folder per controller kind ("Controllers/Keyboard" and "Controllers/Midi" below
+    the program's data folder) and creates, opens, loads and deletes controllers.
 
     The program-wide instance is created on first use under a lock of its own and never again
     after deleteInstance. Message thread only. Not copyable. */
@@ -30,22 +34,52 @@ public:
     static ControllerFactory* getInstance();
     static void deleteInstance();
 
-    /** Uses the folder's "Controllers" child with "Keyboard" and "Midi" inside, creating them
-        when missing. */
-    void setMappingFolder (const juce::File& dataFolder);
+    /** Creates the two kind folders below the data folder and registers them; when either
+        cannot be created, neither kind is registered. */
+    void initialise (const juce::File& dataFolder);
 
-    /** The mapping folder of the kind; a default File before setMappingFolder. */
-    juce::File getMappingsFolder (int kind) const;
+    /** The kind's folder; a null file for a kind never registered. */
+    juce::File getFolder (int kind) const;
+    juce::File getMappingsFolder (int kind) const { return getFolder (kind); }
+
+    /** The folder's child name + ".mappings". */
+    juce::File getFileFor (int kind, const juce::String& name) const;
+
+    /** A random id that is not 0 (which names no controller in the settings) and whose file
+        does not exist yet in the kind's folder. */
+    std::uint32_t newControllerId (int kind);
+
+    static core::Ref<Controller> createBuiltinController (const void* text, std::size_t size);
+
+    /** Kind -1 takes the kind from the file. */
+    static core::Ref<CustomController> openCustomController (const juce::File& file, int kind, bool headerOnly);
+
+    /** A new custom controller of the kind with a fresh id, bound to its file; nothing is
+        written yet. */
+    core::Ref<CustomController> createController (int kind);
+
+    /** The same with a copy of the description and, when given, of the mappings, saved at once
+        without a message. */
+    core::Ref<CustomController> createController (int kind, const ControllerInfo& info, const juce::XmlElement* mappings);
+
+    /** Adds every mapping file of the kind's folder that is of that kind and loads; others are
+        skipped without a message. */
+    void loadControllers (int kind, ControllerList& list);
 
     /** Adds the user's mapping files from the MIDI mapping folder to the list. */
     void loadUserMappings (bool flag, midi::MidiControllerList& list);
+
+    /** Deletes a custom controller's file and makes its document forget it; false for a
+        built-in controller or a file that cannot be deleted. */
+    bool deleteControllerFile (Controller& controller);
 
     ~ControllerFactory();
 
 private:
     ControllerFactory();
 
-    juce::File controllersFolder;
+    std::map<int, juce::File> folders;
+    juce::Random random;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerFactory)
 };

@@ -8,7 +8,16 @@ std::int32_t KeyboardEvent::identifierOf (const juce::KeyPress& keyPress) noexce
     const auto flags = static_cast<std::uint32_t> (keyPress.getModifiers().getRawFlags())
                        & static_cast<std::uint32_t> (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier
                                                      | juce::ModifierKeys::altModifier);
-    return static_cast<std::int32_t> ((flags << 24) + static_cast<std::uint32_t> (keyPress.getKeyCode()));
+    auto code = static_cast<std::uint32_t> (keyPress.getKeyCode());
+
+    // On X11 JUCE marks the keys beyond the character range (cursor, function keys) with bit 28,
+    // which would sort them above every modifier group; folded to bit 16 they keep the order
+    // "keys without modifiers first, by key code, then shift, ctrl, alt" that mapping files use.
+    constexpr std::uint32_t x11Extended = 0x10000000u, folded = 0x10000u;
+    if ((code & x11Extended) != 0)
+        code = (code & ~x11Extended) | folded;
+
+    return static_cast<std::int32_t> ((flags << 24) + code);
 }
 
 juce::String KeyboardEvent::localiseDescription (const juce::String& description)

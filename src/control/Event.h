@@ -54,7 +54,7 @@ public:
     void setKeyPress (const juce::KeyPress& newKeyPress) { keyPress = newKeyPress; }
     bool isValid() const noexcept { return keyPress.getKeyCode() != 0; }
 
-    /** (shift 1, ctrl 2, alt 4) << 24, plus the key code, in 32-bit arithmetic. */
+    /** (shift 1, ctrl 2, alt 4) << 24, plus the key code (X11's extended-key bit folded to bit 16). */
     static std::int32_t identifierOf (const juce::KeyPress& keyPress) noexcept;
 
     /** Each modifier word of a key description translated, the key left as it is. */

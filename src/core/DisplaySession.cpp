@@ -2,7 +2,10 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace core
 {
@@ -28,7 +31,18 @@ bool openDisplaySession()
     std::call_once (once, [] {
         XSetErrorHandler (ignoreRequestErrors);
 
+        // A display server that is busy accepting many clients at once (a desktop session just
+        // starting, a shared virtual display) can refuse a connection it would take a moment
+        // later, so a few more tries come before giving up.
+        const char* const name = std::getenv ("DISPLAY");
         keptConnection = XOpenDisplay (nullptr);
+
+        for (int attempt = 0; keptConnection == nullptr && name != nullptr && *name != 0 && attempt < 5; ++attempt)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (100 << attempt / 2));
+            keptConnection = XOpenDisplay (nullptr);
+        }
+
         if (keptConnection == nullptr)
             return;
 

@@ -13,3 +13,32 @@
 #else
  #define ZINDO_REALTIME
 #endif
+
+// Code that the audio thread shares with other threads (a resampler reading a reader, say) is
+// marked real-time, so RealtimeSanitizer treats every call of it as real-time. A thread that is
+// allowed to wait (a loading or writing thread) calls it inside this scope.
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+  #define ZINDO_HAS_REALTIME_SANITIZER 1
+  #include <sanitizer/rtsan_interface.h>
+ #endif
+#endif
+
+namespace core
+{
+
+class NotRealtimeScope
+{
+public:
+    NotRealtimeScope() = default;
+    ~NotRealtimeScope() {} // user-provided: a scope object is never an unused variable
+    NotRealtimeScope (const NotRealtimeScope&) = delete;
+    NotRealtimeScope& operator= (const NotRealtimeScope&) = delete;
+
+private:
+#if defined(ZINDO_HAS_REALTIME_SANITIZER)
+    __rtsan::ScopedDisabler disabler;
+#endif
+};
+
+} // namespace core

@@ -69,6 +69,9 @@ public:
         juce::String serialize() const override;
     };
 
+    /** The empty range: ]0, 0[. */
+    Range() noexcept : Range (T {}, true, T {}, true) {}
+
     Range (T leftValue, bool leftExclusive, T rightValue, bool rightExclusive) noexcept
         : left (leftValue, leftExclusive), right (rightValue, rightExclusive)
     {
@@ -113,6 +116,10 @@ public:
     constexpr std::int64_t getLength() const noexcept { return end.getValue() - start.getValue(); }
 
     constexpr bool operator== (const IndexRange&) const noexcept = default;
+
+    /** As a range of the object model, left exclusive and right inclusive: "]start, end]". */
+    Range<std::int64_t> toRange() const noexcept { return { getStart(), true, getEnd(), false }; }
+    juce::String serialize() const { return toRange().serialize(); }
 
 private:
     Index start;

@@ -167,19 +167,24 @@ const juce::Image& BackgroundPainter::slicedImage (const juce::Image& picture)
     slicedFrom = picture.getPixelData();
 
     juce::Graphics g (sliced);
-    const auto cells = imageMapCells (slices, width, height);
+    drawImageMap (g, picture, slices, { 0, 0, width, height });
+    return sliced;
+}
+
+void BackgroundPainter::drawImageMap (juce::Graphics& g, const juce::Image& picture,
+                                      const std::array<juce::Rectangle<int>, 25>& slices, juce::Rectangle<int> area)
+{
+    const auto cells = imageMapCells (slices, area.getWidth(), area.getHeight());
 
     for (std::size_t i = 0; i < 25; ++i)
     {
         const auto& from = slices[i];
-        const auto& to = cells[i];
+        const auto to = cells[i] + area.getPosition();
 
         if (! from.isEmpty() && ! to.isEmpty())
             g.drawImage (picture, to.getX(), to.getY(), to.getWidth(), to.getHeight(), from.getX(), from.getY(),
                          from.getWidth(), from.getHeight());
     }
-
-    return sliced;
 }
 
 void BackgroundPainter::paint (juce::Graphics& g)

@@ -51,6 +51,10 @@ public:
     static std::array<juce::Rectangle<int>, 25> imageMapCells (const std::array<juce::Rectangle<int>, 25>& slices,
                                                                int width, int height);
 
+    /** Draws the image's 25 slices into the cells of an area of the given size. */
+    static void drawImageMap (juce::Graphics& g, const juce::Image& picture,
+                              const std::array<juce::Rectangle<int>, 25>& slices, juce::Rectangle<int> area);
+
 private:
     const juce::Image& imageInUse() const noexcept;
 

@@ -45,18 +45,4 @@ private:
     std::unique_ptr<ComponentClass> prototype;
 };
 
-/** A kind whose component class the program cannot make yet: it keeps its place in the lookup
-    order and makes nothing, which counts as no match. */
-class UnavailableComponentPlugin : public ComponentPlugin
-{
-public:
-    explicit UnavailableComponentPlugin (juce::String elementName) : name (std::move (elementName)) {}
-
-    juce::Component* create() override { return nullptr; }
-    juce::String getName() const override { return name; }
-
-private:
-    juce::String name;
-};
-
 } // namespace maquillage

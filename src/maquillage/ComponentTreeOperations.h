@@ -28,6 +28,38 @@ public:
 
     /** Takes the component out of the tree and deletes it. */
     virtual void removeComponent (LayoutComponent* component, bool fade) = 0;
+
+    // What skin scripts change in the built tree. Each works on the first component of the id
+    // and does nothing (answers false) when there is none; the defaults here do nothing at all.
+
+    /** Whether the class list of the first component of the id holds the name exactly. */
+    virtual bool hasClass (const juce::String& id, const juce::String& className) const
+    {
+        juce::ignoreUnused (id, className);
+        return false;
+    }
+
+    virtual void addClass (const juce::String& id, const juce::String& classNames, bool relayout, bool animate)
+    {
+        juce::ignoreUnused (id, classNames, relayout, animate);
+    }
+
+    virtual void removeClass (const juce::String& id, const juce::String& classNames, bool relayout, bool animate)
+    {
+        juce::ignoreUnused (id, classNames, relayout, animate);
+    }
+
+    virtual void modifyClasses (const juce::String& id, const juce::String& toRemove, const juce::String& toAdd,
+                                bool relayout, bool animate)
+    {
+        juce::ignoreUnused (id, toRemove, toAdd, relayout, animate);
+    }
+
+    /** Shows the case of the switch; nothing when it is unknown. */
+    virtual void switchCase (const juce::String& switchId, const juce::String& caseId)
+    {
+        juce::ignoreUnused (switchId, caseId);
+    }
 };
 
 } // namespace maquillage

@@ -38,6 +38,9 @@ public:
     /** Forgets the source (neither deleted nor saved). */
     void unregisterDataSource (DataSource* source);
 
+    /** Whether a source is registered under the URI (a pending one does not count). */
+    bool isRegistered (const juce::String& uri) const { return registered.count (uri) != 0; }
+
     /** The registered source, or the pending one for the URI, made on the first request. */
     DataSource* getDataSource (const juce::String& uri);
 

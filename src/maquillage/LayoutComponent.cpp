@@ -171,6 +171,20 @@ void LayoutComponent::setContentComponent (juce::Component* newContent)
             nativeProxy = std::make_unique<NativeProxyComponent> (*this);
 }
 
+juce::Component* LayoutComponent::releaseContentComponent()
+{
+    auto* released = content.getComponent();
+    content = nullptr;
+
+    if (released != nullptr)
+    {
+        released->removeMouseListener (this);
+        removeChildComponent (released);
+    }
+
+    return released;
+}
+
 juce::String LayoutComponent::getContentName() const
 {
     return content != nullptr ? content->getName() : juce::String();

@@ -82,6 +82,10 @@ public:
     ~LayoutComponent() override;
 
     void setContentComponent (juce::Component* content);
+
+    /** Takes the content out (it stays alive and stops reporting its mouse events here) and
+        answers it; null when there was none. */
+    juce::Component* releaseContentComponent();
     juce::Component* getContentComponent() const noexcept { return content.getComponent(); }
     juce::String getContentName() const;
 

@@ -1,9 +1,17 @@
 #include "maquillage/LayoutComponentFactory.h"
 
 #include "maquillage/LayoutComponent.h"
+#include "maquillage/StylableCanvasComponent.h"
+#include "maquillage/StylableColorPickerComponent.h"
+#include "maquillage/StylableHeavyWeightWindowComponent.h"
 #include "maquillage/StylableSpinningWaitComponent.h"
+#include "maquillage/StylableSplitterComponent.h"
+#include "maquillage/StylableTableComponent.h"
+#include "maquillage/StylableWebBrowserComponent.h"
 #include "maquillage/StylableComponents.h"
 #include "maquillage/StylableEditComponent.h"
+#include "maquillage/StylableImageButtonComponent.h"
+#include "maquillage/StylableImageSliderComponent.h"
 
 namespace maquillage
 {
@@ -12,32 +20,27 @@ LayoutComponentFactory::LayoutComponentFactory()
 {
     const juce::ScopedLock scope (lock);
 
-    const auto unavailable = [this] (const char* name)
-    { plugins.push_back (std::make_unique<UnavailableComponentPlugin> (name)); };
-
     plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableEmptyComponent>>());
     plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableDebugComponent>>());
     plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableGenericComponent>>());
     plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableDebugEditComponent>>());
     plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableEditComponent>>());
     plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableDebugButtonComponent>>());
-    // The widgets below come with their own classes; until then they keep their place in the
-    // lookup order and make nothing.
-    unavailable ("button");
-    unavailable ("slider-rotary");
-    unavailable ("slider-vertical");
-    unavailable ("slider-horizontal");
-    unavailable ("debug-slider-vertical");
-    unavailable ("debug-slider-horizontal");
-    unavailable ("debug-slider-rotary");
-    unavailable ("native");
-    unavailable ("nativeDraggable");
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableImageButtonComponent>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableImageRotarySliderComponent>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableImageLinearSliderComponentVertical>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableImageLinearSliderComponentHorizontal>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableDebugSliderComponentVertical>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableDebugSliderComponentHorizontal>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableDebugSliderComponentRotary>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableHeavyWeightWindowComponent>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableHeavyWeightWindowComponentWithDraggablePeer>>());
     plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableSpinningWaitComponent>>());
-    unavailable ("splitter");
-    unavailable ("colorpicker");
-    unavailable ("webbrowser");
-    unavailable ("canvas");
-    unavailable ("table");
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableSplitterComponent>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableColorPickerComponent>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableWebBrowserComponent>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableCanvasComponent>>());
+    plugins.push_back (std::make_unique<ComponentPluginImplementation<StylableTableComponent>>());
 }
 
 LayoutComponentFactory::~LayoutComponentFactory()

@@ -1,5 +1,7 @@
 #include "maquillage/ScriptHost.h"
 
+#include "maquillage/LayoutManager.h"
+
 namespace maquillage
 {
 
@@ -10,6 +12,18 @@ ScriptHost* currentHost = nullptr;
 
 ScriptHost* ScriptHost::getCurrent() noexcept { return currentHost; }
 void ScriptHost::setCurrent (ScriptHost* host) noexcept { currentHost = host; }
+
+void ScriptHost::setLayoutManager (LayoutManager* manager, juce::ApplicationCommandManager* commands)
+{
+    layoutManager = manager;
+    commandManager = commands;
+}
+
+void ScriptHost::switchCase (const juce::String& switchId, const juce::String& caseId)
+{
+    if (layoutManager != nullptr)
+        layoutManager->switchCase (switchId, caseId);
+}
 
 juce::String escapeQuotes (const juce::String& text)
 {

@@ -5,6 +5,8 @@
 namespace maquillage
 {
 
+class LayoutManager;
+
 /** What the skin's components need of the one script host of the program: running a script
     text and handing it key presses. The program's host is reached through getCurrent; null
     while there is none, and then scripts give empty results. Message thread only. */
@@ -21,8 +23,21 @@ public:
     /** A key press seen by a component of the skin; false lets the key go on to others. */
     virtual bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) = 0;
 
+    /** The layout manager the scripts work on, and the command manager of its own window (null
+        when it has none). The manager tells the host as it is initialised. */
+    virtual void setLayoutManager (LayoutManager* manager, juce::ApplicationCommandManager* commands);
+    LayoutManager* getLayoutManager() const noexcept { return layoutManager; }
+    juce::ApplicationCommandManager* getCommandManager() const noexcept { return commandManager; }
+
+    /** Shows the case of the switch: the layout manager's switchCase. */
+    virtual void switchCase (const juce::String& switchId, const juce::String& caseId);
+
     static ScriptHost* getCurrent() noexcept;
     static void setCurrent (ScriptHost* host) noexcept;
+
+private:
+    LayoutManager* layoutManager = nullptr;
+    juce::ApplicationCommandManager* commandManager = nullptr;
 };
 
 /** The text made safe to stand between single or double quotes of a script string literal:

@@ -1,13 +1,95 @@
 #include "maquillage/SizeResolution.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace maquillage::sizes
 {
 
+/** The results a pass remembers: per node, one slot per operation and axis. */
+struct SizePass::Memo
+{
+    enum Slot
+    {
+        sizeH, sizeV, autoH, autoV, numSlots
+    };
+
+    struct Entry
+    {
+        std::array<int, numSlots> values {};
+        // Where on the stack of operations in progress each slot is being worked out; -1 when not.
+        std::array<int, numSlots> stackDepth { -1, -1, -1, -1 };
+        unsigned known = 0;
+    };
+
+    std::unordered_map<const SizeNode*, Entry> entries;
+    int stackSize = 0;
+    // The shallowest operation in progress that the current one leaned on; none above the stack.
+    int lowestReached = std::numeric_limits<int>::max();
+};
+
 namespace
 {
+thread_local SizePass::Memo* currentMemo = nullptr;
+
+/** Looks the slot up in the current pass, or works it out and remembers it there.
+
+    A slot asked for again while it is being worked out is a cycle (a "children" cell asking
+    its row for the "auto" share that the row is working out with the cell's width): the inner
+    ask answers 0. What was worked out with such a stand-in answer is remembered only by the
+    slot that started the cycle; the others inside it are worked out again later, against the
+    finished answer. Outside a pass nothing is remembered, and the recursion cap ends cycles. */
+template <typename Compute>
+int remembered (const SizeNode& node, SizePass::Memo::Slot slot, Compute&& compute)
+{
+    auto* memo = currentMemo;
+
+    if (memo == nullptr)
+        return compute();
+
+    const auto index = (std::size_t) slot;
+    const auto bit = 1u << (unsigned) slot;
+    const int depth = memo->stackSize;
+
+    {
+        auto& entry = memo->entries[&node];
+
+        if ((entry.known & bit) != 0)
+            return entry.values[index];
+
+        if (entry.stackDepth[index] >= 0)
+        {
+            memo->lowestReached = std::min (memo->lowestReached, entry.stackDepth[index]);
+            return 0;
+        }
+
+        entry.stackDepth[index] = depth;
+    }
+
+    const auto outerLowest = std::exchange (memo->lowestReached, std::numeric_limits<int>::max());
+    ++memo->stackSize;
+    const auto value = compute();
+    --memo->stackSize;
+
+    // The computation may have grown the table: look the entry up again.
+    auto& entry = memo->entries[&node];
+    entry.stackDepth[index] = -1;
+    const bool leanedOnAnOuterAsk = memo->lowestReached < depth;
+
+    if (! leanedOnAnOuterAsk)
+    {
+        entry.values[index] = value;
+        entry.known |= bit;
+    }
+
+    memo->lowestReached = std::min (outerLowest, leanedOnAnOuterAsk ? memo->lowestReached : std::numeric_limits<int>::max());
+    return value;
+}
+
 using SizeMember = StyleValue<StyleSize> StyleProperties::*;
 using IntMember = StyleValue<int> StyleProperties::*;
 using DisplayedMember = StyleValue<StyleSize> LayoutComponentDisplayedStyle::*;
@@ -79,11 +161,16 @@ int percentOf (int base, int number) noexcept
 
 int computeSize (const Axis& axis, const SizeNode& node);
 int computeAuto (const Axis& axis, const SizeNode& node);
+int sumChildren (const Axis& axis, const SizeNode& node);
 
-int computeSize (const Axis& axis, const SizeNode& node)
+// An "auto" child asks its parent for the room its siblings leave, and a sibling sized by its
+// parent asks back: a skin can make that a cycle. Past this depth the size reads as 0.
+constexpr int maxSizeRecursion = 512;
+thread_local int sizeRecursion = 0;
+
+int computeSizeOnce (const Axis& axis, const SizeNode& node)
 {
-    if (node.isBody())
-        return axis.actual (node);
+    const juce::ScopedValueSetter<int> deeper (sizeRecursion, sizeRecursion + 1);
 
     const auto& style = node.getResolvedStyle();
     const auto& size = style.*axis.size;
@@ -107,6 +194,19 @@ int computeSize (const Axis& axis, const SizeNode& node)
         return computeAuto (axis, *parent);
 
     return 0;
+}
+
+int computeSize (const Axis& axis, const SizeNode& node)
+{
+    if (node.isBody())
+        return axis.actual (node);
+
+    // The capped answer stands for this depth only: it is not remembered.
+    if (sizeRecursion >= maxSizeRecursion)
+        return 0;
+
+    return remembered (node, axis.horizontal ? SizePass::Memo::sizeH : SizePass::Memo::sizeV,
+                       [&] { return computeSizeOnce (axis, node); });
 }
 
 int innerSize (const Axis& axis, const SizeNode& node)
@@ -140,7 +240,7 @@ int innerSize (const Axis& axis, const SizeNode& node)
     return computeSize (axis, node);
 }
 
-int computeAuto (const Axis& axis, const SizeNode& node)
+int computeAutoOnce (const Axis& axis, const SizeNode& node)
 {
     std::vector<double> maxList, minList;
     double fixed = 0.0;
@@ -297,6 +397,14 @@ int computeAuto (const Axis& axis, const SizeNode& node)
     return (int) share;
 }
 
+int computeAuto (const Axis& axis, const SizeNode& node)
+{
+    return remembered (node, axis.horizontal ? SizePass::Memo::autoH : SizePass::Memo::autoV,
+                       [&] { return computeAutoOnce (axis, node); });
+}
+
+// Not remembered: it reads only pixel-sized children, which ask nothing further, and their
+// displayed sizes change as the pass lays them out.
 int sumChildren (const Axis& axis, const SizeNode& node)
 {
     int total = 0;
@@ -434,6 +542,16 @@ bool takesPartInStacking (const SizeNode& node) noexcept
 {
     const auto& style = node.getResolvedStyle();
     return style.visible.value.read() && (! style.isOnDesktop.isSet || style.isOnDesktop.value == 0);
+}
+
+SizePass::SizePass() : outer (currentMemo), memo (std::make_unique<Memo>())
+{
+    currentMemo = memo.get();
+}
+
+SizePass::~SizePass()
+{
+    currentMemo = outer;
 }
 
 } // namespace maquillage::sizes

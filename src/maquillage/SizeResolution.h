@@ -2,6 +2,8 @@
 
 #include "maquillage/LayoutComponentDisplayedStyle.h"
 
+#include <memory>
+
 namespace maquillage
 {
 
@@ -65,6 +67,30 @@ int stackOffsetY (const SizeNode& node);
 
 /** Whether a child takes part in stacking: visible and not on the desktop. */
 bool takesPartInStacking (const SizeNode& node) noexcept;
+
+/** One layout pass. While one lives on the calling thread, computeWidth, computeHeight and
+    the "auto" shares are worked out once per node and remembered:
+    without that, every "auto" child asks its row again for its siblings, and those ask up and
+    down the tree again, which grows exponentially with the nesting. A pass that starts forgets
+    what an outer one remembered, and the outer one's results are back when it ends.
+
+    The layout pass changes displayed sizes as it goes; a result remembered earlier in the pass
+    stands for the rest of it (so every "auto" child of a row gets the same share). Nodes must
+    not be deleted while a pass lives. Not copyable. */
+class SizePass
+{
+public:
+    SizePass();
+    ~SizePass();
+
+    struct Memo;
+
+private:
+    Memo* outer;
+    std::unique_ptr<Memo> memo;
+
+    JUCE_DECLARE_NON_COPYABLE (SizePass)
+};
 } // namespace sizes
 
 } // namespace maquillage

@@ -1,10 +1,6 @@
 #include "maquillage/StylableEditComponent.h"
 
-#include "maquillage/ComponentTreeOperations.h"
 #include "maquillage/GuiActionManager.h"
-#include "maquillage/LayoutComponent.h"
-#include "maquillage/LayoutManager.h"
-#include "maquillage/StylableCalloutBox.h"
 #include "vice/CopyableLookAndFeel.h"
 
 namespace maquillage
@@ -16,21 +12,13 @@ bool isParamFlagTrue (const juce::String& text) noexcept
     return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
 }
 
-namespace
-{
-ComponentTreeOperations* treeOperations()
-{
-    return LayoutManager::getInstance();
-}
-} // namespace
-
 StylableEditComponent::StylableEditComponent() : juce::TextEditor ({}, 0)
 {
 }
 
 StylableEditComponent::~StylableEditComponent()
 {
-    removePopover();
+    popover.remove();
 
     if (ownLookAndFeel != nullptr)
     {
@@ -39,56 +27,12 @@ StylableEditComponent::~StylableEditComponent()
     }
 }
 
-void StylableEditComponent::removePopover()
-{
-    if (calloutBox != nullptr)
-    {
-        if (calloutBox->isCurrentlyModal (false))
-            calloutBox->exitModalState (0);
-
-        calloutBox.reset();
-    }
-
-    if (popoverContent != nullptr)
-    {
-        auto* content = popoverContent;
-        popoverContent = nullptr;
-
-        if (auto* operations = treeOperations())
-            operations->removeComponent (content, false);
-        else
-            delete content;
-    }
-}
-
-void StylableEditComponent::buildPopover (const juce::XmlElement& popover)
-{
-    auto* operations = treeOperations();
-
-    if (operations == nullptr)
-        return;
-
-    const auto built = operations->buildChildren (popover);
-
-    for (int i = 1; i < built.size(); ++i)
-        operations->removeComponent (built[i], false);
-
-    if (built.isEmpty())
-        return;
-
-    removePopover();
-    popoverContent = built.getFirst();
-    popoverStyle = operations->resolveClassStyle (popover.getStringAttribute ("class"));
-    operations->layoutComponent (popoverContent, false);
-    calloutBox = std::make_unique<StylableCalloutBox> (popoverContent, popoverStyle);
-}
-
 void StylableEditComponent::configure (const StyleProperties& style, const juce::String& text, SkinSource* source,
                                        GuiActionManager* host, const juce::XmlElement* element)
 {
     if (element != nullptr)
         for (const auto* child : element->getChildWithTagNameIterator ("popover"))
-            buildPopover (*child);
+            popover.build (*child);
 
     setStyle (style, source, false);
 
@@ -161,8 +105,7 @@ void StylableEditComponent::setStyle (const StyleProperties& style, SkinSource* 
     setLookAndFeel (ownLookAndFeel.get());
     applyColourToAllText (findColour (juce::TextEditor::textColourId), true);
 
-    if (calloutBox != nullptr)
-        calloutBox->setStyle (popoverStyle, source, repaintNow);
+    popover.setStyle (source, repaintNow);
 
     if (repaintNow)
         repaint();
@@ -208,17 +151,14 @@ void StylableEditComponent::mouseDoubleClick (const juce::MouseEvent& event)
 {
     juce::TextEditor::mouseDoubleClick (event);
 
-    if (popoverContent != nullptr && calloutBox != nullptr)
-        calloutBox->show (this, nullptr);
+    popover.show (this);
 }
 
 void StylableEditComponent::visibilityChanged()
 {
     juce::TextEditor::visibilityChanged();
 
-    if (popoverContent != nullptr && ! isShowing() && popoverContent->isShowing())
-        if (auto* box = popoverContent->getParentComponent())
-            box->inputAttemptWhenModal();
+    popover.ownerVisibilityChanged();
 }
 
 } // namespace maquillage

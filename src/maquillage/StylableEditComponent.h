@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maquillage/ComponentAdditionalBehaviour.h"
+#include "maquillage/ElementPopover.h"
 #include "maquillage/StyleProperties.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,20 +41,15 @@ public:
 
     bool getNeedsModifierToCreateNewline() const noexcept { return needsModifierToCreateNewline; }
     juce::LookAndFeel* getOwnLookAndFeel() const noexcept { return ownLookAndFeel.get(); }
-    StylableCalloutBox* getCalloutBox() const noexcept { return calloutBox.get(); }
+    StylableCalloutBox* getCalloutBox() const noexcept { return popover.getCalloutBox(); }
 
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void visibilityChanged() override;
 
 private:
-    void buildPopover (const juce::XmlElement& popover);
-    void removePopover();
-
-    LayoutComponent* popoverContent = nullptr;
-    StyleProperties popoverStyle;
+    ElementPopover popover { *this };
     SkinSource* skinSource = nullptr;
-    std::unique_ptr<StylableCalloutBox> calloutBox;
     std::unique_ptr<juce::LookAndFeel> ownLookAndFeel;
     bool needsModifierToCreateNewline = true;
 };

@@ -1,6 +1,8 @@
 #include "program/AboutComponent.h"
 
 #include "core/DesktopLauncher.h"
+#include "program/Accessors.h"
+#include "program/UpdateRequest.h"
 
 namespace brelvox
 {
@@ -26,6 +28,29 @@ constexpr const char* closingText = "Thank you for playing with %AppName%.";
 constexpr int linkPictureWidth = 66;
 constexpr int linkPictureHeight = 22;
 constexpr int plainLinkWidth = 100;
+
+// The about page's update check: the same question as the start-up check, to the service the
+// environment names (none: the check fails at once and the page shows the offline hint). The
+// request gives up soon after the panel's thread is told to exit.
+velqa::UpdateCheckAnswer askUpdateService (const juce::String& applicationName, const juce::String& applicationVersion, juce::Thread&)
+{
+    program::UpdateRequest request (program::UpdateRequest::getDefaultServiceAddress());
+    request.setApplicationId (applicationName);
+    request.setVersion (applicationVersion);
+    const auto info = request.perform();
+
+    velqa::UpdateCheckAnswer answer;
+    answer.failed = info->failed;
+    answer.updateAvailable = info->updateAvailable;
+    answer.versionText = program::Version::fromString (info->version).toString (true, false).trimEnd();
+    answer.link = info->link;
+    return answer;
+}
+
+velqa::AboutComponent::UpdateService programUpdateService()
+{
+    return { program::getUpperCaseName(), program::getVersion().toString (true, true), askUpdateService };
+}
 } // namespace
 
 //==============================================================================
@@ -70,7 +95,7 @@ void AboutComponent::Link::clicked()
 
 //==============================================================================
 AboutComponent::AboutComponent (const juce::String& text, const juce::String& versionLine, const juce::Image& linkPicture)
-    : textBlock (text, { creditsX, creditsY, creditsWidth, creditsHeight }, versionLine, getTextColour()),
+    : textBlock (text, { creditsX, creditsY, creditsWidth, creditsHeight }, versionLine, getTextColour(), programUpdateService()),
       websiteLink (TRANS ("WEBSITE"), getWebsiteAddress(), linkPicture),
       forumLink (TRANS ("FORUM"), getForumAddress(), linkPicture)
 {

@@ -9,6 +9,7 @@
 #include "control/ControlCenter.h"
 #include "control/ControllerFactory.h"
 #include "control/ControllerInfo.h"
+#include "control/keyboard/BuiltinKeyboardMappings.h"
 #include "core/StandInLog.h"
 #include "crash/Dumper.h"
 #include "crash/ExceptionFilter.h"
@@ -39,6 +40,8 @@
 #include "task/TaskManager.h"
 #include "trace/Traces.h"
 #include "tracks-db/ArtworkRetrievers.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
 #include "tracks/TracksRegistration.h"
@@ -52,12 +55,20 @@
 #include "velqa/core/audio/Syncer.h"
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/core/plugin/PluginSettings.h"
+#include "media/FfmpegAudioFormat.h"
+#include "media/SeekableUMCAudioFormat.h"
+#include "velqa/engine/media/MP3AudioFormatMPG123.h"
 #include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/media/MediaSettings.h"
+#include "velqa/core/audio/analysis/BpmAnalyser.h"
+#include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
+#include "velqa/engine/player/SampleMemoryStretcher.h"
 #include "velqa/krelix/KrelixSettings.h"
 #include "velqa/krelix/Module.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
+#include "velqa/ui/settings/KeyboardPresetRegistry.h"
 #include "velqa/ui/settings/SettingsGroups.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
@@ -156,8 +167,7 @@ int BrelvoxProgram::initialiseBeforeUi()
 {
     lube::initialiseObjectModel();
     stuff::registerColumnTypes();
-    tracks::registerTypes();
-    tracks::registerRepositorySchemes();
+    tracks::registerTrackModel (getSettingsManager());
     tracks_db::registerRepositorySchemes();
 
     // Track analysis and artwork retrieval run on the program's two workers.
@@ -188,6 +198,8 @@ int BrelvoxProgram::initialiseBeforeUi()
     velqa::setPresetList (presets);
     velqa::AudioIO::getInstance();
 
+    velqa::registerKeyboardPresets();
+    control::registerBuiltinKeyboardDocuments();
     velqa::registerEngineSingletons();
 
     collectionLookAndFeel = createCollectionLookAndFeel();
@@ -234,6 +246,39 @@ void BrelvoxProgram::registerSettings()
         velqa::BrelvoxSettingsProvider provider (getSettingsVariant());
         store->registerProvider (provider);
     }
+    {
+        velqa::MediaSettingsProvider provider;
+        store->registerProvider (provider);
+    }
+    // The codec formats join the format list before the manager is first made.
+    {
+        velqa::MediaFormatManager::FormatPlugIns formats;
+        formats.createVideoFormat = [] { return std::make_unique<ffmpegutils::FfmpegAudioFormat>(); };
+        formats.openRemoteStream = [] (juce::AudioFormat& format, juce::InputStream* stream, bool deleteIfFailed) {
+            return static_cast<ffmpegutils::FfmpegAudioFormat&> (format).createReaderForRemoteStream (stream, deleteIfFailed);
+        };
+        formats.createCodecKitFormat = [] { return std::make_unique<media::SeekableUMCAudioFormat>(); };
+        formats.createMp3Format = [] { return std::make_unique<velqa::MP3AudioFormatMPG123>(); };
+        velqa::MediaFormatManager::setFormatPlugIns (std::move (formats));
+    }
+    // Key-shifted hot samples use the decks' time-stretcher; the media layer's warnings reach
+    // the user as a dialog.
+    velqa::SampleMemoryStretcher::install();
+    velqa::MediaFormatManager::setWarningShower ([] (const juce::String& title, const juce::String& message) {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    });
+    // The media format manager reads "Audio Cache Limit" now and follows it from here on.
+    if (auto* media = velqa::MediaFormatManager::getInstance())
+        media->followSettings (*store);
+    // Tempo detection reads "BPM detection range" now and follows it; analyses asked for with
+    // the user's choice read "User Analysis Flags".
+    velqa::initialiseBpmDetection (*store);
+    velqa::AnalysisTask::setUserSettings (store);
+    // Collection tracks read an analysis's outcome from the task's own result and failure marks.
+    tracks_db::setAnalysisTaskProperties (velqa::AnalysisTask::getResultProperty(),
+                                          velqa::AnalysisTask::getMissingFileProperty());
+    // Collections opened from here on keep their analysis files where "Peak Files Directory" says.
+    tracks_db::CollectionTracks::followSettings (store);
     // The syncer reads "Sync Mode" and "Sync Link" now and follows them from here on.
     velqa::Syncer::getInstance()->followSettings (*store);
 
@@ -307,7 +352,7 @@ void BrelvoxProgram::createControllers()
         aliasRegistry->fillAliasTable();
     }
 
-    velqa::restoreKeyboardControllerMapping (translator);
+    velqa::restoreKeyboardControllerMapping (translator, getSettingsManager());
 
     const auto& picture = getDefaultControllerPicture();
     control::ControllerInfo::setDefaultPicture (picture.getData(), picture.getSize());
@@ -468,6 +513,9 @@ void BrelvoxProgram::shutdownProgram()
         taskManager->removeAllJobs();
 
     velqa::AnalysisTaskOwner::deleteInstance();
+    velqa::AnalysisTask::setUserSettings (nullptr);
+    tracks_db::CollectionTracks::followSettings (nullptr);
+    velqa::shutdownBpmDetection();
 
     if (auto* collectionInput = getCollectionInput())
         collectionInput->setValue (nullptr);
@@ -488,6 +536,7 @@ void BrelvoxProgram::shutdownProgram()
 
     mainEditor.reset();
 
+    velqa::releaseKeyboardControllerMapping();
     midi::deleteControllerList();
     midi::MidiSetup::deleteInstance();
     midi::MidiInputs::deleteInstance();
@@ -517,7 +566,7 @@ void BrelvoxProgram::shutdownProgram()
     velqa::Q58::deleteInstance();
 
     tracks_db::releaseArtworkRetrievers();
-    tracks::releaseRegistries();
+    tracks::unregisterTrackModel();
     stuff::RepositoryRegistry::deleteInstance();
     stuff::RepositorySchemeRegistry::deleteInstance();
     stuff::releaseCommandProviders();

@@ -3,6 +3,7 @@
 #include "program/Accessors.h"
 
 #include "lube/ProgramWideInstance.h"
+#include "stuff/CollectionLocator.h"
 #include "stuff/RepositoryRegistry.h"
 #include "task/TaskManager.h"
 #include "tracks-db/ArtworkRetrievers.h"
@@ -68,6 +69,8 @@ void CollectionListener::portsChanged()
 
     if (auto* address = getCurrentCollectionUri())
         *address = collection->getRootUri();
+
+    stuff::CollectionLocator::getInstance().setRootUri (collection->getRootUri());
 }
 
 void CollectionListener::stopWork()

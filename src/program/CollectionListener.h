@@ -28,7 +28,7 @@ void deleteCurrentCollectionUri();
     it empties the program's task queue and stops the track artwork, album artwork and analysis
     owners, in that order. It then listens to the new collection's "Music" rows, binds the
     three owners to the new collection's database, and publishes the collection's root address
-    (getCurrentCollectionUri). While it listens, tracks removed from the collection have their
+    (getCurrentCollectionUri and stuff::CollectionLocator). While it listens, tracks removed from the collection have their
     analysis and artwork work cancelled. A collection without Music rows, or none at all (the
     port emptied at shutdown), leaves the work stopped and the binding and address as they were.
 

@@ -227,7 +227,7 @@ void Program::MainWindowApplication::initialise (const juce::String&)
     splashScreen = program.createSplashScreen();
 
     if (auto* factory = control::ControllerFactory::getInstance())
-        factory->setMappingFolder (program.getDataFolder());
+        factory->initialise (program.getDataFolder());
 
     program.migratePreferences();
 

@@ -18,13 +18,23 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <block id="toolbar" class="toolbar">
       <block class="logo"/>
       <block class="title">Zindo</block>
+      <block id="digitalClock" class="clock"/>
     </block>
+    <block id="hud" class="hud"/>
     <block class="desk">
       <block id="playerA" class="deck"/>
       <block id="mixer" class="mixer"/>
       <block id="playerB" class="deck"/>
+      <block id="playerC" class="deck hidden"/>
+      <block id="playerD" class="deck hidden"/>
     </block>
-    <block id="browser" class="browser"/>
+    <block id="fxLine" class="fxLine"/>
+    <block id="session" class="session">
+      <block id="sampler1" class="sampler"/>
+      <block id="sampler2" class="sampler"/>
+      <block id="nodeDock" class="nodeDock"/>
+    </block>
+    <block id="centerCollectionZone" class="browser"/>
   </body>
 </application>
 )skin";
@@ -41,10 +51,19 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <logo xPositionning="left" width="24px" height="24px" margin="8" background-image="images/logo.png"/>
       <title xPositionning="left" width="auto" height="100%" padding-left="4" font-height="18" font-style="1"/>
 
+      <clock xPositionning="right" width="90px" height="100%" padding-right="8" font-height="16"/>
+      <hud yPositionning="top" width="100%" height="24px" background-color="ff1a1c20"/>
+      <hidden visible="false"/>
+
       <desk yPositionning="top" width="100%" height="45%"/>
       <deck xPositionning="left" width="40%" height="100%" margin="4" border-radius="4"
             background-color="ff1e2126" background-color-gradient="ff191b1f"/>
       <mixer xPositionning="left" width="auto" height="100%" margin="4" background-color="ff1a1c20"/>
+
+      <fxLine yPositionning="top" width="100%" height="32px" background-color="ff1e2126"/>
+      <session yPositionning="top" width="100%" height="64px"/>
+      <sampler xPositionning="left" width="30%" height="100%" margin="4" background-color="ff1a1c20"/>
+      <nodeDock xPositionning="left" width="auto" height="100%" margin="4"/>
 
       <browser yPositionning="top" width="100%" height="auto" background-color="ff121316"
                background-drawable="logo.svg" background-align="center center"/>

@@ -4,6 +4,7 @@
 #include "core/DesktopLauncher.h"
 #include "core/OutsideText.h"
 #include "core/OutsideXml.h"
+#include "core/WebFetch.h"
 
 #include <curl/curl.h>
 
@@ -16,42 +17,12 @@ namespace program
 
 namespace
 {
-// How long the transfer loop sleeps at most before it looks at the thread's exit flag again.
-constexpr int pollIntervalMs = 50;
-
 core::XmlLimits answerLimits()
 {
     core::XmlLimits limits;
     limits.maximumBytes = UpdateRequest::maximumAnswerBytes;
     limits.maximumDepth = 32;
     return limits;
-}
-
-struct AnswerBody
-{
-    std::string bytes;
-    bool tooLarge = false;
-};
-
-size_t appendToAnswer (char* data, size_t size, size_t count, void* user)
-{
-    auto& answer = *static_cast<AnswerBody*> (user);
-    const size_t length = size * count;
-
-    if (answer.bytes.size() + length > UpdateRequest::maximumAnswerBytes)
-    {
-        answer.tooLarge = true;
-        return 0;    // ends the transfer with a write error
-    }
-
-    answer.bytes.append (data, length);
-    return length;
-}
-
-void initialiseCurlOnce()
-{
-    static const bool initialised = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    juce::ignoreUnused (initialised);
 }
 
 /** The scheme and host of an absolute address, lower case; empty when it has none. */
@@ -82,99 +53,20 @@ Origin originOf (const std::string& address)
     return origin;
 }
 
-/** One exchange: the status, the address a redirection points to, and the body. */
-struct Exchange
+// Sends one request (a POST of the form-encoded body, or a GET) without following
+// redirections; nothing on any failure, the calling juce::Thread told to exit included.
+std::optional<core::WebAnswer> sendOnce (const std::string& address, const std::string* form)
 {
-    long status = 0;
-    std::string redirect;
-    AnswerBody answer;
-};
-
-// Sends one request (a POST of the form-encoded body, or a GET) and answers what came back, or
-// nothing on any failure (no connection, an HTTP status of 400 or more, a time-out, an
-// oversized answer, or the calling juce::Thread told to exit). Redirections are not followed
-// here. libcurl's multi interface lets the loop wake every few milliseconds, so a stop request
-// never waits for the network.
-std::optional<Exchange> sendOnce (const std::string& address, const std::string* form)
-{
-    initialiseCurlOnce();
-
-    std::unique_ptr<CURL, decltype (&curl_easy_cleanup)> easy (curl_easy_init(), &curl_easy_cleanup);
-    std::unique_ptr<CURLM, decltype (&curl_multi_cleanup)> multi (curl_multi_init(), &curl_multi_cleanup);
-
-    if (easy == nullptr || multi == nullptr)
-        return {};
-
-    Exchange result;
-    auto* handle = easy.get();
-
-    bool configured =
-        curl_easy_setopt (handle, CURLOPT_URL, address.c_str()) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_FAILONERROR, 1L) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_CONNECTTIMEOUT_MS, (long) UpdateRequest::connectTimeoutMs) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_TIMEOUT_MS, (long) UpdateRequest::transferTimeoutMs) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_WRITEFUNCTION, appendToAnswer) == CURLE_OK
-        && curl_easy_setopt (handle, CURLOPT_WRITEDATA, &result.answer) == CURLE_OK;
+    core::WebRequest request;
+    request.address = address;
 
     if (form != nullptr)
-        configured = configured
-                     && curl_easy_setopt (handle, CURLOPT_POSTFIELDSIZE, (long) form->size()) == CURLE_OK
-                     && curl_easy_setopt (handle, CURLOPT_COPYPOSTFIELDS, form->c_str()) == CURLE_OK;
+        request.form = *form;
 
-    if (! configured || curl_multi_add_handle (multi.get(), handle) != CURLM_OK)
-        return {};
-
-    int running = 1;
-    bool aborted = false;
-
-    while (running > 0)
-    {
-        if (juce::Thread::currentThreadShouldExit())
-        {
-            aborted = true;
-            break;
-        }
-
-        if (curl_multi_perform (multi.get(), &running) != CURLM_OK)
-        {
-            aborted = true;
-            break;
-        }
-
-        if (running > 0 && curl_multi_poll (multi.get(), nullptr, 0, pollIntervalMs, nullptr) != CURLM_OK)
-        {
-            aborted = true;
-            break;
-        }
-    }
-
-    auto code = CURLE_FAILED_INIT;
-
-    if (! aborted)
-    {
-        int left = 0;
-
-        while (auto* message = curl_multi_info_read (multi.get(), &left))
-            if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
-                code = message->data.result;
-    }
-
-    curl_multi_remove_handle (multi.get(), handle);
-
-    if (code != CURLE_OK || result.answer.tooLarge)
-        return {};
-
-    curl_easy_getinfo (handle, CURLINFO_RESPONSE_CODE, &result.status);
-
-    char* redirect = nullptr;
-
-    if (curl_easy_getinfo (handle, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr)
-        result.redirect = redirect;
-
-    return result;
+    request.maximumBytes = UpdateRequest::maximumAnswerBytes;
+    request.connectTimeoutMs = UpdateRequest::connectTimeoutMs;
+    request.transferTimeoutMs = UpdateRequest::transferTimeoutMs;
+    return core::fetchWebAnswer (request);
 }
 
 // POSTs the form and answers the final response body, following allowed redirections.
@@ -193,7 +85,7 @@ std::optional<std::string> postForm (const std::string& address, const std::stri
         const auto status = reply->status;
 
         if (status < 300 || status >= 400)
-            return std::move (reply->answer.bytes);
+            return std::move (reply->body);
 
         if (reply->redirect.empty()
             || ! UpdateRequest::isRedirectAllowed (juce::String (current), juce::String (reply->redirect)))
@@ -244,7 +136,7 @@ UpdateRequest::UpdateRequest (const juce::String& address)
 
 bool UpdateRequest::isRedirectAllowed (const juce::String& from, const juce::String& to)
 {
-    initialiseCurlOnce();
+    core::initialiseCurl();
     const auto a = originOf (from.toStdString());
     const auto b = originOf (to.toStdString());
 
@@ -276,7 +168,7 @@ std::unique_ptr<UpdateInfo> UpdateRequest::perform() const
     std::string form;
 
     {
-        initialiseCurlOnce();
+        core::initialiseCurl();
         std::unique_ptr<CURL, decltype (&curl_easy_cleanup)> escaper (curl_easy_init(), &curl_easy_cleanup);
 
         if (escaper == nullptr)

@@ -27,4 +27,17 @@ bool ServiceManager::offerUri (const juce::String& text)
     return false;
 }
 
+std::unique_ptr<juce::InputStream> ServiceManager::openRemoteTrack (const juce::String& location, bool preview, int& httpStatus)
+{
+    httpStatus = 0;
+    if (! remoteTrackOpener)
+        return nullptr;
+    return remoteTrackOpener (location, preview, httpStatus);
+}
+
+void ServiceManager::setRemoteTrackOpener (RemoteTrackOpener opener)
+{
+    remoteTrackOpener = std::move (opener);
+}
+
 } // namespace remote_media

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <memory>
+
 namespace remote_media
 {
 
@@ -35,8 +38,23 @@ public:
 
     static constexpr int maximumKeptUris = 32;
 
+    /** Opens the stream of a "remote-track://" location, reporting the HTTP status of the
+        service's answer (404: no such track). */
+    using RemoteTrackOpener = std::function<std::unique_ptr<juce::InputStream> (const juce::String& location, bool preview, int& httpStatus)>;
+
+    /** The stream of a remote track, owned by the caller, or null when no service can be
+        reached; httpStatus gets the service's answer (0 without one). Until the services exist
+        nothing answers, unless an opener was put in place with setRemoteTrackOpener. Any
+        thread (the reader pool calls it). */
+    std::unique_ptr<juce::InputStream> openRemoteTrack (const juce::String& location, bool preview, int& httpStatus);
+
+    /** Replaces what openRemoteTrack asks; an empty function restores "no service". Call it
+        while no reader is being opened. */
+    void setRemoteTrackOpener (RemoteTrackOpener opener);
+
 private:
     juce::StringArray offeredUris;
+    RemoteTrackOpener remoteTrackOpener;
 
     JUCE_DECLARE_NON_COPYABLE (ServiceManager)
 };

@@ -2,6 +2,8 @@
 
 #include "settings/PropertyValue.h"
 
+#include <cmath>
+
 namespace settings
 {
 
@@ -57,6 +59,43 @@ private:
 
     PropertyValue& value;
 };
+class ValueSlider : public juce::Slider,
+                    private PropertyValueListener
+{
+public:
+    ValueSlider (PropertyValue& valueToEdit, const IntPropertyEditor& editor)
+        : juce::Slider (static_cast<juce::Slider::SliderStyle> (editor.getSliderStyle()),
+                        editor.getSliderStyle() == juce::Slider::RotaryVerticalDrag ? juce::Slider::NoTextBox
+                                                                                     : juce::Slider::TextBoxLeft),
+          value (valueToEdit), scale (editor.getDisplayScale())
+    {
+        if (editor.getSliderStyle() == juce::Slider::RotaryVerticalDrag)
+            setTextBoxIsEditable (false);
+
+        setRange (editor.getMinimum(), editor.getMaximum(), 1.0);
+
+        if (editor.getDoubleClickValue() >= editor.getMinimum() && editor.getDoubleClickValue() <= editor.getMaximum())
+            setDoubleClickReturnValue (true, editor.getDoubleClickValue());
+
+        show();
+        onValueChange = [this] {
+            if (value.isInt())
+                value.setInt (static_cast<int> (std::nearbyint (getValue() / scale)));
+            else
+                value.setDouble (getValue() / scale);
+        };
+        value.addListener (this);
+    }
+
+    ~ValueSlider() override { value.removeListener (this); }
+
+private:
+    void show() { setValue ((value.isInt() ? value.getInt() : value.getDouble()) * scale, juce::dontSendNotification); }
+    void propertyValueChanged (PropertyValue*) override { show(); }
+
+    PropertyValue& value;
+    double scale;
+};
 } // namespace
 
 std::unique_ptr<juce::Component> DefaultPropertyEditor::createComponent (PropertyValue& value)
@@ -67,6 +106,11 @@ std::unique_ptr<juce::Component> DefaultPropertyEditor::createComponent (Propert
 std::unique_ptr<juce::Component> ChoicePropertyEditor::createComponent (PropertyValue& value)
 {
     return std::make_unique<ValueChoiceBox> (value, items);
+}
+
+std::unique_ptr<juce::Component> IntPropertyEditor::createComponent (PropertyValue& value)
+{
+    return std::make_unique<ValueSlider> (value, *this);
 }
 
 } // namespace settings

@@ -50,4 +50,36 @@ private:
     juce::StringArray items;
 };
 
+/** A slider for an integer (or double) setting, in displayed units: the value times the
+    display scale. A double-click returns to the double-click value when it lies within the
+    range. Slider styles are JUCE's slider style numbers (2 a linear bar with the value inside
+    it, the default). */
+class IntPropertyEditor : public PropertyEditor
+{
+public:
+    /** No double-click reset (its value is minimum - 1), scale 1. */
+    IntPropertyEditor (int minimum, int maximum) : IntPropertyEditor (minimum, maximum, minimum - 1, 1.0) {}
+    IntPropertyEditor (int minimum, int maximum, int doubleClickValue, double displayScale)
+        : minimum (minimum), maximum (maximum), doubleClickValue (doubleClickValue), scale (displayScale)
+    {
+    }
+
+    PropertyEditor* clone() const override { return new IntPropertyEditor (*this); }
+    /** The slider itself, bound to the value. */
+    std::unique_ptr<juce::Component> createComponent (PropertyValue& value) override;
+
+    void setSliderStyle (int style) noexcept { sliderStyle = style; }
+
+    int getMinimum() const noexcept { return minimum; }
+    int getMaximum() const noexcept { return maximum; }
+    int getDoubleClickValue() const noexcept { return doubleClickValue; }
+    double getDisplayScale() const noexcept { return scale; }
+    int getSliderStyle() const noexcept { return sliderStyle; }
+
+private:
+    int minimum, maximum, doubleClickValue;
+    double scale;
+    int sliderStyle = 2;
+};
+
 } // namespace settings

@@ -203,6 +203,11 @@ int Statement::getInt() const
     return rowAvailable ? sqlite3_column_int (handle, 0) : 0;
 }
 
+juce::int64 Statement::getInt64() const
+{
+    return rowAvailable ? sqlite3_column_int64 (handle, 0) : 0;
+}
+
 const juce::File& Statement::getDatabaseFile() const noexcept
 {
     return database.getFile();

@@ -69,6 +69,8 @@ public:
 
     /** Column 0 (the id) of the current row, 0 without a row; the position is not moved. */
     int getInt() const;
+    /** The same, for ids beyond 32 bits. */
+    juce::int64 getInt64() const;
 
     const juce::File& getDatabaseFile() const noexcept;
     Database& getDatabase() const noexcept { return database; }

@@ -74,4 +74,10 @@ const lube::Value& Row::getUndefinedValue()
     return undefined;
 }
 
+juce::RelativeTime toRelativeTime (const lube::Value& value)
+{
+    // Through the number, so that a duration stored in an integer type reads as its seconds too.
+    return juce::RelativeTime (value.toDouble());
+}
+
 } // namespace stuff

@@ -99,4 +99,8 @@ private:
     const lube::IdSelection& selection;
 };
 
+/** The value read as a duration in seconds (as lube::RelativeTimeType keeps it, whatever number
+    type holds it): durations are summed with it. */
+juce::RelativeTime toRelativeTime (const lube::Value& value);
+
 } // namespace stuff

@@ -34,6 +34,28 @@ void TrackArtworkRetriever::attachTask (const core::Ref<CollectionTrack>& track,
     track->setArtworkTask (retrieval);
 }
 
+bool TrackArtworkRetriever::retrieveNow (const core::Ref<CollectionTrack>& track, lube::Value& artwork)
+{
+    if (track == nullptr || ! isDatabaseOpen())
+        return false;
+
+    cancelTasksFor (lube::IdSelection { track->getId() });
+
+    std::unique_ptr<task::Task> retrieval (createRetrievalTask (track));
+    if (retrieval == nullptr || ! retrieval->start (getTaskManager()))
+        return false;
+
+    lube::Value found;
+    if (! retrieval->getProperty (lube::Id (1), found))
+        return false;
+    const auto object = found.getObjectRef<tracks::ArtworkObject>();
+    if (object == nullptr)
+        return false;
+
+    artwork = lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>, object);
+    return true;
+}
+
 AlbumArtworkRetriever* AlbumArtworkRetriever::getInstance() { return albumRetriever.get(); }
 
 task::Task* AlbumArtworkRetriever::createRetrievalTask (const core::Ref<tracks::AlbumRow>& album)

@@ -23,6 +23,11 @@ public:
     /** The track keeps the retrieval. */
     void attachTask (const core::Ref<CollectionTrack>& track, const core::Ref<task::AsyncThreadedTask>& retrieval) override;
 
+    /** Retrieves the track's artwork at once on the calling thread, its retrieval in the
+        background cancelled first: true with the artwork when one was found. Nothing is done
+        while no collection is open. */
+    bool retrieveNow (const core::Ref<CollectionTrack>& track, lube::Value& artwork);
+
 private:
     friend class lube::ProgramWideInstance<TrackArtworkRetriever, true>;
 

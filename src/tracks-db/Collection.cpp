@@ -5,6 +5,8 @@
 
 #include "stuff/RepositoryRegistry.h"
 
+#include <atomic>
+
 namespace tracks_db
 {
 
@@ -42,6 +44,29 @@ core::Ref<stuff::NodeRows> Collection::getMusicRows() const
 {
     const auto* collectionRepository = dynamic_cast<const CollectionRepository*> (repository.get());
     return collectionRepository != nullptr ? collectionRepository->getMusicRows() : core::Ref<stuff::NodeRows>();
+}
+
+core::Ref<tracks::Track> Collection::findTrack (lube::Id id) const
+{
+    const auto rows = getMusicRows();
+
+    if (rows == nullptr)
+        return {};
+
+    return core::Ref<tracks::Track> (dynamic_cast<tracks::Track*> (rows->findRow (id)));
+}
+
+namespace
+{
+std::atomic<CollectionTrackFinder> trackFinder { nullptr };
+} // namespace
+
+void setCollectionTrackFinder (CollectionTrackFinder finder) noexcept { trackFinder.store (finder); }
+
+core::Ref<tracks::Track> findCollectionTrack (lube::Id id)
+{
+    const auto finder = trackFinder.load();
+    return finder != nullptr ? finder (id) : core::Ref<tracks::Track>();
 }
 
 } // namespace tracks_db

@@ -6,6 +6,7 @@
 #include "stuff/RepositoryRoot.h"
 #include "stuff/NodeRows.h"
 #include "stuff/Uri.h"
+#include "tracks/Track.h"
 
 #include <juce_core/juce_core.h>
 
@@ -48,6 +49,10 @@ public:
     /** All tracks of the collection; null when the collection is not open. */
     core::Ref<stuff::NodeRows> getMusicRows() const;
 
+    /** The track of the Music row with that id; null when the collection is not open or has
+        no such row. */
+    core::Ref<tracks::Track> findTrack (lube::Id id) const;
+
     /** The collection repository; null when the collection is not open. */
     const core::Ref<stuff::Repository>& getRepository() const noexcept { return repository; }
 
@@ -57,5 +62,16 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Collection)
 };
+
+/** How work below the program (the analysis) finds a row of the open collection by its id: the
+    program, which holds the open collection, registers the finder; without one nothing is
+    found. Register before work starts; any thread may then call findCollectionTrack, which
+    calls the finder on its own thread. */
+using CollectionTrackFinder = core::Ref<tracks::Track> (*) (lube::Id id);
+
+void setCollectionTrackFinder (CollectionTrackFinder finder) noexcept;
+
+/** The open collection's track of the id, or null. */
+core::Ref<tracks::Track> findCollectionTrack (lube::Id id);
 
 } // namespace tracks_db

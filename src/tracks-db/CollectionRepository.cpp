@@ -75,7 +75,9 @@ bool CollectionRepository::open (const juce::String& authority)
     firstRun = created;
 
     core::Ref<CollectionNode> rootNode (new CollectionNode (this, "root", lube::Id (1), true));
-    musicRows = new CollectionTracks();
+    core::Ref<CollectionTracks> music (new CollectionTracks());
+    music->bind (database.getTracksTable());
+    musicRows = music;
     rootNode->music = new CollectionNode (this, "Music", lube::Id (2), false, musicRows);
     setRootNode (rootNode);
     return true;
@@ -83,6 +85,9 @@ bool CollectionRepository::open (const juce::String& authority)
 
 void CollectionRepository::doClose()
 {
+    // Every queued change reaches the file before it closes.
+    if (auto* music = dynamic_cast<CollectionTracks*> (musicRows.get()))
+        music->finishUpdates();
     setRootNode (nullptr);
     musicRows = nullptr;
     database.close();

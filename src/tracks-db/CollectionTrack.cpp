@@ -1,26 +1,272 @@
 #include "tracks-db/CollectionTrack.h"
 
+#include "lube/Columns.h"
+#include "lube/types/ObjectType.h"
 #include "lube/types/StringTypes.h"
+#include "tracks-db/AnalysisDocument.h"
+#include "tracks-db/ArtworkRetrievers.h"
+#include "tracks-db/CollectionTrackTagger.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/KeyerObject.h"
+#include "tracks-db/MusicRecords.h"
+#include "tracks-db/TrackQualityEvaluator.h"
+#include "tracks-db/VideoTrackObserver.h"
+#include "tracks/BeatGridConversions.h"
+#include "tracks/KeyType.h"
+#include "tracks/MusicalKeys.h"
+#include "tracks/TempoTypes.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackPropertyTypes.h"
+#include "tracks/TrackQualityType.h"
+#include "tracks/VirtualTrack.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
 
 namespace tracks_db
 {
 
-CollectionTrack::CollectionTrack (lube::Id rowId, const juce::String& name, stuff::Rows* owner)
-    : tracks::Track (owner), id (rowId)
+namespace ids = tracks::TrackPropertyIds;
+
+namespace
 {
-    values[tracks::TrackPropertyIds::name] = lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, name);
+const juce::StringArray& analysisStatusCodes()
+{
+    static const juce::StringArray codes { "MI", "QU", "ST", "CR", "EX" };
+    return codes;
 }
 
-CollectionTrack::~CollectionTrack() = default;
+std::atomic<std::uint64_t> analysisResultProperty { 0 };
+std::atomic<std::uint64_t> analysisErrorProperty { 0 };
+
+using TaskStarted = core::NullaryNotification<task::Task, task::TaskListener, &task::TaskListener::taskStarted>;
+using TaskAborted = core::NullaryNotification<task::Task, task::TaskListener, &task::TaskListener::taskAborted>;
+using TaskFinished = core::NullaryNotification<task::Task, task::TaskListener, &task::TaskListener::taskFinished>;
+using TaskProgress =
+    core::UnaryNotification<task::Task, task::TaskListener, const float, &task::TaskListener::taskProgressChanged>;
+using TaskProperty =
+    core::UnaryNotification<task::Task, task::TaskListener, const lube::Id&, &task::TaskListener::taskPropertyChanged>;
+
+lube::Value analysisStatusValue (int status)
+{
+    return lube::Value (std::in_place_type<lube::StringType>, getAnalysisStatusCode (status));
+}
+
+bool isMessageThread()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->isThisTheMessageThread();
+}
+
+bool mayChangeProperties()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager == nullptr || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager();
+}
+
+// The notation tables: a musical name stays, a code or sharp name becomes its musical name,
+// anything else is no key.
+juce::String normalisedKey (const juce::String& text)
+{
+    const auto& names = tracks::getMusicalNamesMap();
+    if (const auto found = names.find (text); found != names.end())
+        return found->second;
+    const auto& toMusical = tracks::getToMusicalMap();
+    if (const auto found = toMusical.find (text); found != toMusical.end())
+        return found->second;
+    return {};
+}
+} // namespace
+
+// The artwork of the tracks shown lately, program-wide: at most 100, the 50 oldest dropped
+// together when full. Looking an entry up does not make it younger.
+class TrackArtworkCacher
+{
+public:
+    static TrackArtworkCacher& getInstance()
+    {
+        static TrackArtworkCacher instance;
+        return instance;
+    }
+
+    void store (lube::Id id, const lube::Value& artwork)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        order.erase (std::remove (order.begin(), order.end(), id), order.end());
+        entries[id] = artwork;
+        order.push_front (id);
+        if ((int) entries.size() > capacity)
+            for (int i = 0; i < purgeCount && ! order.empty(); ++i)
+            {
+                entries.erase (order.back());
+                order.pop_back();
+            }
+    }
+
+    bool find (lube::Id id, lube::Value& artwork) const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        const auto it = entries.find (id);
+        if (it == entries.end())
+            return false;
+        artwork = it->second;
+        return true;
+    }
+
+private:
+    static constexpr int capacity = 100, purgeCount = 50;
+    mutable std::mutex lock;
+    std::map<lube::Id, lube::Value> entries;
+    std::deque<lube::Id> order;
+};
+
+void setAnalysisTaskProperties (lube::Id resultProperty, lube::Id errorProperty) noexcept
+{
+    analysisResultProperty = resultProperty.getValue();
+    analysisErrorProperty = errorProperty.getValue();
+}
+
+juce::String getAnalysisStatusCode (int status)
+{
+    return status >= 1 && status <= 5 ? analysisStatusCodes()[status - 1] : juce::String();
+}
+
+int getAnalysisStatusFromCode (const juce::String& code)
+{
+    return analysisStatusCodes().indexOf (code) + 1;
+}
+
+TrackQualityEvaluator& TrackQualityEvaluator::getInstance()
+{
+    static TrackQualityEvaluator instance;
+    return instance;
+}
+
+std::int32_t TrackQualityEvaluator::getQuality (const tracks::Track&) const
+{
+    return 1;
+}
+
+//==============================================================================
+CollectionTrack::CollectionTrack (CollectionTracks& owner, bool readFromRow) : tracks::Track (&owner), tracks (&owner)
+{
+    std::shared_ptr<const std::vector<lube::Value>> defaults;
+    auto slots = owner.getPropertySlots (defaults);
+    values.useSlots (std::move (slots), *defaults);
+    trasher = std::make_unique<AnalysisResultTrasher> (*this);
+    if (readFromRow)
+        return;
+
+    values.set (ids::cueLoops, lube::Value (std::in_place_type<lube::ObjectRefType<tracks::CueLoops>>,
+                                            core::Ref<tracks::CueLoops> (new tracks::CueLoops())));
+    values.set (lube::Id (58), lube::Value (std::in_place_type<lube::ObjectRefType<KeyerObject>>,
+                                            core::Ref<KeyerObject> (new KeyerObject())));
+}
+
+CollectionTrack::CollectionTrack (lube::Id rowId, const juce::String& name, stuff::Rows* owner)
+    : tracks::Track (owner), openProperties (true)
+{
+    values.set (ids::name, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, name));
+    trasher = std::make_unique<AnalysisResultTrasher> (*this);
+    if (rowId.isValid())
+        setId (rowId);
+}
+
+CollectionTrack::~CollectionTrack()
+{
+    cancelPendingUpdate();
+    videoObserver.reset();
+    for (auto* watched : watchedTasks)
+        watched->removeListener (this);
+    watchedTasks.clear();
+    setAnalysisTask (nullptr);
+    setArtworkTask (nullptr);
+    trasher.reset();
+    pendingUpdate.reset();
+    values.clear();
+    analysis = nullptr;
+    analysisDocument.reset();
+}
+
+void CollectionTrack::PropertyValues::useSlots (std::shared_ptr<const std::vector<int>> slotOfProperty,
+                                                const std::vector<lube::Value>& defaults)
+{
+    slots = std::move (slotOfProperty);
+    flat = defaults;
+}
+
+lube::Value* CollectionTrack::PropertyValues::find (lube::Id property)
+{
+    return const_cast<lube::Value*> (static_cast<const PropertyValues*> (this)->find (property));
+}
+
+const lube::Value* CollectionTrack::PropertyValues::find (lube::Id property) const
+{
+    if (slots == nullptr)
+    {
+        const auto it = open.find (property);
+        return it != open.end() ? &it->second : nullptr;
+    }
+
+    const auto n = property.getValue();
+    if (n >= slots->size() || (*slots)[(size_t) n] < 0)
+        return nullptr;
+    return &flat[(size_t) (*slots)[(size_t) n]];
+}
+
+void CollectionTrack::PropertyValues::set (lube::Id property, const lube::Value& value)
+{
+    if (slots == nullptr)
+        open[property] = value;
+    else if (auto* stored = find (property))
+        *stored = value;
+}
+
+void CollectionTrack::PropertyValues::clear()
+{
+    flat.clear();
+    open.clear();
+}
+
+void CollectionTrack::setId (lube::Id rowId)
+{
+    id = rowId;
+    videoObserver = std::make_unique<VideoTrackObserver> (id);
+    if (pendingVideoTrackId.isValid())
+        videoObserver->setVideoTrackId (pendingVideoTrackId);
+}
+
+bool CollectionTrack::hasAlternateLook() const
+{
+    return getStatus().contains (13);
+}
+
+std::uint32_t CollectionTrack::getRowFlags() const
+{
+    auto flags = tracks::Track::getRowFlags();
+    const auto status = getStatus();
+    const std::uint32_t deckBits[] = { 1, 2, 4, 8 };
+    for (int deck = 0; deck < 4; ++deck)
+        if (status.contains (9 + deck))
+            flags |= deckBits[deck];
+    if (getValue (ids::isSample).getBool())
+        flags |= 0x100;
+    return flags;
+}
 
 void CollectionTrack::getDisplayText (juce::String& text) const
 {
-    text = getValue (tracks::TrackPropertyIds::name).toString();
+    text = getValue (ids::name).toString();
 }
 
 bool CollectionTrack::isPropertyEditable (lube::Id property) const
 {
+    if (property.getValue() > 0xffffffffu)
+        return false;
     const auto n = property.getValue();
     return (n >= 2 && n <= 8) || (n >= 10 && n <= 17) || n == 27 || (n >= 29 && n <= 32) || n == 34 || n == 35
            || n == 45 || n == 49 || n == 55 || n == 58;
@@ -28,28 +274,591 @@ bool CollectionTrack::isPropertyEditable (lube::Id property) const
 
 const lube::Value& CollectionTrack::getValue (lube::Id property) const
 {
-    if (property == tracks::TrackPropertyIds::status)
+    if (property == ids::status)
         return getIdValue();
 
-    const auto it = values.find (property);
-    return it != values.end() ? it->second : getUndefinedValue();
+    // A collection track keeps no artwork of its own: it comes from the cache, and without an
+    // entry a retrieval starts (on the message thread, where the retriever lives) while the
+    // retriever's placeholder is shown.
+    if (property == ids::artwork && ! openProperties)
+    {
+        thread_local lube::Value cached;
+        if (getValue (ids::artworkStatus).toDouble() != 0.0 && TrackArtworkCacher::getInstance().find (id, cached))
+            return cached;
+
+        if (! isMessageThread())
+            return getUndefinedValue();
+        auto* retriever = TrackArtworkRetriever::getInstance();
+        if (retriever == nullptr)
+            return getUndefinedValue();
+        if (getReferenceCount() > 0)
+            retriever->requestArtwork (core::Ref<CollectionTrack> (const_cast<CollectionTrack*> (this)));
+        return retriever->getEmptyArtwork();
+    }
+
+    const auto* value = values.find (property);
+    return value != nullptr ? *value : getUndefinedValue();
+}
+
+bool CollectionTrack::storeValue (lube::Id property, const lube::Value& value)
+{
+    auto* stored = values.find (property);
+    if (stored == nullptr)
+    {
+        values.set (property, value);
+        return true;
+    }
+
+    // A case-only change of a case-blind text is still a change the user made.
+    const bool differs = value.isType<lube::LimitedInsensitiveStringType>()
+                             ? stored->toString() != value.toString() || ! stored->isType<lube::LimitedInsensitiveStringType>()
+                             : *stored != value;
+    if (! differs)
+        return false;
+
+    *stored = value;
+    return true;
 }
 
 bool CollectionTrack::doSetValue (lube::Id property, const lube::Value& value)
 {
-    if (property == tracks::TrackPropertyIds::status)
+    // The property map has no lock of its own.
+    jassert (mayChangeProperties());
+
+    if (property == ids::status)
         return false;
 
-    auto [it, inserted] = values.try_emplace (property, value);
-
-    if (inserted)
-        return true;
-
-    if (it->second == value)
+    if (property == ids::artwork)
+    {
+        if (openProperties)
+            values.set (property, value);
+        TrackArtworkCacher::getInstance().store (id, value);
+        setValue (ids::artworkStatus, lube::Value ((std::int32_t) 1));
+        tellOwner (property, value);
+    }
+    else if (! openProperties && values.find (property) == nullptr)
         return false;
+    else if (property == ids::key)
+    {
+        const auto* stored = values.find (property);
+        if (stored != nullptr && *stored == value)
+            return true;
 
-    it->second = value;
+        const lube::Value key (std::in_place_type<tracks::KeyType>, normalisedKey (value.toString()));
+        if (stored == nullptr || *stored != key)
+        {
+            values.set (property, key);
+            tellOwner (property, key);
+        }
+    }
+    else if (storeValue (property, value))
+        tellOwner (property, value);
+
+    if (property == ids::videoTrackId)
+    {
+        const lube::Id video ((std::uint64_t) (juce::int64) value.toDouble());
+        if (videoObserver != nullptr)
+            videoObserver->setVideoTrackId (video);
+        else
+            pendingVideoTrackId = video;
+    }
     return true;
+}
+
+void CollectionTrack::loadValue (lube::Id property, lube::Value&& value)
+{
+    if (property == ids::status || property == ids::artwork)
+        return;
+
+    if (property == ids::key)
+        value = lube::Value (std::in_place_type<tracks::KeyType>, normalisedKey (value.toString()));
+
+    if (auto* stored = values.find (property))
+        *stored = std::move (value);
+    else if (openProperties)
+        values.set (property, value);
+    else
+        return;
+
+    if (property == ids::videoTrackId)
+    {
+        const lube::Id video ((std::uint64_t) (juce::int64) getValue (property).toDouble());
+        if (videoObserver != nullptr)
+            videoObserver->setVideoTrackId (video);
+        else
+            pendingVideoTrackId = video;
+    }
+}
+
+void CollectionTrack::tellOwner (lube::Id property, const lube::Value& value)
+{
+    if (tracks != nullptr)
+        tracks->trackValueChanged (*this, property, value);
+}
+
+void CollectionTrack::setValueQuietly (lube::Id property, const lube::Value& value)
+{
+    auto* stored = values.find (property);
+    if (stored == nullptr || *stored == value)
+        return;
+    *stored = value;
+    notifyValueChanged (property, value);
+}
+
+//==============================================================================
+core::Ref<tracks::CueLoops> CollectionTrack::getCueLoops() const
+{
+    const auto* value = values.find (ids::cueLoops);
+    return value != nullptr ? value->getObjectRef<tracks::CueLoops>() : nullptr;
+}
+
+void CollectionTrack::setCueLoops (const tracks::CueLoops& cueLoops)
+{
+    const lube::Value copy (std::in_place_type<lube::ObjectRefType<tracks::CueLoops>>,
+                            core::Ref<tracks::CueLoops> (new tracks::CueLoops (cueLoops)));
+    if (mayChangeProperties())
+    {
+        setValue (ids::cueLoops, copy);
+        return;
+    }
+
+    const juce::MessageManagerLock lock;
+    setValue (ids::cueLoops, copy);
+}
+
+void CollectionTrack::setMainCue (std::optional<double> timeMs)
+{
+    auto cueLoops = getCueLoops();
+    if (cueLoops == nullptr)
+        return;
+
+    const bool changed = timeMs.has_value() ? cueLoops->setCue (8, *timeMs) : cueLoops->remove (8);
+    if (changed)
+        setValue (ids::cueLoops, getValue (ids::cueLoops));
+}
+
+int CollectionTrack::getAnalysisStatus() const
+{
+    return getAnalysisStatusFromCode (getValue (lube::Id (54)).toString());
+}
+
+void CollectionTrack::setAnalysisStatus (int status)
+{
+    setValue (lube::Id (54), lube::Value (std::in_place_type<lube::StringType>, getAnalysisStatusCode (status)));
+}
+
+void CollectionTrack::refreshAnalysisStatus()
+{
+    if (getAnalysisStatus() != analysisCrashing)
+        setAnalysisStatus (getAnalysisFile().existsAsFile() ? analysisExisting : analysisMissing);
+}
+
+void CollectionTrack::updateQuality()
+{
+    setValue (lube::Id (53), lube::Value (std::in_place_type<tracks::TrackQualityType>,
+                                          TrackQualityEvaluator::getInstance().getQuality (*this)));
+}
+
+bool CollectionTrack::hasAnalysis() const
+{
+    return getAnalysisStatus() == analysisExisting;
+}
+
+juce::File CollectionTrack::getAnalysisFile() const
+{
+    if (tracks == nullptr || tracks->getPeakFilesDirectory() == juce::File())
+        return {};
+
+    // Tracks whose files share a name keep analyses of their own (the file records its track).
+    return analysisFileFor (tracks->getPeakFilesDirectory(), getValue (ids::fullpath).toString());
+}
+
+//==============================================================================
+AnalysisDocument& CollectionTrack::getAnalysisDocument (bool startTrasherNow)
+{
+    if (analysisDocument == nullptr)
+        analysisDocument = std::make_unique<AnalysisDocument> (getAnalysisFile(), getValue (ids::fullpath).toString());
+
+    if (startTrasherNow)
+        startTrasher();
+
+    return *analysisDocument;
+}
+
+void CollectionTrack::startTrasher()
+{
+    if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager != nullptr && manager->isThisTheMessageThread())
+    {
+        trasher->startTimer (trasherPeriodMs);
+        return;
+    }
+
+    // The timer belongs to the message thread.
+    juce::MessageManager::callAsync ([self = core::Ref<CollectionTrack> (this)] { self->trasher->startTimer (trasherPeriodMs); });
+}
+
+core::Ref<AnalysisResult> CollectionTrack::getAnalysisResult (bool startTrasherNow)
+{
+    const juce::ScopedLock guard (analysisLock);
+
+    if (analysis == nullptr)
+        analysis = getAnalysisDocument (startTrasherNow).getResult().clone();
+
+    return analysis;
+}
+
+void CollectionTrack::refreshResultFromDocument()
+{
+    const auto& documentResult = analysisDocument->getResult();
+    if (analysis != nullptr)
+        analysis->assign (documentResult, true);
+    else
+        analysis = documentResult.clone();
+}
+
+void CollectionTrack::setAnalysisResult (const AnalysisResult& result, bool merge)
+{
+    const juce::ScopedLock guard (analysisLock);
+    getAnalysisDocument (true).setResult (result, merge);
+    refreshResultFromDocument();
+}
+
+void CollectionTrack::updateAnalysis (AnalysisResult* update, bool notify)
+{
+    if (update == nullptr)
+        return;
+
+    const juce::ScopedLock guard (analysisLock);
+    getAnalysisDocument (true).setResult (*update, false);
+
+    if (analysis != nullptr)
+        analysis->assign (analysisDocument->getResult(), notify);
+    else
+        analysis = analysisDocument->getResult().clone();
+}
+
+std::unique_ptr<tracks::BeatGridBase> CollectionTrack::getBeatGrid (bool load)
+{
+    std::unique_ptr<tracks::BeatGridBase> grid;
+    getAnalysisResult (load)->copyBeatGrid (grid);
+    return grid;
+}
+
+bool CollectionTrack::getBeatAt (double timeMs, double& referenceBeatMs, double& tempo, int& referenceBeat) const
+{
+    core::Ref<AnalysisResult> result;
+    {
+        const juce::ScopedLock guard (analysisLock);
+        result = analysis;
+    }
+    if (result == nullptr)
+        return false;
+
+    const auto& grid = result->lockBeatGrid();
+    referenceBeatMs = grid.getMasterDownBeatPosition (timeMs);
+    referenceBeat = grid.getMasterDownBeat (timeMs);
+    tempo = grid.getBpm (timeMs);
+    result->unlockBeatGrid();
+    return true;
+}
+
+void CollectionTrack::setBeatGrid (const tracks::BeatGridBase& grid, bool keepLoaded)
+{
+    {
+        const juce::ScopedLock guard (analysisLock);
+        auto& document = getAnalysisDocument (keepLoaded);
+        document.getResult().setBeatGrid (grid);
+        refreshResultFromDocument();
+    }
+
+    if (keepLoaded)
+        return;
+
+    // Listeners come and go on the message thread.
+    const auto keepOrRelease = [this]
+    {
+        core::Ref<AnalysisResult> result;
+        {
+            const juce::ScopedLock guard (analysisLock);
+            result = analysis;
+        }
+        if (result != nullptr && result->hasListeners())
+            trasher->startTimer (trasherPeriodMs);
+        else
+            releaseAnalysis();
+    };
+
+    if (mayChangeProperties())
+    {
+        keepOrRelease();
+        return;
+    }
+
+    const juce::MessageManagerLock lock;
+    keepOrRelease();
+}
+
+void CollectionTrack::addAnalysisResultListener (AnalysisResultListener* listener)
+{
+    getAnalysisResult (true)->addListener (listener);
+}
+
+void CollectionTrack::removeAnalysisResultListener (AnalysisResultListener* listener)
+{
+    core::Ref<AnalysisResult> result;
+    {
+        const juce::ScopedLock guard (analysisLock);
+        result = analysis;
+    }
+    if (result != nullptr)
+        result->removeListener (listener);
+}
+
+void CollectionTrack::releaseAnalysis()
+{
+    core::Ref<AnalysisResult> dropped;
+    std::unique_ptr<AnalysisDocument> droppedDocument;
+    {
+        const juce::ScopedLock guard (analysisLock);
+        dropped = std::move (analysis);
+        analysis = nullptr;
+        droppedDocument = std::move (analysisDocument);
+    }
+}
+
+void CollectionTrack::trashUnobservedAnalysis()
+{
+    {
+        const juce::ScopedLock guard (analysisLock);
+        if (analysis != nullptr && analysis->hasListeners())
+            return;
+    }
+    releaseAnalysis();
+    trasher->stopTimer();
+}
+
+bool CollectionTrack::isAnalysisLoaded() const
+{
+    const juce::ScopedLock guard (analysisLock);
+    return analysis != nullptr;
+}
+
+bool CollectionTrack::isTrasherRunning() const
+{
+    return trasher->isTimerRunning();
+}
+
+//==============================================================================
+void CollectionTrack::askStraightenBeatGrid (lube::Id property, const lube::Value& value)
+{
+    if (property != ids::bpm || getAnalysisStatus() == analysisMissing)
+        return;
+
+    auto grid = getBeatGrid (true);
+    if (grid == nullptr || grid->isEmpty())
+        return;
+
+    const double bpm = value.toDouble();
+    if (grid->isConstantTempo() && grid->getBpm (0.0) == bpm)
+        return;
+
+    if (! tracks::convertToConstantTempo (grid, false, TRANS ("Beatgrid edition"),
+                                          TRANS ("Do you wish to make the track's beatgrid straight and use the new BPM?")))
+        return;
+
+    grid->setBpm (0.0, bpm);
+    setBeatGrid (*grid, true);
+}
+
+void CollectionTrack::writeTag (lube::Id, const lube::Value&)
+{
+    if (! writeTags || ! CollectionTrackTagger::isWriteTagsEnabled())
+        return;
+}
+
+bool CollectionTrack::writeAllTags()
+{
+    // The file tagger comes with tag writing; until then no file is touched.
+    return CollectionTrackTagger::writeAllTags (getFile());
+}
+
+//==============================================================================
+void CollectionTrack::setArtwork (const lube::Value& artwork, std::int32_t status)
+{
+    TrackArtworkCacher::getInstance().store (id, artwork);
+    values.set (ids::artworkStatus, lube::Value (status));
+    notifyValueChanged (ids::artwork, artwork);
+}
+
+lube::Value CollectionTrack::getArtworkNow()
+{
+    lube::Value artwork;
+    if (TrackArtworkCacher::getInstance().find (id, artwork))
+        return artwork;
+
+    auto* retriever = TrackArtworkRetriever::getInstance();
+    if (retriever == nullptr)
+        return {};
+
+    if (retriever->retrieveNow (core::Ref<CollectionTrack> (this), artwork))
+    {
+        TrackArtworkCacher::getInstance().store (id, artwork);
+        return artwork;
+    }
+    return retriever->getEmptyArtwork();
+}
+
+//==============================================================================
+void CollectionTrack::setArtworkTask (const core::Ref<task::AsyncThreadedTask>& retrieval)
+{
+    if (retrieval == artworkTask)
+        return;
+    if (artworkTask != nullptr)
+        artworkTask->removeListener (this);
+    artworkTask = retrieval;
+    if (artworkTask != nullptr)
+        artworkTask->addListener (this);
+}
+
+void CollectionTrack::setAnalysisTask (const core::Ref<task::Task>& task)
+{
+    if (task == analysisTask)
+        return;
+    if (analysisTask != nullptr)
+        analysisTask->removeListener (this);
+    analysisTask = task;
+    if (analysisTask != nullptr)
+        analysisTask->addListener (this);
+}
+
+void CollectionTrack::watchTask (task::Task* watched)
+{
+    if (watched == nullptr || std::find (watchedTasks.begin(), watchedTasks.end(), watched) != watchedTasks.end())
+        return;
+    watchedTasks.push_back (watched);
+    watched->addListener (this);
+}
+
+void CollectionTrack::stopWatching (task::Task* task)
+{
+    const auto it = std::find (watchedTasks.begin(), watchedTasks.end(), task);
+    if (it == watchedTasks.end())
+        return;
+    watchedTasks.erase (it);
+    task->removeListener (this);
+}
+
+void CollectionTrack::taskLaunched (task::Task* task)
+{
+    watchTask (task);
+}
+
+void CollectionTrack::taskStarted (task::Task* task)
+{
+    if (task == nullptr || task != analysisTask.get())
+        return;
+    setValueQuietly (lube::Id (54), analysisStatusValue (analysisStarted));
+    notify (task, TaskStarted {});
+}
+
+void CollectionTrack::taskAborted (task::Task* task)
+{
+    if (task != nullptr && task == analysisTask.get())
+    {
+        setValueQuietly (lube::Id (54), analysisStatusValue (getAnalysisFile().existsAsFile() ? analysisExisting : analysisMissing));
+        clearStatusFlag (tracks::TrackStatusItem::taskRunningKind);
+        notify (task, TaskAborted {});
+        // Released from the message loop, outside the task's own notification.
+        triggerAsyncUpdate();
+    }
+    stopWatching (task);
+}
+
+void CollectionTrack::taskFinished (task::Task* task)
+{
+    // The task may go with the reference this track holds.
+    const core::Ref<CollectionTrack> self (this);
+
+    if (task != nullptr && task == analysisTask.get())
+    {
+        finishAnalysis (*task);
+        clearStatusFlag (tracks::TrackStatusItem::taskRunningKind);
+        notify (task, TaskFinished {});
+        triggerAsyncUpdate();
+    }
+    else if (task != nullptr && task == artworkTask.get())
+    {
+        takeArtwork (*task);
+        setArtworkTask (nullptr);
+    }
+    stopWatching (task);
+}
+
+void CollectionTrack::finishAnalysis (task::Task& task)
+{
+    lube::Value found;
+    const lube::Id errorProperty (analysisErrorProperty.load());
+    const lube::Id resultProperty (analysisResultProperty.load());
+
+    if (errorProperty.isValid() && task.getProperty (errorProperty, found))
+    {
+        setValueQuietly (lube::Id (54), analysisStatusValue (analysisMissing));
+        return;
+    }
+
+    const auto result = resultProperty.isValid() && task.getProperty (resultProperty, found)
+                            ? found.getObjectRef<AnalysisResult>()
+                            : core::Ref<AnalysisResult>();
+    if (result == nullptr)
+    {
+        setAnalysisStatus (analysisCrashing);
+        return;
+    }
+
+    // The task wrote these to the database itself: the track mirrors them and tags the file.
+    setValueQuietly (lube::Id (54), analysisStatusValue (analysisExisting));
+    const auto mirror = [this] (lube::Id property, const lube::Value& value)
+    {
+        writeTag (property, value);
+        setValueQuietly (property, value);
+    };
+    if (result->hasTempo())
+        mirror (ids::bpm, lube::Value (std::in_place_type<tracks::TempoType>, result->getTempo()));
+    if (result->hasGain())
+        mirror (ids::gainDb, lube::Value (std::in_place_type<tracks::GainType>, result->getGainDb()));
+    if (result->hasKey())
+        mirror (ids::key, lube::Value (std::in_place_type<tracks::KeyType>, result->getKey()));
+}
+
+void CollectionTrack::takeArtwork (task::Task& task)
+{
+    lube::Value found;
+    if (! task.getProperty (lube::Id (1), found))
+        return;
+    if (const auto artwork = found.getObjectRef<tracks::ArtworkObject>())
+        setArtwork (lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>, artwork), 1);
+}
+
+void CollectionTrack::taskProgressChanged (task::Task* task, float progress)
+{
+    if (task == nullptr || task != analysisTask.get())
+        return;
+    if (getStatus().contains (tracks::TrackStatusItem::taskRunningKind))
+        updateStatusFlagValue (tracks::TrackStatusItem::taskRunningKind, progress);
+    else
+        setStatusValue (tracks::TrackStatusItem::taskRunningKind, progress);
+    notify (task, TaskProgress { progress });
+}
+
+void CollectionTrack::taskPropertyChanged (task::Task* task, const lube::Id& key)
+{
+    if (task != nullptr && task == analysisTask.get())
+        notify (task, TaskProperty { key });
+}
+
+void CollectionTrack::handleAsyncUpdate()
+{
+    setAnalysisTask (nullptr);
 }
 
 } // namespace tracks_db

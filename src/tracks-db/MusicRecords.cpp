@@ -18,6 +18,8 @@
 #include "tracks/TempoTypes.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/VideoTrackLink.h"
+#include "tracks/list/RecordSessionPathType.h"
 #include "tracks/TrackPropertyTypes.h"
 #include "tracks/TrackQualityType.h"
 #include "tracks/TrackStatus.h"
@@ -82,10 +84,11 @@ lube::Value textValue (int property, const juce::String& text)
         case 36: return lube::Value (std::in_place_type<tracks::ResolutionType>, text);
         case 39: return lube::Value (std::in_place_type<tracks::AspectRatioType>, text);
         case 40: return lube::Value (std::in_place_type<tracks::ColorBitDepthType>, text);
+        case 45: return lube::Value (std::in_place_type<tracks::VideoTrackType>, text);
+        case 49: return lube::Value (std::in_place_type<tracks::RecordSessionPathType>, text);
         case 2: case 3: case 4: case 12: case 13: case 14: case 17: case 29: case 31: case 32: case 38:
             return lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, text);
-        // The file name, the video track, the session path, and (until its own type is built)
-        // the analysis status text.
+        // The file name and (until its own type is built) the analysis status text.
         default: return lube::Value (std::in_place_type<lube::StringType>, text);
     }
 }
@@ -152,7 +155,7 @@ juce::String getMusicColumnName (lube::Id property)
 bool bindTrackProperty (sqlite_wrapper::Statement& statement, lube::Id property, const lube::Value& value)
 {
     const auto kind = kindOf (property);
-    if (kind == Kind::none || kind == Kind::cueLoops)
+    if (kind == Kind::none)
         return false;
     if (value.isUndefined())
         return statement.bindNull();
@@ -204,8 +207,14 @@ bool bindTrackProperty (sqlite_wrapper::Statement& statement, lube::Id property,
             juce::PNGImageFormat().writeImageToStream (artwork->getImage(), png);
             return statement.bindBlob (png.getData(), (int) png.getDataSize());
         }
-        case Kind::none:
-        case Kind::cueLoops: break;
+        case Kind::cueLoops:
+        {
+            juce::MemoryBlock packed;
+            if (const auto cueLoops = value.getObjectRef<tracks::CueLoops>())
+                cueLoops->pack (packed);
+            return statement.bindBlob (packed.getData(), (int) packed.getSize());
+        }
+        case Kind::none: break;
     }
     return false;
 }
@@ -309,65 +318,65 @@ void TracksRecord::read (sqlite_wrapper::Statement& statement)
                         track.clearStatusFlag (tracks::TrackStatusItem::missingKind);
                     }
                 }
-                track.setValue (id, textValue (property, text));
+                track.loadValue (id, textValue (property, text));
                 break;
             }
             case Kind::int32:
-                track.setValue (id, int32Value (property, statement.readInt()));
+                track.loadValue (id, int32Value (property, statement.readInt()));
                 break;
             case Kind::int16:
-                track.setValue (id, lube::Value (std::in_place_type<tracks::DiscType>, (std::int16_t) statement.readInt()));
+                track.loadValue (id, lube::Value (std::in_place_type<tracks::DiscType>, (std::int16_t) statement.readInt()));
                 break;
             case Kind::uint32:
-                track.setValue (id, lube::Value (std::in_place_type<tracks::BitDepthType>, (std::uint32_t) statement.readInt64()));
+                track.loadValue (id, lube::Value (std::in_place_type<tracks::BitDepthType>, (std::uint32_t) statement.readInt64()));
                 break;
             case Kind::int64:
                 if (property == 24)
-                    track.setValue (id, lube::Value (std::in_place_type<lube::BytesType>, (std::int64_t) statement.readInt64()));
+                    track.loadValue (id, lube::Value (std::in_place_type<lube::BytesType>, (std::int64_t) statement.readInt64()));
                 else
-                    track.setValue (id, lube::Value (std::in_place_type<lube::Int64Type>, (std::int64_t) statement.readInt64()));
+                    track.loadValue (id, lube::Value (std::in_place_type<lube::Int64Type>, (std::int64_t) statement.readInt64()));
                 break;
             case Kind::date:
             {
                 const juce::Time time (statement.readInt64());
                 if (property == 34)
-                    track.setValue (id, lube::Value (std::in_place_type<lube::DateType>, time));
+                    track.loadValue (id, lube::Value (std::in_place_type<lube::DateType>, time));
                 else
-                    track.setValue (id, lube::Value (std::in_place_type<lube::DateAndTimeType>, time));
+                    track.loadValue (id, lube::Value (std::in_place_type<lube::DateAndTimeType>, time));
                 break;
             }
             case Kind::real:
-                track.setValue (id, realValue (property, statement.readDouble()));
+                track.loadValue (id, realValue (property, statement.readDouble()));
                 break;
             case Kind::duration:
-                track.setValue (id, lube::Value (std::in_place_type<lube::RelativeTimeType>,
+                track.loadValue (id, lube::Value (std::in_place_type<lube::RelativeTimeType>,
                                                  juce::RelativeTime (statement.readDouble())));
                 break;
             case Kind::boolean:
-                track.setValue (id, lube::Value (std::in_place_type<lube::PrettyBoolSelectorType>, statement.readInt() == 1));
+                track.loadValue (id, lube::Value (std::in_place_type<lube::PrettyBoolSelectorType>, statement.readInt() == 1));
                 break;
             case Kind::gain:
-                track.setValue (id, lube::Value (std::in_place_type<tracks::GainType>, (float) statement.readDoubleOrNaN()));
+                track.loadValue (id, lube::Value (std::in_place_type<tracks::GainType>, (float) statement.readDoubleOrNaN()));
                 break;
             case Kind::quality:
-                track.setValue (id, lube::Value (std::in_place_type<tracks::TrackQualityType>,
+                track.loadValue (id, lube::Value (std::in_place_type<tracks::TrackQualityType>,
                                                  (std::int32_t) qualityCodes().indexOf (statement.readText()) + 1));
                 break;
             case Kind::keyer:
-                track.setValue (id, lube::Value (std::in_place_type<lube::ObjectRefType<KeyerObject>>,
+                track.loadValue (id, lube::Value (std::in_place_type<lube::ObjectRefType<KeyerObject>>,
                                                  core::Ref<KeyerObject> (new KeyerObject (statement.readText()))));
                 break;
             case Kind::colour:
-                track.setValue (id, lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
+                track.loadValue (id, lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
                                                  lube::ColourLabelObject (juce::Colour (colourFromText (statement.readText())))));
                 break;
             case Kind::cueLoops:
             {
                 int length = 0;
                 const void* bytes = statement.readBlob (length);
-                tracks::CueLoops cueLoops;
-                cueLoops.unpack (bytes, (std::size_t) length);
-                track.setCueLoops (cueLoops);
+                core::Ref<tracks::CueLoops> cueLoops (new tracks::CueLoops());
+                cueLoops->unpack (bytes, (std::size_t) length);
+                track.loadValue (id, lube::Value (std::in_place_type<lube::ObjectRefType<tracks::CueLoops>>, cueLoops));
                 break;
             }
         }

@@ -37,7 +37,7 @@ public:
         row never carries artwork. */
     bool bind (sqlite_wrapper::Statement& statement) override;
 
-    /** Loads the row into the track, column by column, through the row's value setter. */
+    /** Loads the row into the track, column by column, quietly: nobody sees the track yet. */
     void read (sqlite_wrapper::Statement& statement) override;
 
 private:

@@ -69,7 +69,7 @@ juce::String ArtworkValueEditor::getChooserTitle()
     return TRANS ("Select an artwork");
 }
 
-void ArtworkValueEditor::loadFile (const juce::File& file)
+void ArtworkValueEditor::loadImageFile (const juce::File& file)
 {
     if (subject == nullptr)
         return;
@@ -109,20 +109,18 @@ void ArtworkValueEditor::chooseFile()
                           [self] (const juce::FileChooser& chosen)
                           {
                               if (self != nullptr && chosen.getResult() != juce::File())
-                                  self->loadFile (chosen.getResult());
+                                  self->loadImageFile (chosen.getResult());
                           });
 }
 
-bool ArtworkValueEditor::isInterestedInDragSource (const SourceDetails& details)
+bool ArtworkValueEditor::acceptsDrag (const juce::String&, juce::Component* source)
 {
-    return dynamic_cast<ArtworkValueEditor*> (details.sourceComponent.get()) != nullptr;
+    return dynamic_cast<ArtworkValueEditor*> (source) != nullptr;
 }
 
-void ArtworkValueEditor::itemDropped (const SourceDetails& details)
+void ArtworkValueEditor::itemDroppedHere (const juce::String&, juce::Component* sourceComponent, int, int)
 {
-    endHovering();
-
-    if (auto* source = dynamic_cast<ArtworkValueEditor*> (details.sourceComponent.get()); source != nullptr && source != this)
+    if (auto* source = dynamic_cast<ArtworkValueEditor*> (sourceComponent); source != nullptr && source != this)
         if (auto artwork = source->getArtwork())
             store (artwork.get());
 }

@@ -26,7 +26,7 @@ public:
 
     /** Decodes the picture file; stores it scaled to 100 x 100 as a new artwork object, or
         shows "Format not supported" and leaves the value as it was. Without a value: nothing. */
-    void loadFile (const juce::File& file) override;
+    void loadImageFile (const juce::File& file) override;
 
     /** Stores a new empty artwork object ("x"). */
     void clearArtwork();
@@ -40,8 +40,6 @@ public:
     static juce::String getChooserWildcard();
     static juce::String getChooserTitle();
 
-    bool isInterestedInDragSource (const SourceDetails& details) override;
-    void itemDropped (const SourceDetails& details) override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -50,6 +48,10 @@ public:
 
     juce::TextButton& getChooseButton() noexcept { return chooseButton; }
     juce::TextButton& getClearButton() noexcept { return clearButton; }
+
+protected:
+    bool acceptsDrag (const juce::String& description, juce::Component* source) override;
+    void itemDroppedHere (const juce::String& description, juce::Component* source, int x, int y) override;
 
 private:
     void store (ArtworkObject* artwork);

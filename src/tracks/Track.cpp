@@ -1,5 +1,8 @@
 #include "tracks/Track.h"
 
+// The analysis result is reference counted: the hook hands out a held reference.
+#include "tracks-db/AnalysisResult.h"
+
 #include "tracks/CueLoops.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackStatusType.h"
@@ -25,9 +28,9 @@ std::uint32_t Track::getRowFlags() const
     return flags;
 }
 
-tracks_db::AnalysisResult* Track::getAnalysisResult (bool)
+core::Ref<tracks_db::AnalysisResult> Track::getAnalysisResult (bool)
 {
-    return nullptr;
+    return {};
 }
 
 bool Track::getBeatInfo (double, double&, double&, int&) const

@@ -51,8 +51,8 @@ public:
     virtual const Track* getSourceTrack() const { return this; }
     virtual Track* getSourceTrack() { return this; }
 
-    /** The track's analysis; none here. */
-    virtual tracks_db::AnalysisResult* getAnalysisResult (bool load);
+    /** The track's analysis, held for the caller; none here. */
+    virtual core::Ref<tracks_db::AnalysisResult> getAnalysisResult (bool load);
 
     /** The beat time, tempo and beat number at a time of the track; false (the outputs left
         alone) when the track cannot tell, as here. */

@@ -1,5 +1,7 @@
 #include "tracks/TrackPropertyTypes.h"
 
+#include "tracks/PropertyValueEditors.h"
+
 #include "core/OutsideText.h"
 
 #include "lube/NumberFormatter.h"
@@ -310,5 +312,26 @@ void GenreType::storeText (lube::Value& value, const juce::String& text) const
 {
     value.set<GenreType> (text);
 }
+
+#define ZINDO_TRACKS_TYPE_EDITOR(Type, Editor)                                              \
+    lube::ValueEditor* Type::createEditor (const lube::ValueData&) const { return new Editor(); } \
+    bool Type::isEditorFor (const lube::ValueData&, lube::ValueEditor* editor) const           \
+    {                                                                                          \
+        return dynamic_cast<Editor*> (editor) != nullptr;                                      \
+    }
+
+ZINDO_TRACKS_TYPE_EDITOR (SamplePadIndexType, SamplePadIndexEditor)
+ZINDO_TRACKS_TYPE_EDITOR (WarpModeType, WarpModeEditor)
+ZINDO_TRACKS_TYPE_EDITOR (RollingFrequencyType, RollingFrequencyEditor)
+ZINDO_TRACKS_TYPE_EDITOR (PlaybackModeType, PlaybackModeEditor)
+ZINDO_TRACKS_TYPE_EDITOR (GainType, GainEditor)
+ZINDO_TRACKS_TYPE_EDITOR (FileFormatType, FileFormatTypeEditor)
+ZINDO_TRACKS_TYPE_EDITOR (MediaTypeType, MediaTypeEditor)
+ZINDO_TRACKS_TYPE_EDITOR (ResolutionType, ResolutionEditor)
+ZINDO_TRACKS_TYPE_EDITOR (ColorBitDepthType, ColorBitDepthEditor)
+ZINDO_TRACKS_TYPE_EDITOR (AspectRatioType, AspectRatioEditor)
+ZINDO_TRACKS_TYPE_EDITOR (GenreType, GenreEditor)
+
+#undef ZINDO_TRACKS_TYPE_EDITOR
 
 } // namespace tracks

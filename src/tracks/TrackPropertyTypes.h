@@ -8,6 +8,12 @@
 namespace tracks
 {
 
+// The editor operations of a type that has an editor class of its own.
+#define ZINDO_TRACKS_EDITED_BY_OWN_EDITOR                                                      \
+    bool isEditable (const lube::ValueData&) const override { return true; }                  \
+    lube::ValueEditor* createEditor (const lube::ValueData& data) const override;             \
+    bool isEditorFor (const lube::ValueData& data, lube::ValueEditor* editor) const override;
+
 // The value types of the track properties that need their own text, order or enumeration. Each
 // is one shared type object; values of them are made with the type's getInstance, and an editor
 // recognises its values by comparing a value's type with that instance. Type objects hold no
@@ -18,6 +24,9 @@ class SamplePadIndexType : public lube::Int32Type
 {
 public:
     static const SamplePadIndexType& getInstance();
+
+    /** A new SamplePadIndexEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
 
     juce::String toString (const lube::ValueData& data) const override;
     int compare (const lube::ValueData& a, const lube::ValueData& b) const override;
@@ -32,6 +41,9 @@ class WarpModeType : public lube::Int32Type
 public:
     static const WarpModeType& getInstance();
 
+    /** A new WarpModeEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
+
     juce::String toString (const lube::ValueData& data) const override;
 
 protected:
@@ -43,6 +55,9 @@ class RollingFrequencyType : public lube::Int32Type
 {
 public:
     static const RollingFrequencyType& getInstance();
+
+    /** A new RollingFrequencyEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
 
     juce::String toString (const lube::ValueData& data) const override;
 
@@ -56,6 +71,9 @@ class PlaybackModeType : public lube::Int32Type
 public:
     static const PlaybackModeType& getInstance();
 
+    /** A new PlaybackModeEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
+
     juce::String toString (const lube::ValueData& data) const override;
 
 protected:
@@ -68,6 +86,9 @@ class GainType : public lube::FloatType
 {
 public:
     static const GainType& getInstance();
+
+    /** A new GainEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
 
     void getNumericInfo (const lube::ValueData& data, lube::NumericInfo& info) const override;
     /** One decimal, no unit; the empty text stands for not-a-number. */
@@ -83,6 +104,9 @@ class FileFormatType : public lube::Int32Type
 {
 public:
     static const FileFormatType& getInstance();
+
+    /** A new FileFormatTypeEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
 
     static constexpr int count = 26;
 
@@ -104,6 +128,9 @@ class MediaTypeType : public lube::Int32Type
 {
 public:
     static const MediaTypeType& getInstance();
+
+    /** A new MediaTypeEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
 
     static constexpr int count = 3;
 
@@ -198,6 +225,9 @@ class ResolutionType : public TextChoiceType
 public:
     static const ResolutionType& getInstance();
 
+    /** A new ResolutionEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
+
     /** By width times height; a part that is missing or not a number counts as 0. */
     int compare (const lube::ValueData& a, const lube::ValueData& b) const override;
     const std::vector<Row>& getRows() const override;
@@ -213,6 +243,9 @@ class ColorBitDepthType : public TextChoiceType
 public:
     static const ColorBitDepthType& getInstance();
 
+    /** A new ColorBitDepthEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
+
     const std::vector<Row>& getRows() const override;
     void storeText (lube::Value& value, const juce::String& text) const override;
 
@@ -227,6 +260,9 @@ class AspectRatioType : public TextChoiceType
 public:
     static const AspectRatioType& getInstance();
 
+    /** A new AspectRatioEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
+
     int compare (const lube::ValueData& a, const lube::ValueData& b) const override;
     const std::vector<Row>& getRows() const override;
     void storeText (lube::Value& value, const juce::String& text) const override;
@@ -240,6 +276,9 @@ class GenreType : public lube::LimitedInsensitiveStringType
 {
 public:
     static const GenreType& getInstance();
+
+    /** A new GenreEditor (PropertyValueEditors.h); recognises editors of that class. */
+    ZINDO_TRACKS_EDITED_BY_OWN_EDITOR
 
     void storeText (lube::Value& value, const juce::String& text) const override;
 

@@ -1,19 +1,22 @@
 #pragma once
 
+namespace settings
+{
+class SettingsManager;
+}
+
 namespace tracks
 {
 
-/** Registers the track model's value types with the program's type registry. So far the
-    registration is logged; the types register themselves as the track model grows. Message
-    thread, during start-up. */
-void registerTypes();
+/** Makes the track model known to the program, once, before the user interface is built: the
+    track value types (ids 35 to 51) in the type registry, the track property names 1 to 51 in
+    the id registry, the key type following the "Key Notation" setting of the manager (when
+    there is one), the seven track-source schemes, and the track-quality registry. Message
+    thread. */
+void registerTrackModel (settings::SettingsManager* settings);
 
-/** Registers the track repository schemes (local, remote, imported libraries) and the track
-    settings listener. So far logged only. Message thread, during start-up. */
-void registerRepositorySchemes();
-
-/** Removes the track settings listener and deletes the track registries; logged. Message
-    thread, in the shutdown order. */
-void releaseRegistries();
+/** The counterpart at the program's teardown: deletes the track-quality registry and stops the
+    key type following the settings. Message thread. */
+void unregisterTrackModel();
 
 } // namespace tracks

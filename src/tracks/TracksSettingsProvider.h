@@ -7,7 +7,8 @@ namespace tracks
 
 /** The track model's settings, keys 0x3000 to 0x3003: "Key Notation" (integer, 1), "Text
     Height" (integer, 19), "Export rkb at shutdown" (bool, false) and "Show rkb export tuto"
-    (bool, true). Their editors come with the settings pages. */
+    (bool, true). Only the text height is shown on the settings pages (group "Display", a
+    slider from 12 to 32). */
 class TracksSettingsProvider : public settings::SettingsProvider
 {
 public:

@@ -43,6 +43,15 @@ std::unique_ptr<juce::DrawableButton> makeSignButton (bool plus)
 } // namespace
 
 //==============================================================================
+CalendarComponent::CalendarComponent (const juce::String& componentName, const CalendarStyle* calendarStyle)
+    : CalendarComponent (componentName)
+{
+    if (calendarStyle != nullptr)
+        style = calendarStyle;
+
+    updateDisplay();
+}
+
 CalendarComponent::CalendarComponent (const juce::String& componentName)
     : juce::Component (componentName), highlightColour (getDefaultHighlightColour())
 {
@@ -171,16 +180,20 @@ void CalendarComponent::updateDisplay()
     yearLabel.setText (juce::String (displayedMonth.getYear()));
     monthLabel.setText (juce::Time::getMonthName (displayedMonth.getMonth(), false));
 
+    const auto firstDay = ((style->firstDayOfWeek % 7) + 7) % 7;
+
     for (int column = 0; column < 7; ++column)
     {
+        const auto day = static_cast<size_t> ((firstDay + column) % 7);
         auto& label = *dayOfWeekLabels[static_cast<size_t> (column)];
-        label.setText (juce::Time::getWeekdayName (column, true));
-        label.setTextColour (dayOfWeekTextColours[static_cast<size_t> (column)]);
-        label.setBackgroundColour (dayOfWeekBackgroundColours[static_cast<size_t> (column)]);
+        label.setText (juce::Time::getWeekdayName ((int) day, true));
+        label.setTextColour (dayOfWeekTextColours[day]);
+        label.setBackgroundColour (dayOfWeekBackgroundColours[day]);
     }
 
-    // The grid starts on the Sunday on or before the first of the month.
-    const auto gridStart = displayedMonth - juce::RelativeTime::days (displayedMonth.getDayOfWeek());
+    // The grid starts on the first day of the week on or before the first of the month.
+    const auto back = (displayedMonth.getDayOfWeek() - firstDay + 7) % 7;
+    const auto gridStart = displayedMonth - juce::RelativeTime::days (back);
 
     for (int index = 0; index < dayCellCount; ++index)
     {
@@ -188,12 +201,17 @@ void CalendarComponent::updateDisplay()
         const auto date = noonOf (gridStart + juce::RelativeTime::days (index));
         const bool inMonth = date.getMonth() == displayedMonth.getMonth() && date.getYear() == displayedMonth.getYear();
         const float fade = inMonth ? 1.0f : 0.2f;
-        const auto background = isSameDay (date, selectedDay) ? highlightColour : cellBackgroundColour;
+        const auto marked = style->getDayStyle (date);
+        const auto text = marked.kind != 0 ? marked.textColour : textColour;
+        auto background = marked.kind != 0 ? marked.backgroundColour : cellBackgroundColour;
+
+        if (isSameDay (date, selectedDay))
+            background = highlightColour;
 
         cell.setText (juce::String (date.getDayOfMonth()));
         cell.setDate (date);
-        cell.setDescription ({});
-        cell.setTextColour (textColour.withMultipliedAlpha (fade));
+        cell.setDescription (marked.description);
+        cell.setTextColour (text.withMultipliedAlpha (fade));
         cell.setBackgroundColour (background.withMultipliedAlpha (fade));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vice/CalendarStyle.h"
 #include "vice/ColouredTextComponent.h"
 #include "vice/StaticGradientComponent.h"
 
@@ -79,6 +80,8 @@ public:
 
     /** Shows the current month with today selected. */
     explicit CalendarComponent (const juce::String& componentName = {});
+    /** With a style (kept, not owned) that gives the first day of the week and marked days. */
+    CalendarComponent (const juce::String& componentName, const CalendarStyle* style);
     ~CalendarComponent() override;
 
     /** Listeners are kept in a set: adding one twice keeps it once. */
@@ -183,6 +186,7 @@ private:
 
     juce::Time displayedMonth;
     juce::Time selectedDay;
+    const CalendarStyle* style = &CalendarStyle::getDefault();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CalendarComponent)
 };

@@ -2,47 +2,88 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace vice
 {
 
-/** Mix-in of a component that takes drops of files and of dragged components: the subclass
-    says which drags interest it and takes the dropped items; while an interesting drag hovers,
-    paintDropHighlight (called from the component's paintOverChildren) draws a highlight over
-    the children. Message thread only. */
-class DropZone : public juce::FileDragAndDropTarget, public juce::DragAndDropTarget
+/** Mix-in of a component that takes dragged items and files from the operating system.
+
+    A zone laid over other components must not hide their drop targets: when a neighbour under
+    the mouse (a child of the zone's grandparent, other than the zone and its parent) is a
+    target interested in the drag, the zone relays the drag's enter, move, exit and drop to it.
+    Otherwise the subclass decides what it takes (acceptsDrag, acceptsFiles) and what a drop
+    does (itemDroppedHere, filesDroppedHere); while a drag hovers over the zone itself, the zone
+    shows an overlay (the subclass calls paintOverlayIfHovering from its paintOverChildren) and
+    gives the component under the mouse the cursor of getCursorAt, restoring its own cursor when
+    the drag leaves or drops.
+
+    The subclass must also be a juce::Component. Message thread only. */
+class DropZone : public juce::DragAndDropTarget, public juce::FileDragAndDropTarget
 {
 public:
-    ~DropZone() override = default;
+    DropZone();
+    ~DropZone() override;
 
-    /** Whether the files are of interest; none by default. */
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    // Drags inside the program.
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
 
-    /** Whether a dragged component is of interest; none by default. */
-    bool isInterestedInDragSource (const SourceDetails&) override { return false; }
-    void itemDropped (const SourceDetails&) override {}
+    // Files from the operating system.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    void fileDragEnter (const juce::StringArray&, int, int) override { setHovering (true); }
-    void fileDragExit (const juce::StringArray&) override { setHovering (false); }
-    void itemDragEnter (const SourceDetails&) override { setHovering (true); }
-    void itemDragExit (const SourceDetails&) override { setHovering (false); }
-
+    /** Whether a drag hovers over the zone itself (not relayed): the overlay shows then. */
     bool isDragHovering() const noexcept { return hovering; }
 
+    /** Paints the overlay while a drag hovers over the zone itself. */
+    void paintOverlayIfHovering (juce::Graphics& g);
+
 protected:
-    /** The component that repaints when the highlight comes and goes. */
-    virtual juce::Component& getDropComponent() = 0;
-
-    /** A translucent highlight with an outline, while a drag hovers. */
-    void paintDropHighlight (juce::Graphics& g, juce::Rectangle<int> area) const;
-
-    /** Ends the highlight (a drop). */
-    void endHovering() { setHovering (false); }
+    /** Whether the zone takes a dragged item; none by default. */
+    virtual bool acceptsDrag (const juce::String& description, juce::Component* source);
+    /** An item dropped on the zone itself; nothing by default. */
+    virtual void itemDroppedHere (const juce::String& description, juce::Component* source, int x, int y);
+    /** Whether the zone takes the files; none by default. */
+    virtual bool acceptsFiles (const juce::StringArray& files);
+    /** Files dropped on the zone itself; nothing by default. */
+    virtual void filesDroppedHere (const juce::StringArray& files, int x, int y);
+    /** The cursor over the zone at a position; the dragging hand by default. */
+    virtual juce::MouseCursor getCursorAt (int x, int y);
+    /** Black at 60 %, a light-grey rounded frame 2 pixels in and "Drop Zone"; nothing when
+        the drag started on the zone's own component. */
+    virtual void paintOverlay (juce::Graphics& g, juce::Component* source);
 
 private:
-    void setHovering (bool on);
+    juce::Component* getZoneComponent();
+    void repaintZone();
 
+    juce::DragAndDropTarget* findRelayTarget (const SourceDetails& details);
+    juce::FileDragAndDropTarget* findRelayFileTarget (const juce::StringArray& files, juce::Point<int>& position);
+    /** The deepest-but-one component under a screen position among the zone's neighbours that
+        the test accepts. */
+    juce::Component* findNeighbour (juce::Point<int> screenPosition, const std::function<bool (juce::Component&)>& accepts);
+
+    void updateCursorAt (int x, int y);
+    void giveNormalCursor();
+    void restoreCursor();
+    void saveCursorOnce();
+    void enterZone (int x, int y, juce::Component* source);
+
+    juce::DragAndDropTarget* relayTarget = nullptr;
+    juce::FileDragAndDropTarget* relayFileTarget = nullptr;
+    juce::MouseCursor savedCursor;
     bool hovering = false;
+    juce::Component::SafePointer<juce::Component> dragSource;
+    juce::Component::SafePointer<juce::Component> cursorComponent;
+    bool cursorSaved = false;
+    juce::MouseCursor currentCursor;
 };
 
 } // namespace vice

@@ -143,8 +143,81 @@ NativeWindowHandle HeavyWeightWindowComponent::getNativeWindowHandle() const noe
 
 void HeavyWeightWindowComponent::setFileDropsEnabled (bool enabled)
 {
-    if (context->handle != 0)
-        fileDropsEnabled = enabled;
+    if (context->handle == 0)
+        return;
+
+    if (! enabled)
+        leaveDropHandler ({});
+
+    fileDropsEnabled = enabled;
+}
+
+bool HeavyWeightWindowComponent::isInterestedInFileDrag (const juce::StringArray&)
+{
+    // Over a real native window nothing of the lightweight tree below is reachable: the area
+    // belongs to the window whether it passes the drop on or not.
+    return context->handle != 0;
+}
+
+juce::FileDragAndDropTarget* HeavyWeightWindowComponent::findDropHandler (const juce::StringArray& files)
+{
+    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+        if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (c); target != nullptr && target->isInterestedInFileDrag (files))
+            return target;
+
+    return nullptr;
+}
+
+void HeavyWeightWindowComponent::leaveDropHandler (const juce::StringArray& files)
+{
+    if (auto* handler = dynamic_cast<juce::FileDragAndDropTarget*> (dropHandler.getComponent()))
+    {
+        dropHandler = nullptr;
+        handler->fileDragExit (files);
+    }
+}
+
+void HeavyWeightWindowComponent::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    leaveDropHandler (files);
+
+    if (! fileDropsEnabled || context->handle == 0)
+        return;
+
+    if (auto* handler = findDropHandler (files))
+    {
+        dropHandler = dynamic_cast<juce::Component*> (handler);
+        const auto at = dropHandler->getLocalPoint (this, juce::Point<int> (x, y));
+        handler->fileDragEnter (files, at.x, at.y);
+    }
+}
+
+void HeavyWeightWindowComponent::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    if (auto* handler = dynamic_cast<juce::FileDragAndDropTarget*> (dropHandler.getComponent()))
+    {
+        const auto at = dropHandler->getLocalPoint (this, juce::Point<int> (x, y));
+        handler->fileDragMove (files, at.x, at.y);
+    }
+}
+
+void HeavyWeightWindowComponent::fileDragExit (const juce::StringArray& files)
+{
+    leaveDropHandler (files);
+}
+
+void HeavyWeightWindowComponent::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    // A drop may come without a move over the area first (JUCE delivers it later, by message).
+    if (dropHandler == nullptr)
+        fileDragEnter (files, x, y);
+
+    if (auto* handler = dynamic_cast<juce::FileDragAndDropTarget*> (dropHandler.getComponent()))
+    {
+        const auto at = dropHandler->getLocalPoint (this, juce::Point<int> (x, y));
+        dropHandler = nullptr;
+        handler->filesDropped (files, at.x, at.y);
+    }
 }
 
 bool HeavyWeightWindowComponent::updatePosition()

@@ -40,12 +40,15 @@ public:
 /** A component that owns a real X11 child window of its top-level window's peer, kept over the
     component's area, mapped while the component shows. Another renderer draws into that
     window. The child selects no input, so the X server hands pointer events to the peer, and
-    they reach the JUCE component under the pointer as usual; file drags arrive through JUCE's
-    own drag-and-drop support of the peer.
+    they reach the JUCE component under the pointer as usual. File drags arrive through JUCE's
+    own drag-and-drop support of the peer too: while the native window exists the component
+    takes the drags over its area, handing them on to the nearest ancestor that wants the files
+    when file drops are enabled and keeping them from everyone when they are not.
 
     Message thread only: the window is created and moved on the message thread only. Listeners
     and the locker are not owned and must be removed before they die. Not copyable. */
 class HeavyWeightWindowComponent : public juce::Component,
+                                   public juce::FileDragAndDropTarget,
                                    private juce::Timer
 {
 public:
@@ -65,7 +68,9 @@ public:
 
     NativeWindowHandle getNativeWindowHandle() const noexcept;
 
-    /** Only the flag: nothing changes while there is no native window. */
+    /** Whether file drags over the native window reach the window's own file-drop handling
+        (the nearest ancestor that wants the files). Nothing changes, and nothing is remembered,
+        while there is no native window. */
     void setFileDropsEnabled (bool enabled);
     bool areFileDropsEnabled() const noexcept { return fileDropsEnabled; }
 
@@ -76,6 +81,13 @@ public:
 
     /** Called after the native window was (re)created on request. Does nothing here. */
     virtual void nativeWindowOpened (NativeWindowHandle window);
+
+    // File drags over the native area: taken while the native window exists.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void minimisationStateChanged (bool isNowMinimised) override;
     void paint (juce::Graphics& g) override;
@@ -90,11 +102,16 @@ private:
     void boundsChangedForListeners();
     void visibilityChangedForListeners();
 
+    /** The ancestor that takes the files when drops are enabled, found again on every enter. */
+    juce::FileDragAndDropTarget* findDropHandler (const juce::StringArray& files);
+    void leaveDropHandler (const juce::StringArray& files);
+
     std::unique_ptr<HeavyWeightWindowContext> context;
     std::unique_ptr<HeavyWeightWindowComponentWatcher> watcher;
     bool fileDropsEnabled = false;
     HeavyWeightWindowComponentResizeLocker* resizeLocker = nullptr;
     juce::Array<HeavyWeightListener*> listeners;
+    juce::Component::SafePointer<juce::Component> dropHandler;
 
     JUCE_DECLARE_NON_COPYABLE (HeavyWeightWindowComponent)
 };

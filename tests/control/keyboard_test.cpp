@@ -130,8 +130,12 @@ TEST (KeyboardEvents, Identifiers)
 {
     EXPECT_EQ (KeyboardEvent (KeyPress (KeyPress::tabKey, ModifierKeys::altModifier, 0)).getEventId(), 67108873);
     EXPECT_EQ (KeyboardEvent (KeyPress ('A', ModifierKeys::ctrlModifier, 0)).getEventId(), 33554497);
-    EXPECT_EQ (KeyboardEvent (KeyPress (KeyPress::leftKey, ModifierKeys::shiftModifier, 0)).getEventId(),
-               16777216 + KeyPress::leftKey);
+    // X11's extended-key bit is folded below the modifier flags: shift + cursor left still sorts
+    // before every ctrl key, as mapping files are written.
+    const auto shiftLeft = KeyboardEvent (KeyPress (KeyPress::leftKey, ModifierKeys::shiftModifier, 0)).getEventId();
+    EXPECT_EQ (shiftLeft, 16777216 + 0x10000 + (KeyPress::leftKey & 0xffff));
+    EXPECT_LT (shiftLeft, KeyboardEvent (KeyPress (',', ModifierKeys::ctrlModifier, 0)).getEventId());
+    EXPECT_LT (KeyboardEvent (KeyPress (KeyPress::F11Key)).getEventId(), KeyboardEvent (KeyPress (KeyPress::tabKey, ModifierKeys::shiftModifier, 0)).getEventId());
 }
 
 TEST (KeyboardEvents, XmlForm)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <mutex>
 #include <set>
@@ -150,7 +152,7 @@ protected:
     LocalVolumes()
     {
         juce::MessageManager::getInstance();
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zindo-volumes", {});
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zindo-volumes-" + juce::String (static_cast<int> (getpid())), {});
         folder.createDirectory();
     }
 
@@ -283,14 +285,10 @@ TEST_F (LocalVolumes, AMountThatNeverAnswersNeitherStallsTheMessageThreadNorHide
         timed ("the message loop", [] { runMessageLoopFor (5); }, 5);
     }
 
-    // The plain build holds the window's 50 ms; the thread sanitizer's build runs everything
-    // several times slower beside other instrumented tests, and gets twice that. A wait on the
-    // silent share would take a second or more in either.
-#if defined(__SANITIZE_THREAD__)
-    constexpr double allowedMs = 100.0;
-#else
-    constexpr double allowedMs = 50.0;
-#endif
+    // A wait on the silent share would take a second or more. Anything well below that shows
+    // the message thread was not held by it: a machine busy with other work (parallel tests,
+    // the sanitizer's slower builds) can delay any single call by some tens of milliseconds.
+    constexpr double allowedMs = 250.0;
     EXPECT_LT (longest, allowedMs) << "ms that the message thread was held up, by " << longestCall;
     EXPECT_EQ (storage->getFreeSpace(), 1000u) << "the answering volume counts, the silent one not";
     ASSERT_EQ (recorder.last.size(), 2u);

@@ -8,7 +8,14 @@
 #include "maquillage/StylableCalloutBox.h"
 #include "maquillage/StylableComponents.h"
 #include "maquillage/StylableEditComponent.h"
+#include "maquillage/StylableImageButtonComponent.h"
+#include "maquillage/StylableCanvasComponent.h"
+#include "maquillage/StylableColorPickerComponent.h"
+#include "maquillage/StylableHeavyWeightWindowComponent.h"
 #include "maquillage/StylableSpinningWaitComponent.h"
+#include "maquillage/StylableSplitterComponent.h"
+#include "maquillage/StylableTableComponent.h"
+#include "maquillage/StylableWebBrowserComponent.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
 #include "support/GuiTest.h"
@@ -71,7 +78,15 @@ TEST_F (ElementFactoryTest, KindsAreLookedUpByExactNameInTheirFixedOrder)
         { "debug-edit", &typeid (StylableDebugEditComponent) },
         { "edit", &typeid (StylableEditComponent) },
         { "debug-button", &typeid (StylableDebugButtonComponent) },
+        { "button", &typeid (StylableImageButtonComponent) },
+        { "native", &typeid (StylableHeavyWeightWindowComponent) },
+        { "nativeDraggable", &typeid (StylableHeavyWeightWindowComponentWithDraggablePeer) },
         { "spinningWait", &typeid (StylableSpinningWaitComponent) },
+        { "splitter", &typeid (StylableSplitterComponent) },
+        { "colorpicker", &typeid (StylableColorPickerComponent) },
+        { "webbrowser", &typeid (StylableWebBrowserComponent) },
+        { "canvas", &typeid (StylableCanvasComponent) },
+        { "table", &typeid (StylableTableComponent) },
     };
 
     for (const auto& [name, type] : made)
@@ -81,8 +96,8 @@ TEST_F (ElementFactoryTest, KindsAreLookedUpByExactNameInTheirFixedOrder)
         EXPECT_EQ (typeid (*component), *type) << name;
     }
 
-    // Letter case counts, base slider names and widgets not built yet select nothing.
-    for (const auto* name : { "Button", "Block", "slider", "debugSliderComponent", "canvas", "" })
+    // Letter case counts, and the base slider names select nothing.
+    for (const auto* name : { "Button", "Block", "slider", "debugSliderComponent", "" })
     {
         EXPECT_EQ (factory.createElementComponent (name), nullptr) << name;
         EXPECT_EQ (make (name, "someId"), nullptr) << name;
@@ -171,7 +186,7 @@ TEST_F (ElementFactoryTest, TheDebugFlagSelectsTheDebugVariantAndTheBodyIsADropC
     ASSERT_NE (block, nullptr);
     EXPECT_NE (dynamic_cast<StylableDebugComponent*> (block->getContentComponent()), nullptr);
 
-    // "button" has a debug variant even while the image button is not made yet.
+    // "button" has a debug variant.
     auto button = make ("button", "b", debug, "Play");
     ASSERT_NE (button, nullptr);
     auto* debugButton = dynamic_cast<StylableDebugButtonComponent*> (button->getContentComponent());
@@ -193,7 +208,9 @@ TEST_F (ElementFactoryTest, ClickFlagsFollowTheKindUnlessTheStyleForcesThem)
 {
     const std::pair<const char*, bool> kinds[] = { { "empty", false }, { "debug-block", false }, { "block", false },
                                                    { "spinningWait", false }, { "edit", true }, { "debug-edit", true },
-                                                   { "debug-button", true } };
+                                                   { "debug-button", true }, { "button", true }, { "native", true },
+                                                   { "nativeDraggable", true }, { "splitter", true }, { "colorpicker", true },
+                                                   { "webbrowser", true }, { "canvas", false }, { "table", false } };
 
     for (const auto& [name, expected] : kinds)
     {

@@ -1,3 +1,5 @@
+#include "ImageSkin.h"
+
 #include "maquillage/BackgroundPainter.h"
 #include "maquillage/BorderPainter.h"
 #include "maquillage/SkinSource.h"
@@ -11,36 +13,9 @@ namespace
 {
 
 using namespace maquillage;
-
-StyleProperties styleOf (std::initializer_list<std::pair<const char*, const char*>> properties)
-{
-    StyleProperties style;
-    for (const auto& [name, value] : properties)
-        style.parseProperty (name, value);
-    return style;
-}
-
-class ImageSkin : public SkinSource
-{
-public:
-    juce::String getRootDocument() override { return {}; }
-    juce::String getText (const juce::String&) override { return {}; }
-    juce::Image loadImage (const juce::String& path) override
-    {
-        const auto it = images.find (path);
-        return it != images.end() ? it->second : juce::Image();
-    }
-    std::unique_ptr<juce::Drawable> createDrawable (const juce::String&) override { return nullptr; }
-
-    std::map<juce::String, juce::Image> images;
-};
-
-juce::Image solid (int width, int height, juce::Colour colour)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    image.clear (image.getBounds(), colour);
-    return image;
-}
+using zindo::test::ImageSkin;
+using zindo::test::solid;
+using zindo::test::styleOf;
 
 template <typename Painter>
 juce::Image paintInto (Painter& painter, int width, int height)

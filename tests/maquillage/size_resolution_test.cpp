@@ -193,4 +193,96 @@ TEST (SizeResolution, ClampsAndResolution)
     EXPECT_EQ (sizes::clampPositionY (20, style), 20);
 }
 
+// Rows of cells mixing every kind of width under a body: what one layout pass asks.
+struct MixedRows
+{
+    explicit MixedRows (int rows)
+    {
+        body = &tree.add (nullptr, {});
+        body->body = true;
+        body->actual = { 0, 0, 1000, 600 };
+        static const char* const widths[] = { "50px", "10%", "auto", "children" };
+
+        for (int r = 0; r < rows; ++r)
+        {
+            auto& row = tree.add (body, { { "width", "100%" }, { "height", "20px" }, { "yPositionning", "top" } });
+
+            for (int c = 0; c < 8; ++c)
+                cells.push_back (&tree.add (&row, { { "width", widths[c % 4] }, { "height", "100%" },
+                                                    { "xPositionning", "left" } }));
+        }
+    }
+
+    Tree tree;
+    FakeNode* body = nullptr;
+    std::vector<FakeNode*> cells;
+};
+
+TEST (SizeResolution, APassRemembersWithoutChangingTheAnswers)
+{
+    // Without "children" cells nothing depends on itself: a pass must give what the plain
+    // operations give.
+    Tree tree;
+    auto& body = tree.add (nullptr, {});
+    body.body = true;
+    body.actual = { 0, 0, 900, 500 };
+    auto& row = tree.add (&body, { { "width", "50%" }, { "height", "40px" }, { "padding-left", "10" } });
+    std::vector<FakeNode*> cells;
+
+    for (const auto* width : { "100px", "auto", "20%", "auto", "30px" })
+        cells.push_back (&tree.add (&row, { { "width", width }, { "xPositionning", "left" }, { "max-width", "120px" } }));
+
+    std::vector<int> plain;
+
+    for (auto* cell : cells)
+        plain.push_back (sizes::computeWidth (*cell));
+
+    plain.push_back (sizes::computeAutoWidth (row));
+    plain.push_back (sizes::sumChildrenWidths (row));
+
+    const sizes::SizePass pass;
+    std::vector<int> remembered;
+
+    for (int twice = 0; twice < 2; ++twice)
+    {
+        remembered.clear();
+
+        for (auto* cell : cells)
+            remembered.push_back (sizes::computeWidth (*cell));
+
+        remembered.push_back (sizes::computeAutoWidth (row));
+        remembered.push_back (sizes::sumChildrenWidths (row));
+        EXPECT_EQ (remembered, plain);
+    }
+}
+
+TEST (SizeResolution, ChildrenSizedCellsBesideAutoOnesEndInOnePass)
+{
+    // A "children" cell asks its row for the "auto" share, and the row asks the cell back: the
+    // recursion stops at its cap, and within a pass each row is worked out once, so many such
+    // rows take no longer than a few.
+    MixedRows rows (200);
+
+    {
+        // The row asked first: the cycle comes back to the very first ask of the pass.
+        const sizes::SizePass pass;
+        EXPECT_EQ (sizes::computeAutoWidth (*rows.cells[0]->parent), 350);
+    }
+
+    const sizes::SizePass pass;
+
+    for (std::size_t row = 0; row < rows.cells.size(); row += 8)
+    {
+        const auto cell = [&] (std::size_t i) { return sizes::computeWidth (*rows.cells[row + i]); };
+
+        // Each row of 1000: two of 50px and two of 10%, the "children" cells counted as nothing
+        // while the share is worked out, so the two "auto" cells share 700.
+        EXPECT_EQ (cell (1), 100);
+        EXPECT_EQ (cell (2), 350);
+        EXPECT_EQ (cell (6), 350);
+        // Asked on their own afterwards, "children" cells read as the row's finished share.
+        EXPECT_EQ (cell (3), 350);
+    }
+}
+
 } // namespace

@@ -1,12 +1,17 @@
+#include "LoopbackHttpStub.h"
+
 #include "core/DisplaySession.h"
 #include "program/BrelvoxAboutWindow.h"
 #include "program/TranslatingTooltipWindow.h"
 #include "program/ZindoReleaseProgram.h"
 #include "support/FakeDesktopOpener.h"
 #include "support/MessageLoop.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -203,6 +208,125 @@ struct OwnTipComponent : public juce::Component, public juce::TooltipClient
     juce::String getTooltip() override { return "...word"; }
 };
 } // namespace
+
+static juce::Image linkPicture (juce::Colour colour)
+{
+    juce::Image picture (juce::Image::ARGB, 60, 30, true);
+    juce::Graphics (picture).fillAll (colour);
+    return picture;
+}
+
+TEST_F (AboutWindowTest, TheUpdateLinkPictureNeedsAnUpperCaseNameAndIsSetOnce)
+{
+    const juce::Rectangle<int> credits (10, 90, 380, 220);
+    const auto first = linkPicture (juce::Colours::red);
+    const auto second = linkPicture (juce::Colours::blue);
+
+    velqa::AboutComponent nameless ("text", credits, "3.2.0", juce::Colours::white);
+    nameless.setUpdateLinkImage (first);
+    EXPECT_FALSE (nameless.getUpdateLinkImage().isValid());
+    EXPECT_EQ (nameless.getFirstUpdatePanel().getParentComponent(), nullptr);
+
+    velqa::AboutComponent named ("text", credits, "3.2.0", juce::Colours::white, { "ZINDO", "3.2.0.3", {} });
+    named.setUpdateLinkImage (first);
+    named.setUpdateLinkImage (second);
+    EXPECT_EQ (named.getUpdateLinkImage().getPixelData(), first.getPixelData());
+    EXPECT_EQ (named.getFirstUpdatePanel().getLinkImage().getPixelData(), first.getPixelData());
+    EXPECT_FALSE (named.getSecondUpdatePanel().getLinkImage().isValid());
+
+    // Cached under the low 32 bits of the pixel data's address; giving it again adds nothing.
+    const auto key = (juce::int64) (std::int32_t) (std::intptr_t) first.getPixelData();
+    EXPECT_EQ (juce::ImageCache::getFromHashCode (key).getPixelData(), first.getPixelData());
+    velqa::AboutComponent again ("text", credits, "3.2.0", juce::Colours::white, { "ZINDO", "3.2.0.3", {} });
+    again.setUpdateLinkImage (first);
+    EXPECT_EQ (again.getUpdateLinkImage().getPixelData(), first.getPixelData());
+}
+
+TEST_F (AboutWindowTest, TheFirstUpdatePanelFillsTheBandAboveTheCreditsAndChecksWhenShown)
+{
+    std::atomic<int> checks { 0 };
+    const velqa::UpdateCheck offer = [&checks] (const juce::String& name, const juce::String& version, juce::Thread&)
+    {
+        ++checks;
+        return velqa::UpdateCheckAnswer { false, name == "ZINDO" && version == "3.2.0.3", "3.3.0", "https://example.org/get" };
+    };
+
+    struct Case
+    {
+        juce::String versionLine;
+        juce::Rectangle<int> panel;
+    };
+
+    for (const auto& [versionLine, panel] : { Case { "3.2.0", { 0, 45, 375, 45 } }, Case { {}, { 0, 25, 375, 65 } } })
+    {
+        SCOPED_TRACE (versionLine);
+        checks = 0;
+        juce::Component window;
+        window.setBounds (0, 0, 400, 400);
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        velqa::AboutComponent page ("text", { 10, 90, 380, 220 }, versionLine, juce::Colours::white, { "ZINDO", "3.2.0.3", offer });
+        const auto picture = linkPicture (juce::Colours::green);
+        page.setUpdateLinkImage (picture);
+        page.setBounds (window.getLocalBounds());
+        window.addAndMakeVisible (page);
+
+        auto& first = page.getFirstUpdatePanel();
+        EXPECT_EQ (first.getBounds(), panel);
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&first] { return ! first.isChecking(); }));
+        ASSERT_NE (first.getLink(), nullptr);
+        EXPECT_EQ (first.getLink()->getButton().getButtonText(), "Update\nto 3.3.0");
+        // Drawn with the page's picture, at the panel's right.
+        EXPECT_EQ (first.getLink()->getBounds(), juce::Rectangle<int> (panel.getWidth() - 60, 0, 60, 30));
+
+        // The second panel is held but not on this page: it never asks.
+        EXPECT_EQ (page.getSecondUpdatePanel().getParentComponent(), nullptr);
+        EXPECT_EQ (checks.load(), 1);
+        window.removeChildComponent (&page);
+    }
+}
+
+TEST_F (AboutWindowTest, TheProgramsAboutPageAsksWithItsUpperCaseNameAndFullVersion)
+{
+    {
+        zindo::test::LoopbackHttpStub service;
+        service.setAnswer (200, "<?xml version=\"1.0\"?><answer><update><version>3.2.1.3</version>"
+                                "<link>https://example.com/zindo</link></update></answer>");
+        zindo::test::ScopedEnvironment environment;
+        environment.set ("ZINDO_UPDATE_URL", service.getAddress().toRawUTF8());
+
+        ZindoReleaseProgram zindo;
+        juce::Component window;
+        window.setBounds (0, 0, 400, 400);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        brelvox::AboutComponent content ("text", "3.2.0", brelvox::AboutComponent::createLinkPicture());
+        content.setBounds (window.getLocalBounds());
+        window.addAndMakeVisible (content);
+
+        auto& panel = content.getTextBlock().getFirstUpdatePanel();
+        EXPECT_EQ (panel.getParentComponent(), &content.getTextBlock());
+        EXPECT_TRUE (content.getTextBlock().getUpdateLinkImage().isValid());
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&panel] { return ! panel.isChecking(); }, 20000));
+
+        ASSERT_EQ (service.getRequestCount(), 1u);
+        EXPECT_EQ (service.getRequests()[0].body, "action=version&applicationId=ZINDO&version=3.2.0.3");
+        ASSERT_NE (panel.getLink(), nullptr);
+        EXPECT_EQ (panel.getLink()->getButton().getButtonText(), "Update\nto 3.2.1");
+
+        // Only the link takes clicks in the band; elsewhere they reach the window, which closes.
+        EXPECT_EQ (window.getComponentAt (200, 60), &window);
+        EXPECT_EQ (window.getComponentAt (340, 50), &panel.getLink()->getButton());
+        window.removeChildComponent (&content);
+    }
+    {
+        PlainBrelvox brelvox;
+        brelvox::AboutComponent content ("text", "3.2.0", brelvox::AboutComponent::createLinkPicture());
+        EXPECT_EQ (content.getTextBlock().getFirstUpdatePanel().getParentComponent(), nullptr);
+        EXPECT_FALSE (content.getTextBlock().getUpdateLinkImage().isValid());
+    }
+}
 
 TEST_F (AboutWindowTest, TheTooltipWindowShowsSettableTooltipsTranslated)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 using brelvox::PreferencesMigrator;
@@ -26,7 +28,7 @@ class Migration : public ::testing::Test, private DisplayFirst
 protected:
     Migration()
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zindo-migration", "");
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zindo-migration-" + juce::String (static_cast<int> (getpid())), "");
         root.createDirectory();
 
         places.applicationDataFolder = root;

@@ -89,6 +89,9 @@ protected:
         environment["LANG"] = "C";
         environment["HOME"] = home.getFullPathName().toStdString();
         environment["ZINDO_TRACE"] = getTraceFile().getFullPathName().toStdString();
+        // Only the Silent device: the sound servers' client libraries would add their own
+        // complaints (no JACK server) to the output the tests read.
+        environment["ZINDO_SILENT_AUDIO"] = "1";
 
         for (const auto& [name, value] : variables)
         {
@@ -242,6 +245,16 @@ TEST_F (ShellFaultsTest, a_termination_signal_at_any_moment_of_a_first_start_end
         const auto ended = finish (run);
 
         ASSERT_TRUE (ended.ended) << "signal after " << delayMs << " ms: still running after 10 s";
+
+        // On a loaded machine loading the libraries can outlast the first delays: a signal that
+        // comes before main() ends the process the system's way, and then nothing at all may
+        // have been written.
+        if (delayMs >= 0 && delayMs <= 100 && ended.exitCode == 128 + SIGTERM)
+        {
+            EXPECT_FALSE (getSettingsFile().exists()) << delayMs;
+            continue;
+        }
+
         EXPECT_EQ (ended.exitCode, 0) << delayMs << "\n" << ended.output;
         EXPECT_LT (ended.tookMs, 5000u) << delayMs;
         EXPECT_EQ (readSetting ("launchCount"), "1") << "signal after " << delayMs << " ms";

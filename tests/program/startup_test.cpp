@@ -7,6 +7,8 @@
 #include "LoopbackHttpStub.h"
 
 #include "control/ControlCenter.h"
+#include "control/ControllerFactory.h"
+#include "control/ControllerMapping.h"
 #include "core/DisplaySession.h"
 #include "core/StandInLog.h"
 #include "crash/MiniDumper.h"
@@ -29,6 +31,7 @@
 #include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "velqa/ui/settings/KeyboardPresetRegistry.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +92,10 @@ class RecordingTrace : public trace::Trace
 public:
     void write (const trace::TraceEntry& entry) override
     {
+        // The audio device manager's power watcher says once when the machine has no system
+        // bus to follow suspend and resume on (a container): the machine's, not the start-up's.
+        if (entry.message.startsWith ("no system bus"))
+            return;
         log ("trace " + entry.message + " @ " + entry.location + " level " + juce::String (entry.level));
     }
 };
@@ -220,7 +227,10 @@ public:
              + yesNo (dynamic_cast<vmod::CollectionRepositoryLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr)
              + " crashes=" + yesNo (getDataFolder().getChildFile ("Crashes").isDirectory())
              + " dumper=" + yesNo (crash::MiniDumper::getLive() != nullptr)
-             + " workers=" + yesNo (runsOnProgramWorkers()));
+             + " workers=" + yesNo (runsOnProgramWorkers())
+             + " keyboardPresets=" + juce::String ((int) velqa::getKeyboardPresetRegistry().getCount())
+             + " controllerFolders=" + yesNo (control::ControllerFactory::getInstance()->getFolder (0).isDirectory()
+                                              && control::ControllerFactory::getInstance()->getFolder (1).isDirectory()));
         return result;
     }
 
@@ -242,7 +252,8 @@ public:
              + " windowVisible=" + yesNo (window.isVisible()));
         auto* component = ZindoReleaseProgram::createMainComponent (kiosk, window);
         log ("main editor follows the collection input="
-             + yesNo (getMainEditor()->getCollectionListener().getCollectionPort().isConnectedTo (brelvox::getCollectionInput())));
+             + yesNo (getMainEditor()->getCollectionListener().getCollectionPort().isConnectedTo (brelvox::getCollectionInput()))
+            + " keyboard=" + keyboardControllerName());
         return component;
     }
 
@@ -322,6 +333,15 @@ private:
         return manager != nullptr && tracks_db::TrackArtworkRetriever::getInstance()->getTaskManager() == manager
             && tracks_db::AlbumArtworkRetriever::getInstance()->getTaskManager() == manager
             && analysis != nullptr && analysis->getTaskManager() == manager;
+    }
+
+    // The model of the controller the keyboard mapping restored, as the centre has it.
+    static juce::String keyboardControllerName()
+    {
+        auto* centre = control::ControlCenter::getInstance();
+        const auto mapping = centre != nullptr ? centre->getControllerMapping (control::ControllerMapping::keyboardKind, 0) : nullptr;
+        const auto controller = mapping != nullptr ? mapping->getController() : nullptr;
+        return controller != nullptr ? controller->getDocument().getInfo().getField (0) : juce::String ("none");
     }
 
     int launchCount()
@@ -760,19 +780,17 @@ TEST_F (StartupTest, a_termination_signal_at_any_moment_of_a_first_start_quits_w
 
 const juce::StringArray firstStartOrder {
     "createSplashScreen SplashScreen visible=1 onDesktop=1",
-    "control::ControllerFactory::setMappingFolder",
     "migratePreferences 1",
     "createSettings",
     "upgrade changed",
     "initialiseBeforeUi settingsOnDisk=none controlCentre=0",
     "stuff::registerColumnTypes",
-    "tracks::registerTypes",
-    "tracks::registerRepositorySchemes",
+    "tracks::registerTrackModel",
     "velqa::setPresetList 10",
     "velqa::AudioIO::getInstance 10 presets",
     "velqa::registerEngineSingletons",
     "obsolete::VlkFinder::search",
-    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1",
+    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1 keyboardPresets=8 controllerFolders=1",
     "registerSettings controlCentre=1 programSettings=1",
     "velqa::ExternalControlFactory::isAvailable",
     "tracks::TracksSettingsProvider",
@@ -791,7 +809,6 @@ const juce::StringArray firstStartOrder {
     "createMainComponent launchCount=1 splash=1 windowVisible=0",
     "trace Initializing the application... @ ",
     "velqa::Q58Manager::getInstance",
-    "velqa::restoreKeyboardControllerMapping",
     "control::ControllerInfo::setDefaultPicture",
     "midi::MidiSetup::setAliasRegistry",
     "midi::createControllerList 92 with user mappings",
@@ -810,7 +827,7 @@ const juce::StringArray firstStartOrder {
     "midi::MidiInputs::startPolling",
     "midi::MidiSetup::sendEventSet StateRequest",
     "trace Application initialisation done. @ ",
-    "main editor follows the collection input=1",
+    "main editor follows the collection input=1 keyboard=PC Desktop Keyboard",
     "launchCount=1 loading=0",
     "applyFirstRunDefaults splash=0 windowVisible=1 loading=0",
     "velqa::applyPresets",
@@ -839,7 +856,7 @@ const juce::StringArray firstStartOrder {
     "mapped::releasePluginRegistry",
     "velqa::AudioIO::deleteInstance",
     "velqa::Q58Manager::deleteInstance",
-    "tracks::releaseRegistries",
+    "tracks::unregisterTrackModel",
     "stuff::releaseCommandProviders",
     "velqa::releaseCdjDrivers",
     "shutdownProgram done",

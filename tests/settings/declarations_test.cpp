@@ -213,3 +213,49 @@ TEST_F (DeclarationsTest, RecentCollectionsKeepEightFullPathsNewestFirst)
     manager.loadFrom (set);
     EXPECT_EQ (recent.getNumFiles(), 0);
 }
+
+TEST (IntPropertyEditors, TheSliderEditsInDisplayedUnitsAndResetsOnlyWithinTheRange)
+{
+    struct Case { int minimum, maximum, doubleClick; double scale; bool resets; };
+
+    for (const auto c : { Case { 12, 32, 19, 1.0, true }, Case { 0, 60, 61, 0.001, false }, Case { 5, 9, 4, 1.0, false } })
+    {
+        PropertyValue value (juce::roundToInt (c.minimum / c.scale));
+        IntPropertyEditor editor (c.minimum, c.maximum, c.doubleClick, c.scale);
+        const auto component = editor.createComponent (value);
+        auto* slider = dynamic_cast<juce::Slider*> (component.get());
+        ASSERT_NE (slider, nullptr);
+        EXPECT_EQ (slider->getSliderStyle(), juce::Slider::LinearBar);
+        EXPECT_EQ (slider->getMinimum(), c.minimum);
+        EXPECT_EQ (slider->getMaximum(), c.maximum);
+        EXPECT_EQ (slider->isDoubleClickReturnEnabled(), c.resets) << c.doubleClick;
+        if (c.resets)
+            EXPECT_EQ (slider->getDoubleClickReturnValue(), c.doubleClick);
+
+        slider->setValue (c.maximum, juce::sendNotificationSync);
+        EXPECT_TRUE (value.isInt());
+        EXPECT_EQ (value.getInt(), juce::roundToInt (c.maximum / c.scale)) << "stored in the setting's own unit";
+
+        value.setInt (juce::roundToInt (c.minimum / c.scale));
+        EXPECT_EQ (slider->getValue(), c.minimum) << "follows the setting";
+    }
+
+    IntPropertyEditor plain (1, 4);
+    EXPECT_EQ (plain.getDoubleClickValue(), 0) << "the two-number form has no reset";
+    EXPECT_EQ (plain.getDisplayScale(), 1.0);
+}
+
+TEST (IntPropertyEditors, ADoubleSettingTakesTheSliderValueAsIs)
+{
+    PropertyValue value (2.0);
+    IntPropertyEditor editor (0, 10);
+    editor.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    const auto component = editor.createComponent (value);
+    auto* slider = dynamic_cast<juce::Slider*> (component.get());
+    ASSERT_NE (slider, nullptr);
+    EXPECT_EQ (slider->getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_EQ (slider->getValue(), 2.0);
+    slider->setValue (7.0, juce::sendNotificationSync);
+    EXPECT_TRUE (value.isDouble());
+    EXPECT_EQ (value.getDouble(), 7.0);
+}

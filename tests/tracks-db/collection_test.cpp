@@ -1,7 +1,9 @@
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionRepository.h"
+#include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
 
+#include "stuff/Node.h"
 #include "stuff/RepositoryRegistry.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,31 @@ TEST_F (CollectionRepositories, ACollectionOpensItsRepositoryOnceAndShowsItsKeyA
     EXPECT_TRUE (address.endsWith ("%2Fmain.zindodb~")) << address;
     EXPECT_TRUE (address.contains ("zindo%20collection%20")) << address;
     EXPECT_FALSE (address.fromFirstOccurrenceOf ("://", false, false).upToLastOccurrenceOf ("~", false, false).containsChar ('/'));
+}
+
+TEST_F (CollectionRepositories, ANodeOfACollectionLeadsToItsRepositoryDatabaseAndMusicRows)
+{
+    const auto file = freshFile();
+    const auto collection = tracks_db::Collection::create (file);
+    ASSERT_NE (collection, nullptr);
+    const auto music = stuff::findNode (stuff::Uri (collection->getSchemeKey(), stuff::Path ("/Music")));
+    ASSERT_NE (music, nullptr);
+
+    EXPECT_EQ (tracks_db::findDatabaseRepository (*music), collection->getRepository());
+    auto& repository = dynamic_cast<tracks_db::CollectionRepository&> (*collection->getRepository());
+    EXPECT_EQ (tracks_db::getCollectionDatabase (*music), &repository.getDatabase());
+    EXPECT_EQ (tracks_db::findMusicRows (*music), collection->getMusicRows());
+
+    // Another collection's node leads to that collection, while something holds it open.
+    const auto otherFile = freshFile();
+    const auto otherRepository = stuff::findRepository ({ "database-tracks", otherFile.getFullPathName() }, true);
+    ASSERT_NE (otherRepository, nullptr);
+    const auto otherRoot = otherRepository->getRootNode();
+    ASSERT_NE (otherRoot, nullptr);
+    auto* other = tracks_db::getCollectionDatabase (*otherRoot);
+    ASSERT_NE (other, nullptr);
+    EXPECT_EQ (other->getFile(), otherFile);
+    EXPECT_NE (tracks_db::findMusicRows (*otherRoot), collection->getMusicRows());
 }
 
 TEST_F (CollectionRepositories, WhatCannotBeOpenedIsNotKept)

@@ -12,6 +12,8 @@
 #include "tracks/ArtworkObject.h"
 #include "tracks/TempoTypes.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/VideoTrackLink.h"
+#include "tracks/list/RecordSessionPathType.h"
 #include "tracks/TrackPropertyTypes.h"
 #include "tracks/TrackQualityType.h"
 #include "tracks/TrackStatus.h"
@@ -83,6 +85,8 @@ TEST_F (MusicRecords, aTrackGoesInAndComesBackWithItsValuesStoredAsTheFileKeepsT
     track->setValue (ids::disc, lube::Value (std::in_place_type<tracks::DiscType>, (std::int16_t) 2));
     track->setValue (ids::size, lube::Value (std::in_place_type<lube::BytesType>, (std::int64_t) 9'000'000'000));
     track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, "/music/deep.mp3"));
+    track->setValue (ids::videoTrackMeta, lube::Value (std::in_place_type<tracks::VideoTrackType>,
+                                                       tracks::writeVideoTrackMeta ("Clip", "Kilo", "/v.mp4", 2, 0.0, 1.0)));
     track->setValue (lube::Id (57), lube::Value (std::in_place_type<lube::DateAndTimeType>, added));
     track->setValue (ids::dateReleased, lube::Value (std::in_place_type<lube::DateType>, juce::Time (1'600'000'000'000)));
     track->setValue (ids::duration, lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (312.25)));
@@ -114,6 +118,12 @@ TEST_F (MusicRecords, aTrackGoesInAndComesBackWithItsValuesStoredAsTheFileKeepsT
     EXPECT_EQ (loaded->getValue (ids::dateReleased).get<lube::DateType>(), 1'600'000'000'000);
     EXPECT_TRUE (loaded->getValue (ids::size).isType<lube::BytesType>());
     EXPECT_TRUE (loaded->getValue (ids::videoTrackId).isType<lube::Int64Type>());
+
+    // The video link and the recording path come back as their own types, which edit them.
+    EXPECT_TRUE (loaded->getValue (ids::videoTrackMeta).isType<tracks::VideoTrackType>());
+    EXPECT_EQ (loaded->getValue (ids::videoTrackMeta).toString(), "Kilo - Clip");
+    EXPECT_EQ (tracks::readVideoTrackFields (loaded->getValue (ids::videoTrackMeta).getString()).syncMode, 2);
+    EXPECT_TRUE (loaded->getValue (ids::recordedSessionPath).isType<tracks::RecordSessionPathType>());
 
     // A whole-row update writes the track's values to its own row.
     loaded->setValue (ids::name, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, "Renamed"));

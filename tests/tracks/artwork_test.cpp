@@ -57,7 +57,7 @@ TEST_F (ArtworkEditorTest, ALoadedPictureIsStoredAt100By100AsANewObject)
     ASSERT_TRUE (editor.setSubject (value.get()));
     const auto before = artworkOf (*value);
 
-    editor.loadFile (folder.write ("big.png", test::makePicture (640, 480)));
+    editor.loadImageFile (folder.write ("big.png", test::makePicture (640, 480)));
     const auto after = artworkOf (*value);
     ASSERT_NE (after, nullptr);
     EXPECT_NE (after.get(), before.get());
@@ -77,12 +77,12 @@ TEST_F (ArtworkEditorTest, APictureThatDoesNotDecodeShowsTheWarningAndKeepsTheVa
     ASSERT_TRUE (editor.setSubject (value.get()));
     const auto before = artworkOf (*value);
 
-    editor.loadFile (folder.write ("words.png", juce::MemoryBlock ("just some text", 14)));
+    editor.loadImageFile (folder.write ("words.png", juce::MemoryBlock ("just some text", 14)));
     EXPECT_EQ (takeWarning(), "Format not supported. The selected artwork can't be loaded.|1");
     EXPECT_EQ (artworkOf (*value).get(), before.get());
 
     ArtworkValueEditor unbound;
-    unbound.loadFile (folder.write ("fine.png", test::makePicture (8, 8)));
+    unbound.loadImageFile (folder.write ("fine.png", test::makePicture (8, 8)));
     unbound.clearArtwork();
     EXPECT_EQ (takeWarning(), "") << "an editor without a value ignores loading";
 }

@@ -204,6 +204,23 @@ TEST_F (CalendarTest, YearsAndMonthsWrapAtTheirEnds)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return ! yearEditor->isVisible(); }));
     EXPECT_EQ (calendar.getDisplayedMonth(), day (3000, 11, 1));
     EXPECT_EQ (yearLabel->getText(), "3000");
+
+    // The wheel steps the label it turns over, wrapping as the buttons do.
+    auto* monthLabel = findChild<ColouredTextComponent> (calendar, "Month");
+    ASSERT_NE (monthLabel, nullptr);
+    const auto wheel = [] (ColouredTextComponent& label, float deltaY)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        label.mouseWheelMove (mouseEventOn (label), details);
+    };
+    wheel (*yearLabel, 1.0f);
+    EXPECT_EQ (calendar.getDisplayedMonth(), day (1600, 11, 1));
+    wheel (*monthLabel, 1.0f);
+    EXPECT_EQ (calendar.getDisplayedMonth(), day (1600, 0, 1));
+    wheel (*monthLabel, -1.0f);
+    wheel (*yearLabel, -1.0f);
+    EXPECT_EQ (calendar.getDisplayedMonth(), day (3000, 11, 1));
 }
 
 TEST_F (CalendarTest, ClickingADaySelectsItAndAGreyDayMovesToItsMonth)

@@ -1,11 +1,28 @@
 #include "lube/objects/ImageObject.h"
 
+#include "core/OutsideImage.h"
+#include "core/OutsideText.h"
+#include "lube/ImageValueEditor.h"
 #include "lube/Scanner.h"
 #include "lube/TokenStream.h"
 #include "vice/TextUtilities.h"
 
 namespace lube
 {
+
+namespace
+{
+
+// Picture files and bytes come from outside (tags, skins, the user's folders): only the
+// checked decoder reads them.
+juce::Image decodeFile (const juce::File& file)
+{
+    const core::ImageLimits limits;
+    const auto bytes = file != juce::File() ? core::readFileBytes (file, limits.maximumBytes) : std::nullopt;
+    return bytes.has_value() ? core::decodeOutsideImage (bytes->getData(), bytes->getSize(), limits) : juce::Image();
+}
+
+} // namespace
 
 ImageObject::ImageObject (const ImageObject& other)
     : core::RefCounted(), Object (other), ObjectInterface(), Presentable(), Serializable(), Editable(), Comparable(),
@@ -14,7 +31,7 @@ ImageObject::ImageObject (const ImageObject& other)
 }
 
 ImageObject::ImageObject (const juce::File& file)
-    : image (juce::ImageFileFormat::loadFrom (file)), source (file.getFullPathName())
+    : image (decodeFile (file)), source (file.getFullPathName())
 {
 }
 
@@ -28,7 +45,7 @@ ImageObject::ImageObject (const juce::Image& picture, const juce::String& source
 }
 
 ImageObject::ImageObject (const juce::String& name, const void* data, size_t size)
-    : image (data != nullptr ? juce::ImageFileFormat::loadFrom (data, size) : juce::Image()), source (name)
+    : image (data != nullptr ? core::decodeOutsideImage (data, size) : juce::Image()), source (name)
 {
 }
 
@@ -83,18 +100,18 @@ bool ImageObject::deserialize (TokenStream& tokens)
     juce::String token;
     tokens.next (token);
     source = vice::unquoteText (token, '"', '\\');
-    image = juce::ImageFileFormat::loadFrom (juce::File::isAbsolutePath (source) ? juce::File (source) : juce::File());
+    image = decodeFile (juce::File::isAbsolutePath (source) ? juce::File (source) : juce::File());
     return true;
 }
 
 ValueEditor* ImageObject::createEditor()
 {
-    return nullptr;
+    return new ImageValueEditor();
 }
 
-bool ImageObject::isEditorFor (ValueEditor*) const
+bool ImageObject::isEditorFor (ValueEditor* editor) const
 {
-    return false;
+    return dynamic_cast<ImageValueEditor*> (editor) != nullptr;
 }
 
 bool ImageObject::canCompareWith (const Comparable& other) const

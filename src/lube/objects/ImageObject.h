@@ -23,7 +23,7 @@ public:
     ImageObject() = default;
     ImageObject (const ImageObject& other);
 
-    /** Decoded by the format the file's content shows; a null image when it cannot be read. */
+    /** Decoded (PNG or JPEG) by the checked decoder; a null image when it cannot be read. */
     explicit ImageObject (const juce::File& file);
 
     /** A null image stays null. */
@@ -32,7 +32,7 @@ public:
     /** A picture decoded elsewhere, with the text it came from. */
     ImageObject (const juce::Image& image, const juce::String& source);
 
-    /** Decoded from encoded bytes (PNG, JPEG, GIF); a null image when they cannot be read. */
+    /** Decoded from encoded bytes (PNG or JPEG) by the checked decoder; a null image when they cannot be read. */
     ImageObject (const juce::String& name, const void* data, size_t size);
 
     /** "ImageObject". */
@@ -61,7 +61,7 @@ public:
         else answers false and changes nothing. */
     bool deserialize (TokenStream& tokens) override;
 
-    /** The image editor is not available yet: none. */
+    /** A new lube::ImageValueEditor; any one of them edits an image value. */
     ValueEditor* createEditor() override;
     bool isEditorFor (ValueEditor* editor) const override;
 

@@ -114,8 +114,18 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
 
     // The skin keeps its sources' states and its scripts' values in the program's settings.
     if (layoutManager != nullptr)
+    {
         layoutManager->attachSettings (program::getSettingsManager(), velqa::BrelvoxSettingsProvider::maquillageDataSourcesSettings,
                                        velqa::BrelvoxSettingsProvider::maquillageInternalSettings);
+
+        // Bound skin controls show the control centre's current value as they are built; the
+        // centre may not exist yet, or any more, when a skin is loaded.
+        layoutManager->controlValueReader = [] (const control::ControlAddress& address, control::ControlValue& value)
+        {
+            auto* centre = program::getControlCenter();
+            return centre != nullptr && centre->getValue (address, value);
+        };
+    }
 
     // Told at once when a collection is open already, so its work is bound before any view asks.
     if (auto* collectionInput = getCollectionInput())
@@ -125,7 +135,10 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
 ProgramEditor::~ProgramEditor()
 {
     if (layoutManager != nullptr)
+    {
         layoutManager->detachSettings();
+        layoutManager->controlValueReader = nullptr;
+    }
 }
 
 void ProgramEditor::connectCollectionPanel()

@@ -5,6 +5,8 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackPropertyTypes.h"
 #include "tracks/TrackStatusType.h"
+#include "tracks/VideoTrackLink.h"
+#include "tracks/list/RecordSessionPathType.h"
 
 #include "lube/Columns.h"
 #include "lube/types/StringTypes.h"
@@ -30,8 +32,7 @@ std::map<std::uint64_t, lube::Value>& prototypes()
         const auto text = [&t] (lube::Id id) { t[id.getValue()] = lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, juce::String()); };
 
         for (const auto id : { name, artist, album, comments, remixedBy, producer, label, albumArtist, mixName,
-                               originalArtist, fileName, recordedSessionPath, artworkUrl, cloudProperties,
-                               videoTrackMeta, videoCodec })
+                               originalArtist, fileName, artworkUrl, cloudProperties, videoCodec })
             text (id);
 
         t[status.getValue()] = lube::Value (std::in_place_type<TrackStatusType>, TrackStatus());
@@ -41,6 +42,8 @@ std::map<std::uint64_t, lube::Value>& prototypes()
         t[videoResolution.getValue()] = lube::Value (std::in_place_type<ResolutionType>, juce::String());
         t[colorBitDepth.getValue()] = lube::Value (std::in_place_type<ColorBitDepthType>, juce::String());
         t[aspectRatio.getValue()] = lube::Value (std::in_place_type<AspectRatioType>, juce::String());
+        t[videoTrackMeta.getValue()] = lube::Value (std::in_place_type<VideoTrackType>, juce::String());
+        t[recordedSessionPath.getValue()] = lube::Value (std::in_place_type<RecordSessionPathType>, juce::String());
         t[year.getValue()] = lube::Value (std::in_place_type<YearType>, std::int32_t (0));
         t[rating.getValue()] = lube::Value (std::in_place_type<stuff::RatingType>, std::int32_t (0));
         t[counter.getValue()] = lube::Value (std::in_place_type<PlayCountType>, std::int32_t (0));

@@ -1,8 +1,11 @@
 // Real key presses on an X display, sent through the XTest extension, reach the keyboard
 // event pool as the stored mappings name them. Runs under xvfb-run.
 #include "control/KeyboardEventPool.h"
+#include "control/keyboard/BuiltinKeyboardMappings.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
+
+#include <map>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -108,6 +111,58 @@ TEST_F (KeyboardOnX11, LettersAndShiftedDigitsMatchTheirDescriptions)
     EXPECT_EQ (log.ids[0], stored ("A"));
     EXPECT_EQ (log.ids[2], stored ("shift + 1"));
     EXPECT_EQ (log.ids[4], stored ("ctrl + F"));
+    EXPECT_EQ (pool->getNumHeldKeys(), 0);
+}
+
+// Every key combination of the built-in keyboard documents, typed on the display, arrives as
+// the event the document's text describes.
+TEST_F (KeyboardOnX11, EveryBuiltinKeyArrivesAsItsStoredEvent)
+{
+    const auto root = juce::parseXML (getBuiltinKeyboardDocument (BuiltinKeyboard::desktop));
+    const auto* input = root->getChildByName ("controller")->getChildByName ("mappings")->getChildByName ("input-mappings");
+
+    const std::map<juce::String, KeySym> named {
+        { "tab", XK_Tab }, { "return", XK_Return }, { "spacebar", XK_space }, { ",", XK_comma },
+        { "cursor up", XK_Up }, { "cursor down", XK_Down }, { "cursor left", XK_Left }, { "cursor right", XK_Right },
+        { "F1", XK_F1 }, { "F2", XK_F2 }, { "F3", XK_F3 }, { "F11", XK_F11 },
+    };
+    const std::map<juce::String, KeySym> modifierKeys { { "shift", XK_Shift_L }, { "ctrl", XK_Control_L }, { "alt", XK_Alt_L } };
+
+    int typed = 0;
+    for (const auto* mapping : input->getChildIterator())
+    {
+        const auto description = mapping->getChildByName ("keyboard")->getStringAttribute ("keys");
+        auto parts = juce::StringArray::fromTokens (description, "+", {});
+        parts.trim();
+        const auto last = description.endsWith ("+ ,") ? juce::String (",") : parts[parts.size() - 1];
+
+        KeySym symbol = NoSymbol;
+        if (auto found = named.find (last); found != named.end())
+            symbol = found->second;
+        else if (last.length() == 1)
+            symbol = XStringToKeysym (last.toLowerCase().toRawUTF8());
+        ASSERT_NE (symbol, (KeySym) NoSymbol) << description;
+
+        std::vector<KeySym> held;
+        for (const auto& [word, modifier] : modifierKeys)
+            if (description.contains (word + " +"))
+                held.push_back (modifier);
+
+        for (auto m : held)
+            key (m, true);
+        key (symbol, true);
+        key (symbol, false);
+        for (auto m : held)
+            key (m, false);
+
+        typed += 2;
+        waitForEvents (typed);
+        ASSERT_EQ (log.ids.size(), (std::size_t) typed) << description;
+        EXPECT_EQ (log.ids[(std::size_t) typed - 2], KeyboardEvent (juce::KeyPress::createFromDescription (description)).getEventId())
+            << description << " arrived as " << log.texts[typed - 2];
+    }
+
+    EXPECT_EQ (typed, 2 * 67);
     EXPECT_EQ (pool->getNumHeldKeys(), 0);
 }
 

@@ -18,9 +18,9 @@ void samplerEightPads (benchmark::State& state)
     velqa::SamplerAudioProcessor sampler;
     velqa::SamplerBeatClock master (1);
     sampler.prepareToPlay (sampleRate, blockSize);
-    master.prepare (sampleRate, blockSize);
-    master.setTempoAndPhase (124.0, 0.0);
-    master.setRunning (true);
+    master.setSampleRate (sampleRate);
+    master.setTempo (124.0, false);
+    master.start (0.0);
     sampler.setMasterClock (&master);
     sampler.setSyncEnabled (true);
 

@@ -3,7 +3,11 @@
 #include "core/ProcessSingleton.h"
 #include "core/StandInLog.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace velqa
 {
@@ -12,14 +16,35 @@ namespace
 {
 core::ProcessSingleton<AudioIO> instance;
 
+std::mutex factoryLock;
+std::unique_ptr<AudioIOFactory> registeredFactory;
+
 AudioDevicePresetList presetList;
 int presetListCompanion = 0;
 std::atomic<bool> presetApplied { false };
+
+void showOpeningAlert (const juce::String& message)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    // Non-modal: a start-up without a sound card must not wait on a click.
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Audio device"), message);
+}
 } // namespace
 
 AudioIO* AudioIO::getInstance()
 {
-    return instance.get ([] { return new AudioIO(); });
+    return instance.get ([]
+    {
+        std::unique_ptr<AudioIO> made;
+        {
+            const std::lock_guard<std::mutex> guard (factoryLock);
+            made = registeredFactory != nullptr ? registeredFactory->createAudioIO() : ConcreteAudioIOFactory().createAudioIO();
+        }
+        // The program's start-up order is checked against this line.
+        core::logStandInCall ("velqa::AudioIO::getInstance " + juce::String (presetList.size()) + " presets");
+        return made.release();
+    });
 }
 
 AudioIO* AudioIO::getInstanceWithoutCreating() noexcept
@@ -33,22 +58,188 @@ void AudioIO::deleteInstance()
     instance.destroy();
 }
 
-AudioIO::AudioIO()
+void AudioIOFactory::setInstance (std::unique_ptr<AudioIOFactory> factory)
 {
-    core::logStandInCall ("velqa::AudioIO::getInstance " + juce::String (presetList.size()) + " presets");
+    const std::lock_guard<std::mutex> guard (factoryLock);
+    registeredFactory = std::move (factory);
 }
 
-AudioIO::~AudioIO() = default;
-
-void AudioIO::setCallback (juce::AudioIODeviceCallback* newCallback)
+std::unique_ptr<AudioIO> ConcreteAudioIOFactory::createAudioIO()
 {
-    core::logStandInCall (newCallback != nullptr ? "velqa::AudioIO::setCallback" : "velqa::AudioIO::setCallback none");
-    callback = newCallback;
+    return std::make_unique<ConcreteAudioIO>();
 }
 
-void AudioIO::stopRecording()
+//==============================================================================
+class ConcreteAudioIO::ScopedBlockExclusion
+{
+public:
+    explicit ScopedBlockExclusion (ConcreteAudioIO& io) : owner (io)
+    {
+        owner.excluding.store (true);
+        while (owner.inBlock.load())
+            std::this_thread::yield();
+    }
+
+    ~ScopedBlockExclusion() { owner.excluding.store (false); }
+
+private:
+    ConcreteAudioIO& owner;
+};
+
+ConcreteAudioIO::ConcreteAudioIO (std::unique_ptr<VelqaAudioDeviceManager> manager, AlertPresenter alert)
+    : deviceManager (manager != nullptr ? std::move (manager) : std::make_unique<VelqaAudioDeviceManager>())
+{
+    // The default device, then every device of every type in list order, until one opens.
+    openingError = deviceManager->initialiseDevices (numInputChannels, numOutputChannels);
+
+    if (openingError.isNotEmpty())
+    {
+        const auto message = TRANS ("Couldn't open an output device!") + "\n\n" + openingError;
+        if (alert != nullptr)
+            alert (message);
+        else
+            showOpeningAlert (message);
+    }
+
+    rescanTimer.addCallback (this);
+    deviceManager->setAudioCallback (this);
+}
+
+ConcreteAudioIO::~ConcreteAudioIO()
+{
+    rescanTimer.removeCallback (this);
+    rescanTimer.stop();
+    deviceManager->setAudioCallback (nullptr);
+    deviceManager->closeAudioDevice();
+    deviceManager.reset();
+}
+
+void ConcreteAudioIO::clearOutputs (float* const* outputs, int numOutputs, int numSamples) noexcept ZINDO_REALTIME
+{
+    for (int c = 0; c < numOutputs; ++c)
+        if (outputs[c] != nullptr)
+            juce::FloatVectorOperations::clear (outputs[c], numSamples);
+}
+
+void ConcreteAudioIO::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                                        int numOutputs, int numSamples,
+                                                        const juce::AudioIODeviceCallbackContext& context) ZINDO_REALTIME
+{
+    const juce::ScopedNoDenormals noDenormals;
+    inBlock.store (true);
+
+    if (excluding.load())
+    {
+        // The inner callback is being replaced or told of a start or stop: this block stays silent.
+        clearOutputs (outputs, numOutputs, numSamples);
+        silencedBlocks.fetch_add (1, std::memory_order_relaxed);
+    }
+    else if (auto* callback = inner.load (std::memory_order_acquire))
+    {
+        callback->audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples, context);
+    }
+    else
+    {
+        clearOutputs (outputs, numOutputs, numSamples);
+    }
+
+    const double rate = sampleRate.load (std::memory_order_relaxed);
+    if (rate > 0.0)
+        audioTime.store (audioTime.load (std::memory_order_relaxed) + numSamples * 1000.0 / rate, std::memory_order_relaxed);
+
+    inBlock.store (false);
+}
+
+void ConcreteAudioIO::audioDeviceAboutToStart (juce::AudioIODevice* device)
+{
+    const juce::ScopedLock control (controlLock);
+    const ScopedBlockExclusion exclusion (*this);
+
+    startedOnce = true;
+    currentDevice.store (device);
+    if (device != nullptr)
+    {
+        sampleRate.store (device->getCurrentSampleRate());
+        if (device->getCurrentSampleRate() > 0.0)
+            blockDuration.store (device->getCurrentBufferSizeSamples() * 1000.0 / device->getCurrentSampleRate());
+    }
+    if (auto* callback = inner.load())
+        callback->audioDeviceAboutToStart (device);
+}
+
+void ConcreteAudioIO::audioDeviceStopped()
+{
+    const juce::ScopedLock control (controlLock);
+    const ScopedBlockExclusion exclusion (*this);
+
+    if (auto* callback = inner.load())
+        callback->audioDeviceStopped();
+    currentDevice.store (nullptr);
+}
+
+void ConcreteAudioIO::setCallback (juce::AudioIODeviceCallback* callback)
+{
+    // The program's start-up and shutdown order is checked against these lines.
+    core::logStandInCall (callback != nullptr ? "velqa::AudioIO::setCallback" : "velqa::AudioIO::setCallback none");
+
+    const juce::ScopedLock control (controlLock);
+    const ScopedBlockExclusion exclusion (*this);
+
+    auto* previous = inner.load();
+    if (callback != nullptr && startedOnce)
+        callback->audioDeviceAboutToStart (currentDevice.load());
+    if (previous != nullptr)
+        previous->audioDeviceStopped();
+    inner.store (callback, std::memory_order_release);
+}
+
+void ConcreteAudioIO::callWithAudioPaused (const std::function<void()>& change)
+{
+    const juce::ScopedLock control (controlLock);
+    const ScopedBlockExclusion exclusion (*this);
+    if (change != nullptr)
+        change();
+}
+
+void ConcreteAudioIO::stopRecording()
 {
     core::logStandInCall ("velqa::AudioIO::stopRecording");
+}
+
+void ConcreteAudioIO::requestDeviceRescan()
+{
+    rescanTimer.start();
+}
+
+void ConcreteAudioIO::refresh (Refresher* refresher)
+{
+    if (refresher == &rescanTimer)
+        deviceManager->scanAllDeviceTypes();
+}
+
+bool ConcreteAudioIO::isDeviceAvailable (const juce::String& typeName, const juce::String& deviceName)
+{
+    return deviceManager->getDeviceNamesOfType (typeName).contains (deviceName, false);
+}
+
+bool ConcreteAudioIO::openDefaultDevice()
+{
+    return deviceManager->initialiseDevices (numInputChannels, numOutputChannels).isEmpty();
+}
+
+void ConcreteAudioIO::refreshCurrentDevice()
+{
+    const juce::ScopedLock control (controlLock);
+    currentDevice.store (deviceManager->getCurrentAudioDevice());
+}
+
+void ConcreteAudioIO::restartDevice()
+{
+    if (currentDevice.load() == nullptr)
+        return;
+    deviceManager->closeAudioDevice();
+    deviceManager->restartLastAudioDevice();
+    refreshCurrentDevice();
 }
 
 //==============================================================================

@@ -20,8 +20,8 @@ public:
     // Both listener lists stay reachable: the processor's and the beat device's.
     using BeatDevice::addListener;
     using BeatDevice::removeListener;
-    using juce::AudioProcessor::addListener;
-    using juce::AudioProcessor::removeListener;
+    using VelqaAudioProcessor::addListener;
+    using VelqaAudioProcessor::removeListener;
 
     /** Takes over pending work without producing audio; nothing here. Audio thread. */
     virtual void idle() ZINDO_REALTIME {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <thread>
 
 namespace velqa
 {
@@ -160,6 +161,47 @@ int VelqaAudioProcessor::getParameterIndex (const juce::String& name) const
         if (parameters[i].name == name)
             return static_cast<int> (i);
     return -1;
+}
+
+void VelqaAudioProcessor::addListener (juce::AudioProcessorListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    for (auto& slot : parameterListeners)
+        if (slot.load() == listener)
+            return;
+    for (auto& slot : parameterListeners)
+    {
+        juce::AudioProcessorListener* empty = nullptr;
+        if (slot.compare_exchange_strong (empty, listener))
+            return;
+    }
+    jassertfalse; // more listeners than the fixed list holds
+}
+
+void VelqaAudioProcessor::removeListener (juce::AudioProcessorListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    for (auto& slot : parameterListeners)
+    {
+        auto* expected = listener;
+        slot.compare_exchange_strong (expected, nullptr);
+    }
+    // A notification that read the slot before it was cleared may still be calling it.
+    while (notificationsUnderWay.load() != 0)
+        std::this_thread::yield();
+}
+
+void VelqaAudioProcessor::sendParamChangeMessageToListeners (int index, float value) ZINDO_REALTIME
+{
+    if (! validIndex (index))
+        return;
+    notificationsUnderWay.fetch_add (1);
+    for (auto& slot : parameterListeners)
+        if (auto* listener = slot.load())
+            listener->audioProcessorParameterChanged (this, index, value);
+    notificationsUnderWay.fetch_sub (1);
 }
 
 const juce::String VelqaAudioProcessor::getInputChannelName (int index) const

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -52,6 +53,21 @@ public:
 
     /** The index of the first parameter of that name, or -1. Message thread. */
     int getParameterIndex (const juce::String& name) const;
+
+    /** Parameter listeners live in the processor's own fixed list, which a notification walks
+        without a lock, so that the audio thread may notify (juce::AudioProcessor's list takes a
+        lock per listener). At most maxParameterListeners: one more is not added (and asserts).
+        Adding twice adds once. Message thread. */
+    static constexpr int maxParameterListeners = 16;
+    void addListener (juce::AudioProcessorListener* listener) override;
+    /** Once this returns, no notification reaches the listener: it waits for one that is
+        under way on another thread. */
+    void removeListener (juce::AudioProcessorListener* listener) override;
+
+    /** Calls audioProcessorParameterChanged (this, index, value) on every listener, on the
+        calling thread and at once; an index outside the list notifies nothing. Listeners called
+        from the audio thread may only hand the work on (a flag, a queue). Any thread. */
+    void sendParamChangeMessageToListeners (int index, float value) ZINDO_REALTIME;
 
     // Channel naming: an explicit name, else "IN1/2"-style pair names where the stereo-pair bit
     // is set, else the prefix and the index counted from 0 ("IN0"). Message thread.
@@ -142,6 +158,8 @@ private:
     ChannelNaming inputNaming;
     ChannelNaming outputNaming;
     std::atomic<bool> changePending { false };
+    std::array<std::atomic<juce::AudioProcessorListener*>, maxParameterListeners> parameterListeners {};
+    std::atomic<int> notificationsUnderWay { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (VelqaAudioProcessor)
 };

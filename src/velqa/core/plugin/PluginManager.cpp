@@ -63,6 +63,11 @@ bool PluginManager::isPluginLoaded() const
     return false;
 }
 
+bool PluginManager::isPluginRecordingVideo() const
+{
+    return false;
+}
+
 void PluginManager::leaveActiveState()
 {
     core::logStandInCall ("velqa::PluginManager::leaveActiveState");
@@ -98,6 +103,21 @@ bool PluginManager::queryFaderValue (ChannelFaderWithVuMeterAudioProcessor*, flo
 }
 
 bool PluginManager::offerFaderValue (ChannelFaderWithVuMeterAudioProcessor*, float)
+{
+    return false;
+}
+
+bool PluginManager::isPluginFormat (const juce::AudioFormat*) const
+{
+    return false;
+}
+
+int PluginManager::getPluginFlags() const
+{
+    return 0;
+}
+
+bool PluginManager::isPluginLoaded (const juce::String&) const
 {
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -40,6 +41,10 @@ public:
     /** Whether a plug-in is loaded. Message thread. */
     virtual bool isPluginLoaded() const;
 
+    /** Whether a loaded plug-in records video; the recorder then leaves adding the recorded
+        files to the collection to the plug-in host. */
+    virtual bool isPluginRecordingVideo() const;
+
     /** Clears the manager's active flag and unloads its plug-ins (the main editor closing). */
     virtual void leaveActiveState();
 
@@ -64,6 +69,17 @@ public:
 
     /** True when a loaded plug-in takes the new value instead of the fader. */
     virtual bool offerFaderValue (ChannelFaderWithVuMeterAudioProcessor* fader, float value);
+
+    /** Whether the audio format is one that a loaded plug-in offers (the media format manager
+        streams such formats). None is loaded yet: false. Any thread. */
+    virtual bool isPluginFormat (const juce::AudioFormat* format) const;
+
+    /** The loaded plug-in's flags: 0 without a plug-in, -1 when it has no object; bit 0 a
+        segment plays its audio, bit 1 the plug-in takes video segments. */
+    virtual int getPluginFlags() const;
+
+    /** Whether the plug-in of that file name is loaded. */
+    virtual bool isPluginLoaded (const juce::String& fileName) const;
 
 protected:
     PluginManager() = default;

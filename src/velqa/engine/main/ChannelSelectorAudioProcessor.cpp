@@ -67,6 +67,12 @@ std::vector<int> ChannelSelectorAudioProcessor::getOutputMap() const
 void ChannelSelectorAudioProcessor::prepareToPlay (double, int blockSize)
 {
     work.allocate (channelCount, 2 * std::max (blockSize, 1));
+
+    // Maps set before audio starts hold from the first block: nothing to fade from yet.
+    if (pendingInput.update())
+        input = previousInput = pendingInput.read();
+    if (pendingOutput.update())
+        output = pendingOutput.read();
 }
 
 void ChannelSelectorAudioProcessor::releaseResources()

@@ -92,6 +92,7 @@ DJMixerAudioProcessor::DJMixerAudioProcessor() : VelqaAudioProcessor ("DJMixer",
 
     fxSlots[0].assignment.store (0);
     fxSlots[1].assignment.store (1);
+    modeFade.init (1.0f);
 }
 
 DJMixerAudioProcessor::~DJMixerAudioProcessor() = default;
@@ -494,6 +495,11 @@ void DJMixerAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
             follower->setRelease (0.01);
         }
 
+    modeFade.setSampleRate (sampleRate > 0.0 ? sampleRate : 44100.0);
+    modeFade.setRampTime (modeFadeMilliseconds);
+    modeFade.jumpTo (1.0f);
+    modeStarted = false;
+
     setRateAndBufferSizeDetails (sampleRate, blockSize);
     prepared.store (true);
 }
@@ -537,8 +543,64 @@ void DJMixerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     // Every sub-processor and effect was prepared for preparedBlockSize samples at most.
-    for (int offset = 0; offset < frames; offset += preparedBlockSize)
-        processChunk (buffer, offset, std::min (preparedBlockSize, frames - offset));
+    for (int offset = 0; offset < frames;)
+    {
+        const int count = startModePart (std::min (preparedBlockSize, frames - offset));
+        processChunk (buffer, offset, count, runningMode);
+        applyModeFade (buffer, offset, count);
+        offset += count;
+    }
+}
+
+int DJMixerAudioProcessor::startModePart (int count) noexcept ZINDO_REALTIME
+{
+    int mode = getMixerMode();
+    if (mode != externalMixer && mode != masterOnly && mode != externalMixerWithFaders)
+        mode = fullMix;
+
+    if (! modeStarted)
+    {
+        // Nothing was heard yet: no dip.
+        runningMode = mode;
+        modeStarted = true;
+    }
+    else if (modeFade.getCurrent() == 0.0f && modeFade.getTarget() == 0.0f)
+    {
+        // Silent: the new chain starts here and fades in.
+        runningMode = mode;
+        modeFade.setTarget (1.0f);
+    }
+    else if (mode != runningMode)
+    {
+        modeFade.setTarget (0.0f);
+    }
+    else
+    {
+        // Back to the running mode before the dip reached silence.
+        modeFade.setTarget (1.0f);
+    }
+
+    // A fading-out part ends where it reaches silence, so that the next one can switch.
+    const int remaining = modeFade.getRemaining();
+    return modeFade.getTarget() == 0.0f && remaining > 0 ? std::min (count, remaining) : count;
+}
+
+void DJMixerAudioProcessor::applyModeFade (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME
+{
+    // Outside a dip the gain is 1: a dip that reaches silence ends its part, and the next part
+    // starts the new mode's fade-in.
+    if (modeFade.getRemaining() <= 0)
+        return;
+
+    float* outputs[outputChannelCount];
+    for (int c = 0; c < outputChannelCount; ++c)
+        outputs[c] = buffer.getWritePointer (c, offset);
+    for (int i = 0; i < count; ++i)
+    {
+        const float gain = modeFade.next();
+        for (auto* output : outputs)
+            output[i] *= gain;
+    }
 }
 
 void DJMixerAudioProcessor::insertEffects (juce::AudioBuffer<float>& pair, int channelIndex) noexcept
@@ -560,12 +622,8 @@ void DJMixerAudioProcessor::insertEffects (juce::AudioBuffer<float>& pair, int c
     }
 }
 
-void DJMixerAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int offset, int n) noexcept
+void DJMixerAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int offset, int n, int mode) noexcept
 {
-    int mode = getMixerMode();
-    if (mode != externalMixer && mode != masterOnly && mode != externalMixerWithFaders)
-        mode = fullMix;
-
     float* const bus[2] = { headphoneBus.getChannel (0), headphoneBus.getChannel (1) };
     auto headphones = samples::view (bus, 2, 0, n);
     auto io = samples::viewRange (buffer, 0, inputChannelCount, offset, n);

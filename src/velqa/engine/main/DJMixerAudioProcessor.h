@@ -15,6 +15,7 @@
 #include "core/Ref.h"
 #include "fx/BiFilterFx.h"
 #include "fx/MultiMicroFx.h"
+#include "xfx/LinearRamp.h"
 
 #include <array>
 #include <memory>
@@ -36,6 +37,9 @@ namespace velqa
     side of the crossfader or past it. The mixer mode (set by the session every block) chooses
     the chain: 0 full mix, 1 external mixer (direct outputs only), 2 master only (outputs 0 and 1
     carry the pre-listen), 4 external mixer with the faders of C and D; any other value is 0.
+    The two chains share no output signal, so a change of mode dips every output through
+    silence: modeFadeMilliseconds out in the old mode, then as long in the new one. The first
+    block after preparing starts in the mode it is given.
 
     Channels are numbered 1 to 4 in the operations, effect assignments 0 to 3 or -1 for the
     master; calls with other numbers are ignored. The setters run on the message thread and
@@ -58,6 +62,9 @@ public:
         masterOnly = 2,
         externalMixerWithFaders = 4
     };
+
+    /** Each half of a mode change's dip: out of the old mode, then into the new one. */
+    static constexpr float modeFadeMilliseconds = 5.0f;
 
     using FilterFx = fx::MultiMicroFx<2>;
 
@@ -182,7 +189,10 @@ private:
     Channel* channel (int ch) const noexcept;
     FxSlot* slot (int slotNumber) noexcept;
 
-    void processChunk (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept;
+    void processChunk (juce::AudioBuffer<float>& buffer, int offset, int count, int mode) noexcept;
+    /** The part of the chunk to run in one mode: up to where a dip reaches silence. */
+    int startModePart (int count) noexcept ZINDO_REALTIME;
+    void applyModeFade (juce::AudioBuffer<float>& buffer, int offset, int count) noexcept ZINDO_REALTIME;
     void insertEffects (juce::AudioBuffer<float>& pair, int channelIndex) noexcept;
 
     std::array<std::unique_ptr<Channel>, channelCount> channels;
@@ -204,6 +214,11 @@ private:
     core::Notifier<DJMixerAudioProcessor, FxChannelListener> fxChannelListeners;
 
     std::atomic<int> mixerMode { fullMix };
+    // Audio thread: the mode whose chain runs, and the dip that takes the outputs from one mode
+    // to the next (1 in use, 0 silent for the change).
+    int runningMode = fullMix;
+    bool modeStarted = false;
+    xfx::LinearRamp modeFade;
     std::atomic<bool> prepared { false };
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;

@@ -5,18 +5,55 @@
 #include "vsp/IIRFilterFactory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace velqa
 {
 
+namespace
+{
+
+std::uint64_t packValue (std::uint32_t presetNumber, float value) noexcept
+{
+    return (static_cast<std::uint64_t> (presetNumber) << 32) | std::bit_cast<std::uint32_t> (value);
+}
+
+float valueOf (std::uint64_t packed) noexcept
+{
+    return std::bit_cast<float> (static_cast<std::uint32_t> (packed));
+}
+
+std::uint32_t presetNumberOf (std::uint64_t packed) noexcept
+{
+    return static_cast<std::uint32_t> (packed >> 32);
+}
+
+/** The preset numbers count on 30 bits and may wrap. */
+bool isLater (std::uint32_t number, std::uint32_t than) noexcept
+{
+    return static_cast<std::int32_t> ((number - than) << 2) > 0;
+}
+
+} // namespace
+
+std::unique_ptr<EQAudioProcessor::NumberedPreset> EQAudioProcessor::numbered (std::unique_ptr<EQAudioProcessorPreset> preset, std::uint32_t number)
+{
+    auto result = std::make_unique<NumberedPreset>();
+    result->preset = std::move (preset);
+    result->number = number;
+    return result;
+}
+
 EQAudioProcessor::EQAudioProcessor (int channels)
     : VelqaAudioProcessor ("EQGain", channels, channels),
-      presets (makeEqPreset (0)),
-      latestPreset (presets.current()),
-      equalizer (channels, bandCount, presets.current()),
-      killProcessor (channels, bandCount, presets.current())
+      presets (numbered (makeEqPreset (0), 0)),
+      latestPreset (activePreset()),
+      equalizer (channels, bandCount, activePreset()),
+      killProcessor (channels, bandCount, activePreset())
 {
+    for (auto& value : values)
+        value.store (packValue (0, 1.0f));
     presetFade.init (1.0f);
 }
 
@@ -26,8 +63,9 @@ void EQAudioProcessor::setValue (int band, float position) ZINDO_REALTIME
 {
     if (band < 0 || band >= bandCount)
         return;
-    const float value = EQAudioProcessorPreset::getMapping (getPresetIndex(), band).map (position);
-    if (values[band].exchange (value, std::memory_order_relaxed) != value)
+    const auto tag = latestPresetTag.load (std::memory_order_relaxed);
+    const float value = EQAudioProcessorPreset::getMapping (static_cast<int> (tag & 3u), band).map (position);
+    if (valueOf (values[band].exchange (packValue (tag >> 2, value), std::memory_order_relaxed)) != value)
     {
         changed[band].store (true, std::memory_order_release);
         broadcastChange();
@@ -47,7 +85,7 @@ void EQAudioProcessor::setKill (int band, bool on) ZINDO_REALTIME
 
 float EQAudioProcessor::getValue (int band) const noexcept
 {
-    return band >= 0 && band < bandCount ? values[band].load (std::memory_order_relaxed) : 0.0f;
+    return band >= 0 && band < bandCount ? valueOf (values[band].load (std::memory_order_relaxed)) : 0.0f;
 }
 
 bool EQAudioProcessor::getKill (int band) const noexcept
@@ -57,12 +95,13 @@ bool EQAudioProcessor::getKill (int band) const noexcept
 
 void EQAudioProcessor::setPreset (int index)
 {
-    auto preset = makeEqPreset (index);
+    const std::uint32_t number = (latestPresetTag.load (std::memory_order_relaxed) >> 2) + 1;
+    auto preset = numbered (makeEqPreset (index), number);
     if (const double rate = sampleRate.load(); rate > 0.0)
-        preset->setSampleRate (rate);
+        preset->preset->setSampleRate (rate);
 
-    latestPreset = preset.get();
-    presetIndex.store (preset->getIndex(), std::memory_order_relaxed);
+    latestPreset = preset->preset.get();
+    latestPresetTag.store ((number << 2) | static_cast<std::uint32_t> (latestPreset->getIndex()), std::memory_order_relaxed);
     equalizer.rebuildFilters();
     presets.publish (std::move (preset));
     broadcastChange();
@@ -74,7 +113,7 @@ void EQAudioProcessor::takePendingPreset() ZINDO_REALTIME
     if (! presets.adopt())
         return;
 
-    auto* preset = presets.current();
+    auto* preset = activePreset();
     if (const double rate = sampleRate.load (std::memory_order_relaxed); rate > 0.0)
         preset->setSampleRate (rate);
     equalizer.adoptFilters();
@@ -83,19 +122,26 @@ void EQAudioProcessor::takePendingPreset() ZINDO_REALTIME
     for (int b = 0; b < bandCount; ++b)
     {
         glides[b].snap = true;
+        runningQ[b] = 0.0;
         changed[b].store (true, std::memory_order_relaxed);
     }
 }
 
 void EQAudioProcessor::updateBand (int band) ZINDO_REALTIME
 {
-    auto* preset = presets.current();
+    auto* preset = activePreset();
     auto& glide = glides[band];
     const bool changedNow = changed[band].exchange (false, std::memory_order_acquire);
     if (! changedNow && glide.stepsLeft <= 0)
         return;
 
-    const float value = values[band].load (std::memory_order_relaxed);
+    // A value mapped for a preset that waits to come in is not this preset's: it keeps the value
+    // it had until it has faded out (the next one takes the value when it starts). A preset that
+    // is just starting, in silence, takes the value as it is.
+    const auto packed = values[band].load (std::memory_order_relaxed);
+    if (glide.snap || ! isLater (presetNumberOf (packed), presets.current()->number))
+        glide.value = valueOf (packed);
+    const float value = glide.value;
     const bool kill = kills[band].load (std::memory_order_relaxed);
     const float floor = preset->getKillGain (band);
     const float target = kill || value <= floor ? floor : value;
@@ -103,7 +149,9 @@ void EQAudioProcessor::updateBand (int band) ZINDO_REALTIME
     if (preset->isParallel() || glide.snap || floor <= 0.0f)
     {
         // The parallel bands ramp their own gains; a new preset starts where its values are.
-        glide = { target, 0, false };
+        glide.designed = target;
+        glide.stepsLeft = 0;
+        glide.snap = false;
         designBand (band, value, kill);
         return;
     }
@@ -128,14 +176,30 @@ void EQAudioProcessor::updateBand (int band) ZINDO_REALTIME
 
 void EQAudioProcessor::designBand (int band, float value, bool kill) ZINDO_REALTIME
 {
-    auto* preset = presets.current();
+    auto* preset = activePreset();
     preset->setGain (band, value, kill);
     auto* desc = preset->getFilterDesc (band);
-    if (desc != nullptr && desc->sampleRate != 0.0)
+    if (desc == nullptr || desc->sampleRate == 0.0)
+        return;
+
+    if (desc->kind != vsp::peakingEqualiser)
     {
         vsp::designIIRFilter (*desc);
         equalizer.setBand (*desc, preset->getGain (band), band);
+        return;
     }
+
+    // A peaking band at unity gain is flat whatever its Q, but the Q that a gain beside unity
+    // asks for can be far from the one given at unity: a band that glides onto unity and off it
+    // again a few samples later would swap its poles twice and ring at half the sample rate.
+    // At unity the running filter keeps the Q it glided with (designed from a copy: the preset's
+    // own description stays as the preset defines it).
+    auto peaking = static_cast<const vsp::IIRPeakingDesc&> (*desc);
+    if (peaking.gain == 1.0 && runningQ[band] > 0.0)
+        peaking.q = runningQ[band];
+    vsp::designIIRFilter (peaking);
+    runningQ[band] = peaking.q;
+    equalizer.setBand (peaking, preset->getGain (band), band);
 }
 
 bool EQAudioProcessor::isGliding() const noexcept ZINDO_REALTIME
@@ -152,11 +216,12 @@ void EQAudioProcessor::prepareToPlay (double rate, int blockSize)
     if (rate > 0.0)
     {
         sampleRate.store (rate);
-        presets.current()->setSampleRate (rate);
+        activePreset()->setSampleRate (rate);
     }
     for (int b = 0; b < bandCount; ++b)
     {
         glides[b].snap = true;
+        runningQ[b] = 0.0;
         changed[b].store (true, std::memory_order_relaxed);
         updateBand (b);
     }
@@ -212,7 +277,7 @@ void EQAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, juce::Midi
         updateBand (b);
 
     equalizer.processBlock (part, midi);
-    if (presets.current()->usesKillProcessor())
+    if (activePreset()->usesKillProcessor())
         killProcessor.processBlock (part, midi);
 
     if (presetFade.getRemaining() > 0)

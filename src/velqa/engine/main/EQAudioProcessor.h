@@ -2,6 +2,9 @@
 
 #include "velqa/engine/main/EqualizerAudioProcessor.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace velqa
 {
 
@@ -59,10 +62,10 @@ public:
     /** The preset as last set. Message thread; valid until the next setPreset. */
     const EQAudioProcessorPreset* getPreset() const noexcept { return latestPreset; }
     /** The settings index of the preset as last set. Any thread. */
-    int getPresetIndex() const noexcept { return presetIndex.load (std::memory_order_relaxed); }
+    int getPresetIndex() const noexcept { return static_cast<int> (latestPresetTag.load (std::memory_order_relaxed) & 3u); }
 
     /** The preset that the audio thread runs. Audio thread. */
-    const EQAudioProcessorPreset* getActivePreset() const noexcept { return presets.current(); }
+    const EQAudioProcessorPreset* getActivePreset() const noexcept { return activePreset(); }
 
     void prepareToPlay (double sampleRate, int blockSize) override;
     void releaseResources() override;
@@ -78,11 +81,27 @@ private:
     bool isGliding() const noexcept ZINDO_REALTIME;
     void processPart (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int offset, int count) ZINDO_REALTIME;
 
-    ObjectHandover<EQAudioProcessorPreset> presets;
-    const EQAudioProcessorPreset* latestPreset;
-    std::atomic<int> presetIndex { 0 };
+    /** A preset with the number of the setPreset call that made it. */
+    struct NumberedPreset
+    {
+        std::unique_ptr<EQAudioProcessorPreset> preset;
+        std::uint32_t number = 0;
+    };
 
-    std::atomic<float> values[bandCount] { 1.0f, 1.0f, 1.0f };
+    static std::unique_ptr<NumberedPreset> numbered (std::unique_ptr<EQAudioProcessorPreset> preset, std::uint32_t number);
+
+    EQAudioProcessorPreset* activePreset() const noexcept { return presets.current()->preset.get(); }
+
+    ObjectHandover<NumberedPreset> presets;
+    const EQAudioProcessorPreset* latestPreset;
+    // The preset as last set: its number times 4 plus its settings index, in one word, so that a
+    // knob read on any thread maps with the index of the number it records.
+    std::atomic<std::uint32_t> latestPresetTag { 0 };
+
+    // Per band the value (low half) and the number of the preset whose mapping made it (high
+    // half): while a preset change waits for the audio thread, the preset still running must
+    // not take a value mapped for the next one.
+    std::atomic<std::uint64_t> values[bandCount];
     std::atomic<bool> kills[bandCount] { false, false, false };
     std::atomic<bool> changed[bandCount] { true, true, true };
     std::atomic<double> sampleRate { 0.0 };
@@ -98,9 +117,13 @@ private:
         float designed = 1.0f;
         int stepsLeft = 0;
         bool snap = true;
+        float value = 1.0f; // the band value this preset took last
     };
     Glide glides[bandCount];
     int glideSteps = 1;
+    // Audio thread: the Q each peaking band's filter was last designed with (0 before the first
+    // design of a preset).
+    double runningQ[bandCount] {};
 };
 
 } // namespace velqa

@@ -98,7 +98,7 @@ void SamplerAudioProcessor::idle() ZINDO_REALTIME
 
 void SamplerAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    clock->prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    clock->setSampleRate (sampleRate);
     for (auto& pad : pads)
         pad->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
     work.setSize (2, 2 * maximumExpectedSamplesPerBlock);
@@ -147,8 +147,8 @@ bool SamplerAudioProcessor::followMaster() ZINDO_REALTIME
         }
 
         const bool keep = keepPhase.load (std::memory_order_relaxed);
-        clock->syncTo (masterClock, !keep, BeatClock::cycleUnit, true, keep);
-        locked = clock->isLocked() || synchronised;
+        const bool restarted = clock->syncTo (masterClock, !keep, BeatClock::cycleUnit, true, keep);
+        locked = restarted || synchronised;
 
         if (clock->getBpm (false) == masterClock->getBpm (false))
         {
@@ -175,7 +175,6 @@ bool SamplerAudioProcessor::followMaster() ZINDO_REALTIME
         releaseRequest.store (false, std::memory_order_relaxed);
         if (phaseRequest.exchange (false, std::memory_order_relaxed))
             changed = true;
-        locked = clock->isLocked();
     }
 
     previousSynced = getSyncState() != notSynced;
@@ -195,19 +194,19 @@ void SamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& output, juce
         if (index >= 0 && index < padCount)
         {
             auto& padClock = pads[static_cast<std::size_t> (index)]->getBeatClock();
-            clock->setTempoAndPhase (padClock.getBpm (false),
-                                     std::abs (padClock.getPreviousGridDistance (BeatClock::cycleUnit, 0.0)));
+            clock->setTempo (padClock.getBpm (false), false);
+            clock->start (std::abs (padClock.getPreviousGridDistance (BeatClock::cycleUnit, 0.0)));
         }
         else
         {
-            clock->setTempoAndPhase (clock->getBpm (false), 0.0);
+            clock->start (0.0);
         }
         broadcastChange();
     }
 
     if (resetRequested.exchange (false, std::memory_order_acquire))
     {
-        clock->reset();
+        clock->stop();
         if (getSyncState() != notSynced)
             phaseRequest.store (true, std::memory_order_relaxed);
         broadcastChange();

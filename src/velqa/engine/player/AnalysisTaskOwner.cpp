@@ -65,7 +65,11 @@ bool AnalysisTaskOwner::analyse (const core::Ref<tracks_db::CollectionTrack>& tr
     if (priority >= urgentPriority)
         suspension = std::make_unique<task::TaskManager::ScopedSuspend> (*taskManager);
 
-    createTask (track, work.release(), priority, analysisThread)->start (taskManager);
+    // The track follows its analysis (status, progress) on the message thread, where the
+    // wrapper delivers the task's events.
+    const auto created = createTask (track, work.release(), priority, analysisThread);
+    track->setAnalysisTask (created);
+    created->start (taskManager);
     return true;
 }
 

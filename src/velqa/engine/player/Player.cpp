@@ -1,6 +1,9 @@
 #include "velqa/engine/player/Player.h"
 
 #include "velqa/engine/player/CallLog.h"
+#include "velqa/engine/player/PlayerAudioProcessor.h"
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -46,6 +49,14 @@ void Player::unloadTrack()
     log ("unloadTrack");
     busy = false;
     trackPort.setValue (nullptr);
+}
+
+double Player::getPlaybackSpeed() const
+{
+    if (processor == nullptr)
+        return 1.0;
+
+    return std::round (std::abs (processor->getSpeedRatio()) * 100000.0) / 100000.0;
 }
 
 void Player::addListener (PlayerListener* listener)

@@ -18,6 +18,8 @@ namespace velqa
     For now the least the program shell needs: the track port (setting it loads the track),
     whether the deck is idle, play and unload, and its listeners. Every call that the program
     shell makes is written to the stand-in call log (CallLog.h). Message thread. Not copyable. */
+class PlayerAudioProcessor;
+
 class Player : private pipes::ConnectionPortBaseListener
 {
 public:
@@ -48,6 +50,18 @@ public:
         the decks play for real. */
     void setBusy (bool shouldBeBusy) noexcept { busy = shouldBeBusy; }
 
+    /** The deck's engine processor (not owned); null while the deck has none. */
+    void setProcessor (PlayerAudioProcessor* processorToUse) noexcept { processor = processorToUse; }
+    PlayerAudioProcessor* getProcessor() const noexcept { return processor; }
+
+    /** The play speed the beat matcher's tempo display shows: the size of the processor's speed
+        ratio to 5 decimals, 1 without a processor. */
+    double getPlaybackSpeed() const;
+
+    /** Whether a timecode or a controller drives the deck. */
+    bool isExternallyControlled() const noexcept { return externallyControlled; }
+    void setExternallyControlled (bool controlled) noexcept { externallyControlled = controlled; }
+
     void addListener (PlayerListener* listener);
     void removeListener (PlayerListener* listener);
 
@@ -59,6 +73,8 @@ private:
     TrackPort trackPort;
     core::Ref<tracks::Track> loadedTrack;
     bool busy = false;
+    bool externallyControlled = false;
+    PlayerAudioProcessor* processor = nullptr;
     std::vector<PlayerListener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE (Player)

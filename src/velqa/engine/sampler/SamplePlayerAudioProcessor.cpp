@@ -15,25 +15,27 @@ void SamplePlayerAudioProcessor::setSample (const juce::AudioBuffer<float>& newS
     jassert (!isPlaying());
     sample.makeCopyOf (newSample);
     readPosition = 0;
-    padClock.reset();
-    padClock.setTempoAndPhase (bpm, 0.0);
+    padClock.stop();
+    padClock.setTempo (bpm, false);
 }
 
 void SamplePlayerAudioProcessor::play()
 {
     playing.store (sample.getNumSamples() > 0, std::memory_order_relaxed);
-    padClock.setRunning (isPlaying());
+    if (isPlaying())
+        padClock.start (padClock.getPositionMs());
 }
 
 void SamplePlayerAudioProcessor::stop()
 {
     playing.store (false, std::memory_order_relaxed);
-    padClock.setRunning (false);
+    padClock.stop();
 }
 
 void SamplePlayerAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    padClock.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    juce::ignoreUnused (maximumExpectedSamplesPerBlock);
+    padClock.setSampleRate (sampleRate);
 }
 
 void SamplePlayerAudioProcessor::releaseResources() {}

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "velqa/ui/widgets/UpdateCheckerComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velqa
 {
 
-/** The text block of an about page: the version line at the top and the credits text in the
-    rectangle the caller gives, in the caller's text colour. It fills the page it is put on and
-    lets clicks through to what lies over it and beside it.
+/** The text block of an about page: the version line at the top, the update panel below it and
+    the credits text in the rectangle the caller gives, in the caller's text colour. It fills the
+    page it is put on and lets clicks through to what lies over it and beside it.
+
+    It holds two update panels. The first is put on the page, and checks each time the page is
+    shown, only when the program has an upper-case name; it gets its link picture through
+    setUpdateLinkImage. The second is held for a page that lays it out and is not shown here.
 
     The credits scroll with the mouse wheel when they are longer than their rectangle.
     Message thread only. Not copyable. */
@@ -17,8 +23,17 @@ public:
     /** The version label's component name. */
     static constexpr const char* versionLabelName = "about comp version label";
 
+    /** What the update panels ask with. The program shell fills it: its upper-case name (none
+        means no panel on the page), its version written with every detail, and the check. */
+    struct UpdateService
+    {
+        juce::String upperCaseName;
+        juce::String versionText;
+        UpdateCheck check;
+    };
+
     AboutComponent (const juce::String& text, juce::Rectangle<int> creditsBounds, const juce::String& versionText,
-                    juce::Colour textColour);
+                    juce::Colour textColour, UpdateService updateService = {});
     ~AboutComponent() override;
 
     const juce::String& getText() const noexcept { return text; }
@@ -26,12 +41,19 @@ public:
     juce::Rectangle<int> getCreditsBounds() const noexcept { return creditsBounds; }
     juce::Colour getTextColour() const noexcept { return textColour; }
 
-    /** The picture the page's update link is drawn with; kept the first time one is given. */
+    /** Gives the first update panel the picture its link is drawn with, through the image
+        cache (under the low 32 bits of the pixel data's address, widened, unless the cache
+        already holds that pixel data). Nothing happens without an upper-case name or when the
+        panel already has a picture. */
     void setUpdateLinkImage (const juce::Image& image);
-    const juce::Image& getUpdateLinkImage() const noexcept { return updateLinkImage; }
+    const juce::Image& getUpdateLinkImage() const noexcept { return firstUpdatePanel.getLinkImage(); }
 
-    /** The version label takes (0, 25, width − 25, 20) when it has text; the credits their
-        rectangle. */
+    UpdateCheckerComponent& getFirstUpdatePanel() noexcept { return firstUpdatePanel; }
+    UpdateCheckerComponent& getSecondUpdatePanel() noexcept { return secondUpdatePanel; }
+
+    /** The version label takes (0, 25, width − 25, 20) when it has text; the first update panel
+        the band between it and the credits, (0, b + 25, width − 25, credits top − b − 25) with b
+        20 under a version label and 0 without; the credits their rectangle. */
     void resized() override;
 
 private:
@@ -40,7 +62,8 @@ private:
     juce::Colour textColour;
     juce::Label versionLabel;
     juce::TextEditor credits;
-    juce::Image updateLinkImage;
+    juce::String upperCaseName;
+    UpdateCheckerComponent firstUpdatePanel, secondUpdatePanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutComponent)
 };

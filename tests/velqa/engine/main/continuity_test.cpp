@@ -54,7 +54,8 @@ public:
         mixer.setCrossfader (1.0f, 1.0f, 0.5f, false);
     }
 
-    /** Plays for seconds; the master's left and right are appended to left and right. */
+    /** Plays for seconds; the recorded output pair's left and right (the master's unless told
+        otherwise) are appended to left and right. */
     void play (double seconds)
     {
         const int blocks = static_cast<int> (std::ceil (seconds * sampleRate / blockSize));
@@ -69,8 +70,8 @@ public:
                 block.setSample (3, i, x);
             }
             mixer.process (block);
-            left.insert (left.end(), block.getReadPointer (2), block.getReadPointer (2) + blockSize);
-            right.insert (right.end(), block.getReadPointer (3), block.getReadPointer (3) + blockSize);
+            left.insert (left.end(), block.getReadPointer (recordedOutput), block.getReadPointer (recordedOutput) + blockSize);
+            right.insert (right.end(), block.getReadPointer (recordedOutput + 1), block.getReadPointer (recordedOutput + 1) + blockSize);
         }
     }
 
@@ -93,6 +94,7 @@ public:
     const double frequency;
     velqa::DJMixerAudioProcessor mixer;
     std::vector<float> left, right;
+    int recordedOutput = 2;
 
 private:
     // A whole number of cycles closest to one second, so that the sine repeats seamlessly.
@@ -176,6 +178,35 @@ TEST (Continuity, CrossfaderAssignmentSwitchesDoNotClick)
             }
 }
 
+TEST (Continuity, MixerModeSwitchesDoNotClick)
+{
+    // Deck A is cued and trimmed to +6 dB, so that the master, the headphones and its direct
+    // output each carry it differently (or not at all) from one mode to the other.
+    struct Case
+    {
+        int from, to, output;
+        const char* what;
+    };
+    const Case cases[] = {
+        { 0, 1, 2, "master" },          { 1, 0, 2, "master" },          { 0, 4, 2, "master" },     { 4, 0, 2, "master" },
+        { 2, 1, 2, "master" },          { 0, 1, 0, "headphones" },      { 1, 0, 0, "headphones" }, { 0, 2, 0, "headphones" },
+        { 2, 0, 0, "headphones" },      { 0, 1, 4, "direct output A" }, { 1, 0, 4, "direct output A" },
+    };
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (double frequency : { 100.0, 1000.0 })
+            for (const auto& c : cases)
+            {
+                SinePlayer player (rate, frequency);
+                player.recordedOutput = c.output;
+                player.mixer.setChannelGain (1.0f, 1);
+                player.mixer.getCueing (1)->setEnabled (true);
+                player.mixer.setMixerMode (c.from);
+                player.expectNoClick ([&] { player.mixer.setMixerMode (c.to); },
+                                      std::string (c.what) + ", mode " + std::to_string (c.from) + " to " + std::to_string (c.to) + ", "
+                                          + std::to_string (frequency) + " Hz");
+            }
+}
+
 TEST (Continuity, AnAssignmentChangeNeverSplitsAChannelsSides)
 {
     // Deck A plays a constant on both sides with the crossfader hard left: the master's left and
@@ -254,9 +285,18 @@ TEST (Continuity, MixerStaysContinuousWhileEveryControlMoves)
         done = true;
     });
 
+    // One set of moves per processed block at most, as fast as hands go: how many moves a block
+    // meets must not depend on how fast this machine runs the audio thread.
     int step = 0;
+    int movedAtBlock = -1;
     while (! done.load())
     {
+        if (blocks.load() == movedAtBlock)
+        {
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
+            continue;
+        }
+        movedAtBlock = blocks.load();
         const int ch = step % 4 + 1;
         const float x = static_cast<float> (step % 21) / 20.0f;
         mixer.setBassGain (x, ch);
@@ -273,7 +313,6 @@ TEST (Continuity, MixerStaysContinuousWhileEveryControlMoves)
             mixer.setEqPreset (step / 50 % 4);
         mixer.setMasterVolume (0.5f + x);
         ++step;
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
     audio.join();
 
@@ -281,9 +320,8 @@ TEST (Continuity, MixerStaysContinuousWhileEveryControlMoves)
     EXPECT_GT (step, 100);
     // A 100 Hz sine of 0.5 steps by 0.007 per sample; four decks, each up to +6 dB of trim and a
     // boosted band, through a master volume of 1.5, stay well within 0.1 while nothing clicks.
-    // (Unsmoothed switches step by 0.25 or more.) Under ThreadSanitizer the audio thread runs
-    // ten times slower than the knobs move, so changes pile up far beyond what hands can do:
-    // there the run checks races, not the sound.
+    // (Unsmoothed switches step by 0.25 or more.) Under ThreadSanitizer the run checks races,
+    // not the sound.
 #if ! defined(__SANITIZE_THREAD__)
     EXPECT_LT (largest.load(), 0.1f);
 #endif

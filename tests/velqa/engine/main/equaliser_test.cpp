@@ -229,6 +229,126 @@ TEST (Equaliser, PresetChangeKeepsTheStoredValues)
     EXPECT_EQ (eq.getPresetIndex(), 0);
 }
 
+/** A 0.5 sine of 300 Hz (a whole number of cycles in 44100 samples) played through an
+    equaliser at 44.1 kHz in blocks of any size, with the largest step from one output sample to
+    the next once measuring starts. */
+class SineThroughEq
+{
+public:
+    explicit SineThroughEq (EQAudioProcessor& processor) : eq (processor) {}
+
+    void play (int frames, int blockSize)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        for (int done = 0; done < frames; done += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i, ++position)
+                block.setSample (0, i, sine[position % sine.size()]);
+            block.copyFrom (1, 0, block, 0, 0, blockSize);
+            eq.process (block);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                if (measuring)
+                    largestStep = std::max (largestStep, std::abs (block.getSample (0, i) - last));
+                last = block.getSample (0, i);
+            }
+        }
+    }
+
+    EQAudioProcessor& eq;
+    bool measuring = false;
+    float largestStep = 0.0f;
+
+private:
+    const std::vector<float> sine = zindo::test::makeSine (300.0, 44100.0, 44100, 0.5);
+    std::size_t position = 0;
+    float last = 0.0f;
+};
+
+TEST (Equaliser, ABandLeavingUnityJustAfterReachingItDoesNotRing)
+{
+    // The "DJM" mid band glides back from its kill onto unity gain and the kill returns a few
+    // samples after it arrived: blocks of one design step put the second change on every step
+    // around the end of the glide. The low band sits at its top (+6 dB), so the sine steps by
+    // about 0.043 a sample; a band that swapped between the poles of unity and those of a gain
+    // beside it would ring at half the sample rate by 0.2.
+    const int step = EQAudioProcessor::designStepSamples;
+    const int glideSteps = static_cast<int> (std::lround (44100.0 * EQAudioProcessor::glideMilliseconds * 0.001 / step));
+    for (int preset : { 1, 2 })
+        for (int steps = glideSteps - 4; steps <= glideSteps + 6; ++steps)
+        {
+            EQAudioProcessor eq (2);
+            eq.setPreset (preset);
+            eq.prepareToPlay (44100.0, 256);
+            eq.setLowValue (1.0f);
+            eq.setMidKill (true);
+            SineThroughEq player (eq);
+            player.play (100 * 256, 256);
+
+            player.measuring = true;
+            eq.setMidKill (false);
+            player.play (steps * step, step);
+            eq.setMidKill (true);
+            player.play (20 * 256, 256);
+            EXPECT_LT (player.largestStep, 0.05f) << "preset " << preset << ", kill back after " << steps << " steps";
+        }
+}
+
+TEST (Equaliser, AGlidedDjmBandEndsWithTheShapeOfItsGain)
+{
+    // A band that glides from the centre (flat) to a cut or a boost and back sounds, once
+    // there, as a band designed there at once: the Q that its gain gives, not the one it had.
+    for (float position : { 0.0f, 0.25f, 1.0f })
+    {
+        EQAudioProcessor designed (2);
+        designed.setPreset (1);
+        designed.setMidValue (position);
+        designed.prepareToPlay (44100.0, 512);
+
+        EQAudioProcessor glided (2);
+        glided.setPreset (1);
+        glided.prepareToPlay (44100.0, 512);
+        glided.setMidValue (1.0f - position);
+        enginetest::gainDbThrough (glided, 1000.0, 44100.0);
+        glided.setMidValue (0.5f);
+        enginetest::gainDbThrough (glided, 1000.0, 44100.0);
+        glided.setMidValue (position);
+        for (double tone : { 300.0, 1000.0, 3000.0 })
+            EXPECT_NEAR (enginetest::gainDbThrough (glided, tone, 44100.0), enginetest::gainDbThrough (designed, tone, 44100.0), 0.05)
+                << position << " " << tone;
+    }
+}
+
+TEST (Equaliser, APresetFadingOutKeepsTheValuesItHad)
+{
+    // The classic low band at its top (1.4, a gain of 1.96). "DJM" is chosen and the knob moved
+    // before the audio thread takes the preset: mapped for "DJM" the top is 2.0, which the
+    // classic band, still fading out, would square to +12 dB. It keeps 1.96 to the end of its
+    // fade; "DJM" then starts with 2.0.
+    constexpr auto low = EQAudioProcessorPreset::lowBand;
+    EQAudioProcessor eq (2);
+    eq.prepareToPlay (44100.0, 256);
+    eq.setLowValue (1.0f);
+    SineThroughEq player (eq);
+    player.play (100 * 256, 256);
+    ASSERT_FLOAT_EQ (eq.getActivePreset()->getGain (low), 1.96f);
+
+    eq.setPreset (1);
+    eq.setLowValue (0.9f);
+    eq.setLowValue (1.0f);
+    EXPECT_FLOAT_EQ (eq.getLowValue(), 2.0f);
+    int fadingBlocks = 0;
+    for (int i = 0; i < 100 && eq.getActivePreset()->getIndex() == 0; ++i, ++fadingBlocks)
+    {
+        EXPECT_FLOAT_EQ (eq.getActivePreset()->getGain (low), 1.96f) << i;
+        player.play (EQAudioProcessor::designStepSamples, EQAudioProcessor::designStepSamples);
+    }
+    EXPECT_GT (fadingBlocks, 40); // 5 ms of fade in steps of 4 samples
+    EXPECT_EQ (eq.getActivePreset()->getIndex(), 1);
+    player.play (4 * 256, 256);
+    EXPECT_FLOAT_EQ (eq.getActivePreset()->getGain (low), 2.0f);
+}
+
 TEST (Equaliser, PresetChangesWhileAudioRunsAreSafe)
 {
     EQAudioProcessor eq (2);

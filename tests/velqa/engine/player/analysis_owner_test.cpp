@@ -113,9 +113,11 @@ TEST_F (AnalysisOwner, ATrackGetsOneAnalysisAtATimeOnThreadZero)
     EXPECT_TRUE (secondDestroyed) << "the refused analysis is not kept";
     EXPECT_TRUE (owner->isRunning (track));
     EXPECT_EQ (owner->getNumPending(), 1u);
+    EXPECT_NE (track->getAnalysisTask(), nullptr) << "the track follows its analysis";
 
     first->gate.signal();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return ! owner->isRunning (track); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return track->getAnalysisTask() == nullptr; })) << "and lets it go at its end";
     EXPECT_EQ (getRuns(), (std::vector<std::string> { "first on 0" }));
 }
 

@@ -33,7 +33,7 @@ struct Sampler : ::testing::Test
     Sampler()
     {
         sampler.prepareToPlay (rate, blockSize);
-        master.prepare (rate, blockSize);
+        master.setSampleRate (rate);
         sampler.setMasterClock (&master);
         sampler.addSyncListener (&log);
     }
@@ -71,7 +71,7 @@ struct Sampler : ::testing::Test
 
 TEST_F (Sampler, SyncWithAStoppedMasterWaitsAndAlignsThePhaseAsSoonAsTheMasterRuns)
 {
-    master.setTempoAndPhase (128.0, 1234.0);
+    master.setTempo (128.0, false);
     sampler.setSyncEnabled (true);
     EXPECT_EQ (log.states, std::vector<int> ({2})) << "told at once, on the caller's thread";
 
@@ -85,7 +85,7 @@ TEST_F (Sampler, SyncWithAStoppedMasterWaitsAndAlignsThePhaseAsSoonAsTheMasterRu
         block();
     EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::masterStopped);
 
-    master.setRunning (true);
+    master.start (1234.0);
     block();
     EXPECT_TRUE (sampler.getClock().isRunning()) << "the sampler starts with the master";
     EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
@@ -93,12 +93,11 @@ TEST_F (Sampler, SyncWithAStoppedMasterWaitsAndAlignsThePhaseAsSoonAsTheMasterRu
     EXPECT_EQ (told(), SamplerAudioProcessor::inPhase);
 
     // The master stops and starts again elsewhere: the phase is aligned once more.
-    master.setRunning (false);
+    master.stop();
     block();
     EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::masterStopped);
     EXPECT_EQ (told(), SamplerAudioProcessor::masterStopped);
-    master.setPositionMs (3000.0);
-    master.setRunning (true);
+    master.start (3000.0);
     block();
     EXPECT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
     EXPECT_LT (phaseDistance(), 1.0e-6);
@@ -109,8 +108,8 @@ TEST_F (Sampler, SyncWithAStoppedMasterWaitsAndAlignsThePhaseAsSoonAsTheMasterRu
 
 TEST_F (Sampler, PhaseWithinFifteenMillisecondsCountsAsInPhase)
 {
-    master.setTempoAndPhase (120.0, 0.0);
-    master.setRunning (true);
+    master.setTempo (120.0, false);
+    master.start (0.0);
     sampler.setSyncEnabled (true);
     block();
     ASSERT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
@@ -126,7 +125,7 @@ TEST_F (Sampler, PhaseWithinFifteenMillisecondsCountsAsInPhase)
     for (const auto& c : cases)
     {
         total += c.shiftMs;
-        master.setPositionMs (master.getPositionMs() + c.shiftMs);
+        master.start (master.getPositionMs() + c.shiftMs);
         block();
         EXPECT_EQ (sampler.getSyncState(), c.state) << total << " ms apart";
         EXPECT_NEAR (phaseDistance(), std::abs (total), 1.0e-6);
@@ -135,16 +134,16 @@ TEST_F (Sampler, PhaseWithinFifteenMillisecondsCountsAsInPhase)
 
 TEST_F (Sampler, SwitchingSyncOffLetsTheClockRunFree)
 {
-    master.setTempoAndPhase (126.0, 0.0);
-    master.setRunning (true);
+    master.setTempo (126.0, false);
+    master.start (0.0);
     sampler.setSyncEnabled (true);
     block();
     sampler.setSyncEnabled (false);
     EXPECT_EQ (sampler.getSyncState(), 0);
-    master.setTempoAndPhase (100.0, 0.0);
+    master.setTempo (100.0, false);
     block();
     EXPECT_DOUBLE_EQ (sampler.getClock().getBpm (false), 100.0) << "the master's tempo once more";
-    master.setTempoAndPhase (90.0, 0.0);
+    master.setTempo (90.0, false);
     block();
     EXPECT_DOUBLE_EQ (sampler.getClock().getBpm (false), 100.0) << "then free";
     EXPECT_EQ (sampler.getSyncState(), 0);
@@ -197,23 +196,24 @@ TEST_F (Sampler, ALeadingPadGivesTempoAndPhaseAndAnyOtherPadPhaseZero)
 {
     auto* pad = sampler.getSamplePlayer (3);
     pad->setSample (dc (0.1f, 0.1f, 44100), 96.0);
-    pad->getBeatClock().setPositionMs (750.0);
+    pad->getBeatClock().start (750.0);
     sampler.setLeadingPad (pad);
     EXPECT_EQ (sampler.getLeadingPad(), 3);
     block();
+    const double blockMs = blockSize * 1000.0 / rate;
     EXPECT_DOUBLE_EQ (sampler.getClock().getBpm (false), 96.0);
-    EXPECT_NEAR (sampler.getClock().getPositionMs(), 750.0, 1.0e-9);
+    EXPECT_TRUE (sampler.getClock().isRunning()) << "the leading pad starts the clock";
+    EXPECT_NEAR (sampler.getClock().getPositionMs(), 750.0 + blockMs, 1.0e-9) << "from its phase";
 
     velqa::SamplePlayerAudioProcessor stranger;
     stranger.setSample (dc (0.1f, 0.1f, 100), 140.0);
-    stranger.getBeatClock().setPositionMs (500.0);
+    stranger.getBeatClock().start (500.0);
     sampler.setLeadingPad (&stranger);
     EXPECT_EQ (sampler.getLeadingPad(), -1);
     block();
-    EXPECT_DOUBLE_EQ (sampler.getClock().getPositionMs(), 0.0);
+    EXPECT_NEAR (sampler.getClock().getPositionMs(), blockMs, 1.0e-9);
 
-    sampler.getClock().setRunning (true);
-    sampler.getClock().setPositionMs (100.0);
+    sampler.getClock().start (100.0);
     sampler.resetClock();
     block();
     EXPECT_FALSE (sampler.getClock().isRunning());
@@ -222,7 +222,7 @@ TEST_F (Sampler, ALeadingPadGivesTempoAndPhaseAndAnyOtherPadPhaseZero)
 
 TEST_F (Sampler, EachStateChangeReachesTheListenersOnceOnTheMessageThread)
 {
-    master.setTempoAndPhase (120.0, 0.0);
+    master.setTempo (120.0, false);
     sampler.setSyncEnabled (true);
     log.states.clear();
 
@@ -239,7 +239,7 @@ TEST_F (Sampler, EachStateChangeReachesTheListenersOnceOnTheMessageThread)
     EXPECT_EQ (log.states, std::vector<int> ({3}));
 
     // A pending change is dropped when sync is switched by hand: the listeners hear only that.
-    master.setRunning (true);
+    master.start (0.0);
     block();
     sampler.setSyncEnabled (false);
     zindo::test::runMessageLoopFor (50);
@@ -248,8 +248,8 @@ TEST_F (Sampler, EachStateChangeReachesTheListenersOnceOnTheMessageThread)
 
 TEST_F (Sampler, ResettingASyncedClockRealignsItWithTheRunningMaster)
 {
-    master.setTempoAndPhase (120.0, 700.0);
-    master.setRunning (true);
+    master.setTempo (120.0, false);
+    master.start (700.0);
     sampler.setSyncEnabled (true);
     block();
     ASSERT_EQ (sampler.getSyncState(), SamplerAudioProcessor::inPhase);
@@ -280,8 +280,8 @@ TEST_F (Sampler, LeaderAndResetRequestsAreAnnouncedAndQuietBlocksAreNot)
     sampler.addChangeListener (&counter);
     sampler.addListener (&active);
 
-    master.setTempoAndPhase (120.0, 0.0);
-    master.setRunning (true);
+    master.setTempo (120.0, false);
+    master.start (0.0);
     sampler.setSyncEnabled (true);
     block();
     zindo::test::runMessageLoopFor (40);
@@ -315,7 +315,7 @@ TEST_F (Sampler, BlocksAllocateNothingWhateverIsRequested)
         sampler.getSamplePlayer (i)->setSample (dc (0.01f, 0.01f, 1000 + i), 120.0);
         sampler.getSamplePlayer (i)->play();
     }
-    master.setRunning (true);
+    master.start (0.0);
     block();
     // The test's own buffer: shrunk and grown back once first, because JUCE reallocates it on
     // the first return to the size it was constructed with.
@@ -332,7 +332,7 @@ TEST_F (Sampler, BlocksAllocateNothingWhateverIsRequested)
         if (i % 90 == 0)
             sampler.resetClock();
         if (i % 30 == 0)
-            master.setRunning (!master.isRunning());
+            master.isRunning() ? master.stop() : master.start (0.0);
         sampler.setKeepPhase (i % 7 == 0);
         zindo::test::ScopedAllocationCounter counter;
         block (i % 3 == 0 ? blockSize / 2 : blockSize);

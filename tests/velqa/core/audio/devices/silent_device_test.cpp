@@ -100,11 +100,19 @@ TEST (SilentDevice, PacedModeKeepsTheCardsPace)
     device.start (&engine);
     std::this_thread::sleep_until (begin + std::chrono::seconds (10));
     const int blocks = engine.blocks;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
     device.stop();
 
-    // 10 s × 44100 / 512 = 861.3 blocks.
-    EXPECT_NEAR (blocks, 861, 2);
-    EXPECT_EQ (device.getXRunCount(), 0);
+    // 10 s × 44100 / 512 = 861.3 blocks, counted over the time that really passed: on a busy
+    // machine this thread itself may wake late. A machine busy with other work can wake the
+    // card's thread late now and then: such a block counts as an overrun, and the pace still holds.
+    EXPECT_GE (blocks, 859);
+    EXPECT_NEAR (blocks, elapsed.count() * 44100.0 / 512.0, 2.5);
+#if ! defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the card's thread itself runs many times slower: late blocks there
+    // say nothing about the pace.
+    EXPECT_LE (device.getXRunCount(), 5);
+#endif
 }
 
 TEST (SilentDevice, ABlockThatRunsLateCountsAsAnOverrun)

@@ -211,8 +211,19 @@ TEST_F (Cards, TheArmedManagerCopiesTheSwitchesOnceTheQ58IsTheOpenDevice)
     settings.set (0xff020032u, 0);   // vinyl on the left
     settings.set (0xff020033u, 1);   // CD on the right
 
+    // A front end on no device types of its own: the test's "ALSA" is the only one.
+    struct NoDeviceFrontEnd : velqa::AudioIOFactory
+    {
+        std::unique_ptr<velqa::AudioIO> createAudioIO() override
+        {
+            return std::make_unique<velqa::ConcreteAudioIO> (
+                std::make_unique<velqa::VelqaAudioDeviceManager> ([] (juce::OwnedArray<juce::AudioIODeviceType>&) {}),
+                [] (const juce::String&) {});
+        }
+    };
+    velqa::AudioIOFactory::setInstance (std::make_unique<NoDeviceFrontEnd>());
     auto* audio = velqa::AudioIO::getInstance();
-    auto& devices = audio->getDeviceManager();
+    juce::AudioDeviceManager& devices = audio->getDeviceManager();
     devices.addAudioDeviceType (std::make_unique<zindo::test::FakeDeviceType> ("ALSA", juce::StringArray { "Q58VX", "Speakers" }));
     velqa::AudioDevicePresetList presets;
     presets.add (velqa::AudioDevicePreset ("ALSA", "Q58VX", 44100.0, 128));
@@ -247,5 +258,6 @@ TEST_F (Cards, TheArmedManagerCopiesTheSwitchesOnceTheQ58IsTheOpenDevice)
 
     manager->setSettingsManager (nullptr);
     velqa::AudioIO::deleteInstance();
+    velqa::AudioIOFactory::setInstance (nullptr);
     velqa::setPresetList ({});
 }

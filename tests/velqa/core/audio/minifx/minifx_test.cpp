@@ -90,7 +90,7 @@ TEST_F (Catalogue, EffectsFollowTheBeatOfTheSlotsClock)
     MiniFx slot;
     slot.build (factory, false);
     velqa::SamplerBeatClock clock (1);
-    clock.setTempoAndPhase (96.0, 0.0);
+    clock.setTempo (96.0, false);
     slot.update();
     EXPECT_NE (slot.getVariant (2).effect->getInnerFx()->getBeatLength (true), 625.0) << "no clock yet";
 
@@ -99,7 +99,7 @@ TEST_F (Catalogue, EffectsFollowTheBeatOfTheSlotsClock)
     for (int v : { 2, 3, 6 })
         EXPECT_DOUBLE_EQ (slot.getVariant (v).effect->getInnerFx()->getBeatLength (true), 625.0) << slot.getVariant (v).name;
     slot.reset();
-    clock.setTempoAndPhase (120.0, 0.0);
+    clock.setTempo (120.0, false);
     slot.update();
     EXPECT_DOUBLE_EQ (slot.getVariant (2).effect->getInnerFx()->getBeatLength (true), 625.0);
 }
@@ -175,9 +175,13 @@ TEST_F (Catalogue, AFailingSheetLeavesTheEffectAsBuiltAndTheVariantOffered)
     EXPECT_EQ (micro.getTweak (1).getValue (0), 0.5);
     EXPECT_EQ (micro.getTweak (1).getValue (1), 0.5);
     for (int t = 0; t < micro.getNumTweaks(); ++t)
+    {
         if (micro.getTweakInfo (t).name.endsWith ("Active"))
+        {
             EXPECT_EQ (micro.getTweak (t).getValue (0) + micro.getTweak (t).getValue (1), 0.0)
                 << micro.getTweakInfo (t).name;
+        }
+    }
 
     EXPECT_FALSE (factory.applyTweakSheet (micro, damaged.data(), static_cast<std::uint32_t> (damaged.size())));
     EXPECT_TRUE (slot.getVariant (1).presetApplied);

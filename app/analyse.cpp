@@ -1,0 +1,200 @@
+// zindo-analyse [--json] FILE...: runs the program's track analysis on each file and prints one
+// line per file: tempo, key, gain, sample peak and the CPU time the analysis took. With --json
+// each line is a JSON object. For checking the analysis on one's own files; not installed.
+
+#include "core/OutsideText.h"
+#include "media/FfmpegAudioFormat.h"
+#include "media/SeekableUMCAudioFormat.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks/KeyType.h"
+#include "tracks/TrackPropertyIds.h"
+#include "velqa/core/audio/analysis/BpmAnalyser.h"
+#include "velqa/core/audio/analysis/SpectrumFft.h"
+#include "velqa/engine/media/MP3AudioFormatMPG123.h"
+#include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/player/AnalysisTask.h"
+#include "vsp/Vsp.h"
+
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+namespace
+{
+
+constexpr const char* usage = "usage: zindo-analyse [--json] FILE...";
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1e-9;
+}
+
+/** The largest absolute sample of the file, or a negative number when it cannot be read. */
+double samplePeak (const juce::File& file)
+{
+    auto* manager = velqa::MediaFormatManager::getInstance();
+    auto* reader = manager != nullptr ? manager->openFileReader (file, false) : nullptr;
+
+    if (reader == nullptr)
+        return -1.0;
+
+    const int channels = juce::jlimit (1, 8, static_cast<int> (reader->numChannels));
+    juce::Range<float> levels[8];
+    reader->readMaxLevels (0, reader->lengthInSamples, levels, channels);
+    manager->disposeReader (reader);
+
+    float peak = 0.0f;
+    for (int c = 0; c < channels; ++c)
+        peak = std::max (peak, std::max (std::abs (levels[c].getStart()), std::abs (levels[c].getEnd())));
+    return peak;
+}
+
+juce::String decibels (double gain) { return gain > 0.0 ? juce::String (20.0 * std::log10 (gain), 1) : juce::String ("-inf"); }
+
+struct Outcome
+{
+    bool ok = false;
+    juce::String error;
+    double tempo = 0.0, gainDb = 0.0, length = 0.0, peak = 0.0, cpuSeconds = 0.0;
+    bool hasGain = false;
+    juce::String key;
+};
+
+Outcome analyse (const juce::File& file)
+{
+    Outcome outcome;
+
+    if (! file.existsAsFile())
+    {
+        outcome.error = file.isDirectory() ? "is a folder" : "no such file";
+        return outcome;
+    }
+
+    core::Ref<tracks_db::CollectionTrack> track (new tracks_db::CollectionTrack (lube::Id (1), file.getFileNameWithoutExtension()));
+    track->setValue (tracks::TrackPropertyIds::fullpath, lube::Value (file.getFullPathName()));
+
+    velqa::AnalysisTask analysis (nullptr, track, velqa::AnalysisTask::defaultUserFlags);
+    const double before = threadCpuSeconds();
+    analysis.start (nullptr);
+    outcome.cpuSeconds = threadCpuSeconds() - before;
+
+    lube::Value missing;
+    const auto result = track->getAnalysisResult (false);
+
+    if ((analysis.getProperty (velqa::AnalysisTask::getMissingFileProperty(), missing) && missing.getBool())
+        || result->getLength() <= 0.0)
+    {
+        outcome.error = "cannot be decoded";
+        return outcome;
+    }
+
+    outcome.ok = true;
+    outcome.tempo = result->getTempo();
+    outcome.hasGain = result->hasGain();
+    outcome.gainDb = outcome.hasGain ? result->getGainDb() : 0.0;
+    outcome.key = result->getKey();
+    outcome.length = result->getLength();
+    outcome.peak = samplePeak (file);
+    return outcome;
+}
+
+void print (const juce::String& name, const Outcome& o, bool json)
+{
+    // The program shows keys as codes ("8A") unless the user chose musical names.
+    const auto code = tracks::KeyType::getDisplayText (o.key, 1);
+
+    if (json)
+    {
+        auto* object = new juce::DynamicObject();
+        const juce::var line (object);
+        object->setProperty ("file", name);
+        object->setProperty ("tempo", o.tempo);
+        object->setProperty ("key", code);
+        object->setProperty ("keyName", o.key);
+        object->setProperty ("gainDb", o.hasGain ? juce::var (o.gainDb) : juce::var());
+        object->setProperty ("peakDbfs", o.peak > 0.0 ? juce::var (20.0 * std::log10 (o.peak)) : juce::var());
+        object->setProperty ("lengthSeconds", o.length);
+        object->setProperty ("cpuSeconds", o.cpuSeconds);
+        std::cout << juce::JSON::toString (line, true).toStdString() << std::endl;
+        return;
+    }
+
+    std::cout << name.toStdString() << "\ttempo " << juce::String (o.tempo, 2).toStdString()
+              << "\tkey " << (o.key.isEmpty() ? std::string ("-") : (code + " (" + o.key + ")").toStdString())
+              << "\tgain " << (o.hasGain ? juce::String (o.gainDb, 1) + " dB" : juce::String ("-")).toStdString()
+              << "\tpeak " << decibels (o.peak).toStdString() << " dBFS"
+              << "\tcpu " << juce::String (o.cpuSeconds, 3).toStdString() << " s" << std::endl;
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    bool json = false;
+    juce::StringArray names;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const auto argument = core::utf8OrLatin1Text (argv[i]);
+
+        // An option is never taken for a file name (a file named "-x" is given as "./-x").
+        if (argument == "--json")
+            json = true;
+        else if (argument == "-h" || argument == "--help")
+        {
+            std::cout << usage << "\nAnalyses each file as the program does (tempo, key, gain, peaks) and prints one line\n"
+                                  "per file; --json prints each line as a JSON object."
+                      << std::endl;
+            return 0;
+        }
+        else if (argument.startsWith ("-"))
+        {
+            std::cerr << "zindo-analyse: unknown option " << argument.toStdString() << "\n" << usage << std::endl;
+            return 2;
+        }
+        else
+            names.add (argument);
+    }
+
+    if (names.isEmpty())
+    {
+        std::cerr << usage << std::endl;
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    vsp::initialise();
+    velqa::setBpmDetectionRange (75, 150);
+    velqa::buildSquareRootTable();
+    {
+        velqa::MediaFormatManager::FormatPlugIns formats;
+        formats.createVideoFormat = [] { return std::make_unique<ffmpegutils::FfmpegAudioFormat>(); };
+        formats.createCodecKitFormat = [] { return std::make_unique<media::SeekableUMCAudioFormat>(); };
+        formats.createMp3Format = [] { return std::make_unique<velqa::MP3AudioFormatMPG123>(); };
+        velqa::MediaFormatManager::setFormatPlugIns (std::move (formats));
+    }
+
+    int failures = 0;
+
+    for (const auto& name : names)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+        const auto outcome = analyse (file);
+
+        if (outcome.ok)
+            print (name, outcome, json);
+        else
+        {
+            ++failures;
+            std::cerr << "zindo-analyse: " << name.toStdString() << ": " << outcome.error.toStdString() << std::endl;
+        }
+    }
+
+    velqa::AnalysisWorker::deletePool();
+    velqa::MediaFormatManager::deleteInstance();
+    velqa::releaseSquareRootTable();
+    return failures == 0 ? 0 : 1;
+}

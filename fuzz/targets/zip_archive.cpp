@@ -1,0 +1,65 @@
+// A zip archive as users hand it over: a zipped skin, or an archive the program extracts.
+#include "FuzzTarget.h"
+
+#include "maquillage/SkinSourceZip.h"
+#include "vice/ZipArchive.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace
+{
+juce::File workFolder()
+{
+    // Kept for the whole run (never destroyed) so the exit handler can still remove it.
+    static const auto* folder = [] {
+        auto* f = new juce::File (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("zindo-fuzz-zip-" + juce::String (static_cast<int> (getpid()))));
+        f->deleteRecursively();
+        f->createDirectory();
+        std::atexit ([] { workFolder().deleteRecursively(); });
+        return f;
+    }();
+    return *folder;
+}
+} // namespace
+
+ZINDO_FUZZ_TARGET
+{
+    const auto folder = workFolder();
+    const auto archive = folder.getChildFile ("in.zip");
+    const auto target = folder.getChildFile ("out");
+
+    if (! archive.replaceWithData (data, size))
+        return 0;
+
+    {
+        vice::ZipArchiveReader reader (archive.getFullPathName());
+        reader.setTargetFolder (target);
+
+        if (reader.open())
+        {
+            juce::File extracted;
+
+            for (int entry = 0; entry < 64 && reader.extractCurrentEntry (extracted); ++entry)
+                if (! extracted.isAChildOf (target))
+                    std::abort();
+
+            reader.close();
+        }
+    }
+
+    // Whatever the entry names say, nothing lands beside the target folder.
+    if (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 2)
+        std::abort();
+
+    {
+        maquillage::SkinSourceZip skin (archive.getFullPathName());
+        zindo::fuzz::keep (skin.getRootDocument().length());
+        zindo::fuzz::keep (skin.getText ("style.css").length());
+    }
+
+    target.deleteRecursively();
+    return 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "control/Controller.h"
+#include "core/Notifier.h"
+
+#include <vector>
+
+namespace control
+{
+
+class ControllerListBase;
+
+class ControllerListBaseListener
+{
+public:
+    virtual ~ControllerListBaseListener() = default;
+    virtual void controllerListChanged() = 0;
+};
+
+class ControllerListBase : public core::Notifier<ControllerListBase, ControllerListBaseListener>
+{
+public:
+    ~ControllerListBase() override = default;
+
+protected:
+    void notifyChanged();
+};
+
+/** An ordered list of controllers with ids unique among the visible ones; hidden controllers
+    follow the visible ones in index order. Message thread only. */
+class ControllerList : public ControllerListBase
+{
+public:
+    ~ControllerList() override = default;
+
+    virtual int indexOf (const Controller* controller) const;
+    virtual Controller* getController (int index) const;
+    virtual Controller* findById (std::uint32_t id) const;
+    virtual int getNumControllers (bool includeHidden) const;
+
+    /** Gives the controller an id no visible one has (saving it at once when asked and the id
+        changed), then appends it, or with grouped, puts it before the first visible one of the
+        same model or else the same manufacturer. */
+    virtual void add (Controller* controller, bool hidden, bool saveIfIdChanged, bool grouped);
+    virtual void remove (Controller* controller);
+    virtual void clear();
+
+    /** One past the largest visible id, or the first gap between neighbours when that is
+        already the largest 32-bit value. Only while there are visible controllers. */
+    virtual std::uint32_t newUniqueId() const;
+    virtual std::uint32_t uniqueIdFor (std::uint32_t id) const;
+
+private:
+    std::vector<core::Ref<Controller>> visible, hidden;
+};
+
+/** A controller document compiled into the program: UTF-8 text (static data, not copied). */
+struct BuiltinDocumentText
+{
+    const void* data = nullptr;
+    std::size_t size = 0;
+};
+
+/** The built-in keyboard documents the keyboard list starts with, in order; whoever holds them
+    registers them before the list is first used. */
+void setBuiltinKeyboardDocuments (std::vector<BuiltinDocumentText> documents);
+const std::vector<BuiltinDocumentText>& getBuiltinKeyboardDocuments();
+
+/** The program's keyboard controllers: the two built-in ones, then the user's. */
+class KeyboardControllerList final : public ControllerList,
+                                     public juce::DeletedAtShutdown
+{
+public:
+    /** Created on first use; null after the shutdown deletion. */
+    static KeyboardControllerList* getInstance();
+
+    ~KeyboardControllerList() override;
+
+private:
+    KeyboardControllerList();
+};
+
+} // namespace control

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "control/EventMapping.h"
+#include "mapping/ChipTimer.h"
+#include "mapping/MappingPreset.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace mapping
+{
+class ChipPin;
+class PresetListModel;
+} // namespace mapping
+
+namespace control
+{
+
+class ControlCenter;
+class EventMappingSet;
+
+/** The learn window's side of the single-event engine: its preset list, and the preset
+    choice and options it shows. */
+class SingleEventLiveMappingEngineAdapter
+{
+public:
+    virtual ~SingleEventLiveMappingEngineAdapter() = default;
+    virtual mapping::PresetListModel* getPresetListModel() = 0;
+    /** Rebuilds the preset list for the learned event. */
+    virtual void refreshPresets (const Event* event) = 0;
+    /** Selects the preset of the parameters and shows their values. */
+    virtual void selectPreset (const Event* event, const mapping::PresetParameters& parameters) = 0;
+    /** The preset chosen and its option values; false when no preset is selected. */
+    virtual bool getSelectedPresetParameters (mapping::PresetParameters& parameters) = 0;
+};
+
+/** Learns one controller event for a command: each accepted event is applied to the mapping
+    set at once (so that the user can try it), the mappings it displaced are remembered and
+    restored when another event is learned or the learn is cancelled, and confirmConflicts asks
+    before a displaced mapping is given up.
+
+    Events closer than debounceMs to the last handled one are held back and the last of them is
+    handled when the time is up: a key press and its release end as one change.
+
+    Message thread only; clock and timer come from the chips' timer source. Not copyable. */
+class SingleEventLiveMappingEngine : public juce::ChangeBroadcaster,
+                                     private mapping::ChipTimerClient
+{
+public:
+    static constexpr int debounceMs = 500;
+
+    /** The target's first command is the command being mapped; index -1 learns a new mapping,
+        otherwise the mapping at that index of the command is replaced. */
+    SingleEventLiveMappingEngine (SingleEventLiveMappingEngineAdapter& adapter, EventMappingSet& set,
+                                  const EventMapping& target, int index);
+    ~SingleEventLiveMappingEngine() override;
+
+    /** Shows the mapping being edited (its preset and options) and counts it as applied. */
+    void showInitial();
+
+    void onEvent (std::unique_ptr<Event> event);
+
+    std::unique_ptr<Event> learnedEvent() const;
+    const Event* getAppliedEvent() const noexcept { return applied.get(); }
+    const EventMapping& getTarget() const noexcept { return target; }
+    SingleEventLiveMappingEngineAdapter& getAdapter() const noexcept { return adapter; }
+
+    void setName (const juce::String& text);
+    void applyPreset();
+    /** Moves the applied mapping to another instance of the control. */
+    void setInstance (std::uint8_t instance);
+
+    /** Asks before displaced mappings are given up; true to go on. */
+    bool confirmConflicts();
+    /** Undoes every change of the learn. */
+    bool revert();
+
+    /** Names as conflict messages list them: each in double quotes, "A", "B" & "C". */
+    static juce::String listNames (const juce::StringArray& names);
+
+    /** The conflict question: title, message and the button texts with their answers. The
+        default shows a modal warning alert; tests put their own in place. */
+    struct Question
+    {
+        juce::String title, message;
+        std::vector<std::pair<juce::String, int>> buttons;
+    };
+    using Asker = std::function<int (const Question&)>;
+    static void setAsker (Asker asker);
+
+private:
+    struct Displaced
+    {
+        EventMapping mapping;
+        int index = -1;
+        mapping::PresetParameters parameters;
+        juce::String name;
+    };
+
+    void chipTimerFired() override;
+    void handle (std::unique_ptr<Event> event);
+    void removeAppliedAndRestore();
+    void learnAndApply();
+    void reapply();
+    EventMapping targetWith (const Event& event) const;
+    int ask (const Question& question);
+
+    SingleEventLiveMappingEngineAdapter& adapter;
+    EventMappingSet& set;
+    EventMapping target;
+    int index;
+    EventMapping initial;
+    mapping::PresetParameters initialParameters;
+    juce::String initialName, name;
+    std::unique_ptr<Event> learned, applied, deferred;
+    std::vector<Displaced> displaced;
+    bool accepting = true;
+    double lastHandled = -1.0e12;
+    std::unique_ptr<mapping::ChipTimer> timer;
+
+    JUCE_DECLARE_NON_COPYABLE (SingleEventLiveMappingEngine)
+};
+
+/** Where a learn window takes its look and feel from (the controller pages). */
+class LookAndFeelSource
+{
+public:
+    virtual ~LookAndFeelSource() = default;
+    virtual std::unique_ptr<juce::LookAndFeel> createLookAndFeel() = 0;
+};
+
+/** The base of every learn controller: the chip that receives the device's events during the
+    learn, and the window it shows. Message thread only. */
+class LiveMapper
+{
+public:
+    explicit LiveMapper (ControlCenter* centre) : controlCenter (centre) {}
+    virtual ~LiveMapper() = default;
+
+    virtual mapping::ChipPin* getInputPin() = 0;
+    virtual mapping::ChipPin* getOutputPin() = 0;
+    virtual juce::Component* createWindow (LookAndFeelSource* source) = 0;
+    virtual void closeWindow() = 0;
+
+    /** Gives the window the learn windows' look and feel (asked of the source once and kept)
+        and their colours. */
+    void styleWindow (juce::Component& window, LookAndFeelSource* source);
+
+    ControlCenter* getControlCenter() const noexcept { return controlCenter; }
+
+private:
+    ControlCenter* controlCenter;
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+};
+
+} // namespace control

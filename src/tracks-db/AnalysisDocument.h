@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/RefCounted.h"
+#include "core/OutsideXml.h"
+#include "core/Ref.h"
+#include "tracks-db/AnalysisResult.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+namespace tracks_db
+{
+
+/** One analysis result bound to its analysis file. Created for a file, it reads it at once (an
+    unreadable or missing file leaves the result empty and is written at the next save after a
+    change); it writes the file on setResult and when it goes, only when the result changed.
+
+    The file is outside input: it is read through core::readXmlFile (bounded size and depth).
+    It is written through a temporary file beside it and a rename, so a crash mid-write never
+    leaves a torn analysis; a failed write keeps the old file whole. The track's location is
+    recorded in the root's "Source" attribute, which tells two tracks whose files share a name
+    apart (see analysisFileFor). No dialog is ever shown. */
+class AnalysisDocument : public core::RefCounted,
+                         public juce::FileBasedDocument
+{
+public:
+    /** source is the location of the track the analysis belongs to (may be empty). */
+    explicit AnalysisDocument (const juce::File& file, const juce::String& source = {});
+    ~AnalysisDocument() override;
+
+    AnalysisResult& getResult() noexcept { return *result; }
+
+    /** Copies (or merges, taking only what the other has) the given result into the document's
+        own, then writes the file if that changed it. False when the write failed. */
+    bool setResult (const AnalysisResult& other, bool merge);
+
+    /** Writes the file now when the result changed since it was last read or written. */
+    bool save();
+
+    juce::String getDocumentTitle() override { return {}; }
+    juce::Result loadDocument (const juce::File& file) override;
+    juce::Result saveDocument (const juce::File& file) override;
+    juce::File getLastDocumentOpened() override { return {}; }
+    void setLastDocumentOpened (const juce::File&) override {}
+
+    static constexpr const char* fileExtension = ".analysis";
+
+private:
+    core::Ref<AnalysisResult> result;
+    juce::String source;
+};
+
+/** The analysis file of a track in the peak files directory (created when missing): the media
+    file's name plus ".analysis" ("song.mp3.analysis"); for a location without a file name (a
+    remote track) the location with '@', ':', '\' and '/' made '-' as a legal file name; for a
+    virtual track its audio file's name. When that file already belongs to another track (its
+    "Source" differs), the name gets the location's hash: "song.mp3.1a2b3c4d.analysis". */
+juce::File analysisFileFor (const juce::File& directory, const juce::String& location);
+
+/** The "Source" recorded in an analysis file, read from the head of the file only; empty when
+    it has none or cannot be read. */
+juce::String readAnalysisSource (const juce::File& file);
+
+/** The bounds an analysis file is read with. */
+core::XmlLimits analysisFileLimits();
+
+} // namespace tracks_db

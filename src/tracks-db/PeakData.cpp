@@ -1,0 +1,217 @@
+#include "tracks-db/PeakData.h"
+
+#include "core/OutsideXml.h"
+#include "tracks/BeatGridBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tracks_db
+{
+
+namespace
+{
+
+constexpr const char* bandTags[PeakData::bandCount] = { "LowFrequencyBuffer", "MidFrequencyBuffer", "HiFrequencyBuffer" };
+
+const juce::XmlElement* childNamed (const juce::XmlElement& parent, const char* tag)
+{
+    return tracks::findChildWithExactTag (parent, tag);
+}
+
+void addBuffer (juce::XmlElement& parent, const char* tag, const std::vector<std::uint8_t>& bytes, int count)
+{
+    const juce::MemoryBlock block (bytes.data(), (size_t) std::max (0, count));
+    parent.createNewChildElement (tag)->setAttribute ("Data", block.toBase64Encoding());
+}
+
+int sixBits (juce::juce_wchar c) noexcept
+{
+    if (c == '.')
+        return 0;
+    if (c >= 'A' && c <= 'Z')
+        return 1 + (int) (c - 'A');
+    if (c >= 'a' && c <= 'z')
+        return 27 + (int) (c - 'a');
+    if (c >= '0' && c <= '9')
+        return 53 + (int) (c - '0');
+    if (c == '+')
+        return 63;
+    return -1;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> decodeMemoryBlockBase64 (const juce::String& text, std::size_t maximumBytes)
+{
+    const int dot = text.indexOfChar ('.');
+
+    if (dot <= 0)
+        return {};
+
+    const auto claimed = text.substring (0, dot);
+
+    if (! claimed.containsOnly ("0123456789"))
+        return {};
+
+    // The count is only an upper bound: the payload decides how much there is.
+    const auto payload = text.substring (dot + 1);
+    const auto carried = (std::size_t) payload.length() * 6 / 8;
+    const auto count = std::min ({ carried, maximumBytes, (std::size_t) claimed.getLargeIntValue() });
+
+    std::vector<std::uint8_t> bytes (count, 0);
+    std::size_t bit = 0;
+
+    for (auto p = payload.getCharPointer(); ! p.isEmpty() && bit < count * 8; ++p)
+    {
+        const int value = sixBits (*p);
+
+        if (value < 0)
+            break;
+
+        for (int i = 0; i < 6 && bit < count * 8; ++i, ++bit)
+            if ((value >> i) & 1)
+                bytes[bit / 8] = (std::uint8_t) (bytes[bit / 8] | (1u << (bit % 8)));
+    }
+
+    bytes.resize (std::min (count, bit / 8));
+    return bytes;
+}
+
+const std::uint8_t* PeakData::getBand (int index) const noexcept
+{
+    if (index < 0 || index >= bandCount || entryCount <= 0)
+        return nullptr;
+
+    const auto& band = channels[(size_t) (firstBand + index)];
+    return band.empty() ? nullptr : band.data();
+}
+
+std::pair<int, int> PeakData::getGrainRange (core::Segment spanMs, double sampleRate) const noexcept
+{
+    if (resolutionMs <= 0.0)
+        return { 0, 0 };
+
+    const auto first = (int) std::trunc (spanMs.start / resolutionMs);
+    const auto spanSamples = tracks::roundHalfEven (sampleRate * spanMs.length / 1000.0);
+    const auto grainSamples = tracks::roundHalfEven (resolutionMs * sampleRate / 1000.0);
+
+    if (grainSamples <= 0.0)
+        return { first, 0 };
+
+    return { first, (int) std::ceil (spanSamples / grainSamples) };
+}
+
+void PeakData::copyGrains (core::Segment spanMs, int count, std::uint8_t* left, std::uint8_t* right, std::uint8_t* low,
+                           std::uint8_t* mid, std::uint8_t* hi) const noexcept
+{
+    if (count <= 0)
+        return;
+
+    const auto first = resolutionMs > 0.0 ? (std::int64_t) std::trunc (spanMs.start / resolutionMs) : 0;
+    std::uint8_t* targets[channelCount] = { left, right, low, mid, hi };
+
+    for (int c = 0; c < channelCount; ++c)
+    {
+        auto* target = targets[c];
+
+        if (target == nullptr)
+            continue;
+
+        const auto& source = channels[(size_t) c];
+        const auto available = std::min ((std::int64_t) entryCount, (std::int64_t) source.size());
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto grain = first + i;
+            target[i] = grain >= 0 && grain < available ? source[(size_t) grain] : 0;
+        }
+    }
+}
+
+std::unique_ptr<PeakData> PeakData::createExtract (core::Segment spanMs, double sampleRate) const
+{
+    auto extract = std::make_unique<PeakData>();
+    extract->resolutionMs = resolutionMs;
+    const auto count = std::max (0, getGrainRange (spanMs, sampleRate).second);
+    const bool bands = getBand (0) != nullptr;
+
+    for (int c = 0; c < channelCount; ++c)
+        if (c < firstBand || bands)
+            extract->channels[(size_t) c].assign ((size_t) count, 0);
+
+    auto* const data = extract->channels.data();
+    copyGrains (spanMs, count, data[0].data(), data[1].data(), bands ? data[2].data() : nullptr,
+                bands ? data[3].data() : nullptr, bands ? data[4].data() : nullptr);
+    extract->entryCount = count;
+    return extract;
+}
+
+std::unique_ptr<juce::XmlElement> PeakData::createXml() const
+{
+    auto peak = std::make_unique<juce::XmlElement> ("Peak");
+    auto* info = peak->createNewChildElement ("Info");
+    info->setAttribute ("NumSamples", entryCount);
+    info->setAttribute ("GrainMs", tracks::formatGridDouble (resolutionMs));
+
+    // Every buffer is written with the grain count of the left one.
+    addBuffer (*peak, "LeftBuffer", channels[0], entryCount);
+    addBuffer (*peak, "RightBuffer", channels[1], entryCount);
+
+    if (getBand (0) != nullptr)
+    {
+        auto* bands = peak->createNewChildElement ("FrequencyBuffer");
+
+        for (int b = 0; b < bandCount; ++b)
+            addBuffer (*bands, bandTags[b], channels[(size_t) (firstBand + b)], entryCount);
+    }
+
+    return peak;
+}
+
+std::unique_ptr<PeakData> PeakData::loadFromXml (const juce::XmlElement& element)
+{
+    if (element.getTagName() != "Peak")
+        return nullptr;
+
+    const auto* info = childNamed (element, "Info");
+    const auto* left = childNamed (element, "LeftBuffer");
+    const auto* right = childNamed (element, "RightBuffer");
+    const auto* bands = childNamed (element, "FrequencyBuffer");
+
+    if (info == nullptr || left == nullptr || right == nullptr || bands == nullptr)
+        return nullptr;
+
+    const juce::XmlElement* buffers[channelCount] = { left, right, nullptr, nullptr, nullptr };
+
+    for (int b = 0; b < bandCount; ++b)
+        if ((buffers[firstBand + b] = childNamed (*bands, bandTags[b])) == nullptr)
+            return nullptr;
+
+    const int claimed = core::intAttribute (*info, "NumSamples", 0);
+    const double grain = core::doubleAttribute (*info, "GrainMs", 5.0);
+
+    if (claimed < 0 || ! std::isfinite (grain))
+        return nullptr;
+
+    auto data = std::make_unique<PeakData>();
+    data->resolutionMs = grain;
+    std::size_t longest = 0;
+
+    for (int c = 0; c < channelCount; ++c)
+    {
+        data->channels[(size_t) c] = decodeMemoryBlockBase64 (buffers[c]->getStringAttribute ("Data"), (std::size_t) claimed);
+        longest = std::max (longest, data->channels[(size_t) c].size());
+    }
+
+    // A short buffer ends in zero bytes, but the count claimed in the file never makes the
+    // program allocate more than the file itself carries.
+    data->entryCount = (int) std::min ((std::size_t) claimed, longest);
+
+    for (auto& channel : data->channels)
+        channel.resize ((std::size_t) data->entryCount, 0);
+
+    return data;
+}
+
+} // namespace tracks_db

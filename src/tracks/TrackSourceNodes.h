@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "core/RefCounted.h"
+#include "stuff/Node.h"
+#include "stuff/Path.h"
+
+#include <juce_core/juce_core.h>
+
+namespace tracks
+{
+
+/** The data of another DJ program's library while its repository is open: filled and read by
+    the library import. Shared by a repository and its clones, and freed with the last of
+    them. */
+class LibraryModel : public core::RefCounted
+{
+public:
+    ~LibraryModel() override = default;
+
+protected:
+    LibraryModel() = default;
+};
+
+/** A rekordbox XML library. */
+class RkbLibraryModel : public LibraryModel
+{
+};
+
+/** A Traktor NML library; VirtualDJ databases are read into the same kind. */
+class TraktorLibraryModel : public LibraryModel
+{
+};
+
+/** The root of a track source's tree: the anchor of absolute paths, with the children its
+    subclass loads. The track sources' own trees (local folders, remote services, imports,
+    libraries) fill these in. */
+class TrackSourceRootNode : public stuff::Node
+{
+public:
+    TrackSourceRootNode (stuff::Repository* repository, int rootFlags) : stuff::Node (repository), flags (rootFlags) {}
+
+    juce::String getName() const override { return {}; }
+    lube::Id getId() const override { return lube::Id (1); }
+
+    bool appendToPath (stuff::Path& path) const override
+    {
+        path.setAnchor (stuff::Path::absolute);
+        return false;
+    }
+
+    int getRootFlags() const noexcept { return flags; }
+
+protected:
+    void populate() override {}
+
+private:
+    int flags;
+};
+
+/** The local file explorer's root: the drives and folders of the machine. */
+class LocalTracksRootNode : public TrackSourceRootNode
+{
+public:
+    LocalTracksRootNode (stuff::Repository* repository, const juce::String& folderPattern, const juce::String& filePattern,
+                         int rootFlags)
+        : TrackSourceRootNode (repository, rootFlags), folders (folderPattern), files (filePattern)
+    {
+    }
+
+    /** Where the explorer's paths start. */
+    static stuff::Path getRootPath() { return stuff::Path ("/"); }
+
+private:
+    juce::String folders, files;
+};
+
+/** The remote services' root. */
+class RemoteTracksRootNode : public TrackSourceRootNode
+{
+public:
+    RemoteTracksRootNode (stuff::Repository* repository, const juce::String& folderPattern, const juce::String& filePattern,
+                          int rootFlags)
+        : TrackSourceRootNode (repository, rootFlags), folders (folderPattern), files (filePattern)
+    {
+    }
+
+private:
+    juce::String folders, files;
+};
+
+/** The area of files being imported into the collection. */
+class ImportRootNode : public TrackSourceRootNode
+{
+public:
+    using TrackSourceRootNode::TrackSourceRootNode;
+};
+
+/** The area of remote tracks being imported into the collection. */
+class ImportRemoteRootNode : public TrackSourceRootNode
+{
+public:
+    using TrackSourceRootNode::TrackSourceRootNode;
+};
+
+/** The root of another program's library, read from the location into the model. */
+class LibraryRootNode : public TrackSourceRootNode
+{
+public:
+    LibraryRootNode (stuff::Repository* repository, const juce::String& libraryName, const core::Ref<LibraryModel>& libraryModel,
+                     const juce::String& libraryLocation, int rootFlags)
+        : TrackSourceRootNode (repository, rootFlags), name (libraryName), model (libraryModel), location (libraryLocation)
+    {
+    }
+
+    const core::Ref<LibraryModel>& getModel() const noexcept { return model; }
+    const juce::String& getLocation() const noexcept { return location; }
+
+private:
+    juce::String name;
+    core::Ref<LibraryModel> model;
+    juce::String location;
+};
+
+class RkbRootNode : public LibraryRootNode
+{
+public:
+    using LibraryRootNode::LibraryRootNode;
+};
+
+class TraktorRootNode : public LibraryRootNode
+{
+public:
+    using LibraryRootNode::LibraryRootNode;
+};
+
+class VdjRootNode : public LibraryRootNode
+{
+public:
+    using LibraryRootNode::LibraryRootNode;
+};
+
+} // namespace tracks

@@ -1,0 +1,97 @@
+#include "tracks/TrackSources.h"
+
+#include "stuff/RepositoryRegistry.h"
+
+namespace tracks
+{
+
+namespace
+{
+/** Every root node of the track sources is made with these flags. */
+constexpr int rootFlags = 1;
+} // namespace
+
+bool LocalTracksRepository::open (const juce::String&)
+{
+    setRootNode (core::Ref<stuff::Node> (new LocalTracksRootNode (this, "*", "*", rootFlags)));
+    return true;
+}
+
+bool RemoteTracksRepository::open (const juce::String&)
+{
+    setRootNode (core::Ref<stuff::Node> (new RemoteTracksRootNode (this, "*", "*", rootFlags)));
+    return true;
+}
+
+bool ImportRepository::open (const juce::String&)
+{
+    core::Ref<ImportRootNode> node (new ImportRootNode (this, rootFlags));
+    setRootNode (node);
+    node->loadChildren();
+    return true;
+}
+
+bool ImportRemoteRepository::open (const juce::String&)
+{
+    core::Ref<ImportRemoteRootNode> node (new ImportRemoteRootNode (this, rootFlags));
+    setRootNode (node);
+    node->loadChildren();
+    return true;
+}
+
+//==============================================================================
+// The framework's own state (root, listeners) belongs to one repository: a clone starts closed
+// and shares only the library.
+LibraryRepository::LibraryRepository (const LibraryRepository& other)
+    : core::RefCounted(), stuff::Repository(), name (other.name), model (other.model)
+{
+}
+
+bool LibraryRepository::open (const juce::String& authority)
+{
+    model = core::Ref<LibraryModel> (makeModel());
+    core::Ref<LibraryRootNode> node (makeRoot (authority));
+    setRootNode (node);
+    node->loadChildren();
+    return true;
+}
+
+void LibraryRepository::doClose()
+{
+    setRootNode (nullptr);
+    model = nullptr;
+}
+
+LibraryRootNode* RkbRepository::makeRoot (const juce::String& location)
+{
+    return new RkbRootNode (this, getLibraryName(), getModel(), location, rootFlags);
+}
+
+LibraryRootNode* TraktorRepository::makeRoot (const juce::String& location)
+{
+    return new TraktorRootNode (this, getLibraryName(), getModel(), location, rootFlags);
+}
+
+LibraryRootNode* VdjRepository::makeRoot (const juce::String& location)
+{
+    return new VdjRootNode (this, getLibraryName(), getModel(), location, rootFlags);
+}
+
+//==============================================================================
+void registerTrackSourceSchemes()
+{
+    auto* schemes = stuff::RepositorySchemeRegistry::getInstance();
+
+    if (schemes == nullptr)
+        return;
+
+    schemes->registerScheme<LocalTracksRepositoryScheme> ("file-tracks");
+    schemes->registerScheme<RemoteTracksRepositoryScheme> ("remote-tracks");
+    schemes->registerScheme<ImportRepositoryScheme> ("imports-tracks");
+    schemes->registerScheme<ImportRemoteRepositoryScheme> ("imports-remote-tracks");
+    schemes->registerScheme<TraktorRepositoryScheme> ("traktor-tracks");
+    schemes->registerScheme<RkbRepositoryScheme> ("rekordbox-tracks");
+    schemes->registerScheme<VdjRepositoryScheme> ("vdj-tracks");
+}
+
+} // namespace tracks

@@ -1,0 +1,245 @@
+#include "velqa/core/audio/analysis/BpmAnalyser.h"
+
+#include "settings/IntPairPropertyValue.h"
+#include "settings/SettingsManager.h"
+#include "velqa/engine/media/MediaSettings.h"
+
+#include <cmath>
+
+namespace velqa {
+
+namespace {
+
+// Written on the message thread, read by analysis workers when an analyser is made: atomics so
+// that a range changed mid-analysis is never read torn.
+std::atomic<int> mirroredMinimum { -1 };
+std::atomic<int> mirroredMaximum { -1 };
+
+class BpmSettingsListener : public settings::SettingsListener
+{
+public:
+    void settingChanged (settings::SettingsManager* manager, int key) override
+    {
+        if (manager == nullptr || key != MediaSettingsProvider::bpmDetectionRange)
+            return;
+        if (const auto* pair = manager->getProperty (key).getCustomAs<settings::IntPairPropertyValue>())
+            setBpmDetectionRange (pair->getFirst(), pair->getSecond());
+    }
+};
+
+struct Registration
+{
+    settings::SettingsManager* store = nullptr;
+    std::unique_ptr<BpmSettingsListener> listener;
+};
+
+Registration& registration()
+{
+    static Registration r;
+    return r;
+}
+
+constexpr double notComputed = -666.0;
+
+} // namespace
+
+void setBpmDetectionRange (int minimum, int maximum)
+{
+    mirroredMinimum = minimum;
+    mirroredMaximum = maximum;
+}
+
+int bpmDetectionMinimum() { return mirroredMinimum; }
+int bpmDetectionMaximum() { return mirroredMaximum; }
+
+void initialiseBpmDetection (settings::SettingsManager& store)
+{
+    auto& r = registration();
+    if (r.listener == nullptr)
+    {
+        r.listener = std::make_unique<BpmSettingsListener>();
+        r.store = &store;
+        store.addListener (r.listener.get());
+        // The stored range applies from the first analysis, not only after the user changes it.
+        r.listener->settingChanged (&store, MediaSettingsProvider::bpmDetectionRange);
+    }
+    buildSquareRootTable();
+}
+
+void shutdownBpmDetection()
+{
+    auto& r = registration();
+    if (r.listener != nullptr && r.store != nullptr)
+        r.store->removeListener (r.listener.get());
+    r.listener.reset();
+    r.store = nullptr;
+    releaseSquareRootTable();
+}
+
+//==============================================================================
+std::atomic<int> ShortTrackBpmEstimator::minBpm { 0 };
+std::atomic<int> ShortTrackBpmEstimator::maxBpm { 0 };
+
+ShortTrackBpmEstimator::ShortTrackBpmEstimator (std::int64_t lengthInSamples, int channels, double sampleRate)
+    : length (lengthInSamples), channelCount (channels), rate (sampleRate)
+{
+}
+
+void ShortTrackBpmEstimator::reset()
+{
+    bpm = notComputed;
+    grid.reset();
+}
+
+double ShortTrackBpmEstimator::getBpm()
+{
+    if (bpm != notComputed)
+        return bpm;
+    if (! isValid())
+        return bpm = 0.0;
+
+    const double duration = (double) length * 1000.0 / rate;
+    const double base = 60000.0 / duration; // one beat over the whole track
+    double low = minBpm, high = maxBpm;
+    // A range that holds no tempo (never set, or inverted) falls back to the setting's default.
+    if (high <= 0.0 || high <= low)
+    {
+        low = 75.0;
+        high = 150.0;
+    }
+    // The power-of-two multiple of the base tempo at or above the minimum; a range narrower than
+    // an octave may hold none, and then that multiple (just above the maximum) is kept.
+    double tempo = base;
+    if (low > 0.0)
+        tempo = base * std::pow (2.0, std::ceil (std::log2 (low / base)));
+    while (tempo >= high && tempo / 2.0 >= low)
+        tempo /= 2.0;
+    bpm = tempo;
+
+    grid = std::make_unique<tracks::StraightBeatGrid> (bpm, 0.0, duration, 0.0);
+    grid->setMasterDownBeat (0.0);
+    return bpm;
+}
+
+//==============================================================================
+std::atomic<int> IPelvorImpl::minBpm { 0 };
+std::atomic<int> IPelvorImpl::maxBpm { 0 };
+
+IPelvorImpl::IPelvorImpl (std::int64_t lengthInSamples, int channels, double sampleRate, int block)
+    : length (lengthInSamples), channelCount (channels), rate (sampleRate), blockSize (block)
+{
+    reset();
+}
+
+IPelvorImpl::~IPelvorImpl() = default;
+
+void IPelvorImpl::reset()
+{
+    engine.reset();
+    engine = std::make_unique<TempoEngine> ((std::int64_t) channelCount * length, (int) std::lround (rate), channelCount * blockSize,
+                                            channelCount == 2);
+    grid.reset();
+    bpm = notComputed;
+}
+
+void IPelvorImpl::process (float* block)
+{
+    if (engine != nullptr && engine->isValid())
+        engine->process (block);
+}
+
+double IPelvorImpl::getBpm()
+{
+    if (bpm != notComputed)
+        return bpm;
+    if (! isValid())
+        return bpm = 0.0;
+
+    TempoCandidate records[2];
+    engine->computeResults (records);
+    const auto& record = (records[1].bpm >= minBpm && records[1].bpm < maxBpm) ? records[1] : records[0];
+    bpm = record.bpm;
+    if (! record.beats.empty() && bpm > 0.0)
+    {
+        grid = std::make_unique<tracks::StraightBeatGrid> (bpm, record.beats[0].time * 1000.0, (double) length * 1000.0 / rate, 0.0);
+        const auto downbeat = (size_t) std::clamp (record.downbeat, 0, (int) record.beats.size() - 1);
+        grid->setMasterDownBeat (record.beats[downbeat].time * 1000.0);
+    }
+    return bpm;
+}
+
+//==============================================================================
+BpmAnalyser::BpmAnalyser (const juce::AudioFormatReader& reader, int block)
+    : channelCount (juce::jmin (2, (int) reader.numChannels)), blockSize (block)
+{
+    const auto length = (std::int64_t) reader.lengthInSamples;
+    const double rate = reader.sampleRate;
+    if (rate * 10.0 > (double) length)
+        impl = std::make_unique<ShortTrackBpmEstimator> (length, channelCount, rate);
+    else if (rate >= 22050.0 && rate <= 192000.0 && channelCount > 0 && blockSize > 0)
+    {
+        blockBuffer.assign ((size_t) channelCount * (size_t) blockSize, 0.0f);
+        impl = std::make_unique<IPelvorImpl> (length, channelCount, rate, blockSize);
+    }
+
+    if (impl != nullptr)
+    {
+        if (const int maximum = bpmDetectionMaximum(); maximum >= 0)
+            impl->setMaxBpm (maximum);
+        if (const int minimum = bpmDetectionMinimum(); minimum >= 0)
+            impl->setMinBpm (minimum);
+        impl->reset();
+    }
+}
+
+BpmAnalyser::~BpmAnalyser() = default;
+
+int BpmAnalyser::process (const juce::AudioSourceChannelInfo& info)
+{
+    if (impl == nullptr || ! impl->isValid() || ! impl->needsAudio() || info.buffer == nullptr)
+        return info.numSamples;
+
+    const int available = juce::jmin (info.buffer->getNumChannels(), channelCount);
+    for (int done = 0; done < info.numSamples;)
+    {
+        const int n = juce::jmin (blockSize, info.numSamples - done);
+        std::vector<float> zeros;
+        for (int c = 0; c < channelCount; ++c)
+        {
+            if (c < available)
+                channelPointers[c] = info.buffer->getReadPointer (c, info.startSample + done);
+            else
+            {
+                if (zeros.empty())
+                    zeros.assign ((size_t) n, 0.0f);
+                channelPointers[c] = zeros.data();
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < channelCount; ++c)
+                blockBuffer[(size_t) (i * channelCount + c)] = channelPointers[c][i];
+        // The engine always takes whole blocks: the tail is silence, never the previous block.
+        std::fill (blockBuffer.begin() + (long) n * channelCount, blockBuffer.end(), 0.0f);
+        impl->process (blockBuffer.data());
+        done += n;
+    }
+    return info.numSamples;
+}
+
+void BpmAnalyser::computeBpm() { bpm = impl != nullptr ? impl->getBpm() : 0.0; }
+
+bool BpmAnalyser::isValid() const { return impl != nullptr && impl->isValid(); }
+
+bool BpmAnalyser::hasBeatGrid() const { return impl != nullptr && impl->hasBeatGrid(); }
+
+const tracks::BeatGridBase& BpmAnalyser::getBeatGrid() const
+{
+    // A grid whose start lies after its first beat reports itself empty.
+    static const tracks::StraightBeatGrid empty (0.0, -1.0, 0.0, 0.0);
+    if (impl != nullptr)
+        if (auto* grid = impl->getBeatGrid())
+            return *grid;
+    return empty;
+}
+
+} // namespace velqa

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "velqa/core/audio/analysis/OfflineAudioProcess.h"
+
+#include <memory>
+
+namespace velqa
+{
+
+/** Measures a track's loudness and turns it into the playback gain (dB) that brings it to the
+    common level. The mode chooses the measure:
+    0 peak, 1 ReplayGain (what the analysis task uses), 2 envelope follower, 3 windowed RMS,
+    4 windowed RMS after the loudness weighting. Any other mode measures nothing. */
+class GainAnalyser : public OfflineAudioProcess
+{
+public:
+    class AudioGainProcess : public OfflineAudioProcess
+    {
+    public:
+        virtual float getGainDb() const = 0;
+        virtual bool isValid() const = 0;
+    };
+
+    /** The channel count is limited to 2. */
+    GainAnalyser (int mode, double sampleRate, int channelCount);
+    ~GainAnalyser() override;
+
+    int process (const juce::AudioSourceChannelInfo& info) override;
+
+    /** The process's gain when it is valid, else 0. A track that never leaves digital silence
+        has no gain (0), never an infinite one. */
+    double getGainDb() const;
+    bool isValid() const;
+
+private:
+    std::unique_ptr<AudioGainProcess> gainProcess;
+};
+
+} // namespace velqa

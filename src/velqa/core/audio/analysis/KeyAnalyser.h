@@ -1,0 +1,96 @@
+#pragma once
+
+#include "velqa/core/audio/analysis/OfflineAudioProcess.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velqa
+{
+
+/** Estimates the musical key of a whole track and gives it as a short text: "A" to "Ab" for
+    the major keys, "Am" to "Abm" for the minor ones, empty for silence. */
+class KeyAnalyser : public OfflineAudioProcess
+{
+public:
+    /** The estimator behind the analyser. Key numbers: 0-11 major keys from A upwards by
+        semitones, 12-23 the minor keys likewise, 24 silence. */
+    class Impl
+    {
+    public:
+        virtual ~Impl() = default;
+        virtual int getKey() const = 0;
+        /** An interleaved block of frames frames. */
+        virtual void process (const float* block, int frames) = 0;
+        virtual void reset() = 0;
+        virtual bool isValid() const = 0;
+        virtual void compute() = 0;
+    };
+
+    /** Mode 0 estimates; any other mode leaves the analyser without an estimator. */
+    KeyAnalyser (int mode, const juce::AudioFormatReader& reader, int blockSize);
+    KeyAnalyser (int mode, std::int64_t lengthInSamples, int channelCount, double sampleRate, int blockSize);
+    ~KeyAnalyser() override;
+
+    int process (const juce::AudioSourceChannelInfo& info) override;
+
+    /** Finishes the estimation and sets the key text. */
+    void computeKey();
+
+    bool isValid() const;
+    const juce::String& getKeyText() const noexcept { return keyText; }
+
+    /** The text of a key number, or empty for silence and numbers outside 0-24. */
+    static juce::String keyTextOf (int key);
+
+private:
+    std::vector<float> blockBuffer;
+    int channelCount;
+    int blockSize;
+    std::unique_ptr<Impl> impl;
+    juce::String keyText;
+};
+
+/** Our key estimator: a chroma vector of the whole track (magnitudes of the semitones from A1
+    to A6 folded onto 12 pitch classes), correlated with the 24 rotations of a major and a
+    minor key profile. Memory does not grow with the track. */
+class KeyFinderImpl : public KeyAnalyser::Impl
+{
+public:
+    KeyFinderImpl (std::int64_t lengthInSamples, int channelCount, double sampleRate, int blockSize);
+    ~KeyFinderImpl() override;
+
+    int getKey() const override { return key; }
+    void process (const float* block, int frames) override;
+    void reset() override {}
+    bool isValid() const override;
+    void compute() override;
+
+    /** Frames taken so far: never more than the track's length. */
+    std::int64_t getFramesAppended() const noexcept { return framesAppended; }
+
+private:
+    void analyseFrame();
+
+    std::int64_t length;
+    int channels;
+    double sampleRate;
+    int blockSize;
+    int fftSize;
+    int hop;
+    struct Fft;
+    std::unique_ptr<Fft> fft;
+    std::vector<float> frame;  // the last fftSize mono samples
+    int filled = 0;
+    std::vector<float> window;
+    std::vector<int> semitoneFirstBin, semitoneLastBin;
+    double chroma[12] {};
+    int key = 24;
+    std::int64_t framesAppended = 0;
+    std::int64_t framesAnalysed = 0;
+};
+
+} // namespace velqa

@@ -1,0 +1,185 @@
+#include "velqa/core/audio/analysis/PeakAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velqa
+{
+
+namespace
+{
+
+int windowFor (int sampleRate, double resolutionMs)
+{
+    // The tiny bias makes 220.5 (44100 Hz, 5 ms) round up, as a half would anyway, but keeps
+    // rates whose product is a hair below .5 from flipping with the platform's arithmetic.
+    const double samples = std::max (sampleRate, 200) * resolutionMs / 1000.0 + 1e-10;
+    return std::max (1, static_cast<int> (std::lround (samples)));
+}
+
+int entriesFor (std::int64_t length, int window)
+{
+    if (length <= 0)
+        return 0;
+    const std::int64_t n = (length + window - 1) / window;
+    return static_cast<int> (std::min<std::int64_t> (n, std::numeric_limits<int>::max()));
+}
+
+// The filters keep a tiny offset in their state against denormals; a window whose weighted
+// signal stays below -140 dBFS is silence, not a share of that offset.
+constexpr double silentMeanSquare = 1.0e-14;
+
+unsigned char bandByte (double excess, double reference, int samples)
+{
+    const double value = reference > silentMeanSquare * samples ? std::clamp (excess / reference * 0.5, 0.0, 1.0) : 0.0;
+    return static_cast<unsigned char> (std::nearbyint (255.0 * value));
+}
+
+} // namespace
+
+PeakAnalyser::PeakAnalyser (std::int64_t lengthInSamples, double rate, double resolution)
+    : sampleRate (static_cast<int> (std::lround (rate))),
+      entriesPerSecond (resolution > 0.0 ? static_cast<int> (std::lround (1000.0 / resolution)) : 0),
+      resolutionMs (resolution > 0.0 ? resolution : 5.0),
+      length (std::max<std::int64_t> (0, lengthInSamples)),
+      window (windowFor (sampleRate, resolutionMs)),
+      entryCount (entriesFor (length, window)),
+      peaks (std::make_unique<AudioPeakSampleBuffer> (5, entryCount)),
+      amplitude (sampleRate, window, entryCount)
+{
+    loudness.design (sampleRate);
+
+    const double rateValue = sampleRate;
+    vsp::IIRShelfDesc low (vsp::lowShelf, rateValue, 350.0, 0.707107, 2.0);
+    vsp::IIRShelfDesc high (vsp::highShelf, rateValue, 2700.0, 0.707107, 2.0);
+    vsp::IIRPeakingDesc middle (rateValue, 972.111105, 0.413664, 2.0);
+    vsp::IIRFilterDesc* descs[] = { &low, &high, &middle };
+    const int channels[] = { 2, 4, 3 };
+    for (std::size_t b = 0; b < bands.size(); ++b)
+    {
+        // Designed in place: the design reads the kind's parameters from the full descriptor.
+        auto* filter = bands[b].filter.get();
+        if (vsp::designIIRFilter (*descs[b]))
+            vsp::setIIRFilterDesc (filter, *descs[b]);
+        else
+            filter->setBypass (true);
+        bands[b].channel = channels[b];
+    }
+}
+
+PeakAnalyser::~PeakAnalyser() = default;
+
+int PeakAnalyser::process (const juce::AudioSourceChannelInfo& info)
+{
+    const int n = info.numSamples;
+    if (info.buffer == nullptr || n <= 0 || info.buffer->getNumChannels() == 0)
+        return std::max (0, n);
+
+    // Samples beyond the track's length belong to no entry.
+    const auto usable = static_cast<int> (std::clamp<std::int64_t> (length - consumed, 0, n));
+    if (usable == 0 || entry >= entryCount)
+        return n;
+
+    if (mono.size() < static_cast<std::size_t> (usable))
+    {
+        mono.resize (static_cast<std::size_t> (usable));
+        weighted.resize (static_cast<std::size_t> (usable));
+        banded.resize (static_cast<std::size_t> (usable));
+    }
+
+    const float* left = info.buffer->getReadPointer (0, info.startSample);
+    if (info.buffer->getNumChannels() >= 2)
+    {
+        const float* right = info.buffer->getReadPointer (1, info.startSample);
+        for (int i = 0; i < usable; ++i)
+            mono[static_cast<std::size_t> (i)] = (left[i] + right[i]) * 0.5f;
+    }
+    else
+    {
+        std::copy (left, left + usable, mono.begin());
+    }
+
+    std::copy (mono.begin(), mono.begin() + usable, weighted.begin());
+    loudness.process (0, weighted.data(), usable);
+
+    const std::int64_t trackEnd = length;
+    int endEntry = entry;
+    int endCounter = counter;
+    for (auto& band : bands)
+    {
+        std::copy (weighted.begin(), weighted.begin() + usable, banded.begin());
+        band.filter.get()->process (banded.data(), usable);
+
+        int e = entry;
+        int k = counter;
+        std::int64_t position = consumed;
+        unsigned char* out = peaks->getChannel (band.channel);
+        for (int i = 0; i < usable && e < entryCount; ++i)
+        {
+            const double f = banded[static_cast<std::size_t> (i)];
+            const double w = weighted[static_cast<std::size_t> (i)];
+            const double f2 = f * f;
+            const double w2 = w * w;
+            if (f2 > w2)
+                band.excess += f2 - w2;
+            band.reference += w2;
+            ++position;
+            if (++k == window || position == trackEnd)
+            {
+                if (out != nullptr)
+                    out[e] = bandByte (band.excess, band.reference, k);
+                band.excess = band.reference = 0.0;
+                k = 0;
+                ++e;
+            }
+        }
+        endEntry = e;
+        endCounter = k;
+    }
+    entry = endEntry;
+    counter = endCounter;
+
+    amplitude.process (mono.data(), usable, *peaks);
+    if (consumed + usable == length)
+        amplitude.flush (*peaks);
+
+    consumed += usable;
+    return n;
+}
+
+void PeakAnalyser::finish()
+{
+    // A track that delivered fewer samples than announced still gets its last partial window.
+    if (counter > 0 && entry < entryCount)
+    {
+        for (auto& band : bands)
+        {
+            if (auto* out = peaks->getChannel (band.channel))
+                out[entry] = bandByte (band.excess, band.reference, counter);
+            band.excess = band.reference = 0.0;
+        }
+        counter = 0;
+        ++entry;
+    }
+    amplitude.flush (*peaks);
+
+    const auto& amplitudes = amplitude.getAmplitudes();
+    const auto& rises = amplitude.getRises();
+    const float g = amplitudes.empty() ? 0.0f : *std::max_element (amplitudes.begin(), amplitudes.end());
+    const float h = rises.empty() ? 0.0f : *std::max_element (rises.begin(), rises.end());
+    unsigned char* channel0 = peaks->getChannel (0);
+    unsigned char* channel1 = peaks->getChannel (1);
+    if (channel0 == nullptr || channel1 == nullptr)
+        return;
+
+    for (int i = 0; i < entryCount; ++i)
+    {
+        const auto index = static_cast<std::size_t> (i);
+        channel0[i] = g > 0.0f ? static_cast<unsigned char> (std::nearbyint (std::clamp (amplitudes[index] * 255.0f / g, 0.0f, 255.0f))) : 0;
+        const double r = h > 0.0f ? 255.0 * std::pow (std::log2 (1.0 + rises[index] / h), 0.4) : 0.0;
+        channel1[i] = static_cast<unsigned char> (std::nearbyint (std::clamp (r, 0.0, 255.0)));
+    }
+}
+
+} // namespace velqa

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "velqa/core/audio/analysis/SpectrumFft.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velqa {
+
+struct BeatInfo
+{
+    double time = 0.0;     // seconds
+    double strength = 0.0; // 0..1
+};
+
+// The tempo found for one range of tempi (50-100 or 100-200 BPM) with its beat grid.
+struct TempoCandidate
+{
+    bool fine = false;
+    double duration = 0.0;
+    double minBpm = 0.0;
+    double maxBpm = 0.0;
+    double bpm = 0.0;
+    double phase = 0.0;
+    int32_t downbeat = 0;
+    int32_t beatCount = 0;
+    std::vector<BeatInfo> beats;
+    double ratio = 0.0;
+};
+
+// A spectrum over a sliding window of N samples advanced by `hop` new samples per call.
+class SlidingSpectrum
+{
+public:
+    SlidingSpectrum (int length, int hop);
+
+    // Takes `hop` new samples and leaves length/2 magnitudes in `magnitudes` (bin 0 cleared).
+    void process (const float* samples, float* magnitudes);
+
+private:
+    int length;
+    int hop;
+    std::vector<float> window;
+    std::vector<float> tail;
+    SpectrumFft fft;
+};
+
+// Adaptive thresholding of an onset detection function: peaks of a smoothed, median-removed
+// copy of the last seven values.
+class OnsetPeakPicker
+{
+public:
+    explicit OnsetPeakPicker (double weight = 0.1);
+
+    struct Step
+    {
+        bool peak;
+        float value;
+    };
+    Step step (float x);
+
+private:
+    void filterPass (float* w);
+
+    float lambda = 0.1f;
+    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    float history[7] {};
+    float work[7] {};
+    float scratch[7] {};
+    float thresholded[3] {};
+};
+
+class TempoBandAnalyser
+{
+public:
+    TempoBandAnalyser (int frames, int rate);
+    void process (const float* run); // 1024 half-rate samples
+    float band (int which, int index) const; // which 1..4; index clamped to the stored range
+    int frameCount() const { return frames; }
+
+private:
+    int frames;
+    int capacity;
+    int filled = 0;
+    int lowBin[5] {}, highBin[5] {}, exponent[5] {};
+    std::vector<float> values[4];
+    SlidingSpectrum spectrum;
+    std::vector<float> magnitudes;
+};
+
+class OnsetDetector
+{
+public:
+    OnsetDetector (int cappedFrames, int rate, int hop, int kind);
+    void processHop (const float* samples, bool active, bool store);
+    void computePeriodicity();
+
+    int hopCount() const { return hops; }
+    float strength (int index) const;
+    double periodicity (int index) const;
+    int onsetCount() const;
+    bool onsetAt (int index) const { return index >= 0 && index < capacity && flags[(size_t) index] != 0; }
+
+private:
+    int hop;
+    int kind;
+    int hops;
+    int capacity;
+    int hopIndex = 0;
+    std::vector<uint8_t> flags;
+    std::vector<float> strengths;
+    std::vector<double> period;
+    SlidingSpectrum spectrum;
+    std::vector<float> magnitudes;
+    OnsetPeakPicker picker { 0.2 };
+};
+
+// Estimates a whole track's tempo, beat phase and downbeat from its decoded audio fed in blocks.
+// Runs on one analysis worker; not shared between threads.
+class TempoEngine
+{
+public:
+    TempoEngine (std::int64_t totalSamples, int inputRate, int blockSamples, bool stereo);
+    ~TempoEngine();
+
+    bool isValid() const { return valid; }
+    int engineRate() const { return sampleRate; }
+    int mergedBlockFrames() const { return blockFrames; }
+    int analysedFrames() const { return totalFrames; }
+
+    // One interleaved block of the agreed size, zero-padded at the end of the track. Merges the
+    // channels in place. Returns whether the block lay in a window the onsets are taken from.
+    bool process (float* block);
+
+    // Fills records[0] (50-100 BPM) and records[1] (100-200 BPM).
+    bool computeResults (TempoCandidate* records);
+
+    // The hop-128 detector's onset flags, for checking which parts of a track were analysed.
+    bool onsetAtHop (int hopIndex) const;
+    double hopSeconds() const { return hopSecs; }
+
+private:
+    double scan (double from, double to, double step, bool fine) const;
+    void estimatePhase (double bpm, TempoCandidate& record) const;
+    void placeBeats (TempoCandidate& record) const;
+
+    int32_t totalFrames = 0;
+    int32_t sampleRate = 0;
+    int32_t blockFrames = 0;
+    double hopRate = 0.0;
+    double hopSecs = 0.0;
+    bool valid = false;
+    int32_t reduction = 1;
+    int32_t position = 0;
+    int32_t cappedFrames = 0;
+    std::vector<float> halfRate;
+    std::unique_ptr<TempoBandAnalyser> bands;
+    std::unique_ptr<OnsetDetector> onsetsFine;
+    std::unique_ptr<OnsetDetector> onsetsLow;
+    TempoCandidate results[2];
+};
+
+} // namespace velqa

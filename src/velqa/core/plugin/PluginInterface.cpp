@@ -1,0 +1,84 @@
+#include "velqa/core/plugin/PluginInterface.h"
+
+#include "maquillage/LayoutManager.h"
+
+#include <atomic>
+
+namespace velqa
+{
+
+namespace
+{
+std::atomic<bool> automaticPlayback { false };
+} // namespace
+
+void setAutomaticPlaybackActive (bool active) noexcept
+{
+    automaticPlayback.store (active, std::memory_order_relaxed);
+}
+
+bool isAutomaticPlaybackActive() noexcept
+{
+    return automaticPlayback.load (std::memory_order_relaxed);
+}
+
+//==============================================================================
+PluginInterface::PluginInterface (maquillage::LayoutManager* layoutManager)
+    : layout (layoutManager),
+      settingsManager (std::make_unique<PluginSettingsManager>()),
+      musicDropRequest (std::make_unique<MusicDropRequest> (*this)),
+      videoDropRequest (std::make_unique<VideoDropRequest> (*this))
+{
+    if (layout != nullptr)
+    {
+        layout->registerRequest (*musicDropRequest);
+        layout->registerRequest (*videoDropRequest);
+    }
+}
+
+PluginInterface::~PluginInterface()
+{
+    // The skin must not ask a host that is gone.
+    if (layout != nullptr)
+    {
+        layout->unregisterRequest (musicDropRequest->getName());
+        layout->unregisterRequest (videoDropRequest->getName());
+    }
+}
+
+bool PluginInterface::acceptsMedia (int, int) const
+{
+    return false;
+}
+
+//==============================================================================
+MediaDropRequest::MediaDropRequest (const juce::String& name, const PluginInterface& hostObject, int mediaKind)
+    : maquillage::Request (name), host (hostObject), kind (mediaKind)
+{
+}
+
+bool MediaDropRequest::answer (const juce::String& deckName)
+{
+    if (isAutomaticPlaybackActive())
+        return false;
+
+    if (deckName == "playerA")
+        return host.acceptsMedia (0, kind);
+
+    if (deckName == "playerB")
+        return host.acceptsMedia (1, kind);
+
+    return false;
+}
+
+MusicDropRequest::MusicDropRequest (const PluginInterface& hostObject)
+    : MediaDropRequest ("isAudioMediaLoadingAllowed", hostObject, PluginInterface::music)
+{
+}
+
+VideoDropRequest::VideoDropRequest (const PluginInterface& hostObject)
+    : MediaDropRequest ("isVideoMediaLoadingAllowed", hostObject, PluginInterface::video)
+{
+}
+
+} // namespace velqa

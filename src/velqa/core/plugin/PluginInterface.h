@@ -1,0 +1,79 @@
+#pragma once
+
+#include "maquillage/Request.h"
+#include "velqa/core/plugin/PluginSettingsManager.h"
+
+#include <memory>
+
+namespace maquillage
+{
+class LayoutManager;
+}
+
+namespace velqa
+{
+
+/** Whether the auto-play controller is playing the collection on its own: while it is, the
+    skin may not drop media on the decks. The collection modules keep the flag; any thread. */
+void setAutomaticPlaybackActive (bool active) noexcept;
+bool isAutomaticPlaybackActive() noexcept;
+
+/** The host object of one loaded video plug-in: its own settings and the two questions the skin
+    asks of it while a file is dragged over deck A or deck B. Message thread only. */
+class PluginInterface
+{
+public:
+    enum MediaKind
+    {
+        music = 0,
+        video = 1
+    };
+
+    /** Creates the settings manager and the two drop requests, and registers the requests with
+        the layout manager when one is given. */
+    explicit PluginInterface (maquillage::LayoutManager* layoutManager);
+    virtual ~PluginInterface();
+
+    /** Whether the plug-in takes a dropped file of the kind on deck A (0) or deck B (1). */
+    virtual bool acceptsMedia (int deck, int kind) const;
+
+    PluginSettingsManager& getSettingsManager() noexcept { return *settingsManager; }
+
+private:
+    maquillage::LayoutManager* layout;
+    std::unique_ptr<PluginSettingsManager> settingsManager;
+    std::unique_ptr<maquillage::Request> musicDropRequest, videoDropRequest;
+
+    JUCE_DECLARE_NON_COPYABLE (PluginInterface)
+};
+
+/** A skin's question whether a dragged file of one kind may be dropped on the deck it names
+    ("playerA" or "playerB"): false while automatic playback runs, else the plug-in's answer. */
+class MediaDropRequest : public maquillage::Request
+{
+public:
+    MediaDropRequest (const juce::String& name, const PluginInterface& host, int kind);
+
+    bool answer (const juce::String& deckName) override;
+    bool evaluate (const juce::String& deckName) { return answer (deckName); }
+
+private:
+    const PluginInterface& host;
+    const int kind;
+};
+
+/** "isAudioMediaLoadingAllowed". */
+class MusicDropRequest : public MediaDropRequest
+{
+public:
+    explicit MusicDropRequest (const PluginInterface& host);
+};
+
+/** "isVideoMediaLoadingAllowed". */
+class VideoDropRequest : public MediaDropRequest
+{
+public:
+    explicit VideoDropRequest (const PluginInterface& host);
+};
+
+} // namespace velqa

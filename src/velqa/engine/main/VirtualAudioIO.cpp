@@ -1,0 +1,215 @@
+#include "velqa/engine/main/VirtualAudioIO.h"
+
+#include "settings/SettingsManager.h"
+#include "velqa/core/audio/SampleOps.h"
+#include "velqa/engine/main/OutputOrder.h"
+
+namespace velqa
+{
+
+VirtualAudioIO::VirtualAudioIO (int numberOfInputs, int numberOfOutputs, settings::SettingsManager* store)
+    : numVirtualInputs (juce::jlimit (0, 12, numberOfInputs)), numVirtualOutputs (juce::jlimit (0, 12, numberOfOutputs)),
+      settingsStore (store)
+{
+    for (auto& limiter : limiters)
+        limiter = core::Ref<fx::W1LimiterFx> (new fx::W1LimiterFx (false));
+    for (auto& flag : limiterEnabled)
+        flag.store (true);
+
+    if (settingsStore != nullptr)
+    {
+        settingsStore->addListener (this);
+        readSetting (*settingsStore, limiterEnabledSetting);
+        readSetting (*settingsStore, outputChannelOrderSetting);
+    }
+}
+
+VirtualAudioIO::~VirtualAudioIO()
+{
+    if (settingsStore != nullptr)
+        settingsStore->removeListener (this);
+}
+
+int VirtualAudioIO::subBlockSizeFor (double rate) noexcept ZINDO_REALTIME
+{
+    return rate < 64000.0 ? 256 : 512;
+}
+
+void VirtualAudioIO::setProcessor (juce::AudioProcessor* processor)
+{
+    if (processor != nullptr && prepared.load())
+        processor->prepareToPlay (sampleRate, juce::jmin (2 * subBlockSize, deviceBlockSize));
+    pending.store (processor, std::memory_order_release);
+}
+
+bool VirtualAudioIO::isLimiterEnabled (int pair) const noexcept
+{
+    return pair >= 0 && pair < 4 && limiterEnabled[static_cast<std::size_t> (pair)].load (std::memory_order_relaxed);
+}
+
+void VirtualAudioIO::setLimiterEnabled (bool enabled) noexcept
+{
+    for (auto& flag : limiterEnabled)
+        flag.store (enabled, std::memory_order_relaxed);
+}
+
+void VirtualAudioIO::setOutputOrder (int order)
+{
+    outputOrder.store (clampOutputOrder (order));
+    rebuildOutputMapping();
+}
+
+void VirtualAudioIO::rebuildOutputMapping()
+{
+    auto* open = device.load();
+    if (open == nullptr)
+        return;
+
+    const auto pairOf = cardPairsOfVirtualPairs (open->getActiveOutputChannels(), outputOrder.load());
+    RoutingAudioProcessor::Connections connections;
+    for (int v = 0; v < 4; ++v)
+    {
+        const int k = pairOf[static_cast<std::size_t> (v)];
+        if (k < 0)
+            continue;
+        connections[2 * v] = 2 * k;
+        connections[2 * v + 1] = 2 * k + 1;
+    }
+    routing.setConnections (connections);
+}
+
+//==============================================================================
+void VirtualAudioIO::audioDeviceAboutToStart (juce::AudioIODevice* newDevice)
+{
+    device.store (newDevice);
+    if (newDevice == nullptr)
+        return;
+
+    rebuildOutputMapping();
+    deviceBlockSize = juce::jmax (1, newDevice->getCurrentBufferSizeSamples());
+    sampleRate = newDevice->getCurrentSampleRate() > 0.0 ? newDevice->getCurrentSampleRate() : 44100.0;
+    subBlockSize = subBlockSizeFor (sampleRate);
+
+    workCapacity = 2 * deviceBlockSize;
+    work.setSize (juce::jmax (numVirtualInputs, numVirtualOutputs), workCapacity, false, true, false);
+    work.clear();
+
+    const int processorBlock = juce::jmin (2 * subBlockSize, deviceBlockSize);
+    auto* next = pending.load();
+    if (current != nullptr)
+        current->prepareToPlay (sampleRate, processorBlock);
+    if (next != nullptr && next != current)
+        next->prepareToPlay (sampleRate, processorBlock);
+
+    routing.prepareToPlay (sampleRate, workCapacity);
+    for (auto& limiter : limiters)
+        limiter->prepare ({ sampleRate, workCapacity });
+
+    prepared.store (true);
+}
+
+void VirtualAudioIO::audioDeviceStopped()
+{
+    auto* next = pending.load();
+    if (current != nullptr)
+        current->releaseResources();
+    if (next != nullptr && next != current)
+        next->releaseResources();
+    for (auto& limiter : limiters)
+        limiter->release();
+    routing.releaseResources();
+    device.store (nullptr);
+    prepared.store (false);
+}
+
+void VirtualAudioIO::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                                       int numOutputs, int numSamples,
+                                                       const juce::AudioIODeviceCallbackContext&) ZINDO_REALTIME
+{
+    current = pending.load (std::memory_order_acquire);
+
+    if (current == nullptr || ! prepared.load (std::memory_order_relaxed) || workCapacity <= 0)
+    {
+        for (int c = 0; c < numOutputs; ++c)
+            if (outputs[c] != nullptr)
+                samples::clear (outputs[c], numSamples);
+        return;
+    }
+
+    // A card may deliver more than it announced (JACK can change its period): never past the
+    // buffers sized at start, never an allocation here.
+    for (int offset = 0; offset < numSamples; offset += workCapacity)
+        processChunk (inputs, numInputs, outputs, numOutputs, offset, juce::jmin (workCapacity, numSamples - offset));
+}
+
+void VirtualAudioIO::processChunk (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                   int offset, int n) ZINDO_REALTIME
+{
+    const int channels = work.getNumChannels();
+
+    // Gather: each present device input fills the next virtual input.
+    int virtualIn = 0;
+    for (int c = 0; c < numInputs && virtualIn < numVirtualInputs; ++c)
+        if (inputs[c] != nullptr)
+            samples::copy (work.getWritePointer (virtualIn++), inputs[c] + offset, n);
+    for (int c = virtualIn; c < channels; ++c)
+        samples::clear (work.getWritePointer (c), n);
+
+    // Sub-blocks while at least two remain, then the rest in one call.
+    int remaining = n, position = 0;
+    while (remaining >= 2 * subBlockSize)
+    {
+        auto block = samples::viewRange (work, 0, channels, position, subBlockSize);
+        current->processBlock (block, noMidi);
+        position += subBlockSize;
+        remaining -= subBlockSize;
+    }
+    if (remaining > 0)
+    {
+        auto block = samples::viewRange (work, 0, channels, position, remaining);
+        current->processBlock (block, noMidi);
+    }
+
+    for (int p = 0; p < 4 && 2 * p + 1 < channels; ++p)
+    {
+        if (! limiterEnabled[static_cast<std::size_t> (p)].load (std::memory_order_relaxed))
+            continue;
+        auto pair = samples::viewRange (work, 2 * p, 2, 0, n);
+        limiters[static_cast<std::size_t> (p)]->process (pair);
+    }
+
+    // The map clears every work channel and writes the card pairs it feeds.
+    auto all = samples::viewRange (work, 0, channels, 0, n);
+    routing.processBlock (all, noMidi);
+
+    // Scatter: virtual outputs to the present device outputs in order, silence past them.
+    int virtualOut = 0;
+    for (int c = 0; c < numOutputs; ++c)
+    {
+        if (outputs[c] == nullptr)
+            continue;
+        if (virtualOut < numVirtualOutputs && virtualOut < channels)
+            samples::copy (outputs[c] + offset, work.getReadPointer (virtualOut++), n);
+        else
+            samples::clear (outputs[c] + offset, n);
+    }
+}
+
+//==============================================================================
+void VirtualAudioIO::settingChanged (settings::SettingsManager* store, int key)
+{
+    if (store != nullptr)
+        readSetting (*store, key);
+}
+
+void VirtualAudioIO::readSetting (settings::SettingsManager& store, int key)
+{
+    if ((key != limiterEnabledSetting && key != outputChannelOrderSetting) || ! store.hasProperty (key))
+        return;
+    if (key == limiterEnabledSetting)
+        setLimiterEnabled (store.getProperty (key).getBool());
+    else
+        setOutputOrder (store.getProperty (key).getInt());
+}
+
+} // namespace velqa

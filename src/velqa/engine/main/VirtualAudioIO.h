@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/Realtime.h"
+#include "core/Ref.h"
+#include "fx/W1LimiterFx.h"
+#include "settings/SettingsListener.h"
+#include "velqa/engine/main/RoutingAudioProcessor.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <array>
+#include <atomic>
+
+namespace settings
+{
+class SettingsManager;
+}
+
+namespace velqa
+{
+
+/** The stage between the device front end and the engine: whatever card is open, the engine
+    sees 6 virtual inputs and 12 virtual outputs and runs in fixed sub-blocks.
+
+    Per device block: the card's inputs are gathered into virtual inputs 0 to 5; the engine
+    processor runs over the 12-channel work buffer in sub-blocks of 256 samples (512 at 88.2 kHz
+    and above) while at least two remain, the rest in one call; each virtual output pair gets
+    its limiter when "limiterEnabled" is on; the four pairs are mapped onto the card's active
+    output pairs in the order of "outputChannelOrder"; the 12 virtual outputs go to the card's
+    channels in order and the card's other channels are cleared.
+
+    The device callbacks come from the front end (audio device thread); setProcessor and the
+    settings from the message thread. A processor is handed over by pointer and taken at the
+    next block; the previous one is neither released nor deleted here. The output map is handed
+    to the audio thread whole (RoutingAudioProcessor). A block larger than the device announced
+    is processed in chunks of the prepared capacity. Not copyable. */
+class VirtualAudioIO : public juce::AudioIODeviceCallback, public settings::SettingsListener
+{
+public:
+    static constexpr int limiterEnabledSetting = static_cast<int> (0xff020077);
+    static constexpr int outputChannelOrderSetting = static_cast<int> (0xff020005);
+
+    /** The store (may be null) is followed until destruction and must outlive this object; its
+        current "limiterEnabled" and "outputChannelOrder" are read at once. */
+    VirtualAudioIO (int numberOfInputs, int numberOfOutputs, settings::SettingsManager* store = nullptr);
+    ~VirtualAudioIO() override;
+
+    /** Message thread: prepared at once when a device runs; used from the next block. */
+    void setProcessor (juce::AudioProcessor* processor);
+    juce::AudioProcessor* getProcessor() const noexcept { return pending.load(); }
+
+    /** The sub-block size for a rate: 256 below 64 kHz, 512 from there (so 44.1 and 48 kHz give
+        256, 88.2 and 96 kHz 512); never 0. */
+    static int subBlockSizeFor (double sampleRate) noexcept ZINDO_REALTIME;
+    int getSubBlockSize() const noexcept { return subBlockSize; }
+
+    bool isLimiterEnabled (int pair) const noexcept;
+    void setLimiterEnabled (bool enabled) noexcept;
+    int getOutputOrder() const noexcept { return outputOrder.load(); }
+    /** Message thread: takes the row and rebuilds the output map when a device is known. */
+    void setOutputOrder (int order);
+    /** The virtual pair -> card pair map in use (message thread's last build). */
+    RoutingAudioProcessor& getOutputRouting() noexcept { return routing; }
+
+    // juce::AudioIODeviceCallback (under the front end's guard)
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                           int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) ZINDO_REALTIME override;
+    void audioDeviceStopped() override;
+
+    void settingChanged (settings::SettingsManager* store, int key) override;
+
+private:
+    void rebuildOutputMapping();
+    void processChunk (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int offset,
+                       int numSamples) ZINDO_REALTIME;
+    void readSetting (settings::SettingsManager& store, int key);
+
+    const int numVirtualInputs, numVirtualOutputs;
+    settings::SettingsManager* settingsStore;
+    juce::AudioBuffer<float> work;
+    int workCapacity = 0;
+    std::atomic<juce::AudioProcessor*> pending { nullptr };
+    juce::AudioProcessor* current = nullptr;       // audio thread
+    RoutingAudioProcessor routing { 8, 8 };
+    std::array<core::Ref<fx::W1LimiterFx>, 4> limiters;
+    std::array<std::atomic<bool>, 4> limiterEnabled;
+    std::atomic<bool> prepared { false };
+    std::atomic<juce::AudioIODevice*> device { nullptr };
+    std::atomic<int> outputOrder { 0 };
+    int subBlockSize = 256;
+    int deviceBlockSize = 0;
+    double sampleRate = 44100.0;
+    juce::MidiBuffer noMidi;
+
+    JUCE_DECLARE_NON_COPYABLE (VirtualAudioIO)
+};
+
+} // namespace velqa

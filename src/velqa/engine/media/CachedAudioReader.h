@@ -1,0 +1,112 @@
+#pragma once
+
+#include "velqa/core/audio/CachedAudioSampleBuffer.h"
+#include "velqa/engine/media/MemoryReadable.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace velqa
+{
+
+/** Something the shared loading thread fills in steps. */
+class Cachable
+{
+public:
+    virtual ~Cachable() = default;
+
+    /** Loads the next part; false when nothing is left. Loading thread, under its item lock. */
+    virtual bool loadNextBlock() = 0;
+};
+
+/** A whole track decoded once into a 16-bit copy in memory, usable at once and filled in the
+    background by the SharedCachableLoadingThread, 65536 samples a step.
+
+    Reads deliver floats; the part not loaded yet reads as silence and makes the read false. A
+    read only touches samples below the loaded count, which are never written again, so any
+    number of threads (the audio thread included) may read while the loader writes further on.
+
+    When the copy cannot be allocated the reader reports length 0 and registers nothing (the
+    media format manager then streams the file instead). The bytes of the copy count in the
+    manager's process-wide figure from construction to destruction. Owns the source reader.
+    Construct and destroy on any thread but the loading thread. */
+class CachedAudioReader : public juce::AudioFormatReader, public Cachable, public MemoryReadable
+{
+public:
+    static constexpr int blockLength = 65536;
+
+    explicit CachedAudioReader (juce::AudioFormatReader* source);
+    ~CachedAudioReader() override;
+
+    bool loadNextBlock() override;
+
+    bool readSamples (int* const* destinations, int numDestinations, int destinationOffset,
+                      juce::int64 start, int count) override;
+
+    bool readFromMemory (int* const* destinations, int numDestinations, int destinationOffset,
+                         std::int64_t start, int count) noexcept ZINDO_REALTIME override;
+    bool isStillLoading() const noexcept override;
+
+    /** Samples of the source copied so far. Any thread. */
+    std::int64_t getLoadedCount() const noexcept { return loaded.load (std::memory_order_acquire); }
+    /** Samples the copy holds: 0 when it was not allocated. */
+    std::int64_t getCapacity() const noexcept { return copy != nullptr ? copy->getNumSamples() : 0; }
+    std::int64_t getSourceLength() const noexcept { return sourceLength; }
+    juce::AudioFormatReader* getSource() const noexcept { return source.get(); }
+
+    /** Hands the source over (the copy stays): the manager streams the file through it when the
+        copy failed. */
+    juce::AudioFormatReader* releaseSource() noexcept { return source.release(); }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> source;
+    std::unique_ptr<CachedAudioSampleBuffer> copy;
+    std::unique_ptr<juce::AudioBuffer<float>> scratch;
+    std::int64_t sourceLength = 0;
+    std::int64_t countedBytes = 0;
+    std::atomic<std::int64_t> loaded { 0 };
+    bool registered = false;
+
+    JUCE_DECLARE_NON_COPYABLE (CachedAudioReader)
+};
+
+/** The one thread that fills every Cachable of the program, one block of each in turn, so that
+    several tracks loading at once progress together. It deletes itself 5 seconds after its last
+    item finished and is created again by the next addItem. Priority low. */
+class SharedCachableLoadingThread : public juce::DeletedAtShutdown, private juce::Thread, private juce::Timer
+{
+public:
+    static constexpr int idleDeletionMs = 5000;
+
+    ~SharedCachableLoadingThread() override;
+
+    /** Starts loading the item (creating the thread when there is none). Any thread. */
+    static void addItem (Cachable* item);
+    /** Stops loading the item, waiting for a block it is loading to finish. Any thread. */
+    static void removeItem (Cachable* item);
+
+    /** The thread if it exists now. For tests; the answer may be stale at once. */
+    static SharedCachableLoadingThread* getInstanceWithoutCreating();
+
+private:
+    SharedCachableLoadingThread();
+
+    void add (Cachable* item);
+    void remove (Cachable* item);
+    void run() override;
+    void timerCallback() override;
+
+    juce::CriticalSection itemsLock;
+    std::vector<Cachable*> items;
+    juce::WaitableEvent wakeUp;
+
+    JUCE_DECLARE_NON_COPYABLE (SharedCachableLoadingThread)
+};
+
+} // namespace velqa

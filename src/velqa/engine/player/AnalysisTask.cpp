@@ -1,0 +1,574 @@
+#include "velqa/engine/player/AnalysisTask.h"
+
+#include "core/OutsideXml.h"
+#include "lube/types/ObjectType.h"
+#include "remote_media/ServiceManager.h"
+#include "settings/SettingsManager.h"
+#include "sqlite_wrapper/Database.h"
+#include "sqlite_wrapper/Statement.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/TrackAvailability.h"
+#include "tracks/TrackPropertyIds.h"
+#include "velqa/core/audio/analysis/BpmAnalyser.h"
+#include "velqa/core/audio/analysis/GainAnalyser.h"
+#include "velqa/core/audio/analysis/KeyAnalyser.h"
+#include "velqa/core/audio/analysis/PeakAnalyser.h"
+#include "velqa/engine/media/ExtendedAudioFormatReader.h"
+#include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/media/MediaSettings.h"
+
+#include <atomic>
+#include <cmath>
+#include <deque>
+
+namespace velqa
+{
+
+namespace
+{
+
+constexpr const char* remotePrefix = "remote-track://";
+constexpr int analyserBlockSize = 8192;
+constexpr double peakResolutionMs = 5.0;
+constexpr int chunkPauseMs = 2;
+// The value range of the gain property.
+constexpr float lowestGainDb = -12.0f;
+constexpr float highestGainDb = 12.0f;
+
+std::deque<std::unique_ptr<AnalysisWorker>>* pool = nullptr;
+std::atomic<settings::SettingsManager*> userSettings { nullptr };
+
+std::uint32_t userFlags()
+{
+    auto* store = userSettings.load();
+    int chosen = static_cast<int> (AnalysisTask::defaultUserFlags);
+
+    if (store != nullptr && store->hasProperty (MediaSettingsProvider::userAnalysisFlags))
+        chosen = store->getProperty (MediaSettingsProvider::userAnalysisFlags).getInt();
+
+    return static_cast<std::uint32_t> (juce::jlimit (1, static_cast<int> (AnalysisTask::defaultUserFlags), chosen));
+}
+
+/** The "downloadID" of a remote track's service properties (property 51), or empty. The text
+    came from an online service, so it goes through the checked XML reader. */
+juce::String downloadIdOf (const tracks::Track& track)
+{
+    const auto text = track.getValue (tracks::TrackPropertyIds::cloudProperties).toString();
+
+    if (! text.trimStart().startsWith ("<"))
+        return {};
+
+    core::XmlLimits limits;
+    limits.maximumBytes = 256 * 1024;
+    limits.maximumDepth = 8;
+    const auto reading = core::readXml (text, limits);
+
+    if (! reading)
+        return {};
+
+    if (reading.root->hasAttribute ("downloadID"))
+        return reading.root->getStringAttribute ("downloadID");
+
+    // A properties document keeps each value in a VALUE element named by its "name".
+    for (auto* child : reading.root->getChildIterator())
+        if (child->getStringAttribute ("name") == "downloadID")
+            return child->getStringAttribute ("val", child->getAllSubText());
+
+    return {};
+}
+
+void handPeaks (const PeakAnalyser& analyser, tracks_db::AnalysisResult& result)
+{
+    const auto& peaks = analyser.getPeaks();
+
+    if (peaks.getNumChannels() < tracks_db::AnalysisResult::peakChannels)
+        return;
+
+    const std::uint8_t* channels[tracks_db::AnalysisResult::peakChannels];
+
+    for (int c = 0; c < tracks_db::AnalysisResult::peakChannels; ++c)
+        channels[c] = peaks.getChannel (c);
+
+    result.setPeaks (channels, analyser.getEntryCount(), analyser.getResolutionMs());
+}
+
+} // namespace
+
+//==============================================================================
+AnalysisWorker::AnalysisWorker() : result (new tracks_db::AnalysisResult())
+{
+}
+
+AnalysisWorker::~AnalysisWorker() { releaseReader(); }
+
+std::recursive_mutex& AnalysisWorker::poolLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+AnalysisWorker* AnalysisWorker::acquireWorker()
+{
+    const std::lock_guard<std::recursive_mutex> guard (poolLock());
+
+    if (pool == nullptr)
+        pool = new std::deque<std::unique_ptr<AnalysisWorker>>();
+
+    for (auto it = pool->begin(); it != pool->end(); ++it)
+    {
+        if ((*it)->task == nullptr)
+        {
+            auto idle = std::move (*it);
+            pool->erase (it);
+            pool->push_back (std::move (idle));
+            return pool->back().get();
+        }
+    }
+
+    pool->push_back (std::make_unique<AnalysisWorker>());
+    return pool->back().get();
+}
+
+void AnalysisWorker::deletePool()
+{
+    const std::lock_guard<std::recursive_mutex> guard (poolLock());
+
+    if (pool == nullptr)
+        return;
+
+    for (auto& w : *pool)
+        w->releaseReader();
+
+    delete pool;
+    pool = nullptr;
+}
+
+std::size_t AnalysisWorker::getPoolSize()
+{
+    const std::lock_guard<std::recursive_mutex> guard (poolLock());
+    return pool != nullptr ? pool->size() : 0;
+}
+
+bool AnalysisWorker::open (AnalysisTask& owner)
+{
+    const std::lock_guard<std::recursive_mutex> guard (poolLock());
+    releaseReader();
+
+    auto* manager = MediaFormatManager::getInstance();
+
+    if (manager == nullptr)
+        return false;
+
+    const auto& track = *owner.track;
+    const bool isVideo = track.getValue (tracks::TrackPropertyIds::mediaType).toString().getIntValue() == 1;
+
+    if (owner.location.startsWith (remotePrefix))
+    {
+        auto downloadLocation = downloadIdOf (track);
+
+        if (downloadLocation.isEmpty())
+            downloadLocation = owner.location;
+
+        reader = manager->openStreamReader (downloadLocation, nullptr, isVideo);
+
+        if (reader != nullptr && reader->lengthInSamples <= 0)
+        {
+            manager->disposeReader (reader);
+            reader = nullptr;
+        }
+
+        if (reader == nullptr)
+        {
+            auto* services = remote_media::ServiceManager::getInstance();
+            int httpStatus = 0;
+            auto stream = services != nullptr ? services->openRemoteTrack (downloadLocation, false, httpStatus)
+                                              : std::unique_ptr<juce::InputStream>();
+
+            if (stream == nullptr || httpStatus == 404)
+                return false;
+
+            reader = manager->openStreamReader (downloadLocation, stream.release(), isVideo);
+        }
+    }
+    else
+    {
+        reader = manager->openFileReader (juce::File (owner.location), isVideo);
+    }
+
+    if (reader == nullptr || reader->lengthInSamples <= 0 || ! createAnalysers (owner.flags))
+    {
+        releaseReader();
+        return false;
+    }
+
+    position = 0;
+    result->clear();
+    task = &owner;
+    return true;
+}
+
+bool AnalysisWorker::createAnalysers (std::uint32_t flags)
+{
+    bpmAnalyser.reset();
+    peakAnalyser.reset();
+    gainAnalyser.reset();
+    keyAnalyser.reset();
+
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return false;
+
+    length = reader->lengthInSamples;
+    const double rate = reader->sampleRate;
+    const int channels = static_cast<int> (reader->numChannels);
+
+    if ((flags & AnalysisTask::peaksFlag) != 0)
+        peakAnalyser = std::make_unique<PeakAnalyser> (length, rate, peakResolutionMs);
+    if ((flags & AnalysisTask::tempoFlag) != 0)
+        bpmAnalyser = std::make_unique<BpmAnalyser> (*reader, analyserBlockSize);
+    if ((flags & AnalysisTask::gainFlag) != 0)
+        gainAnalyser = std::make_unique<GainAnalyser> (juce::jlimit (0, 4, gainMode), rate, channels);
+    if ((flags & AnalysisTask::keyFlag) != 0)
+        keyAnalyser = std::make_unique<KeyAnalyser> (keyMode, *reader, analyserBlockSize);
+
+    return true;
+}
+
+void AnalysisWorker::releaseReader()
+{
+    const std::lock_guard<std::recursive_mutex> guard (poolLock());
+
+    if (reader != nullptr)
+    {
+        if (auto* manager = MediaFormatManager::getInstanceWithoutCreating())
+            manager->disposeReader (reader);
+        else
+            delete reader;
+
+        reader = nullptr;
+    }
+
+    if (task != nullptr)
+        task->worker = nullptr;
+
+    task = nullptr;
+}
+
+//==============================================================================
+AnalysisTask::AnalysisTask (sqlite_wrapper::Database* connection, const core::Ref<tracks::Track>& analysed,
+                            std::uint32_t requestedFlags)
+    : task::Task ("Analysis"), database (connection), track (analysed),
+      flags (requestedFlags == userChoice ? userFlags() : requestedFlags)
+{
+    if (track != nullptr)
+    {
+        const auto fullpath = track->getValue (tracks::TrackPropertyIds::fullpath).toString();
+        location = fullpath.startsWith (remotePrefix) ? fullpath : track->getFile().getFullPathName();
+    }
+
+    const auto name = location.startsWith (remotePrefix)
+                          ? location.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false)
+                          : juce::File (location.isNotEmpty() ? location : juce::String ("/")).getFileNameWithoutExtension();
+    setStatusText ("Analysis '" + name + "'", true);
+}
+
+AnalysisTask::~AnalysisTask() { dropWorker(); }
+
+void AnalysisTask::setUserSettings (settings::SettingsManager* store) noexcept { userSettings.store (store); }
+
+lube::Id AnalysisTask::getResultProperty()
+{
+    static const lube::Id key (task::Task::newUniqueId());
+    return key;
+}
+
+lube::Id AnalysisTask::getMissingFileProperty()
+{
+    static const lube::Id key (task::Task::newUniqueId());
+    return key;
+}
+
+void AnalysisTask::dropWorker()
+{
+    const std::lock_guard<std::recursive_mutex> guard (AnalysisWorker::poolLock());
+
+    if (worker != nullptr)
+        worker->releaseReader();
+}
+
+bool AnalysisTask::launch()
+{
+    const bool finished = run();
+
+    if (worker != nullptr)
+    {
+        finalPosition = worker->position;
+        finalLength = worker->length;
+    }
+
+    dropWorker();
+    return finished;
+}
+
+bool AnalysisTask::run()
+{
+    finalPosition = finalLength = 0;
+    findRow();
+    writeStatus ("ST");
+    setProgress (0.0f, true);
+    notifyStarted();
+
+    // The collection's own row, when the program can find it, is the one its views show.
+    auto row = tracks_db::findCollectionTrack (lube::Id (rowId));
+
+    if (row == nullptr)
+        row = track;
+
+    if (row != nullptr)
+        tracks_db::checkTrackAvailability (*row);
+
+    const bool remote = location.startsWith (remotePrefix);
+
+    if (! remote && ! (juce::File::isAbsolutePath (location) && juce::File (location).exists()))
+    {
+        writeStatus ("MI");
+        reportMissing();
+        return true;
+    }
+
+    {
+        const std::lock_guard<std::recursive_mutex> guard (AnalysisWorker::poolLock());
+
+        if (worker == nullptr)
+        {
+            auto* acquired = AnalysisWorker::acquireWorker();
+            acquired->gainMode = 1;
+            acquired->keyMode = 0;
+
+            if (! acquired->open (*this))
+                return true;
+
+            worker = acquired;
+
+            if (! shouldContinue())
+                return false;
+        }
+    }
+
+    auto& w = *worker;
+    constexpr std::uint32_t readFlags = lengthFlag | peaksFlag | tempoFlag | gainFlag | keyFlag;
+    const float base = 0.0f;
+
+    // Analysis by the video plug-in is left to a loaded plug-in; none takes it yet, so flag 32
+    // reads nothing here.
+    if ((flags & readFlags) == 0)
+    {
+        track->updateAnalysis (w.result.get(), true);
+        publish (*w.result);
+        return true;
+    }
+
+    if ((flags & lengthFlag) != 0 && w.reader->sampleRate > 0.0)
+        w.result->setLength (static_cast<double> (w.length) / w.reader->sampleRate);
+
+    while (w.position < w.length)
+    {
+        if (! shouldContinue())
+            return false;
+
+        const auto count = static_cast<int> (std::min<std::int64_t> (w.length - w.position, AnalysisWorker::chunkSamples));
+
+        // A track still arriving from its stream is read only where its data already is.
+        if (auto* extended = dynamic_cast<ExtendedAudioFormatReader*> (w.reader))
+        {
+            bool complete = true;
+            extended->getLoadedRange (complete);
+
+            if (! complete)
+            {
+                const auto loaded = extended->getLoadedSampleRange();
+
+                if (w.position < loaded.getStart() || w.position + count > loaded.getEnd())
+                {
+                    juce::Thread::sleep (chunkPauseMs);
+                    continue;
+                }
+            }
+        }
+
+        if (! readChunk (w, count))
+        {
+            writeStatus ("MI");
+            reportMissing();
+            return true;
+        }
+
+        const juce::AudioSourceChannelInfo info (&w.buffer, 0, count);
+
+        if (w.bpmAnalyser != nullptr)
+            w.bpmAnalyser->process (info);
+        if (w.gainAnalyser != nullptr)
+            w.gainAnalyser->process (info);
+        if (w.keyAnalyser != nullptr)
+            w.keyAnalyser->process (info);
+        if (w.peakAnalyser != nullptr)
+        {
+            w.peakAnalyser->process (info);
+            handPeaks (*w.peakAnalyser, *w.result);
+        }
+
+        const auto progress = base + static_cast<float> (static_cast<double> (w.position) * (100.0 - base)
+                                                         / static_cast<double> (w.length));
+
+        if (std::lround (progress) != std::lround (getProgress()))
+        {
+            setProgress (progress, true);
+            publish (*w.result);
+        }
+
+        w.position += count;
+        juce::Thread::sleep (chunkPauseMs);
+    }
+
+    finishAnalysers (w);
+
+    setProgress (100.0f, true);
+    publish (*w.result);
+    track->updateAnalysis (w.result.get(), true);
+    writeResult (*w.result);
+    return true;
+}
+
+bool AnalysisTask::readChunk (AnalysisWorker& w, int count)
+{
+    int* destinations[2] = { reinterpret_cast<int*> (w.buffer.getWritePointer (0)),
+                             reinterpret_cast<int*> (w.buffer.getWritePointer (1)) };
+
+    // An extended reader takes its asynchronous reader's read lock inside, so a deck reading
+    // the same shared reader is never read under at the same time. A mono reader fills both.
+    if (! w.reader->read (destinations, 2, w.position, count, true))
+        return false;
+
+    if (! w.reader->usesFloatingPointData)
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::convertFixedToFloat (w.buffer.getWritePointer (c), destinations[c],
+                                                              1.0f / static_cast<float> (0x7fffffff), count);
+
+    return true;
+}
+
+void AnalysisTask::finishAnalysers (AnalysisWorker& w)
+{
+    auto& result = *w.result;
+
+    if (w.bpmAnalyser != nullptr)
+    {
+        w.bpmAnalyser->computeBpm();
+
+        if (w.bpmAnalyser->isValid())
+            result.setTempo (w.bpmAnalyser->getBpm());
+        if (w.bpmAnalyser->hasBeatGrid())
+            result.setBeatGrid (w.bpmAnalyser->getBeatGrid());
+    }
+
+    if (w.peakAnalyser != nullptr)
+    {
+        w.peakAnalyser->finish();
+        handPeaks (*w.peakAnalyser, result);
+    }
+
+    if (w.gainAnalyser != nullptr)
+    {
+        if (w.gainAnalyser->isValid())
+            result.setGainDb (static_cast<float> (w.gainAnalyser->getGainDb()));
+
+        if (result.hasGain())
+            result.setGainDb (juce::jlimit (lowestGainDb, highestGainDb, result.getGainDb()));
+    }
+
+    if (w.keyAnalyser != nullptr)
+    {
+        w.keyAnalyser->computeKey();
+
+        if (w.keyAnalyser->isValid())
+            result.setKey (w.keyAnalyser->getKeyText());
+    }
+}
+
+void AnalysisTask::publish (const tracks_db::AnalysisResult& result)
+{
+    setProperty (getResultProperty(), lube::Value (std::in_place_type<lube::ObjectValType<tracks_db::AnalysisResult>>, result),
+                 true);
+}
+
+void AnalysisTask::reportMissing() { setProperty (getMissingFileProperty(), lube::Value (true), true); }
+
+//==============================================================================
+void AnalysisTask::findRow()
+{
+    rowId = -1;
+
+    if (database == nullptr || ! database->isOpen())
+        return;
+
+    sqlite_wrapper::Statement select (*database, "SELECT id FROM Music WHERE fullpath=? LIMIT 1");
+
+    if (database->prepare (select) && select.bindText (location) && select.step() && select.hasRow())
+        rowId = select.getInt64();
+
+    select.finalize();
+}
+
+void AnalysisTask::writeStatus (const juce::String& statusText)
+{
+    if (database == nullptr || ! database->isOpen())
+        return;
+
+    sqlite_wrapper::Statement update (*database, "UPDATE Music SET analysisStatus=? WHERE id IS ?;");
+
+    if (database->prepare (update) && update.bindText (statusText) && update.bindInt64 (rowId))
+        update.step();
+
+    update.finalize();
+}
+
+void AnalysisTask::writeResult (const tracks_db::AnalysisResult& result)
+{
+    if (database == nullptr || ! database->isOpen())
+        return;
+
+    const bool tempo = result.hasTempo();
+    const bool gain = result.hasGain();
+    const bool key = result.hasKey();
+
+    juce::String sql ("UPDATE Music SET ");
+
+    if (tempo)
+        sql << "bpm=?, ";
+    if (gain)
+        sql << "gainDb=?, ";
+    if (key)
+        sql << "key=?, ";
+
+    sql << "analysisStatus=? WHERE id IS ?;";
+
+    sqlite_wrapper::Statement update (*database, sql);
+
+    if (database->prepare (update))
+    {
+        bool bound = true;
+
+        if (tempo)
+            bound = bound && update.bindDouble (result.getTempo());
+        if (gain)
+            bound = bound && update.bindDouble (static_cast<double> (result.getGainDb()));
+        if (key)
+            bound = bound && update.bindText (result.getKey());
+
+        if (bound && update.bindText ("EX") && update.bindInt64 (rowId))
+            update.step();
+    }
+
+    update.finalize();
+}
+
+} // namespace velqa

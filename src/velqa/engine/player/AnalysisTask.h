@@ -1,0 +1,176 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "lube/Id.h"
+#include "task/Task.h"
+#include "tracks-db/AnalysisResult.h"
+#include "tracks/Track.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace settings
+{
+class SettingsManager;
+}
+
+namespace sqlite_wrapper
+{
+class Database;
+}
+
+namespace velqa
+{
+
+class AnalysisTask;
+class BpmAnalyser;
+class GainAnalyser;
+class KeyAnalyser;
+class PeakAnalyser;
+
+/** The reusable state that reads one track at a time for an analysis: the analysers, a buffer
+    of 2 x 32768 samples, the result being filled and the open reader.
+
+    Workers live in one program-wide pool, in the order of their last use; the pool lock guards
+    the pool, the acquisition of a worker and the opening of its track. An idle worker keeps its
+    analysers and result until its next track; workers are deleted only by deletePool at
+    shutdown. Used by one analysis at a time, on that analysis's thread. Not copyable. */
+class AnalysisWorker
+{
+public:
+    static constexpr int chunkSamples = 32768;
+
+    AnalysisWorker();
+    /** Gives the reader back. */
+    ~AnalysisWorker();
+
+    /** The pool's lock; recursive, so that a worker given back under it needs no second one. */
+    static std::recursive_mutex& poolLock();
+
+    /** Under poolLock: the first idle worker of the pool, moved to its end, or a new worker
+        appended there. */
+    static AnalysisWorker* acquireWorker();
+
+    /** Shutdown: every worker gives its reader back and is deleted, then the pool. */
+    static void deletePool();
+
+    /** How many workers the pool holds. */
+    static std::size_t getPoolSize();
+
+    /** Under poolLock: opens the task's track through the media format manager (a remote track
+        through its stream) and prepares the analysers of the task's flags. On success the
+        worker serves the task. */
+    bool open (AnalysisTask& task);
+
+    /** Replaces the analysers by new ones for the flags (2 peaks, 4 tempo, 8 gain, 64 key)
+        over the open reader; false without a reader of at least one sample. */
+    bool createAnalysers (std::uint32_t flags);
+
+    /** Gives the reader back (an extended reader to the media format manager, which deletes it
+        with its last user; any other is deleted); the worker becomes idle and the task it
+        served forgets it. */
+    void releaseReader();
+
+    int gainMode = 1;
+    int keyMode = 0;
+
+private:
+    friend class AnalysisTask;
+
+    std::unique_ptr<BpmAnalyser> bpmAnalyser;
+    std::unique_ptr<PeakAnalyser> peakAnalyser;
+    std::unique_ptr<GainAnalyser> gainAnalyser;
+    std::unique_ptr<KeyAnalyser> keyAnalyser;
+    juce::AudioSampleBuffer buffer { 2, chunkSamples };
+    core::Ref<tracks_db::AnalysisResult> result;
+    std::int64_t position = 0;
+    std::int64_t length = 0;
+    juce::AudioFormatReader* reader = nullptr;
+    AnalysisTask* task = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (AnalysisWorker)
+};
+
+/** Analyses one track in the background and stores what it finds: length, waveform peaks,
+    tempo and beat grid, gain and key, each as the flags ask. Runs as a task on a worker thread
+    of the task manager (launch), reads the track through the media format manager in chunks of
+    32768 samples with a 2 ms pause after each, publishes its partial result as a task property
+    whenever the rounded progress changes (so that views can draw the waveform as it grows),
+    then hands the result to the track and writes tempo, gain, key and the status "EX" to the
+    track's row of the Music table. A missing or unreadable file sets the status "MI" and the
+    missing-file property; a cancelled analysis returns false and leaves the status "ST".
+
+    Made on the message thread; the database connection and the track are shared, not owned.
+    Not copyable. */
+class AnalysisTask : public task::Task
+{
+public:
+    enum Flag : std::uint32_t
+    {
+        lengthFlag = 1,
+        peaksFlag = 2,
+        tempoFlag = 4,
+        gainFlag = 8,
+        videoFlag = 32,
+        keyFlag = 64,
+        /** Replaced by the setting "User Analysis Flags". */
+        userChoice = 255
+    };
+
+    /** The flags of the user's choice when no settings store is registered. */
+    static constexpr std::uint32_t defaultUserFlags = 111;
+
+    AnalysisTask (sqlite_wrapper::Database* database, const core::Ref<tracks::Track>& track, std::uint32_t flags);
+    /** Gives back a worker it still holds. */
+    ~AnalysisTask() override;
+
+    /** The analysis itself, on the calling thread: false when it was cancelled. */
+    bool launch() override;
+
+    /** The store whose "User Analysis Flags" replaces the flags 255; null forgets it. Set on
+        the message thread at start-up, before any analysis is made. */
+    static void setUserSettings (settings::SettingsManager* store) noexcept;
+
+    /** The key of the published result: a lube::ObjectValType<tracks_db::AnalysisResult>. */
+    static lube::Id getResultProperty();
+    /** The key of the missing-file property: true when the file is missing or unreadable. */
+    static lube::Id getMissingFileProperty();
+
+    std::uint32_t getFlags() const noexcept { return flags; }
+    const juce::String& getLocation() const noexcept { return location; }
+    const core::Ref<tracks::Track>& getTrack() const noexcept { return track; }
+    /** The track's Music row as the last run found it; -1 for none. */
+    std::int64_t getRowId() const noexcept { return rowId; }
+    /** Samples read by the last run, and the track's length in samples. */
+    std::int64_t getPosition() const noexcept { return finalPosition; }
+    std::int64_t getLength() const noexcept { return finalLength; }
+
+private:
+    friend class AnalysisWorker;
+
+    bool run();
+    void findRow();
+    void writeStatus (const juce::String& statusText);
+    void writeResult (const tracks_db::AnalysisResult& result);
+    void publish (const tracks_db::AnalysisResult& result);
+    void reportMissing();
+    bool readChunk (AnalysisWorker& w, int count);
+    void finishAnalysers (AnalysisWorker& w);
+    void dropWorker();
+
+    sqlite_wrapper::Database* const database;
+    const core::Ref<tracks::Track> track;
+    juce::String location;
+    AnalysisWorker* worker = nullptr;
+    std::uint32_t flags;
+    std::int64_t rowId = -1;
+    std::int64_t finalPosition = 0;
+    std::int64_t finalLength = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (AnalysisTask)
+};
+
+} // namespace velqa

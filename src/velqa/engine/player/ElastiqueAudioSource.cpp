@@ -1,0 +1,69 @@
+#include "velqa/engine/player/ElastiqueAudioSource.h"
+
+namespace velqa
+{
+
+ElastiqueAudioSource::ElastiqueAudioSource()
+{
+    inputBuffer.clear();
+}
+
+ElastiqueAudioSource::~ElastiqueAudioSource()
+{
+    if (ownsInput)
+        delete input;
+}
+
+void ElastiqueAudioSource::setInput (juce::AudioSource* source, bool owns)
+{
+    if (source == input)
+    {
+        ownsInput = owns;
+        return;
+    }
+
+    if (ownsInput)
+        delete input;
+    input = source;
+    ownsInput = owns;
+    stretcher.reset();
+}
+
+void ElastiqueAudioSource::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
+{
+    stretcher.prepare (sampleRate, samplesPerBlockExpected);
+    const int frames = std::max (1, stretcher.getMaxInputFrames());
+    inputBuffer.setSize (2, frames, false, true, true);
+    if (input != nullptr)
+        input->prepareToPlay (frames, sampleRate);
+    prepared = true;
+}
+
+void ElastiqueAudioSource::releaseResources()
+{
+    prepared = false;
+    if (input != nullptr)
+        input->releaseResources();
+}
+
+void ElastiqueAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
+{
+    if (! prepared || input == nullptr || info.buffer->getNumChannels() < 2)
+    {
+        info.clearActiveBufferRegion();
+        return;
+    }
+
+    stretcher.setSpeed (wantedSpeed.load (std::memory_order_relaxed));
+    stretcher.setPitch (wantedPitch.load (std::memory_order_relaxed));
+
+    const int needed = std::min (stretcher.framesNeeded (info.numSamples), inputBuffer.getNumSamples());
+    if (needed > 0)
+        input->getNextAudioBlock (juce::AudioSourceChannelInfo (&inputBuffer, 0, needed));
+
+    float* out[2] = { info.buffer->getWritePointer (0, info.startSample),
+                      info.buffer->getWritePointer (1, info.startSample) };
+    stretcher.process (inputBuffer.getArrayOfWritePointers(), std::max (0, needed), out, info.numSamples);
+}
+
+} // namespace velqa

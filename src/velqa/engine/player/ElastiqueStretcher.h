@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/Realtime.h"
+#include "velqa/engine/player/RubberBandKit.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <memory>
+
+namespace velqa
+{
+
+/** Owner of one time-stretching kit instance: tempo and pitch limits, the crossfade from the
+    plain input into the stretched output after every reset, a try-only lock, and the count of
+    input frames consumed between beginCount and endCount.
+
+    prepare() and setKitMode() run on the message thread (or any thread but the audio thread);
+    prepare() swaps the instance only under the lock, which the audio thread merely tries: a
+    block that finds it taken is silent. Everything else runs on the audio thread, between
+    beginCount and endCount. Not copyable. */
+class ElastiqueStretcher
+{
+public:
+    explicit ElastiqueStretcher (int channelCount = 2);
+    ~ElastiqueStretcher();
+    ElastiqueStretcher (const ElastiqueStretcher&) = delete;
+    ElastiqueStretcher& operator= (const ElastiqueStretcher&) = delete;
+
+    /** Creates the kit instance for this rate and block size; keeps the current one when both
+        (and the kit mode) are unchanged. */
+    void prepare (double sampleRate, int blockSize);
+
+    /** RubberBandKit::faster (R2, the default), RubberBandKit::finer (R3) or
+        RubberBandKit::finerShort (R3, short window); takes effect at the next prepare. */
+    void setKitMode (int mode);
+    int getKitMode() const noexcept { return kitMode; }
+
+    /** Tempo factor (1 = unchanged); the pitch asked for is pulled in when stretch x pitch
+        would leave [0.1, 10]. Ignores speeds that are not positive and finite. */
+    void setSpeed (float speed) noexcept ZINDO_REALTIME;
+    /** Pitch factor, limited so that pitch x stretch stays within [0.1, 10]. */
+    void setPitch (float pitch) noexcept ZINDO_REALTIME;
+    /** Pitch in equal-tempered semitones. */
+    void setPitchSemitones (int semitones) noexcept ZINDO_REALTIME;
+
+    float getStretch() const noexcept { return stretch; }
+    float getRequestedPitch() const noexcept { return requestedPitch; }
+    float getAppliedPitch() const noexcept { return appliedPitch; }
+    float getAppliedSpeed() const noexcept { return appliedSpeed; }
+
+    /** Input frames to hand to process() for outputFrames output frames; 0 without an
+        instance. */
+    int framesNeeded (int outputFrames) noexcept ZINDO_REALTIME;
+
+    /** Forgets the kit's input and output; the next block crossfades in. */
+    void reset() noexcept ZINDO_REALTIME;
+
+    /** Input frames consumed since the last call. */
+    int takeConsumed() noexcept ZINDO_REALTIME;
+
+    void beginCount() noexcept ZINDO_REALTIME;
+    void endCount() noexcept ZINDO_REALTIME;
+
+    /** Stretches inputFrames of input (faded in place on the first call after a reset) into
+        outputFrames of output. Silent outside beginCount/endCount or without an instance. */
+    void process (float* const* input, int inputFrames, float* const* output, int outputFrames) noexcept
+        ZINDO_REALTIME;
+
+    /** The most input frames one process call can need (for a stretch of 0.1). */
+    int getMaxInputFrames() const noexcept { return maxInputFrames; }
+    bool hasInstance() const noexcept { return instance != nullptr; }
+    int getChannelCount() const noexcept { return channelCount; }
+
+    /** Frames the kit handed out as silence for want of input, since the instance was made. */
+    std::int64_t getShortFrames() const noexcept;
+
+    static constexpr int maxFadeLength = 256;
+
+private:
+    void handParameters() noexcept ZINDO_REALTIME;
+    void enterLock() noexcept;
+    void exitLock() noexcept ZINDO_REALTIME;
+
+    std::unique_ptr<RubberBandKit> instance;
+    std::atomic<bool> lock { false };
+    bool lockTaken = false;
+
+    std::int64_t positionAtBegin = 0;
+    int consumed = 0;
+    std::int64_t positionAtReset = 0;
+    bool dirty = true;
+
+    float stretch = 1.0f;
+    float requestedPitch = 1.0f;
+    float appliedPitch = 1.0f;
+    float appliedSpeed = 1.0f;
+
+    double sampleRate = 44100.0;
+    int blockSize = 0;
+    const int channelCount;
+    int kitMode = RubberBandKit::faster;
+    int instanceMode = RubberBandKit::faster;
+    int maxInputFrames = 0;
+    bool fresh = true;
+
+    juce::AudioBuffer<float> fadeBuffer;
+    int fadeLength = 0;
+    int fadePosition = 0;
+};
+
+} // namespace velqa

@@ -1,0 +1,720 @@
+#include "velqa/engine/player/PlayerAudioProcessor.h"
+
+#include "velqa/core/audio/MasterDeviceManager.h"
+
+#include <cmath>
+
+namespace velqa
+{
+
+namespace
+{
+std::atomic<bool> automaticModeSwitching { false };
+std::atomic<bool> scratchInMasterTempo { true };
+
+// Half ranges r: the speed ratio runs from 1 - r to 1 + r.
+constexpr std::array<double, PlayerAudioProcessor::pitchRangeCount> halfRanges { 0.04, 0.06, 0.08, 0.10, 0.16, 0.32, 1.00 };
+
+// Pioneer CDJ players offer +-6, 10, 16 and 100 % and no hybrid mode.
+constexpr std::array<bool, PlayerAudioProcessor::pitchRangeCount> restrictedRanges { false, true, false, true, true, false, true };
+constexpr std::array<bool, PlayerAudioProcessor::pitchModeCount> restrictedModes { true, true, false };
+
+double roundTo5Decimals (double x) noexcept
+{
+    return std::round (x * 100000.0) / 100000.0;
+}
+
+const double semitone = std::pow (2.0, 1.0 / 12.0);
+
+// Searches from the current value towards the wanted one for an allowed value; past the top it
+// restarts with the first allowed value, below 0 with the last.
+template <std::size_t N>
+int nextAllowed (const std::array<bool, N>& allowed, bool restricted, int current, int wanted) noexcept
+{
+    const int count = static_cast<int> (N);
+    if (wanted == current || ! restricted || (wanted >= 0 && wanted < count && allowed[static_cast<std::size_t> (wanted)]))
+        return wanted;
+
+    const int step = wanted > current ? 1 : -1;
+    for (int n = wanted; n >= 0 && n < count; n += step)
+        if (allowed[static_cast<std::size_t> (n)])
+            return n;
+
+    if (step > 0)
+    {
+        for (int n = 0; n < count; ++n)
+            if (allowed[static_cast<std::size_t> (n)])
+                return n;
+    }
+    else
+    {
+        for (int n = count - 1; n >= 0; --n)
+            if (allowed[static_cast<std::size_t> (n)])
+                return n;
+    }
+    return wanted;
+}
+} // namespace
+
+//==============================================================================
+PlayerAudioProcessor::PlayerAudioProcessor (int deck)
+    : BeatDeviceAudioProcessor ("player", 0, 2), deckIndex (deck)
+{
+    // Declaration order is the index order of the Parameter enumeration.
+    addParameter ("Pitch Mode", 0.5f);
+    addParameter ("Pitch Range", 0.0f);
+    addParameter ("Pitch Value", 0.5f);
+    addParameter ("Vinyl Mode", 0.0f);
+    addParameter ("Slip Mode", 1.0f);
+    addParameter ("Slip Is Running", 0.0f);
+    addParameter ("BPM", 0.0f);
+    addParameter ("Cue State", 0.0f);
+    addParameter ("Playback State", 0.5f);
+    addParameter ("Bend State", 0.0f);
+    addParameter ("Cue Point", 0.0f);
+    addParameter ("Pitch State", 0.0f);
+    addParameter ("Pitch Bend", 0.5f);
+    addParameter ("Resultant Pitch", 0.5f);
+    addParameter ("Reverse Mode", 0.0f);
+    addParameter ("External Control Mode", choiceToValue (1, 4));
+    addParameter ("Relative Mode Out Of Sync", 0.0f);
+    addParameter ("Keylock", 0.0f);
+    addParameter ("Lead In", 0.0f);
+    addParameter ("Lead Out", 0.0f);
+    addParameter ("Looping Mode", 0.0f);
+    addParameter ("Externally Controlled", 0.0f);
+    addParameter ("Key Value", 0.5f);
+    addParameter ("Gain", gainDbToValue (0.0));
+    addParameter ("Audio Playback Settings", 0.0f);
+    addParameter ("Relative Mode With Pos Tracking", 0.0f);
+    addParameter ("Loop Changed", 0.0f);
+    addParameter ("Wait Quantize", 0.0f);
+    addParameter ("Loop Adjust Mode", 0.0f);
+    addParameter ("Pioneer Restrictions", 0.0f);
+    addParameter ("Loop In Is Cue Point", 0.0f);
+    addParameter ("Loop Adjusting", 0.0f);
+    addParameter ("Key Exact", 0.0f);
+    jassert (getNumParameters() == parameterCount);
+
+    // The manager is absent while it is being built and after shutdown.
+    if (auto* manager = MasterDeviceManager::getInstance())
+        manager->addDevice (this);
+}
+
+PlayerAudioProcessor::~PlayerAudioProcessor()
+{
+    if (auto* manager = MasterDeviceManager::getInstance())
+        manager->removeDevice (this);
+}
+
+//==============================================================================
+int PlayerAudioProcessor::choiceOf (int index, int count) noexcept ZINDO_REALTIME
+{
+    return valueToChoice (getParameter (index), count);
+}
+
+void PlayerAudioProcessor::setAndNotify (int index, float value) ZINDO_REALTIME
+{
+    VelqaAudioProcessor::setParameter (index, value);
+    sendParamChangeMessageToListeners (index, value);
+}
+
+void PlayerAudioProcessor::storeAndNotifyUnlessUnchanged (int index, float value) ZINDO_REALTIME
+{
+    // The fader is a number of its own and the resultant pitch is computed, never commanded.
+    // "External Control Mode" goes through the same road: its mode change is taking the mode.
+    if (index == pitchValueParam || index == resultantPitchParam || getParameter (index) == value)
+        return;
+    setAndNotify (index, value);
+}
+
+void PlayerAudioProcessor::setParameter (int index, float value) ZINDO_REALTIME
+{
+    switch (index)
+    {
+        case bpmParam:
+            // The tempo is read through the beat clock; this only asks listeners to re-read it.
+            signalChange (bpmParam);
+            return;
+
+        case pitchRangeParam:
+            VelqaAudioProcessor::setParameter (index, value);
+            applyPitchRange();
+            return;
+
+        case cueStateParam:
+        {
+            const int wanted = valueToChoice (value, 3);
+            const int old = choiceOf (cueStateParam, 3);
+            if (wanted == 0)
+            {
+                if (old != 0 || isPlaying() || isHeld() || jogScratching.load())
+                    raise (requestCueRelease);
+            }
+            else if (wanted == 1)
+            {
+                if (old != 1)
+                {
+                    setAndNotify (cueStateParam, choiceToValue (1, 3));
+                    raise (requestCuePress);
+                }
+            }
+            else if (wanted == 2)
+            {
+                raise (requestCueArm);
+            }
+            return;
+        }
+
+        case pitchModeParam:
+            VelqaAudioProcessor::setParameter (index, value);
+            sendParamChangeMessageToListeners (index, getParameter (index));
+            return;
+
+        case bendStateParam:
+        {
+            const int state = valueToChoice (value, 3);
+            if (state == 0)
+            {
+                endBend();
+                return;
+            }
+            if (state == 1)
+                bend (bendStep);
+            else if (state == 2)
+                bend (-bendStep);
+            if (getExternalControlMode() == 0)
+                recordAutomaticSwitch();
+            return;
+        }
+
+        case pitchBendParam:
+        {
+            const double amount = static_cast<double> (value) * 2.0 - 1.0;
+            if (amount == 0.0)
+            {
+                endBend();
+                return;
+            }
+            bend (amount);
+            if (getExternalControlMode() == 0)
+                recordAutomaticSwitch();
+            return;
+        }
+
+        case cuePointParam:
+            if (getParameter (index) != value)
+            {
+                VelqaAudioProcessor::setParameter (index, value);
+                raise (requestCuePoint);
+            }
+            return;
+
+        case playbackStateParam:
+        {
+            const int wanted = valueToChoice (value, 3);
+            const int old = choiceOf (playbackStateParam, 3);
+            if (wanted == 0)
+            {
+                if (old != 0)
+                    raise (requestStart | (startImmediately.load() ? requestStartImmediately : 0u));
+                startImmediately.store (false);
+            }
+            else if (wanted == 1)
+            {
+                if (old == 0 || old == 2)
+                    raise (requestPause | requestCueArm | (stopImmediately.load() ? requestPauseImmediately : 0u));
+                else if (old == 1)
+                    pendingActionControl.store (PendingActionControl::performJumpOnly);
+                stopImmediately.store (false);
+            }
+            return;
+        }
+
+        case pitchStateParam:
+        {
+            const int state = valueToChoice (value, 8);
+            if (state == 0)
+            {
+                if (getParameter (index) != value)
+                    setAndNotify (index, value);
+            }
+            else if (state <= 6)
+            {
+                nudge (state);
+                if (getExternalControlMode() == 0)
+                    recordAutomaticSwitch();
+            }
+            else if (state == 7)
+            {
+                resetPitch();
+            }
+            return;
+        }
+
+        case leadInParam:
+        case leadOutParam:
+            VelqaAudioProcessor::setParameter (index, value);
+            raise (requestLeadTimes);
+            sendParamChangeMessageToListeners (index, value);
+            return;
+
+        case reverseModeParam:
+        {
+            const bool switchesOn = value >= 0.5f && getParameter (index) < 0.5f;
+            const bool absolute = getExternalControlMode() == 0;
+            if (switchesOn && absolute && isExternallyControlled() && ! isAutomaticSwitchAllowed())
+                return;
+            setAndNotify (index, value);
+            if (switchesOn && absolute)
+                recordAutomaticSwitch();
+            storeAndNotifyUnlessUnchanged (index, value);
+            return;
+        }
+
+        case slipModeParam:
+            setAndNotify (index, value);
+            if (value < 0.5f)
+                raise (requestAbandonSlip);
+            storeAndNotifyUnlessUnchanged (index, value);
+            return;
+
+        case pioneerRestrictionsParam:
+            if (getParameter (index) != value)
+            {
+                VelqaAudioProcessor::setParameter (index, value);
+                applyPitchRange();
+                sendParamChangeMessageToListeners (resultantPitchParam, getParameter (resultantPitchParam));
+                sendParamChangeMessageToListeners (pitchRangeParam, getParameter (pitchRangeParam));
+                sendParamChangeMessageToListeners (pitchModeParam, getParameter (pitchModeParam));
+            }
+            storeAndNotifyUnlessUnchanged (index, value);
+            return;
+
+        default:
+            storeAndNotifyUnlessUnchanged (index, value);
+            return;
+    }
+}
+
+void PlayerAudioProcessor::restoreParameters (const std::vector<std::pair<juce::String, float>>& namesAndValues)
+{
+    for (const auto& [name, value] : namesAndValues)
+    {
+        const int index = getParameterIndex (name);
+        if (index >= 0)
+            setParameter (index, value);
+    }
+}
+
+std::uint32_t PlayerAudioProcessor::takeCommandRequests() noexcept ZINDO_REALTIME
+{
+    return commandRequests.exchange (0);
+}
+
+PlayerAudioProcessor::PendingActionControl PlayerAudioProcessor::takePendingActionControl() noexcept ZINDO_REALTIME
+{
+    return pendingActionControl.exchange (PendingActionControl::none);
+}
+
+//==============================================================================
+bool PlayerAudioProcessor::isAutomaticSwitchAllowed() const noexcept ZINDO_REALTIME
+{
+    return isAutomaticModeSwitching() && ! automaticSwitchSuppressed.load();
+}
+
+void PlayerAudioProcessor::recordAutomaticSwitch() noexcept ZINDO_REALTIME
+{
+    if (isAutomaticSwitchAllowed())
+        relativeSwitchRecorded.store (true);
+}
+
+int PlayerAudioProcessor::getPitchRangeIndex() const noexcept
+{
+    auto* self = const_cast<PlayerAudioProcessor*> (this);
+    return juce::jlimit (0, pitchRangeCount - 1, self->choiceOf (pitchRangeParam, pitchRangeCount));
+}
+
+
+void PlayerAudioProcessor::applyPitchRange() noexcept ZINDO_REALTIME
+{
+    int index = getPitchRangeIndex();
+    if (isOn (pioneerRestrictionsParam) && ! isPitchRangeAllowed (index))
+    {
+        // Up to the next allowed range, the first one past the top.
+        int allowed = index;
+        for (int n = index + 1; n <= index + pitchRangeCount; ++n)
+            if (restrictedRanges[static_cast<std::size_t> (n % pitchRangeCount)])
+            {
+                allowed = n % pitchRangeCount;
+                break;
+            }
+        index = allowed;
+        VelqaAudioProcessor::setParameter (pitchRangeParam, choiceToValue (index, pitchRangeCount));
+    }
+
+    const double newHalfRange = halfRanges[static_cast<std::size_t> (index)];
+    const double oldHalfRange = halfRange.exchange (newHalfRange);
+    if (oldHalfRange == newHalfRange)
+        return;
+
+    sendParamChangeMessageToListeners (pitchRangeParam, getParameter (pitchRangeParam));
+    // The fader keeps the speed it gave: the same distance from the centre in ratio.
+    pitchValue.store (0.5 + (pitchValue.load() - 0.5) * oldHalfRange / newHalfRange);
+}
+
+std::pair<double, double> PlayerAudioProcessor::pitchLimitsForRange (int rangeIndex) noexcept
+{
+    const double r = halfRanges[static_cast<std::size_t> (juce::jlimit (0, pitchRangeCount - 1, rangeIndex))];
+    return { 1.0 - r, 1.0 + r };
+}
+
+std::pair<double, double> PlayerAudioProcessor::getPitchLimits() const noexcept
+{
+    const double r = halfRange.load();
+    return { 1.0 - r, 1.0 + r };
+}
+
+bool PlayerAudioProcessor::isPitchRangeAllowed (int rangeIndex) const noexcept
+{
+    if (rangeIndex < 0 || rangeIndex >= pitchRangeCount)
+        return false;
+    auto* self = const_cast<PlayerAudioProcessor*> (this);
+    return ! self->isOn (pioneerRestrictionsParam) || restrictedRanges[static_cast<std::size_t> (rangeIndex)];
+}
+
+bool PlayerAudioProcessor::isPitchModeAllowed (int mode) const noexcept
+{
+    if (mode < 0 || mode >= pitchModeCount)
+        return false;
+    auto* self = const_cast<PlayerAudioProcessor*> (this);
+    return ! self->isOn (pioneerRestrictionsParam) || restrictedModes[static_cast<std::size_t> (mode)];
+}
+
+int PlayerAudioProcessor::findRangeForRatio (double ratio) const noexcept
+{
+    for (int index = 0; index < pitchRangeCount; ++index)
+    {
+        if (! isPitchRangeAllowed (index))
+            continue;
+        const auto [low, high] = pitchLimitsForRange (index);
+        if (ratio >= low && ratio <= high)
+            return index;
+    }
+    return -1;
+}
+
+bool PlayerAudioProcessor::isRatioInRange (int rangeIndex) const noexcept
+{
+    if (! isPitchRangeAllowed (rangeIndex))
+        return false;
+    const auto [low, high] = pitchLimitsForRange (rangeIndex);
+    const double ratio = getUnbentRatio();
+    return ratio >= low && ratio <= high;
+}
+
+int PlayerAudioProcessor::nextAllowedPitchRange (int wanted) const noexcept
+{
+    auto* self = const_cast<PlayerAudioProcessor*> (this);
+    return nextAllowed (restrictedRanges, self->isOn (pioneerRestrictionsParam), getPitchRangeIndex(), wanted);
+}
+
+int PlayerAudioProcessor::nextAllowedPitchMode (int wanted) const noexcept
+{
+    auto* self = const_cast<PlayerAudioProcessor*> (this);
+    const int current = self->choiceOf (pitchModeParam, pitchModeCount);
+    return nextAllowed (restrictedModes, self->isOn (pioneerRestrictionsParam), current, wanted);
+}
+
+int PlayerAudioProcessor::getEffectivePitchMode() const noexcept
+{
+    auto* self = const_cast<PlayerAudioProcessor*> (this);
+    int mode = juce::jlimit (0, pitchModeCount - 1, self->choiceOf (pitchModeParam, pitchModeCount));
+    if (self->isOn (pioneerRestrictionsParam))
+        while (! restrictedModes[static_cast<std::size_t> (mode)])
+            mode = (mode + 1) % pitchModeCount;
+    return mode;
+}
+
+double PlayerAudioProcessor::getUnbentRatio() const noexcept
+{
+    const auto [low, high] = getPitchLimits();
+    return low + (1.0 - pitchValue.load()) * (high - low);
+}
+
+void PlayerAudioProcessor::setPitchValue (double value) noexcept ZINDO_REALTIME
+{
+    if (value != pitchValue.load() && getExternalControlMode() == 0)
+        recordAutomaticSwitch();
+    pitchValue.store (value);
+    int idle = 0;
+    tempoChanged.compare_exchange_strong (idle, 1);
+}
+
+bool PlayerAudioProcessor::takeTempoChanged() noexcept ZINDO_REALTIME
+{
+    int raised = 1;
+    return tempoChanged.compare_exchange_strong (raised, 0);
+}
+
+void PlayerAudioProcessor::endBend() noexcept ZINDO_REALTIME
+{
+    VelqaAudioProcessor::setParameter (bendStateParam, 0.0f);
+    VelqaAudioProcessor::setParameter (pitchBendParam, 0.5f);
+    sendParamChangeMessageToListeners (bendStateParam, 0.0f);
+    sendParamChangeMessageToListeners (pitchBendParam, 0.5f);
+}
+
+void PlayerAudioProcessor::bend (double amount) noexcept ZINDO_REALTIME
+{
+    const bool faster = amount > 0.0;
+    const double size = std::abs (amount);
+    setAndNotify (bendStateParam, choiceToValue (faster ? 1 : 2, 3));
+    setAndNotify (pitchBendParam, static_cast<float> (faster ? (size + 1.0) / 2.0 : (1.0 - size) / 2.0));
+}
+
+void PlayerAudioProcessor::nudge (int state) noexcept ZINDO_REALTIME
+{
+    const float stored = choiceToValue (state, 8);
+    if (getParameter (pitchStateParam) != stored)
+        setAndNotify (pitchStateParam, stored);
+
+    const double step = state <= 2 ? 0.0001 : (state <= 4 ? 0.00001 : 0.01);
+    const auto [low, high] = getPitchLimits();
+    double ratio = getUnbentRatio();
+    if (state % 2 == 1)
+        ratio = std::min (ratio + step, high);
+    else
+        ratio = juce::jlimit (low, high, std::max (ratio - step, 0.0));
+    setPitchValue (1.0 - (ratio - low) / (high - low));
+}
+
+void PlayerAudioProcessor::resetPitch() noexcept ZINDO_REALTIME
+{
+    setAndNotify (pitchStateParam, 1.0f);
+    setPitchValue (0.5);
+    setAndNotify (pitchStateParam, 0.0f);
+    resultantPitch.store (0.5);
+    signalChange (resultantPitchParam);
+}
+
+void PlayerAudioProcessor::setKeyShift (int semitones) noexcept
+{
+    const double ratio = semitones == 0 ? 1.0 : (semitones > 0 ? std::pow (semitone, semitones) : 1.0 / std::pow (semitone, -semitones));
+    if (keyRatio.exchange (ratio) != ratio)
+        keyChanged.store (true);
+}
+
+int PlayerAudioProcessor::getKeyShift (bool& exact) const noexcept
+{
+    const double ratio = keyRatio.load();
+    if (ratio == 1.0 || ! (ratio > 0.0))
+    {
+        exact = ratio == 1.0;
+        return 0;
+    }
+    const double semitones = std::log (ratio > 1.0 ? ratio : 1.0 / ratio) / std::log (semitone);
+    const int n = static_cast<int> (std::round (semitones));
+    exact = n * 100 == static_cast<int> (std::round (100.0 * semitones));
+    return ratio > 1.0 ? n : -n;
+}
+
+double PlayerAudioProcessor::getAbsoluteSpeed() const noexcept
+{
+    return roundTo5Decimals (std::abs (speedRatio.load()));
+}
+
+double PlayerAudioProcessor::getAbsoluteUnbentSpeed() const noexcept
+{
+    return roundTo5Decimals (std::abs (unbentSpeedRatio.load()));
+}
+
+//==============================================================================
+float PlayerAudioProcessor::gainDbToValue (double db) noexcept
+{
+    return static_cast<float> ((db + 12.0) / 100.0);
+}
+
+void PlayerAudioProcessor::setGainDb (double db) ZINDO_REALTIME
+{
+    const float value = gainDbToValue (juce::jlimit (-12.0, 12.0, db));
+    if (getParameter (gainParam) != value)
+        setAndNotify (gainParam, value);
+}
+
+double PlayerAudioProcessor::getGainDb() noexcept
+{
+    // In float, as stored: 0.12f then reads back as exactly 0 dB.
+    return static_cast<double> (getParameter (gainParam) * 100.0f - 12.0f);
+}
+
+//==============================================================================
+double PlayerAudioProcessor::getPosition() const noexcept ZINDO_REALTIME
+{
+    if (mediaPending.load (std::memory_order_relaxed))
+        return 0.0;
+    if (stuttering.load (std::memory_order_relaxed))
+        return stutterPositionMs.load (std::memory_order_relaxed);
+    return positionMs.load (std::memory_order_relaxed);
+}
+
+double PlayerAudioProcessor::getLeadInMs() noexcept
+{
+    return static_cast<double> (getParameter (leadInParam)) * 60000.0;
+}
+
+double PlayerAudioProcessor::getLeadOutMs() noexcept
+{
+    return static_cast<double> (getParameter (leadOutParam)) * 60000.0;
+}
+
+double PlayerAudioProcessor::getPositionWithLeadIn() noexcept ZINDO_REALTIME
+{
+    return getLeadInMs() + getPosition();
+}
+
+double PlayerAudioProcessor::getRelativePosition (bool withLeadTimes) noexcept ZINDO_REALTIME
+{
+    const double length = trackLengthMs.load (std::memory_order_relaxed);
+    if (length == 0.0)
+        return 0.0;
+    if (! withLeadTimes)
+        return getPosition() / length;
+    const double leadIn = getLeadInMs();
+    return (getPosition() + leadIn) / (leadIn + length + getLeadOutMs());
+}
+
+void PlayerAudioProcessor::seekTo (double newPositionMs, int, bool) ZINDO_REALTIME
+{
+    positionMs.store (newPositionMs, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void PlayerAudioProcessor::pushMove (double ms, bool inLoop, bool wrap) noexcept ZINDO_REALTIME
+{
+    // Taking the write queue out of its slot makes it ours: the audio thread will not swap it
+    // away while we append, and a second writer waits until it is back.
+    // The wait is a spin, not a yield: a writer on the audio thread must not make a system call,
+    // and the other writer holds the queue for a few instructions only.
+    MoveQueue* queue = nullptr;
+    while ((queue = writeQueue.exchange (nullptr, std::memory_order_acquire)) == nullptr)
+        while (writeQueue.load (std::memory_order_relaxed) == nullptr) {}
+
+    auto sameKind = [&] (int i) { return queue->moves[static_cast<std::size_t> (i)].inLoop == inLoop && queue->moves[static_cast<std::size_t> (i)].wrap == wrap; };
+    if (queue->count > 0 && sameKind (queue->count - 1))
+    {
+        queue->moves[static_cast<std::size_t> (queue->count - 1)].ms += ms;
+    }
+    else if (queue->count < maxQueuedMoves)
+    {
+        queue->moves[static_cast<std::size_t> (queue->count++)] = { ms, inLoop, wrap };
+    }
+    else
+    {
+        // A full queue holds every kind of move: the distance joins the last one of its kind
+        // rather than being lost.
+        for (int i = queue->count - 1; i >= 0; --i)
+            if (sameKind (i))
+            {
+                queue->moves[static_cast<std::size_t> (i)].ms += ms;
+                break;
+            }
+    }
+    const bool queued = queue->count > 0;
+    writeQueue.store (queue, std::memory_order_release);
+
+    if (queued && getExternalControlMode() == 0)
+        recordAutomaticSwitch();
+}
+
+int PlayerAudioProcessor::takeMoves (const Move*& moves) noexcept ZINDO_REALTIME
+{
+    // The read queue was used up by the previous block: empty it before handing it back.
+    readQueue->count = 0;
+    MoveQueue* written = writeQueue.load (std::memory_order_acquire);
+    if (written == nullptr || ! writeQueue.compare_exchange_strong (written, readQueue, std::memory_order_acq_rel))
+    {
+        moves = readQueue->moves.data();
+        return 0;
+    }
+    readQueue = written;
+    moves = readQueue->moves.data();
+    return readQueue->count;
+}
+
+//==============================================================================
+bool PlayerAudioProcessor::beginHold() noexcept
+{
+    if (choiceOf (vinylModeParam, 2) != 0)
+        return false;
+    held.store (true);
+    return true;
+}
+
+bool PlayerAudioProcessor::isPlaying() noexcept ZINDO_REALTIME
+{
+    const int state = choiceOf (playbackStateParam, 3);
+    return state == 0 || state == 2;
+}
+
+bool PlayerAudioProcessor::isReversed() noexcept ZINDO_REALTIME
+{
+    return isOn (reverseModeParam);
+}
+
+bool PlayerAudioProcessor::isExternallyControlled() noexcept ZINDO_REALTIME
+{
+    return isOn (externallyControlledParam);
+}
+
+int PlayerAudioProcessor::getExternalControlMode() noexcept ZINDO_REALTIME
+{
+    return choiceOf (externalControlModeParam, 4);
+}
+
+int PlayerAudioProcessor::getLoopAdjustMode() noexcept ZINDO_REALTIME
+{
+    return choiceOf (loopAdjustModeParam, 3);
+}
+
+bool PlayerAudioProcessor::isActive() const ZINDO_REALTIME
+{
+    return const_cast<PlayerAudioProcessor*> (this)->isPlaying();
+}
+
+//==============================================================================
+void PlayerAudioProcessor::copyStateFrom (PlayerAudioProcessor& source) ZINDO_REALTIME
+{
+    trackLoaded.store (source.trackLoaded.load());
+    positionMs.store (source.positionMs.load());
+    VelqaAudioProcessor::setParameter (playbackStateParam, source.getParameter (playbackStateParam));
+}
+
+void PlayerAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
+{
+    deckSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    setRateAndBufferSizeDetails (deckSampleRate, blockSize);
+    signalChange (audioPlaybackSettingsParam);
+}
+
+void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) ZINDO_REALTIME
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        juce::FloatVectorOperations::clear (buffer.getWritePointer (c), buffer.getNumSamples());
+}
+
+void setAutomaticModeSwitching (bool on) noexcept { automaticModeSwitching.store (on); }
+bool isAutomaticModeSwitching() noexcept { return automaticModeSwitching.load(); }
+void setScratchInMasterTempo (bool on) noexcept { scratchInMasterTempo.store (on); }
+bool isScratchInMasterTempo() noexcept { return scratchInMasterTempo.load(); }
+
+//==============================================================================
+TrackPreviewerAudioProcessor::TrackPreviewerAudioProcessor() : VelqaAudioProcessor ("TrackPreviewer", 0, 2) {}
+
+void TrackPreviewerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) ZINDO_REALTIME
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        juce::FloatVectorOperations::clear (buffer.getWritePointer (c), buffer.getNumSamples());
+}
+
+} // namespace velqa

@@ -1,0 +1,380 @@
+#pragma once
+
+#include "velqa/core/audio/BeatClock.h"
+#include "velqa/core/audio/BeatDeviceAudioProcessor.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace velqa
+{
+
+/** The audio-thread engine of one deck: its published state as 33 normalised parameters, the
+    command entry through setParameter, the direct operations the deck controller, views and
+    controllers call, and the queue of position moves.
+
+    Parameter values are normalised floats in 0..1. An n-way choice c is stored as c / (n - 1)
+    and read back by truncation, so a value of exactly 1 is the highest choice and larger values
+    are choices the commands ignore. A switch is on from 0.5. Some parameters are change signals:
+    they are notified with 0 and listeners re-read the deck through its direct operations.
+
+    To set and notify means: store through the base setParameter (which sends the coalesced
+    change message) and then sendParamChangeMessageToListeners with the same value.
+
+    Threads: setParameter runs on the message thread (controllers, views) and on the audio
+    thread (the block publishing its state); it never allocates or locks, and it calls the
+    parameter listeners on the calling thread, so listeners only hand work on. Commands that need
+    the block processing (start, pause, the cue, lead times, abandoning a slip) are raised as
+    request bits that the next block takes with takeCommandRequests. Every field the message
+    thread writes and the audio thread reads is an atomic. Created and deleted on the message
+    thread; registered with the master device manager while it lives. Not copyable. */
+class PlayerAudioProcessor : public BeatDeviceAudioProcessor
+{
+public:
+    /** Parameter indexes: the order of declaration. */
+    enum Parameter
+    {
+        pitchModeParam,
+        pitchRangeParam,
+        pitchValueParam,
+        vinylModeParam,
+        slipModeParam,
+        slipIsRunningParam,
+        bpmParam,
+        cueStateParam,
+        playbackStateParam,
+        bendStateParam,
+        cuePointParam,
+        pitchStateParam,
+        pitchBendParam,
+        resultantPitchParam,
+        reverseModeParam,
+        externalControlModeParam,
+        relativeModeOutOfSyncParam,
+        keylockParam,
+        leadInParam,
+        leadOutParam,
+        loopingModeParam,
+        externallyControlledParam,
+        keyValueParam,
+        gainParam,
+        audioPlaybackSettingsParam,
+        relativeModeWithPosTrackingParam,
+        loopChangedParam,
+        waitQuantizeParam,
+        loopAdjustModeParam,
+        pioneerRestrictionsParam,
+        loopInIsCuePointParam,
+        loopAdjustingParam,
+        keyExactParam,
+        parameterCount
+    };
+
+    /** Work that setParameter leaves to the next block, as bits of takeCommandRequests. */
+    enum CommandRequest : std::uint32_t
+    {
+        requestStart = 1u << 0,
+        requestStartImmediately = 1u << 1, // with requestStart: no ramp, no fade
+        requestPause = 1u << 2,
+        requestPauseImmediately = 1u << 3, // with requestPause
+        requestCueRelease = 1u << 4,
+        requestCuePress = 1u << 5,
+        requestCueArm = 1u << 6,           // after a pause: runs after it
+        requestCuePoint = 1u << 7,         // "Cue Point" holds a new value
+        requestLeadTimes = 1u << 8,        // "Lead In" or "Lead Out" changed
+        requestAbandonSlip = 1u << 9       // end a running slip without the return jump
+    };
+
+    /** What the next block does with a quantized action that waits for its beat. */
+    enum class PendingActionControl
+    {
+        none,
+        performNow,
+        performJumpOnly, // a jump-and-start performs only its jump
+        drop
+    };
+
+    /** One queued relative move of the play position. */
+    struct Move
+    {
+        double ms = 0.0;
+        bool inLoop = false;
+        bool wrap = false;
+    };
+
+    static constexpr int pitchRangeCount = 7;
+    static constexpr int pitchModeCount = 3;
+    static constexpr int maxQueuedMoves = 256;
+    static constexpr double bendStep = 0.04;
+    static constexpr double maxTempo = 999.99;
+
+    /** deck 0 to 3 (A to D). */
+    explicit PlayerAudioProcessor (int deck);
+    ~PlayerAudioProcessor() override;
+
+    int getDeckIndex() const noexcept { return deckIndex; }
+
+    //==============================================================================
+    /** The command entry: see the class comment and each parameter's rule in the source. */
+    void setParameter (int index, float value) ZINDO_REALTIME override;
+
+    /** Looks each name up among the parameters and sets it through setParameter; unknown names
+        are skipped. Message thread. */
+    void restoreParameters (const std::vector<std::pair<juce::String, float>>& namesAndValues);
+
+    /** Audio thread: the requests raised since the last call (CommandRequest bits). */
+    std::uint32_t takeCommandRequests() noexcept ZINDO_REALTIME;
+    /** Audio thread: the pending action control, reset to none. */
+    PendingActionControl takePendingActionControl() noexcept ZINDO_REALTIME;
+
+    /** Raised by the deck controller before it sets "Playback State": the next start or pause
+        runs without ramp or fade. Each is used up by the next play or pause command. */
+    void setStartImmediately() noexcept { startImmediately.store (true); }
+    void setStopImmediately() noexcept { stopImmediately.store (true); }
+
+    //==============================================================================
+    // Pitch.
+
+    /** The pitch fader: 0.5 neutral, 0 the fastest end, 1 the slowest. */
+    void setPitchValue (double value) noexcept ZINDO_REALTIME;
+    double getPitchValue() const noexcept { return pitchValue.load (std::memory_order_relaxed); }
+    /** Audio thread: true once after the fader value was set (compare-and-exchange). */
+    bool takeTempoChanged() noexcept ZINDO_REALTIME;
+
+    /** The speed ratio limits of the current range: (1 - r, 1 + r). */
+    std::pair<double, double> getPitchLimits() const noexcept;
+    static std::pair<double, double> pitchLimitsForRange (int rangeIndex) noexcept;
+    /** The first range index (skipping disallowed ones under restrictions) whose limits hold
+        the ratio; -1 when none does. */
+    int findRangeForRatio (double ratio) const noexcept;
+    /** The range is allowed and holds the current unbent ratio. */
+    bool isRatioInRange (int rangeIndex) const noexcept;
+    bool isPitchRangeAllowed (int rangeIndex) const noexcept;
+    bool isPitchModeAllowed (int mode) const noexcept;
+    /** The wanted value when allowed or already current; otherwise the next allowed one in the
+        direction of the change, wrapping round at either end. */
+    int nextAllowedPitchRange (int wanted) const noexcept;
+    int nextAllowedPitchMode (int wanted) const noexcept;
+    /** The mode the warping source plays in: "Pitch Mode", moved on to an allowed one under
+        restrictions. */
+    int getEffectivePitchMode() const noexcept;
+    int getPitchRangeIndex() const noexcept;
+
+    /** minimum + (1 - fader) x (maximum - minimum). */
+    double getUnbentRatio() const noexcept;
+
+    /** Semitones of key shift; the key ratio is 2^(n/12). */
+    void setKeyShift (int semitones) noexcept;
+    /** The shift in semitones; exact when the ratio is a whole number of semitones. */
+    int getKeyShift (bool& exact) const noexcept;
+    double getKeyRatio() const noexcept { return keyRatio.load (std::memory_order_relaxed); }
+    /** Audio thread: true once after the key ratio changed. */
+    bool takeKeyChanged() noexcept ZINDO_REALTIME { return keyChanged.exchange (false); }
+
+    /** The signed play speed; negative backwards. Set by the block processing. Any thread. */
+    double getSpeedRatio() const noexcept { return speedRatio.load (std::memory_order_relaxed); }
+    void setSpeedRatio (double ratio) noexcept { speedRatio.store (ratio, std::memory_order_relaxed); }
+    void setUnbentSpeedRatio (double ratio) noexcept { unbentSpeedRatio.store (ratio, std::memory_order_relaxed); }
+    /** |speed| and |unbent speed|, rounded to 5 decimals. */
+    double getAbsoluteSpeed() const noexcept;
+    double getAbsoluteUnbentSpeed() const noexcept;
+
+    //==============================================================================
+    // Gain: "Gain" holds (dB + 12) / 100 over -12..+12 dB.
+
+    /** Clamped into -12..12 dB; set and notified when it differs. */
+    void setGainDb (double db) ZINDO_REALTIME;
+    double getGainDb() noexcept;
+    static float gainDbToValue (double db) noexcept;
+
+    //==============================================================================
+    // Position, in ms.
+
+    /** 0 while a new track waits to be taken over; the stutter position while stuttering;
+        else the play position. */
+    double getPosition() const noexcept ZINDO_REALTIME;
+    /** "Lead In" in ms + getPosition. */
+    double getPositionWithLeadIn() noexcept ZINDO_REALTIME;
+    /** position / length, or with lead times (position + lead in) / (lead in + length + lead
+        out); 0 without a length. */
+    double getRelativePosition (bool withLeadTimes) noexcept ZINDO_REALTIME;
+    double getTrackLength() const noexcept { return trackLengthMs.load (std::memory_order_relaxed); }
+    double getLeadInMs() noexcept;
+    double getLeadOutMs() noexcept;
+
+    /** Moves the play position (mode 8: a jump without a fade). */
+    virtual void seekTo (double positionMs, int mode, bool flag) ZINDO_REALTIME;
+
+    /** Vinyl-style start and brake ramp times; 0 is immediate. */
+    void setStartTime (double ms) noexcept { startTimeMs.store (ms); }
+    void setBrakeTime (double ms) noexcept { brakeTimeMs.store (ms); }
+    double getStartTime() const noexcept { return startTimeMs.load(); }
+    double getBrakeTime() const noexcept { return brakeTimeMs.load(); }
+
+    //==============================================================================
+    // Moves.
+
+    /** Queues a relative move. A move whose flags equal those of the last queued one joins it,
+        so that a burst of moves between two blocks is one move. Message thread (or one other
+        writer at a time: two writers wait briefly for each other, never on a lock). */
+    void pushMove (double ms, bool inLoop, bool wrap) noexcept ZINDO_REALTIME;
+    /** Audio thread: the moves queued since the last call, in order, valid until the next call.
+        Answers the count; 0 also while a writer is busy (the moves wait for the next block). */
+    int takeMoves (const Move*& moves) noexcept ZINDO_REALTIME;
+
+    //==============================================================================
+    // Hold and state queries.
+
+    /** The jog holds the deck; only possible while "Vinyl Mode" is 0. */
+    bool beginHold() noexcept;
+    void endHold() noexcept { held.store (false); }
+    bool isHeld() const noexcept { return held.load (std::memory_order_relaxed); }
+
+    /** "Playback State" 0 or 2. */
+    bool isPlaying() noexcept ZINDO_REALTIME;
+    bool isReversed() noexcept ZINDO_REALTIME;
+    bool isExternallyControlled() noexcept ZINDO_REALTIME;
+    bool isStuttering() const noexcept { return stuttering.load (std::memory_order_relaxed); }
+    bool isInsideLoop() const noexcept { return insideLoop.load (std::memory_order_relaxed); }
+    double getSlipPosition() const noexcept { return slipPositionMs.load (std::memory_order_relaxed); }
+    /** "External Control Mode" 0 absolute, 1 relative, 2 and 3 the others. */
+    int getExternalControlMode() noexcept ZINDO_REALTIME;
+    int getLoopAdjustMode() noexcept ZINDO_REALTIME;
+    bool hasTrack() const noexcept ZINDO_REALTIME { return trackLoaded.load (std::memory_order_relaxed); }
+
+    /** Audio thread: true once after a command asked for the automatic switch to relative
+        external control mode (only recorded while the switch is allowed). */
+    bool takeRelativeSwitchRequest() noexcept ZINDO_REALTIME { return relativeSwitchRecorded.exchange (false); }
+    /** While set, no automatic switch to relative mode is recorded (a deck reset). */
+    void setAutomaticSwitchSuppressed (bool suppressed) noexcept { automaticSwitchSuppressed.store (suppressed); }
+
+    /** The clock the deck follows while synced, or none for its own. */
+    void setSyncClock (BeatClock* clock) noexcept { syncClock.store (clock, std::memory_order_relaxed); }
+    BeatClock* getSyncClock() const noexcept { return syncClock.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    // The session's calls.
+
+    /** Takes over the source deck's track and play state. Audio thread. */
+    virtual void copyStateFrom (PlayerAudioProcessor& source) ZINDO_REALTIME;
+    /** Adopts a beat grid handed over by the message thread; none is handed over yet. */
+    virtual void takeOverPendingBeatGrid() ZINDO_REALTIME {}
+
+    // BeatDevice
+    BeatClock* getBeatClock() ZINDO_REALTIME override { return &ownClock; }
+    bool isActive() const ZINDO_REALTIME override;
+    bool isSyncEnabled() const override { return syncEnabled.load(); }
+    void setSyncEnabled (bool on) override { syncEnabled.store (on); }
+    void setMasterClock (BeatClock* master) ZINDO_REALTIME override { masterClock.store (master, std::memory_order_relaxed); }
+    BeatClock* getExportedClock() ZINDO_REALTIME override { return nullptr; }
+    BeatClock* getMasterClock() const noexcept { return masterClock.load (std::memory_order_relaxed); }
+
+    /** Stores the rate and block size and sends the "Audio Playback Settings" signal. */
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override {}
+    /** Renders silence until the deck has a source chain. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
+
+    /** Set and notify: the base store, then the listeners, with the same value. */
+    void setAndNotify (int index, float value) ZINDO_REALTIME;
+    /** A change signal: listeners hear the index with 0, nothing is stored. */
+    void signalChange (int index) ZINDO_REALTIME { sendParamChangeMessageToListeners (index, 0.0f); }
+
+protected:
+    /** A standing clock without a grid: tempo 0, never running, not a sync source. */
+    class StandingClock : public BeatClock
+    {
+    public:
+        double getPreviousGridDistance (int, double) const ZINDO_REALTIME override { return 0.0; }
+        double getNextGridDistance (int, double) const ZINDO_REALTIME override { return 0.0; }
+        double getNearestGridDistance (int, double) const ZINDO_REALTIME override { return 0.0; }
+        double getBpm (bool) const ZINDO_REALTIME override { return 0.0; }
+        bool isRunning() const ZINDO_REALTIME override { return false; }
+        bool isSyncSource() const ZINDO_REALTIME override { return false; }
+        bool syncTo (BeatClock*, bool, int, bool, bool) ZINDO_REALTIME override { return false; }
+    };
+
+    int choiceOf (int index, int count) noexcept ZINDO_REALTIME;
+    bool isOn (int index) noexcept ZINDO_REALTIME { return getParameter (index) >= 0.5f; }
+
+    const int deckIndex;
+    double deckSampleRate = 44100.0;
+
+    // Written by the block processing (and the message thread's track hand-over).
+    std::atomic<double> positionMs { 0.0 };
+    std::atomic<double> trackLengthMs { 0.0 };
+    std::atomic<bool> trackLoaded { false };
+    std::atomic<bool> mediaPending { false };
+    std::atomic<bool> stuttering { false };
+    std::atomic<double> stutterPositionMs { 0.0 };
+    std::atomic<double> slipPositionMs { 0.0 };
+    std::atomic<bool> insideLoop { false };
+    std::atomic<bool> jogScratching { false };
+    std::atomic<double> speedRatio { 1.0 };
+    std::atomic<double> unbentSpeedRatio { 1.0 };
+
+private:
+    struct MoveQueue
+    {
+        std::array<Move, maxQueuedMoves> moves {};
+        int count = 0;
+    };
+
+    void applyPitchRange() noexcept ZINDO_REALTIME;
+    void endBend() noexcept ZINDO_REALTIME;
+    void bend (double amount) noexcept ZINDO_REALTIME;
+    void nudge (int state) noexcept ZINDO_REALTIME;
+    void resetPitch() noexcept ZINDO_REALTIME;
+    bool isAutomaticSwitchAllowed() const noexcept ZINDO_REALTIME;
+    void recordAutomaticSwitch() noexcept ZINDO_REALTIME;
+    void raise (std::uint32_t requests) noexcept ZINDO_REALTIME { commandRequests.fetch_or (requests); }
+    /** Rule shared by the tail of several commands: store and notify unless nothing changes. */
+    void storeAndNotifyUnlessUnchanged (int index, float value) ZINDO_REALTIME;
+
+    StandingClock ownClock;
+    std::atomic<BeatClock*> masterClock { nullptr };
+    std::atomic<BeatClock*> syncClock { nullptr };
+    std::atomic<bool> syncEnabled { false };
+
+    std::atomic<double> pitchValue { 0.5 };
+    std::atomic<double> halfRange { 0.04 }; // of the current "Pitch Range"
+    std::atomic<double> resultantPitch { 0.5 };
+    std::atomic<double> keyRatio { 1.0 };
+    std::atomic<bool> keyChanged { false };
+    std::atomic<int> tempoChanged { 0 };
+    std::atomic<double> startTimeMs { 0.0 }, brakeTimeMs { 0.0 };
+
+    std::atomic<std::uint32_t> commandRequests { 0 };
+    std::atomic<PendingActionControl> pendingActionControl { PendingActionControl::none };
+    std::atomic<bool> startImmediately { false }, stopImmediately { false };
+    std::atomic<bool> held { false };
+    std::atomic<bool> relativeSwitchRecorded { false };
+    std::atomic<bool> automaticSwitchSuppressed { false };
+
+    std::array<MoveQueue, 2> moveQueues;
+    std::atomic<MoveQueue*> writeQueue { &moveQueues[0] };
+    MoveQueue* readQueue = &moveQueues[1];
+};
+
+/** The automatic-mode-switching and scratch-in-master-tempo switches the decks read. Any thread. */
+void setAutomaticModeSwitching (bool on) noexcept;
+bool isAutomaticModeSwitching() noexcept;
+void setScratchInMasterTempo (bool on) noexcept;
+bool isScratchInMasterTempo() noexcept;
+
+/** The pre-listen player's engine, owned by the session: renders into a cleared stereo buffer.
+    So far it plays nothing (silence). */
+class TrackPreviewerAudioProcessor : public VelqaAudioProcessor
+{
+public:
+    TrackPreviewerAudioProcessor();
+
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
+};
+
+} // namespace velqa

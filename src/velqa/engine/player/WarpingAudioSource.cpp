@@ -1,0 +1,476 @@
+#include "velqa/engine/player/WarpingAudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velqa
+{
+
+namespace
+{
+constexpr int glideChunk = 8;
+constexpr double maxGlideSpeed = 20.0;
+constexpr double maxGlideTableMs = 250.0;
+/** Gain curves of the resampler: low speeds faded down, and its own square-root log. */
+constexpr int lowSpeedDownCurve = 3;
+constexpr int ownSpeedCurve = 4;
+} // namespace
+
+WarpingAudioSource::WarpingAudioSource()
+{
+    stretchSource.setInput (&connector, false);
+    scratchSource.setInputStretched (&stretchSource, false);
+    scratchSource.setInputDirect (&connector, false);
+    scratchSource.setUseDirect (false);
+}
+
+WarpingAudioSource::~WarpingAudioSource()
+{
+    scratchSource.setInputStretched (nullptr, false);
+    scratchSource.setInputDirect (nullptr, false);
+    stretchSource.setInput (nullptr, false);
+}
+
+void WarpingAudioSource::prepareToPlay (int block, double rate)
+{
+    if (sampleRate > 0.0 && rate > 0.0 && rate != sampleRate)
+    {
+        const double scale = rate / sampleRate;
+        pendingPosition = static_cast<juce::int64> (std::llround (static_cast<double> (pendingPosition) * scale));
+        currentPosition = static_cast<juce::int64> (std::llround (static_cast<double> (currentPosition) * scale));
+    }
+    scratchSource.prepareToPlay (block, rate);
+    // Both stages read the connector: it must serve the larger of their requests.
+    connector.prepareToPlay (std::max (scratchSource.getCapacity(), stretchSource.getStretcher().getMaxInputFrames()),
+                             rate);
+    sampleRate = rate;
+    // One table value per glide step, and a step is at least one sample: room for ramps of up to
+    // a quarter of a second, so that no glide allocates on the audio thread.
+    glide.values.reserve (static_cast<size_t> (std::ceil (rate * maxGlideTableMs / 1000.0)) + 4);
+    applyRamp();
+}
+
+void WarpingAudioSource::releaseResources()
+{
+    scratchSource.releaseResources();
+}
+
+void WarpingAudioSource::setNextReadPosition (juce::int64 position)
+{
+    pendingPosition = position;
+    positionPending = position != currentPosition;
+}
+
+juce::int64 WarpingAudioSource::getNextReadPosition() const
+{
+    return positionPending ? pendingPosition : currentPosition;
+}
+
+void WarpingAudioSource::setReversed (bool r)
+{
+    if (r == reversed)
+        return;
+    reversed = r;
+    targetSpeed = -targetSpeed;
+}
+
+void WarpingAudioSource::setSource (ReversibleAudioSource* source, bool prepareNow)
+{
+    connector.setSource (source, prepareNow);
+    input = source;
+    scratchSource.reset();
+    stretchSource.reset();
+}
+
+void WarpingAudioSource::reset() noexcept
+{
+    stretchSource.reset();
+    scratchSource.reset();
+    if (cursor != nullptr)
+        cursor->flush();
+}
+
+void WarpingAudioSource::setRampTimeMs (double ms) noexcept
+{
+    rampMs = ms;
+    applyRamp();
+}
+
+void WarpingAudioSource::setInstantSpeedOnce() noexcept
+{
+    rampMs = 0.0;
+    instantOnce = true;
+    applyRamp();
+}
+
+void WarpingAudioSource::startGlide (bool enable, bool fromStandstill) noexcept
+{
+    if (fromStandstill)
+        scratchSource.setSpeed (0.0f, 0.0f);
+    glideRequested = true;
+    glideEnabled = enable;
+    instantOnce = false;
+}
+
+void WarpingAudioSource::endGlide (bool instantNext) noexcept
+{
+    glideRequested = false;
+    glideIndex = 1;
+    rampMs = instantNext ? 0.0 : defaultRampMs;
+    instantOnce = instantNext;
+    applyRamp();
+}
+
+double WarpingAudioSource::getPositionMs() const noexcept
+{
+    if (! (sampleRate > 0.0))
+        return 0.0;
+    return static_cast<double> (getNextReadPosition()) * 1000.0 / sampleRate;
+}
+
+void WarpingAudioSource::setPositionMs (double ms) noexcept
+{
+    setNextReadPosition (static_cast<juce::int64> (sampleRate * ms / 1000.0 + 0.5));
+}
+
+bool WarpingAudioSource::appliesKeyLock (int mode, double speed) noexcept
+{
+    if (mode == 0)
+        return false;
+    const auto p = MultiWarpingFunction::shared (mode == 1 ? 1 : 2).compute (std::abs (static_cast<float> (speed)));
+    return p.resampleRatio == 1.0f;
+}
+
+bool WarpingAudioSource::canKeyLock (double pitch, int mode, double speed) noexcept
+{
+    if (! appliesKeyLock (mode, speed))
+        return false;
+    const auto s = static_cast<float> (speed);
+    const auto k = static_cast<float> (pitch);
+    const float ratio = k / s;
+    return s >= 0.1f && s <= 9.99999985098839f && k >= 0.25f && k <= 4.0f && ratio >= 0.10000000149011612f
+           && ratio <= 10.0f;
+}
+
+WarpingAudioSource::GlidePlan WarpingAudioSource::planGlide (double rate, double ms, int n) noexcept
+{
+    GlidePlan plan;
+    if (n <= 0)
+        return plan;
+    plan.subSteps = (n + glideChunk - 1) / glideChunk;
+    plan.glideSamples = static_cast<int> (std::lround (rate * ms / 1000.0));
+    if (plan.glideSamples <= 0)
+        return plan;
+    plan.glideSteps = static_cast<int> (
+        std::ceil (static_cast<float> (plan.glideSamples) / static_cast<float> (n) * static_cast<float> (plan.subSteps)));
+    plan.stepLength = plan.glideSamples / plan.glideSteps;
+    return plan;
+}
+
+void WarpingAudioSource::applyRamp() noexcept
+{
+    if (! (sampleRate > 0.0))
+        return;
+    rampMsQuantized = std::round (rampMs * sampleRate / 1000.0) * 1000.0 / sampleRate;
+    scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));
+}
+
+void WarpingAudioSource::applyWarp (int mode, double speed) noexcept
+{
+    const auto s = static_cast<float> (speed);
+    if (mode == appliedMode && s == appliedSpeed)
+        return;
+    warpFunction.select (mode == 0 || mode == 1 ? mode : 2);
+    parameters = warpFunction.compute (s);
+    appliedMode = mode;
+    appliedSpeed = parameters.signedSpeed();
+}
+
+void WarpingAudioSource::seekChain (juce::int64 position) noexcept
+{
+    connector.setNextReadPosition (position);
+    heardFraction = 0.0;
+    if (cursor != nullptr)
+        cursor->reset (position);
+}
+
+bool WarpingAudioSource::handleSeeks (int oldMode, bool justStarted, bool justStopped, juce::int64& p,
+                                      bool& rampZeroed) noexcept
+{
+    const bool seekPending = positionPending && pendingPosition != currentPosition;
+    const bool pathChanged = (oldMode == 0) != (warpMode == 0);
+    p = currentPosition;
+    if (pathChanged)
+    {
+        if (seekPending)
+            p = pendingPosition;
+        stretchSource.reset();
+        seekChain (p);
+        positionPending = false;
+        if (justStopped || targetSpeed == 0.0)
+        {
+            scratchSource.setDefaultRampMs (0.0f);
+            rampZeroed = true;
+        }
+        return true;
+    }
+    if (! seekPending)
+    {
+        positionPending = false;
+        if (justStarted || forceReseek)
+        {
+            stretchSource.reset();
+            seekChain (p);
+            return true;
+        }
+        return false;
+    }
+    stretchSource.reset();
+    p = pendingPosition;
+    seekChain (p);
+    positionPending = false;
+    return true;
+}
+
+juce::int64 WarpingAudioSource::advancePosition (bool reversedNow, juce::int64 p) noexcept
+{
+    auto& method = scratchSource.getMethod();
+    if (appliedMode != 0)
+    {
+        const int n = stretchSource.takeConsumed();
+        if (accumulateConsumed)
+            consumedAccumulator += reversedNow ? -n : n;
+        // The stretcher's output frames that the resampler used, in track samples: what is heard.
+        // Its input count runs ahead of that by the kit's look-ahead.
+        const double heard = method.takeConsumedInput() * static_cast<double> (parameters.stretchRatio);
+        if (cursor == nullptr)
+        {
+            const double exact = heardFraction + heard;
+            const auto whole = static_cast<juce::int64> (exact);
+            heardFraction = exact - static_cast<double> (whole);
+            return reversedNow ? p - whole : p + whole;
+        }
+        if (cursor->isEmpty())
+            return p;
+        return cursor->advance (n);
+    }
+
+    const juce::int64 result = connector.getNextReadPosition();
+    const double c = method.takeConsumedInput();
+    if (accumulateConsumed)
+        consumedAccumulator += reversedNow ? -c : c;
+    if (cursor != nullptr && ! cursor->isEmpty())
+        cursor->advance (static_cast<int> (c));
+    return result;
+}
+
+void WarpingAudioSource::renderPart (const juce::AudioSourceChannelInfo& info, int start, int length) noexcept
+{
+    if (length <= 0)
+        return;
+    const juce::AudioSourceChannelInfo part (info.buffer, info.startSample + start, length);
+    stretchSource.beginCount();
+    scratchSource.getNextAudioBlock (part);
+    stretchSource.endCount();
+}
+
+void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info) ZINDO_REALTIME
+{
+    const bool justRequested = glideRequested && ! glideActive;
+    glideActive = glideRequested;
+    const bool justStarted = playing && ! playingLatched;
+    const bool justStopped = ! playing && playingLatched;
+    playingLatched = playing;
+    const int oldMode = appliedMode;
+
+    if (input == nullptr)
+    {
+        applyWarp (warpMode, targetSpeed);
+        pureStretch = warpMode != 0 && parameters.resampleRatio == 1.0f;
+        keyExact = warpMode != 0;
+        info.clearActiveBufferRegion();
+        finishBlock();
+        return;
+    }
+
+    if (glideActive && glideEnabled && warpMode == 0)
+    {
+        renderGlide (info, oldMode, justRequested, justStarted, justStopped);
+        finishBlock();
+        return;
+    }
+
+    scratchSource.setUseDirect (warpMode == 0);
+    applyWarp (warpMode, targetSpeed);
+
+    juce::int64 p = currentPosition;
+    bool rampZeroed = false;
+    const bool repositioned = handleSeeks (oldMode, justStarted, justStopped, p, rampZeroed);
+
+    const bool wantReversed = parameters.reversed;
+    if (wantReversed != connector.isReversed())
+    {
+        if (! repositioned)
+        {
+            stretchSource.reset();
+            seekChain (p);
+        }
+        connector.setReversed (wantReversed);
+    }
+
+    // Asking the resampler again for the speed it ramps to would restart its ramp.
+    if (appliedMode == oldMode)
+    {
+        if (parameters.resampleRatio != scratchSource.getMethod().getTargetSpeed())
+            scratchSource.setSpeedDefaultRamp (parameters.resampleRatio);
+    }
+    else
+        scratchSource.setSpeed (parameters.resampleRatio, 0.0f);
+
+    stretchSource.setSpeed (parameters.stretchRatio);
+    stretchSource.setPitch (static_cast<float> (keyRatio));
+
+    if (lowSpeedFade && warpMode == 1)
+    {
+        scratchSource.setGainCurve (lowSpeedDownCurve);
+        scratchSource.setGainSpeed (std::abs (parameters.signedSpeed()));
+    }
+    else
+    {
+        scratchSource.setGainCurve (ownSpeedCurve);
+        scratchSource.clearGainSpeed();
+    }
+
+    renderPart (info, 0, info.numSamples);
+
+    currentPosition = advancePosition (connector.isReversed(), p);
+    pureStretch = appliedMode != 0 && parameters.resampleRatio == 1.0f;
+    keyExact = pureStretch && std::abs (stretchSource.getAppliedPitch() - keyRatio) <= 0.01;
+
+    if (rampZeroed)
+        scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));
+    finishBlock();
+}
+
+void WarpingAudioSource::renderGlide (const juce::AudioSourceChannelInfo& info, int oldMode, bool justRequested,
+                                      bool justStarted, bool justStopped) noexcept
+{
+    applyWarp (0, targetSpeed);
+    scratchSource.setUseDirect (true);
+    scratchSource.setGainCurve (ownSpeedCurve);
+    scratchSource.clearGainSpeed();
+
+    juce::int64 p = currentPosition;
+    bool rampZeroed = false;
+    handleSeeks (oldMode, justStarted, justStopped, p, rampZeroed);
+    currentPosition = p;
+
+    const int n = info.numSamples;
+    auto plan = planGlide (sampleRate, rampMsQuantized, n);
+    if (justRequested && justStarted && targetSpeed == 0.0)
+        plan.glideSteps = 0;
+
+    pureStretch = false;
+    keyExact = false;
+
+    if (plan.glideSteps <= 0 || plan.stepLength <= 0)
+    {
+        applyWarp (0, 0.0);
+        scratchSource.setSpeed (parameters.resampleRatio, 0.0f);
+        stretchSource.setSpeed (parameters.stretchRatio);
+        connector.setReversed (false);
+        glideIndex = 1;
+        info.clearActiveBufferRegion();
+        glideRequested = false;
+        glideActive = false;
+        if (rampZeroed)
+            scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));
+        return;
+    }
+
+    // A longer ramp than the table has room for takes longer steps.
+    const int roomSteps = static_cast<int> (glide.values.capacity()) - 4;
+    if (plan.glideSteps > roomSteps && roomSteps > 0)
+    {
+        plan.glideSteps = roomSteps;
+        plan.stepLength = plan.glideSamples / plan.glideSteps;
+    }
+
+    if (glideIndex >= plan.glideSteps)
+        glideIndex = 1;
+    if (glideIndex == 1)
+    {
+        const double from = connector.isReversed() ? -scratchSource.getSpeed() : scratchSource.getSpeed();
+        glide.compute (from, targetSpeed, rampMsQuantized, plan.glideSteps);
+    }
+
+    info.clearActiveBufferRegion();
+    const int last = std::max (0, glide.valueCount - 1);
+    const double stepMs = plan.stepLength * 1000.0 / sampleRate;
+    int start = 0;
+    bool renderedOnLast = false;
+    for (int k = 0; k < plan.subSteps && start < n && glideIndex <= last; ++k)
+    {
+        // The sub-steps cover the whole block: the last one takes what is left.
+        const int length = k == plan.subSteps - 1 ? n - start : std::min (plan.stepLength, n - start);
+        const double s = std::clamp (glide.values[(size_t) glideIndex], -maxGlideSpeed, maxGlideSpeed);
+        const double prev = std::clamp (glide.values[(size_t) glideIndex - 1], -maxGlideSpeed, maxGlideSpeed);
+
+        if (s * prev >= 0.0)
+        {
+            const bool backwards = s < 0.0 || (s == 0.0 && prev < 0.0);
+            applyWarp (0, s);
+            if (backwards != connector.isReversed())
+                connector.setReversed (backwards);
+            scratchSource.setSpeed (parameters.resampleRatio, static_cast<float> (stepMs));
+            stretchSource.setSpeed (parameters.stretchRatio);
+            stretchSource.setPitch (1.0f);
+            renderPart (info, start, length);
+            currentPosition = advancePosition (connector.isReversed(), currentPosition);
+        }
+        else
+        {
+            // The speed crosses zero inside this sub-step: slow to a halt in the old direction,
+            // then turn and pick up the new speed.
+            int first = static_cast<int> (std::lround (std::abs (prev / (prev - s)) * stepMs * sampleRate / 1000.0));
+            first = std::clamp (first - first % glideChunk, 0, length);
+            const double firstMs = first * 1000.0 / sampleRate;
+            applyWarp (0, 0.0);
+            scratchSource.setSpeed (parameters.resampleRatio, static_cast<float> (firstMs));
+            renderPart (info, start, first);
+            currentPosition = advancePosition (connector.isReversed(), currentPosition);
+
+            applyWarp (0, s);
+            connector.setReversed (s < 0.0);
+            scratchSource.setSpeed (parameters.resampleRatio, static_cast<float> (std::max (0.0, stepMs - firstMs)));
+            stretchSource.setSpeed (parameters.stretchRatio);
+            stretchSource.setPitch (1.0f);
+            renderPart (info, start + first, length - first);
+            currentPosition = advancePosition (connector.isReversed(), currentPosition);
+        }
+
+        renderedOnLast = glideIndex == last;
+        if (glideIndex < last)
+            ++glideIndex;
+        start += length;
+    }
+    if (renderedOnLast)
+        glideIndex = 1;
+
+    if (rampZeroed)
+        scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));
+}
+
+void WarpingAudioSource::finishBlock() noexcept
+{
+    effectiveSpeed = connector.isReversed() ? -scratchSource.getSpeed() : scratchSource.getSpeed();
+    if (instantOnce && scratchSource.getDefaultRampMs() == 0.0f)
+    {
+        rampMs = defaultRampMs;
+        instantOnce = false;
+        applyRamp();
+    }
+    forceReseek = false;
+}
+
+} // namespace velqa

@@ -1,0 +1,766 @@
+#include "CollectionFiles.h"
+#include "support/MessageLoop.h"
+
+#include "lube/types/ObjectType.h"
+#include "lube/types/StringTypes.h"
+#include "lube/types/TimeTypes.h"
+#include "stuff/FilteredRows.h"
+#include "stuff/RowListener.h"
+#include "trace/Traces.h"
+#include "trace/Trace.h"
+#include "tracks-db/AnalysisResult.h"
+#include "tracks-db/CollectionDatabase.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/TrackAvailability.h"
+#include "settings/SettingsManager.h"
+#include "task/Task.h"
+#include "task/TaskManager.h"
+#include "tracks-db/ArtworkRetrievers.h"
+#include "tracks/ArtworkObject.h"
+#include "tracks/BeatGridConversions.h"
+#include "tracks/ComposedBeatGrid.h"
+#include "tracks/KeyType.h"
+#include "tracks/StraightBeatGrid.h"
+#include "tracks/TempoTypes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackStatus.h"
+#include "tracks/TrackPropertyTypes.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace
+{
+
+namespace ids = tracks::TrackPropertyIds;
+using tracks_db::CollectionTrack;
+using TrackRef = core::Ref<CollectionTrack>;
+
+lube::Value text (const juce::String& s) { return lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, s); }
+lube::Value path (const juce::String& s) { return lube::Value (std::in_place_type<tracks::FilePathType>, s); }
+
+// Every UPDATE and DDL statement SQLite runs on the collection's connection, with its values.
+struct StatementLog
+{
+    explicit StatementLog (sqlite3* connection) { sqlite3_trace_v2 (connection, SQLITE_TRACE_STMT, &StatementLog::seen, this); }
+
+    static int seen (unsigned, void* context, void* statement, void*)
+    {
+        auto* log = static_cast<StatementLog*> (context);
+        char* sql = sqlite3_expanded_sql (static_cast<sqlite3_stmt*> (statement));
+        const auto text = juce::String::fromUTF8 (sql != nullptr ? sql : "");
+        sqlite3_free (sql);
+        if (text.startsWith ("UPDATE") || text.startsWith ("CREATE TEMP") || text.startsWith ("DROP"))
+        {
+            const std::lock_guard<std::mutex> guard (log->lock);
+            log->lines.add (text);
+        }
+        return 0;
+    }
+
+    juce::StringArray updates()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        juce::StringArray result;
+        for (const auto& line : lines)
+            if (line.startsWith ("UPDATE"))
+                result.add (line);
+        return result;
+    }
+
+    juce::StringArray all()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return lines;
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        lines.clear();
+    }
+
+    std::mutex lock;
+    juce::StringArray lines;
+};
+
+struct HeardChanges : stuff::RowListener
+{
+    void rowPropertyChanged (stuff::Row*, lube::Id property, const lube::Value&) override { heard.add (property.getValue()); }
+    juce::Array<std::uint64_t> heard;
+};
+
+class CollectionTracks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (database.setFile (folder.file ("main.zindodb")));
+        bool created = false;
+        ASSERT_TRUE (database.openCollection (created));
+        log = std::make_unique<StatementLog> (database.getConnection());
+        open();
+    }
+
+    void TearDown() override
+    {
+        music = nullptr;
+        log.reset();
+        database.close();
+    }
+
+    void open()
+    {
+        music = new tracks_db::CollectionTracks();
+        music->setPeakFilesDirectory (folder.file ("Analyses"));
+        music->bind (database.getTracksTable());
+    }
+
+    // Keeps changes queued until finishUpdates writes them, so that what merges is certain.
+    void holdWrites() { music->getUpdateThread().stopThread (-1); }
+
+    TrackRef add (const juce::String& name, const juce::String& location, const juce::String& comments = {})
+    {
+        TrackRef source (new CollectionTrack (lube::Id(), name));
+        source->setValue (ids::fullpath, path (location));
+        source->setValue (ids::artist, text ("Artist of " + name));
+        if (comments.isNotEmpty())
+            source->setValue (ids::comments, lube::Value (std::in_place_type<lube::LimitedTextType>, comments));
+        const auto result = music->insertAndNotify ({ source, juce::Time::getCurrentTime() }, true);
+        EXPECT_TRUE (result.created) << location;
+        return TrackRef (dynamic_cast<CollectionTrack*> (music->findRow (result.id)));
+    }
+
+    juce::String answer (const juce::String& sql) { return collection_files::query (database, sql).joinIntoString ("|"); }
+
+    collection_files::TempFolder folder;
+    tracks_db::CollectionDatabase database;
+    std::unique_ptr<StatementLog> log;
+    core::Ref<tracks_db::CollectionTracks> music;
+};
+
+TEST_F (CollectionTracks, InsertedTracksGetTheirDatesArtistStatusAndAKeyFromTheComments)
+{
+    const auto track = add ("Alpha", "/m/a/alpha.mp3", "8A - Energy 6");
+    ASSERT_NE (track, nullptr);
+    EXPECT_EQ (music->getSize(), 1);
+    EXPECT_EQ (track->getValue (ids::albumArtist).toString(), "Artist of Alpha");
+    EXPECT_EQ (track->getAnalysisStatus(), tracks_db::analysisMissing);
+    EXPECT_GT (track->getValue (lube::Id (57)).toDouble(), 0.0);
+    EXPECT_EQ (track->getValue (ids::key).toString(), "Am");
+
+    music->finishUpdates();
+    EXPECT_EQ (answer ("SELECT albumArtist || ',' || analysisStatus || ',' || key || ',' || (dateAdded > 0) FROM Music"),
+               "Artist of Alpha,MI,Am,1");
+    EXPECT_EQ (log->updates().size(), 1) << "only the key found in the comments is queued: "
+                                          << log->updates().joinIntoString ("\n");
+
+    // The same path again is already there; an unbound set refuses.
+    TrackRef again (new CollectionTrack (lube::Id(), "Other"));
+    again->setValue (ids::fullpath, path ("/m/a/alpha.mp3"));
+    const auto present = music->insertAndNotify ({ again, {} }, true);
+    EXPECT_TRUE (present.accepted);
+    EXPECT_FALSE (present.created);
+    EXPECT_EQ (present.id, track->getId());
+    EXPECT_EQ (music->getSize(), 1);
+    EXPECT_EQ (answer ("SELECT count(*) FROM Music"), "1");
+
+    core::Ref<tracks_db::CollectionTracks> unbound (new tracks_db::CollectionTracks());
+    const auto refused = unbound->insertAndNotify ({ again, {} }, true);
+    EXPECT_FALSE (refused.accepted);
+    EXPECT_EQ (unbound->getSize(), 0);
+}
+
+TEST_F (CollectionTracks, ARemoteTrackIsMarkedRemoteAndNeverMissing)
+{
+    const auto remote = add ("Stream", "remote-track://soundcloud/123");
+    ASSERT_NE (remote, nullptr);
+    EXPECT_TRUE (remote->getStatus().contains (tracks::TrackStatusItem::remoteTrackKind));
+
+    struct Case
+    {
+        bool missing, remote, expectMissing, expectRemote;
+    };
+    for (const auto& c : { Case { true, true, false, true }, Case { true, false, true, false }, Case { false, false, false, false },
+                           Case { false, true, false, true } })
+    {
+        tracks_db::setAvailabilityStatus (*remote, c.missing, c.remote);
+        EXPECT_EQ (remote->getStatus().contains (tracks::TrackStatusItem::missingKind), c.expectMissing) << c.missing << c.remote;
+        EXPECT_EQ (remote->getStatus().contains (tracks::TrackStatusItem::remoteTrackKind), c.expectRemote) << c.missing << c.remote;
+    }
+
+    const auto local = add ("Local", "/m/local.mp3");
+    EXPECT_FALSE (tracks_db::updateRemoteStatus (*local));
+    EXPECT_FALSE (local->getStatus().contains (tracks::TrackStatusItem::remoteTrackKind));
+}
+
+TEST_F (CollectionTracks, ChangesMergeIntoOneUpdatePerTrackWrittenInIdOrder)
+{
+    const auto a = add ("A", "/m/a.mp3");
+    const auto b = add ("B", "/m/b.mp3");
+    const auto c = add ("C", "/m/c.mp3");
+    music->finishUpdates();
+    log->clear();
+    holdWrites();
+
+    for (int i = 1; i <= 5; ++i)
+        c->setValue (ids::name, text ("C" + juce::String (i)));
+    b->setValue (ids::genre, lube::Value (std::in_place_type<tracks::GenreType>, "Techno"));
+    a->setValue (ids::name, text ("A2"));
+    // A value only the track knows has no Music column: nothing is queued for it.
+    a->setValue (ids::trackNo, lube::Value ((std::int32_t) 4));
+    EXPECT_EQ (music->getUpdateThread().getQueueSize(), 3);
+
+    music->finishUpdates();
+    const auto updates = log->updates();
+    ASSERT_EQ (updates.size(), 3) << updates.joinIntoString ("\n");
+    EXPECT_TRUE (updates[0].contains ("'A2'") && updates[0].endsWith ("WHERE id=" + juce::String (a->getId().getValue()) + ";"))
+        << updates[0];
+    EXPECT_TRUE (updates[1].contains ("'Techno'")) << updates[1];
+    EXPECT_TRUE (updates[2].contains ("'C5'") && ! updates[2].contains ("'C4'")) << updates[2];
+    EXPECT_EQ (answer ("SELECT name FROM Music ORDER BY id"), "A2|B|C5");
+
+    // Everything is written already: a second call writes nothing.
+    log->clear();
+    music->finishUpdates();
+    EXPECT_TRUE (log->updates().isEmpty());
+}
+
+// A track of the set that notes the steps every accepted change goes through after the queue.
+struct StepsTrack : CollectionTrack
+{
+    using CollectionTrack::CollectionTrack;
+    void writeTag (lube::Id property, const lube::Value& value) override
+    {
+        steps.add ("tag " + juce::String (property.getValue()));
+        CollectionTrack::writeTag (property, value);
+    }
+    void askStraightenBeatGrid (lube::Id property, const lube::Value& value) override
+    {
+        steps.add ("grid " + juce::String (property.getValue()));
+        CollectionTrack::askStraightenBeatGrid (property, value);
+    }
+    juce::StringArray steps;
+};
+
+TEST_F (CollectionTracks, AChangeWithoutAMusicColumnIsNotQueuedButStillGoesToTagsAndTheGridQuestion)
+{
+    holdWrites();
+    core::Ref<StepsTrack> track (new StepsTrack (*music));
+    track->setId (lube::Id (7));
+    ASSERT_FALSE (database.getTracksTable().hasColumn (ids::trackNo));
+
+    EXPECT_TRUE (track->setValue (ids::trackNo, lube::Value ((std::int32_t) 4)));
+    EXPECT_EQ (music->getUpdateThread().getQueueSize(), 0);
+    EXPECT_EQ (track->steps.joinIntoString (","), "tag 47,grid 47");
+
+    track->steps.clear();
+    EXPECT_TRUE (track->setValue (ids::name, text ("Queued")));
+    EXPECT_EQ (music->getUpdateThread().getQueueSize(), 1);
+    EXPECT_EQ (track->steps.joinIntoString (","), "tag 2,grid 2");
+
+    // An equal value is no change: neither written nor handed on.
+    track->steps.clear();
+    EXPECT_TRUE (track->setValue (ids::trackNo, lube::Value ((std::int32_t) 4)));
+    EXPECT_TRUE (track->steps.isEmpty());
+    music->finishUpdates();
+}
+
+struct RecordingTrace : trace::Trace
+{
+    RecordingTrace() { trace::addTrace (this); }
+    ~RecordingTrace() override { trace::removeTrace (this); }
+    void write (const trace::TraceEntry& entry) override { messages.add (entry.message); }
+    juce::StringArray messages;
+};
+
+TEST_F (CollectionTracks, AFailedWriteIsTracedWithTheTrackAndItsColumnsAndTheValueStaysInMemory)
+{
+    const auto track = add ("Foxtrot", "/m/foxtrot.mp3");
+    music->finishUpdates();
+    holdWrites();
+    ASSERT_EQ (answer ("CREATE TRIGGER refuse BEFORE UPDATE ON Music BEGIN SELECT RAISE(ABORT, 'refused'); END;"), "");
+
+    RecordingTrace traced;
+    track->setValue (ids::name, text ("Lost"));
+    track->setValue (ids::genre, lube::Value (std::in_place_type<tracks::GenreType>, "Dub"));
+    music->finishUpdates();
+
+    EXPECT_EQ (answer ("SELECT name FROM Music"), "Foxtrot");
+    EXPECT_EQ (track->getValue (ids::name).toString(), "Lost");
+    const auto lost = traced.messages.joinIntoString ("\n");
+    EXPECT_TRUE (lost.contains ("track " + juce::String (track->getId().getValue())) && lost.contains ("name")
+                 && lost.contains ("genre"))
+        << lost;
+}
+
+TEST_F (CollectionTracks, TheRunningThreadWritesTheLastValueAndLaterChangesToo)
+{
+    const auto track = add ("A", "/m/a.mp3");
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return music->getUpdateThread().getQueueSize() == 0; }));
+    // An idle thread stops when asked however it is asked, and starts again.
+    auto& thread = music->getUpdateThread();
+    juce::Thread::sleep (20);
+    EXPECT_TRUE (thread.stopThread (5000));
+    thread.startThread (juce::Thread::Priority::background);
+
+    for (int i = 1; i <= 5; ++i)
+        track->setValue (ids::name, text ("Take " + juce::String (i)));
+
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return answer ("SELECT name FROM Music") == "Take 5"; }));
+    EXPECT_LE (log->updates().size(), 5);
+}
+
+TEST_F (CollectionTracks, OnlyRealChangesAreQueuedThoughListenersHearEveryAcceptedValue)
+{
+    const auto track = add ("Beta", "/m/beta.mp3");
+    track->setValue (ids::cueLoops, track->getValue (ids::cueLoops));
+    music->finishUpdates();
+    holdWrites();
+    auto& queue = music->getUpdateThread();
+
+    HeardChanges listener;
+    track->addRowListener (&listener);
+
+    EXPECT_TRUE (track->setValue (ids::name, text ("Beta")));
+    EXPECT_EQ (listener.heard, juce::Array<std::uint64_t> ({ 2 })) << "an equal value is still heard";
+    EXPECT_EQ (queue.getQueueSize(), 0) << "but not written";
+
+    EXPECT_TRUE (track->setValue (ids::name, text ("BETA")));
+    EXPECT_EQ (queue.getQueueSize(), 1) << "a case-only change of a case-blind text is a change";
+
+    // Key texts are stored as the notation tables map them; unknown ones as no key.
+    struct KeyCase
+    {
+        const char* given;
+        const char* stored;
+    };
+    for (const auto& [given, stored] : { KeyCase { "8A", "Am" }, KeyCase { "G#m", "Abm" }, KeyCase { "Am", "Am" },
+                                         KeyCase { "H-moll", "" } })
+    {
+        track->setValue (ids::key, lube::Value (std::in_place_type<tracks::KeyType>, given));
+        EXPECT_EQ (track->getValue (ids::key).toString(), stored) << given;
+    }
+
+    // A property the track does not have is refused.
+    EXPECT_FALSE (track->setValue (lube::Id (999), text ("x")));
+
+    music->finishUpdates();
+    EXPECT_EQ (answer ("SELECT name || ',' || ifnull(key, '<none>') FROM Music"), "BETA,<none>");
+
+    // The main cue: the first setting writes the cue loops, the same time again writes nothing.
+    holdWrites();
+    log->clear();
+    track->setMainCue (1500.0);
+    EXPECT_EQ (queue.getQueueSize(), 1);
+    music->finishUpdates();
+    holdWrites();
+    track->setMainCue (1500.0);
+    EXPECT_EQ (queue.getQueueSize(), 0);
+
+    // Cue loops never compare equal: a copy is written.
+    track->setCueLoops (*track->getCueLoops());
+    EXPECT_EQ (queue.getQueueSize(), 1);
+    music->finishUpdates();
+    EXPECT_EQ (log->updates().size(), 2);
+    EXPECT_EQ (answer ("SELECT length(cueLoops) > 0 FROM Music"), "1");
+
+    track->removeRowListener (&listener);
+}
+
+TEST_F (CollectionTracks, TracksReloadWithTheirValuesAndTotalDuration)
+{
+    const auto track = add ("Gamma", "/m/gamma.mp3");
+    track->setValue (ids::duration, lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (200.0)));
+    track->setValue (ids::bpm, lube::Value (std::in_place_type<tracks::TempoType>, 126.0));
+    track->setValue (ids::key, lube::Value (std::in_place_type<tracks::KeyType>, "8A"));
+    track->setMainCue (1500.0);
+    music->finishUpdates();
+    const auto id = track->getId();
+    // A key written in another notation (by an older program, say) loads in the table's.
+    ASSERT_EQ (answer ("UPDATE Music SET key = 'G#m'"), "");
+
+    music = nullptr;
+    open();
+    ASSERT_EQ (music->getSize(), 1);
+    auto* loaded = dynamic_cast<CollectionTrack*> (music->findRow (id));
+    ASSERT_NE (loaded, nullptr);
+    EXPECT_EQ (loaded->getValue (ids::name).toString(), "Gamma");
+    EXPECT_DOUBLE_EQ (loaded->getValue (ids::bpm).toDouble(), 126.0);
+    EXPECT_EQ (loaded->getValue (ids::key).toString(), "Abm");
+    tracks::CueLoops::Entry cue;
+    ASSERT_NE (loaded->getCueLoops(), nullptr);
+    ASSERT_TRUE (loaded->getCueLoops()->get (8, cue));
+    EXPECT_DOUBLE_EQ (cue.inMs, 1500.0);
+    EXPECT_DOUBLE_EQ (music->getTotalDuration().inSeconds(), 200.0);
+    EXPECT_EQ (music->getUpdateThread().getQueueSize(), 0) << "loading queues nothing";
+    EXPECT_TRUE (music->containsLocation ("/m/gamma.mp3"));
+    EXPECT_FALSE (music->containsLocation ("/m/GAMMA.mp3"));
+}
+
+TEST_F (CollectionTracks, BulkAnalysisStatusTouchesOnlyTheRowsAViewShowsInOneStatement)
+{
+    const auto a = add ("A", "/m/a.mp3");
+    const auto b = add ("B", "/m/b.mp3");
+    const auto c = add ("C", "/m/c.mp3");
+    music->finishUpdates();
+    log->clear();
+
+    core::Ref<stuff::FilteredRows> view (new stuff::FilteredRows (music));
+    view->getFilter().remove (lube::Index (1));
+    music->setAnalysisStatusOfRows (view, tracks_db::analysisQueued);
+
+    EXPECT_EQ (answer ("SELECT ifnull(analysisStatus, '') FROM Music ORDER BY id"), "QU|MI|QU");
+    EXPECT_EQ (a->getAnalysisStatus(), tracks_db::analysisQueued);
+    EXPECT_EQ (b->getAnalysisStatus(), tracks_db::analysisMissing);
+    EXPECT_EQ (music->getUpdateThread().getQueueSize(), 0) << "the statuses in memory are not queued again";
+    EXPECT_EQ (log->updates().size(), 1);
+    EXPECT_EQ (answer ("SELECT count(*) FROM sqlite_temp_master WHERE name = 'AnalysisTrackIdsTable'"), "0");
+
+    // An empty view still runs its statement, which changes nothing.
+    log->clear();
+    core::Ref<stuff::FilteredRows> none (new stuff::FilteredRows (music));
+    for (int p = 0; p < 3; ++p)
+        none->getFilter().remove (lube::Index (p));
+    music->setAnalysisStatusOfRows (none, tracks_db::analysisExisting);
+    EXPECT_EQ (log->updates().size(), 1);
+    EXPECT_EQ (answer ("SELECT ifnull(analysisStatus, '') FROM Music ORDER BY id"), "QU|MI|QU");
+    EXPECT_EQ (c->getAnalysisStatus(), tracks_db::analysisQueued);
+}
+
+// The cue loops of a watched track: they go with the track's property map.
+std::atomic<bool> watchedGone { false };
+std::atomic<bool> watchedGoneOnMessageThread { false };
+
+struct WatchedCueLoops : tracks::CueLoops
+{
+    ~WatchedCueLoops() override
+    {
+        watchedGoneOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        watchedGone = true;
+    }
+};
+
+TEST_F (CollectionTracks, ATrackTheQueueHeldLastIsDestroyedOnTheMessageThread)
+{
+    auto track = add ("Doomed", "/m/doomed.mp3");
+    music->finishUpdates();
+
+    // The thread is started again only when the queue holds the last reference.
+    watchedGone = false;
+    track->setValue (ids::cueLoops, lube::Value (std::in_place_type<lube::ObjectRefType<tracks::CueLoops>>,
+                                                 core::Ref<tracks::CueLoops> (new WatchedCueLoops())));
+    track->setValue (ids::name, text ("Doomed twice"));
+    ASSERT_TRUE (music->removeAndNotify ({ core::Ref<stuff::Row> (track.get()), {} }, true));
+    EXPECT_EQ (music->getSize(), 0);
+    track = nullptr;
+    EXPECT_FALSE (watchedGone);
+
+    music->getUpdateThread().startThread (juce::Thread::Priority::background);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([] { return watchedGone.load(); }));
+    EXPECT_TRUE (watchedGoneOnMessageThread);
+}
+
+TEST_F (CollectionTracks, AnUnwatchedAnalysisIsDroppedAtTheTrashersTickAndAWatchedOneStays)
+{
+    const auto track = add ("Delta", "/m/delta.mp3");
+    EXPECT_FALSE (track->isAnalysisLoaded());
+
+    auto result = track->getAnalysisResult (true);
+    ASSERT_NE (result, nullptr) << "a track without an analysis file still answers a result";
+    EXPECT_TRUE (result->isEmpty());
+    EXPECT_TRUE (track->isTrasherRunning());
+    result = nullptr;
+
+    track->trashUnobservedAnalysis();
+    EXPECT_FALSE (track->isAnalysisLoaded());
+    EXPECT_FALSE (track->isTrasherRunning());
+
+    struct Listener : tracks_db::AnalysisResultListener
+    {
+        void analysisResultChanged (tracks_db::AnalysisResult*, int) override {}
+    } listener;
+    track->addAnalysisResultListener (&listener);
+    track->trashUnobservedAnalysis();
+    EXPECT_TRUE (track->isAnalysisLoaded());
+    track->removeAnalysisResultListener (&listener);
+    track->trashUnobservedAnalysis();
+    EXPECT_FALSE (track->isAnalysisLoaded());
+
+    // A reference handed out stays valid however the trasher runs meanwhile.
+    auto held = track->getAnalysisResult (true);
+    track->trashUnobservedAnalysis();
+    held->setTempo (120.0);
+    EXPECT_DOUBLE_EQ (held->getTempo(), 120.0);
+}
+
+TEST_F (CollectionTracks, TheBeatAtATimeIsAnsweredOnlyFromALoadedAnalysis)
+{
+    const auto track = add ("Kilo", "/m/kilo.mp3");
+    double beatMs = -1.0, tempo = -1.0;
+    int beat = -1;
+    EXPECT_FALSE (track->getBeatAt (5000.0, beatMs, tempo, beat));
+    EXPECT_FALSE (track->isAnalysisLoaded()) << "asking loads nothing";
+    EXPECT_EQ (beat, -1);
+
+    // 128 bpm is a beat every 468.75 ms: the third beat after the first at 250 ms is the
+    // reference one.
+    tracks::StraightBeatGrid grid (128.0, 250.0, 240000.0, 0.0, tracks::BeatGridBase::constantTempoFlag);
+    grid.setMasterDownBeat (250.0 + 2 * 468.75);
+    track->setBeatGrid (grid, true);
+    ASSERT_TRUE (track->getBeatAt (5000.0, beatMs, tempo, beat));
+    EXPECT_DOUBLE_EQ (beatMs, 1187.5);
+    EXPECT_EQ (beat, 2);
+    EXPECT_DOUBLE_EQ (tempo, 128.0);
+}
+
+TEST (RowValues, DurationsReadAsRelativeTimesWhateverTheirNumberType)
+{
+    struct Case
+    {
+        lube::Value value;
+        double seconds;
+    };
+    const Case cases[] = { { lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (200.5)), 200.5 },
+                           { lube::Value (1.5), 1.5 },
+                           { lube::Value ((std::int32_t) 90), 90.0 },
+                           { lube::Value(), 0.0 } };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (stuff::toRelativeTime (c.value).inSeconds(), c.seconds) << c.seconds;
+}
+
+// A task whose events the test raises by hand, on the message thread as the wrapper delivers them.
+struct HandTask : task::Task
+{
+    HandTask() : task::Task ("Analysis") {}
+    bool launch() override { return true; }
+};
+
+struct HeardTaskEvents : task::TaskListener
+{
+    void taskStarted (task::Task*) override { heard.add ("started"); }
+    void taskAborted (task::Task*) override { heard.add ("aborted"); }
+    void taskFinished (task::Task*) override { heard.add ("finished"); }
+    void taskProgressChanged (task::Task*, float progress) override { heard.add ("progress " + juce::String (progress)); }
+    void taskPropertyChanged (task::Task*, const lube::Id&) override { heard.add ("property"); }
+    juce::StringArray heard;
+};
+
+const lube::Id analysisResultKey (task::Task::newUniqueId());
+const lube::Id analysisErrorKey (task::Task::newUniqueId());
+
+TEST_F (CollectionTracks, AnAnalysisTaskIsFollowedThroughItsStatusProgressAndResult)
+{
+    tracks_db::setAnalysisTaskProperties (analysisResultKey, analysisErrorKey);
+    const auto track = add ("Lima", "/m/lima.mp3");
+    music->finishUpdates();
+    holdWrites();
+
+    core::Ref<task::Task> analysis (new HandTask());
+    HeardTaskEvents heard;
+    track->addListener (&heard);
+    track->setAnalysisTask (analysis);
+
+    analysis->notifyStarted();
+    EXPECT_EQ (track->getAnalysisStatus(), tracks_db::analysisStarted);
+    analysis->setProgress (40.0f, true);
+    const auto running = track->getStatus().getItem (tracks::TrackStatusItem::taskRunningKind);
+    ASSERT_NE (running, nullptr);
+    EXPECT_FLOAT_EQ (running->getValue(), 40.0f);
+
+    tracks_db::AnalysisResult result;
+    result.setTempo (124.0);
+    result.setKey ("Am");
+    analysis->setProperty (analysisResultKey, lube::Value (std::in_place_type<lube::ObjectValType<tracks_db::AnalysisResult>>, result), true);
+    analysis->finish();
+
+    EXPECT_EQ (heard.heard.joinIntoString (","), "started,progress 40,property,finished");
+    EXPECT_EQ (track->getAnalysisStatus(), tracks_db::analysisExisting);
+    EXPECT_DOUBLE_EQ (track->getValue (ids::bpm).toDouble(), 124.0);
+    EXPECT_EQ (track->getValue (ids::key).toString(), result.getKey());
+    EXPECT_FALSE (track->getStatus().contains (tracks::TrackStatusItem::taskRunningKind));
+    EXPECT_EQ (music->getUpdateThread().getQueueSize(), 0) << "the task wrote the database itself";
+
+    // The task is let go from the message loop, and the track stops listening to it.
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return track->getAnalysisTask() == nullptr; }));
+    EXPECT_FALSE (analysis->hasListener (track.get()));
+    heard.heard.clear();
+    analysis->notifyStarted();
+    EXPECT_TRUE (heard.heard.isEmpty());
+    track->removeListener (&heard);
+}
+
+TEST_F (CollectionTracks, AnAnalysisThatFailsOrEndsWithoutResultOrIsCancelledLeavesItsStatus)
+{
+    tracks_db::setAnalysisTaskProperties (analysisResultKey, analysisErrorKey);
+    const auto track = add ("Mike", "/m/mike.mp3");
+
+    struct Case
+    {
+        const char* ending;
+        bool analysisFile;
+        int status;
+    };
+    for (const auto& c : { Case { "error", false, tracks_db::analysisMissing }, Case { "nothing", false, tracks_db::analysisCrashing },
+                           Case { "cancel", false, tracks_db::analysisMissing }, Case { "cancel", true, tracks_db::analysisExisting } })
+    {
+        if (c.analysisFile)
+        {
+            ASSERT_TRUE (track->getAnalysisFile().replaceWithText ("<Analysis/>"));
+        }
+        core::Ref<task::Task> analysis (new HandTask());
+        track->setAnalysisTask (analysis);
+        analysis->notifyStarted();
+        analysis->setProgress (10.0f, true);
+
+        const juce::String ending (c.ending);
+        if (ending == "error")
+            analysis->setProperty (analysisErrorKey, lube::Value (true), false);
+        if (ending == "cancel")
+            analysis->abort();
+        else
+            analysis->finish();
+
+        EXPECT_EQ (track->getAnalysisStatus(), c.status) << c.ending << c.analysisFile;
+        EXPECT_FALSE (track->getStatus().contains (tracks::TrackStatusItem::taskRunningKind)) << c.ending;
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return track->getAnalysisTask() == nullptr; })) << c.ending;
+    }
+}
+
+TEST_F (CollectionTracks, AWatchedTaskIsHeardUntilItEndsAndAnArtworkTaskHandsOverItsArtwork)
+{
+    const auto track = add ("November", "/m/november.mp3");
+
+    // A task launched elsewhere is watched once and left when it ends; its events are not passed on.
+    core::Ref<task::Task> other (new HandTask());
+    HeardTaskEvents heard;
+    track->addListener (&heard);
+    track->taskLaunched (other.get());
+    track->watchTask (other.get());
+    EXPECT_EQ (other->getNumListeners(), 1u);
+    other->notifyStarted();
+    other->finish();
+    EXPECT_FALSE (other->hasListener (track.get()));
+    EXPECT_TRUE (heard.heard.isEmpty());
+    track->removeListener (&heard);
+
+    // The artwork a retrieval found becomes the track's (cached, status 1), and views hear of it.
+    HeardChanges changes;
+    track->addRowListener (&changes);
+    core::Ref<task::AsyncThreadedTask> retrieval (new task::AsyncThreadedTask (new HandTask(), 1.0f, 1));
+    track->setArtworkTask (retrieval);
+    const core::Ref<tracks::ArtworkObject> picture (new tracks::ArtworkObject (juce::Image (juce::Image::RGB, 4, 4, true)));
+    retrieval->setProperty (lube::Id (1), lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>, picture), false);
+    retrieval->finish();
+
+    EXPECT_EQ (track->getArtworkTask(), nullptr);
+    EXPECT_EQ (track->getValue (ids::artworkStatus).toDouble(), 1.0);
+    EXPECT_EQ (track->getValue (ids::artwork).getObjectRef<tracks::ArtworkObject>(), picture);
+    EXPECT_EQ (track->getArtworkNow().getObjectRef<tracks::ArtworkObject>(), picture);
+    EXPECT_TRUE (changes.heard.contains (27));
+    EXPECT_EQ (music->getUpdateThread().getQueueSize(), 0) << "artwork is not written to the Music table";
+    track->removeRowListener (&changes);
+}
+
+TEST_F (CollectionTracks, TheFolderOfAnalysisFilesFollowsTheSettingOfTheRegisteredStore)
+{
+    settings::SettingsManager store;
+    settings::SettingDescriptor peaks (tracks_db::CollectionTracks::peakFilesDirectorySetting);
+    peaks.declareSimple ("Peak Files Directory", settings::PropertyValue (folder.file ("First").getFullPathName()));
+    store.addDescriptor (peaks);
+
+    tracks_db::CollectionTracks::followSettings (&store);
+    core::Ref<tracks_db::CollectionTracks> following (new tracks_db::CollectionTracks());
+    tracks_db::CollectionTracks::followSettings (nullptr);
+    EXPECT_EQ (following->getPeakFilesDirectory(), folder.file ("First"));
+
+    store.setProperty (peaks.getKey(), settings::PropertyValue (folder.file ("Second").getFullPathName()));
+    EXPECT_EQ (following->getPeakFilesDirectory(), folder.file ("Second"));
+    // A text that names no full path leaves the folder as it was.
+    store.setProperty (peaks.getKey(), settings::PropertyValue (juce::String ("relative/Analyses")));
+    EXPECT_EQ (following->getPeakFilesDirectory(), folder.file ("Second"));
+
+    // A set made while no store is registered keeps the folder it is given.
+    EXPECT_EQ (music->getPeakFilesDirectory(), folder.file ("Analyses"));
+    following = nullptr;
+    store.setProperty (peaks.getKey(), settings::PropertyValue (folder.file ("Third").getFullPathName()));
+}
+
+TEST_F (CollectionTracks, ATrackWithoutCachedArtworkShowsThePlaceholderWhileOneRetrievalRuns)
+{
+    // The artwork cache is program-wide and keyed by id: an id no other test uses.
+    ASSERT_EQ (answer ("INSERT INTO Music (id, fullpath) VALUES (999, '/m/before.mp3')"), "");
+    const auto track = add ("Oscar", "/m/oscar.mp3");
+    ASSERT_EQ (track->getId(), lube::Id (1000));
+    task::TaskManager manager { 2 };
+    auto& retriever = *tracks_db::TrackArtworkRetriever::getInstance();
+    retriever.setTaskManager (&manager);
+    retriever.setDatabase (&database, true);
+
+    const auto& shown = track->getValue (ids::artwork);
+    EXPECT_EQ (shown.getObjectRef<tracks::ArtworkObject>(), retriever.getEmptyArtwork().getObjectRef<tracks::ArtworkObject>());
+    const auto retrieval = track->getArtworkTask();
+    ASSERT_NE (retrieval, nullptr) << "a view asking starts a retrieval";
+    track->getValue (ids::artwork);
+    EXPECT_EQ (track->getArtworkTask(), retrieval) << "one at a time";
+
+    // Retrieving now finds nothing either (there is no artwork anywhere): the placeholder again.
+    EXPECT_EQ (track->getArtworkNow().getObjectRef<tracks::ArtworkObject>(),
+               retriever.getEmptyArtwork().getObjectRef<tracks::ArtworkObject>());
+    EXPECT_FALSE (track->writeAllTags()) << "tag writing is off";
+
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! retriever.hasTask (track); }));
+    tracks_db::releaseArtworkRetrievers();
+    zindo::test::runMessageLoopFor (20);
+}
+
+TEST_F (CollectionTracks, ABpmChangeOffersToStraightenOnlyAVariableGrid)
+{
+    const auto track = add ("Echo", "/m/echo.mp3");
+    track->setAnalysisStatus (tracks_db::analysisExisting);
+
+    juce::StringArray asked;
+    bool answerOk = false;
+    tracks::setBeatGridQuestion ([&] (const juce::String& title, const juce::String& message)
+                                 {
+                                     asked.add (title + ": " + message);
+                                     return answerOk;
+                                 });
+
+    tracks::StraightBeatGrid straight (128.0, 0.0, 240000.0, 0.0, tracks::BeatGridBase::constantTempoFlag);
+    track->setBeatGrid (straight, true);
+    track->setValue (ids::bpm, lube::Value (std::in_place_type<tracks::TempoType>, 128.0));
+    EXPECT_TRUE (asked.isEmpty()) << "the grid's own tempo asks nothing";
+
+    tracks::ComposedBeatGrid variable (128.0, 240000.0);
+    variable.split (0.0, 128.0);
+    variable.split (30000.0, 128.0);
+    variable.setBpm (30000.0, 130.0);
+    ASSERT_FALSE (variable.isConstantTempo());
+    track->setBeatGrid (variable, true);
+    track->setValue (ids::bpm, lube::Value (std::in_place_type<tracks::TempoType>, 125.0));
+    ASSERT_EQ (asked.size(), 1);
+    EXPECT_EQ (asked[0], "Beatgrid edition: Do you wish to make the track's beatgrid straight and use the new BPM?");
+    auto grid = track->getBeatGrid (true);
+    ASSERT_NE (grid, nullptr);
+    EXPECT_FALSE (grid->isConstantTempo()) << "Cancel keeps the grid";
+    EXPECT_DOUBLE_EQ (track->getValue (ids::bpm).toDouble(), 125.0) << "and the new bpm";
+
+    tracks::setBeatGridQuestion ({});
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::MessageManager::getInstance();
+    const int result = RUN_ALL_TESTS();
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+    return result;
+}

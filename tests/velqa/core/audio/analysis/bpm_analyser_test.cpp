@@ -1,0 +1,279 @@
+#include "velqa/core/audio/analysis/BpmAnalyser.h"
+
+#include "settings/IntPairPropertyValue.h"
+#include "settings/SettingsManager.h"
+#include "velqa/engine/media/MediaSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using velqa::BpmAnalyser;
+
+namespace {
+
+// A click track (60 ms bursts of decaying noise on every beat, the first at `offset` seconds)
+// written as a 16-bit WAV in memory and opened through JUCE's WAV reader.
+std::unique_ptr<juce::AudioFormatReader> clickReader (double bpm, double seconds, int rate, int channels, double offset = 0.0,
+                                                      bool silent = false)
+{
+    const int frames = (int) (seconds * rate);
+    juce::AudioBuffer<float> audio (channels, frames);
+    audio.clear();
+    if (! silent)
+    {
+        uint32_t seed = 777;
+        const auto burst = (int) (0.060 * rate);
+        for (double t = offset; t < seconds; t += 60.0 / bpm)
+        {
+            const auto start = (int) std::llround (t * rate);
+            for (int i = 0; i < burst && start + i < frames; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                const float noise = (float) ((seed >> 8) & 0xffff) / 32768.0f - 1.0f;
+                const float v = 0.8f * noise * std::exp (-(float) i / (0.012f * (float) rate));
+                for (int c = 0; c < channels; ++c)
+                    audio.setSample (c, start + i, v);
+            }
+        }
+    }
+    auto* block = new juce::MemoryBlock();
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::MemoryOutputStream (*block, false), rate, (unsigned) channels, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, frames);
+    }
+    struct OwningStream : juce::MemoryInputStream
+    {
+        explicit OwningStream (juce::MemoryBlock* b) : juce::MemoryInputStream (*b, false), owned (b) {}
+        std::unique_ptr<juce::MemoryBlock> owned;
+    };
+    juce::WavAudioFormat wav;
+    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (new OwningStream (block), true));
+}
+
+// Decodes the whole track in chunks of at most 32768 frames, the way the analysis task does.
+void feedAll (BpmAnalyser& analyser, juce::AudioFormatReader& reader, int bufferChannels = -1)
+{
+    const int channels = bufferChannels > 0 ? bufferChannels : (int) reader.numChannels;
+    juce::AudioBuffer<float> chunk (channels, 32768);
+    for (juce::int64 pos = 0; pos < reader.lengthInSamples; pos += 32768)
+    {
+        const int n = (int) juce::jmin<juce::int64> (32768, reader.lengthInSamples - pos);
+        reader.read (&chunk, 0, n, pos, true, channels > 1);
+        juce::AudioSourceChannelInfo info (&chunk, 0, n);
+        EXPECT_EQ (analyser.process (info), n);
+    }
+    analyser.computeBpm();
+}
+
+double distanceModulo (double a, double b, double period)
+{
+    const double d = std::fmod (std::abs (a - b), period);
+    return std::min (d, period - d);
+}
+
+struct Range
+{
+    Range (int lo, int hi) { velqa::setBpmDetectionRange (lo, hi); }
+    ~Range() { velqa::setBpmDetectionRange (-1, -1); }
+};
+
+} // namespace
+
+// The square-root table is built for the whole program by tempo_engine_test.cpp.
+
+TEST (BpmAnalyser, RangePicksTheRecordAndTheGridLiesOnTheClicks)
+{
+    struct Case
+    {
+        double bpm;
+        int lo, hi;
+        double expected;
+        int channels;
+    };
+    const Case cases[] = {
+        { 128.0, 75, 150, 128.0, 2 }, { 90.0, 75, 150, 90.0, 2 }, { 90.0, 100, 200, 180.0, 2 },
+        { 128.0, 50, 100, 64.0, 2 },  { 128.0, 75, 150, 128.0, 1 },
+    };
+    const double offset = 0.2;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.bpm) + " in " + juce::String (c.lo) + "-" + juce::String (c.hi) + ", channels "
+                      + juce::String (c.channels));
+        Range range (c.lo, c.hi);
+        auto reader = clickReader (c.bpm, 120.0, 44100, c.channels, offset);
+        ASSERT_NE (reader, nullptr);
+        BpmAnalyser analyser (*reader, 8192);
+        ASSERT_NE (dynamic_cast<const velqa::IPelvorImpl*> (analyser.getImpl()), nullptr);
+        ASSERT_TRUE (analyser.isValid());
+        feedAll (analyser, *reader);
+        EXPECT_NEAR (analyser.getBpm(), c.expected, 0.05);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const auto& grid = analyser.getBeatGrid();
+        EXPECT_NEAR (grid.getBpm (0.0), analyser.getBpm(), 1e-9);
+        // Where the grid is twice as fast as the clicks, every other beat falls on silence and the
+        // phase has nothing to lock to; elsewhere every beat must sit on a click.
+        if (c.expected > c.bpm + 0.1)
+            continue;
+        const double periodMs = 60000.0 / analyser.getBpm();
+        EXPECT_LT (distanceModulo (grid.getFirstBeat (0.0), offset * 1000.0, periodMs), 15.0);
+    }
+}
+
+TEST (BpmAnalyser, MonoTrackFeedsAnUnmergedEngine)
+{
+    auto reader = clickReader (128.0, 20.0, 44100, 1);
+    BpmAnalyser analyser (*reader, 8192);
+    const auto* impl = dynamic_cast<const velqa::IPelvorImpl*> (analyser.getImpl());
+    ASSERT_NE (impl, nullptr);
+    EXPECT_EQ (impl->getEngine()->mergedBlockFrames(), 8192);
+    EXPECT_EQ (impl->getEngine()->analysedFrames(), 20 * 44100);
+}
+
+TEST (BpmAnalyser, MissingChannelIsFedAsSilence)
+{
+    // A stereo track handed over in a one-channel buffer: the right channel is zeros, so the
+    // merged signal is half the left one and the tempo is unchanged.
+    Range range (75, 150);
+    auto reader = clickReader (128.0, 60.0, 44100, 2, 0.1);
+    BpmAnalyser analyser (*reader, 8192);
+    feedAll (analyser, *reader, 1);
+    EXPECT_NEAR (analyser.getBpm(), 128.0, 0.05);
+}
+
+TEST (BpmAnalyser, EstimatorChoiceByLengthAndRate)
+{
+    Range range (75, 150);
+    {
+        // 9.5 s: the whole track as 16 beats gives 101.05 BPM; the audio is never needed.
+        auto reader = clickReader (128.0, 9.5, 44100, 2, 0.0);
+        BpmAnalyser analyser (*reader, 8192);
+        ASSERT_NE (dynamic_cast<const velqa::ShortTrackBpmEstimator*> (analyser.getImpl()), nullptr);
+        EXPECT_FALSE (analyser.getImpl()->needsAudio());
+        feedAll (analyser, *reader);
+        EXPECT_NEAR (analyser.getBpm(), 16 * 60000.0 / 9500.0, 1e-9);
+        EXPECT_NEAR (analyser.getBpm(), 101.05, 0.01);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        EXPECT_DOUBLE_EQ (analyser.getBeatGrid().getFirstBeat (0.0), 0.0);
+    }
+    {
+        auto reader = clickReader (128.0, 10.0, 44100, 2, 0.0);
+        BpmAnalyser analyser (*reader, 8192);
+        EXPECT_NE (dynamic_cast<const velqa::IPelvorImpl*> (analyser.getImpl()), nullptr);
+        EXPECT_TRUE (analyser.isValid());
+    }
+    {
+        auto reader = clickReader (128.0, 12.0, 8000, 1, 0.0);
+        BpmAnalyser analyser (*reader, 8192);
+        EXPECT_EQ (analyser.getImpl(), nullptr);
+        EXPECT_FALSE (analyser.isValid());
+        feedAll (analyser, *reader);
+        EXPECT_EQ (analyser.getBpm(), 0.0);
+        EXPECT_FALSE (analyser.hasBeatGrid());
+        EXPECT_TRUE (analyser.getBeatGrid().isEmpty());
+    }
+}
+
+TEST (BpmAnalyser, ATrackLongerThan32BitSampleCountsUsesTheEngine)
+{
+    // Seven hours of stereo at 44.1 kHz: more samples than a 32-bit count holds.
+    struct LongSilence : juce::AudioFormatReader
+    {
+        LongSilence() : juce::AudioFormatReader (nullptr, "long")
+        {
+            sampleRate = 44100.0;
+            numChannels = 2;
+            bitsPerSample = 32;
+            usesFloatingPointData = true;
+            lengthInSamples = (juce::int64) 7 * 3600 * 44100;
+        }
+
+        bool readSamples (int* const* dest, int channels, int offset, juce::int64, int count) override
+        {
+            for (int c = 0; c < channels; ++c)
+                if (dest[c] != nullptr)
+                    std::fill (dest[c] + offset, dest[c] + offset + count, 0);
+            return true;
+        }
+    } reader;
+
+    ASSERT_GT ((double) reader.lengthInSamples * 2.0, (double) std::numeric_limits<int32_t>::max());
+    Range range (75, 150);
+    BpmAnalyser analyser (reader, 8192);
+    EXPECT_NE (dynamic_cast<const velqa::IPelvorImpl*> (analyser.getImpl()), nullptr);
+    EXPECT_TRUE (analyser.isValid());
+}
+
+TEST (BpmAnalyser, ShortTrackTempoFollowsTheRange)
+{
+    struct Case
+    {
+        int lo, hi;
+        double seconds, expected;
+    };
+    // The whole track spans a power of two of beats inside the range.
+    const Case cases[] = {
+        { 75, 150, 9.5, 16 * 60000.0 / 9500.0 },
+        { 100, 200, 9.5, 16 * 60000.0 / 9500.0 },
+        { 50, 100, 9.5, 8 * 60000.0 / 9500.0 },
+        { 75, 150, 2.0, 4 * 30.0 },
+        { 75, 150, 0.25, 240.0 / 2.0 },
+        { 0, 150, 0.25, 240.0 / 2.0 }, // no lower bound: halved until below the maximum
+        { -1, -1, 9.5, 16 * 60000.0 / 9500.0 }, // never set: the setting's default range
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.seconds);
+        Range range (c.lo, c.hi);
+        velqa::ShortTrackBpmEstimator estimator ((int) (c.seconds * 44100), 2, 44100.0);
+        if (c.lo >= 0)
+        {
+            estimator.setMinBpm (c.lo);
+            estimator.setMaxBpm (c.hi);
+        }
+        else
+        {
+            estimator.setMinBpm (0);
+            estimator.setMaxBpm (0);
+        }
+        estimator.reset();
+        EXPECT_NEAR (estimator.getBpm(), c.expected, 1e-9);
+        EXPECT_TRUE (estimator.hasBeatGrid());
+    }
+}
+
+TEST (BpmAnalyser, DetectionRangeFollowsTheSetting)
+{
+    settings::SettingsManager store;
+    velqa::MediaSettingsProvider provider;
+    store.registerProvider (provider);
+
+    velqa::initialiseBpmDetection (store);
+    EXPECT_EQ (velqa::bpmDetectionMinimum(), 75);
+    EXPECT_EQ (velqa::bpmDetectionMaximum(), 150);
+
+    store.setProperty (velqa::MediaSettingsProvider::bpmDetectionRange,
+                       settings::PropertyValue (settings::IntPairPropertyValue (100, 200)));
+    EXPECT_EQ (velqa::bpmDetectionMinimum(), 100);
+    EXPECT_EQ (velqa::bpmDetectionMaximum(), 200);
+    {
+        auto reader = clickReader (90.0, 12.0, 44100, 1);
+        BpmAnalyser analyser (*reader, 8192);
+        ASSERT_NE (analyser.getImpl(), nullptr);
+        EXPECT_EQ (analyser.getImpl()->getMinBpm(), 100);
+        EXPECT_EQ (analyser.getImpl()->getMaxBpm(), 200);
+    }
+
+    velqa::shutdownBpmDetection();
+    store.setProperty (velqa::MediaSettingsProvider::bpmDetectionRange,
+                       settings::PropertyValue (settings::IntPairPropertyValue (50, 100)));
+    EXPECT_EQ (velqa::bpmDetectionMinimum(), 100);
+    velqa::setBpmDetectionRange (-1, -1);
+    velqa::buildSquareRootTable();
+}

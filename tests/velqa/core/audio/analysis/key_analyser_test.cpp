@@ -1,0 +1,118 @@
+#include "velqa/core/audio/analysis/KeyAnalyser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+using velqa::KeyAnalyser;
+
+/** I-IV-V-I (or i-iv-V-i) triads of harmonic tones, 2 s each, three times over. tonic: 0 = A. */
+std::vector<float> progression (int tonic, bool minor, double rate)
+{
+    const int third = minor ? 3 : 4;
+    const int chords[4][3] = { { 0, third, 7 }, { 5, 5 + third, 12 }, { 7, 11, 14 }, { 0, third, 7 } };
+    const int root = 45 + tonic; // MIDI note: A2 upwards
+    const int chordFrames = static_cast<int> (rate * 2.0);
+    std::vector<float> samples (static_cast<std::size_t> (chordFrames) * 12, 0.0f);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        for (int c = 0; c < 4; ++c)
+            for (const int interval : chords[c])
+            {
+                const double f = 440.0 * std::pow (2.0, (root + interval - 69) / 12.0);
+                for (int i = 0; i < chordFrames; ++i)
+                {
+                    double v = 0.0;
+                    for (int h = 1; h <= 4; ++h)
+                        v += std::sin (2.0 * std::numbers::pi * f * h * i / rate) / h;
+                    samples[static_cast<std::size_t> ((repeat * 4 + c) * chordFrames + i)] += static_cast<float> (0.08 * v);
+                }
+            }
+    return samples;
+}
+
+juce::String keyOf (const std::vector<float>& samples, double rate, int channels = 2)
+{
+    KeyAnalyser analyser (0, static_cast<std::int64_t> (samples.size()), channels, rate, 8192);
+    EXPECT_TRUE (analyser.isValid());
+    juce::AudioBuffer<float> buffer (channels, static_cast<int> (samples.size()));
+    for (int c = 0; c < channels; ++c)
+        buffer.copyFrom (c, 0, samples.data(), static_cast<int> (samples.size()));
+    for (int start = 0; start < buffer.getNumSamples(); start += 32768)
+    {
+        const int n = std::min (32768, buffer.getNumSamples() - start);
+        juce::AudioSourceChannelInfo info (&buffer, start, n);
+        EXPECT_EQ (analyser.process (info), n);
+    }
+    analyser.computeKey();
+    return analyser.getKeyText();
+}
+
+TEST (KeyAnalyser, NamesTheKeyOfAProgression)
+{
+    struct Case
+    {
+        int tonic;
+        bool minor;
+        const char* text;
+    };
+    const Case cases[] = { { 3, false, "C" }, { 0, true, "Am" }, { 9, false, "Gb" }, { 6, true, "Ebm" } };
+    for (const auto& c : cases)
+        EXPECT_EQ (keyOf (progression (c.tonic, c.minor, 44100.0), 44100.0), c.text);
+    EXPECT_EQ (keyOf (progression (3, false, 48000.0), 48000.0, 1), "C");
+}
+
+TEST (KeyAnalyser, AtLeast22OfThe24KeysAreExact)
+{
+    int exact = 0;
+    juce::StringArray wrong;
+    for (int key = 0; key < 24; ++key)
+    {
+        const auto text = keyOf (progression (key % 12, key >= 12, 44100.0), 44100.0);
+        if (text == KeyAnalyser::keyTextOf (key))
+            ++exact;
+        else
+            wrong.add (KeyAnalyser::keyTextOf (key) + " read as " + text);
+    }
+    EXPECT_GE (exact, 22) << wrong.joinIntoString (", ");
+}
+
+TEST (KeyAnalyser, SilenceAndNoEstimatorGiveNoKey)
+{
+    EXPECT_EQ (keyOf (std::vector<float> (44100 * 5, 0.0f), 44100.0), "");
+
+    KeyAnalyser other (1, 44100, 2, 44100.0, 8192);
+    EXPECT_FALSE (other.isValid());
+    other.computeKey();
+    EXPECT_EQ (other.getKeyText(), "");
+
+    EXPECT_EQ (KeyAnalyser::keyTextOf (24), "");
+    EXPECT_EQ (KeyAnalyser::keyTextOf (23), "Abm");
+    EXPECT_EQ (KeyAnalyser::keyTextOf (-1), "");
+}
+
+TEST (KeyAnalyser, AppendsExactlyTheTracksFrames)
+{
+    // A 3-minute track in blocks of 8192 frames: the zeros after the end of the last block are
+    // not part of the track. A mono buffer fed to a stereo analyser reads its missing channel as zeros.
+    const std::int64_t length = 44100 * 180;
+    velqa::KeyFinderImpl impl (length, 2, 44100.0, 8192);
+    std::vector<float> block (8192 * 2, 0.1f);
+    for (std::int64_t done = 0; done < length; done += 8192)
+        impl.process (block.data(), 8192);
+    EXPECT_EQ (impl.getFramesAppended(), length);
+
+    const auto tone = progression (3, false, 44100.0);
+    KeyAnalyser analyser (0, static_cast<std::int64_t> (tone.size()), 2, 44100.0, 8192);
+    juce::AudioBuffer<float> mono (1, static_cast<int> (tone.size()));
+    mono.copyFrom (0, 0, tone.data(), static_cast<int> (tone.size()));
+    juce::AudioSourceChannelInfo info (&mono, 0, mono.getNumSamples());
+    EXPECT_EQ (analyser.process (info), mono.getNumSamples());
+    analyser.computeKey();
+    EXPECT_EQ (analyser.getKeyText(), "C");
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#include "SessionTesting.h"
+
+#include "support/AllocationCounter.h"
+#include "support/TestPlayerDeck.h"
+#include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/SilentAudioIODevice.h"
+#include "velqa/engine/main/Recorder.h"
+#include "velqa/engine/main/SessionAudioProcessor.h"
+#include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/engine/main/VirtualAudioIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using velqa::SilentAudioIODevice;
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int deviceBlock = 512;
+constexpr int blocks = 12;
+constexpr int total = blocks * deviceBlock;
+constexpr float lsb = 1.0f / 32767.0f;
+
+/** The recorder's view of the session: every channel of every sub-block, in order. */
+struct RecordedChannels : velqa::RecorderTap
+{
+    void recordBlock (const float* const* channels, int numSamples) ZINDO_REALTIME override
+    {
+        for (int c = 0; c < channelCount; ++c)
+            for (int i = 0; i < numSamples && written + i < total; ++i)
+                data[static_cast<std::size_t> (c)][static_cast<std::size_t> (written + i)] = channels[c][i];
+        written += numSamples;
+    }
+
+    int written = 0;
+    std::array<std::array<float, total>, channelCount> data {};
+};
+
+/** The card's outputs as the device played them. */
+struct PlayedOutputs : SilentAudioIODevice::CaptureSink
+{
+    void captureOutputs (const float* const* channels, int numChannels, int numSamples) override
+    {
+        for (int c = 0; c < numChannels && c < 8; ++c)
+            for (int i = 0; i < numSamples && written + i < total; ++i)
+                data[static_cast<std::size_t> (c)][static_cast<std::size_t> (written + i)] = channels[c][i];
+        written += numSamples;
+    }
+
+    float peak (int channel, int from = 0) const
+    {
+        float p = 0.0f;
+        for (int i = from; i < total; ++i)
+            p = std::max (p, std::abs (data[static_cast<std::size_t> (channel)][static_cast<std::size_t> (i)]));
+        return p;
+    }
+
+    int written = 0;
+    std::array<std::array<float, total>, 8> data {};
+};
+
+juce::BigInteger channels (int count)
+{
+    juce::BigInteger set;
+    set.setRange (0, count, true);
+    return set;
+}
+
+/** The whole engine on a Silent device in manual mode: front end, virtual input/output, session
+    over test decks, in the order the program builds them. */
+struct Engine
+{
+    Engine()
+    {
+        settings.set (velqa::SessionRoutingAudioProcessor::routingModeSetting, 1); // "Dual Stereo"
+
+        velqa::SessionAudioProcessor::Services services;
+        services.store = &settings.store;
+        services.currentDevice = [this] { return front.getCurrentDevice(); };
+        services.pauseAudio = [this] (const std::function<void()>& change) { front.callWithAudioPaused (change); };
+        services.makeDeck = [this] (int d)
+        {
+            auto deck = std::make_unique<zindo::test::TestPlayerDeck> (d);
+            decks[static_cast<std::size_t> (d)] = deck.get();
+            return deck;
+        };
+        session = std::make_unique<velqa::SessionAudioProcessor> (4, 8, services);
+        virtualIO = std::make_unique<velqa::VirtualAudioIO> (6, 12, &settings.store);
+        virtualIO->setProcessor (session.get());
+        front.setCallback (virtualIO.get());
+
+        EXPECT_EQ (device.open (channels (6), channels (8), rate, deviceBlock), "");
+        device.setCaptureSink (&played);
+        device.start (&front);
+    }
+
+    ~Engine()
+    {
+        device.stop();
+        front.setCallback (nullptr);
+        virtualIO->setProcessor (nullptr);
+    }
+
+    zindo::test::EngineStore settings;
+    std::vector<velqa::AudioDeviceValidator*> noValidators;
+    velqa::ConcreteAudioIO front { std::make_unique<velqa::VelqaAudioDeviceManager> (
+                                       [] (juce::OwnedArray<juce::AudioIODeviceType>&) {}, &noValidators),
+                                   [] (const juce::String&) {} };
+    std::array<zindo::test::TestPlayerDeck*, 4> decks {};
+    std::unique_ptr<velqa::SessionAudioProcessor> session;
+    std::unique_ptr<velqa::VirtualAudioIO> virtualIO;
+    SilentAudioIODevice device { 6, 8, SilentAudioIODevice::Mode::manual };
+    PlayedOutputs played;
+};
+} // namespace
+
+TEST (EndToEnd, DeckAOnTheSilentDeviceReachesItsChannelTheMasterAndNotTheHeadphones)
+{
+    Engine engine;
+    auto tap = std::make_unique<RecordedChannels>();
+    engine.session->setRecorderTap (tap.get());
+    engine.decks[0]->play (1000.0, 0.5f);
+
+    engine.device.renderBlocks (blocks);
+    ASSERT_EQ (tap->written, total);
+
+    int channelMisses = 0, masterMisses = 0;
+    for (int i = 0; i < total; ++i)
+    {
+        const double s = std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
+        for (int side : { 0, 1 })
+        {
+            channelMisses += std::abs (tap->data[static_cast<std::size_t> (side)][static_cast<std::size_t> (i)] - 0.5 * s) > lsb;
+            // The crossfader ramps from 1.0 to 0.5 over the first sub-block.
+            if (i >= 256)
+                masterMisses += std::abs (tap->data[static_cast<std::size_t> (4 + side)][static_cast<std::size_t> (i)] - 0.25 * s) > lsb;
+        }
+    }
+    EXPECT_EQ (channelMisses, 0) << "\" Channel A\" = 0.5 sin";
+    EXPECT_EQ (masterMisses, 0) << "\" Master Mix\" = 0.25 sin";
+    // The cue mix starts from the master as the crossfader starts from 1.0, and ramps to its
+    // setting (no master in the headphones) over the first sub-block; the limiter's look-ahead
+    // delays the card's outputs by 64 samples.
+    const int settled = 256 + 64;
+    EXPECT_LT (engine.played.peak (2, settled), 1.0e-6f) << "headphones (virtual pair 2): nothing is cued";
+    EXPECT_LT (engine.played.peak (3, settled), 1.0e-6f);
+    EXPECT_GT (engine.played.peak (0), 0.2f) << "the master plays on the card's first pair";
+    engine.session->setRecorderTap (nullptr);
+}
+
+TEST (EndToEnd, AfterTheFirstBlockTheAudioThreadAllocatesNothing)
+{
+    Engine engine;
+    auto tap = std::make_unique<RecordedChannels>();
+    engine.session->setRecorderTap (tap.get());
+    for (auto* deck : engine.decks)
+        deck->play (440.0, 0.25f);
+    engine.settings.set (velqa::SessionAudioProcessor::deckModeSetting, 1);
+    engine.settings.set (velqa::SessionAudioProcessor::playerCEnabledSetting, true);
+
+    engine.device.renderBlocks (1);
+    std::size_t allocations = 0;
+    {
+        zindo::test::ScopedAllocationCounter counter;
+        engine.device.renderBlocks (blocks - 1);
+        allocations = counter.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+    engine.session->setRecorderTap (nullptr);
+}
+
+TEST (EndToEnd, TheRecorderWritesChannelAAndTheMasterMixAsTheyLeftTheSession)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto data = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("zindo-end-to-end-" + juce::Uuid().toString());
+    ASSERT_TRUE (data.createDirectory());
+
+    {
+        Engine engine;
+        velqa::SessionComponent desk;
+        velqa::Recorder recorder (engine.settings.store, data);
+        engine.settings.set (velqa::Recorder::recInput, 1 | 4); // channel A and the master mix
+        recorder.setSampleRate (rate);
+        recorder.getAudioCallback().prepare (rate);
+        velqa::RecorderFeed feed (recorder);
+        engine.session->setRecorderTap (&feed);
+        engine.decks[0]->play (1000.0, 0.5f);
+
+        ASSERT_TRUE (recorder.startRecording());
+        engine.device.renderBlocks (blocks);
+        recorder.stopRecording();
+        engine.session->setRecorderTap (nullptr);
+    }
+
+    const auto files = data.getChildFile ("Recordings").findChildFiles (juce::File::findFiles, false, "*.wav");
+    ASSERT_EQ (files.size(), 2);
+
+    for (const auto& file : files)
+    {
+        const bool master = file.getFileName().endsWith (" Master Mix.wav");
+        ASSERT_TRUE (master || file.getFileName().endsWith (" Channel A.wav")) << file.getFileName();
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        ASSERT_EQ (reader->lengthInSamples, total) << file.getFileName();
+        juce::AudioBuffer<float> audio (2, total);
+        reader->read (&audio, 0, total, 0, true, true);
+
+        int misses = 0;
+        for (int i = master ? 256 : 0; i < total; ++i)
+        {
+            const double s = (master ? 0.25 : 0.5) * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
+            for (int side : { 0, 1 })
+                misses += std::abs (audio.getSample (side, i) - s) > 1.5 * lsb; // the file's 16 bits
+        }
+        EXPECT_EQ (misses, 0) << file.getFileName();
+    }
+
+    data.deleteRecursively();
+}
