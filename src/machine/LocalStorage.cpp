@@ -16,7 +16,6 @@ constexpr int passIntervalMs = 500;
 constexpr int stopTimeoutMs = 1000;
 constexpr int answerTimeoutMs = 1000;
 constexpr int answerPollMs = 10;
-constexpr int synchronousRefreshMs = 20;
 
 std::mutex instanceLock;
 LocalStorage* instance = nullptr;
@@ -69,8 +68,8 @@ void LocalStorage::deleteInstance()
 }
 
 //==============================================================================
-LocalStorage::LocalStorage (std::shared_ptr<const MountTable> table)
-    : juce::Thread ("LocalStorageThread"), mountTable (std::move (table))
+LocalStorage::LocalStorage (std::shared_ptr<const MountTable> table, int synchronousWaitMs)
+    : juce::Thread ("LocalStorageThread"), mountTable (std::move (table)), synchronousRefreshMs (synchronousWaitMs)
 {
     startThread (juce::Thread::Priority::background);
 }

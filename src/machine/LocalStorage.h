@@ -52,8 +52,10 @@ public:
     /** Deletes the program-wide instance; from now on getInstance answers null. */
     static void deleteInstance();
 
-    /** Starts watching at once, at a low priority. */
-    explicit LocalStorage (std::shared_ptr<const MountTable> table = MountTable::getSystemTable());
+    /** Starts watching at once, at a low priority. A synchronous refresh waits at most
+        synchronousWaitMs for its pass. */
+    explicit LocalStorage (std::shared_ptr<const MountTable> table = MountTable::getSystemTable(),
+                           int synchronousWaitMs = 20);
 
     /** Stops the watcher's thread (at once: its pause between passes is interruptible). */
     ~LocalStorage() override;
@@ -64,8 +66,8 @@ public:
     void addListener (LocalStorageListener* listener);
     void removeListener (LocalStorageListener* listener);
 
-    /** Wakes the watcher for a pass now. When synchronous, waits (at most 20 ms, so that the
-        message thread never stalls) for that pass and delivers what it found before returning;
+    /** Wakes the watcher for a pass now. When synchronous, waits (at most the wait given at
+        construction, 20 ms unless told, so that the message thread never stalls) for that pass and delivers what it found before returning;
         otherwise, or when the pass takes longer, the change comes on the message thread soon. */
     void refreshNow (bool synchronous);
 
@@ -93,6 +95,7 @@ private:
     struct Question;
 
     const std::shared_ptr<const MountTable> mountTable;
+    const int synchronousRefreshMs;
 
     // Watcher thread only: questions still out, and the last answer of every mount point.
     std::map<juce::String, std::shared_ptr<Question>> questions;

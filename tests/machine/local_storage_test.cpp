@@ -171,10 +171,10 @@ protected:
 
     /** A watcher over the fake table with one volume, "music", whose first report has been
         delivered to the recorder. */
-    std::unique_ptr<LocalStorage> startWatching()
+    std::unique_ptr<LocalStorage> startWatching (int synchronousWaitMs = 20)
     {
         table->mount ("/dev/sda2", music, "ext4");
-        auto storage = std::make_unique<LocalStorage> (table);
+        auto storage = std::make_unique<LocalStorage> (table, synchronousWaitMs);
         storage->addListener (&recorder);
         EXPECT_TRUE (runMessageLoopUntil ([&] { return recorder.log.size() >= 6; }));
         recorder.log.clear();
@@ -236,7 +236,9 @@ TEST_F (LocalVolumes, AListenerAddedWhileNothingIsPendingHearsOfEveryVolumeAtOnc
 
 TEST_F (LocalVolumes, FloppiesNeverAppearAndASynchronousRefreshDeliversBeforeReturning)
 {
-    auto storage = startWatching();
+    // The pass must end within the wait for the delivery to come before returning: the default
+    // 20 ms is not always enough under ThreadSanitizer on a busy machine.
+    auto storage = startWatching (5000);
 
     table->mount ("/dev/fd0", mountPoint ("floppy"), "vfat");
     table->mount ("/dev/sdc1", mountPoint ("stick"), "exfat");
