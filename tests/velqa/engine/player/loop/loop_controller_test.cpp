@@ -336,22 +336,45 @@ TEST_F (LoopControl, CloseAndEngageJumpsAsTheBeatsSay)
     }
 }
 
-TEST (LoopCommandPhase, WithoutAPhaseUnitTheJumpLandsOnTheLoopEdge)
+TEST (LoopCommandPhase, APositionPastTheLoopJumpsBackInPhase)
 {
-    LoopCommand command;
-    command.start = 1000.0;
-    command.length = 500.0;
-    command.keepPhase = true;
-    command.phaseLength = 0.0;
-    command.keepPhaseFrom (1777.0, false);
-    EXPECT_TRUE (command.jump);
-    EXPECT_DOUBLE_EQ (command.jumpPosition, 1000.0);
+    struct Case
+    {
+        std::string name;
+        double phase, position;
+        bool reversed, jump;
+        double jumpTo;
+    };
+    // A 333 ms loop from 1000 to 1333.
+    const Case cases[] = {
+        { "forward, 1200 ms past the end, 500 ms unit", 500, 2533, false, true, 1200 },
+        { "forward, exactly at the end", 500, 1333, false, true, 1000 },
+        { "forward, inside: plays on", 500, 1200, false, false, 0 },
+        { "forward, before the loop: plays into it", 500, 400, false, false, 0 },
+        { "reversed, 1200 ms before the start", 500, -200, true, true, 1133 },
+        { "reversed, exactly at the start", 500, 1000, true, true, 1333 },
+        { "reversed, inside: plays on", 500, 1200, true, false, 0 },
+        { "reversed, after the loop: plays into it", 500, 3000, true, false, 0 },
+        { "no phase unit: to the start", 0, 1777, false, true, 1000 },
+        { "a phase unit that is not a number: to the end", std::numeric_limits<double>::quiet_NaN(), 900, true, true, 1333 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LoopCommand command;
+        command.start = 1000.0;
+        command.length = 333.0;
+        command.keepPhase = true;
+        command.phaseLength = c.phase;
+        command.keepPhaseFrom (c.position, c.reversed);
+        EXPECT_EQ (command.jump, c.jump);
+        EXPECT_DOUBLE_EQ (command.jumpPosition, c.jump ? c.jumpTo : 0.0);
 
-    command.jump = false;
-    command.phaseLength = std::numeric_limits<double>::quiet_NaN();
-    command.keepPhaseFrom (900.0, true);
-    EXPECT_TRUE (command.jump);
-    EXPECT_DOUBLE_EQ (command.jumpPosition, 1500.0);
+        command.jump = false;
+        command.keepPhase = false;
+        command.keepPhaseFrom (c.position, c.reversed);
+        EXPECT_FALSE (command.jump);
+    }
 }
 
 TEST_F (LoopControl, EngagingAndReleasingSendTheLoopWithTheRightFlags)
