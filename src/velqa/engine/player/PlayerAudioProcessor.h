@@ -2,6 +2,8 @@
 
 #include "velqa/core/audio/BeatClock.h"
 #include "velqa/core/audio/BeatDeviceAudioProcessor.h"
+#include "velqa/core/audio/TripleBuffer.h"
+#include "velqa/engine/player/LoopCommand.h"
 
 #include <array>
 #include <atomic>
@@ -357,6 +359,26 @@ private:
     std::array<MoveQueue, 2> moveQueues;
     std::atomic<MoveQueue*> writeQueue { &moveQueues[0] };
     MoveQueue* readQueue = &moveQueues[1];
+
+public:
+    //==============================================================================
+    // The loop command.
+
+    /** Message thread (the one writer): hands a loop command to the next block whole. A newer
+        command replaces one that no block has taken yet. */
+    void setLoopCommand (const LoopCommand& command) noexcept { pendingLoopCommand.write (command); }
+
+    /** Audio thread (the one reader): the command handed over since the last call, if any. */
+    bool takeLoopCommand (LoopCommand& command) noexcept ZINDO_REALTIME
+    {
+        if (! pendingLoopCommand.update())
+            return false;
+        command = pendingLoopCommand.read();
+        return true;
+    }
+
+private:
+    TripleBuffer<LoopCommand> pendingLoopCommand;
 };
 
 /** The automatic-mode-switching and scratch-in-master-tempo switches the decks read. Any thread. */
