@@ -464,7 +464,8 @@ public:
 
     void loadChildren (std::vector<core::Ref<tracks::TrackListModel>>& out) override { out = children; }
 
-    core::Ref<tracks::TrackListModel> createChild (const juce::String& childName, int kind) override
+    core::Ref<tracks::TrackListModel> createChild (const juce::String& childName, int kind,
+                                                   const lube::DynamicPropertyContainer*) override
     {
         core::Ref<MemoryListModel> child (new MemoryListModel (this));
         child->setName (childName, false);
@@ -505,10 +506,10 @@ TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
         root->setIcon (i, icons.back().get());
     }
 
-    root->createChild ("Sets", 1);
-    auto list = root->createChild ("Warm-up", 0);
+    root->createChild ("Sets", 1, nullptr);
+    auto list = root->createChild ("Warm-up", 0, nullptr);
     list->setNodeFlag (true);
-    auto special = root->createChild ("Now", 0);
+    auto special = root->createChild ("Now", 0, nullptr);
     special->setSpecialList (true);
 
     core::Ref<tracks::TrackListRootNode> node (new tracks::TrackListRootNode (nullptr, root));
