@@ -424,7 +424,8 @@ core::Ref<tracks::TrackListTrack> PartialTracks::createEntry (tracks::Track* tra
     entry->position.setInt32 (position);
 
     double startOffset = 0.0, bpmRatio = 1.0;
-    tracks::readVideoTrackMeta (track->getValue (tracks::TrackPropertyIds::videoTrackMeta).toString(), startOffset, bpmRatio);
+    // The stored link document, not the text the link shows.
+    tracks::readVideoTrackMeta (track->getValue (tracks::TrackPropertyIds::videoTrackMeta).getString(), startOffset, bpmRatio);
     entry->firstExtra = lube::Value (startOffset);
     entry->secondExtra = lube::Value (bpmRatio);
 
