@@ -34,7 +34,7 @@ struct Fixture
         {
             tracks_db::CollectionDatabase database (file);
             bool firstRun = false;
-            if (! database.openCollection (firstRun))
+            if (!database.openCollection (firstRun))
                 std::abort();
 
             database.begin (true);
@@ -42,17 +42,19 @@ struct Fixture
             for (int n = 1; n <= trackCount; ++n)
             {
                 track.number = n;
-                if (! database.getTracksTable().insert (track))
+                if (!database.getTracksTable().insert (track))
                     std::abort();
             }
 
             // List 1 holds 1,000 entries spread over the collection; the other 999 lists 99
             // each, so that the table holds about 100,000 entries.
             for (int list = 1; list <= listCount; ++list)
-                database.exec ("INSERT INTO Playlists (folder, parentID, name) VALUES (0, 1342177280, 'List " + juce::String (list) + "')");
+                database.exec ("INSERT INTO Playlists (folder, parentID, name) VALUES (0, 1342177280, 'List " +
+                               juce::String (list) + "')");
 
             sqlite3_stmt* insert = nullptr;
-            sqlite3_prepare_v2 (database.getConnection(), "INSERT INTO PlaylistsTracks (trackID, playlistID, trackNo) VALUES (?, ?, ?)", -1,
+            sqlite3_prepare_v2 (database.getConnection(),
+                                "INSERT INTO PlaylistsTracks (trackID, playlistID, trackNo) VALUES (?, ?, ?)", -1,
                                 &insert, nullptr);
             const auto add = [insert] (int trackId, int listId, int number)
             {
@@ -91,7 +93,8 @@ struct Fixture
         folder.deleteRecursively();
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zindo playlist bench " + juce::Uuid().toString());
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("zindo playlist bench " + juce::Uuid().toString());
     core::Ref<tracks_db::Collection> collection;
     tracks_db::CollectionDatabase* database = nullptr;
     core::Ref<tracks_db::PlaylistRootModel> root;
@@ -124,14 +127,15 @@ void PlaylistLoadPeer (benchmark::State& state)
 {
     auto& f = fixture();
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2 (f.database->getConnection(),
-                        "SELECT PlaylistsTracks.id, trackID, trackNo, Music.name, Music.artist, Music.duration, Music.bpm, Music.key "
-                        "FROM PlaylistsTracks JOIN Music ON Music.id = trackID WHERE playlistID = ? ORDER BY trackNo",
-                        -1, &select, nullptr);
+    sqlite3_prepare_v2 (
+        f.database->getConnection(),
+        "SELECT PlaylistsTracks.id, trackID, trackNo, Music.name, Music.artist, Music.duration, Music.bpm, Music.key "
+        "FROM PlaylistsTracks JOIN Music ON Music.id = trackID WHERE playlistID = ? ORDER BY trackNo",
+        -1, &select, nullptr);
 
     for (auto _ : state)
     {
-        sqlite3_bind_int (select, 1, (int) f.list->getIdentifier().getValue());
+        sqlite3_bind_int (select, 1, (int)f.list->getIdentifier().getValue());
         int count = 0;
         double seconds = 0.0;
         while (sqlite3_step (select) == SQLITE_ROW)

@@ -21,14 +21,13 @@ bool AuxiliaryRootNode::appendToPath (stuff::Path& path) const
     return false;
 }
 
-AuxiliaryListNode::AuxiliaryListNode (stuff::Repository* repository, const core::Ref<tracks::TrackListModel>& model, int code)
+AuxiliaryListNode::AuxiliaryListNode (stuff::Repository* repository, const core::Ref<tracks::TrackListModel>& model,
+                                      int code)
     : tracks::TrackListNode (repository, model), kindCode (code)
 {
 }
 
-AuxiliaryListModel::AuxiliaryListModel (tracks::TrackListModel* parent) : tracks::TrackListModel (parent)
-{
-}
+AuxiliaryListModel::AuxiliaryListModel (tracks::TrackListModel* parent) : tracks::TrackListModel (parent) {}
 
 AutoPlaylistNode::AutoPlaylistNode (stuff::Repository* repository, const core::Ref<tracks::TrackListModel>& model)
     : AuxiliaryListNode (repository, model, 8192)
@@ -57,14 +56,16 @@ stuff::NodeRows* AutoPlaylistModel::createRows (stuff::Node* node)
 {
     auto* database = node != nullptr ? getCollectionDatabase (*node) : nullptr;
     const auto music = node != nullptr ? findMusicRows (*node) : nullptr;
-    return database != nullptr && music != nullptr ? new AutoTracks (node, music, database->getAutoTracksTable()) : nullptr;
+    return database != nullptr && music != nullptr ? new AutoTracks (node, music, database->getAutoTracksTable())
+                                                   : nullptr;
 }
 
 stuff::NodeRows* PrepareListModel::createRows (stuff::Node* node)
 {
     auto* database = node != nullptr ? getCollectionDatabase (*node) : nullptr;
     const auto music = node != nullptr ? findMusicRows (*node) : nullptr;
-    return database != nullptr && music != nullptr ? new PrepareTracks (node, music, database->getPrepareTracksTable()) : nullptr;
+    return database != nullptr && music != nullptr ? new PrepareTracks (node, music, database->getPrepareTracksTable())
+                                                   : nullptr;
 }
 
 stuff::NodeRows* MemoryListModel::createRows (stuff::Node* node)
@@ -103,6 +104,5 @@ const juce::String& PartialRepository::getClassName() const
     static const juce::String name ("PartialRepository");
     return name;
 }
-
 
 } // namespace tracks_db

@@ -130,8 +130,7 @@ public:
 /** A repository holding one flat list of a collection, its authority the collection file's
     path: a root node with the list node as its only child. Opening always succeeds; the list's
     rows need the collection to be open. Message thread only. */
-template <class RootNode, class ListNode, class ListModel>
-class AuxiliaryRepository : public stuff::Repository
+template<class RootNode, class ListNode, class ListModel> class AuxiliaryRepository : public stuff::Repository
 {
 public:
     AuxiliaryRepository (const char* listName, const char* homePath) : name (listName), home (homePath) {}
@@ -157,8 +156,7 @@ protected:
     void doClose() override { setRootNode (nullptr); }
 
     /** A repository of the same kind sharing the root node. */
-    template <class R>
-    R* cloneAs() const
+    template<class R> R* cloneAs() const
     {
         auto* copy = new R();
         copy->setRootNode (getRootNode());

@@ -21,9 +21,7 @@ std::unique_ptr<lube::CommandResult> NewHistoryCommand::execute()
     return std::make_unique<lube::Status> (0, "OK");
 }
 
-EndHistoryCommand::EndHistoryCommand (const core::Ref<HistoryRootModel>& historyModel) : model (historyModel)
-{
-}
+EndHistoryCommand::EndHistoryCommand (const core::Ref<HistoryRootModel>& historyModel) : model (historyModel) {}
 
 std::unique_ptr<lube::CommandResult> EndHistoryCommand::execute()
 {

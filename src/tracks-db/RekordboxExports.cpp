@@ -14,9 +14,9 @@ namespace
 {
 
 // The collection-only track properties the exports read.
-constexpr lube::Id lastPlayedProperty { 52 };
-constexpr lube::Id colourProperty { 55 };
-constexpr lube::Id dateAddedProperty { 57 };
+constexpr lube::Id lastPlayedProperty{52};
+constexpr lube::Id colourProperty{55};
+constexpr lube::Id dateAddedProperty{57};
 
 struct ColourLabelEntry
 {
@@ -26,9 +26,9 @@ struct ColourLabelEntry
 };
 
 constexpr ColourLabelEntry colourLabels[] = {
-    { "ffffc0cb", "Pink", "FF007F" },  { "ffd04f4f", "Red", "FF0000" },   { "ffd08c21", "Orange", "FFA500" },
-    { "ffe7e540", "Yellow", "FFFF00" }, { "ff44a93a", "Green", "00FF00" }, { "ff53c3ba", "Aqua", "25FDE9" },
-    { "ff6168f3", "Blue", "0000FF" },   { "ffce7cd5", "Purple", "660099" },
+    {"ffffc0cb", "Pink", "FF007F"},   {"ffd04f4f", "Red", "FF0000"},    {"ffd08c21", "Orange", "FFA500"},
+    {"ffe7e540", "Yellow", "FFFF00"}, {"ff44a93a", "Green", "00FF00"},  {"ff53c3ba", "Aqua", "25FDE9"},
+    {"ff6168f3", "Blue", "0000FF"},   {"ffce7cd5", "Purple", "660099"},
 };
 
 const ColourLabelEntry* findLabel (const juce::String& colourText)
@@ -62,7 +62,7 @@ juce::String getRekordboxColourCode (const juce::String& colourText)
 juce::String getColourText (const lube::Value& colour)
 {
     if (const auto label = colour.getObjectRef<lube::ColourLabelObject>())
-        return juce::String::toHexString ((juce::int64) label->getColour().getARGB()).paddedLeft ('0', 8).toLowerCase();
+        return juce::String::toHexString ((juce::int64)label->getColour().getARGB()).paddedLeft ('0', 8).toLowerCase();
 
     return colour.toString();
 }
@@ -98,12 +98,14 @@ void registerRekordboxExports()
     using Exporter = tracks::RkbPropertyExporter;
     auto& exporter = Exporter::getInstance();
 
-    exporter.registerProperty (Exporter::grouping, [] (core::Ref<tracks::Track> track) { return getColourLabelName (colourOf (track)); });
+    exporter.registerProperty (Exporter::grouping,
+                               [] (core::Ref<tracks::Track> track) { return getColourLabelName (colourOf (track)); });
     exporter.registerProperty (Exporter::dateAdded, [] (core::Ref<tracks::Track> track)
                                { return formatExportDate (track->getValue (dateAddedProperty)); });
     exporter.registerProperty (Exporter::lastPlayed, [] (core::Ref<tracks::Track> track)
                                { return formatExportDate (track->getValue (lastPlayedProperty)); });
-    exporter.registerProperty (Exporter::colour, [] (core::Ref<tracks::Track> track) { return getRekordboxColourCode (colourOf (track)); });
+    exporter.registerProperty (Exporter::colour, [] (core::Ref<tracks::Track> track)
+                               { return getRekordboxColourCode (colourOf (track)); });
 }
 
 } // namespace tracks_db

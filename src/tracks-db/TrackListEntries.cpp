@@ -45,12 +45,12 @@ std::int32_t listIdOf (const tracks::TrackListModel& model)
 }
 
 // Reads the list's entries in trackNo order and adds those whose track the source rows hold.
-template <class EntryModel, class Record, class Make>
+template<class EntryModel, class Record, class Make>
 void loadEntries (tracks::TrackListTracks& list, sqlite_wrapper::Table& table, std::int32_t listId, Make&& make)
 {
     const auto& source = list.getSourceRows();
 
-    if (source == nullptr || ! table.select ("playlistID", listId, "trackNo"))
+    if (source == nullptr || !table.select ("playlistID", listId, "trackNo"))
         return;
 
     EntryModel scratch;
@@ -58,7 +58,8 @@ void loadEntries (tracks::TrackListTracks& list, sqlite_wrapper::Table& table, s
 
     while (table.readNext (record))
     {
-        auto* track = dynamic_cast<tracks::Track*> (source->findRow (lube::Id (static_cast<std::uint64_t> (scratch.trackId))));
+        auto* track =
+            dynamic_cast<tracks::Track*> (source->findRow (lube::Id (static_cast<std::uint64_t> (scratch.trackId))));
 
         if (track == nullptr)
             continue;
@@ -67,11 +68,32 @@ void loadEntries (tracks::TrackListTracks& list, sqlite_wrapper::Table& table, s
     }
 }
 
+// Stores a new entry of the track at the position, then makes its row; null when the table
+// refuses it. The entry carries a provisional id until the insert gives it its row's.
+template<class EntryModel, class Record, class Row, class Table>
+core::Ref<tracks::TrackListTrack> storeEntry (stuff::Rows* owner, Table& table, std::int32_t& provisionalIds,
+                                              std::int32_t listId, tracks::Track* track, std::int32_t position)
+{
+    track = collectionTrackOf (track);
+    auto entry = std::make_unique<EntryModel>();
+    entry->entryId = --provisionalIds;
+    entry->listId = listId;
+    entry->trackId = idOf (*track);
+    entry->position.setInt32 (position);
+
+    Record record (*entry);
+
+    if (!table.insert (record))
+        return {};
+
+    return core::Ref<tracks::TrackListTrack> (new Row (owner, track, std::move (entry), table));
+}
+
 } // namespace
 
 //==============================================================================
-PlaylistTrack::PlaylistTrack (stuff::Rows* owner, tracks::Track* track, std::unique_ptr<tracks::TrackListTrackModel> entry,
-                              TrackListTracksTable& entryTable)
+PlaylistTrack::PlaylistTrack (stuff::Rows* owner, tracks::Track* track,
+                              std::unique_ptr<tracks::TrackListTrackModel> entry, TrackListTracksTable& entryTable)
     : tracks::TrackListTrack (owner, track, std::move (entry)), table (entryTable)
 {
 }
@@ -103,13 +125,20 @@ juce::String HistoryTrack::getColumnName (lube::Id property)
 {
     switch (property.getValue())
     {
-        case 8192: return "startTime";
-        case 8193: return "stopTime";
-        case 8194: return "playDuration";
-        case 8195: return "player";
-        case 8196: return "mixMode";
-        case 8197: return "relativeStartTime";
-        default: return {};
+    case 8192:
+        return "startTime";
+    case 8193:
+        return "stopTime";
+    case 8194:
+        return "playDuration";
+    case 8195:
+        return "player";
+    case 8196:
+        return "mixMode";
+    case 8197:
+        return "relativeStartTime";
+    default:
+        return {};
     }
 }
 
@@ -124,13 +153,20 @@ const lube::Value& HistoryTrack::getValue (lube::Id property) const
 
     switch (property.getValue())
     {
-        case 8192: return entry.startTime;
-        case 8193: return entry.stopTime;
-        case 8194: return entry.playDuration;
-        case 8195: return entry.player;
-        case 8196: return entry.mixMode;
-        case 8197: return entry.relativeStartTime;
-        default: return tracks::TrackListTrack::getValue (property);
+    case 8192:
+        return entry.startTime;
+    case 8193:
+        return entry.stopTime;
+    case 8194:
+        return entry.playDuration;
+    case 8195:
+        return entry.player;
+    case 8196:
+        return entry.mixMode;
+    case 8197:
+        return entry.relativeStartTime;
+    default:
+        return tracks::TrackListTrack::getValue (property);
     }
 }
 
@@ -143,13 +179,26 @@ bool HistoryTrack::doSetValue (lube::Id property, const lube::Value& value)
     // Each field keeps its type: a value of another type is converted to it.
     switch (property.getValue())
     {
-        case 8192: entry.startTime = lube::Value (std::in_place_type<lube::TimeSecsType>, juce::Time ((juce::int64) finite)); break;
-        case 8193: entry.stopTime = lube::Value (std::in_place_type<lube::TimeSecsType>, juce::Time ((juce::int64) finite)); break;
-        case 8194: entry.playDuration = lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (finite)); break;
-        case 8195: entry.player = lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, value.toString()); break;
-        case 8196: entry.mixMode = lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, value.toString()); break;
-        case 8197: entry.relativeStartTime = lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (finite)); break;
-        default: return tracks::TrackListTrack::doSetValue (property, value);
+    case 8192:
+        entry.startTime = lube::Value (std::in_place_type<lube::TimeSecsType>, juce::Time ((juce::int64)finite));
+        break;
+    case 8193:
+        entry.stopTime = lube::Value (std::in_place_type<lube::TimeSecsType>, juce::Time ((juce::int64)finite));
+        break;
+    case 8194:
+        entry.playDuration = lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (finite));
+        break;
+    case 8195:
+        entry.player = lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, value.toString());
+        break;
+    case 8196:
+        entry.mixMode = lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, value.toString());
+        break;
+    case 8197:
+        entry.relativeStartTime = lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (finite));
+        break;
+    default:
+        return tracks::TrackListTrack::doSetValue (property, value);
     }
 
     HistoryTrackUpdateRecord record (entry, getColumnName (property), getValue (property));
@@ -166,12 +215,15 @@ bool HistoryTrack::isPropertyEditable (lube::Id property) const
 }
 
 //==============================================================================
-PlaylistTracks::PlaylistTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows, const core::Ref<PlaylistModel>& listModel)
-    : tracks::TrackListTracks (node, sourceRows), model (listModel), table (listModel->getDatabase()->getPlaylistsTracksTable())
+PlaylistTracks::PlaylistTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows,
+                                const core::Ref<PlaylistModel>& listModel)
+    : tracks::TrackListTracks (node, sourceRows), model (listModel),
+      table (listModel->getDatabase()->getPlaylistsTracksTable())
 {
     table.begin (true);
     loadEntries<tracks::TrackListTrackModel, TrackListTrackRecord> (
-        *this, table, listIdOf (*model), [this] (tracks::Track* track, std::unique_ptr<tracks::TrackListTrackModel> entry)
+        *this, table, listIdOf (*model),
+        [this] (tracks::Track* track, std::unique_ptr<tracks::TrackListTrackModel> entry)
         { return core::Ref<tracks::TrackListTrack> (new PlaylistTrack (this, track, std::move (entry), table)); });
     renumberFrom (0);
     table.commit();
@@ -201,19 +253,8 @@ void PlaylistTracks::endRemove()
 
 core::Ref<tracks::TrackListTrack> PlaylistTracks::createEntry (tracks::Track* track, std::int32_t position)
 {
-    track = collectionTrackOf (track);
-    auto entry = std::make_unique<tracks::TrackListTrackModel>();
-    entry->entryId = --provisionalIds;
-    entry->listId = listIdOf (*model);
-    entry->trackId = idOf (*track);
-    entry->position.setInt32 (position);
-
-    TrackListTrackRecord record (*entry);
-
-    if (! table.insert (record))
-        return {};
-
-    return core::Ref<tracks::TrackListTrack> (new PlaylistTrack (this, track, std::move (entry), table));
+    return storeEntry<tracks::TrackListTrackModel, TrackListTrackRecord, PlaylistTrack> (
+        this, table, provisionalIds, listIdOf (*model), track, position);
 }
 
 bool PlaylistTracks::removeEntry (tracks::TrackListTrack* entry)
@@ -222,12 +263,15 @@ bool PlaylistTracks::removeEntry (tracks::TrackListTrack* entry)
 }
 
 //==============================================================================
-HistoryTracks::HistoryTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows, const core::Ref<HistoryModel>& listModel)
-    : tracks::TrackListTracks (node, sourceRows), model (listModel), table (listModel->getDatabase()->getHistoryTracksTable())
+HistoryTracks::HistoryTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows,
+                              const core::Ref<HistoryModel>& listModel)
+    : tracks::TrackListTracks (node, sourceRows), model (listModel),
+      table (listModel->getDatabase()->getHistoryTracksTable())
 {
     table.begin (true);
     loadEntries<HistoryTrackModel, HistoryTrackRecord> (
-        *this, table, listIdOf (*model), [this] (tracks::Track* track, std::unique_ptr<HistoryTrackModel> entry)
+        *this, table, listIdOf (*model),
+        [this] (tracks::Track* track, std::unique_ptr<HistoryTrackModel> entry)
         { return core::Ref<tracks::TrackListTrack> (new HistoryTrack (this, track, std::move (entry), table)); });
     renumberFrom (0);
     table.commit();
@@ -268,19 +312,8 @@ void HistoryTracks::endRemove()
 
 core::Ref<tracks::TrackListTrack> HistoryTracks::createEntry (tracks::Track* track, std::int32_t position)
 {
-    track = collectionTrackOf (track);
-    auto entry = std::make_unique<HistoryTrackModel>();
-    entry->entryId = --provisionalIds;
-    entry->listId = listIdOf (*model);
-    entry->trackId = idOf (*track);
-    entry->position.setInt32 (position);
-
-    HistoryTrackRecord record (*entry);
-
-    if (! table.insert (record))
-        return {};
-
-    return core::Ref<tracks::TrackListTrack> (new HistoryTrack (this, track, std::move (entry), table));
+    return storeEntry<HistoryTrackModel, HistoryTrackRecord, HistoryTrack> (this, table, provisionalIds,
+                                                                            listIdOf (*model), track, position);
 }
 
 bool HistoryTracks::removeEntry (tracks::TrackListTrack* entry)
@@ -327,19 +360,8 @@ void AutoTracks::endRemove()
 
 core::Ref<tracks::TrackListTrack> AutoTracks::createEntry (tracks::Track* track, std::int32_t position)
 {
-    track = collectionTrackOf (track);
-    auto entry = std::make_unique<tracks::TrackListTrackModel>();
-    entry->entryId = --provisionalIds;
-    entry->listId = autoPlayListId;
-    entry->trackId = idOf (*track);
-    entry->position.setInt32 (position);
-
-    TrackListTrackRecord record (*entry);
-
-    if (! table.insert (record))
-        return {};
-
-    return core::Ref<tracks::TrackListTrack> (new AutoTrack (this, track, std::move (entry), table));
+    return storeEntry<tracks::TrackListTrackModel, TrackListTrackRecord, AutoTrack> (this, table, provisionalIds,
+                                                                                     autoPlayListId, track, position);
 }
 
 bool AutoTracks::removeEntry (tracks::TrackListTrack* entry)
@@ -348,7 +370,8 @@ bool AutoTracks::removeEntry (tracks::TrackListTrack* entry)
 }
 
 //==============================================================================
-PrepareTracks::PrepareTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows, PrepareTracksTable& entryTable)
+PrepareTracks::PrepareTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows,
+                              PrepareTracksTable& entryTable)
     : tracks::TrackSetTracks (node, sourceRows), table (entryTable)
 {
     table.drop();
@@ -390,7 +413,7 @@ core::Ref<tracks::TrackSetTrack> PrepareTracks::createEntry (tracks::Track* trac
 
     PrepareTrackRecord record (entry->entryId, entry->trackId);
 
-    if (! table.insert (record))
+    if (!table.insert (record))
         return {};
 
     return core::Ref<tracks::TrackSetTrack> (new tracks::TrackSetTrack (this, track, std::move (entry)));

@@ -48,7 +48,8 @@ public:
 class HistoryTrack : public tracks::TrackListTrack
 {
 public:
-    HistoryTrack (stuff::Rows* owner, tracks::Track* track, std::unique_ptr<HistoryTrackModel> entry, HistoryTracksTable& table);
+    HistoryTrack (stuff::Rows* owner, tracks::Track* track, std::unique_ptr<HistoryTrackModel> entry,
+                  HistoryTracksTable& table);
 
     bool hasAlternateLook() const override;
     const lube::Value& getValue (lube::Id property) const override;

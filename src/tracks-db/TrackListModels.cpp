@@ -25,8 +25,7 @@ namespace
 
 // Rows for a list node of the collection: its entries over the collection's Music rows; none
 // while that collection is not open.
-template <class Rows, class Model>
-stuff::NodeRows* makeListRows (stuff::Node* node, Model* model)
+template<class Rows, class Model> stuff::NodeRows* makeListRows (stuff::Node* node, Model* model)
 {
     if (node == nullptr || model == nullptr || model->getDatabase() == nullptr)
         return nullptr;
@@ -53,7 +52,8 @@ PlaylistModel::PlaylistModel (CollectionDatabase* collectionDatabase, TrackListM
 {
 }
 
-PlaylistModel::PlaylistModel (CollectionDatabase* collectionDatabase, const juce::String& modelName, lube::Id modelIdentifier)
+PlaylistModel::PlaylistModel (CollectionDatabase* collectionDatabase, const juce::String& modelName,
+                              lube::Id modelIdentifier)
     : tracks::TrackListModel (modelName, modelIdentifier), database (collectionDatabase)
 {
 }
@@ -81,7 +81,7 @@ void PlaylistModel::loadChildren (std::vector<core::Ref<TrackListModel>>& childr
 
     auto& table = database->getPlaylistsTable();
 
-    if (! table.selectChildren (static_cast<int> (getIdentifier().getValue())))
+    if (!table.selectChildren (static_cast<int> (getIdentifier().getValue())))
         return;
 
     for (;;)
@@ -89,7 +89,7 @@ void PlaylistModel::loadChildren (std::vector<core::Ref<TrackListModel>>& childr
         core::Ref<PlaylistModel> child (new PlaylistModel (database, this));
         TrackListRecord record (*child);
 
-        if (! table.readNext (record))
+        if (!table.readNext (record))
             break;
 
         child->setRenamable (true);
@@ -98,7 +98,8 @@ void PlaylistModel::loadChildren (std::vector<core::Ref<TrackListModel>>& childr
     }
 }
 
-core::Ref<tracks::TrackListModel> PlaylistModel::createChild (const juce::String& name, int kind, const lube::DynamicPropertyContainer*)
+core::Ref<tracks::TrackListModel> PlaylistModel::createChild (const juce::String& name, int kind,
+                                                              const lube::DynamicPropertyContainer*)
 {
     if (database == nullptr)
         return {};
@@ -110,7 +111,7 @@ core::Ref<tracks::TrackListModel> PlaylistModel::createChild (const juce::String
 
     TrackListRecord record (*child);
 
-    if (! database->getPlaylistsTable().insert (record))
+    if (!database->getPlaylistsTable().insert (record))
         return {};
 
     child->setStored (true);
@@ -119,20 +120,21 @@ core::Ref<tracks::TrackListModel> PlaylistModel::createChild (const juce::String
 
 bool PlaylistModel::removeChild (TrackListModel* child)
 {
-    return child != nullptr && database != nullptr
-           && database->getPlaylistsTable().removeTree (static_cast<int> (child->getIdentifier().getValue()));
+    return child != nullptr && database != nullptr &&
+           database->getPlaylistsTable().removeTree (static_cast<int> (child->getIdentifier().getValue()));
 }
 
 bool PlaylistModel::moveChild (TrackListModel* child)
 {
-    if (child == nullptr || database == nullptr || ! adoptChild (child))
+    if (child == nullptr || database == nullptr || !adoptChild (child))
         return false;
 
     TrackListRecord record (*child);
     return database->getPlaylistsTable().update (record);
 }
 
-PlaylistRootModel::PlaylistRootModel (CollectionDatabase* collectionDatabase, const juce::String& modelName, lube::Id modelIdentifier)
+PlaylistRootModel::PlaylistRootModel (CollectionDatabase* collectionDatabase, const juce::String& modelName,
+                                      lube::Id modelIdentifier)
     : PlaylistModel (collectionDatabase, modelName, modelIdentifier)
 {
     setFolder (true);
@@ -147,12 +149,14 @@ HistoryModel::HistoryModel (CollectionDatabase* collectionDatabase, TrackListMod
 }
 
 HistoryModel::HistoryModel (const HistoryModel& other, TrackListModel* parentModel)
-    : tracks::TrackListModel (other), database (other.database), creationTime (other.creationTime), recInputTracks (other.recInputTracks)
+    : tracks::TrackListModel (other), database (other.database), creationTime (other.creationTime),
+      recInputTracks (other.recInputTracks)
 {
     setParent (parentModel);
 }
 
-HistoryModel::HistoryModel (CollectionDatabase* collectionDatabase, const juce::String& modelName, lube::Id modelIdentifier)
+HistoryModel::HistoryModel (CollectionDatabase* collectionDatabase, const juce::String& modelName,
+                            lube::Id modelIdentifier)
     : tracks::TrackListModel (modelName, modelIdentifier), database (collectionDatabase),
       creationTime (std::in_place_type<lube::TimeType>, juce::Time())
 {
@@ -189,7 +193,7 @@ void HistoryModel::loadChildren (std::vector<core::Ref<TrackListModel>>& childre
 
     auto& table = database->getHistoryTable();
 
-    if (! table.selectChildren (static_cast<int> (getIdentifier().getValue())))
+    if (!table.selectChildren (static_cast<int> (getIdentifier().getValue())))
         return;
 
     HistoryModel prototype (database, this);
@@ -223,7 +227,7 @@ core::Ref<tracks::TrackListModel> HistoryModel::createChild (const juce::String&
 
     HistoryRecord record (*child);
 
-    if (! database->getHistoryTable().insert (record))
+    if (!database->getHistoryTable().insert (record))
         return {};
 
     child->setStored (true);
@@ -232,31 +236,35 @@ core::Ref<tracks::TrackListModel> HistoryModel::createChild (const juce::String&
 
 bool HistoryModel::removeChild (TrackListModel* child)
 {
-    return child != nullptr && database != nullptr
-           && database->getHistoryTable().removeTree (static_cast<int> (child->getIdentifier().getValue()));
+    return child != nullptr && database != nullptr &&
+           database->getHistoryTable().removeTree (static_cast<int> (child->getIdentifier().getValue()));
 }
 
 lube::Id HistoryModel::getRecInputTrack (int input) const
 {
-    return juce::isPositiveAndBelow (input, (int) recInputCount) ? recInputTracks[(size_t) input] : lube::Id();
+    return juce::isPositiveAndBelow (input, (int)recInputCount) ? recInputTracks[(size_t)input] : lube::Id();
 }
 
 void HistoryModel::setRecInputTrack (int input, lube::Id track)
 {
-    if (! juce::isPositiveAndBelow (input, (int) recInputCount))
+    if (!juce::isPositiveAndBelow (input, (int)recInputCount))
         return;
 
-    recInputTracks[(size_t) input] = track;
-    listeners.notify (this, core::UnaryNotification<HistoryModel, HistoryModelListener, int, &HistoryModelListener::recInputTrackChanged> (input));
+    recInputTracks[(size_t)input] = track;
+    listeners.notify (
+        this,
+        core::UnaryNotification<HistoryModel, HistoryModelListener, int, &HistoryModelListener::recInputTrackChanged> (
+            input));
 }
 
 void HistoryModel::loadRecInputTrack (int input, lube::Id track)
 {
-    if (juce::isPositiveAndBelow (input, (int) recInputCount))
-        recInputTracks[(size_t) input] = track;
+    if (juce::isPositiveAndBelow (input, (int)recInputCount))
+        recInputTracks[(size_t)input] = track;
 }
 
-HistoryRootModel::HistoryRootModel (CollectionDatabase* collectionDatabase, const juce::String& modelName, lube::Id modelIdentifier)
+HistoryRootModel::HistoryRootModel (CollectionDatabase* collectionDatabase, const juce::String& modelName,
+                                    lube::Id modelIdentifier)
     : HistoryModel (collectionDatabase, modelName, modelIdentifier)
 {
     setFolder (true);
@@ -302,7 +310,7 @@ void SampleBanksRootModel::loadChildren (std::vector<core::Ref<TrackListModel>>&
 
     auto& table = database->getSampleBanksTable();
 
-    if (! table.select (juce::String()))
+    if (!table.select (juce::String()))
         return;
 
     for (;;)
@@ -310,7 +318,7 @@ void SampleBanksRootModel::loadChildren (std::vector<core::Ref<TrackListModel>>&
         core::Ref<SampleBankModel> child (new SampleBankModel (database, this));
         SampleBankRecord record (*child);
 
-        if (! table.readNext (record))
+        if (!table.readNext (record))
             break;
 
         child->setRenamable (true);
@@ -331,7 +339,7 @@ core::Ref<tracks::TrackListModel> SampleBanksRootModel::createChild (const juce:
 
     SampleBankRecord record (*child);
 
-    if (! database->getSampleBanksTable().insert (record))
+    if (!database->getSampleBanksTable().insert (record))
         return {};
 
     child->setStored (true);
@@ -340,13 +348,13 @@ core::Ref<tracks::TrackListModel> SampleBanksRootModel::createChild (const juce:
 
 bool SampleBanksRootModel::removeChild (TrackListModel* child)
 {
-    return child != nullptr && database != nullptr
-           && database->getSampleBanksTable().remove (static_cast<int> (child->getIdentifier().getValue()));
+    return child != nullptr && database != nullptr &&
+           database->getSampleBanksTable().remove (static_cast<int> (child->getIdentifier().getValue()));
 }
 
 bool SampleBanksRootModel::moveChild (TrackListModel* child)
 {
-    if (child == nullptr || database == nullptr || ! adoptChild (child))
+    if (child == nullptr || database == nullptr || !adoptChild (child))
         return false;
 
     SampleBankRecord record (*child);
@@ -366,9 +374,7 @@ HistoryTrackModel::HistoryTrackModel()
 
 SampleTrackModel::SampleTrackModel()
     : warpMode (std::in_place_type<tracks::WarpModeType>, 1),
-      padIndex (std::in_place_type<tracks::SamplePadIndexType>, 0),
-      type (juce::String()),
-      instrument (juce::String()),
+      padIndex (std::in_place_type<tracks::SamplePadIndexType>, 0), type (juce::String()), instrument (juce::String()),
       rollingFrequency (std::in_place_type<tracks::RollingFrequencyType>, 11),
       playbackMode (std::in_place_type<tracks::PlaybackModeType>, 0)
 {
@@ -377,8 +383,8 @@ SampleTrackModel::SampleTrackModel()
 //==============================================================================
 namespace
 {
-std::atomic<MemoryTracks::Maker> memoryTrackMaker { nullptr };
-std::atomic<PartialTracks::Maker> partialTrackMaker { nullptr };
+std::atomic<MemoryTracks::Maker> memoryTrackMaker{nullptr};
+std::atomic<PartialTracks::Maker> partialTrackMaker{nullptr};
 
 std::unique_ptr<tracks::TrackListTrackModel> memoryEntry (std::int64_t& counter, const tracks::Track& track)
 {
@@ -389,7 +395,8 @@ std::unique_ptr<tracks::TrackListTrackModel> memoryEntry (std::int64_t& counter,
 }
 } // namespace
 
-MemoryTracks::MemoryTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows) : tracks::TrackListTracks (node, sourceRows)
+MemoryTracks::MemoryTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows)
+    : tracks::TrackListTracks (node, sourceRows)
 {
 }
 
@@ -409,7 +416,8 @@ core::Ref<tracks::TrackListTrack> MemoryTracks::createEntry (tracks::Track* trac
     return core::Ref<tracks::TrackListTrack> (new tracks::TrackListTrack (this, track, std::move (entry)));
 }
 
-PartialTracks::PartialTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows) : tracks::TrackListTracks (node, sourceRows)
+PartialTracks::PartialTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows)
+    : tracks::TrackListTracks (node, sourceRows)
 {
 }
 
@@ -425,7 +433,8 @@ core::Ref<tracks::TrackListTrack> PartialTracks::createEntry (tracks::Track* tra
 
     double startOffset = 0.0, bpmRatio = 1.0;
     // The stored link document, not the text the link shows.
-    tracks::readVideoTrackMeta (track->getValue (tracks::TrackPropertyIds::videoTrackMeta).getString(), startOffset, bpmRatio);
+    tracks::readVideoTrackMeta (track->getValue (tracks::TrackPropertyIds::videoTrackMeta).getString(), startOffset,
+                                bpmRatio);
     entry->firstExtra = lube::Value (startOffset);
     entry->secondExtra = lube::Value (bpmRatio);
 
@@ -444,11 +453,25 @@ void registerTrackListPropertyNames()
         return;
 
     static const std::pair<std::uint64_t, const char*> names[] = {
-        { 0x2000, "startTime" },      { 0x2001, "stopTime" },         { 0x2002, "playDuration" }, { 0x2003, "player" },
-        { 0x2004, "mixMode" },        { 0x2005, "relativeStartTime" }, { 0x3000, "warpMode" },     { 0x3001, "padIndex" },
-        { 0x3002, "type" },           { 0x3003, "instrument" },       { 0x3004, "rollingFrequency" }, { 0x3005, "playbackMode" },
-        { 52, "lastPlayedDate" },     { 53, "quality" },              { 54, "analysisStatus" },   { 55, "color" },
-        { 56, "cueLoops" },           { 57, "dateAdded" },            { 58, "keyer" },
+        {0x2000, "startTime"},
+        {0x2001, "stopTime"},
+        {0x2002, "playDuration"},
+        {0x2003, "player"},
+        {0x2004, "mixMode"},
+        {0x2005, "relativeStartTime"},
+        {0x3000, "warpMode"},
+        {0x3001, "padIndex"},
+        {0x3002, "type"},
+        {0x3003, "instrument"},
+        {0x3004, "rollingFrequency"},
+        {0x3005, "playbackMode"},
+        {52, "lastPlayedDate"},
+        {53, "quality"},
+        {54, "analysisStatus"},
+        {55, "color"},
+        {56, "cueLoops"},
+        {57, "dateAdded"},
+        {58, "keyer"},
     };
 
     for (const auto& [id, name] : names)

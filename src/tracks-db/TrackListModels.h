@@ -141,7 +141,7 @@ protected:
 private:
     CollectionDatabase* database;
     lube::Value creationTime;
-    std::array<lube::Id, recInputCount> recInputTracks {};
+    std::array<lube::Id, recInputCount> recInputTracks{};
     core::Notifier<HistoryModel, HistoryModelListener> listeners;
 };
 
@@ -229,8 +229,8 @@ class MemoryTracks : public tracks::TrackListTracks
 {
 public:
     /** The row of an entry of the track (the program's media object for it). */
-    using Maker = tracks::TrackListTrack* (*) (stuff::Rows* owner, tracks::Track* track,
-                                               std::unique_ptr<tracks::TrackListTrackModel> entry);
+    using Maker = tracks::TrackListTrack* (*)(stuff::Rows* owner, tracks::Track* track,
+                                              std::unique_ptr<tracks::TrackListTrackModel> entry);
 
     MemoryTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows);
 
@@ -253,9 +253,9 @@ private:
 class PartialTracks : public tracks::TrackListTracks
 {
 public:
-    using Maker = tracks::TrackListTrack* (*) (stuff::Rows* owner, tracks::Track* track,
-                                               std::unique_ptr<tracks::TrackListTrackModel> entry,
-                                               double startOffset, double bpmRatio);
+    using Maker = tracks::TrackListTrack* (*)(stuff::Rows* owner, tracks::Track* track,
+                                              std::unique_ptr<tracks::TrackListTrackModel> entry, double startOffset,
+                                              double bpmRatio);
 
     PartialTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows);
 

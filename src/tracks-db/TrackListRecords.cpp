@@ -30,7 +30,8 @@ lube::Value timeValue (juce::int64 milliseconds)
 
 lube::Value secondsValue (double seconds)
 {
-    return lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (std::isfinite (seconds) ? seconds : 0.0));
+    return lube::Value (std::in_place_type<lube::RelativeTimeType>,
+                        juce::RelativeTime (std::isfinite (seconds) ? seconds : 0.0));
 }
 
 lube::Value nameValue (const juce::String& text)
@@ -46,8 +47,8 @@ double secondsOf (const lube::Value& value)
 
 bool isTime (const lube::Value& value)
 {
-    return value.isType<lube::TimeSecsType>() || value.isType<lube::TimeType>() || value.isType<lube::DateAndTimeType>()
-           || value.isType<lube::DateType>();
+    return value.isType<lube::TimeSecsType>() || value.isType<lube::TimeType>() ||
+           value.isType<lube::DateAndTimeType>() || value.isType<lube::DateType>();
 }
 
 // The pad columns of SampleTracks by property id.
@@ -55,13 +56,20 @@ juce::String padColumnOf (lube::Id property)
 {
     switch (property.getValue())
     {
-        case 12288: return "warpMode";
-        case 12289: return "padIndex";
-        case 12290: return "type";
-        case 12291: return "instrument";
-        case 12292: return "rollingFrequency";
-        case 12293: return "playbackMode";
-        default: return {};
+    case 12288:
+        return "warpMode";
+    case 12289:
+        return "padIndex";
+    case 12290:
+        return "type";
+    case 12291:
+        return "instrument";
+    case 12292:
+        return "rollingFrequency";
+    case 12293:
+        return "playbackMode";
+    default:
+        return {};
     }
 }
 
@@ -74,9 +82,7 @@ bool bindTime (sqlite_wrapper::Statement& statement, const lube::Value& time)
 }
 
 //==============================================================================
-TrackListRecord::TrackListRecord (tracks::TrackListModel& listModel) : model (listModel)
-{
-}
+TrackListRecord::TrackListRecord (tracks::TrackListModel& listModel) : model (listModel) {}
 
 int TrackListRecord::getId() const
 {
@@ -90,7 +96,8 @@ void TrackListRecord::setId (int id)
 
 bool TrackListRecord::bind (sqlite_wrapper::Statement& statement)
 {
-    return statement.bindInt (model.isFolder() ? 1 : 0) && statement.bindInt (parentIdOf (model)) && statement.bindText (model.getName());
+    return statement.bindInt (model.isFolder() ? 1 : 0) && statement.bindInt (parentIdOf (model)) &&
+           statement.bindText (model.getName());
 }
 
 void TrackListRecord::read (sqlite_wrapper::Statement& statement)
@@ -108,7 +115,7 @@ SmartPlaylistRecord::SmartPlaylistRecord (tracks::SmartPlaylistModel& listModel)
 
 bool SmartPlaylistRecord::bind (sqlite_wrapper::Statement& statement)
 {
-    if (! TrackListRecord::bind (statement))
+    if (!TrackListRecord::bind (statement))
         return false;
 
     const auto rules = smartModel.writeRules().toUTF8();
@@ -125,18 +132,16 @@ void SmartPlaylistRecord::read (sqlite_wrapper::Statement& statement)
 }
 
 //==============================================================================
-HistoryRecord::HistoryRecord (HistoryModel& model) : TrackListRecord (model), history (model)
-{
-}
+HistoryRecord::HistoryRecord (HistoryModel& model) : TrackListRecord (model), history (model) {}
 
 bool HistoryRecord::bind (sqlite_wrapper::Statement& statement)
 {
-    if (! TrackListRecord::bind (statement) || ! bindTime (statement, history.getCreationTime())
-        || ! statement.bindInt (history.isRecording() ? 1 : 0))
+    if (!TrackListRecord::bind (statement) || !bindTime (statement, history.getCreationTime()) ||
+        !statement.bindInt (history.isRecording() ? 1 : 0))
         return false;
 
     for (int input = 0; input < HistoryModel::recInputCount; ++input)
-        if (! statement.bindInt64 (static_cast<juce::int64> (history.getRecInputTrack (input).getValue())))
+        if (!statement.bindInt64 (static_cast<juce::int64> (history.getRecInputTrack (input).getValue())))
             return false;
 
     return true;
@@ -153,9 +158,7 @@ void HistoryRecord::read (sqlite_wrapper::Statement& statement)
 }
 
 //==============================================================================
-SampleBankRecord::SampleBankRecord (tracks::TrackListModel& bank) : model (bank)
-{
-}
+SampleBankRecord::SampleBankRecord (tracks::TrackListModel& bank) : model (bank) {}
 
 int SampleBankRecord::getId() const
 {
@@ -178,9 +181,7 @@ void SampleBankRecord::read (sqlite_wrapper::Statement& statement)
 }
 
 //==============================================================================
-TrackListTrackRecord::TrackListTrackRecord (tracks::TrackListTrackModel& listEntry) : entry (listEntry)
-{
-}
+TrackListTrackRecord::TrackListTrackRecord (tracks::TrackListTrackModel& listEntry) : entry (listEntry) {}
 
 int TrackListTrackRecord::getId() const
 {
@@ -194,7 +195,8 @@ void TrackListTrackRecord::setId (int id)
 
 bool TrackListTrackRecord::bind (sqlite_wrapper::Statement& statement)
 {
-    return statement.bindInt (entry.trackId) && statement.bindInt (entry.listId) && statement.bindInt (entry.position.getInt32());
+    return statement.bindInt (entry.trackId) && statement.bindInt (entry.listId) &&
+           statement.bindInt (entry.position.getInt32());
 }
 
 void TrackListTrackRecord::read (sqlite_wrapper::Statement& statement)
@@ -205,15 +207,17 @@ void TrackListTrackRecord::read (sqlite_wrapper::Statement& statement)
 }
 
 //==============================================================================
-HistoryTrackRecord::HistoryTrackRecord (HistoryTrackModel& listEntry) : TrackListTrackRecord (listEntry), history (listEntry)
+HistoryTrackRecord::HistoryTrackRecord (HistoryTrackModel& listEntry)
+    : TrackListTrackRecord (listEntry), history (listEntry)
 {
 }
 
 bool HistoryTrackRecord::bind (sqlite_wrapper::Statement& statement)
 {
-    return TrackListTrackRecord::bind (statement) && bindTime (statement, history.startTime) && bindTime (statement, history.stopTime)
-           && statement.bindDouble (secondsOf (history.playDuration)) && statement.bindText (history.player.toString())
-           && statement.bindText (history.mixMode.toString()) && statement.bindDouble (secondsOf (history.relativeStartTime));
+    return TrackListTrackRecord::bind (statement) && bindTime (statement, history.startTime) &&
+           bindTime (statement, history.stopTime) && statement.bindDouble (secondsOf (history.playDuration)) &&
+           statement.bindText (history.player.toString()) && statement.bindText (history.mixMode.toString()) &&
+           statement.bindDouble (secondsOf (history.relativeStartTime));
 }
 
 void HistoryTrackRecord::read (sqlite_wrapper::Statement& statement)
@@ -228,9 +232,7 @@ void HistoryTrackRecord::read (sqlite_wrapper::Statement& statement)
 }
 
 //==============================================================================
-PrepareTrackRecord::PrepareTrackRecord (std::int32_t& entry, std::int32_t& track) : entryId (entry), trackId (track)
-{
-}
+PrepareTrackRecord::PrepareTrackRecord (std::int32_t& entry, std::int32_t& track) : entryId (entry), trackId (track) {}
 
 bool PrepareTrackRecord::bind (sqlite_wrapper::Statement& statement)
 {
@@ -243,9 +245,7 @@ void PrepareTrackRecord::read (sqlite_wrapper::Statement& statement)
 }
 
 //==============================================================================
-SampleTrackRecord::SampleTrackRecord (SampleTrackModel& padModel) : pad (padModel)
-{
-}
+SampleTrackRecord::SampleTrackRecord (SampleTrackModel& padModel) : pad (padModel) {}
 
 int SampleTrackRecord::getId() const
 {
@@ -260,10 +260,11 @@ void SampleTrackRecord::setId (int id)
 bool SampleTrackRecord::bind (sqlite_wrapper::Statement& statement)
 {
     const auto padIndex = pad.padIndex.getInt32();
-    return statement.bindInt (pad.trackId) && statement.bindInt (pad.listId)
-           && (padIndex == 0 ? statement.bindNull() : statement.bindInt (padIndex)) && statement.bindInt (pad.warpMode.getInt32())
-           && statement.bindText (pad.type.toString()) && statement.bindText (pad.instrument.toString())
-           && statement.bindInt (pad.rollingFrequency.getInt32()) && statement.bindInt (pad.playbackMode.getInt32());
+    return statement.bindInt (pad.trackId) && statement.bindInt (pad.listId) &&
+           (padIndex == 0 ? statement.bindNull() : statement.bindInt (padIndex)) &&
+           statement.bindInt (pad.warpMode.getInt32()) && statement.bindText (pad.type.toString()) &&
+           statement.bindText (pad.instrument.toString()) && statement.bindInt (pad.rollingFrequency.getInt32()) &&
+           statement.bindInt (pad.playbackMode.getInt32());
 }
 
 void SampleTrackRecord::read (sqlite_wrapper::Statement& statement)
@@ -279,9 +280,7 @@ void SampleTrackRecord::read (sqlite_wrapper::Statement& statement)
 }
 
 //==============================================================================
-SmartPlaylistUpdateRecord::SmartPlaylistUpdateRecord (tracks::SmartPlaylistModel& listModel) : model (listModel)
-{
-}
+SmartPlaylistUpdateRecord::SmartPlaylistUpdateRecord (tracks::SmartPlaylistModel& listModel) : model (listModel) {}
 
 int SmartPlaylistUpdateRecord::getId() const
 {
@@ -334,7 +333,8 @@ bool HistoryTrackUpdateRecord::bind (sqlite_wrapper::Statement& statement)
 }
 
 //==============================================================================
-SampleTrackUpdateRecord::SampleTrackUpdateRecord (const SampleTrackModel& padModel, lube::Id padProperty, const lube::Value& newValue)
+SampleTrackUpdateRecord::SampleTrackUpdateRecord (const SampleTrackModel& padModel, lube::Id padProperty,
+                                                  const lube::Value& newValue)
     : pad (padModel), property (padProperty), value (newValue)
 {
 }
@@ -354,20 +354,20 @@ bool SampleTrackUpdateRecord::bind (sqlite_wrapper::Statement& statement)
 {
     switch (property.getValue())
     {
-        case 12288:
-        case 12292:
-        case 12293:
-            return statement.bindInt (static_cast<int> (value.toDouble()));
-        case 12289:
-        {
-            const auto padIndex = static_cast<int> (value.toDouble());
-            return padIndex == 0 ? statement.bindNull() : statement.bindInt (padIndex);
-        }
-        case 12290:
-        case 12291:
-            return statement.bindText (value.toString());
-        default:
-            return bindTrackProperty (statement, property, value);
+    case 12288:
+    case 12292:
+    case 12293:
+        return statement.bindInt (static_cast<int> (value.toDouble()));
+    case 12289:
+    {
+        const auto padIndex = static_cast<int> (value.toDouble());
+        return padIndex == 0 ? statement.bindNull() : statement.bindInt (padIndex);
+    }
+    case 12290:
+    case 12291:
+        return statement.bindText (value.toString());
+    default:
+        return bindTrackProperty (statement, property, value);
     }
 }
 

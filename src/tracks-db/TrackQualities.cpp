@@ -29,8 +29,8 @@ bool CollectionTrackQuality::matches (const tracks::Track& track) const
     const auto seconds = track.getValue (duration).toDouble();
     const auto milliseconds = std::isfinite (seconds) ? static_cast<std::int64_t> (std::llround (seconds * 1000.0)) : 0;
 
-    return acceptsDuration (milliseconds, format) && acceptsBitRate (kilobits < 0 ? -kilobits : kilobits, format)
-           && acceptsSampleRate (rate, format);
+    return acceptsDuration (milliseconds, format) && acceptsBitRate (kilobits < 0 ? -kilobits : kilobits, format) &&
+           acceptsSampleRate (rate, format);
 }
 
 bool CollectionTrackQuality::acceptsSampleRate (double, int) const
@@ -38,18 +38,14 @@ bool CollectionTrackQuality::acceptsSampleRate (double, int) const
     return true;
 }
 
-UnknownQuality::UnknownQuality() : tracks::TrackQuality (1, "UN")
-{
-}
+UnknownQuality::UnknownQuality() : tracks::TrackQuality (1, "UN") {}
 
 bool UnknownQuality::matches (const tracks::Track&) const
 {
     return true;
 }
 
-BuggyQuality::BuggyQuality() : CollectionTrackQuality (2, "BG")
-{
-}
+BuggyQuality::BuggyQuality() : CollectionTrackQuality (2, "BG") {}
 
 bool BuggyQuality::acceptsBitRate (std::int64_t kilobitsPerSecond, int) const
 {
@@ -86,9 +82,9 @@ void registerQualities()
 {
     auto& registry = tracks::TrackQualityRegistry::getInstance();
 
-    for (auto* quality : std::initializer_list<tracks::TrackQuality*> { new UnknownQuality(), new BuggyQuality(), new PoorQuality(),
-                                                                        new AverageQuality(), new GoodQuality(), new GreatQuality(),
-                                                                        new PerfectQuality() })
+    for (auto* quality : std::initializer_list<tracks::TrackQuality*>{
+             new UnknownQuality(), new BuggyQuality(), new PoorQuality(), new AverageQuality(), new GoodQuality(),
+             new GreatQuality(), new PerfectQuality()})
     {
         const core::Ref<tracks::TrackQuality> kept (quality);
 

@@ -25,8 +25,7 @@ namespace
 {
 
 // The auxiliary schemes as the collection registers them: each makes its closed repository.
-template <class R>
-struct TestScheme : stuff::RepositoryScheme
+template<class R> struct TestScheme : stuff::RepositoryScheme
 {
     explicit TestScheme (const char* schemeName = "") : name (schemeName) {}
     juce::String getName() const override { return name; }
@@ -34,10 +33,22 @@ struct TestScheme : stuff::RepositoryScheme
     juce::String name;
 };
 
-struct AutoScheme : TestScheme<tracks_db::AutoPlayRepository> { AutoScheme() : TestScheme ("auto-tracks") {} };
-struct PrepareScheme : TestScheme<tracks_db::PrepareRepository> { PrepareScheme() : TestScheme ("prepare-tracks") {} };
-struct MemoryScheme : TestScheme<tracks_db::MemoryRepository> { MemoryScheme() : TestScheme ("memory-tracks") {} };
-struct PartialScheme : TestScheme<tracks_db::PartialRepository> { PartialScheme() : TestScheme ("partial-tracks") {} };
+struct AutoScheme : TestScheme<tracks_db::AutoPlayRepository>
+{
+    AutoScheme() : TestScheme ("auto-tracks") {}
+};
+struct PrepareScheme : TestScheme<tracks_db::PrepareRepository>
+{
+    PrepareScheme() : TestScheme ("prepare-tracks") {}
+};
+struct MemoryScheme : TestScheme<tracks_db::MemoryRepository>
+{
+    MemoryScheme() : TestScheme ("memory-tracks") {}
+};
+struct PartialScheme : TestScheme<tracks_db::PartialRepository>
+{
+    PartialScheme() : TestScheme ("partial-tracks") {}
+};
 
 // A collection file holding tracks 1 to 5 (each 60 s long; track 4 has a video link with a
 // tempo ratio and no start offset), opened as the program opens it.
@@ -53,7 +64,8 @@ protected:
         schemes->registerScheme<MemoryScheme> ("memory-tracks");
         schemes->registerScheme<PartialScheme> ("partial-tracks");
 
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zindo lists " + juce::Uuid().toString());
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("zindo lists " + juce::Uuid().toString());
         file = folder.getChildFile ("main.zindodb");
 
         {
@@ -62,9 +74,10 @@ protected:
             EXPECT_TRUE (seed.openCollection (firstRun));
             const auto link = tracks::writeVideoTrackMeta ("t", "a", "/v.mp4", 1, 0.0, 0.5).removeCharacters ("\r\n");
             for (int id = 1; id <= 5; ++id)
-                EXPECT_TRUE (seed.exec ("INSERT INTO Music (id, name, fullpath, duration, videoTrackMeta) VALUES (" + juce::String (id)
-                                        + ", 'Track " + juce::String (id) + "', '/music/" + juce::String (id) + ".mp3', 60.0, "
-                                        + (id == 4 ? "'" + link.replace ("'", "''") + "'" : juce::String ("NULL")) + ")"));
+                EXPECT_TRUE (seed.exec (
+                    "INSERT INTO Music (id, name, fullpath, duration, videoTrackMeta) VALUES (" + juce::String (id) +
+                    ", 'Track " + juce::String (id) + "', '/music/" + juce::String (id) + ".mp3', 60.0, " +
+                    (id == 4 ? "'" + link.replace ("'", "''") + "'" : juce::String ("NULL")) + ")"));
         }
 
         collection = tracks_db::Collection::create (file);
@@ -80,27 +93,30 @@ protected:
 
     juce::StringArray sql (const juce::String& text) { return query (*database, text); }
 
-    core::Ref<tracks::Track> track (int id) const { return collection->findTrack (lube::Id ((std::uint64_t) id)); }
+    core::Ref<tracks::Track> track (int id) const { return collection->findTrack (lube::Id ((std::uint64_t)id)); }
 
     // A list tree of the collection's repository over the root model.
     core::Ref<tracks::TrackListRootNode> treeOf (const core::Ref<tracks::TrackListModel>& root)
     {
-        return core::Ref<tracks::TrackListRootNode> (new tracks::TrackListRootNode (collection->getRepository().get(), root));
+        return core::Ref<tracks::TrackListRootNode> (
+            new tracks::TrackListRootNode (collection->getRepository().get(), root));
     }
 
     static juce::StringArray positionsOf (stuff::Rows& rows)
     {
         juce::StringArray positions;
         for (int p = 0; p < rows.getSize(); ++p)
-            positions.add (juce::String (rows.getRow (p)->getValue (tracks::TrackPropertyIds::trackNo).getInt32()) + ":"
-                           + juce::String ((int) dynamic_cast<tracks::Track*> (rows.getRow (p))->getSourceTrack()->getId().getValue()));
+            positions.add (
+                juce::String (rows.getRow (p)->getValue (tracks::TrackPropertyIds::trackNo).getInt32()) + ":" +
+                juce::String (
+                    (int)dynamic_cast<tracks::Track*> (rows.getRow (p))->getSourceTrack()->getId().getValue()));
         return positions;
     }
 
     static bool insert (stuff::NodeRows& rows, const core::Ref<tracks::Track>& track)
     {
         rows.beginInsert();
-        const auto result = rows.insertAndNotify ({ track, juce::Time::getCurrentTime() }, true);
+        const auto result = rows.insertAndNotify ({track, juce::Time::getCurrentTime()}, true);
         rows.endInsert();
         return result.created;
     }
@@ -112,24 +128,28 @@ protected:
 
 TEST_F (TrackLists, APlaylistLoadsInOrderNumberedFromOneWhileAHistorySessionKeepsItsNumbers)
 {
-    core::Ref<tracks_db::PlaylistRootModel> playlists (new tracks_db::PlaylistRootModel (database, "Playlists", lube::Id (0x50000000)));
-    core::Ref<tracks_db::HistoryRootModel> history (new tracks_db::HistoryRootModel (database, "History", lube::Id (0x60000000)));
+    core::Ref<tracks_db::PlaylistRootModel> playlists (
+        new tracks_db::PlaylistRootModel (database, "Playlists", lube::Id (0x50000000)));
+    core::Ref<tracks_db::HistoryRootModel> history (
+        new tracks_db::HistoryRootModel (database, "History", lube::Id (0x60000000)));
     const auto playlist = playlists->createChild ("Warm-up", 0, nullptr);
     const auto session = history->createChild ("Friday", 0, nullptr);
     ASSERT_NE (playlist, nullptr);
     ASSERT_NE (session, nullptr);
-    const auto p = juce::String ((int) playlist->getIdentifier().getValue());
-    const auto h = juce::String ((int) session->getIdentifier().getValue());
+    const auto p = juce::String ((int)playlist->getIdentifier().getValue());
+    const auto h = juce::String ((int)session->getIdentifier().getValue());
 
     // Stored out of order, with gaps; track 9 is not in the collection (foreign keys are off
     // on another program's connection) and must stay in the file unseen.
-    for (const auto* table : { "PlaylistsTracks", "HistoryTracks" })
+    for (const auto* table : {"PlaylistsTracks", "HistoryTracks"})
     {
         const auto list = juce::String (table) == "PlaylistsTracks" ? p : h;
-        ASSERT_TRUE (database->exec ("INSERT INTO " + juce::String (table) + " (trackID, playlistID, trackNo) VALUES (2, " + list
-                                     + ", 7), (3, " + list + ", 9), (1, " + list + ", 3)"));
+        ASSERT_TRUE (database->exec ("INSERT INTO " + juce::String (table) +
+                                     " (trackID, playlistID, trackNo) VALUES (2, " + list + ", 7), (3, " + list +
+                                     ", 9), (1, " + list + ", 3)"));
         ASSERT_TRUE (database->exec ("PRAGMA foreign_keys = OFF"));
-        ASSERT_TRUE (database->exec ("INSERT INTO " + juce::String (table) + " (trackID, playlistID, trackNo) VALUES (9, " + list + ", 5)"));
+        ASSERT_TRUE (database->exec ("INSERT INTO " + juce::String (table) +
+                                     " (trackID, playlistID, trackNo) VALUES (9, " + list + ", 5)"));
         ASSERT_TRUE (database->exec ("PRAGMA foreign_keys = ON"));
     }
 
@@ -137,36 +157,40 @@ TEST_F (TrackLists, APlaylistLoadsInOrderNumberedFromOneWhileAHistorySessionKeep
     playlistTree->loadChildren();
     const auto playlistRows = playlistTree->getChild ("Warm-up")->getRows();
     ASSERT_NE (playlistRows, nullptr);
-    EXPECT_EQ (positionsOf (*playlistRows), juce::StringArray ({ "1:1", "2:2", "3:3" }));
-    EXPECT_EQ (sql ("SELECT trackID || ':' || trackNo FROM PlaylistsTracks WHERE playlistID = " + p + " ORDER BY trackNo"),
-               juce::StringArray ({ "1:1", "2:2", "3:3", "9:5" }))
+    EXPECT_EQ (positionsOf (*playlistRows), juce::StringArray ({"1:1", "2:2", "3:3"}));
+    EXPECT_EQ (
+        sql ("SELECT trackID || ':' || trackNo FROM PlaylistsTracks WHERE playlistID = " + p + " ORDER BY trackNo"),
+        juce::StringArray ({"1:1", "2:2", "3:3", "9:5"}))
         << "the numbers are written back; the unknown track's entry stays";
     EXPECT_EQ (dynamic_cast<tracks::TrackListTracks&> (*playlistRows).getTotalDuration().inSeconds(), 180.0);
 
     const auto historyTree = treeOf (history);
     historyTree->loadChildren();
     const auto historyRows = historyTree->getChild ("Friday")->getRows();
-    EXPECT_EQ (positionsOf (*historyRows), juce::StringArray ({ "3:1", "7:2", "9:3" }));
+    EXPECT_EQ (positionsOf (*historyRows), juce::StringArray ({"3:1", "7:2", "9:3"}));
     EXPECT_EQ (sql ("SELECT trackNo FROM HistoryTracks WHERE playlistID = " + h + " ORDER BY trackNo"),
-               juce::StringArray ({ "3", "5", "7", "9" }));
+               juce::StringArray ({"3", "5", "7", "9"}));
 
     // A removal renumbers the rest in one go; a new entry goes to the end.
     auto& rows = dynamic_cast<stuff::NodeRows&> (*playlistRows);
     rows.beginRemove();
-    EXPECT_TRUE (rows.removeAndNotify ({ core::Ref<stuff::Row> (rows.getRow (0)), {} }, true));
+    EXPECT_TRUE (rows.removeAndNotify ({core::Ref<stuff::Row> (rows.getRow (0)), {}}, true));
     rows.endRemove();
     EXPECT_TRUE (insert (rows, track (5)));
-    EXPECT_EQ (positionsOf (rows), juce::StringArray ({ "1:2", "2:3", "3:5" }));
-    EXPECT_EQ (sql ("SELECT trackID || ':' || trackNo FROM PlaylistsTracks WHERE playlistID = " + p + " AND trackID < 9 ORDER BY trackNo"),
-               juce::StringArray ({ "2:1", "3:2", "5:3" }));
+    EXPECT_EQ (positionsOf (rows), juce::StringArray ({"1:2", "2:3", "3:5"}));
+    EXPECT_EQ (sql ("SELECT trackID || ':' || trackNo FROM PlaylistsTracks WHERE playlistID = " + p +
+                    " AND trackID < 9 ORDER BY trackNo"),
+               juce::StringArray ({"2:1", "3:2", "5:3"}));
     EXPECT_EQ (database->getTransactionDepth(), 0);
 }
 
 TEST_F (TrackLists, HistoryEntriesKeepTheirSessionValuesInTheirRow)
 {
-    core::Ref<tracks_db::HistoryRootModel> history (new tracks_db::HistoryRootModel (database, "History", lube::Id (0x60000000)));
+    core::Ref<tracks_db::HistoryRootModel> history (
+        new tracks_db::HistoryRootModel (database, "History", lube::Id (0x60000000)));
     lube::DynamicPropertyContainer properties;
-    properties.setProperty ("history-create-time", lube::Value (std::in_place_type<lube::TimeType>, juce::Time (1394000000000)));
+    properties.setProperty ("history-create-time",
+                            lube::Value (std::in_place_type<lube::TimeType>, juce::Time (1394000000000)));
     const auto plain = history->createChild ("Session", 0, &properties);
     properties.setProperty ("is-recording", lube::Value (true));
     const auto recording = history->createChild ("Recorded", 0, &properties);
@@ -176,11 +200,13 @@ TEST_F (TrackLists, HistoryEntriesKeepTheirSessionValuesInTheirRow)
     EXPECT_FALSE (plain->isRenamable());
 
     // Read back from the file: creation time, recording flag, input tracks.
-    dynamic_cast<tracks_db::HistoryModel&> (*recording).setRecInputTrack (tracks_db::HistoryModel::mixInput, lube::Id (4));
+    dynamic_cast<tracks_db::HistoryModel&> (*recording)
+        .setRecInputTrack (tracks_db::HistoryModel::mixInput, lube::Id (4));
     EXPECT_TRUE (dynamic_cast<tracks_db::HistoryModel&> (*recording).storeSession());
     const auto tree = treeOf (history);
     tree->loadChildren();
-    const auto& reread = dynamic_cast<tracks_db::HistoryModel&> (*dynamic_cast<tracks::TrackListNode&> (*tree->getChild ("Recorded")).getModel());
+    const auto& reread = dynamic_cast<tracks_db::HistoryModel&> (
+        *dynamic_cast<tracks::TrackListNode&> (*tree->getChild ("Recorded")).getModel());
     EXPECT_TRUE (reread.isRecording());
     EXPECT_EQ (reread.getCreationTime().toDouble(), 1394000000000.0);
     EXPECT_EQ (reread.getRecInputTrack (tracks_db::HistoryModel::mixInput), lube::Id (4));
@@ -192,7 +218,8 @@ TEST_F (TrackLists, HistoryEntriesKeepTheirSessionValuesInTheirRow)
     auto* entry = list.getRow (0);
     EXPECT_FALSE (entry->isPropertyEditable (lube::Id (8195)));
     EXPECT_TRUE (entry->setValue (lube::Id (8195), lube::Value ("Deck B")));
-    EXPECT_TRUE (entry->setValue (lube::Id (8192), lube::Value (std::in_place_type<lube::TimeSecsType>, juce::Time (1394000060000))));
+    EXPECT_TRUE (entry->setValue (lube::Id (8192),
+                                  lube::Value (std::in_place_type<lube::TimeSecsType>, juce::Time (1394000060000))));
     EXPECT_TRUE (entry->setValue (lube::Id (8194), lube::Value (95.5)));
     EXPECT_EQ (sql ("SELECT player || '|' || startTime || '|' || playDuration || '|' || stopTime FROM HistoryTracks"),
                juce::StringArray ("Deck B|1394000060000|95.5|0"));
@@ -201,16 +228,17 @@ TEST_F (TrackLists, HistoryEntriesKeepTheirSessionValuesInTheirRow)
 
 TEST_F (TrackLists, RemovingAFolderRemovesItsListsAndTheirEntries)
 {
-    core::Ref<tracks_db::PlaylistRootModel> playlists (new tracks_db::PlaylistRootModel (database, "Playlists", lube::Id (0x50000000)));
+    core::Ref<tracks_db::PlaylistRootModel> playlists (
+        new tracks_db::PlaylistRootModel (database, "Playlists", lube::Id (0x50000000)));
     const auto folder1 = playlists->createChild ("Sets", 1, nullptr);
     const auto inside = folder1->createChild ("Closing", 0, nullptr);
     const auto deeper = folder1->createChild ("Old", 1, nullptr)->createChild ("2019", 0, nullptr);
     const auto outside = playlists->createChild ("Closing", 0, nullptr);
     ASSERT_NE (outside, nullptr) << "names are not compared";
 
-    for (const auto& list : { inside, deeper, outside })
-        ASSERT_TRUE (database->exec ("INSERT INTO PlaylistsTracks (trackID, playlistID, trackNo) VALUES (1, "
-                                     + juce::String ((int) list->getIdentifier().getValue()) + ", 1)"));
+    for (const auto& list : {inside, deeper, outside})
+        ASSERT_TRUE (database->exec ("INSERT INTO PlaylistsTracks (trackID, playlistID, trackNo) VALUES (1, " +
+                                     juce::String ((int)list->getIdentifier().getValue()) + ", 1)"));
 
     const auto tree = treeOf (playlists);
     tree->loadChildren();
@@ -220,7 +248,8 @@ TEST_F (TrackLists, RemovingAFolderRemovesItsListsAndTheirEntries)
 
     EXPECT_EQ (tree->getNumChildren(), 1);
     EXPECT_EQ (sql ("SELECT name FROM Playlists"), juce::StringArray ("Closing"));
-    EXPECT_EQ (sql ("SELECT playlistID FROM PlaylistsTracks"), juce::StringArray (juce::String ((int) outside->getIdentifier().getValue())));
+    EXPECT_EQ (sql ("SELECT playlistID FROM PlaylistsTracks"),
+               juce::StringArray (juce::String ((int)outside->getIdentifier().getValue())));
 
     // Renaming stores the name; moving a list stores its new parent.
     auto* node = dynamic_cast<tracks::TrackListNode*> (tree->getChild ("Closing").get());
@@ -237,13 +266,15 @@ TEST_F (TrackLists, TheAutoPlayAndPrepareListsLiveWithTheirObjects)
         ASSERT_TRUE (insert (first, track (1)));
         EXPECT_EQ (sql ("SELECT count(*) FROM AutoTracks"), juce::StringArray ("2"));
     }
-    EXPECT_EQ (sql ("SELECT count(*) FROM sqlite_master WHERE name = 'AutoTracks'"), juce::StringArray ("0")) << "dropped with the list";
+    EXPECT_EQ (sql ("SELECT count(*) FROM sqlite_master WHERE name = 'AutoTracks'"), juce::StringArray ("0"))
+        << "dropped with the list";
     {
         tracks_db::AutoTracks second (nullptr, music, database->getAutoTracksTable());
         EXPECT_EQ (second.getSize(), 0);
         EXPECT_EQ (sql ("SELECT count(*) FROM AutoTracks"), juce::StringArray ("0"));
         ASSERT_TRUE (insert (second, track (3)));
-        EXPECT_EQ (sql ("SELECT trackID || ':' || playlistID || ':' || trackNo FROM AutoTracks"), juce::StringArray ("3:1:1"));
+        EXPECT_EQ (sql ("SELECT trackID || ':' || playlistID || ':' || trackNo FROM AutoTracks"),
+                   juce::StringArray ("3:1:1"));
     }
 
     tracks_db::PrepareTracks prepare (nullptr, music, database->getPrepareTracksTable());
@@ -262,7 +293,7 @@ TEST_F (TrackLists, MemoryAndPartialEntriesAreNumberedByTheirListAndReadTheVideo
     ASSERT_TRUE (insert (memory, track (1)));
     EXPECT_EQ (memory.getRow (1)->getId(), lube::Id (2));
     memory.beginRemove();
-    memory.removeAndNotify ({ core::Ref<stuff::Row> (memory.getRow (1)), {} }, true);
+    memory.removeAndNotify ({core::Ref<stuff::Row> (memory.getRow (1)), {}}, true);
     memory.endRemove();
     ASSERT_TRUE (insert (memory, track (2)));
     EXPECT_EQ (memory.getRow (1)->getId(), lube::Id (3)) << "ids are never reused";
@@ -281,7 +312,8 @@ TEST_F (TrackLists, MemoryAndPartialEntriesAreNumberedByTheirListAndReadTheVideo
 
 TEST_F (TrackLists, SampleBanksAndPadsKeepTheirRows)
 {
-    core::Ref<tracks_db::SampleBanksRootModel> banks (new tracks_db::SampleBanksRootModel (database, "SampleBanks", lube::Id (0x80000000)));
+    core::Ref<tracks_db::SampleBanksRootModel> banks (
+        new tracks_db::SampleBanksRootModel (database, "SampleBanks", lube::Id (0x80000000)));
     const auto bank = banks->createChild ("Drums", 0, nullptr);
     ASSERT_NE (bank, nullptr);
     EXPECT_TRUE (bank->setName ("Percussion", true));
@@ -289,16 +321,16 @@ TEST_F (TrackLists, SampleBanksAndPadsKeepTheirRows)
     EXPECT_EQ (sql ("SELECT name FROM SampleBanks"), juce::StringArray ("Percussion"));
 
     // Pads without a place are stored without one, so a bank can hold several.
-    for (int trackId : { 1, 2 })
+    for (int trackId : {1, 2})
     {
         tracks_db::SampleTrackModel pad;
         pad.trackId = trackId;
-        pad.listId = (int) bank->getIdentifier().getValue();
+        pad.listId = (int)bank->getIdentifier().getValue();
         tracks_db::SampleTrackRecord record (pad);
         ASSERT_TRUE (database->getSampleTracksTable().insert (record));
     }
     EXPECT_EQ (sql ("SELECT ifnull(padIndex, 'NULL') || ':' || warpMode || ':' || rollingFrequency FROM SampleTracks"),
-               juce::StringArray ({ "NULL:1:11", "NULL:1:11" }));
+               juce::StringArray ({"NULL:1:11", "NULL:1:11"}));
 
     ASSERT_TRUE (database->getSampleTracksTable().select (juce::String()));
     tracks_db::SampleTrackModel read;
@@ -307,7 +339,8 @@ TEST_F (TrackLists, SampleBanksAndPadsKeepTheirRows)
     EXPECT_EQ (read.padIndex.getInt32(), 0);
     tracks_db::SampleTrackUpdateRecord place (read, lube::Id (12289), lube::Value (std::int32_t (3)));
     ASSERT_TRUE (database->getSampleTracksTable().updateColumn (place));
-    EXPECT_EQ (sql ("SELECT padIndex FROM SampleTracks WHERE id = " + juce::String (read.entryId)), juce::StringArray ("3"));
+    EXPECT_EQ (sql ("SELECT padIndex FROM SampleTracks WHERE id = " + juce::String (read.entryId)),
+               juce::StringArray ("3"));
 
     std::vector<core::Ref<tracks::TrackListModel>> children;
     banks->loadChildren (children);
@@ -337,7 +370,8 @@ struct PortOrder : pipes::ConnectionPortBaseListener
 
 TEST_F (TrackLists, TheHistoryCommandsSetTheRecordingFlagBeforeTheNewSessionFires)
 {
-    core::Ref<tracks_db::HistoryRootModel> history (new tracks_db::HistoryRootModel (database, "History", lube::Id (0x60000000)));
+    core::Ref<tracks_db::HistoryRootModel> history (
+        new tracks_db::HistoryRootModel (database, "History", lube::Id (0x60000000)));
     PortOrder order;
     order.recording = &history->recordingSessionInput;
     order.newSession = &history->newSessionInput;
@@ -354,7 +388,8 @@ TEST_F (TrackLists, TheHistoryCommandsSetTheRecordingFlagBeforeTheNewSessionFire
     EXPECT_TRUE (recorded.execute()->isOk());
     EXPECT_TRUE (end.execute()->isOk());
     EXPECT_TRUE (plain.execute()->isOk());
-    EXPECT_EQ (order.events, juce::StringArray ({ "recording on", "new session", "end session", "recording off", "new session" }));
+    EXPECT_EQ (order.events,
+               juce::StringArray ({"recording on", "new session", "end session", "recording off", "new session"}));
 
     history->recordingSessionInput.removeListener (&order);
     history->newSessionInput.removeListener (&order);
@@ -364,7 +399,7 @@ TEST_F (TrackLists, TheHistoryCommandsSetTheRecordingFlagBeforeTheNewSessionFire
 //==============================================================================
 TEST_F (TrackLists, AnAutoTracksAddressOfTheCollectionLeadsToItsOneList)
 {
-    const stuff::RepositoryRoot root { "auto-tracks", file.getFullPathName() };
+    const stuff::RepositoryRoot root{"auto-tracks", file.getFullPathName()};
     // The registry closes a repository that nobody else holds: the browser holds it while it
     // shows it.
     const auto repository = stuff::findRepository (root, true);
@@ -389,10 +424,11 @@ TEST_F (TrackLists, AnAutoTracksAddressOfTheCollectionLeadsToItsOneList)
     ASSERT_TRUE (insert (*rows, track (2)));
     EXPECT_EQ (sql ("SELECT trackID FROM AutoTracks"), juce::StringArray ("2"));
 
-    for (const auto* scheme : { "prepare-tracks", "memory-tracks", "partial-tracks" })
+    for (const auto* scheme : {"prepare-tracks", "memory-tracks", "partial-tracks"})
     {
-        const auto held = stuff::findRepository ({ scheme, file.getFullPathName() }, true);
-        const auto list = stuff::findNode (stuff::Uri ({ scheme, file.getFullPathName() }, stuff::Path (stuff::Path::home)));
+        const auto held = stuff::findRepository ({scheme, file.getFullPathName()}, true);
+        const auto list =
+            stuff::findNode (stuff::Uri ({scheme, file.getFullPathName()}, stuff::Path (stuff::Path::home)));
         ASSERT_NE (list, nullptr) << scheme;
         EXPECT_EQ (list->getKindCode(), 1024) << scheme;
         EXPECT_NE (list->getRows(), nullptr) << scheme;

@@ -49,10 +49,10 @@ TEST_F (TrackQualities, AGradeFollowsTheBitRateFormatAndDuration)
     };
 
     const Case cases[] = {
-        { 3, 320, 200.0, "PE" }, { 3, 319, 200.0, "GR" }, { 5, 256, 200.0, "PE" }, { 5, 255, 200.0, "GR" },
-        { 3, 192, 200.0, "GO" }, { 5, 160, 200.0, "GO" }, { 3, 128, 200.0, "AV" }, { 3, 96, 200.0, "PO" },
-        { 5, 64, 200.0, "PO" },  { 3, 32, 200.0, "BG" },  { 3, 0, 200.0, "UN" },   { 3, 128, 0.0, "BG" },
-        { 3, -256, 200.0, "GR" }, { 8, 900, 0.0005, "PE" },
+        {3, 320, 200.0, "PE"},  {3, 319, 200.0, "GR"},  {5, 256, 200.0, "PE"}, {5, 255, 200.0, "GR"},
+        {3, 192, 200.0, "GO"},  {5, 160, 200.0, "GO"},  {3, 128, 200.0, "AV"}, {3, 96, 200.0, "PO"},
+        {5, 64, 200.0, "PO"},   {3, 32, 200.0, "BG"},   {3, 0, 200.0, "UN"},   {3, 128, 0.0, "BG"},
+        {3, -256, 200.0, "GR"}, {8, 900, 0.0005, "PE"},
     };
 
     auto& registry = tracks::TrackQualityRegistry::getInstance();
@@ -86,7 +86,8 @@ TEST (RekordboxExports, ColourLabelsAndDatesExportAsRekordboxReadsThem)
     };
     const auto label = [] (juce::uint32 argb)
     {
-        return lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>, lube::ColourLabelObject (juce::Colour (argb)));
+        return lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
+                            lube::ColourLabelObject (juce::Colour (argb)));
     };
 
     struct Case
@@ -96,9 +97,9 @@ TEST (RekordboxExports, ColourLabelsAndDatesExportAsRekordboxReadsThem)
     };
 
     const Case cases[] = {
-        { label (0xffd04f4f), "Red", "FF0000" },      { lube::Value ("FFFFC0CB"), "Pink", "FF007F" },
-        { label (0xff53c3ba), "Aqua", "25FDE9" },     { label (0xffce7cd5), "Purple", "660099" },
-        { label (0xff123456), "", "" },               { lube::Value(), "", "" },
+        {label (0xffd04f4f), "Red", "FF0000"},  {lube::Value ("FFFFC0CB"), "Pink", "FF007F"},
+        {label (0xff53c3ba), "Aqua", "25FDE9"}, {label (0xffce7cd5), "Purple", "660099"},
+        {label (0xff123456), "", ""},           {lube::Value(), "", ""},
     };
 
     for (const auto& c : cases)
@@ -109,8 +110,10 @@ TEST (RekordboxExports, ColourLabelsAndDatesExportAsRekordboxReadsThem)
     }
 
     core::Ref<tracks::Track> dated (new tracks_db::CollectionTrack (lube::Id (1)));
-    dated->setValue (lube::Id (57), lube::Value (std::in_place_type<lube::DateAndTimeType>, juce::Time (2014, 2, 5, 12, 30)));
-    dated->setValue (lube::Id (52), lube::Value (std::in_place_type<lube::DateAndTimeType>, juce::Time (2021, 11, 31, 23, 59)));
+    dated->setValue (lube::Id (57),
+                     lube::Value (std::in_place_type<lube::DateAndTimeType>, juce::Time (2014, 2, 5, 12, 30)));
+    dated->setValue (lube::Id (52),
+                     lube::Value (std::in_place_type<lube::DateAndTimeType>, juce::Time (2021, 11, 31, 23, 59)));
     EXPECT_EQ (exporter.exportProperty (20, dated), "2014-03-05");
     EXPECT_EQ (exporter.exportProperty (25, dated), "2021-12-31");
     EXPECT_EQ (exporter.exportProperty (11, dated), "") << "no callback for that attribute";
