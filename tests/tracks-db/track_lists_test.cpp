@@ -174,14 +174,24 @@ TEST_F (TrackLists, APlaylistLoadsInOrderNumberedFromOneWhileAHistorySessionKeep
     // A removal renumbers the rest in one go; a new entry goes to the end.
     auto& rows = dynamic_cast<stuff::NodeRows&> (*playlistRows);
     rows.beginRemove();
+    EXPECT_EQ (database->getTransactionDepth(), 1) << "one transaction for the batch";
     EXPECT_TRUE (rows.removeAndNotify ({core::Ref<stuff::Row> (rows.getRow (0)), {}}, true));
     rows.endRemove();
-    EXPECT_TRUE (insert (rows, track (5)));
+    rows.beginInsert();
+    EXPECT_EQ (database->getTransactionDepth(), 1);
+    EXPECT_TRUE (rows.insertAndNotify ({track (5), {}}, true).created);
+    rows.endInsert();
     EXPECT_EQ (positionsOf (rows), juce::StringArray ({"1:2", "2:3", "3:5"}));
     EXPECT_EQ (sql ("SELECT trackID || ':' || trackNo FROM PlaylistsTracks WHERE playlistID = " + p +
                     " AND trackID < 9 ORDER BY trackNo"),
                juce::StringArray ({"2:1", "3:2", "5:3"}));
     EXPECT_EQ (database->getTransactionDepth(), 0);
+
+    // An entry of another list brought in stands for its collection track.
+    EXPECT_TRUE (insert (rows, core::Ref<tracks::Track> (dynamic_cast<tracks::Track*> (historyRows->getRow (0)))));
+    EXPECT_EQ (positionsOf (rows).joinIntoString (" "), "1:2 2:3 3:5 4:1");
+    EXPECT_EQ (sql ("SELECT trackID FROM PlaylistsTracks WHERE playlistID = " + p + " AND trackNo = 4"),
+               juce::StringArray ("1"));
 }
 
 TEST_F (TrackLists, HistoryEntriesKeepTheirSessionValuesInTheirRow)
@@ -218,12 +228,20 @@ TEST_F (TrackLists, HistoryEntriesKeepTheirSessionValuesInTheirRow)
     auto* entry = list.getRow (0);
     EXPECT_FALSE (entry->isPropertyEditable (lube::Id (8195)));
     EXPECT_TRUE (entry->setValue (lube::Id (8195), lube::Value ("Deck B")));
+    EXPECT_TRUE (entry->setValue (lube::Id (8196), lube::Value ("Sync")));
     EXPECT_TRUE (entry->setValue (lube::Id (8192),
                                   lube::Value (std::in_place_type<lube::TimeSecsType>, juce::Time (1394000060000))));
     EXPECT_TRUE (entry->setValue (lube::Id (8194), lube::Value (95.5)));
+    EXPECT_EQ (sql ("SELECT mixMode FROM HistoryTracks"), juce::StringArray ("Sync"));
     EXPECT_EQ (sql ("SELECT player || '|' || startTime || '|' || playDuration || '|' || stopTime FROM HistoryTracks"),
                juce::StringArray ("Deck B|1394000060000|95.5|0"));
     EXPECT_EQ (entry->getValue (lube::Id (8194)).toDouble(), 95.5);
+
+    // The session's table shows the six history columns with their defaults.
+    auto& columns = list.getColumns();
+    for (std::uint64_t id = 8192; id <= 8197; ++id)
+        EXPECT_TRUE (columns.hasColumn (lube::Id (id))) << id;
+    EXPECT_TRUE (columns.hasColumn (tracks::TrackPropertyIds::trackNo));
 }
 
 TEST_F (TrackLists, RemovingAFolderRemovesItsListsAndTheirEntries)
@@ -273,8 +291,13 @@ TEST_F (TrackLists, TheAutoPlayAndPrepareListsLiveWithTheirObjects)
         EXPECT_EQ (second.getSize(), 0);
         EXPECT_EQ (sql ("SELECT count(*) FROM AutoTracks"), juce::StringArray ("0"));
         ASSERT_TRUE (insert (second, track (3)));
+        ASSERT_TRUE (insert (second, track (4)));
+        second.beginRemove();
+        EXPECT_TRUE (second.removeAndNotify ({core::Ref<stuff::Row> (second.getRow (0)), {}}, true));
+        second.endRemove();
         EXPECT_EQ (sql ("SELECT trackID || ':' || playlistID || ':' || trackNo FROM AutoTracks"),
-                   juce::StringArray ("3:1:1"));
+                   juce::StringArray ("4:1:1"))
+            << "the rest is numbered again";
     }
 
     tracks_db::PrepareTracks prepare (nullptr, music, database->getPrepareTracksTable());

@@ -483,7 +483,10 @@ public:
         return children.size() != before;
     }
 
+    bool store() override { return storable; }
+
     std::vector<core::Ref<tracks::TrackListModel>> children;
+    bool storable = true;
     static inline std::uint64_t nextId = 50;
 };
 
@@ -544,6 +547,16 @@ TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
     EXPECT_FALSE (listNode->rename ("   "));
     EXPECT_TRUE (listNode->rename ("Warm up"));
     EXPECT_EQ (list->getName(), "Warm up");
+
+    // A name the store refuses is taken back.
+    dynamic_cast<MemoryListModel&> (*list).storable = false;
+    EXPECT_FALSE (listNode->rename ("Peak"));
+    EXPECT_EQ (list->getName(), "Warm up");
+    EXPECT_EQ (listNode->getName(), "Warm up");
+
+    // A model that the user may not rename gives a node that cannot be renamed.
+    list->setRenamable (false);
+    EXPECT_FALSE (core::Ref<tracks::TrackListNode> (new tracks::TrackListNode (nullptr, list))->isRenamable());
 }
 
 TEST (MissingTracks, TheStepRunsOnceThroughAStepCommandAndOwnsItsHandler)
