@@ -16,6 +16,7 @@
 #include "stuff/RepositoryRegistry.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/VideoTrackLink.h"
+#include "tracks/list/SmartPlaylistModel.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,15 @@ TEST_F (TrackLists, HistoryEntriesKeepTheirSessionValuesInTheirRow)
                juce::StringArray ("Deck B|1394000060000|95.5|0"));
     EXPECT_EQ (entry->getValue (lube::Id (8194)).toDouble(), 95.5);
 
+    // A session made again reads its entries' values back from the file.
+    const auto again = treeOf (history);
+    again->loadChildren();
+    const auto reloaded = again->getChild ("Session")->getRows();
+    ASSERT_EQ (reloaded->getSize(), 1);
+    EXPECT_EQ (reloaded->getRow (0)->getValue (lube::Id (8194)).toDouble(), 95.5);
+    EXPECT_EQ (reloaded->getRow (0)->getValue (lube::Id (8192)).toDouble(), 1394000060000.0);
+    EXPECT_EQ (reloaded->getRow (0)->getValue (lube::Id (8196)).toString(), "Sync");
+
     // The session's table shows the six history columns with their defaults.
     auto& columns = list.getColumns();
     for (std::uint64_t id = 8192; id <= 8197; ++id)
@@ -364,6 +374,15 @@ TEST_F (TrackLists, SampleBanksAndPadsKeepTheirRows)
     ASSERT_TRUE (database->getSampleTracksTable().updateColumn (place));
     EXPECT_EQ (sql ("SELECT padIndex FROM SampleTracks WHERE id = " + juce::String (read.entryId)),
                juce::StringArray ("3"));
+    ASSERT_TRUE (database->exec ("UPDATE SampleTracks SET rollingFrequency = 7, playbackMode = 2 WHERE id = " +
+                                 juce::String (read.entryId)));
+    ASSERT_TRUE (database->getSampleTracksTable().select ("WHERE id = " + juce::String (read.entryId)));
+    tracks_db::SampleTrackModel placed;
+    tracks_db::SampleTrackRecord placedRecord (placed);
+    ASSERT_TRUE (database->getSampleTracksTable().readNext (placedRecord));
+    EXPECT_EQ (placed.padIndex.getInt32(), 3);
+    EXPECT_EQ (placed.rollingFrequency.getInt32(), 7);
+    EXPECT_EQ (placed.playbackMode.getInt32(), 2);
 
     std::vector<core::Ref<tracks::TrackListModel>> children;
     banks->loadChildren (children);
@@ -371,6 +390,35 @@ TEST_F (TrackLists, SampleBanksAndPadsKeepTheirRows)
     EXPECT_EQ (children[0]->getName(), "Percussion");
     EXPECT_TRUE (banks->removeChild (children[0].get()));
     EXPECT_EQ (sql ("SELECT count(*) FROM SampleBanks"), juce::StringArray ("0"));
+}
+
+TEST_F (TrackLists, ASmartListsRulesTravelAsUtf8Bytes)
+{
+    core::Ref<tracks::SmartPlaylistModel> written (new tracks::SmartPlaylistModel ("Peak \u00e9t\u00e9", lube::Id()));
+    written->matchAny = true;
+    written->limitEnabled = true;
+    written->limitValue = 40;
+    written->limitUnit = tracks::SmartPlaylistModel::minutesUnit;
+    tracks_db::SmartPlaylistRecord record (*written);
+    ASSERT_TRUE (database->getSmartPlaylistsTable().insert (record));
+
+    const auto text = written->writeRules();
+    EXPECT_EQ (sql ("SELECT typeof(rules) || ':' || length(rules) FROM SmartPlaylists"),
+               juce::StringArray ("blob:" + juce::String ((int)text.getNumBytesAsUTF8())));
+
+    core::Ref<tracks::SmartPlaylistModel> read (new tracks::SmartPlaylistModel ("", lube::Id()));
+    tracks_db::SmartPlaylistRecord reader (*read);
+    ASSERT_TRUE (database->getSmartPlaylistsTable().select (juce::String()));
+    ASSERT_TRUE (database->getSmartPlaylistsTable().readNext (reader));
+    EXPECT_EQ (read->getName(), written->getName());
+    EXPECT_TRUE (read->matchAny);
+    EXPECT_EQ (read->limitValue, 40);
+    EXPECT_EQ (read->limitUnit, (int)tracks::SmartPlaylistModel::minutesUnit);
+
+    written->limitValue = 12;
+    tracks_db::SmartPlaylistUpdateRecord update (*written);
+    ASSERT_TRUE (database->getSmartPlaylistsTable().updateColumn (update));
+    EXPECT_EQ (sql ("SELECT CAST(rules AS TEXT) FROM SmartPlaylists"), juce::StringArray (written->writeRules()));
 }
 
 //==============================================================================
