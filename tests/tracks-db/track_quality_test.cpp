@@ -1,7 +1,9 @@
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/RekordboxExports.h"
+#include "tracks-db/TrackListModels.h"
 #include "tracks-db/TrackQualities.h"
 
+#include "lube/IdRegistry.h"
 #include "lube/objects/ColourLabelObject.h"
 #include "lube/types/ObjectType.h"
 #include "lube/types/TimeTypes.h"
@@ -119,6 +121,29 @@ TEST (RekordboxExports, ColourLabelsAndDatesExportAsRekordboxReadsThem)
     EXPECT_EQ (exporter.exportProperty (11, dated), "") << "no callback for that attribute";
 
     tracks::RkbPropertyExporter::deleteInstance();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (TrackListPropertyNames, HistoryPadAndCollectionPropertiesAreNamedAfterTheirColumns)
+{
+    tracks_db::registerTrackListPropertyNames();
+    auto* registry = lube::IdRegistry::getInstance();
+    ASSERT_NE (registry, nullptr);
+
+    const std::pair<std::uint64_t, const char*> expected[] = {
+        { 0x2000, "startTime" }, { 0x2005, "relativeStartTime" }, { 0x3001, "padIndex" }, { 0x3005, "playbackMode" },
+        { 52, "lastPlayedDate" }, { 55, "color" }, { 58, "keyer" },
+    };
+
+    for (const auto& [id, name] : expected)
+    {
+        EXPECT_EQ (registry->getName (lube::Id (id)), name);
+        EXPECT_EQ (registry->getId (name), lube::Id (id));
+    }
 }
 
 } // namespace
