@@ -718,8 +718,12 @@ bool PlayerAudioProcessor::isActive() const ZINDO_REALTIME
 //==============================================================================
 void PlayerAudioProcessor::copyStateFrom (PlayerAudioProcessor& source) ZINDO_REALTIME
 {
-    trackLoaded.store (source.trackLoaded.load());
     positionMs.store (source.positionMs.load());
+    // The transport follows the state taken over (the session seeks at the next block).
+    if (source.isPlaying())
+        play (true);
+    else
+        pause (true, false, false);
     VelqaAudioProcessor::setParameter (playbackStateParam, source.getParameter (playbackStateParam));
 }
 

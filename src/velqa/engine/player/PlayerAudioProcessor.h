@@ -281,7 +281,8 @@ public:
     //==============================================================================
     // The session's calls.
 
-    /** Takes over the source deck's track and play state. Audio thread. */
+    /** Takes over the source deck's play state and position (the session then seeks there).
+        Audio thread. */
     virtual void copyStateFrom (PlayerAudioProcessor& source) ZINDO_REALTIME;
     /** Adopts the beat grid handed over by the message thread (setBeatGrid); the grid it
         replaces is released to the trasher, which deletes it on the message thread. Audio
