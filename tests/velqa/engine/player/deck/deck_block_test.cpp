@@ -292,9 +292,8 @@ TEST_F (DeckBlocks, AReplacedBeatGridIsDeletedByTheTrasherOnTheMessageThreadNeve
 
 TEST_F (DeckBlocks, AfterWarmUpABlockAllocatesNothingWhateverItDoes)
 {
-    if (! zindo::test::allocationCounterSeesMalloc)
-        GTEST_SKIP() << "the sanitizer checks this itself";
-
+    // Under RealtimeSanitizer the counter sees only new and delete, and the sanitizer stops the
+    // program on any other heap call inside the block.
     OfflineDeck d;
     d.load (decktest::openInMemory (oneSecond));
     d.set (Deck::leadOutParam, 0.5f / 60.0f);
