@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -61,6 +62,14 @@ public:
 
 private:
     double sinceMs, toNextMs;
+};
+
+/** Counts the notifications of each parameter. */
+struct SignalCount final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++counts[static_cast<size_t> (index)]; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::array<int, Deck::parameterCount> counts {};
 };
 
 /** Below -120 dB: the stretcher leaves a tiny offset against denormals in its fade-out. */
@@ -236,31 +245,164 @@ TEST_F (DeckBlocks, GainOfZeroDecibelsIsExactlyOneAndTheBottomOfTheRangeIsMinusT
 
 TEST_F (DeckBlocks, AQuantizedActionDueInsideABlockTakesEffectAtItsSample)
 {
-    // The next beat lies 10 ms ahead: 441 samples into a block of 512 at 44.1 kHz. The request
-    // comes 200 ms after the last beat, too late to count as on it.
-    FixedClock clock (200.0, 10.0);
+    // Requests 200 ms after the last beat come too late to count as on it: they wait for the
+    // next one. A paused deck shows the start of a quantized jump and start to the sample.
+    struct Case
+    {
+        double toNextMs;
+        int silentBlocks, dueSample;
+    };
+    const Case cases[] = {
+        { 10.0, 0, 441 },                   // 441 samples into the block at 44.1 kHz
+        { 30.0, 2, 1323 - 2 * 512 },        // in the third block
+    };
+    for (const auto& c : cases)
+    {
+        FixedClock clock (200.0, c.toNextMs);
+        OfflineDeck d;
+        d.load (decktest::openInMemory (steady));
+        d.set (Deck::pitchModeParam, 0.0f);
+        d.render();
+
+        d.deck.seekQuantized (250.0, 3, &clock);
+        for (int i = 0; i < c.silentBlocks; ++i)
+        {
+            d.render();
+            EXPECT_TRUE (isSilent (d.buffer)) << c.toNextMs;
+            EXPECT_EQ (d.get (Deck::waitQuantizeParam), 1.0f) << "waits for the beat";
+            EXPECT_EQ (d.get (Deck::playbackStateParam), 0.5f);
+        }
+        d.render();
+        EXPECT_EQ (d.buffer.getMagnitude (0, 0, c.dueSample), 0.0f) << "paused until the beat";
+        int firstSound = -1;
+        for (int i = c.dueSample; i < d.block && firstSound < 0; ++i)
+            if (d.buffer.getSample (0, i) != 0.0f)
+                firstSound = i;
+        EXPECT_GE (firstSound, c.dueSample) << c.toNextMs;
+        EXPECT_LE (firstSound, c.dueSample + 8) << "the start (with its fade in) begins at the beat";
+        EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f);
+        EXPECT_EQ (d.get (Deck::waitQuantizeParam), 0.0f);
+        // The resampler reads a few frames ahead of what it plays.
+        EXPECT_NEAR (d.deck.getPosition(), 250.0 + (d.block - c.dueSample) * 1000.0 / 44100.0, 0.5);
+
+        d.render();
+        EXPECT_NEAR (d.buffer.getSample (0, 100), 0.5f, 0.01f) << "and plays on from the jump target";
+    }
+}
+
+TEST_F (DeckBlocks, ALateQuantizedJumpLandsWhereTheBeatHasMovedOnAndAnUnquantizedOneAtOnce)
+{
     OfflineDeck d;
     d.load (decktest::openInMemory (steady));
     d.set (Deck::pitchModeParam, 0.0f);
-    d.render();
+    d.play();
+    for (int i = 0; i < 4; ++i)
+        d.render();
+    const double blockMs = d.block * 1000.0 / 44100.0;
 
-    d.deck.seekQuantized (250.0, 3, &clock);
+    // 5 ms after a beat counts as on it: the jump runs at once, 5 ms further on.
+    FixedClock justPast (5.0, 495.0);
+    d.deck.seekQuantized (1000.0, 3, &justPast);
     d.render();
-    const int due = 441;
-    EXPECT_EQ (d.buffer.getMagnitude (0, 0, due), 0.0f) << "paused until the beat";
-    int firstSound = -1;
-    for (int i = due; i < d.block && firstSound < 0; ++i)
-        if (d.buffer.getSample (0, i) != 0.0f)
-            firstSound = i;
-    EXPECT_GE (firstSound, due);
-    EXPECT_LE (firstSound, due + 8) << "the start (with its fade in) begins at the beat";
+    EXPECT_NEAR (d.deck.getPosition(), 1005.0 + blockMs, 0.5);
+
+    // Not quantized (beat kind 8): at once, and a paused deck plays.
+    d.set (Deck::playbackStateParam, 0.5f);
+    d.render();
+    d.deck.seekQuantized (1500.0, 8, &justPast);
+    d.render();
     EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f);
-    EXPECT_EQ (d.get (Deck::waitQuantizeParam), 0.0f);
-    // The resampler reads a few frames ahead of what it plays.
-    EXPECT_NEAR (d.deck.getPosition(), 250.0 + (d.block - due) * 1000.0 / 44100.0, 0.5);
+    EXPECT_NEAR (d.deck.getPosition(), 1500.0 + blockMs, 0.5);
+}
 
+TEST_F (DeckBlocks, PausingFadesOutArmsTheCueAndPlayingResumesWhereItStopped)
+{
+    OfflineDeck d;
+    d.load (decktest::openInMemory (steady));
+    d.set (Deck::pitchModeParam, 0.0f);
+    d.play();
+    for (int i = 0; i < 8; ++i)
+        d.render();
+
+    d.set (Deck::playbackStateParam, 0.5f);
     d.render();
-    EXPECT_NEAR (d.buffer.getSample (0, 100), 0.5f, 0.01f) << "and plays on from the jump target";
+    EXPECT_NEAR (d.buffer.getSample (0, 0), 0.5f, 0.01f) << "fades out from full level";
+    EXPECT_TRUE (d.buffer.getMagnitude (0, 256, d.block - 256) < 1.0e-6f) << "silent after 256 samples";
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.5f);
+    EXPECT_EQ (d.get (Deck::cueStateParam), 1.0f) << "a pause arms the cue";
+    const double stoppedAt = d.deck.getPosition();
+    EXPECT_NEAR (stoppedAt, 8 * d.block * 1000.0 / 44100.0, 0.5);
+    d.render();
+    EXPECT_TRUE (isSilent (d.buffer));
+    EXPECT_EQ (d.deck.getPosition(), stoppedAt);
+
+    d.play();
+    d.render();
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f);
+    EXPECT_EQ (d.get (Deck::cueStateParam), 0.0f) << "playing clears the armed cue";
+    EXPECT_NEAR (d.deck.getPosition(), stoppedAt + d.block * 1000.0 / 44100.0, 0.5);
+
+    // Cue held, then play: playing on when the cue is let go.
+    d.set (Deck::playbackStateParam, 0.5f);
+    d.render();
+    d.set (Deck::cueStateParam, 0.5f);
+    d.render();
+    d.play();
+    d.render();
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 1.0f) << "started while the cue was held";
+    d.set (Deck::cueStateParam, 0.0f);
+    d.render();
+    d.render();
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f);
+    EXPECT_EQ (d.get (Deck::cueStateParam), 0.0f);
+    EXPECT_NEAR (d.buffer.getSample (0, 100), 0.5f, 0.01f);
+}
+
+TEST_F (DeckBlocks, MovesAddUpAndTheLoopAroundThePositionIsReported)
+{
+    OfflineDeck d;
+    d.load (decktest::openInMemory (steady));
+    d.set (Deck::pitchModeParam, 0.0f);
+    d.deck.pushMove (300.0, false, false);
+    d.deck.pushMove (200.0, false, false);
+    d.render();
+    EXPECT_NEAR (d.deck.getPosition(), 500.0, 0.01);
+    EXPECT_FALSE (d.deck.isInsideLoop());
+    d.deck.pushMove (5000.0, false, false);
+    d.render();
+    EXPECT_NEAR (d.deck.getPosition(), 500.0, 0.01) << "a move past the end of the track is skipped";
+
+    auto* media = d.deck.getCurrentMedia();
+    media->setLoopRegion (400.0, 300.0);
+    media->enableLoop();
+    d.render();
+    EXPECT_TRUE (d.deck.isInsideLoop());
+    d.deck.pushMove (300.0, false, false);
+    d.render();
+    EXPECT_FALSE (d.deck.isInsideLoop()) << "at 800 ms, after the loop";
+}
+
+TEST_F (DeckBlocks, TheSpeedIsSignalledWhenItChangesNotEveryBlock)
+{
+    OfflineDeck d;
+    SignalCount signals;
+    d.deck.addListener (&signals);
+    d.load (decktest::openInMemory (oneSecond));
+    d.set (Deck::pitchModeParam, 0.0f);
+    d.play();
+    for (int i = 0; i < 5; ++i)
+        d.render();
+    const int afterStart = signals.counts[Deck::bpmParam];
+    EXPECT_GE (afterStart, 1);
+    for (int i = 0; i < 5; ++i)
+        d.render();
+    EXPECT_EQ (signals.counts[Deck::bpmParam], afterStart) << "a steady speed is not signalled again";
+    d.deck.setPitchValue (0.25);
+    for (int i = 0; i < 5; ++i)
+        d.render();
+    EXPECT_GT (signals.counts[Deck::bpmParam], afterStart);
+    EXPECT_NEAR (d.deck.getAbsoluteSpeed(), 1.02, 1e-4);
+    d.deck.removeListener (&signals);
 }
 
 TEST_F (DeckBlocks, AReplacedBeatGridIsDeletedByTheTrasherOnTheMessageThreadNeverByTheBlock)
