@@ -1,8 +1,9 @@
 #pragma once
 
 // The test deck as the session drives it: a deck engine that plays a sine (in place of the
-// real block processing) while "Playback State" reads playing, with a clock that records the sync it is asked for, and counts of the
-// calls the session makes. Header only; the test program links zindo::velqa_player.
+// real block processing) while "Playback State" reads playing, with a clock that records the
+// sync it is asked for, and counts of the calls the session makes. Header only; the test
+// program links zindo::velqa_player.
 
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 

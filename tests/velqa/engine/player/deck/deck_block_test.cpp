@@ -380,6 +380,17 @@ TEST_F (DeckBlocks, MovesAddUpAndTheLoopAroundThePositionIsReported)
     d.deck.pushMove (300.0, false, false);
     d.render();
     EXPECT_FALSE (d.deck.isInsideLoop()) << "at 800 ms, after the loop";
+    d.deck.pushMove (-300.0, false, false);
+    d.render();
+    EXPECT_TRUE (d.deck.isInsideLoop());
+    media->disableLoop();
+    d.render();
+    EXPECT_FALSE (d.deck.isInsideLoop()) << "a loop let go of holds nothing";
+    media->enableLoop();
+    d.render();
+    d.deck.setMedia (nullptr);
+    d.render();
+    EXPECT_FALSE (d.deck.isInsideLoop()) << "nor does a deck without a track";
 }
 
 TEST_F (DeckBlocks, TheSpeedIsSignalledWhenItChangesNotEveryBlock)
@@ -398,10 +409,14 @@ TEST_F (DeckBlocks, TheSpeedIsSignalledWhenItChangesNotEveryBlock)
         d.render();
     EXPECT_EQ (signals.counts[Deck::bpmParam], afterStart) << "a steady speed is not signalled again";
     d.deck.setPitchValue (0.25);
+    for (int i = 0; i < 10; ++i)
+        d.render();
+    const int afterChange = signals.counts[Deck::bpmParam];
+    EXPECT_GT (afterChange, afterStart);
+    EXPECT_NEAR (d.deck.getAbsoluteSpeed(), 1.02, 1e-4);
     for (int i = 0; i < 5; ++i)
         d.render();
-    EXPECT_GT (signals.counts[Deck::bpmParam], afterStart);
-    EXPECT_NEAR (d.deck.getAbsoluteSpeed(), 1.02, 1e-4);
+    EXPECT_EQ (signals.counts[Deck::bpmParam], afterChange) << "quiet again once the new speed is reached";
     d.deck.removeListener (&signals);
 }
 
