@@ -125,6 +125,8 @@ public:
     bool isMuted() { return getParameter (muteParam) >= 0.5f; }
     bool isSync() { return getParameter (syncParam) >= 0.5f; }
     double getGainDb() { return getParameter (gainParam) * 100.0 - 12.0; }
+    /** The time-stretching engine (a RubberBandKit::Mode), from the next prepareToPlay on. */
+    void setStretcherMode (int kitMode) { warping.getStretchSource().setKitMode (kitMode); }
     /** Stops, rewinds and gives the pitch back its neutral value: after every load. */
     void reset() override;
 

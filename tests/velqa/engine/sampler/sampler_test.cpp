@@ -166,12 +166,12 @@ juce::AudioBuffer<float> dc (float left, float right, int length)
 
 /** Loads a looping sample into the pad as the slot controller does, played by resampling
     without sync, so that it is heard as it is. */
-void loadPad (velqa::SamplePlayerAudioProcessor& pad, const juce::AudioBuffer<float>& audio, float bpm)
+void loadPad (velqa::SamplePlayerAudioProcessor& pad, const juce::AudioBuffer<float>& audio, float bpm, float pitchMode = 0.0f)
 {
     pad.setMediaSource (slottest::makeSource (audio, bpm));
     pad.processIdle();
     pad.reset();
-    pad.setParameter (velqa::SamplePlayerAudioProcessor::pitchModeParam, 0.0f);
+    pad.setParameter (velqa::SamplePlayerAudioProcessor::pitchModeParam, pitchMode);
     pad.setSync (false);
     pad.setLoopingWanted (true);
 }
@@ -345,17 +345,31 @@ TEST_F (Sampler, LeaderAndResetRequestsAreAnnouncedAndQuietBlocksAreNot)
 
 TEST_F (Sampler, BlocksAllocateNothingWhateverIsRequested)
 {
-    for (int i = 0; i < SamplerAudioProcessor::padCount; ++i)
+    // Both samplers' sixteen pads, time-stretching (the pads' default mode), synchronised.
+    SamplerAudioProcessor second (velqa::BeatClock::secondSamplerOwner);
+    second.prepareToPlay (rate, blockSize);
+    second.setMasterClock (&master);
+    for (auto* s : { &sampler, &second })
+        for (int i = 0; i < SamplerAudioProcessor::padCount; ++i)
+        {
+            auto* pad = s->getSamplePlayer (i);
+            loadPad (*pad, dc (0.01f, 0.01f, 4000 + 10 * i), 118.0f + static_cast<float> (i), 1.0f);
+            pad->setSync (true);
+            play (pad);
+        }
+    juce::AudioBuffer<float> secondOutput (2, blockSize);
+    const auto both = [&] (int n)
     {
-        loadPad (*sampler.getSamplePlayer (i), dc (0.01f, 0.01f, 1000 + i), 120.0f);
-        play (sampler.getSamplePlayer (i));
-    }
+        block (n);
+        secondOutput.setSize (2, n, false, false, true);
+        second.processBlock (secondOutput, midi);
+    };
     master.start (0.0);
-    block();
-    // The test's own buffer: shrunk and grown back once first, because JUCE reallocates it on
-    // the first return to the size it was constructed with.
-    block (blockSize / 2);
-    block();
+    both (blockSize);
+    // The test's own buffers: shrunk and grown back once first, because JUCE reallocates them on
+    // the first return to the size they were constructed with.
+    both (blockSize / 2);
+    both (blockSize);
 
     std::size_t allocations = 0;
     for (int i = 0; i < 400; ++i)
@@ -368,12 +382,16 @@ TEST_F (Sampler, BlocksAllocateNothingWhateverIsRequested)
             sampler.resetClock();
         if (i % 30 == 0)
             master.isRunning() ? master.stop() : master.start (0.0);
+        if (i % 45 == 0)
+            second.getSamplePlayer (i % 8)->playFrom (250.0, i % 90 == 0 ? 3 : 8);
         sampler.setKeepPhase (i % 7 == 0);
         zindo::test::ScopedAllocationCounter counter;
-        block (i % 3 == 0 ? blockSize / 2 : blockSize);
+        both (i % 3 == 0 ? blockSize / 2 : blockSize);
         allocations += counter.count();
     }
     EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (output.getMagnitude (0, output.getNumSamples()), 0.0f) << "the pads were heard";
+    second.releaseResources();
 }
 
 } // namespace

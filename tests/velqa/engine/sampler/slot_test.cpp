@@ -2,6 +2,7 @@
 #include "velqa/engine/sampler/SamplerBeatClock.h"
 
 #include "SlotTesting.h"
+#include "tracks/StraightBeatGrid.h"
 #include "support/AllocationCounter.h"
 #include "vsp/Vsp.h"
 
@@ -48,7 +49,7 @@ struct SlotTest : ::testing::Test
         for (int i = 0; i < count; ++i)
         {
             slot.setBeatClock (clock.isRunning() ? &clock : nullptr);
-            slot.setPhaseAlignRequested (false);
+            slot.setPhaseAlignRequested (align);
             slot.processBlock (output, midi);
             clock.advance (blockSize);
             slot.measurePhaseOffset();
@@ -58,6 +59,7 @@ struct SlotTest : ::testing::Test
     float value (int index) { return slot.getParameter (index); }
 
     juce::ScopedJuceInitialiser_GUI gui;
+    bool align = false;
     Slot slot;
     velqa::SamplerBeatClock clock;
     juce::AudioBuffer<float> output { 2, blockSize };
@@ -186,6 +188,53 @@ TEST_F (SlotTest, ANonLoopingSampleStopsAndRewindsAtItsEndAndALoopingOnePlaysOn)
     EXPECT_FLOAT_EQ (value (Slot::loopingModeParam), 1.0f);
     EXPECT_LT (slot.getPosition(), 500.0);
     EXPECT_NEAR (output.getSample (1, 10), 0.2f, 0.01f);
+}
+
+TEST_F (SlotTest, PhaseAlignmentPutsALoopingSampleInTheClocksPhaseAndThenKeepsItsOffset)
+{
+    // 120 BPM in both: a 16-beat cycle of 8000 ms.
+    load (slottest::level (0.2f, 10 * 44100), 120.0f);
+    slot.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 10000.0, 0.0));
+    slot.setPosition (1000.0);
+    slot.setParameter (Slot::playbackStateParam, 0.0f);
+    clock.setTempo (120.0, false);
+    clock.start (3000.0);
+
+    // The slot's place in its cycle minus the clock's, in ms.
+    const auto gap = [this] { return -slot.getPreviousGridDistance (6, 0.0) - clock.getPositionMs(); };
+    const auto alignedBlock = [this]
+    {
+        align = true;
+        block();
+        align = false;
+        block();
+    };
+
+    // Not looping: left where it is.
+    slot.setSync (false);
+    block();
+    slot.setSync (true);
+    const double apart = gap();
+    alignedBlock();
+    EXPECT_NEAR (gap(), apart, 1.0) << "a sample that does not loop is not moved";
+    ASSERT_GT (std::abs (apart), 100.0);
+
+    // Looping, with no offset measured (sync was off): into the clock's phase.
+    slot.setLoopingWanted (true);
+    slot.setSync (false);
+    block();
+    slot.setSync (true);
+    alignedBlock();
+    EXPECT_NEAR (gap(), 0.0, 1.0);
+    EXPECT_NEAR (slot.getPhaseOffset(), 0.0, 1.0e-3) << "measured in phase";
+
+    // Half a second ahead, measured; the clock jumps and the slot moves with it, keeping that.
+    slot.setPosition (slot.getPosition() + 500.0);
+    block (3);
+    EXPECT_NEAR (slot.getPhaseOffset(), -500.0 / 8000.0, 1.0e-3);
+    clock.start (clock.getPositionMs() + 1000.0);
+    alignedBlock();
+    EXPECT_NEAR (gap(), 500.0, 1.0);
 }
 
 TEST_F (SlotTest, AQuantizedStartWaitsForTheSamplerClocksBeatAndStartsOnIt)
