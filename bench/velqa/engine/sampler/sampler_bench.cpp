@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -38,55 +39,71 @@ public:
     }
 };
 
-/** A sampler with all eight pads playing two-second loops recorded at 124 BPM, synchronised to
-    a running master at 126 BPM, in 256-sample blocks at 44.1 kHz. Argument: the pads' "Pitch
-    Mode" (0 resampling, 1 time-stretching, the slot's default). */
-void samplerEightPads (benchmark::State& state)
+/** One sampler (eight pads) or both (sixteen), every pad playing a two-second loop recorded at
+    124 BPM, synchronised to a running master at 126 BPM, in 256-sample blocks at 44.1 kHz.
+    Arguments: the samplers, the pads' "Pitch Mode" (0 resampling, 1 time-stretching, the
+    slot's default) and the stretching engine (0 Rubber Band R2, 1 R3). */
+void samplerPads (benchmark::State& state)
 {
     juce::MessageManager::getInstance();
     vsp::initialise();
-    velqa::SamplerAudioProcessor sampler;
     velqa::SamplerBeatClock master (1);
-    sampler.prepareToPlay (sampleRate, blockSize);
     master.setSampleRate (sampleRate);
     master.setTempo (126.0, false);
     master.start (0.0);
-    sampler.setMasterClock (&master);
-    sampler.setSyncEnabled (true);
 
-    for (int p = 0; p < velqa::SamplerAudioProcessor::padCount; ++p)
+    std::vector<std::unique_ptr<velqa::SamplerAudioProcessor>> samplers;
+    for (int s = 0; s < state.range (0); ++s)
     {
-        auto* reader = new velqa::ExtendedCachedAudioFormatReader (new LoopReader());
-        for (bool complete = false; ! complete; juce::Thread::sleep (5))
-            reader->getLoadedRange (complete);
-        auto source = std::make_unique<velqa::MediaSource> (reader);
-        source->setTempo (124.0f);
-        auto* pad = sampler.getSamplePlayer (p);
-        pad->setMediaSource (std::move (source));
-        pad->processIdle();
-        pad->reset();
-        pad->setParameter (velqa::SamplePlayerAudioProcessor::pitchModeParam, static_cast<float> (state.range (0)));
-        pad->setLoopingWanted (true);
-        pad->setParameter (velqa::SamplePlayerAudioProcessor::playbackStateParam, 0.0f);
+        auto& sampler = *samplers.emplace_back (std::make_unique<velqa::SamplerAudioProcessor> (
+            s == 0 ? velqa::BeatClock::firstSamplerOwner : velqa::BeatClock::secondSamplerOwner));
+        for (int p = 0; p < velqa::SamplerAudioProcessor::padCount; ++p)
+            sampler.getSamplePlayer (p)->setStretcherMode (static_cast<int> (state.range (2)));
+        sampler.prepareToPlay (sampleRate, blockSize);
+        sampler.setMasterClock (&master);
+        sampler.setSyncEnabled (true);
+
+        for (int p = 0; p < velqa::SamplerAudioProcessor::padCount; ++p)
+        {
+            auto* reader = new velqa::ExtendedCachedAudioFormatReader (new LoopReader());
+            for (bool complete = false; ! complete; juce::Thread::sleep (5))
+                reader->getLoadedRange (complete);
+            auto source = std::make_unique<velqa::MediaSource> (reader);
+            source->setTempo (124.0f);
+            auto* pad = sampler.getSamplePlayer (p);
+            pad->setMediaSource (std::move (source));
+            pad->processIdle();
+            pad->reset();
+            pad->setParameter (velqa::SamplePlayerAudioProcessor::pitchModeParam, static_cast<float> (state.range (1)));
+            pad->setLoopingWanted (true);
+            pad->setParameter (velqa::SamplePlayerAudioProcessor::playbackStateParam, 0.0f);
+        }
+        sampler.setLeadingPad (sampler.getSamplePlayer (0));
     }
-    sampler.setLeadingPad (sampler.getSamplePlayer (0));
 
     juce::AudioBuffer<float> output (2, blockSize);
     juce::MidiBuffer midi;
     for (auto _ : state)
     {
-        sampler.processBlock (output, midi);
+        for (auto& sampler : samplers)
+            sampler->processBlock (output, midi);
         master.advance (blockSize);
         benchmark::DoNotOptimize (output.getReadPointer (0));
     }
 
-    // Seconds of rendering per second of audio: the fraction of real time the sampler takes.
+    // Seconds of rendering per second of audio: the fraction of real time the samplers take.
     const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
     state.counters["time_per_audio_second"] =
         benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    sampler.releaseResources();
+    for (auto& sampler : samplers)
+        sampler->releaseResources();
 }
 
-BENCHMARK (samplerEightPads)->Arg (0)->Arg (1)->ArgName ("pitchMode");
+BENCHMARK (samplerPads)
+    ->ArgNames ({ "samplers", "pitchMode", "engine" })
+    ->Args ({ 1, 0, 0 })
+    ->Args ({ 1, 1, 0 })
+    ->Args ({ 2, 1, 0 })
+    ->Args ({ 2, 1, 1 });
 
 } // namespace
