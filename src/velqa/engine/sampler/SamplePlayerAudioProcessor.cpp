@@ -372,7 +372,7 @@ bool SamplePlayerAudioProcessor::hasPendingStart() const noexcept
     return startRequested.load (std::memory_order_acquire) || startWaiting.load (std::memory_order_acquire);
 }
 
-void SamplePlayerAudioProcessor::cancelPendingStart() noexcept
+void SamplePlayerAudioProcessor::cancelPendingStart() noexcept ZINDO_REALTIME
 {
     // A block running now leaves the countdown alone; the next one drops it before it could fire.
     startRequested.store (false, std::memory_order_relaxed);

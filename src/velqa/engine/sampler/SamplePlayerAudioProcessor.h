@@ -115,7 +115,7 @@ public:
     void playFrom (double ms, int resolution) noexcept;
     bool hasPendingStart() const noexcept;
     /** The start waiting for the sampler clock is dropped (at the next block at the latest). */
-    void cancelPendingStart() noexcept;
+    void cancelPendingStart() noexcept ZINDO_REALTIME;
     void setVolume (float volume);
     void setMute (bool mute);
     void setSync (bool sync);
@@ -260,7 +260,7 @@ private:
     WarpingAudioSource warping;
     ReversibleAudioTransportSource transport { &warping };
     PlayerAudioCursor cursor;
-    bool prepared = false;
+    std::atomic<bool> prepared { false };
 
     JUCE_DECLARE_NON_COPYABLE (SamplePlayerAudioProcessor)
 };

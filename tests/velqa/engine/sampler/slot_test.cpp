@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -18,6 +20,21 @@ using Slot = velqa::SamplePlayerAudioProcessor;
 constexpr double rate = 44100.0;
 constexpr int blockSize = 256;
 constexpr double blockMs = blockSize * 1000.0 / rate;
+
+/** The notifications of some parameters, in order. */
+struct ParameterLog : juce::AudioProcessorListener
+{
+    explicit ParameterLog (std::vector<int> watched) : indexes (std::move (watched)) {}
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (std::find (indexes.begin(), indexes.end(), index) != indexes.end())
+            told.emplace_back (index, value);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<int> indexes;
+    std::vector<std::pair<int, float>> told;
+};
 
 /** One slot as a sampler drives it: the sampler clock (running or not) handed over before each
     block, advanced after it, then the phase measured. */
@@ -159,11 +176,19 @@ TEST_F (SlotTest, WithSyncOnTheSampleFollowsTheSamplerClocksTempoAndWithoutItPla
     block (100);
     EXPECT_NEAR (slot.getPosition() - unsynced, 100 * blockMs, 3.0);
 
+    // At 1.2 times the speed, resampling raises the pitch; time-stretching keeps the key.
+    slot.setSync (true);
+    block (2);
+    EXPECT_FLOAT_EQ (value (Slot::keyExactParam), 0.0f);
+    slot.setParameter (Slot::pitchModeParam, 1.0f);
+    block (2);
+    EXPECT_FLOAT_EQ (value (Slot::keyExactParam), 1.0f);
+
     // Synchronised but the sampler clock stopped: the slot keeps the speed it had.
     slot.setSync (true);
     clock.stop();
     block();
-    EXPECT_NEAR (slot.getSpeed(), 1.0, 1.0e-6);
+    EXPECT_NEAR (slot.getSpeed(), 1.2, 1.0e-6);
 }
 
 TEST_F (SlotTest, ANonLoopingSampleStopsAndRewindsAtItsEndAndALoopingOnePlaysOn)
@@ -235,6 +260,68 @@ TEST_F (SlotTest, PhaseAlignmentPutsALoopingSampleInTheClocksPhaseAndThenKeepsIt
     clock.start (clock.getPositionMs() + 1000.0);
     alignedBlock();
     EXPECT_NEAR (gap(), 500.0, 1.0);
+}
+
+TEST_F (SlotTest, ANewLoopRegionBehindThePositionWrapsItIntoTheRegionAndIsTold)
+{
+    load (slottest::level (0.2f, 2 * 44100), 120.0f);
+    slot.setSync (false);
+    slot.setLoopingWanted (true);
+    slot.setPosition (800.0);
+    slot.setParameter (Slot::playbackStateParam, 0.0f);
+    block();
+    ParameterLog log ({ Slot::loopChangedParam });
+    slot.addListener (&log);
+
+    slot.setRegion ({ 100.0, 400.0 });
+    block();
+    EXPECT_EQ (log.told.size(), 1u);
+    // One block past 800 lies that much more than 300 ms past the region's end: as far into
+    // it, and one more block played from there.
+    EXPECT_NEAR (slot.getPosition(), 400.0 + 2 * blockMs, 2.0);
+    block (200);
+    EXPECT_GE (slot.getPosition(), 100.0 - 1.0);
+    EXPECT_LT (slot.getPosition(), 500.0 + 1.0);
+    EXPECT_TRUE (slot.isPlaying());
+
+    slot.setRegion ({ 100.0, 400.0 });
+    block();
+    EXPECT_EQ (log.told.size(), 1u) << "the same region again changes nothing";
+    slot.removeListener (&log);
+}
+
+TEST_F (SlotTest, PlaybackStatesAreToldAsTheyChange)
+{
+    load (slottest::level (0.5f, 5 * 44100), 120.0f);
+    ParameterLog log ({ Slot::playbackStateParam });
+    slot.addListener (&log);
+    clock.start (100.0);
+    slot.playFrom (0.0, 3);
+    block (80); // the start waits 400 ms
+    ASSERT_TRUE (slot.isPlaying());
+    slot.setParameter (Slot::playbackStateParam, 0.5f);
+    using Told = std::vector<std::pair<int, float>>;
+    EXPECT_EQ (log.told, (Told { { Slot::playbackStateParam, 1.0f }, { Slot::playbackStateParam, 0.0f },
+                                 { Slot::playbackStateParam, 0.5f } }));
+    slot.removeListener (&log);
+}
+
+TEST_F (SlotTest, ASourceLoadedAndThenClearedBeforeAnyBlockLeavesTheSampleInPlace)
+{
+    load (slottest::level (0.5f, 44100), 120.0f);
+    auto* loaded = slot.getMediaSource();
+    slot.setMediaSource (slottest::makeSource (slottest::level (0.1f, 4410), 100.0f));
+    EXPECT_DOUBLE_EQ (slot.getLength(), 100.0);
+    slot.clearPendingSource();
+    block (2);
+    EXPECT_EQ (slot.getMediaSource(), loaded);
+
+    // Unloading: the next block plays nothing and stands at 0.
+    slot.setMediaSource (nullptr);
+    block();
+    EXPECT_EQ (slot.getMediaSource(), nullptr);
+    EXPECT_DOUBLE_EQ (slot.getPosition(), 0.0);
+    EXPECT_DOUBLE_EQ (slot.getLength(), 0.0);
 }
 
 TEST_F (SlotTest, AQuantizedStartWaitsForTheSamplerClocksBeatAndStartsOnIt)
