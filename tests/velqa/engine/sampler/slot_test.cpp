@@ -21,10 +21,11 @@ constexpr double rate = 44100.0;
 constexpr int blockSize = 256;
 constexpr double blockMs = blockSize * 1000.0 / rate;
 
-/** The notifications of some parameters, in order. */
+/** The notifications of some parameters, in order. Room is made first: the audio thread tells
+    it, and must not allocate. */
 struct ParameterLog : juce::AudioProcessorListener
 {
-    explicit ParameterLog (std::vector<int> watched) : indexes (std::move (watched)) {}
+    explicit ParameterLog (std::vector<int> watched) : indexes (std::move (watched)) { told.reserve (256); }
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
         if (std::find (indexes.begin(), indexes.end(), index) != indexes.end())
