@@ -384,6 +384,7 @@ void SamplePlayerAudioProcessor::cancelPendingStart() noexcept ZINDO_REALTIME
 
 void SamplePlayerAudioProcessor::reset()
 {
+    collectRetired();
     resetPitch();
     stopNow();
     requestPosition (0.0, true);

@@ -100,6 +100,10 @@ public:
         source); the next block plays it. A source still pending is deleted. Null unloads. */
     void setMediaSource (std::unique_ptr<MediaSource> source);
     void clearPendingSource();
+    /** Deletes the sources the device thread has replaced (their readers go back to the media
+        format manager). Loads, reset and destruction do it too; the slot controller calls it
+        once an unload has been taken over. */
+    void collectRetired();
     /** The track's beat grid (a collection track's), taken over at the next block. */
     void setBeatGridFromTrack (tracks::Track& track);
     /** The grid taken over at the next block; null stands for a grid without tempo. */
@@ -203,9 +207,6 @@ private:
     bool clockPhase (double clockTempo, double& phase) const noexcept ZINDO_REALTIME;
     void renderSlice (juce::AudioBuffer<float>& buffer, int start, int samples) noexcept ZINDO_REALTIME;
     tracks::BeatGridBase* grid() const noexcept ZINDO_REALTIME { return beatGrid.load (std::memory_order_acquire); }
-
-    /** Deletes what the device thread has let go of. Message thread. */
-    void collectRetired();
 
     // Sources: the pending one is owned until taken over; a replaced current one waits in
     // `retired` for the message thread.

@@ -17,10 +17,17 @@
 namespace slottest
 {
 
-/** A float reader of a buffer (one or two channels); zeros outside it. */
+/** A float reader of a buffer (one or two channels); zeros outside it. Raises `deleted`, when
+    given, as it goes. */
 class BufferReader : public juce::AudioFormatReader
 {
 public:
+    ~BufferReader() override
+    {
+        if (deleted != nullptr)
+            *deleted = true;
+    }
+
     BufferReader (const juce::AudioBuffer<float>& audio, double rate) : juce::AudioFormatReader (nullptr, "Buffer")
     {
         samples.makeCopyOf (audio);
@@ -49,16 +56,20 @@ public:
         return true;
     }
 
+    bool* deleted = nullptr;
+
 private:
     juce::AudioBuffer<float> samples;
 };
 
 /** A media source over the buffer, copied whole into memory first, with that tempo. */
 inline std::unique_ptr<velqa::MediaSource> makeSource (const juce::AudioBuffer<float>& audio, float bpm,
-                                                       double rate = 44100.0)
+                                                       double rate = 44100.0, bool* deleted = nullptr)
 {
     vsp::initialise();
-    auto* reader = new velqa::ExtendedCachedAudioFormatReader (new BufferReader (audio, rate));
+    auto* file = new BufferReader (audio, rate);
+    file->deleted = deleted;
+    auto* reader = new velqa::ExtendedCachedAudioFormatReader (file);
     auto source = std::make_unique<velqa::MediaSource> (reader);
     EXPECT_TRUE (zindo::test::runMessageLoopUntil (
         [&]

@@ -309,7 +309,9 @@ TEST_F (SlotTest, PlaybackStatesAreToldAsTheyChange)
 
 TEST_F (SlotTest, ASourceLoadedAndThenClearedBeforeAnyBlockLeavesTheSampleInPlace)
 {
-    load (slottest::level (0.5f, 44100), 120.0f);
+    bool readerDeleted = false;
+    slot.setMediaSource (slottest::makeSource (slottest::level (0.5f, 44100), 120.0f, 44100.0, &readerDeleted));
+    slot.processIdle();
     auto* loaded = slot.getMediaSource();
     slot.setMediaSource (slottest::makeSource (slottest::level (0.1f, 4410), 100.0f));
     EXPECT_DOUBLE_EQ (slot.getLength(), 100.0);
@@ -317,10 +319,14 @@ TEST_F (SlotTest, ASourceLoadedAndThenClearedBeforeAnyBlockLeavesTheSampleInPlac
     block (2);
     EXPECT_EQ (slot.getMediaSource(), loaded);
 
-    // Unloading: the next block plays nothing and stands at 0.
+    // Unloading: the next block plays nothing and stands at 0; the sample's reader goes back
+    // once the message thread collects what the block let go of.
     slot.setMediaSource (nullptr);
     block();
     EXPECT_EQ (slot.getMediaSource(), nullptr);
+    EXPECT_FALSE (readerDeleted) << "never on the device thread";
+    slot.collectRetired();
+    EXPECT_TRUE (readerDeleted);
     EXPECT_DOUBLE_EQ (slot.getPosition(), 0.0);
     EXPECT_DOUBLE_EQ (slot.getLength(), 0.0);
 }
