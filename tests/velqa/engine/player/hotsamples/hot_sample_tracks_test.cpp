@@ -6,7 +6,9 @@
 #include "settings/SettingsManager.h"
 #include "stuff/ExportRowsCommand.h"
 #include "support/MessageLoop.h"
+#include "tracks-db/AnalysisResult.h"
 #include "tracks-db/HotSampleTracks.h"
+#include "tracks/StraightBeatGrid.h"
 #include "tracks/CueLoops.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/VirtualTrack.h"
@@ -49,6 +51,10 @@ public:
         return true;
     }
     void setCueLoops (const tracks::CueLoops& c) override { cues = std::make_unique<tracks::CueLoops> (c); }
+    core::Ref<tracks_db::AnalysisResult> getAnalysisResult (bool) override { return analysis; }
+    void updateAnalysis (tracks_db::AnalysisResult* update, bool) override { analysis = update; }
+
+    core::Ref<tracks_db::AnalysisResult> analysis;
 
     lube::Id id;
     std::map<lube::Id, lube::Value> values;
@@ -181,6 +187,31 @@ TEST_F (HotSampleTracksTest, AMemoryTrackReportsCdQualityAndTheDurationOfItsRang
     manager->releaseReader (reader);
     EXPECT_NE (row->getReader(), nullptr) << "the row keeps its own reference";
     manager->releaseReader (row->getSampleMemory());
+}
+
+TEST_F (HotSampleTracksTest, AMemoryTrackCarriesTheSourcesAnalysisCutToItsRangeIntoTheCollection)
+{
+    // The source: 120 BPM, first beat at 250 ms, a minute long.
+    intro->analysis = new tracks_db::AnalysisResult();
+    intro->analysis->setTempo (120.0);
+    intro->analysis->setLength (60.0);
+    intro->analysis->setBeatGrid (tracks::StraightBeatGrid (120.0, 250.0, 60000.0, 0.0));
+
+    auto row = hotSample(); // 2000 ms from 2000 ms on
+    auto analysis = row->getAnalysis();
+    ASSERT_NE (analysis, nullptr);
+    EXPECT_NE (analysis.get(), intro->analysis.get()) << "a copy";
+    EXPECT_DOUBLE_EQ (analysis->getLength(), 2.0);
+    std::unique_ptr<tracks::BeatGridBase> grid;
+    analysis->copyBeatGrid (grid);
+    ASSERT_NE (grid, nullptr);
+    EXPECT_NEAR (grid->getNextBeat (0.0, 3, 0.0), 250.0, 1.0e-6) << "the beat at 2250 ms of the source";
+    EXPECT_DOUBLE_EQ (intro->analysis->getLength(), 60.0) << "the source's own is left alone";
+
+    ASSERT_EQ (row->saveAsFile(), juce::String());
+    ASSERT_EQ (collection.size(), 1u);
+    ASSERT_NE (collection[0]->analysis, nullptr) << "the collection track takes it over";
+    EXPECT_DOUBLE_EQ (collection[0]->analysis->getLength(), 2.0);
 }
 
 TEST_F (HotSampleTracksTest, SavingTwoMemoryTracksWritesNumberedWavFilesWhoseLoadingReusesTheCopy)
