@@ -298,6 +298,7 @@ TEST_F (HotSampleTracksTest, TitlesFromTagsNeverLeaveTheSamplesFolder)
                   { ".hidden", "hidden.wav" },
                   { "..", "Hot_Sample.wav" },
                   { "line\nbreak\x01", "linebreak.wav" },
+                  { "  Deep House Intro ", "Deep House Intro.wav" },
                   { "Hot_Intro", "Hot_Intro.wav" } };
     for (const auto& c : cases)
     {
