@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -407,6 +409,58 @@ TEST_F (SlotTest, AnUnquantizedPlayFromStartsAtOnceFromItsPosition)
     block();
     EXPECT_TRUE (slot.isPlaying());
     EXPECT_NEAR (slot.getPosition(), 500.0 + blockMs, 1.0);
+}
+
+TEST_F (SlotTest, SamplesLoadAndUnloadWhileTheDeviceThreadPlays)
+{
+    // The device thread renders (taking sources over, handing replaced ones back) while the
+    // message thread loads, unloads, starts, stops and collects, as the slot controller does.
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    clock.start (0.0);
+    std::thread device (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer noMidi;
+            while (running.load())
+            {
+                slot.processBlock (buffer, noMidi);
+                ++blocks;
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
+
+    int deleted = 0;
+    std::vector<std::unique_ptr<bool>> deletions;
+    for (int i = 0; i < 24; ++i)
+    {
+        deletions.push_back (std::make_unique<bool> (false));
+        if (i % 5 == 4)
+            slot.setMediaSource (nullptr);
+        else
+            slot.setMediaSource (slottest::makeSource (slottest::level (0.1f, 2000 + 100 * i), 120.0f, rate, deletions.back().get()));
+        if (i % 3 == 0)
+            slot.clearPendingSource();
+        slot.setLoopingWanted (i % 2 == 0);
+        slot.setRegion ({ 10.0, 20.0 + i });
+        slot.setParameter (Slot::playbackStateParam, i % 4 == 3 ? 0.5f : 0.0f);
+        slot.playFrom (5.0, 8);
+        const int seen = blocks.load();
+        while (blocks.load() < seen + 3)
+            std::this_thread::yield();
+        slot.reset();
+    }
+    running = false;
+    device.join();
+    slot.processIdle();
+    slot.setMediaSource (nullptr);
+    slot.processIdle();
+    slot.collectRetired();
+    for (auto& d : deletions)
+        deleted += *d ? 1 : 0;
+    EXPECT_EQ (deleted, 24 - 24 / 5) << "every sample loaded went back, none twice";
+    EXPECT_GT (blocks.load(), 72);
 }
 
 TEST_F (SlotTest, BlocksAllocateNothingOnceTheSampleIsTakenOver)
