@@ -73,7 +73,7 @@ void PartialTrack::saveAsVirtualTrack()
         start += underlying.getAudioStart();
     }
 
-    // Without the plug-in's leave the segment keeps only its second location and plays silence.
+    // Without bit 0 of the plug-in's flags the segment keeps only its second location: silence.
     const bool playsAudio = (pluginFlags & 1) != 0;
     tracks::VirtualTrack segment (playsAudio ? location : juce::String(), start, rangeLengthMs);
     if (! playsAudio)
