@@ -12,7 +12,7 @@ SamplerAudioProcessor::SamplerAudioProcessor (int ownerId)
     : BeatDeviceAudioProcessor ("Sampler", 0, 2), clock (std::make_unique<SamplerBeatClock> (ownerId))
 {
     for (auto& pad : pads)
-        pad = std::make_unique<SamplePlayerAudioProcessor> (ownerId);
+        pad = std::make_unique<SamplePlayerAudioProcessor>();
     MasterDeviceManager::getInstance()->addDevice (this);
 }
 
@@ -93,7 +93,7 @@ void SamplerAudioProcessor::tellSyncListeners()
 void SamplerAudioProcessor::idle() ZINDO_REALTIME
 {
     for (auto& pad : pads)
-        pad->idle();
+        pad->processIdle();
 }
 
 void SamplerAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -193,7 +193,8 @@ void SamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& output, juce
         const int index = leadingPad.load (std::memory_order_relaxed);
         if (index >= 0 && index < padCount)
         {
-            auto& padClock = pads[static_cast<std::size_t> (index)]->getBeatClock();
+            // The slot answers for its own playback: its tempo and its place in its 16-beat cycle.
+            auto& padClock = *pads[static_cast<std::size_t> (index)];
             clock->setTempo (padClock.getBpm (false), false);
             clock->start (std::abs (padClock.getPreviousGridDistance (BeatClock::cycleUnit, 0.0)));
         }
@@ -220,8 +221,8 @@ void SamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& output, juce
 
     for (auto& pad : pads)
     {
-        pad->setClock (padsClock);
-        pad->setLocked (locked);
+        pad->setBeatClock (padsClock);
+        pad->setPhaseAlignRequested (locked);
         pad->processBlock (work, noMidi);
         for (int ch = 0; ch < juce::jmin (2, output.getNumChannels()); ++ch)
             output.addFrom (ch, 0, work, ch, 0, n);
@@ -229,7 +230,7 @@ void SamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& output, juce
 
     clock->advance (n);
     for (auto& pad : pads)
-        pad->endOfBlock();
+        pad->measurePhaseOffset();
     keepPhase.store (false, std::memory_order_relaxed);
 }
 
