@@ -41,6 +41,7 @@
 #include "trace/Traces.h"
 #include "tracks-db/ArtworkRetrievers.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/SharedDrawables.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
@@ -569,6 +570,7 @@ void BrelvoxProgram::shutdownProgram()
     velqa::Q58::deleteInstance();
 
     tracks_db::releaseArtworkRetrievers();
+    tracks_db::SharedDrawables::deleteInstance();
     tracks::unregisterTrackModel();
     stuff::RepositoryRegistry::deleteInstance();
     stuff::RepositorySchemeRegistry::deleteInstance();

@@ -13,6 +13,7 @@
 #include "tracks-db/CollectionNodes.h"
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
+#include "tracks-db/OptimizationProgressWindow.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
 #include "tracks/TrackPropertyIds.h"
@@ -144,6 +145,14 @@ TEST_F (Collection, AFreshFileOpensEightRepositoriesAndTheWholeTree)
     const auto again = tracks_db::Collection::create (file);
     ASSERT_NE (again, nullptr);
     EXPECT_FALSE (again->getCollectionRepository()->isNewCollection()) << "new only once";
+
+    // The list tables' keys are indexed, so that removing tracks does not scan every list.
+    EXPECT_EQ (collection_files::query (again->getCollectionRepository()->getDatabase(),
+                                        "SELECT tbl_name || '(' || name || ')' FROM sqlite_master WHERE type = 'index' "
+                                        "AND name NOT LIKE 'sqlite_%' ORDER BY name;"),
+               (juce::StringArray { "HistoryTracks(HistoryTracks_playlistID)", "HistoryTracks(HistoryTracks_trackID)",
+                                    "PlaylistsTracks(PlaylistsTracks_playlistID)", "PlaylistsTracks(PlaylistsTracks_trackID)",
+                                    "SampleTracks(SampleTracks_trackID)" }));
 }
 
 TEST_F (Collection, TheAllViewsSelectByTheirColumn)
@@ -407,6 +416,13 @@ TEST_F (Collection, OptimizingCompactsTheFileAndReportsAFailure)
     rows->getRow (0)->setValue (ids::comments, lube::Value (std::in_place_type<lube::LimitedTextType>, "kept"));
     ASSERT_TRUE (database.getTracksTable().select ({}));
     ASSERT_TRUE (database.exec ("DELETE FROM Music WHERE id > 100;"));
+
+    {
+        const tracks_db::OptimizationProgressWindow window (collection->getRepository());
+        EXPECT_EQ (window.getTitle(), "Optimizing the collection...");
+        EXPECT_EQ (window.getStatusMessage(), "This can take up to several minutes");
+        EXPECT_LT (window.getProgress(), 0.0) << "a busy bar";
+    }
 
     const auto sizeBefore = file.getSize();
     const auto done = collection->optimize();
