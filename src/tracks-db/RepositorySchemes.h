@@ -47,45 +47,45 @@ public:
     stuff::Repository* createRepository() const override;
 };
 
-/** The collection's auto-play list, "auto-tracks". */
-class AutoPlayRepositoryScheme : public stuff::RepositoryScheme
+/** The schemes of the collection's one-list repositories: no node tools, the root shown. */
+class ListRepositoryScheme : public stuff::RepositoryScheme
 {
 public:
     bool showsNodeTools() const override { return false; }
     bool showsRootNode() const override { return true; }
+};
+
+/** The collection's auto-play list, "auto-tracks". */
+class AutoPlayRepositoryScheme : public ListRepositoryScheme
+{
+public:
     juce::String getDisplayName() const override;
     juce::String getName() const override;
     stuff::Repository* createRepository() const override;
 };
 
 /** The collection's prepare list, "prepare-tracks". */
-class PrepareRepositoryScheme : public stuff::RepositoryScheme
+class PrepareRepositoryScheme : public ListRepositoryScheme
 {
 public:
-    bool showsNodeTools() const override { return false; }
-    bool showsRootNode() const override { return true; }
     juce::String getDisplayName() const override;
     juce::String getName() const override;
     stuff::Repository* createRepository() const override;
 };
 
 /** The collection's memory list, "memory-tracks". */
-class MemoryRepositoryScheme : public stuff::RepositoryScheme
+class MemoryRepositoryScheme : public ListRepositoryScheme
 {
 public:
-    bool showsNodeTools() const override { return false; }
-    bool showsRootNode() const override { return true; }
     juce::String getDisplayName() const override;
     juce::String getName() const override;
     stuff::Repository* createRepository() const override;
 };
 
 /** The collection's partial list, "partial-tracks". */
-class PartialRepositoryScheme : public stuff::RepositoryScheme
+class PartialRepositoryScheme : public ListRepositoryScheme
 {
 public:
-    bool showsNodeTools() const override { return false; }
-    bool showsRootNode() const override { return true; }
     juce::String getDisplayName() const override;
     juce::String getName() const override;
     stuff::Repository* createRepository() const override;

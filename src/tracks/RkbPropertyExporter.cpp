@@ -1,6 +1,6 @@
 #include "tracks/RkbPropertyExporter.h"
 
-#include "lube/ProgramWideInstance.h"
+
 
 namespace tracks
 {
