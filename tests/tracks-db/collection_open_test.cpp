@@ -138,6 +138,9 @@ TEST_F (Collection, AFreshFileOpensEightRepositoriesAndTheWholeTree)
         const auto autoRoot = stuff::findNode (stuff::Uri (collection->getAutoPlayKey(), stuff::Path (stuff::Path::absolute)));
         ASSERT_NE (autoRoot, nullptr);
         EXPECT_EQ (childNames (autoRoot), juce::StringArray { "Autoplay" });
+        ASSERT_NE (collection->getAutoPlayRows(), nullptr);
+        EXPECT_EQ (collection->getAutoPlayNode(), autoPlay);
+        EXPECT_NE (collection->getAlbumsRows(), nullptr);
         EXPECT_NE (collection->getPrepareNode(), nullptr);
         EXPECT_EQ (collection->getPrepareNode()->getName(), "Prepare");
     }
