@@ -220,7 +220,7 @@ TEST_F (Collection, ReleasingWritesEveryQueuedChangeBeforeTheRepositoriesGo)
     bool openWhenClosed = true;
     events.onClosed = [&] {
         const auto repository = stuff::RepositoryRegistry::getInstance()->findExisting (key);
-        openWhenClosed = repository != nullptr && repository->isOpen();
+        openWhenClosed = repository == nullptr || repository->isOpen() || repository->getRootNode() != nullptr;
     };
 
     {
@@ -234,7 +234,7 @@ TEST_F (Collection, ReleasingWritesEveryQueuedChangeBeforeTheRepositoriesGo)
 
     EXPECT_EQ (events.log, (juce::StringArray { "closing", "closed" }));
     EXPECT_EQ (events.repositoriesAtClosing, 8);
-    EXPECT_FALSE (openWhenClosed) << "the collection repository closed before collectionClosed";
+    EXPECT_FALSE (openWhenClosed) << "the collection repository closed, its tree let go, before collectionClosed";
     EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music WHERE comments = 'changed';"), juce::StringArray { "300" });
 
     // A collection that never opened says nothing when it goes.
