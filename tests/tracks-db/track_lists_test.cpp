@@ -15,6 +15,7 @@
 #include "stuff/Node.h"
 #include "stuff/RepositoryRegistry.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
 #include "tracks/VideoTrackLink.h"
 #include "tracks/list/SmartPlaylistModel.h"
 
@@ -58,6 +59,8 @@ class TrackLists : public ::testing::Test
 protected:
     TrackLists()
     {
+        // The collection opens the file and remote track sources beside its own repositories.
+        tracks::registerTrackSourceSchemes();
         tracks_db::registerRepositorySchemes();
         auto* schemes = stuff::RepositorySchemeRegistry::getInstance();
         schemes->registerScheme<AutoScheme> ("auto-tracks");

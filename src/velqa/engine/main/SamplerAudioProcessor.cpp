@@ -13,7 +13,8 @@ SamplerAudioProcessor::SamplerAudioProcessor (int ownerId)
 {
     for (auto& pad : pads)
         pad = std::make_unique<SamplePlayerAudioProcessor>();
-    MasterDeviceManager::getInstance()->addDevice (this);
+    if (auto* manager = MasterDeviceManager::getInstance())
+        manager->addDevice (this);
 }
 
 SamplerAudioProcessor::~SamplerAudioProcessor()
