@@ -87,7 +87,7 @@ struct TempFolder
     TempFolder() { folder.createDirectory(); }
     ~TempFolder() { folder.deleteRecursively(); }
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("zindo-analysis-test", "", false);
+                            .getChildFile ("zindo-analysis-test-" + juce::Uuid().toString());
 };
 
 } // namespace
