@@ -26,6 +26,7 @@ audio_path_tests=(
   velqa/engine/player/timing
   velqa/engine/player/deck
   velqa/engine/player/transport
+  velqa/engine/player/preview
   rec
 )
 
