@@ -227,8 +227,8 @@ bool MiniFx::changeSelection (int index)
     const int previous = selectionFromFx (fxSelection.getValue());
     fxSelection.setValue (fxValue);
     auto& entry = effects[static_cast<std::size_t> (index)];
-    if (entry.effect != nullptr && beatLength > 0.0)
-        entry.effect->setBeatLength (beatLength, true);
+    if (const double beat = beatLength.load(); entry.effect != nullptr && beat > 0.0)
+        entry.effect->setBeatLength (beat, true);
     bindTweaks (entry);
 
     int bits = neutralBits (entry);
@@ -287,7 +287,7 @@ void MiniFx::syncTempo() ZINDO_REALTIME
 
 void MiniFx::setBeatLength (double milliseconds, bool continuous) ZINDO_REALTIME
 {
-    beatLength = milliseconds;
+    beatLength.store (milliseconds, std::memory_order_relaxed);
     if (auto* entry = entryAt (selected.load (std::memory_order_relaxed)); entry != nullptr && entry->effect != nullptr)
         entry->effect->setBeatLength (milliseconds, continuous);
     fx::Fx::setBeatLength (milliseconds, continuous);
@@ -351,8 +351,8 @@ void MiniFx::doPrepare (const audio::UnitSetup& setup)
             entry.effect->prepare (setup);
     if (auto* entry = entryAt (selected.load()))
     {
-        if (entry->effect != nullptr && beatLength > 0.0)
-            entry->effect->setBeatLength (beatLength, true);
+        if (const double beat = beatLength.load(); entry->effect != nullptr && beat > 0.0)
+            entry->effect->setBeatLength (beat, true);
         bindTweaks (*entry);
     }
 }
@@ -428,6 +428,9 @@ void MiniFx::processCopy (Effect& entry, int frames) ZINDO_REALTIME
 {
     for (int c = 0; c < 2; ++c)
         wetBuffer.copyFrom (c, 0, dryBuffer, c, 0, frames);
+    // An entry whose name the catalogue no longer knows has no effect: it passes the signal.
+    if (entry.effect == nullptr)
+        return;
     juce::AudioSampleBuffer wet (wetBuffer.getArrayOfWritePointers(), 2, frames);
     entry.effect->process (wet);
 }
@@ -460,7 +463,7 @@ void MiniFx::renderTransition (juce::AudioSampleBuffer& block, Transition first,
             case wetFullLevel:
             case wetDiscarded:
             {
-                if (slot.effect == nullptr || slot.effect->effect == nullptr)
+                if (slot.effect == nullptr)
                     break;
                 if (slot.kind == wetFadeIn)
                     slot.effect->idle = false;

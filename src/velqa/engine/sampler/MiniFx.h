@@ -182,7 +182,7 @@ private:
     std::atomic<int> lastOn { 0 };
     std::atomic<int> state { bypassedState };
     bool selectedOption = false;
-    double beatLength = 0.0;
+    std::atomic<double> beatLength { 0.0 }; // written by the audio thread's tempo sync
 
     juce::AudioSampleBuffer dryBuffer, wetBuffer;
     std::atomic<BeatClock*> beatClock { nullptr };

@@ -116,6 +116,46 @@ TEST_F (Catalogue, TheSelectedEffectFollowsTheBeatOfTheClock)
     EXPECT_DOUBLE_EQ (beatOf (3), 625.0);
 }
 
+/** Counts the notifications of a tweakable. */
+struct Told : fx::TweakableListener
+{
+    void tweaksChanged (fx::Tweakable*) override { ++count; }
+    int count = 0;
+};
+
+TEST_F (Catalogue, TheSelectedEffectFollowsPowerAndValueAndEveryChangeIsTold)
+{
+    MiniFx slot;
+    slot.build (factory, true);
+    Told told;
+    slot.addListener (&told);
+    auto powerOf = [&slot] (int v) { return slot.getEffect (v).effect->getTweak (0).getValue(); };
+    auto amountOf = [&slot] (int v, int i) { return slot.getEffect (v).effect->getTweak (1).getValue (i); };
+    EXPECT_EQ (powerOf (0), 0.0) << "built switched off";
+
+    slot.setActive (true);
+    EXPECT_EQ (powerOf (0), 1.0);
+    slot.setValueX (0.3);
+    slot.setValueY (0.6);
+    EXPECT_EQ (amountOf (0, 0), 0.3);
+    EXPECT_EQ (amountOf (0, 1), 0.6);
+    EXPECT_EQ (told.count, 3);
+
+    slot.setValueX (0.3);
+    slot.setActive (true);
+    slot.selectEffect (0);
+    EXPECT_EQ (told.count, 3) << "no change, nothing told";
+
+    slot.selectEffect (4);
+    EXPECT_EQ (powerOf (4), 1.0) << "the new selection takes the switch";
+    EXPECT_EQ (amountOf (4, 0), 0.3) << "and the value";
+    slot.setTweak (MiniFx::powerTweak, fx::MultiTweak<1> (0.0));
+    EXPECT_FALSE (slot.isActive());
+    EXPECT_EQ (powerOf (4), 0.0);
+    EXPECT_EQ (told.count, 5);
+    slot.removeListener (&told);
+}
+
 TEST_F (Catalogue, VariantsOfOneEffectShareNoState)
 {
     MiniFx slot;

@@ -279,4 +279,41 @@ TEST_F (Mixing, AChangeMadeDuringABlockIsTakenByTheNextBlock)
     expectLevel (run(), input, "bypassed");
 }
 
+TEST_F (Mixing, ReloadingKeepsEachEffectByNameAndTakesTheOtherListsOptions)
+{
+    // The other list: the same effects in the opposite order, the fading flags swapped, the
+    // first with centred values, and one name the first list does not know.
+    lists[1].clear();
+    const char* names[] { "Gain3", "Gain2", "Elsewhere", "Gain0" };
+    for (int id = 0; id < 4; ++id)
+    {
+        velqa::MiniFxDescriptor descriptor;
+        juce::String (names[id]).copyToUTF8 (descriptor.name, sizeof (descriptor.name));
+        descriptor.enabled = 1;
+        descriptor.idleWhenZero = id < 2 ? 0 : 1;
+        descriptor.centredValues = id == 0 ? 1 : 0;
+        descriptor.valueCount = 2;
+        lists[1].emplace (id, descriptor);
+    }
+    const auto* gain3 = mini.getEffect (3).effect.get();
+    const auto* gain0 = mini.getEffect (0).effect.get();
+    mini.reloadEffects (factory, true);
+
+    EXPECT_EQ (mini.getEffect (0).name, "Gain3");
+    EXPECT_EQ (mini.getEffect (0).effect.get(), gain3);
+    EXPECT_FALSE (mini.getEffect (0).fadesWithValue);
+    EXPECT_EQ (mini.getEffect (0).valueCount, 2);
+    EXPECT_EQ (mini.getEffect (2).effect, nullptr) << "an unknown name has no effect";
+    EXPECT_EQ (mini.getEffect (3).effect.get(), gain0);
+    EXPECT_TRUE (mini.getEffect (3).fadesWithValue);
+    EXPECT_TRUE (mini.getSelectedOption()) << "the selected entry's option";
+    EXPECT_EQ (mini.getNames(), juce::StringArray (names));
+
+    mini.setActive (true);
+    expectLevel (run(), input * 2.0f, "the first place now holds the doubling effect");
+    mini.selectEffect (2);
+    expectLevel (run(), input, "an entry without effect lets the signal pass");
+    expectLevel (run(), input, "running");
+}
+
 } // namespace
