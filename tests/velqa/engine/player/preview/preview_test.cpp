@@ -4,6 +4,7 @@
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
 #include "support/Signals.h"
+#include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/player/TrackPreviewerAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,28 @@ TEST_F (Previewer, AFileOpenedWhileARemoteTrackOpensCancelsTheRemoteRequest)
     services->setRemoteTrackOpener ({});
 }
 
+TEST_F (Previewer, AReaderGoesBackWhenTheTrackIsReplacedOrClosed)
+{
+    // The counting format opens WAV data under ".cnt" and counts the deletions of its readers.
+    mediatest::CountingFormat counting;
+    auto* manager = velqa::MediaFormatManager::getInstance();
+    manager->addFormat (&counting);
+    const auto first = mediatest::writeRampFile (temp.folder.getChildFile ("first.cnt"), rate, 2, 5000);
+    const auto second = mediatest::writeRampFile (temp.folder.getChildFile ("second.cnt"), rate, 2, 5000);
+
+    ASSERT_EQ (previewer.open (first.getFullPathName(), false), 1);
+    ASSERT_EQ (counting.creations.load(), 1);
+    previewer.play();
+    ASSERT_EQ (previewer.open (second.getFullPathName(), false), 1);
+    EXPECT_EQ (counting.deletions.load(), 1) << "the first file's reader is given back";
+    previewer.close();
+    EXPECT_EQ (counting.deletions.load(), 2) << "and the second's on close";
+    EXPECT_FALSE (previewer.isPlaying());
+    EXPECT_EQ (previewer.getCurrentLocation(), "");
+    EXPECT_EQ (render().getMagnitude (0, 0, blockSize), 0.0f);
+    manager->removeFormat (&counting);
+}
+
 TEST_F (Previewer, SetPositionWrapsToTheFractionAndPlayStartsThere)
 {
     ASSERT_EQ (previewer.open (ramp ("track.wav", 24000), false), 1);
@@ -224,8 +247,22 @@ TEST_F (Previewer, ATrackShorterThanABlockLoops)
     EXPECT_TRUE (previewer.isPlaying());
 }
 
+/** A meter view that keeps the last level of channel 0. */
+struct MeterView : velqa::VuMeterView
+{
+    bool isMeterVisible() const noexcept override { return true; }
+    void meterChanged (int channel, float level, float, float, bool) noexcept override
+    {
+        if (channel == 0)
+            lastLevel.store (level);
+    }
+    std::atomic<float> lastLevel { -1.0f };
+};
+
 TEST_F (Previewer, GainsAndMuteScaleWhatIsHeard)
 {
+    MeterView meter;
+    previewer.setMeterComponent (&meter);
     ASSERT_EQ (previewer.open (sine(), false), 1);
     previewer.play();
     ASSERT_TRUE (renderUntilSound());
@@ -260,6 +297,20 @@ TEST_F (Previewer, GainsAndMuteScaleWhatIsHeard)
     }
     previewer.setTrackGain (0.0);
     EXPECT_FLOAT_EQ (previewer.getPreviewGain(), 0.5f);
+    // The meter reads after the mute: muted for 2.3 s, its level falls by half every 0.4 s.
+    for (int i = 0; i < 200; ++i)
+        render();
+    EXPECT_LT (meter.lastLevel.load(), 0.05f);
+    EXPECT_GE (meter.lastLevel.load(), 0.0f);
+    previewer.setMuted (false);
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    for (int i = 0; i < 40; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (8));
+        render();
+    }
+    EXPECT_GT (meter.lastLevel.load(), 0.1f) << "and shows the preview";
+    previewer.setMeterComponent (nullptr);
 }
 
 TEST_F (Previewer, MixesIntoTheBlockAndAllocatesNothingPerBlock)
