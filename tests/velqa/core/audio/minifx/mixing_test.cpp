@@ -307,7 +307,7 @@ TEST_F (Mixing, ReloadingKeepsEachEffectByNameAndTakesTheOtherListsOptions)
     EXPECT_EQ (mini.getEffect (3).effect.get(), gain0);
     EXPECT_TRUE (mini.getEffect (3).fadesWithValue);
     EXPECT_TRUE (mini.getSelectedOption()) << "the selected entry's option";
-    EXPECT_EQ (mini.getNames(), juce::StringArray (names));
+    EXPECT_EQ (mini.getNames(), juce::StringArray (names, 4));
 
     mini.setActive (true);
     expectLevel (run(), input * 2.0f, "the first place now holds the doubling effect");
