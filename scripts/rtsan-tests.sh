@@ -25,6 +25,7 @@ audio_path_tests=(
   velqa/engine/player/warping
   velqa/engine/player/timing
   velqa/engine/player/deck
+  velqa/engine/player/loop
   velqa/engine/player/transport
   velqa/engine/player/preview
   rec

@@ -2,6 +2,7 @@
 #include "program/Program.h"
 
 #include "task/TaskManager.h"
+#include "tracks/TrackSources.h"
 #include "tracks-db/ArtworkRetrievers.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
@@ -63,6 +64,7 @@ void BM_CollectionSwitchWithTwoRunningTasks (benchmark::State& state)
 {
     juce::MessageManager::getInstance();
     PoolProgram program;
+    tracks::registerTrackSourceSchemes();
     tracks_db::registerRepositorySchemes();
     velqa::AnalysisTaskOwner::getInstance()->setTaskManager (&program.manager);
 

@@ -7,6 +7,7 @@
 #include "maquillage/DataSourceScriptObject.h"
 #include "maquillage/LayoutManager.h"
 #include "maquillage/NativeScriptFunctions.h"
+#include "maquillage/ScriptObjectHolder.h"
 #include "trace/Traces.h"
 
 #include <libplatform/libplatform.h>
@@ -128,25 +129,15 @@ private:
     std::thread thread;
 };
 
-juce::String toText (v8::Isolate* isolate, v8::Local<v8::Value> value)
-{
-    const v8::String::Utf8Value utf8 (isolate, value);
-    return *utf8 != nullptr ? juce::String::fromUTF8 (*utf8, utf8.length()) : juce::String();
-}
-
-v8::Local<v8::String> toV8 (v8::Isolate* isolate, const juce::String& text)
-{
-    return v8::String::NewFromUtf8 (isolate, text.toRawUTF8(), v8::NewStringType::kNormal,
-                                    (int) text.getNumBytesAsUTF8())
-        .FromMaybe (v8::String::Empty (isolate));
-}
+using scriptobjects::textOf;
+using scriptobjects::toV8;
 
 using Info = v8::FunctionCallbackInfo<v8::Value>;
 
 // The engine's string conversion: a missing argument reads "undefined", a number its decimal text.
 juce::String textArg (const Info& info, int index)
 {
-    return toText (info.GetIsolate(), info[index]);
+    return textOf (info.GetIsolate(), info[index]);
 }
 
 double numberArg (const Info& info, int index)
@@ -490,7 +481,7 @@ bool GuiActionManager::runOnce (const juce::String& source, const juce::String& 
             succeeded = true;
 
             if (! value->IsUndefined())
-                result = toText (isolate, value);
+                result = textOf (isolate, value);
         }
         else if (catcher.HasTerminated())
         {
@@ -498,7 +489,7 @@ bool GuiActionManager::runOnce (const juce::String& source, const juce::String& 
         }
         else if (catcher.HasCaught())
         {
-            failure = toText (isolate, catcher.Exception());
+            failure = textOf (isolate, catcher.Exception());
 
             if (const auto message = catcher.Message(); ! message.IsEmpty())
                 line = message->GetLineNumber (context).FromMaybe (0);

@@ -324,6 +324,8 @@ LayoutComponentPropertyPanel::LayoutComponentPropertyPanel()
     using S = StyleProperties;
     using L = LayoutComponent;
 
+    // Renaming here does not re-register the component: lookups by the new id (scripts, the
+    // component registry) find it only after the skin is loaded again. A debugging aid only.
     rows.push_back (textRow ("general", "ID", 100, [] (L& c) { return c.getContentName(); },
                              [] (L& c, const juce::String& text) { c.setName (text); }));
     rows.push_back (textRow ("general", "text", 100, [] (L& c) { return c.getText(); },

@@ -5,6 +5,7 @@
 #include "maquillage/Displays.h"
 #include "maquillage/GuiActionManager.h"
 #include "maquillage/LayoutManager.h"
+#include "maquillage/ScriptObjectHolder.h"
 
 namespace maquillage::scriptNatives
 {
@@ -15,8 +16,7 @@ namespace
 // decimal text. Characters outside ASCII survive as they are.
 juce::String text (const Arguments& args, int index)
 {
-    const v8::String::Utf8Value utf8 (args.GetIsolate(), args[index]);
-    return *utf8 != nullptr ? juce::String::fromUTF8 (*utf8, utf8.length()) : juce::String();
+    return scriptobjects::textOf (args.GetIsolate(), args[index]);
 }
 
 int integer (const Arguments& args, int index)

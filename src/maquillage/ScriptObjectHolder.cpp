@@ -101,6 +101,12 @@ bool toText (v8::Isolate* isolate, v8::Local<v8::Value> value, juce::String& tex
     return true;
 }
 
+juce::String textOf (v8::Isolate* isolate, v8::Local<v8::Value> value)
+{
+    const v8::String::Utf8Value utf8 (isolate, value);
+    return *utf8 != nullptr ? juce::String::fromUTF8 (*utf8, utf8.length()) : juce::String();
+}
+
 v8::Local<v8::String> toV8 (v8::Isolate* isolate, const juce::String& text)
 {
     return v8::String::NewFromUtf8 (isolate, text.toRawUTF8(), v8::NewStringType::kNormal, (int) text.getNumBytesAsUTF8())

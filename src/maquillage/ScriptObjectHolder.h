@@ -67,6 +67,10 @@ v8::Local<v8::ObjectTemplate> getTemplate (v8::Isolate* isolate, TemplateKind ki
     exception then stays pending for the script). */
 bool toText (v8::Isolate* isolate, v8::Local<v8::Value> value, juce::String& text);
 
+/** The engine's string conversion of the value as a native argument reads it: undefined reads
+    "undefined", a number its decimal text; empty when the conversion fails. */
+juce::String textOf (v8::Isolate* isolate, v8::Local<v8::Value> value);
+
 v8::Local<v8::String> toV8 (v8::Isolate* isolate, const juce::String& text);
 
 /** Runs a callback body; no C++ exception may cross a V8 frame. */

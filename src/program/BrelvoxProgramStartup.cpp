@@ -40,6 +40,8 @@
 #include "task/TaskManager.h"
 #include "trace/Traces.h"
 #include "tracks-db/ArtworkRetrievers.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/SharedDrawables.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
@@ -168,7 +170,9 @@ int BrelvoxProgram::initialiseBeforeUi()
     lube::initialiseObjectModel();
     stuff::registerColumnTypes();
     tracks::registerTrackModel (getSettingsManager());
-    tracks_db::registerRepositorySchemes();
+    tracks_db::setProgramDataFolder (getDataFolder());
+    tracks_db::registerCollectionModule();
+    tracks_db::Collection::setTaskManager (taskManager.get());
 
     // Track analysis and artwork retrieval run on the program's two workers.
     if (auto* retriever = tracks_db::TrackArtworkRetriever::getInstance())
@@ -566,6 +570,7 @@ void BrelvoxProgram::shutdownProgram()
     velqa::Q58::deleteInstance();
 
     tracks_db::releaseArtworkRetrievers();
+    tracks_db::SharedDrawables::deleteInstance();
     tracks::unregisterTrackModel();
     stuff::RepositoryRegistry::deleteInstance();
     stuff::RepositorySchemeRegistry::deleteInstance();

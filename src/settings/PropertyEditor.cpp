@@ -96,6 +96,70 @@ private:
     PropertyValue& value;
     double scale;
 };
+class ValueToggle : public juce::ToggleButton,
+                    private PropertyValueListener
+{
+public:
+    explicit ValueToggle (PropertyValue& valueToEdit) : value (valueToEdit)
+    {
+        show();
+        onClick = [this] {
+            if (getToggleState() != value.getBool())
+                value.setBool (getToggleState());
+        };
+        value.addListener (this);
+    }
+
+    ~ValueToggle() override { value.removeListener (this); }
+
+private:
+    void show() { setToggleState (value.getBool(), juce::dontSendNotification); }
+    void propertyValueChanged (PropertyValue*) override { show(); }
+
+    PropertyValue& value;
+};
+
+class ValuePathField : public juce::Component
+{
+public:
+    ValuePathField (PropertyValue& valueToEdit, const FilePropertyEditor& editor)
+        : value (valueToEdit), field (valueToEdit), title (editor.getTitle()), folders (editor.getFlags() == 0)
+    {
+        addAndMakeVisible (field);
+        addAndMakeVisible (browse);
+        browse.onClick = [this] { choose(); };
+    }
+
+    void resized() override
+    {
+        auto area = getLocalBounds();
+        browse.setBounds (area.removeFromRight (juce::jmin (30, area.getWidth() / 3)));
+        field.setBounds (area);
+    }
+
+private:
+    void choose()
+    {
+        chooser = std::make_unique<juce::FileChooser> (title, juce::File (value.toString()));
+        const int mode = juce::FileBrowserComponent::openMode
+                         | (folders ? juce::FileBrowserComponent::canSelectDirectories
+                                    : juce::FileBrowserComponent::canSelectFiles);
+        juce::Component::SafePointer<ValuePathField> self (this);
+        chooser->launchAsync (mode, [self] (const juce::FileChooser& done) {
+            if (self == nullptr || done.getResult() == juce::File())
+                return;
+            self->value.setString (done.getResult().getFullPathName());
+        });
+    }
+
+    PropertyValue& value;
+    ValueTextField field;
+    juce::TextButton browse { "..." };
+    juce::String title;
+    bool folders;
+    std::unique_ptr<juce::FileChooser> chooser;
+};
+
 } // namespace
 
 std::unique_ptr<juce::Component> DefaultPropertyEditor::createComponent (PropertyValue& value)
@@ -111,6 +175,16 @@ std::unique_ptr<juce::Component> ChoicePropertyEditor::createComponent (Property
 std::unique_ptr<juce::Component> IntPropertyEditor::createComponent (PropertyValue& value)
 {
     return std::make_unique<ValueSlider> (value, *this);
+}
+
+std::unique_ptr<juce::Component> BoolPropertyEditor::createComponent (PropertyValue& value)
+{
+    return std::make_unique<ValueToggle> (value);
+}
+
+std::unique_ptr<juce::Component> FilePropertyEditor::createComponent (PropertyValue& value)
+{
+    return std::make_unique<ValuePathField> (value, *this);
 }
 
 } // namespace settings

@@ -50,6 +50,46 @@ private:
     juce::StringArray items;
 };
 
+/** A check box for a boolean setting. */
+class BoolPropertyEditor : public PropertyEditor
+{
+public:
+    PropertyEditor* clone() const override { return new BoolPropertyEditor (*this); }
+    std::unique_ptr<juce::Component> createComponent (PropertyValue& value) override;
+};
+
+/** A text field for a text setting: the value's text, written back on return or when the
+    field loses the focus. */
+class StringPropertyEditor : public DefaultPropertyEditor
+{
+public:
+    PropertyEditor* clone() const override { return new StringPropertyEditor (*this); }
+};
+
+/** A folder or file path: the path's text field and a "..." button that opens a chooser with
+    the title, starting at the current path. The flag word and the two texts (wildcard and
+    default file name) are kept for the chooser; flag 0 chooses a folder. */
+class FilePropertyEditor : public PropertyEditor
+{
+public:
+    FilePropertyEditor (const juce::String& chooserTitle, int chooserFlags, const juce::String& wildcard,
+                        const juce::String& defaultName)
+        : title (chooserTitle), flags (chooserFlags), pattern (wildcard), fileName (defaultName)
+    {
+    }
+
+    PropertyEditor* clone() const override { return new FilePropertyEditor (*this); }
+    std::unique_ptr<juce::Component> createComponent (PropertyValue& value) override;
+
+    const juce::String& getTitle() const noexcept { return title; }
+    int getFlags() const noexcept { return flags; }
+
+private:
+    juce::String title;
+    int flags;
+    juce::String pattern, fileName;
+};
+
 /** A slider for an integer (or double) setting, in displayed units: the value times the
     display scale. A double-click returns to the double-click value when it lies within the
     range. Slider styles are JUCE's slider style numbers (2 a linear bar with the value inside

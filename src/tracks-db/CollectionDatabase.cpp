@@ -91,7 +91,26 @@ bool CollectionDatabase::createTables (bool& firstRun)
     return infoTable.create() && touchInfo (firstRun) && tracksTable.create() && albumsTable.create()
            && playlistsTable.create() && historyTable.create() && smartPlaylistsTable.create()
            && sampleBanksTable.create() && sampleTracksTable.create() && playlistsTracksTable.create()
-           && historyTracksTable.create() && docksTable.create();
+           && historyTracksTable.create() && docksTable.create() && createChildKeyIndexes();
+}
+
+bool CollectionDatabase::createChildKeyIndexes()
+{
+    // Removing a track cascades into the lists: without these each removal scans every list
+    // table. Other versions of the program ignore them; upgrades compare columns only.
+    const std::pair<const sqlite_wrapper::Table*, const char*> keys[] = {
+        { &playlistsTracksTable, "trackID" }, { &playlistsTracksTable, "playlistID" },
+        { &historyTracksTable, "trackID" },   { &historyTracksTable, "playlistID" },
+        { &sampleTracksTable, "trackID" },
+    };
+
+    for (const auto& [table, column] : keys)
+    {
+        const auto& name = table->getName();
+        if (! exec ("CREATE INDEX IF NOT EXISTS " + name + "_" + column + " ON " + name + " (" + column + ");"))
+            return false;
+    }
+    return true;
 }
 
 bool CollectionDatabase::openCollection (bool& firstRun)

@@ -62,6 +62,8 @@ protected:
 
 private:
     bool createTables (bool& firstRun);
+    /** The indexes on the list tables' track and list keys. */
+    bool createChildKeyIndexes();
 
     DatabaseInfoTable infoTable;
     TracksTable tracksTable;

@@ -1,21 +1,23 @@
 #pragma once
 
 #include "tracks-db/CollectionDatabase.h"
+#include "tracks-db/DockEntry.h"
 
 #include "core/Ref.h"
-#include "stuff/Repository.h"
 #include "stuff/NodeRows.h"
+#include "stuff/Repository.h"
 
 namespace tracks_db
 {
 
-/** The browsing framework's view of one collection database file, registered under the scheme
-    "database-tracks" with the file's full path as authority. It owns the database connection
-    and, while open, the collection's "Music" rows.
+class CollectionNode;
+class CollectionTracks;
 
-    For now the connection, a root node with the "Music" node and the Music rows; the rest of
-    the node tree comes with the collection's nodes. Message
-    thread. Not copyable. */
+/** The browsing framework's view of one collection database file, registered under the scheme
+    "database-tracks" with the file's full path as authority. It owns the database connection,
+    repairs the analysis states an earlier run left behind, and builds the collection's tree:
+    "Collection" with Music (and its four views), Playlists, Smartlists, SampleBanks, History
+    and Albums. Message thread. Not copyable. */
 class CollectionRepository : public stuff::Repository
 {
 public:
@@ -32,10 +34,11 @@ public:
 
     /** Whether the last opening created the collection file's information row: the collection
         modules then seed the new collection. */
-    bool isFirstRun() const noexcept { return firstRun; }
+    bool isNewCollection() const noexcept { return newCollection; }
 
-    /** All tracks of the collection; null while closed. */
-    core::Ref<stuff::NodeRows> getMusicRows() const { return musicRows; }
+    /** All tracks of the collection (the Music node's rows); null while closed. */
+    core::Ref<stuff::NodeRows> getMusicRows() const;
+    CollectionTracks* getCollectionTracks() const;
 
     /** A new, closed collection repository. */
     CollectionRepository* clone() const override { return new CollectionRepository(); }
@@ -46,18 +49,32 @@ public:
     /** "CollectionRepository". */
     const juce::String& getClassName() const override;
 
+    /** The Docks table's entries in table order; an address stored without the collection's
+        authority gets this file's path back. False when the table cannot be read (the list is
+        then empty). */
+    bool readDocks (DockEntries& entries);
+
+    /** Replaces the Docks table's content with the entries, in one transaction: an address
+        whose authority is this file's path is stored without it and flagged. On a failure
+        nothing changes and the answer is false. */
+    bool writeDocks (const DockEntries& entries);
+
+    /** "VACUUM;" on the connection, once no statement of it is running; false, with SQLite's
+        message in the error text, when it failed. The record update thread must be idle. */
+    bool vacuum (juce::String& error);
+
 protected:
-    /** Points the database at the file named by the authority and runs its opening sequence,
-        then makes the Music rows. */
+    /** Opens the file named by the authority: the schema, this opening in the information row,
+        the repair of analysis states ("ST" becomes "CR", "QU" becomes "MI"), then the tree. */
     bool open (const juce::String& authority) override;
 
-    /** Drops the Music rows and closes the database. */
+    /** Writes what the Music rows still hold, marks running and queued analyses missing,
+        drops the tree and closes the database. */
     void doClose() override;
 
 private:
     CollectionDatabase database;
-    core::Ref<stuff::NodeRows> musicRows;
-    bool firstRun = false;
+    bool newCollection = false;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionRepository)
 };

@@ -9,7 +9,6 @@
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/KeyerObject.h"
 #include "tracks-db/MusicRecords.h"
-#include "tracks-db/TrackQualityEvaluator.h"
 #include "tracks-db/VideoTrackObserver.h"
 #include "tracks/BeatGridConversions.h"
 #include "tracks/KeyType.h"
@@ -138,17 +137,6 @@ juce::String getAnalysisStatusCode (int status)
 int getAnalysisStatusFromCode (const juce::String& code)
 {
     return analysisStatusCodes().indexOf (code) + 1;
-}
-
-TrackQualityEvaluator& TrackQualityEvaluator::getInstance()
-{
-    static TrackQualityEvaluator instance;
-    return instance;
-}
-
-std::int32_t TrackQualityEvaluator::getQuality (const tracks::Track&) const
-{
-    return 1;
 }
 
 //==============================================================================
@@ -456,7 +444,7 @@ void CollectionTrack::refreshAnalysisStatus()
 void CollectionTrack::updateQuality()
 {
     setValue (lube::Id (53), lube::Value (std::in_place_type<tracks::TrackQualityType>,
-                                          TrackQualityEvaluator::getInstance().getQuality (*this)));
+                                          tracks::TrackQualityRegistry::getInstance().getQuality (*this)));
 }
 
 bool CollectionTrack::hasAnalysis() const

@@ -273,6 +273,14 @@ void CollectionTracks::finishUpdates()
     updateThread.flush();
 }
 
+void CollectionTracks::resumeUpdates()
+{
+    if (table != nullptr && ! updateThread.isThreadRunning())
+        updateThread.startThread (juce::Thread::Priority::background);
+}
+
+settings::SettingsManager* CollectionTracks::getFollowedSettings() noexcept { return followedSettings.load(); }
+
 void CollectionTracks::beginUpdate() { if (table != nullptr) table->begin (true); }
 void CollectionTracks::endUpdate() { if (table != nullptr) table->commit(); }
 void CollectionTracks::beginInsert() { if (table != nullptr) table->begin (true); }

@@ -117,6 +117,15 @@ public:
     /** Writes everything still queued and stops the update thread; a second call does nothing. */
     void finishUpdates();
 
+    /** Writes everything still queued and stops the update thread until resumeUpdates; changes
+        made meanwhile wait in the queue (for work that needs the connection alone: VACUUM). */
+    void pauseUpdates() { finishUpdates(); }
+    /** Starts the update thread again after pauseUpdates; it writes what waited. */
+    void resumeUpdates();
+
+    /** The settings store that sets made from now on follow; null when none is registered. */
+    static settings::SettingsManager* getFollowedSettings() noexcept;
+
     const juce::File& getPeakFilesDirectory() const noexcept { return peakFilesDirectory; }
     /** The folder of the analysis files (the "Peak Files Directory" setting). */
     void setPeakFilesDirectory (const juce::File& folder) { peakFilesDirectory = folder; }

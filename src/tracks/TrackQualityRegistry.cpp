@@ -8,6 +8,11 @@ namespace
 TrackQualityRegistry* instance = nullptr;
 } // namespace
 
+bool TrackQuality::matches (const Track&) const
+{
+    return false;
+}
+
 std::mutex& TrackQualityRegistry::getLock()
 {
     static std::mutex lock;
@@ -39,6 +44,31 @@ void TrackQualityRegistry::add (std::int32_t value, const juce::String& name)
 {
     const std::lock_guard<std::mutex> guard (getLock());
     entries.emplace_back (new TrackQuality (value, name));
+}
+
+void TrackQualityRegistry::add (TrackQuality* quality)
+{
+    if (quality == nullptr)
+        return;
+
+    const core::Ref<TrackQuality> kept (quality);
+    const std::lock_guard<std::mutex> guard (getLock());
+    entries.push_back (kept);
+}
+
+std::int32_t TrackQualityRegistry::getQuality (const Track& track) const
+{
+    std::vector<core::Ref<TrackQuality>> copy;
+    {
+        const std::lock_guard<std::mutex> guard (getLock());
+        copy = entries;
+    }
+
+    for (auto entry = copy.rbegin(); entry != copy.rend(); ++entry)
+        if ((*entry)->matches (track))
+            return (*entry)->getValue();
+
+    return 0;
 }
 
 int TrackQualityRegistry::size() const

@@ -12,15 +12,23 @@
 namespace tracks
 {
 
-/** One entry of the collection's quality list: the number stored in a track's quality property
-    and its name (Poor, Average, Good, ...). Immutable. */
+class Track;
+
+/** One entry of the collection's quality list: the number stored in a track's quality property,
+    its code ("UN", "PO", "PE", ...) and the test that tells whether a track has that quality.
+    The collection registers the classes that judge; a plain entry matches no track. Immutable. */
 class TrackQuality : public core::RefCounted
 {
 public:
     TrackQuality (std::int32_t qualityValue, const juce::String& qualityName) : value (qualityValue), name (qualityName) {}
 
     std::int32_t getValue() const noexcept { return value; }
+    /** The code, which is also the name a value of the quality type is written as. */
     const juce::String& getName() const noexcept { return name; }
+    virtual juce::String getCode() const { return name; }
+
+    /** Whether the track has this quality; false here. */
+    virtual bool matches (const Track& track) const;
 
 private:
     const std::int32_t value;
@@ -43,6 +51,12 @@ public:
 
     /** Appends an entry; an existing entry of the same value stays and is found first. */
     void add (std::int32_t value, const juce::String& name);
+    /** Appends an entry that judges tracks (the registry takes a reference); null does nothing. */
+    void add (TrackQuality* quality);
+
+    /** The number of the last added entry that matches the track, trying from the last added to
+        the first; 0 when none does. The entries' tests run outside the registry's lock. */
+    std::int32_t getQuality (const Track& track) const;
 
     int size() const;
     /** Null when no entry has the value. */

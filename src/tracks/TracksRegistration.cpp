@@ -4,6 +4,7 @@
 #include "tracks/TempoTypes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackPropertyTypes.h"
+#include "tracks/RkbPropertyExporter.h"
 #include "tracks/TrackQualityRegistry.h"
 #include "tracks/TrackQualityType.h"
 #include "tracks/TrackSources.h"
@@ -91,6 +92,7 @@ void unregisterTrackModel()
     core::logStandInCall ("tracks::unregisterTrackModel");
 
     TrackQualityRegistry::deleteInstance();
+    RkbPropertyExporter::deleteInstance();
 
     const auto* keyType = keyTypeOf (lube::Types::getInstance());
 

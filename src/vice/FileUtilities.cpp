@@ -176,4 +176,23 @@ int addTokens (juce::StringArray& array, const juce::String& text, bool preserve
     return array.size() - before;
 }
 
+bool fileExists (const juce::String& path, bool regularFile)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+    const juce::File file (path);
+    return regularFile ? file.existsAsFile() : file.exists();
+}
+
+juce::String makeRandomKey()
+{
+    auto& random = juce::Random::getSystemRandom();
+    const int length = 10 + random.nextInt (20);
+    juce::String key;
+    key.preallocateBytes ((size_t) length + 1);
+    for (int i = 0; i < length; ++i)
+        key << (juce::juce_wchar) ('a' + random.nextInt (25));
+    return key;
+}
+
 } // namespace vice

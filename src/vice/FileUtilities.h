@@ -19,6 +19,13 @@ namespace vice
 /** The size in bytes of what is at the path, 0 when nothing can be found there. */
 std::int64_t getFileSize (const juce::String& path);
 
+/** With regularFile, true only for an existing file that is not a folder; without it, true
+    for anything that exists at the path. */
+bool fileExists (const juce::String& path, bool regularFile);
+
+/** A random text of 10 to 29 letters, each from "a" to "y". */
+juce::String makeRandomKey();
+
 /** Special folders by their Windows folder numbers, as stored settings name them. */
 enum SpecialFolder : int
 {

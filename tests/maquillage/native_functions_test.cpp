@@ -423,13 +423,19 @@ TEST_F (ModalNativesTest, WaitingInADialogIsNotScriptTimeAndScriptsRunMeanwhileH
 {
     // The user takes three budgets to answer; meanwhile timeouts run, and one that takes too long
     // is stopped on its own budget without stopping the script that waits.
-    dialogs.whileOpen = [] { zindo::test::runMessageLoopFor (600); };
+    // On a busy machine (a sanitizer build among parallel tests) stopping the long timeout can
+    // take a while: the user answers once the last timeout has told the native view it ran.
+    const auto lastTimeoutRan = [this] { return nativeView.calls.joinIntoString (",").contains ("third"); };
+    dialogs.whileOpen = [lastTimeoutRan] {
+        zindo::test::runMessageLoopFor (600);
+        zindo::test::runMessageLoopUntil (lastTimeoutRan, 10000);
+    };
     dialogs.chosenFile = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
     const auto start = juce::Time::getMillisecondCounter();
     EXPECT_EQ (run ("setTimeout ('ran = 1', 20);"
                     "setTimeout ('(function () { const s = Date.now(); while (Date.now() - s < 1500) {} ran = 100; }) ()', 40);"
-                    "setTimeout ('ran += 1', 300);"
+                    "setTimeout (\"ran += 1; invokeMethod ('nativeView', 'third')\", 300);"
                     "alert ('wait'); 'after ' + ran"),
                "after 2");
     // The millisecond counter and the loop's own clock may round apart by a tick or two.

@@ -3,6 +3,7 @@
 
 #include "support/MessageLoop.h"
 #include "task/TaskManager.h"
+#include "tracks/TrackSources.h"
 #include "tracks-db/ArtworkRetrievers.h"
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/RepositorySchemes.h"
@@ -99,6 +100,7 @@ protected:
     {
         juce::MessageManager::getInstance();
         program = new PoolProgram();
+        tracks::registerTrackSourceSchemes();
         tracks_db::registerRepositorySchemes();
 
         if (listener == nullptr)

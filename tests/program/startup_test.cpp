@@ -794,7 +794,6 @@ const juce::StringArray firstStartOrder {
     "registerSettings controlCentre=1 programSettings=1",
     "velqa::ExternalControlFactory::isAvailable",
     "tracks::TracksSettingsProvider",
-    "tracks_db::TracksDbSettingsProvider",
     "itracks_settings::ItracksSettingsProvider",
     "vmod::VModSettingsProvider",
     "velqa::BrelvoxSettingsProvider 0",

@@ -1,8 +1,9 @@
 #pragma once
 
-// The test deck as the session drives it: a deck engine that plays a sine while "Playback
-// State" reads playing, with a clock that records the sync it is asked for, and counts of the
-// calls the session makes. Header only; the test program links zindo::velqa_player.
+// The test deck as the session drives it: a deck engine that plays a sine (in place of the
+// real block processing) while "Playback State" reads playing, with a clock that records the
+// sync it is asked for, and counts of the calls the session makes. Header only; the test
+// program links zindo::velqa_player.
 
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 
@@ -76,7 +77,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override
     {
         ++renders;
-        PlayerAudioProcessor::processBlock (buffer, midi);
+        juce::ignoreUnused (midi);
+        // The real deck renders a loaded track; this one has none and plays its own sine.
+        buffer.clear();
         if (! clock.running.load() || buffer.getNumChannels() < 2)
             return;
         double at = positionMs.load() * deckSampleRate / 1000.0;

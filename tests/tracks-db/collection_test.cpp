@@ -2,6 +2,7 @@
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
+#include "tracks/TrackSources.h"
 
 #include "stuff/Node.h"
 #include "stuff/RepositoryRegistry.h"
@@ -14,7 +15,11 @@ namespace
 class CollectionRepositories : public ::testing::Test
 {
 protected:
-    CollectionRepositories() { tracks_db::registerRepositorySchemes(); }
+    CollectionRepositories()
+    {
+        tracks::registerTrackSourceSchemes();
+        tracks_db::registerRepositorySchemes();
+    }
 
     ~CollectionRepositories() override
     {

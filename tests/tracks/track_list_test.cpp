@@ -464,7 +464,8 @@ public:
 
     void loadChildren (std::vector<core::Ref<tracks::TrackListModel>>& out) override { out = children; }
 
-    core::Ref<tracks::TrackListModel> createChild (const juce::String& childName, int kind) override
+    core::Ref<tracks::TrackListModel> createChild (const juce::String& childName, int kind,
+                                                   const lube::DynamicPropertyContainer*) override
     {
         core::Ref<MemoryListModel> child (new MemoryListModel (this));
         child->setName (childName, false);
@@ -482,7 +483,10 @@ public:
         return children.size() != before;
     }
 
+    bool store() override { return storable; }
+
     std::vector<core::Ref<tracks::TrackListModel>> children;
+    bool storable = true;
     static inline std::uint64_t nextId = 50;
 };
 
@@ -505,10 +509,10 @@ TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
         root->setIcon (i, icons.back().get());
     }
 
-    root->createChild ("Sets", 1);
-    auto list = root->createChild ("Warm-up", 0);
+    root->createChild ("Sets", 1, nullptr);
+    auto list = root->createChild ("Warm-up", 0, nullptr);
     list->setNodeFlag (true);
-    auto special = root->createChild ("Now", 0);
+    auto special = root->createChild ("Now", 0, nullptr);
     special->setSpecialList (true);
 
     core::Ref<tracks::TrackListRootNode> node (new tracks::TrackListRootNode (nullptr, root));
@@ -543,6 +547,16 @@ TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
     EXPECT_FALSE (listNode->rename ("   "));
     EXPECT_TRUE (listNode->rename ("Warm up"));
     EXPECT_EQ (list->getName(), "Warm up");
+
+    // A name the store refuses is taken back.
+    dynamic_cast<MemoryListModel&> (*list).storable = false;
+    EXPECT_FALSE (listNode->rename ("Peak"));
+    EXPECT_EQ (list->getName(), "Warm up");
+    EXPECT_EQ (listNode->getName(), "Warm up");
+
+    // A model that the user may not rename gives a node that cannot be renamed.
+    list->setRenamable (false);
+    EXPECT_FALSE (core::Ref<tracks::TrackListNode> (new tracks::TrackListNode (nullptr, list))->isRenamable());
 }
 
 TEST (MissingTracks, TheStepRunsOnceThroughAStepCommandAndOwnsItsHandler)

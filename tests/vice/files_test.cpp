@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -78,6 +79,37 @@ TEST_F (Files, FileUtilitiesTable)
     vice::toFilesFromPaths ({ "/a", "/b" }, files);
     ASSERT_EQ (files.size(), 2u);
     EXPECT_EQ (files[1], juce::File ("/b"));
+
+    // Whether something is at a path, and whether it is a file.
+    const std::tuple<juce::String, bool, bool> existence[] = {
+        { write ("here.txt", "x").getFullPathName(), true, true },
+        { folder.getFullPathName(), false, true },
+        { root.getChildFile ("missing").getFullPathName(), false, false },
+        { "relative/here.txt", false, false },
+    };
+    for (const auto& [path, asFile, asAnything] : existence)
+    {
+        EXPECT_EQ (vice::fileExists (path, true), asFile) << path;
+        EXPECT_EQ (vice::fileExists (path, false), asAnything) << path;
+    }
+}
+
+TEST (RandomKeys, TenToTwentyNineLettersFromAToY)
+{
+    int shortest = 100, longest = 0;
+    juce::String seen;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto key = vice::makeRandomKey();
+        shortest = juce::jmin (shortest, key.length());
+        longest = juce::jmax (longest, key.length());
+        ASSERT_TRUE (key.containsOnly ("abcdefghijklmnopqrstuvwxy")) << key;
+        seen << key;
+    }
+    EXPECT_EQ (shortest, 10);
+    EXPECT_EQ (longest, 29);
+    EXPECT_TRUE (seen.containsChar ('a') && seen.containsChar ('y'));
+    EXPECT_NE (vice::makeRandomKey(), vice::makeRandomKey());
 }
 
 TEST_F (Files, SpecialFoldersFollowTheXdgVariables)

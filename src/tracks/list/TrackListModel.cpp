@@ -17,7 +17,8 @@ TrackListModel::TrackListModel (const TrackListModel& other)
       nodeFlag (other.nodeFlag),
       specialList (other.specialList),
       stored (other.stored),
-      newSmartList (other.newSmartList)
+      newSmartList (other.newSmartList),
+      renamable (other.renamable)
 {
 }
 
@@ -38,9 +39,14 @@ void TrackListModel::loadChildren (std::vector<core::Ref<TrackListModel>>& child
     children.clear();
 }
 
-core::Ref<TrackListModel> TrackListModel::createChild (const juce::String&, int)
+core::Ref<TrackListModel> TrackListModel::createChild (const juce::String&, int, const lube::DynamicPropertyContainer*)
 {
     return {};
+}
+
+bool TrackListModel::moveChild (TrackListModel*)
+{
+    return canMoveChildren();
 }
 
 bool TrackListModel::removeChild (TrackListModel*)

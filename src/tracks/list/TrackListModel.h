@@ -10,6 +10,11 @@
 
 #include <vector>
 
+namespace lube
+{
+class DynamicPropertyContainer;
+}
+
 namespace stuff
 {
 class Node;
@@ -51,8 +56,10 @@ public:
     //==============================================================================
     // The store side; the base saves nothing, has no rows and no children.
 
-    /** Writes the whole model to its store; true when it is kept. */
-    virtual bool save() { return false; }
+    /** Writes the whole model to its store; true when it is kept (a model without a store
+        keeps its fields in memory: true). The node's rename calls it and restores the old
+        name when it fails. */
+    virtual bool store() { return true; }
     /** What kind of list this is ("Playlist", "Smartlist", ...). */
     virtual juce::String getTypeName() const { return {}; }
     /** New rows for a list node (not yet referenced, as stuff::Node::createRows answers
@@ -60,14 +67,20 @@ public:
     virtual stuff::NodeRows* createRows (stuff::Node* node);
     /** Fills the vector with the stored children, in their order. */
     virtual void loadChildren (std::vector<core::Ref<TrackListModel>>& children);
-    /** A new stored child of the kind (0 list, 1 folder), or null. */
-    virtual core::Ref<TrackListModel> createChild (const juce::String& name, int kind);
+    /** A new stored child of the kind (0 list, 1 folder), or null. Some kinds read further
+        properties of the new list from the property source, which may be null. */
+    virtual core::Ref<TrackListModel> createChild (const juce::String& name, int kind,
+                                                   const lube::DynamicPropertyContainer* properties);
     /** Removes the child and its subtree from the store. */
     virtual bool removeChild (TrackListModel* child);
     /** Whether children may be created and moved here. */
     virtual bool acceptsChildren() const { return true; }
     /** Makes this model the other's parent (the other is then saved by the store). */
     virtual bool adoptChild (TrackListModel* child);
+    /** Whether lists may be moved into this one. */
+    virtual bool canMoveChildren() const { return false; }
+    /** Makes the model a child of this one and stores it; here only canMoveChildren's answer. */
+    virtual bool moveChild (TrackListModel* child);
 
     //==============================================================================
     TrackListModel* getParent() const noexcept { return parent; }
@@ -84,6 +97,9 @@ public:
     /** Passed on to the node made for the model. */
     bool getNodeFlag() const noexcept { return nodeFlag; }
     void setNodeFlag (bool flag) noexcept { nodeFlag = flag; }
+    /** Passed on to the node: whether the user may rename the list (true unless cleared). */
+    bool isRenamable() const noexcept { return renamable; }
+    void setRenamable (bool canRename) noexcept { renamable = canRename; }
     /** A special list shows no first list icon. */
     bool isSpecialList() const noexcept { return specialList; }
     void setSpecialList (bool special) noexcept { specialList = special; }
@@ -111,6 +127,7 @@ private:
     bool specialList = false;
     bool stored = false;
     bool newSmartList = false;
+    bool renamable = true;
     stuff::IconBook icons { iconCount };
 
     TrackListModel& operator= (const TrackListModel&) = delete;

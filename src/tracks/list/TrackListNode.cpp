@@ -10,7 +10,7 @@ TrackListNode::TrackListNode (stuff::Repository* repository, const core::Ref<Tra
 {
     jassert (model != nullptr);
     setCanHaveChildren (model->isFolder());
-    setRenamable (true);
+    setRenamable (model->isRenamable());
 }
 
 TrackListNode::~TrackListNode() = default;
@@ -27,10 +27,18 @@ lube::Id TrackListNode::getId() const
 
 bool TrackListNode::setName (const juce::String& newName)
 {
+    const auto oldName = model->getName();
+
     if (! model->setName (newName, true))
         return false;
 
-    model->save();
+    // A name the store refuses is not shown either.
+    if (! model->store())
+    {
+        model->setName (oldName, false);
+        return false;
+    }
+
     return true;
 }
 
@@ -94,7 +102,7 @@ bool TrackListFolderNode::canCreateChild (const stuff::ChildRequest&) const
 core::Ref<stuff::Node> TrackListFolderNode::createChild (const stuff::ChildRequest& request)
 {
     loadChildren();
-    const auto childModel = getModel()->createChild (request.name, request.kind);
+    const auto childModel = getModel()->createChild (request.name, request.kind, request.properties);
 
     if (childModel == nullptr)
         return {};

@@ -22,6 +22,16 @@ TrackListTrack::~TrackListTrack()
     source.reset();
 }
 
+void TrackListTrack::setSourceTrack (Track* newSource)
+{
+    if (newSource == nullptr || newSource == source.get())
+        return;
+    source->removeRowListener (this);
+    source = newSource;
+    source->addRowListener (this);
+    setStatus (source->getStatus());
+}
+
 lube::Id TrackListTrack::getId() const
 {
     return lube::Id (static_cast<std::uint64_t> (static_cast<std::int64_t> (entry->entryId)));

@@ -38,6 +38,11 @@ public:
         notifications, and the source's answer is returned. */
     bool doSetValue (lube::Id property, const lube::Value& value) override;
 
+    /** Stands for another track from now on (a saved hot sample for its collection track):
+        stops listening to the old source, listens to the new one and takes its status. A null
+        track is ignored. */
+    void setSourceTrack (Track* newSource);
+
     const Track* getSourceTrack() const override { return source.get(); }
     Track* getSourceTrack() override { return source.get(); }
 

@@ -140,20 +140,12 @@ void fourDecksStreamingMp3 (benchmark::State& state)
 
     sources.clear();
     readers.clear();
+
+    // The program deletes the shared read-ahead thread at shutdown; here, before the statics go.
+    juce::DeletedAtShutdown::deleteAll();
+    file.deleteFile();
 }
 
 BENCHMARK (fourDecksStreamingMp3)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-
-// The thread lives until shutdown; so it does here, and the generated file goes with it.
-struct Cleanup
-{
-    ~Cleanup()
-    {
-        juce::DeletedAtShutdown::deleteAll();
-        for (const auto& f : juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .findChildFiles (juce::File::findFiles, false, "zindo-readahead-bench-*.mp3"))
-            f.deleteFile();
-    }
-} cleanup;
 
 } // namespace

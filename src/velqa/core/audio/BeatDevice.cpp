@@ -6,6 +6,8 @@
 namespace velqa
 {
 
+// The manager is null while it is being made and after shutdown: every call checks.
+
 bool BeatDevice::isMasterCandidate() const
 {
     return Syncer::isSyncLinkOn() && isSyncEnabled();
@@ -13,29 +15,32 @@ bool BeatDevice::isMasterCandidate() const
 
 void BeatDevice::becomeMaster()
 {
-    MasterDeviceManager::getInstance()->setMaster (this);
+    if (auto* manager = MasterDeviceManager::getInstance())
+        manager->setMaster (this);
 }
 
 bool BeatDevice::isMaster() const
 {
-    return MasterDeviceManager::getInstance()->isMasterDevice (this);
+    const auto* manager = MasterDeviceManager::getInstance();
+    return manager != nullptr && manager->isMasterDevice (this);
 }
 
 void BeatDevice::releaseMaster()
 {
-    if (isMaster())
-        MasterDeviceManager::getInstance()->handOverMaster (this);
+    if (auto* manager = MasterDeviceManager::getInstance(); manager != nullptr && manager->isMasterDevice (this))
+        manager->handOverMaster (this);
 }
 
 bool BeatDevice::matchTempoWithMaster()
 {
-    return MasterDeviceManager::getInstance()->matchTempoToMaster (this);
+    auto* manager = MasterDeviceManager::getInstance();
+    return manager != nullptr && manager->matchTempoToMaster (this);
 }
 
 void BeatDevice::setSync (bool on)
 {
-    if (on)
-        MasterDeviceManager::getInstance()->syncToMaster (this, true);
+    if (auto* manager = MasterDeviceManager::getInstance(); on && manager != nullptr)
+        manager->syncToMaster (this, true);
 
     const bool link = Syncer::isSyncLinkOn();
     if (link)

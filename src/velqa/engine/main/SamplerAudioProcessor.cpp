@@ -12,8 +12,9 @@ SamplerAudioProcessor::SamplerAudioProcessor (int ownerId)
     : BeatDeviceAudioProcessor ("Sampler", 0, 2), clock (std::make_unique<SamplerBeatClock> (ownerId))
 {
     for (auto& pad : pads)
-        pad = std::make_unique<SamplePlayerAudioProcessor> (ownerId);
-    MasterDeviceManager::getInstance()->addDevice (this);
+        pad = std::make_unique<SamplePlayerAudioProcessor>();
+    if (auto* manager = MasterDeviceManager::getInstance())
+        manager->addDevice (this);
 }
 
 SamplerAudioProcessor::~SamplerAudioProcessor()
@@ -93,7 +94,7 @@ void SamplerAudioProcessor::tellSyncListeners()
 void SamplerAudioProcessor::idle() ZINDO_REALTIME
 {
     for (auto& pad : pads)
-        pad->idle();
+        pad->processIdle();
 }
 
 void SamplerAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -193,7 +194,8 @@ void SamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& output, juce
         const int index = leadingPad.load (std::memory_order_relaxed);
         if (index >= 0 && index < padCount)
         {
-            auto& padClock = pads[static_cast<std::size_t> (index)]->getBeatClock();
+            // The slot answers for its own playback: its tempo and its place in its 16-beat cycle.
+            auto& padClock = *pads[static_cast<std::size_t> (index)];
             clock->setTempo (padClock.getBpm (false), false);
             clock->start (std::abs (padClock.getPreviousGridDistance (BeatClock::cycleUnit, 0.0)));
         }
@@ -220,8 +222,8 @@ void SamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& output, juce
 
     for (auto& pad : pads)
     {
-        pad->setClock (padsClock);
-        pad->setLocked (locked);
+        pad->setBeatClock (padsClock);
+        pad->setPhaseAlignRequested (locked);
         pad->processBlock (work, noMidi);
         for (int ch = 0; ch < juce::jmin (2, output.getNumChannels()); ++ch)
             output.addFrom (ch, 0, work, ch, 0, n);
@@ -229,7 +231,7 @@ void SamplerAudioProcessor::processBlock (juce::AudioBuffer<float>& output, juce
 
     clock->advance (n);
     for (auto& pad : pads)
-        pad->endOfBlock();
+        pad->measurePhaseOffset();
     keepPhase.store (false, std::memory_order_relaxed);
 }
 

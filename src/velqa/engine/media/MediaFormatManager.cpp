@@ -828,6 +828,17 @@ void MediaFormatManager::stopFollowingSettings()
     followedSettings = nullptr;
 }
 
+juce::File MediaFormatManager::getUserSamplesDirectory() const
+{
+    if (followedSettings != nullptr && followedSettings->hasProperty (MediaSettingsProvider::userSamplesDirectory))
+    {
+        const auto& value = followedSettings->getProperty (MediaSettingsProvider::userSamplesDirectory);
+        if (value.isString() && juce::File::isAbsolutePath (value.getString()))
+            return juce::File (value.getString());
+    }
+    return MediaSettingsProvider::getDefaultSamplesDirectory();
+}
+
 void MediaFormatManager::settingChanged (settings::SettingsManager* manager, int key)
 {
     if (manager == nullptr || key != MediaSettingsProvider::audioCacheLimit || ! manager->hasProperty (key))

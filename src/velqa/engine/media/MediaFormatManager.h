@@ -164,6 +164,8 @@ public:
     void followSettings (settings::SettingsManager& manager);
     /** Stops listening to the store given to followSettings (before that store goes). */
     void stopFollowingSettings();
+    /** "User Samples Directory" of the store followed, else its default. Message thread. */
+    juce::File getUserSamplesDirectory() const;
     void settingChanged (settings::SettingsManager* manager, int key) override;
 
     //==============================================================================

@@ -456,6 +456,11 @@ ExtendedSampleMemoryReadWriter::ExtendedSampleMemoryReadWriter (SampleMemoryRead
     memory->setReaderForWriting (&getAsynchronousReader());
 }
 
+ExtendedSampleMemoryReadWriter::~ExtendedSampleMemoryReadWriter()
+{
+    getSampleMemory().stopWriting();
+}
+
 SampleMemoryReadWriter& ExtendedSampleMemoryReadWriter::getSampleMemory() const noexcept
 {
     return *static_cast<SampleMemoryReadWriter*> (sourceReader);

@@ -65,8 +65,9 @@ public:
 
     std::int64_t getWritten() const noexcept { return written; }
 
-protected:
-    /** Leaves the writing thread's list; derived destructors call it first. */
+    /** Leaves the writing thread's list, returning after a block being written has finished.
+        Derived destructors call it first, and so does the owner of the reader set for writing
+        before that reader goes. */
     void stopWriting();
 
 private:
@@ -173,6 +174,9 @@ class ExtendedSampleMemoryReadWriter : public ExtendedAudioFormatReader
 {
 public:
     explicit ExtendedSampleMemoryReadWriter (SampleMemoryReadWriter* memory);
+    /** Stops a write in progress first: it reads through the asynchronous reader, which goes
+        before the sample memory it wraps. */
+    ~ExtendedSampleMemoryReadWriter() override;
 
     juce::Range<double> getLoadedRange (bool& complete) const override;
     juce::Range<std::int64_t> getLoadedSampleRange() const override;

@@ -1,6 +1,8 @@
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 
 #include "velqa/core/audio/MasterDeviceManager.h"
+#include "velqa/engine/media/MediaSource.h"
+#include "tracks/EmptyBeatGrid.h"
 
 #include <cmath>
 
@@ -25,6 +27,16 @@ double roundTo5Decimals (double x) noexcept
 }
 
 const double semitone = std::pow (2.0, 1.0 / 12.0);
+
+// Stands in the pending media slot for "unload the track" (null there means nothing pending).
+char unloadTag;
+MediaSource* unloadMarker() noexcept
+{
+    return reinterpret_cast<MediaSource*> (&unloadTag);
+}
+
+// How far outside a loop a position may lie and still count as in it.
+constexpr double loopTolerance = 0.00001;
 
 // Searches from the current value towards the wanted one for an allowed value; past the top it
 // restarts with the first allowed value, below 0 with the last.
@@ -96,6 +108,12 @@ PlayerAudioProcessor::PlayerAudioProcessor (int deck)
     addParameter ("Key Exact", 0.0f);
     jassert (getNumParameters() == parameterCount);
 
+    // The deck starts with an empty grid, held like any other until it is replaced.
+    currentGrid = new tracks::EmptyBeatGrid();
+    currentGrid->acquire();
+    gridTrasher.add (currentGrid);
+    warping.setWarpMode (getEffectivePitchMode());
+
     // The manager is absent while it is being built and after shutdown.
     if (auto* manager = MasterDeviceManager::getInstance())
         manager->addDevice (this);
@@ -105,6 +123,19 @@ PlayerAudioProcessor::~PlayerAudioProcessor()
 {
     if (auto* manager = MasterDeviceManager::getInstance())
         manager->removeDevice (this);
+
+    warping.setCursor (nullptr);
+    warping.setSource (nullptr, false);
+    cursor.setSource (nullptr);
+    delete currentMedia;
+    if (auto* pending = pendingMedia.exchange (nullptr); pending != nullptr && pending != unloadMarker())
+        delete pending;
+    collectRetiredMedia();
+
+    // The trasher, going next, deletes every grid nobody uses any more.
+    currentGrid->release();
+    if (auto* pending = pendingGrid.exchange (nullptr))
+        pending->release();
 }
 
 //==============================================================================
@@ -551,7 +582,7 @@ double PlayerAudioProcessor::getGainDb() noexcept
 //==============================================================================
 double PlayerAudioProcessor::getPosition() const noexcept ZINDO_REALTIME
 {
-    if (mediaPending.load (std::memory_order_relaxed))
+    if (isMediaPending())
         return 0.0;
     if (stuttering.load (std::memory_order_relaxed))
         return stutterPositionMs.load (std::memory_order_relaxed);
@@ -587,6 +618,8 @@ double PlayerAudioProcessor::getRelativePosition (bool withLeadTimes) noexcept Z
 void PlayerAudioProcessor::seekTo (double newPositionMs, int, bool) ZINDO_REALTIME
 {
     positionMs.store (newPositionMs, std::memory_order_relaxed);
+    requestedSeekMs.store (newPositionMs, std::memory_order_relaxed);
+    seekRequested.store (true, std::memory_order_release);
 }
 
 //==============================================================================
@@ -685,22 +718,550 @@ bool PlayerAudioProcessor::isActive() const ZINDO_REALTIME
 //==============================================================================
 void PlayerAudioProcessor::copyStateFrom (PlayerAudioProcessor& source) ZINDO_REALTIME
 {
-    trackLoaded.store (source.trackLoaded.load());
     positionMs.store (source.positionMs.load());
+    // The transport follows the state taken over (the session seeks at the next block).
+    if (source.isPlaying())
+        play (true);
+    else
+        pause (true, false, false);
     VelqaAudioProcessor::setParameter (playbackStateParam, source.getParameter (playbackStateParam));
 }
 
 void PlayerAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
 {
     deckSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    setRateAndBufferSizeDetails (deckSampleRate, blockSize);
+    deckBlockSize = blockSize > 0 ? blockSize : 128;
+    setRateAndBufferSizeDetails (deckSampleRate, deckBlockSize);
+
+    // No audio runs now: the sources the deck holds follow the new rate.
+    if (currentMedia != nullptr)
+        currentMedia->prepareToPlay (deckBlockSize, deckSampleRate);
+    if (auto* pending = pendingMedia.load(); pending != nullptr && pending != unloadMarker())
+        pending->prepareToPlay (deckBlockSize, deckSampleRate);
+    transport.prepareToPlay (deckBlockSize, deckSampleRate);
+    countdown.setSampleRate (deckSampleRate);
     signalChange (audioPlaybackSettingsParam);
+}
+
+void PlayerAudioProcessor::releaseResources()
+{
+    transport.releaseResources();
+}
+
+//==============================================================================
+void PlayerAudioProcessor::setMedia (std::unique_ptr<MediaSource> media)
+{
+    collectRetiredMedia();
+    MediaSource* next = media.release();
+    if (next != nullptr)
+    {
+        next->prepareToPlay (deckBlockSize, deckSampleRate);
+        trackLengthMs.store (next->getLengthMs());
+    }
+    else
+    {
+        trackLengthMs.store (0.0);
+    }
+
+    // Whoever takes a source out of the slot owns it: a source still here was never played.
+    MediaSource* replaced = pendingMedia.exchange (next != nullptr ? next : unloadMarker(), std::memory_order_acq_rel);
+    mediaHandedOver.fetch_add (1, std::memory_order_acq_rel);
+    if (replaced != nullptr && replaced != unloadMarker())
+        delete replaced;
+}
+
+void PlayerAudioProcessor::clearPendingMedia()
+{
+    MediaSource* replaced = pendingMedia.exchange (nullptr, std::memory_order_acq_rel);
+    mediaTaken.store (mediaHandedOver.load (std::memory_order_acquire), std::memory_order_release);
+    if (replaced != nullptr && replaced != unloadMarker())
+        delete replaced;
+    trackLengthMs.store (0.0);
+}
+
+void PlayerAudioProcessor::collectRetiredMedia()
+{
+    for (auto& slot : retiredMedia)
+        delete slot.exchange (nullptr, std::memory_order_acq_rel);
+}
+
+void PlayerAudioProcessor::retire (MediaSource* media) noexcept ZINDO_REALTIME
+{
+    for (auto& slot : retiredMedia)
+    {
+        MediaSource* empty = nullptr;
+        if (slot.compare_exchange_strong (empty, media, std::memory_order_acq_rel))
+            return;
+    }
+    // Every slot is taken (the message thread has not collected for many loads): the source is
+    // left alone rather than freed on the audio thread.
+}
+
+void PlayerAudioProcessor::takeOverPendingMedia() noexcept ZINDO_REALTIME
+{
+    const auto handed = mediaHandedOver.load (std::memory_order_acquire);
+    MediaSource* next = pendingMedia.exchange (nullptr, std::memory_order_acq_rel);
+    if (next != nullptr)
+    {
+        MediaSource* media = next == unloadMarker() ? nullptr : next;
+        if (media != currentMedia)
+        {
+            MediaSource* old = currentMedia;
+            currentMedia = media;
+            cursor.setSource (media);
+            warping.setSource (media, false);
+            warping.setForceReseek();
+            transport.setNextReadPosition (0);
+            positionMs.store (0.0, std::memory_order_relaxed);
+            trackLoaded.store (media != nullptr, std::memory_order_relaxed);
+            deferredSeek = false;
+            countdown.cancel();
+            actionQueue.clear();
+            applyLeadTimes();
+            if (old != nullptr)
+                retire (old);
+        }
+    }
+    mediaTaken.store (handed, std::memory_order_release);
+}
+
+void PlayerAudioProcessor::setBeatGrid (std::unique_ptr<tracks::BeatGridBase> grid)
+{
+    if (grid == nullptr)
+        return;
+    auto* raw = grid.release();
+    raw->acquire(); // the deck's use, until it replaces the grid
+    gridTrasher.add (raw);
+    if (auto* replaced = pendingGrid.exchange (raw, std::memory_order_acq_rel))
+        replaced->release();
+}
+
+void PlayerAudioProcessor::takeOverPendingBeatGrid() ZINDO_REALTIME
+{
+    auto* next = pendingGrid.exchange (nullptr, std::memory_order_acq_rel);
+    if (next == nullptr)
+        return;
+    if (next == currentGrid)
+    {
+        next->release();
+        return;
+    }
+    auto* old = currentGrid;
+    currentGrid = next;
+    // The trasher deletes it on the message thread once nobody uses it.
+    old->release();
+}
+
+void PlayerAudioProcessor::idle() ZINDO_REALTIME
+{
+    takeOverPendingMedia();
+    takeOverPendingBeatGrid();
+}
+
+void PlayerAudioProcessor::seekQuantized (double timeMs, int beatKind, BeatClock* reference) noexcept
+{
+    pendingActionControl.store (PendingActionControl::none);
+    quantizedSeekMs.store (timeMs, std::memory_order_relaxed);
+    quantizedSeekKind.store (beatKind, std::memory_order_relaxed);
+    quantizedSeekClock.store (reference, std::memory_order_relaxed);
+    quantizedSeekRequested.store (true, std::memory_order_release);
+}
+
+//==============================================================================
+void PlayerAudioProcessor::seekInBlock (double targetMs, bool defer) noexcept ZINDO_REALTIME
+{
+    if (defer)
+    {
+        deferredSeek = true;
+        deferredSeekMs = targetMs;
+        return;
+    }
+    deferredSeek = false;
+    transport.setPositionMs (targetMs);
+    positionMs.store (targetMs, std::memory_order_relaxed);
+}
+
+void PlayerAudioProcessor::jumpTo (double target, double latenessMs) ZINDO_REALTIME
+{
+    // The action runs late by latenessMs: the deck lands where the beat has moved on to.
+    seekInBlock (target + std::abs (blockSpeed) * latenessMs, false);
+}
+
+void PlayerAudioProcessor::start() ZINDO_REALTIME
+{
+    play (true);
+}
+
+void PlayerAudioProcessor::setReverse (bool on) ZINDO_REALTIME
+{
+    setAndNotify (reverseModeParam, on ? 1.0f : 0.0f);
+    warping.setReversed (on);
+}
+
+void PlayerAudioProcessor::play (bool) noexcept ZINDO_REALTIME
+{
+    if (! isHeld() && ! jogScratching.load (std::memory_order_relaxed))
+    {
+        transport.start (true);
+        warping.setPlaying (true);
+    }
+    const bool cueHeld = choiceOf (cueStateParam, 3) == 1;
+    const float state = cueHeld ? 1.0f : 0.0f;
+    if (getParameter (playbackStateParam) != state)
+        setAndNotify (playbackStateParam, state);
+    if (choiceOf (cueStateParam, 3) == 2)
+        clearCueArm();
+}
+
+void PlayerAudioProcessor::pause (bool, bool withFade, bool armAfterwards) noexcept ZINDO_REALTIME
+{
+    // A waiting action runs at the next block; a jump and start only jumps.
+    if (actionQueue.isPending())
+        pendingActionControl.store (PendingActionControl::performJumpOnly);
+    if (! isHeld() && ! jogScratching.load (std::memory_order_relaxed))
+    {
+        transport.stop (withFade);
+        warping.setPlaying (false);
+    }
+    const float paused = choiceToValue (1, 3);
+    if (getParameter (playbackStateParam) != paused)
+        setAndNotify (playbackStateParam, paused);
+    if (armAfterwards)
+        cueArm();
+}
+
+void PlayerAudioProcessor::cueRelease() noexcept ZINDO_REALTIME
+{
+    if (choiceOf (playbackStateParam, 3) == 2)
+    {
+        setAndNotify (playbackStateParam, 0.0f);
+        clearCueArm();
+        return;
+    }
+    pause (true, true, false);
+    jumpToCue (true);
+    clearCueArm();
+}
+
+void PlayerAudioProcessor::cueArm() noexcept ZINDO_REALTIME
+{
+    if (currentMedia != nullptr && choiceOf (playbackStateParam, 3) == 1)
+    {
+        if (choiceOf (cueStateParam, 3) != 2)
+            setAndNotify (cueStateParam, 1.0f);
+        return;
+    }
+    clearCueArm();
+}
+
+void PlayerAudioProcessor::clearCueArm() noexcept ZINDO_REALTIME
+{
+    if (getParameter (cueStateParam) > 0.0f)
+        setAndNotify (cueStateParam, 0.0f);
+}
+
+void PlayerAudioProcessor::jumpToCue (bool defer) noexcept ZINDO_REALTIME
+{
+    const double length = trackLengthMs.load (std::memory_order_relaxed);
+    if (length > 0.0)
+        seekInBlock (static_cast<double> (static_cast<float> (length) * getParameter (cuePointParam)), defer);
+}
+
+void PlayerAudioProcessor::applyLeadTimes() noexcept ZINDO_REALTIME
+{
+    leadInMs = static_cast<double> (getParameter (leadInParam) * 60000.0f);
+    leadOutMs = static_cast<double> (getParameter (leadOutParam) * 60000.0f);
+    if (currentMedia == nullptr)
+        return;
+    const double end = trackLengthMs.load (std::memory_order_relaxed) + leadOutMs;
+    const double position = transport.getPositionMs();
+    if (position < -leadInMs || position > end)
+        seekInBlock (juce::jlimit (-leadInMs, end, position), false);
+}
+
+void PlayerAudioProcessor::carryOutCommands (std::uint32_t requests) noexcept ZINDO_REALTIME
+{
+    if ((requests & requestCuePress) != 0 && currentMedia != nullptr)
+    {
+        // Preview from the cue point while the button is held; the deck still reads paused.
+        jumpToCue (false);
+        transport.start (true);
+        warping.setPlaying (true);
+        const float paused = choiceToValue (1, 3);
+        if (getParameter (playbackStateParam) != paused)
+            setAndNotify (playbackStateParam, paused);
+    }
+    if ((requests & requestCueRelease) != 0)
+        cueRelease();
+    if ((requests & requestStart) != 0)
+        play ((requests & requestStartImmediately) != 0);
+    if ((requests & requestPause) != 0)
+        pause ((requests & requestPauseImmediately) != 0, true, (requests & requestCueArm) != 0);
+    else if ((requests & requestCueArm) != 0)
+        cueArm();
+    if ((requests & requestLeadTimes) != 0)
+        applyLeadTimes();
+    if ((requests & requestCuePoint) != 0)
+    {
+        // A negative cue point means "here".
+        const double length = trackLengthMs.load (std::memory_order_relaxed);
+        const float value = getParameter (cuePointParam);
+        if (value < 0.0f && length > 0.0)
+            setAndNotify (cuePointParam, static_cast<float> (transport.getPositionMs() / length));
+        else
+            sendParamChangeMessageToListeners (cuePointParam, value);
+        if (choiceOf (cueStateParam, 3) == 2)
+            clearCueArm();
+    }
+}
+
+void PlayerAudioProcessor::applyActionControl() noexcept ZINDO_REALTIME
+{
+    switch (takePendingActionControl())
+    {
+        case PendingActionControl::performNow:
+            countdown.cancel();
+            actionQueue.performNow();
+            break;
+        case PendingActionControl::performJumpOnly:
+            countdown.cancel();
+            if (actionQueue.isPendingJumpAndStart())
+            {
+                const double at = actionQueue.getPosition();
+                const double late = actionQueue.getLateness();
+                actionQueue.clear();
+                jumpTo (at, late);
+            }
+            else
+            {
+                actionQueue.performNow();
+            }
+            break;
+        case PendingActionControl::drop:
+            countdown.cancel();
+            actionQueue.clear();
+            break;
+        case PendingActionControl::none:
+            break;
+    }
+}
+
+void PlayerAudioProcessor::updateWaitQuantize() noexcept ZINDO_REALTIME
+{
+    const float waiting = actionQueue.isPending() ? 1.0f : 0.0f;
+    if (getParameter (waitQuantizeParam) != waiting)
+        setAndNotify (waitQuantizeParam, waiting);
+}
+
+void PlayerAudioProcessor::render (juce::AudioBuffer<float>& buffer, int start, int length) noexcept ZINDO_REALTIME
+{
+    if (length <= 0)
+        return;
+    transport.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, start, length));
 }
 
 void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) ZINDO_REALTIME
 {
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        juce::FloatVectorOperations::clear (buffer.getWritePointer (c), buffer.getNumSamples());
+    endOfTrack = false;
+    const int n = buffer.getNumSamples();
+
+    // The deck's own view of the caller's first two channels (a fixed array of channel
+    // pointers inside the buffer object: no allocation); the rest stay silent.
+    const int channels = std::min (2, buffer.getNumChannels());
+    for (int c = channels; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, n);
+    juce::AudioBuffer<float> out (buffer.getArrayOfWritePointers(), channels, n);
+
+    takeOverPendingMedia();
+    takeOverPendingBeatGrid();
+
+    carryOutCommands (takeCommandRequests());
+    if (seekRequested.exchange (false, std::memory_order_acquire))
+        seekInBlock (requestedSeekMs.load (std::memory_order_relaxed), false);
+
+    // Relative moves, added up, within minus the lead in to the length plus the lead out.
+    const Move* moves = nullptr;
+    const int moveCount = takeMoves (moves);
+    if (moveCount > 0 && currentMedia != nullptr)
+    {
+        const double start = transport.getPositionMs();
+        const double end = trackLengthMs.load (std::memory_order_relaxed) + leadOutMs;
+        double target = start;
+        for (int i = 0; i < moveCount; ++i)
+            if (const double moved = target + moves[i].ms; moved >= -leadInMs && moved <= end)
+                target = moved;
+        if (target != start)
+            seekInBlock (target, false);
+    }
+
+    warping.setCursor (&cursor);
+
+    // Speed, direction and pitch of this block.
+    blockWarpMode = getEffectivePitchMode();
+    warping.setWarpMode (blockWarpMode);
+    warping.setReversed (isReversed());
+    const double ratio = getUnbentRatio();
+    warping.setSpeedInDirection (ratio);
+    const bool keyChangedNow = takeKeyChanged();
+    if (keyChangedNow)
+        warping.setKeyRatio (getKeyRatio());
+
+    // Gain: 0 dB ("Gain" 0.12, exactly 0 dB in single precision) is a gain of exactly 1.
+    const auto linear = static_cast<float> (std::pow (10.0, getGainDb() / 20.0));
+    if (linear != transport.getGain())
+        transport.setGain (linear);
+
+    leadInMs = getLeadInMs();
+    leadOutMs = getLeadOutMs();
+
+    // Quantized actions.
+    applyActionControl();
+    if (quantizedSeekRequested.exchange (false, std::memory_order_acquire))
+    {
+        const double target = quantizedSeekMs.load (std::memory_order_relaxed);
+        const int kind = quantizedSeekKind.load (std::memory_order_relaxed);
+        BeatClock* reference = quantizedSeekClock.load (std::memory_order_relaxed);
+        BeatClock* clock = reference != nullptr ? reference : getBeatClock();
+        if (currentMedia != nullptr && kind != QuantizedActionQueue::idle && clock != nullptr && clock->isRunning())
+        {
+            actionClock = reference;
+            if (actionQueue.requestJumpAndStart (kind, target, 0.0, clock))
+                countdown.cancel();
+        }
+        else if (currentMedia != nullptr)
+        {
+            seekInBlock (target, false);
+            play (true);
+        }
+    }
+    if (! countdown.isRunning())
+    {
+        actionQueue.schedule (actionClock != nullptr ? actionClock : getBeatClock(), countdown);
+        if (! actionQueue.isPending())
+            actionClock = nullptr;
+    }
+    updateWaitQuantize();
+
+    // Render, split where a waiting action falls due: its effect starts at that sample.
+    blockSpeed = transport.isPlaying() ? warping.getTargetSpeed() : 0.0;
+    int done = 0;
+    if (countdown.isRunning())
+    {
+        double offsetMs = n * 1000.0 / deckSampleRate;
+        if (countdown.consume (offsetMs))
+        {
+            const int due = juce::jlimit (0, n, static_cast<int> (std::lround (offsetMs * deckSampleRate / 1000.0)));
+            render (out, 0, due);
+            actionQueue.performNow();
+            updateWaitQuantize();
+            done = due;
+        }
+    }
+    render (out, done, n - done);
+
+    if (deferredSeek)
+        seekInBlock (deferredSeekMs, false);
+
+    // Published state.
+    const int mode = blockWarpMode;
+    const bool running = transport.isPlaying();
+    const double signedRatio = std::max (0.0, ratio) * (isReversed() ? -1.0 : 1.0);
+    const float keylock = (running ? warping.isPureStretch() : WarpingAudioSource::appliesKeyLock (mode, signedRatio)) ? 1.0f : 0.0f;
+    if (getParameter (keylockParam) != keylock)
+        setAndNotify (keylockParam, keylock);
+    if (keyChangedNow)
+        signalChange (keyValueParam);
+    const bool standing = ! running || isHeld() || jogScratching.load (std::memory_order_relaxed);
+    const float keyExact = (standing ? WarpingAudioSource::canKeyLock (getKeyRatio(), mode, std::abs (signedRatio))
+                                     : warping.isKeyExact())
+                               ? 1.0f
+                               : 0.0f;
+    if (getParameter (keyExactParam) != keyExact)
+        setAndNotify (keyExactParam, keyExact);
+
+    publishState();
+
+    warping.setCursor (nullptr);
+}
+
+void PlayerAudioProcessor::publishState() noexcept ZINDO_REALTIME
+{
+    const int stored = choiceOf (playbackStateParam, 3);
+    int next = stored;
+
+    if (currentMedia != nullptr)
+    {
+        const double position = deferredSeek ? deferredSeekMs : transport.getPositionMs();
+        positionMs.store (position, std::memory_order_relaxed);
+
+        const auto loopLength = currentMedia->getLoopLengthSample();
+        const double rate = currentMedia->getSampleRate();
+        if (currentMedia->isLooping() && loopLength > 0 && rate > 0.0)
+        {
+            const double loopStart = static_cast<double> (currentMedia->getLoopStartSample()) * 1000.0 / rate;
+            const double loopEnd = loopStart + static_cast<double> (loopLength) * 1000.0 / rate;
+            insideLoop.store (position >= loopStart - loopTolerance && position <= loopEnd + loopTolerance);
+        }
+        else
+        {
+            insideLoop.store (false);
+        }
+
+        const bool reversed = isReversed();
+        const bool atEnd = reversed ? position <= -leadInMs
+                                    : position >= trackLengthMs.load (std::memory_order_relaxed) + leadOutMs;
+        const bool cueHeld = choiceOf (cueStateParam, 3) == 1;
+        const bool free = ! isHeld() && ! isStuttering() && ! jogScratching.load (std::memory_order_relaxed);
+        if (atEnd && (isPlaying() || cueHeld) && free && ! isExternallyControlled())
+        {
+            if (cueHeld)
+            {
+                cueRelease();
+                insideLoop.store (false);
+            }
+            else
+            {
+                next = 1;
+                endOfTrack = true;
+            }
+            if (actionQueue.isPending())
+                pendingActionControl.store (PendingActionControl::performJumpOnly);
+            // After the fade-out the next block plays, so that it fades what was heard last.
+            seekInBlock (0.0, true);
+            positionMs.store (0.0, std::memory_order_relaxed);
+        }
+        else if (free && ! cueHeld && ! isExternallyControlled())
+        {
+            next = transport.isPlaying() ? 0 : 1;
+        }
+    }
+    else
+    {
+        if (getParameter (cueStateParam) != 0.0f)
+            setAndNotify (cueStateParam, 0.0f);
+        positionMs.store (0.0, std::memory_order_relaxed);
+        insideLoop.store (false);
+        next = 1;
+    }
+
+    // Speed and tempo: listeners re-read them on the "BPM" signal.
+    const double speed = transport.isPlaying() ? static_cast<double> (warping.getEffectiveSpeed()) : 0.0;
+    speedRatio.store (speed, std::memory_order_relaxed);
+    unbentSpeedRatio.store (getUnbentRatio() * (isReversed() ? -1.0 : 1.0), std::memory_order_relaxed);
+    const double rounded = std::round (std::abs (speed) * 100000.0) / 100000.0;
+    if (takeTempoChanged() || rounded != lastPublishedSpeed)
+    {
+        lastPublishedSpeed = rounded;
+        signalChange (bpmParam);
+    }
+
+    if (next != stored)
+    {
+        if (next == 1)
+            pause (true, true, endOfTrack);
+        else
+            setParameter (playbackStateParam, choiceToValue (next, 3));
+    }
 }
 
 void setAutomaticModeSwitching (bool on) noexcept { automaticModeSwitching.store (on); }

@@ -2,15 +2,32 @@
 
 #include "velqa/core/audio/BeatClock.h"
 #include "velqa/core/audio/BeatDeviceAudioProcessor.h"
+#include "velqa/core/audio/QuantizedActionTarget.h"
+#include "velqa/core/audio/TripleBuffer.h"
+#include "velqa/engine/media/MediaSource.h"
+#include "velqa/engine/player/BeatGridTrasher.h"
+#include "velqa/engine/player/LoopCommand.h"
+#include "velqa/engine/player/PlayerAudioCursor.h"
+#include "velqa/engine/player/QuantizeCountdown.h"
+#include "velqa/engine/player/QuantizedActionQueue.h"
+#include "velqa/engine/player/ReversibleAudioTransportSource.h"
+#include "velqa/engine/player/WarpingAudioSource.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
+namespace tracks
+{
+class BeatGridBase;
+}
+
 namespace velqa
 {
+
 
 /** The audio-thread engine of one deck: its published state as 33 normalised parameters, the
     command entry through setParameter, the direct operations the deck controller, views and
@@ -30,8 +47,16 @@ namespace velqa
     the block processing (start, pause, the cue, lead times, abandoning a slip) are raised as
     request bits that the next block takes with takeCommandRequests. Every field the message
     thread writes and the audio thread reads is an atomic. Created and deleted on the message
-    thread; registered with the master device manager while it lives. Not copyable. */
-class PlayerAudioProcessor : public BeatDeviceAudioProcessor
+    thread; registered with the master device manager while it lives. Not copyable.
+
+    Each block the deck takes over the media source and beat grid the message thread handed
+    over, carries out the requested commands, renders its source chain (the media source, the
+    warping source with its stretcher and scratch resampler, the transport with gain and fades)
+    into the caller's two channels, performs a quantized action at the sample where it falls
+    due, and publishes its position and state. Playing into the end of the track (plus the lead
+    out) pauses it and puts it back at 0. Without a track every block is silent, with the cue
+    released and the deck paused. */
+class PlayerAudioProcessor : public BeatDeviceAudioProcessor, public QuantizedActionTarget
 {
 public:
     /** Parameter indexes: the order of declaration. */
@@ -258,10 +283,55 @@ public:
     //==============================================================================
     // The session's calls.
 
-    /** Takes over the source deck's track and play state. Audio thread. */
+    /** Takes over the source deck's play state and position (the session then seeks there).
+        Audio thread. */
     virtual void copyStateFrom (PlayerAudioProcessor& source) ZINDO_REALTIME;
-    /** Adopts a beat grid handed over by the message thread; none is handed over yet. */
-    virtual void takeOverPendingBeatGrid() ZINDO_REALTIME {}
+    /** Adopts the beat grid handed over by the message thread (setBeatGrid); the grid it
+        replaces is released to the trasher, which deletes it on the message thread. Audio
+        thread, or while no audio runs. */
+    virtual void takeOverPendingBeatGrid() ZINDO_REALTIME;
+    /** While the deck is not processed: takes over a pending media source and beat grid. */
+    void idle() ZINDO_REALTIME override;
+
+    //==============================================================================
+    // Track and beat grid hand-over (message thread).
+
+    /** Prepares the media source at the deck's rate and hands it to the next block, which makes
+        it current; null unloads the track. A source handed over earlier and not yet taken is
+        replaced and deleted here. The source the next block replaces is kept until the message
+        thread collects it (collectRetiredMedia, or the next setMedia). */
+    void setMedia (std::unique_ptr<MediaSource> media);
+    /** Drops a media source handed over and not yet taken (deleting it); the length becomes 0. */
+    void clearPendingMedia();
+    /** Deletes the media sources the audio thread has replaced. Message thread. */
+    void collectRetiredMedia();
+    /** A source was handed over and the audio thread has not taken it yet. */
+    bool isMediaPending() const noexcept ZINDO_REALTIME
+    {
+        return mediaTaken.load (std::memory_order_acquire) != mediaHandedOver.load (std::memory_order_acquire);
+    }
+    /** The media source playing; audio thread (or while no audio runs). */
+    MediaSource* getCurrentMedia() const noexcept ZINDO_REALTIME { return currentMedia; }
+
+    /** Takes the grid (the deck holds one use of it) and hands it to the next block; the
+        trasher owns it from now on. A grid handed over earlier and not yet taken is released. */
+    void setBeatGrid (std::unique_ptr<tracks::BeatGridBase> grid);
+    /** The grid in use; starts as an empty grid. Audio thread (or while no audio runs). */
+    tracks::BeatGridBase* getCurrentBeatGrid() const noexcept ZINDO_REALTIME { return currentGrid; }
+
+    /** Seeks to the time at the next beat of the kind (a beat resolution; 8 not quantized)
+        of the reference clock, or of the deck's own clock without one, and plays from there.
+        Message thread; the next block queues the jump. */
+    void seekQuantized (double timeMs, int beatKind, BeatClock* reference) noexcept;
+
+    // QuantizedActionTarget: audio thread.
+    void jumpTo (double positionMs, double latenessMs) ZINDO_REALTIME override;
+    void start() ZINDO_REALTIME override;
+    void setReverse (bool on) ZINDO_REALTIME override;
+
+    /** The chain's top and its speed stage, for tests and measurements. */
+    ReversibleAudioTransportSource& getTransport() noexcept { return transport; }
+    WarpingAudioSource& getWarpingSource() noexcept { return warping; }
 
     // BeatDevice
     BeatClock* getBeatClock() ZINDO_REALTIME override { return &ownClock; }
@@ -272,10 +342,11 @@ public:
     BeatClock* getExportedClock() ZINDO_REALTIME override { return nullptr; }
     BeatClock* getMasterClock() const noexcept { return masterClock.load (std::memory_order_relaxed); }
 
-    /** Stores the rate and block size and sends the "Audio Playback Settings" signal. */
+    /** Stores the rate and block size, prepares the source chain (and the media sources held)
+        and sends the "Audio Playback Settings" signal. */
     void prepareToPlay (double sampleRate, int blockSize) override;
-    void releaseResources() override {}
-    /** Renders silence until the deck has a source chain. */
+    void releaseResources() override;
+    /** One block: see the class comment. MIDI is ignored. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
 
     /** Set and notify: the base store, then the listeners, with the same value. */
@@ -302,12 +373,12 @@ protected:
 
     const int deckIndex;
     double deckSampleRate = 44100.0;
+    int deckBlockSize = 128;
 
     // Written by the block processing (and the message thread's track hand-over).
     std::atomic<double> positionMs { 0.0 };
     std::atomic<double> trackLengthMs { 0.0 };
     std::atomic<bool> trackLoaded { false };
-    std::atomic<bool> mediaPending { false };
     std::atomic<bool> stuttering { false };
     std::atomic<double> stutterPositionMs { 0.0 };
     std::atomic<double> slipPositionMs { 0.0 };
@@ -357,6 +428,84 @@ private:
     std::array<MoveQueue, 2> moveQueues;
     std::atomic<MoveQueue*> writeQueue { &moveQueues[0] };
     MoveQueue* readQueue = &moveQueues[1];
+
+    //==============================================================================
+    // Block processing (audio thread).
+    static constexpr int retiredMediaSlots = 4;
+
+    void takeOverPendingMedia() noexcept ZINDO_REALTIME;
+    void retire (MediaSource* media) noexcept ZINDO_REALTIME;
+    void carryOutCommands (std::uint32_t requests) noexcept ZINDO_REALTIME;
+    void play (bool immediate) noexcept ZINDO_REALTIME;
+    void pause (bool immediate, bool withFade, bool armAfterwards) noexcept ZINDO_REALTIME;
+    void cueRelease() noexcept ZINDO_REALTIME;
+    void cueArm() noexcept ZINDO_REALTIME;
+    void clearCueArm() noexcept ZINDO_REALTIME;
+    void jumpToCue (bool defer) noexcept ZINDO_REALTIME;
+    void applyLeadTimes() noexcept ZINDO_REALTIME;
+    /** Moves the play position now, or after the next render when deferred. */
+    void seekInBlock (double targetMs, bool defer) noexcept ZINDO_REALTIME;
+    void applyActionControl() noexcept ZINDO_REALTIME;
+    void updateWaitQuantize() noexcept ZINDO_REALTIME;
+    void render (juce::AudioBuffer<float>& buffer, int start, int length) noexcept ZINDO_REALTIME;
+    void publishState() noexcept ZINDO_REALTIME;
+
+    WarpingAudioSource warping;
+    ReversibleAudioTransportSource transport { &warping };
+    PlayerAudioCursor cursor;
+    QuantizedActionQueue actionQueue { *this };
+    bool countdownStarted = false;
+    QuantizeCountdown countdown { &countdownStarted };
+    BeatGridTrasher gridTrasher;
+
+    // Null: nothing pending; the unload marker: unload the track. A hand-over counts one up;
+    // the block notes the count it has seen through.
+    std::atomic<MediaSource*> pendingMedia { nullptr };
+    std::atomic<std::uint32_t> mediaHandedOver { 0 }, mediaTaken { 0 };
+    MediaSource* currentMedia = nullptr;
+    std::array<std::atomic<MediaSource*>, retiredMediaSlots> retiredMedia {};
+
+    std::atomic<tracks::BeatGridBase*> pendingGrid { nullptr };
+    tracks::BeatGridBase* currentGrid = nullptr;
+
+    // A seek asked for from the message thread, taken by the next block.
+    std::atomic<double> requestedSeekMs { 0.0 };
+    std::atomic<bool> seekRequested { false };
+    // A quantized seek asked for from the message thread.
+    std::atomic<double> quantizedSeekMs { 0.0 };
+    std::atomic<int> quantizedSeekKind { QuantizedActionQueue::idle };
+    std::atomic<BeatClock*> quantizedSeekClock { nullptr };
+    std::atomic<bool> quantizedSeekRequested { false };
+    BeatClock* actionClock = nullptr;
+
+    double deferredSeekMs = 0.0;
+    bool deferredSeek = false;
+    bool endOfTrack = false;
+    double leadInMs = 0.0, leadOutMs = 0.0;
+    int blockWarpMode = 2;
+    double blockSpeed = 1.0;
+    float lastLinearGain = 1.0f;
+    double lastPublishedSpeed = 1.0;
+
+public:
+    //==============================================================================
+    // The loop command.
+
+    /** Message thread (the one writer): hands a loop command to the next block whole. A newer
+        command replaces one that no block has taken yet. */
+    void setLoopCommand (const LoopCommand& command) noexcept { pendingLoopCommand.write (command); }
+
+    /** Audio thread (the one reader): the command handed over since the last call, if any. */
+    bool takeLoopCommand (LoopCommand& command) noexcept ZINDO_REALTIME
+    {
+        if (! pendingLoopCommand.update())
+            return false;
+        command = pendingLoopCommand.read();
+        return true;
+    }
+
+private:
+    TripleBuffer<LoopCommand> pendingLoopCommand;
 };
 
 /** The automatic-mode-switching and scratch-in-master-tempo switches the decks read. Any thread. */

@@ -243,16 +243,16 @@ juce::int64 WarpingAudioSource::advancePosition (bool reversedNow, juce::int64 p
         // The stretcher's output frames that the resampler used, in track samples: what is heard.
         // Its input count runs ahead of that by the kit's look-ahead.
         const double heard = method.takeConsumedInput() * static_cast<double> (parameters.stretchRatio);
+        const double exact = heardFraction + heard;
+        const auto whole = static_cast<juce::int64> (exact);
+        heardFraction = exact - static_cast<double> (whole);
         if (cursor == nullptr)
-        {
-            const double exact = heardFraction + heard;
-            const auto whole = static_cast<juce::int64> (exact);
-            heardFraction = exact - static_cast<double> (whole);
             return reversedNow ? p - whole : p + whole;
-        }
         if (cursor->isEmpty())
             return p;
-        return cursor->advance (n);
+        // The cursor walks what the media source played by what was heard of it; walking it by
+        // the input taken would put the position ahead by the stretcher's look-ahead.
+        return cursor->advance (static_cast<int> (whole));
     }
 
     const juce::int64 result = connector.getNextReadPosition();

@@ -317,6 +317,45 @@ TEST_F (SampleMemoryTest, AFailedWriteEndsWithItsErrorText)
     manager->releaseReader (deck);
 }
 
+/** An output that takes its time over each write, as a slow disk does, and counts them. */
+class SlowOutput : public juce::MemoryOutputStream
+{
+public:
+    explicit SlowOutput (std::atomic<int>& writesMade) : writes (writesMade) {}
+
+    bool write (const void* data, size_t bytes) override
+    {
+        juce::Thread::sleep (2);
+        ++writes;
+        return juce::MemoryOutputStream::write (data, bytes);
+    }
+
+    std::atomic<int>& writes;
+};
+
+TEST_F (SampleMemoryTest, ReleasingASampleWhileItIsWrittenStopsTheWriteFirst)
+{
+    // The write reads through the asynchronous reader, which the release deletes before the
+    // memory: the write must be off the writing thread before either goes.
+    auto* deck = new GatedDeck();
+
+    for (int round = 0; round < 5; ++round)
+    {
+        auto* sample = manager->createSampleMemory (deck, 0, 441000, 44100.0, 0.0);
+        ASSERT_NE (sample, nullptr);
+        std::atomic<int> writes { 0 };
+        Completion completion;
+        ASSERT_TRUE (sample->getSampleMemory().startWriting (new SlowOutput (writes), "wav", 44100.0, 2, 16,
+                                                             Completion::call, &completion));
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return writes.load() > round; }, 10000));
+        manager->releaseReader (sample);
+        juce::Thread::sleep (20);
+        EXPECT_EQ (completion.calls.load(), 0) << "a write cut short by its release reports nothing";
+    }
+
+    manager->releaseReader (deck);
+}
+
 TEST_F (SampleMemoryTest, HotSamplingBeyondTheFreeBudgetWarnsAndGivesNothing)
 {
     auto* deck = new GatedDeck();

@@ -1,7 +1,10 @@
 #include "velqa/engine/main/SamplerAudioProcessor.h"
 
+#include "SlotTesting.h"
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
+
+#include "tracks/StraightBeatGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -161,53 +164,85 @@ juce::AudioBuffer<float> dc (float left, float right, int length)
     return buffer;
 }
 
+/** Loads a looping sample into the pad as the slot controller does, played by resampling
+    without sync, so that it is heard as it is. */
+void loadPad (velqa::SamplePlayerAudioProcessor& pad, const juce::AudioBuffer<float>& audio, float bpm, float pitchMode = 0.0f)
+{
+    pad.setMediaSource (slottest::makeSource (audio, bpm));
+    pad.processIdle();
+    pad.reset();
+    pad.setParameter (velqa::SamplePlayerAudioProcessor::pitchModeParam, pitchMode);
+    pad.setSync (false);
+    pad.setLoopingWanted (true);
+}
+
+void play (velqa::SamplePlayerAudioProcessor* pad)
+{
+    pad->setParameter (velqa::SamplePlayerAudioProcessor::playbackStateParam, 0.0f);
+}
+
+void stop (velqa::SamplePlayerAudioProcessor* pad)
+{
+    pad->setParameter (velqa::SamplePlayerAudioProcessor::playbackStateParam, 0.5f);
+}
+
 TEST_F (Sampler, TheEightPadsAreMixedIntoOneStereoOutput)
 {
     float left = 0.0f, right = 0.0f;
     for (int i = 0; i < SamplerAudioProcessor::padCount; ++i)
     {
         auto* pad = sampler.getSamplePlayer (i);
-        pad->setSample (dc (0.01f * static_cast<float> (i + 1), -0.001f * static_cast<float> (i + 1), 100), 120.0);
-        pad->play();
+        loadPad (*pad, dc (0.01f * static_cast<float> (i + 1), -0.001f * static_cast<float> (i + 1), 4410), 120.0f);
+        play (pad);
         left += 0.01f * static_cast<float> (i + 1);
         right -= 0.001f * static_cast<float> (i + 1);
     }
     EXPECT_EQ (sampler.getSamplePlayer (8), nullptr);
     EXPECT_TRUE (sampler.anyPadPlaying());
 
-    block();
+    // The rewind of each pad's reset waits one block; then the start's fade-in.
+    for (int i = 0; i < 4; ++i)
+        block();
     for (int i : {0, 99, 100, blockSize - 1})
     {
-        EXPECT_NEAR (output.getSample (0, i), left, 1.0e-6) << i;
-        EXPECT_NEAR (output.getSample (1, i), right, 1.0e-6) << i;
+        // The pads play 16-bit copies.
+        EXPECT_NEAR (output.getSample (0, i), left, 3.0e-4) << i;
+        EXPECT_NEAR (output.getSample (1, i), right, 3.0e-4) << i;
     }
 
-    sampler.getSamplePlayer (7)->stop();
+    stop (sampler.getSamplePlayer (7));
     block();
-    EXPECT_NEAR (output.getSample (0, 10), left - 0.08f, 1.0e-6);
+    block();
+    EXPECT_NEAR (output.getSample (0, 10), left - 0.08f, 3.0e-4);
     for (int i = 0; i < 7; ++i)
-        sampler.getSamplePlayer (i)->stop();
+        stop (sampler.getSamplePlayer (i));
     EXPECT_FALSE (sampler.anyPadPlaying());
+    block();
     block();
     EXPECT_EQ (output.getMagnitude (0, blockSize), 0.0f);
 }
 
 TEST_F (Sampler, ALeadingPadGivesTempoAndPhaseAndAnyOtherPadPhaseZero)
 {
+    // A pad at 96 BPM, 750 ms into its 16-beat cycle.
     auto* pad = sampler.getSamplePlayer (3);
-    pad->setSample (dc (0.1f, 0.1f, 44100), 96.0);
-    pad->getBeatClock().start (750.0);
+    loadPad (*pad, dc (0.1f, 0.1f, 44100), 96.0f);
+    pad->setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (96.0, 0.0, 60000.0, 0));
+    pad->processIdle();
+    pad->setPosition (750.0);
+    block();
+    const double padPhase = -pad->getPreviousGridDistance (6, 0.0);
+    ASSERT_NEAR (pad->getPosition(), 750.0, 1.0);
+    ASSERT_GT (padPhase, 0.0);
     sampler.setLeadingPad (pad);
     EXPECT_EQ (sampler.getLeadingPad(), 3);
     block();
     const double blockMs = blockSize * 1000.0 / rate;
     EXPECT_DOUBLE_EQ (sampler.getClock().getBpm (false), 96.0);
     EXPECT_TRUE (sampler.getClock().isRunning()) << "the leading pad starts the clock";
-    EXPECT_NEAR (sampler.getClock().getPositionMs(), 750.0 + blockMs, 1.0e-9) << "from its phase";
+    EXPECT_NEAR (sampler.getClock().getPositionMs(), padPhase + blockMs, 1.0e-9) << "from its phase";
 
     velqa::SamplePlayerAudioProcessor stranger;
-    stranger.setSample (dc (0.1f, 0.1f, 100), 140.0);
-    stranger.getBeatClock().start (500.0);
     sampler.setLeadingPad (&stranger);
     EXPECT_EQ (sampler.getLeadingPad(), -1);
     block();
@@ -288,7 +323,7 @@ TEST_F (Sampler, LeaderAndResetRequestsAreAnnouncedAndQuietBlocksAreNot)
     const int settled = counter.changes;
     EXPECT_GT (settled, 0) << "the clock started with the master";
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         block();
     zindo::test::runMessageLoopFor (40);
     EXPECT_EQ (counter.changes, settled) << "nothing changed";
@@ -310,17 +345,31 @@ TEST_F (Sampler, LeaderAndResetRequestsAreAnnouncedAndQuietBlocksAreNot)
 
 TEST_F (Sampler, BlocksAllocateNothingWhateverIsRequested)
 {
-    for (int i = 0; i < SamplerAudioProcessor::padCount; ++i)
+    // Both samplers' sixteen pads, time-stretching (the pads' default mode), synchronised.
+    SamplerAudioProcessor second (velqa::BeatClock::secondSamplerOwner);
+    second.prepareToPlay (rate, blockSize);
+    second.setMasterClock (&master);
+    for (auto* s : { &sampler, &second })
+        for (int i = 0; i < SamplerAudioProcessor::padCount; ++i)
+        {
+            auto* pad = s->getSamplePlayer (i);
+            loadPad (*pad, dc (0.01f, 0.01f, 4000 + 10 * i), 118.0f + static_cast<float> (i), 1.0f);
+            pad->setSync (true);
+            play (pad);
+        }
+    juce::AudioBuffer<float> secondOutput (2, blockSize);
+    const auto both = [&] (int n)
     {
-        sampler.getSamplePlayer (i)->setSample (dc (0.01f, 0.01f, 1000 + i), 120.0);
-        sampler.getSamplePlayer (i)->play();
-    }
+        block (n);
+        secondOutput.setSize (2, n, false, false, true);
+        second.processBlock (secondOutput, midi);
+    };
     master.start (0.0);
-    block();
-    // The test's own buffer: shrunk and grown back once first, because JUCE reallocates it on
-    // the first return to the size it was constructed with.
-    block (blockSize / 2);
-    block();
+    both (blockSize);
+    // The test's own buffers: shrunk and grown back once first, because JUCE reallocates them on
+    // the first return to the size they were constructed with.
+    both (blockSize / 2);
+    both (blockSize);
 
     std::size_t allocations = 0;
     for (int i = 0; i < 400; ++i)
@@ -333,12 +382,16 @@ TEST_F (Sampler, BlocksAllocateNothingWhateverIsRequested)
             sampler.resetClock();
         if (i % 30 == 0)
             master.isRunning() ? master.stop() : master.start (0.0);
+        if (i % 45 == 0)
+            second.getSamplePlayer (i % 8)->playFrom (250.0, i % 90 == 0 ? 3 : 8);
         sampler.setKeepPhase (i % 7 == 0);
         zindo::test::ScopedAllocationCounter counter;
-        block (i % 3 == 0 ? blockSize / 2 : blockSize);
+        both (i % 3 == 0 ? blockSize / 2 : blockSize);
         allocations += counter.count();
     }
     EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (output.getMagnitude (0, output.getNumSamples()), 0.0f) << "the pads were heard";
+    second.releaseResources();
 }
 
 } // namespace

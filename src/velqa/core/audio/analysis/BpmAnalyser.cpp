@@ -107,13 +107,15 @@ double ShortTrackBpmEstimator::getBpm()
         low = 75.0;
         high = 150.0;
     }
-    // The power-of-two multiple of the base tempo at or above the minimum; a range narrower than
-    // an octave may hold none, and then that multiple (just above the maximum) is kept.
+    // The power-of-two multiple of the base tempo at or above the minimum. A range narrower than
+    // an octave may hold none: then the track has no tempo and no grid.
     double tempo = base;
     if (low > 0.0)
         tempo = base * std::pow (2.0, std::ceil (std::log2 (low / base)));
     while (tempo >= high && tempo / 2.0 >= low)
         tempo /= 2.0;
+    if (tempo >= high)
+        return bpm = 0.0;
     bpm = tempo;
 
     grid = std::make_unique<tracks::StraightBeatGrid> (bpm, 0.0, duration, 0.0);

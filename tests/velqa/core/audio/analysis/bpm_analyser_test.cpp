@@ -226,6 +226,7 @@ TEST (BpmAnalyser, ShortTrackTempoFollowsTheRange)
         { 75, 150, 0.25, 240.0 / 2.0 },
         { 0, 150, 0.25, 240.0 / 2.0 }, // no lower bound: halved until below the maximum
         { -1, -1, 9.5, 16 * 60000.0 / 9500.0 }, // never set: the setting's default range
+        { 110, 120, 9.5, 0.0 }, // 101 and 202 fall outside a range narrower than an octave: no tempo
     };
     for (const auto& c : cases)
     {
@@ -244,7 +245,7 @@ TEST (BpmAnalyser, ShortTrackTempoFollowsTheRange)
         }
         estimator.reset();
         EXPECT_NEAR (estimator.getBpm(), c.expected, 1e-9);
-        EXPECT_TRUE (estimator.hasBeatGrid());
+        EXPECT_EQ (estimator.hasBeatGrid(), c.expected > 0.0);
     }
 }
 

@@ -58,7 +58,6 @@ struct PlacedDeck : PlayerAudioProcessor
         stuttering.store (on);
         stutterPositionMs.store (ms);
     }
-    void setPending (bool pending) { mediaPending.store (pending); }
 };
 
 struct DeckCommands : ::testing::Test
@@ -483,7 +482,7 @@ TEST_F (DeckCommands, PositionsInMillisecondsWithAndWithoutLeadTimes)
 
     deck.setStutter (true, 1234.0);
     EXPECT_DOUBLE_EQ (deck.getPosition(), 1234.0);
-    deck.setPending (true);
+    deck.setMedia (nullptr); // an unload waits for the next block like a track
     EXPECT_EQ (deck.getPosition(), 0.0) << "a track waiting to be taken over starts at 0";
 }
 

@@ -1,0 +1,111 @@
+#include "tracks-db/RekordboxExports.h"
+
+#include "lube/objects/ColourLabelObject.h"
+#include "lube/types/ObjectType.h"
+#include "tracks/RkbPropertyExporter.h"
+#include "tracks/Track.h"
+
+#include <cmath>
+
+namespace tracks_db
+{
+
+namespace
+{
+
+// The collection-only track properties the exports read.
+constexpr lube::Id lastPlayedProperty{52};
+constexpr lube::Id colourProperty{55};
+constexpr lube::Id dateAddedProperty{57};
+
+struct ColourLabelEntry
+{
+    const char* colour;
+    const char* name;
+    const char* code;
+};
+
+constexpr ColourLabelEntry colourLabels[] = {
+    {"ffffc0cb", "Pink", "FF007F"},   {"ffd04f4f", "Red", "FF0000"},    {"ffd08c21", "Orange", "FFA500"},
+    {"ffe7e540", "Yellow", "FFFF00"}, {"ff44a93a", "Green", "00FF00"},  {"ff53c3ba", "Aqua", "25FDE9"},
+    {"ff6168f3", "Blue", "0000FF"},   {"ffce7cd5", "Purple", "660099"},
+};
+
+const ColourLabelEntry* findLabel (const juce::String& colourText)
+{
+    for (const auto& entry : colourLabels)
+        if (colourText.equalsIgnoreCase (entry.colour))
+            return &entry;
+
+    return nullptr;
+}
+
+juce::String colourOf (const core::Ref<tracks::Track>& track)
+{
+    return getColourText (track->getValue (colourProperty));
+}
+
+} // namespace
+
+juce::String getColourLabelName (const juce::String& colourText)
+{
+    const auto* entry = findLabel (colourText.trim());
+    return entry != nullptr ? juce::String (entry->name) : juce::String();
+}
+
+juce::String getRekordboxColourCode (const juce::String& colourText)
+{
+    const auto* entry = findLabel (colourText.trim());
+    return entry != nullptr ? juce::String (entry->code) : juce::String();
+}
+
+juce::String getColourText (const lube::Value& colour)
+{
+    if (const auto label = colour.getObjectRef<lube::ColourLabelObject>())
+        return juce::String::toHexString ((juce::int64)label->getColour().getARGB()).paddedLeft ('0', 8).toLowerCase();
+
+    return colour.toString();
+}
+
+juce::Time readDateAndTime (const lube::Value& value)
+{
+    const auto milliseconds = value.toDouble();
+    return juce::Time (std::isfinite (milliseconds) ? static_cast<juce::int64> (milliseconds) : 0);
+}
+
+double readSampleRate (const lube::Value& value)
+{
+    const auto rate = value.toDouble();
+    return std::isfinite (rate) ? rate : 0.0;
+}
+
+int readBitRate (const lube::Value& value)
+{
+    const auto rate = value.toDouble();
+    return std::isfinite (rate) ? static_cast<int> (juce::jlimit (-2147483648.0, 2147483647.0, rate)) : 0;
+}
+
+juce::String formatExportDate (const lube::Value& dateAndTime)
+{
+    if (dateAndTime.isUndefined())
+        return {};
+
+    return readDateAndTime (dateAndTime).formatted ("%Y-%m-%d");
+}
+
+void registerRekordboxExports()
+{
+    using Exporter = tracks::RkbPropertyExporter;
+    auto& exporter = Exporter::getInstance();
+
+    exporter.registerProperty (Exporter::grouping,
+                               [] (core::Ref<tracks::Track> track) { return getColourLabelName (colourOf (track)); });
+    exporter.registerProperty (Exporter::dateAdded, [] (core::Ref<tracks::Track> track)
+                               { return formatExportDate (track->getValue (dateAddedProperty)); });
+    exporter.registerProperty (Exporter::lastPlayed, [] (core::Ref<tracks::Track> track)
+                               { return formatExportDate (track->getValue (lastPlayedProperty)); });
+    exporter.registerProperty (Exporter::colour, [] (core::Ref<tracks::Track> track)
+                               { return getRekordboxColourCode (colourOf (track)); });
+}
+
+} // namespace tracks_db
