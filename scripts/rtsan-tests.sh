@@ -27,6 +27,7 @@ audio_path_tests=(
   velqa/engine/player/deck
   velqa/engine/player/loop
   velqa/engine/player/transport
+  velqa/engine/player/preview
   rec
 )
 

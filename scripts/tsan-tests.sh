@@ -19,7 +19,7 @@ TARGETS=(
   tracks_test tracks_display_test
   control_test
   fx_test
-  velqa_main_test velqa_player_sources_test velqa_player_timing_test velqa_player_deck_test velqa_player_loop_test
+  velqa_main_test velqa_player_sources_test velqa_player_timing_test velqa_player_deck_test velqa_player_loop_test velqa_preview_test
   velqa_sampler_test velqa_player_hot_samples_test
   sqlite_wrapper_test tracks_db_test tracks_db_analysis_test tracks_db_tracks_test tracks_db_collection_test zindo-make-collection
   velqa_devices_test velqa_timecode_test

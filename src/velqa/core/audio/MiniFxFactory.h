@@ -55,7 +55,7 @@ public:
 
     /** A new micro effect around a new effect of the id (Power on, both Amount values 0.5, no
         modulation active); none for an unknown id. */
-    core::Ref<fx::MultiMicroFx<2>> createMicroFx (int id) const;
+    virtual core::Ref<fx::MultiMicroFx<2>> createMicroFx (int id) const;
 
     /** Applies the sheet to the micro effect's macro tweak list; false, with nothing applied,
         when the sheet fails the reader's checks. */

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "velqa/engine/main/GainStageAudioProcessor.h"
-#include "velqa/engine/main/VuMeterAudioProcessor.h"
+#include "velqa/core/audio/GainStageAudioProcessor.h"
+#include "velqa/core/audio/VuMeterAudioProcessor.h"
 
 namespace velqa
 {

@@ -6,7 +6,7 @@
 #include "settings/SettingsListener.h"
 #include "velqa/engine/external_control/ControlMedia.h"
 #include "velqa/engine/external_control/PhaseMeterAudioProcessor.h"
-#include "velqa/engine/main/VuMeterAudioProcessor.h"
+#include "velqa/core/audio/VuMeterAudioProcessor.h"
 #include "velqa/ui/player/TimecodePositionDisplay.h"
 #include "velqa/ui/player/TimecodeSpeedListener.h"
 

@@ -5,9 +5,9 @@
 #include "velqa/engine/main/CrossFaderMixerAudioProcessor.h"
 #include "velqa/engine/main/EQAudioProcessor.h"
 #include "velqa/engine/main/EnvFollowerRms.h"
-#include "velqa/engine/main/GainStageAudioProcessor.h"
+#include "velqa/core/audio/GainStageAudioProcessor.h"
 #include "velqa/engine/main/RoutingAudioProcessor.h"
-#include "velqa/engine/main/VuMeterAudioProcessor.h"
+#include "velqa/core/audio/VuMeterAudioProcessor.h"
 
 #include "audio/ChannelsBuffer.h"
 #include "audio/Unit.h"

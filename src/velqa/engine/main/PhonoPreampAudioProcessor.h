@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velqa/engine/main/GainStageAudioProcessor.h"
+#include "velqa/core/audio/GainStageAudioProcessor.h"
 
 #include "vsp/IIRFilter.h"
 

@@ -81,7 +81,7 @@ SessionAudioProcessor::SessionAudioProcessor (int numberOfInputs, int numberOfOu
 
     for (std::size_t i = 0; i < miniFx.size(); ++i)
         miniFxSources[i].store (static_cast<int> (i));
-    rebuildMiniFx (settingsStore == nullptr || ! settingsStore->hasProperty (fxTweakDepthSetting)
+    buildMiniFx (settingsStore == nullptr || ! settingsStore->hasProperty (fxTweakDepthSetting)
                    || settingsStore->getProperty (fxTweakDepthSetting).getBool());
 
     for (int d = 0; d < deckCount; ++d)
@@ -142,35 +142,39 @@ SessionAudioProcessor::~SessionAudioProcessor()
     mixer.installFx (nullptr, 2);
 }
 
-void SessionAudioProcessor::rebuildMiniFx (bool tweakDepth)
+void SessionAudioProcessor::buildMiniFx (bool tweakDepth)
 {
     MiniFxDescriptorList lists[2];
     MiniFxFactory factory { lists };
-    std::array<std::unique_ptr<MiniFx>, miniFxCount> fresh;
-    for (auto& effect : fresh)
+    for (std::size_t i = 0; i < miniFx.size(); ++i)
     {
-        effect = std::make_unique<MiniFx>();
-        effect->build (factory, tweakDepth);
+        miniFx[i] = new MiniFx();
+        miniFx[i]->build (factory, tweakDepth);
+        mixer.installFx (miniFx[i].get(), static_cast<int> (i) + 1);
     }
+}
 
-    // The audio thread walks the mini effects and the mixer runs their units every block: both
-    // change hands only while no block is in the engine.
-    auto swapIn = [this, &fresh]
+void SessionAudioProcessor::reloadMiniFx (bool tweakDepth)
+{
+    MiniFxDescriptorList lists[2];
+    MiniFxFactory factory { lists };
+    for (auto& effect : miniFx)
+        effect->setActive (false);
+
+    // The audio thread walks the mini effects' lists every block: they change only while no
+    // block is in the engine.
+    auto reload = [this, &factory, tweakDepth]
     {
-        for (std::size_t i = 0; i < fresh.size(); ++i)
-        {
-            auto& effect = *fresh[i];
-            mixer.installFx (effect.getNumVariants() > 0 ? effect.getVariant (0).effect.get() : nullptr, static_cast<int> (i) + 1);
-            std::swap (miniFx[i], fresh[i]);
-        }
+        for (auto& effect : miniFx)
+            effect->reloadEffects (factory, tweakDepth);
     };
 
     if (pauseAudio != nullptr)
-        pauseAudio (swapIn);
+        pauseAudio (reload);
     else if (auto* front = AudioIO::getInstanceWithoutCreating())
-        front->callWithAudioPaused (swapIn);
+        front->callWithAudioPaused (reload);
     else
-        swapIn();
+        reload();
 }
 
 void SessionAudioProcessor::applyMixerInputMaps()
@@ -525,8 +529,8 @@ void SessionAudioProcessor::updateMiniFx() ZINDO_REALTIME
     {
         const int source = miniFxSources[i].load (std::memory_order_relaxed);
         BeatClock* clock = source >= 0 && source < 4 ? getActiveDevice (source)->getBeatClock() : loudestChannelClock();
-        miniFx[i]->setClock (clock);
-        miniFx[i]->update();
+        miniFx[i]->setBeatClock (clock);
+        miniFx[i]->syncTempo();
     }
 }
 
@@ -653,7 +657,7 @@ void SessionAudioProcessor::readSetting (settings::SettingsManager& store, int k
             break;
         case fxTweakDepthSetting:
             if (has (key))
-                rebuildMiniFx (value (key).getBool());
+                reloadMiniFx (value (key).getBool());
             break;
         default:
             break;

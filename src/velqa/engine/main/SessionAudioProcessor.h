@@ -4,12 +4,13 @@
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "velqa/core/audio/Syncer.h"
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
-#include "velqa/engine/main/GainStageAudioProcessor.h"
+#include "velqa/core/audio/GainStageAudioProcessor.h"
 #include "velqa/engine/main/PhonoPreampAudioProcessor.h"
 #include "velqa/engine/main/SamplerAudioProcessor.h"
 #include "velqa/engine/main/SessionRouting.h"
-#include "velqa/engine/main/VuMeterAudioProcessor.h"
+#include "velqa/core/audio/VuMeterAudioProcessor.h"
 #include "velqa/engine/player/PlayerAudioProcessor.h"
+#include "velqa/engine/player/TrackPreviewerAudioProcessor.h"
 #include "velqa/engine/sampler/MiniFx.h"
 
 #include <array>
@@ -166,9 +167,12 @@ private:
     void updateMiniFx() ZINDO_REALTIME;
     BeatClock* loudestChannelClock() ZINDO_REALTIME;
     void applyMixerInputMaps();
-    /** The two mini effects built anew for the depth flag; the old ones leave the mixer's
-        slots while no block runs and are deleted here. Message thread. */
-    void rebuildMiniFx (bool tweakDepth);
+    /** Builds the two mini effects for the depth flag and puts them in the mixer's slots.
+        Message thread, at construction. */
+    void buildMiniFx (bool tweakDepth);
+    /** A change of the depth flag: each mini effect is switched off and takes the other list
+        while no block runs. Message thread. */
+    void reloadMiniFx (bool tweakDepth);
     void readSetting (settings::SettingsManager& store, int key);
     void setInputPreamp (int input, int db);
 
@@ -200,7 +204,7 @@ private:
     SyncQueue* consumer = &queues[0];
     juce::SpinLock queueLock;
 
-    std::array<std::unique_ptr<MiniFx>, miniFxCount> miniFx;
+    std::array<core::Ref<MiniFx>, miniFxCount> miniFx;
     std::array<std::atomic<int>, miniFxCount> miniFxSources;
 
     std::array<std::unique_ptr<PlayerAudioProcessor>, deckCount> decks;

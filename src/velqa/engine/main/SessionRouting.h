@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/SettingsListener.h"
-#include "velqa/engine/main/GainStageAudioProcessor.h"
+#include "velqa/core/audio/GainStageAudioProcessor.h"
 #include "velqa/engine/main/RoutingAudioProcessor.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

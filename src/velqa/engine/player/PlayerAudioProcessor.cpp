@@ -1269,13 +1269,4 @@ bool isAutomaticModeSwitching() noexcept { return automaticModeSwitching.load();
 void setScratchInMasterTempo (bool on) noexcept { scratchInMasterTempo.store (on); }
 bool isScratchInMasterTempo() noexcept { return scratchInMasterTempo.load(); }
 
-//==============================================================================
-TrackPreviewerAudioProcessor::TrackPreviewerAudioProcessor() : VelqaAudioProcessor ("TrackPreviewer", 0, 2) {}
-
-void TrackPreviewerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) ZINDO_REALTIME
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        juce::FloatVectorOperations::clear (buffer.getWritePointer (c), buffer.getNumSamples());
-}
-
 } // namespace velqa

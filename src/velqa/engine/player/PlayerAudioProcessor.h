@@ -514,16 +514,4 @@ bool isAutomaticModeSwitching() noexcept;
 void setScratchInMasterTempo (bool on) noexcept;
 bool isScratchInMasterTempo() noexcept;
 
-/** The pre-listen player's engine, owned by the session: renders into a cleared stereo buffer.
-    So far it plays nothing (silence). */
-class TrackPreviewerAudioProcessor : public VelqaAudioProcessor
-{
-public:
-    TrackPreviewerAudioProcessor();
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
-};
-
 } // namespace velqa

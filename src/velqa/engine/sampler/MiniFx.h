@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Ref.h"
+#include "fx/Fx.h"
 #include "fx/MultiMicroFx.h"
 #include "velqa/core/audio/MiniFxFactory.h"
 
@@ -12,54 +13,179 @@ namespace velqa
 
 class BeatClock;
 
-/** One effect slot of the DJ mixer: a switch and one or two control values that select and
-    drive one effect of the mini-effect catalogue.
+/** The one-knob effect of a mixer channel ("MiniFx"): one effect of the mini-effect catalogue
+    is selected ("Fx"), switched on and off ("Power") and driven by a two-valued "Value".
+    Switching on or off, switching effects while audible and moving the value of a fading effect
+    to or from its neutral point crossfade over one block, so that nothing clicks.
 
-    So far the least the catalogue needs: building the variants from a factory (list 1 when
-    "fx tweak depth" is on, else list 0; ids ascending, variants in list order; an effect for
-    every enabled variant, preset by its sheet), the variants' names and flags, the idle rule,
-    and the clock that sets the effects' beat length.
+    The catalogue comes from a factory: list 1 when "fx tweak depth" is on, else list 0; ids
+    ascending, variants in list order; an effect for every usable variant, preset by its sheet.
+    A variant whose idle flag is set fades with its value: it is neutral while its first
+    valueCount values (at most two) are 0.
 
-    build runs on the message thread; setClock and update on the audio thread. Not copyable. */
-class MiniFx
+    Tweaks: 0 "Power", 1 "Fx" (the selection as selected / number of effects), 2 "Value" (x, y).
+    The selected effect follows "Power" and "Value" through its own tweaks 0 and 1.
+
+    Threads: build, reloadEffects, the tweaks and the set... operations on the message thread;
+    process, syncTempo and setBeatClock on the audio thread. The message thread changes the state
+    word whole or adds bits to it; a block ends by moving the state on only when nothing changed
+    it meanwhile (compare and swap), so a change made during a block is taken by the next one.
+    Shared by reference count. Not copyable. */
+class MiniFx : public fx::Fx
 {
 public:
-    struct Variant
+    enum StateBits
+    {
+        bypassedState = 1,
+        runningState = 2,
+        switchingOnState = 4,
+        switchingOffState = 8,
+        switchingEffectState = 16,
+        becameNeutral = 256,
+        leftNeutral = 512
+    };
+
+    enum TweakIndex
+    {
+        powerTweak = 0,
+        fxTweak = 1,
+        valueTweak = 2
+    };
+
+    /** One usable variant: its effect and how the mini effect treats it. */
+    struct Effect
     {
         juce::String name;
-        bool enabled = false;
         core::Ref<fx::MultiMicroFx<2>> effect;
-        bool idleWhenZero = false;
-        bool centredValues = false;
+        /** Fades in and out as the value leaves and reaches its neutral point (the variant's
+            idle flag). */
+        bool fadesWithValue = false;
+        /** The knobs rest at 0.5 instead of 0. */
+        bool option = false;
         int valueCount = 1;
         /** False when the variant's sheet failed the reader's checks (it is still offered). */
         bool presetApplied = false;
+        /** Faded out at its neutral point; audio thread. */
+        bool idle = false;
     };
 
-    MiniFx() = default;
+    struct EffectName
+    {
+        juce::String name;
+        bool usable = false;
+    };
 
-    /** Replaces the variants with those of the factory's list for the depth flag. */
+    MiniFx();
+    ~MiniFx() override;
+
+    /** Replaces the effects with those of the factory's list for the depth flag; the first is
+        selected and the mini effect is bypassed. Message thread, while no block runs. */
     void build (const MiniFxFactory& factory, bool tweakDepth);
+    /** After a change of "fx tweak depth" (the caller switches "Power" off first): each usable
+        variant of the chosen list takes the next entry's place with its options, keeping the
+        effect of its name (none for an unknown name), and its sheet is applied again. */
+    void reloadEffects (const MiniFxFactory& factory, bool tweakDepth);
 
-    int getNumVariants() const noexcept { return static_cast<int> (variants.size()); }
-    const Variant& getVariant (int index) const { return variants.at (static_cast<std::size_t> (index)); }
+    int getNumEffects() const noexcept { return static_cast<int> (effects.size()); }
+    const Effect& getEffect (int index) const { return effects.at (static_cast<std::size_t> (index)); }
+    /** Every variant's name, usable or not. */
     juce::StringArray getNames() const;
+    /** Appends {name, usable} of every variant. */
+    void getEffectNames (std::vector<EffectName>& list) const;
 
-    /** Whether a variant with these control values is idle: only a variant with idleWhenZero,
-        while its first valueCount values are all 0. */
-    bool isIdle (int variant, const double* values) const;
-    /** The first variant's centredValues flag. */
-    bool hasCentredValues() const noexcept { return !variants.empty() && variants.front().centredValues; }
+    /** Whether an effect with these values is neutral: only a fading effect, while its first
+        valueCount values (at most two) are all 0. */
+    bool isIdle (int index, const double* values) const;
+    /** The first effect's option. */
+    bool hasCentredValues() const noexcept { return ! effects.empty() && effects.front().option; }
 
-    void setClock (BeatClock* clock) noexcept ZINDO_REALTIME { beatClock.store (clock, std::memory_order_relaxed); }
-    /** Per block: every effect follows the clock's beat length (continuously). */
-    void update() ZINDO_REALTIME;
-    /** Forgets the clock. */
-    void reset() noexcept ZINDO_REALTIME { setClock (nullptr); }
+    int getSelectedEffect() const noexcept { return selected.load (std::memory_order_relaxed); }
+    bool isActive() const noexcept { return power.getBool(); }
+    double getValueX() const noexcept { return value.getValue (0); }
+    double getValueY() const noexcept { return value.getValue (1); }
+    bool getSelectedOption() const noexcept { return selectedOption; }
+    /** The state word: the StateBits. */
+    int getStateFlags() const noexcept { return state.load (std::memory_order_relaxed); }
+
+    void setActive (bool on);
+    void selectEffect (int index);
+    void setValueX (double x);
+    void setValueY (double y);
+
+    /** The clock whose tempo the effects follow (none: they keep their beat). */
+    void setBeatClock (BeatClock* clock) noexcept ZINDO_REALTIME { beatClock.store (clock, std::memory_order_relaxed); }
+    /** Every block: the selected effect, then this one, take the clock's beat (60000 / tempo ms).
+        Nothing without a clock or a tempo. */
+    void syncTempo() ZINDO_REALTIME;
+    /** The selected effect first, then the base. */
+    void setBeatLength (double milliseconds, bool continuous) ZINDO_REALTIME override;
+
+    int getNumOwnTweaks() const override { return 3; }
+    const fx::TweakInfo& getOwnTweakInfo (int index) const override;
+    const fx::Tweak& getOwnTweak (int index) override;
+    void setOwnTweak (int index, const fx::Tweak& tweak) override;
+
+protected:
+    void doDescribeBuses (audio::BusLayout& layout) override;
+    void doPrepare (const audio::UnitSetup& setup) override;
+    void doProcess (juce::AudioSampleBuffer& block) ZINDO_REALTIME override;
+    void doRelease() override;
 
 private:
-    std::vector<Variant> variants;
-    std::atomic<BeatClock*> beatClock{nullptr};
+    enum TransitionKind
+    {
+        noTransition,
+        dryFadeIn,
+        dryFadeOut,
+        wetFadeIn,
+        wetFadeOut,
+        wetFullLevel,
+        wetDiscarded
+    };
+
+    struct Transition
+    {
+        Effect* effect = nullptr;
+        TransitionKind kind = noTransition;
+    };
+
+    // The message-thread halves; the public operations add the listeners' notification.
+    bool changeActive (bool on);
+    bool changeSelection (int index);
+    bool changeValue (int valueIndex, double v);
+
+    /** The bits a change of power or selection adds for an entry: 0 unless it fades with its
+        value, then becameNeutral or leftNeutral. */
+    int neutralBits (const Effect& entry) const;
+    bool isNeutral (const Effect& entry) const { return isIdle (static_cast<int> (&entry - effects.data()), value.getData()); }
+    /** The selected effect follows "Power" (tweak 0) and "Value" (tweak 1). */
+    void bindTweaks (Effect& entry);
+    void bindValue (Effect& entry);
+    int selectionFromFx (double fxValue) const noexcept;
+    Effect* entryAt (int index) noexcept;
+
+    void renderTransition (juce::AudioSampleBuffer& block, Transition first, Transition second) ZINDO_REALTIME;
+    /** The entry's effect over a copy of the dry signal, in wetBuffer. */
+    void processCopy (Effect& entry, int frames) ZINDO_REALTIME;
+
+    std::vector<Effect> effects;
+    std::vector<EffectName> effectNames;
+    std::vector<std::pair<juce::String, core::Ref<fx::MultiMicroFx<2>>>> effectsByName;
+
+    fx::TweakInfo infos[3];
+    fx::MultiTweak<1> power;
+    fx::MultiTweak<1> fxSelection;
+    fx::MultiTweak<2> value;
+
+    std::atomic<int> selected { 0 };
+    std::atomic<int> lastOff { 0 };
+    std::atomic<int> lastOn { 0 };
+    std::atomic<int> state { bypassedState };
+    bool selectedOption = false;
+    std::atomic<double> beatLength { 0.0 }; // written by the audio thread's tempo sync
+
+    juce::AudioSampleBuffer dryBuffer, wetBuffer;
+    std::atomic<BeatClock*> beatClock { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE (MiniFx)
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velqa/engine/main/VuMeterView.h"
+#include "velqa/core/audio/VuMeterView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

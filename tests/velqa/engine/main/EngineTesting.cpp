@@ -1,7 +1,7 @@
 #include "EngineTesting.h"
 
 #include "support/MessageLoop.h"
-#include "velqa/engine/main/GainStageAudioProcessor.h"
+#include "velqa/core/audio/GainStageAudioProcessor.h"
 #include "support/Signals.h"
 #include "vsp/Vsp.h"
 

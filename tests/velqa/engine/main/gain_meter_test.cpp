@@ -2,9 +2,9 @@
 
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/engine/main/ChannelFaderWithVuMeterAudioProcessor.h"
-#include "velqa/engine/main/GainStageAudioProcessor.h"
+#include "velqa/core/audio/GainStageAudioProcessor.h"
 #include "velqa/engine/main/PhonoPreampAudioProcessor.h"
-#include "velqa/engine/main/VuMeterAudioProcessor.h"
+#include "velqa/core/audio/VuMeterAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -57,17 +57,21 @@ TEST_F (Catalogue, OffersItsVariantsInOrderWithTheirValueCounts)
         MiniFx slot;
         slot.build (factory, depth);
         EXPECT_EQ (slot.getNames(), order);
-        ASSERT_EQ (slot.getNumVariants(), 15);
+        ASSERT_EQ (slot.getNumEffects(), 15);
         EXPECT_FALSE (slot.hasCentredValues());
         for (int v = 0; v < 15; ++v)
         {
-            const auto& variant = slot.getVariant (v);
-            EXPECT_TRUE (variant.enabled);
+            const auto& variant = slot.getEffect (v);
             EXPECT_TRUE (variant.presetApplied) << variant.name;
             ASSERT_NE (variant.effect, nullptr);
             EXPECT_EQ (variant.valueCount, depth ? deepCounts[v] : 1) << variant.name;
-            EXPECT_EQ (variant.idleWhenZero, idle[v]) << variant.name;
+            EXPECT_EQ (variant.fadesWithValue, idle[v]) << variant.name;
         }
+        std::vector<MiniFx::EffectName> names;
+        slot.getEffectNames (names);
+        ASSERT_EQ (names.size(), 15u);
+        EXPECT_TRUE (names[14].usable);
+        EXPECT_EQ (names[14].name, "Reverb");
     }
     EXPECT_EQ (&factory.getDescriptorList (0), &lists[0]);
     EXPECT_EQ (lists[0].count (2), 2u);
@@ -85,31 +89,79 @@ TEST_F (Catalogue, IdleWhileTheUsedControlValuesAreZero)
     EXPECT_FALSE (slot.isIdle (12, zero)) << "Brake is never idle";
 }
 
-TEST_F (Catalogue, EffectsFollowTheBeatOfTheSlotsClock)
+TEST_F (Catalogue, TheSelectedEffectFollowsTheBeatOfTheClock)
 {
     MiniFx slot;
     slot.build (factory, false);
+    slot.selectEffect (2);
+    auto beatOf = [&slot] (int v) { return slot.getEffect (v).effect->getInnerFx()->getBeatLength (true); };
     velqa::SamplerBeatClock clock (1);
     clock.setTempo (96.0, false);
-    slot.update();
-    EXPECT_NE (slot.getVariant (2).effect->getInnerFx()->getBeatLength (true), 625.0) << "no clock yet";
+    slot.syncTempo();
+    EXPECT_NE (beatOf (2), 625.0) << "no clock yet";
 
-    slot.setClock (&clock);
-    slot.update();
-    for (int v : { 2, 3, 6 })
-        EXPECT_DOUBLE_EQ (slot.getVariant (v).effect->getInnerFx()->getBeatLength (true), 625.0) << slot.getVariant (v).name;
-    slot.reset();
+    slot.setBeatClock (&clock);
+    slot.syncTempo();
+    EXPECT_DOUBLE_EQ (beatOf (2), 60000.0 / 96.0) << "Echo, selected";
+    EXPECT_NE (beatOf (3), 625.0) << "Delay waits until it is selected";
+    slot.selectEffect (3);
+    EXPECT_DOUBLE_EQ (beatOf (3), 625.0) << "and then takes the current beat at once";
+
+    clock.setTempo (0.0, false);
+    slot.syncTempo();
+    EXPECT_DOUBLE_EQ (beatOf (3), 625.0) << "without a tempo the beat stays";
+    slot.setBeatClock (nullptr);
     clock.setTempo (120.0, false);
-    slot.update();
-    EXPECT_DOUBLE_EQ (slot.getVariant (2).effect->getInnerFx()->getBeatLength (true), 625.0);
+    slot.syncTempo();
+    EXPECT_DOUBLE_EQ (beatOf (3), 625.0);
+}
+
+/** Counts the notifications of a tweakable. */
+struct Told : fx::TweakableListener
+{
+    void tweaksChanged (fx::Tweakable*) override { ++count; }
+    int count = 0;
+};
+
+TEST_F (Catalogue, TheSelectedEffectFollowsPowerAndValueAndEveryChangeIsTold)
+{
+    MiniFx slot;
+    slot.build (factory, true);
+    Told told;
+    slot.addListener (&told);
+    auto powerOf = [&slot] (int v) { return slot.getEffect (v).effect->getTweak (0).getValue(); };
+    auto amountOf = [&slot] (int v, int i) { return slot.getEffect (v).effect->getTweak (1).getValue (i); };
+    EXPECT_EQ (powerOf (0), 0.0) << "built switched off";
+
+    slot.setActive (true);
+    EXPECT_EQ (powerOf (0), 1.0);
+    slot.setValueX (0.3);
+    slot.setValueY (0.6);
+    EXPECT_EQ (amountOf (0, 0), 0.3);
+    EXPECT_EQ (amountOf (0, 1), 0.6);
+    EXPECT_EQ (told.count, 3);
+
+    slot.setValueX (0.3);
+    slot.setActive (true);
+    slot.selectEffect (0);
+    EXPECT_EQ (told.count, 3) << "no change, nothing told";
+
+    slot.selectEffect (4);
+    EXPECT_EQ (powerOf (4), 1.0) << "the new selection takes the switch";
+    EXPECT_EQ (amountOf (4, 0), 0.3) << "and the value";
+    slot.setTweak (MiniFx::powerTweak, fx::MultiTweak<1> (0.0));
+    EXPECT_FALSE (slot.isActive());
+    EXPECT_EQ (powerOf (4), 0.0);
+    EXPECT_EQ (told.count, 5);
+    slot.removeListener (&told);
 }
 
 TEST_F (Catalogue, VariantsOfOneEffectShareNoState)
 {
     MiniFx slot;
     slot.build (factory, false);
-    auto* echo = slot.getVariant (2).effect->getInnerFx();
-    auto* delay = slot.getVariant (3).effect->getInnerFx();
+    auto* echo = slot.getEffect (2).effect->getInnerFx();
+    auto* delay = slot.getEffect (3).effect->getInnerFx();
     ASSERT_NE (echo, delay);
     EXPECT_EQ (echo->getName(), delay->getName());
     const double before = delay->getTweak (1).getValue();
@@ -159,15 +211,16 @@ TEST_F (Catalogue, EverySheetPassesTheReadersChecks)
 
 TEST_F (Catalogue, AFailingSheetLeavesTheEffectAsBuiltAndTheVariantOffered)
 {
-    auto& lowPass = lists[0].find (0)->second;
-    std::vector<std::uint8_t> damaged (lowPass.tweakSheet, lowPass.tweakSheet + lowPass.tweakSheetSize);
+    // Hi-Pass: the first effect is selected, and so follows the mini effect's switch and value.
+    auto& hiPass = lists[0].find (1)->second;
+    std::vector<std::uint8_t> damaged (hiPass.tweakSheet, hiPass.tweakSheet + hiPass.tweakSheetSize);
     damaged[30] ^= 0x01;
-    lowPass.tweakSheet = damaged.data();
+    hiPass.tweakSheet = damaged.data();
 
     MiniFx slot;
     slot.build (factory, false);
-    const auto& variant = slot.getVariant (0);
-    EXPECT_EQ (variant.name, "Low-Pass");
+    const auto& variant = slot.getEffect (1);
+    EXPECT_EQ (variant.name, "Hi-Pass");
     EXPECT_FALSE (variant.presetApplied);
     ASSERT_NE (variant.effect, nullptr);
     auto& micro = *variant.effect;
@@ -184,7 +237,7 @@ TEST_F (Catalogue, AFailingSheetLeavesTheEffectAsBuiltAndTheVariantOffered)
     }
 
     EXPECT_FALSE (factory.applyTweakSheet (micro, damaged.data(), static_cast<std::uint32_t> (damaged.size())));
-    EXPECT_TRUE (slot.getVariant (1).presetApplied);
+    EXPECT_TRUE (slot.getEffect (0).presetApplied);
 }
 
 /** The value of a named tweak of the inner effect or of its leveller. */

@@ -253,15 +253,18 @@ TEST (Session, TheMiniEffectsSitInTheMixersSlotsAndTheDeckFlagsFollowTheSettings
     EXPECT_FALSE (velqa::isAutomaticModeSwitching());
 }
 
-TEST (Session, ChangingTheTweakDepthRebuildsTheMiniEffectsWhileAudioIsPaused)
+TEST (Session, ChangingTheTweakDepthReloadsTheMiniEffectsSwitchedOffWhileAudioIsPaused)
 {
     Session s;
-    const auto* deep = &s.session->getMiniFx (0);
+    auto& mini = s.session->getMiniFx (0);
+    EXPECT_EQ (mini.getEffect (0).valueCount, 2) << "Low-Pass, deep";
+    mini.setActive (true);
     const int pausesBefore = s.pauses;
     s.settings.set (SessionAudioProcessor::fxTweakDepthSetting, false);
-    EXPECT_EQ (s.pauses, pausesBefore + 1) << "the effects change hands only while no block runs";
-    EXPECT_NE (&s.session->getMiniFx (0), deep) << "built anew";
-    EXPECT_EQ (velqa::getMiniFx (0), &s.session->getMiniFx (0));
+    EXPECT_EQ (s.pauses, pausesBefore + 1) << "the lists change only while no block runs";
+    EXPECT_EQ (&s.session->getMiniFx (0), &mini);
+    EXPECT_EQ (mini.getEffect (0).valueCount, 1) << "Low-Pass, shallow";
+    EXPECT_FALSE (mini.isActive());
 
     s.decks[0]->play (1000.0, 0.5f);
     s.session->getMixer().setFxChannel (0, 1);

@@ -1,4 +1,4 @@
-#include "velqa/engine/main/VuMeterAudioProcessor.h"
+#include "velqa/core/audio/VuMeterAudioProcessor.h"
 
 #include "vsp/Vsp.h"
 

@@ -1,4 +1,4 @@
-#include "velqa/engine/main/GainStageAudioProcessor.h"
+#include "velqa/core/audio/GainStageAudioProcessor.h"
 
 #include "velqa/core/audio/SampleOps.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "velqa/core/audio/VelqaAudioProcessor.h"
-#include "velqa/engine/main/VuMeterView.h"
+#include "velqa/core/audio/VuMeterView.h"
 
 #include <memory>
 
