@@ -2,19 +2,29 @@
 #include "velqa/core/audio/SilentAudioIODevice.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/engine/main/VirtualAudioIO.h"
+#include "velqa/engine/media/ExtendedAudioFormatReader.h"
+#include "velqa/engine/media/MediaSource.h"
 
+#include "rec/RecorderThread.h"
 #include "vsp/Vsp.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 namespace
 {
 
 constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 256;
+constexpr int deviceBlock = 512;
+constexpr int subBlock = 256;
+constexpr double subBlockPeriodMs = 1000.0 * subBlock / sampleRate;
+constexpr int audioSeconds = 60;
+constexpr int deviceBlocks = static_cast<int> (audioSeconds * sampleRate) / deviceBlock;
 
 /** A deck that plays a sine of its own, as a deck with a decoded source would fill its buffer. */
 class SineDeck : public velqa::PlayerAudioProcessor
@@ -43,6 +53,54 @@ private:
     double phase = 0.0;
 };
 
+/** A float reader of a generated one-second stereo loop (a pad's short sample). */
+class LoopReader : public juce::AudioFormatReader
+{
+public:
+    explicit LoopReader (double frequency) : juce::AudioFormatReader (nullptr, "Loop"), step (2.0 * juce::MathConstants<double>::pi * frequency / ::sampleRate)
+    {
+        sampleRate = ::sampleRate;
+        bitsPerSample = 32;
+        lengthInSamples = static_cast<int> (::sampleRate);
+        numChannels = 2;
+        usesFloatingPointData = true;
+    }
+
+    bool readSamples (int* const* destinations, int numDestinations, int offset, juce::int64 start, int count) override
+    {
+        for (int c = 0; c < numDestinations; ++c)
+            if (destinations[c] != nullptr)
+                for (int i = 0; i < count; ++i)
+                    reinterpret_cast<float*> (destinations[c])[offset + i] =
+                        0.05f * static_cast<float> (std::sin (step * static_cast<double> (start + i) + c));
+        return true;
+    }
+
+private:
+    double step;
+};
+
+/** Every pad of the sampler plays its own looped one-second sample in the pitch mode given
+    (0 resampling, 1 time-stretching). Message thread, while no block runs. */
+void playAllPads (velqa::SamplerAudioProcessor& sampler, int pitchMode, double baseFrequency)
+{
+    for (int p = 0; p < velqa::SamplerAudioProcessor::padCount; ++p)
+    {
+        auto* reader = new velqa::ExtendedCachedAudioFormatReader (new LoopReader (baseFrequency * (p + 1)));
+        for (bool complete = false; ! complete; juce::Thread::sleep (2))
+            reader->getLoadedRange (complete);
+        auto source = std::make_unique<velqa::MediaSource> (reader);
+        source->setTempo (124.0f);
+        auto* pad = sampler.getSamplePlayer (p);
+        pad->setMediaSource (std::move (source));
+        pad->processIdle();
+        pad->reset();
+        pad->setParameter (velqa::SamplePlayerAudioProcessor::pitchModeParam, static_cast<float> (pitchMode));
+        pad->setLoopingWanted (true);
+        pad->setParameter (velqa::SamplePlayerAudioProcessor::playbackStateParam, 0.0f);
+    }
+}
+
 double threadCpuSeconds()
 {
     timespec now {};
@@ -57,68 +115,233 @@ juce::BigInteger channels (int count)
     return set;
 }
 
-/** The whole engine on the Silent device: front end, virtual input/output with its four
-    limiters, the session with four sine decks, the mixer in full-mix mode ("Dual Stereo") with
-    "DJM" equalisers off the centre, every filter engaged and both mini effects in their slots.
-    Device blocks of 256 samples at 44.1 kHz, rendered one per iteration. The counter
-    "cpu_per_audio_second" is the share of one core the engine takes. */
-void wholeEngine (benchmark::State& state)
+/** Runs the session and keeps the wall-clock time of every sub-block it renders (up to the
+    prepared count; the audio thread never grows the list). */
+class TimedSession : public velqa::VelqaAudioProcessor
 {
-    vsp::initialise();
-    juce::MessageManager::getInstance();
+public:
+    TimedSession (juce::AudioProcessor& sessionToTime, int maximumSubBlocks)
+        : VelqaAudioProcessor ("Timed session", 12, 12), session (sessionToTime)
+    {
+        times.resize (static_cast<std::size_t> (maximumSubBlocks));
+    }
+
+    void prepareToPlay (double rate, int block) override { session.prepareToPlay (rate, block); }
+    void releaseResources() override { session.releaseResources(); }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override
+    {
+        const auto before = std::chrono::steady_clock::now();
+        session.processBlock (buffer, midi);
+        const auto after = std::chrono::steady_clock::now();
+        if (recording && count < times.size())
+            times[count++] = std::chrono::duration<double, std::milli> (after - before).count();
+    }
+
+    /** Starts keeping times (message thread, while no block runs). */
+    void startTiming() noexcept
+    {
+        count = 0;
+        recording = true;
+    }
+
+    /** The kept times, sorted. */
+    std::vector<double> sortedTimes() const
+    {
+        std::vector<double> sorted (times.begin(), times.begin() + static_cast<std::ptrdiff_t> (count));
+        std::sort (sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+private:
+    juce::AudioProcessor& session;
+    std::vector<double> times;
+    std::size_t count = 0;
+    bool recording = false;
+};
+
+/** Hands the session's twelve recorder channels to the recorder's audio callback. */
+struct RecorderTapToCallback : velqa::RecorderTap
+{
+    explicit RecorderTapToCallback (rec::RecorderCallback& callbackToFeed) : callback (callbackToFeed) {}
+    void recordBlock (const float* const* data, int numSamples) ZINDO_REALTIME override
+    {
+        callback.audioDeviceIOCallbackWithContext (data, channelCount, nullptr, 0, numSamples, {});
+    }
+    rec::RecorderCallback& callback;
+};
+
+/** The recorder writing all six channels (WAV) into a folder of its own, its thread running. */
+struct RunningRecorder
+{
+    RunningRecorder()
+    {
+        folder.createDirectory();
+        thread.setBaseFolder (folder);
+        thread.setSampleRate (sampleRate);
+        thread.setRecordChannels (0xfff);
+        thread.startWriting (std::make_unique<juce::WavAudioFormat>(), 63);
+        thread.beginTaking();
+        callback.prepare (sampleRate);
+        thread.start();
+    }
+
+    /** Stops the thread, writes the tail and closes the files; answers the samples written. */
+    juce::int64 finish()
+    {
+        thread.stopAndDrain();
+        thread.closeAllOutputs();
+        return thread.getRecordedSamples();
+    }
+
+    ~RunningRecorder() { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zindo-session-bench-" + juce::Uuid().toString());
+    rec::RecorderThread thread;
+    rec::RecorderCallback callback { thread };
+    RecorderTapToCallback tap { callback };
+};
+
+/** The whole engine: front end, virtual input/output with its four limiters, the session with
+    sine decks A and B, both samplers in slots 3 and 4 with all sixteen pads playing (the
+    session renders four slots: decks C and D idle while the samplers hold them), the preview
+    silent, the mixer in full-mix mode ("Dual Stereo") with "DJM" equalisers off the centre,
+    every filter engaged, both mini effects in their slots, and the recorder writing all six
+    channels. */
+struct WholeEngine
+{
+    WholeEngine (velqa::SilentAudioIODevice::Mode mode, int padPitchMode)
+    {
+        vsp::initialise();
+        juce::MessageManager::getInstance();
+
+        velqa::SessionAudioProcessor::Services services;
+        services.makeDeck = [] (int d) { return std::make_unique<SineDeck> (d, 220.0 * (d + 1)); };
+        session = std::make_unique<velqa::SessionAudioProcessor> (4, 8, services);
+        auto& routing = session->getSessionRouting();
+        routing.setParameter (routing.getPresetParameterIndex(), velqa::VelqaAudioProcessor::choiceToValue (velqa::dualStereoPreset, 8));
+
+        auto& mixer = session->getMixer();
+        mixer.setEqPreset (1);
+        for (int ch = 1; ch <= 4; ++ch)
+        {
+            mixer.setBassGain (0.3f, ch);
+            mixer.setMidGain (0.7f, ch);
+            mixer.setTrebleGain (0.6f, ch);
+            mixer.setFilter (ch % 2 == 0 ? 0.3 : 0.7, ch);
+            mixer.setFilterOn (true, ch);
+        }
+        mixer.setFxChannel (0, 1);
+        mixer.setFxChannel (2, 2);
+
+        timed = std::make_unique<TimedSession> (*session, 2 * deviceBlocks + 64);
+        virtualIO.setProcessor (timed.get());
+        front.setCallback (&virtualIO);
+
+        device = std::make_unique<velqa::SilentAudioIODevice> (6, 8, mode);
+        device->open (channels (6), channels (8), sampleRate, deviceBlock);
+        // Prepares the session before the pads get their samples.
+        session->prepareToPlay (sampleRate, 2 * subBlock);
+        for (int s = 0; s < velqa::SessionAudioProcessor::samplerCount; ++s)
+            playAllPads (*session->getSampler (s), padPitchMode, 110.0 * (s + 1));
+        session->setRecorderTap (&recorder.tap);
+    }
+
+    ~WholeEngine()
+    {
+        device->stop();
+        session->setRecorderTap (nullptr);
+        front.setCallback (nullptr);
+        virtualIO.setProcessor (nullptr);
+        timed.reset();
+        session.reset();
+    }
+
+    void reportSubBlocks (benchmark::State& state) const
+    {
+        int playing = 0;
+        for (int s = 0; s < velqa::SessionAudioProcessor::samplerCount; ++s)
+            for (int p = 0; p < velqa::SamplerAudioProcessor::padCount; ++p)
+                playing += session->getSampler (s)->getSamplePlayer (p)->isPlaying() ? 1 : 0;
+        state.counters["pads_playing"] = playing;
+
+        const auto times = timed->sortedTimes();
+        if (times.empty())
+            return;
+        const double p99 = times[std::min (times.size() - 1, static_cast<std::size_t> (0.99 * static_cast<double> (times.size())))];
+        state.counters["sub_block_p99_ms"] = p99;
+        state.counters["sub_block_max_ms"] = times.back();
+        state.counters["p99_of_period"] = p99 / subBlockPeriodMs;
+        state.counters["max_of_period"] = times.back() / subBlockPeriodMs;
+    }
 
     std::vector<velqa::AudioDeviceValidator*> noValidators;
-    velqa::ConcreteAudioIO front (std::make_unique<velqa::VelqaAudioDeviceManager> (
-                                      [] (juce::OwnedArray<juce::AudioIODeviceType>&) {}, &noValidators),
-                                  [] (const juce::String&) {});
+    velqa::ConcreteAudioIO front { std::make_unique<velqa::VelqaAudioDeviceManager> (
+                                       [] (juce::OwnedArray<juce::AudioIODeviceType>&) {}, &noValidators),
+                                   [] (const juce::String&) {} };
+    std::unique_ptr<velqa::SessionAudioProcessor> session;
+    std::unique_ptr<TimedSession> timed;
+    velqa::VirtualAudioIO virtualIO { 6, 12 };
+    std::unique_ptr<velqa::SilentAudioIODevice> device;
+    RunningRecorder recorder;
+};
 
-    velqa::SessionAudioProcessor::Services services;
-    services.makeDeck = [] (int d) { return std::make_unique<SineDeck> (d, 220.0 * (d + 1)); };
-    auto session = std::make_unique<velqa::SessionAudioProcessor> (4, 8, services);
-    auto& routing = session->getSessionRouting();
-    routing.setParameter (routing.getPresetParameterIndex(), velqa::VelqaAudioProcessor::choiceToValue (velqa::dualStereoPreset, 8));
-
-    auto& mixer = session->getMixer();
-    mixer.setEqPreset (1);
-    for (int ch = 1; ch <= 4; ++ch)
-    {
-        mixer.setBassGain (0.3f, ch);
-        mixer.setMidGain (0.7f, ch);
-        mixer.setTrebleGain (0.6f, ch);
-        mixer.setFilter (ch % 2 == 0 ? 0.3 : 0.7, ch);
-        mixer.setFilterOn (true, ch);
-    }
-    mixer.setFxChannel (0, 1);
-    mixer.setFxChannel (2, 2);
-
-    velqa::VirtualAudioIO virtualIO (6, 12);
-    virtualIO.setProcessor (session.get());
-    front.setCallback (&virtualIO);
-
-    velqa::SilentAudioIODevice device (6, 8, velqa::SilentAudioIODevice::Mode::manual);
-    device.open (channels (6), channels (8), sampleRate, blockSize);
-    device.start (&front);
-    device.renderBlocks (8);
+/** Session CPU: the whole engine (WholeEngine) for 60 s of audio at 44.1 kHz in 512-sample
+    device blocks (two 256-sample sub-blocks each), rendered on the benchmark's thread as fast as
+    it goes (the Silent device's manual mode: free-running, but on a thread whose CPU time is
+    measured). Argument: the pads' "Pitch Mode" (0 resampling, 1 time-stretching).
+    Counters: "cpu_per_audio_second", CPU seconds of the rendering thread per second of audio
+    (the recording thread's disk work is not in it); the p99 and maximum sub-block time in ms
+    and as a share of the 5.8 ms sub-block period; "dropped_blocks", recorder blocks lost;
+    "pads_playing", 16 when every pad still plays at the end. */
+void sessionCpu (benchmark::State& state)
+{
+    WholeEngine engine (velqa::SilentAudioIODevice::Mode::manual, static_cast<int> (state.range (0)));
+    engine.device->start (&engine.front);
+    engine.device->renderBlocks (8);
+    engine.timed->startTiming();
 
     std::int64_t blocks = 0;
     const double cpuBefore = threadCpuSeconds();
     for (auto _ : state)
     {
-        device.renderBlocks (1);
+        engine.device->renderBlocks (1);
         ++blocks;
     }
     const double cpuSeconds = threadCpuSeconds() - cpuBefore;
-    const double audioSeconds = static_cast<double> (blocks) * blockSize / sampleRate;
+    const double renderedSeconds = static_cast<double> (blocks) * deviceBlock / sampleRate;
 
-    state.counters["cpu_per_audio_second"] = cpuSeconds / audioSeconds;
-    state.SetItemsProcessed (blocks * blockSize);
+    engine.device->stop();
+    engine.recorder.finish();
+    state.counters["cpu_per_audio_second"] = cpuSeconds / renderedSeconds;
+    state.counters["dropped_blocks"] = engine.recorder.thread.getDroppedBlocks();
+    engine.reportSubBlocks (state);
+    state.SetItemsProcessed (blocks * deviceBlock);
+}
 
-    device.stop();
-    front.setCallback (nullptr);
-    virtualIO.setProcessor (nullptr);
-    session.reset();
+/** Recorder throughput: the same engine on the Silent device in paced mode (its own thread,
+    one block per 11.6 ms deadline: real time; the device has no faster paced mode), the
+    recorder writing all six channels as WAV for 60 s of audio. Counters: "dropped_blocks"
+    (must be 0: no ring overrun), "recorded_seconds" per channel, "blocks_rendered". */
+void recorderPaced (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        WholeEngine engine (velqa::SilentAudioIODevice::Mode::paced, 0);
+        engine.timed->startTiming();
+        engine.device->start (&engine.front);
+        while (engine.device->getBlocksRendered() < deviceBlocks)
+            juce::Thread::sleep (20);
+        engine.device->stop();
+        const auto samples = engine.recorder.finish();
+
+        state.counters["dropped_blocks"] = engine.recorder.thread.getDroppedBlocks();
+        state.counters["recorded_seconds"] = static_cast<double> (samples) / sampleRate;
+        state.counters["blocks_rendered"] = static_cast<double> (engine.device->getBlocksRendered());
+        engine.reportSubBlocks (state);
+    }
 }
 
 } // namespace
 
-BENCHMARK (wholeEngine)->MinTime (3.0)->Unit (benchmark::kMicrosecond);
+BENCHMARK (sessionCpu)->ArgName ("padPitchMode")->Arg (0)->Arg (1)->Iterations (deviceBlocks)->Unit (benchmark::kMicrosecond);
+BENCHMARK (recorderPaced)->Iterations (1)->UseRealTime()->Unit (benchmark::kSecond);
