@@ -1,5 +1,7 @@
 #include "SessionTesting.h"
+#include "../../sampler/SlotTesting.h"
 
+#include "rec/RecorderThread.h"
 #include "support/AllocationCounter.h"
 #include "support/TestPlayerDeck.h"
 #include "velqa/core/audio/AudioIO.h"
@@ -68,11 +70,11 @@ juce::BigInteger channels (int count)
     return set;
 }
 
-/** The whole engine on a Silent device in manual mode: front end, virtual input/output, session
-    over test decks, in the order the program builds them. */
+/** The whole engine on a Silent device in manual mode (512-sample blocks unless given): front
+    end, virtual input/output, session over test decks, in the order the program builds them. */
 struct Engine
 {
-    Engine()
+    explicit Engine (int block = deviceBlock)
     {
         settings.set (velqa::SessionRoutingAudioProcessor::routingModeSetting, 1); // "Dual Stereo"
 
@@ -91,7 +93,7 @@ struct Engine
         virtualIO->setProcessor (session.get());
         front.setCallback (virtualIO.get());
 
-        EXPECT_EQ (device.open (channels (6), channels (8), rate, deviceBlock), "");
+        EXPECT_EQ (device.open (channels (6), channels (8), rate, block), "");
         device.setCaptureSink (&played);
         device.start (&front);
     }
@@ -150,24 +152,72 @@ TEST (EndToEnd, DeckAOnTheSilentDeviceReachesItsChannelTheMasterAndNotTheHeadpho
     engine.session->setRecorderTap (nullptr);
 }
 
-TEST (EndToEnd, AfterTheFirstBlockTheAudioThreadAllocatesNothing)
+/** Hands the session's recorder channels to the recorder's audio callback. */
+struct RecorderCallbackTap : velqa::RecorderTap
 {
-    Engine engine;
-    auto tap = std::make_unique<RecordedChannels>();
-    engine.session->setRecorderTap (tap.get());
+    explicit RecorderCallbackTap (rec::RecorderCallback& callbackToFeed) : callback (callbackToFeed) {}
+    void recordBlock (const float* const* channels, int numSamples) ZINDO_REALTIME override
+    {
+        callback.audioDeviceIOCallbackWithContext (channels, channelCount, nullptr, 0, numSamples, {});
+    }
+    rec::RecorderCallback& callback;
+};
+
+// Every deck playing, deck C and sampler 2 in slots 3 and 4 with all its pads playing (sampler
+// 1 idles with its pads playing), the recorder taking all twelve channels into its ring: after
+// the first block, 10,000 device blocks of 256 samples (one sub-block each, 58 s of audio)
+// allocate and free nothing. The ring is emptied between runs of 400 blocks, outside the count, as the
+// recording thread would; no block is dropped. Under RealtimeSanitizer, which sees every heap
+// call inside the marked audio-thread functions, the count only sees operator new and delete.
+TEST (EndToEnd, OverTenThousandBlocksTheAudioThreadAllocatesNothing)
+{
+    constexpr int block = 256, countedBlocks = 10000, run = 400;
+
+    Engine engine (block);
     for (auto* deck : engine.decks)
         deck->play (440.0, 0.25f);
     engine.settings.set (velqa::SessionAudioProcessor::deckModeSetting, 1);
     engine.settings.set (velqa::SessionAudioProcessor::playerCEnabledSetting, true);
+    for (int s = 0; s < velqa::SessionAudioProcessor::samplerCount; ++s)
+        for (int p = 0; p < velqa::SamplerAudioProcessor::padCount; ++p)
+        {
+            auto* pad = engine.session->getSampler (s)->getSamplePlayer (p);
+            pad->setMediaSource (slottest::makeSource (slottest::sine (200.0 * (p + 1), 0.05f, 22050), 124.0f));
+            pad->processIdle();
+            pad->reset();
+            // Resampling keeps the run short; one pad per sampler goes through the stretcher.
+            pad->setParameter (velqa::SamplePlayerAudioProcessor::pitchModeParam, p == 0 ? 1.0f : 0.0f);
+            pad->setLoopingWanted (true);
+            pad->setParameter (velqa::SamplePlayerAudioProcessor::playbackStateParam, 0.0f);
+        }
+
+    rec::RecorderThread recorderThread;
+    recorderThread.setRecordChannels (0xfff);
+    recorderThread.beginTaking();
+    rec::RecorderCallback recorderCallback (recorderThread);
+    recorderCallback.prepare (rate);
+    RecorderCallbackTap tap (recorderCallback);
+    engine.session->setRecorderTap (&tap);
 
     engine.device.renderBlocks (1);
+    recorderThread.drain();
+    const auto recordedBefore = recorderCallback.getRecordedSamples();
+
     std::size_t allocations = 0;
+    for (int done = 0; done < countedBlocks; done += run)
     {
-        zindo::test::ScopedAllocationCounter counter;
-        engine.device.renderBlocks (blocks - 1);
-        allocations = counter.count();
+        {
+            zindo::test::ScopedAllocationCounter counter;
+            engine.device.renderBlocks (run);
+            allocations += counter.count();
+        }
+        recorderThread.drain();
     }
     EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (recorderCallback.getRecordedSamples() - recordedBefore, juce::int64 { countedBlocks } * block);
+    EXPECT_EQ (recorderThread.getDroppedBlocks(), 0);
+    for (int s = 0; s < velqa::SessionAudioProcessor::samplerCount; ++s)
+        EXPECT_TRUE (engine.session->getSampler (s)->anyPadPlaying()) << "sampler " << s + 1;
     engine.session->setRecorderTap (nullptr);
 }
 
