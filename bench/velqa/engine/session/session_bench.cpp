@@ -185,12 +185,24 @@ struct RunningRecorder
         thread.start();
     }
 
-    /** Stops the thread, writes the tail and closes the files; answers the samples written. */
+    /** Stops the thread, writes the tail and closes the files; answers the samples written
+        per channel. */
     juce::int64 finish()
     {
         thread.stopAndDrain();
+        const auto samples = thread.getRecordedSamples();
         thread.closeAllOutputs();
-        return thread.getRecordedSamples();
+        return samples;
+    }
+
+    /** The WAV files written and their total size. */
+    std::pair<int, juce::int64> files() const
+    {
+        const auto found = folder.findChildFiles (juce::File::findFiles, true, "*.wav");
+        juce::int64 bytes = 0;
+        for (const auto& file : found)
+            bytes += file.getSize();
+        return { found.size(), bytes };
     }
 
     ~RunningRecorder() { folder.deleteRecursively(); }
@@ -241,8 +253,9 @@ struct WholeEngine
         device->open (channels (6), channels (8), sampleRate, deviceBlock);
         // Prepares the session before the pads get their samples.
         session->prepareToPlay (sampleRate, 2 * subBlock);
-        for (int s = 0; s < velqa::SessionAudioProcessor::samplerCount; ++s)
-            playAllPads (*session->getSampler (s), padPitchMode, 110.0 * (s + 1));
+        if (padPitchMode >= 0)
+            for (int s = 0; s < velqa::SessionAudioProcessor::samplerCount; ++s)
+                playAllPads (*session->getSampler (s), padPitchMode, 110.0 * (s + 1));
         session->setRecorderTap (&recorder.tap);
     }
 
@@ -288,7 +301,8 @@ struct WholeEngine
 /** Session CPU: the whole engine (WholeEngine) for 60 s of audio at 44.1 kHz in 512-sample
     device blocks (two 256-sample sub-blocks each), rendered on the benchmark's thread as fast as
     it goes (the Silent device's manual mode: free-running, but on a thread whose CPU time is
-    measured). Argument: the pads' "Pitch Mode" (0 resampling, 1 time-stretching).
+    measured). Argument: the pads' "Pitch Mode" (0 resampling, 1 time-stretching; -1 leaves the
+    pads empty, the engine's cost without the samplers' playing).
     Counters: "cpu_per_audio_second", CPU seconds of the rendering thread per second of audio
     (the recording thread's disk work is not in it); the p99 and maximum sub-block time in ms
     and as a share of the 5.8 ms sub-block period; "dropped_blocks", recorder blocks lost;
@@ -321,7 +335,8 @@ void sessionCpu (benchmark::State& state)
 /** Recorder throughput: the same engine on the Silent device in paced mode (its own thread,
     one block per 11.6 ms deadline: real time; the device has no faster paced mode), the
     recorder writing all six channels as WAV for 60 s of audio. Counters: "dropped_blocks"
-    (must be 0: no ring overrun), "recorded_seconds" per channel, "blocks_rendered". */
+    (must be 0: no ring overrun), "recorded_seconds" per channel, "blocks_rendered", "wav_files"
+    and "wav_megabytes" (6 files of 16-bit stereo: about 63.5 MB for 60 s). */
 void recorderPaced (benchmark::State& state)
 {
     for (auto _ : state)
@@ -336,6 +351,9 @@ void recorderPaced (benchmark::State& state)
 
         state.counters["dropped_blocks"] = engine.recorder.thread.getDroppedBlocks();
         state.counters["recorded_seconds"] = static_cast<double> (samples) / sampleRate;
+        const auto [count, bytes] = engine.recorder.files();
+        state.counters["wav_files"] = count;
+        state.counters["wav_megabytes"] = static_cast<double> (bytes) / 1.0e6;
         state.counters["blocks_rendered"] = static_cast<double> (engine.device->getBlocksRendered());
         engine.reportSubBlocks (state);
     }
@@ -343,5 +361,5 @@ void recorderPaced (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (sessionCpu)->ArgName ("padPitchMode")->Arg (0)->Arg (1)->Iterations (deviceBlocks)->Unit (benchmark::kMicrosecond);
+BENCHMARK (sessionCpu)->ArgName ("padPitchMode")->Arg (0)->Arg (1)->Arg (-1)->Iterations (deviceBlocks)->Unit (benchmark::kMicrosecond);
 BENCHMARK (recorderPaced)->Iterations (1)->UseRealTime()->Unit (benchmark::kSecond);
