@@ -118,8 +118,9 @@ bool SmartPlaylistRecord::bind (sqlite_wrapper::Statement& statement)
     if (!TrackListRecord::bind (statement))
         return false;
 
-    const auto rules = smartModel.writeRules().toUTF8();
-    return statement.bindBlob (rules.getAddress(), static_cast<int> (rules.sizeInBytes() - 1));
+    // The text must outlive its UTF-8 pointer.
+    const auto rules = smartModel.writeRules();
+    return statement.bindBlob (rules.toRawUTF8(), static_cast<int> (rules.getNumBytesAsUTF8()));
 }
 
 void SmartPlaylistRecord::read (sqlite_wrapper::Statement& statement)
@@ -289,8 +290,8 @@ int SmartPlaylistUpdateRecord::getId() const
 
 bool SmartPlaylistUpdateRecord::bind (sqlite_wrapper::Statement& statement)
 {
-    const auto rules = model.writeRules().toUTF8();
-    return statement.bindBlob (rules.getAddress(), static_cast<int> (rules.sizeInBytes() - 1));
+    const auto rules = model.writeRules();
+    return statement.bindBlob (rules.toRawUTF8(), static_cast<int> (rules.getNumBytesAsUTF8()));
 }
 
 //==============================================================================

@@ -13,11 +13,17 @@
 namespace
 {
 /** JUCE's timer thread starts through the message loop: the loop must exist before the first
-    deck starts its timers, as it does in the program. */
+    deck starts its timers, as it does in the program, and the timer thread ends before the
+    program's statics go, as the program's shutdown ends it. */
 class MessageLoopFirst final : public ::testing::Environment
 {
 public:
     void SetUp() override { juce::MessageManager::getInstance(); }
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
 };
 [[maybe_unused]] const auto* const messageLoopFirst = ::testing::AddGlobalTestEnvironment (new MessageLoopFirst);
 
