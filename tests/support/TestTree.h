@@ -28,7 +28,7 @@ public:
 
     lube::Id getId() const override { return id; }
     void getDisplayText (juce::String& text) const override { text = displayText.isNotEmpty() ? displayText : "row " + juce::String (id.getValue()); }
-    bool isPropertyEditable (lube::Id) const override { return true; }
+    bool isPropertyEditable (lube::Id) const override { return editable; }
 
     const lube::Value& getValue (lube::Id property) const override
     {
@@ -49,6 +49,7 @@ public:
 
     /** Shown instead of "row <id>" when set. */
     juce::String displayText;
+    bool editable = true;
 
 private:
     lube::Id id;
