@@ -1,7 +1,9 @@
 #include "support/GuiTest.h"
 #include "support/TestTree.h"
 
+#include "stuff/ExportNodeTask.h"
 #include "stuff/NodeCommands.h"
+#include "task/TaskListener.h"
 #include "stuff/Questions.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,99 @@ TEST_F (NodeCommands, AClashIsReplacedMergedOrLeftAsAnswered)
     EXPECT_EQ (childNames (*lists), "Sub,Mix") << "the old list is gone and the moved one keeps its name";
     EXPECT_EQ (lists->getChild ("Mix"), again);
     EXPECT_EQ (again->getRows()->getSize(), 1);
+}
+
+//==============================================================================
+struct TitleLog : task::TaskListener
+{
+    void taskAborted (task::Task*) override {}
+    void taskFinished (task::Task*) override {}
+    void taskTitleChanged (task::Task* t) override { titles.add (t->getTitle()); }
+
+    juce::StringArray titles;
+};
+
+class NodeExports : public NodeCommands
+{
+protected:
+    NodeExports()
+    {
+        src = add (*root, "Src", true);
+        fill (*add (*src, "L1", false), 1, 5);
+        fill (*add (*src, "L2", false), 6, 3);
+        dst = add (*root, "Dst", true);
+    }
+
+    static void fill (stuff::Node& node, std::uint64_t first, int count)
+    {
+        auto rows = node.getRows();
+        for (int i = 0; i < count; ++i)
+            rows->addRow (new TestRow (lube::Id (first + static_cast<std::uint64_t> (i)), rows.get()));
+    }
+
+    static int sizeOf (const core::Ref<stuff::Node>& node) { return node != nullptr ? node->getRows()->getSize() : -1; }
+
+    core::Ref<stuff::Node> src, dst;
+};
+
+TEST_F (NodeExports, TheTitleCountsOverAllLists)
+{
+    stuff::ExportNodeTask exporting;
+    ASSERT_TRUE (exporting.prepare (*src, dst->getUri(), {}, false));
+    EXPECT_EQ (exporting.getAllRows(), 8);
+    EXPECT_TRUE (questions.isEmpty()) << "no clash";
+
+    TitleLog log;
+    exporting.addListener (&log);
+    exporting.start (nullptr);
+    exporting.removeListener (&log);
+
+    EXPECT_TRUE (log.titles.contains (juce::translate ("Transferring") + " 7/8")) << log.titles.joinIntoString (";");
+    EXPECT_EQ (log.titles[log.titles.size() - 1], juce::translate ("Transferring") + " 8/8");
+    auto copy = dst->getChild ("Src");
+    ASSERT_NE (copy, nullptr);
+    copy->loadChildren();
+    EXPECT_EQ (childNames (*copy), "L1,L2");
+    EXPECT_EQ (sizeOf (copy->getChild ("L1")), 5);
+    EXPECT_EQ (sizeOf (copy->getChild ("L2")), 3);
+}
+
+TEST_F (NodeExports, MergeFillsTheSameNamedFolderAndRenameGoesBeside)
+{
+    auto existing = add (*dst, "Src", true);
+    fill (*add (*existing, "L1", false), 100, 1);
+
+    answer = 2;
+    EXPECT_EQ (code (stuff::ExportNodeCommand (src->getUri(), dst->getUri(), {}, false)), 0);
+    EXPECT_EQ (questions[0], "Export|A folder named Src already exists.\r\n"
+                             "Do you want to replace or merge this folder with the one you're exporting?|Replace,Merge,Cancel");
+    EXPECT_EQ (childNames (*dst), "Src") << "nothing deleted, nothing beside";
+    EXPECT_EQ (sizeOf (existing->getChild ("L1")), 6) << "the list there receives the rows";
+    EXPECT_EQ (sizeOf (existing->getChild ("L2")), 3) << "the missing list is created";
+
+    // A list onto a same-named folder: Rename creates the list beside it.
+    questions.clear();
+    auto folderL1 = add (*dst, "L1", true);
+    EXPECT_EQ (code (stuff::ExportNodeCommand (src->getChild ("L1")->getUri(), dst->getUri(), {}, true)), 0);
+    EXPECT_EQ (questions[0], "Import|A folder named L1 already exists.\r\n"
+                             "Do you want to replace this folder with the list you're importing or rename the list?|Replace,Rename,Cancel");
+    EXPECT_EQ (dst->getNumChildren(), 3);
+    EXPECT_EQ (dst->getChild ("L1"), folderL1);
+    auto beside = dst->getChildAt (2);
+    EXPECT_NE (beside->getName(), "L1");
+    EXPECT_FALSE (beside->canHaveChildren());
+    EXPECT_EQ (sizeOf (beside), 5);
+}
+
+TEST_F (NodeExports, SameNodeAndCancelExportNothing)
+{
+    EXPECT_EQ (code (stuff::ExportNodeCommand (src->getUri(), src->getUri(), {}, false)), 6);
+
+    add (*dst, "Src", true);
+    answer = 0;
+    EXPECT_EQ (code (stuff::ExportNodeCommand (src->getUri(), dst->getUri(), {}, false)), 7);
+    EXPECT_EQ (childNames (*dst), "Src");
+    EXPECT_EQ (dst->getChild ("Src")->getNumChildren(), 0);
 }
 
 } // namespace
