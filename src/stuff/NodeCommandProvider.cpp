@@ -1,6 +1,8 @@
 #include "stuff/NodeCommandProvider.h"
 
 #include "core/Ref.h"
+#include "stuff/ExportRowsCommand.h"
+#include "stuff/NodeCommands.h"
 
 namespace stuff
 {
@@ -14,9 +16,24 @@ core::Ref<NodeCommandProvider>& installedProvider()
 }
 } // namespace
 
-std::unique_ptr<Command> NodeCommandProvider::createCommand (const Uri&, const juce::StringArray&)
+std::unique_ptr<Command> NodeCommandProvider::createCommand (const Uri& node, const juce::StringArray& arguments)
 {
-    return nullptr;
+    // A dropped address: its rows go into the node when it names rows, else the node it names
+    // moves there (at the position given second, else at the end).
+    if (arguments.isEmpty())
+        return nullptr;
+
+    const Uri dropped (arguments[0]);
+    if (! dropped.isValid())
+        return nullptr;
+
+    if (dropped.hasQuery())
+        return std::make_unique<ExportRowsCommand> (dropped, node);
+
+    const auto position = arguments.size() > 1 && arguments[1].containsOnly ("0123456789") && arguments[1].isNotEmpty()
+                              ? lube::Index (arguments[1].getLargeIntValue())
+                              : lube::Index();
+    return std::make_unique<MoveNodeCommand> (node, dropped, position);
 }
 
 NodeCommandProvider* getNodeCommandProvider()

@@ -2,6 +2,7 @@
 #include "support/TestTree.h"
 
 #include "stuff/ExportNodeTask.h"
+#include "stuff/NodeCommandProvider.h"
 #include "stuff/NodeCommands.h"
 #include "task/TaskListener.h"
 #include "stuff/Questions.h"
@@ -173,6 +174,22 @@ TEST_F (NodeCommands, AClashIsReplacedMergedOrLeftAsAnswered)
     EXPECT_EQ (childNames (*lists), "Sub,Mix") << "the old list is gone and the moved one keeps its name";
     EXPECT_EQ (lists->getChild ("Mix"), again);
     EXPECT_EQ (again->getRows()->getSize(), 1);
+}
+
+TEST_F (NodeCommands, TheProviderTransfersDroppedRowsAndMovesDroppedNodes)
+{
+    stuff::NodeCommandProvider provider;
+    auto rows = provider.createCommand (lists->getUri(), { stuff::Uri (otherMix->getUri(), stuff::AllQuery()).toString() });
+    ASSERT_NE (rows, nullptr);
+    EXPECT_EQ (rows->getName(), "transfer");
+
+    auto move = provider.createCommand (other->getUri(), { sub->getUri().toString(), "0" });
+    ASSERT_NE (move, nullptr);
+    EXPECT_EQ (move->getName(), "move-node");
+    EXPECT_EQ (move->execute()->getCode(), 0);
+    EXPECT_EQ (childNames (*other), "Sub,Mix");
+
+    EXPECT_EQ (provider.createCommand (root->getUri(), { "/music/a.mp3" }), nullptr) << "files are not addresses";
 }
 
 //==============================================================================
