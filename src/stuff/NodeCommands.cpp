@@ -37,6 +37,28 @@ ChildRequest requestFor (Node& node, bool moving)
 } // namespace
 
 //==============================================================================
+namespace
+{
+core::Ref<EmptyNode>& emptyNodeInstance()
+{
+    static core::Ref<EmptyNode> instance;
+    return instance;
+}
+} // namespace
+
+EmptyNode::EmptyNode() : Node (nullptr) { setCanHaveChildren (false); }
+
+EmptyNode* EmptyNode::getInstance()
+{
+    auto& instance = emptyNodeInstance();
+    if (instance == nullptr)
+        instance = new EmptyNode();
+    return instance.get();
+}
+
+void EmptyNode::deleteInstance() { emptyNodeInstance() = nullptr; }
+
+//==============================================================================
 EmptyReferenceNode::EmptyReferenceNode (Repository* repository) : Node (repository) { setRenamable (true); }
 
 bool EmptyReferenceNode::setName (const juce::String& newName)

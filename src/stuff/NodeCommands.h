@@ -10,6 +10,24 @@
 namespace stuff
 {
 
+/** The node of views that show no list: always named "Empty Node", without a repository; its
+    rows are empty. One program-wide instance (getInstance) lives until deleteInstance. */
+class EmptyNode : public Node
+{
+public:
+    EmptyNode();
+
+    juce::String getName() const override { return "Empty Node"; }
+    lube::Id getId() const override { return {}; }
+
+    /** Created on first use (message thread). */
+    static EmptyNode* getInstance();
+    static void deleteInstance();
+
+protected:
+    void populate() override {}
+};
+
 /** A template for "create-node" that carries only a name (and the folder flag): the parent's
     createChild makes the real node from it. Renamable; setName stores the name. */
 class EmptyReferenceNode : public Node

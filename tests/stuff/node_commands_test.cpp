@@ -192,6 +192,17 @@ TEST_F (NodeCommands, TheProviderTransfersDroppedRowsAndMovesDroppedNodes)
     EXPECT_EQ (provider.createCommand (root->getUri(), { "/music/a.mp3" }), nullptr) << "files are not addresses";
 }
 
+TEST (EmptyNode, IsNamedAndHoldsNothing)
+{
+    auto* empty = stuff::EmptyNode::getInstance();
+    ASSERT_NE (empty, nullptr);
+    EXPECT_EQ (empty->getName(), "Empty Node");
+    EXPECT_EQ (empty->getRows()->getSize(), 0);
+    EXPECT_FALSE (empty->getRows()->canInsert());
+    EXPECT_EQ (stuff::EmptyNode::getInstance(), empty);
+    stuff::EmptyNode::deleteInstance();
+}
+
 //==============================================================================
 struct TitleLog : task::TaskListener
 {
