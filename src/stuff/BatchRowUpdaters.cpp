@@ -43,11 +43,12 @@ void BatchRowCellValueUpdater::run()
     if (n < 1)
         return;
 
+    MessageLockSlices slices (this);
+
     for (int i = 0; ! threadShouldExit();)
     {
         {
-            const juce::MessageManagerLock lock (this);
-            if (! lock.lockWasGained())
+            if (! slices.hold())
                 return;
 
             core::Ref<Row> row (rows->getRow (i));
@@ -70,6 +71,7 @@ void BatchRowCellValueUpdater::run()
         if (i >= n)
             return;
 
+        slices.endOfRow();
         juce::Thread::sleep (1);
     }
 }
@@ -112,10 +114,11 @@ void RowsRemover::run()
     const auto count = static_cast<int> (positions.getCount());
     const auto time = juce::Time::getCurrentTime();
 
-    for (int k = count - 1; k >= 0 && ! threadShouldExit(); --k)
+    MessageLockSlices slices (this);
+
+    for (int k = count - 1; k >= 0 && ! threadShouldExit(); --k, slices.endOfRow())
     {
-        const juce::MessageManagerLock lock (this);
-        if (! lock.lockWasGained())
+        if (! slices.hold())
             return;
 
         const auto position = static_cast<int> (positions.getSelected (lube::Index (k)).getValue());

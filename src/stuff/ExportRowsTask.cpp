@@ -18,6 +18,15 @@ namespace
 {
 std::atomic<std::uint64_t> currentRowKey { 0 };
 std::atomic<std::uint64_t> totalRowsKey { 0 };
+/** Ends an insertion bracket under the message manager's lock. Without it (the thread is asked
+    to exit: the window waits for it, so the message thread touches no rows meanwhile) the bracket
+    is closed all the same, so that a list's transaction always ends. */
+void closeBracket (MessageLockSlices& slices, NodeRows& rows)
+{
+    slices.hold();
+    rows.endInsert();
+    slices.release();
+}
 } // namespace
 
 lube::Id getExportCurrentRowKey() { return lube::Id (currentRowKey.load()); }
@@ -75,13 +84,13 @@ bool ExportRowsTask::launch()
 
     setProperty (getExportTotalRowsKey(), lube::Value (static_cast<std::int32_t> (total)), true);
 
-    for (current = 0; current < total; ++current)
-    {
-        const juce::MessageManagerLock lock (worker);
+    MessageLockSlices slices (worker);
 
-        if (! shouldContinue() || ! lock.lockWasGained())
+    for (current = 0; current < total; ++current, slices.endOfRow())
+    {
+        if (! shouldContinue() || ! slices.hold())
         {
-            targetRows->endInsert();
+            closeBracket (slices, *targetRows);
             return false;
         }
 
@@ -105,8 +114,7 @@ bool ExportRowsTask::launch()
             targetIds.push_back (result.id);
     }
 
-    const juce::MessageManagerLock lock (worker);
-    targetRows->endInsert();
+    closeBracket (slices, *targetRows);
     return true;
 }
 
@@ -138,22 +146,23 @@ bool RoutedExportRowsTask::launch()
         finalRows->beginInsert();
     }
 
-    for (int i = 0; i < routeIds.size(); ++i)
-    {
-        const juce::MessageManagerLock lock (worker);
-        core::Ref<Row> row (routeRows->getRowById (routeIds.getId (i)));
+    MessageLockSlices slices (worker);
 
-        if (! lock.lockWasGained() || row == nullptr || ! finalRows->canInsertRow (row))
+    for (int i = 0; i < routeIds.size(); ++i, slices.endOfRow())
+    {
+        const bool held = slices.hold();
+        core::Ref<Row> row (held ? routeRows->getRowById (routeIds.getId (i)) : nullptr);
+
+        if (row == nullptr || ! finalRows->canInsertRow (row))
         {
-            finalRows->endInsert();
+            closeBracket (slices, *finalRows);
             return false;
         }
 
         finalRows->insertAndNotify ({ row, juce::Time::getCurrentTime() }, false);
     }
 
-    const juce::MessageManagerLock lock (worker);
-    finalRows->endInsert();
+    closeBracket (slices, *finalRows);
     return true;
 }
 

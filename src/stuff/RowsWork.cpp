@@ -51,6 +51,34 @@ void flushMessages()
                 break;
 }
 
+MessageLockSlices::MessageLockSlices (juce::Thread* thread, int slice) : worker (thread), sliceMs (slice) {}
+
+MessageLockSlices::~MessageLockSlices() { release(); }
+
+bool MessageLockSlices::hold()
+{
+    if (lock != nullptr)
+        return true;
+
+    lock = std::make_unique<juce::MessageManagerLock> (worker);
+    if (! lock->lockWasGained())
+    {
+        lock.reset();
+        return false;
+    }
+
+    since = juce::Time::getMillisecondCounter();
+    return true;
+}
+
+void MessageLockSlices::endOfRow()
+{
+    if (lock != nullptr && juce::Time::getMillisecondCounter() - since >= static_cast<juce::uint32> (sliceMs))
+        release();
+}
+
+void MessageLockSlices::release() { lock.reset(); }
+
 PausedWork::PausedWork (bool batch) : manager (getWorkTaskManager()), batched (batch)
 {
     if (manager == nullptr)

@@ -3,6 +3,9 @@
 #include "lube/types/IndexSelection.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
 
 namespace task
 {
@@ -32,6 +35,33 @@ juce::String getShownRowText (const Row& row);
 /** Lets the message loop dispatch what is pending (up to about 1000 messages' worth, in short
     slices), stopping once the loop has nothing to do. Message thread. */
 void flushMessages();
+
+/** The message manager's lock for a worker that changes rows one by one: taken before a row,
+    kept for the rows that follow while a slice of a few milliseconds lasts, then released so
+    that the message thread (the window, the views) gets its turn. Never held across a wait for
+    another thread. On the message thread it is always "held". */
+class MessageLockSlices
+{
+public:
+    /** The thread that takes the lock (its threadShouldExit ends a wait for the lock). */
+    explicit MessageLockSlices (juce::Thread* worker, int sliceMs = 5);
+    ~MessageLockSlices();
+
+    /** Takes the lock unless held; false when it could not be had (the thread should exit). */
+    bool hold();
+    /** Releases the lock when the slice has run out. */
+    void endOfRow();
+    /** Releases the lock now. */
+    void release();
+
+private:
+    juce::Thread* const worker;
+    const int sliceMs;
+    std::unique_ptr<juce::MessageManagerLock> lock;
+    juce::uint32 since = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (MessageLockSlices)
+};
 
 /** Suspends the program's task manager for its lifetime, waiting without limit for the running
     jobs to stop, and with batch set also puts it in batch mode. */
