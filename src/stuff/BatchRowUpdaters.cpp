@@ -32,6 +32,12 @@ void BatchRowCellValueUpdater::runBatch()
 
 void BatchRowCellValueUpdater::run()
 {
+    updateRows();
+    finishNow();
+}
+
+void BatchRowCellValueUpdater::updateRows()
+{
     int n = 0;
     {
         const juce::MessageManagerLock lock (this);
@@ -110,6 +116,12 @@ void RowsRemover::removeAll()
 }
 
 void RowsRemover::run()
+{
+    removeRows();
+    finishNow();
+}
+
+void RowsRemover::removeRows()
 {
     const auto count = static_cast<int> (positions.getCount());
     const auto time = juce::Time::getCurrentTime();

@@ -35,6 +35,8 @@ public:
     void run() override;
 
 private:
+    void updateRows();
+
     core::Ref<Rows> rows;
     const lube::Id property;
     const lube::Value value;
@@ -60,6 +62,8 @@ public:
     void run() override;
 
 private:
+    void removeRows();
+
     NodeRows& rows;
     const lube::IndexSelection positions;
     lube::IdSelection removedIds;
