@@ -2,6 +2,7 @@
 
 #include "core/Ref.h"
 #include "stuff/ExportRowsCommand.h"
+#include "stuff/FileImport.h"
 #include "stuff/NodeCommands.h"
 
 namespace stuff
@@ -25,7 +26,13 @@ std::unique_ptr<Command> NodeCommandProvider::createCommand (const Uri& node, co
 
     const Uri dropped (arguments[0]);
     if (! dropped.isValid())
-        return nullptr;
+    {
+        // Dropped files and folders are imported into the node.
+        for (const auto& path : arguments)
+            if (! juce::File::isAbsolutePath (path))
+                return nullptr;
+        return std::make_unique<ImportFilesRowsCommand> (node, arguments, false);
+    }
 
     if (dropped.hasQuery())
         return std::make_unique<ExportRowsCommand> (dropped, node);

@@ -189,7 +189,8 @@ TEST_F (NodeCommands, TheProviderTransfersDroppedRowsAndMovesDroppedNodes)
     EXPECT_EQ (move->execute()->getCode(), 0);
     EXPECT_EQ (childNames (*other), "Sub,Mix");
 
-    EXPECT_EQ (provider.createCommand (root->getUri(), { "/music/a.mp3" }), nullptr) << "files are not addresses";
+    EXPECT_EQ (provider.createCommand (root->getUri(), { "/music/a.mp3" })->getName(), "import") << "files are imported";
+    EXPECT_EQ (provider.createCommand (root->getUri(), { "not a path" }), nullptr);
 }
 
 TEST (EmptyNode, IsNamedAndHoldsNothing)
