@@ -19,6 +19,34 @@ void ViewableColumn::fromXml (const juce::XmlElement& element)
     label = element.getStringAttribute ("label");
 }
 
+namespace
+{
+juce::CriticalSection factoryLock;
+std::unique_ptr<ViewableColumnFactory> factoryInstance;
+} // namespace
+
+ViewableColumnFactory* ViewableColumnFactory::getInstance()
+{
+    const juce::ScopedLock lock (factoryLock);
+    if (factoryInstance == nullptr)
+        factoryInstance = std::make_unique<ViewableColumnFactory>();
+    return factoryInstance.get();
+}
+
+void ViewableColumnFactory::deleteInstance()
+{
+    const juce::ScopedLock lock (factoryLock);
+    factoryInstance.reset();
+}
+
+juce::StringArray ViewableColumnFactory::getClassNames() const
+{
+    juce::StringArray names;
+    for (const auto& entry : prototypes)
+        names.add (entry.first);
+    return names;
+}
+
 void ViewableColumnFactory::registerPrototype (const juce::String& className, std::unique_ptr<ViewableColumn> prototype)
 {
     if (prototype != nullptr)

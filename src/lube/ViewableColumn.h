@@ -53,6 +53,14 @@ public:
     ViewableColumnFactory() = default;
     virtual ~ViewableColumnFactory() = default;
 
+    /** The program-wide factory, created on first use under its own lock; empty at first. */
+    static ViewableColumnFactory* getInstance();
+    /** Deletes the program-wide factory (a later getInstance makes a new, empty one). */
+    static void deleteInstance();
+
+    /** The names of the registered prototypes, sorted. */
+    juce::StringArray getClassNames() const;
+
     /** Registers (or replaces) the prototype for the class name. A null prototype is ignored. */
     void registerPrototype (const juce::String& className, std::unique_ptr<ViewableColumn> prototype);
 

@@ -168,7 +168,7 @@ bool BrelvoxProgram::migratePreferences()
 int BrelvoxProgram::initialiseBeforeUi()
 {
     lube::initialiseObjectModel();
-    stuff::registerColumnTypes();
+    stuff::registerBrowsingTypes();
     tracks::registerTrackModel (getSettingsManager());
     tracks_db::setProgramDataFolder (getDataFolder());
     tracks_db::registerCollectionModule();

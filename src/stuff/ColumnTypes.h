@@ -3,13 +3,14 @@
 namespace stuff
 {
 
-/** Registers the browser's viewable column factories and its row and node command providers.
-    So far the registration is logged; the factories come with the browsing framework. Message
-    thread, during start-up. */
-void registerColumnTypes();
+/** Start-up registration of the browsing framework, after the value types and before the track
+    sources: the column kinds that stored column layouts name ("SpotlightColumn",
+    "TableHeaderColumn", "NavigatorColumn"), the value types "Rating" (id 32) and "Grouping"
+    (id 33), the two task property keys of the row exports (current row, then total), and the
+    framework's own rows and node command providers. Message thread. */
+void registerBrowsingTypes();
 
-/** Releases the row and node command providers (the program's node command provider among
-    them). Message thread, in the shutdown order. */
+/** Sets both command providers to null (releasing them). Message thread, in the teardown. */
 void releaseCommandProviders();
 
 } // namespace stuff

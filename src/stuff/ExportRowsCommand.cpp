@@ -1,5 +1,10 @@
 #include "stuff/ExportRowsCommand.h"
 
+#include "stuff/ExportRowsTask.h"
+#include "stuff/Node.h"
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/RowsWork.h"
+
 #include <map>
 
 namespace stuff
@@ -12,29 +17,38 @@ std::map<juce::String, ExportRowsCommand::RowFactory>& targets()
     static std::map<juce::String, ExportRowsCommand::RowFactory> registered;
     return registered;
 }
+
+std::unique_ptr<lube::CommandResult> status (int code, const juce::String& message = "OK")
+{
+    return std::make_unique<lube::Status> (code, message);
+}
 } // namespace
 
-void ExportRowsCommand::registerTarget (const juce::String& targetUri, RowFactory factory)
+void ExportRowsCommand::registerTarget (const juce::String& uri, RowFactory factory)
 {
-    targets()[targetUri] = std::move (factory);
+    targets()[uri] = std::move (factory);
 }
 
-void ExportRowsCommand::unregisterTarget (const juce::String& targetUri)
+void ExportRowsCommand::unregisterTarget (const juce::String& uri)
 {
-    targets().erase (targetUri);
+    targets().erase (uri);
 }
 
-ExportRowsCommand::ExportRowsCommand (std::vector<core::Ref<Row>> sourceRows, const juce::String& targetUri)
-    : sources (std::move (sourceRows)), target (targetUri)
+ExportRowsCommand::ExportRowsCommand (const Uri& source, const Uri& target_) : sourceUri (source), targetUri (target_)
 {
 }
 
-std::unique_ptr<lube::CommandResult> ExportRowsCommand::execute()
+ExportRowsCommand::ExportRowsCommand (std::vector<core::Ref<Row>> sourceRows, const juce::String& uri)
+    : givenRows (true), sources (std::move (sourceRows)), target (uri)
+{
+}
+
+std::unique_ptr<lube::CommandResult> ExportRowsCommand::exportGivenRows()
 {
     results.clear();
     const auto found = targets().find (target);
     if (found == targets().end() || ! found->second)
-        return std::make_unique<lube::Status> (1, "No target");
+        return status (1, "No target");
 
     // A copy: a factory may register or unregister targets while it runs.
     const auto factory = found->second;
@@ -48,9 +62,85 @@ std::unique_ptr<lube::CommandResult> ExportRowsCommand::execute()
         else
             all = false;
     }
-    if (! all)
-        return std::make_unique<lube::Status> (1, "No target");
-    return std::make_unique<lube::Status> (0, "OK");
+    return all ? status (0) : status (1, "No target");
+}
+
+std::unique_ptr<lube::CommandResult> ExportRowsCommand::execute()
+{
+    if (givenRows)
+        return exportGivenRows();
+
+    core::Ref<Node> source;
+    if (auto located = locateNode (sourceUri, source); located.getCode() != 0)
+        return std::make_unique<lube::Status> (located);
+
+    if (! sourceUri.hasQuery())
+        return status (8);
+
+    core::Ref<Node> targetNode;
+    if (auto located = locateNode (targetUri, targetNode); located.getCode() != 0)
+        return std::make_unique<lube::Status> (located);
+
+    auto targetRows = targetNode->getRows();
+
+    if (targetNode == source)
+    {
+        if (targetRows == nullptr)
+            return status (3);
+
+        createdIds.clear();
+        targetRows->getIds (selectPositions (*targetRows, *sourceUri.getQuery()), targetIds);
+        return status (0);
+    }
+
+    if (targetRows == nullptr)
+        return status (3);
+
+    const PausedWork paused (true);
+    auto* work = new ExportRowsTask (*source, targetUri, sourceUri.getQuery());
+
+    const auto read = [this] (task::Task& done)
+    {
+        auto& exported = static_cast<ExportRowsTask&> (done);
+        createdIds = lube::IdSelection (exported.getCreatedIds());
+        targetIds = lube::IdSelection (exported.getTargetIds());
+    };
+
+    auto sourceRows = source->getRows();
+    const auto count = sourceRows != nullptr ? selectPositions (*sourceRows, *sourceUri.getQuery()).getCount() : 0;
+
+    if (count <= 1)
+        runTaskInline (work, read);
+    else
+        runTaskInWindow (work, read);
+
+    targetRows->notifyRowsChanged();
+    targetRows->notifyRowsAdded (createdIds);
+    return status (0);
+}
+
+//==============================================================================
+RoutedExportRowsCommand::RoutedExportRowsCommand (const Uri& source, const Uri& route, const Uri& target)
+    : sourceUri (source), routeUri (route), targetUri (target)
+{
+}
+
+std::unique_ptr<lube::CommandResult> RoutedExportRowsCommand::execute()
+{
+    ExportRowsCommand first (sourceUri, routeUri);
+    auto firstStatus = first.execute();
+    if (firstStatus == nullptr || firstStatus->getCode() != 0)
+        return firstStatus;
+
+    const Uri routed (routeUri, IdSelectionQuery (first.getTargetIds()));
+
+    flushMessages();
+
+    ExportRowsCommand second (routed, targetUri);
+    auto result = second.execute();
+    createdIds = second.getCreatedIds();
+    targetIds = second.getTargetIds();
+    return result;
 }
 
 } // namespace stuff

@@ -3,6 +3,7 @@
 #include "core/Ref.h"
 #include "stuff/Command.h"
 #include "stuff/Row.h"
+#include "stuff/Uri.h"
 
 #include <functional>
 #include <vector>
@@ -10,17 +11,23 @@
 namespace stuff
 {
 
-/** Exports rows into the list or repository a target URI names: the target makes its own row
-    for each source row (a hot-sample list wraps the track, the collection makes a collection
-    track for the row's file) and the command keeps the rows made, first to last.
+/** "transfer": copies the rows a source address selects (node and query) into the node of a
+    target address. After execute, getCreatedIds holds the rows the target created and
+    getTargetIds every row it took, so that the caller can select them in the target's view.
+    Codes: 0 done (also nothing to do, or cancelled), 1, 2, 10 from locating a node, 3 the
+    target has no rows, 8 the source query is not valid. One row or none is copied at once;
+    more run behind a progress window. The program's task manager is paused and batched
+    meanwhile; the target hears rowsChanged and then rowsAdded (created ids) afterwards.
 
-    So far the least the hot-sample tracks need: targets register a row factory under their URI
-    text and the command hands it the source rows as given, without a source URI or selection
-    query. "export" succeeds (0, "OK") when every row found a target row, and fails (1, "No
-    target") for a URI nobody registered or a row its target refused. Message thread. */
+    A second form exports given rows into a target that registered a row factory under its URI
+    text (the hot-sample lists): 0 when every row found a target row, 1 ("No target") for a URI
+    nobody registered or a refused row; getResultRows then holds the rows made.
+    Message thread. */
 class ExportRowsCommand : public MoveCommand
 {
 public:
+    ExportRowsCommand (const Uri& source, const Uri& target);
+
     /** The target's row for the source row; null when it refuses the row. */
     using RowFactory = std::function<core::Ref<Row> (Row& source)>;
 
@@ -30,16 +37,39 @@ public:
 
     ExportRowsCommand (std::vector<core::Ref<Row>> sourceRows, const juce::String& targetUri);
 
-    juce::String getName() const override { return "export"; }
+    juce::String getName() const override { return "transfer"; }
     std::unique_ptr<lube::CommandResult> execute() override;
 
-    /** The rows made by the last execute. */
+    /** The rows made by the last execute of the row form. */
     const std::vector<core::Ref<Row>>& getResultRows() const noexcept { return results; }
 
 private:
+    std::unique_ptr<lube::CommandResult> exportGivenRows();
+
+    const Uri sourceUri;
+    const Uri targetUri;
+    const bool givenRows = false;
     std::vector<core::Ref<Row>> sources;
     juce::String target;
     std::vector<core::Ref<Row>> results;
+};
+
+/** "routed-transfer": a transfer into a route node (where the rows must exist first: the
+    collection, for tracks of a file list), then of those rows as they exist in the route into
+    the target. The first step's failure is the result; otherwise the second step's status,
+    selections included. */
+class RoutedExportRowsCommand : public MoveCommand
+{
+public:
+    RoutedExportRowsCommand (const Uri& source, const Uri& route, const Uri& target);
+
+    juce::String getName() const override { return "routed-transfer"; }
+    std::unique_ptr<lube::CommandResult> execute() override;
+
+private:
+    const Uri sourceUri;
+    const Uri routeUri;
+    const Uri targetUri;
 };
 
 } // namespace stuff

@@ -1,6 +1,9 @@
 #include "stuff/NodeCommandProvider.h"
 
 #include "core/Ref.h"
+#include "stuff/ExportRowsCommand.h"
+#include "stuff/FileImport.h"
+#include "stuff/NodeCommands.h"
 
 namespace stuff
 {
@@ -14,9 +17,30 @@ core::Ref<NodeCommandProvider>& installedProvider()
 }
 } // namespace
 
-std::unique_ptr<Command> NodeCommandProvider::createCommand (const Uri&, const juce::StringArray&)
+std::unique_ptr<Command> NodeCommandProvider::createCommand (const Uri& node, const juce::StringArray& arguments)
 {
-    return nullptr;
+    // A dropped address: its rows go into the node when it names rows, else the node it names
+    // moves there (at the position given second, else at the end).
+    if (arguments.isEmpty())
+        return nullptr;
+
+    const Uri dropped (arguments[0]);
+    if (! dropped.isValid())
+    {
+        // Dropped files and folders are imported into the node.
+        for (const auto& path : arguments)
+            if (! juce::File::isAbsolutePath (path))
+                return nullptr;
+        return std::make_unique<ImportFilesRowsCommand> (node, arguments, false);
+    }
+
+    if (dropped.hasQuery())
+        return std::make_unique<ExportRowsCommand> (dropped, node);
+
+    const auto position = arguments.size() > 1 && arguments[1].containsOnly ("0123456789") && arguments[1].isNotEmpty()
+                              ? lube::Index (arguments[1].getLargeIntValue())
+                              : lube::Index();
+    return std::make_unique<MoveNodeCommand> (node, dropped, position);
 }
 
 NodeCommandProvider* getNodeCommandProvider()

@@ -23,7 +23,10 @@ public:
     ~NodeCommandProvider() override = default;
 
     /** A new command for the node at the address with the arguments, or none when the
-        provider has no command for them. None here. */
+        provider has no command for them. Here, for a dropped address (the first argument):
+        "transfer" of the rows it selects into the node when it has a valid query, otherwise
+        "move-node" of the node it names into this node, at the position given as the second
+        argument or at the end; for absolute file and folder paths, "import" into the node. */
     virtual std::unique_ptr<Command> createCommand (const Uri& node, const juce::StringArray& arguments);
 };
 

@@ -113,6 +113,7 @@ int NodeRows::addRow (const core::Ref<Row>& row)
     const auto position = static_cast<int> (store.size()) - 1;
     const auto id = row->getId().getValue();
     byId[id] = row.get();
+    ++idCounts[id];
 
     if (positionsValid)
         positions[id] = position;
@@ -132,7 +133,16 @@ void NodeRows::dropRow (const core::Ref<Row>& row)
     store.erase (it);
     positionsValid = false;
 
-    if (auto found = byId.find (id); found != byId.end() && found->second == row.get())
+    auto count = idCounts.find (id);
+    const bool othersHeld = count != idCounts.end() && --count->second > 0;
+    if (count != idCounts.end() && count->second <= 0)
+        idCounts.erase (count);
+
+    if (auto found = byId.find (id); found != byId.end() && found->second == row.get() && ! othersHeld)
+    {
+        byId.erase (found);
+    }
+    else if (found != byId.end() && found->second == row.get())
     {
         byId.erase (found);
 
@@ -151,6 +161,7 @@ void NodeRows::dropRow (const core::Ref<Row>& row)
 void NodeRows::clearRows()
 {
     byId.clear();
+    idCounts.clear();
     positions.clear();
     positionsValid = false;
     auto released = std::move (store);

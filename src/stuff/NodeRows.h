@@ -133,6 +133,9 @@ private:
     Node* const node;
     std::vector<core::Ref<Row>> store;
     std::unordered_map<std::uint64_t, Row*> byId;
+    // How many held rows carry each id: a row leaving looks for another of its id only when
+    // there is one (a full scan per removal made removing many rows quadratic).
+    std::unordered_map<std::uint64_t, int> idCounts;
     mutable std::unordered_map<std::uint64_t, int> positions;
     mutable bool positionsValid = false;
     lube::Columns columns;

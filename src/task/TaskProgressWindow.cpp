@@ -27,6 +27,8 @@ void TaskProgressWindow::run()
     task->start (manager);
 
     task->removeListener (this);
+    // The window closes now rather than at its next tick.
+    finishNow();
 }
 
 void TaskProgressWindow::userCancelled()

@@ -784,7 +784,7 @@ const juce::StringArray firstStartOrder {
     "createSettings",
     "upgrade changed",
     "initialiseBeforeUi settingsOnDisk=none controlCentre=0",
-    "stuff::registerColumnTypes",
+    "stuff::registerBrowsingTypes",
     "tracks::registerTrackModel",
     "velqa::setPresetList 10",
     "velqa::AudioIO::getInstance 10 presets",

@@ -27,8 +27,8 @@ public:
     explicit TestRow (lube::Id rowId, stuff::Rows* owner = nullptr) : stuff::Row (owner), id (rowId) {}
 
     lube::Id getId() const override { return id; }
-    void getDisplayText (juce::String& text) const override { text = "row " + juce::String (id.getValue()); }
-    bool isPropertyEditable (lube::Id) const override { return true; }
+    void getDisplayText (juce::String& text) const override { text = displayText.isNotEmpty() ? displayText : "row " + juce::String (id.getValue()); }
+    bool isPropertyEditable (lube::Id) const override { return editable; }
 
     const lube::Value& getValue (lube::Id property) const override
     {
@@ -46,6 +46,10 @@ public:
         held = value;
         return true;
     }
+
+    /** Shown instead of "row <id>" when set. */
+    juce::String displayText;
+    bool editable = true;
 
 private:
     lube::Id id;
@@ -74,10 +78,16 @@ public:
     }
 
     bool canInsert() const override { return insertable; }
-    bool canRemove() const override { return true; }
+    bool canRemove() const override { return removable; }
+    lube::Id getOrderColumn() const override { return orderColumn; }
+    void beginInsert() override { ++insertBrackets; }
+    void endInsert() override { --insertBrackets; }
 
     stuff::RowInsertionResult insertRow (const stuff::RowRequest& request) override
     {
+        if (onInsert)
+            onInsert (request);
+
         const auto id = request.row->getId();
 
         if (findRow (id) != nullptr)
@@ -89,6 +99,9 @@ public:
 
     bool removeRow (const stuff::RowRequest& request) override
     {
+        if (onRemove)
+            onRemove (request);
+
         auto* held = findRow (request.row->getId());
 
         if (held == nullptr)
@@ -99,8 +112,14 @@ public:
     }
 
     std::function<void (lube::Columns&)> columnFiller;
+    /** Called before each insertion or removal is handled. */
+    std::function<void (const stuff::RowRequest&)> onInsert, onRemove;
     int fillCount = 0;
     bool insertable = true;
+    bool removable = true;
+    lube::Id orderColumn;
+    /** Insertion brackets open. */
+    int insertBrackets = 0;
 };
 
 /** A node with a name and an id that counts how often it populated; its children are added by

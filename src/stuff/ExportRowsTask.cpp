@@ -1,0 +1,169 @@
+#include "stuff/ExportRowsTask.h"
+
+#include "stuff/FilteredRows.h"
+#include "stuff/Node.h"
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/RowsWork.h"
+#include "stuff/SortedRows.h"
+
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+
+namespace stuff
+{
+
+namespace
+{
+std::atomic<std::uint64_t> currentRowKey { 0 };
+std::atomic<std::uint64_t> totalRowsKey { 0 };
+/** Ends an insertion bracket under the message manager's lock. Without it (the thread is asked
+    to exit: the window waits for it, so the message thread touches no rows meanwhile) the bracket
+    is closed all the same, so that a list's transaction always ends. */
+void closeBracket (MessageLockSlices& slices, NodeRows& rows)
+{
+    slices.hold();
+    rows.endInsert();
+    slices.release();
+}
+} // namespace
+
+lube::Id getExportCurrentRowKey() { return lube::Id (currentRowKey.load()); }
+lube::Id getExportTotalRowsKey() { return lube::Id (totalRowsKey.load()); }
+
+void setExportKeys (lube::Id currentKey, lube::Id totalKey)
+{
+    currentRowKey = currentKey.getValue();
+    totalRowsKey = totalKey.getValue();
+}
+
+ExportRowsTask::ExportRowsTask (Node& sourceNode, const Uri& targetUri, const Query* rowQuery)
+    : task::Task ("ExportRows"), source (sourceNode), target (targetUri), query (rowQuery)
+{
+}
+
+bool ExportRowsTask::launch()
+{
+    // Everything that touches rows holds the message manager's lock (a no-op on the message
+    // thread); it is released between rows.
+    auto* worker = juce::Thread::getCurrentThread();
+    core::Ref<NodeRows> targetRows;
+    core::Ref<SortedRows> sorted;
+    SortOrder order;
+
+    {
+        const juce::MessageManagerLock lock (worker);
+        if (! lock.lockWasGained())
+            return false;
+
+        targetRows = findNodeRows (target);
+        if (targetRows == nullptr || ! targetRows->canInsert())
+            return true;
+
+        targetRows->beginInsert();
+        createdIds.clear();
+        targetIds.clear();
+
+        auto sourceRows = source.getRows();
+        if (sourceRows == nullptr)
+        {
+            targetRows->endInsert();
+            return true;
+        }
+
+        core::Ref<FilteredRows> view (new FilteredRows (sourceRows));
+        if (query != nullptr)
+            query->select (sourceRows.get(), view->getFilter());
+
+        total = view->getSize();
+        sorted = new SortedRows (view, &order);
+        if (const auto orderColumn = view->getOrderColumn(); orderColumn.isValid())
+            sortRowsWith (order, makeRowComparator (orderColumn, *view, true));
+    }
+
+    setProperty (getExportTotalRowsKey(), lube::Value (static_cast<std::int32_t> (total)), true);
+
+    MessageLockSlices slices (worker);
+
+    for (current = 0; current < total; ++current, slices.endOfRow())
+    {
+        if (! shouldContinue() || ! slices.hold())
+        {
+            closeBracket (slices, *targetRows);
+            return false;
+        }
+
+        core::Ref<Row> row (sorted->getRow (current));
+        if (row == nullptr)
+            continue;
+
+        setTitle (juce::translate ("Transferring") + " " + juce::String (current + 1) + "/" + juce::String (total), true);
+        setStatusText (getShownRowText (*row), true);
+        setProperty (getExportCurrentRowKey(), lube::Value (static_cast<std::int32_t> (current)), true);
+        setProgress (static_cast<float> (current) * 100.0f / static_cast<float> (total), true);
+
+        auto rowsNow = findNodeRows (target);
+        if (rowsNow == nullptr || ! rowsNow->canInsertRow (row))
+            continue;
+
+        const auto result = rowsNow->insertAndNotify ({ row, juce::Time::getCurrentTime() }, false);
+        if (result.created)
+            createdIds.push_back (result.id);
+        if (result.accepted)
+            targetIds.push_back (result.id);
+    }
+
+    closeBracket (slices, *targetRows);
+    return true;
+}
+
+RoutedExportRowsTask::RoutedExportRowsTask (Node& sourceNode, const Uri& route, const Uri& finalTargetUri, const Query* rowQuery)
+    : ExportRowsTask (sourceNode, route, rowQuery), finalTarget (finalTargetUri)
+{
+}
+
+bool RoutedExportRowsTask::launch()
+{
+    if (! ExportRowsTask::launch())
+        return false;
+
+    auto* worker = juce::Thread::getCurrentThread();
+    core::Ref<NodeRows> routeRows;
+    core::Ref<NodeRows> finalRows;
+    {
+        const juce::MessageManagerLock lock (worker);
+        if (! lock.lockWasGained())
+            return false;
+
+        routeRows = findNodeRows (target);
+        routeIds = lube::IdSelection (targetIds);
+        finalRows = findNodeRows (finalTarget);
+
+        if (routeRows == nullptr || finalRows == nullptr || ! finalRows->canInsert())
+            return true;
+
+        finalRows->beginInsert();
+    }
+
+    MessageLockSlices slices (worker);
+
+    for (int i = 0; i < routeIds.size(); ++i, slices.endOfRow())
+    {
+        const bool held = slices.hold();
+        core::Ref<Row> row (held ? routeRows->getRowById (routeIds.getId (i)) : nullptr);
+
+        if (row == nullptr || ! finalRows->canInsertRow (row))
+        {
+            closeBracket (slices, *finalRows);
+            return false;
+        }
+
+        finalRows->insertAndNotify ({ row, juce::Time::getCurrentTime() }, false);
+    }
+
+    closeBracket (slices, *finalRows);
+    return true;
+}
+
+} // namespace stuff

@@ -1,0 +1,142 @@
+#include "stuff/FileImport.h"
+
+#include "stuff/ExportRowsCommand.h"
+#include "stuff/NodeCommands.h"
+#include "stuff/RepositoryRegistry.h"
+
+#include "task/TaskManager.h"
+
+namespace stuff
+{
+
+FilesImporter::FilesImporter (const core::Ref<Rows>& importRows, const juce::StringArray& importPaths)
+    : vice::ViceThreadWithProgressWindow (juce::translate ("File Import"), true, -1), rows (importRows), paths (importPaths)
+{
+}
+
+FilesImporter::~FilesImporter() { stopThread (-1); }
+
+void FilesImporter::run()
+{
+    setStatusMessage (juce::translate ("Scanning Files") + "...");
+    setProgress (-1.0);
+
+    if (auto* importer = dynamic_cast<lube::FileImporter*> (rows.get()); importer != nullptr && slices.hold())
+    {
+        importer->setListener (this);
+        importer->importFiles (paths);
+        importer->setListener (nullptr);
+    }
+
+    slices.release();
+    finishNow();
+}
+
+bool FilesImporter::collecting (lube::FileImporter*, const juce::File&, int, float progress)
+{
+    setProgress (progress);
+    slices.release();
+    juce::Thread::sleep (1);
+    // Without the lock nothing may be imported: stopping here leaves the list empty.
+    return ! slices.hold() || threadShouldExit();
+}
+
+bool FilesImporter::importing (lube::FileImporter*, const juce::File& file, int position, int total)
+{
+    setProgress (total > 0 ? static_cast<double> (position + 1) / total : 1.0);
+    setStatusMessage (file.getFileNameWithoutExtension());
+    slices.endOfRow();
+    return ! slices.hold() || threadShouldExit();
+}
+
+//==============================================================================
+ImportFilesRowsCommand::ImportFilesRowsCommand (const Uri& target, const juce::StringArray& files, bool keepList)
+    : targetUri (target), paths (files), keep (keepList)
+{
+}
+
+ImportFilesRowsCommand::ImportFilesRowsCommand (const juce::StringArray& files, bool keepList) : paths (files), keep (keepList) {}
+
+std::unique_ptr<lube::CommandResult> ImportFilesRowsCommand::execute()
+{
+    auto repository = findRepository ({ "imports-tracks", {} }, true);
+    auto root = repository != nullptr ? repository->getRootNode() : nullptr;
+    if (root == nullptr)
+        return std::make_unique<lube::Status> (10, "OK");
+
+    EmptyReferenceNode list (repository.get());
+    list.setCanHaveChildren (false);
+    list.rename (juce::Time::getCurrentTime().toString (true, true, true, false));
+
+    CreateNodeCommand create (list, root->getUri());
+    auto created = create.execute();
+    if (created == nullptr || created->getCode() != 0)
+        return created;
+
+    importNode = create.getCreatedNode();
+    core::Ref<Rows> rows (importNode->getRows());
+
+    {
+        auto* manager = getWorkTaskManager();
+        if (manager != nullptr)
+            manager->suspendJobs (-1);
+
+        if (paths.size() == 1 && juce::File::isAbsolutePath (paths[0]) && juce::File (paths[0]).existsAsFile())
+        {
+            if (auto* importer = dynamic_cast<lube::FileImporter*> (rows.get()))
+                importer->importFiles (paths);
+        }
+        else if (rows != nullptr)
+        {
+            FilesImporter importer (rows, paths);
+            importer.runThread (5);
+            importer.stopThread (-1);
+        }
+
+        if (manager != nullptr)
+            manager->resumeJobs();
+    }
+
+    if (targetUri.isEmpty())
+        return created;
+
+    ExportRowsCommand transfer (Uri (importNode->getUri(), AllQuery()), targetUri);
+    auto transferred = transfer.execute();
+    if (transferred == nullptr || transferred->getCode() != 0)
+        return transferred;
+
+    createdIds = transfer.getCreatedIds();
+    targetIds = transfer.getTargetIds();
+
+    if (keep)
+        return transferred;
+
+    return DeleteNodeCommand (importNode->getUri(), false, {}).execute();
+}
+
+//==============================================================================
+RoutedImportFilesRowsCommand::RoutedImportFilesRowsCommand (const Uri& route, const Uri& target, const juce::StringArray& files, bool keepList)
+    : routeUri (route), targetUri (target), paths (files), keep (keepList)
+{
+}
+
+std::unique_ptr<lube::CommandResult> RoutedImportFilesRowsCommand::execute()
+{
+    ImportFilesRowsCommand import (routeUri, paths, keep);
+    auto imported = import.execute();
+    if (imported == nullptr || imported->getCode() != 0)
+        return imported;
+
+    flushMessages();
+
+    ExportRowsCommand transfer (Uri (routeUri, IdSelectionQuery (import.getTargetIds())), targetUri);
+    auto result = transfer.execute();
+    if (result != nullptr && result->getCode() == 0)
+    {
+        createdIds = transfer.getCreatedIds();
+        targetIds = transfer.getTargetIds();
+    }
+    return result;
+}
+
+} // namespace stuff

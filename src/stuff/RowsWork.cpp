@@ -1,0 +1,125 @@
+#include "stuff/RowsWork.h"
+
+#include "stuff/Query.h"
+#include "stuff/Row.h"
+#include "stuff/Rows.h"
+
+#include "task/SerialTask.h"
+#include "task/TaskManager.h"
+#include "task/TaskProgressWindow.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+
+namespace stuff
+{
+
+namespace
+{
+std::atomic<task::TaskManager*> workManager { nullptr };
+} // namespace
+
+task::TaskManager* getWorkTaskManager() { return workManager.load(); }
+
+void setWorkTaskManager (task::TaskManager* manager) { workManager = manager; }
+
+lube::IndexSelection selectPositions (Rows& rows, const Query& query)
+{
+    lube::IndexFilter filter { lube::Index (rows.getSize()) };
+    query.select (&rows, filter);
+    return lube::IndexSelection (filter);
+}
+
+juce::String getShownRowText (const Row& row)
+{
+    juce::String text;
+    row.getDisplayText (text);
+
+    if (text.length() > 50)
+        return text.substring (0, 47) + "...";
+
+    return text;
+}
+
+void flushMessages()
+{
+    // JUCE cannot count pending messages: a few short slices give the queue its turn.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        for (int slice = 0; slice < 10; ++slice)
+            if (! mm->runDispatchLoopUntil (1))
+                break;
+}
+
+MessageLockSlices::MessageLockSlices (juce::Thread* thread, int slice) : worker (thread), sliceMs (slice) {}
+
+MessageLockSlices::~MessageLockSlices() { release(); }
+
+bool MessageLockSlices::hold()
+{
+    if (lock != nullptr)
+        return true;
+
+    lock = std::make_unique<juce::MessageManagerLock> (worker);
+    if (! lock->lockWasGained())
+    {
+        lock.reset();
+        return false;
+    }
+
+    since = juce::Time::getMillisecondCounter();
+    return true;
+}
+
+void MessageLockSlices::endOfRow()
+{
+    if (lock != nullptr && juce::Time::getMillisecondCounter() - since >= static_cast<juce::uint32> (sliceMs))
+        release();
+}
+
+void MessageLockSlices::release() { lock.reset(); }
+
+PausedWork::PausedWork (bool batch) : manager (getWorkTaskManager()), batched (batch)
+{
+    if (manager == nullptr)
+        return;
+
+    manager->suspendJobs (-1);
+
+    if (batched)
+        manager->beginBatch();
+}
+
+PausedWork::~PausedWork()
+{
+    if (manager == nullptr)
+        return;
+
+    if (batched)
+        manager->endBatch();
+
+    manager->resumeJobs();
+}
+
+void runTaskInWindow (task::Task* work, const std::function<void (task::Task&)>& reader)
+{
+    {
+        task::TaskProgressWindow window (new task::SerialTask (work), getWorkTaskManager());
+        window.runThread (5);
+        window.stopThread (-1);
+
+        if (reader)
+            reader (*work);
+    }
+}
+
+void runTaskInline (task::Task* work, const std::function<void (task::Task&)>& reader)
+{
+    task::SerialTask serial (work);
+    serial.start (getWorkTaskManager());
+
+    if (reader)
+        reader (*work);
+}
+
+} // namespace stuff

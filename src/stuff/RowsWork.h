@@ -1,0 +1,89 @@
+#pragma once
+
+#include "lube/types/IndexSelection.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+namespace task
+{
+class Task;
+class TaskManager;
+} // namespace task
+
+namespace stuff
+{
+
+class Query;
+class Row;
+class Rows;
+
+/** The program's task manager, which the commands on rows and nodes pause while they change
+    many rows; null (nothing to pause) until the program installs it. Message thread. */
+task::TaskManager* getWorkTaskManager();
+void setWorkTaskManager (task::TaskManager* manager);
+
+/** The positions of the rows the query selects, over a filter sized to the rows. */
+lube::IndexSelection selectPositions (Rows& rows, const Query& query);
+
+/** The row's display text as a progress window shows it: a text longer than 50 characters
+    becomes its first 47 characters and "...". */
+juce::String getShownRowText (const Row& row);
+
+/** Lets the message loop dispatch what is pending (up to about 1000 messages' worth, in short
+    slices), stopping once the loop has nothing to do. Message thread. */
+void flushMessages();
+
+/** The message manager's lock for a worker that changes rows one by one: taken before a row,
+    kept for the rows that follow while a slice of a few milliseconds lasts, then released so
+    that the message thread (the window, the views) gets its turn. Never held across a wait for
+    another thread. On the message thread it is always "held". */
+class MessageLockSlices
+{
+public:
+    /** The thread that takes the lock (its threadShouldExit ends a wait for the lock). */
+    explicit MessageLockSlices (juce::Thread* worker, int sliceMs = 5);
+    ~MessageLockSlices();
+
+    /** Takes the lock unless held; false when it could not be had (the thread should exit). */
+    bool hold();
+    /** Releases the lock when the slice has run out. */
+    void endOfRow();
+    /** Releases the lock now. */
+    void release();
+
+private:
+    juce::Thread* const worker;
+    const int sliceMs;
+    std::unique_ptr<juce::MessageManagerLock> lock;
+    juce::uint32 since = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (MessageLockSlices)
+};
+
+/** Suspends the program's task manager for its lifetime, waiting without limit for the running
+    jobs to stop, and with batch set also puts it in batch mode. */
+class PausedWork
+{
+public:
+    explicit PausedWork (bool batch);
+    ~PausedWork();
+
+private:
+    task::TaskManager* const manager;
+    const bool batched;
+
+    JUCE_DECLARE_NON_COPYABLE (PausedWork)
+};
+
+/** Runs the task on the worker thread of a modal progress window (priority 5) and waits for it:
+    takes ownership of the task, which is wrapped in a serial task; reader is called with the
+    task after the run, before it is deleted. Message thread. */
+void runTaskInWindow (task::Task* work, const std::function<void (task::Task&)>& reader);
+
+/** Runs the task at once on the calling thread, wrapped in a serial task, without a window. */
+void runTaskInline (task::Task* work, const std::function<void (task::Task&)>& reader);
+
+} // namespace stuff

@@ -1,0 +1,99 @@
+#include "CollectionFiles.h"
+#include "support/GuiTest.h"
+
+#include "lube/IdRegistry.h"
+#include "lube/types/IdSelection.h"
+#include "lube/types/StringTypes.h"
+#include "stuff/ExportRowsCommand.h"
+#include "stuff/Node.h"
+#include "stuff/NodeCommands.h"
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/RowsCommands.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using collection_files::queryFile;
+using collection_files::TempFolder;
+namespace ids = tracks::TrackPropertyIds;
+
+// The commands on a real collection file: what they change is in the file after a close.
+class CollectionCommands : public zindo::test::GuiTest
+{
+protected:
+    CollectionCommands()
+    {
+        tracks::registerTrackSourceSchemes();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks_db::registerCollectionModule();
+        tracks_db::Collection::create (file);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ (queryFile (file, "INSERT INTO Music (fullpath) VALUES ('/music/" + juce::String (i) + ".mp3');"),
+                       juce::StringArray());
+    }
+
+    ~CollectionCommands() override { tracks_db::CollectionTracks::followSettings (nullptr); }
+
+    static int code (stuff::Command&& command) { return command.execute()->getCode(); }
+
+    TempFolder folder;
+    const juce::File file = folder.file (juce::Uuid().toString()).getChildFile ("main.zindodb");
+};
+
+TEST_F (CollectionCommands, TransferRemoveAndSetPropertiesReachTheFile)
+{
+    {
+        const auto collection = tracks_db::Collection::create (file);
+        ASSERT_NE (collection, nullptr);
+        const auto playlists = stuff::findNode (collection->getPlaylistsUri());
+        ASSERT_NE (playlists, nullptr);
+
+        stuff::EmptyReferenceNode list (playlists->getRepository());
+        list.rename ("Set");
+        list.setCanHaveChildren (false);
+        stuff::CreateNodeCommand create (list, collection->getPlaylistsUri());
+        ASSERT_EQ (create.execute()->getCode(), 0);
+        const auto setUri = create.getCreatedUri();
+
+        auto music = collection->getMusicRows();
+        ASSERT_EQ (music->getSize(), 12);
+        lube::IdSelection chosen;
+        for (int i = 0; i < 10; ++i)
+            chosen.add (music->getRow (i)->getId());
+
+        const auto musicUri = collection->getRootNode()->getChild ("Music")->getUri();
+        stuff::ExportRowsCommand transfer (stuff::Uri (musicUri, stuff::IdSelectionQuery (chosen)), setUri);
+        ASSERT_EQ (transfer.execute()->getCode(), 0);
+        EXPECT_EQ (transfer.getCreatedIds().size(), 10);
+        EXPECT_EQ (stuff::findNodeRows (setUri)->getSize(), 10);
+
+        // Three entries leave the list; the tracks stay in the collection.
+        auto setRows = stuff::findNodeRows (setUri);
+        lube::IdSelection three;
+        for (int i = 0; i < 3; ++i)
+            three.add (setRows->getRow (i)->getId());
+        auto removed = stuff::RemoveRowsCommand (stuff::Uri (setUri, stuff::IdSelectionQuery (three))).execute();
+        EXPECT_EQ (dynamic_cast<lube::Status&> (*removed).getMessage(), "3 row(s) removed");
+
+        lube::IdSelection five;
+        for (int i = 0; i < 5; ++i)
+            five.add (music->getRow (i)->getId());
+        EXPECT_EQ (code (stuff::SetPropertiesRowsCommand (stuff::Uri (musicUri, stuff::IdSelectionQuery (five)), "comments",
+                                                          lube::Value (std::in_place_type<lube::LimitedTextType>, "warm-up"))),
+                   0);
+    }
+
+    EXPECT_EQ (queryFile (file, "SELECT count(*) FROM PlaylistsTracks;"), juce::StringArray { "7" });
+    EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music;"), juce::StringArray { "12" });
+    EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music WHERE comments = 'warm-up';"), juce::StringArray { "5" });
+}
+
+} // namespace
