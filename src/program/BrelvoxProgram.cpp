@@ -13,7 +13,9 @@
 #include "program/ui/ProgramEditor.h"
 #include "settings/LanguageBinding.h"
 #include "settings/SettingsFile.h"
+#include "stuff/RowsWork.h"
 #include "task/TaskManager.h"
+#include "tracks-db/Collection.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
@@ -77,6 +79,8 @@ BrelvoxProgram::~BrelvoxProgram()
 
     setAliasTranslator (nullptr);
     aliasRegistry.reset();
+    tracks_db::Collection::setTaskManager (nullptr);
+    stuff::setWorkTaskManager (nullptr);
     taskManager.reset();
 
     // JUCE frees the messages still queued when its message manager is deleted, and the

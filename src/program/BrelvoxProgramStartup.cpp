@@ -36,6 +36,7 @@
 #include "settings/SettingsFile.h"
 #include "stuff/ColumnTypes.h"
 #include "stuff/RepositoryRegistry.h"
+#include "stuff/RowsWork.h"
 #include "task/Task.h"
 #include "task/TaskManager.h"
 #include "trace/Traces.h"
@@ -173,6 +174,7 @@ int BrelvoxProgram::initialiseBeforeUi()
     tracks_db::setProgramDataFolder (getDataFolder());
     tracks_db::registerCollectionModule();
     tracks_db::Collection::setTaskManager (taskManager.get());
+    stuff::setWorkTaskManager (taskManager.get());
 
     // Track analysis and artwork retrieval run on the program's two workers.
     if (auto* retriever = tracks_db::TrackArtworkRetriever::getInstance())
