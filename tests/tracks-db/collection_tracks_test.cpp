@@ -13,6 +13,8 @@
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/TrackAvailability.h"
+#include "tracks/VirtualTrack.h"
+#include "vice/Step.h"
 #include "settings/SettingsManager.h"
 #include "task/Task.h"
 #include "task/TaskManager.h"
@@ -754,6 +756,67 @@ TEST_F (CollectionTracks, ABpmChangeOffersToStraightenOnlyAVariableGrid)
 }
 
 } // namespace
+
+// Records what a search reports.
+struct RecordingReporter : vice::ProgressReporter
+{
+    using vice::ProgressReporter::setProgress;
+    void setProgress (double fraction) override { progress.add (juce::String (fraction, 2)); }
+    void setStatusMessage (const juce::String& message) override { status = message; }
+    juce::StringArray progress;
+    juce::String status;
+};
+
+TEST_F (CollectionTracks, AvailabilityFollowsTheFilesAndLeavesRemoteTracksUnchecked)
+{
+    const auto audio = folder.file ("audio.mp3");
+    ASSERT_TRUE (audio.replaceWithText ("x"));
+    const auto virtualFile = folder.file (juce::String ("both") + tracks::VirtualTrack::fileExtension);
+    ASSERT_TRUE (tracks::VirtualTrack (audio.getFullPathName(), 0.0, 60.0).write (virtualFile));
+    ASSERT_TRUE (folder.file ("a folder").createDirectory());
+
+    const auto missing = [] (const TrackRef& t) { return t->getStatus().contains (tracks::TrackStatusItem::missingKind); };
+    const auto remoteOf = [] (const TrackRef& t) { return t->getStatus().contains (tracks::TrackStatusItem::remoteTrackKind); };
+
+    const auto file = add ("File", audio.getFullPathName());
+    const auto dir = add ("Folder", folder.file ("a folder").getFullPathName());
+    const auto both = add ("Virtual", virtualFile.getFullPathName());
+    // A remote location whose text is also an existing path: never looked at on disk.
+    const auto remote = add ("Stream", "remote-track://" + audio.getFullPathName());
+    tracks_db::setAvailabilityStatus (*remote, true, false);
+    ASSERT_TRUE (missing (remote));
+
+    EXPECT_TRUE (tracks_db::checkTrackAvailability (*file));
+    EXPECT_FALSE (missing (file));
+    EXPECT_FALSE (tracks_db::checkTrackAvailability (*dir));
+    EXPECT_TRUE (missing (dir)) << "a folder is no media file";
+    EXPECT_TRUE (tracks_db::checkTrackAvailability (*both));
+    EXPECT_FALSE (tracks_db::checkTrackAvailability (*remote));
+    EXPECT_TRUE (remoteOf (remote));
+    EXPECT_FALSE (missing (remote)) << "a remote track is not missing";
+
+    // The audio file goes: the plain track and the virtual track are missing; it comes back.
+    ASSERT_TRUE (audio.deleteFile());
+    core::Ref<stuff::Rows> rows (music.get());
+    RecordingReporter reporter;
+    tracks_db::findMissingTracks (rows, reporter);
+    EXPECT_EQ (reporter.status, "Finding missing tracks...");
+    EXPECT_EQ (reporter.progress, juce::StringArray ({ "0.00", "0.25", "0.50", "0.75" }));
+    EXPECT_TRUE (missing (file));
+    EXPECT_TRUE (missing (both));
+    EXPECT_TRUE (tracks_db::isTrackMissing (file.get()));
+    EXPECT_FALSE (missing (remote));
+
+    ASSERT_TRUE (audio.replaceWithText ("x"));
+    EXPECT_TRUE (tracks_db::checkTrackAvailability (*file));
+    EXPECT_FALSE (missing (file)) << "a file that reappears is no longer missing";
+
+    RecordingReporter none;
+    core::Ref<tracks_db::CollectionTracks> empty (new tracks_db::CollectionTracks());
+    tracks_db::findMissingTracks (core::Ref<stuff::Rows> (empty.get()), none);
+    EXPECT_EQ (none.status, "Finding missing tracks...");
+    EXPECT_TRUE (none.progress.isEmpty());
+}
 
 int main (int argc, char** argv)
 {
