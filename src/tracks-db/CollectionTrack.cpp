@@ -223,9 +223,15 @@ void CollectionTrack::PropertyValues::clear()
 void CollectionTrack::setId (lube::Id rowId)
 {
     id = rowId;
-    videoObserver = std::make_unique<VideoTrackObserver> (id);
+    videoObserver = std::make_unique<VideoTrackObserver> (*this);
+    videoObserver->attachWaiting();
     if (pendingVideoTrackId.isValid())
-        videoObserver->setVideoTrackId (pendingVideoTrackId);
+        videoObserver->setVideoId (pendingVideoTrackId);
+}
+
+void CollectionTrack::dropVideoObserver()
+{
+    videoObserver.reset();
 }
 
 bool CollectionTrack::hasAlternateLook() const
@@ -346,7 +352,7 @@ bool CollectionTrack::doSetValue (lube::Id property, const lube::Value& value)
     {
         const lube::Id video ((std::uint64_t) (juce::int64) value.toDouble());
         if (videoObserver != nullptr)
-            videoObserver->setVideoTrackId (video);
+            videoObserver->setVideoId (video);
         else
             pendingVideoTrackId = video;
     }
@@ -372,7 +378,7 @@ void CollectionTrack::loadValue (lube::Id property, lube::Value&& value)
     {
         const lube::Id video ((std::uint64_t) (juce::int64) getValue (property).toDouble());
         if (videoObserver != nullptr)
-            videoObserver->setVideoTrackId (video);
+            videoObserver->setVideoId (video);
         else
             pendingVideoTrackId = video;
     }

@@ -173,6 +173,11 @@ CollectionTracks::CollectionTracks (stuff::Node* node) : tracks::Tracks (node), 
 CollectionTracks::~CollectionTracks()
 {
     updateThread.flush();
+    // A track can outlive this set (a queued update holds it): its video observer leaves this
+    // set's listeners and the waiting table now, while the set is whole.
+    for (int i = 0; i < getSize(); ++i)
+        if (auto* track = dynamic_cast<CollectionTrack*> (getRow (i)))
+            track->dropVideoObserver();
     if (settingsStore != nullptr)
         settingsStore->removeListener (this);
 }

@@ -13,6 +13,8 @@
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/TrackAvailability.h"
+#include "tracks-db/VideoTrackObserver.h"
+#include "tracks/VideoTrackLink.h"
 #include "tracks/VirtualTrack.h"
 #include "vice/Step.h"
 #include "settings/SettingsManager.h"
@@ -816,6 +818,53 @@ TEST_F (CollectionTracks, AvailabilityFollowsTheFilesAndLeavesRemoteTracksUnchec
     tracks_db::findMissingTracks (core::Ref<stuff::Rows> (empty.get()), none);
     EXPECT_EQ (none.status, "Finding missing tracks...");
     EXPECT_TRUE (none.progress.isEmpty());
+}
+
+TEST_F (CollectionTracks, AVideoLinkFollowsItsVideoRowFromTheLoadOnAndIsClearedWhenTheRowGoes)
+{
+    // The audio row comes first in the file, so it names a row not yet loaded.
+    const auto link = tracks::writeVideoTrackMeta ("Old", "Somebody", "/v/old.mp4", 2, 0.25, 0.5);
+    ASSERT_EQ (answer ("INSERT INTO Music (id, name, fullpath, videoTrackId, videoTrackMeta) VALUES (1, 'Song', '/m/song.mp3', 2, '"
+                       + link.replace ("'", "''") + "'), (2, 'Clip', '/v/clip.mp4', NULL, NULL)"),
+               "");
+    music = nullptr;
+    open();
+    auto* audio = dynamic_cast<CollectionTrack*> (music->findRow (lube::Id (1)));
+    auto* video = dynamic_cast<CollectionTrack*> (music->findRow (lube::Id (2)));
+    ASSERT_NE (audio, nullptr);
+    ASSERT_NE (video, nullptr);
+    ASSERT_NE (audio->getVideoObserver(), nullptr);
+    EXPECT_EQ (audio->getVideoObserver()->getVideoRow(), video) << "the link is completed once the video row exists";
+    EXPECT_EQ (tracks_db::VideoTrackObserver::getNumWaitingFor (lube::Id (2)), 0u);
+
+    // Renaming the video rewrites the link and keeps its own timing.
+    video->setValue (ids::name, text ("New title"));
+    auto fields = tracks::readVideoTrackFields (audio->getValue (ids::videoTrackMeta).getString());
+    EXPECT_EQ (fields.title, "New title");
+    EXPECT_EQ (fields.path, "/v/clip.mp4");
+    EXPECT_EQ (fields.syncMode, 2);
+    EXPECT_DOUBLE_EQ (fields.startOffset, 0.25);
+    EXPECT_DOUBLE_EQ (fields.tempoRatio, 0.5);
+
+    const auto before = audio->getValue (ids::videoTrackMeta).getString();
+    video->setValue (ids::genre, text ("Pop"));
+    EXPECT_EQ (audio->getValue (ids::videoTrackMeta).getString(), before) << "a genre is no part of the link";
+
+    // The video row goes: the link is cleared, in memory and in the file.
+    ASSERT_TRUE (music->removeAndNotify ({ core::Ref<stuff::Row> (video), {} }, true));
+    EXPECT_EQ (audio->getValue (ids::videoTrackId).toDouble(), 0.0);
+    EXPECT_EQ (audio->getValue (ids::videoTrackMeta).getString(), "");
+    EXPECT_EQ (audio->getVideoObserver()->getVideoRow(), nullptr);
+    music->finishUpdates();
+    EXPECT_EQ (answer ("SELECT coalesce(videoTrackId, 0) || ':' || coalesce(videoTrackMeta, '') FROM Music WHERE id = 1"), "0:");
+
+    // A link to a row nobody has waits; its observer leaves no entry behind when it goes.
+    audio->setValue (ids::videoTrackId, lube::Value (std::int64_t (77)));
+    EXPECT_TRUE (audio->getVideoObserver()->isWaiting());
+    EXPECT_EQ (tracks_db::VideoTrackObserver::getNumWaitingFor (lube::Id (77)), 1u);
+    music->finishUpdates();
+    music = nullptr;
+    EXPECT_EQ (tracks_db::VideoTrackObserver::getNumWaitingFor (lube::Id (77)), 0u);
 }
 
 int main (int argc, char** argv)
