@@ -15,6 +15,7 @@
 #include "trace/Traces.h"
 #include "tracks-db/CollectionTables.h"
 #include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/KeyerObject.h"
 #include "tracks-db/MusicRecords.h"
 #include "tracks-db/TrackAvailability.h"
@@ -168,6 +169,7 @@ CollectionTracks::CollectionTracks (stuff::Node* node) : tracks::Tracks (node), 
         return;
     settingsStore->addListener (this);
     settingChanged (settingsStore, peakFilesDirectorySetting);
+    CollectionTrackTagger::startListening (*settingsStore);
 }
 
 CollectionTracks::~CollectionTracks()
