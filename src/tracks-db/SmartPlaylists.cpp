@@ -15,6 +15,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 namespace tracks_db
 {
@@ -443,6 +444,13 @@ SmartPlaylistTracks::SmartPlaylistTracks (stuff::Node* node, const core::Ref<stu
 
 void SmartPlaylistTracks::refresh()
 {
+    // The entries of tracks that stay in the list are kept (renumbered), so that refreshing a
+    // large list that hardly changed makes few new rows.
+    std::unordered_map<std::int32_t, core::Ref<tracks::TrackListTrack>> previous;
+    previous.reserve ((size_t) getSize());
+    for (int i = 0; i < getSize(); ++i)
+        if (auto* entry = dynamic_cast<tracks::TrackListTrack*> (getRow (i)))
+            previous.emplace (entry->getEntry().trackId, entry);
     clearEntries();
 
     const auto& source = getSourceRows();
@@ -466,8 +474,17 @@ void SmartPlaylistTracks::refresh()
                         continue;
                     if (limiter != nullptr && ! limiter->accept (*track))
                         break;
-                    if (auto entry = createEntry (track, ++position))
+                    ++position;
+                    if (const auto kept = previous.find (idOf (*track)); kept != previous.end())
+                    {
+                        kept->second->getEntry().position.setInt32 (position);
+                        addEntry (kept->second);
+                        previous.erase (kept);
+                    }
+                    else if (auto entry = createEntry (track, position))
+                    {
                         addEntry (entry);
+                    }
                 }
             }
             statement.finalize();
