@@ -140,6 +140,13 @@ protected:
 
 TEST_F (SmartLists, viewTextsAreExactAndSelectTheirTracks)
 {
+    // A new list starts from its parent's rules.
+    root->limitEnabled = true;
+    root->autoRefresh = false;
+    EXPECT_TRUE (makeList ({})->limitEnabled);
+    root->limitEnabled = false;
+    root->autoRefresh = true;
+
     auto example = makeList ({ rule ("genre", 19, text ("House")), rule ("bpm", 14, tempo (128)) }, true);
     example->limitEnabled = true;
     const auto id = juce::String ((juce::int64) example->getIdentifier().getValue());
@@ -176,8 +183,8 @@ TEST_F (SmartLists, viewTextsAreExactAndSelectTheirTracks)
     ASSERT_TRUE (parsed->saveRules());
     std::vector<core::Ref<tracks::TrackListModel>> children;
     root->loadChildren (children);
-    ASSERT_EQ (children.size(), 3u);
-    auto* reread = dynamic_cast<tracks_db::SmartPlaylistModel*> (children[2].get());
+    ASSERT_EQ (children.size(), 4u);
+    auto* reread = dynamic_cast<tracks_db::SmartPlaylistModel*> (children[3].get());
     ASSERT_NE (reread, nullptr);
     EXPECT_EQ (reread->writeRules(), parsed->writeRules());
 }
@@ -193,6 +200,10 @@ TEST_F (SmartLists, eachRuleGivesItsCondition)
     const Case cases[] = {
         { rule ("bpm", 11, tempo (120)), "bpm >= 119.995 AND bpm < 120.005", "Alpha,Charlie" },
         { rule ("bpm", 14, tempo (120)), "bpm >= 120.005", "Bravo,Delta,Echo" },
+        { rule ("bpm", 3, tempo (127.5)), "bpm > 127.5", "Bravo,Echo" },
+        { rule ("bpm", 5, tempo (119), tempo (121)), "bpm BETWEEN 119 AND 121", "Alpha,Charlie,Delta" },
+        { rule ("bpm", 15, tempo (119.995), tempo (120)), "bpm >= 119.995 AND bpm < 120.005", "Alpha,Charlie" },
+        { rule ("genre", 11, text ("Techno")), "genre == 'Techno'", "Bravo" },
         { rule ("bpm", 11, tempo (std::nan (""))), "", "Alpha,Bravo,Charlie,Delta,Echo,Foxtrot" },
         { rule ("bpm", 3, tempo (INFINITY)), "", "Alpha,Bravo,Charlie,Delta,Echo,Foxtrot" },
         { rule ("genre", 19, text ("a.b")), "genre REGEXP '.*(a\\.b).*'", "" },
