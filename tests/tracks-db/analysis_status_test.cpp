@@ -94,4 +94,18 @@ TEST (KeyerObject, aKeyerWithTypeOneWritesItsQuotedText)
     keyer.setColour (juce::Colour (0xff00ff00));
     keyer.setKeyType (1);
     EXPECT_EQ (keyer.toText(), "\"ff00ff00,1,0.100000001,0.310000002\"");
+
+    // In a cell it shows its colour; without keying, nothing.
+    juce::Image cell (juce::Image::ARGB, 30, 16, true);
+    {
+        juce::Graphics g (cell);
+        keyer.paint (g, cell.getBounds(), lube::Style());
+    }
+    EXPECT_EQ (cell.getPixelAt (15, 8).getARGB(), 0xff00ff00u);
+    juce::Image empty (juce::Image::ARGB, 30, 16, true);
+    {
+        juce::Graphics g (empty);
+        tracks_db::KeyerObject().paint (g, empty.getBounds(), lube::Style());
+    }
+    EXPECT_EQ (empty.getPixelAt (15, 8).getAlpha(), 0);
 }
