@@ -38,7 +38,12 @@ public:
             store->removeListener (this);
         store = newStore;
         if (store == nullptr)
+        {
+            // Without settings nothing is written.
+            writeTagsEnabled = false;
+            convertKeyNotation = false;
             return;
+        }
         store->addListener (this);
         readBoth();
     }

@@ -60,7 +60,7 @@ public:
     /** Follows the two settings of the store from now on, reading them at once; a second call
         with the same store does nothing. Message thread. */
     static void startListening (settings::SettingsManager& store);
-    /** Forgets the store (its teardown). */
+    /** Forgets the store (its teardown); tag writing is off until a store is followed again. */
     static void stopListening();
 
     /** The tagger of a track's file from the program's cache of ten (a new one when none is

@@ -161,6 +161,11 @@ void RecordUpdateThread::flush()
 void CollectionTracks::followSettings (settings::SettingsManager* store) noexcept
 {
     followedSettings = store;
+    // The tag writing follows the same store, for as long as it is registered.
+    if (store != nullptr)
+        CollectionTrackTagger::startListening (*store);
+    else
+        CollectionTrackTagger::stopListening();
 }
 
 CollectionTracks::CollectionTracks (stuff::Node* node) : tracks::Tracks (node), settingsStore (followedSettings.load())
@@ -169,7 +174,6 @@ CollectionTracks::CollectionTracks (stuff::Node* node) : tracks::Tracks (node), 
         return;
     settingsStore->addListener (this);
     settingChanged (settingsStore, peakFilesDirectorySetting);
-    CollectionTrackTagger::startListening (*settingsStore);
 }
 
 CollectionTracks::~CollectionTracks()
