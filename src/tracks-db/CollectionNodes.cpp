@@ -61,10 +61,9 @@ void CollectionNode::populate()
 
     core::Ref<MusicNode> music (new MusicNode (repository, database));
 
-    // The root models first; the Music rows are loaded before the smart lists are given them.
+    // The root models first. The smart lists find the Music rows through their nodes.
     core::Ref<tracks::TrackListModel> playlists (new PlaylistRootModel (&database, "Playlists", lube::Id (playlistsId)));
-    core::Ref<stuff::Rows> musicRows (music->getCollectionTracks());
-    core::Ref<tracks::TrackListModel> smartlists (new SmartPlaylistRootModel ("Smartlists", lube::Id (smartlistsId), musicRows));
+    core::Ref<tracks::TrackListModel> smartlists (new SmartPlaylistRootModel (&database, "Smartlists", lube::Id (smartlistsId)));
     core::Ref<HistoryRootModel> history (new HistoryRootModel (&database, "History", lube::Id (historyId)));
 
     playlists->setIcon (tracks::TrackListModel::folderIcon, icons.getFolderIcon());

@@ -223,9 +223,15 @@ void CollectionTrack::PropertyValues::clear()
 void CollectionTrack::setId (lube::Id rowId)
 {
     id = rowId;
-    videoObserver = std::make_unique<VideoTrackObserver> (id);
+    videoObserver = std::make_unique<VideoTrackObserver> (*this);
+    videoObserver->attachWaiting();
     if (pendingVideoTrackId.isValid())
-        videoObserver->setVideoTrackId (pendingVideoTrackId);
+        videoObserver->setVideoId (pendingVideoTrackId);
+}
+
+void CollectionTrack::dropVideoObserver()
+{
+    videoObserver.reset();
 }
 
 bool CollectionTrack::hasAlternateLook() const
@@ -346,7 +352,7 @@ bool CollectionTrack::doSetValue (lube::Id property, const lube::Value& value)
     {
         const lube::Id video ((std::uint64_t) (juce::int64) value.toDouble());
         if (videoObserver != nullptr)
-            videoObserver->setVideoTrackId (video);
+            videoObserver->setVideoId (video);
         else
             pendingVideoTrackId = video;
     }
@@ -372,7 +378,7 @@ void CollectionTrack::loadValue (lube::Id property, lube::Value&& value)
     {
         const lube::Id video ((std::uint64_t) (juce::int64) getValue (property).toDouble());
         if (videoObserver != nullptr)
-            videoObserver->setVideoTrackId (video);
+            videoObserver->setVideoId (video);
         else
             pendingVideoTrackId = video;
     }
@@ -658,16 +664,25 @@ void CollectionTrack::askStraightenBeatGrid (lube::Id property, const lube::Valu
     setBeatGrid (*grid, true);
 }
 
-void CollectionTrack::writeTag (lube::Id, const lube::Value&)
+void CollectionTrack::writeTag (lube::Id property, const lube::Value& value)
 {
-    if (! writeTags || ! CollectionTrackTagger::isWriteTagsEnabled())
+    if (! writeTags || ! CollectionTrackTagger::isWriteTagsEnabled() || ! id.isValid())
         return;
+
+    // Edits on the message thread wait for a second of quiet; a worker's are written at once.
+    const auto tagger = CollectionTrackTagger::getTaggerFor (id, getFile());
+    tagger->writeTag (property, value, isMessageThread());
 }
 
 bool CollectionTrack::writeAllTags()
 {
-    // The file tagger comes with tag writing; until then no file is touched.
-    return CollectionTrackTagger::writeAllTags (getFile());
+    if (! id.isValid())
+        return false;
+
+    tracks::PropertyMap tags;
+    for (const std::uint64_t property : { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 29, 30, 31, 32 })
+        tags[lube::Id (property)] = getValue (lube::Id (property));
+    return CollectionTrackTagger::getTaggerFor (id, getFile())->writeAllTags (tags);
 }
 
 //==============================================================================

@@ -157,6 +157,8 @@ public:
 
     /** The video track the track is linked to (property 46), once the observer exists. */
     const VideoTrackObserver* getVideoObserver() const noexcept { return videoObserver.get(); }
+    /** Ends the video link's observation (its set is going away). */
+    void dropVideoObserver();
 
     /** Keeps the track's artwork retrieval and listens to it, leaving the one it kept before.
         Message thread. */

@@ -1,24 +1,91 @@
 #pragma once
 
+#include "core/Ref.h"
+#include "core/RefCounted.h"
 #include "lube/Id.h"
 #include "lube/Value.h"
+#include "tracks/MediaTagger.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace settings
+{
+class SettingsManager;
+}
+
+namespace tracks
+{
+class MediaFileInfo;
+}
 
 namespace tracks_db
 {
 
-/** Writing collection changes into the files' tags. For now writing is off: the setting and
-    the taggers come with tag writing, and until then no file is touched. */
-class CollectionTrackTagger
+/** Writes a collection track's edits into the tags of its media file when the setting "Write
+    in files tags" is on. Pending writes are kept one per property and written after a second
+    of quiet (deferred, message thread) or at once (worker threads), the most recent first;
+    a per-tagger lock serialises every access to the file.
+
+    A tagger made for a file that was not there stays disabled: it writes and queues nothing.
+    Deleting a tagger writes what is still pending. */
+class CollectionTrackTagger : private juce::Timer, public core::RefCounted
 {
 public:
-    /** Whether the "Write in files tags" setting is on: off for now. */
-    static bool isWriteTagsEnabled() noexcept { return false; }
+    explicit CollectionTrackTagger (const juce::File& file);
+    ~CollectionTrackTagger() override;
 
-    /** Writes every property of a track into the file's tags: nothing is written for now, and
-        the answer says so. */
-    static bool writeAllTags (const juce::File&) noexcept { return false; }
+    /** Queues the value of the property (replacing a pending one) and writes after a second
+        (deferred) or now. False, queuing nothing, when disabled or when writing is off. */
+    bool writeTag (lube::Id property, const lube::Value& value, bool deferred);
+    /** Writes every tag of the map at once; false when disabled or the file refused. */
+    bool writeAllTags (const tracks::PropertyMap& values);
+    /** Whether the file's format stores the property; false when disabled. */
+    bool canWrite (lube::Id property);
+    /** The same for a file without a tagger. */
+    static bool canWriteForFile (const juce::File& file, lube::Id property);
+
+    bool isDisabled() const noexcept { return disabled; }
+    const juce::File& getFile() const noexcept { return file; }
+    /** How many properties wait to be written. */
+    int getNumPending() const;
+
+    /** The setting "Write in files tags" (0x5001). */
+    static bool isWriteTagsEnabled() noexcept;
+    /** Whether keys are written as codes (the setting "Key Notation" (0x3000) is 1). */
+    static bool isConvertingKeyNotation() noexcept;
+    /** Follows the two settings of the store from now on, reading them at once; a second call
+        with the same store does nothing. Message thread. */
+    static void startListening (settings::SettingsManager& store);
+    /** Forgets the store (its teardown); tag writing is off until a store is followed again. */
+    static void stopListening();
+
+    /** The tagger of a track's file from the program's cache of ten (a new one when none is
+        cached or the track's file changed). Any thread. */
+    static core::Ref<CollectionTrackTagger> getTaggerFor (lube::Id trackId, const juce::File& file);
+    /** Empties the cache; taggers no longer used write what they hold. */
+    static void clearCache();
+
+protected:
+    /** Hands one value to the file's tagger (a property it does not keep is dropped). Under
+        the lock. */
+    virtual void writePair (lube::Id property, const lube::Value& value);
+
+private:
+    void timerCallback() override;
+    /** Writes the pending pairs, the last added first. Under the lock. */
+    void flush();
+
+    std::vector<std::pair<lube::Id, lube::Value>> pending;
+    std::unique_ptr<tracks::MediaFileInfo> fileTagger;
+    bool disabled = true;
+    juce::File file;
+    mutable juce::CriticalSection lock;
+
+    JUCE_DECLARE_NON_COPYABLE (CollectionTrackTagger)
 };
 
 } // namespace tracks_db

@@ -15,6 +15,7 @@
 #include "trace/Traces.h"
 #include "tracks-db/CollectionTables.h"
 #include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/KeyerObject.h"
 #include "tracks-db/MusicRecords.h"
 #include "tracks-db/TrackAvailability.h"
@@ -160,6 +161,11 @@ void RecordUpdateThread::flush()
 void CollectionTracks::followSettings (settings::SettingsManager* store) noexcept
 {
     followedSettings = store;
+    // The tag writing follows the same store, for as long as it is registered.
+    if (store != nullptr)
+        CollectionTrackTagger::startListening (*store);
+    else
+        CollectionTrackTagger::stopListening();
 }
 
 CollectionTracks::CollectionTracks (stuff::Node* node) : tracks::Tracks (node), settingsStore (followedSettings.load())
@@ -173,6 +179,11 @@ CollectionTracks::CollectionTracks (stuff::Node* node) : tracks::Tracks (node), 
 CollectionTracks::~CollectionTracks()
 {
     updateThread.flush();
+    // A track can outlive this set (a queued update holds it): its video observer leaves this
+    // set's listeners and the waiting table now, while the set is whole.
+    for (int i = 0; i < getSize(); ++i)
+        if (auto* track = dynamic_cast<CollectionTrack*> (getRow (i)))
+            track->dropVideoObserver();
     if (settingsStore != nullptr)
         settingsStore->removeListener (this);
 }

@@ -90,9 +90,9 @@ public:
     /** The setting naming the folder of the analysis files. */
     static constexpr int peakFilesDirectorySetting = 0x5000;
 
-    /** The settings store that sets made from now on follow (not owned); null forgets it. Set
-        on the message thread at start-up, before any collection opens, and cleared after the
-        last one closed. */
+    /** The settings store that sets made from now on follow (not owned), and that tag writing
+        follows; null forgets it. Set on the message thread at start-up, before any collection
+        opens, and cleared after the last one closed, before the store goes. */
     static void followSettings (settings::SettingsManager* store) noexcept;
 
     /** Reads the folder of the analysis files from the registered store and follows it. */

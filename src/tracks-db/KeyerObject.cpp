@@ -57,6 +57,18 @@ juce::String KeyerObject::toText() const
     return lube::StringType::quote (text);
 }
 
+void KeyerObject::paint (juce::Graphics& g, const juce::Rectangle<int>& area, const lube::Style&) const
+{
+    if (colour == juce::Colours::transparentBlack)
+        return;
+
+    const auto swatch = area.reduced (3).toFloat();
+    g.setColour (colour.withAlpha (1.0f));
+    g.fillRoundedRectangle (swatch, 2.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.drawRoundedRectangle (swatch, 2.0f, 1.0f);
+}
+
 const juce::String& KeyerObject::getClassName() const
 {
     static const juce::String name ("KeyerObject");

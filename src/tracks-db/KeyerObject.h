@@ -13,9 +13,10 @@ namespace tracks_db
     no keying), a key type and two fine-tune values. The collection keeps it as its text form in
     the Music table's keyer column.
 
-    For now the value part: fields, text form, reading and comparison; drawing and the editor
-    come with the keyer editor. One thread at a time. */
-class KeyerObject : public lube::ClonableObject, public lube::Serializable, public lube::Comparable
+    The value part (fields, text form, reading, comparison) and its swatch in a cell; the
+    editor comes with the keyer editor. One thread at a time (drawing: message thread). */
+class KeyerObject : public lube::ClonableObject, public lube::Serializable, public lube::Comparable,
+                    public lube::Presentable
 {
 public:
     /** Transparent black, key type 0, values 0.1 and 0.31. */
@@ -51,6 +52,10 @@ public:
     /** Colours by alpha, hue, saturation and brightness, then the key type, then the two values,
         each ascending. */
     int compareTo (const lube::Comparable& other) const override;
+
+    /** A swatch of the key colour, opaque, in the cell less 3 pixels on every side; nothing
+        without keying. */
+    void paint (juce::Graphics& g, const juce::Rectangle<int>& area, const lube::Style& style) const override;
 
 private:
     juce::Colour colour { juce::Colours::transparentBlack };

@@ -67,7 +67,7 @@ public:
 
         int errorCode = 0;
         PCRE2_SIZE errorOffset = 0;
-        auto* code = pcre2_compile (reinterpret_cast<PCRE2_SPTR> (text), length, PCRE2_UTF | PCRE2_MATCH_INVALID_UTF,
+        auto* code = pcre2_compile (reinterpret_cast<PCRE2_SPTR> (text), length, PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_CASELESS,
                                     &errorCode, &errorOffset, compileContext);
         if (code == nullptr)
         {

@@ -7,9 +7,9 @@ namespace tracks_db
 
 /** Registers the SQL function regexp (pattern, subject) on the connection, which gives the
     operator `subject REGEXP pattern` (SQLite puts the pattern first). Patterns are Perl-style,
-    case-sensitive, compiled in UTF-8 mode with invalid UTF-8 in subjects tolerated; a NULL
-    subject is matched as the empty text, so that "does not contain" rules select tracks whose
-    field is empty (the collection stores empty texts as NULL). The answer is 1 or 0; a NULL
+    ignore case (a smart list's "genre contains house" finds "House"), are compiled in UTF-8
+    mode with invalid UTF-8 in subjects tolerated; a NULL subject is matched as the empty text,
+    so that "does not contain" rules select tracks whose field is empty (the collection stores empty texts as NULL). The answer is 1 or 0; a NULL
     pattern gives NULL; a pattern that does not compile, or a match that runs past its bounds of
     work, fails the statement with PCRE2's message.
 

@@ -1,5 +1,6 @@
 #include "tracks-db/RepositorySchemes.h"
 
+#include "tracks-db/AnalysisStatus.h"
 #include "tracks-db/AuxiliaryRepositories.h"
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/RekordboxExports.h"
@@ -84,6 +85,7 @@ void registerCollectionModule()
 
     registerTrackListPropertyNames();
     registerQualities();
+    registerAnalysisStatusType();
     registerRekordboxExports();
     registerRepositorySchemes();
 }

@@ -32,6 +32,11 @@ constexpr IconShape shapes[] = {
     { "M8 2a6 6 0 1 0 .01 0z M8 5a3 3 0 1 0 .01 0z", "#e05050" },                // all recordings
     { "M2 3h8v2H2z M2 7h8v2H2z M2 11h5v2H2z M10 8l5 3-5 3z", "#7fd07f" },         // auto play
     { "M3 2h10v12H3z M5 5h6v1.5H5z M5 8h6v1.5H5z M5 11h4v1.5H5z", "#7fd07f" },   // prepare
+    { "M8 2a6 6 0 1 0 .01 0z M8 4a4 4 0 1 1-.01 0z", "#909090" },              // analysis missing
+    { "M2 7h3v2H2z M6.5 7h3v2h-3z M11 7h3v2h-3z", "#d8b25a" },                  // analysis queued
+    { "M4 2l10 6-10 6z", "#7fb3e6" },                                           // analysis started
+    { "M7 1h2l6 13H1z M7.2 5h1.6v5H7.2z M7.2 11h1.6v1.6H7.2z", "#e05050" },      // analysis crashing
+    { "M2 8.5l1.5-1.5 3 3 6-6L14 5.5l-7.5 7.5z", "#7fd07f" },                   // analysis existing
 };
 
 std::unique_ptr<juce::Drawable> makeIcon (const IconShape& shape)

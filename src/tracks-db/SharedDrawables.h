@@ -36,6 +36,11 @@ public:
         allRecordingsIcon,
         autoPlayIcon,
         prepareIcon,
+        analysisMissingIcon,
+        analysisQueuedIcon,
+        analysisStartedIcon,
+        analysisCrashingIcon,
+        analysisExistingIcon,
         numSlots = 25
     };
 

@@ -1,29 +1,50 @@
 #include "tracks-db/TrackAvailability.h"
 
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/Rows.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/VirtualTrack.h"
+#include "vice/Step.h"
 
 namespace tracks_db
 {
 
-bool checkTrackAvailability (tracks::Track& track)
+namespace
 {
+const char* const remotePrefix = "remote-track://";
+
+tracks::Track& standIn (tracks::Track& track)
+{
+    auto* source = track.getSourceTrack();
+    return source != nullptr ? *source : track;
+}
+} // namespace
+
+bool isMediaFileAvailable (const juce::String& location)
+{
+    return juce::File::isAbsolutePath (location) && tracks::VirtualTrack::isPlayablePath (location);
+}
+
+bool checkTrackAvailability (tracks::Track& row)
+{
+    auto& track = standIn (row);
     const auto location = track.getValue (tracks::TrackPropertyIds::fullpath).toString();
+    const bool remote = location.startsWith (remotePrefix);
+    const bool available = ! remote && isMediaFileAvailable (location);
 
-    if (location.startsWith ("remote-track://"))
-        return true;
-
-    const bool available = track.getFile().existsAsFile();
-
-    if (available)
-        track.clearStatusFlag (tracks::TrackStatusItem::missingKind);
-    else if (! hasTrackStatusFlag (track, tracks::TrackStatusItem::missingKind))
-        track.setStatusValue (tracks::TrackStatusItem::missingKind, 0.0f);
-
+    setAvailabilityStatus (track, ! available, remote);
     return available;
 }
 
-void setAvailabilityStatus (tracks::Track& track, bool missing, bool remote)
+bool checkTrackAvailability (stuff::Row& row)
 {
+    auto* track = dynamic_cast<tracks::Track*> (&row);
+    return track != nullptr && checkTrackAvailability (*track);
+}
+
+void setAvailabilityStatus (tracks::Track& row, bool missing, bool remote)
+{
+    auto& track = standIn (row);
     auto status = track.getStatus();
     const bool holdsMissing = status.contains (tracks::TrackStatusItem::missingKind);
     const bool holdsRemote = status.contains (tracks::TrackStatusItem::remoteTrackKind);
@@ -42,7 +63,7 @@ void setAvailabilityStatus (tracks::Track& track, bool missing, bool remote)
 
 bool updateRemoteStatus (tracks::Track& track)
 {
-    const bool remote = track.getValue (tracks::TrackPropertyIds::fullpath).toString().startsWith ("remote-track://");
+    const bool remote = track.getValue (tracks::TrackPropertyIds::fullpath).toString().startsWith (remotePrefix);
     const bool holdsRemote = hasTrackStatusFlag (track, tracks::TrackStatusItem::remoteTrackKind);
 
     if (remote && ! holdsRemote)
@@ -56,6 +77,49 @@ bool updateRemoteStatus (tracks::Track& track)
 bool hasTrackStatusFlag (const tracks::Track& track, std::int32_t flag)
 {
     return track.getStatus().contains (flag);
+}
+
+bool isTrackMissing (const stuff::Row* row)
+{
+    const auto* track = dynamic_cast<const tracks::Track*> (row);
+    if (track == nullptr)
+        return false;
+
+    const auto* source = track->getSourceTrack();
+    return hasTrackStatusFlag (source != nullptr ? *source : *track, tracks::TrackStatusItem::missingKind);
+}
+
+tracks::Track* trackAt (const stuff::Uri& address)
+{
+    tracks::Track* track = nullptr;
+    if (const auto rows = stuff::findRows (address, true))
+        if (rows->getSize() > 0)
+            track = dynamic_cast<tracks::Track*> (rows->getRow (0));
+    return track;
+}
+
+bool isTrackMissingAt (const stuff::Uri& address)
+{
+    return isTrackMissing (trackAt (address));
+}
+
+bool checkTrackAvailabilityAt (const stuff::Uri& address)
+{
+    auto* track = trackAt (address);
+    return track != nullptr && checkTrackAvailability (*track);
+}
+
+void findMissingTracks (core::Ref<stuff::Rows> rows, vice::ProgressReporter& reporter)
+{
+    reporter.setStatusMessage (TRANS ("Finding missing tracks") + "...");
+    const int count = rows != nullptr ? rows->getSize() : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        reporter.setProgress (i, count);
+        if (auto* row = rows->getRow (i))
+            checkTrackAvailability (*row);
+    }
+    rows = nullptr;
 }
 
 } // namespace tracks_db

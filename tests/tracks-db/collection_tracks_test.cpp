@@ -13,6 +13,10 @@
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/TrackAvailability.h"
+#include "tracks-db/VideoTrackObserver.h"
+#include "tracks/VideoTrackLink.h"
+#include "tracks/VirtualTrack.h"
+#include "vice/Step.h"
 #include "settings/SettingsManager.h"
 #include "task/Task.h"
 #include "task/TaskManager.h"
@@ -754,6 +758,114 @@ TEST_F (CollectionTracks, ABpmChangeOffersToStraightenOnlyAVariableGrid)
 }
 
 } // namespace
+
+// Records what a search reports.
+struct RecordingReporter : vice::ProgressReporter
+{
+    using vice::ProgressReporter::setProgress;
+    void setProgress (double fraction) override { progress.add (juce::String (fraction, 2)); }
+    void setStatusMessage (const juce::String& message) override { status = message; }
+    juce::StringArray progress;
+    juce::String status;
+};
+
+TEST_F (CollectionTracks, AvailabilityFollowsTheFilesAndLeavesRemoteTracksUnchecked)
+{
+    const auto audio = folder.file ("audio.mp3");
+    ASSERT_TRUE (audio.replaceWithText ("x"));
+    const auto virtualFile = folder.file (juce::String ("both") + tracks::VirtualTrack::fileExtension);
+    ASSERT_TRUE (tracks::VirtualTrack (audio.getFullPathName(), 0.0, 60.0).write (virtualFile));
+    ASSERT_TRUE (folder.file ("a folder").createDirectory());
+
+    const auto missing = [] (const TrackRef& t) { return t->getStatus().contains (tracks::TrackStatusItem::missingKind); };
+    const auto remoteOf = [] (const TrackRef& t) { return t->getStatus().contains (tracks::TrackStatusItem::remoteTrackKind); };
+
+    const auto file = add ("File", audio.getFullPathName());
+    const auto dir = add ("Folder", folder.file ("a folder").getFullPathName());
+    const auto both = add ("Virtual", virtualFile.getFullPathName());
+    // A remote location whose text is also an existing path: never looked at on disk.
+    const auto remote = add ("Stream", "remote-track://" + audio.getFullPathName());
+    tracks_db::setAvailabilityStatus (*remote, true, false);
+    ASSERT_TRUE (missing (remote));
+
+    EXPECT_TRUE (tracks_db::checkTrackAvailability (*file));
+    EXPECT_FALSE (missing (file));
+    EXPECT_FALSE (tracks_db::checkTrackAvailability (*dir));
+    EXPECT_TRUE (missing (dir)) << "a folder is no media file";
+    EXPECT_TRUE (tracks_db::checkTrackAvailability (*both));
+    EXPECT_FALSE (tracks_db::checkTrackAvailability (*remote));
+    EXPECT_TRUE (remoteOf (remote));
+    EXPECT_FALSE (missing (remote)) << "a remote track is not missing";
+
+    // The audio file goes: the plain track and the virtual track are missing; it comes back.
+    ASSERT_TRUE (audio.deleteFile());
+    core::Ref<stuff::Rows> rows (music.get());
+    RecordingReporter reporter;
+    tracks_db::findMissingTracks (rows, reporter);
+    EXPECT_EQ (reporter.status, "Finding missing tracks...");
+    EXPECT_EQ (reporter.progress, juce::StringArray ({ "0.00", "0.25", "0.50", "0.75" }));
+    EXPECT_TRUE (missing (file));
+    EXPECT_TRUE (missing (both));
+    EXPECT_TRUE (tracks_db::isTrackMissing (file.get()));
+    EXPECT_FALSE (missing (remote));
+
+    ASSERT_TRUE (audio.replaceWithText ("x"));
+    EXPECT_TRUE (tracks_db::checkTrackAvailability (*file));
+    EXPECT_FALSE (missing (file)) << "a file that reappears is no longer missing";
+
+    RecordingReporter none;
+    core::Ref<tracks_db::CollectionTracks> empty (new tracks_db::CollectionTracks());
+    tracks_db::findMissingTracks (core::Ref<stuff::Rows> (empty.get()), none);
+    EXPECT_EQ (none.status, "Finding missing tracks...");
+    EXPECT_TRUE (none.progress.isEmpty());
+}
+
+TEST_F (CollectionTracks, AVideoLinkFollowsItsVideoRowFromTheLoadOnAndIsClearedWhenTheRowGoes)
+{
+    // The audio row comes first in the file, so it names a row not yet loaded.
+    const auto link = tracks::writeVideoTrackMeta ("Old", "Somebody", "/v/old.mp4", 2, 0.25, 0.5);
+    ASSERT_EQ (answer ("INSERT INTO Music (id, name, fullpath, videoTrackId, videoTrackMeta) VALUES (1, 'Song', '/m/song.mp3', 2, '"
+                       + link.replace ("'", "''") + "'), (2, 'Clip', '/v/clip.mp4', NULL, NULL)"),
+               "");
+    music = nullptr;
+    open();
+    auto* audio = dynamic_cast<CollectionTrack*> (music->findRow (lube::Id (1)));
+    auto* video = dynamic_cast<CollectionTrack*> (music->findRow (lube::Id (2)));
+    ASSERT_NE (audio, nullptr);
+    ASSERT_NE (video, nullptr);
+    ASSERT_NE (audio->getVideoObserver(), nullptr);
+    EXPECT_EQ (audio->getVideoObserver()->getVideoRow(), video) << "the link is completed once the video row exists";
+    EXPECT_EQ (tracks_db::VideoTrackObserver::getNumWaitingFor (lube::Id (2)), 0u);
+
+    // Renaming the video rewrites the link and keeps its own timing.
+    video->setValue (ids::name, text ("New title"));
+    auto fields = tracks::readVideoTrackFields (audio->getValue (ids::videoTrackMeta).getString());
+    EXPECT_EQ (fields.title, "New title");
+    EXPECT_EQ (fields.path, "/v/clip.mp4");
+    EXPECT_EQ (fields.syncMode, 2);
+    EXPECT_DOUBLE_EQ (fields.startOffset, 0.25);
+    EXPECT_DOUBLE_EQ (fields.tempoRatio, 0.5);
+
+    const auto before = audio->getValue (ids::videoTrackMeta).getString();
+    video->setValue (ids::genre, text ("Pop"));
+    EXPECT_EQ (audio->getValue (ids::videoTrackMeta).getString(), before) << "a genre is no part of the link";
+
+    // The video row goes: the link is cleared, in memory and in the file.
+    ASSERT_TRUE (music->removeAndNotify ({ core::Ref<stuff::Row> (video), {} }, true));
+    EXPECT_EQ (audio->getValue (ids::videoTrackId).toDouble(), 0.0);
+    EXPECT_EQ (audio->getValue (ids::videoTrackMeta).getString(), "");
+    EXPECT_EQ (audio->getVideoObserver()->getVideoRow(), nullptr);
+    music->finishUpdates();
+    EXPECT_EQ (answer ("SELECT coalesce(videoTrackId, 0) || ':' || coalesce(videoTrackMeta, '') FROM Music WHERE id = 1"), "0:");
+
+    // A link to a row nobody has waits; its observer leaves no entry behind when it goes.
+    audio->setValue (ids::videoTrackId, lube::Value (std::int64_t (77)));
+    EXPECT_TRUE (audio->getVideoObserver()->isWaiting());
+    EXPECT_EQ (tracks_db::VideoTrackObserver::getNumWaitingFor (lube::Id (77)), 1u);
+    music->finishUpdates();
+    music = nullptr;
+    EXPECT_EQ (tracks_db::VideoTrackObserver::getNumWaitingFor (lube::Id (77)), 0u);
+}
 
 int main (int argc, char** argv)
 {

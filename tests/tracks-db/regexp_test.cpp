@@ -48,7 +48,8 @@ TEST_F (Regexp, answersWithThePatternFirstAndNullSubjectsMatchAsEmptyText)
     const Case cases[] = {
         { "SELECT 'Deep House' REGEXP '.*(House).*'", "1" },
         { "SELECT regexp('.*(House).*', 'Deep House')", "1" },
-        { "SELECT 'Deep house' REGEXP '.*(House).*'", "0" },     // case counts, as in the extension
+        { "SELECT 'Deep house' REGEXP '.*(House).*'", "1" },     // case is ignored,
+        { "SELECT 'CAFÉ' REGEXP '.*(Café).*'", "1" },            // beyond ASCII too (unlike the extension)
         { "SELECT NULL REGEXP '.*(House).*'", "0" },
         { "SELECT NULL NOT REGEXP '.*(House).*'", "1" },         // "does not contain" selects empty fields
         { "SELECT NULL REGEXP '^$'", "1" },
@@ -57,7 +58,8 @@ TEST_F (Regexp, answersWithThePatternFirstAndNullSubjectsMatchAsEmptyText)
         { "SELECT '日本 House' REGEXP '^..( House)$'", "1" },
         { "SELECT CAST(x'ff41' AS TEXT) REGEXP 'A'", "1" },      // invalid UTF-8 in a field is no error
         { "SELECT 12 REGEXP '^1'", "1" },                        // numbers as their text
-        { "SELECT '8A' REGEXP '^[A-G1-9][bmda#0-2]?[abm]?$'", "0" },
+        { "SELECT '8A' REGEXP '^[A-G1-9][bmda#0-2]?[abm]?$'", "1" }, // case is ignored here too
+        { "SELECT '8x' REGEXP '^[A-G1-9][bmda#0-2]?[abm]?$'", "0" },
         { "SELECT 'C#m' REGEXP '^[A-G1-9][bmda#0-2]?[abm]?$'", "1" },
         { "SELECT 'A' || char(10) || 'House' REGEXP '^(House).*'", "0" },
     };
@@ -118,7 +120,7 @@ TEST_F (Regexp, answersLikeTheSqlite3PcreExtensionOnTheSmartListPatternForms)
     patterns.addArray ({ "^[A-G1-9][bmda#0-2]?[abm]?$", "^[A-G1-9][bmda#0-2]?[abmd]?$" });
 
     const auto subjects = utf8 ({ "House", "Deep House", "deep house", "Tech House Mix", "House\n", "A\nHouse", "a.b",
-                                       "axb", "  ", " ", "R&B", "RnB", "Track (Remix)", "Café del Mar", "CAFÉ", "日本 House",
+                                       "axb", "  ", " ", "R&B", "RnB", "Track (Remix)", "Café del Mar", "日本 House",
                                        "Déep Hоuse", "Drum'n'Bass", "c:\\music\\x", "$1 song", "[x] y", "", "8A", "11B",
                                        "Abm", "C#m", "F#", "12d", "Gb", "A#a", "Ebd" });
 
@@ -145,7 +147,9 @@ TEST_F (Regexp, answersLikeTheSqlite3PcreExtensionOnTheSmartListPatternForms)
     ASSERT_TRUE (database.close());
 
     juce::ChildProcess shell;
-    ASSERT_TRUE (shell.start ({ "sqlite3", temp.file ("main.zindodb").getFullPathName(), ".load " + juce::String (pcreExtension), sql }));
+    // Ours ignores case; the extension is asked to as well.
+    const juce::String caseless ("SELECT id || ':' || (subject REGEXP ('(?i)' || pattern)) FROM Corpus ORDER BY id");
+    ASSERT_TRUE (shell.start ({ "sqlite3", temp.file ("main.zindodb").getFullPathName(), ".load " + juce::String (pcreExtension), caseless }));
     const auto theirs = juce::StringArray::fromLines (shell.readAllProcessOutput().trimEnd());
     ASSERT_EQ (ours.size(), patterns.size() * subjects.size());
     EXPECT_EQ (ours, theirs);

@@ -74,6 +74,12 @@ void TrackListTracks::addEntry (const core::Ref<TrackListTrack>& entry)
     addRow (entry);
 }
 
+void TrackListTracks::clearEntries()
+{
+    clearRows();
+    totalDuration = juce::RelativeTime();
+}
+
 void TrackListTracks::beginRemove()
 {
     lowestRemoved = getSize();

@@ -57,6 +57,9 @@ public:
     void addEntry (const core::Ref<TrackListTrack>& entry);
 
 protected:
+    /** Releases every row and sets the total duration to zero; tells nobody. */
+    void clearEntries();
+
     /** The entry row of the track at the position, stored by the concrete list; null when the
         list refuses it. */
     virtual core::Ref<TrackListTrack> createEntry (Track* track, std::int32_t position) = 0;

@@ -1,0 +1,138 @@
+// A smart list over a large library (100,000 tracks): "genre contains House OR bpm >= 128",
+// ordered by name. BM_SmartListUpdateView makes the view again and reads it into the list's
+// rows (updateView and refresh); BM_SmartListPeer runs the view's query on a plain SQLite
+// connection with Debian's sqlite3-pcre extension. Target: at most 1.5 times the peer.
+
+#include "GeneratedCollection.h"
+
+#include "lube/IdRegistry.h"
+#include "lube/types/StringTypes.h"
+#include "stuff/RepositoryRegistry.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionDatabase.h"
+#include "tracks-db/CollectionRepository.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks-db/TrackListRootModels.h"
+#include "tracks/TempoTypes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+#include "tracks/list/TrackListNode.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace
+{
+
+constexpr int trackCount = 100000;
+
+struct SmartFolder
+{
+    SmartFolder()
+    {
+        folder.createDirectory();
+        juce::MessageManager::getInstance();
+        tracks::registerTrackSourceSchemes();
+        tracks_db::registerCollectionModule();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+
+        file = folder.getChildFile ("smart.zindodb");
+        tracks_db::CollectionDatabase database (file);
+        bool firstRun = false;
+        if (! database.openCollection (firstRun))
+            std::abort();
+        database.begin (true);
+        generated_collection::GeneratedTrack track;
+        for (int n = 1; n <= trackCount; ++n)
+        {
+            track.number = n;
+            if (! database.getTracksTable().insert (track))
+                std::abort();
+        }
+        database.commit();
+    }
+    ~SmartFolder() { folder.deleteRecursively(); }
+    juce::File folder = juce::File::createTempFile ("smart_list_bench");
+    juce::File file;
+};
+
+SmartFolder& smartFolder()
+{
+    static SmartFolder instance;
+    return instance;
+}
+
+void BM_SmartListUpdateView (benchmark::State& state)
+{
+    const auto collection = tracks_db::Collection::create (smartFolder().file);
+    if (collection == nullptr)
+    {
+        state.SkipWithError ("no collection");
+        return;
+    }
+    auto* database = &dynamic_cast<tracks_db::CollectionRepository&> (*collection->getRepository()).getDatabase();
+    core::Ref<tracks_db::SmartPlaylistRootModel> root (new tracks_db::SmartPlaylistRootModel (database, "Smartlists", lube::Id (0x70000000)));
+    core::Ref<tracks::TrackListRootNode> tree (
+        new tracks::TrackListRootNode (collection->getRepository().get(), core::Ref<tracks::TrackListModel> (root.get())));
+    core::Ref<tracks_db::SmartPlaylistModel> list (dynamic_cast<tracks_db::SmartPlaylistModel*> (root->createChild ("House", 0, nullptr).get()));
+    if (list == nullptr)
+    {
+        state.SkipWithError ("no list");
+        return;
+    }
+    list->matchAny = true;
+    list->rules = { { tracks::TrackPropertyIds::genre, 19, lube::Value (std::in_place_type<lube::StringType>, juce::String ("House")), {} },
+                    { tracks::TrackPropertyIds::bpm, 14, lube::Value (std::in_place_type<tracks::TempoType>, 128.0), {} } };
+    list->createRows (tree.get());
+
+    for (auto _ : state)
+        list->updateView();
+
+    const int size = list->getTracks() != nullptr ? list->getTracks()->getSize() : 0;
+    state.counters["tracks"] = size;
+    if (size == 0)
+        state.SkipWithError ("the list is empty");
+}
+
+void BM_SmartListPeer (benchmark::State& state)
+{
+    const auto& file = smartFolder().file;
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    {
+        state.SkipWithError ("cannot open");
+        return;
+    }
+    sqlite3_enable_load_extension (connection, 1);
+    char* error = nullptr;
+    if (sqlite3_load_extension (connection, "/usr/lib/sqlite3/pcre.so", nullptr, &error) != SQLITE_OK)
+    {
+        state.SkipWithError (error != nullptr ? error : "sqlite3-pcre is not installed");
+        sqlite3_free (error);
+        sqlite3_close (connection);
+        return;
+    }
+
+    // The extension fails on a NULL subject (an empty genre): it is given the empty text.
+    const char* sql = "SELECT id FROM Music WHERE (coalesce(genre, '') REGEXP '.*(House).*') OR (bpm >= 128.005) ORDER BY name ASC";
+    int rows = 0;
+    for (auto _ : state)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2 (connection, sql, -1, &statement, nullptr);
+        rows = 0;
+        while (sqlite3_step (statement) == SQLITE_ROW)
+        {
+            benchmark::DoNotOptimize (sqlite3_column_int64 (statement, 0));
+            ++rows;
+        }
+        sqlite3_finalize (statement);
+    }
+    state.counters["tracks"] = rows;
+    sqlite3_close (connection);
+}
+
+} // namespace
+
+BENCHMARK (BM_SmartListUpdateView)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SmartListPeer)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,508 @@
+#include "tracks-db/SmartPlaylists.h"
+
+#include "tracks-db/CollectionDatabase.h"
+#include "tracks-db/CollectionTables.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/TrackListRecords.h"
+
+#include "lube/IdRegistry.h"
+#include "sqlite_wrapper/Statement.h"
+#include "stuff/Node.h"
+#include "tracks/KeyType.h"
+#include "tracks/MusicalKeys.h"
+#include "tracks/TempoTypes.h"
+#include "tracks/list/Tracks.h"
+
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+namespace tracks_db
+{
+
+namespace
+{
+
+// Nine significant digits, as "%.9g" writes them in the C locale, whatever the user's locale.
+juce::String nineDigits (double value)
+{
+    char buffer[40] = {};
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer) - 1, value, std::chars_format::general, 9);
+    return juce::String (buffer, (size_t) (result.ptr - buffer));
+}
+
+// A text as one SQL literal: in single quotes, each quote doubled.
+juce::String quoted (const juce::String& text)
+{
+    return "'" + text.replace ("'", "''") + "'";
+}
+
+bool isNumber (const lube::Value& value)
+{
+    return value.getType().isNumeric (value.getData());
+}
+
+// The SQL form of a value: a number from the typed number (whole numbers, dates in
+// milliseconds among them, as integers; others in nine digits), only when finite; any other
+// value as a quoted literal. False for a value that gives no literal.
+bool literalOf (const lube::Value& value, juce::String& literal)
+{
+    if (value.isUndefined())
+        return false;
+
+    if (isNumber (value))
+    {
+        const double number = value.toDouble();
+        if (! std::isfinite (number))
+            return false;
+
+        if (std::abs (number) < 9.0e15 && std::floor (number) == number)
+            literal = juce::String ((juce::int64) number);
+        else
+            literal = nineDigits (number);
+        return true;
+    }
+
+    literal = quoted (value.toString());
+    return true;
+}
+
+// The text of a value as the pattern and key operators read it.
+juce::String textOf (const lube::Value& value)
+{
+    return value.toString();
+}
+
+bool isTempo (const lube::Value& value)
+{
+    return dynamic_cast<const tracks::TempoType*> (&value.getType()) != nullptr;
+}
+
+bool isKey (const lube::Value& value)
+{
+    return dynamic_cast<const tracks::KeyType*> (&value.getType()) != nullptr;
+}
+
+// Every text the key tables accept, each with its key (as its musical name), in natural order.
+const tracks::KeyMap& keyNotationTable()
+{
+    static const auto table = [] {
+        tracks::KeyMap texts;
+        for (const auto& [text, key] : tracks::getMusicalNamesMap())
+            if (key.isNotEmpty())
+                texts.emplace (text, key);
+        for (const auto& [text, key] : tracks::getToMusicalMap())
+            texts.emplace (text, key);
+        return texts;
+    }();
+    return table;
+}
+
+// A backslash before every character that is not a letter or a digit.
+juce::String escapePattern (const juce::String& text)
+{
+    juce::String escaped;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (! juce::CharacterFunctions::isLetterOrDigit (c))
+            escaped << '\\';
+        escaped << juce::String::charToString (c);
+    }
+    return escaped;
+}
+
+const char* const keyPattern = "'^[A-G1-9][bmda#0-2]?[abm]?$'";
+const char* const keyPatternWithD = "'^[A-G1-9][bmda#0-2]?[abmd]?$'";
+
+std::int32_t idOf (const tracks::Track& track)
+{
+    return static_cast<std::int32_t> (track.getId().getValue());
+}
+
+} // namespace
+
+//==============================================================================
+SmartPlaylistModel::SmartPlaylistModel (CollectionDatabase* collectionDatabase, TrackListModel* parentModel)
+    : tracks::SmartPlaylistModel (parentModel), database (collectionDatabase)
+{
+}
+
+SmartPlaylistModel::SmartPlaylistModel (CollectionDatabase* collectionDatabase, const juce::String& modelName,
+                                        lube::Id modelIdentifier)
+    : tracks::SmartPlaylistModel (modelName, modelIdentifier), database (collectionDatabase)
+{
+}
+
+SmartPlaylistModel::~SmartPlaylistModel()
+{
+    // The rows may outlive the model (their node keeps them); they then read nothing more.
+    if (rows != nullptr)
+        rows->model = nullptr;
+}
+
+void SmartPlaylistModel::copyRulesFrom (const tracks::SmartPlaylistModel& other)
+{
+    matchAny = other.matchAny;
+    autoRefresh = other.autoRefresh;
+    sortEnabled = other.sortEnabled;
+    sortId = other.sortId;
+    limitEnabled = other.limitEnabled;
+    limitValue = other.limitValue;
+    limitUnit = other.limitUnit;
+    rules = other.rules;
+}
+
+bool SmartPlaylistModel::store()
+{
+    SmartPlaylistRecord record (*this);
+    return database != nullptr && database->getSmartPlaylistsTable().update (record);
+}
+
+bool SmartPlaylistModel::saveRules()
+{
+    SmartPlaylistUpdateRecord record (*this);
+    return database != nullptr && database->getSmartPlaylistsTable().updateColumn (record);
+}
+
+stuff::NodeRows* SmartPlaylistModel::createRows (stuff::Node* node)
+{
+    if (isFolder() || node == nullptr || database == nullptr)
+        return nullptr;
+
+    const auto music = findMusicRows (*node);
+    if (music == nullptr)
+        return nullptr;
+
+    rows = new SmartPlaylistTracks (node, music, core::Ref<SmartPlaylistModel> (this));
+    updateView();
+    return rows.get();
+}
+
+void SmartPlaylistModel::loadChildren (std::vector<core::Ref<TrackListModel>>& children)
+{
+    children.clear();
+    if (database == nullptr)
+        return;
+
+    auto& table = database->getSmartPlaylistsTable();
+    if (! table.selectChildren (static_cast<int> (getIdentifier().getValue())))
+        return;
+
+    for (;;)
+    {
+        core::Ref<SmartPlaylistModel> child (new SmartPlaylistModel (database, this));
+        SmartPlaylistRecord record (*child);
+        if (! table.readNext (record))
+            break;
+
+        child->setRenamable (true);
+        child->setStored (true);
+        children.push_back (child);
+    }
+}
+
+core::Ref<tracks::TrackListModel> SmartPlaylistModel::createChild (const juce::String& name, int kind,
+                                                                   const lube::DynamicPropertyContainer*)
+{
+    if (database == nullptr)
+        return {};
+
+    core::Ref<SmartPlaylistModel> child (new SmartPlaylistModel (database, this));
+    child->copyRulesFrom (*this);
+    child->setFolder (kind == 1);
+    child->setName (name, false);
+    child->setRenamable (true);
+
+    SmartPlaylistRecord record (*child);
+    if (! database->getSmartPlaylistsTable().insert (record))
+        return {};
+
+    child->setStored (true);
+    return child;
+}
+
+bool SmartPlaylistModel::removeChild (TrackListModel* child)
+{
+    return child != nullptr && database != nullptr
+           && database->getSmartPlaylistsTable().removeTree (static_cast<int> (child->getIdentifier().getValue()));
+}
+
+bool SmartPlaylistModel::moveChild (TrackListModel* child)
+{
+    if (child == nullptr || database == nullptr || ! adoptChild (child))
+        return false;
+
+    auto* smart = dynamic_cast<tracks::SmartPlaylistModel*> (child);
+    if (smart == nullptr)
+        return false;
+
+    SmartPlaylistRecord record (*smart);
+    return database->getSmartPlaylistsTable().update (record);
+}
+
+//==============================================================================
+juce::String SmartPlaylistModel::buildCondition (const Rule& rule) const
+{
+    if (rule.property.getValue() == 0 || database == nullptr || ! database->getTracksTable().hasColumn (rule.property))
+        return {};
+
+    auto* names = lube::IdRegistry::getInstance();
+    const auto column = names != nullptr ? names->getName (rule.property) : juce::String();
+    // Registered names of Music columns are plain identifiers; anything else is refused.
+    if (column.isEmpty() || ! column.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_")
+        || juce::CharacterFunctions::isDigit (column[0]))
+        return {};
+
+    switch (rule.op)
+    {
+        case 7:
+        case 17: return column + " IS NOT 0 AND " + column + " IS NOT NULL";
+        case 8:
+        case 18: return column + " IS 0 OR " + column + " IS NULL";
+        case 27: return column + " IS NOT NULL";
+        case 28: return column + " IS NULL";
+        default: break;
+    }
+
+    const auto& first = rule.value1;
+    const auto& second = rule.value2;
+
+    if (rule.op == 25 || rule.op == 26)
+    {
+        if (isKey (first))
+            return column + (rule.op == 25 ? " REGEXP " : " NOT REGEXP ") + keyPattern;
+        return column + (rule.op == 25 ? " IS NOT NULL" : " IS NULL");
+    }
+
+    juce::String value1, value2;
+    if (! literalOf (first, value1))
+        return {};
+
+    if ((rule.op >= 1 && rule.op <= 6) || (rule.op >= 11 && rule.op <= 16))
+    {
+        const bool needsSecond = rule.op == 5 || rule.op == 6 || rule.op == 15 || rule.op == 16;
+        if (needsSecond && ! literalOf (second, value2))
+            return {};
+
+        if (isTempo (first) && rule.op >= 11)
+        {
+            // The tempo as it is shown (two decimals), then half a step either way.
+            const auto shown = [] (const lube::Value& v) { return std::round (v.toDouble() * 100.0) / 100.0; };
+            const double tempo1 = shown (first);
+            const double tempo2 = needsSecond && isTempo (second) ? shown (second) : second.toDouble();
+            const auto below1 = nineDigits (tempo1 - 0.005), above1 = nineDigits (tempo1 + 0.005);
+
+            switch (rule.op)
+            {
+                case 11: return column + " >= " + below1 + " AND " + column + " < " + above1;
+                case 12: return column + " < " + below1 + " OR " + column + " >= " + above1;
+                case 13: return column + " < " + below1;
+                case 14: return column + " >= " + above1;
+                case 15: return column + " >= " + below1 + " AND " + column + " < " + nineDigits (tempo2 + 0.005);
+                case 16: return column + " < " + below1 + " OR " + column + " >= " + nineDigits (tempo2 + 0.005);
+                default: return {};
+            }
+        }
+
+        switch (rule.op)
+        {
+            case 1:
+            case 11: return column + " == " + value1;
+            case 2:
+            case 12: return column + " != " + value1;
+            case 3:
+            case 14: return column + " > " + value1;
+            case 4:
+            case 13: return column + " < " + value1;
+            case 5:
+            case 15: return column + " BETWEEN " + value1 + " AND " + value2;
+            case 6:
+            case 16: return column + " NOT BETWEEN " + value1 + " AND " + value2;
+            default: return {};
+        }
+    }
+
+    const auto text = textOf (first);
+
+    switch (rule.op)
+    {
+        case 9: return text.isNotEmpty() ? column + " == " + quoted (text) : column + " IS NULL";
+        case 10: return column + " != " + quoted (text);
+
+        case 21:
+        case 22:
+        {
+            const bool is = rule.op == 21;
+            if (! isKey (first))
+            {
+                if (text.isEmpty())
+                    return column + (is ? " IS NULL" : " IS NOT NULL");
+                return column + (is ? " IS " : " IS NOT ") + quoted (text);
+            }
+
+            const auto& table = keyNotationTable();
+            const auto found = table.find (text);
+            if (found == table.end())
+                return column + (is ? " NOT REGEXP " : " REGEXP ") + (is ? keyPattern : keyPatternWithD);
+
+            auto condition = column + (is ? " IS " : " IS NOT ") + quoted (text);
+            for (const auto& [other, key] : table)
+                if (key == found->second)
+                    condition << (is ? " OR " : " AND ") << column << (is ? " IS " : " IS NOT ") << quoted (other);
+            return condition;
+        }
+
+        case 19:
+        case 20:
+        case 23:
+        case 24:
+        {
+            const auto pattern = escapePattern (text);
+            if (pattern.isEmpty())
+                return {};
+
+            switch (rule.op)
+            {
+                case 19: return column + " REGEXP " + quoted (".*(" + pattern + ").*");
+                case 20: return column + " NOT REGEXP " + quoted (".*(" + pattern + ").*");
+                case 23: return column + " REGEXP " + quoted ("^(" + pattern + ").*");
+                default: return column + " REGEXP " + quoted (".*(" + pattern + ")$");
+            }
+        }
+
+        default: return {};
+    }
+}
+
+juce::String SmartPlaylistModel::getViewName() const
+{
+    return "SmartPlaylistView_" + juce::String ((juce::int64) getIdentifier().getValue());
+}
+
+juce::String SmartPlaylistModel::buildSelection()
+{
+    juce::StringArray conditions;
+    for (const auto& rule : rules)
+    {
+        const auto condition = buildCondition (rule);
+        if (condition.trim().isNotEmpty())
+            conditions.add ("(" + condition + ")");
+    }
+
+    juce::String selection;
+    if (! conditions.isEmpty())
+        selection << " WHERE " << conditions.joinIntoString (matchAny ? " OR " : " AND ");
+
+    if (const auto number = getEffectiveSortId(); number > 0)
+        if (const auto* item = getSortInfo().getItem (number))
+            if (auto* names = lube::IdRegistry::getInstance())
+                if (const auto column = names->getName (item->getProperty()); column.isNotEmpty())
+                    selection << " ORDER BY " << column << (item->isAscending() ? " ASC" : " DESC");
+
+    if (limitEnabled && limitUnit == tracksUnit)
+        selection << " LIMIT " << limitValue;
+
+    return selection;
+}
+
+void SmartPlaylistModel::updateView()
+{
+    if (rows == nullptr || database == nullptr)
+        return;
+
+    const auto view = getViewName();
+    database->exec ("DROP VIEW IF EXISTS " + view + ";");
+    if (! database->exec ("CREATE TEMPORARY VIEW " + view + " AS SELECT id FROM Music" + buildSelection() + ";"))
+        database->reportError ("smart list view");
+    rows->refresh();
+}
+
+bool SmartPlaylistModel::createRemoteTable()
+{
+    if (database == nullptr)
+        return false;
+
+    const juce::String table (remoteTableName);
+    if (! database->exec ("DROP TABLE IF EXISTS " + table + ";"))
+        return false;
+
+    const bool created = database->exec ("CREATE TABLE " + table
+                                         + " AS SELECT id,name,artist,album,genre,fullpath,bpm,duration,artwork FROM Music"
+                                         + buildSelection() + ";");
+    if (! created)
+        database->reportError ("remote smart list table");
+    return created;
+}
+
+//==============================================================================
+SmartPlaylistTracks::SmartPlaylistTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows,
+                                          const core::Ref<SmartPlaylistModel>& listModel)
+    : tracks::TrackListTracks (node, sourceRows), model (listModel.get())
+{
+}
+
+void SmartPlaylistTracks::refresh()
+{
+    // The entries of tracks that stay in the list are kept (renumbered), so that refreshing a
+    // large list that hardly changed makes few new rows.
+    std::unordered_map<std::int32_t, core::Ref<tracks::TrackListTrack>> previous;
+    previous.reserve ((size_t) getSize());
+    for (int i = 0; i < getSize(); ++i)
+        if (auto* entry = dynamic_cast<tracks::TrackListTrack*> (getRow (i)))
+            previous.emplace (entry->getEntry().trackId, entry);
+    clearEntries();
+
+    const auto& source = getSourceRows();
+    auto* database = model != nullptr ? model->getDatabase() : nullptr;
+
+    if (database != nullptr && source != nullptr)
+    {
+        database->begin (false);
+        {
+            sqlite_wrapper::Statement statement (*database, "SELECT id from " + model->getViewName() + ";");
+            if (database->prepare (statement))
+            {
+                // A limit that is switched off keeps every track, whatever its unit.
+                auto limiter = model->limitEnabled ? model->createLimiter() : nullptr;
+                std::int32_t position = 0;
+
+                while (statement.step() && statement.hasRow())
+                {
+                    auto* track = dynamic_cast<tracks::Track*> (source->findRow (lube::Id ((std::uint64_t) statement.getInt64())));
+                    if (track == nullptr)
+                        continue;
+                    if (limiter != nullptr && ! limiter->accept (*track))
+                        break;
+                    ++position;
+                    if (const auto kept = previous.find (idOf (*track)); kept != previous.end())
+                    {
+                        kept->second->getEntry().position.setInt32 (position);
+                        addEntry (kept->second);
+                        previous.erase (kept);
+                    }
+                    else if (auto entry = createEntry (track, position))
+                    {
+                        addEntry (entry);
+                    }
+                }
+            }
+            statement.finalize();
+        }
+        database->commit();
+    }
+
+    notifyRowsChanged();
+}
+
+core::Ref<tracks::TrackListTrack> SmartPlaylistTracks::createEntry (tracks::Track* track, std::int32_t position)
+{
+    auto entry = std::make_unique<tracks::TrackListTrackModel>();
+    entry->entryId = idOf (*track);
+    entry->trackId = idOf (*track);
+    entry->listId = model != nullptr ? static_cast<std::int32_t> (model->getIdentifier().getValue()) : -1;
+    entry->position.setInt32 (position);
+    return core::Ref<tracks::TrackListTrack> (new tracks::TrackListTrack (this, track, std::move (entry)));
+}
+
+} // namespace tracks_db

@@ -1,0 +1,285 @@
+#include "CollectionFiles.h"
+
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks-db/TrackListModels.h"
+#include "tracks-db/TrackListRootModels.h"
+
+#include "lube/IdRegistry.h"
+#include "lube/types/StringTypes.h"
+#include "stuff/Node.h"
+#include "tracks/KeyType.h"
+#include "tracks/TempoTypes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+#include "tracks/list/TrackListNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using collection_files::query;
+using Rule = tracks::SmartPlaylistModel::Rule;
+
+namespace
+{
+
+lube::Id property (const char* name)
+{
+    return lube::IdRegistry::getInstance()->getId (name);
+}
+
+lube::Value text (const juce::String& value) { return lube::Value (std::in_place_type<lube::StringType>, value); }
+lube::Value tempo (double value) { return lube::Value (std::in_place_type<tracks::TempoType>, value); }
+lube::Value key (const juce::String& value) { return lube::Value (std::in_place_type<tracks::KeyType>, value); }
+
+Rule rule (const char* name, int op, lube::Value first = {}, lube::Value second = {})
+{
+    return Rule { property (name), op, std::move (first), std::move (second) };
+}
+
+// Collects the text of every statement the connection runs.
+int traceStatement (unsigned, void* log, void*, void* sql)
+{
+    static_cast<juce::StringArray*> (log)->add (juce::String::fromUTF8 (static_cast<const char*> (sql)));
+    return 0;
+}
+
+// A collection file with six tracks, opened as the program opens it:
+//   id name     genre        bpm      rating key  size (MB) duration
+//   1  Alpha    Deep House   120      NULL   Am   900       60
+//   2  Bravo    Techno       128.005  3      NULL 900       60
+//   3  Charlie  NULL         119.995  0      C    900       60
+//   4  Delta    house        120.005  NULL   8A   900       60
+//   5  Echo     O'Neil       135.005  5      Xy   900       60
+//   6  Foxtrot  Tech.House   114.995  NULL   NULL 900       60
+class SmartLists : public ::testing::Test
+{
+protected:
+    SmartLists()
+    {
+        tracks::registerTrackSourceSchemes();
+        tracks_db::registerRepositorySchemes();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks_db::registerTrackListPropertyNames();
+        file = temp.file ("main.zindodb");
+        {
+            tracks_db::CollectionDatabase seed (file);
+            bool firstRun = false;
+            EXPECT_TRUE (seed.openCollection (firstRun));
+            EXPECT_TRUE (seed.exec (
+                "INSERT INTO Music (id, name, fullpath, genre, bpm, rating, key, size, duration) VALUES "
+                "(1, 'Alpha', '/m/1.mp3', 'Deep House', 120, NULL, 'Am', 943718400, 60),"
+                "(2, 'Bravo', '/m/2.mp3', 'Techno', 128.005, 3, NULL, 943718400, 60),"
+                "(3, 'Charlie', '/m/3.mp3', NULL, 119.995, 0, 'C', 943718400, 60),"
+                "(4, 'Delta', '/m/4.mp3', 'house', 120.005, NULL, '8A', 943718400, 60),"
+                "(5, 'Echo', '/m/5.mp3', 'O''Neil', 135.005, 5, 'Xy', 943718400, 60),"
+                "(6, 'Foxtrot', '/m/6.mp3', 'Tech.House', 114.995, NULL, NULL, 943718400, 60)"));
+        }
+        collection = tracks_db::Collection::create (file);
+        EXPECT_NE (collection, nullptr);
+        database = &dynamic_cast<tracks_db::CollectionRepository&> (*collection->getRepository()).getDatabase();
+        root = new tracks_db::SmartPlaylistRootModel (database, "Smartlists", lube::Id (0x70000000));
+        tree = new tracks::TrackListRootNode (collection->getRepository().get(), core::Ref<tracks::TrackListModel> (root.get()));
+        sqlite3_trace_v2 (database->getConnection(), SQLITE_TRACE_STMT, traceStatement, &log);
+    }
+
+    ~SmartLists() override
+    {
+        sqlite3_trace_v2 (database->getConnection(), 0, nullptr, nullptr);
+        tree = nullptr;
+        root = nullptr;
+        collection = nullptr;
+    }
+
+    // A new stored list under the root with the rules, its rows made (which makes its view).
+    core::Ref<tracks_db::SmartPlaylistModel> makeList (const std::vector<Rule>& rules, bool any = false)
+    {
+        core::Ref<tracks_db::SmartPlaylistModel> list (
+            dynamic_cast<tracks_db::SmartPlaylistModel*> (root->createChild ("List", 0, nullptr).get()));
+        EXPECT_NE (list, nullptr);
+        list->rules = rules;
+        list->matchAny = any;
+        return list;
+    }
+
+    // The names of the list's tracks in order, after making its view again.
+    juce::StringArray namesOf (tracks_db::SmartPlaylistModel& list)
+    {
+        if (list.getTracks() == nullptr)
+            list.createRows (tree.get());
+        else
+            list.updateView();
+        juce::StringArray names;
+        auto& rows = *list.getTracks();
+        for (int i = 0; i < rows.getSize(); ++i)
+            names.add (rows.getRow (i)->getValue (lube::Id (2)).toString());
+        return names;
+    }
+
+    // The last view statement run.
+    juce::String lastView() const
+    {
+        for (int i = log.size(); --i >= 0;)
+            if (log[i].startsWith ("CREATE TEMPORARY VIEW"))
+                return log[i];
+        return {};
+    }
+
+    collection_files::TempFolder temp;
+    juce::File file;
+    core::Ref<tracks_db::Collection> collection;
+    tracks_db::CollectionDatabase* database = nullptr;
+    core::Ref<tracks_db::SmartPlaylistRootModel> root;
+    core::Ref<tracks::TrackListRootNode> tree;
+    juce::StringArray log;
+};
+
+} // namespace
+
+TEST_F (SmartLists, viewTextsAreExactAndSelectTheirTracks)
+{
+    // A new list starts from its parent's rules.
+    root->limitEnabled = true;
+    root->autoRefresh = false;
+    EXPECT_TRUE (makeList ({})->limitEnabled);
+    root->limitEnabled = false;
+    root->autoRefresh = true;
+
+    auto example = makeList ({ rule ("genre", 19, text ("House")), rule ("bpm", 14, tempo (128)) }, true);
+    example->limitEnabled = true;
+    const auto id = juce::String ((juce::int64) example->getIdentifier().getValue());
+    EXPECT_EQ (namesOf (*example), juce::StringArray ({ "Alpha", "Bravo", "Delta", "Echo", "Foxtrot" }));
+    EXPECT_EQ (lastView(), "CREATE TEMPORARY VIEW SmartPlaylistView_" + id
+                               + " AS SELECT id FROM Music WHERE (genre REGEXP '.*(House).*') OR (bpm >= 128.005)"
+                                 " ORDER BY name ASC LIMIT 25;");
+
+    auto none = makeList ({});
+    const auto noneId = juce::String ((juce::int64) none->getIdentifier().getValue());
+    EXPECT_EQ (namesOf (*none).size(), 6);
+    EXPECT_EQ (lastView(), "CREATE TEMPORARY VIEW SmartPlaylistView_" + noneId + " AS SELECT id FROM Music ORDER BY name ASC;");
+
+    auto parsed = makeList ({});
+    ASSERT_TRUE (parsed->parseRules ("ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;"));
+    EXPECT_EQ (namesOf (*parsed), juce::StringArray ({ "Foxtrot", "Charlie", "Alpha", "Delta", "Bravo" }));
+    EXPECT_TRUE (lastView().endsWith (" AS SELECT id FROM Music WHERE (bpm >= 114.995 AND bpm < 135.005) ORDER BY bpm ASC;"))
+        << lastView();
+
+    // The rows are entries of the list numbered from 1, standing for the tracks.
+    auto& rows = *parsed->getTracks();
+    for (int i = 0; i < rows.getSize(); ++i)
+    {
+        auto* entry = dynamic_cast<tracks::TrackListTrack*> (rows.getRow (i));
+        ASSERT_NE (entry, nullptr);
+        EXPECT_EQ (entry->getEntry().position.getInt32(), i + 1);
+        EXPECT_EQ (entry->getEntry().entryId, entry->getEntry().trackId);
+        EXPECT_EQ ((juce::uint64) entry->getEntry().trackId, entry->getSourceTrack()->getId().getValue());
+        EXPECT_EQ (entry->getEntry().listId, (int) parsed->getIdentifier().getValue());
+    }
+    EXPECT_EQ (rows.getTotalDuration().inSeconds(), 300.0);
+
+    // The rules are stored with the list and read back by the tree.
+    ASSERT_TRUE (parsed->saveRules());
+    std::vector<core::Ref<tracks::TrackListModel>> children;
+    root->loadChildren (children);
+    ASSERT_EQ (children.size(), 4u);
+    auto* reread = dynamic_cast<tracks_db::SmartPlaylistModel*> (children[3].get());
+    ASSERT_NE (reread, nullptr);
+    EXPECT_EQ (reread->writeRules(), parsed->writeRules());
+}
+
+TEST_F (SmartLists, eachRuleGivesItsCondition)
+{
+    struct Case
+    {
+        Rule rule;
+        const char* condition;
+        const char* names; // the tracks selected, by name order
+    };
+    const Case cases[] = {
+        { rule ("bpm", 11, tempo (120)), "bpm >= 119.995 AND bpm < 120.005", "Alpha,Charlie" },
+        { rule ("bpm", 14, tempo (120)), "bpm >= 120.005", "Bravo,Delta,Echo" },
+        { rule ("bpm", 3, tempo (127.5)), "bpm > 127.5", "Bravo,Echo" },
+        { rule ("bpm", 5, tempo (119), tempo (121)), "bpm BETWEEN 119 AND 121", "Alpha,Charlie,Delta" },
+        { rule ("bpm", 15, tempo (119.995), tempo (120)), "bpm >= 119.995 AND bpm < 120.005", "Alpha,Charlie" },
+        { rule ("genre", 11, text ("Techno")), "genre == 'Techno'", "Bravo" },
+        { rule ("bpm", 11, tempo (std::nan (""))), "", "Alpha,Bravo,Charlie,Delta,Echo,Foxtrot" },
+        { rule ("bpm", 3, tempo (INFINITY)), "", "Alpha,Bravo,Charlie,Delta,Echo,Foxtrot" },
+        { rule ("genre", 19, text ("a.b")), "genre REGEXP '.*(a\\.b).*'", "" },
+        { rule ("genre", 19, text ("h.House")), "genre REGEXP '.*(h\\.House).*'", "Foxtrot" },
+        { rule ("genre", 19, text ("  ")), "genre REGEXP '.*(\\ \\ ).*'", "" },
+        { rule ("genre", 19, text ("")), "", "Alpha,Bravo,Charlie,Delta,Echo,Foxtrot" },
+        { rule ("genre", 9, text ("O'Neil")), "genre == 'O''Neil'", "Echo" },
+        { rule ("genre", 9, text ("")), "genre IS NULL", "Charlie" },
+        { rule ("genre", 20, text ("House")), "genre NOT REGEXP '.*(House).*'", "Bravo,Charlie,Echo" },
+        { rule ("genre", 23, text ("deep")), "genre REGEXP '^(deep).*'", "Alpha" },
+        { rule ("genre", 24, text ("house")), "genre REGEXP '.*(house)$'", "Alpha,Delta,Foxtrot" },
+        { rule ("key", 25, key ("")), "key REGEXP '^[A-G1-9][bmda#0-2]?[abm]?$'", "Alpha,Charlie,Delta" },
+        { rule ("key", 26, key ("")), "key NOT REGEXP '^[A-G1-9][bmda#0-2]?[abm]?$'", "Bravo,Echo,Foxtrot" },
+        { rule ("key", 22, key ("Zz")), "key REGEXP '^[A-G1-9][bmda#0-2]?[abmd]?$'", "Alpha,Charlie,Delta" },
+        { rule ("key", 21, key ("Zz")), "key NOT REGEXP '^[A-G1-9][bmda#0-2]?[abm]?$'", "Bravo,Echo,Foxtrot" },
+        { rule ("rating", 7), "rating IS NOT 0 AND rating IS NOT NULL", "Bravo,Echo" },
+        { rule ("rating", 17), "rating IS NOT 0 AND rating IS NOT NULL", "Bravo,Echo" },
+        { rule ("rating", 8), "rating IS 0 OR rating IS NULL", "Alpha,Charlie,Delta,Foxtrot" },
+        { rule ("rating", 18), "rating IS 0 OR rating IS NULL", "Alpha,Charlie,Delta,Foxtrot" },
+        { rule ("genre", 27), "genre IS NOT NULL", "Alpha,Bravo,Delta,Echo,Foxtrot" },
+        { rule ("genre", 28), "genre IS NULL", "Charlie" },
+        { rule ("genre", 1, text ("x' OR 1=1 --")), "genre == 'x'' OR 1=1 --'", "" },
+        { rule ("genre", 1, text ("1) OR (1=1")), "genre == '1) OR (1=1'", "" },
+        { rule ("startTime", 3, lube::Value (std::int64_t (0))), "", "Alpha,Bravo,Charlie,Delta,Echo,Foxtrot" },
+        { rule ("genre", 29, text ("House")), "", "Alpha,Bravo,Charlie,Delta,Echo,Foxtrot" },
+    };
+
+    auto list = makeList ({});
+    const auto before = query (database->getConnection(), "SELECT count(*) || ':' || group_concat(genre) FROM Music");
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (list->buildCondition (c.rule), c.condition) << c.condition;
+        list->rules = { c.rule };
+        EXPECT_EQ (namesOf (*list).joinIntoString (","), c.names) << c.condition;
+    }
+    EXPECT_EQ (query (database->getConnection(), "SELECT count(*) || ':' || group_concat(genre) FROM Music"), before)
+        << "outside text never changes the collection";
+
+    // A known key matches every text of the same key, in the table's order.
+    const auto am = list->buildCondition (rule ("key", 21, key ("Am")));
+    EXPECT_TRUE (am.startsWith ("key IS 'Am' OR key IS '")) << am;
+    EXPECT_TRUE (am.contains ("OR key IS '8A'")) << am;
+    list->rules = { rule ("key", 21, key ("Am")) };
+    EXPECT_EQ (namesOf (*list), juce::StringArray ({ "Alpha", "Delta" }));
+    list->rules = { rule ("key", 22, key ("8A")) };
+    EXPECT_TRUE (list->buildCondition (list->rules[0]).contains (" AND key IS NOT 'Am'"));
+
+    // "ALL" puts each condition in parentheses.
+    list->rules = { rule ("rating", 8), rule ("genre", 19, text ("house")) };
+    EXPECT_EQ (namesOf (*list), juce::StringArray ({ "Alpha", "Delta", "Foxtrot" }));
+    EXPECT_TRUE (lastView().contains ("WHERE (rating IS 0 OR rating IS NULL) AND (genre REGEXP '.*(house).*')")) << lastView();
+}
+
+TEST_F (SmartLists, sizeAndDurationLimitsApplyWhileReading)
+{
+    auto list = makeList ({});
+    list->limitEnabled = true;
+    list->limitValue = 2;
+    list->limitUnit = tracks::SmartPlaylistModel::gigabytesUnit;
+    EXPECT_EQ (namesOf (*list), juce::StringArray ({ "Alpha", "Bravo" })) << "three tracks of 900 MB exceed 2 GB";
+    EXPECT_FALSE (lastView().contains ("LIMIT")) << lastView();
+
+    list->limitUnit = tracks::SmartPlaylistModel::minutesUnit;
+    list->limitValue = 3;
+    EXPECT_EQ (namesOf (*list).size(), 3);
+
+    list->limitEnabled = false;
+    EXPECT_EQ (namesOf (*list).size(), 6) << "a limit switched off keeps every track";
+
+    // The remote table holds the selected tracks with their columns.
+    list->rules = { rule ("genre", 19, text ("house")) };
+    ASSERT_TRUE (list->createRemoteTable());
+    EXPECT_EQ (query (database->getConnection(), "SELECT group_concat(name) FROM KRELIX_SmartPlaylistTable"),
+               juce::StringArray ("Alpha,Delta,Foxtrot"));
+    EXPECT_EQ (query (database->getConnection(),
+                      "SELECT group_concat(name) FROM pragma_table_info('KRELIX_SmartPlaylistTable')"),
+               juce::StringArray ("id,name,artist,album,genre,fullpath,bpm,duration,artwork"));
+    EXPECT_TRUE (log.contains ("DROP TABLE IF EXISTS KRELIX_SmartPlaylistTable;"));
+}
