@@ -38,8 +38,7 @@ ControllerInfo ControllerInfoWindow::getInfo() const
 
 juce::TextEditor* ControllerInfoWindow::getFieldEditor (int field) const
 {
-    if (field < 0 || field >= ControllerInfo::getNumFields (true))
-        return nullptr;
+    // Only the user fields have editors; other indexes find none by their name.
     return getTextEditor (ControllerInfo::getFieldName (field));
 }
 

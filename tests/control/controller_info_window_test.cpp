@@ -101,7 +101,8 @@ TEST_F (ControllerInfoEditTest, WindowShowsTheUserFieldsAndTheIcon)
         ASSERT_NE (editor, nullptr) << i;
         EXPECT_EQ (editor->getText(), expected[i]);
     }
-    EXPECT_EQ (window.getFieldEditor (ControllerInfo::pcDevice), nullptr);
+    for (int other : { -1, (int) ControllerInfo::pcDevice, (int) ControllerInfo::numFields })
+        EXPECT_EQ (window.getFieldEditor (other), nullptr) << other;
     EXPECT_EQ (window.getIconView().getImage().getPixelAt (3, 4), juce::Colour (juce::Colours::red));
     EXPECT_TRUE (window.getIconView().isVisible());
 }
