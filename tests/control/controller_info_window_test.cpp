@@ -155,6 +155,10 @@ TEST_F (ControllerInfoEditTest, CancelChangesNothing)
     EXPECT_FALSE (controller->getDocument().isSavePending());
     clock.advance (2000);
     EXPECT_EQ (controller->getDocument().getFile().loadFileAsString(), before);
+
+    // No controller: no window, nothing edited.
+    EXPECT_FALSE (list.editInfo (nullptr, nullptr));
+    EXPECT_EQ (counter.count, 0);
 }
 
 } // namespace
