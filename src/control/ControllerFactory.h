@@ -45,22 +45,23 @@ public:
     /** The folder's child name + ".mappings". */
     juce::File getFileFor (int kind, const juce::String& name) const;
 
-    /** A random id that is not 0 (which names no controller in the settings) and whose file
-        does not exist yet in the kind's folder. */
-    std::uint32_t newControllerId (int kind);
+    /** A random id that is not 0 (which names no controller in the settings), whose file
+        does not exist yet in the kind's folder and that the list, when given, does not hold. */
+    std::uint32_t newControllerId (int kind, const ControllerList* list = nullptr);
 
     static core::Ref<Controller> createBuiltinController (const void* text, std::size_t size);
 
     /** Kind -1 takes the kind from the file. */
     static core::Ref<CustomController> openCustomController (const juce::File& file, int kind, bool headerOnly);
 
-    /** A new custom controller of the kind with a fresh id, bound to its file; nothing is
-        written yet. */
-    core::Ref<CustomController> createController (int kind);
+    /** A new custom controller of the kind with a fresh id (one the list, when given, does
+        not hold), bound to its file; nothing is written yet. */
+    core::Ref<CustomController> createController (int kind, const ControllerList* list = nullptr);
 
     /** The same with a copy of the description and, when given, of the mappings, saved at once
         without a message. */
-    core::Ref<CustomController> createController (int kind, const ControllerInfo& info, const juce::XmlElement* mappings);
+    core::Ref<CustomController> createController (int kind, const ControllerInfo& info, const juce::XmlElement* mappings,
+                                                  const ControllerList* list = nullptr);
 
     /** Adds every mapping file of the kind's folder that is of that kind and loads; others are
         skipped without a message. */

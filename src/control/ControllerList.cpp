@@ -1,6 +1,7 @@
 #include "control/ControllerList.h"
 
 #include "control/ControllerFactory.h"
+#include "control/ControllerInfoWindow.h"
 
 #include <algorithm>
 #include <limits>
@@ -152,6 +153,27 @@ std::uint32_t ControllerList::uniqueIdFor (std::uint32_t id) const
         if (c->getId() == id)
             return newUniqueId();
     return id;
+}
+
+bool ControllerList::editInfo (Controller* controller, juce::LookAndFeel* lookAndFeel)
+{
+    if (controller == nullptr)
+        return false;
+
+    // The modal loop runs messages: the controller may leave the list meanwhile.
+    core::Ref<Controller> keep (controller);
+    auto& document = controller->getDocument();
+
+    ControllerInfoWindow window (document.getInfo());
+    if (lookAndFeel != nullptr)
+        window.setLookAndFeel (lookAndFeel);
+
+    if (window.runModalLoop() != ControllerInfoWindow::okResult)
+        return false;
+
+    document.setInfo (window.getInfo());
+    notifyChanged();
+    return true;
 }
 
 //==============================================================================

@@ -50,6 +50,11 @@ public:
     virtual std::uint32_t newUniqueId() const;
     virtual std::uint32_t uniqueIdFor (std::uint32_t id) const;
 
+    /** Lets the user edit the controller's description in a modal window (with the given look
+        and feel when not null). On OK the document takes the edits, saving them as it saves
+        its other changes, and the listeners are told; true then. Cancel changes nothing. */
+    virtual bool editInfo (Controller* controller, juce::LookAndFeel* lookAndFeel);
+
 private:
     std::vector<core::Ref<Controller>> visible, hidden;
 };

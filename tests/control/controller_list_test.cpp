@@ -162,4 +162,38 @@ TEST_F (ControllerListTest, CreatedControllersGetDistinctFilesAndCanBeDeleted)
     EXPECT_FALSE (factory().deleteControllerFile (*b));
 }
 
+TEST_F (ControllerListTest, NewIdsAvoidIdsTheListHolds)
+{
+    // Controllers created but not saved yet have no file: only the list knows their ids. This
+    // one reports the first three ids it is asked about as taken.
+    struct Crowded final : ControllerList
+    {
+        Controller* findById (std::uint32_t id) const override
+        {
+            asked.push_back (id);
+            return asked.size() <= 3 ? holder.get() : nullptr;
+        }
+        core::Ref<Controller> holder = builtin (1);
+        mutable std::vector<std::uint32_t> asked;
+    } crowded;
+
+    auto drawnPastTheTakenOnes = [&crowded] (std::uint32_t id)
+    {
+        ASSERT_EQ (crowded.asked.size(), 4u);
+        EXPECT_EQ (id, crowded.asked.back());
+        crowded.asked.clear();
+    };
+
+    drawnPastTheTakenOnes (factory().newControllerId (0, &crowded));
+
+    auto fresh = factory().createController (1, &crowded);
+    drawnPastTheTakenOnes (fresh->getId());
+    EXPECT_EQ (fresh->getDocument().getFile().getFileName(), juce::String ((std::int32_t) fresh->getId()) + ".mappings");
+
+    ControllerInfo info;
+    auto saved = factory().createController (0, info, nullptr, &crowded);
+    drawnPastTheTakenOnes (saved->getId());
+    EXPECT_TRUE (factory().getFileFor (0, juce::String ((std::int32_t) saved->getId())).existsAsFile());
+}
+
 } // namespace

@@ -1,0 +1,164 @@
+// Editing a controller's description in its modal window, with the window's own buttons clicked
+// while the modal loop runs.
+
+#include "control/ControllerFactory.h"
+#include "control/ControllerInfoWindow.h"
+#include "control/ControllerList.h"
+#include "support/FakeTimerSource.h"
+#include "support/GuiTest.h"
+
+#include <unistd.h>
+
+namespace
+{
+
+using namespace control;
+
+class ControllerInfoEditTest : public zindo::test::GuiTest
+{
+protected:
+    ControllerInfoEditTest()
+    {
+        ControllerFactory::getInstance()->initialise (data);
+
+        info.setField (ControllerInfo::model, "MX");
+        info.setField (ControllerInfo::manufacturer, "Acme");
+        info.setField (ControllerInfo::version, "1");
+        info.setField (ControllerInfo::publisher, "Me");
+        info.setField (ControllerInfo::pcDevice, "MX USB");
+        juce::Image picture (juce::Image::ARGB, ControllerInfo::iconSize, ControllerInfo::iconSize, true);
+        picture.setPixelAt (3, 4, juce::Colours::red);
+        info.setIcon (picture);
+
+        controller = ControllerFactory::getInstance()->createController (ControllerFactory::keyboardKind, info, nullptr);
+        list.add (controller.get(), false, false, false);
+        list.addListener (&counter);
+        // Let the save that creating asked for run out, so a new one shows.
+        clock.advance (2000);
+    }
+
+    ~ControllerInfoEditTest() override
+    {
+        list.removeListener (&counter);
+        list.clear();
+        controller = nullptr;
+        data.deleteRecursively();
+    }
+
+    /** Runs editInfo; once its window is modal, `edit` sees it and the button with `buttonText`
+        is clicked. */
+    bool editAndClick (const juce::String& buttonText, std::function<void (ControllerInfoWindow&)> edit,
+                       juce::LookAndFeel* lookAndFeel = nullptr)
+    {
+        juce::MessageManager::callAsync ([buttonText, edit] {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            auto* window = dynamic_cast<ControllerInfoWindow*> (modal);
+            if (window == nullptr)
+            {
+                ADD_FAILURE() << "no info window is modal";
+                if (modal != nullptr)
+                    modal->exitModalState (0);
+                return;
+            }
+            edit (*window);
+            for (auto* child : window->getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == buttonText)
+                    return button->triggerClick();
+            ADD_FAILURE() << "no button " << buttonText;
+            window->exitModalState (ControllerInfoWindow::cancelResult);
+        });
+        return list.editInfo (controller.get(), lookAndFeel);
+    }
+
+    static void typeInto (ControllerInfoWindow& window, int field, const juce::String& text)
+    {
+        auto* editor = window.getFieldEditor (field);
+        ASSERT_NE (editor, nullptr);
+        editor->setText (text);
+    }
+
+    struct Counter final : ControllerListBaseListener
+    {
+        void controllerListChanged() override { ++count; }
+        int count = 0;
+    } counter;
+
+    zindo::test::FakeTimerSource clock;
+    juce::File data = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("controller-info-" + juce::String (static_cast<int> (getpid())) + "-" + juce::Uuid().toString());
+    ControllerInfo info;
+    ControllerList list;
+    core::Ref<CustomController> controller;
+};
+
+TEST_F (ControllerInfoEditTest, WindowShowsTheUserFieldsAndTheIcon)
+{
+    ControllerInfoWindow window (info);
+    const char* expected[] = { "MX", "Acme", "1", "Me" };
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* editor = window.getFieldEditor (i);
+        ASSERT_NE (editor, nullptr) << i;
+        EXPECT_EQ (editor->getText(), expected[i]);
+    }
+    for (int other : { -1, (int) ControllerInfo::pcDevice, (int) ControllerInfo::numFields })
+        EXPECT_EQ (window.getFieldEditor (other), nullptr) << other;
+    EXPECT_EQ (window.getIconView().getImage().getPixelAt (3, 4), juce::Colour (juce::Colours::red));
+    EXPECT_TRUE (window.getIconView().isVisible());
+}
+
+TEST_F (ControllerInfoEditTest, OkGivesTheDocumentTheEditsAndSavesThem)
+{
+    juce::LookAndFeel_V2 lookAndFeel;
+    juce::LookAndFeel* seen = nullptr;
+
+    const bool confirmed = editAndClick ("OK", [&] (ControllerInfoWindow& window) {
+        seen = &window.getLookAndFeel();
+        typeInto (window, ControllerInfo::model, "MX Pro");
+        typeInto (window, ControllerInfo::publisher, "");
+    }, &lookAndFeel);
+
+    EXPECT_TRUE (confirmed);
+    EXPECT_EQ (seen, &lookAndFeel);
+    EXPECT_EQ (counter.count, 1);
+
+    const auto& edited = controller->getDocument().getInfo();
+    EXPECT_EQ (edited.getField (ControllerInfo::model), "MX Pro");
+    EXPECT_EQ (edited.getField (ControllerInfo::manufacturer), "Acme");
+    EXPECT_EQ (edited.getField (ControllerInfo::publisher), "");
+    // What the window does not show stays as it was.
+    EXPECT_EQ (edited.getField (ControllerInfo::pcDevice), "MX USB");
+    EXPECT_EQ (edited.getIcon().getPixelAt (3, 4), juce::Colour (juce::Colours::red));
+
+    // Saved like any other edit of the document: a moment later, to its own file.
+    EXPECT_TRUE (controller->getDocument().isSavePending());
+    clock.advance (2000);
+    const auto file = controller->getDocument().getFile();
+    auto reread = ControllerFactory::openCustomController (file, -1, false);
+    EXPECT_EQ (reread->getDocument().getInfo().getField (ControllerInfo::model), "MX Pro");
+    EXPECT_EQ (reread->getDocument().getInfo().getField (ControllerInfo::manufacturer), "Acme");
+}
+
+TEST_F (ControllerInfoEditTest, CancelChangesNothing)
+{
+    const auto before = controller->getDocument().getFile().loadFileAsString();
+
+    const bool confirmed = editAndClick ("Cancel", [] (ControllerInfoWindow& window) {
+        typeInto (window, ControllerInfo::model, "Other");
+        typeInto (window, ControllerInfo::manufacturer, "Else");
+    });
+
+    EXPECT_FALSE (confirmed);
+    EXPECT_EQ (counter.count, 0);
+    EXPECT_EQ (controller->getDocument().getInfo().getField (ControllerInfo::model), "MX");
+    EXPECT_EQ (controller->getDocument().getInfo().getField (ControllerInfo::manufacturer), "Acme");
+    EXPECT_FALSE (controller->getDocument().isSavePending());
+    clock.advance (2000);
+    EXPECT_EQ (controller->getDocument().getFile().loadFileAsString(), before);
+
+    // No controller: no window, nothing edited.
+    EXPECT_FALSE (list.editInfo (nullptr, nullptr));
+    EXPECT_EQ (counter.count, 0);
+}
+
+} // namespace
