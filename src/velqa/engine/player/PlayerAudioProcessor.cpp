@@ -1667,6 +1667,9 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     warping.setReversed (isReversed());
     const double ratio = getUnbentRatio();
     const double ramp = advanceRamps (n);
+    // The ramp is the speed curve itself: no smoothing of the warping source on top of it.
+    if (startRampActive || brakeActive || brakeEnded)
+        warping.setInstantSpeedOnce();
     warping.setSpeedInDirection (ratio * ramp);
     const bool keyChangedNow = takeKeyChanged();
     if (keyChangedNow)
