@@ -5,6 +5,8 @@
 #include "tracks/EmptyBeatGrid.h"
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace velqa
 {
@@ -742,15 +744,78 @@ bool PlayerAudioProcessor::isActive() const ZINDO_REALTIME
 }
 
 //==============================================================================
-void PlayerAudioProcessor::copyStateFrom (PlayerAudioProcessor& source) ZINDO_REALTIME
+void PlayerAudioProcessor::copyStateFrom (PlayerAudioProcessor& other) ZINDO_REALTIME
 {
-    positionMs.store (source.positionMs.load());
-    // The transport follows the state taken over (the session seeks at the next block).
-    if (source.isPlaying())
-        play (true);
+    const bool mine = isExternallyControlled();
+    const bool theirs = other.isExternallyControlled();
+    int state = other.choiceOf (playbackStateParam, 3);
+
+    auto copyPitch = [&] {
+        setParameter (pitchRangeParam, other.getParameter (pitchRangeParam));
+        pitchValue.store (other.getPitchValue());
+        if (getParameter (reverseModeParam) != other.getParameter (reverseModeParam))
+            setAndNotify (reverseModeParam, other.getParameter (reverseModeParam));
+    };
+
+    if (theirs && ! mine)
+    {
+        // The other deck follows a record: this one takes over the speed it plays at.
+        const double speed = other.getAbsoluteSpeed();
+        const int otherMode = other.getExternalControlMode();
+        state = otherMode == 3 || speed == 0.0 ? 1 : 0;
+        setParameter (pitchRangeParam, other.getParameter (pitchRangeParam));
+        if (speed == 0.0 || otherMode == 2 || otherMode == 3)
+        {
+            copyPitch();
+        }
+        else
+        {
+            auto [low, high] = getPitchLimits();
+            if (speed < low || speed > high)
+                if (const int range = findRangeForRatio (speed); range >= 0)
+                {
+                    setParameter (pitchRangeParam, choiceToValue (range, pitchRangeCount));
+                    std::tie (low, high) = getPitchLimits();
+                }
+            const double ratio = juce::jlimit (low, high, speed);
+            pitchValue.store (1.0 - (ratio - low) / (high - low));
+            const float reverse = other.getSpeedRatio() < 0.0 ? 1.0f : 0.0f;
+            if (getParameter (reverseModeParam) != reverse)
+                setAndNotify (reverseModeParam, reverse);
+        }
+    }
     else
+    {
+        if (mine && ! theirs)
+        {
+            const int myMode = getExternalControlMode();
+            if (myMode == 2 || myMode == 3)
+                setAndNotify (externalControlModeParam, choiceToValue (state == 1 ? 3 : 2, 4));
+        }
+        else if (getParameter (externalControlModeParam) != other.getParameter (externalControlModeParam))
+        {
+            setAndNotify (externalControlModeParam, other.getParameter (externalControlModeParam));
+        }
+        copyPitch();
+    }
+    int idle = 0;
+    tempoChanged.compare_exchange_strong (idle, 1);
+
+    if (const double ratio = other.getKeyRatio(); keyRatio.exchange (ratio) != ratio)
+        keyChanged.store (true);
+
+    const bool absoluteLocked = mine && getExternalControlMode() == 0 && ! isAutomaticSwitchAllowed();
+    if (! absoluteLocked && currentMedia != nullptr)
+        seekInBlock (other.getPosition(), false);
+
+    for (int index : { pitchModeParam, vinylModeParam })
+        if (getParameter (index) != other.getParameter (index))
+            setAndNotify (index, other.getParameter (index));
+
+    if (state == 1)
         pause (true, false, false);
-    VelqaAudioProcessor::setParameter (playbackStateParam, source.getParameter (playbackStateParam));
+    else
+        play (true);
 }
 
 void PlayerAudioProcessor::prepareToPlay (double sampleRate, int blockSize)

@@ -224,3 +224,42 @@ TEST_F (DeckCueAndPlay, AResetPausesReleasesTheLoopAndClearsWhatItWasAskedTo)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F (DeckCueAndPlay, ADeckTakingOverAnothersStatePlaysFromItsPositionWithItsPitchAndKey)
+{
+    OfflineDeck a, b;
+    loadSteady (a);
+    loadSteady (b);
+    a.set (Deck::pitchRangeParam, 2.0f / 6.0f);
+    a.deck.setPitchValue (0.25);
+    a.deck.setKeyShift (3);
+    a.set (Deck::vinylModeParam, 1.0f);
+    a.deck.seek (700.0);
+    a.deck.setStartImmediately();
+    a.play();
+    a.render();
+    a.render();
+
+    b.deck.copyStateFrom (a.deck);
+    EXPECT_EQ (b.get (Deck::playbackStateParam), 0.0f);
+    EXPECT_EQ (b.get (Deck::pitchRangeParam), 2.0f / 6.0f);
+    EXPECT_EQ (b.deck.getPitchValue(), 0.25);
+    bool exact = false;
+    EXPECT_EQ (b.deck.getKeyShift (exact), 3);
+    EXPECT_EQ (b.get (Deck::pitchModeParam), 0.0f);
+    EXPECT_EQ (b.get (Deck::vinylModeParam), 1.0f);
+    const double from = a.deck.getPosition();
+    b.render();
+    EXPECT_NEAR (b.deck.getPosition(), from + b.block * 1000.0 / 44100.0 * 1.04, 0.5) << "4 % faster from there";
+
+    // A paused deck hands over its pause.
+    a.set (Deck::playbackStateParam, 0.5f);
+    a.render();
+    b.deck.copyStateFrom (a.deck);
+    b.render();
+    EXPECT_EQ (b.get (Deck::playbackStateParam), 0.5f);
+    EXPECT_FALSE (b.deck.getTransport().isPlaying());
+}
+} // namespace

@@ -310,3 +310,41 @@ TEST_F (DeckSeeking, AdjustingALoopEndKeepsTheMinimumLengthAndTheOtherEnd)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F (DeckSeeking, AQuantizedReverseWaitsForTheBeatAndAskingBackDropsIt)
+{
+    OfflineDeck d;
+    load (d);
+    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 12000.0, 0.0));
+    d.deck.setStartImmediately();
+    d.play();
+    while (d.deck.getPosition() < 300.0)
+        d.render();
+
+    d.deck.setReverseQuantized (true, 3);
+    d.render();
+    EXPECT_EQ (d.get (Deck::waitQuantizeParam), 1.0f);
+    EXPECT_EQ (d.get (Deck::reverseModeParam), 0.0f);
+    d.deck.setReverseQuantized (false, 3);
+    d.render();
+    EXPECT_EQ (d.get (Deck::waitQuantizeParam), 0.0f) << "asked back before the beat";
+    while (d.deck.getPosition() < 700.0)
+        d.render();
+    EXPECT_EQ (d.get (Deck::reverseModeParam), 0.0f);
+
+    d.deck.setReverseQuantized (true, 3);
+    while (d.get (Deck::reverseModeParam) == 0.0f && d.deck.getPosition() < 1100.0)
+        d.render();
+    EXPECT_EQ (d.get (Deck::reverseModeParam), 1.0f);
+    EXPECT_NEAR (d.deck.getPosition(), 1000.0, d.block * 1000.0 / 44100.0 + 1.0) << "turned on the beat at 1000 ms";
+
+    // Paused: at once.
+    d.set (Deck::playbackStateParam, 0.5f);
+    d.render();
+    d.deck.setReverseQuantized (false, 3);
+    d.render();
+    EXPECT_EQ (d.get (Deck::reverseModeParam), 0.0f);
+}
+} // namespace
