@@ -1210,7 +1210,6 @@ void PlayerAudioProcessor::setLoopAdjustMode (int mode) noexcept ZINDO_REALTIME
     // Adjusting a loop the deck plays outside of would throw it back in: not started.
     if (mode != 0 && isPlaying() && ! isInsideLoop())
         mode = 0;
-    loopAdjustReference = 0.0;
     const float value = choiceToValue (mode, 3);
     if (getParameter (loopAdjustModeParam) != value)
         setAndNotify (loopAdjustModeParam, value);
@@ -1218,7 +1217,6 @@ void PlayerAudioProcessor::setLoopAdjustMode (int mode) noexcept ZINDO_REALTIME
 
 void PlayerAudioProcessor::endLoopAdjust() noexcept ZINDO_REALTIME
 {
-    loopAdjustReference = 0.0;
     if (getParameter (loopAdjustModeParam) != 0.0f)
         setAndNotify (loopAdjustModeParam, 0.0f);
 }

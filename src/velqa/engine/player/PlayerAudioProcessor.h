@@ -325,7 +325,8 @@ public:
     static constexpr double minimumLoopMs = 10.0;
 
     /** Time from the position to the previous, next or nearest beat of a kind, in track time
-        (ms; the previous one 0 or negative); 0 without a grid. */
+        (ms; the previous one 0 or negative); 0 without a grid. These grid queries and the
+        beat clock read the grid in use: audio thread, or while no audio runs. */
     double getTrackTimeToBeat (int which, int beatKind) const noexcept ZINDO_REALTIME;
     /** The length of a beat unit in track time at the position; 0 without a tempo. */
     double getBeatUnitLength (int beatKind) const noexcept ZINDO_REALTIME;
@@ -596,7 +597,6 @@ private:
     // Loop command waiting for its beat, and the jump slip a quantized jump carries.
     LoopCommand pendingLoop;
     bool loopPending = false;
-    double loopAdjustReference = 0.0;
 
     double deferredSeekMs = 0.0;
     bool deferredSeek = false;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -346,5 +349,64 @@ TEST_F (DeckSeeking, AQuantizedReverseWaitsForTheBeatAndAskingBackDropsIt)
     d.deck.setReverseQuantized (false, 3);
     d.render();
     EXPECT_EQ (d.get (Deck::reverseModeParam), 0.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F (DeckSeeking, RecordsFromTheMessageThreadReachARunningAudioThreadWhole)
+{
+    OfflineDeck d;
+    load (d);
+    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 12000.0, 0.0));
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, torn { 0 };
+    std::thread audio ([&] {
+        while (! stop.load())
+        {
+            d.render();
+            // Every loop command sent has length = (start - 1000) / 10 + 100.
+            auto* media = d.deck.getCurrentMedia();
+            if (media->getLoopLengthSample() > 0)
+            {
+                const auto [start, length] = mediaLoop (d.deck);
+                if (std::abs ((start - 1000.0) / 10.0 + 100.0 - length) > 0.1)
+                    ++torn;
+            }
+            ++blocks;
+        }
+    });
+
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 300.0;
+    for (int k = 0; juce::Time::getMillisecondCounterHiRes() < until || blocks.load() < 50; ++k)
+    {
+        velqa::LoopCommand command;
+        command.start = 1000.0 + (k % 50) * 10.0;
+        command.length = 100.0 + (k % 50);
+        command.activate = (k % 3) != 0;
+        command.jump = (k % 5) == 0;
+        command.jumpPosition = command.start + 5.0;
+        command.resolution = (k % 7) == 0 ? 3 : velqa::LoopCommand::notQuantized;
+        d.deck.setLoopCommand (command);
+        d.deck.seek (500.0 + k % 1000, false, (k % 2) == 0);
+        d.deck.pushMove (10.0, false, (k % 3) == 0); // an in-loop move would shift the loop
+        d.deck.jumpTo (2000.0 + k % 100, (k % 2) == 0 ? 3 : 8, false);
+        d.deck.setReverseQuantized ((k % 4) == 1, 3);
+        d.deck.seekQuantized (3000.0, (k % 2) == 0 ? 3 : 8, nullptr);
+        d.set (Deck::playbackStateParam, (k % 2) == 0 ? 0.0f : 0.5f);
+        d.set (Deck::cueStateParam, (k % 3) == 0 ? 0.5f : 0.0f);
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+    stop.store (true);
+    audio.join();
+    EXPECT_EQ (torn.load(), 0);
+
+    // Still in command after the storm.
+    d.deck.resetDeck (false, false, false, false);
+    d.render();
+    d.deck.seek (4321.0);
+    d.render();
+    EXPECT_NEAR (d.deck.getPosition(), 4321.0, 0.05);
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.5f);
 }
 } // namespace
