@@ -45,8 +45,11 @@ namespace velqa
     thread (the block publishing its state); it never allocates or locks, and it calls the
     parameter listeners on the calling thread, so listeners only hand work on. Commands that need
     the block processing (start, pause, the cue, lead times, abandoning a slip) are raised as
-    request bits that the next block takes with takeCommandRequests. Every field the message
-    thread writes and the audio thread reads is an atomic. Created and deleted on the message
+    request bits that the next block takes with takeCommandRequests. Requests of several fields
+    (a seek with its defer and slip flags, a jump, a quantized reverse or seek, a loop command)
+    go over whole through a one-writer, one-reader slot that the next block reads; the moves
+    through two queues swapped atomically. Every other field the message thread writes and the
+    audio thread reads is an atomic. Created and deleted on the message
     thread; registered with the master device manager while it lives. Not copyable.
 
     Each block the deck takes over the media source and beat grid the message thread handed
