@@ -8,34 +8,12 @@ namespace
 {
 using decktest::Deck;
 using decktest::OfflineDeck;
-
-class MessageLoopFirst final : public ::testing::Environment
-{
-public:
-    void SetUp() override { juce::MessageManager::getInstance(); }
-};
-[[maybe_unused]] const auto* const messageLoopFirst = ::testing::AddGlobalTestEnvironment (new MessageLoopFirst);
+using decktest::FixedClock;
 
 bool isSilent (const juce::AudioBuffer<float>& buffer)
 {
     return buffer.getMagnitude (0, buffer.getNumSamples()) < 1.0e-6f;
 }
-
-/** A running clock whose previous beat lies `sinceMs` back and whose next lies `toNextMs` ahead. */
-class FixedClock final : public velqa::BeatClock
-{
-public:
-    FixedClock (double since, double toNext) : sinceMs (since), toNextMs (toNext) {}
-    double getPreviousGridDistance (int, double) const ZINDO_REALTIME override { return -sinceMs; }
-    double getNextGridDistance (int, double) const ZINDO_REALTIME override { return toNextMs; }
-    double getNearestGridDistance (int, double) const ZINDO_REALTIME override { return std::min (sinceMs, toNextMs); }
-    double getBpm (bool) const ZINDO_REALTIME override { return 120.0; }
-    bool isRunning() const ZINDO_REALTIME override { return true; }
-    bool isSyncSource() const ZINDO_REALTIME override { return true; }
-
-private:
-    double sinceMs, toNextMs;
-};
 
 struct DeckCueAndPlay : ::testing::Test
 {

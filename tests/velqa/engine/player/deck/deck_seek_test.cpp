@@ -16,20 +16,7 @@ namespace
 {
 using decktest::Deck;
 using decktest::OfflineDeck;
-
-class MessageLoopFirst final : public ::testing::Environment
-{
-public:
-    void SetUp() override { juce::MessageManager::getInstance(); }
-};
-[[maybe_unused]] const auto* const messageLoopFirst = ::testing::AddGlobalTestEnvironment (new MessageLoopFirst);
-
-struct SignalCount final : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++counts[static_cast<size_t> (index)]; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    std::array<int, Deck::parameterCount> counts {};
-};
+using decktest::SignalCount;
 
 /** The media loop in ms, from the media source's samples. */
 std::pair<double, double> mediaLoop (Deck& deck)
@@ -64,6 +51,17 @@ struct DeckSeeking : ::testing::Test
         d.load (decktest::openInMemory (track));
         d.set (Deck::pitchModeParam, 0.0f);
         d.render();
+    }
+
+    /** Playing on a 120 BPM grid from 0, about 300 ms in: 200 ms before the beat at 500. */
+    void playOnGrid (OfflineDeck& d)
+    {
+        load (d);
+        d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 12000.0, 0.0));
+        d.deck.setStartImmediately();
+        d.play();
+        while (d.deck.getPosition() < 300.0)
+            d.render();
     }
 
     decktest::TempFolder temp;
@@ -136,13 +134,7 @@ TEST_F (DeckSeeking, MovesInsideTheLoopWrapOrCarryTheLoopAlong)
 TEST_F (DeckSeeking, AJumpOnTheBeatWaitsForTheDecksOwnGridAndLandsInPhase)
 {
     OfflineDeck d;
-    load (d);
-    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 12000.0, 0.0));
-    d.deck.setStartImmediately();
-    d.play();
-    // About 300 ms in: 200 ms before the beat at 500.
-    while (d.deck.getPosition() < 300.0)
-        d.render();
+    playOnGrid (d);
 
     d.deck.jumpTo (4000.0, 3, false);
     d.render();
@@ -230,12 +222,7 @@ TEST_F (DeckSeeking, TheLoopCommandEngagesJumpsKeepsThePhaseAndReleases)
 TEST_F (DeckSeeking, AQuantizedLoopCommandWaitsForTheBeatOfItsJump)
 {
     OfflineDeck d;
-    load (d);
-    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 12000.0, 0.0));
-    d.deck.setStartImmediately();
-    d.play();
-    while (d.deck.getPosition() < 300.0)
-        d.render();
+    playOnGrid (d);
 
     velqa::LoopCommand command;
     command.start = 3000.0;
@@ -319,12 +306,7 @@ namespace
 TEST_F (DeckSeeking, AQuantizedReverseWaitsForTheBeatAndAskingBackDropsIt)
 {
     OfflineDeck d;
-    load (d);
-    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 12000.0, 0.0));
-    d.deck.setStartImmediately();
-    d.play();
-    while (d.deck.getPosition() < 300.0)
-        d.render();
+    playOnGrid (d);
 
     d.deck.setReverseQuantized (true, 3);
     d.render();
