@@ -1412,9 +1412,13 @@ void PlayerAudioProcessor::play (bool immediate) noexcept ZINDO_REALTIME
 
 void PlayerAudioProcessor::pause (bool immediate, bool withFade, bool armWhenStopped) noexcept ZINDO_REALTIME
 {
-    // A waiting action runs at the next block; a jump and start only jumps.
+    // A waiting action runs at the next block (a jump and start only jumps), unless it was
+    // dropped already.
     if (actionQueue.isPending())
-        pendingActionControl.store (PendingActionControl::performJumpOnly);
+    {
+        auto none = PendingActionControl::none;
+        pendingActionControl.compare_exchange_strong (none, PendingActionControl::performJumpOnly);
+    }
     endLoopAdjust();
     armAfterwards = armAfterwards || armWhenStopped;
 
@@ -1533,7 +1537,9 @@ void PlayerAudioProcessor::resetDeck (bool clearCuePoint, bool restoreExternalMo
         setKeyShift (0);
     if (getParameter (reverseModeParam) != 0.0f)
         setAndNotify (reverseModeParam, 0.0f);
-    // The pause without arming, then the loop let go of, at the next block.
+    // The pause without arming, then the loop let go of, at the next block. A quantized
+    // action still waiting is dropped: a deck put to rest does not jump or turn round later.
+    pendingActionControl.store (PendingActionControl::drop);
     raise (requestReleaseLoop | requestPause | requestPauseImmediately);
     if (clearCuePoint)
         setParameter (cuePointParam, 0.0f);

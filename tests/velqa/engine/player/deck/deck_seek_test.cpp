@@ -383,9 +383,11 @@ TEST_F (DeckSeeking, RecordsFromTheMessageThreadReachARunningAudioThreadWhole)
     audio.join();
     EXPECT_EQ (torn.load(), 0);
 
-    // Still in command after the storm.
+    // Still in command after the storm (the first block takes the last requests sent).
+    d.render();
     d.deck.resetDeck (false, false, false, false);
     d.render();
+    EXPECT_EQ (d.get (Deck::reverseModeParam), 0.0f);
     d.deck.seek (4321.0);
     d.render();
     EXPECT_NEAR (d.deck.getPosition(), 4321.0, 0.05);
