@@ -104,6 +104,7 @@ TEST_F (DeckSeeking, MovesInsideTheLoopWrapOrCarryTheLoopAlong)
         { "a plain move leaves the loop", { { 500.0, 0 } }, 11300.0, 10000.0 },
         { "the loop travels with the position", { { 500.0, 1 } }, 10800.0, 10500.0 },
         { "a loop that would leave the track stays, and the deck in it", { { 1100.0, 1 } }, 10800.0, 10000.0 },
+        { "so does one carried back before the start", { { -10500.0, 1 } }, 10800.0, 10000.0 },
         { "a move past the track end is skipped", { { 5000.0, 2 } }, 10800.0, 10000.0 },
     };
     for (const auto& c : cases)
@@ -273,9 +274,12 @@ TEST_F (DeckSeeking, AdjustingALoopEndKeepsTheMinimumLengthAndTheOtherEnd)
         d.deck.addListener (&signals);
         OneStep step { c.distance };
         d.deck.setLoopAdjustSource (&OneStep::take, &step, 0);
+        d.set (Deck::loopInIsCuePointParam, 1.0f);
         d.set (Deck::loopAdjustModeParam, c.mode / 2.0f);
         d.render();
         d.render();
+        const double inPoint = c.reversed ? c.start + c.length : c.start;
+        EXPECT_NEAR (d.get (Deck::cuePointParam), inPoint / 12000.0, 1.0e-6) << "the cue point follows the in point";
         EXPECT_NEAR (mediaLoop (d.deck).first, c.start, 0.05) << c.mode << " " << c.distance;
         EXPECT_NEAR (mediaLoop (d.deck).second, c.length, 0.05) << c.mode << " " << c.distance;
         EXPECT_EQ (signals.counts[Deck::loopAdjustingParam], 1);
