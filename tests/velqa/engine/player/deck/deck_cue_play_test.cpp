@@ -92,6 +92,23 @@ TEST_F (DeckCueAndPlay, ACuePointSetHereIsTheFractionOfTheTrackPlayed)
     d.render();
     EXPECT_EQ (d.get (Deck::cueStateParam), 0.0f);
     EXPECT_FLOAT_EQ (d.get (Deck::cuePointParam), 0.5f);
+
+    // With arming switched off (the loop controller does), an armed cue clears and a pause
+    // arms nothing.
+    d.set (Deck::cueStateParam, 1.0f);
+    d.render();
+    d.deck.setCueArmingAllowed (false);
+    EXPECT_EQ (d.get (Deck::cueStateParam), 0.0f);
+    d.deck.setStartImmediately();
+    d.play();
+    d.render();
+    d.set (Deck::playbackStateParam, 0.5f);
+    d.render();
+    EXPECT_EQ (d.get (Deck::cueStateParam), 0.0f);
+    d.deck.setCueArmingAllowed (true);
+    d.set (Deck::cueStateParam, 1.0f);
+    d.render();
+    EXPECT_EQ (d.get (Deck::cueStateParam), 1.0f);
 }
 
 TEST_F (DeckCueAndPlay, TheBrakeStopsTheDeckInItsTimeAndTheStartRampReachesFullSpeedInItsOwn)
@@ -140,6 +157,34 @@ TEST_F (DeckCueAndPlay, TheBrakeStopsTheDeckInItsTimeAndTheStartRampReachesFullS
     EXPECT_EQ (d.deck.getRampSpeed(), 1.0);
     EXPECT_EQ (d.get (Deck::cueStateParam), 0.0f);
     EXPECT_NEAR (d.deck.getPosition() - stoppedAt, 250.0 + (44 * 512 - 22050) * 1000.0 / 44100.0, 15.0);
+
+    // Playing again halfway through a brake: at once without a start ramp, from the brake's
+    // speed with one.
+    for (const double startMs : { 0.0, 500.0 })
+    {
+        d.deck.setStartTime (startMs);
+        d.deck.seek (0.0); // room on the track for what follows
+        d.render();
+        d.set (Deck::playbackStateParam, 0.5f);
+        for (int i = 0; i < 22; ++i)
+            d.render();
+        const double halfway = d.deck.getRampSpeed();
+        EXPECT_NEAR (halfway, 0.5, 0.05);
+        d.play();
+        d.render();
+        if (startMs == 0.0)
+            EXPECT_EQ (d.deck.getRampSpeed(), 1.0);
+        else
+            EXPECT_NEAR (d.deck.getRampSpeed(), halfway + 512.0 / 44100.0, 0.02) << "up from where the brake was";
+        for (int i = 0; i < 60; ++i)
+            d.render();
+        EXPECT_TRUE (d.deck.getTransport().isPlaying()) << startMs;
+        EXPECT_EQ (d.deck.getRampSpeed(), 1.0) << startMs;
+        EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f) << startMs;
+        const double at = d.deck.getPosition();
+        d.render();
+        EXPECT_NEAR (d.deck.getPosition() - at, 512 * 1000.0 / 44100.0, 0.1) << "full speed again";
+    }
 
     // An immediate stop ignores the brake.
     d.deck.setStopImmediately();

@@ -154,6 +154,20 @@ TEST_F (DeckSeeking, AJumpOnTheBeatWaitsForTheDecksOwnGridAndLandsInPhase)
     d.deck.jumpTo (6000.0, 8, false);
     d.render();
     EXPECT_NEAR (d.deck.getPosition(), 6000.0 + d.block * 1000.0 / 44100.0, 0.5);
+
+    // A pause before the beat makes the jump at once, and the deck stays paused.
+    while (std::fmod (d.deck.getPosition(), 500.0) < 100.0 || std::fmod (d.deck.getPosition(), 500.0) > 300.0)
+        d.render();
+    d.deck.jumpTo (8000.0, 3, false);
+    d.render();
+    ASSERT_EQ (d.get (Deck::waitQuantizeParam), 1.0f);
+    d.deck.setStopImmediately();
+    d.set (Deck::playbackStateParam, 0.5f);
+    d.render();
+    d.render();
+    EXPECT_NEAR (d.deck.getPosition(), 8000.0, 0.5);
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.5f);
+    EXPECT_EQ (d.get (Deck::waitQuantizeParam), 0.0f);
 }
 
 TEST_F (DeckSeeking, TheDecksBeatClockStandsStillWhilePausedAndCountsInRealTimeWhilePlaying)
