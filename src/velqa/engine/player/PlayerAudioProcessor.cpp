@@ -5,6 +5,8 @@
 #include "tracks/EmptyBeatGrid.h"
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace velqa
 {
@@ -261,6 +263,10 @@ void PlayerAudioProcessor::setParameter (int index, float value) ZINDO_REALTIME
             }
             return;
         }
+
+        case loopAdjustModeParam:
+            setLoopAdjustMode (valueToChoice (value, 3));
+            return;
 
         case pitchStateParam:
         {
@@ -617,9 +623,31 @@ double PlayerAudioProcessor::getRelativePosition (bool withLeadTimes) noexcept Z
 
 void PlayerAudioProcessor::seekTo (double newPositionMs, int, bool) ZINDO_REALTIME
 {
+    discardQueuedMoves();
     positionMs.store (newPositionMs, std::memory_order_relaxed);
     requestedSeekMs.store (newPositionMs, std::memory_order_relaxed);
     seekRequested.store (true, std::memory_order_release);
+}
+
+void PlayerAudioProcessor::seek (double targetMs, bool noAutomaticSwitch, bool defer, bool jumpSlip) noexcept
+{
+    if (! hasTrack() && ! isMediaPending())
+        return;
+    if (! jumpSlip)
+        clearSlip();
+    seekRequests.write ({ targetMs, defer, jumpSlip });
+    if (! noAutomaticSwitch && getExternalControlMode() == 0)
+        recordAutomaticSwitch();
+    discardQueuedMoves();
+}
+
+void PlayerAudioProcessor::discardQueuedMoves() noexcept ZINDO_REALTIME
+{
+    MoveQueue* queue = nullptr;
+    while ((queue = writeQueue.exchange (nullptr, std::memory_order_acquire)) == nullptr)
+        while (writeQueue.load (std::memory_order_relaxed) == nullptr) {}
+    queue->count = 0;
+    writeQueue.store (queue, std::memory_order_release);
 }
 
 //==============================================================================
@@ -716,15 +744,78 @@ bool PlayerAudioProcessor::isActive() const ZINDO_REALTIME
 }
 
 //==============================================================================
-void PlayerAudioProcessor::copyStateFrom (PlayerAudioProcessor& source) ZINDO_REALTIME
+void PlayerAudioProcessor::copyStateFrom (PlayerAudioProcessor& other) ZINDO_REALTIME
 {
-    positionMs.store (source.positionMs.load());
-    // The transport follows the state taken over (the session seeks at the next block).
-    if (source.isPlaying())
-        play (true);
+    const bool mine = isExternallyControlled();
+    const bool theirs = other.isExternallyControlled();
+    int state = other.choiceOf (playbackStateParam, 3);
+
+    auto copyPitch = [&] {
+        setParameter (pitchRangeParam, other.getParameter (pitchRangeParam));
+        pitchValue.store (other.getPitchValue());
+        if (getParameter (reverseModeParam) != other.getParameter (reverseModeParam))
+            setAndNotify (reverseModeParam, other.getParameter (reverseModeParam));
+    };
+
+    if (theirs && ! mine)
+    {
+        // The other deck follows a record: this one takes over the speed it plays at.
+        const double speed = other.getAbsoluteSpeed();
+        const int otherMode = other.getExternalControlMode();
+        state = otherMode == 3 || speed == 0.0 ? 1 : 0;
+        setParameter (pitchRangeParam, other.getParameter (pitchRangeParam));
+        if (speed == 0.0 || otherMode == 2 || otherMode == 3)
+        {
+            copyPitch();
+        }
+        else
+        {
+            auto [low, high] = getPitchLimits();
+            if (speed < low || speed > high)
+                if (const int range = findRangeForRatio (speed); range >= 0)
+                {
+                    setParameter (pitchRangeParam, choiceToValue (range, pitchRangeCount));
+                    std::tie (low, high) = getPitchLimits();
+                }
+            const double ratio = juce::jlimit (low, high, speed);
+            pitchValue.store (1.0 - (ratio - low) / (high - low));
+            const float reverse = other.getSpeedRatio() < 0.0 ? 1.0f : 0.0f;
+            if (getParameter (reverseModeParam) != reverse)
+                setAndNotify (reverseModeParam, reverse);
+        }
+    }
     else
+    {
+        if (mine && ! theirs)
+        {
+            const int myMode = getExternalControlMode();
+            if (myMode == 2 || myMode == 3)
+                setAndNotify (externalControlModeParam, choiceToValue (state == 1 ? 3 : 2, 4));
+        }
+        else if (getParameter (externalControlModeParam) != other.getParameter (externalControlModeParam))
+        {
+            setAndNotify (externalControlModeParam, other.getParameter (externalControlModeParam));
+        }
+        copyPitch();
+    }
+    int idle = 0;
+    tempoChanged.compare_exchange_strong (idle, 1);
+
+    if (const double ratio = other.getKeyRatio(); keyRatio.exchange (ratio) != ratio)
+        keyChanged.store (true);
+
+    const bool absoluteLocked = mine && getExternalControlMode() == 0 && ! isAutomaticSwitchAllowed();
+    if (! absoluteLocked && currentMedia != nullptr)
+        seekInBlock (other.getPosition(), false);
+
+    for (int index : { pitchModeParam, vinylModeParam })
+        if (getParameter (index) != other.getParameter (index))
+            setAndNotify (index, other.getParameter (index));
+
+    if (state == 1)
         pause (true, false, false);
-    VelqaAudioProcessor::setParameter (playbackStateParam, source.getParameter (playbackStateParam));
+    else
+        play (true);
 }
 
 void PlayerAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
@@ -861,10 +952,393 @@ void PlayerAudioProcessor::idle() ZINDO_REALTIME
 void PlayerAudioProcessor::seekQuantized (double timeMs, int beatKind, BeatClock* reference) noexcept
 {
     pendingActionControl.store (PendingActionControl::none);
-    quantizedSeekMs.store (timeMs, std::memory_order_relaxed);
-    quantizedSeekKind.store (beatKind, std::memory_order_relaxed);
-    quantizedSeekClock.store (reference, std::memory_order_relaxed);
-    quantizedSeekRequested.store (true, std::memory_order_release);
+    quantizedSeekRequests.write ({ timeMs, beatKind, reference });
+}
+
+void PlayerAudioProcessor::jumpTo (double position, int beatKind, bool slip) noexcept
+{
+    if (isExternallyControlled() && getExternalControlMode() == 0 && ! isAutomaticSwitchAllowed())
+        return;
+    jumpRequests.write ({ position, beatKind, slip });
+}
+
+void PlayerAudioProcessor::setReverseQuantized (bool on, int beatKind) noexcept
+{
+    if (isExternallyControlled() && getExternalControlMode() == 0 && ! isAutomaticSwitchAllowed())
+        return;
+    reverseRequests.write ({ on, beatKind });
+}
+
+double PlayerAudioProcessor::currentSpeedForOffsets() const noexcept ZINDO_REALTIME
+{
+    const double speed = std::abs (speedRatio.load (std::memory_order_relaxed));
+    return speed > 0.0 ? speed : 1.0;
+}
+
+void PlayerAudioProcessor::takePositionRequests() noexcept ZINDO_REALTIME
+{
+    if (seekRequests.update() && currentMedia != nullptr)
+    {
+        const auto& r = seekRequests.read();
+        seekInBlock (r.targetMs, r.defer);
+    }
+
+    const bool grid = currentGrid != nullptr && ! currentGrid->isEmpty();
+    const double position = transport.getPositionMs();
+
+    if (quantizedSeekRequests.update())
+    {
+        const auto r = quantizedSeekRequests.read();
+        BeatClock* clock = r.reference != nullptr ? r.reference : getBeatClock();
+        if (currentMedia != nullptr && r.beatKind != QuantizedActionQueue::idle && clock != nullptr && clock->isRunning())
+        {
+            // Off the grid by as much as the time lies off its nearest beat.
+            const double beat = grid ? currentGrid->getNearestBeat (r.timeMs, static_cast<std::uint8_t> (r.beatKind), 0.0) : r.timeMs;
+            actionClock = r.reference;
+            if (actionQueue.requestJumpAndStart (r.beatKind, r.timeMs, (beat - r.timeMs) / currentSpeedForOffsets(), clock))
+                countdown.cancel();
+        }
+        else if (currentMedia != nullptr)
+        {
+            seekInBlock (r.timeMs, false);
+            play (true);
+        }
+    }
+
+    if (jumpRequests.update() && currentMedia != nullptr)
+    {
+        const auto r = jumpRequests.read();
+        const bool tempo = grid && currentGrid->getBpm (position) > 0.0;
+        if (r.beatKind != QuantizedActionQueue::idle && isPlaying() && speedRatio.load (std::memory_order_relaxed) > 0.0 && tempo)
+        {
+            const double beat = currentGrid->getNearestBeat (r.positionMs, static_cast<std::uint8_t> (r.beatKind), 0.0);
+            actionClock = nullptr;
+            if (actionQueue.requestJump (r.beatKind, r.positionMs, (beat - r.positionMs) / currentSpeedForOffsets(), getBeatClock()))
+                countdown.cancel();
+        }
+        else
+        {
+            seekInBlock (r.positionMs, false);
+        }
+    }
+
+    if (reverseRequests.update() && currentMedia != nullptr)
+    {
+        const auto r = reverseRequests.read();
+        if (r.beatKind != QuantizedActionQueue::idle && isPlaying())
+        {
+            const bool waiting = actionQueue.isPendingReverse();
+            const bool current = waiting ? actionQueue.getPending() == QuantizedActionQueue::Kind::reverseOn : isReversed();
+            if (r.on != current)
+            {
+                if (waiting)
+                {
+                    // Asked back before the beat: the reverse never happens.
+                    countdown.cancel();
+                    actionQueue.clear();
+                }
+                else if (grid && currentGrid->getBpm (position) > 0.0)
+                {
+                    actionClock = nullptr;
+                    const bool changed = r.on ? actionQueue.requestReverseOn (r.beatKind, position, 0.0, getBeatClock())
+                                              : actionQueue.requestReverseOff (r.beatKind, position, 0.0, getBeatClock());
+                    if (changed)
+                        countdown.cancel();
+                }
+                else
+                {
+                    setReverse (r.on);
+                }
+            }
+        }
+        else if (r.on != isReversed())
+        {
+            setReverse (r.on);
+        }
+    }
+}
+
+bool PlayerAudioProcessor::getMediaLoop (double& startMs, double& lengthMs) const noexcept ZINDO_REALTIME
+{
+    startMs = lengthMs = 0.0;
+    if (currentMedia == nullptr)
+        return false;
+    const auto loopLength = currentMedia->getLoopLengthSample();
+    const double rate = currentMedia->getSampleRate();
+    if (loopLength <= 0 || rate <= 0.0)
+        return false;
+    startMs = static_cast<double> (currentMedia->getLoopStartSample()) * 1000.0 / rate;
+    lengthMs = static_cast<double> (loopLength) * 1000.0 / rate;
+    return true;
+}
+
+void PlayerAudioProcessor::setMediaLoop (double startMs, double lengthMs) noexcept ZINDO_REALTIME
+{
+    if (currentMedia != nullptr && currentMedia->setLoopRegion (startMs, lengthMs))
+    {
+        warping.setForceReseek();
+        signalChange (loopChangedParam);
+    }
+}
+
+void PlayerAudioProcessor::applyMoves() noexcept ZINDO_REALTIME
+{
+    const Move* moves = nullptr;
+    const int moveCount = takeMoves (moves);
+    if (moveCount <= 0 || currentMedia == nullptr)
+        return;
+
+    const double start = deferredSeek ? deferredSeekMs : transport.getPositionMs();
+    const double lowest = -leadInMs;
+    const double highest = trackLengthMs.load (std::memory_order_relaxed) + leadOutMs;
+    double loopStart = 0.0, loopLength = 0.0;
+    getMediaLoop (loopStart, loopLength);
+    const double loopStartBefore = loopStart;
+    auto inside = [&] (double at) {
+        return loopLength > 0.0 && at >= loopStart - loopTolerance && at <= loopStart + loopLength + loopTolerance;
+    };
+
+    double target = start;
+    for (int i = 0; i < moveCount; ++i)
+    {
+        const Move& move = moves[i];
+        const double moved = target + move.ms;
+        if (moved < lowest || moved > highest)
+            continue;
+
+        const bool wasInside = inside (target);
+        if (move.inLoop && wasInside)
+        {
+            // The loop travels with the position, as long as it stays on the track.
+            if (loopStart + move.ms >= lowest && loopStart + loopLength + move.ms <= highest)
+                loopStart += move.ms;
+            if (! inside (target))
+                target = moved;
+        }
+        else
+        {
+            target = moved;
+        }
+
+        if (move.wrap && wasInside)
+        {
+            const double loopEnd = loopStart + loopLength;
+            if (target > loopEnd)
+                target = loopStart + std::fmod (target - loopEnd, loopLength);
+            else if (target < loopStart)
+                target = loopEnd - std::fmod (loopStart - target, loopLength);
+        }
+    }
+
+    if (target != start)
+        seekInBlock (target, false);
+    if (loopStart != loopStartBefore)
+        setMediaLoop (loopStart, loopLength);
+}
+
+void PlayerAudioProcessor::applyPendingLoop (double timeMs, double latenessMs) ZINDO_REALTIME
+{
+    if (! loopPending)
+        return;
+    loopPending = false;
+    LoopCommand applied = pendingLoop;
+    applied.jumpPosition = timeMs + std::abs (blockSpeed) * latenessMs;
+    applied.resolution = LoopCommand::notQuantized;
+    applyLoopCommand (applied);
+}
+
+void PlayerAudioProcessor::applyLoopCommand (LoopCommand command) noexcept ZINDO_REALTIME
+{
+    if (currentMedia == nullptr)
+    {
+        releaseLoop();
+        return;
+    }
+
+    const bool wasLooping = currentMedia->isLooping();
+    const double position = deferredSeek ? deferredSeekMs : transport.getPositionMs();
+    double oldStart = 0.0, oldLength = 0.0;
+    const bool hadRegion = getMediaLoop (oldStart, oldLength);
+    const bool wasInside = wasLooping && hadRegion && position >= oldStart - loopTolerance
+                           && position <= oldStart + oldLength + loopTolerance;
+
+    if (command.activate)
+        applyLoop();
+    else
+        releaseLoop();
+
+    const bool regionChanged = currentMedia->setLoopRegion (command.start, command.length);
+    if (regionChanged)
+        warping.setForceReseek();
+    if (regionChanged || (command.activate && ! wasLooping))
+        command.keepPhaseFrom (position, isReversed());
+    (void) wasInside; // the loop slip that starts here comes with slip mode
+
+    if (command.jump && ! deferredSeek)
+        seekInBlock (command.jumpPosition, false);
+}
+
+void PlayerAudioProcessor::applyLoop() noexcept ZINDO_REALTIME
+{
+    if (currentMedia == nullptr)
+        return;
+    const bool absoluteLocked = isExternallyControlled() && getExternalControlMode() == 0 && ! isAutomaticSwitchAllowed();
+    if (! absoluteLocked)
+        currentMedia->enableLoop();
+    if (! isOn (loopingModeParam))
+        setAndNotify (loopingModeParam, 1.0f);
+    if (isExternallyControlled() && getExternalControlMode() == 0)
+        recordAutomaticSwitch();
+}
+
+void PlayerAudioProcessor::releaseLoop() noexcept ZINDO_REALTIME
+{
+    if (currentMedia == nullptr)
+    {
+        VelqaAudioProcessor::setParameter (loopingModeParam, 0.0f);
+        return;
+    }
+    currentMedia->disableLoop();
+    if (isOn (loopingModeParam))
+        setAndNotify (loopingModeParam, 0.0f);
+    endLoopAdjust();
+}
+
+void PlayerAudioProcessor::setLoopAdjustMode (int mode) noexcept ZINDO_REALTIME
+{
+    mode = juce::jlimit (0, 2, mode);
+    // Adjusting a loop the deck plays outside of would throw it back in: not started.
+    if (mode != 0 && isPlaying() && ! isInsideLoop())
+        mode = 0;
+    const float value = choiceToValue (mode, 3);
+    if (getParameter (loopAdjustModeParam) != value)
+        setAndNotify (loopAdjustModeParam, value);
+}
+
+void PlayerAudioProcessor::endLoopAdjust() noexcept ZINDO_REALTIME
+{
+    if (getParameter (loopAdjustModeParam) != 0.0f)
+        setAndNotify (loopAdjustModeParam, 0.0f);
+}
+
+void PlayerAudioProcessor::runLoopAdjustment() noexcept ZINDO_REALTIME
+{
+    const int mode = getLoopAdjustMode();
+    if (mode == 0 || currentMedia == nullptr)
+        return;
+    const double distance = getLoopAdjustDistance();
+    if (distance == 0.0)
+        return;
+    signalChange (loopAdjustingParam);
+    adjustLoop (distance, mode);
+}
+
+void PlayerAudioProcessor::adjustLoop (double distanceMs, int end) noexcept ZINDO_REALTIME
+{
+    double start = 0.0, length = 0.0;
+    if (! getMediaLoop (start, length))
+        return;
+    double loopEnd = start + length;
+    const bool reversed = isReversed();
+    // The in point is the start playing forward and the end in reverse.
+    const bool moveStart = (end == 1) != reversed;
+    if (moveStart)
+        start = std::min (start + distanceMs, loopEnd - minimumLoopMs);
+    else
+        loopEnd = std::max (loopEnd + distanceMs, start + minimumLoopMs);
+    length = loopEnd - start;
+
+    double position = deferredSeek ? deferredSeekMs : transport.getPositionMs();
+    const double before = position;
+    if (position > loopEnd)
+        position = start + std::fmod (position - loopEnd, length);
+    else if (position < start)
+        position = loopEnd - std::fmod (start - position, length);
+
+    const double trackLength = trackLengthMs.load (std::memory_order_relaxed);
+    if (isOn (loopInIsCuePointParam) && trackLength > 0.0)
+        setAndNotify (cuePointParam, static_cast<float> ((reversed ? loopEnd : start) / trackLength));
+    setMediaLoop (start, length);
+    if (position != before)
+        seekInBlock (position, false);
+}
+
+double PlayerAudioProcessor::getBaseTempo (double position, bool scaled) const noexcept ZINDO_REALTIME
+{
+    if (currentGrid == nullptr || currentGrid->isEmpty())
+        return 0.0;
+    const double bpm = currentGrid->getBpm (position);
+    return scaled ? bpm * getAbsoluteUnbentSpeed() : bpm;
+}
+
+double PlayerAudioProcessor::getTrackTimeToBeat (int which, int beatKind) const noexcept ZINDO_REALTIME
+{
+    if (currentGrid == nullptr || currentGrid->isEmpty())
+        return 0.0;
+    const double position = getPosition();
+    const auto unit = static_cast<std::uint8_t> (beatKind);
+    const double beat = which < 0 ? currentGrid->getPreviousBeat (position, unit, 0.0)
+                      : which > 0 ? currentGrid->getNextBeat (position, unit, 0.0)
+                                  : currentGrid->getNearestBeat (position, unit, 0.0);
+    return beat - position;
+}
+
+double PlayerAudioProcessor::getBeatUnitLength (int beatKind) const noexcept ZINDO_REALTIME
+{
+    return BeatClock::unitLengthAt (getBaseTempo (getPosition(), false), beatKind);
+}
+
+//==============================================================================
+double PlayerAudioProcessor::DeckClock::distance (int which, int unit, double offsetMs) const noexcept ZINDO_REALTIME
+{
+    const double speed = std::abs (deck.speedRatio.load (std::memory_order_relaxed));
+    auto* grid = deck.currentGrid;
+    if (speed == 0.0 || grid == nullptr || grid->isEmpty())
+        return 0.0;
+    const double position = deck.getPosition();
+    const auto u = static_cast<std::uint8_t> (unit);
+    // The offset is in real time: scaled to track time, it moves the lattice earlier.
+    const double hint = offsetMs * speed;
+    const double beat = which < 0 ? grid->getPreviousBeat (position, u, hint)
+                      : which > 0 ? grid->getNextBeat (position, u, hint)
+                                  : grid->getNearestBeat (position, u, hint);
+    return (beat - position) / speed;
+}
+
+double PlayerAudioProcessor::DeckClock::getPreviousGridDistance (int unit, double offsetMs) const ZINDO_REALTIME
+{
+    return distance (-1, unit, offsetMs);
+}
+
+double PlayerAudioProcessor::DeckClock::getNextGridDistance (int unit, double offsetMs) const ZINDO_REALTIME
+{
+    return distance (1, unit, offsetMs);
+}
+
+double PlayerAudioProcessor::DeckClock::getNearestGridDistance (int unit, double offsetMs) const ZINDO_REALTIME
+{
+    return distance (0, unit, offsetMs);
+}
+
+double PlayerAudioProcessor::DeckClock::getBpm (bool playing) const ZINDO_REALTIME
+{
+    const double base = deck.getBaseTempo (deck.getPosition(), false);
+    return base * (playing ? deck.getAbsoluteSpeed() : deck.getAbsoluteUnbentSpeed());
+}
+
+bool PlayerAudioProcessor::DeckClock::isRunning() const ZINDO_REALTIME
+{
+    return deck.choiceOf (playbackStateParam, 3) != 1 || deck.isExternallyControlled();
+}
+
+bool PlayerAudioProcessor::DeckClock::isSyncSource() const ZINDO_REALTIME
+{
+    return isRunning() && getBpm (false) > 0.0;
+}
+
+bool PlayerAudioProcessor::DeckClock::isReversed() const ZINDO_REALTIME
+{
+    return deck.isReversed();
 }
 
 //==============================================================================
@@ -879,6 +1353,13 @@ void PlayerAudioProcessor::seekInBlock (double targetMs, bool defer) noexcept ZI
     deferredSeek = false;
     transport.setPositionMs (targetMs);
     positionMs.store (targetMs, std::memory_order_relaxed);
+    stutterPositionMs.store (targetMs, std::memory_order_relaxed);
+
+    // A jump out of an engaged loop ends its adjustment.
+    double loopStart = 0.0, loopLength = 0.0;
+    if (getLoopAdjustMode() != 0 && currentMedia != nullptr && currentMedia->isLooping() && getMediaLoop (loopStart, loopLength)
+        && (targetMs < loopStart - loopTolerance || targetMs > loopStart + loopLength + loopTolerance))
+        endLoopAdjust();
 }
 
 void PlayerAudioProcessor::jumpTo (double target, double latenessMs) ZINDO_REALTIME
@@ -898,12 +1379,28 @@ void PlayerAudioProcessor::setReverse (bool on) ZINDO_REALTIME
     warping.setReversed (on);
 }
 
-void PlayerAudioProcessor::play (bool) noexcept ZINDO_REALTIME
+void PlayerAudioProcessor::play (bool immediate) noexcept ZINDO_REALTIME
 {
-    if (! isHeld() && ! jogScratching.load (std::memory_order_relaxed))
+    if (isHeld())
     {
+        playRequestedWhileHeld = true;
+    }
+    else if (jogScratching.load (std::memory_order_relaxed))
+    {
+        playRequestedWhileScratching = true;
+    }
+    else if (immediate || getStartRampLength() < 1)
+    {
+        brakeActive = false;
+        pendingVinylStop = false;
+        rampSpeed.store (1.0, std::memory_order_relaxed);
         transport.start (true);
         warping.setPlaying (true);
+    }
+    else
+    {
+        pendingVinylStop = false;
+        pendingVinylStart = true;
     }
     const bool cueHeld = choiceOf (cueStateParam, 3) == 1;
     const float state = cueHeld ? 1.0f : 0.0f;
@@ -913,21 +1410,144 @@ void PlayerAudioProcessor::play (bool) noexcept ZINDO_REALTIME
         clearCueArm();
 }
 
-void PlayerAudioProcessor::pause (bool, bool withFade, bool armAfterwards) noexcept ZINDO_REALTIME
+void PlayerAudioProcessor::pause (bool immediate, bool withFade, bool armWhenStopped) noexcept ZINDO_REALTIME
 {
-    // A waiting action runs at the next block; a jump and start only jumps.
+    // A waiting action runs at the next block (a jump and start only jumps), unless it was
+    // dropped already.
     if (actionQueue.isPending())
-        pendingActionControl.store (PendingActionControl::performJumpOnly);
-    if (! isHeld() && ! jogScratching.load (std::memory_order_relaxed))
     {
+        auto none = PendingActionControl::none;
+        pendingActionControl.compare_exchange_strong (none, PendingActionControl::performJumpOnly);
+    }
+    endLoopAdjust();
+    armAfterwards = armAfterwards || armWhenStopped;
+
+    bool arm = false;
+    if (isHeld())
+    {
+        playRequestedWhileHeld = false;
+    }
+    else if (jogScratching.load (std::memory_order_relaxed))
+    {
+        playRequestedWhileScratching = false;
+    }
+    else if (immediate || getBrakeRampLength() < 1 || ! transport.isPlaying())
+    {
+        pendingVinylStart = false;
+        pendingVinylStop = false;
+        startRampActive = false;
+        brakeActive = false;
+        rampSpeed.store (1.0, std::memory_order_relaxed);
         transport.stop (withFade);
         warping.setPlaying (false);
+        arm = std::exchange (armAfterwards, false);
     }
+    else
+    {
+        // The brake runs over the next blocks; its end stops the transport (and arms).
+        pendingVinylStart = false;
+        pendingVinylStop = true;
+    }
+
+    clearSlip();
     const float paused = choiceToValue (1, 3);
     if (getParameter (playbackStateParam) != paused)
         setAndNotify (playbackStateParam, paused);
-    if (armAfterwards)
+    if (arm)
         cueArm();
+}
+
+std::int64_t PlayerAudioProcessor::rampLength (double ms) const noexcept
+{
+    return ms > 0.0 ? static_cast<std::int64_t> (std::llround (deckSampleRate * 2.0 * ms / 1000.0)) : 0;
+}
+
+double PlayerAudioProcessor::advanceRamps (int n) noexcept ZINDO_REALTIME
+{
+    constexpr double step = 2.0; // speed change over a whole ramp length
+    const double current = rampSpeed.load (std::memory_order_relaxed);
+    if (pendingVinylStart)
+    {
+        pendingVinylStart = false;
+        // From standstill when stopped; from the brake's speed when it was braking.
+        startFrom = transport.isPlaying() ? (brakeActive ? current : 1.0) : 0.0;
+        brakeActive = false;
+        startRampActive = startFrom < 1.0;
+        startRampPosition = 0;
+        if (! transport.isPlaying())
+        {
+            transport.start (false);
+            warping.setPlaying (true);
+        }
+    }
+    if (pendingVinylStop)
+    {
+        pendingVinylStop = false;
+        brakeFrom = startRampActive ? current : 1.0;
+        startRampActive = false;
+        brakeActive = true;
+        brakePosition = 0;
+    }
+
+    double factor = 1.0;
+    if (startRampActive)
+    {
+        const auto length = static_cast<double> (std::max<std::int64_t> (1, getStartRampLength()));
+        // The speed in the middle of these samples: a linear ramp covers the distance exactly.
+        factor = std::min (1.0, startFrom + step * (static_cast<double> (startRampPosition) + n * 0.5) / length);
+        startRampPosition += n;
+        if (startFrom + step * static_cast<double> (startRampPosition) / length >= 1.0)
+            startRampActive = false;
+    }
+    else if (brakeActive)
+    {
+        const auto length = static_cast<double> (std::max<std::int64_t> (1, getBrakeRampLength()));
+        factor = std::max (0.0, brakeFrom - step * (static_cast<double> (brakePosition) + n * 0.5) / length);
+        brakePosition += n;
+        if (brakeFrom - step * static_cast<double> (brakePosition) / length <= 0.0
+            || static_cast<double> (brakePosition) >= length)
+        {
+            brakeActive = false;
+            brakeEnded = true;
+        }
+    }
+    rampSpeed.store (startRampActive || brakeActive || brakeEnded ? factor : 1.0, std::memory_order_relaxed);
+    return factor;
+}
+
+void PlayerAudioProcessor::clearSlip() noexcept ZINDO_REALTIME
+{
+    if (getParameter (slipIsRunningParam) != 0.0f)
+        setAndNotify (slipIsRunningParam, 0.0f);
+}
+
+void PlayerAudioProcessor::setCueArmingAllowed (bool allowed) noexcept
+{
+    cueArmingAllowed.store (allowed);
+    if (! allowed && choiceOf (cueStateParam, 3) == 2)
+        setAndNotify (cueStateParam, 0.0f);
+}
+
+void PlayerAudioProcessor::resetDeck (bool clearCuePoint, bool restoreExternalMode, bool resetPitchToo, bool resetKey) noexcept
+{
+    setAutomaticSwitchSuppressed (true);
+    if (resetPitchToo)
+        resetPitch();
+    if (resetKey)
+        setKeyShift (0);
+    if (getParameter (reverseModeParam) != 0.0f)
+        setAndNotify (reverseModeParam, 0.0f);
+    // The pause without arming, then the loop let go of, at the next block. A quantized
+    // action still waiting is dropped: a deck put to rest does not jump or turn round later.
+    pendingActionControl.store (PendingActionControl::drop);
+    raise (requestReleaseLoop | requestPause | requestPauseImmediately);
+    if (clearCuePoint)
+        setParameter (cuePointParam, 0.0f);
+    if (getParameter (cueStateParam) > 0.0f && choiceOf (cueStateParam, 3) != 1)
+        setAndNotify (cueStateParam, 0.0f);
+    setAutomaticSwitchSuppressed (false);
+    if (restoreExternalMode)
+        setAndNotify (externalControlModeParam, choiceToValue (defaultExternalMode.load(), 4));
 }
 
 void PlayerAudioProcessor::cueRelease() noexcept ZINDO_REALTIME
@@ -945,7 +1565,7 @@ void PlayerAudioProcessor::cueRelease() noexcept ZINDO_REALTIME
 
 void PlayerAudioProcessor::cueArm() noexcept ZINDO_REALTIME
 {
-    if (currentMedia != nullptr && choiceOf (playbackStateParam, 3) == 1)
+    if (cueArmingAllowed.load (std::memory_order_relaxed) && currentMedia != nullptr && choiceOf (playbackStateParam, 3) == 1)
     {
         if (choiceOf (cueStateParam, 3) != 2)
             setAndNotify (cueStateParam, 1.0f);
@@ -985,6 +1605,8 @@ void PlayerAudioProcessor::carryOutCommands (std::uint32_t requests) noexcept ZI
     {
         // Preview from the cue point while the button is held; the deck still reads paused.
         jumpToCue (false);
+        pendingVinylStart = pendingVinylStop = startRampActive = brakeActive = false;
+        rampSpeed.store (1.0, std::memory_order_relaxed);
         transport.start (true);
         warping.setPlaying (true);
         const float paused = choiceToValue (1, 3);
@@ -999,6 +1621,8 @@ void PlayerAudioProcessor::carryOutCommands (std::uint32_t requests) noexcept ZI
         pause ((requests & requestPauseImmediately) != 0, true, (requests & requestCueArm) != 0);
     else if ((requests & requestCueArm) != 0)
         cueArm();
+    if ((requests & requestReleaseLoop) != 0)
+        releaseLoop();
     if ((requests & requestLeadTimes) != 0)
         applyLeadTimes();
     if ((requests & requestCuePoint) != 0)
@@ -1075,33 +1699,47 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     takeOverPendingMedia();
     takeOverPendingBeatGrid();
 
+    // The loop command: at once, or waiting for the beat its jump lands on.
+    if (LoopCommand command; takeLoopCommand (command))
+    {
+        if (command.jump && command.resolution != LoopCommand::notQuantized && currentMedia != nullptr)
+        {
+            const double raw = command.jumpPosition;
+            if (currentGrid != nullptr && ! currentGrid->isEmpty())
+                command.jumpPosition = currentGrid->getNearestBeat (raw, static_cast<std::uint8_t> (command.resolution), 0.0);
+            pendingLoop = command;
+            loopPending = true;
+            pendingActionControl.store (PendingActionControl::none);
+            actionClock = nullptr;
+            if (actionQueue.requestLoop (command.resolution, command.jumpPosition,
+                                         (command.jumpPosition - raw) / currentSpeedForOffsets(), getBeatClock()))
+                countdown.cancel();
+        }
+        else
+        {
+            applyLoopCommand (command);
+        }
+    }
+
     carryOutCommands (takeCommandRequests());
     if (seekRequested.exchange (false, std::memory_order_acquire))
         seekInBlock (requestedSeekMs.load (std::memory_order_relaxed), false);
-
-    // Relative moves, added up, within minus the lead in to the length plus the lead out.
-    const Move* moves = nullptr;
-    const int moveCount = takeMoves (moves);
-    if (moveCount > 0 && currentMedia != nullptr)
-    {
-        const double start = transport.getPositionMs();
-        const double end = trackLengthMs.load (std::memory_order_relaxed) + leadOutMs;
-        double target = start;
-        for (int i = 0; i < moveCount; ++i)
-            if (const double moved = target + moves[i].ms; moved >= -leadInMs && moved <= end)
-                target = moved;
-        if (target != start)
-            seekInBlock (target, false);
-    }
+    takePositionRequests();
+    // Relative moves, within minus the lead in to the length plus the lead out.
+    applyMoves();
 
     warping.setCursor (&cursor);
 
-    // Speed, direction and pitch of this block.
+    // Speed, direction and pitch of this block; the vinyl start or brake scales the speed.
     blockWarpMode = getEffectivePitchMode();
     warping.setWarpMode (blockWarpMode);
     warping.setReversed (isReversed());
     const double ratio = getUnbentRatio();
-    warping.setSpeedInDirection (ratio);
+    const double ramp = advanceRamps (n);
+    // The ramp is the speed curve itself: no smoothing of the warping source on top of it.
+    if (startRampActive || brakeActive || brakeEnded)
+        warping.setInstantSpeedOnce();
+    warping.setSpeedInDirection (ratio * ramp);
     const bool keyChangedNow = takeKeyChanged();
     if (keyChangedNow)
         warping.setKeyRatio (getKeyRatio());
@@ -1116,24 +1754,7 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // Quantized actions.
     applyActionControl();
-    if (quantizedSeekRequested.exchange (false, std::memory_order_acquire))
-    {
-        const double target = quantizedSeekMs.load (std::memory_order_relaxed);
-        const int kind = quantizedSeekKind.load (std::memory_order_relaxed);
-        BeatClock* reference = quantizedSeekClock.load (std::memory_order_relaxed);
-        BeatClock* clock = reference != nullptr ? reference : getBeatClock();
-        if (currentMedia != nullptr && kind != QuantizedActionQueue::idle && clock != nullptr && clock->isRunning())
-        {
-            actionClock = reference;
-            if (actionQueue.requestJumpAndStart (kind, target, 0.0, clock))
-                countdown.cancel();
-        }
-        else if (currentMedia != nullptr)
-        {
-            seekInBlock (target, false);
-            play (true);
-        }
-    }
+    runLoopAdjustment();
     if (! countdown.isRunning())
     {
         actionQueue.schedule (actionClock != nullptr ? actionClock : getBeatClock(), countdown);
@@ -1161,6 +1782,13 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if (deferredSeek)
         seekInBlock (deferredSeekMs, false);
+    if (brakeEnded)
+    {
+        // Standing still: the transport stops without a fade, and a paused deck arms its cue.
+        brakeEnded = false;
+        rampSpeed.store (1.0, std::memory_order_relaxed);
+        pause (true, false, false);
+    }
 
     // Published state.
     const int mode = blockWarpMode;
@@ -1232,7 +1860,7 @@ void PlayerAudioProcessor::publishState() noexcept ZINDO_REALTIME
         }
         else if (free && ! cueHeld && ! isExternallyControlled())
         {
-            next = transport.isPlaying() ? 0 : 1;
+            next = startRampActive ? 0 : (brakeActive || pendingVinylStop || ! transport.isPlaying()) ? 1 : 0;
         }
     }
     else

@@ -45,8 +45,11 @@ namespace velqa
     thread (the block publishing its state); it never allocates or locks, and it calls the
     parameter listeners on the calling thread, so listeners only hand work on. Commands that need
     the block processing (start, pause, the cue, lead times, abandoning a slip) are raised as
-    request bits that the next block takes with takeCommandRequests. Every field the message
-    thread writes and the audio thread reads is an atomic. Created and deleted on the message
+    request bits that the next block takes with takeCommandRequests. Requests of several fields
+    (a seek with its defer and slip flags, a jump, a quantized reverse or seek, a loop command)
+    go over whole through a one-writer, one-reader slot that the next block reads; the moves
+    through two queues swapped atomically. Every other field the message thread writes and the
+    audio thread reads is an atomic. Created and deleted on the message
     thread; registered with the master device manager while it lives. Not copyable.
 
     Each block the deck takes over the media source and beat grid the message thread handed
@@ -110,7 +113,8 @@ public:
         requestCueArm = 1u << 6,           // after a pause: runs after it
         requestCuePoint = 1u << 7,         // "Cue Point" holds a new value
         requestLeadTimes = 1u << 8,        // "Lead In" or "Lead Out" changed
-        requestAbandonSlip = 1u << 9       // end a running slip without the return jump
+        requestAbandonSlip = 1u << 9,      // end a running slip without the return jump
+        requestReleaseLoop = 1u << 10      // let go of the media loop (a deck reset)
     };
 
     /** What the next block does with a quantized action that waits for its beat. */
@@ -230,14 +234,39 @@ public:
     double getLeadInMs() noexcept;
     double getLeadOutMs() noexcept;
 
-    /** Moves the play position (mode 8: a jump without a fade). */
+    /** Moves the play position at the next block, with no other effect (mode and flag are
+        not used: every such move is a jump without a fade). Any thread, one at a time; the
+        moves still queued are dropped. */
     virtual void seekTo (double positionMs, int mode, bool flag) ZINDO_REALTIME;
 
-    /** Vinyl-style start and brake ramp times; 0 is immediate. */
+    /** Seeks at the next block; with defer one render later. Moves still queued are dropped.
+        Unless told not to, a seek in absolute external control records the automatic switch
+        to relative mode. jumpSlip marks the seek as a slip jump. Message thread (one writer). */
+    void seek (double targetMs, bool noAutomaticSwitch = false, bool defer = false, bool jumpSlip = false) noexcept;
+
+    /** Vinyl-style start and brake ramp times; 0 is immediate. A ramp of t ms lasts
+        rate x 2t / 1000 samples and changes the speed by 2 over that length, so that a deck
+        reaches normal speed from standstill, or standstill from normal speed, in t ms. */
     void setStartTime (double ms) noexcept { startTimeMs.store (ms); }
     void setBrakeTime (double ms) noexcept { brakeTimeMs.store (ms); }
     double getStartTime() const noexcept { return startTimeMs.load(); }
     double getBrakeTime() const noexcept { return brakeTimeMs.load(); }
+    /** The ramp lengths in samples at the prepared rate (0: immediate). */
+    std::int64_t getStartRampLength() const noexcept { return rampLength (startTimeMs.load()); }
+    std::int64_t getBrakeRampLength() const noexcept { return rampLength (brakeTimeMs.load()); }
+    /** The factor the vinyl start or brake applies to the speed now: 1 without a ramp. */
+    double getRampSpeed() const noexcept { return rampSpeed.load (std::memory_order_relaxed); }
+
+    /** Puts the deck back to rest: reverse off, the media loop released, paused, the cue arm
+        cleared; optionally also the cue point at 0, "External Control Mode" back to the
+        deck's default, the pitch and the key reset. Message thread; takes effect at the next
+        block (the pitch, key and reverse at once). */
+    void resetDeck (bool clearCuePoint, bool restoreExternalMode, bool resetPitchToo, bool resetKey) noexcept;
+    /** The external control mode resetDeck restores (0..3); 1 by default. */
+    void setDefaultExternalMode (int mode) noexcept { defaultExternalMode.store (juce::jlimit (0, 3, mode)); }
+    /** Whether a paused deck arms its cue; switching it off clears an armed cue. */
+    void setCueArmingAllowed (bool allowed) noexcept;
+    bool isCueArmingAllowed() const noexcept { return cueArmingAllowed.load(); }
 
     //==============================================================================
     // Moves.
@@ -275,6 +304,37 @@ public:
     bool takeRelativeSwitchRequest() noexcept ZINDO_REALTIME { return relativeSwitchRecorded.exchange (false); }
     /** While set, no automatic switch to relative mode is recorded (a deck reset). */
     void setAutomaticSwitchSuppressed (bool suppressed) noexcept { automaticSwitchSuppressed.store (suppressed); }
+
+    //==============================================================================
+    // Quantized positions, the loop and its adjustment.
+
+    /** Jumps to the position: on the nearest beat of the kind while the deck plays forward
+        with a tempo (beat kind 8: at once), as a slip jump when slip is asked and the deck
+        plays. Nothing happens in absolute external control without the automatic switch.
+        Message thread; the next block carries it out. */
+    void jumpTo (double positionMs, int beatKind, bool slip) noexcept;
+    /** Reverse on or off on the next beat of the kind while the deck plays (kind 8 or paused:
+        at once); asking back for the current state drops a waiting reverse. Message thread. */
+    void setReverseQuantized (bool on, int beatKind) noexcept;
+
+    /** "Loop Adjust Mode": 0 off, 1 the in point, 2 the out point. Starting while the deck
+        plays outside its loop leaves it off. Any thread. */
+    void setLoopAdjustMode (int mode) noexcept ZINDO_REALTIME;
+    void endLoopAdjust() noexcept ZINDO_REALTIME;
+    /** Audio thread: moves the adjusted end of the media loop by distanceMs (end 1 the in
+        point, 2 the out point), keeping at least the minimum length, then wraps the position
+        into the loop. */
+    void adjustLoop (double distanceMs, int end) noexcept ZINDO_REALTIME;
+    static constexpr double minimumLoopMs = 10.0;
+
+    /** Time from the position to the previous, next or nearest beat of a kind, in track time
+        (ms; the previous one 0 or negative); 0 without a grid. These grid queries and the
+        beat clock read the grid in use: audio thread, or while no audio runs. */
+    double getTrackTimeToBeat (int which, int beatKind) const noexcept ZINDO_REALTIME;
+    /** The length of a beat unit in track time at the position; 0 without a tempo. */
+    double getBeatUnitLength (int beatKind) const noexcept ZINDO_REALTIME;
+    /** The grid tempo at a position, optionally scaled by the unbent speed. */
+    double getBaseTempo (double positionMs, bool scaled) const noexcept ZINDO_REALTIME;
 
     /** The clock the deck follows while synced, or none for its own. */
     void setSyncClock (BeatClock* clock) noexcept { syncClock.store (clock, std::memory_order_relaxed); }
@@ -355,17 +415,25 @@ public:
     void signalChange (int index) ZINDO_REALTIME { sendParamChangeMessageToListeners (index, 0.0f); }
 
 protected:
-    /** A standing clock without a grid: tempo 0, never running, not a sync source. */
-    class StandingClock : public BeatClock
+    /** The deck's beat clock: its grid read from its position, in real time (track time
+        divided by the speed; 0 while it stands still). Running unless paused under its own
+        control. */
+    class DeckClock : public BeatClock
     {
     public:
-        double getPreviousGridDistance (int, double) const ZINDO_REALTIME override { return 0.0; }
-        double getNextGridDistance (int, double) const ZINDO_REALTIME override { return 0.0; }
-        double getNearestGridDistance (int, double) const ZINDO_REALTIME override { return 0.0; }
-        double getBpm (bool) const ZINDO_REALTIME override { return 0.0; }
-        bool isRunning() const ZINDO_REALTIME override { return false; }
-        bool isSyncSource() const ZINDO_REALTIME override { return false; }
+        explicit DeckClock (PlayerAudioProcessor& d) noexcept : deck (d) {}
+        double getPreviousGridDistance (int unit, double offsetMs) const ZINDO_REALTIME override;
+        double getNextGridDistance (int unit, double offsetMs) const ZINDO_REALTIME override;
+        double getNearestGridDistance (int unit, double offsetMs) const ZINDO_REALTIME override;
+        double getBpm (bool playing) const ZINDO_REALTIME override;
+        bool isRunning() const ZINDO_REALTIME override;
+        bool isSyncSource() const ZINDO_REALTIME override;
         bool syncTo (BeatClock*, bool, int, bool, bool) ZINDO_REALTIME override { return false; }
+        bool isReversed() const ZINDO_REALTIME override;
+
+    private:
+        double distance (int which, int unit, double offsetMs) const noexcept ZINDO_REALTIME;
+        PlayerAudioProcessor& deck;
     };
 
     int choiceOf (int index, int count) noexcept ZINDO_REALTIME;
@@ -405,7 +473,7 @@ private:
     /** Rule shared by the tail of several commands: store and notify unless nothing changes. */
     void storeAndNotifyUnlessUnchanged (int index, float value) ZINDO_REALTIME;
 
-    StandingClock ownClock;
+    DeckClock ownClock { *this };
     std::atomic<BeatClock*> masterClock { nullptr };
     std::atomic<BeatClock*> syncClock { nullptr };
     std::atomic<bool> syncEnabled { false };
@@ -438,6 +506,21 @@ private:
     void carryOutCommands (std::uint32_t requests) noexcept ZINDO_REALTIME;
     void play (bool immediate) noexcept ZINDO_REALTIME;
     void pause (bool immediate, bool withFade, bool armAfterwards) noexcept ZINDO_REALTIME;
+    std::int64_t rampLength (double ms) const noexcept;
+    /** The vinyl ramps' speed factor for the next n samples, moving them on. */
+    double advanceRamps (int n) noexcept ZINDO_REALTIME;
+    void clearSlip() noexcept ZINDO_REALTIME;
+    void discardQueuedMoves() noexcept ZINDO_REALTIME;
+    void applyMoves() noexcept ZINDO_REALTIME;
+    void takePositionRequests() noexcept ZINDO_REALTIME;
+    bool getMediaLoop (double& startMs, double& lengthMs) const noexcept ZINDO_REALTIME;
+    void setMediaLoop (double startMs, double lengthMs) noexcept ZINDO_REALTIME;
+    void applyLoopCommand (LoopCommand command) noexcept ZINDO_REALTIME;
+    void applyLoop() noexcept ZINDO_REALTIME;
+    void releaseLoop() noexcept ZINDO_REALTIME;
+    void applyPendingLoop (double timeMs, double latenessMs) ZINDO_REALTIME override;
+    void runLoopAdjustment() noexcept ZINDO_REALTIME;
+    double currentSpeedForOffsets() const noexcept ZINDO_REALTIME;
     void cueRelease() noexcept ZINDO_REALTIME;
     void cueArm() noexcept ZINDO_REALTIME;
     void clearCueArm() noexcept ZINDO_REALTIME;
@@ -472,11 +555,51 @@ private:
     std::atomic<double> requestedSeekMs { 0.0 };
     std::atomic<bool> seekRequested { false };
     // A quantized seek asked for from the message thread.
-    std::atomic<double> quantizedSeekMs { 0.0 };
-    std::atomic<int> quantizedSeekKind { QuantizedActionQueue::idle };
-    std::atomic<BeatClock*> quantizedSeekClock { nullptr };
-    std::atomic<bool> quantizedSeekRequested { false };
+    struct QuantizedSeekRequest
+    {
+        double timeMs = 0.0;
+        int beatKind = QuantizedActionQueue::idle;
+        BeatClock* reference = nullptr;
+    };
+    TripleBuffer<QuantizedSeekRequest> quantizedSeekRequests;
     BeatClock* actionClock = nullptr;
+
+    struct SeekRequest
+    {
+        double targetMs = 0.0;
+        bool defer = false;
+        bool jumpSlip = false;
+    };
+    struct JumpRequest
+    {
+        double positionMs = 0.0;
+        int beatKind = QuantizedActionQueue::idle;
+        bool slip = false;
+    };
+    struct ReverseRequest
+    {
+        bool on = false;
+        int beatKind = QuantizedActionQueue::idle;
+    };
+    // Records the message thread hands over whole; the next block takes the newest.
+    TripleBuffer<SeekRequest> seekRequests;
+    TripleBuffer<JumpRequest> jumpRequests;
+    TripleBuffer<ReverseRequest> reverseRequests;
+    std::atomic<bool> cueArmingAllowed { true };
+    std::atomic<int> defaultExternalMode { 1 };
+
+    // Vinyl start and brake (audio thread).
+    bool pendingVinylStart = false, pendingVinylStop = false;
+    bool startRampActive = false, brakeActive = false, brakeEnded = false;
+    double startFrom = 0.0, brakeFrom = 1.0;
+    std::int64_t startRampPosition = 0, brakePosition = 0;
+    std::atomic<double> rampSpeed { 1.0 };
+    bool playRequestedWhileHeld = false, playRequestedWhileScratching = false;
+    bool armAfterwards = false;
+
+    // Loop command waiting for its beat, and the jump slip a quantized jump carries.
+    LoopCommand pendingLoop;
+    bool loopPending = false;
 
     double deferredSeekMs = 0.0;
     bool deferredSeek = false;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -132,6 +134,30 @@ struct OfflineDeck
     int block;
     juce::AudioBuffer<float> buffer;
     Deck deck { 0 };
+};
+
+/** A running clock whose previous beat lies `sinceMs` back and whose next lies `toNextMs` ahead. */
+class FixedClock final : public velqa::BeatClock
+{
+public:
+    FixedClock (double since, double toNext) : sinceMs (since), toNextMs (toNext) {}
+    double getPreviousGridDistance (int, double) const ZINDO_REALTIME override { return -sinceMs; }
+    double getNextGridDistance (int, double) const ZINDO_REALTIME override { return toNextMs; }
+    double getNearestGridDistance (int, double) const ZINDO_REALTIME override { return std::min (sinceMs, toNextMs); }
+    double getBpm (bool) const ZINDO_REALTIME override { return 120.0; }
+    bool isRunning() const ZINDO_REALTIME override { return true; }
+    bool isSyncSource() const ZINDO_REALTIME override { return true; }
+
+private:
+    double sinceMs, toNextMs;
+};
+
+/** Counts the notifications of each parameter. */
+struct SignalCount final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++counts[static_cast<size_t> (index)]; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::array<int, Deck::parameterCount> counts {};
 };
 
 /** The frequency of a steady tone from its upward zero crossings (interpolated between

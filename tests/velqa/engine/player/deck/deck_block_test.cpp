@@ -29,6 +29,8 @@ public:
 
 using decktest::Deck;
 using decktest::OfflineDeck;
+using decktest::SignalCount;
+using decktest::FixedClock;
 
 /** A media source that reports its deletion. */
 class WatchedMedia final : public velqa::MediaSource
@@ -52,30 +54,6 @@ public:
 
 private:
     bool& deleted;
-};
-
-/** A running clock whose previous beat lies `sinceMs` back and whose next lies `toNextMs` ahead. */
-class FixedClock final : public velqa::BeatClock
-{
-public:
-    FixedClock (double since, double toNext) : sinceMs (since), toNextMs (toNext) {}
-    double getPreviousGridDistance (int, double) const ZINDO_REALTIME override { return -sinceMs; }
-    double getNextGridDistance (int, double) const ZINDO_REALTIME override { return toNextMs; }
-    double getNearestGridDistance (int, double) const ZINDO_REALTIME override { return std::min (sinceMs, toNextMs); }
-    double getBpm (bool) const ZINDO_REALTIME override { return 120.0; }
-    bool isRunning() const ZINDO_REALTIME override { return true; }
-    bool isSyncSource() const ZINDO_REALTIME override { return true; }
-
-private:
-    double sinceMs, toNextMs;
-};
-
-/** Counts the notifications of each parameter. */
-struct SignalCount final : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++counts[static_cast<size_t> (index)]; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    std::array<int, Deck::parameterCount> counts {};
 };
 
 /** Below -120 dB: the stretcher leaves a tiny offset against denormals in its fade-out. */
