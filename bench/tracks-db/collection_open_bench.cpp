@@ -6,7 +6,7 @@
 // - writeDocks of 50 entries (one transaction: empty the table, 50 inserts): target at most
 //   10 ms.
 
-#include "GeneratedCollection.h"
+#include "GeneratedCollectionFile.h"
 
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/Collection.h"
@@ -45,19 +45,7 @@ const juce::File& largeFile()
 {
     static const juce::File file = [] {
         const auto made = openFolder().folder.getChildFile ("large.zindodb");
-        tracks_db::CollectionDatabase database (made);
-        bool firstRun = false;
-        if (! database.openCollection (firstRun))
-            std::abort();
-        database.begin (true);
-        generated_collection::GeneratedTrack track;
-        for (int n = 1; n <= trackCount; ++n)
-        {
-            track.number = n;
-            if (! database.getTracksTable().insert (track))
-                std::abort();
-        }
-        database.commit();
+        generated_collection::writeCollectionFile (made, trackCount);
         return made;
     }();
     return file;

@@ -7,7 +7,7 @@
 //   plain SQLite: target at most 1.2 x (peer + 10,000 x the 1 ms pause between tracks), with the
 //   enqueue's 99th percentile (counter enqueue_p99_ms) at most 2 ms while the drain runs.
 
-#include "GeneratedCollection.h"
+#include "GeneratedCollectionFile.h"
 
 #include "lube/types/StringTypes.h"
 #include "tracks-db/CollectionDatabase.h"
@@ -48,19 +48,7 @@ juce::File makeCollection (const juce::String& name, int count)
 {
     const auto file = folder().folder.getChildFile (name);
     file.deleteFile();
-    tracks_db::CollectionDatabase database (file);
-    bool firstRun = false;
-    if (! database.openCollection (firstRun))
-        std::abort();
-    database.begin (true);
-    generated_collection::GeneratedTrack track;
-    for (int n = 1; n <= count; ++n)
-    {
-        track.number = n;
-        if (! database.getTracksTable().insert (track))
-            std::abort();
-    }
-    database.commit();
+    generated_collection::writeCollectionFile (file, count);
     return file;
 }
 

@@ -8,7 +8,7 @@
 //   target: at most 1.2 x (10,000 x 1.1 ms) plus the drain of the record updates.
 // The commands run their progress windows: run under xvfb-run.
 
-#include "GeneratedCollection.h"
+#include "GeneratedCollectionFile.h"
 
 #include "core/DisplaySession.h"
 #include "lube/IdRegistry.h"
@@ -46,22 +46,7 @@ struct Fixture
 
         folder.createDirectory();
         file = folder.getChildFile ("main.zindodb");
-        {
-            tracks_db::CollectionDatabase database (file);
-            bool firstRun = false;
-            if (! database.openCollection (firstRun))
-                std::abort();
-
-            database.begin (true);
-            generated_collection::GeneratedTrack track;
-            for (int n = 1; n <= trackCount; ++n)
-            {
-                track.number = n;
-                if (! database.getTracksTable().insert (track))
-                    std::abort();
-            }
-            database.commit();
-        }
+        generated_collection::writeCollectionFile (file, trackCount);
 
         tracks::registerTrackSourceSchemes();
         tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());

@@ -3,7 +3,7 @@
 // rows (updateView and refresh); BM_SmartListPeer runs the view's query on a plain SQLite
 // connection with Debian's sqlite3-pcre extension. Target: at most 1.5 times the peer.
 
-#include "GeneratedCollection.h"
+#include "GeneratedCollectionFile.h"
 
 #include "lube/IdRegistry.h"
 #include "lube/types/StringTypes.h"
@@ -37,19 +37,7 @@ struct SmartFolder
         tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
 
         file = folder.getChildFile ("smart.zindodb");
-        tracks_db::CollectionDatabase database (file);
-        bool firstRun = false;
-        if (! database.openCollection (firstRun))
-            std::abort();
-        database.begin (true);
-        generated_collection::GeneratedTrack track;
-        for (int n = 1; n <= trackCount; ++n)
-        {
-            track.number = n;
-            if (! database.getTracksTable().insert (track))
-                std::abort();
-        }
-        database.commit();
+        generated_collection::writeCollectionFile (file, trackCount);
     }
     ~SmartFolder() { folder.deleteRecursively(); }
     juce::File folder = juce::File::createTempFile ("smart_list_bench");
