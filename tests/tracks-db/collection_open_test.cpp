@@ -359,6 +359,8 @@ TEST_F (Collection, ANewITunesLibraryReplacesTheITunesRepositoryOnce)
 
     collection->removeListener (&events);
     tracks_db::setITunesLibraryPath ({});
+    // The store goes before the fixture: the collection's tracks stop following it first.
+    tracks_db::CollectionTracks::followSettings (nullptr);
 }
 
 TEST_F (Collection, TheCollectionSettingsAndTheirPage)
