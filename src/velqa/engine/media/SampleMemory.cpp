@@ -104,11 +104,12 @@ bool SampleMemoryReadWriter::writeNextBlock()
 
     if (written >= lengthInSamples)
     {
+        // The file is complete (header written, closed) before anybody hears it is.
+        writer.reset();
+        output = nullptr;
         errorText.clear();
         if (completion != nullptr)
             completion (completionUserData, this, errorText);
-        writer.reset();
-        output = nullptr;
         return false;
     }
 
@@ -120,11 +121,11 @@ bool SampleMemoryReadWriter::writeNextBlock()
         return true;
     }
 
+    writer.reset();
+    output = nullptr;
     errorText = "Error while writing.";
     if (completion != nullptr)
         completion (completionUserData, this, errorText);
-    writer.reset();
-    output = nullptr;
     return false;
 }
 

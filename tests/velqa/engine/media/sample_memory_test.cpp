@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using velqa::MediaFormatManager;
@@ -236,11 +237,15 @@ struct Completion
     std::atomic<int> calls { 0 };
     juce::String text;
     juce::WaitableEvent done;
+    /** Run in the completion, on the writing thread: what a listener finds at that moment. */
+    std::function<void()> whenCalled;
 
     static void call (void* self, velqa::SampleMemoryReadWriter*, const juce::String& errorText)
     {
         auto* completion = static_cast<Completion*> (self);
         completion->text = errorText;
+        if (completion->whenCalled)
+            completion->whenCalled();
         ++completion->calls;
         completion->done.signal();
     }
@@ -262,12 +267,17 @@ TEST_F (SampleMemoryTest, WritesOnlyKnownFormatsAndTheFileEqualsTheCopy)
     EXPECT_FALSE (memory.startWriting (stream.get(), "mp3", 44100.0, 2, 16, Completion::call, &completion));
 
     const auto file = temp.folder.getChildFile ("hot.wav");
+    // The file is complete when the completion comes: its length is readable from within it.
+    std::int64_t lengthAtCompletion = -1;
+    completion.whenCalled = [&] {
+        std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
+        lengthAtCompletion = reader != nullptr ? reader->lengthInSamples : 0;
+    };
     auto* output = file.createOutputStream().release();
     ASSERT_TRUE (memory.startWriting (output, "wav", 44100.0, 2, 16, Completion::call, &completion));
     ASSERT_TRUE (completion.done.wait (10000));
-    juce::Thread::sleep (50);
-    EXPECT_EQ (completion.calls.load(), 1);
     EXPECT_EQ (completion.text, juce::String());
+    EXPECT_EQ (lengthAtCompletion, 88200);
 
     std::unique_ptr<juce::AudioFormatReader> written (juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
     ASSERT_NE (written, nullptr);
@@ -284,6 +294,8 @@ TEST_F (SampleMemoryTest, WritesOnlyKnownFormatsAndTheFileEqualsTheCopy)
         if (std::abs (fromFile.getSample (0, i) - fromCopy[static_cast<std::size_t> (i)]) > 1.5f / 32767.0f)
             ++mismatches;
     EXPECT_EQ (mismatches, 0);
+    juce::Thread::sleep (50);
+    EXPECT_EQ (completion.calls.load(), 1) << "called once";
 
     manager->releaseReader (sample);
     manager->releaseReader (deck);
