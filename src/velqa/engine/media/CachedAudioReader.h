@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -76,37 +77,160 @@ private:
     JUCE_DECLARE_NON_COPYABLE (CachedAudioReader)
 };
 
-/** The one thread that fills every Cachable of the program, one block of each in turn, so that
-    several tracks loading at once progress together. It deletes itself 5 seconds after its last
-    item finished and is created again by the next addItem. Priority low. */
-class SharedCachableLoadingThread : public juce::DeletedAtShutdown, private juce::Thread, private juce::Timer
+/** One thread that works through a list of items a block of each in turn, created by the first
+    addItem and deleting itself idleDeletionMs after its list became empty (the next addItem
+    makes a new one). Kind names one such thread of the program (each kind has its own) and does
+    one block of an item with its static step (item): false when the item is finished. */
+template <class Kind, class Item>
+class SharedBlockThread : public juce::DeletedAtShutdown, private juce::Thread, private juce::Timer
 {
 public:
     static constexpr int idleDeletionMs = 5000;
 
-    ~SharedCachableLoadingThread() override;
+    ~SharedBlockThread() override
+    {
+        auto* self = static_cast<Kind*> (this);
+        instance().compare_exchange_strong (self, nullptr);
+        stopTimer();
+        signalThreadShouldExit();
+        wakeUp.signal();
+        stopThread (10000);
+    }
 
-    /** Starts loading the item (creating the thread when there is none). Any thread. */
-    static void addItem (Cachable* item);
-    /** Stops loading the item, waiting for a block it is loading to finish. Any thread. */
-    static void removeItem (Cachable* item);
+    /** Starts working on the item (creating the thread when there is none). Any thread. */
+    static void addItem (Item* item)
+    {
+        const std::lock_guard<std::mutex> lock (singletonLock());
+        auto* thread = instance().load (std::memory_order_acquire);
+        if (thread == nullptr)
+        {
+            thread = new Kind();
+            instance().store (thread, std::memory_order_release);
+        }
+        thread->add (item);
+    }
+
+    /** Stops working on the item, waiting for a block of it under way to finish. Any thread. */
+    static void removeItem (Item* item)
+    {
+        const std::lock_guard<std::mutex> lock (singletonLock());
+        if (auto* thread = instance().load (std::memory_order_acquire))
+            thread->remove (item);
+    }
 
     /** The thread if it exists now. For tests; the answer may be stale at once. */
-    static SharedCachableLoadingThread* getInstanceWithoutCreating();
+    static Kind* getInstanceWithoutCreating() { return instance().load (std::memory_order_acquire); }
+
+protected:
+    explicit SharedBlockThread (const juce::String& threadName) : juce::Thread (threadName) {}
 
 private:
-    SharedCachableLoadingThread();
+    static std::mutex& singletonLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
 
-    void add (Cachable* item);
-    void remove (Cachable* item);
-    void run() override;
-    void timerCallback() override;
+    static std::atomic<Kind*>& instance()
+    {
+        static std::atomic<Kind*> thread { nullptr };
+        return thread;
+    }
+
+    void add (Item* item)
+    {
+        {
+            const juce::ScopedLock lock (itemsLock);
+            if (std::find (items.begin(), items.end(), item) == items.end())
+                items.push_back (item);
+            stopTimer();
+        }
+        if (! isThreadRunning())
+            startThread (juce::Thread::Priority::low);
+        wakeUp.signal();
+    }
+
+    void remove (Item* item)
+    {
+        const juce::ScopedLock lock (itemsLock);
+        const auto found = std::find (items.begin(), items.end(), item);
+        if (found == items.end())
+            return;
+        items.erase (found);
+        if (items.empty())
+            startTimer (idleDeletionMs);
+    }
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            bool worked = false;
+            std::size_t index;
+            {
+                const juce::ScopedLock lock (itemsLock);
+                index = items.size();
+            }
+
+            // One block of each item, each under the lock, so that removeItem waits for it.
+            while (index > 0 && ! threadShouldExit())
+            {
+                --index;
+                const juce::ScopedLock lock (itemsLock);
+                if (index >= items.size())
+                    continue;
+                if (Kind::step (*items[index]))
+                {
+                    worked = true;
+                }
+                else
+                {
+                    items.erase (items.begin() + static_cast<std::ptrdiff_t> (index));
+                    if (items.empty())
+                        startTimer (idleDeletionMs);
+                }
+            }
+
+            if (worked)
+                juce::Thread::sleep (1);
+            else
+                wakeUp.wait (-1);
+        }
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        {
+            const std::lock_guard<std::mutex> lock (singletonLock());
+            {
+                const juce::ScopedLock itemsHeld (itemsLock);
+                if (! items.empty())
+                    return;
+            }
+            auto* self = static_cast<Kind*> (this);
+            if (! instance().compare_exchange_strong (self, nullptr))
+                return;
+        }
+        delete this;
+    }
 
     juce::CriticalSection itemsLock;
-    std::vector<Cachable*> items;
+    std::vector<Item*> items;
     juce::WaitableEvent wakeUp;
 
-    JUCE_DECLARE_NON_COPYABLE (SharedCachableLoadingThread)
+    JUCE_DECLARE_NON_COPYABLE (SharedBlockThread)
+};
+
+/** The one thread that fills every Cachable of the program, one block of each in turn, so that
+    several tracks loading at once progress together. It deletes itself 5 seconds after its last
+    item finished and is created again by the next addItem. Priority low. */
+class SharedCachableLoadingThread final : public SharedBlockThread<SharedCachableLoadingThread, Cachable>
+{
+private:
+    friend class SharedBlockThread<SharedCachableLoadingThread, Cachable>;
+    SharedCachableLoadingThread() : SharedBlockThread ("SharedCachableLoadingThread") {}
+    static bool step (Cachable& item) { return item.loadNextBlock(); }
 };
 
 } // namespace velqa

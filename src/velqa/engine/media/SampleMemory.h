@@ -187,24 +187,13 @@ public:
 
 /** The one thread that writes every hot sample being saved, a block of each in turn. It deletes
     itself 5 seconds after its last item finished and is created again by the next addItem. */
-class SharedSampleMemoryWritingThread : public juce::DeletedAtShutdown, private juce::Thread, private juce::Timer
+class SharedSampleMemoryWritingThread final
+    : public SharedBlockThread<SharedSampleMemoryWritingThread, SampleMemoryReadWriter>
 {
-public:
-    static constexpr int idleDeletionMs = 5000;
-    ~SharedSampleMemoryWritingThread() override;
-
-    static void addItem (SampleMemoryReadWriter* item);
-    /** Returns after a block being written for the item has finished. */
-    static void removeItem (SampleMemoryReadWriter* item);
-
 private:
-    SharedSampleMemoryWritingThread();
-    void run() override;
-    void timerCallback() override;
-
-    juce::CriticalSection itemsLock;
-    std::vector<SampleMemoryReadWriter*> items;
-    juce::WaitableEvent wakeUp;
+    friend class SharedBlockThread<SharedSampleMemoryWritingThread, SampleMemoryReadWriter>;
+    SharedSampleMemoryWritingThread() : SharedBlockThread ("SharedSampleMemoryWritingThread") {}
+    static bool step (SampleMemoryReadWriter& item) { return item.writeNextBlock(); }
 };
 
 } // namespace velqa
