@@ -4,6 +4,7 @@
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/SharedDrawables.h"
 #include "tracks-db/HistoryCommands.h"
+#include "tracks-db/SampleTracks.h"
 #include "tracks-db/TrackListModels.h"
 #include "tracks-db/TrackListRootModels.h"
 
@@ -80,7 +81,7 @@ void CollectionNode::populate()
     addChild (music, false);
     addChild (core::Ref<stuff::Node> (new tracks::TrackListRootNode (repository, playlists)), false);
     addChild (core::Ref<stuff::Node> (new tracks::TrackListRootNode (repository, smartlists)), false);
-    addChild (core::Ref<stuff::Node> (new tracks::TrackListRootNode (repository, sampleBanks)), false);
+    addChild (core::Ref<stuff::Node> (new SampleBankRootNode (repository, sampleBanks)), false);
     addChild (core::Ref<stuff::Node> (new tracks::TrackListRootNode (repository, history)), false);
     addChild (core::Ref<stuff::Node> (new AlbumsNode (repository)), false);
     historyModel = history.get();

@@ -3,6 +3,7 @@
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTables.h"
 #include "tracks-db/CollectionTracks.h"
+#include "tracks-db/SampleTracks.h"
 #include "tracks-db/TrackListEntries.h"
 #include "tracks-db/TrackListRecords.h"
 
@@ -289,9 +290,9 @@ bool SampleBankModel::store()
     return database != nullptr && database->getSampleBanksTable().update (record);
 }
 
-stuff::NodeRows* SampleBankModel::createRows (stuff::Node*)
+stuff::NodeRows* SampleBankModel::createRows (stuff::Node* node)
 {
-    return nullptr;
+    return makeListRows<SampleTracks> (node, this);
 }
 
 SampleBanksRootModel::SampleBanksRootModel (CollectionDatabase* collectionDatabase, const juce::String& modelName,

@@ -171,7 +171,7 @@ public:
     bool store() override;
     /** "Sample Bank". */
     juce::String getTypeName() const override { return "Sample Bank"; }
-    /** The bank's pads come with the sample tracks: none yet. */
+    /** The bank's entries over the tracks of the collection's Music node. */
     stuff::NodeRows* createRows (stuff::Node* node) override;
     bool acceptsChildren() const override { return false; }
 
