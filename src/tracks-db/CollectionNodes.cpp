@@ -83,7 +83,7 @@ void CollectionNode::populate()
     addChild (core::Ref<stuff::Node> (new tracks::TrackListRootNode (repository, smartlists)), false);
     addChild (core::Ref<stuff::Node> (new SampleBankRootNode (repository, sampleBanks)), false);
     addChild (core::Ref<stuff::Node> (new tracks::TrackListRootNode (repository, history)), false);
-    addChild (core::Ref<stuff::Node> (new AlbumsNode (repository)), false);
+    addChild (core::Ref<stuff::Node> (new AlbumsNode (repository, database, *music)), false);
     historyModel = history.get();
 
     pipes::RefCountedDrawable* const childIcons[] = { icons.getMusicIcon(), icons.getPlaylistsIcon(),
@@ -170,13 +170,6 @@ AllSamplesNode::AllSamplesNode (stuff::Repository* repository, MusicNode& music)
 AllRecordingsNode::AllRecordingsNode (stuff::Repository* repository, MusicNode& music)
     : MusicViewNode (repository, music, "AllRecordings", lube::Id (4), "All Recordings", "isRecording", flag (true))
 {
-}
-
-//==============================================================================
-AlbumsNode::AlbumsNode (stuff::Repository* repository) : stuff::Node (repository)
-{
-    setCanHaveChildren (false);
-    setHiddenInTree (true);
 }
 
 } // namespace tracks_db

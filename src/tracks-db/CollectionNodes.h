@@ -3,6 +3,7 @@
 #include "tracks/list/TracksNode.h"
 
 #include "stuff/Node.h"
+#include "tracks-db/Albums.h"
 
 namespace tracks_db
 {
@@ -117,21 +118,6 @@ class AllRecordingsNode : public MusicViewNode
 {
 public:
     AllRecordingsNode (stuff::Repository* repository, MusicNode& music);
-};
-
-/** "Albums": the collection's albums. Least form until the albums come: hidden in the tree,
-    without rows of its own. */
-class AlbumsNode : public stuff::Node
-{
-public:
-    explicit AlbumsNode (stuff::Repository* repository);
-
-    juce::String getName() const override { return "Albums"; }
-    lube::Id getId() const override { return lube::Id (7); }
-    juce::String getDisplayName() const override { return juce::translate ("Albums"); }
-
-protected:
-    void populate() override {}
 };
 
 } // namespace tracks_db
