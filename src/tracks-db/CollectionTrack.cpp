@@ -5,6 +5,8 @@
 #include "lube/types/StringTypes.h"
 #include "tracks-db/AnalysisDocument.h"
 #include "tracks-db/ArtworkRetrievers.h"
+#include "tracks/AlbumRow.h"
+#include "stuff/Node.h"
 #include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/KeyerObject.h"
@@ -838,8 +840,27 @@ void CollectionTrack::takeArtwork (task::Task& task)
     lube::Value found;
     if (! task.getProperty (lube::Id (1), found))
         return;
-    if (const auto artwork = found.getObjectRef<tracks::ArtworkObject>())
-        setArtwork (lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>, artwork), 1);
+    const auto artwork = found.getObjectRef<tracks::ArtworkObject>();
+    if (artwork == nullptr)
+        return;
+
+    const lube::Value shown (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>, artwork);
+    setArtwork (shown, 1);
+
+    // The retrieval gave the track's album the same picture in the database: its row shows it.
+    lube::Value album;
+    if (! task.getProperty (lube::Id (2), album) || album.toDouble() <= 0.0)
+        return;
+    auto* root = getRows() != nullptr ? getRows()->getRootRows() : nullptr;
+    auto* music = root != nullptr ? root->getNode() : nullptr;
+    const auto collection = music != nullptr ? music->getParent() : nullptr;
+    const auto albumsNode = collection != nullptr ? collection->getChild ("Albums") : nullptr;
+    const auto albums = albumsNode != nullptr ? albumsNode->getRows() : nullptr;
+    if (auto* row = albums != nullptr ? dynamic_cast<tracks::AlbumRow*> (albums->findRow (lube::Id ((std::uint64_t) album.toDouble()))) : nullptr)
+    {
+        row->getModel()->setArtwork (shown);
+        row->setArtwork (shown);
+    }
 }
 
 void CollectionTrack::taskProgressChanged (task::Task* task, float progress)

@@ -154,8 +154,11 @@ void FileTrack::setArtwork (const lube::Value& newArtwork)
 
 core::Ref<ArtworkObject> makeArtworkThumbnail (const juce::String& path)
 {
-    const auto image = MediaFileInfo::readArtworkOfFile (path, {});
+    return makeArtworkThumbnail (MediaFileInfo::readArtworkOfFile (path, {}));
+}
 
+core::Ref<ArtworkObject> makeArtworkThumbnail (const juce::Image& image)
+{
     if (! image.isValid() || image.getHeight() <= 0)
         return core::Ref<ArtworkObject> (new ArtworkObject());
 

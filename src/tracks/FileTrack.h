@@ -68,5 +68,7 @@ private:
     new artwork object; a new empty artwork object when the file has none. */
 class ArtworkObject;
 core::Ref<ArtworkObject> makeArtworkThumbnail (const juce::String& path);
+/** The same for a picture already read; a null picture gives the empty artwork. Any thread. */
+core::Ref<ArtworkObject> makeArtworkThumbnail (const juce::Image& image);
 
 } // namespace tracks
