@@ -105,8 +105,15 @@ public:
 class AutoPlay : public tracks_db::AutoPlaylistController
 {
 public:
-    void handOver (int deck) { notifyPlaybackHandedOver (deck); }
-    void changeState (bool state) { notifyStateChanged (state); }
+    void startPlayback (stuff::Row*, int) override {}
+    void stopPlayback() override {}
+    void playPreviousTrack() override {}
+    void playNextTrack() override {}
+    void fadeTimeChanged() override {}
+    bool isPlaying() const override { return false; }
+
+    void handOver (int deck) { notifyDeckStarted (deck); }
+    void changeState (bool state) { notifyRunningChanged (state); }
 };
 
 TEST_F (Sync, AnAutomaticHandOverSyncsThatDeckOnce)
