@@ -17,11 +17,12 @@ namespace collection_files
 {
 
 // A collection file seeded with tracks by SQL, opened as the program opens it, in a private
-// folder removed afterwards.
-class OpenCollection : public ::testing::Test
+// folder removed afterwards. Tests with components take the GUI test as the base.
+template <class Base = ::testing::Test>
+class OpenCollectionOf : public Base
 {
 protected:
-    OpenCollection()
+    OpenCollectionOf()
     {
         juce::MessageManager::getInstance();
         tracks::registerTrackSourceSchemes();
@@ -30,7 +31,7 @@ protected:
         file = folder.file ("main.zindodb");
     }
 
-    ~OpenCollection() override { collection = nullptr; }
+    ~OpenCollectionOf() override { collection = nullptr; }
 
     // Seeds the file with the statements, then opens it.
     void open (const juce::StringArray& seed = {})
@@ -64,6 +65,8 @@ protected:
     core::Ref<tracks_db::Collection> collection;
     tracks_db::CollectionDatabase* database = nullptr;
 };
+
+using OpenCollection = OpenCollectionOf<>;
 
 // "INSERT INTO Music …" of track id with a path and the given extra columns and values.
 inline juce::String musicRow (int id, const juce::String& columns = {}, const juce::String& values = {})

@@ -1,5 +1,6 @@
 #include "AutoPlayController.h"
 #include "CollectionFixture.h"
+#include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 
 #include "control/ControlCenter.h"
@@ -19,8 +20,9 @@ using collection_files::musicRow;
 using Bar = tracks_db::AutoPlaylistContentEditor::ControlBar;
 namespace ids = tracks::TrackPropertyIds;
 
-// A collection of twelve tracks and its auto-play list, followed by the playback.
-class AutoPlay : public collection_files::OpenCollection
+// A collection of twelve tracks and its auto-play list, followed by the playback. The bar's
+// buttons flash on their clicks through JUCE's timer thread: the GUI side is up for each suite.
+class AutoPlay : public collection_files::OpenCollectionOf<zindo::test::GuiTest>
 {
 protected:
     AutoPlay()
@@ -267,9 +269,12 @@ TEST_F (AutoPlayControls, RepeatAndSyncFollowTheirButtonsAndSyncedStartsNameTheD
     EXPECT_TRUE (positions() == "1 2" || positions() == "2 1") << positions();
 }
 
-TEST (AutoPlayBar, BeforeItsButtonsExistTheControlsDoNothing)
+class AutoPlayBar : public zindo::test::GuiTest
 {
-    juce::MessageManager::getInstance();
+};
+
+TEST_F (AutoPlayBar, BeforeItsButtonsExistTheControlsDoNothing)
+{
     vmod::AutoPlayController playback;
     {
         tracks_db::AutoPlaylistContentEditor editor (playback, {}, 4, 1, "Tracks Rack", { 50, 51, 52, 53, 54, 55, 56, 57 });
