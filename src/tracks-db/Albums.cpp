@@ -333,6 +333,8 @@ void SelectAlbumFilter::process()
     const juce::String ids (idsTableName);
 
     database.begin (true);
+    // A table left by an interrupted update would otherwise be filled on top of.
+    dropTable (database, ids);
     createIdsTable (database, ids, *tracks);
 
     sqlite_wrapper::Statement select (database, "SELECT DISTINCT " + albumsTable + ".id FROM " + ids + " LEFT JOIN " + music
