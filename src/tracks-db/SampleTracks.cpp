@@ -277,7 +277,7 @@ bool SampleTracks::setEntryValue (SampleTrack& entry, lube::Id property, const l
             if (other == nullptr)
                 return false;
 
-            pads[(size_t) wanted - 1] = -1;
+            // The other entry frees the pad itself, once its row no longer holds it.
             other->setValue (property, lube::Value (std::in_place_type<tracks::SamplePadIndexType>, 0));
         }
     }

@@ -74,6 +74,23 @@ TEST_F (SampleBanks, NineDroppedTracksTakePadsOneToEightAndTheNinthNone)
     SampleTracks reread (nullptr, collection->getMusicRows(), model);
     EXPECT_EQ (padsOf (reread), "1 2 3 4 5 6 7 8 0");
     EXPECT_EQ (reread.getPads()[7], entry (drums, 7).getPad().entryId);
+    juce::StringArray positions;
+    for (int p = 0; p < reread.getSize(); ++p)
+        positions.add (juce::String (entry (reread, p).getValue (tracks::TrackPropertyIds::trackNo).getInt32()));
+    EXPECT_EQ (positions.joinIntoString (" "), "1 2 3 4 5 6 7 8 9") << "numbered from 1 as loaded";
+
+    // The six settings are columns of the bank, with their defaults, and the user edits them.
+    auto& columns = reread.getColumns();
+    for (const auto [property, expected] : { std::pair { warpMode, 1 }, std::pair { padIndex, 0 }, std::pair { rollingFrequency, 11 },
+                                              std::pair { playbackMode, 0 } })
+    {
+        ASSERT_NE (columns.getColumnValue (lube::Id (property)), nullptr) << property;
+        EXPECT_EQ (columns.getColumnValue (lube::Id (property))->getInt32(), expected) << property;
+        EXPECT_TRUE (entry (reread, 0).isPropertyEditable (lube::Id (property))) << property;
+    }
+    for (const auto property : { type, instrument })
+        EXPECT_TRUE (columns.hasColumn (lube::Id (property))) << property;
+    EXPECT_FALSE (entry (reread, 0).isPropertyEditable (tracks::TrackPropertyIds::trackNo));
 }
 
 TEST_F (SampleBanks, APadHoldsOneEntryAndATakenPadSendsItsEntryToNone)
