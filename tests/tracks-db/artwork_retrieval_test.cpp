@@ -197,7 +197,19 @@ TEST_F (ArtworkRetrieval, ARemoteTrackIsFetchedOnlyFromAnHttpAddress)
     }
     EXPECT_EQ (server.getRequestCount(), 1u);
 
-    // A body over 5 MB is dropped before decoding.
+    // Up to 5 MB are read (a noisy picture of about 2.4 MB is fine); a body over that is
+    // dropped before decoding.
+    juce::Image noise (juce::Image::RGB, 900, 900, false);
+    juce::Random random (7);
+    for (int y = 0; y < noise.getHeight(); ++y)
+        for (int x = 0; x < noise.getWidth(); ++x)
+            noise.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+    juce::MemoryOutputStream large;
+    juce::PNGImageFormat().writeImageToStream (noise, large);
+    ASSERT_GT (large.getDataSize(), (size_t) 2 * 1024 * 1024);
+    server.setAnswer (200, std::string (static_cast<const char*> (large.getData()), large.getDataSize()), "image/png");
+    EXPECT_EQ (sizeOf (TrackArtworkRetrievalTask::fetchPicture (server.getAddress() + "/large.png")), "900x900");
+
     server.setAnswer (200, std::string (TrackArtworkRetrievalTask::maximumBytes + 1, 'x'), "image/png");
     EXPECT_FALSE (TrackArtworkRetrievalTask::fetchPicture (server.getAddress() + "/big.png").isValid());
 }
