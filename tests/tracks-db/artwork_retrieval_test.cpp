@@ -271,4 +271,46 @@ TEST_F (ArtworkRetrieval, AnAlbumRowShowsTheArtworkItsRetrievalFound)
     zindo::test::runMessageLoopFor (20);
 }
 
+TEST_F (ArtworkRetrieval, AnAlbumRowRetrievesWhatIsStoredAndStoresWhatItIsGiven)
+{
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (juce::Image (juce::Image::RGB, 80, 60, true), png);
+    open ({ "INSERT INTO Albums (id, title, artist, artworkStatus) VALUES (21, 'Stored', 'X', 1), (22, 'Given', 'X', NULL)",
+            musicRow (1, "album, albumArtist", "'Stored', 'X'"), musicRow (2, "album, albumArtist", "'Given', 'X'") });
+    sqlite3_stmt* handle = nullptr;
+    sqlite3_prepare_v2 (database->getConnection(), "UPDATE Albums SET artwork = ? WHERE id = 21", -1, &handle, nullptr);
+    sqlite3_bind_blob (handle, 1, png.getData(), (int) png.getDataSize(), SQLITE_TRANSIENT);
+    ASSERT_EQ (sqlite3_step (handle), SQLITE_DONE);
+    sqlite3_finalize (handle);
+
+    task::TaskManager manager { 2 };
+    auto* retriever = tracks_db::AlbumArtworkRetriever::getInstance();
+    retriever->setTaskManager (&manager);
+    retriever->setDatabase (database, true);
+
+    auto albums = collection->getAlbumsRows();
+    auto* kept = dynamic_cast<tracks::AlbumRow*> (albums->findRow (lube::Id (21)));
+    auto* given = dynamic_cast<tracks::AlbumRow*> (albums->findRow (lube::Id (22)));
+    ASSERT_TRUE (kept != nullptr && given != nullptr);
+
+    EXPECT_EQ (sizeOf (kept->getValue (tracks::TrackPropertyIds::artwork)), "none") << "the placeholder meanwhile";
+    ASSERT_NE (kept->getArtworkTask(), nullptr);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return sizeOf (kept->getArtwork()) == "80x60"; }));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return kept->getArtworkTask() == nullptr; })) << "let go when it ended";
+    lube::Value cached;
+    ASSERT_TRUE (tracks_db::AlbumArtworkCacher::getInstance()->find (lube::Id (21), cached));
+    EXPECT_EQ (sizeOf (cached), "80x60");
+
+    // An artwork given to a row is kept in the cache and written as PNG with its status.
+    const lube::Value picture (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                               core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (juce::Image (juce::Image::RGB, 30, 20, true))));
+    ASSERT_TRUE (given->setValue (tracks::TrackPropertyIds::artwork, picture));
+    EXPECT_EQ (stored ("Albums", 22), "1:30x20");
+    EXPECT_EQ (sizeOf (given->getValue (tracks::TrackPropertyIds::artwork)), "30x20");
+
+    zindo::test::runMessageLoopFor (20);
+    tracks_db::releaseArtworkRetrievers();
+    zindo::test::runMessageLoopFor (20);
+}
+
 } // namespace
