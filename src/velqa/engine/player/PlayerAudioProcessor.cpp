@@ -155,7 +155,6 @@ void PlayerAudioProcessor::setAndNotify (int index, float value) ZINDO_REALTIME
 void PlayerAudioProcessor::storeAndNotifyUnlessUnchanged (int index, float value) ZINDO_REALTIME
 {
     // The fader is a number of its own and the resultant pitch is computed, never commanded.
-    // "External Control Mode" goes through the same road: its mode change is taking the mode.
     if (index == pitchValueParam || index == resultantPitchParam || getParameter (index) == value)
         return;
     setAndNotify (index, value);

@@ -149,6 +149,8 @@ void PlayerAudioProcessor::enterInternalMode (int fromMode) noexcept ZINDO_REALT
         return;
     }
     setOwnRatio (lastExternalSpeed);
+    // The rest of this block already plays on the new pitch.
+    ownBlockSpeed = lastExternalSpeed;
 }
 
 void PlayerAudioProcessor::returnToDefaultExternalMode (const ExternalControlSegment& segment) noexcept ZINDO_REALTIME

@@ -114,6 +114,9 @@ void PlayerAudioProcessor::beginSlipBlock() noexcept ZINDO_REALTIME
 {
     slipEndedThisBlock = false;
     slipExitThisBlock = false;
+    // The jump that carried a slip may have gone from the queue (dropped, replaced, reset).
+    if (! actionQueue.isPendingJump())
+        pendingJumpSlip = false;
 
     if (slipExitRequests.update())
     {

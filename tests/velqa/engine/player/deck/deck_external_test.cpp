@@ -275,9 +275,11 @@ TEST_F (DeckExternalControl, TheMessageThreadsRequestsMeetARunningAudioThread)
     d.deck.setExternalControlSegments (nullptr, 0, false);
     d.render();
     EXPECT_EQ (d.get (Deck::externallyControlledParam), 0.0f);
+    d.deck.resetDeck (false, false, false, false);
+    d.render();
     d.deck.seek (4321.0);
     d.render();
-    EXPECT_NEAR (d.deck.getPosition(), 4321.0, 0.05 + blockMs);
+    EXPECT_NEAR (d.deck.getPosition(), 4321.0, 0.05);
 }
 
 } // namespace

@@ -27,10 +27,11 @@ struct TestJog
         if (! jog.present)
             return false;
         record = jog.record;
-        jog.record.timeMs += jog.record.velocity * blockMs;
+        jog.record.timeMs += jog.record.velocity * blockMs * jog.platterFactor;
         return true;
     }
     bool present = false;
+    double platterFactor = 1.0; // how much faster the platter turns than its velocity says
     Deck::JogRecord record;
 };
 
@@ -312,6 +313,7 @@ TEST_F (DeckSlip, StutterRepeatsFromAStandstillAndGivesThePositionBack)
     EXPECT_FALSE (d.deck.isStuttering());
     EXPECT_FALSE (d.deck.getTransport().isPlaying());
     EXPECT_NEAR (d.deck.getPosition(), paused, 0.05);
+    EXPECT_EQ (d.get (Deck::cueStateParam), 1.0f) << "the cue is armed where the stutter began";
 
     // Without a track there is nothing to stutter.
     d.deck.setMedia (nullptr);
@@ -360,6 +362,64 @@ TEST_F (DeckSlip, ThePlatterScratchesWithASlipAndHoldingItOnlyRecordsPlayAndPaus
     EXPECT_TRUE (d.deck.getTransport().isPlaying()) << "the held deck does not stop for it";
     d.deck.endHold();
     EXPECT_FALSE (d.deck.isHeld());
+}
+
+TEST_F (DeckSlip, TheJogBendsInBendModeAndAScratchFollowsWhereThePlatterIs)
+{
+    OfflineDeck d;
+    TestJog jog;
+    d.deck.setJogInput (&TestJog::read, &jog);
+    playFrom (d, 6000.0);
+
+    struct Case
+    {
+        double velocity;
+        float bendState, pitchBend;
+    };
+    const Case bends[] = { { 4.0, 0.5f, 0.6f }, { -30.0, 1.0f, 0.0f } };
+    jog.present = true;
+    jog.record.touched = true;
+    for (const auto& c : bends)
+    {
+        jog.record.velocity = c.velocity;
+        d.render();
+        EXPECT_FALSE (d.deck.isJogScratching()) << c.velocity;
+        EXPECT_EQ (d.get (Deck::bendStateParam), c.bendState) << c.velocity;
+        EXPECT_FLOAT_EQ (d.get (Deck::pitchBendParam), c.pitchBend) << c.velocity;
+    }
+    jog.record.touched = false;
+    d.render();
+    EXPECT_EQ (d.get (Deck::bendStateParam), 0.0f) << "letting go ends the bend";
+    EXPECT_EQ (d.get (Deck::pitchBendParam), 0.5f);
+
+    // Scratching a paused deck: the platter turns twice as far as its velocity says, and the
+    // track follows the platter, a short way behind.
+    d.set (Deck::playbackStateParam, 0.5f);
+    d.render();
+    const double start = d.deck.getPosition();
+    jog.record.mode = Deck::JogRecord::scratchMode;
+    jog.record.touched = jog.record.moving = jog.record.scratch = true;
+    jog.record.velocity = 1.0;
+    jog.platterFactor = 2.0;
+    run (d, 1000.0);
+    EXPECT_EQ (d.get (Deck::vinylModeParam), 1.0f) << "scratching puts the deck in vinyl mode";
+    EXPECT_GT (d.deck.getPosition() - start, 1600.0);
+    EXPECT_LT (d.deck.getPosition() - start, 2000.0);
+    EXPECT_EQ (d.get (Deck::cueStateParam), 0.0f) << "a moving platter is no cue";
+
+    // The hand stops the platter: the paused deck stands and arms its cue there.
+    jog.record.velocity = 0.0;
+    d.render();
+    const double stopped = d.deck.getPosition();
+    d.render();
+    EXPECT_NEAR (d.deck.getPosition(), stopped, 0.5);
+    EXPECT_EQ (d.get (Deck::cueStateParam), 1.0f);
+    EXPECT_FALSE (slipRunning (d)) << "a paused deck has no shadow to keep";
+
+    jog.record.touched = false;
+    d.render();
+    EXPECT_FALSE (d.deck.isJogScratching());
+    EXPECT_FALSE (d.deck.getTransport().isPlaying()) << "the paused deck stays paused";
 }
 
 } // namespace
