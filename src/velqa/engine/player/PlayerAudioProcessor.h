@@ -747,9 +747,9 @@ private:
     void startStutterInBlock (bool keepPosition) noexcept ZINDO_REALTIME;
     void stopStutterInBlock() noexcept ZINDO_REALTIME;
     bool isStutterAllowedNow() noexcept ZINDO_REALTIME;
-    void processJog (const JogRecord& record) noexcept ZINDO_REALTIME;
+    void processJog (const JogRecord& record, int samples) noexcept ZINDO_REALTIME;
     void beginScratch (const JogRecord& record) noexcept ZINDO_REALTIME;
-    void scratchStep (const JogRecord& record) noexcept ZINDO_REALTIME;
+    void scratchStep (const JogRecord& record, int samples) noexcept ZINDO_REALTIME;
     void endScratch() noexcept ZINDO_REALTIME;
 
     /** "External Control Mode" from setParameter. */
@@ -789,6 +789,7 @@ private:
     JogInput jogInput;
     double jogAnchorMs = 0.0, trackerAnchorMs = 0.0;
     bool jogBending = false;
+    double scratchBrakeSpeed = 0.0;   // signed; 0 while no brake runs under the hand
 
     // External control (audio thread, but for the transition code any thread may set).
     std::array<ExternalControlSegment, maxExternalSegments> externalSegments {};

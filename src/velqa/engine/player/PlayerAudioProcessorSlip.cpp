@@ -3,7 +3,9 @@
 // hold and the jog's scratch and bend.
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace velqa
@@ -151,7 +153,7 @@ void PlayerAudioProcessor::beginSlipBlock() noexcept ZINDO_REALTIME
     }
 }
 
-void PlayerAudioProcessor::runPerformanceInputs (int) noexcept ZINDO_REALTIME
+void PlayerAudioProcessor::runPerformanceInputs (int samples) noexcept ZINDO_REALTIME
 {
     // Turning round with slip mode on is a slip of its own: the shadow keeps running forward.
     const bool reversed = isReversed();
@@ -169,7 +171,7 @@ void PlayerAudioProcessor::runPerformanceInputs (int) noexcept ZINDO_REALTIME
     {
         JogRecord record;
         if (jogInput.function (jogInput.user, record))
-            processJog (record);
+            processJog (record, samples);
     }
 }
 
@@ -310,7 +312,7 @@ void PlayerAudioProcessor::setJogInput (JogInputFunction function, void* user) n
     jogInputs.write ({ function, user });
 }
 
-void PlayerAudioProcessor::processJog (const JogRecord& record) noexcept ZINDO_REALTIME
+void PlayerAudioProcessor::processJog (const JogRecord& record, int samples) noexcept ZINDO_REALTIME
 {
     if (record.stutter)
         startStutterInBlock (true);
@@ -327,7 +329,7 @@ void PlayerAudioProcessor::processJog (const JogRecord& record) noexcept ZINDO_R
         {
             if (! jogScratching.load (std::memory_order_relaxed))
                 beginScratch (record);
-            scratchStep (record);
+            scratchStep (record, samples);
         }
         else if (jogScratching.load (std::memory_order_relaxed))
         {
@@ -364,16 +366,40 @@ void PlayerAudioProcessor::beginScratch (const JogRecord& record) noexcept ZINDO
     cueArm();
     if (! slip.reasons[slipScratch])
         startSlip (slipScratch);
+
+    // A hand laid on a still platter stops the track the way a held record slows down, over
+    // the brake time; without one at once.
+    scratchBrakeSpeed = 0.0;
+    if ((! record.moving || std::abs (record.velocity) <= jogStandstill) && getBrakeRampLength() > 0 && transport.isPlaying())
+        scratchBrakeSpeed = static_cast<double> (warping.getEffectiveSpeed());
 }
 
-void PlayerAudioProcessor::scratchStep (const JogRecord& record) noexcept ZINDO_REALTIME
+void PlayerAudioProcessor::scratchStep (const JogRecord& record, int samples) noexcept ZINDO_REALTIME
 {
     double velocity = clampJogSpeed (record.velocity);
     double position = transport.getPositionMs();
 
+    // The brake goes on while the hand keeps the platter still; moving it takes over.
+    if (scratchBrakeSpeed != 0.0)
+    {
+        if (record.moving && velocity != 0.0)
+        {
+            scratchBrakeSpeed = 0.0;
+        }
+        else
+        {
+            // The same ramp as the deck's brake: the speed falls by 2 over its length.
+            const double fall = 2.0 * samples / static_cast<double> (std::max<std::int64_t> (1, getBrakeRampLength()));
+            const double size = std::max (0.0, std::abs (scratchBrakeSpeed) - fall);
+            // The speed in the middle of these samples, as the deck's brake takes it.
+            velocity = (scratchBrakeSpeed < 0.0 ? -1.0 : 1.0) * std::max (0.0, std::abs (scratchBrakeSpeed) - fall * 0.5);
+            scratchBrakeSpeed = scratchBrakeSpeed < 0.0 ? -size : size;
+        }
+    }
+
     // The platter says where the track should be: a track behind it speeds up, one ahead of it
     // slows down.
-    if (record.scratch && record.touched && velocity != 0.0)
+    else if (record.scratch && record.touched && velocity != 0.0)
     {
         const double drift = (position - trackerAnchorMs) - (record.timeMs - jogAnchorMs);
         velocity = clampJogSpeed (velocity * (1.0 - drift / (scratchDriftPerSpeed * velocity)));
@@ -411,6 +437,7 @@ void PlayerAudioProcessor::scratchStep (const JogRecord& record) noexcept ZINDO_
 
 void PlayerAudioProcessor::endScratch() noexcept ZINDO_REALTIME
 {
+    scratchBrakeSpeed = 0.0;
     follower.stop();
     jogScratching.store (false, std::memory_order_relaxed);
     warping.setWarpMode (getEffectivePitchMode());

@@ -136,6 +136,73 @@ TEST_F (DeckExternalControl, MovingThePitchFaderInAbsoluteModeSwitchesToRelative
     EXPECT_EQ (mode(), 0) << "and the fader switches nothing";
 }
 
+TEST_F (DeckExternalControl, InAbsoluteModeTheRecordIsTheTrack)
+{
+    d.set (Deck::leadInParam, 1000.0f / 60000.0f);
+    record.positionMs = 3000.0;
+    follow();
+    askMode (0);
+    follow (3);
+    ASSERT_EQ (mode(), 0);
+    const auto trackTime = [&] { return record.positionMs - d.deck.getLeadInMs(); };
+    EXPECT_NEAR (d.deck.getPosition(), trackTime(), blockMs) << "the signal less the lead-in";
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f);
+
+    // A needle drop: the deck is where the needle went.
+    record.positionMs += 5000.0;
+    follow();
+    EXPECT_NEAR (d.deck.getPosition(), trackTime(), blockMs);
+    follow (20);
+    EXPECT_NEAR (d.deck.getPosition(), trackTime(), blockMs) << "and stays with it";
+
+    // The record held still: the deck is paused by it, and plays on with it.
+    record.speed = 0.0;
+    follow (10); // the speed eases down over 50 ms
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.5f);
+    const double held = d.deck.getPosition();
+    follow (5);
+    EXPECT_NEAR (d.deck.getPosition(), held, 0.5);
+    record.speed = 1.0;
+    follow (3);
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f);
+
+    // Past the track's end the deck waits, silent, for the record to come back.
+    record.positionMs = 40000.0;
+    follow (2);
+    EXPECT_FALSE (d.deck.getTransport().isPlaying());
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.5f);
+}
+
+TEST_F (DeckExternalControl, FromInternalModeTheDeckKeepsItsSpeedOnTheRecordAndStopsAtTheTracksEnd)
+{
+    record.speed = 1.04;
+    follow (3);
+    record.state = 4;
+    follow();
+    ASSERT_EQ (mode(), 2);
+
+    // Back to relative on a record turning slower: the deck's pitch makes up the difference.
+    record.state = 1;
+    record.speed = 0.96;
+    askMode (1);
+    follow (2);
+    EXPECT_EQ (mode(), 1);
+    EXPECT_NEAR (d.deck.getUnbentRatio() * 0.96, 1.04, 0.002);
+    const double from = d.deck.getPosition();
+    follow (20);
+    EXPECT_NEAR ((d.deck.getPosition() - from) / (20 * blockMs), 1.04, 0.01);
+
+    // Playing on its own into the track's end: internal and paused.
+    record.state = 4;
+    follow();
+    ASSERT_EQ (mode(), 2);
+    d.deck.seek (29900.0);
+    follow (static_cast<int> (300.0 / blockMs));
+    EXPECT_EQ (mode(), 3);
+    EXPECT_FALSE (d.deck.getTransport().isPlaying());
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.5f);
+}
+
 TEST_F (DeckExternalControl, GoingAbsoluteResetsThePitchReverseAndLoop)
 {
     follow (3);

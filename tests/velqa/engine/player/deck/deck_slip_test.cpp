@@ -422,4 +422,38 @@ TEST_F (DeckSlip, TheJogBendsInBendModeAndAScratchFollowsWhereThePlatterIs)
     EXPECT_FALSE (d.deck.getTransport().isPlaying()) << "the paused deck stays paused";
 }
 
+TEST_F (DeckSlip, AStillHandOnThePlatterStopsTheTrackOverTheBrakeTime)
+{
+    struct Case
+    {
+        double brakeMs;
+        double travelledMs; // a linear brake from normal speed covers half its time
+    };
+    const Case cases[] = { { 0.0, 0.0 }, { 500.0, 250.0 } };
+    for (const auto& c : cases)
+    {
+        OfflineDeck d;
+        TestJog jog;
+        d.deck.setJogInput (&TestJog::read, &jog);
+        d.set (Deck::vinylModeParam, 1.0f);
+        d.set (Deck::slipModeParam, 0.0f);
+        d.deck.setBrakeTime (c.brakeMs);
+        playFrom (d, 6000.0);
+        const double start = d.deck.getPosition();
+
+        jog.present = true;
+        jog.record.touched = true;
+        run (d, c.brakeMs + 100.0);
+        const double standing = d.deck.getPosition();
+        EXPECT_NEAR (standing - start, c.travelledMs, 2 * blockMs) << c.brakeMs;
+        d.render();
+        EXPECT_NEAR (d.deck.getPosition(), standing, 0.01) << c.brakeMs << ": standing still";
+        EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f) << "the deck still means to play";
+
+        jog.record.touched = false;
+        run (d, 100.0); // the speed comes back over 50 ms
+        EXPECT_GT (d.deck.getPosition(), standing + 50.0) << "and plays again when let go";
+    }
+}
+
 } // namespace
