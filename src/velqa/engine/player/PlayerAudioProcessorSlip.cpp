@@ -114,7 +114,6 @@ void PlayerAudioProcessor::startLoopSlip (const LoopCommand& command, bool wasIn
 
 void PlayerAudioProcessor::beginSlipBlock() noexcept ZINDO_REALTIME
 {
-    slipEndedThisBlock = false;
     slipExitThisBlock = false;
     // The jump that carried a slip may have gone from the queue (dropped, replaced, reset).
     if (! actionQueue.isPendingJump())
@@ -218,6 +217,9 @@ void PlayerAudioProcessor::finishSlipBlock (int samples) noexcept ZINDO_REALTIME
     }
 
     stuttering.store (currentMedia != nullptr && currentMedia->isStutterOn(), std::memory_order_relaxed);
+    // Cleared here rather than at the next block's start: the loop command that block takes
+    // first must not see a slip that ended in this one.
+    slipEndedThisBlock = false;
 }
 
 //==============================================================================
