@@ -266,6 +266,34 @@ TEST_F (DeckExternalControl, AfterAnInterruptionTheDeckReturnsOnceTheSignalIsCle
     EXPECT_EQ (mode(), 1);
 }
 
+TEST_F (DeckExternalControl, StutterUnderTheRecordOnlyWhereTheDeckStandsOrIsPausedOnItsOwn)
+{
+    follow (5);
+    ASSERT_TRUE (d.deck.getTransport().isPlaying());
+    EXPECT_FALSE (d.deck.startStutter (false)) << "the record moves the deck";
+
+    // Internal and paused: the stutter plays the transport, and stopping it stops the deck.
+    askMode (2);
+    follow();
+    askMode (3);
+    follow (2);
+    ASSERT_EQ (mode(), 3);
+    ASSERT_FALSE (d.deck.getTransport().isPlaying());
+    const double at = d.deck.getPosition();
+    EXPECT_TRUE (d.deck.startStutter (false));
+    follow (10);
+    EXPECT_TRUE (d.deck.getCurrentMedia()->isStutterOn());
+    EXPECT_TRUE (d.deck.getTransport().isPlaying());
+    EXPECT_GT (d.buffer.getMagnitude (0, 0, d.block), 0.1f);
+    EXPECT_DOUBLE_EQ (d.deck.getPosition(), at);
+
+    d.deck.stopStutter();
+    follow (2);
+    EXPECT_FALSE (d.deck.getCurrentMedia()->isStutterOn());
+    EXPECT_FALSE (d.deck.getTransport().isPlaying());
+    EXPECT_NEAR (d.deck.getPosition(), at, 0.05);
+}
+
 TEST_F (DeckExternalControl, RelativeModeIsOutOfSyncFromAThousandthOffTheNormalRatio)
 {
     struct Case

@@ -140,6 +140,33 @@ TEST_F (DeckSlip, TwoReasonsKeepTheSlipUntilBothEnd)
     EXPECT_GT (d.deck.getPosition(), inLoop + 500.0);
 }
 
+TEST_F (DeckSlip, AShadowInsideALoopOfItsOwnGoesRoundTheLoop)
+{
+    // A loop the deck already plays in, not engaged by the slip: the shadow stays in it too.
+    OfflineDeck d;
+    playFrom (d, 10000.0);
+    auto* media = d.deck.getCurrentMedia();
+    media->setLoopRegion (10000.0, 300.0);
+    media->enableLoop();
+    run (d, 100.0);
+    const double origin = d.deck.getPosition();
+
+    d.set (Deck::reverseModeParam, 1.0f);
+    d.render();
+    ASSERT_TRUE (slipRunning (d));
+    EXPECT_FALSE (d.deck.isSlipReasonRaised (Deck::slipLoop));
+    run (d, 500.0);
+    const double elapsed = (blocksFor (500.0) + 1) * blockMs;
+    const double shadow = 10000.0 + std::fmod (origin + elapsed - 10000.0, 300.0);
+    EXPECT_NEAR (d.deck.getSlipPosition(), shadow, 2 * blockMs);
+
+    d.set (Deck::reverseModeParam, 0.0f);
+    d.render();
+    EXPECT_FALSE (slipRunning (d));
+    EXPECT_NEAR (d.deck.getPosition(), shadow + blockMs, 3 * blockMs);
+    EXPECT_TRUE (d.deck.isInsideLoop());
+}
+
 TEST_F (DeckSlip, SwitchingSlipModeOffOrReachingTheEndDropsTheSlipWithoutAJump)
 {
     {
