@@ -166,10 +166,14 @@ TEST_F (DeckExternalControl, InAbsoluteModeTheRecordIsTheTrack)
     follow (3);
     EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f);
 
-    // Past the track's end the deck waits, silent, for the record to come back.
+    // A needle dropped past the track's end: the deck goes to the end and stops there.
     record.positionMs = 40000.0;
-    follow (2);
+    follow (3);
+    EXPECT_NEAR (d.deck.getPosition(), d.deck.getTrackLength(), blockMs);
     EXPECT_FALSE (d.deck.getTransport().isPlaying());
+    const double end = d.deck.getPosition();
+    follow (3);
+    EXPECT_DOUBLE_EQ (d.deck.getPosition(), end);
     EXPECT_EQ (d.get (Deck::playbackStateParam), 0.5f);
 }
 
@@ -248,6 +252,13 @@ TEST_F (DeckExternalControl, PastTheEndOfTheMediumTheDeckPlaysOnByItselfAndComes
     follow();
     EXPECT_EQ (mode(), 1);
     EXPECT_DOUBLE_EQ (d.deck.getUnbentRatio(), 1.0);
+
+    // Leaving the medium from a standstill: nothing to play on at, the deck is paused on its own.
+    follow (2);
+    record.state = 4;
+    follow (2);
+    EXPECT_EQ (mode(), 3);
+    EXPECT_FALSE (d.deck.getTransport().isPlaying());
 }
 
 TEST_F (DeckExternalControl, AfterAnInterruptionTheDeckReturnsOnceTheSignalIsCleanForASecond)
