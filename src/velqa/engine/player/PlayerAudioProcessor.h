@@ -706,6 +706,9 @@ public:
     static int externalTransitionCode (int fromMode, int toMode) noexcept;
     /** The transition waiting for the next block; 0 for none. */
     int getPendingExternalTransition() const noexcept { return externalTransition.load (std::memory_order_relaxed); }
+    /** The record reported a stop or the end of its medium (states 4 to 6), and has not played
+        on since. Audio thread (or while no audio runs). */
+    bool hasSignalLeftMedium() const noexcept { return signalLeftMedium; }
 
 private:
     struct SlipState

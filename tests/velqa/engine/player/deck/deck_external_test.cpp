@@ -191,6 +191,7 @@ TEST_F (DeckExternalControl, FromInternalModeTheDeckKeepsItsSpeedOnTheRecordAndS
     askMode (1);
     follow (2);
     EXPECT_EQ (mode(), 1);
+    EXPECT_FALSE (d.deck.hasSignalLeftMedium()) << "the record plays again";
     EXPECT_NEAR (d.deck.getUnbentRatio() * 0.96, 1.04, 0.002);
     const double from = d.deck.getPosition();
     follow (20);
@@ -237,6 +238,7 @@ TEST_F (DeckExternalControl, PastTheEndOfTheMediumTheDeckPlaysOnByItselfAndComes
     record.state = 4;
     follow();
     EXPECT_EQ (mode(), 2);
+    EXPECT_TRUE (d.deck.hasSignalLeftMedium());
     EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f) << "still playing";
     EXPECT_NEAR (d.deck.getUnbentRatio(), 1.04, 0.001) << "on its own pitch, at the record's speed";
 
