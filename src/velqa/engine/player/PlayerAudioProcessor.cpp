@@ -1009,7 +1009,7 @@ void PlayerAudioProcessor::takePositionRequests() noexcept ZINDO_REALTIME
             actionClock = nullptr;
             if (actionQueue.requestJump (r.beatKind, r.positionMs, (beat - r.positionMs) / currentSpeedForOffsets(), getBeatClock()))
                 countdown.cancel();
-            pendingJumpSlip = r.slip && isPlaying();
+            pendingJumpSlip = r.slip && isPlaying() && ! slipExitThisBlock;
         }
         else
         {
