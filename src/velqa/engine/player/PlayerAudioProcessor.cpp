@@ -155,7 +155,6 @@ void PlayerAudioProcessor::setAndNotify (int index, float value) ZINDO_REALTIME
 void PlayerAudioProcessor::storeAndNotifyUnlessUnchanged (int index, float value) ZINDO_REALTIME
 {
     // The fader is a number of its own and the resultant pitch is computed, never commanded.
-    // "External Control Mode" goes through the same road: its mode change is taking the mode.
     if (index == pitchValueParam || index == resultantPitchParam || getParameter (index) == value)
         return;
     setAndNotify (index, value);
@@ -314,6 +313,10 @@ void PlayerAudioProcessor::setParameter (int index, float value) ZINDO_REALTIME
             if (value < 0.5f)
                 raise (requestAbandonSlip);
             storeAndNotifyUnlessUnchanged (index, value);
+            return;
+
+        case externalControlModeParam:
+            requestExternalMode (value);
             return;
 
         case pioneerRestrictionsParam:
@@ -633,8 +636,6 @@ void PlayerAudioProcessor::seek (double targetMs, bool noAutomaticSwitch, bool d
 {
     if (! hasTrack() && ! isMediaPending())
         return;
-    if (! jumpSlip)
-        clearSlip();
     seekRequests.write ({ targetMs, defer, jumpSlip });
     if (! noAutomaticSwitch && getExternalControlMode() == 0)
         recordAutomaticSwitch();
@@ -704,14 +705,6 @@ int PlayerAudioProcessor::takeMoves (const Move*& moves) noexcept ZINDO_REALTIME
 }
 
 //==============================================================================
-bool PlayerAudioProcessor::beginHold() noexcept
-{
-    if (choiceOf (vinylModeParam, 2) != 0)
-        return false;
-    held.store (true);
-    return true;
-}
-
 bool PlayerAudioProcessor::isPlaying() noexcept ZINDO_REALTIME
 {
     const int state = choiceOf (playbackStateParam, 3);
@@ -980,6 +973,7 @@ void PlayerAudioProcessor::takePositionRequests() noexcept ZINDO_REALTIME
     if (seekRequests.update() && currentMedia != nullptr)
     {
         const auto& r = seekRequests.read();
+        takeSeekSlip (r.jumpSlip);
         seekInBlock (r.targetMs, r.defer);
     }
 
@@ -1015,9 +1009,13 @@ void PlayerAudioProcessor::takePositionRequests() noexcept ZINDO_REALTIME
             actionClock = nullptr;
             if (actionQueue.requestJump (r.beatKind, r.positionMs, (beat - r.positionMs) / currentSpeedForOffsets(), getBeatClock()))
                 countdown.cancel();
+            pendingJumpSlip = r.slip && isPlaying() && ! slipExitThisBlock;
         }
         else
         {
+            if (r.slip)
+                slipLoopReentry = false;
+            takeSeekSlip (r.slip);
             seekInBlock (r.positionMs, false);
         }
     }
@@ -1166,16 +1164,27 @@ void PlayerAudioProcessor::applyLoopCommand (LoopCommand command) noexcept ZINDO
         applyLoop();
     else
         releaseLoop();
+    // A slip jump into a loop that comes as a slip ends is the loop's exit racing its entry.
+    if (command.slipJump && slipEndedThisBlock)
+        return;
 
     const bool regionChanged = currentMedia->setLoopRegion (command.start, command.length);
     if (regionChanged)
         warping.setForceReseek();
     if (regionChanged || (command.activate && ! wasLooping))
         command.keepPhaseFrom (position, isReversed());
-    (void) wasInside; // the loop slip that starts here comes with slip mode
+    if (command.activate && ! command.slipJump && ! wasInside)
+        startLoopSlip (command, wasInside);
 
     if (command.jump && ! deferredSeek)
+    {
+        if (command.slipJump)
+        {
+            startSlip (slipJump);
+            slipLoopReentry = true;
+        }
         seekInBlock (command.jumpPosition, false);
+    }
 }
 
 void PlayerAudioProcessor::applyLoop() noexcept ZINDO_REALTIME
@@ -1201,6 +1210,7 @@ void PlayerAudioProcessor::releaseLoop() noexcept ZINDO_REALTIME
     currentMedia->disableLoop();
     if (isOn (loopingModeParam))
         setAndNotify (loopingModeParam, 0.0f);
+    endSlip (slipLoop);
     endLoopAdjust();
 }
 
@@ -1365,6 +1375,7 @@ void PlayerAudioProcessor::seekInBlock (double targetMs, bool defer) noexcept ZI
 void PlayerAudioProcessor::jumpTo (double target, double latenessMs) ZINDO_REALTIME
 {
     // The action runs late by latenessMs: the deck lands where the beat has moved on to.
+    takeSeekSlip (std::exchange (pendingJumpSlip, false));
     seekInBlock (target + std::abs (blockSpeed) * latenessMs, false);
 }
 
@@ -1515,12 +1526,6 @@ double PlayerAudioProcessor::advanceRamps (int n) noexcept ZINDO_REALTIME
     return factor;
 }
 
-void PlayerAudioProcessor::clearSlip() noexcept ZINDO_REALTIME
-{
-    if (getParameter (slipIsRunningParam) != 0.0f)
-        setAndNotify (slipIsRunningParam, 0.0f);
-}
-
 void PlayerAudioProcessor::setCueArmingAllowed (bool allowed) noexcept
 {
     cueArmingAllowed.store (allowed);
@@ -1546,6 +1551,7 @@ void PlayerAudioProcessor::resetDeck (bool clearCuePoint, bool restoreExternalMo
     if (getParameter (cueStateParam) > 0.0f && choiceOf (cueStateParam, 3) != 1)
         setAndNotify (cueStateParam, 0.0f);
     setAutomaticSwitchSuppressed (false);
+    externalTransition.store (0);
     if (restoreExternalMode)
         setAndNotify (externalControlModeParam, choiceToValue (defaultExternalMode.load(), 4));
 }
@@ -1623,6 +1629,8 @@ void PlayerAudioProcessor::carryOutCommands (std::uint32_t requests) noexcept ZI
         cueArm();
     if ((requests & requestReleaseLoop) != 0)
         releaseLoop();
+    if ((requests & requestAbandonSlip) != 0)
+        abandonSlipPending = true;
     if ((requests & requestLeadTimes) != 0)
         applyLeadTimes();
     if ((requests & requestCuePoint) != 0)
@@ -1720,6 +1728,7 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             applyLoopCommand (command);
         }
     }
+    beginSlipBlock();
 
     carryOutCommands (takeCommandRequests());
     if (seekRequested.exchange (false, std::memory_order_acquire))
@@ -1763,10 +1772,12 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
     updateWaitQuantize();
 
+    runPerformanceInputs (n);
+
     // Render, split where a waiting action falls due: its effect starts at that sample.
     blockSpeed = transport.isPlaying() ? warping.getTargetSpeed() : 0.0;
-    int done = 0;
-    if (countdown.isRunning())
+    int done = renderExternally (out, n);
+    if (done < n && countdown.isRunning())
     {
         double offsetMs = n * 1000.0 / deckSampleRate;
         if (countdown.consume (offsetMs))
@@ -1789,6 +1800,7 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         rampSpeed.store (1.0, std::memory_order_relaxed);
         pause (true, false, false);
     }
+    finishSlipBlock (n);
 
     // Published state.
     const int mode = blockWarpMode;
@@ -1808,6 +1820,7 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         setAndNotify (keyExactParam, keyExact);
 
     publishState();
+    finishExternalBlock();
 
     warping.setCursor (nullptr);
 }
@@ -1861,6 +1874,10 @@ void PlayerAudioProcessor::publishState() noexcept ZINDO_REALTIME
         else if (free && ! cueHeld && ! isExternallyControlled())
         {
             next = startRampActive ? 0 : (brakeActive || pendingVinylStop || ! transport.isPlaying()) ? 1 : 0;
+        }
+        else if (free && ! cueHeld)
+        {
+            next = externalPlaybackState();
         }
     }
     else

@@ -5,9 +5,13 @@
 #include "velqa/core/audio/QuantizedActionTarget.h"
 #include "velqa/core/audio/TripleBuffer.h"
 #include "velqa/engine/media/MediaSource.h"
+#include "velqa/engine/external_control/ExternalControlSegment.h"
 #include "velqa/engine/player/BeatGridTrasher.h"
+#include "velqa/engine/player/ExternalSpeedStabiliser.h"
+#include "velqa/engine/player/IntervalTicker.h"
 #include "velqa/engine/player/LoopCommand.h"
 #include "velqa/engine/player/PlayerAudioCursor.h"
+#include "velqa/engine/player/PositionFollower.h"
 #include "velqa/engine/player/QuantizeCountdown.h"
 #include "velqa/engine/player/QuantizedActionQueue.h"
 #include "velqa/engine/player/ReversibleAudioTransportSource.h"
@@ -629,6 +633,188 @@ public:
 
 private:
     TripleBuffer<LoopCommand> pendingLoopCommand;
+
+public:
+    //==============================================================================
+    // Slip, stutter, hold, the jog and external control (PlayerAudioProcessorSlip.cpp,
+    // PlayerAudioProcessorExternal.cpp).
+
+    /** Why a slip runs; each reason is raised once at most. The deck raises the first four. */
+    enum SlipReason
+    {
+        slipLoop,
+        slipReverse,
+        slipScratch,
+        slipJump,
+        slipOther,
+        slipReasonCount
+    };
+
+    /** Audio thread. While the deck plays with "Slip Mode" on: raises the reason, and the first
+        one starts the silent shadow position at the play position. */
+    void startSlip (int reason) noexcept ZINDO_REALTIME;
+    /** Audio thread. Lowers the reason; the last one sends the deck back to the shadow position. */
+    void endSlip (int reason) noexcept ZINDO_REALTIME;
+    /** Audio thread (or while no audio runs). */
+    bool isSlipReasonRaised (int reason) const noexcept;
+    int getSlipReasonCount() const noexcept { return slip.count; }
+
+    /** Ends a jump slip at the next block; with "Slip Mode" on, a quantized jump or loop still
+        waiting is dropped and a pending seek loses its slip. Message thread (one writer). */
+    void requestSlipExit() noexcept;
+
+    /** Asks the next block to repeat a short slice at the play position (keepPosition: without
+        seeking there first, under external control). Answers whether the media source will
+        stutter: false without a track, where stuttering is not allowed, and while the deck plays
+        or previews the cue under its own control. Message thread. */
+    bool startStutter (bool keepPosition) noexcept;
+    /** Asks the next block to end a stutter and go back to where it began. Message thread. */
+    void stopStutter() noexcept;
+
+    /** What the jog reports once per block. */
+    struct JogRecord
+    {
+        enum Mode
+        {
+            followVinylMode,
+            bendMode,
+            scratchMode,
+            noMode
+        };
+
+        double timeMs = 0.0;    // where the platter has taken the track, ms
+        double velocity = 0.0;  // signed speed ratio
+        bool scratch = false;
+        bool touched = false;
+        bool moving = false;
+        double secondTimeMs = 0.0;
+        int mode = followVinylMode;
+        bool stutter = false;   // start a stutter that keeps the position
+    };
+    /** Fills the record and answers true when the jog has one for this block. Audio thread; it
+        must not allocate or block. */
+    using JogInputFunction = bool (*) (void* user, JogRecord& record);
+    /** Registers the jog (null: none); taken over whole by the next block. Message thread. */
+    void setJogInput (JogInputFunction function, void* user) noexcept;
+    bool isJogScratching() const noexcept { return jogScratching.load (std::memory_order_relaxed); }
+
+    static constexpr int maxExternalSegments = 32;
+    /** Audio thread, before the block: the segments of the signal decoded for this block (at
+        most maxExternalSegments are kept) and whether external control is on. */
+    void setExternalControlSegments (const ExternalControlSegment* segments, int count, bool active) noexcept ZINDO_REALTIME;
+    /** The transition code between two external control modes; 0 for none. */
+    static int externalTransitionCode (int fromMode, int toMode) noexcept;
+    /** The transition waiting for the next block; 0 for none. */
+    int getPendingExternalTransition() const noexcept { return externalTransition.load (std::memory_order_relaxed); }
+    /** The record reported a stop or the end of its medium (states 4 to 6), and has not played
+        on since. Audio thread (or while no audio runs). */
+    bool hasSignalLeftMedium() const noexcept { return signalLeftMedium; }
+
+private:
+    struct SlipState
+    {
+        double originMs = 0.0;
+        double elapsedMs = 0.0;
+        std::array<bool, slipReasonCount> reasons {};
+        int count = 0;
+    };
+    struct SlipExitRequest
+    {
+        bool dropWaitingJump = false;   // a quantized jump or loop still waiting
+        bool clearSeekSlip = false;     // a seek still pending loses its jump slip
+    };
+    struct JogInput
+    {
+        JogInputFunction function = nullptr;
+        void* user = nullptr;
+    };
+    enum StutterCommand
+    {
+        noStutterCommand,
+        stutterStart,
+        stutterStartKeepingPosition,
+        stutterStop
+    };
+
+    /** Audio thread: the block-start half (slip exit, stutter, jog registration). */
+    void beginSlipBlock() noexcept ZINDO_REALTIME;
+    /** Audio thread, before rendering: the reverse slip and the jog. */
+    void runPerformanceInputs (int samples) noexcept ZINDO_REALTIME;
+    /** Audio thread, after rendering: abandoning, advancing and publishing the slip. */
+    void finishSlipBlock (int samples) noexcept ZINDO_REALTIME;
+    /** Audio thread: a seek taken from the message thread with its jump-slip flag. */
+    void takeSeekSlip (bool jumpSlip) noexcept ZINDO_REALTIME;
+    /** Audio thread: engaging a loop the deck did not play inside starts the loop slip; with a
+        jump, only when the jump lands in the loop. */
+    void startLoopSlip (const LoopCommand& command, bool wasInside) noexcept ZINDO_REALTIME;
+    void startStutterInBlock (bool keepPosition) noexcept ZINDO_REALTIME;
+    void stopStutterInBlock() noexcept ZINDO_REALTIME;
+    bool isStutterAllowedNow() noexcept ZINDO_REALTIME;
+    void processJog (const JogRecord& record, int samples) noexcept ZINDO_REALTIME;
+    void beginScratch (const JogRecord& record) noexcept ZINDO_REALTIME;
+    void scratchStep (const JogRecord& record, int samples) noexcept ZINDO_REALTIME;
+    void endScratch() noexcept ZINDO_REALTIME;
+
+    /** "External Control Mode" from setParameter. */
+    void requestExternalMode (float value) noexcept ZINDO_REALTIME;
+    /** Audio thread: renders the whole block segment by segment; 0 when it is not the deck's
+        to render that way (no external control, or no segments). */
+    int renderExternally (juce::AudioBuffer<float>& out, int n) noexcept ZINDO_REALTIME;
+    void applyExternalSegment (const ExternalControlSegment& segment, int samples) noexcept ZINDO_REALTIME;
+    void applyExternalTransition (const ExternalControlSegment& segment) noexcept ZINDO_REALTIME;
+    void storeExternalMode (int mode) noexcept ZINDO_REALTIME;
+    void takeRelativeAnchors (const ExternalControlSegment& segment) noexcept ZINDO_REALTIME;
+    void enterInternalMode (int fromMode) noexcept ZINDO_REALTIME;
+    void resetForAbsoluteMode() noexcept ZINDO_REALTIME;
+    void returnToDefaultExternalMode (const ExternalControlSegment& segment) noexcept ZINDO_REALTIME;
+    void setOwnRatio (double signedRatio) noexcept ZINDO_REALTIME;
+    /** Audio thread, after the block: "Externally Controlled" and what it publishes. */
+    void finishExternalBlock() noexcept ZINDO_REALTIME;
+    /** The next playback state under external control. */
+    int externalPlaybackState() noexcept ZINDO_REALTIME;
+
+    // Slip (audio thread).
+    SlipState slip;
+    bool slipLoopReentry = false;
+    bool slipEndedThisBlock = false;
+    bool slipExitThisBlock = false;
+    bool abandonSlipPending = false;
+    bool lastBlockReversed = false;
+    bool pendingJumpSlip = false;     // the waiting quantized jump is a slip jump
+    TripleBuffer<SlipExitRequest> slipExitRequests;
+
+    // Stutter: the command is the newest asked for; the block takes it.
+    std::atomic<int> stutterCommand { noStutterCommand };
+    std::atomic<bool> stutterAllowed { true };
+
+    // Jog (audio thread, but for the registration).
+    TripleBuffer<JogInput> jogInputs;
+    JogInput jogInput;
+    double jogAnchorMs = 0.0, trackerAnchorMs = 0.0;
+    bool jogBending = false;
+    double scratchBrakeSpeed = 0.0;   // signed; 0 while no brake runs under the hand
+
+    // External control (audio thread, but for the transition code any thread may set).
+    std::array<ExternalControlSegment, maxExternalSegments> externalSegments {};
+    int externalSegmentCount = 0;
+    bool externalActive = false;
+    std::atomic<int> externalTransition { 0 };
+    double relativeAnchorDeckMs = 0.0, relativeAnchorSignalMs = 0.0;
+    double externalSpeed = 0.0;
+    double lastExternalSpeed = 0.0;   // before the deck went its own way
+    ExternalSpeedStabiliser speedStabiliser, secondSpeedStabiliser;
+    bool externalStopMark = false;
+    bool externalStoppedDeck = false;
+    bool externalReentry = false;
+    bool signalLeftMedium = false;
+    bool externalTracking = false;
+    bool relativeFromInternal = false;
+    bool absoluteAnchored = false;
+    bool externalNewTrack = false;      // a track loaded under control, until the signal plays
+    MediaSource* externalMedia = nullptr;   // the track the anchors belong to
+    double ownBlockSpeed = 1.0;
+    PositionFollower follower;
+    IntervalTicker reentryTicker { 1000.0 };
 };
 
 /** The automatic-mode-switching and scratch-in-master-tempo switches the decks read. Any thread. */
