@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -429,6 +432,55 @@ TEST_F (DeckPitchAndSync, TwoSyncedDecksAreStillInPhaseAMinuteLater)
         EXPECT_NEAR (b.deck.getUnbentRatio(), 140.0 / 120.0, 1.0e-9) << "mode " << mode;
         EXPECT_NEAR (a.deck.getPosition(), (21 + blocks) * blockMs (a), 15.0) << "mode " << mode << ": a minute played";
     }
+}
+
+TEST_F (DeckPitchAndSync, PitchCommandsFromTheMessageThreadMeetASyncingAudioThread)
+{
+    OfflineDeck a, b;
+    load (a, 140.0);
+    load (b, 120.0);
+    playFrom (a, 0.0);
+    playFrom (b, 1000.0);
+    b.deck.setSyncClock (a.deck.getBeatClock());
+    b.deck.setSyncEnabled (true);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        while (! stop.load())
+        {
+            a.render();
+            b.render();
+            ++blocks;
+        }
+    });
+
+    double seen = 0.0;
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 300.0;
+    for (int k = 0; juce::Time::getMillisecondCounterHiRes() < until || blocks.load() < 50; ++k)
+    {
+        a.deck.setPitchValue ((k % 11) / 10.0);
+        a.set (Deck::pitchBendParam, (k % 3) == 0 ? 0.5f : 0.51f);
+        a.set (Deck::pitchStateParam, Deck::choiceToValue (1 + k % 6, 8));
+        b.set (Deck::pitchRangeParam, rangeValue (k % 7));
+        b.deck.setKeyShift (k % 5 - 2);
+        seen += b.deck.getPublishedTempo (false) + b.deck.getResultantPitch() + b.deck.getBeatClock()->getBpm (true);
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+    stop.store (true);
+    audio.join();
+    EXPECT_GT (seen, 0.0);
+
+    // Settled: the follower plays the reference's tempo.
+    a.set (Deck::pitchStateParam, 1.0f); // reset: fader in the middle
+    a.set (Deck::pitchBendParam, 0.5f);
+    for (int i = 0; i < 2; ++i)
+    {
+        a.render();
+        b.render();
+    }
+    EXPECT_NEAR (a.deck.getPublishedTempo (false), 140.0, 1.0e-9);
+    EXPECT_NEAR (b.deck.getPublishedTempo (false), 140.0, 1.0e-4);
 }
 
 } // namespace
