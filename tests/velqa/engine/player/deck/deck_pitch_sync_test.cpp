@@ -159,6 +159,18 @@ TEST_F (DeckPitchAndSync, ResultantPitchIsSignalledWhenThePitchOrTheSpeedChanges
     d.set (Deck::reverseModeParam, 1.0f);
     d.render();
     EXPECT_EQ (count(), 3) << "the same speed backwards leaves the pitch where it was";
+
+    // Fader up and bend down by as much: the same speed, but the unbent pitch moved.
+    d.set (Deck::reverseModeParam, 0.0f);
+    d.set (Deck::pitchRangeParam, rangeValue (2));
+    d.deck.setPitchValue (0.5);
+    d.render();
+    const int settled = count();
+    d.deck.setPitchValue (0.25);
+    d.set (Deck::bendStateParam, 1.0f); // bend slower by 0.04
+    d.render();
+    EXPECT_NEAR (d.deck.getPitchSpeed(), 1.0, 1.0e-6);
+    EXPECT_EQ (count(), settled + 1);
     d.deck.removeListener (&signals);
 }
 
@@ -299,20 +311,26 @@ TEST_F (DeckPitchAndSync, AFullSyncMovesTheDeckIntoTheReferencesPhaseTheShortWay
         const char* name;
         int unit;
         double from, since, toNext, landing;
+        double leadOutMs;
     };
-    // At 120 BPM a beat is 500 ms and a bar 2000 ms; the reference keeps its phase still.
+    // At 120 BPM a beat is 500 ms and a bar 2000 ms; the reference keeps its phase still. The
+    // track is 80 s long.
     const Case cases[] = {
-        { "a beat: 300 ms into the deck's, 100 into the reference's", 3, 1300.0, 100.0, 400.0, 1100.0 },
-        { "a beat: forward by 100 ms", 3, 1300.0, 400.0, 100.0, 1400.0 },
-        { "a beat: back rather than 300 ms on", 3, 1100.0, 400.0, 100.0, 900.0 },
-        { "a bar: 200 ms past the middle, the next bar is nearer", 5, 1200.0, 100.0, 1900.0, 2100.0 },
-        { "sixteen beats", 6, 7000.0, 1000.0, 7000.0, 9000.0 },
-        { "never before the track's start: a whole beat later", 3, 100.0, 400.0, 100.0, 400.0 },
+        { "a beat: 300 ms into the deck's, 100 into the reference's", 3, 1300.0, 100.0, 400.0, 1100.0, 0.0 },
+        { "a beat: forward by 100 ms", 3, 1300.0, 400.0, 100.0, 1400.0, 0.0 },
+        { "a beat: back rather than 300 ms on", 3, 1100.0, 400.0, 100.0, 900.0, 0.0 },
+        { "a reference right on its beat", 3, 1300.0, 0.0, 0.0, 1500.0, 0.0 },
+        { "a bar: 200 ms past the middle, the next bar is nearer", 5, 1200.0, 100.0, 1900.0, 2100.0, 0.0 },
+        { "sixteen beats", 6, 7000.0, 1000.0, 7000.0, 9000.0, 0.0 },
+        { "never before the track's start: a whole beat later", 3, 100.0, 400.0, 100.0, 400.0, 0.0 },
+        { "never past the track's end: a whole beat earlier", 3, 79900.0, 100.0, 400.0, 79600.0, 0.0 },
+        { "the lead out is part of the track", 3, 79900.0, 100.0, 400.0, 80100.0, 600.0 },
     };
     for (const auto& c : cases)
     {
         OfflineDeck d;
         load (d, 120.0);
+        d.set (Deck::leadOutParam, static_cast<float> (c.leadOutMs / 60000.0));
         playFrom (d, c.from);
         TempoClock reference;
         reference.sinceMs = c.since;
@@ -322,6 +340,40 @@ TEST_F (DeckPitchAndSync, AFullSyncMovesTheDeckIntoTheReferencesPhaseTheShortWay
         d.render();
         // The deck moved by the offset, then played one block at speed 1.
         EXPECT_NEAR (d.deck.getPosition() - blockMs (d), c.landing, 0.05) << c.name;
+    }
+}
+
+TEST_F (DeckPitchAndSync, AFullSyncOfADeckInPhaseAlreadyOrWithoutBeatsMovesNothing)
+{
+    {
+        // Paused on a beat, the reference on one of its own: it starts where it is.
+        OfflineDeck d;
+        load (d, 120.0);
+        d.deck.seek (1000.0);
+        d.render();
+        TempoClock reference;
+        reference.sinceMs = reference.toNextMs = 0.0;
+        EXPECT_FALSE (d.deck.getBeatClock()->syncTo (&reference, false, 3, true, true));
+        d.render();
+        EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f);
+        EXPECT_NEAR (d.deck.getPosition() - blockMs (d), 1000.0, 0.25);
+    }
+    {
+        // The track's own tempo gives the ratio; without beats there is no phase to meet.
+        OfflineDeck d;
+        auto media = decktest::openInMemory (track);
+        media->setTempo (100.0f);
+        d.load (std::move (media));
+        d.set (Deck::pitchModeParam, 0.0f);
+        playFrom (d, 1300.0);
+        const double before = d.deck.getPosition();
+        TempoClock reference;
+        reference.sinceMs = 100.0;
+        reference.toNextMs = 400.0;
+        EXPECT_FALSE (d.deck.getBeatClock()->syncTo (&reference, false, 3, true, true));
+        EXPECT_NEAR (d.deck.getUnbentRatio(), 1.2, 1.0e-12);
+        d.render();
+        EXPECT_NEAR (d.deck.getPosition() - before, blockMs (d) * 1.2, 0.3) << "played on, no jump";
     }
 }
 
