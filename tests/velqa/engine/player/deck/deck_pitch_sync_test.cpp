@@ -184,6 +184,9 @@ TEST_F (DeckPitchAndSync, TheJogBendsWhileTouchedAndEndsItsBendWhenLetGo)
     EXPECT_EQ (d.get (Deck::bendStateParam), 0.5f) << "bending faster";
     d.deck.bendFromJog (true, -100.0);
     EXPECT_NEAR (d.deck.getBend(), -1.0, 1.0e-6) << "clamped to a full bend";
+    d.deck.bendFromJog (true, 0.0);
+    EXPECT_EQ (d.get (Deck::pitchBendParam), 0.5f) << "a jog held still bends nothing";
+    d.deck.bendFromJog (true, 0.4);
     d.deck.bendFromJog (false, 0.0);
     EXPECT_FALSE (d.deck.isJogBending());
     EXPECT_EQ (d.get (Deck::bendStateParam), 0.0f);
@@ -341,6 +344,23 @@ TEST_F (DeckPitchAndSync, AFullSyncMovesTheDeckIntoTheReferencesPhaseTheShortWay
         // The deck moved by the offset, then played one block at speed 1.
         EXPECT_NEAR (d.deck.getPosition() - blockMs (d), c.landing, 0.05) << c.name;
     }
+}
+
+TEST_F (DeckPitchAndSync, AtHalfTempoABeatOfTheDeckMeetsEveryOtherBeatOfTheReference)
+{
+    // 60 BPM to 150: 2.5 is in no range, so 1.25; the reference's 400 ms beat is 500 ms of
+    // this deck's track, half of its beat.
+    OfflineDeck d;
+    load (d, 60.0);
+    playFrom (d, 1300.0);
+    TempoClock reference;
+    reference.bpm = 150.0;
+    reference.sinceMs = 100.0;
+    reference.toNextMs = 300.0;
+    EXPECT_TRUE (d.deck.getBeatClock()->syncTo (&reference, false, 3, true, true));
+    EXPECT_NEAR (d.deck.getUnbentRatio(), 1.25, 1.0e-12);
+    d.render();
+    EXPECT_NEAR (d.deck.getPosition() - blockMs (d) * 1.25, 1300.0 - 300.0 + 0.25 * 500.0, 0.3);
 }
 
 TEST_F (DeckPitchAndSync, AFullSyncOfADeckInPhaseAlreadyOrWithoutBeatsMovesNothing)
