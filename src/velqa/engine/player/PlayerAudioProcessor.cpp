@@ -1275,9 +1275,9 @@ void PlayerAudioProcessor::adjustLoop (double distanceMs, int end) noexcept ZIND
 
 double PlayerAudioProcessor::getBaseTempo (double position, bool scaled) const noexcept ZINDO_REALTIME
 {
-    if (currentGrid == nullptr || currentGrid->isEmpty())
-        return 0.0;
-    const double bpm = currentGrid->getBpm (position);
+    // Without beats the track's own tempo (none without a track).
+    const bool grid = currentGrid != nullptr && ! currentGrid->isEmpty();
+    const double bpm = grid ? currentGrid->getBpm (position) : currentMedia != nullptr ? static_cast<double> (currentMedia->getTempo()) : 0.0;
     return scaled ? bpm * getAbsoluteUnbentSpeed() : bpm;
 }
 
@@ -1332,8 +1332,7 @@ double PlayerAudioProcessor::DeckClock::getNearestGridDistance (int unit, double
 
 double PlayerAudioProcessor::DeckClock::getBpm (bool playing) const ZINDO_REALTIME
 {
-    const double base = deck.getBaseTempo (deck.getPosition(), false);
-    return base * (playing ? deck.getAbsoluteSpeed() : deck.getAbsoluteUnbentSpeed());
+    return deck.getPublishedTempo (! playing);
 }
 
 bool PlayerAudioProcessor::DeckClock::isRunning() const ZINDO_REALTIME
@@ -1706,6 +1705,7 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     takeOverPendingMedia();
     takeOverPendingBeatGrid();
+    followSyncClock();
 
     // The loop command: at once, or waiting for the beat its jump lands on.
     if (LoopCommand command; takeLoopCommand (command))
@@ -1743,7 +1743,7 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     blockWarpMode = getEffectivePitchMode();
     warping.setWarpMode (blockWarpMode);
     warping.setReversed (isReversed());
-    const double ratio = getUnbentRatio();
+    const double ratio = updateOwnSpeed();
     const double ramp = advanceRamps (n);
     // The ramp is the speed curve itself: no smoothing of the warping source on top of it.
     if (startRampActive || brakeActive || brakeEnded)
@@ -1893,12 +1893,7 @@ void PlayerAudioProcessor::publishState() noexcept ZINDO_REALTIME
     const double speed = transport.isPlaying() ? static_cast<double> (warping.getEffectiveSpeed()) : 0.0;
     speedRatio.store (speed, std::memory_order_relaxed);
     unbentSpeedRatio.store (getUnbentRatio() * (isReversed() ? -1.0 : 1.0), std::memory_order_relaxed);
-    const double rounded = std::round (std::abs (speed) * 100000.0) / 100000.0;
-    if (takeTempoChanged() || rounded != lastPublishedSpeed)
-    {
-        lastPublishedSpeed = rounded;
-        signalChange (bpmParam);
-    }
+    publishTempo();
 
     if (next != stored)
     {

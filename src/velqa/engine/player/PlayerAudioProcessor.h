@@ -432,7 +432,8 @@ protected:
         double getBpm (bool playing) const ZINDO_REALTIME override;
         bool isRunning() const ZINDO_REALTIME override;
         bool isSyncSource() const ZINDO_REALTIME override;
-        bool syncTo (BeatClock*, bool, int, bool, bool) ZINDO_REALTIME override { return false; }
+        /** The deck's sync: see syncToClock. */
+        bool syncTo (BeatClock* reference, bool tempoOnly, int unit, bool referenceTempo, bool) ZINDO_REALTIME override;
         bool isReversed() const ZINDO_REALTIME override;
 
     private:
@@ -791,7 +792,6 @@ private:
     TripleBuffer<JogInput> jogInputs;
     JogInput jogInput;
     double jogAnchorMs = 0.0, trackerAnchorMs = 0.0;
-    bool jogBending = false;
     double scratchBrakeSpeed = 0.0;   // signed; 0 while no brake runs under the hand
 
     // External control (audio thread, but for the transition code any thread may set).
@@ -815,6 +815,61 @@ private:
     double ownBlockSpeed = 1.0;
     PositionFollower follower;
     IntervalTicker reentryTicker { 1000.0 };
+
+    //==============================================================================
+    // The speed the pitch controls give, the published tempo and the sync to another clock
+    // (PlayerAudioProcessorPitch.cpp).
+public:
+    /** "Pitch Bend" as a bend of -1..1, added to the speed ratio. */
+    double getBend() noexcept ZINDO_REALTIME;
+    /** The unbent ratio plus the bend. */
+    double getBentRatio() noexcept ZINDO_REALTIME;
+    /** The signed speed of the deck's own pitch: max (0, bent ratio), negative in reverse. */
+    double getPitchSpeed() noexcept ZINDO_REALTIME;
+    /** 1 - clamp ((ratio - minimum) / (maximum - minimum), 0, 1) in the current limits: 0.5 at
+        ratio 1, 0 at the fast end. */
+    double resultantPitchOf (double ratio) const noexcept ZINDO_REALTIME;
+    /** The resultant pitch of the bent and of the unbent ratio, as the last block found them. */
+    double getResultantPitch() const noexcept { return resultantPitch.load (std::memory_order_relaxed); }
+    double getUnbentResultantPitch() const noexcept { return unbentResultantPitch.load (std::memory_order_relaxed); }
+    /** The tempo the last block published: the base tempo at the position times |speed|, or
+        times |unbent speed|, to 5 decimals. 0 without a tempo. Any thread. */
+    double getPublishedTempo (bool unbent) const noexcept
+    {
+        return (unbent ? publishedUnbentTempo : publishedTempo).load (std::memory_order_relaxed);
+    }
+    /** The jog's bend: value / 20, clamped to -1..1, while touched; letting go ends a bend the
+        jog started. Audio thread (the jog input of the block). */
+    void bendFromJog (bool touched, double value) noexcept ZINDO_REALTIME;
+    bool isJogBending() const noexcept { return jogBending; }
+
+    /** Matches this deck's tempo to the reference (switching to a pitch range that holds the
+        ratio, or playing at half tempo when none does) and, unless tempoOnly, starts a paused
+        deck with a playing reference and queues the move that puts it in the reference's phase
+        of the unit (3 a beat, 5 a bar, 6 sixteen beats). Nothing happens while the reference
+        stands still. referenceTempo picks the reference's tempo (BeatClock::getBpm). Answers
+        whether a move was queued. Audio thread. */
+    bool syncToClock (BeatClock* reference, bool tempoOnly, int unit, bool referenceTempo) noexcept ZINDO_REALTIME;
+
+private:
+    /** The render step's speed under the deck's own pitch: stores the smoothed speeds,
+        recomputes the resultant pitches (signalling a change) and answers |speed|. */
+    double updateOwnSpeed() noexcept ZINDO_REALTIME;
+    /** Publishes the tempo, sending "BPM" when it changed; clears the tempo-changed flag. */
+    void publishTempo() noexcept ZINDO_REALTIME;
+    /** While sync is on: the tempo-only sync to the sync clock (or the master clock handed
+        over by the session when no sync clock is set). */
+    void followSyncClock() noexcept ZINDO_REALTIME;
+    bool movePhaseTo (BeatClock& reference, int unit, double ownTempo, bool halfTempo) noexcept ZINDO_REALTIME;
+
+    // What the tempo and the beat clock follow: the speeds themselves under the deck's own
+    // pitch, the smoothed external speed under external control.
+    std::atomic<double> smoothedSpeed { 1.0 }, smoothedUnbentSpeed { 1.0 };
+    std::atomic<double> unbentResultantPitch { 0.5 };
+    std::atomic<double> publishedTempo { 0.0 }, publishedUnbentTempo { 0.0 };
+    bool jogBending = false;
+    // A full sync moves the phase for the new speed: the block plays it at once, unramped.
+    bool instantSpeedAfterSync = false;
 };
 
 /** The automatic-mode-switching and scratch-in-master-tempo switches the decks read. Any thread. */

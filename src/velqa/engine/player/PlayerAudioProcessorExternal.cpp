@@ -441,6 +441,14 @@ void PlayerAudioProcessor::applyExternalSegment (const ExternalControlSegment& s
             break;
     }
 
+    // Under the record (absolute or relative) the tempo and the beat clock follow the record's
+    // speed, not the pitch fader.
+    if (mode == absoluteMode || mode == relativeMode)
+    {
+        smoothedSpeed.store (lastExternalSpeed, std::memory_order_relaxed);
+        smoothedUnbentSpeed.store (lastExternalSpeed, std::memory_order_relaxed);
+    }
+
     // 11. Whether the record has left its medium.
     if (signalHasLeftMedium (segment.state))
     {

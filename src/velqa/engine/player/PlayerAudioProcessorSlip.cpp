@@ -343,18 +343,7 @@ void PlayerAudioProcessor::processJog (const JogRecord& record, int samples) noe
     if (jogScratching.load (std::memory_order_relaxed))
         endScratch();
     if (bends)
-    {
-        const double amount = juce::jlimit (-1.0, 1.0, record.velocity / 20.0);
-        if (record.touched && amount != 0.0)
-        {
-            bend (amount);
-            jogBending = true;
-        }
-        else if (std::exchange (jogBending, false))
-        {
-            endBend();
-        }
-    }
+        bendFromJog (record.touched, record.velocity);
 }
 
 void PlayerAudioProcessor::beginScratch (const JogRecord& record) noexcept ZINDO_REALTIME

@@ -377,12 +377,13 @@ TEST_F (DeckBlocks, MovesAddUpAndTheLoopAroundThePositionIsReported)
     EXPECT_FALSE (d.deck.isInsideLoop()) << "nor does a deck without a track";
 }
 
-TEST_F (DeckBlocks, TheSpeedIsSignalledWhenItChangesNotEveryBlock)
+TEST_F (DeckBlocks, TheTempoIsSignalledWhenItChangesNotEveryBlock)
 {
     OfflineDeck d;
     SignalCount signals;
     d.deck.addListener (&signals);
     d.load (decktest::openInMemory (oneSecond));
+    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 1000.0, 0.0));
     d.set (Deck::pitchModeParam, 0.0f);
     d.play();
     for (int i = 0; i < 5; ++i)
@@ -391,7 +392,7 @@ TEST_F (DeckBlocks, TheSpeedIsSignalledWhenItChangesNotEveryBlock)
     EXPECT_GE (afterStart, 1);
     for (int i = 0; i < 5; ++i)
         d.render();
-    EXPECT_EQ (signals.counts[Deck::bpmParam], afterStart) << "a steady speed is not signalled again";
+    EXPECT_EQ (signals.counts[Deck::bpmParam], afterStart) << "a steady tempo is not signalled again";
     d.deck.setPitchValue (0.25);
     for (int i = 0; i < 10; ++i)
         d.render();

@@ -4,6 +4,7 @@
 #include "DeckTesting.h"
 
 #include "velqa/engine/player/ExternalSpeedStabiliser.h"
+#include "tracks/StraightBeatGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -391,3 +392,20 @@ TEST_F (DeckExternalControl, TheMessageThreadsRequestsMeetARunningAudioThread)
 }
 
 } // namespace
+
+TEST_F (DeckExternalControl, UnderTheRecordTheTempoFollowsTheRecordsSpeed)
+{
+    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 30000.0, 0.0));
+    askMode (0);
+    record.speed = 1.05;
+    record.positionMs = 2000.0;
+    follow (4);
+    ASSERT_EQ (mode(), 1);
+    EXPECT_NEAR (d.deck.getPublishedTempo (false), 126.0, 0.001) << "relative: the record's speed times the unmoved fader";
+
+    // The record stops: the published tempo drops with it.
+    record.speed = 0.0;
+    record.state = 6;
+    follow (3);
+    EXPECT_EQ (d.deck.getPublishedTempo (false), 0.0);
+}
