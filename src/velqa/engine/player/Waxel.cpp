@@ -113,12 +113,6 @@ int Waxel::addSquares (float& total) const noexcept
     return sampleCount;
 }
 
-bool Waxel::operator== (const Waxel& other) const noexcept
-{
-    return minByte == other.minByte && maxByte == other.maxByte && sampleCount == other.sampleCount
-           && negativeSum == other.negativeSum && positiveSum == other.positiveSum && sumOfSquares == other.sumOfSquares;
-}
-
 bool WaxelRun::isConsistent() const noexcept
 {
     if (samplesPerWaxel <= 0 || start % samplesPerWaxel != 0 || length % samplesPerWaxel != 0)

@@ -42,8 +42,6 @@ struct Waxel
 
     /** Adds this waxel's sum of squares to the running total; answers its sample count. */
     int addSquares (float& total) const noexcept;
-
-    bool operator== (const Waxel& other) const noexcept;
 };
 
 /** A buffer's run of waxels: samplesPerWaxel track samples per waxel, the first from the track
@@ -62,7 +60,7 @@ struct WaxelRun
     int waxelCount() const noexcept { return (int) waxels.size(); }
 
     /** False when a waxel holds more than samplesPerWaxel samples, or when start or length is
-        not a multiple of samplesPerWaxel. */
+        not a multiple of samplesPerWaxel (and for a samplesPerWaxel of 0 or less). */
     bool isConsistent() const noexcept;
 };
 

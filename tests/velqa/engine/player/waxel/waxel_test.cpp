@@ -62,7 +62,9 @@ TEST_F (WaxelTest, SilenceGivesTheMiddleBytesAndZeroSumsAndAnEmptyWaxelReadsZero
     Waxel untouched;
     juce::AudioBuffer<float> any = sine (16, 1.0f);
     untouched.accumulate (any, 0, 0);
-    EXPECT_TRUE (untouched == Waxel()) << "a run of no samples changes nothing";
+    EXPECT_EQ (untouched.minByte, 255) << "a run of no samples changes nothing";
+    EXPECT_EQ (untouched.maxByte, 0);
+    EXPECT_EQ (untouched.sampleCount, 0);
 }
 
 TEST_F (WaxelTest, ThreeThenSixHundredSamplesAccumulateLikeSixHundredAndThreeAtOnce)
@@ -111,6 +113,24 @@ TEST_F (WaxelTest, ThreeThenSixHundredSamplesAccumulateLikeSixHundredAndThreeAtO
     EXPECT_NEAR (hi, 0.8f, 0.01f);
     EXPECT_NEAR (once.rms (1.0f), 0.8f / std::sqrt (2.0f), 0.01f);
     EXPECT_NEAR (once.rms (2.0f), 2.0f * once.rms (1.0f), 1e-6f);
+}
+
+TEST_F (WaxelTest, RunsOfWholeChunksKeepTheirExtremes)
+{
+    // 512 and 1024 samples end exactly on a chunk: no empty chunk may widen the extremes.
+    for (int length : { 512, 1024, 1030 })
+    {
+        juce::AudioBuffer<float> level (1, length);
+        for (int i = 0; i < length; ++i)
+            level.setSample (0, i, i % 2 == 0 ? 0.5f : 0.25f);
+
+        Waxel w;
+        w.accumulate (level, 0, length);
+        EXPECT_EQ (w.minByte, Waxel::toByte (0.25f)) << length;
+        EXPECT_EQ (w.maxByte, Waxel::toByte (0.5f)) << length;
+        EXPECT_EQ (w.negativeSum, 0.0f);
+        EXPECT_NEAR (w.positiveSum, 0.375f * (float) length, 1e-3f);
+    }
 }
 
 TEST_F (WaxelTest, OppositeChannelsMixToSilenceInTheFirstChannel)
@@ -196,6 +216,10 @@ TEST_F (WaxelTest, ARunIsConsistentOnlyOnWholeWaxels)
     WaxelRun empty;
     EXPECT_TRUE (empty.isEmpty());
     EXPECT_TRUE (empty.isConsistent());
+
+    auto noWidth = run;
+    noWidth.samplesPerWaxel = 0;
+    EXPECT_FALSE (noWidth.isConsistent());
 }
 
 } // namespace
