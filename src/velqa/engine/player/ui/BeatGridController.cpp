@@ -321,7 +321,8 @@ bool BeatGridController::isAnalysing() const
 
 bool BeatGridController::analysisPossible() const
 {
-    return track != nullptr && ! isAnalysing();
+    // Only collection tracks are analysed: their results go to the collection.
+    return collectionTrack != nullptr && ! isAnalysing();
 }
 
 void BeatGridController::startAnalysis()

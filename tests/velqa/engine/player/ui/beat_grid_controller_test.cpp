@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace
@@ -18,6 +19,14 @@ using velqa::BeatGridController;
 using Command = velqa::BeatGridController::Command;
 
 constexpr double trackLength = 300000.0;
+
+/** A constant grid as an analysis leaves it: its downbeat on its first beat. */
+std::unique_ptr<tracks::StraightBeatGrid> straight (double bpm, double firstBeat)
+{
+    auto grid = std::make_unique<tracks::StraightBeatGrid> (bpm, firstBeat, trackLength, 0.0);
+    grid->setMasterDownBeat (firstBeat);
+    return grid;
+}
 
 /** The deck as the controller reads it: its track, play position and tempo are the test's. */
 struct TestDeck : velqa::BeatGridDeck
@@ -84,7 +93,7 @@ struct BeatGridEditing : ::testing::Test
     void load (double tempo)
     {
         if (tempo > 0.0)
-            track->setBeatGrid (tracks::StraightBeatGrid (tempo, 500.0, trackLength, 0.0), true);
+            track->setBeatGrid (*straight (tempo, 500.0), true);
         deck.track = track.get();
         controller->trackChanged();
         heard = {};
@@ -109,6 +118,12 @@ struct BeatGridEditing : ::testing::Test
 
 TEST_F (BeatGridEditing, WithAnEmptyGridOnlyAddSectionClearOrAnalyseAndTheEditorButtonAct)
 {
+    // Without a track nothing can be analysed or edited; the editor and add buttons stay.
+    EXPECT_FALSE (button (Command::clearOrAnalyse).isEnabled());
+    EXPECT_FALSE (button (Command::nudgeLater).isEnabled());
+    EXPECT_TRUE (button (Command::addSection).isEnabled());
+    EXPECT_TRUE (button (Command::showEditor).isEnabled());
+
     load (0.0);
     ASSERT_TRUE (controller->getBeatGrid().isEmpty());
 
@@ -146,12 +161,15 @@ TEST_F (BeatGridEditing, WithAnEmptyGridOnlyAddSectionClearOrAnalyseAndTheEditor
     for (int index : { 0, 1, 2, 4, 5, 6, 7, 8 })
         EXPECT_TRUE (button (index).isEnabled()) << index;
 
-    // Outside the track there is nowhere to add a section.
-    controller->handleButton (Command::clearOrAnalyse);
-    ASSERT_TRUE (controller->getBeatGrid().isEmpty()) << "clearing is a change of its own";
-    deck.position = trackLength + 1.0;
-    controller->handleButton (Command::addSection);
-    EXPECT_TRUE (controller->getBeatGrid().isEmpty());
+    // Sections start anywhere from the track's start to its end, and nowhere outside it.
+    for (double position : { 0.0, trackLength, trackLength + 1.0, -1.0 })
+    {
+        controller->handleButton (Command::clearOrAnalyse);
+        ASSERT_TRUE (controller->getBeatGrid().isEmpty()) << "clearing is a change of its own";
+        deck.position = position;
+        controller->handleButton (Command::addSection);
+        EXPECT_EQ (controller->getBeatGrid().isEmpty(), position < 0.0 || position > trackLength) << position;
+    }
 }
 
 TEST_F (BeatGridEditing, TempoEditsStayWithinFortyIncludedAndFiveHundredExcluded)
@@ -181,6 +199,7 @@ TEST_F (BeatGridEditing, TempoEditsStayWithinFortyIncludedAndFiveHundredExcluded
         show();
         controller->handleButton (c.command);
         EXPECT_NEAR (controller->getBeatGrid().getBpm (deck.position), c.to, 1e-9) << c.from << " " << (int) c.command;
+        EXPECT_FALSE (controller->getBeatGrid().isEmpty()) << "the downbeat stays where it was";
         controller->handleCommand (Command::showEditor, 0);
     }
     EXPECT_TRUE (questions.isEmpty()) << "constant grids are not questioned";
@@ -224,6 +243,7 @@ TEST_F (BeatGridEditing, ShowingAndHidingTheEditorRelabelsAndTellsTheSkin)
 {
     load (128.0);
     auto& editor = button (Command::showEditor);
+    editor.setVisible (true);   // as the deck view shows it
     EXPECT_EQ (editor.getButtonText(), "Show Beatgrid Editor");
     EXPECT_FALSE (button (Command::nudgeLater).isVisible());
     EXPECT_EQ (controller->getSection().length, 0.0);
@@ -259,6 +279,7 @@ TEST_F (BeatGridEditing, ShowingAndHidingTheEditorRelabelsAndTellsTheSkin)
     EXPECT_EQ (editor.getButtonText(), "Show Beatgrid Editor");
     EXPECT_FALSE (editor.getToggleState());
     EXPECT_FALSE (button (Command::tempoUp).isVisible());
+    EXPECT_TRUE (editor.isVisible()) << "the editor's own button stays";
     EXPECT_EQ (controller->getSection().length, 0.0);
     EXPECT_EQ (layout.getExecutedScripts()[1], "forceDisplayOfWaveformButtonsB(0)");
 
@@ -269,39 +290,58 @@ TEST_F (BeatGridEditing, ShowingAndHidingTheEditorRelabelsAndTellsTheSkin)
 
 TEST_F (BeatGridEditing, AGridOfVaryingTempoIsMadeConstantOnlyWhenTheUserAgrees)
 {
-    // A grid of two sections, 120 and then 130 BPM from one minute on.
-    std::unique_ptr<tracks::BeatGridBase> varying = std::make_unique<tracks::StraightBeatGrid> (120.0, 500.0, trackLength, 0.0);
+    // A grid of two sections, 260 and then 280 BPM from one minute on.
+    std::unique_ptr<tracks::BeatGridBase> varying = straight (260.0, 500.0);
     ASSERT_TRUE (tracks::makeComposed (varying, trackLength));
-    varying->split (60000.0, 120.0);
-    varying->setBpm (70000.0, 130.0);
+    varying->split (60000.0, 260.0);
+    varying->setBpm (70000.0, 280.0);
     track->setBeatGrid (*varying, true);
     load (0.0);
+    deck.position = 1000.0;
     show();
-    deck.position = 70000.0;
     ASSERT_TRUE (controller->getBeatGrid().isComposed());
-    ASSERT_DOUBLE_EQ (controller->getBeatGrid().getBpm (70000.0), 130.0);
-    ASSERT_DOUBLE_EQ (controller->getBeatGrid().getBpm (1000.0), 120.0);
-    const int changes = heard.changes;
+    ASSERT_DOUBLE_EQ (controller->getBeatGrid().getBpm (70000.0), 280.0);
+    ASSERT_DOUBLE_EQ (controller->getBeatGrid().getBpm (1000.0), 260.0);
 
+    // The highlighted section follows the play position.
+    EXPECT_LT (controller->getSection().start, 60000.0);
+    const int sections = heard.sections;
+    deck.position = 70000.0;
+    controller->positionChanged (70000.0);
+    EXPECT_EQ (controller->getSection().start, 60000.0);
+    EXPECT_EQ (heard.sections, sections + 1);
+    controller->positionChanged (70500.0);
+    EXPECT_EQ (heard.sections, sections + 1) << "the same section";
+
+    const int changes = heard.changes;
     answer = false;
     controller->handleButton (Command::tempoUp);
     EXPECT_EQ (questions.joinIntoString ("|"), "Convert Beatgrid");
     EXPECT_TRUE (controller->getBeatGrid().isComposed()) << "declined: nothing changes";
     EXPECT_EQ (heard.changes, changes);
+    EXPECT_FALSE (controller->isDirty());
 
+    // Agreed, the grid becomes constant even when the new tempo (560) is then refused.
     answer = true;
-    controller->handleButton (Command::tempoUp);
+    controller->handleButton (Command::doubleTempo);
     EXPECT_EQ (questions.size(), 2);
     EXPECT_TRUE (controller->getBeatGrid().isConstantTempo());
     EXPECT_FALSE (controller->getBeatGrid().isComposed());
+    EXPECT_LT (controller->getBeatGrid().getBpm (70000.0), 500.0);
     EXPECT_GT (heard.changes, changes);
+    EXPECT_TRUE (controller->isDirty());
 
-    // Adding a section at the position makes the grid composed again; removing it and then
-    // the grid itself leaves none.
+    controller->handleButton (Command::halveTempo);
+    EXPECT_EQ (questions.size(), 2) << "constant now: no question";
+
+    // A section added at a position starts there; removing it and then the grid leaves none.
     deck.position = 90000.0;
     controller->handleButton (Command::addSection);
-    EXPECT_TRUE (controller->getBeatGrid().isComposed());
+    ASSERT_TRUE (controller->getBeatGrid().isComposed());
+    EXPECT_EQ (controller->getBeatGrid().getRange (95000.0).start, 90000.0);
+    EXPECT_LT (controller->getBeatGrid().getRange (50000.0).start, 90000.0);
     controller->handleButton (Command::removeSection);
+    EXPECT_LT (controller->getBeatGrid().getRange (95000.0).start, 90000.0);
     controller->handleButton (Command::removeSection);
     EXPECT_TRUE (controller->getBeatGrid().isEmpty());
 }
@@ -313,7 +353,7 @@ TEST_F (BeatGridEditing, ANewAnalysisOfTheTrackReplacesUnstoredEditsAndATrackCha
     controller->handleButton (Command::nudgeLater);
     ASSERT_TRUE (controller->isDirty());
 
-    track->setBeatGrid (tracks::StraightBeatGrid (100.0, 250.0, trackLength, 0.0), true);
+    track->setBeatGrid (*straight (100.0, 250.0), true);
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return controller->getBeatGrid().getBpm (0.0) == 100.0; }, 2000));
     EXPECT_FALSE (controller->isDirty());
     zindo::test::runMessageLoopFor (1200);
@@ -322,10 +362,15 @@ TEST_F (BeatGridEditing, ANewAnalysisOfTheTrackReplacesUnstoredEditsAndATrackCha
     // An edit is stored when the track is about to change, and the next track's grid is taken.
     controller->handleButton (Command::nudgeEarlier);
     core::Ref<tracks_db::CollectionTrack> next (new tracks_db::CollectionTrack (lube::Id (9), "Next"));
-    next->setBeatGrid (tracks::StraightBeatGrid (90.0, 0.0, trackLength, 0.0), true);
+    next->setBeatGrid (*straight (90.0, 0.0), true);
+    heard = {};
     controller->trackAboutToChange();
     EXPECT_NEAR (storedFirstBeat(), 249.0, 1e-9);
     EXPECT_TRUE (controller->getBeatGrid().isEmpty());
+    EXPECT_EQ (heard.changes, 2) << "emptied, then the track left";
+    EXPECT_FALSE (button (Command::nudgeLater).isEnabled());
+    controller->handleButton (Command::addSection);
+    EXPECT_TRUE (controller->getBeatGrid().isEmpty()) << "between two tracks nothing is edited";
 
     deck.track = next.get();
     controller->trackChanged();
@@ -338,6 +383,62 @@ TEST_F (BeatGridEditing, ANewAnalysisOfTheTrackReplacesUnstoredEditsAndATrackCha
     controller->trackChanged();
     controller->handleButton (Command::addSection);
     EXPECT_TRUE (controller->getBeatGrid().isEmpty());
+}
+
+/** A track outside the collection that keeps an analysis of its own. */
+struct AnalysedTrack : tracks::Track
+{
+    AnalysedTrack() : tracks::Track (nullptr) {}
+
+    core::Ref<tracks_db::AnalysisResult> getAnalysisResult (bool) override { return result; }
+    lube::Id getId() const override { return lube::Id (42); }
+    void getDisplayText (juce::String& text) const override { text = "loose"; }
+    bool isPropertyEditable (lube::Id) const override { return false; }
+    const lube::Value& getValue (lube::Id property) const override
+    {
+        const auto it = values.find (property.getValue());
+        return it != values.end() ? it->second : empty;
+    }
+    bool doSetValue (lube::Id property, const lube::Value& value) override
+    {
+        // A value takes its type from the value it is copied from, not from an assignment.
+        values.erase (property.getValue());
+        values.emplace (property.getValue(), value);
+        return true;
+    }
+
+    core::Ref<tracks_db::AnalysisResult> result { new tracks_db::AnalysisResult() };
+    std::map<std::uint64_t, lube::Value> values;
+    lube::Value empty;
+};
+
+TEST_F (BeatGridEditing, ATrackOutsideTheCollectionIsEditedThroughItsOwnAnalysis)
+{
+    core::Ref<AnalysedTrack> loose (new AnalysedTrack());
+    loose->result->setBeatGrid (*straight (110.0, 100.0));
+    deck.track = loose.get();
+    controller->trackChanged();
+    EXPECT_DOUBLE_EQ (controller->getBeatGrid().getBpm (0.0), 110.0);
+    EXPECT_FALSE (button (Command::clearOrAnalyse).isEnabled()) << "only collection tracks are analysed";
+
+    show();
+    controller->handleButton (Command::tempoUp);
+    controller->handleCommand (Command::showEditor, 0);
+    std::unique_ptr<tracks::BeatGridBase> stored;
+    loose->result->copyBeatGrid (stored);
+    EXPECT_NEAR (stored->getBpm (0.0), 110.01, 1e-9);
+    EXPECT_NEAR (loose->getValue (lube::Id (10)).getDouble(), 110.01, 1e-9);
+
+    // A change of its analysis reaches the controller.
+    loose->result->setBeatGrid (*straight (95.0, 0.0));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([this] { return controller->getBeatGrid().getBpm (0.0) == 95.0; }, 2000));
+
+    controller->trackAboutToChange();
+    deck.track = nullptr;
+    controller->trackChanged();
+    loose->result->setBeatGrid (*straight (99.0, 0.0));
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_TRUE (controller->getBeatGrid().isEmpty()) << "no longer followed";
 }
 
 } // namespace
