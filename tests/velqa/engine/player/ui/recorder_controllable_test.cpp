@@ -184,6 +184,18 @@ TEST_F (RecorderControls, RepeatedNotificationsWithoutAChangePublishNothing)
     settings.set (Recorder::recNamingPattern, juce::String ("%H"));   // the recorder reports again
     EXPECT_TRUE (published.states.empty());
 
+    // One made while the recorder records starts from that state: attaching (the recorder
+    // reports at once) publishes nothing.
+    {
+        RecorderControllable second;
+        centre.registerControls (second);
+        second.attach();
+        EXPECT_TRUE (second.isRecording());
+        EXPECT_EQ (second.getRecordState(), 1);
+        second.detach();
+    }
+    EXPECT_TRUE (published.states.empty());
+
     // Detached, the recorder's changes no longer reach it.
     controls->detach();
     velqa::AudioIO::getInstance()->stopRecording();
