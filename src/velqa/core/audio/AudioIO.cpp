@@ -32,6 +32,26 @@ void showOpeningAlert (const juce::String& message)
 }
 } // namespace
 
+namespace
+{
+std::atomic<MixRecorder*> registeredRecorder { nullptr };
+} // namespace
+
+MixRecorder* MixRecorder::getRegistered() noexcept
+{
+    return registeredRecorder.load();
+}
+
+void MixRecorder::registerRecorder (MixRecorder* recorder) noexcept
+{
+    registeredRecorder.store (recorder);
+}
+
+void MixRecorder::unregisterRecorder (MixRecorder* recorder) noexcept
+{
+    registeredRecorder.compare_exchange_strong (recorder, nullptr);
+}
+
 AudioIO* AudioIO::getInstance()
 {
     return instance.get ([]
@@ -101,13 +121,13 @@ ConcreteAudioIO::ConcreteAudioIO (std::unique_ptr<VelqaAudioDeviceManager> manag
             showOpeningAlert (message);
     }
 
-    rescanTimer.addCallback (this);
+    rescanTimer.addListener (this);
     deviceManager->setAudioCallback (this);
 }
 
 ConcreteAudioIO::~ConcreteAudioIO()
 {
-    rescanTimer.removeCallback (this);
+    rescanTimer.removeListener (this);
     rescanTimer.stop();
     deviceManager->setAudioCallback (nullptr);
     deviceManager->closeAudioDevice();
@@ -201,9 +221,40 @@ void ConcreteAudioIO::callWithAudioPaused (const std::function<void()>& change)
         change();
 }
 
+bool ConcreteAudioIO::startRecording()
+{
+    auto* recorder = MixRecorder::getRegistered();
+
+    if (recorder == nullptr)
+        return false;
+
+    if (recorder->isRecording() || recorder->isArmed())
+        return true;
+
+    auto* device = currentDevice.load();
+    recorder->setRecordChannels (recorderChannels);
+    recorder->setSampleRate (device != nullptr ? device->getCurrentSampleRate() : 44100.0);
+    recorder->getAudioCallback().audioDeviceAboutToStart (device);
+
+    if (device != nullptr)
+        recorder->startRecording();
+
+    return true;
+}
+
 void ConcreteAudioIO::stopRecording()
 {
+    // The program's shutdown order is checked against this line.
     core::logStandInCall ("velqa::AudioIO::stopRecording");
+
+    auto* recorder = MixRecorder::getRegistered();
+
+    if (recorder == nullptr || ! (recorder->isRecording() || recorder->isArmed()))
+        return;
+
+    recorder->setPaused (true);
+    recorder->getAudioCallback().audioDeviceStopped();
+    recorder->stopRecording();
 }
 
 void ConcreteAudioIO::requestDeviceRescan()
@@ -211,7 +262,7 @@ void ConcreteAudioIO::requestDeviceRescan()
     rescanTimer.start();
 }
 
-void ConcreteAudioIO::refresh (Refresher* refresher)
+void ConcreteAudioIO::refreshRequested (Refresher* refresher)
 {
     if (refresher == &rescanTimer)
         deviceManager->scanAllDeviceTypes();

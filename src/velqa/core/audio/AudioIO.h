@@ -14,6 +14,35 @@
 namespace velqa
 {
 
+/** The mix recorder as the audio input/output drives it. The program's recorder (which lives
+    above this library) registers itself here for its lifetime, so that the front end can start
+    and stop recordings without knowing it. Message thread. */
+class MixRecorder
+{
+public:
+    virtual ~MixRecorder() = default;
+
+    virtual bool isRecording() const noexcept = 0;
+    /** Armed: waiting for a deck to play or a signal before it records. */
+    virtual bool isArmed() const noexcept = 0;
+    virtual void setRecordChannels (juce::uint32 channels) = 0;
+    virtual void setSampleRate (double sampleRate) = 0;
+    /** The callback that buffers what is recorded; told when a device starts and stops. */
+    virtual juce::AudioIODeviceCallback& getAudioCallback() noexcept = 0;
+    virtual bool startRecording() = 0;
+    virtual bool setPaused (bool shouldPause) = 0;
+    virtual void stopRecording() = 0;
+
+    /** The registered recorder; null while none exists. */
+    static MixRecorder* getRegistered() noexcept;
+
+protected:
+    /** A recorder registers itself once it is built and unregisters before it goes; only the
+        registered one unregisters. */
+    static void registerRecorder (MixRecorder* recorder) noexcept;
+    static void unregisterRecorder (MixRecorder* recorder) noexcept;
+};
+
 /** The program's one front end to the sound card: it owns the device manager, opens a device at
     start-up, is the only callback the device manager runs, and hands every device callback to
     one replaceable inner callback (the virtual input/output, which runs the engine). It also
@@ -40,7 +69,13 @@ public:
     /** Milliseconds of audio processed since creation. Any thread. */
     virtual double getAudioTimeMs() const noexcept = 0;
 
-    /** Stops a running mix recording; nothing when none runs. */
+    /** Starts a mix recording on the registered recorder: nothing (true) while it records or
+        waits; otherwise it is prepared for the twelve recorder channels at the current device's
+        rate (44100 Hz without a device), and started only when a device runs. Answers true
+        except without a recorder. */
+    virtual bool startRecording() = 0;
+
+    /** Stops a running or armed mix recording; nothing when none runs. */
     virtual void stopRecording() = 0;
 
     /** Rescans every device type once, 2000 ms after the first of any number of requests. */
@@ -63,6 +98,8 @@ public:
 
     static constexpr int numInputChannels = 6;
     static constexpr int numOutputChannels = 8;
+    /** The recorder's channel selection: bits 0 to 11, the session's twelve recorder channels. */
+    static constexpr juce::uint32 recorderChannels = 0xfffu;
     static constexpr int rescanDelayMs = 2000;
 };
 
@@ -99,6 +136,7 @@ public:
     void setCallback (juce::AudioIODeviceCallback* callback) override;
     juce::AudioIODeviceCallback* getCallback() const noexcept override { return inner.load(); }
     double getAudioTimeMs() const noexcept override { return audioTime.load (std::memory_order_relaxed); }
+    bool startRecording() override;
     void stopRecording() override;
     void requestDeviceRescan() override;
     bool isDeviceAvailable (const juce::String& typeName, const juce::String& deviceName) override;
@@ -122,7 +160,7 @@ public:
     void audioDeviceStopped() override;
     void audioDeviceError (const juce::String&) override {}
 
-    void refresh (Refresher* refresher) override;
+    void refreshRequested (Refresher* refresher) override;
 
 private:
     /** Keeps device blocks out of the inner callback while the message side changes it: blocks

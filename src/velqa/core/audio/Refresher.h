@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Notifier.h"
+
 #include <juce_events/juce_events.h>
 
 namespace velqa
@@ -12,41 +14,51 @@ class RefreshCallback
 {
 public:
     virtual ~RefreshCallback() = default;
-    virtual void refresh (Refresher* refresher) = 0;
+    virtual void refreshRequested (Refresher* refresher) = 0;
 };
 
-/** A one-shot timer: start arms it unless it is armed already; when the interval has passed it
-    tells every callback, in the order they were added, and disarms. Message thread only. Not
-    copyable. */
-class Refresher : private juce::Timer
+/** A one-shot, delayed notification: start arms it unless it is armed already; when the
+    interval has passed it disarms and then tells every listener once, in the order they were
+    added (a listener may arm it again from there). Listeners are not owned; they come and go
+    through the notifier, also during a notification. Message thread only. Not copyable. */
+class Refresher : private juce::Timer,
+                  public core::Notifier<Refresher, RefreshCallback>
 {
 public:
     explicit Refresher (int intervalMs) : interval (intervalMs) {}
     ~Refresher() override { stopTimer(); }
 
-    void addCallback (RefreshCallback* callback) { callbacks.addIfNotAlreadyThere (callback); }
-    void removeCallback (RefreshCallback* callback) { callbacks.removeFirstMatchingValue (callback); }
-
+    /** Arms the refresher: the listeners hear of it one interval from the first of any number
+        of calls made while it is armed. */
     void start()
     {
-        if (! isTimerRunning())
-            startTimer (interval);
+        if (pending)
+            return;
+
+        pending = true;
+        startTimer (interval);
     }
 
-    void stop() { stopTimer(); }
-    bool isArmed() const noexcept { return isTimerRunning(); }
+    /** Disarms without telling anyone. */
+    void stop()
+    {
+        pending = false;
+        stopTimer();
+    }
+
+    bool isArmed() const noexcept { return pending; }
     int getInterval() const noexcept { return interval; }
 
 private:
     void timerCallback() override
     {
+        pending = false;
         stopTimer();
-        for (auto* callback : juce::Array<RefreshCallback*> (callbacks))
-            callback->refresh (this);
+        notify (this, core::NullaryNotification<Refresher, RefreshCallback, &RefreshCallback::refreshRequested>());
     }
 
+    bool pending = false;
     const int interval;
-    juce::Array<RefreshCallback*> callbacks;
 
     JUCE_DECLARE_NON_COPYABLE (Refresher)
 };

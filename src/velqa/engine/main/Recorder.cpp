@@ -58,10 +58,12 @@ Recorder::Recorder (settings::SettingsManager& settingsStore, const juce::File& 
     store.addListener (this);
     store.sendAllSettingsTo (*this);
     thread->addChangeListener (this);
+    registerRecorder (this);
 }
 
 Recorder::~Recorder()
 {
+    unregisterRecorder (this);
     thread->removeChangeListener (this);
     thread->stopAndDrain();
     thread->setPaused (true);

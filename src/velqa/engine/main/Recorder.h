@@ -5,6 +5,7 @@
 #include "lube/Id.h"
 #include "settings/SettingsListener.h"
 #include "stuff/Uri.h"
+#include "velqa/core/audio/AudioIO.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/engine/player/PlayerListener.h"
 #include "velqa/engine/sampler/SamplePlayerListener.h"
@@ -84,7 +85,8 @@ public:
     rec::RecorderCallback whose audioDeviceIOCallbackWithContext the session processor calls on
     the audio thread with the twelve recorder channels (pairs: deck A, deck B, master mix,
     deck C, deck D, aux input). Not copyable. */
-class Recorder : public settings::SettingsListener,
+class Recorder : public MixRecorder,
+                 public settings::SettingsListener,
                  public juce::ChangeListener,
                  public PlayerListener,
                  public SamplePlayerListener
@@ -116,24 +118,24 @@ public:
     static Recorder* getInstance();
     static void deleteInstance();
 
-    bool isRecording() const noexcept { return recording; }
-    bool isArmed() const noexcept { return armed; }
+    bool isRecording() const noexcept override { return recording; }
+    bool isArmed() const noexcept override { return armed; }
 
     /** The callback the session processor feeds and the audio input/output prepares. */
-    rec::RecorderCallback& getAudioCallback() noexcept { return *callback; }
+    rec::RecorderCallback& getAudioCallback() noexcept override { return *callback; }
     rec::RecorderThread& getRecordingThread() noexcept { return *thread; }
 
     /** Which of the callback's channels are buffered; the audio input/output passes 0 to 11
         (the default). Ignored while a recording runs. */
-    void setRecordChannels (juce::uint32 channels);
-    void setSampleRate (double sampleRate);
+    void setRecordChannels (juce::uint32 channels) override;
+    void setSampleRate (double sampleRate) override;
 
     /** Opens the files and starts (or arms); answers whether it records now. */
-    bool startRecording();
+    bool startRecording() override;
     /** Closes the files, ends the history session and adds the files to the collection. */
-    void stopRecording();
+    void stopRecording() override;
     /** Answers the paused state. */
-    bool setPaused (bool shouldPause);
+    bool setPaused (bool shouldPause) override;
     /** Closes one channel's files (writer index 0 to 5, -1 for all); refused (false) while
         recording. */
     bool closeChannelFiles (int writerIndex);

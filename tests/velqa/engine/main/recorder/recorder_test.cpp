@@ -3,6 +3,8 @@
 #include "stuff/Command.h"
 #include "stuff/NodeCommandProvider.h"
 #include "trace/Traces.h"
+#include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/SilentAudioIODevice.h"
 #include "velqa/engine/main/Recorder.h"
 #include "velqa/ui/desk/SessionComponent.h"
 
@@ -369,3 +371,57 @@ TEST_F (RecorderTest, AFileWhoseWritingFailedStaysOnDiskButIsNotImported)
 }
 
 } // namespace
+
+namespace
+{
+
+std::unique_ptr<velqa::ConcreteAudioIO> frontEnd (bool withCard)
+{
+    static std::vector<velqa::AudioDeviceValidator*> noValidators;
+    auto manager = std::make_unique<velqa::VelqaAudioDeviceManager> (
+        [=] (juce::OwnedArray<juce::AudioIODeviceType>& types)
+        {
+            if (withCard)
+            {
+                velqa::SilentAudioIODeviceType::Options options;
+                options.numInputs = 6;
+                options.numOutputs = 8;
+                options.mode = velqa::SilentAudioIODevice::Mode::manual;
+                types.add (new velqa::SilentAudioIODeviceType (options));
+            }
+        },
+        &noValidators);
+    return std::make_unique<velqa::ConcreteAudioIO> (std::move (manager), [] (const juce::String&) {});
+}
+
+} // namespace
+
+TEST_F (RecorderTest, TheFrontEndStartsAndStopsTheRegisteredRecorderOnItsDevice)
+{
+    EXPECT_EQ (velqa::MixRecorder::getRegistered(), recorder.get());
+
+    auto io = frontEnd (true);
+    ASSERT_NE (io->getCurrentDevice(), nullptr);
+    EXPECT_TRUE (io->startRecording());
+    EXPECT_TRUE (recorder->isRecording());
+    EXPECT_EQ (recorder->getRecordingThread().getSampleRate(), io->getCurrentDevice()->getCurrentSampleRate());
+    EXPECT_EQ (recorder->getAudioCallback().getSampleRate(), io->getCurrentDevice()->getCurrentSampleRate());
+    EXPECT_TRUE (io->startRecording()) << "recording already: nothing to do";
+
+    io->stopRecording();
+    EXPECT_FALSE (recorder->isRecording());
+    EXPECT_FALSE (recorder->isArmed());
+    io->stopRecording();   // nothing runs: nothing happens
+
+    // Without a device the recorder is only prepared, at 44.1 kHz.
+    auto deviceless = frontEnd (false);
+    ASSERT_EQ (deviceless->getCurrentDevice(), nullptr);
+    EXPECT_TRUE (deviceless->startRecording());
+    EXPECT_FALSE (recorder->isRecording());
+    EXPECT_EQ (recorder->getRecordingThread().getSampleRate(), 44100.0);
+
+    // Gone, the recorder is no longer the front end's: a start answers false.
+    recorder.reset();
+    EXPECT_EQ (velqa::MixRecorder::getRegistered(), nullptr);
+    EXPECT_FALSE (io->startRecording());
+}
