@@ -49,6 +49,8 @@ public:
 
     /** Takes the lock unless held; false when it could not be had (the thread should exit). */
     bool hold();
+    /** Whether the lock is held now: while it stays held, the message thread changed nothing. */
+    bool isHeld() const noexcept { return lock != nullptr; }
     /** Releases the lock when the slice has run out. */
     void endOfRow();
     /** Releases the lock now. */
