@@ -204,15 +204,25 @@ void SetPropertiesOnRows (benchmark::State& state)
     const stuff::Uri chosen (f.musicUri, stuff::IdSelectionQuery (f.musicIds (5000, 10000)));
     int round = 0;
 
+    double updating = 0.0, draining = 0.0;
+
     for (auto _ : state)
     {
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         stuff::SetPropertiesRowsCommand set (chosen, "comments",
                                              lube::Value (std::in_place_type<lube::LimitedTextType>, "round " + juce::String (++round)));
         if (set.execute()->getCode() != 0)
             state.SkipWithError ("setProps failed");
+        const auto updated = juce::Time::getMillisecondCounterHiRes();
         if (auto* tracks = tracks_db::Collection::asCollectionTracks (f.collection->getMusicRows()))
             tracks->finishUpdates();
+        updating += updated - started;
+        draining += juce::Time::getMillisecondCounterHiRes() - updated;
     }
+
+    // The command's own time (its 1 ms pauses) and the rest of the record updates after it.
+    state.counters["updater_ms"] = updating / static_cast<double> (state.iterations());
+    state.counters["drain_ms"] = draining / static_cast<double> (state.iterations());
 }
 
 BENCHMARK (TransferIntoPlaylistPeer)->Unit (benchmark::kMillisecond)->Iterations (3);
