@@ -95,9 +95,8 @@ int RecordUpdateThread::getQueueSize() const
     return (int) queue.size();
 }
 
-void RecordUpdateThread::write (CollectionTrack& track)
+void RecordUpdateThread::write (std::unique_ptr<TrackUpdateSeveralColumnsRecord> record)
 {
-    auto record = std::move (track.pendingUpdate);
     if (record == nullptr || table == nullptr)
         return;
 
@@ -115,6 +114,7 @@ void RecordUpdateThread::run()
     while (! threadShouldExit())
     {
         core::Ref<CollectionTrack> track;
+        std::unique_ptr<TrackUpdateSeveralColumnsRecord> record;
         bool more = false;
         {
             const juce::ScopedLock guard (queueLock);
@@ -123,7 +123,7 @@ void RecordUpdateThread::run()
                 auto first = queue.begin();
                 track = std::move (first->second);
                 queue.erase (first);
-                write (*track);
+                record = std::move (track->pendingUpdate);
                 more = ! queue.empty();
             }
         }
@@ -133,6 +133,10 @@ void RecordUpdateThread::run()
             wake.wait (-1);
             continue;
         }
+
+        // Written outside the lock: a change made meanwhile starts a new record and queues the
+        // track again, to be written after this one, and never waits for the database.
+        write (std::move (record));
 
         if (more)
             juce::Thread::sleep (pauseMs);
@@ -154,7 +158,7 @@ void RecordUpdateThread::flush()
     auto pending = std::move (queue);
     queue.clear();
     for (auto& [trackId, track] : pending)
-        write (*track);
+        write (std::move (track->pendingUpdate));
 }
 
 //==============================================================================
