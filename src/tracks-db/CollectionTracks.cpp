@@ -1,5 +1,7 @@
 #include "tracks-db/CollectionTracks.h"
 
+#include "tracks-db/AnalysisStatus.h"
+
 #include "lube/Columns.h"
 #include "lube/objects/ColourLabelObject.h"
 #include "lube/types/ObjectType.h"
@@ -239,7 +241,7 @@ void CollectionTracks::fillColumns (lube::Columns& columns)
     const lube::Value noTime (std::in_place_type<lube::DateAndTimeType>, juce::Time());
     columns.addColumn (lube::Id (52), noTime);
     columns.addColumn (lube::Id (53), lube::Value (std::in_place_type<tracks::TrackQualityType>, (std::int32_t) 1));
-    columns.addColumn (lube::Id (54), lube::Value (std::in_place_type<lube::StringType>, juce::String()));
+    columns.addColumn (lube::Id (54), lube::Value (std::in_place_type<AnalysisStatusType>, AnalysisStatus()));
     columns.addColumn (lube::Id (55), lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
                                                    lube::ColourLabelObject()));
     columns.addColumn (lube::Id (57), noTime);
