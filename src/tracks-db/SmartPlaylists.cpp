@@ -418,6 +418,33 @@ void SmartPlaylistModel::updateView()
     rows->refresh();
 }
 
+const std::vector<lube::ViewableColumn>& SmartPlaylistModel::getViewableColumns (bool rebuild)
+{
+    static std::vector<lube::ViewableColumn> columns;
+
+    if (! columns.empty() && ! rebuild)
+        return columns;
+
+    static constexpr std::pair<int, const char*> offered[] = {
+        { 2, "Title" }, { 3, "Artist" }, { 27, "Artwork" }, { 4, "Album" }, { 5, "Genre" }, { 6, "Comments" },
+        { 7, "Year" }, { 8, "Rating" }, { 9, "Play Count" }, { 10, "BPM" }, { 11, "Track Number" },
+        { 12, "Remixer" }, { 13, "Producer" }, { 14, "Label" }, { 15, "Key" }, { 16, "Gain" }, { 17, "Group" },
+        { 18, "File Type" }, { 21, "Creation Date" }, { 22, "Modification Date" }, { 24, "Size" },
+        { 26, "Duration" }, { 29, "Album Artist" }, { 30, "Disc Number" }, { 31, "Mix Name" },
+        { 32, "Original Artist" }, { 34, "Released" }, { 36, "Video Resolution" }, { 37, "Type" },
+        { 38, "Video Codec" }, { 39, "Aspect Ratio" }, { 40, "Color Bit Depth" }, { 41, "Frame Rate" },
+        { 42, "Video Bitrate" }, { 45, "Video Track Location" }, { 46, "Video Track ID" }, { 52, "Last Play" },
+        { 53, "Audio Quality" }, { 54, "Analysis Status" }, { 55, "Color" }, { 57, "Import Date" },
+        { 58, "Keyer" }, { 1, "Track Status" }, { 51, "Cloud Properties" },
+    };
+
+    columns.clear();
+    for (const auto& [property, title] : offered)
+        columns.emplace_back (lube::Id (static_cast<std::uint64_t> (property)), juce::translate (title));
+
+    return columns;
+}
+
 bool SmartPlaylistModel::createRemoteTable()
 {
     if (database == nullptr)
