@@ -282,11 +282,6 @@ void CollectionTrackTagger::clearCache()
     Writer::get().drain();
 }
 
-void CollectionTrackTagger::finishWrites()
-{
-    Writer::get().drain();
-}
-
 void CollectionTrackTagger::timerCallback()
 {
     stopTimer();

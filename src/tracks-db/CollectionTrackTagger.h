@@ -70,8 +70,6 @@ public:
     /** Empties the cache; taggers no longer used write what they hold, and the deferred writes
         that fell due are finished. */
     static void clearCache();
-    /** Waits until the deferred writes that fell due so far are written. */
-    static void finishWrites();
 
 protected:
     /** Hands one value to the file's tagger (a property it does not keep is dropped). Under
