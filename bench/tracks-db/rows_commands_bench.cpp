@@ -3,7 +3,8 @@
 //   INSERTs into PlaylistsTracks in one transaction. Target: at most 3 times the peer.
 // - "remove" of 1,000 tracks from the collection (their list entries go with them), against
 //   the peer: DELETE FROM Music WHERE id IN (...) in one transaction, foreign keys on, on the
-//   same file. Target: at most 1.5 times the peer.
+//   same file. Target: at most 1.5 times the peer. Both remove tracks that the transfers put in
+//   the same lists (ids up to 10,000), so that both delete as many list entries.
 // - "setProps" over 10,000 rows: the updater pauses 1 ms per row, so about 11 s is expected;
 //   target: at most 1.2 x (10,000 x 1.1 ms) plus the drain of the record updates.
 // The commands run their progress windows: run under xvfb-run.
@@ -57,6 +58,20 @@ struct Fixture
 
         database = &collection->getCollectionRepository()->getDatabase();
         musicUri = collection->getRootNode()->getChild ("Music")->getUri();
+        warmUp();
+    }
+
+    /** What the first command of a process pays once (the first window on the display, the
+        statements of a list) is paid here, outside the timed runs: two rows are transferred
+        into a list and removed from it again, each behind its window. */
+    void warmUp()
+    {
+        const auto list = newPlaylist();
+        stuff::ExportRowsCommand transfer (stuff::Uri (musicUri, stuff::IdSelectionQuery (musicIds (0, 2))), list);
+        if (transfer.execute()->getCode() != 0)
+            std::abort();
+        if (stuff::RemoveRowsCommand (stuff::Uri (list, stuff::IdSelectionQuery (transfer.getCreatedIds()))).execute()->getCode() != 0)
+            std::abort();
     }
 
     ~Fixture()
@@ -168,13 +183,14 @@ void RemoveFromCollectionPeer (benchmark::State& state)
 {
     auto& f = fixture();
     auto* connection = f.database->getConnection();
-    int next = trackCount;
+    // Tracks the command's runs (ids 1 to 3,000) and "setProps" (from 8,001) leave alone.
+    int next = 3001;
 
     for (auto _ : state)
     {
         juce::StringArray ids;
         for (int i = 0; i < 1000; ++i)
-            ids.add (juce::String (next--));
+            ids.add (juce::String (next++));
 
         sqlite3_exec (connection, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_exec (connection, ("DELETE FROM Music WHERE id IN (" + ids.joinIntoString (",") + ")").toRawUTF8(), nullptr, nullptr, nullptr);
@@ -188,15 +204,25 @@ void SetPropertiesOnRows (benchmark::State& state)
     const stuff::Uri chosen (f.musicUri, stuff::IdSelectionQuery (f.musicIds (5000, 10000)));
     int round = 0;
 
+    double updating = 0.0, draining = 0.0;
+
     for (auto _ : state)
     {
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         stuff::SetPropertiesRowsCommand set (chosen, "comments",
                                              lube::Value (std::in_place_type<lube::LimitedTextType>, "round " + juce::String (++round)));
         if (set.execute()->getCode() != 0)
             state.SkipWithError ("setProps failed");
+        const auto updated = juce::Time::getMillisecondCounterHiRes();
         if (auto* tracks = tracks_db::Collection::asCollectionTracks (f.collection->getMusicRows()))
             tracks->finishUpdates();
+        updating += updated - started;
+        draining += juce::Time::getMillisecondCounterHiRes() - updated;
     }
+
+    // The command's own time (its 1 ms pauses) and the rest of the record updates after it.
+    state.counters["updater_ms"] = updating / static_cast<double> (state.iterations());
+    state.counters["drain_ms"] = draining / static_cast<double> (state.iterations());
 }
 
 BENCHMARK (TransferIntoPlaylistPeer)->Unit (benchmark::kMillisecond)->Iterations (3);

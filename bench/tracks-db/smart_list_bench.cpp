@@ -2,6 +2,7 @@
 // ordered by name. BM_SmartListUpdateView makes the view again and reads it into the list's
 // rows (updateView and refresh); BM_SmartListPeer runs the view's query on a plain SQLite
 // connection with Debian's sqlite3-pcre extension. Target: at most 1.5 times the peer.
+// BM_DefaultSmartListsOnNewCollection: the eight default lists on a new collection, <= 3 s.
 
 #include "GeneratedCollectionFile.h"
 
@@ -120,7 +121,68 @@ void BM_SmartListPeer (benchmark::State& state)
     sqlite3_close (connection);
 }
 
+/** The eight smart lists a new collection is given, created one after another on a new
+    100,000-track collection and filled (view made and read). Target: at most 3 s in all. */
+void BM_DefaultSmartListsOnNewCollection (benchmark::State& state)
+{
+    static const char* const defaults[][2] = {
+        { "Top 50 Best Rated", "ALL;ON;ON;ratingDesc;ON;50;LTR;" },
+        { "115-135 BPM", "ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;" },
+        { "Low Quality", "ANY;ON;OFF;titleAsc;OFF;25;LTR;quality,9,BG,UN;quality,9,PO,UN;" },
+        { "Top 50 Most Played", "ALL;ON;ON;playCountDesc;ON;50;LTR;" },
+        { "Recently Played", "ALL;ON;ON;lastPlayedDesc;ON;50;LTR;" },
+        { "Recently Added", "ALL;ON;ON;importDateDesc;ON;50;LTR;" },
+        { "No Artwork", "ALL;ON;OFF;titleAsc;OFF;25;LTR;artwork,28,\"\",\"\";" },
+        { "Not Analyzed", "ANY;ON;OFF;titleAsc;OFF;25;LTR;analysisStatus,9,MI,MI;analysisStatus,9,CR,MI;" },
+    };
+
+    int filled = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto file = smartFolder().folder.getChildFile ("new " + juce::String (filled) + ".zindodb");
+        generated_collection::writeCollectionFile (file, trackCount);
+        auto collection = tracks_db::Collection::create (file);
+        if (collection == nullptr)
+        {
+            state.SkipWithError ("no collection");
+            return;
+        }
+        auto* database = &dynamic_cast<tracks_db::CollectionRepository&> (*collection->getRepository()).getDatabase();
+        core::Ref<tracks_db::SmartPlaylistRootModel> root (new tracks_db::SmartPlaylistRootModel (database, "Smartlists", lube::Id (0x70000000)));
+        core::Ref<tracks::TrackListRootNode> tree (
+            new tracks::TrackListRootNode (collection->getRepository().get(), core::Ref<tracks::TrackListModel> (root.get())));
+        std::vector<core::Ref<tracks_db::SmartPlaylistModel>> lists;
+        state.ResumeTiming();
+
+        for (const auto& entry : defaults)
+        {
+            core::Ref<tracks_db::SmartPlaylistModel> list (dynamic_cast<tracks_db::SmartPlaylistModel*> (root->createChild (entry[0], 0, nullptr).get()));
+            if (list == nullptr || ! list->parseRules (juce::String (entry[1])) || ! list->store())
+            {
+                state.SkipWithError ("a default list was not made");
+                return;
+            }
+            list->createRows (tree.get());
+            lists.push_back (list);
+        }
+
+        state.PauseTiming();
+        filled = 0;
+        for (auto& list : lists)
+            filled += list->getTracks() != nullptr ? list->getTracks()->getSize() : 0;
+        lists.clear();
+        tree = nullptr;
+        root = nullptr;
+        collection = nullptr;
+        file.deleteFile();
+        state.ResumeTiming();
+    }
+    state.counters["tracks"] = filled;
+}
+
 } // namespace
 
 BENCHMARK (BM_SmartListUpdateView)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SmartListPeer)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DefaultSmartListsOnNewCollection)->Unit (benchmark::kMillisecond)->Iterations (2);

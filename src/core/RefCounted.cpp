@@ -26,10 +26,12 @@ bool RefCounted::release() noexcept
     if (atomicCompareExchange (count, 1, 0) == 1)
         return true;
 
+    // Read before the count drops: from then on another thread's release may delete the object.
+    auto* const ownedBy = owner;
     atomicDecrement (count);
 
-    if (owner != nullptr && atomicCompareExchange (count, 1, 1) == 1)
-        owner->lastReferenceLeft (this);
+    if (ownedBy != nullptr && atomicCompareExchange (count, 1, 1) == 1)
+        ownedBy->lastReferenceLeft (this);
 
     return false;
 }

@@ -56,9 +56,25 @@ void ColumnValuesExtractor::process()
 
     std::vector<const lube::Value*> read;
     read.reserve (static_cast<std::size_t> (rows->getSize()));
-    for (int i = 0; i < rows->getSize(); ++i)
-        if (auto* row = rows->getRow (i))
-            read.push_back (&row->getValue (column));
+
+    // A filtered view that carries the ids of its rows gives them by id from its source, which
+    // spares mapping every position through the filter; the rows and their order are the same.
+    const auto* filtered = dynamic_cast<const FilteredRows*> (rows.get());
+    const auto* keptIds = filtered != nullptr ? &filtered->getFilter().getIds() : nullptr;
+
+    if (keptIds != nullptr && ! keptIds->empty() && static_cast<int> (keptIds->size()) == rows->getSize())
+    {
+        const auto from = filtered->getSource();
+        for (const auto id : *keptIds)
+            if (auto* row = from->findRow (id))
+                read.push_back (&row->getValue (column));
+    }
+    else
+    {
+        for (int i = 0; i < rows->getSize(); ++i)
+            if (auto* row = rows->getRow (i))
+                read.push_back (&row->getValue (column));
+    }
 
     std::vector<lube::Value> list;
 

@@ -85,9 +85,15 @@ bool ExportRowsTask::launch()
     setProperty (getExportTotalRowsKey(), lube::Value (static_cast<std::int32_t> (total)), true);
 
     MessageLockSlices slices (worker);
+    // The translation does not change during a run.
+    const auto transferring = juce::translate ("Transferring") + " ";
+    const auto ofTotal = "/" + juce::String (total);
+    core::Ref<NodeRows> rowsNow;
 
     for (current = 0; current < total; ++current, slices.endOfRow())
     {
+        const bool resumed = ! slices.isHeld();
+
         if (! shouldContinue() || ! slices.hold())
         {
             closeBracket (slices, *targetRows);
@@ -98,12 +104,16 @@ bool ExportRowsTask::launch()
         if (row == nullptr)
             continue;
 
-        setTitle (juce::translate ("Transferring") + " " + juce::String (current + 1) + "/" + juce::String (total), true);
+        setTitle (transferring + juce::String (current + 1) + ofTotal, true);
         setStatusText (getShownRowText (*row), true);
         setProperty (getExportCurrentRowKey(), lube::Value (static_cast<std::int32_t> (current)), true);
         setProgress (static_cast<float> (current) * 100.0f / static_cast<float> (total), true);
 
-        auto rowsNow = findNodeRows (target);
+        // The target is looked up again whenever the message thread had its turn (it may have
+        // gone); while the lock stays held nothing could have changed it.
+        if (resumed)
+            rowsNow = findNodeRows (target);
+
         if (rowsNow == nullptr || ! rowsNow->canInsertRow (row))
             continue;
 

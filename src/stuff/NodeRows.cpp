@@ -27,11 +27,67 @@ NodeRows::~NodeRows() = default;
 
 Row* NodeRows::getRow (int position) const
 {
-    return position >= 0 && position < getSize() ? store[static_cast<std::size_t> (position)].get() : nullptr;
+    if (position < 0 || position >= getSize())
+        return nullptr;
+
+    const auto slot = static_cast<std::size_t> (position);
+
+    if (holes > 0 && slot >= lowestHole)
+        closeGaps();
+
+    return store[slot].get();
+}
+
+void NodeRows::closeGaps() const
+{
+    if (holes == 0)
+        return;
+
+    auto kept = lowestHole;
+
+    for (auto slot = lowestHole; slot < store.size(); ++slot)
+    {
+        if (store[slot] == nullptr)
+            continue;
+
+        if (slot != kept)
+        {
+            store[kept] = std::move (store[slot]);
+            storeIds[kept] = storeIds[slot];
+        }
+
+        ++kept;
+    }
+
+    store.resize (kept);
+    storeIds.resize (kept);
+    holes = 0;
+    lowestHole = npos;
+    positionsValid = false;
+}
+
+std::size_t NodeRows::findSlot (const Row* row, std::uint64_t id) const
+{
+    // While the gaps stay open the cached positions are still the slots.
+    if (positionsValid)
+        if (const auto it = positions.find (id); it != positions.end() && store[static_cast<std::size_t> (it->second)].get() == row)
+            return static_cast<std::size_t> (it->second);
+
+    // Removals run from the highest position down: the next row is usually just below the gap.
+    if (lowestHole != npos && lowestHole > 0 && store[lowestHole - 1].get() == row)
+        return lowestHole - 1;
+
+    for (std::size_t slot = 0; slot < store.size(); ++slot)
+        if (store[slot].get() == row)
+            return slot;
+
+    return npos;
 }
 
 lube::Index NodeRows::getIndex (lube::Id id) const
 {
+    closeGaps();
+
     if (! positionsValid)
         fillPositions();
 
@@ -46,8 +102,8 @@ void NodeRows::fillPositions() const
     positions.clear();
     positions.reserve (store.size());
 
-    for (std::size_t i = 0; i < store.size(); ++i)
-        positions[store[i]->getId().getValue()] = static_cast<int> (i);
+    for (std::size_t i = 0; i < storeIds.size(); ++i)
+        positions[storeIds[i]] = static_cast<int> (i);
 
     positionsValid = true;
 }
@@ -55,7 +111,7 @@ void NodeRows::fillPositions() const
 Row* NodeRows::findRow (lube::Id id) const
 {
     const auto it = byId.find (id.getValue());
-    return it != byId.end() ? it->second : nullptr;
+    return it != byId.end() ? it->second.row : nullptr;
 }
 
 void NodeRows::fromRootSelection (const lube::IndexSelection& rootPositions, lube::IndexSelection& out) const
@@ -80,11 +136,12 @@ lube::Columns& NodeRows::getColumns()
 
 void NodeRows::getIndexes (const lube::IdSelection& ids, lube::IndexSelection& out) const
 {
+    closeGaps();
     out.clear();
     out.setSize (lube::Index (getSize()));
 
-    for (std::size_t i = 0; i < store.size(); ++i)
-        if (ids.contains (store[i]->getId()))
+    for (std::size_t i = 0; i < storeIds.size(); ++i)
+        if (ids.contains (lube::Id (storeIds[i])))
             out.select (lube::Index (static_cast<std::int64_t> (i)));
 }
 
@@ -109,11 +166,14 @@ int NodeRows::addRow (const core::Ref<Row>& row)
     if (row == nullptr)
         return -1;
 
-    store.push_back (row);
-    const auto position = static_cast<int> (store.size()) - 1;
+    closeGaps();
     const auto id = row->getId().getValue();
-    byId[id] = row.get();
-    ++idCounts[id];
+    store.push_back (row);
+    storeIds.push_back (id);
+    const auto position = static_cast<int> (store.size()) - 1;
+    auto& held = byId[id];
+    held.row = row.get();
+    ++held.count;
 
     if (positionsValid)
         positions[id] = position;
@@ -123,35 +183,47 @@ int NodeRows::addRow (const core::Ref<Row>& row)
 
 void NodeRows::dropRow (const core::Ref<Row>& row)
 {
-    const auto it = std::find (store.begin(), store.end(), row);
-
-    if (it == store.end())
+    if (row == nullptr)
         return;
 
-    const auto id = row->getId().getValue();
+    // The row may be the store's own reference: keep it while its slot empties.
     const core::Ref<Row> keep (row);
-    store.erase (it);
-    positionsValid = false;
+    const auto id = keep->getId().getValue();
+    const auto slot = findSlot (keep.get(), id);
 
-    auto count = idCounts.find (id);
-    const bool othersHeld = count != idCounts.end() && --count->second > 0;
-    if (count != idCounts.end() && count->second <= 0)
-        idCounts.erase (count);
+    if (slot == npos)
+        return;
 
-    if (auto found = byId.find (id); found != byId.end() && found->second == row.get() && ! othersHeld)
+    store[slot] = nullptr;
+    ++holes;
+    lowestHole = lowestHole == npos ? slot : std::min (lowestHole, slot);
+
+    const auto found = byId.find (id);
+    const bool othersHeld = found != byId.end() && --found->second.count > 0;
+
+    if (positionsValid)
+    {
+        if (othersHeld)
+            positionsValid = false;
+        else
+            positions.erase (id);
+    }
+
+    if (found == byId.end())
+        return;
+
+    if (! othersHeld)
     {
         byId.erase (found);
     }
-    else if (found != byId.end() && found->second == row.get())
+    else if (found->second.row == keep.get())
     {
-        byId.erase (found);
-
         // Another row held under the same id is found again.
-        for (auto r = store.rbegin(); r != store.rend(); ++r)
+        for (auto r = store.size(); r-- > 0;)
         {
-            if ((*r)->getId().getValue() == id)
+            if (store[r] != nullptr && storeIds[r] == id)
             {
-                byId[id] = r->get();
+                found->second.row = store[r].get();
                 break;
             }
         }
@@ -161,11 +233,13 @@ void NodeRows::dropRow (const core::Ref<Row>& row)
 void NodeRows::clearRows()
 {
     byId.clear();
-    idCounts.clear();
     positions.clear();
     positionsValid = false;
     auto released = std::move (store);
     store.clear();
+    storeIds.clear();
+    holes = 0;
+    lowestHole = npos;
 }
 
 RowInsertionResult NodeRows::insertAndNotify (const RowRequest& request, bool notify)

@@ -64,7 +64,7 @@ public:
     ~NodeRows() override;
 
     NodeRows* getRootRows() override { return this; }
-    int getSize() const override { return static_cast<int> (store.size()); }
+    int getSize() const override { return static_cast<int> (store.size() - holes); }
     Row* getRow (int position) const override;
     /** Positions come from a cache filled in one pass on the first miss and dropped when a row
         leaves. */
@@ -75,7 +75,7 @@ public:
     void toRootSelection (const lube::IndexSelection& ownPositions, lube::IndexSelection& out) const override;
     /** Fills the column set on first use (and again while fillColumns adds nothing). */
     lube::Columns& getColumns() override;
-    /** One pass over the set. */
+    /** One pass over the ids of the set, without reading the rows. */
     void getIndexes (const lube::IdSelection& ids, lube::IndexSelection& out) const override;
 
     //==============================================================================
@@ -109,7 +109,9 @@ public:
 
     /** Appends the row under its id and answers its position; tells nobody. */
     int addRow (const core::Ref<Row>& row);
-    /** Takes the row out, closing the gap; tells nobody. */
+    /** Takes the row out, closing the gap; tells nobody. The gap is closed when a position at
+        or above it is next asked for, so that removing many rows from the highest position down
+        (as removals run) moves the rows above them once. */
     void dropRow (const core::Ref<Row>& row);
     /** Releases every row; tells nobody. */
     void clearRows();
@@ -129,13 +131,30 @@ public:
 
 private:
     void fillPositions() const;
+    /** Closes the gaps that dropped rows left. */
+    void closeGaps() const;
+    /** The slot of the row in the store, or npos. */
+    std::size_t findSlot (const Row* row, std::uint64_t id) const;
+
+    static constexpr std::size_t npos = static_cast<std::size_t> (-1);
 
     Node* const node;
-    std::vector<core::Ref<Row>> store;
-    std::unordered_map<std::uint64_t, Row*> byId;
-    // How many held rows carry each id: a row leaving looks for another of its id only when
-    // there is one (a full scan per removal made removing many rows quadratic).
-    std::unordered_map<std::uint64_t, int> idCounts;
+    // A dropped row leaves an empty slot (a gap) until closeGaps; positions below the lowest gap
+    // are the same with or without the gaps. The ids are kept beside the rows so that passes
+    // over the ids of a large set read no row.
+    mutable std::vector<core::Ref<Row>> store;
+    mutable std::vector<std::uint64_t> storeIds;
+    mutable std::size_t holes = 0;
+    mutable std::size_t lowestHole = npos;
+    // The row found under each id, and how many held rows carry the id: a row leaving looks
+    // for another of its id only when there is one (a full scan per removal made removing many
+    // rows quadratic).
+    struct Held
+    {
+        Row* row = nullptr;
+        int count = 0;
+    };
+    std::unordered_map<std::uint64_t, Held> byId;
     mutable std::unordered_map<std::uint64_t, int> positions;
     mutable bool positionsValid = false;
     lube::Columns columns;

@@ -1,5 +1,6 @@
 #include "stuff/Query.h"
 
+#include "stuff/NodeRows.h"
 #include "stuff/QueryParser.h"
 #include "stuff/Row.h"
 #include "stuff/Rows.h"
@@ -86,6 +87,18 @@ const juce::String& IdSelectionQuery::getClassName() const { return className ("
 
 void IdSelectionQuery::apply (Rows* rows, lube::IndexFilter& filter) const
 {
+    // A root set answers from its ids alone, without reading each of its (maybe 100,000) rows.
+    if (auto* root = rows->getRootRows(); root != nullptr && static_cast<Rows*> (root) == rows)
+    {
+        lube::IndexSelection kept;
+        rows->getIndexes (*ids, kept);
+
+        lube::IndexFilter matching { lube::Index (rows->getSize()) };
+        matching.keepOnly (kept);
+        filter.andWith (matching);
+        return;
+    }
+
     for (int p = 0; p < rows->getSize(); ++p)
     {
         const auto* row = rows->getRow (p);

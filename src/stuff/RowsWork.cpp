@@ -11,6 +11,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <memory>
 
 namespace stuff
 {
@@ -44,11 +45,20 @@ juce::String getShownRowText (const Row& row)
 
 void flushMessages()
 {
-    // JUCE cannot count pending messages: a few short slices give the queue its turn.
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-        for (int slice = 0; slice < 10; ++slice)
-            if (! mm->runDispatchLoopUntil (1))
-                break;
+    // JUCE cannot count pending messages. Messages are delivered in the order they were posted,
+    // so a marker posted now has run once everything pending before it has: the loop is given
+    // single rounds until then (one round normally), never more than about 1000 messages' worth.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || ! mm->isThisTheMessageThread())
+        return;
+
+    const auto reached = std::make_shared<std::atomic<bool>> (false);
+    if (! juce::MessageManager::callAsync ([reached] { reached->store (true); }))
+        return;
+
+    for (int round = 0; round < 1000 && ! reached->load(); ++round)
+        if (! mm->runDispatchLoopUntil (0))
+            break;
 }
 
 MessageLockSlices::MessageLockSlices (juce::Thread* thread, int slice) : worker (thread), sliceMs (slice) {}

@@ -32,8 +32,8 @@ lube::IndexSelection selectPositions (Rows& rows, const Query& query);
     becomes its first 47 characters and "...". */
 juce::String getShownRowText (const Row& row);
 
-/** Lets the message loop dispatch what is pending (up to about 1000 messages' worth, in short
-    slices), stopping once the loop has nothing to do. Message thread. */
+/** Lets the message loop dispatch what was pending when it was called (at most about 1000
+    rounds of it), returning as soon as that has run. Message thread. */
 void flushMessages();
 
 /** The message manager's lock for a worker that changes rows one by one: taken before a row,
@@ -49,6 +49,8 @@ public:
 
     /** Takes the lock unless held; false when it could not be had (the thread should exit). */
     bool hold();
+    /** Whether the lock is held now: while it stays held, the message thread changed nothing. */
+    bool isHeld() const noexcept { return lock != nullptr; }
     /** Releases the lock when the slice has run out. */
     void endOfRow();
     /** Releases the lock now. */

@@ -203,7 +203,7 @@ void Albums::syncAlbums()
     if (auto* music = dynamic_cast<CollectionTracks*> (tracks != nullptr ? tracks->getRootRows() : nullptr))
     {
         auto& updates = music->getUpdateThread();
-        if (updates.isThreadRunning() && updates.getQueueSize() > 0)
+        if (updates.isThreadRunning() && updates.hasUnwrittenChanges())
         {
             music->pauseUpdates();
             music->resumeUpdates();

@@ -1,5 +1,7 @@
 #include "tracks-db/CollectionTrack.h"
 
+#include "tracks-db/AnalysisStatus.h"
+
 #include "lube/Columns.h"
 #include "lube/types/ObjectType.h"
 #include "lube/types/StringTypes.h"
@@ -54,7 +56,10 @@ using TaskProperty =
 
 lube::Value analysisStatusValue (int status)
 {
-    return lube::Value (std::in_place_type<lube::StringType>, getAnalysisStatusCode (status));
+    AnalysisStatus value;
+    if (! value.setCode (status))
+        return {};
+    return lube::Value (std::in_place_type<AnalysisStatusType>, value);
 }
 
 bool isMessageThread()
@@ -440,7 +445,7 @@ int CollectionTrack::getAnalysisStatus() const
 
 void CollectionTrack::setAnalysisStatus (int status)
 {
-    setValue (lube::Id (54), lube::Value (std::in_place_type<lube::StringType>, getAnalysisStatusCode (status)));
+    setValue (lube::Id (54), analysisStatusValue (status));
 }
 
 void CollectionTrack::refreshAnalysisStatus()

@@ -11,6 +11,7 @@
 #include "tracks/TrackPropertyIds.h"
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 
 namespace tracks_db
@@ -79,6 +80,99 @@ core::Cache<lube::Id, core::Ref<CollectionTrackTagger>>& taggerCache()
 }
 } // namespace
 
+//==============================================================================
+/** Writes the deferred tags that fall due, one tagger after another in the order they fell due,
+    so that the message thread never waits for a file (rewriting a large file whose tags outgrew
+    their padding takes far longer than a frame). Holds each tagger until it was written. */
+class CollectionTrackTagger::Writer : private juce::Thread
+{
+public:
+    Writer() : juce::Thread ("Tag Writer") {}
+
+    ~Writer() override
+    {
+        signalThreadShouldExit();
+        wake.signal();
+        waitForThreadToExit (-1);
+
+        // What was still waiting is written now (the program is ending).
+        for (auto& tagger : queue)
+            tagger->flushPending();
+        queue.clear();
+    }
+
+    static Writer& get()
+    {
+        static Writer writer;
+        return writer;
+    }
+
+    void post (CollectionTrackTagger& tagger)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (queueLock);
+            queue.emplace_back (&tagger);
+            ++unfinished;
+        }
+
+        if (! isThreadRunning())
+            startThread (juce::Thread::Priority::background);
+
+        wake.signal();
+    }
+
+    /** Waits until everything posted so far has been written. */
+    void drain()
+    {
+        while (true)
+        {
+            {
+                const std::lock_guard<std::mutex> guard (queueLock);
+                if (unfinished == 0)
+                    return;
+            }
+            if (! isThreadRunning())
+                return;
+            juce::Thread::sleep (2);
+        }
+    }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            core::Ref<CollectionTrackTagger> next;
+            {
+                const std::lock_guard<std::mutex> guard (queueLock);
+                if (! queue.empty())
+                {
+                    next = std::move (queue.front());
+                    queue.pop_front();
+                }
+            }
+
+            if (next == nullptr)
+            {
+                wake.wait (-1);
+                continue;
+            }
+
+            next->flushPending();
+            // The last holder may be this thread: the tagger then goes here, writing nothing more.
+            next = nullptr;
+
+            const std::lock_guard<std::mutex> guard (queueLock);
+            --unfinished;
+        }
+    }
+
+    std::mutex queueLock;
+    std::deque<core::Ref<CollectionTrackTagger>> queue;
+    int unfinished = 0;
+    juce::WaitableEvent wake;
+};
+
 CollectionTrackTagger::CollectionTrackTagger (const juce::File& mediaFile) : file (mediaFile)
 {
     disabled = ! isMediaFileAvailable (file.getFullPathName());
@@ -102,18 +196,26 @@ bool CollectionTrackTagger::writeTag (lube::Id property, const lube::Value& valu
     if (disabled || ! isWriteTagsEnabled())
         return false;
 
-    const juce::ScopedLock guard (lock);
-    auto existing = std::find_if (pending.begin(), pending.end(), [property] (const auto& pair) { return pair.first == property; });
-    if (existing != pending.end())
-        existing->second = value;
-    else
-        pending.emplace_back (property, value);
+    {
+        const juce::ScopedLock guard (pendingLock);
+        auto existing = std::find_if (pending.begin(), pending.end(), [property] (const auto& pair) { return pair.first == property; });
+        if (existing != pending.end())
+            existing->second = value;
+        else
+            pending.emplace_back (property, value);
+    }
 
     if (deferred)
         startTimer (1000);
     else
-        flush();
+        flushPending();
     return true;
+}
+
+void CollectionTrackTagger::flushPending()
+{
+    const juce::ScopedLock guard (lock);
+    flush();
 }
 
 bool CollectionTrackTagger::writeAllTags (const tracks::PropertyMap& values)
@@ -141,8 +243,8 @@ bool CollectionTrackTagger::canWriteForFile (const juce::File& mediaFile, lube::
 
 int CollectionTrackTagger::getNumPending() const
 {
-    const juce::ScopedLock guard (lock);
-    return (int) pending.size();
+    const juce::ScopedLock guard (pendingLock);
+    return (int) pending.size() + writing;
 }
 
 bool CollectionTrackTagger::isWriteTagsEnabled() noexcept { return writeTagsEnabled; }
@@ -173,24 +275,37 @@ core::Ref<CollectionTrackTagger> CollectionTrackTagger::getTaggerFor (lube::Id t
 
 void CollectionTrackTagger::clearCache()
 {
-    const std::lock_guard<std::mutex> guard (cacheLock);
-    taggerCache().clear();
+    {
+        const std::lock_guard<std::mutex> guard (cacheLock);
+        taggerCache().clear();
+    }
+    Writer::get().drain();
 }
 
 void CollectionTrackTagger::timerCallback()
 {
-    const juce::ScopedLock guard (lock);
     stopTimer();
-    flush();
+    Writer::get().post (*this);
 }
 
 void CollectionTrackTagger::flush()
 {
-    while (! pending.empty())
+    for (;;)
     {
-        const auto pair = pending.back();
-        pending.pop_back();
+        std::pair<lube::Id, lube::Value> pair;
+        {
+            const juce::ScopedLock guard (pendingLock);
+            if (pending.empty())
+                return;
+            pair = pending.back();
+            pending.pop_back();
+            ++writing;
+        }
+
         writePair (pair.first, pair.second);
+
+        const juce::ScopedLock guard (pendingLock);
+        --writing;
     }
 }
 

@@ -28,7 +28,8 @@ namespace tracks_db
 /** Writes a collection track's edits into the tags of its media file when the setting "Write
     in files tags" is on. Pending writes are kept one per property and written after a second
     of quiet (deferred, message thread) or at once (worker threads), the most recent first;
-    a per-tagger lock serialises every access to the file.
+    a per-tagger lock serialises every access to the file. The deferred writes are made on the
+    program's tag-writing thread, so that the message thread never waits for a file.
 
     A tagger made for a file that was not there stays disabled: it writes and queues nothing.
     Deleting a tagger writes what is still pending. */
@@ -50,7 +51,7 @@ public:
 
     bool isDisabled() const noexcept { return disabled; }
     const juce::File& getFile() const noexcept { return file; }
-    /** How many properties wait to be written. */
+    /** How many properties wait to be written or are being written. */
     int getNumPending() const;
 
     /** The setting "Write in files tags" (0x5001). */
@@ -66,7 +67,8 @@ public:
     /** The tagger of a track's file from the program's cache of ten (a new one when none is
         cached or the track's file changed). Any thread. */
     static core::Ref<CollectionTrackTagger> getTaggerFor (lube::Id trackId, const juce::File& file);
-    /** Empties the cache; taggers no longer used write what they hold. */
+    /** Empties the cache; taggers no longer used write what they hold, and the deferred writes
+        that fell due are finished. */
     static void clearCache();
 
 protected:
@@ -75,15 +77,24 @@ protected:
     virtual void writePair (lube::Id property, const lube::Value& value);
 
 private:
+    class Writer;
+
+    /** Hands the pending writes to the tag-writing thread. */
     void timerCallback() override;
+    /** Writes the pending pairs under the lock. */
+    void flushPending();
     /** Writes the pending pairs, the last added first. Under the lock. */
     void flush();
 
-    std::vector<std::pair<lube::Id, lube::Value>> pending;
+    std::vector<std::pair<lube::Id, lube::Value>> pending; // guarded by pendingLock
+    int writing = 0;                                       // guarded by pendingLock
     std::unique_ptr<tracks::MediaFileInfo> fileTagger;
     bool disabled = true;
     juce::File file;
+    // The file's lock, held while the file is written, and the short lock of the pending pairs
+    // (an edit queues its value without waiting for a write in progress).
     mutable juce::CriticalSection lock;
+    mutable juce::CriticalSection pendingLock;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionTrackTagger)
 };

@@ -1,5 +1,7 @@
 #include "tracks-db/CollectionTracks.h"
 
+#include "tracks-db/AnalysisStatus.h"
+
 #include "lube/Columns.h"
 #include "lube/objects/ColourLabelObject.h"
 #include "lube/types/ObjectType.h"
@@ -95,9 +97,14 @@ int RecordUpdateThread::getQueueSize() const
     return (int) queue.size();
 }
 
-void RecordUpdateThread::write (CollectionTrack& track)
+bool RecordUpdateThread::hasUnwrittenChanges() const
 {
-    auto record = std::move (track.pendingUpdate);
+    const juce::ScopedLock guard (queueLock);
+    return writing || ! queue.empty();
+}
+
+void RecordUpdateThread::write (std::unique_ptr<TrackUpdateSeveralColumnsRecord> record)
+{
     if (record == nullptr || table == nullptr)
         return;
 
@@ -115,6 +122,7 @@ void RecordUpdateThread::run()
     while (! threadShouldExit())
     {
         core::Ref<CollectionTrack> track;
+        std::unique_ptr<TrackUpdateSeveralColumnsRecord> record;
         bool more = false;
         {
             const juce::ScopedLock guard (queueLock);
@@ -123,8 +131,9 @@ void RecordUpdateThread::run()
                 auto first = queue.begin();
                 track = std::move (first->second);
                 queue.erase (first);
-                write (*track);
+                record = std::move (track->pendingUpdate);
                 more = ! queue.empty();
+                writing = true;
             }
         }
 
@@ -132,6 +141,14 @@ void RecordUpdateThread::run()
         {
             wake.wait (-1);
             continue;
+        }
+
+        // Written outside the lock: a change made meanwhile starts a new record and queues the
+        // track again, to be written after this one, and never waits for the database.
+        write (std::move (record));
+        {
+            const juce::ScopedLock guard (queueLock);
+            writing = false;
         }
 
         if (more)
@@ -154,7 +171,7 @@ void RecordUpdateThread::flush()
     auto pending = std::move (queue);
     queue.clear();
     for (auto& [trackId, track] : pending)
-        write (*track);
+        write (std::move (track->pendingUpdate));
 }
 
 //==============================================================================
@@ -235,7 +252,7 @@ void CollectionTracks::fillColumns (lube::Columns& columns)
     const lube::Value noTime (std::in_place_type<lube::DateAndTimeType>, juce::Time());
     columns.addColumn (lube::Id (52), noTime);
     columns.addColumn (lube::Id (53), lube::Value (std::in_place_type<tracks::TrackQualityType>, (std::int32_t) 1));
-    columns.addColumn (lube::Id (54), lube::Value (std::in_place_type<lube::StringType>, juce::String()));
+    columns.addColumn (lube::Id (54), lube::Value (std::in_place_type<AnalysisStatusType>, AnalysisStatus()));
     columns.addColumn (lube::Id (55), lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
                                                    lube::ColourLabelObject()));
     columns.addColumn (lube::Id (57), noTime);

@@ -28,6 +28,7 @@ namespace tracks_db
 class CollectionDatabase;
 class CollectionTrack;
 class TracksTable;
+class TrackUpdateSeveralColumnsRecord;
 
 /** Writes the changes of collection tracks to the Music table, one UPDATE per track in
     ascending id order, every change made before it got to a track merged into that one.
@@ -56,6 +57,8 @@ public:
 
     /** Tracks waiting. */
     int getQueueSize() const;
+    /** Tracks waiting, or a record taken from the queue and not written yet. */
+    bool hasUnwrittenChanges() const;
 
     void run() override;
 
@@ -67,14 +70,15 @@ private:
     /** However the exit is asked for (stopThread too), a thread waiting for work wakes. */
     void exitSignalSent() override;
 
-    /** Writes and deletes the track's pending record; under the queue lock (or after the
-        thread stopped). A failed write goes to the trace: the value stays in memory only. */
-    void write (CollectionTrack& track);
+    /** Writes a track's pending record, taken from the track under the queue lock (or after
+        the thread stopped). A failed write goes to the trace: the value stays in memory only. */
+    void write (std::unique_ptr<TrackUpdateSeveralColumnsRecord> record);
 
     TracksTable* table = nullptr;
     std::map<lube::Id, core::Ref<CollectionTrack>> queue;
     juce::CriticalSection queueLock;
     juce::WaitableEvent wake;
+    bool writing = false;   // under queueLock: a record is between the queue and the table
 
     JUCE_DECLARE_NON_COPYABLE (RecordUpdateThread)
 };

@@ -1,5 +1,7 @@
 #include "tracks-db/KeyerObject.h"
 
+#include "tracks-db/KeyerObjectEditor.h"
+
 #include "core/OutsideText.h"
 #include "lube/TokenStream.h"
 #include "lube/types/StringTypes.h"
@@ -109,6 +111,16 @@ int KeyerObject::compareTo (const lube::Comparable& other) const
     if (const int difference = order (values[0], keyer->values[0]))
         return difference;
     return order (values[1], keyer->values[1]);
+}
+
+lube::ValueEditor* KeyerObject::createEditor()
+{
+    return new KeyerObjectEditor();
+}
+
+bool KeyerObject::isEditorFor (lube::ValueEditor* editor) const
+{
+    return dynamic_cast<KeyerObjectEditor*> (editor) != nullptr;
 }
 
 } // namespace tracks_db

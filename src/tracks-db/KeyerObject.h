@@ -13,10 +13,10 @@ namespace tracks_db
     no keying), a key type and two fine-tune values. The collection keeps it as its text form in
     the Music table's keyer column.
 
-    The value part (fields, text form, reading, comparison) and its swatch in a cell; the
-    editor comes with the keyer editor. One thread at a time (drawing: message thread). */
+    Fields, text form, reading, comparison, its swatch in a cell and its editor. One thread at a
+    time (drawing and editors: message thread). */
 class KeyerObject : public lube::ClonableObject, public lube::Serializable, public lube::Comparable,
-                    public lube::Presentable
+                    public lube::Presentable, public lube::Editable
 {
 public:
     /** Transparent black, key type 0, values 0.1 and 0.31. */
@@ -52,6 +52,11 @@ public:
     /** Colours by alpha, hue, saturation and brightness, then the key type, then the two values,
         each ascending. */
     int compareTo (const lube::Comparable& other) const override;
+
+    /** A new KeyerObjectEditor, owned by the caller. */
+    lube::ValueEditor* createEditor() override;
+    /** Whether the editor is a KeyerObjectEditor. */
+    bool isEditorFor (lube::ValueEditor* editor) const override;
 
     /** A swatch of the key colour, opaque, in the cell less 3 pixels on every side; nothing
         without keying. */

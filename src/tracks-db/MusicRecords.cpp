@@ -1,5 +1,6 @@
 #include "tracks-db/MusicRecords.h"
 
+#include "tracks-db/AnalysisStatus.h"
 #include "tracks-db/CollectionTables.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/KeyerObject.h"
@@ -38,7 +39,7 @@ namespace
 enum class Kind
 {
     none, text, int32, int16, uint32, int64, real, date, duration, boolean, gain, colour, cueLoops, artwork,
-    artworkStatus, plainText, keyer, quality
+    artworkStatus, plainText, keyer, quality, analysisStatus
 };
 
 Kind kindOf (lube::Id id)
@@ -49,9 +50,10 @@ Kind kindOf (lube::Id id)
     switch ((int) id.getValue())
     {
         case 2: case 3: case 4: case 5: case 6: case 12: case 13: case 14: case 15: case 17: case 20: case 23:
-        case 29: case 31: case 32: case 36: case 38: case 39: case 40: case 45: case 49: case 54:
+        case 29: case 31: case 32: case 36: case 38: case 39: case 40: case 45: case 49:
             return Kind::text;
         case 53: return Kind::quality;
+        case 54: return Kind::analysisStatus;
         case 58: return Kind::keyer;
         case 7: case 8: case 9: case 11: case 18: case 19: case 37: case 42:
             return Kind::int32;
@@ -88,7 +90,7 @@ lube::Value textValue (int property, const juce::String& text)
         case 49: return lube::Value (std::in_place_type<tracks::RecordSessionPathType>, text);
         case 2: case 3: case 4: case 12: case 13: case 14: case 17: case 29: case 31: case 32: case 38:
             return lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, text);
-        // The file name and (until its own type is built) the analysis status text.
+        // The file name.
         default: return lube::Value (std::in_place_type<lube::StringType>, text);
     }
 }
@@ -128,6 +130,15 @@ juce::uint32 colourFromText (const juce::String& text)
             argb = (argb << 4) | (juce::uint32) digit;
     }
     return argb;
+}
+
+// A stored analysis status: a track never analysed has none (NULL), any other text is one of
+// the five statuses (an unknown one reads as Missing).
+lube::Value analysisStatusValueOf (const juce::String& text)
+{
+    if (text.isEmpty())
+        return {};
+    return lube::Value (std::in_place_type<AnalysisStatusType>, AnalysisStatus (text));
 }
 
 // The stored codes of the track qualities, numbers 1 to 7.
@@ -196,6 +207,12 @@ bool bindTrackProperty (sqlite_wrapper::Statement& statement, lube::Id property,
         {
             if (const auto keyer = value.getObjectRef<KeyerObject>())
                 return statement.bindText (keyer->toText());
+            return statement.bindText (value.getString());
+        }
+        case Kind::analysisStatus:
+        {
+            if (value.isType<AnalysisStatusType>())
+                return statement.bindText (AnalysisStatusType::statusOf (value.getData()).toText());
             return statement.bindText (value.getString());
         }
         case Kind::artwork:
@@ -365,6 +382,9 @@ void TracksRecord::read (sqlite_wrapper::Statement& statement)
             case Kind::keyer:
                 track.loadValue (id, lube::Value (std::in_place_type<lube::ObjectRefType<KeyerObject>>,
                                                  core::Ref<KeyerObject> (new KeyerObject (statement.readText()))));
+                break;
+            case Kind::analysisStatus:
+                track.loadValue (id, analysisStatusValueOf (statement.readText()));
                 break;
             case Kind::colour:
                 track.loadValue (id, lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,

@@ -418,6 +418,33 @@ void SmartPlaylistModel::updateView()
     rows->refresh();
 }
 
+const std::vector<lube::ViewableColumn>& SmartPlaylistModel::getViewableColumns (bool rebuild)
+{
+    static std::vector<lube::ViewableColumn> columns;
+
+    if (! columns.empty() && ! rebuild)
+        return columns;
+
+    static constexpr std::pair<int, const char*> offered[] = {
+        { 2, "Title" }, { 3, "Artist" }, { 27, "Artwork" }, { 4, "Album" }, { 5, "Genre" }, { 6, "Comments" },
+        { 7, "Year" }, { 8, "Rating" }, { 9, "Play Count" }, { 10, "BPM" }, { 11, "Track Number" },
+        { 12, "Remixer" }, { 13, "Producer" }, { 14, "Label" }, { 15, "Key" }, { 16, "Gain" }, { 17, "Group" },
+        { 18, "File Type" }, { 21, "Creation Date" }, { 22, "Modification Date" }, { 24, "Size" },
+        { 26, "Duration" }, { 29, "Album Artist" }, { 30, "Disc Number" }, { 31, "Mix Name" },
+        { 32, "Original Artist" }, { 34, "Released" }, { 36, "Video Resolution" }, { 37, "Type" },
+        { 38, "Video Codec" }, { 39, "Aspect Ratio" }, { 40, "Color Bit Depth" }, { 41, "Frame Rate" },
+        { 42, "Video Bitrate" }, { 45, "Video Track Location" }, { 46, "Video Track ID" }, { 52, "Last Play" },
+        { 53, "Audio Quality" }, { 54, "Analysis Status" }, { 55, "Color" }, { 57, "Import Date" },
+        { 58, "Keyer" }, { 1, "Track Status" }, { 51, "Cloud Properties" },
+    };
+
+    columns.clear();
+    for (const auto& [property, title] : offered)
+        columns.emplace_back (lube::Id (static_cast<std::uint64_t> (property)), juce::translate (title));
+
+    return columns;
+}
+
 bool SmartPlaylistModel::createRemoteTable()
 {
     if (database == nullptr)
@@ -444,14 +471,13 @@ SmartPlaylistTracks::SmartPlaylistTracks (stuff::Node* node, const core::Ref<stu
 
 void SmartPlaylistTracks::refresh()
 {
-    // The entries of tracks that stay in the list are kept (renumbered), so that refreshing a
-    // large list that hardly changed makes few new rows.
-    std::unordered_map<std::int32_t, core::Ref<tracks::TrackListTrack>> previous;
-    previous.reserve ((size_t) getSize());
-    for (int i = 0; i < getSize(); ++i)
-        if (auto* entry = dynamic_cast<tracks::TrackListTrack*> (getRow (i)))
-            previous.emplace (entry->getEntry().trackId, entry);
-    clearEntries();
+    // An entry's id is its track's id, so the entries of tracks that stay in the list are found
+    // among the list's own rows and kept (renumbered): refreshing a large list that hardly
+    // changed makes few new rows, and one that did not change keeps its rows as they are.
+    // Kept entries stay held by the list's own rows until those are replaced.
+    std::vector<tracks::TrackListTrack*> next;
+    std::vector<core::Ref<tracks::TrackListTrack>> created;
+    next.reserve (static_cast<std::size_t> (getSize()));
 
     const auto& source = getSourceRows();
     auto* database = model != nullptr ? model->getDatabase() : nullptr;
@@ -469,27 +495,57 @@ void SmartPlaylistTracks::refresh()
 
                 while (statement.step() && statement.hasRow())
                 {
-                    auto* track = dynamic_cast<tracks::Track*> (source->findRow (lube::Id ((std::uint64_t) statement.getInt64())));
+                    const lube::Id id ((std::uint64_t) statement.getInt64());
+                    auto* sourceRow = source->findRow (id);
+                    if (sourceRow == nullptr)
+                        continue;
+
+                    // Every row of this list is an entry it made; one whose track is still the
+                    // source's row of that id is kept. A list that hardly changed has it at the
+                    // same place.
+                    auto* same = getRow (position);
+                    auto* entry = static_cast<tracks::TrackListTrack*> (same != nullptr && same->getId() == id ? same : findRow (id));
+                    auto* track = entry != nullptr && static_cast<stuff::Row*> (entry->getSourceTrack()) == sourceRow
+                                      ? entry->getSourceTrack()
+                                      : dynamic_cast<tracks::Track*> (sourceRow);
                     if (track == nullptr)
                         continue;
                     if (limiter != nullptr && ! limiter->accept (*track))
                         break;
                     ++position;
-                    if (const auto kept = previous.find (idOf (*track)); kept != previous.end())
+
+                    if (entry != nullptr && entry->getSourceTrack() == track)
                     {
-                        kept->second->getEntry().position.setInt32 (position);
-                        addEntry (kept->second);
-                        previous.erase (kept);
+                        entry->getEntry().position.setInt32 (position);
                     }
-                    else if (auto entry = createEntry (track, position))
+                    else if (auto made = createEntry (track, position))
                     {
-                        addEntry (entry);
+                        entry = made.get();
+                        created.push_back (std::move (made));
                     }
+                    else
+                    {
+                        continue;
+                    }
+
+                    next.push_back (entry);
                 }
             }
             statement.finalize();
         }
         database->commit();
+    }
+
+    bool unchanged = created.empty() && static_cast<int> (next.size()) == getSize();
+    for (std::size_t i = 0; unchanged && i < next.size(); ++i)
+        unchanged = getRow (static_cast<int> (i)) == next[i];
+
+    if (! unchanged)
+    {
+        const std::vector<core::Ref<tracks::TrackListTrack>> entries (next.begin(), next.end());
+        clearEntries();
+        for (const auto& entry : entries)
+            addEntry (entry);
     }
 
     notifyRowsChanged();

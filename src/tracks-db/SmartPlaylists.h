@@ -3,7 +3,10 @@
 #include "tracks/list/SmartPlaylistModel.h"
 #include "tracks/list/TrackListTracks.h"
 
+#include "lube/ViewableColumn.h"
 #include "stuff/Rows.h"
+
+#include <vector>
 
 namespace tracks_db
 {
@@ -56,6 +59,11 @@ public:
         columns id, name, artist, album, genre, fullpath, bpm, duration and artwork, for the
         tablet remote. False when a statement failed. */
     bool createRemoteTable();
+
+    /** The columns a smart list can show (44 of them, each a property and its title, in the
+        order the column chooser offers them): made once, again when rebuild is set (after the
+        interface language changed). Message thread. */
+    static const std::vector<lube::ViewableColumn>& getViewableColumns (bool rebuild = false);
 
     /** The SQL condition of one rule, empty when it gives none (an unknown or non-column
         property, an unknown operator, a missing, non-finite or empty value). */

@@ -3,6 +3,7 @@
 #include "support/TestTree.h"
 
 #include "stuff/ColumnValues.h"
+#include "stuff/FilteredRows.h"
 
 #include "lube/IdRegistry.h"
 
@@ -70,6 +71,33 @@ TEST_F (ColumnValues, TheExtractorListsSortsAndCountsTheValues)
     source.setValue (core::Ref<stuff::Rows> (new TestRows()));
     extractor->columnInput.setValue ("cvword");
     EXPECT_EQ (texts (extractor->valuesOutput.getValue()), "\"All (0 )\"");
+}
+
+TEST_F (ColumnValues, AFilteredViewWithItsIdsIsReadByIdFromItsSource)
+{
+    for (auto [id, value] : { std::pair { 1, 4 }, { 2, 3 }, { 3, 9 }, { 4, 3 } })
+        add (static_cast<std::uint64_t> (id), lube::Value (std::int32_t (value)));
+
+    // The view keeps rows 2 and 4, and carries their ids.
+    core::Ref<stuff::FilteredRows> view (new stuff::FilteredRows (rows));
+    view->getFilter().remove (lube::Index (0));
+    view->getFilter().remove (lube::Index (2));
+    view->getFilter().setIds ({ lube::Id (2), lube::Id (4) });
+    source.setValue (core::Ref<stuff::Rows> (view.get()));
+
+    core::Ref<stuff::ColumnValuesExtractor> extractor (new stuff::ColumnValuesExtractor());
+    extractor->rowsInput.connectTo (source, true);
+    extractor->columnInput.setValue ("cvword");
+    extractor->sortInput.setValue (false);
+    extractor->uniqueInput.setValue (false);
+    extractor->enabledInput.setValue (true);
+    EXPECT_EQ (texts (extractor->valuesOutput.getValue()), "3|3");
+
+    // Ids that do not match the view's size are not trusted: the view is read by position.
+    view->getFilter().setIds ({ lube::Id (1) });
+    source.setValue (core::Ref<stuff::Rows> (new stuff::FilteredRows (rows)));
+    source.setValue (core::Ref<stuff::Rows> (view.get()));
+    EXPECT_EQ (texts (extractor->valuesOutput.getValue()), "3|3");
 }
 
 TEST_F (ColumnValues, TheReaderGivesTheCommonValueOrTheDefault)

@@ -209,6 +209,19 @@ TEST_F (RowsCommands, RoutedTransferStopsWhenTheRouteIsMissing)
     EXPECT_EQ (routed.getCreatedIds().serialize(), lube::IdSelection ({ 1 }).serialize());
 }
 
+TEST_F (RowsCommands, FlushingRunsWhatWasPending)
+{
+    int ran = 0;
+    for (int i = 0; i < 3; ++i)
+        juce::MessageManager::callAsync ([&ran] { ++ran; });
+
+    stuff::flushMessages();
+    EXPECT_EQ (ran, 3);
+
+    stuff::flushMessages();
+    EXPECT_EQ (ran, 3) << "an empty queue ends the flush";
+}
+
 TEST_F (RowsCommands, RemoveCountsWhatItRemoved)
 {
     fill ("A", { 1, 2, 3, 4 });

@@ -1,5 +1,9 @@
 #include "support/TestTree.h"
 
+#include "stuff/FilteredRows.h"
+#include "stuff/Query.h"
+#include "stuff/RowsWork.h"
+
 #include "lube/types/IdSelection.h"
 #include "lube/types/IndexSelection.h"
 #include "lube/types/NumericTypes.h"
@@ -228,6 +232,72 @@ TEST (NodeRows, ARowSharingAnIdIsFoundAgainWhenTheNewerOneLeaves)
     rows->dropRow (newer);
     EXPECT_EQ (rows->findRow (lube::Id (5)), older.get());
     EXPECT_EQ (rows->getIndex (lube::Id (5)), lube::Index (0));
+}
+
+TEST (NodeRows, RowsLeavingFromTheTopDownOrInAnyOrderLeaveOneConsistentSet)
+{
+    // Removals run from the highest position down and may be read between two of them; any
+    // other order must answer the same.
+    for (const auto& order : { std::vector<int> { 7, 5, 2 }, std::vector<int> { 2, 7, 5 }, std::vector<int> { 9, 0, 7 } })
+    {
+        core::Ref<TestRows> rows (new TestRows());
+        std::vector<std::uint64_t> expected;
+        for (std::uint64_t id = 1; id <= 10; ++id)
+        {
+            rows->addRow (new TestRow (lube::Id (id), rows.get()));
+            expected.push_back (id);
+        }
+        rows->getIndex (lube::Id (1)); // positions cached before the first removal
+
+        for (const int position : order)
+        {
+            const auto below = position > 0 ? rows->getRow (position - 1)->getId() : lube::Id();
+            const auto id = expected[static_cast<std::size_t> (position)];
+            rows->dropRow (rows->getRow (position));
+            expected.erase (expected.begin() + position);
+
+            EXPECT_EQ (rows->getSize(), static_cast<int> (expected.size()));
+            EXPECT_EQ (rows->findRow (lube::Id (id)), nullptr);
+            if (position > 0)
+                EXPECT_EQ (rows->getRow (position - 1)->getId(), below);
+        }
+
+        for (std::size_t p = 0; p < expected.size(); ++p)
+        {
+            EXPECT_EQ (rows->getRow (static_cast<int> (p))->getId(), lube::Id (expected[p]));
+            EXPECT_EQ (rows->getIndex (lube::Id (expected[p])), lube::Index (static_cast<std::int64_t> (p)));
+            EXPECT_EQ (rows->findRow (lube::Id (expected[p]))->getId(), lube::Id (expected[p]));
+        }
+        EXPECT_EQ (rows->getRow (static_cast<int> (expected.size())), nullptr);
+
+        lube::IndexSelection found;
+        rows->getIndexes (lube::IdSelection { lube::Id (expected.back()), lube::Id (order[0] + 1u) }, found);
+        EXPECT_EQ (found.getCount(), 1) << "a removed id is not found";
+        EXPECT_TRUE (found.contains (lube::Index (static_cast<std::int64_t> (expected.size()) - 1)));
+
+        rows->addRow (new TestRow (lube::Id (50), rows.get()));
+        EXPECT_EQ (rows->getIndex (lube::Id (50)), lube::Index (static_cast<std::int64_t> (expected.size())));
+    }
+}
+
+TEST (NodeRows, AnIdQueryOnTheSetItselfKeepsEveryRowOfItsIdsAndOnlyNarrows)
+{
+    core::Ref<TestRows> rows (new TestRows());
+    for (std::uint64_t id : { 1, 2, 3, 2, 4 })
+        rows->addRow (new TestRow (lube::Id (id), rows.get()));
+
+    const stuff::IdSelectionQuery query (lube::IdSelection { lube::Id (2), lube::Id (4), lube::Id (9) });
+    EXPECT_EQ (stuff::selectPositions (*rows, query).serialize(), "#{ n = 5; { [ 1, 1 ], [ 3, 4 ] } }") << "both rows of id 2";
+
+    // Over a view the same query answers the same, row by row.
+    core::Ref<stuff::FilteredRows> view (new stuff::FilteredRows (rows));
+    EXPECT_EQ (stuff::selectPositions (*view, query).serialize(), "#{ n = 5; { [ 1, 1 ], [ 3, 4 ] } }");
+
+    // Positions another condition removed stay removed.
+    lube::IndexFilter filter { lube::Index (5) };
+    filter.remove (lube::Index (4));
+    query.select (rows.get(), filter);
+    EXPECT_EQ (lube::IndexSelection (filter).serialize(), "#{ n = 5; { [ 1, 1 ], [ 3, 3 ] } }");
 }
 
 TEST (NodeRows, ThePlainSetRefusesEditsAndNamesItsNode)

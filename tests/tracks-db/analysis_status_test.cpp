@@ -1,5 +1,6 @@
 #include "tracks-db/AnalysisStatus.h"
 #include "tracks-db/KeyerObject.h"
+#include "tracks-db/KeyerObjectEditor.h"
 #include "tracks-db/SharedDrawables.h"
 
 #include "lube/Scanner.h"
@@ -8,6 +9,9 @@
 #include "lube/TokenStream.h"
 #include "lube/Types.h"
 #include "lube/Value.h"
+#include "lube/ValueEditor.h"
+#include "lube/types/ObjectType.h"
+#include "lube/types/StringTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -109,3 +113,56 @@ TEST (KeyerObject, aKeyerWithTypeOneWritesItsQuotedText)
     }
     EXPECT_EQ (empty.getPixelAt (15, 8).getAlpha(), 0);
 }
+
+namespace
+{
+
+struct EditLog : lube::ValueEditorListener
+{
+    void valueEdited (lube::ValueEditor*) override { ++edits; }
+    int edits = 0;
+};
+
+TEST (KeyerObject, itsEditorEditsACopyAndStoresAWholeNewKeyer)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    using KeyerValue = lube::ObjectRefType<tracks_db::KeyerObject>;
+
+    core::Ref<tracks_db::KeyerObject> held (new tracks_db::KeyerObject ("ff0000ff,2,0.5,0.25"));
+    std::unique_ptr<lube::ValueEditor> editor (held->createEditor());
+    auto* keyerEditor = dynamic_cast<tracks_db::KeyerObjectEditor*> (editor.get());
+    ASSERT_NE (keyerEditor, nullptr);
+    EXPECT_TRUE (held->isEditorFor (editor.get()));
+
+    core::Ref<lube::Value> text (new lube::Value (std::in_place_type<lube::StringType>, juce::String ("ff0000ff")));
+    EXPECT_FALSE (editor->setSubject (text.get())) << "only keyer values";
+
+    core::Ref<lube::Value> value (new lube::Value (std::in_place_type<KeyerValue>, held));
+    ASSERT_TRUE (editor->setSubject (value.get()));
+    EXPECT_EQ (keyerEditor->getKeyer().getKeyType(), 2);
+    EXPECT_EQ (keyerEditor->getKeyer().getValue (0), 0.5f);
+
+    EditLog log;
+    editor->addValueEditorListener (&log);
+    keyerEditor->getKeyer().setColour (juce::Colour (0xff00ff00));
+    EXPECT_EQ (held->getColour(), juce::Colour (0xff0000ff)) << "the value's keyer is not touched while editing";
+
+    keyerEditor->applyNow();
+    const auto stored = value->getObjectRef<tracks_db::KeyerObject>();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_NE (stored.get(), held.get()) << "a new keyer";
+    EXPECT_EQ (stored->toText(), "\"ff00ff00,2,0.5,0.25\"");
+    EXPECT_EQ (log.edits, 0);
+
+    keyerEditor->getKeyer().setKeyType (1);
+    keyerEditor->commit (false);
+    EXPECT_EQ (value->getObjectRef<tracks_db::KeyerObject>()->getKeyType(), 2) << "unchanged: nothing stored";
+    EXPECT_EQ (log.edits, 1);
+    keyerEditor->commit (true);
+    EXPECT_EQ (value->getObjectRef<tracks_db::KeyerObject>()->getKeyType(), 1);
+    EXPECT_EQ (log.edits, 2);
+    editor->removeValueEditorListener (&log);
+    editor->clearSubject();
+}
+
+} // namespace

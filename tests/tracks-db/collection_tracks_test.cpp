@@ -305,7 +305,7 @@ TEST_F (CollectionTracks, AFailedWriteIsTracedWithTheTrackAndItsColumnsAndTheVal
 TEST_F (CollectionTracks, TheRunningThreadWritesTheLastValueAndLaterChangesToo)
 {
     const auto track = add ("A", "/m/a.mp3");
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return music->getUpdateThread().getQueueSize() == 0; }));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! music->getUpdateThread().hasUnwrittenChanges(); }));
     // An idle thread stops when asked however it is asked, and starts again.
     auto& thread = music->getUpdateThread();
     juce::Thread::sleep (20);

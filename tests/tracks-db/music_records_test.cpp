@@ -7,6 +7,7 @@
 #include "lube/types/TimeTypes.h"
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTrack.h"
+#include "tracks-db/AnalysisStatus.h"
 #include "tracks-db/KeyerObject.h"
 #include "tracks-db/MusicRecords.h"
 #include "tracks/ArtworkObject.h"
@@ -321,4 +322,25 @@ TEST_F (MusicRecords, qualitiesAreStoredByTheirCodes)
     tracks_db::TrackUpdateRecord none (lube::Id (3), lube::Id (53), lube::Value (std::in_place_type<tracks::TrackQualityType>, 0));
     ASSERT_TRUE (music().updateColumn (none));
     EXPECT_EQ (answer ("SELECT ifnull(quality, '-') FROM Music ORDER BY id"), "UN|ZZ|-");
+}
+
+TEST_F (MusicRecords, theAnalysisStatusLoadsAsAStatusAndIsStoredByItsCode)
+{
+    ASSERT_TRUE (database.exec ("INSERT INTO Music (id, fullpath, analysisStatus) VALUES (1, '/1.mp3', 'EX'), (2, '/2.mp3', 'xx'), (3, '/3.mp3', NULL)"));
+
+    const auto existing = load (1);
+    const auto& status = existing->getValue (lube::Id (54));
+    ASSERT_TRUE (status.isType<tracks_db::AnalysisStatusType>());
+    EXPECT_EQ (tracks_db::AnalysisStatusType::statusOf (status.getData()).getCode(), 5);
+    EXPECT_EQ (existing->getAnalysisStatus(), tracks_db::analysisExisting);
+
+    EXPECT_EQ (tracks_db::AnalysisStatusType::statusOf (load (2)->getValue (lube::Id (54)).getData()).toText(), "MI")
+        << "an unknown code reads as Missing";
+    EXPECT_EQ (load (3)->getAnalysisStatus(), 0) << "a track never analysed has no status";
+
+    tracks_db::AnalysisStatus crashing;
+    crashing.setCode (4);
+    tracks_db::TrackUpdateRecord changed (lube::Id (3), lube::Id (54), lube::Value (std::in_place_type<tracks_db::AnalysisStatusType>, crashing));
+    ASSERT_TRUE (music().updateColumn (changed));
+    EXPECT_EQ (answer ("SELECT ifnull(analysisStatus, '-') FROM Music ORDER BY id"), "EX|xx|CR");
 }

@@ -283,3 +283,37 @@ TEST_F (SmartLists, sizeAndDurationLimitsApplyWhileReading)
                juce::StringArray ("id,name,artist,album,genre,fullpath,bpm,duration,artwork"));
     EXPECT_TRUE (log.contains ("DROP TABLE IF EXISTS KRELIX_SmartPlaylistTable;"));
 }
+
+TEST_F (SmartLists, aRefreshKeepsTheEntriesOfTracksThatStayInTheirNewOrder)
+{
+    auto list = makeList ({ rule ("genre", 19, text ("house")) });
+    EXPECT_EQ (namesOf (*list), juce::StringArray ({ "Alpha", "Delta", "Foxtrot" }));
+    auto& rows = *list->getTracks();
+    const core::Ref<stuff::Row> delta (rows.getRow (1));
+
+    list->updateView();
+    EXPECT_EQ (rows.getRow (1), delta.get()) << "an unchanged list keeps its rows";
+
+    list->rules = {};
+    EXPECT_EQ (namesOf (*list).size(), 6);
+    EXPECT_EQ (rows.findRow (delta->getId()), delta.get()) << "a track that stays keeps its entry";
+    const auto at = rows.getIndex (delta->getId()).getValue();
+    EXPECT_EQ (rows.getRow (static_cast<int> (at))->getValue (lube::Id (2)).toString(), "Delta");
+    EXPECT_EQ (static_cast<tracks::TrackListTrack&> (*delta).getEntry().position.getInt32(), at + 1) << "renumbered";
+
+    list->rules = { rule ("genre", 19, text ("nothing like this")) };
+    EXPECT_TRUE (namesOf (*list).isEmpty());
+}
+
+TEST (SmartListColumns, theFortyFourViewableColumnsComeInTheirOrder)
+{
+    const auto& columns = tracks_db::SmartPlaylistModel::getViewableColumns();
+    ASSERT_EQ (columns.size(), 44u);
+    EXPECT_EQ (columns[0].getId(), lube::Id (2));
+    EXPECT_EQ (columns[0].getLabel(), "Title");
+    EXPECT_EQ (columns[2].getId(), lube::Id (27));
+    EXPECT_EQ (columns[42].getLabel(), "Track Status");
+    EXPECT_EQ (columns[43].getId(), lube::Id (51));
+    EXPECT_EQ (&tracks_db::SmartPlaylistModel::getViewableColumns (true), &columns);
+    EXPECT_EQ (columns.size(), 44u) << "rebuilt, not appended to";
+}

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using tracks_db::CollectionTrackTagger;
@@ -24,9 +26,11 @@ struct OrderTagger : CollectionTrackTagger
     void writePair (lube::Id property, const lube::Value& value) override
     {
         written.add (juce::String ((int) property.getValue()));
+        onMessageThread.push_back (juce::MessageManager::getInstance()->isThisTheMessageThread());
         CollectionTrackTagger::writePair (property, value);
     }
     juce::StringArray written;
+    std::vector<bool> onMessageThread;
 };
 
 // A short MP3 file made with ffmpeg, and a settings store with tag writing on.
@@ -77,6 +81,7 @@ TEST_F (TrackTagger, deferredWritesWaitForQuietAndTheLastValueWins)
 
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return tagger->getNumPending() == 0; }));
     EXPECT_EQ (tagger->written, juce::StringArray ({ "3", "2" })) << "the artist, added last, goes first";
+    EXPECT_EQ (tagger->onMessageThread, std::vector<bool> ({ false, false })) << "the message thread waits for no file";
     EXPECT_EQ (tag (&tracks::MediaFileInfo::title), "Second");
     EXPECT_EQ (tag (&tracks::MediaFileInfo::artist), "Artist");
 
