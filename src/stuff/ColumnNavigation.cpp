@@ -86,11 +86,11 @@ void RowsColumnFilter::process()
     if (classifier != nullptr)
     {
         classifier->setClasses (values);
-        keepRowsThat (*rows, *filtered, [&] (const Row& row) { return classifier->containsValue (row.getValue (column)); });
+        keepRowsThat (*rows, *filtered, [&] (const Row& row, int) { return classifier->containsValue (row.getValue (column)); });
     }
     else
     {
-        keepRowsThat (*rows, *filtered, [&] (const Row& row) { return values.contains (row.getValue (column)); });
+        keepRowsThat (*rows, *filtered, [&] (const Row& row, int) { return values.contains (row.getValue (column)); });
     }
 
     rowsOutput.setValue (filtered);

@@ -8,7 +8,7 @@
 namespace stuff
 {
 
-/** Tests every row of the source in order: the positions of the rows the test refuses (and of
+/** Tests every row of the source in order (test (row, position)): the positions of the rows the test refuses (and of
     missing rows) become excluded ranges of the view's filter, one range per run of refused
     positions, and the ids of the rows it keeps become the filter's id list, in source order.
     The output of the rows filters that test row by row; the view must be fresh over source. */
@@ -24,7 +24,7 @@ void keepRowsThat (Rows& source, FilteredRows& view, Test&& test)
     {
         auto* row = source.getRow (position);
 
-        if (row != nullptr && test (*row))
+        if (row != nullptr && test (*row, position))
         {
             ids.push_back (row->getId());
 

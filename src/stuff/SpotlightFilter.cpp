@@ -28,11 +28,68 @@ juce::StringArray SpotlightFilter::splitWords (const juce::String& text)
     return words;
 }
 
+SpotlightFilter::~SpotlightFilter()
+{
+    dropTexts();
+}
+
+void SpotlightFilter::dropTexts()
+{
+    if (listenedTo != nullptr)
+        listenedTo->removeListener (this);
+
+    listenedTo = nullptr;
+    textsRows = nullptr;
+    texts.clear();
+}
+
+void SpotlightFilter::keepTextsOf (const core::Ref<Rows>& rows)
+{
+    if (rows == textsRows && ! textsStale.load())
+        return;
+
+    dropTexts();
+    textsStale = false;
+    textsRows = rows;
+    listenedTo = rows->getRootRows();
+
+    if (listenedTo != nullptr)
+        listenedTo->addListener (this);
+}
+
+const SpotlightFilter::ColumnTexts& SpotlightFilter::textsOf (Rows& rows, lube::Id column)
+{
+    for (const auto& kept : texts)
+        if (kept.column == column)
+            return kept;
+
+    ColumnTexts made;
+    made.column = column;
+    const auto size = rows.getSize();
+    made.starts.reserve (static_cast<std::size_t> (size) + 1);
+    made.starts.push_back (0);
+
+    for (int position = 0; position < size; ++position)
+    {
+        if (const auto* row = rows.getRow (position))
+            WildcardPattern::appendLowerCase (row->getValue (column).toString(), made.chars);
+
+        made.starts.push_back (made.chars.size());
+    }
+
+    made.chars.shrink_to_fit();
+    texts.push_back (std::move (made));
+    return texts.back();
+}
+
 void SpotlightFilter::process()
 {
     const auto names = columnNamesInput.getValue();
     const auto text = textInput.getValue().trim();
     const auto rows = rowsInput.getValue();
+
+    if (rows == nullptr)
+        dropTexts();
 
     if (text.isEmpty() || names.empty() || rows == nullptr || ! enabledInput.getValue())
     {
@@ -56,29 +113,32 @@ void SpotlightFilter::process()
         if (const auto id = registry != nullptr ? registry->getId (name) : lube::Id(); id.isValid())
             columns.push_back (id);
 
+    keepTextsOf (rows);
+
+    for (const auto column : columns)
+        textsOf (*rows, column);
+
+    // Looked up after every column is made: making one moves the others.
+    std::vector<const ColumnTexts*> searched;
+
+    for (const auto column : columns)
+        searched.push_back (&textsOf (*rows, column));
+
     core::Ref<FilteredRows> filtered (new FilteredRows (rows));
 
-    // Each column's text of the row under test, lowered once for all the patterns.
-    std::vector<std::vector<juce::juce_wchar>> texts (columns.size());
-    std::vector<char> lowered (columns.size());
-
-    keepRowsThat (*rows, *filtered, [&] (const Row& row)
+    keepRowsThat (*rows, *filtered, [&] (const Row&, int position)
     {
-        std::fill (lowered.begin(), lowered.end(), char { 0 });
+        const auto p = static_cast<std::size_t> (position);
 
         for (const auto& pattern : patterns)
         {
             bool found = false;
 
-            for (std::size_t c = 0; c < columns.size() && ! found; ++c)
+            for (std::size_t c = 0; c < searched.size() && ! found; ++c)
             {
-                if (lowered[c] == 0)
-                {
-                    WildcardPattern::lowerCase (row.getValue (columns[c]).toString(), texts[c]);
-                    lowered[c] = 1;
-                }
-
-                found = pattern.matchesLowered (texts[c].data(), texts[c].size());
+                const auto& column = *searched[c];
+                const auto start = column.starts[p];
+                found = pattern.matchesLowered (column.chars.data() + start, column.starts[p + 1] - start);
             }
 
             if (! found)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "stuff/RowsFilters.h"
+#include "stuff/RowsListener.h"
 #include "stuff/WildcardPattern.h"
+
+#include <atomic>
+#include <vector>
 
 namespace stuff
 {
@@ -16,11 +20,17 @@ namespace stuff
     Empty text, no column, no rows or disabled: the input passes through. The output is a
     filtered view over the input that keeps the passing rows' ids in input order.
 
-    Message thread only. */
-class SpotlightFilter : public ConcreteRowsFilter
+    Each keystroke searches the same rows again, so the searched columns' texts are kept
+    lowered, side by side, until other rows arrive or the rows' root set reports any change
+    (members or a value); reading them again from the rows costs several cache misses per cell.
+
+    Message thread only, apart from the root set's change notifications, which only mark the
+    kept texts stale. */
+class SpotlightFilter : public ConcreteRowsFilter, private RowsListener
 {
 public:
     SpotlightFilter();
+    ~SpotlightFilter() override;
 
     juce::String getName() const override { return "SpotlightFilter"; }
 
@@ -33,6 +43,29 @@ public:
 
 protected:
     void process() override;
+
+private:
+    /** One column's lowered texts: row p's are chars[starts[p]] to chars[starts[p + 1]]. */
+    struct ColumnTexts
+    {
+        lube::Id column;
+        std::vector<juce::juce_wchar> chars;
+        std::vector<std::size_t> starts;
+    };
+
+    const ColumnTexts& textsOf (Rows& rows, lube::Id column);
+    void keepTextsOf (const core::Ref<Rows>& rows);
+    void dropTexts();
+
+    void rowsChanged (Rows*) override { textsStale = true; }
+    void rowsRemoved (Rows*, const lube::IdSelection&) override { textsStale = true; }
+    void rowsAdded (Rows*, const lube::IdSelection&) override { textsStale = true; }
+    void rowChanged (Rows*, Row*, const lube::Id&) override { textsStale = true; }
+
+    core::Ref<Rows> textsRows;
+    NodeRows* listenedTo = nullptr;
+    std::vector<ColumnTexts> texts;
+    std::atomic<bool> textsStale { false };
 };
 
 } // namespace stuff

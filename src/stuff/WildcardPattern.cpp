@@ -29,12 +29,37 @@ WildcardPattern::WildcardPattern (const juce::String& pattern)
         segment.prepare();
 }
 
+namespace
+{
+// The program never changes its locale, so the lower case of ASCII letters is asked once.
+const std::array<juce::juce_wchar, 128>& asciiLowerCase()
+{
+    static const auto table = []
+    {
+        std::array<juce::juce_wchar, 128> lower {};
+        for (std::size_t c = 0; c < lower.size(); ++c)
+            lower[c] = juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (c));
+        return lower;
+    }();
+    return table;
+}
+} // namespace
+
 void WildcardPattern::lowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out)
 {
     out.clear();
+    appendLowerCase (text, out);
+}
+
+void WildcardPattern::appendLowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out)
+{
+    const auto& ascii = asciiLowerCase();
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        out.push_back (juce::CharacterFunctions::toLowerCase (p.getAndAdvance()));
+    {
+        const auto c = p.getAndAdvance();
+        out.push_back (c >= 0 && c < 128 ? ascii[static_cast<std::size_t> (c)] : juce::CharacterFunctions::toLowerCase (c));
+    }
 }
 
 bool WildcardPattern::matches (const juce::String& text) const

@@ -37,6 +37,8 @@ public:
 
     /** The text lower-cased as matching compares it, one code point per element. */
     static void lowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out);
+    /** The same, appended to what out holds. */
+    static void appendLowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out);
 
     /** Matches a text already turned into code points by lowerCase: several patterns tried on
         one text lower it once. */

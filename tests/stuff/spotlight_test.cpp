@@ -198,6 +198,32 @@ TEST_F (Spotlight, TheOutputKeepsThePassingIdsInInputOrder)
     EXPECT_EQ (filtered->getIndex (lube::Id (5)).getValue(), 3);
 }
 
+TEST_F (Spotlight, TheNextKeystrokeSeesChangedValuesAndMembers)
+{
+    core::Ref<stuff::SpotlightFilter> spotlight (new stuff::SpotlightFilter());
+    spotlight->rowsInput.connectTo (source, true);
+    spotlight->columnNamesInput.setValue ({ "sptitle" });
+    spotlight->textInput.setValue ("love");
+    EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "1,2,4");
+
+    // The same rows object each time, as a view upstream hands on after a change.
+    rows->findRow (lube::Id (5))->setValue (title, text ("Lovely Rain"));
+    spotlight->textInput.setValue ("love");
+    EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "1,2,4,5");
+
+    ASSERT_TRUE (rows->insertAndNotify ({ new TestRow (lube::Id (7)), juce::Time() }, true).created);
+    rows->findRow (lube::Id (7))->setValue (title, text ("Love Again"));
+    ASSERT_TRUE (rows->removeAndNotify ({ rows->findRow (lube::Id (1)), juce::Time() }, true));
+    spotlight->textInput.setValue ("love");
+    EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "2,4,5,7");
+
+    // Other rows at the input are searched afresh.
+    core::Ref<stuff::FilteredRows> view (new stuff::FilteredRows (rows));
+    view->getFilter().remove (lube::Index (0));
+    source.setValue (view);
+    EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "4,5,7");
+}
+
 //==============================================================================
 using ColumnValuesSelection = BrowseFixture;
 
