@@ -1,6 +1,7 @@
 #include "stuff/SpotlightFilter.h"
 
 #include "stuff/KeepRows.h"
+#include "stuff/ValueTexts.h"
 
 #include "lube/IdRegistry.h"
 
@@ -69,13 +70,21 @@ const SpotlightFilter::ColumnTexts& SpotlightFilter::textsOf (Rows& rows, lube::
     made.starts.reserve (static_cast<std::size_t> (size) + 1);
     made.starts.push_back (0);
 
+    std::vector<const lube::Value*> values;
+    values.reserve (static_cast<std::size_t> (size));
+
     for (int position = 0; position < size; ++position)
     {
-        if (const auto* row = rows.getRow (position))
-            WildcardPattern::appendLowerCase (row->getValue (column).toString(), made.chars);
+        const auto* row = rows.getRow (position);
+        values.push_back (row != nullptr ? &row->getValue (column) : &Row::getUndefinedValue());
+    }
+
+    visitValuesReadingAhead (values, [&] (const lube::Value& value)
+    {
+        WildcardPattern::appendLowerCase (value.toString(), made.chars);
 
         made.starts.push_back (made.chars.size());
-    }
+    });
 
     made.chars.shrink_to_fit();
     texts.push_back (std::move (made));
