@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 namespace
 {
 
@@ -111,6 +115,52 @@ TEST_F (RowsTables, AChangeOfAHiddenRowIsDeliveredWithoutAPosition)
     rowWithId (3)->setValue (plays, lube::Value (3));
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return log.cells.size() >= 2; }));
     EXPECT_EQ (log.cells.joinIntoString (","), "-1:1402,1:1402");
+}
+
+TEST_F (RowsTables, ChangesFromOtherThreadsAreAllDeliveredOnTheMessageThread)
+{
+    show (source);
+    constexpr int threads = 4, properties = 40, rounds = 25;
+    std::vector<std::thread> workers;
+    std::atomic<bool> deliveredOffTheMessageThread { false };
+
+    struct Watch : lube::TableListener
+    {
+        void cellChanged (lube::Table*, lube::Index, lube::Id) override
+        {
+            if (! juce::MessageManager::existsAndIsCurrentThread())
+                offThread->store (true);
+        }
+        std::atomic<bool>* offThread;
+    } watch;
+    watch.offThread = &deliveredOffTheMessageThread;
+    table->addTableListener (&watch);
+
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back ([this, t]
+        {
+            auto* row = rows->getRow (t);
+            for (int round = 0; round < rounds; ++round)
+                for (int p = 1; p <= properties; ++p)
+                    table->rowChanged (rows.get(), row, lube::Id (static_cast<std::uint64_t> (2000 + p)));
+        });
+
+    const auto distinct = [&]
+    {
+        std::set<juce::String> pairs (log.cells.begin(), log.cells.end());
+        return static_cast<int> (pairs.size());
+    };
+
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return distinct() == threads * properties; }));
+
+    for (auto& worker : workers)
+        worker.join();
+
+    zindo::test::runMessageLoopFor (30);
+    table->removeTableListener (&watch);
+    EXPECT_EQ (distinct(), threads * properties);
+    EXPECT_LE (log.cells.size(), threads * properties * rounds);
+    EXPECT_FALSE (deliveredOffTheMessageThread.load());
 }
 
 TEST_F (RowsTables, DisconnectingShowsAnEmptyTableAndStopsNotifications)
