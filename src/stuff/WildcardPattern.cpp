@@ -45,12 +45,6 @@ const std::array<juce::juce_wchar, 128>& asciiLowerCase()
 }
 } // namespace
 
-void WildcardPattern::lowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out)
-{
-    out.clear();
-    appendLowerCase (text, out);
-}
-
 void WildcardPattern::appendLowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out)
 {
     const auto& ascii = asciiLowerCase();
@@ -65,7 +59,7 @@ void WildcardPattern::appendLowerCase (const juce::String& text, std::vector<juc
 bool WildcardPattern::matches (const juce::String& text) const
 {
     std::vector<juce::juce_wchar> lowered;
-    lowerCase (text, lowered);
+    appendLowerCase (text, lowered);
     return matchesLowered (lowered.data(), lowered.size());
 }
 

@@ -35,12 +35,10 @@ public:
     /** Case-insensitively, as matchesWildcard (pattern, true). */
     bool matches (const juce::String& text) const;
 
-    /** The text lower-cased as matching compares it, one code point per element. */
-    static void lowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out);
-    /** The same, appended to what out holds. */
+    /** Appends the text lower-cased as matching compares it, one code point per element. */
     static void appendLowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out);
 
-    /** Matches a text already turned into code points by lowerCase: several patterns tried on
+    /** Matches a text already turned into code points by appendLowerCase: several patterns tried on
         one text lower it once. */
     bool matchesLowered (const juce::juce_wchar* text, std::size_t length) const;
 

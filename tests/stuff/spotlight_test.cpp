@@ -428,7 +428,16 @@ TEST_F (ColumnNavigation, MovingAStageRewiresTheRowsAndKeepsItsSelection)
 
     EXPECT_EQ (pipeline.moveColumn (1, 1), 1) << "no move";
     EXPECT_EQ (pipeline.moveColumn (0, 3), 0) << "no such stage";
+    EXPECT_EQ (pipeline.moveColumn (-1, 1), -1) << "no such stage";
     EXPECT_TRUE (isChained());
+
+    // New columns: new stages, without the old selections.
+    show ({ { artist, true } });
+    ASSERT_EQ (stageColumns(), "spartist");
+    EXPECT_TRUE (isChained());
+    EXPECT_TRUE (pipeline.getSelectionFilter (0)->valuesInput.isConnectedTo (&pipeline.getExtractor (0)->valuesOutput));
+    EXPECT_EQ (listOf (0), "|Love Unit|Night Crew|Sun Band");
+    EXPECT_EQ (pipeline.rowsOutput.getValue(), rows);
 }
 
 TEST_F (ColumnNavigation, WithoutVisibleColumnsTheRowsPassStraightThrough)
@@ -442,7 +451,7 @@ TEST_F (ColumnNavigation, WithoutVisibleColumnsTheRowsPassStraightThrough)
     EXPECT_EQ (pipeline.rowsOutput.getValue(), rows);
 }
 
-TEST_F (ColumnNavigation, AColumnFilterComparesValuesWithoutAClassifierByEquality)
+TEST_F (ColumnNavigation, AColumnFilterAcceptsTheSelectedValues)
 {
     core::Ref<stuff::RowsColumnFilter> filter (new stuff::RowsColumnFilter());
     filter->rowsInput.connectTo (source, true);
@@ -455,6 +464,12 @@ TEST_F (ColumnNavigation, AColumnFilterComparesValuesWithoutAClassifierByEqualit
     accepted.add (lube::Value (1981));
     filter->valuesInput.setValue (accepted);
     EXPECT_EQ (idsOf (filter->rowsOutput.getValue().get()), "1,3,6");
+
+    lube::Values genres;
+    genres.add (lube::Value ("House"));
+    filter->valuesInput.setValue (genres);
+    filter->columnInput.setValue ("spgenre");
+    EXPECT_EQ (idsOf (filter->rowsOutput.getValue().get()), "1,3") << "texts through their classifier";
 
     filter->allInput.setValue (true);
     EXPECT_EQ (filter->rowsOutput.getValue(), rows);
