@@ -82,6 +82,12 @@ TEST (DragAndDropDataPool, AppendingToAKeyRenamesItInPlace)
     EXPECT_EQ (full.pool->get (longer), lube::Value (0));
     EXPECT_EQ (full.pool->size(), Pool::capacity);
 
+    // A value held under the longer key before gives way.
+    full.pool->set (full.keys[2] + ";x", lube::Value ("older"));
+    full.pool->appendToKey (full.keys[2], ";x");
+    EXPECT_EQ (full.pool->get (full.keys[2] + ";x"), lube::Value (2));
+    EXPECT_EQ (full.pool->size(), Pool::capacity);
+
     full.pool->appendToKey ("never a key", ";x");
     EXPECT_TRUE (full.pool->get ("never a key;x").isUndefined());
 

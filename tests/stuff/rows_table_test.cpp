@@ -115,6 +115,29 @@ TEST_F (RowsTables, AChangeOfAHiddenRowIsDeliveredWithoutAPosition)
     rowWithId (3)->setValue (plays, lube::Value (3));
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return log.cells.size() >= 2; }));
     EXPECT_EQ (log.cells.joinIntoString (","), "-1:1402,1:1402");
+
+    // Positions are the view's, ids and root positions go through it.
+    lube::IdSelection ids;
+    table->getRowIds (lube::IndexSelection (lube::Index (11)), ids);
+    EXPECT_EQ (ids.size(), 0);
+    lube::IndexSelection shown (lube::Index (11));
+    shown.selectRange (lube::Index (0), lube::Index (1));
+    table->getRowIds (shown, ids);
+    EXPECT_EQ (ids, (lube::IdSelection { lube::Id (1), lube::Id (3) }));
+
+    lube::IndexSelection positions;
+    table->getRowIndexes (lube::IdSelection { lube::Id (3), lube::Id (2) }, positions);
+    EXPECT_EQ (positions.getSize().getValue(), 11);
+    EXPECT_EQ (positions.getCount(), 1);
+    EXPECT_TRUE (positions.contains (lube::Index (1)));
+
+    lube::IndexSelection root;
+    table->toRootSelection (positions, root);
+    EXPECT_TRUE (root.contains (lube::Index (2)));
+    EXPECT_EQ (root.getCount(), 1);
+    lube::IndexSelection back;
+    table->fromRootSelection (root, back);
+    EXPECT_EQ (back, positions);
 }
 
 TEST_F (RowsTables, ChangesFromOtherThreadsAreAllDeliveredOnTheMessageThread)
@@ -183,6 +206,11 @@ TEST_F (RowsTables, EditsGoThroughTheRowsOwnRules)
     show (source);
     rowWithId (4)->editable = false;
     EXPECT_FALSE (table->isCellEditable ({ lube::Index (3), plays }));
+    EXPECT_TRUE (table->isCellEditable ({ lube::Index (4), plays }));
+    EXPECT_FALSE (table->isCellEditable ({ lube::Index (40), plays }));
+    EXPECT_TRUE (table->isRowEnabled (lube::Index (3)));
+    EXPECT_FALSE (table->isRowFlagged (lube::Index (3)));
+    EXPECT_FALSE (table->isRowEnabled (lube::Index (40))) << "no row there";
     EXPECT_FALSE (table->setCellValue ({ lube::Index (3), plays }, lube::Value (9)));
     EXPECT_TRUE (table->setCellValue ({ lube::Index (4), plays }, lube::Value (9)));
     EXPECT_EQ (rowWithId (5)->getValue (plays), lube::Value (9));

@@ -127,6 +127,8 @@ TEST_F (Spotlight, PassesTheInputObjectThroughWhenThereIsNothingToSearch)
 
     spotlight->enabledInput.setValue (true);
     EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "1,2,4");
+    spotlight->columnNamesInput.setValue ({ "spartist" });
+    EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "3") << "other columns, the same text";
 
     source.setValue (nullptr);
     EXPECT_EQ (spotlight->rowsOutput.getValue(), nullptr);
