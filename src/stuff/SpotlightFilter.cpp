@@ -58,37 +58,57 @@ void SpotlightFilter::keepTextsOf (const core::Ref<Rows>& rows)
         listenedTo->addListener (this);
 }
 
-const SpotlightFilter::ColumnTexts& SpotlightFilter::textsOf (Rows& rows, lube::Id column)
+const SpotlightFilter::ColumnTexts* SpotlightFilter::findTexts (lube::Id column) const
 {
     for (const auto& kept : texts)
         if (kept.column == column)
-            return kept;
+            return &kept;
 
-    ColumnTexts made;
-    made.column = column;
-    const auto size = rows.getSize();
-    made.starts.reserve (static_cast<std::size_t> (size) + 1);
-    made.starts.push_back (0);
+    return nullptr;
+}
 
-    std::vector<const lube::Value*> values;
-    values.reserve (static_cast<std::size_t> (size));
+void SpotlightFilter::makeTexts (Rows& rows, const std::vector<lube::Id>& columns)
+{
+    std::vector<lube::Id> missing;
 
-    for (int position = 0; position < size; ++position)
+    for (const auto column : columns)
+        if (findTexts (column) == nullptr && std::find (missing.begin(), missing.end(), column) == missing.end())
+            missing.push_back (column);
+
+    if (missing.empty())
+        return;
+
+    // One pass over the rows for every column: a row is fetched from memory once.
+    const auto size = static_cast<std::size_t> (rows.getSize());
+    std::vector<std::vector<const lube::Value*>> values (missing.size());
+
+    for (auto& list : values)
+        list.reserve (size);
+
+    for (std::size_t position = 0; position < size; ++position)
     {
-        const auto* row = rows.getRow (position);
-        values.push_back (row != nullptr ? &row->getValue (column) : &Row::getUndefinedValue());
+        const auto* row = rows.getRow (static_cast<int> (position));
+
+        for (std::size_t c = 0; c < missing.size(); ++c)
+            values[c].push_back (row != nullptr ? &row->getValue (missing[c]) : &Row::getUndefinedValue());
     }
 
-    visitValuesReadingAhead (values, [&] (const lube::Value& value)
+    for (std::size_t c = 0; c < missing.size(); ++c)
     {
-        WildcardPattern::appendLowerCase (value.toString(), made.chars);
+        ColumnTexts made;
+        made.column = missing[c];
+        made.starts.reserve (size + 1);
+        made.starts.push_back (0);
 
-        made.starts.push_back (made.chars.size());
-    });
+        visitValuesReadingAhead (values[c], [&] (const lube::Value& value)
+        {
+            WildcardPattern::appendLowerCase (value.toString(), made.chars);
+            made.starts.push_back (made.chars.size());
+        });
 
-    made.chars.shrink_to_fit();
-    texts.push_back (std::move (made));
-    return texts.back();
+        made.chars.shrink_to_fit();
+        texts.push_back (std::move (made));
+    }
 }
 
 void SpotlightFilter::process()
@@ -123,15 +143,11 @@ void SpotlightFilter::process()
             columns.push_back (id);
 
     keepTextsOf (rows);
-
-    for (const auto column : columns)
-        textsOf (*rows, column);
-
-    // Looked up after every column is made: making one moves the others.
+    makeTexts (*rows, columns);
     std::vector<const ColumnTexts*> searched;
 
     for (const auto column : columns)
-        searched.push_back (&textsOf (*rows, column));
+        searched.push_back (findTexts (column));
 
     core::Ref<FilteredRows> filtered (new FilteredRows (rows));
 

@@ -53,7 +53,9 @@ private:
         std::vector<std::size_t> starts;
     };
 
-    const ColumnTexts& textsOf (Rows& rows, lube::Id column);
+    const ColumnTexts* findTexts (lube::Id column) const;
+    /** Reads the texts of the columns not kept yet. */
+    void makeTexts (Rows& rows, const std::vector<lube::Id>& columns);
     void keepTextsOf (const core::Ref<Rows>& rows);
     void dropTexts();
 
