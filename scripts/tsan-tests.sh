@@ -21,7 +21,7 @@ TARGETS=(
   fx_test
   velqa_main_test velqa_player_sources_test velqa_player_timing_test velqa_player_deck_test velqa_player_loop_test velqa_preview_test
   velqa_sampler_test velqa_player_hot_samples_test
-  stuff_commands_test tracks_db_commands_test
+  stuff_test stuff_commands_test tracks_db_commands_test
   sqlite_wrapper_test tracks_db_test tracks_db_analysis_test tracks_db_tracks_test tracks_db_collection_test zindo-make-collection
   velqa_devices_test velqa_timecode_test
   rec_test velqa_recorder_test velqa_player_ui_test

@@ -101,6 +101,23 @@ public:
     /** The text standing for the row on a device display; empty here. */
     virtual juce::String getRowText (Index row) { juce::ignoreUnused (row); return {}; }
 
+    /** One line of an item window: a text, a flags word, and a member the caller fills. */
+    struct ItemWindowEntry
+    {
+        juce::String text;
+        std::uint32_t flags = 0;
+        juce::var extra;
+    };
+
+    /** Fills the lines a device display shows around the current row: items holds as many
+        entries as lines are wanted, and position brings the number of lines wanted before the
+        current row and takes back the current row's line (-1 when it has none). With withNode,
+        the node's name and the current row instead. Nothing here. */
+    virtual void getItemWindow (std::vector<ItemWindowEntry>& items, Index& position, Index currentRow, Id column, bool withNode)
+    {
+        juce::ignoreUnused (items, position, currentRow, column, withNode);
+    }
+
     /** Tells the listeners that the table changed when anything was imported. */
     void afterImport (const std::vector<Index>& imported) override;
 

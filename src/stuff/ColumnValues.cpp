@@ -3,6 +3,7 @@
 #include "stuff/BatchRowUpdaters.h"
 #include "stuff/FilteredRows.h"
 #include "stuff/Row.h"
+#include "stuff/ValueTexts.h"
 
 #include "lube/Classifier.h"
 #include "lube/IdRegistry.h"
@@ -83,8 +84,7 @@ void ColumnValuesExtractor::process()
         std::unique_ptr<lube::Classifier> classifier (read.front()->getType().getClassifier (read.front()->getData()));
         if (classifier != nullptr)
         {
-            for (auto* value : read)
-                classifier->addValue (*value);
+            visitValuesReadingAhead (read, [&] (const lube::Value& value) { classifier->addValue (value); });
             const auto& classes = classifier->getClasses();
             for (int i = 0; i < classes.size(); ++i)
                 list.push_back (classes.get (i));

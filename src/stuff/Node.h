@@ -198,6 +198,8 @@ public:
     bool canHaveChildren() const noexcept { return (flags & canHaveChildrenFlag) != 0; }
     void setRenamable (bool should) { setFlag (renamableFlag, should); }
     bool isRenamable() const noexcept { return (flags & renamableFlag) != 0; }
+    /** The flags word (Flags). */
+    int getFlags() const noexcept { return flags; }
     void setHiddenInTree (bool should) { setFlag (hiddenInTreeFlag, should); }
     bool isHiddenInTree() const noexcept { return (flags & hiddenInTreeFlag) != 0; }
 

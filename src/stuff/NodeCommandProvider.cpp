@@ -43,6 +43,11 @@ std::unique_ptr<Command> NodeCommandProvider::createCommand (const Uri& node, co
     return std::make_unique<MoveNodeCommand> (node, dropped, position);
 }
 
+juce::String NodeCommandProvider::getSettingsProfile (const Uri&)
+{
+    return {};
+}
+
 NodeCommandProvider* getNodeCommandProvider()
 {
     return installedProvider().get();

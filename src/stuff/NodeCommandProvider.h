@@ -28,6 +28,10 @@ public:
         "move-node" of the node it names into this node, at the position given as the second
         argument or at the end; for absolute file and folder paths, "import" into the node. */
     virtual std::unique_ptr<Command> createCommand (const Uri& node, const juce::StringArray& arguments);
+
+    /** The name of the settings profile under which views keep their column settings for the
+        node at the address; the empty text (no profile) here. */
+    virtual juce::String getSettingsProfile (const Uri& node);
 };
 
 /** The program's node command provider, or null. A plain pointer, valid while the provider is

@@ -28,6 +28,24 @@ public:
     virtual RowsPort& getRowsOutput() = 0;
 };
 
+/** A rows filter made of other filters: its two ports are its own, the input feeding the first
+    inner filter and the output following the last. Message thread only. Not copyable. */
+class RowsFilterPipeline : public RowsFilter
+{
+public:
+    RowsFilterPipeline() = default;
+
+    RowsPort& getRowsInput() override { return rowsInput; }
+    RowsPort& getRowsOutput() override { return rowsOutput; }
+
+    pipes::Input<RowsPort> rowsInput;
+    /** Follows the inner filters' last output. */
+    pipes::Input<RowsPort> rowsOutput;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (RowsFilterPipeline)
+};
+
 /** A rows filter with its two ports. Without rows at the input, every member passes through
     (the output is then null). Message thread only. */
 class ConcreteRowsFilter : public RowsFilter, public pipes::Filter

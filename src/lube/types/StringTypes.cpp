@@ -10,7 +10,9 @@
 #include "lube/Values.h"
 #include "lube/types/StringEditors.h"
 
+#include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 namespace lube
 {
@@ -397,10 +399,17 @@ void CaseSensitiveStringClassifier::addValue (const Value& value)
 
 const Values& CaseSensitiveStringClassifier::getClasses()
 {
-    classes->clear();
+    std::vector<const juce::String*> sorted;
+    sorted.reserve (keys.size());
 
     for (const auto& key : keys)
-        classes->add (Value (key));
+        sorted.push_back (&key);
+
+    std::sort (sorted.begin(), sorted.end(), [] (const juce::String* a, const juce::String* b) { return *a < *b; });
+    classes->clear();
+
+    for (const auto* key : sorted)
+        classes->add (Value (*key));
 
     return *classes;
 }

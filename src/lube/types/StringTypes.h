@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace lube
 {
@@ -247,7 +248,8 @@ public:
     bool containsValue (const Value& value) const override;
 
 private:
-    std::set<juce::String> keys;
+    // Hashed: a navigation list adds every row's text, and most are already there.
+    std::unordered_set<juce::String> keys;
     std::unique_ptr<Values> classes;
 };
 
