@@ -670,7 +670,7 @@ public:
         or previews the cue under its own control. Message thread. */
     bool startStutter (bool keepPosition) noexcept;
     /** Asks the next block to end a stutter and go back to where it began. Message thread. */
-    void stopStutter() noexcept;
+    void stopStutter() noexcept ZINDO_REALTIME;
 
     /** What the jog reports once per block. */
     struct JogRecord

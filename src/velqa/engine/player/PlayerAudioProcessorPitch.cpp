@@ -179,6 +179,10 @@ bool PlayerAudioProcessor::syncToClock (BeatClock* reference, bool tempoOnly, in
     bool starting = false;
     if (choiceOf (playbackStateParam, 3) == 1 && ! isSyncEnabled())
     {
+        // A paused deck may be repeating a slice: it plays on from where the stutter began,
+        // which is where the phase below is reckoned from.
+        if (isStuttering())
+            stopStutter();
         setStartImmediately();
         setParameter (playbackStateParam, 0.0f);
         starting = true;

@@ -243,7 +243,7 @@ bool PlayerAudioProcessor::startStutter (bool keepPosition) noexcept
     return true;
 }
 
-void PlayerAudioProcessor::stopStutter() noexcept
+void PlayerAudioProcessor::stopStutter() noexcept ZINDO_REALTIME
 {
     stutterCommand.store (stutterStop);
 }
