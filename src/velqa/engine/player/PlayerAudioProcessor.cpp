@@ -823,6 +823,7 @@ void PlayerAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
     if (auto* pending = pendingMedia.load(); pending != nullptr && pending != unloadMarker())
         pending->prepareToPlay (deckBlockSize, deckSampleRate);
     transport.prepareToPlay (deckBlockSize, deckSampleRate);
+    speedSmoother.configure (deckSampleRate, deckBlockSize);
     countdown.setSampleRate (deckSampleRate);
     signalChange (audioPlaybackSettingsParam);
 }

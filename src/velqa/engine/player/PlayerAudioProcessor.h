@@ -16,6 +16,7 @@
 #include "velqa/engine/player/QuantizedActionQueue.h"
 #include "velqa/engine/player/ReversibleAudioTransportSource.h"
 #include "velqa/engine/player/WarpingAudioSource.h"
+#include "velqa/engine/player/WindowedAverage.h"
 
 #include <array>
 #include <atomic>
@@ -855,6 +856,12 @@ private:
     /** The render step's speed under the deck's own pitch: stores the smoothed speeds,
         recomputes the resultant pitches (signalling a change) and answers |speed|. */
     double updateOwnSpeed() noexcept ZINDO_REALTIME;
+    /** Stores both resultant pitches, sending "Resultant Pitch" when either changed or when
+        told to. */
+    void updateResultantPitches (double pitch, double unbentPitch, bool signalAnyway) noexcept ZINDO_REALTIME;
+    /** Under the record (absolute or relative): the smoothed speeds from the record's speed
+        over these samples (unfed while it is scratched) and the resultant pitches. */
+    void smoothExternalSpeed (double signalSpeed, int samples, bool fed, bool relative) noexcept ZINDO_REALTIME;
     /** Publishes the tempo, sending "BPM" when it changed; clears the tempo-changed flag. */
     void publishTempo() noexcept ZINDO_REALTIME;
     /** While sync is on: the tempo-only sync to the sync clock (or the master clock handed
@@ -865,6 +872,9 @@ private:
     // What the tempo and the beat clock follow: the speeds themselves under the deck's own
     // pitch, the smoothed external speed under external control.
     std::atomic<double> smoothedSpeed { 1.0 }, smoothedUnbentSpeed { 1.0 };
+    // The record's speed over the last 1.8 s: what the tempo shows while the record rules the
+    // speed, steady through the jitter of the decoding. Empty while the deck is on its own.
+    WindowedAverage speedSmoother { 1800 };
     std::atomic<double> unbentResultantPitch { 0.5 };
     std::atomic<double> publishedTempo { 0.0 }, publishedUnbentTempo { 0.0 };
     bool jogBending = false;
