@@ -1402,6 +1402,7 @@ void PlayerAudioProcessor::play (bool immediate) noexcept ZINDO_REALTIME
     }
     else if (immediate || getStartRampLength() < 1)
     {
+        releaseGlideActive = startAfterGlide = false;
         brakeActive = false;
         pendingVinylStop = false;
         rampSpeed.store (1.0, std::memory_order_relaxed);
@@ -1410,6 +1411,7 @@ void PlayerAudioProcessor::play (bool immediate) noexcept ZINDO_REALTIME
     }
     else
     {
+        releaseGlideActive = startAfterGlide = false;
         pendingVinylStop = false;
         pendingVinylStart = true;
     }
@@ -1444,6 +1446,7 @@ void PlayerAudioProcessor::pause (bool immediate, bool withFade, bool armWhenSto
     }
     else if (immediate || getBrakeRampLength() < 1 || ! transport.isPlaying())
     {
+        releaseGlideActive = startAfterGlide = false;
         pendingVinylStart = false;
         pendingVinylStop = false;
         startRampActive = false;
@@ -1456,6 +1459,7 @@ void PlayerAudioProcessor::pause (bool immediate, bool withFade, bool armWhenSto
     else
     {
         // The brake runs over the next blocks; its end stops the transport (and arms).
+        releaseGlideActive = startAfterGlide = false;
         pendingVinylStart = false;
         pendingVinylStop = true;
     }
@@ -1750,6 +1754,16 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (startRampActive || brakeActive || brakeEnded)
         warping.setInstantSpeedOnce();
     warping.setSpeedInDirection (ratio * ramp);
+    if (releaseGlideActive && externalActive)
+        releaseGlideActive = startAfterGlide = false;
+    if (releaseGlideActive)
+    {
+        // The platter's own speed curve, resampled like the scratch it follows.
+        blockWarpMode = 0;
+        warping.setWarpMode (0);
+        warping.setInstantSpeedOnce();
+        warping.setSpeed (advanceReleaseGlide (n));
+    }
     const bool keyChangedNow = takeKeyChanged();
     if (keyChangedNow)
         warping.setKeyRatio (getKeyRatio());
@@ -1874,7 +1888,10 @@ void PlayerAudioProcessor::publishState() noexcept ZINDO_REALTIME
         }
         else if (free && ! cueHeld && ! isExternallyControlled())
         {
-            next = startRampActive ? 0 : (brakeActive || pendingVinylStop || ! transport.isPlaying()) ? 1 : 0;
+            // A gliding platter keeps the state it was let go in.
+            next = releaseGlideActive ? stored
+                 : startRampActive    ? 0
+                 : (brakeActive || pendingVinylStop || ! transport.isPlaying()) ? 1 : 0;
         }
         else if (free && ! cueHeld)
         {

@@ -600,6 +600,11 @@ private:
     double startFrom = 0.0, brakeFrom = 1.0;
     std::int64_t startRampPosition = 0, brakePosition = 0;
     std::atomic<double> rampSpeed { 1.0 };
+    // The platter let go while it still turns: the speed glides from the hand's to the deck's
+    // at the ramps' rate (the start ramp's speeding up, the brake's slowing down), and where
+    // the hand turned it against the deck's direction the start ramp follows from standstill.
+    bool releaseGlideActive = false, startAfterGlide = false;
+    double releaseGlideSpeed = 0.0, releaseGlideTarget = 0.0;
     bool playRequestedWhileHeld = false, playRequestedWhileScratching = false;
     bool armAfterwards = false;
 
@@ -755,7 +760,11 @@ private:
     void processJog (const JogRecord& record, int samples) noexcept ZINDO_REALTIME;
     void beginScratch (const JogRecord& record) noexcept ZINDO_REALTIME;
     void scratchStep (const JogRecord& record, int samples) noexcept ZINDO_REALTIME;
-    void endScratch() noexcept ZINDO_REALTIME;
+    /** releaseVelocity: the platter's speed as the hand let go (0 when it stood still). */
+    void endScratch (double releaseVelocity = 0.0, int samples = 0) noexcept ZINDO_REALTIME;
+    /** The glide's speed over the next n samples, moving it on; the end of a glide to a
+        standstill on a paused deck stops the transport after the block. */
+    double advanceReleaseGlide (int n) noexcept ZINDO_REALTIME;
 
     /** "External Control Mode" from setParameter. */
     void requestExternalMode (float value) noexcept ZINDO_REALTIME;
