@@ -1193,8 +1193,11 @@ void PlayerAudioProcessor::applyLoop() noexcept ZINDO_REALTIME
     if (currentMedia == nullptr)
         return;
     const bool absoluteLocked = isExternallyControlled() && getExternalControlMode() == 0 && ! isAutomaticSwitchAllowed();
+    const bool wasLooping = currentMedia->isLooping();
     if (! absoluteLocked)
         currentMedia->enableLoop();
+    if (currentMedia->isLooping() && ! wasLooping)
+        scratchResync = true;
     if (! isOn (loopingModeParam))
         setAndNotify (loopingModeParam, 1.0f);
     if (isExternallyControlled() && getExternalControlMode() == 0)
@@ -1743,6 +1746,7 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     applyMoves();
 
     warping.setCursor (&cursor);
+    const bool resync = std::exchange (scratchResync, false);
 
     // Speed, direction and pitch of this block; the vinyl start or brake scales the speed.
     blockWarpMode = getEffectivePitchMode();
@@ -1791,7 +1795,12 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // Render, split where a waiting action falls due: its effect starts at that sample.
     blockSpeed = transport.isPlaying() ? warping.getTargetSpeed() : 0.0;
+    resyncAnchors = resync;
     int done = renderExternally (out, n);
+    resyncAnchors = false;
+    // On its own pitch the warping source starts again from the position, inside the loop.
+    if (resync && done == 0)
+        warping.setForceReseek();
     if (done < n && countdown.isRunning())
     {
         double offsetMs = n * 1000.0 / deckSampleRate;

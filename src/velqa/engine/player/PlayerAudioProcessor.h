@@ -774,6 +774,9 @@ private:
     void applyExternalSegment (const ExternalControlSegment& segment, int samples) noexcept ZINDO_REALTIME;
     void applyExternalTransition (const ExternalControlSegment& segment) noexcept ZINDO_REALTIME;
     void storeExternalMode (int mode) noexcept ZINDO_REALTIME;
+    /** After a quantized action under the record: "Loop Adjust Mode" set again from where the
+        deck now is. */
+    void reapplyLoopAdjustMode() noexcept ZINDO_REALTIME;
     void takeRelativeAnchors (const ExternalControlSegment& segment) noexcept ZINDO_REALTIME;
     void enterInternalMode (int fromMode) noexcept ZINDO_REALTIME;
     void resetForAbsoluteMode() noexcept ZINDO_REALTIME;
@@ -811,6 +814,11 @@ private:
     std::atomic<int> externalTransition { 0 };
     double relativeAnchorDeckMs = 0.0, relativeAnchorSignalMs = 0.0;
     double externalSpeed = 0.0;
+    // A loop the media source did not play before now loops: raised by the loop's engaging,
+    // taken by the next block's start, which resyncs the warping source (on the deck's own
+    // pitch) or the record's anchors (under the record).
+    bool scratchResync = false;
+    bool resyncAnchors = false;
     double lastExternalSpeed = 0.0;   // before the deck went its own way
     ExternalSpeedStabiliser speedStabiliser, secondSpeedStabiliser;
     bool externalStopMark = false;

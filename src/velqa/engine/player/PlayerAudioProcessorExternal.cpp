@@ -204,6 +204,21 @@ void PlayerAudioProcessor::applyExternalTransition (const ExternalControlSegment
     }
 }
 
+void PlayerAudioProcessor::reapplyLoopAdjustMode() noexcept ZINDO_REALTIME
+{
+    // The action may have taken the deck out of the loop it adjusts: the mode is set again as
+    // if asked for now, from where the deck is now.
+    const int mode = getLoopAdjustMode();
+    if (mode == 0 || ! isPlaying())
+        return;
+    double start = 0.0, length = 0.0;
+    const double position = deferredSeek ? deferredSeekMs : transport.getPositionMs();
+    const bool inside = currentMedia != nullptr && currentMedia->isLooping() && getMediaLoop (start, length)
+                        && position >= start - 0.00001 && position <= start + length + 0.00001;
+    insideLoop.store (inside, std::memory_order_relaxed);
+    setLoopAdjustMode (mode);
+}
+
 int PlayerAudioProcessor::renderExternally (juce::AudioBuffer<float>& out, int n) noexcept ZINDO_REALTIME
 {
     if (! externalActive || currentMedia == nullptr || externalSegmentCount == 0)
@@ -259,12 +274,20 @@ int PlayerAudioProcessor::renderExternally (juce::AudioBuffer<float>& out, int n
                 render (out, done, due);
                 actionQueue.performNow();
                 updateWaitQuantize();
+                reapplyLoopAdjustMode();
                 done += due;
                 length -= due;
             }
         }
         render (out, done, length);
         done += length;
+        // A loop newly engaged: the record's anchors start again where the deck and the
+        // record are now.
+        if (resyncAnchors)
+        {
+            relativeAnchorDeckMs = transport.getPositionMs();
+            relativeAnchorSignalMs = segment.positionMs;
+        }
     }
     return done;
 }

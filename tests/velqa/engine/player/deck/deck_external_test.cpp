@@ -504,3 +504,22 @@ TEST_F (DeckExternalControl, SyncUnderTheRecordReckonsWithTheRecordsSpeed)
     d.deck.getBeatClock()->syncTo (&reference, true, 3, true, false);
     EXPECT_NEAR (d.deck.getUnbentRatio(), 1.0 / 1.05, 1.0e-6);
 }
+
+TEST_F (DeckExternalControl, AQuantizedJumpUnderTheRecordEndsALoopAdjustmentOutsideTheLoop)
+{
+    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 30000.0, 0.0));
+    // Asked for while the deck stood: nothing to be outside of yet.
+    d.deck.setLoopAdjustMode (1);
+    ASSERT_EQ (d.deck.getLoopAdjustMode(), 1);
+    d.deck.seek (2100.0);
+    follow (4);
+    ASSERT_EQ (d.get (Deck::playbackStateParam), 0.0f);
+
+    d.deck.jumpTo (6000.0, 3, false);
+    follow();
+    ASSERT_EQ (d.get (Deck::waitQuantizeParam), 1.0f) << "the jump waits for its beat";
+    for (int i = 0; i < 60 && d.get (Deck::waitQuantizeParam) == 1.0f; ++i)
+        follow();
+    EXPECT_GT (d.deck.getPosition(), 6000.0);
+    EXPECT_EQ (d.deck.getLoopAdjustMode(), 0) << "the deck now plays outside any loop: the jog no longer moves its ends";
+}
