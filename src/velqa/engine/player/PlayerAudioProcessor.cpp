@@ -1835,8 +1835,12 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         setAndNotify (keylockParam, keylock);
     if (keyChangedNow)
         signalChange (keyValueParam);
-    const bool standing = ! running || isHeld() || jogScratching.load (std::memory_order_relaxed);
-    const float keyExact = (standing ? WarpingAudioSource::canKeyLock (getKeyRatio(), mode, std::abs (signedRatio))
+    // Where the deck stands, is held, or goes where the hand or the record puts it, the speed
+    // changes too often for the stretcher's last answer: the test at the speed of now is asked.
+    const bool followsRecord = follower.isFollowing (0, 0);
+    const bool standing = ! running || isHeld() || jogScratching.load (std::memory_order_relaxed) || followsRecord;
+    const double testedSpeed = followsRecord ? std::abs (warping.getTargetSpeed()) : std::abs (signedRatio);
+    const float keyExact = (standing ? WarpingAudioSource::canKeyLock (getKeyRatio(), mode, testedSpeed)
                                      : warping.isKeyExact())
                                ? 1.0f
                                : 0.0f;
