@@ -823,6 +823,7 @@ void PlayerAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
     if (auto* pending = pendingMedia.load(); pending != nullptr && pending != unloadMarker())
         pending->prepareToPlay (deckBlockSize, deckSampleRate);
     transport.prepareToPlay (deckBlockSize, deckSampleRate);
+    speedSmoother.configure (deckSampleRate, deckBlockSize);
     countdown.setSampleRate (deckSampleRate);
     signalChange (audioPlaybackSettingsParam);
 }
@@ -1192,8 +1193,11 @@ void PlayerAudioProcessor::applyLoop() noexcept ZINDO_REALTIME
     if (currentMedia == nullptr)
         return;
     const bool absoluteLocked = isExternallyControlled() && getExternalControlMode() == 0 && ! isAutomaticSwitchAllowed();
+    const bool wasLooping = currentMedia->isLooping();
     if (! absoluteLocked)
         currentMedia->enableLoop();
+    if (currentMedia->isLooping() && ! wasLooping)
+        scratchResync = true;
     if (! isOn (loopingModeParam))
         setAndNotify (loopingModeParam, 1.0f);
     if (isExternallyControlled() && getExternalControlMode() == 0)
@@ -1401,6 +1405,7 @@ void PlayerAudioProcessor::play (bool immediate) noexcept ZINDO_REALTIME
     }
     else if (immediate || getStartRampLength() < 1)
     {
+        releaseGlideActive = startAfterGlide = false;
         brakeActive = false;
         pendingVinylStop = false;
         rampSpeed.store (1.0, std::memory_order_relaxed);
@@ -1409,6 +1414,7 @@ void PlayerAudioProcessor::play (bool immediate) noexcept ZINDO_REALTIME
     }
     else
     {
+        releaseGlideActive = startAfterGlide = false;
         pendingVinylStop = false;
         pendingVinylStart = true;
     }
@@ -1443,6 +1449,7 @@ void PlayerAudioProcessor::pause (bool immediate, bool withFade, bool armWhenSto
     }
     else if (immediate || getBrakeRampLength() < 1 || ! transport.isPlaying())
     {
+        releaseGlideActive = startAfterGlide = false;
         pendingVinylStart = false;
         pendingVinylStop = false;
         startRampActive = false;
@@ -1455,6 +1462,7 @@ void PlayerAudioProcessor::pause (bool immediate, bool withFade, bool armWhenSto
     else
     {
         // The brake runs over the next blocks; its end stops the transport (and arms).
+        releaseGlideActive = startAfterGlide = false;
         pendingVinylStart = false;
         pendingVinylStop = true;
     }
@@ -1738,6 +1746,7 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     applyMoves();
 
     warping.setCursor (&cursor);
+    const bool resync = std::exchange (scratchResync, false);
 
     // Speed, direction and pitch of this block; the vinyl start or brake scales the speed.
     blockWarpMode = getEffectivePitchMode();
@@ -1749,6 +1758,16 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (startRampActive || brakeActive || brakeEnded)
         warping.setInstantSpeedOnce();
     warping.setSpeedInDirection (ratio * ramp);
+    if (releaseGlideActive && externalActive)
+        releaseGlideActive = startAfterGlide = false;
+    if (releaseGlideActive)
+    {
+        // The platter's own speed curve, resampled like the scratch it follows.
+        blockWarpMode = 0;
+        warping.setWarpMode (0);
+        warping.setInstantSpeedOnce();
+        warping.setSpeed (advanceReleaseGlide (n));
+    }
     const bool keyChangedNow = takeKeyChanged();
     if (keyChangedNow)
         warping.setKeyRatio (getKeyRatio());
@@ -1776,7 +1795,12 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // Render, split where a waiting action falls due: its effect starts at that sample.
     blockSpeed = transport.isPlaying() ? warping.getTargetSpeed() : 0.0;
+    resyncAnchors = resync;
     int done = renderExternally (out, n);
+    resyncAnchors = false;
+    // On its own pitch the warping source starts again from the position, inside the loop.
+    if (resync && done == 0)
+        warping.setForceReseek();
     if (done < n && countdown.isRunning())
     {
         double offsetMs = n * 1000.0 / deckSampleRate;
@@ -1811,8 +1835,12 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         setAndNotify (keylockParam, keylock);
     if (keyChangedNow)
         signalChange (keyValueParam);
-    const bool standing = ! running || isHeld() || jogScratching.load (std::memory_order_relaxed);
-    const float keyExact = (standing ? WarpingAudioSource::canKeyLock (getKeyRatio(), mode, std::abs (signedRatio))
+    // Where the deck stands, is held, or goes where the hand or the record puts it, the speed
+    // changes too often for the stretcher's last answer: the test at the speed of now is asked.
+    const bool followsRecord = follower.isFollowing (0, 0);
+    const bool standing = ! running || isHeld() || jogScratching.load (std::memory_order_relaxed) || followsRecord;
+    const double testedSpeed = followsRecord ? std::abs (warping.getTargetSpeed()) : std::abs (signedRatio);
+    const float keyExact = (standing ? WarpingAudioSource::canKeyLock (getKeyRatio(), mode, testedSpeed)
                                      : warping.isKeyExact())
                                ? 1.0f
                                : 0.0f;
@@ -1873,7 +1901,10 @@ void PlayerAudioProcessor::publishState() noexcept ZINDO_REALTIME
         }
         else if (free && ! cueHeld && ! isExternallyControlled())
         {
-            next = startRampActive ? 0 : (brakeActive || pendingVinylStop || ! transport.isPlaying()) ? 1 : 0;
+            // A gliding platter keeps the state it was let go in.
+            next = releaseGlideActive ? stored
+                 : startRampActive    ? 0
+                 : (brakeActive || pendingVinylStop || ! transport.isPlaying()) ? 1 : 0;
         }
         else if (free && ! cueHeld)
         {

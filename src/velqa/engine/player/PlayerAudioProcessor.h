@@ -16,6 +16,7 @@
 #include "velqa/engine/player/QuantizedActionQueue.h"
 #include "velqa/engine/player/ReversibleAudioTransportSource.h"
 #include "velqa/engine/player/WarpingAudioSource.h"
+#include "velqa/engine/player/WindowedAverage.h"
 
 #include <array>
 #include <atomic>
@@ -599,6 +600,11 @@ private:
     double startFrom = 0.0, brakeFrom = 1.0;
     std::int64_t startRampPosition = 0, brakePosition = 0;
     std::atomic<double> rampSpeed { 1.0 };
+    // The platter let go while it still turns: the speed glides from the hand's to the deck's
+    // at the ramps' rate (the start ramp's speeding up, the brake's slowing down), and where
+    // the hand turned it against the deck's direction the start ramp follows from standstill.
+    bool releaseGlideActive = false, startAfterGlide = false;
+    double releaseGlideSpeed = 0.0, releaseGlideTarget = 0.0;
     bool playRequestedWhileHeld = false, playRequestedWhileScratching = false;
     bool armAfterwards = false;
 
@@ -670,7 +676,7 @@ public:
         or previews the cue under its own control. Message thread. */
     bool startStutter (bool keepPosition) noexcept;
     /** Asks the next block to end a stutter and go back to where it began. Message thread. */
-    void stopStutter() noexcept;
+    void stopStutter() noexcept ZINDO_REALTIME;
 
     /** What the jog reports once per block. */
     struct JogRecord
@@ -754,7 +760,11 @@ private:
     void processJog (const JogRecord& record, int samples) noexcept ZINDO_REALTIME;
     void beginScratch (const JogRecord& record) noexcept ZINDO_REALTIME;
     void scratchStep (const JogRecord& record, int samples) noexcept ZINDO_REALTIME;
-    void endScratch() noexcept ZINDO_REALTIME;
+    /** releaseVelocity: the platter's speed as the hand let go (0 when it stood still). */
+    void endScratch (double releaseVelocity = 0.0, int samples = 0) noexcept ZINDO_REALTIME;
+    /** The glide's speed over the next n samples, moving it on; the end of a glide to a
+        standstill on a paused deck stops the transport after the block. */
+    double advanceReleaseGlide (int n) noexcept ZINDO_REALTIME;
 
     /** "External Control Mode" from setParameter. */
     void requestExternalMode (float value) noexcept ZINDO_REALTIME;
@@ -764,6 +774,9 @@ private:
     void applyExternalSegment (const ExternalControlSegment& segment, int samples) noexcept ZINDO_REALTIME;
     void applyExternalTransition (const ExternalControlSegment& segment) noexcept ZINDO_REALTIME;
     void storeExternalMode (int mode) noexcept ZINDO_REALTIME;
+    /** After a quantized action under the record: "Loop Adjust Mode" set again from where the
+        deck now is. */
+    void reapplyLoopAdjustMode() noexcept ZINDO_REALTIME;
     void takeRelativeAnchors (const ExternalControlSegment& segment) noexcept ZINDO_REALTIME;
     void enterInternalMode (int fromMode) noexcept ZINDO_REALTIME;
     void resetForAbsoluteMode() noexcept ZINDO_REALTIME;
@@ -801,6 +814,11 @@ private:
     std::atomic<int> externalTransition { 0 };
     double relativeAnchorDeckMs = 0.0, relativeAnchorSignalMs = 0.0;
     double externalSpeed = 0.0;
+    // A loop the media source did not play before now loops: raised by the loop's engaging,
+    // taken by the next block's start, which resyncs the warping source (on the deck's own
+    // pitch) or the record's anchors (under the record).
+    bool scratchResync = false;
+    bool resyncAnchors = false;
     double lastExternalSpeed = 0.0;   // before the deck went its own way
     ExternalSpeedStabiliser speedStabiliser, secondSpeedStabiliser;
     bool externalStopMark = false;
@@ -855,6 +873,12 @@ private:
     /** The render step's speed under the deck's own pitch: stores the smoothed speeds,
         recomputes the resultant pitches (signalling a change) and answers |speed|. */
     double updateOwnSpeed() noexcept ZINDO_REALTIME;
+    /** Stores both resultant pitches, sending "Resultant Pitch" when either changed or when
+        told to. */
+    void updateResultantPitches (double pitch, double unbentPitch, bool signalAnyway) noexcept ZINDO_REALTIME;
+    /** Under the record (absolute or relative): the smoothed speeds from the record's speed
+        over these samples (unfed while it is scratched) and the resultant pitches. */
+    void smoothExternalSpeed (double signalSpeed, int samples, bool fed, bool relative) noexcept ZINDO_REALTIME;
     /** Publishes the tempo, sending "BPM" when it changed; clears the tempo-changed flag. */
     void publishTempo() noexcept ZINDO_REALTIME;
     /** While sync is on: the tempo-only sync to the sync clock (or the master clock handed
@@ -865,6 +889,9 @@ private:
     // What the tempo and the beat clock follow: the speeds themselves under the deck's own
     // pitch, the smoothed external speed under external control.
     std::atomic<double> smoothedSpeed { 1.0 }, smoothedUnbentSpeed { 1.0 };
+    // The record's speed over the last 1.8 s: what the tempo shows while the record rules the
+    // speed, steady through the jitter of the decoding. Empty while the deck is on its own.
+    WindowedAverage speedSmoother { 1800 };
     std::atomic<double> unbentResultantPitch { 0.5 };
     std::atomic<double> publishedTempo { 0.0 }, publishedUnbentTempo { 0.0 };
     bool jogBending = false;

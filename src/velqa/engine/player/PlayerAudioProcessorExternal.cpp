@@ -142,15 +142,17 @@ void PlayerAudioProcessor::enterInternalMode (int fromMode) noexcept ZINDO_REALT
     storeExternalMode (internalMode);
     if (fromMode != absoluteMode && fromMode != relativeMode)
         return;
-    // The deck carries on at the speed the record gave it, on its own pitch.
-    if (lastExternalSpeed == 0.0)
+    // The deck carries on at the speed the record gave it (steadied as the tempo showed it),
+    // on its own pitch.
+    const double speed = smoothedSpeed.load (std::memory_order_relaxed);
+    if (speed == 0.0)
     {
         storeExternalMode (internalPausedMode);
         return;
     }
-    setOwnRatio (lastExternalSpeed);
+    setOwnRatio (speed);
     // The rest of this block already plays on the new pitch.
-    ownBlockSpeed = lastExternalSpeed;
+    ownBlockSpeed = speed;
 }
 
 void PlayerAudioProcessor::returnToDefaultExternalMode (const ExternalControlSegment& segment) noexcept ZINDO_REALTIME
@@ -200,6 +202,21 @@ void PlayerAudioProcessor::applyExternalTransition (const ExternalControlSegment
         default:
             break;
     }
+}
+
+void PlayerAudioProcessor::reapplyLoopAdjustMode() noexcept ZINDO_REALTIME
+{
+    // The action may have taken the deck out of the loop it adjusts: the mode is set again as
+    // if asked for now, from where the deck is now.
+    const int mode = getLoopAdjustMode();
+    if (mode == 0 || ! isPlaying())
+        return;
+    double start = 0.0, length = 0.0;
+    const double position = deferredSeek ? deferredSeekMs : transport.getPositionMs();
+    const bool inside = currentMedia != nullptr && currentMedia->isLooping() && getMediaLoop (start, length)
+                        && position >= start - 0.00001 && position <= start + length + 0.00001;
+    insideLoop.store (inside, std::memory_order_relaxed);
+    setLoopAdjustMode (mode);
 }
 
 int PlayerAudioProcessor::renderExternally (juce::AudioBuffer<float>& out, int n) noexcept ZINDO_REALTIME
@@ -257,12 +274,20 @@ int PlayerAudioProcessor::renderExternally (juce::AudioBuffer<float>& out, int n
                 render (out, done, due);
                 actionQueue.performNow();
                 updateWaitQuantize();
+                reapplyLoopAdjustMode();
                 done += due;
                 length -= due;
             }
         }
         render (out, done, length);
         done += length;
+        // A loop newly engaged: the record's anchors start again where the deck and the
+        // record are now.
+        if (resyncAnchors)
+        {
+            relativeAnchorDeckMs = transport.getPositionMs();
+            relativeAnchorSignalMs = segment.positionMs;
+        }
     }
     return done;
 }
@@ -356,6 +381,9 @@ void PlayerAudioProcessor::applyExternalSegment (const ExternalControlSegment& s
         warping.setPlaying (false);
     };
 
+    // What the tempo's smoother takes from this segment: the record's speed, 0 where the deck
+    // stands because the record left its medium.
+    double smootherSpeed = speed;
     switch (mode)
     {
         case absoluteMode:
@@ -394,11 +422,12 @@ void PlayerAudioProcessor::applyExternalSegment (const ExternalControlSegment& s
                 halt();
                 externalStoppedDeck = true;
                 lastExternalSpeed = 0.0;
+                smootherSpeed = 0.0;
                 break;
             }
             if (std::exchange (relativeFromInternal, false) && speed != 0.0)
                 setOwnRatio (lastExternalSpeed / speed);
-            const double signedSpeed = speed * getUnbentRatio() * (isReversed() ? -1.0 : 1.0);
+            const double signedSpeed = speed * getPitchSpeed();
             if (position < lowest || position > highest)
                 seekInBlock (juce::jlimit (lowest, highest, position), false);
             warping.setWarpMode (playMode);
@@ -442,11 +471,17 @@ void PlayerAudioProcessor::applyExternalSegment (const ExternalControlSegment& s
     }
 
     // Under the record (absolute or relative) the tempo and the beat clock follow the record's
-    // speed, not the pitch fader.
+    // speed, steadied over the last 1.8 s (a scratch leaves it as it was). On its own pitch the
+    // deck shows the pitch's speed.
     if (mode == absoluteMode || mode == relativeMode)
     {
-        smoothedSpeed.store (lastExternalSpeed, std::memory_order_relaxed);
-        smoothedUnbentSpeed.store (lastExternalSpeed, std::memory_order_relaxed);
+        smoothExternalSpeed (smootherSpeed, samples, ! scratching, mode == relativeMode);
+    }
+    else
+    {
+        speedSmoother.clear();
+        smoothedSpeed.store (getPitchSpeed(), std::memory_order_relaxed);
+        smoothedUnbentSpeed.store (getUnbentRatio() * (isReversed() ? -1.0 : 1.0), std::memory_order_relaxed);
     }
 
     // 11. Whether the record has left its medium.

@@ -63,22 +63,49 @@ double PlayerAudioProcessor::updateOwnSpeed() noexcept ZINDO_REALTIME
     const double speed = std::max (0.0, bent);
     const double sign = isReversed() ? -1.0 : 1.0;
 
-    // Nothing smooths the deck's own pitch: the tempo follows the fader at once.
-    smoothedSpeed.store (speed * sign, std::memory_order_relaxed);
-    smoothedUnbentSpeed.store (unbent * sign, std::memory_order_relaxed);
-
     if (std::exchange (instantSpeedAfterSync, false))
         warping.setInstantSpeedOnce();
 
-    const double pitch = resultantPitchOf (bent);
-    const double unbentPitch = resultantPitchOf (unbent);
+    // Under the record the segments give the speeds and the pitches.
+    if (externalActive && currentMedia != nullptr && externalSegmentCount > 0 && getExternalControlMode() <= 1)
+        return speed;
+
+    // Nothing smooths the deck's own pitch: the tempo follows the fader at once.
+    speedSmoother.clear();
+    smoothedSpeed.store (speed * sign, std::memory_order_relaxed);
+    smoothedUnbentSpeed.store (unbent * sign, std::memory_order_relaxed);
+
+    const bool speedChanged = speed != lastPublishedSpeed;
+    lastPublishedSpeed = speed;
+    updateResultantPitches (resultantPitchOf (bent), resultantPitchOf (unbent), speedChanged);
+    return speed;
+}
+
+void PlayerAudioProcessor::updateResultantPitches (double pitch, double unbentPitch, bool signalAnyway) noexcept ZINDO_REALTIME
+{
     const bool pitchChanged = differs (pitch, resultantPitch.exchange (pitch, std::memory_order_relaxed));
     const bool unbentChanged = differs (unbentPitch, unbentResultantPitch.exchange (unbentPitch, std::memory_order_relaxed));
-    const bool changed = pitchChanged || unbentChanged || speed != lastPublishedSpeed;
-    lastPublishedSpeed = speed;
-    if (changed)
+    if (pitchChanged || unbentChanged || signalAnyway)
         signalChange (resultantPitchParam);
-    return speed;
+}
+
+void PlayerAudioProcessor::smoothExternalSpeed (double signalSpeed, int samples, bool fed, bool relative) noexcept ZINDO_REALTIME
+{
+    const double smoothed = fed ? speedSmoother.push (signalSpeed, samples) : speedSmoother.mean();
+    if (! relative)
+    {
+        // The record is the speed: the fader plays no part, its pitch shows neutral.
+        smoothedSpeed.store (smoothed, std::memory_order_relaxed);
+        smoothedUnbentSpeed.store (smoothed, std::memory_order_relaxed);
+        updateResultantPitches (0.5, 0.5, getPitchValue() != 0.5);
+        return;
+    }
+    const double unbent = getUnbentRatio();
+    const double bent = unbent + getBend();
+    const double sign = isReversed() ? -1.0 : 1.0;
+    smoothedSpeed.store (smoothed * std::max (0.0, bent) * sign, std::memory_order_relaxed);
+    smoothedUnbentSpeed.store (smoothed * unbent * sign, std::memory_order_relaxed);
+    updateResultantPitches (resultantPitchOf (bent), resultantPitchOf (unbent), false);
 }
 
 void PlayerAudioProcessor::publishTempo() noexcept ZINDO_REALTIME
@@ -147,11 +174,17 @@ bool PlayerAudioProcessor::syncToClock (BeatClock* reference, bool tempoOnly, in
     const double referenceBpm = reference->getBpm (referenceTempo);
     bool halfTempo = false;
 
+    // Where the record gives the speed, the pitch only scales it: the deck's tempo at ratio 1
+    // is the track's times the record's speed (none while the record stands still).
+    double tempoAtRatioOne = ownTempo;
+    if (isExternallyControlled() && getExternalControlMode() <= 1)
+        tempoAtRatioOne *= std::abs (externalSpeed);
+
     // A reference without a tempo would give a ratio of 0 and stop the deck: it changes no
     // pitch, as a deck without a tempo of its own does not.
-    if (ownTempo > 0.0 && referenceBpm > 0.0 && std::isfinite (referenceBpm))
+    if (tempoAtRatioOne > 0.0 && referenceBpm > 0.0 && std::isfinite (referenceBpm))
     {
-        double target = referenceBpm / ownTempo;
+        double target = referenceBpm / tempoAtRatioOne;
         auto [low, high] = getPitchLimits();
         if (target < low || target > high)
         {
@@ -179,6 +212,10 @@ bool PlayerAudioProcessor::syncToClock (BeatClock* reference, bool tempoOnly, in
     bool starting = false;
     if (choiceOf (playbackStateParam, 3) == 1 && ! isSyncEnabled())
     {
+        // A paused deck may be repeating a slice: it plays on from where the stutter began,
+        // which is where the phase below is reckoned from.
+        if (isStuttering())
+            stopStutter();
         setStartImmediately();
         setParameter (playbackStateParam, 0.0f);
         starting = true;

@@ -243,7 +243,7 @@ bool PlayerAudioProcessor::startStutter (bool keepPosition) noexcept
     return true;
 }
 
-void PlayerAudioProcessor::stopStutter() noexcept
+void PlayerAudioProcessor::stopStutter() noexcept ZINDO_REALTIME
 {
     stutterCommand.store (stutterStop);
 }
@@ -335,7 +335,7 @@ void PlayerAudioProcessor::processJog (const JogRecord& record, int samples) noe
         }
         else if (jogScratching.load (std::memory_order_relaxed))
         {
-            endScratch();
+            endScratch (record.moving ? clampJogSpeed (record.velocity) : 0.0, samples);
         }
         return;
     }
@@ -348,6 +348,8 @@ void PlayerAudioProcessor::processJog (const JogRecord& record, int samples) noe
 
 void PlayerAudioProcessor::beginScratch (const JogRecord& record) noexcept ZINDO_REALTIME
 {
+    // The hand catches a platter that still glides.
+    releaseGlideActive = startAfterGlide = false;
     jogAnchorMs = record.timeMs;
     trackerAnchorMs = transport.getPositionMs();
     follower.start (trackerAnchorMs, 0, 1);
@@ -426,11 +428,36 @@ void PlayerAudioProcessor::scratchStep (const JogRecord& record, int samples) no
         clearCueArm();
 }
 
-void PlayerAudioProcessor::endScratch() noexcept ZINDO_REALTIME
+void PlayerAudioProcessor::endScratch (double releaseVelocity, int samples) noexcept ZINDO_REALTIME
 {
     scratchBrakeSpeed = 0.0;
     follower.stop();
     jogScratching.store (false, std::memory_order_relaxed);
+
+    // A platter let go while it turns glides to the deck's speed, unless the slip of the
+    // scratch sends the deck back to its shadow: there it plays on as it would have.
+    const bool slipReturns = slip.reasons[slipScratch] && slip.count == 1;
+    if (releaseVelocity != 0.0 && ! slipReturns)
+    {
+        const double own = isPlaying() ? getPitchSpeed() : 0.0;
+        const bool withDirection = own != 0.0 && (releaseVelocity > 0.0) == (own > 0.0);
+        releaseGlideActive = true;
+        releaseGlideSpeed = releaseVelocity;
+        releaseGlideTarget = withDirection ? own : 0.0;
+        startAfterGlide = own != 0.0 && ! withDirection;
+        playRequestedWhileScratching = false;
+        if (! transport.isPlaying())
+            transport.start (false);
+        warping.setPlaying (true);
+        // This block already glides: the jog came after the block's speed was set.
+        warping.setWarpMode (0);
+        blockWarpMode = 0;
+        warping.setInstantSpeedOnce();
+        warping.setSpeed (advanceReleaseGlide (samples));
+        endSlip (slipScratch);
+        return;
+    }
+
     warping.setWarpMode (getEffectivePitchMode());
     blockWarpMode = getEffectivePitchMode();
     warping.setReversed (isReversed());
@@ -450,6 +477,44 @@ void PlayerAudioProcessor::endScratch() noexcept ZINDO_REALTIME
     playRequestedWhileScratching = false;
     cueArm();
     endSlip (slipScratch);
+}
+
+double PlayerAudioProcessor::advanceReleaseGlide (int n) noexcept ZINDO_REALTIME
+{
+    const double from = releaseGlideSpeed, target = releaseGlideTarget;
+    // The ramps change the speed by 2 over their length: the start ramp's when the glide
+    // speeds up, the brake's when it slows down; without one the glide is over at once.
+    const bool slowing = std::abs (target) < std::abs (from) || (target > 0.0) != (from > 0.0);
+    const auto length = slowing ? getBrakeRampLength() : getStartRampLength();
+    const double distance = std::abs (target - from);
+    const double change = length > 0 ? 2.0 * n / static_cast<double> (length) : distance;
+    const double direction = target > from ? 1.0 : -1.0;
+
+    if (change < distance)
+    {
+        releaseGlideSpeed = from + direction * change;
+        // The speed in the middle of these samples, as the ramps take it.
+        return from + direction * change * 0.5;
+    }
+
+    // The glide arrives within these samples and holds the target for the rest of them.
+    const double part = change > 0.0 ? distance / change : 1.0;
+    const double speed = part * (from + target) * 0.5 + (1.0 - part) * target;
+    releaseGlideActive = false;
+    releaseGlideSpeed = target;
+    if (std::exchange (startAfterGlide, false))
+    {
+        // From standstill the motor takes the deck up to its speed.
+        startRampActive = getStartRampLength() > 0;
+        startFrom = 0.0;
+        startRampPosition = 0;
+    }
+    else if (target == 0.0 && ! isPlaying())
+    {
+        // A paused deck comes to rest: the transport stops after this block.
+        brakeEnded = true;
+    }
+    return speed;
 }
 
 } // namespace velqa

@@ -65,6 +65,12 @@ struct DeckExternalControl : ::testing::Test
     }
 
     int mode() { return d.deck.getExternalControlMode(); }
+    /** The fader value for a ratio in the deck's current range. */
+    double faderFor (double ratio)
+    {
+        const auto [low, high] = d.deck.getPitchLimits();
+        return 1.0 - (ratio - low) / (high - low);
+    }
     void askMode (int m) { d.set (Deck::externalControlModeParam, static_cast<float> (m) / 3.0f); }
 
     decktest::TempFolder temp;
@@ -393,19 +399,127 @@ TEST_F (DeckExternalControl, TheMessageThreadsRequestsMeetARunningAudioThread)
 
 } // namespace
 
-TEST_F (DeckExternalControl, UnderTheRecordTheTempoFollowsTheRecordsSpeed)
+TEST_F (DeckExternalControl, UnderTheRecordTheTempoIsTheRecordsSpeedSteadiedOverTheLastSeconds)
 {
     d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 30000.0, 0.0));
+    record.positionMs = 2000.0;
+    // A decoder's speed jitters from block to block; the tempo shown does not.
+    auto jittery = [this] (int blocks) {
+        double low = 1.0e9, high = 0.0;
+        for (int i = 0; i < blocks; ++i)
+        {
+            record.speed = i % 2 == 0 ? 1.03 : 1.07;
+            follow();
+            low = std::min (low, d.deck.getPublishedTempo (false));
+            high = std::max (high, d.deck.getPublishedTempo (false));
+        }
+        return std::make_pair (low, high);
+    };
+    jittery (4);
+    ASSERT_EQ (mode(), 1);
+    const auto [low, high] = jittery (100);
+    EXPECT_NEAR (low, 126.0, 0.5);
+    EXPECT_NEAR (high, 126.0, 0.5);
+
+    // Relative: the deck's own ratio, bend included, scales the record's speed at once.
+    d.deck.setPitchValue (faderFor (1.02));
+    follow();
+    EXPECT_NEAR (d.deck.getPublishedTempo (false), 120.0 * 1.05 * 1.02, 0.5);
+    EXPECT_NEAR (d.deck.getPublishedTempo (true), 120.0 * 1.05 * 1.02, 0.5);
+    d.set (Deck::pitchBendParam, 0.51f); // +0.02
+    follow();
+    EXPECT_NEAR (d.deck.getPublishedTempo (false), 120.0 * 1.05 * 1.04, 0.5);
+    EXPECT_NEAR (d.deck.getPublishedTempo (true), 120.0 * 1.05 * 1.02, 0.5) << "the unbent tempo leaves the bend out";
+    record.speed = 1.05;
+    const double before = d.deck.getPosition();
+    follow (20);
+    EXPECT_NEAR ((d.deck.getPosition() - before) / (20 * blockMs), 1.05 * 1.04, 0.01) << "the bend plays too";
+    d.set (Deck::pitchBendParam, 0.5f);
+    d.deck.setPitchValue (0.5);
+
+    // A scratch of the record leaves the tempo as it was.
+    for (int i = 0; i < 5; ++i)
+    {
+        auto segment = record.next (d.block);
+        segment.speed = 3.0;
+        segment.scratching = true;
+        d.deck.setExternalControlSegments (&segment, 1, true);
+        d.render();
+    }
+    EXPECT_NEAR (d.deck.getPublishedTempo (false), 126.0, 0.5);
+
+    // The record stops: the tempo comes down with it over the smoother's window, not at once.
+    record.speed = 0.0;
+    record.state = 6;
+    follow (3);
+    EXPECT_GT (d.deck.getPublishedTempo (false), 100.0);
+    follow (static_cast<int> (1900.0 / blockMs));
+    EXPECT_EQ (d.deck.getPublishedTempo (false), 0.0);
+}
+
+TEST_F (DeckExternalControl, InAbsoluteModeThePitchShowsNeutralAndTheTempoIsTheRecords)
+{
+    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 30000.0, 0.0));
+    record.speed = 0.95;
+    record.positionMs = 2000.0;
+    follow();
     askMode (0);
+    follow (4);
+    ASSERT_EQ (mode(), 0);
+    // Without the automatic switch the fader moves, but the record keeps the speed.
+    decktest::SignalCount signals;
+    d.deck.addListener (&signals);
+    d.deck.setPitchValue (faderFor (1.06));
+    follow (3);
+    d.deck.removeListener (&signals);
+    EXPECT_EQ (mode(), 0);
+    EXPECT_EQ (d.deck.getResultantPitch(), 0.5);
+    EXPECT_EQ (d.deck.getUnbentResultantPitch(), 0.5);
+    EXPECT_GE (signals.counts[Deck::resultantPitchParam], 3) << "told each block while the fader is off centre";
+    EXPECT_NEAR (d.deck.getPublishedTempo (false), 114.0, 0.01);
+    EXPECT_NEAR (d.deck.getPublishedTempo (true), 114.0, 0.01);
+}
+
+TEST_F (DeckExternalControl, SyncUnderTheRecordReckonsWithTheRecordsSpeed)
+{
+    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 30000.0, 0.0));
     record.speed = 1.05;
     record.positionMs = 2000.0;
     follow (4);
     ASSERT_EQ (mode(), 1);
-    EXPECT_NEAR (d.deck.getPublishedTempo (false), 126.0, 0.001) << "relative: the record's speed times the unmoved fader";
+    EXPECT_NEAR (d.deck.getPublishedTempo (false), 126.0, 0.01);
 
-    // The record stops: the published tempo drops with it.
+    // A 120 BPM reference: the record already plays the track at 126, so the deck's own
+    // ratio comes down to 1 / 1.05, not to 1.
+    decktest::FixedClock reference (100.0, 400.0);
+    d.deck.getBeatClock()->syncTo (&reference, true, 3, true, false);
+    EXPECT_NEAR (d.deck.getUnbentRatio(), 1.0 / 1.05, 1.0e-6);
+    follow (2);
+    EXPECT_NEAR (d.deck.getPublishedTempo (false), 120.0, 0.01);
+
+    // A record standing still gives the deck no tempo to match: the pitch stays.
     record.speed = 0.0;
     record.state = 6;
-    follow (3);
-    EXPECT_EQ (d.deck.getPublishedTempo (false), 0.0);
+    follow (2);
+    d.deck.getBeatClock()->syncTo (&reference, true, 3, true, false);
+    EXPECT_NEAR (d.deck.getUnbentRatio(), 1.0 / 1.05, 1.0e-6);
+}
+
+TEST_F (DeckExternalControl, AQuantizedJumpUnderTheRecordEndsALoopAdjustmentOutsideTheLoop)
+{
+    d.deck.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 30000.0, 0.0));
+    // Asked for while the deck stood: nothing to be outside of yet.
+    d.deck.setLoopAdjustMode (1);
+    ASSERT_EQ (d.deck.getLoopAdjustMode(), 1);
+    d.deck.seek (2100.0);
+    follow (4);
+    ASSERT_EQ (d.get (Deck::playbackStateParam), 0.0f);
+
+    d.deck.jumpTo (6000.0, 3, false);
+    follow();
+    ASSERT_EQ (d.get (Deck::waitQuantizeParam), 1.0f) << "the jump waits for its beat";
+    for (int i = 0; i < 60 && d.get (Deck::waitQuantizeParam) == 1.0f; ++i)
+        follow();
+    EXPECT_GT (d.deck.getPosition(), 6000.0);
+    EXPECT_EQ (d.deck.getLoopAdjustMode(), 0) << "the deck now plays outside any loop: the jog no longer moves its ends";
 }

@@ -422,6 +422,35 @@ TEST_F (DeckPitchAndSync, AFullSyncStartsAPausedDeckInPhaseUnlessItIsSyncedAlrea
     EXPECT_NEAR (d.deck.getPosition() - blockMs (d) * 1.05, 1000.0 + phase * 500.0, 0.25);
 }
 
+TEST_F (DeckPitchAndSync, AFullSyncStartsAStutteringDeckFromWhereTheStutterBegan)
+{
+    OfflineDeck d;
+    load (d, 120.0);
+    d.deck.seek (1300.0);
+    d.render();
+    ASSERT_TRUE (d.deck.startStutter (false));
+    for (int i = 0; i < 10; ++i)
+        d.render();
+    ASSERT_TRUE (d.deck.isStuttering());
+
+    TempoClock reference;
+    reference.bpm = 126.0;
+    reference.sinceMs = 100.0;
+    reference.toNextMs = 376.19;
+    EXPECT_TRUE (d.deck.getBeatClock()->syncTo (&reference, false, 3, true, true));
+    d.render();
+    EXPECT_FALSE (d.deck.isStuttering());
+    EXPECT_FALSE (d.deck.getCurrentMedia()->isStutterOn());
+    EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f);
+    // In the reference's phase, reckoned from where the stutter began, and playing on.
+    const double phase = 100.0 / 476.19;
+    EXPECT_NEAR (d.deck.getPosition() - blockMs (d) * 1.05, 1000.0 + phase * 500.0, 0.25);
+    const double before = d.deck.getPosition();
+    for (int i = 0; i < 20; ++i)
+        d.render();
+    EXPECT_NEAR (d.deck.getPosition() - before, 20 * blockMs (d) * 1.05, 0.25);
+}
+
 TEST_F (DeckPitchAndSync, WhileSyncIsOnEveryBlockFollowsTheTempoAndLeavesThePhase)
 {
     OfflineDeck d;

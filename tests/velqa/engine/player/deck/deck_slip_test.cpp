@@ -483,4 +483,55 @@ TEST_F (DeckSlip, AStillHandOnThePlatterStopsTheTrackOverTheBrakeTime)
     }
 }
 
+TEST_F (DeckSlip, APlatterLetGoWhileItTurnsGlidesToTheDecksSpeed)
+{
+    // Start and brake times of 500 ms: the speed changes by 1 in 500 ms either way.
+    struct Case
+    {
+        bool playing;
+        double velocity;    // as the hand lets go
+        double glideMs;     // until the deck plays at its own speed (or stands)
+        double travelledMs; // over that time
+        double finalSpeed;
+    };
+    const Case cases[] = {
+        { true, 3.0, 1000.0, 2000.0, 1.0 },   // down to the deck's speed
+        { false, 2.0, 1000.0, 1000.0, 0.0 },  // a paused deck comes to rest
+        { true, -2.0, 1500.0, -750.0, 1.0 },  // against the deck: to a standstill, then the start ramp
+    };
+    for (const auto& c : cases)
+    {
+        OfflineDeck d;
+        TestJog jog;
+        d.deck.setJogInput (&TestJog::read, &jog);
+        d.set (Deck::vinylModeParam, 1.0f);
+        d.set (Deck::slipModeParam, 0.0f);
+        d.deck.setStartTime (500.0);
+        d.deck.setBrakeTime (500.0);
+        playFrom (d, 8000.0);
+        if (! c.playing)
+        {
+            d.deck.setStopImmediately();
+            d.set (Deck::playbackStateParam, 0.5f);
+            d.render();
+        }
+
+        jog.present = true;
+        jog.record.touched = jog.record.moving = true;
+        jog.record.velocity = c.velocity;
+        run (d, 200.0);
+        jog.record.touched = false; // let go, still turning
+        const double start = d.deck.getPosition();
+        run (d, c.glideMs);
+        EXPECT_NEAR (d.deck.getPosition() - start, c.travelledMs, 40.0) << c.velocity;
+        EXPECT_EQ (d.get (Deck::playbackStateParam), c.playing ? 0.0f : 0.5f) << c.velocity << ": the state it was let go in";
+
+        run (d, 100.0);
+        const double before = d.deck.getPosition();
+        run (d, 200.0);
+        EXPECT_NEAR ((d.deck.getPosition() - before) / (blocksFor (200.0) * blockMs), c.finalSpeed, 0.01) << c.velocity;
+        EXPECT_EQ (d.deck.getTransport().isPlaying(), c.playing) << c.velocity;
+    }
+}
+
 } // namespace
