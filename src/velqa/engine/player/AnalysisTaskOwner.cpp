@@ -1,6 +1,7 @@
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 
 #include "task/TaskManager.h"
+#include "velqa/engine/player/AnalysisTask.h"
 #include "tracks-db/CollectionRepository.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ namespace
 
 constexpr std::int32_t analysisThread = 0;
 constexpr float urgentPriority = 1.0f;
+constexpr float backgroundPriority = 0.1f;
 
 std::recursive_mutex instanceLock;
 AnalysisTaskOwner* instance = nullptr;
@@ -71,6 +73,15 @@ bool AnalysisTaskOwner::analyse (const core::Ref<tracks_db::CollectionTrack>& tr
     track->setAnalysisTask (created);
     created->start (taskManager);
     return true;
+}
+
+bool AnalysisTaskOwner::analyse (const core::Ref<tracks_db::CollectionTrack>& track, int mask)
+{
+    if (track == nullptr || hasTask (track) || taskManager == nullptr)
+        return false;
+
+    return analyse (track, new AnalysisTask (database, core::Ref<tracks::Track> (track.get()), static_cast<std::uint32_t> (mask)),
+                    backgroundPriority);
 }
 
 void AnalysisTaskOwner::stopAll()

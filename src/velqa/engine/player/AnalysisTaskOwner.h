@@ -56,6 +56,10 @@ public:
         task or no manager is set: then the analysis is deleted and the answer is false. */
     bool analyse (const core::Ref<tracks_db::CollectionTrack>& track, task::Task* analysis, float priority);
 
+    /** Starts the analyses of the mask (the analysis task's flags) for the track at background
+        priority, unless it already has a task. */
+    bool analyse (const core::Ref<tracks_db::CollectionTrack>& track, int mask);
+
     /** Whether the track has an analysis task. */
     bool isRunning (const core::Ref<tracks_db::CollectionTrack>& track) const { return hasTask (track); }
 

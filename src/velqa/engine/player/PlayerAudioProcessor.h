@@ -627,6 +627,13 @@ public:
         return true;
     }
 
+    //==============================================================================
+    // Accessors the deck controller needs (added with the controller; keep them minimal).
+
+    /** The last block paused the deck because it played into the end of the track. Read on
+        the thread that hears the block's "Playback State" change (the audio thread). */
+    bool isAtEndOfTrack() const noexcept ZINDO_REALTIME { return endOfTrack; }
+
 private:
     TripleBuffer<LoopCommand> pendingLoopCommand;
 };
