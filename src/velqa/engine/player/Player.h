@@ -257,6 +257,8 @@ public:
 
     /** Makes the deck busy or idle for the program shell's tests, whatever the engine does. */
     void setBusy (bool shouldBeBusy) noexcept { busy = shouldBeBusy; }
+    /** Makes a deck without an engine answer as externally controlled, for the views' tests. */
+    void setExternallyControlled (bool controlled) noexcept { externallyControlledWithoutEngine = controlled; }
 
     //==============================================================================
     // Commands.
@@ -454,6 +456,7 @@ private:
     bool loaded = false;
     bool loading = false;
     bool busy = false;
+    bool externallyControlledWithoutEngine = false;
     std::int64_t readerRequest = 0;
     bool readerRequestPending = false;
     LoadRecord loadRecord;

@@ -104,7 +104,10 @@ bool Player::isIdle()
 }
 
 int Player::getExternalControlMode() { return processor != nullptr ? processor->getExternalControlMode() : 1; }
-bool Player::isExternallyControlled() { return processor != nullptr && processor->isExternallyControlled(); }
+bool Player::isExternallyControlled()
+{
+    return processor != nullptr ? processor->isExternallyControlled() : externallyControlledWithoutEngine;
+}
 bool Player::isReversed() { return processor != nullptr && processor->isReversed(); }
 bool Player::isKeylock() { return processor != nullptr && get (P::keylockParam) >= 0.5f; }
 bool Player::isSlipOn() { return processor != nullptr && get (P::slipModeParam) >= 0.5f; }
