@@ -309,7 +309,12 @@ void Player::seek (double ms, bool quantise, bool wrapIntoLoop, bool armCue, boo
         }
     }
 
-    processor->seekQuantized (target, quantise ? quantizeMode : 8, nullptr);
+    // The engine's seekQuantized also starts playing; a seek leaves the play state alone, so it
+    // goes through the plain seek, or the quantized jump when asked to quantise.
+    if (quantise && quantizeMode != 8)
+        processor->jumpTo (target, quantizeMode, false);
+    else
+        processor->seek (target);
 
     if (stutterLength > 0.0)
         startTimer (stutterTimer, static_cast<int> (stutterLength));

@@ -25,7 +25,7 @@ TEST_F (DeckLoading, AWavPutIntoThePortLoadsPlaysAndAdvances)
     EXPECT_GT (loadingOff, loadingOn);
     EXPECT_EQ (deck->getLoadedTrackPort().getValue(), t);
     EXPECT_NEAR (deck->getLength(), 4000.0, 1.0);
-    EXPECT_EQ (t->getStatus().hasKind (9), true);
+    EXPECT_EQ (t->getStatus().contains (9), true);
 
     deck->play();
     const double before = deck->getPosition();
@@ -131,7 +131,7 @@ TEST_F (DeckLoading, UnloadingEmptiesTheDeckAndItsPorts)
     EXPECT_FALSE (deck->isLoaded());
     EXPECT_EQ (deck->getTrackPort().getValue(), nullptr);
     EXPECT_EQ (deck->getLoadedTrackPort().getValue(), nullptr);
-    EXPECT_FALSE (a->getStatus().hasKind (9));
+    EXPECT_FALSE (a->getStatus().contains (9));
     EXPECT_EQ (events.count ("track"), 1);
 }
 
