@@ -330,6 +330,8 @@ void Player::settingChanged (settings::SettingsManager* store, int key)
 
     const auto name = store->getDescriptor (key).getName();
     const auto& value = store->getProperty (key);
+    // Numbers may be stored as whole numbers or as decimals.
+    const double number = value.isInt() ? static_cast<double> (value.getInt()) : value.toString().getDoubleValue();
 
     if (name == "BPM detection range")
     {
@@ -343,19 +345,19 @@ void Player::settingChanged (settings::SettingsManager* store, int key)
     else if (name == "Security Mode")
         securityMode = value.getBool();
     else if (name == "End Of Track Alarm")
-        endOfTrackAlarmMs.store (juce::jlimit (0.0, 60.0, value.getDouble()) * 1000.0);
+        endOfTrackAlarmMs.store (juce::jlimit (0.0, 60.0, number) * 1000.0);
     else if (name == "Played Time")
-        playedTimeMs = juce::jlimit (0.0, 60.0, value.getDouble()) * 1000.0;
+        playedTimeMs = juce::jlimit (0.0, 60.0, number) * 1000.0;
     else if (name == "Lead In" || name == "Lead Out")
     {
-        const double ms = value.getDouble();
+        const double ms = number;
         (name == "Lead In" ? leadInSettingMs : leadOutSettingMs) = ms;
 
         if (processor != nullptr)
             set (name == "Lead In" ? P::leadInParam : P::leadOutParam, static_cast<float> (ms / 60000.0));
     }
     else if (name == "Bend Value")
-        bendAmount.store (juce::jlimit (0.01, 0.5, value.getDouble() / 100.0));
+        bendAmount.store (juce::jlimit (0.01, 0.5, number / 100.0));
     else if (name == "snapActive" || name == "snapMode")
     {
         (name == "snapActive" ? snapActive : snapActive) = name == "snapActive" ? value.getBool() : snapActive;
@@ -395,7 +397,7 @@ void Player::settingChanged (settings::SettingsManager* store, int key)
         if (deckOfSetting (name, start ? "Start Time " : "Brake Time ") == deckIndex && processor != nullptr)
         {
             // The settings hold seconds; the engine's ramps take milliseconds.
-            const double ms = value.getDouble() * 1000.0;
+            const double ms = number * 1000.0;
 
             if (start)
                 processor->setStartTime (ms);

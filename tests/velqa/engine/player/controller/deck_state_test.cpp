@@ -1,0 +1,239 @@
+#include "DeckControllerTesting.h"
+
+#include "tracks/StraightBeatGrid.h"
+
+namespace
+{
+
+using namespace decktest;
+
+using DeckForwarding = DeckFixture;
+
+TEST_F (DeckForwarding, ChangesFromAnotherThreadMergeByKindAtTheFirstPlaceWithTheLastArguments)
+{
+    deck->refresh (0.0); // the first refresh tells the external control modes once
+    events.lines.clear();
+
+    std::thread audio ([&] {
+        engine.setParameter (P::bendStateParam, 0.5f);  // bend up
+        engine.setParameter (P::pitchStateParam, 1.0f / 7.0f);
+        engine.setParameter (P::bendStateParam, 1.0f);  // bend down
+    });
+    audio.join();
+
+    EXPECT_TRUE (events.lines.isEmpty());
+    EXPECT_EQ (deck->getNumPendingCalls(), 2);
+    deck->refresh (1000.0);
+    EXPECT_EQ (events.lines, juce::StringArray ({ "bend 01", "pitch state 10" })) << events.lines.joinIntoString (", ");
+    EXPECT_EQ (deck->getNumPendingCalls(), 0);
+}
+
+TEST_F (DeckForwarding, AForwardOnTheMessageThreadIsDeliveredBeforeItReturns)
+{
+    velqa::Player::Arguments a;
+    a.flags[0] = true;
+    deck->forward (velqa::Player::Kind::bendStateChanged, a);
+    EXPECT_EQ (events.lines, juce::StringArray ({ "bend 10" }));
+    EXPECT_EQ (deck->getNumPendingCalls(), 0);
+}
+
+TEST_F (DeckForwarding, AQueuedPositionIsReadAtDelivery)
+{
+    ASSERT_TRUE (loadThroughPort (track ("a.wav")));
+    events.positions.clear();
+
+    std::thread other ([&] { deck->forward (velqa::Player::Kind::positionChanged); });
+    other.join();
+
+    deck->seek (1500.0, false, false, false, false);
+    render();
+    deck->deliverPendingCalls();
+    ASSERT_EQ (events.positions.size(), 1u);
+    EXPECT_NEAR (events.positions[0], 1500.0, 20.0);
+}
+
+TEST_F (DeckForwarding, CloneCompletedFromAnotherThreadNamesTheSource)
+{
+    struct Clones : Events
+    {
+        void cloneCompleted (velqa::Player*, velqa::Player* source) override { sources.push_back (source); }
+        std::vector<velqa::Player*> sources;
+    } clones;
+    deck->addListener (&clones);
+
+    velqa::Player other (1);
+    std::thread t ([&] {
+        velqa::Player::Arguments a;
+        a.source = &other;
+        deck->forward (velqa::Player::Kind::cloneCompleted, a);
+    });
+    t.join();
+    deck->deliverPendingCalls();
+    EXPECT_EQ (clones.sources, std::vector<velqa::Player*> ({ &other }));
+    deck->removeListener (&clones);
+}
+
+//==============================================================================
+using DeckSettingsTest = DeckFixture;
+
+TEST_F (DeckSettingsTest, PerDeckSettingsActOnTheirOwnDeckOnly)
+{
+    settingsStore.set ("Smart Seek Length C", settings::PropertyValue (3));
+    settingsStore.set ("Start Time C", settings::PropertyValue (1.5));
+    EXPECT_EQ (deck->getSmartSeekLength(), 9);
+    EXPECT_EQ (engine.getStartTime(), 0.0);
+
+    settingsStore.set ("Smart Seek Length A", settings::PropertyValue (4));
+    EXPECT_EQ (deck->getSmartSeekLength(), 4);
+}
+
+TEST_F (DeckSettingsTest, BendValueIsAPercentClampedToOneHundredthAndAHalf)
+{
+    const std::pair<int, double> cases[] = { { 0, 0.01 }, { 1, 0.01 }, { 25, 0.25 }, { 50, 0.5 }, { 80, 0.5 } };
+
+    for (const auto& [percent, amount] : cases)
+    {
+        settingsStore.set ("Bend Value", settings::PropertyValue (percent));
+        EXPECT_DOUBLE_EQ (deck->getBendAmount(), amount) << percent;
+    }
+}
+
+TEST_F (DeckSettingsTest, SnapOffMeansMode8WhateverTheMode)
+{
+    settingsStore.set ("snapMode", settings::PropertyValue (5));
+    EXPECT_EQ (deck->getSnapMode(), 5);
+    settingsStore.set ("snapActive", settings::PropertyValue (false));
+    EXPECT_EQ (deck->getSnapMode(), 8);
+    settingsStore.set ("snapMode", settings::PropertyValue (2));
+    EXPECT_EQ (deck->getSnapMode(), 8);
+    settingsStore.set ("snapActive", settings::PropertyValue (true));
+    EXPECT_EQ (deck->getSnapMode(), 2);
+}
+
+TEST (DeckStoredParameters, ReachTheEngineInTheListsOrderWhenItIsAttached)
+{
+    juce::MessageManager::getInstance();
+    velqa::Player deck (0);
+    EXPECT_FALSE (deck.setPitchRange (7));
+    EXPECT_FLOAT_EQ (deck.getStoredParameter ("Pitch Range"), 0.0f);
+    EXPECT_TRUE (deck.setPitchRange (2));
+    deck.setGain (30.0, false);
+    EXPECT_FLOAT_EQ (deck.getStoredParameter ("Gain"), P::gainDbToValue (12.0));
+
+    RecordingDeck engine (0);
+    engine.recording = true;
+    deck.setAudioProcessor (&engine);
+    engine.recording = false;
+
+    // The first sets are the stored list, in its order.
+    const int expected[] = { P::pitchModeParam, P::pitchRangeParam, P::pitchValueParam, P::vinylModeParam, P::slipModeParam,
+                             P::bpmParam, P::cueStateParam, P::playbackStateParam, P::bendStateParam, P::cuePointParam,
+                             P::pitchStateParam, P::pitchBendParam, P::reverseModeParam, P::externalControlModeParam,
+                             P::leadInParam, P::leadOutParam, P::loopingModeParam, P::gainParam, P::loopAdjustModeParam,
+                             P::pioneerRestrictionsParam, P::loopInIsCuePointParam };
+    ASSERT_GE (engine.sets.size(), std::size (expected));
+
+    for (std::size_t i = 0; i < std::size (expected); ++i)
+        EXPECT_EQ (engine.sets[i].first, expected[i]) << i;
+
+    EXPECT_EQ (deck.getPitchRange(), 2);
+    EXPECT_NEAR (engine.getGainDb(), 12.0, 0.01);
+    deck.setAudioProcessor (nullptr);
+}
+
+//==============================================================================
+using DeckQueries = DeckFixture;
+
+TEST_F (DeckQueries, TheTempoShownNeverExceedsTheCeiling)
+{
+    auto t = track ("a.wav");
+    ASSERT_TRUE (loadThroughPort (t));
+    engine.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (5000.0, 0.0, 4000.0, 0.0));
+    render();
+    EXPECT_LE (deck->getBpm(), 999.99);
+    EXPECT_GT (deck->getBpm(), 900.0);
+}
+
+TEST_F (DeckQueries, ASmartSeekHeldLongStopsItsMultiplierAt5)
+{
+    ASSERT_TRUE (loadThroughPort (track ("a.wav", 60.0)));
+    deck->smartSeek (false, true, 1.0);
+
+    for (int i = 0; i < 100; ++i)
+        deck->timerCallback (2);
+
+    EXPECT_DOUBLE_EQ (deck->getSmartSeekMultiplier(), 5.0);
+    deck->smartSeekReleased();
+}
+
+TEST_F (DeckQueries, ASeekWrappedIntoTheLoopFoldsByTheLoopLength)
+{
+    ASSERT_TRUE (loadThroughPort (track ("a.wav", 20.0)));
+    deck->seek (1200.0, false, false, false, false);
+    render();
+    deck->setLoopIn (1000.0);
+    ASSERT_TRUE (deck->closeAndEngageLoop (2000.0, -1.0, 0.0));
+    render (2);
+    ASSERT_TRUE (deck->getCurrentLoop().isActive());
+
+    deck->seek (2000.0 + 1000.0 + 300.0, false, true, false, false);
+    render();
+    const double onePast = deck->getPosition();
+    deck->seek (2000.0 + 2000.0 + 300.0, false, true, false, false);
+    render();
+    EXPECT_NEAR (deck->getPosition(), onePast, 1.0);
+    EXPECT_NEAR (onePast, 1300.0, 15.0);
+}
+
+//==============================================================================
+using DeckTracking = DeckFixture;
+
+TEST_F (DeckTracking, ATrackWithAGridButNoCueGetsItsCueOnTheFirstBeat)
+{
+    auto t = track ("a.wav");
+    t->result = core::Ref<tracks_db::AnalysisResult> (new tracks_db::AnalysisResult());
+    t->result->setBeatGrid (tracks::StraightBeatGrid (120.0, 250.0, 4000.0, 0.0));
+    ASSERT_TRUE (loadThroughPort (t));
+    EXPECT_NEAR (deck->getCuePosition(), 250.0, 1.0);
+}
+
+TEST_F (DeckTracking, ThePlayedFlagIsSetOncePerLoadAfterThePlayedTime)
+{
+    settingsStore.set ("Played Time", settings::PropertyValue (2));
+    auto t = track ("a.wav", 10.0);
+    ASSERT_TRUE (loadThroughPort (t));
+    deck->play();
+    render();
+
+    deck->refresh (0.0);
+    deck->refresh (1500.0);
+    EXPECT_FALSE (t->getStatus().contains (13));
+
+    // A pause in between does not reset the count.
+    deck->pause (false);
+    render();
+    deck->refresh (5000.0);
+    deck->play();
+    render();
+    deck->refresh (5400.0);
+    EXPECT_FALSE (t->getStatus().contains (13));
+    deck->refresh (6000.0);
+    EXPECT_TRUE (t->getStatus().contains (13));
+
+    t->clearStatusFlag (13);
+    deck->refresh (9000.0);
+    EXPECT_FALSE (t->getStatus().contains (13));
+}
+
+TEST_F (DeckTracking, ExternalControlModeChangesAreToldOnceAtTheNextRefresh)
+{
+    deck->refresh (0.0);
+    events.lines.clear();
+    engine.setParameter (P::externalControlModeParam, 2.0f / 3.0f);
+    EXPECT_TRUE (events.lines.isEmpty());
+    deck->refresh (10.0);
+    deck->refresh (20.0);
+    EXPECT_EQ (events.lines, juce::StringArray ({ "external 2" }));
+}
+
+} // namespace
