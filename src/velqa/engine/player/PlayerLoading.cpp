@@ -476,12 +476,14 @@ void Player::readerReady (juce::AudioFormatReader* reader, int status)
     forward (Kind::trackChanged);
 
     setTrackLength (media->getLengthMs());
-    if (auto cues = track->getCueLoops(); cues != nullptr)
-        cueLoops = *cues;
-    else
-        cueLoops = {};
+    // The deck's copy starts as the track's; its locators are then taken over one by one.
+    tracks::CueLoops trackCues;
 
-    applyTrackCueLoops (cueLoops);
+    if (auto cues = track->getCueLoops(); cues != nullptr)
+        trackCues = *cues;
+
+    cueLoops = trackCues;
+    applyTrackCueLoops (trackCues);
     media->setTempo (static_cast<float> (numberOf (track->getValue (Ids::bpm))));
 
     if (readTrackGainAtLoad)
