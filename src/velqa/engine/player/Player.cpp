@@ -1,6 +1,7 @@
 #include "velqa/engine/player/Player.h"
 
 #include "core/OutsideXml.h"
+#include "core/Realtime.h"
 #include "settings/IntPairPropertyValue.h"
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
@@ -479,6 +480,8 @@ void Player::forward (Kind kind, const Arguments& arguments)
 {
     if (isMessageThread())
     {
+        // The message thread may block, also when it drives the engine itself (an idle deck).
+        const core::NotRealtimeScope mayBlock;
         deliver (kind, arguments);
         return;
     }
@@ -726,6 +729,9 @@ void Player::deliver (Kind kind, const Arguments& a)
         case Kind::safelyBreakableChanged:
             each ([&] (PlayerListener& l) { l.safelyBreakableChanged (this, a.flags[0]); });
             break;
+        case Kind::playbackSettingsChanged:
+            each ([&] (PlayerListener& l) { l.playbackSettingsChanged (this, a.number, a.integers[0]); });
+            break;
         case Kind::restartLoopAdjustTimer: startTimer (loopAdjustTimer, 10000); break;
         case Kind::endReached: sendEndReached (this); break;
         case Kind::count: break;
@@ -775,7 +781,7 @@ void Player::refresh (double nowMs)
 
             if (bpm > 0.0 && hasMedia())
             {
-                const double toBeat = std::abs (processor->getTrackTimeToBeat (0, 3));
+                const double toBeat = std::abs (timeToNearestBeat (3));
                 flash = toBeat <= 60000.0 / bpm / 8.0;
             }
 
@@ -919,9 +925,9 @@ void Player::audioProcessorParameterChanged (juce::AudioProcessor*, int index, f
             forward (Kind::gainChanged, a);
             break;
         case P::audioPlaybackSettingsParam:
-            // Sent directly, on the calling thread: its listeners take care of their thread.
-            for (auto* l : listeners)
-                l->playbackSettingsChanged (this, value, 0);
+            // Forwarded like the others: a listener called on the audio thread could block it.
+            a.number = value;
+            forward (Kind::playbackSettingsChanged, a);
             break;
         case P::loopChangedParam:
             a.flags[0] = true;

@@ -10,6 +10,7 @@
 #include "settings/SettingsListener.h"
 #include "stuff/RowListener.h"
 #include "tracks-db/AnalysisResult.h"
+#include "tracks/BeatGridBase.h"
 #include "tracks/CueLoops.h"
 #include "tracks/Track.h"
 #include "vmod/Player.h"
@@ -115,6 +116,7 @@ public:
         cloneRequested,
         cloneCompleted,
         safelyBreakableChanged,
+        playbackSettingsChanged,
         restartLoopAdjustTimer,
         endReached,
         count
@@ -293,6 +295,9 @@ public:
     void setGain (double db, bool storeInTrack);
     void sendStateTo (PlayerListener* listener);
     void returnToCue();
+    /** The deck's beat grid goes to the engine; the deck keeps a copy of its own, so that the
+        message thread never reads the grid the audio thread uses. */
+    void setDeckBeatGrid (std::unique_ptr<tracks::BeatGridBase> newGrid);
     void resetDeckState (bool clearCues, bool restoreExternalMode, bool resetLoop, bool resetBeatGrid, bool resetPitch,
                          bool resetKey);
     /** The smart-seek multiplier now (for tests of the held acceleration). */
@@ -442,6 +447,10 @@ private:
     void sendDeckData (int what);
     void log (const juce::String& call) const;
     void refreshTapRange();
+    /** The grid's tempo at a position; 0 without a grid. */
+    double gridTempoAt (double ms) const;
+    /** From the play position to the nearest beat of the unit; 0 without a grid. */
+    double timeToNearestBeat (int unit);
 
     const int deckIndex;
     const juce::Thread::ThreadID messageThread;
@@ -507,6 +516,7 @@ private:
     int lastLoopAdjustMode = 0;
     bool movedToMode2ByTrigger = false;
     MediaSource* media = nullptr; // the source handed to the engine, owned by it
+    std::unique_ptr<tracks::BeatGridBase> grid;
 
     // Commands' state.
     struct

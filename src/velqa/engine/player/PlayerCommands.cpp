@@ -8,6 +8,7 @@
 #include "tracks/BeatGridBase.h"
 #include "tracks/EmptyBeatGrid.h"
 #include "tracks/TrackPropertyIds.h"
+#include "velqa/core/audio/BeatClock.h"
 #include "velqa/engine/media/MediaSource.h"
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 #include "velqa/krelix/Module.h"
@@ -63,7 +64,33 @@ double Player::getBpm()
     if (processor == nullptr || ! hasMedia())
         return 0.0;
 
-    return juce::jlimit (0.0, P::maxTempo, processor->getBeatClock()->getBpm (processor->isPlaying()));
+    const double speed = processor->isPlaying() ? processor->getAbsoluteSpeed() : processor->getAbsoluteUnbentSpeed();
+    return juce::jlimit (0.0, P::maxTempo, gridTempoAt (getPosition()) * speed);
+}
+
+void Player::setDeckBeatGrid (std::unique_ptr<tracks::BeatGridBase> newGrid)
+{
+    if (newGrid == nullptr)
+        newGrid = std::make_unique<tracks::EmptyBeatGrid>();
+
+    if (processor != nullptr)
+        processor->setBeatGrid (newGrid->clone());
+
+    grid = std::move (newGrid);
+}
+
+double Player::gridTempoAt (double ms) const
+{
+    return grid != nullptr && ! grid->isEmpty() ? grid->getBpm (ms) : 0.0;
+}
+
+double Player::timeToNearestBeat (int unit)
+{
+    if (grid == nullptr || grid->isEmpty())
+        return 0.0;
+
+    const double position = getPosition();
+    return grid->getNearestBeat (position, static_cast<std::uint8_t> (unit), 0.0) - position;
 }
 
 int Player::getCueState() { return processor != nullptr ? choice (P::cueStateParam, 3) : 0; }
@@ -132,7 +159,7 @@ double Player::getPlaybackSpeed() const
 
 double Player::snapStep()
 {
-    return snapMode != 8 && processor != nullptr ? processor->getTrackTimeToBeat (0, snapMode) : 0.0;
+    return snapMode != 8 && processor != nullptr ? timeToNearestBeat (snapMode) : 0.0;
 }
 
 double Player::clampToPlayable (double ms)
@@ -335,7 +362,7 @@ void Player::seekToRatio (bool snap, double ratio, bool armCue, bool keepCue)
 
     if (snap && snapMode != 8 && processor != nullptr)
     {
-        if (auto* grid = processor->getCurrentBeatGrid(); grid != nullptr && ! grid->isEmpty())
+        if (grid != nullptr && ! grid->isEmpty())
             target = grid->getNearestBeat (target, static_cast<std::uint8_t> (snapMode), 0.0);
     }
 
@@ -396,7 +423,7 @@ bool Player::matchBpm (double target, bool allowRangeChange, bool allowHalving)
     if (processor == nullptr)
         return false;
 
-    const double base = processor->getBaseTempo (getPosition(), false);
+    const double base = gridTempoAt (getPosition());
 
     if (base <= 0.0)
         return false;
@@ -529,7 +556,7 @@ void Player::setSmartSeekLength (int index)
 
 void Player::smartSeekStep()
 {
-    const double bpm = processor != nullptr ? std::max (processor->getBaseTempo (getPosition(), false), 0.0) : 0.0;
+    const double bpm = processor != nullptr ? std::max (gridTempoAt (getPosition()), 0.0) : 0.0;
     const double step = LoopController::getSmartSeekLength (smartSeekLength, bpm > 0.0 ? bpm : 120.0)
                         * std::min (5, static_cast<int> (smartSeekState.multiplier));
     seekRelative (smartSeekState.backward ? -step : step, false, false);
@@ -569,7 +596,7 @@ void Player::smartSeek (bool backward, bool held, double multiplier)
         a.flags[0] = backward;
         a.flags[1] = ! backward;
         forward (Kind::smartSeekStateChanged, a);
-        const double bpm = std::max (processor->getBaseTempo (getPosition(), false), 0.0);
+        const double bpm = std::max (gridTempoAt (getPosition()), 0.0);
         const double step = LoopController::getSmartSeekLength (smartSeekLength, bpm > 0.0 ? bpm : 120.0) * multiplier;
         seekRelative (backward ? -step : step, false, false);
         startTimer (smartSeekEndTimer, 100);
@@ -642,7 +669,7 @@ void Player::resetDeckState (bool clearCues, bool restoreExternalMode, bool rese
         return;
 
     if (resetBeatGrid)
-        processor->setBeatGrid (std::make_unique<tracks::EmptyBeatGrid>());
+        setDeckBeatGrid (nullptr);
 
     endStutter();
     processor->endHold();
@@ -1168,7 +1195,7 @@ void Player::loopOut (bool snap, double beats)
 
     if (target == in)
     {
-        double step = snapMode != 8 ? processor->getBeatUnitLength (snapMode) : 0.0;
+        double step = snapMode != 8 ? BeatClock::unitLengthAt (gridTempoAt (in), snapMode) : 0.0;
 
         if (step <= 0.0)
             step = Loop::minimumLength;
@@ -1181,7 +1208,7 @@ void Player::loopOut (bool snap, double beats)
 
     if (beats > 0.0)
     {
-        const double bpmAtIn = processor->getBaseTempo (in, false);
+        const double bpmAtIn = gridTempoAt (in);
         const double beatMs = 60000.0 / (bpmAtIn > 0.0 ? bpmAtIn : 120.0);
         target = in + (reversed ? -1.0 : 1.0) * beats * beatMs;
     }

@@ -694,16 +694,14 @@ int Player::applyAnalysisResultFor (tracks::Track* track)
 
     if (result->hasBeatGrid())
     {
-        std::unique_ptr<tracks::BeatGridBase> grid;
-        result->copyBeatGrid (grid);
+        std::unique_ptr<tracks::BeatGridBase> analysed;
+        result->copyBeatGrid (analysed);
 
-        if (grid != nullptr && isVirtualTrack)
-            grid = grid->extract (segmentStart, segmentLength);
+        if (analysed != nullptr && isVirtualTrack)
+            analysed = analysed->extract (segmentStart, segmentLength);
 
-        const double firstBeat = grid != nullptr && ! grid->isEmpty() ? grid->getFirstBeat (0.0) : -1.0;
-
-        if (grid != nullptr)
-            processor->setBeatGrid (std::move (grid));
+        const double firstBeat = analysed != nullptr && ! analysed->isEmpty() ? analysed->getFirstBeat (0.0) : -1.0;
+        setDeckBeatGrid (std::move (analysed));
 
         // A track without a main cue point gets one on the grid's first beat.
         if (! cueLoops.has (8) && firstBeat >= 0.0)
@@ -717,7 +715,7 @@ int Player::applyAnalysisResultFor (tracks::Track* track)
     else
     {
         missing |= tempoAnalysis;
-        processor->setBeatGrid (std::make_unique<tracks::EmptyBeatGrid>());
+        setDeckBeatGrid (nullptr);
     }
 
     if (! result->hasGain() && ! isVirtualTrack)

@@ -4,6 +4,7 @@
 // a device thread that renders the engine's blocks the way the sound card's thread would, and a
 // listener that writes down what the deck tells.
 
+#include "core/Realtime.h"
 #include "core/StandInLog.h"
 #include "settings/IntPairPropertyValue.h"
 #include "settings/SettingDescriptor.h"
@@ -112,7 +113,10 @@ public:
     void setParameter (int index, float value) ZINDO_REALTIME override
     {
         if (recording)
+        {
+            const core::NotRealtimeScope recordingOnly;
             sets.push_back ({ index, value });
+        }
         PlayerAudioProcessor::setParameter (index, value);
     }
 

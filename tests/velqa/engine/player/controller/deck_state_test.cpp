@@ -148,7 +148,7 @@ TEST_F (DeckQueries, TheTempoShownNeverExceedsTheCeiling)
 {
     auto t = track ("a.wav");
     ASSERT_TRUE (loadThroughPort (t));
-    engine.setBeatGrid (std::make_unique<tracks::StraightBeatGrid> (5000.0, 0.0, 4000.0, 0.0));
+    deck->setDeckBeatGrid (std::make_unique<tracks::StraightBeatGrid> (5000.0, 0.0, 4000.0, 0.0));
     render();
     EXPECT_LE (deck->getBpm(), 999.99);
     EXPECT_GT (deck->getBpm(), 900.0);
