@@ -445,7 +445,7 @@ void Player::writeSlot (Slot& slot, const Arguments& arguments) noexcept
     slot.sequence.fetch_add (1, std::memory_order_acq_rel); // odd: being written
 
     for (std::size_t i = 0; i < Slot::words; ++i)
-        slot.data[i].store (words[i], std::memory_order_relaxed);
+        slot.data[i].store (words[i], std::memory_order_release);
 
     slot.sequence.fetch_add (1, std::memory_order_release);
     slot.writing.store (false, std::memory_order_release);
@@ -461,10 +461,9 @@ Player::Arguments Player::readSlot (Slot& slot) noexcept
 
         if ((before & 1u) == 0)
         {
+            // Acquire loads keep the second look at the count after the words.
             for (std::size_t i = 0; i < Slot::words; ++i)
-                words[i] = slot.data[i].load (std::memory_order_relaxed);
-
-            std::atomic_thread_fence (std::memory_order_acquire);
+                words[i] = slot.data[i].load (std::memory_order_acquire);
 
             if (slot.sequence.load (std::memory_order_relaxed) == before)
                 break;

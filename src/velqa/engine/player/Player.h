@@ -413,6 +413,8 @@ private:
     /** The decks alive, by index (null where none). */
     static std::vector<Player*> getDecks();
 
+    /** Replaces every point of one set by the other's. */
+    static void copyCueLoops (tracks::CueLoops& to, const tracks::CueLoops& from);
     static void readerReadyCallback (void* context, juce::AudioFormatReader* reader, int status);
     void readerReady (juce::AudioFormatReader* reader, int status);
     void trackPortChanged();

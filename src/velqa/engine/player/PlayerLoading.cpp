@@ -89,6 +89,21 @@ std::uint64_t idOf (const tracks::Track* track)
 } // namespace
 
 //==============================================================================
+void Player::copyCueLoops (tracks::CueLoops& to, const tracks::CueLoops& from)
+{
+    for (int i = 0; i < 32; ++i)
+    {
+        tracks::CueLoops::Entry entry;
+        to.remove (i);
+
+        if (from.get (i, entry))
+        {
+            to.set (i, entry.inMs, entry.outMs);
+            to.setName (i, entry.name);
+        }
+    }
+}
+
 juce::String Player::getErrorText (int code) const
 {
     return code == 0 ? juce::String() : MediaFormatManager::getErrorText (code);
@@ -253,7 +268,7 @@ bool Player::loadTrack (core::Ref<tracks::Track> track, bool force, bool silent,
             setVideoTrack (cloneSource->videoTrack);
         else if (! isVirtualTrack && videoPath.isNotEmpty())
         {
-            if (videoPath.startsWith ("device://") || juce::File::isAbsolutePath (videoPath) && juce::File (videoPath).existsAsFile())
+            if (videoPath.startsWith ("device://") || (juce::File::isAbsolutePath (videoPath) && juce::File (videoPath).existsAsFile()))
                 setVideoTrack (track);
             else
                 presentVideoAlert ("The video file of this track cannot be found:\n" + videoPath);
@@ -477,12 +492,9 @@ void Player::readerReady (juce::AudioFormatReader* reader, int status)
 
     setTrackLength (media->getLengthMs());
     // The deck's copy starts as the track's; its locators are then taken over one by one.
-    tracks::CueLoops trackCues;
-
-    if (auto cues = track->getCueLoops(); cues != nullptr)
-        trackCues = *cues;
-
-    cueLoops = trackCues;
+    const auto stored = track->getCueLoops();
+    const tracks::CueLoops trackCues = stored != nullptr ? tracks::CueLoops (*stored) : tracks::CueLoops();
+    copyCueLoops (cueLoops, trackCues);
     applyTrackCueLoops (trackCues);
     media->setTempo (static_cast<float> (numberOf (track->getValue (Ids::bpm))));
 

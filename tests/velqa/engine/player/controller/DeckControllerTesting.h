@@ -93,7 +93,20 @@ public:
     }
 
     core::Ref<tracks::CueLoops> getCueLoops() const override { return core::Ref<tracks::CueLoops> (new tracks::CueLoops (cues)); }
-    void setCueLoops (const tracks::CueLoops& newCues) override { cues = newCues; }
+    void setCueLoops (const tracks::CueLoops& newCues) override
+    {
+        for (int i = 0; i < 32; ++i)
+        {
+            tracks::CueLoops::Entry entry;
+            cues.remove (i);
+
+            if (newCues.get (i, entry))
+            {
+                cues.set (i, entry.inMs, entry.outMs);
+                cues.setName (i, entry.name);
+            }
+        }
+    }
     core::Ref<tracks_db::AnalysisResult> getAnalysisResult (bool) override { return result; }
 
     tracks::CueLoops cues;
