@@ -257,6 +257,36 @@ public:
     double getBendAmount() const noexcept;
     double getEndOfTrackAlarmMs() const noexcept;
 
+    /** For a virtual track the position within its file: clamped to the segment, plus its start;
+        otherwise the play position. */
+    double getDisplayPosition();
+    /** For a virtual track the length plus the segment's end; otherwise the length. */
+    double getDisplayLength();
+    /** The video's tempo over the audio's with a separate video track, the virtual track's
+        ratio, else 1. */
+    double getVideoBpmRatio();
+    /** How far the video runs ahead of the audio at a beat, in ms. */
+    double getVideoOffset (int beat, double speedRatio);
+    /** The key text, or that of the resultant key (the track's key shifted) when asked. */
+    juce::String getKeyText (bool withResultantKey);
+    /** The semitones from this deck's key to the other's (-12 .. 12) become the key shift. */
+    void matchKeyWith (Player& other);
+    /** Not yet: the master device manager's synchronised start comes with the sync. */
+    bool isSyncStartPossible() { return false; }
+
+    /** A region (start, length ms) of the deck for the sampler and an out value (semitones or
+        the step) by mode; see the capture modes. */
+    LoopController::Region getCaptureRegion (int step, int mode, int& outValue);
+    /** Sample memory over the media's reader for the capture region; null when the region does
+        not overlap the track. The caller owns it. */
+    juce::AudioFormatReader* createCaptureReader (int step, int mode);
+
+    /** The collection row of that id becomes the video track (none for an invalid id). */
+    void setVideoTrackById (lube::Id id);
+    /** How collection rows are found by id (the collection sets it); none: no row. */
+    using RowFinder = std::function<core::Ref<tracks::Track> (lube::Id)>;
+    static void setRowFinder (RowFinder finder);
+
     /** Makes the deck busy or idle for the program shell's tests, whatever the engine does. */
     void setBusy (bool shouldBeBusy) noexcept { busy = shouldBeBusy; }
     /** Makes a deck without an engine answer as externally controlled, for the views' tests. */
@@ -421,7 +451,8 @@ private:
     void portChanged (pipes::ConnectionPortBase* port) override;
     void setPorts (const core::Ref<tracks::Track>& track);
     void setLoading (bool isLoading);
-    bool waitForEngine (const std::function<bool()>& done);
+    /** Sleeps 1 ms at a time until done, at most maxTries times. */
+    bool waitForEngine (const std::function<bool()>& done, int maxTries = maxMediaWaits);
     void clearVideo();
     void announceVideo (const juce::String& location, std::uint64_t id, bool differs, bool separate);
     void listenToTrack (tracks::Track* track, bool listen);
@@ -517,6 +548,7 @@ private:
     double lastRegion[2] { -1.0, -1.0 };
     int lastLoopAdjustMode = 0;
     bool movedToMode2ByTrigger = false;
+    LoopController::Region lastCaptureRegion;
     MediaSource* media = nullptr; // the source handed to the engine, owned by it
     std::unique_ptr<tracks::BeatGridBase> grid;
 

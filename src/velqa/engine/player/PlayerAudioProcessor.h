@@ -633,6 +633,8 @@ public:
     /** The last block paused the deck because it played into the end of the track. Read on
         the thread that hears the block's "Playback State" change (the audio thread). */
     bool isAtEndOfTrack() const noexcept ZINDO_REALTIME { return endOfTrack; }
+    /** Commands raised for the next block that no block has taken yet. Any thread. */
+    bool hasPendingCommandRequests() const noexcept { return commandRequests.load() != 0; }
 
 private:
     TripleBuffer<LoopCommand> pendingLoopCommand;

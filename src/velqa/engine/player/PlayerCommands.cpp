@@ -9,7 +9,11 @@
 #include "tracks/EmptyBeatGrid.h"
 #include "tracks/TrackPropertyIds.h"
 #include "velqa/core/audio/BeatClock.h"
+#include "tracks/MusicalKeys.h"
+#include "velqa/engine/media/ExtendedAudioFormatReader.h"
+#include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSource.h"
+#include "velqa/engine/media/SampleMemory.h"
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 #include "velqa/krelix/Module.h"
 
@@ -152,6 +156,127 @@ double Player::getPlaybackSpeed() const
         return 1.0;
 
     return std::round (std::abs (processor->getSpeedRatio()) * 100000.0) / 100000.0;
+}
+
+double Player::getDisplayPosition()
+{
+    const double position = getPosition();
+    return isVirtualTrack ? juce::jlimit (0.0, segmentLength, position) + segmentStart : position;
+}
+
+double Player::getDisplayLength() { return isVirtualTrack ? getLength() + segmentEnd : getLength(); }
+
+double Player::getVideoBpmRatio()
+{
+    if (isVirtualTrack)
+        return bpmRatio;
+
+    if (hasSeparateVideoTrack())
+    {
+        const double audioTempo = loadedTrack->getValue (Ids::bpm).toString().getDoubleValue();
+        const double videoTempo = videoTrack->getValue (Ids::bpm).toString().getDoubleValue();
+
+        if (audioTempo > 0.0 && videoTempo > 0.0)
+            return videoTempo / audioTempo;
+    }
+
+    return 1.0;
+}
+
+double Player::getVideoOffset (int beat, double speedRatio)
+{
+    juce::ignoreUnused (beat, speedRatio);
+
+    // The video track's own beat grid comes with the video plug-in host.
+    return isVirtualTrack ? beatDiffStartOffset : 0.0;
+}
+
+juce::String Player::getKeyText (bool withResultantKey)
+{
+    if (! withResultantKey || loadedTrack == nullptr || processor == nullptr)
+        return keyText;
+
+    bool exact = true;
+    const int shift = processor->getKeyShift (exact);
+    return tracks::transposeKey (keyText, shift);
+}
+
+void Player::matchKeyWith (Player& other)
+{
+    if (processor == nullptr)
+        return;
+
+    const int target = tracks::keyIndexAfterTranspose (other.getKeyText (true), 0);
+
+    if (target < 0 || tracks::keyIndexAfterTranspose (keyText, 0) < 0)
+        return;
+
+    // The nearest shift that lands on the other key.
+    for (int distance = 0; distance <= 12; ++distance)
+        for (int sign : { 1, -1 })
+            if (tracks::keyIndexAfterTranspose (keyText, sign * distance) == target)
+            {
+                processor->setKeyShift (juce::jlimit (-12, 12, sign * distance));
+                return;
+            }
+}
+
+LoopController::Region Player::getCaptureRegion (int step, int mode, int& outValue)
+{
+    static constexpr int majorUp[] = { 0, 2, 4, 5, 7, 9, 11, 12 }, majorDown[] = { -1, -3, -5, -7, -8, -10, -12 };
+    static constexpr int minorUp[] = { 0, 2, 3, 5, 7, 8, 10, 12 }, minorDown[] = { -2, -4, -5, -7, -9, -10, -12 };
+    outValue = 0;
+
+    if (step == 0)
+    {
+        const auto current = getCurrentLoop();
+
+        if (current.isDefined() && current.isActive())
+            lastCaptureRegion = { current.getStart(), current.getLength() };
+        else
+        {
+            const double start = getPosition() + (snapMode != 8 ? snapStep() : 0.0);
+            const double bpm = gridTempoAt (start);
+            const double length = 4.0 * 60000.0 / (bpm > 0.0 ? bpm : 120.0);
+            lastCaptureRegion = { isReversed() ? start - length : start, length };
+        }
+
+        return lastCaptureRegion;
+    }
+
+    const auto scale = [step] (const int* up, const int* down) { return step > 0 ? up[juce::jmin (step, 7)] : down[juce::jmin (-step, 7) - 1]; };
+
+    switch (mode)
+    {
+        case 1: lastCaptureRegion.start += step * lastCaptureRegion.length; break;
+        case 2: lastCaptureRegion.length *= std::pow (2.0, step); break;
+        case 3: outValue = scale (majorUp, majorDown); break;
+        case 4: outValue = scale (minorUp, minorDown); break;
+        case 5: outValue = step; break;
+        default: break;
+    }
+
+    return lastCaptureRegion;
+}
+
+juce::AudioFormatReader* Player::createCaptureReader (int step, int mode)
+{
+    int outValue = 0;
+    const auto region = getCaptureRegion (step, mode, outValue);
+
+    if (media == nullptr || ! LoopController::regionsOverlap (region, { 0.0, getLength() }))
+        return nullptr;
+
+    auto* manager = MediaFormatManager::getInstance();
+    auto* reader = media->getReader();
+
+    if (manager == nullptr || reader == nullptr)
+        return nullptr;
+
+    const double rate = reader->sampleRate;
+    const auto start = static_cast<std::int64_t> (std::max (0.0, region.start) * rate / 1000.0);
+    const auto count = static_cast<std::int64_t> (region.length * rate / 1000.0);
+    return manager->createSampleMemory (reader, start, count, 0.0, 0.0);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "velqa/engine/player/Player.h"
 
 #include "core/OutsideXml.h"
+#include "stuff/DragAndDropDataPool.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks/BeatGridBase.h"
@@ -265,11 +266,19 @@ bool Player::loadTrack (core::Ref<tracks::Track> track, bool force, bool silent,
         juce::String videoPath = sync.videoPath;
 
         if (asClone && cloneSource != nullptr && cloneSource->videoTrack != nullptr)
-            setVideoTrack (cloneSource->videoTrack);
+            setVideoTrackById (cloneSource->videoTrack->getId());
         else if (! isVirtualTrack && videoPath.isNotEmpty())
         {
             if (videoPath.startsWith ("device://") || (juce::File::isAbsolutePath (videoPath) && juce::File (videoPath).existsAsFile()))
-                setVideoTrack (track);
+            {
+                // The separate video track is the collection row the track names.
+                const auto videoId = track->getValue (Ids::videoTrackId).toString().getLargeIntValue();
+
+                if (videoId > 0)
+                    setVideoTrackById (lube::Id (static_cast<std::uint64_t> (videoId)));
+                else
+                    setVideoTrack (track);
+            }
             else
                 presentVideoAlert ("The video file of this track cannot be found:\n" + videoPath);
         }
@@ -403,10 +412,10 @@ void Player::readerReadyCallback (void* context, juce::AudioFormatReader* reader
     static_cast<Player*> (context)->readerReady (reader, status);
 }
 
-bool Player::waitForEngine (const std::function<bool()>& done)
+bool Player::waitForEngine (const std::function<bool()>& done, int maxTries)
 {
     // The engine takes a new source at the start of its next block.
-    for (int tries = 0; tries < maxMediaWaits; ++tries)
+    for (int tries = 0; tries < maxTries; ++tries)
     {
         if (done())
             return true;
@@ -513,6 +522,16 @@ void Player::readerReady (juce::AudioFormatReader* reader, int status)
                 owner->analyse (collectionTrack, missing);
 
     forward (Kind::directionChanged);
+
+    // The reset and the cue seek are carried out by the next block; a play asked for after the
+    // load must not land in that same block, where the reset's pause would undo it.
+    // A deck that is not processed (its idle take-over takes no commands) is not waited for
+    // longer than a few blocks.
+    const double blockMs = processor->getSampleRate() > 0.0 && processor->getBlockSize() > 0
+                               ? 1000.0 * processor->getBlockSize() / processor->getSampleRate()
+                               : 12.0;
+    waitForEngine ([this] { return ! processor->hasPendingCommandRequests(); }, juce::jlimit (5, maxMediaWaits, juce::roundToInt (3.0 * blockMs) + 5));
+
     track->setStatusValue (loadedOnDeckKind + deckIndex, 1.0f);
     playedMs = 0.0;
     playedCounting = false;
@@ -656,6 +675,39 @@ void Player::setVideoTrack (const core::Ref<tracks::Track>& track)
         if (videoTrack != loadedTrack)
             listenToTrack (videoTrack.get(), true);
     }
+
+    // Decks A and B offer their video to drags onto the video views.
+    if (deckIndex < 2)
+    {
+        const auto key = deckIndex == 0 ? "cloneVideoPlayerA" : "cloneVideoPlayerB";
+        auto& pool = stuff::DragAndDropDataPool::getInstance();
+
+        if (videoTrack != nullptr)
+            pool.set (key, lube::Value (static_cast<std::int64_t> (videoTrack->getId().getValue())));
+        else
+            pool.remove (key);
+    }
+}
+
+namespace
+{
+Player::RowFinder& rowFinder()
+{
+    static Player::RowFinder finder;
+    return finder;
+}
+} // namespace
+
+void Player::setRowFinder (RowFinder finder) { rowFinder() = std::move (finder); }
+
+void Player::setVideoTrackById (lube::Id id)
+{
+    core::Ref<tracks::Track> row;
+
+    if (id.isValid() && rowFinder())
+        row = rowFinder() (id);
+
+    setVideoTrack (row);
 }
 
 core::Ref<tracks::Track> Player::takeCloneSourceItem()

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -300,6 +301,10 @@ struct DeckFixture : ::testing::Test
         deck->getTrackPort().setValue (core::Ref<tracks::Track> (t.get()));
         const bool done = zindo::test::runMessageLoopUntil ([&] { return deck->getLoadedTrack() == t && ! deck->isLoading(); }, timeoutMs);
 
+        // Two more blocks carry out what the load asked of the engine (its reset).
+        const int seen = device.blocks.load();
+        zindo::test::runMessageLoopUntil ([&] { return device.blocks.load() >= seen + 2; }, timeoutMs);
+
         if (! wasRunning)
             stopDevice();
 
@@ -326,6 +331,23 @@ struct DeckFixture : ::testing::Test
 
         for (int i = 0; i < n; ++i)
             engine.processBlock (buffer, midi);
+    }
+
+    /** Renders blocks until the condition holds (the read-ahead thread may need a moment). */
+    bool renderUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            render();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        return true;
     }
 
     Folder folder;

@@ -119,6 +119,7 @@ protected:
         manager.resumeJobs();
         velqa::AnalysisTaskOwner::deleteInstance();
         zindo::test::runMessageLoopFor (20);
+        big = nullptr;
         stuff::setQuestionAsker ({});
         collection = nullptr;
         tracks_db::CollectionTracks::followSettings (nullptr);
@@ -137,6 +138,7 @@ protected:
     core::Ref<tracks_db::Collection> collection;
     sqlite_wrapper::Database* database = nullptr;
     velqa::AnalysisTaskOwner* owner = nullptr;
+    core::Ref<tracks_db::CollectionTrack> big;
 };
 
 TEST_F (AnalysisCommands, AnalyzeQueuesEveryCollectionTrackOnceAndSkipsOtherTracks)
@@ -238,7 +240,9 @@ TEST_F (AnalysisCommands, StopAllResetsTrackIdsAbove32Bits)
     ASSERT_TRUE (database->exec ("INSERT INTO Music (id, fullpath, analysisStatus) VALUES (4294967297, '/big.wav', 'QU');"));
     ASSERT_TRUE (database->exec ("UPDATE Music SET analysisStatus = 'EX' WHERE id = 1;"));
 
-    core::Ref<tracks_db::CollectionTrack> big (new tracks_db::CollectionTrack (lube::Id (4294967297ull), "Big"));
+    // Held by the fixture: a track whose last reference its own task holds would go while it
+    // lets the task go.
+    big = new tracks_db::CollectionTrack (lube::Id (4294967297ull), "Big");
     ASSERT_TRUE (owner->analyse (big, 111));
     owner->stopAll();
 

@@ -203,7 +203,7 @@ TEST_F (DeckTracking, ThePlayedFlagIsSetOncePerLoadAfterThePlayedTime)
     auto t = track ("a.wav", 10.0);
     ASSERT_TRUE (loadThroughPort (t));
     deck->play();
-    render();
+    ASSERT_TRUE (renderUntil ([&] { return deck->isPlaying(); }));
 
     deck->refresh (0.0);
     deck->refresh (1500.0);
@@ -211,10 +211,10 @@ TEST_F (DeckTracking, ThePlayedFlagIsSetOncePerLoadAfterThePlayedTime)
 
     // A pause in between does not reset the count.
     deck->pause (false);
-    render();
+    ASSERT_TRUE (renderUntil ([&] { return ! deck->isPlaying(); }));
     deck->refresh (5000.0);
     deck->play();
-    render();
+    ASSERT_TRUE (renderUntil ([&] { return deck->isPlaying(); }));
     deck->refresh (5400.0);
     EXPECT_FALSE (t->getStatus().contains (13));
     deck->refresh (6000.0);
