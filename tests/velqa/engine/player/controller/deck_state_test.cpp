@@ -1,5 +1,6 @@
 #include "DeckControllerTesting.h"
 
+#include "stuff/DragAndDropDataPool.h"
 #include "tracks/StraightBeatGrid.h"
 
 namespace
@@ -234,6 +235,110 @@ TEST_F (DeckTracking, ExternalControlModeChangesAreToldOnceAtTheNextRefresh)
     deck->refresh (10.0);
     deck->refresh (20.0);
     EXPECT_EQ (events.lines, juce::StringArray ({ "external 2" }));
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace decktest;
+
+using DeckCapture = DeckFixture;
+
+TEST_F (DeckCapture, TheCaptureRegionStartsAtThePositionForFourBeatsAndStepsByMode)
+{
+    ASSERT_TRUE (loadThroughPort (track ("a.wav", 20.0)));
+    deck->setDeckBeatGrid (std::make_unique<tracks::StraightBeatGrid> (120.0, 0.0, 20000.0, 0.0));
+    deck->seek (1000.0, false, false, false, false);
+    render();
+
+    int out = -99;
+    auto region = deck->getCaptureRegion (0, 0, out);
+    EXPECT_NEAR (region.start, 1000.0, 1.0);
+    EXPECT_NEAR (region.length, 2000.0, 1.0); // four beats at 120 BPM
+
+    struct Case { int step, mode; double start, length; int out; };
+    const Case cases[] = {
+        { 1, 1, 3000.0, 2000.0, 0 },   // moved on by its length
+        { -1, 2, 3000.0, 1000.0, 0 },  // halved
+        { 3, 3, 3000.0, 1000.0, 5 },   // major scale
+        { -3, 3, 3000.0, 1000.0, -5 },
+        { 2, 4, 3000.0, 1000.0, 3 },   // minor scale
+        { -7, 4, 3000.0, 1000.0, -12 },
+        { 6, 5, 3000.0, 1000.0, 6 },
+    };
+
+    for (const auto& c : cases)
+    {
+        region = deck->getCaptureRegion (c.step, c.mode, out);
+        EXPECT_NEAR (region.start, c.start, 1.0) << c.step << " " << c.mode;
+        EXPECT_NEAR (region.length, c.length, 1.0) << c.step << " " << c.mode;
+        EXPECT_EQ (out, c.out) << c.step << " " << c.mode;
+    }
+}
+
+TEST_F (DeckCapture, MatchingTheKeyOfAnotherDeckShiftsByTheNearestSemitones)
+{
+    ASSERT_TRUE (loadThroughPort (track ("a.wav")));
+    deck->setKeyText ("Am");
+    velqa::Player other (1);
+    other.setKeyText ("Cm");
+    deck->matchKeyWith (other);
+    bool exact = false;
+    EXPECT_EQ (engine.getKeyShift (exact), 3);
+    EXPECT_EQ (deck->getKeyText (true), "Cm");
+    EXPECT_EQ (deck->getKeyText (false), "Am");
+}
+
+TEST_F (DeckCapture, DecksAAndBOfferTheirVideoTrackToDrags)
+{
+    auto clip = track ("clip.wav");
+    clip->setValue (Ids::mediaType, lube::Value (1));
+    ASSERT_TRUE (loadThroughPort (clip));
+    auto& pool = stuff::DragAndDropDataPool::getInstance();
+    EXPECT_TRUE (pool.contains ("cloneVideoPlayerA"));
+    EXPECT_EQ (deck->getVideoTrack(), clip);
+
+    startDevice();
+    EXPECT_TRUE (deck->unloadTrack (nullptr, false, false, false, true, true));
+    EXPECT_FALSE (pool.contains ("cloneVideoPlayerA"));
+}
+
+TEST (DeckListeners, AGroupMovesBetweenDecksAndRemovingAStrangerOnlyClearsItsDeck)
+{
+    juce::MessageManager::getInstance();
+    velqa::Player a (0), b (1);
+    Events first, second, stranger;
+    velqa::PlayerListenerList group;
+    group.add (&first);
+    group.add (&second);
+
+    group.setPlayer (&a);
+    EXPECT_EQ (first.getListenedPlayer(), &a);
+    group.setPlayer (&b);
+    EXPECT_EQ (first.getListenedPlayer(), &b);
+    EXPECT_EQ (second.getListenedPlayer(), &b);
+
+    a.removeListener (&stranger);
+    EXPECT_EQ (stranger.getListenedPlayer(), nullptr);
+    b.forward (velqa::Player::Kind::trackChanged);
+    EXPECT_EQ (first.count ("track"), 1);
+    EXPECT_EQ (second.count ("track"), 1);
+    group.setPlayer (nullptr);
+    EXPECT_EQ (first.getListenedPlayer(), nullptr);
+}
+
+TEST_F (DeckCapture, SmartSeekLength0StepsOneCdFrameWhateverTheTempo)
+{
+    ASSERT_TRUE (loadThroughPort (track ("a.wav", 20.0)));
+    deck->setDeckBeatGrid (std::make_unique<tracks::StraightBeatGrid> (174.0, 0.0, 20000.0, 0.0));
+    deck->seek (5000.0, false, false, false, false);
+    render();
+    deck->setSmartSeekLength (0);
+    deck->smartSeek (false, false, 1.0);
+    render();
+    EXPECT_NEAR (deck->getPosition() - 5000.0, velqa::LoopController::cdFrameMs, 1.0);
 }
 
 } // namespace
