@@ -333,6 +333,16 @@ struct DeckFixture : ::testing::Test
             engine.processBlock (buffer, midi);
     }
 
+    /** Runs the message loop and the deck's refresh (the refresh manager's frames, pumped by the
+        test) until the condition holds. */
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+    {
+        return zindo::test::runMessageLoopUntil ([&] {
+            deck->refresh (juce::Time::getMillisecondCounterHiRes());
+            return condition();
+        }, timeoutMs);
+    }
+
     /** Renders blocks until the condition holds (the read-ahead thread may need a moment). */
     bool renderUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
     {

@@ -1,6 +1,7 @@
 #include "DeckControllerTesting.h"
 
 #include "velqa/engine/player/CallLog.h"
+#include "velqa/krelix/Module.h"
 
 namespace
 {
@@ -195,6 +196,125 @@ TEST (DeckWithoutEngine, ALoadIsRefusedAndTheDeckStaysIdle)
     EXPECT_EQ (events.lines, juce::StringArray ({ "loading 1", "loading 0" }));
     EXPECT_TRUE (deck.isIdle());
     deck.removeListener (&events);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace decktest;
+
+struct CollectionSide : vmod::PlayerListener
+{
+    void trackLoaded (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("loaded"); }
+    void trackUnloaded (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("unloaded"); }
+    void trackLoadFailed (vmod::Player*, vmod::PlayerController*) override { lines.add ("failed"); }
+    void trackReady (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("ready"); }
+    void startedPlaying (vmod::Player*, vmod::PlayerController*, tracks::Track*, int) override { lines.add ("started"); }
+    void endReached (vmod::Player*, vmod::PlayerController* sender) override
+    {
+        lines.add (sender != nullptr ? "end by " + sender->getControllerName() : juce::String ("end"));
+    }
+    juce::StringArray lines;
+};
+
+using DeckCollectionSide = DeckFixture;
+
+TEST_F (DeckCollectionSide, TheCollectionSideHearsLoadsUnloadsPlayingAndTheEnd)
+{
+    CollectionSide side;
+    deck->addPlayerListener (&side);
+    EXPECT_EQ (deck->getControllers().front()->getControllerName(), "Manual");
+
+    auto t = track ("short.wav", 1.0);
+    ASSERT_TRUE (loadThroughPort (t));
+    EXPECT_EQ (side.lines, juce::StringArray ({ "loaded", "ready" }));
+
+    startDevice();
+    deck->play();
+    ASSERT_TRUE (pumpUntil ([&] { return side.lines.contains ("end by Manual"); }, 8000)) << side.lines.joinIntoString (",");
+    EXPECT_TRUE (side.lines.contains ("started"));
+
+    EXPECT_TRUE (deck->unload (nullptr));
+    EXPECT_EQ (side.lines[side.lines.size() - 1], "unloaded");
+    deck->removePlayerListener (&side);
+}
+
+TEST_F (DeckCollectionSide, ALoadThatTheEngineNeverTakesTellsTheFailure)
+{
+    CollectionSide side;
+    deck->addPlayerListener (&side);
+    deck->getTrackPort().setValue (core::Ref<tracks::Track> (track ("a.wav").get()));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! deck->isLoading(); }, 10000));
+    EXPECT_EQ (side.lines, juce::StringArray ({ "failed" }));
+    deck->removePlayerListener (&side);
+}
+
+TEST_F (DeckCollectionSide, ATrackOnAnotherDeckIsAskedToBeClonedUnlessTheAutomaticPlayerLoadsIt)
+{
+    struct Clones : Events
+    {
+        void cloneRequested (velqa::Player*, velqa::Player* source) override { sources.push_back (source); }
+        std::vector<velqa::Player*> sources;
+    } clones;
+    deck->addListener (&clones);
+
+    RecordingDeck engineB (1);
+    engineB.prepareToPlay (44100.0, 512);
+    velqa::Player deckB (1);
+    deckB.setAudioProcessor (&engineB);
+    DeviceThread deviceB (engineB);
+    deviceB.start();
+    auto shared = track ("shared.wav");
+    deckB.getTrackPort().setValue (core::Ref<tracks::Track> (shared.get()));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deckB.isLoaded() && ! deckB.isLoading(); }));
+
+    EXPECT_FALSE (deck->loadTrack (core::Ref<tracks::Track> (shared.get()), false, false, nullptr, false, true, true));
+    EXPECT_EQ (clones.sources, std::vector<velqa::Player*> ({ &deckB }));
+    EXPECT_EQ (deck->takeCloneSourceItem(), shared);
+    EXPECT_FALSE (deck->isLoaded());
+
+    startDevice();
+    auto* autoPlay = vmod::AutoPlayController::getInstance().getPlayerController();
+    EXPECT_TRUE (deck->loadTrack (core::Ref<tracks::Track> (shared.get()), false, false, autoPlay, false, true, true));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->isLoaded() && ! deck->isLoading(); }));
+    EXPECT_EQ (clones.sources.size(), 1u);
+
+    deviceB.stop();
+    deckB.setAudioProcessor (nullptr);
+    engineB.collectRetiredMedia();
+    deck->removeListener (&clones);
+}
+
+TEST_F (DeckCollectionSide, DeckAFeedsTheTabletWithItsTrackAndPosition)
+{
+    auto* module = krelix::Module::getInstance();
+    module->clearSent();
+    auto t = track ("a.wav");
+    t->setValue (Ids::artist, lube::Value ("Artist"));
+    t->setValue (Ids::name, lube::Value ("Title"));
+    ASSERT_TRUE (loadThroughPort (t));
+
+    bool sawTrack = false, sawPosition = false;
+
+    for (const auto& sent : module->getSentDeckData())
+    {
+        if (sent.kind == krelix::Module::DeckDataKind::track && sent.data.texts[1] == "Title")
+        {
+            sawTrack = true;
+            EXPECT_EQ (sent.data.texts[0], "Artist");
+            EXPECT_NEAR (sent.data.lengthMs, 4000.0, 1.0);
+        }
+
+        sawPosition = sawPosition || sent.kind == krelix::Module::DeckDataKind::position;
+        EXPECT_EQ (sent.data.deckIndex, 0);
+    }
+
+    deck->forward (velqa::Player::Kind::positionChanged);
+    EXPECT_TRUE (sawTrack);
+    EXPECT_EQ (module->getSentDeckData().back().kind, krelix::Module::DeckDataKind::position);
+    juce::ignoreUnused (sawPosition);
 }
 
 } // namespace
