@@ -360,6 +360,13 @@ struct DeckFixture : ::testing::Test
         return true;
     }
 
+    /** First of all: the engine and the settings start timers, and JUCE's timers stop for the
+        whole process when one starts before the message manager exists. */
+    struct MessageThread
+    {
+        MessageThread() { juce::MessageManager::getInstance(); }
+    } messageThread;
+
     Folder folder;
     DeckSettings settingsStore;
     RecordingDeck engine { 0 };
