@@ -8,6 +8,18 @@ namespace
 
 using namespace decktest;
 
+/** JUCE's timer thread and the program-wide objects go before the process's statics do. */
+struct JuceShutdown : ::testing::Environment
+{
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+};
+
+[[maybe_unused]] const auto* const juceShutdown = ::testing::AddGlobalTestEnvironment (new JuceShutdown);
+
 using DeckLoading = DeckFixture;
 
 TEST_F (DeckLoading, AWavPutIntoThePortLoadsPlaysAndAdvances)
