@@ -342,3 +342,53 @@ TEST_F (DeckCapture, SmartSeekLength0StepsOneCdFrameWhateverTheTempo)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace decktest;
+
+TEST_F (DeckForwarding, TwoThreadsForwardingOneKindNeverTearItsArguments)
+{
+    struct Regions : Events
+    {
+        void availableRegionChanged (velqa::Player*, double start, double length, bool) override
+        {
+            ++deliveries;
+            torn += start != length ? 1 : 0;
+        }
+        int deliveries = 0, torn = 0;
+    } regions;
+    deck->addListener (&regions);
+
+    std::atomic<bool> go { false };
+    std::atomic<int> finished { 0 };
+    const auto writer = [&] (double base) {
+        while (! go.load())
+            std::this_thread::yield();
+
+        for (int i = 0; i < 200000; ++i)
+        {
+            velqa::Player::Arguments a;
+            a.range[0] = a.range[1] = base + i;
+            deck->forward (velqa::Player::Kind::availableRegionChanged, a);
+        }
+
+        ++finished;
+    };
+
+    std::thread first (writer, 0.0), second (writer, 1.0e6);
+    go = true;
+
+    while (finished.load() < 2)
+        deck->deliverPendingCalls();
+
+    first.join();
+    second.join();
+    deck->deliverPendingCalls();
+    EXPECT_GT (regions.deliveries, 0);
+    EXPECT_EQ (regions.torn, 0);
+    deck->removeListener (&regions);
+}
+
+} // namespace
