@@ -397,8 +397,8 @@ void Player::settingChanged (settings::SettingsManager* store, int key)
 
         if (deckOfSetting (name, start ? "Start Time " : "Brake Time ") == deckIndex && processor != nullptr)
         {
-            // The settings hold seconds; the engine's ramps take milliseconds.
-            const double ms = number * 1000.0;
+            // Both the settings and the engine's ramps are in milliseconds.
+            const double ms = number;
 
             if (start)
                 processor->setStartTime (ms);

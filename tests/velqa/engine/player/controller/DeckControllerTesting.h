@@ -237,6 +237,7 @@ struct DeckSettings
         declare ("Smart Seek Length A", settings::PropertyValue (9));
         declare ("Smart Seek Length C", settings::PropertyValue (9));
         declare ("Start Time C", settings::PropertyValue (0.0));
+        declare ("Start Time A", settings::PropertyValue (0.0));
     }
 
     void declare (const juce::String& name, const settings::PropertyValue& value)

@@ -86,6 +86,8 @@ TEST_F (DeckSettingsTest, PerDeckSettingsActOnTheirOwnDeckOnly)
 
     settingsStore.set ("Smart Seek Length A", settings::PropertyValue (4));
     EXPECT_EQ (deck->getSmartSeekLength(), 4);
+    settingsStore.set ("Start Time A", settings::PropertyValue (250.0));
+    EXPECT_DOUBLE_EQ (engine.getStartTime(), 250.0);
 }
 
 TEST_F (DeckSettingsTest, BendValueIsAPercentClampedToOneHundredthAndAHalf)
