@@ -28,6 +28,7 @@ audio_path_tests=(
   velqa/engine/player/loop
   velqa/engine/player/transport
   velqa/engine/player/preview
+  velqa/engine/player/controller
   rec
 )
 

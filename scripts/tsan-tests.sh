@@ -26,7 +26,7 @@ TARGETS=(
   velqa_devices_test velqa_timecode_test
   rec_test velqa_recorder_test velqa_player_ui_test
   velqa_media_test velqa_media_plugins_test
-  velqa_analysis_test velqa_player_analysis_test
+  velqa_analysis_test velqa_player_analysis_test velqa_player_controller_test velqa_player_analysis_commands_test
   maquillage_script_test maquillage_natives_test
 )
 

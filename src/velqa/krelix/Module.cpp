@@ -29,4 +29,13 @@ Module::Module()
 
 Module::~Module() = default;
 
+void Module::sendDeckData (DeckDataKind kind, const DeckData& data)
+{
+    // The tablet shows decks A and B only.
+    if (data.deckIndex == 0 || data.deckIndex == 1)
+        sentDeckData.push_back ({ kind, data });
+}
+
+void Module::sendPreviewState (bool on) { sentPreviewStates.push_back (on); }
+
 } // namespace krelix

@@ -122,4 +122,17 @@ bool PluginManager::isPluginLoaded (const juce::String&) const
     return false;
 }
 
+void PluginManager::setDeckVideo (int deckIndex, const juce::String& location, std::uint64_t trackId, bool differs,
+                                  bool separateVideoTrack)
+{
+    core::logStandInCall ("PluginManager::setDeckVideo " + juce::String (deckIndex) + " " + location + " "
+                          + juce::String (static_cast<juce::int64> (trackId)) + " " + juce::String (differs ? 1 : 0) + " "
+                          + juce::String (separateVideoTrack ? 1 : 0));
+}
+
+void PluginManager::clearDeckVideo (int deckIndex, const juce::String& first, const juce::String& second)
+{
+    core::logStandInCall ("PluginManager::clearDeckVideo " + juce::String (deckIndex) + " " + first + " " + second);
+}
+
 } // namespace velqa

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
@@ -80,6 +82,14 @@ public:
 
     /** Whether the plug-in of that file name is loaded. */
     virtual bool isPluginLoaded (const juce::String& fileName) const;
+
+    /** A deck's video, for every loaded plug-in: the location, the id of the track that
+        supplies it, whether it differs from the audio location, whether a separate video track
+        is used. Without a plug-in the call is only written to the stand-in log. */
+    virtual void setDeckVideo (int deckIndex, const juce::String& location, std::uint64_t trackId, bool differs,
+                               bool separateVideoTrack);
+    /** Clears a deck's video ("0", "0" as the deck's clear texts). */
+    virtual void clearDeckVideo (int deckIndex, const juce::String& first, const juce::String& second);
 
 protected:
     PluginManager() = default;

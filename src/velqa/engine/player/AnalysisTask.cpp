@@ -49,34 +49,6 @@ std::uint32_t userFlags()
     return static_cast<std::uint32_t> (juce::jlimit (1, static_cast<int> (AnalysisTask::defaultUserFlags), chosen));
 }
 
-/** The "downloadID" of a remote track's service properties (property 51), or empty. The text
-    came from an online service, so it goes through the checked XML reader. */
-juce::String downloadIdOf (const tracks::Track& track)
-{
-    const auto text = track.getValue (tracks::TrackPropertyIds::cloudProperties).toString();
-
-    if (! text.trimStart().startsWith ("<"))
-        return {};
-
-    core::XmlLimits limits;
-    limits.maximumBytes = 256 * 1024;
-    limits.maximumDepth = 8;
-    const auto reading = core::readXml (text, limits);
-
-    if (! reading)
-        return {};
-
-    if (reading.root->hasAttribute ("downloadID"))
-        return reading.root->getStringAttribute ("downloadID");
-
-    // A properties document keeps each value in a VALUE element named by its "name".
-    for (auto* child : reading.root->getChildIterator())
-        if (child->getStringAttribute ("name") == "downloadID")
-            return child->getStringAttribute ("val", child->getAllSubText());
-
-    return {};
-}
-
 void handPeaks (const PeakAnalyser& analyser, tracks_db::AnalysisResult& result)
 {
     const auto& peaks = analyser.getPeaks();
@@ -164,7 +136,7 @@ bool AnalysisWorker::open (AnalysisTask& owner)
 
     if (owner.location.startsWith (remotePrefix))
     {
-        auto downloadLocation = downloadIdOf (track);
+        auto downloadLocation = getRemoteDownloadId (track);
 
         if (downloadLocation.isEmpty())
             downloadLocation = owner.location;
@@ -569,6 +541,34 @@ void AnalysisTask::writeResult (const tracks_db::AnalysisResult& result)
     }
 
     update.finalize();
+}
+
+/** The "downloadID" of a remote track's service properties (property 51), or empty. The text
+    came from an online service, so it goes through the checked XML reader. */
+juce::String getRemoteDownloadId (const tracks::Track& track)
+{
+    const auto text = track.getValue (tracks::TrackPropertyIds::cloudProperties).toString();
+
+    if (! text.trimStart().startsWith ("<"))
+        return {};
+
+    core::XmlLimits limits;
+    limits.maximumBytes = 256 * 1024;
+    limits.maximumDepth = 8;
+    const auto reading = core::readXml (text, limits);
+
+    if (! reading)
+        return {};
+
+    if (reading.root->hasAttribute ("downloadID"))
+        return reading.root->getStringAttribute ("downloadID");
+
+    // A properties document keeps each value in a VALUE element named by its "name".
+    for (auto* child : reading.root->getChildIterator())
+        if (child->getStringAttribute ("name") == "downloadID")
+            return child->getStringAttribute ("val", child->getAllSubText());
+
+    return {};
 }
 
 } // namespace velqa

@@ -173,4 +173,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (AnalysisTask)
 };
 
+/** The "downloadID" of a remote track's service properties (property 51), or empty: the
+    location a "remote-track://" track is opened from. */
+juce::String getRemoteDownloadId (const tracks::Track& track);
+
 } // namespace velqa

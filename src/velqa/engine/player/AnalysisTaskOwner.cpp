@@ -1,7 +1,11 @@
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 
 #include "task/TaskManager.h"
+#include "velqa/engine/player/AnalysisTask.h"
+#include "sqlite_wrapper/Database.h"
+#include "sqlite_wrapper/Statement.h"
 #include "tracks-db/CollectionRepository.h"
+#include "tracks-db/TrackAvailability.h"
 
 #include <memory>
 #include <mutex>
@@ -14,6 +18,7 @@ namespace
 
 constexpr std::int32_t analysisThread = 0;
 constexpr float urgentPriority = 1.0f;
+constexpr float backgroundPriority = 0.1f;
 
 std::recursive_mutex instanceLock;
 AnalysisTaskOwner* instance = nullptr;
@@ -73,15 +78,129 @@ bool AnalysisTaskOwner::analyse (const core::Ref<tracks_db::CollectionTrack>& tr
     return true;
 }
 
+bool AnalysisTaskOwner::analyse (const core::Ref<tracks_db::CollectionTrack>& track, int mask)
+{
+    if (track == nullptr || hasTask (track) || taskManager == nullptr)
+        return false;
+
+    return analyse (track, new AnalysisTask (getConnection(), core::Ref<tracks::Track> (track.get()), static_cast<std::uint32_t> (mask)),
+                    backgroundPriority);
+}
+
+sqlite_wrapper::Database* AnalysisTaskOwner::getConnection() const noexcept
+{
+    return connection != nullptr ? connection : static_cast<sqlite_wrapper::Database*> (database);
+}
+
+void AnalysisTaskOwner::setCollection (sqlite_wrapper::Database* collectionDatabase) noexcept
+{
+    connection = collectionDatabase;
+}
+
+bool AnalysisTaskOwner::cancel (const core::Ref<tracks_db::CollectionTrack>& track)
+{
+    if (track == nullptr || ! hasTask (track))
+        return false;
+
+    // The base keeps the cancelled task until it tells its end, then releases it.
+    cancelTasksFor (lube::IdSelection ({ track->getId() }));
+    return true;
+}
+
+bool AnalysisTaskOwner::wasInterrupted (const core::Ref<tracks_db::CollectionTrack>& track) const
+{
+    const auto& tasks = getRunningTasks();
+    const auto found = tasks.find (track);
+    return found != tasks.end() && found->second->wasInterrupted();
+}
+
+void AnalysisTaskOwner::restart (const core::Ref<tracks_db::CollectionTrack>& track, int mask, bool needsFile, float priority)
+{
+    if (track == nullptr)
+        return;
+
+    const auto& tasks = getRunningTasks();
+
+    // A normally running analysis is left alone.
+    if (const auto found = tasks.find (track); found != tasks.end() && found->second->isRunning() && ! found->second->wasInterrupted())
+        return;
+
+    track->setAnalysisTask (nullptr);
+    cancel (track);
+
+    std::unique_ptr<task::TaskManager::ScopedSuspend> suspension;
+
+    if (priority >= urgentPriority && taskManager != nullptr)
+        suspension = std::make_unique<task::TaskManager::ScopedSuspend> (*taskManager);
+
+    if (! needsFile || tracks_db::checkTrackAvailability (*track))
+    {
+        if (taskManager != nullptr)
+        {
+            const auto created = createTask (track, new AnalysisTask (getConnection(), core::Ref<tracks::Track> (track.get()),
+                                                                      static_cast<std::uint32_t> (mask)),
+                                             priority, analysisThread);
+            track->setAnalysisTask (created);
+            created->start (taskManager);
+        }
+    }
+    else if (track->getAnalysisStatus() != tracks_db::analysisCrashing)
+        track->setAnalysisStatus (track->getAnalysisFile().existsAsFile() ? tracks_db::analysisExisting : tracks_db::analysisMissing);
+}
+
+void AnalysisTaskOwner::reanalyse (const core::Ref<tracks_db::CollectionTrack>& track, int mask, bool needsFile)
+{
+    restart (track, mask, needsFile, 0.5f);
+}
+
+void AnalysisTaskOwner::reanalyseNow (const core::Ref<tracks_db::CollectionTrack>& track, int mask, bool needsFile)
+{
+    restart (track, mask, needsFile, urgentPriority);
+}
+
+void AnalysisTaskOwner::resetStatusOfOwnedTracks()
+{
+    auto* db = getConnection();
+
+    if (db == nullptr)
+        return;
+
+    static const juce::String table ("AnalysisTaskOwnerIdsTable");
+    db->exec ("BEGIN EXCLUSIVE;");
+    db->exec ("CREATE TEMPORARY TABLE " + table + "(id INTEGER PRIMARY KEY);");
+
+    {
+        sqlite_wrapper::Statement insert (*db, "INSERT OR IGNORE INTO " + table + " VALUES (?);");
+
+        if (db->prepare (insert))
+        {
+            for (const auto& [track, runningTask] : getRunningTasks())
+            {
+                // Ids are 64-bit: a 32-bit bind would reset the wrong rows from 2^31 on.
+                insert.bindInt64 (static_cast<juce::int64> (track->getId().getValue()));
+                insert.step();
+                insert.reset();
+            }
+        }
+    }
+
+    db->exec ("UPDATE Music SET analysisStatus = '" + tracks_db::getAnalysisStatusCode (tracks_db::analysisMissing) + "' "
+              + "WHERE id IN (SELECT id FROM " + table + ");");
+    db->exec ("DROP TABLE " + table);
+    db->exec ("COMMIT;");
+}
+
 void AnalysisTaskOwner::stopAll()
 {
     if (taskManager == nullptr)
     {
+        resetStatusOfOwnedTracks();
         stopAllTasks();
         return;
     }
 
     const task::TaskManager::ScopedSuspend suspension (*taskManager);
+    resetStatusOfOwnedTracks();
     stopAllTasks();
 }
 

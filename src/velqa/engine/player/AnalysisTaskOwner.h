@@ -22,6 +22,11 @@ namespace tracks_db
 class CollectionDatabase;
 }
 
+namespace sqlite_wrapper
+{
+class Database;
+}
+
 namespace velqa
 {
 
@@ -56,13 +61,36 @@ public:
         task or no manager is set: then the analysis is deleted and the answer is false. */
     bool analyse (const core::Ref<tracks_db::CollectionTrack>& track, task::Task* analysis, float priority);
 
+    /** Starts the analyses of the mask (the analysis task's flags) for the track at background
+        priority, unless it already has a task. */
+    bool analyse (const core::Ref<tracks_db::CollectionTrack>& track, int mask);
+
     /** Whether the track has an analysis task. */
     bool isRunning (const core::Ref<tracks_db::CollectionTrack>& track) const { return hasTask (track); }
+
+    /** Unless the track's analysis runs normally (running and not interrupted): cancels it and,
+        when the file is not needed or is there, starts a new one at priority 0.5; a track whose
+        file is gone gets status 5 when its analysis file exists, else 1 (a crashing track
+        stays 4). */
+    void reanalyse (const core::Ref<tracks_db::CollectionTrack>& track, int mask, bool needsFile);
+    /** The same at priority 1.0, inside a suspension of the task manager's jobs. */
+    void reanalyseNow (const core::Ref<tracks_db::CollectionTrack>& track, int mask, bool needsFile);
+
+    /** Cancels the track's analysis; false when it has none. */
+    bool cancel (const core::Ref<tracks_db::CollectionTrack>& track);
+
+    /** The track's analysis was stopped by the task manager to run again later. */
+    bool wasInterrupted (const core::Ref<tracks_db::CollectionTrack>& track) const;
+
+    /** The open collection's database (not owned); null without a collection. */
+    void setCollection (sqlite_wrapper::Database* collectionDatabase) noexcept;
 
     /** The number of pending analyses. */
     std::size_t getNumPending() const noexcept { return getRunningTasks().size(); }
 
-    /** Stops every analysis: suspends the manager, drops every task, resumes. */
+    /** Stops every analysis: suspends the manager, puts the tracks that still have tasks back
+        to "MI" in the Music table (one exclusive transaction over a temporary table of their
+        ids), drops every task, resumes. */
     void stopAll();
 
     /** The open collection's repository: the analyses work on its database connection. Only
@@ -76,8 +104,13 @@ public:
 private:
     AnalysisTaskOwner() = default;
 
+    void restart (const core::Ref<tracks_db::CollectionTrack>& track, int mask, bool needsFile, float priority);
+    void resetStatusOfOwnedTracks();
+    sqlite_wrapper::Database* getConnection() const noexcept;
+
     task::TaskManager* taskManager = nullptr;
     tracks_db::CollectionDatabase* database = nullptr;
+    sqlite_wrapper::Database* connection = nullptr;
     bool databaseOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE (AnalysisTaskOwner)

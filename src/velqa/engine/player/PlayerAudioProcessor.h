@@ -638,6 +638,15 @@ public:
         return true;
     }
 
+    //==============================================================================
+    // Accessors the deck controller needs (added with the controller; keep them minimal).
+
+    /** The last block paused the deck because it played into the end of the track. Read on
+        the thread that hears the block's "Playback State" change (the audio thread). */
+    bool isAtEndOfTrack() const noexcept ZINDO_REALTIME { return endOfTrack; }
+    /** Commands raised for the next block that no block has taken yet. Any thread. */
+    bool hasPendingCommandRequests() const noexcept { return commandRequests.load() != 0; }
+
 private:
     TripleBuffer<LoopCommand> pendingLoopCommand;
 

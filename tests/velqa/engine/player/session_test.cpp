@@ -67,9 +67,10 @@ TEST (SessionDecks, TheCallsOfTheProgramShellAreLoggedInOrder)
     deck->addListener (&watcher);
 
     EXPECT_TRUE (deck->isIdle());
+    // A deck without its engine refuses the load: it stays idle and tells no track change.
     deck->getTrackPort().setValue (new tracks_db::CollectionTrack (lube::Id (1), "Intro"));
     deck->play();
-    EXPECT_FALSE (deck->isIdle());
+    EXPECT_TRUE (deck->isIdle());
     deck->unloadTrack();
     EXPECT_EQ (deck->getTrackPort().getValue(), nullptr);
 
@@ -78,9 +79,8 @@ TEST (SessionDecks, TheCallsOfTheProgramShellAreLoggedInOrder)
     velqa::getPreviewPlayer()->unload();
 
     EXPECT_EQ (log, juce::StringArray ({ "Player B: isIdle", "Player B: load Intro", "Player B: play", "Player B: isIdle",
-                                         "Player B: unloadTrack", "Player B: unloaded", "SamplePlayer 2.3: isIdle",
-                                         "PreviewPlayer: unload" }));
-    EXPECT_EQ (watcher.events, juce::StringArray ({ "track", "state 0", "track" }));
+                                         "Player B: unloadTrack", "SamplePlayer 2.3: isIdle", "PreviewPlayer: unload" }));
+    EXPECT_TRUE (watcher.events.isEmpty());
     deck->removeListener (&watcher);
 }
 

@@ -150,7 +150,7 @@ TEST (DeckPlaybackSpeed, IsTheSizeOfTheSpeedRatioToFiveDecimals)
     EXPECT_EQ (deck.getPlaybackSpeed(), 1.0);
 
     velqa::PlayerAudioProcessor processor (0);
-    deck.setProcessor (&processor);
+    deck.setAudioProcessor (&processor);
     const std::pair<double, double> cases[] = {
         { 1.0, 1.0 }, { -1.0, 1.0 }, { 1.0812345, 1.08123 }, { 1.0812351, 1.08124 }, { -0.9999949, 0.99999 }, { 0.0, 0.0 },
     };
@@ -159,7 +159,7 @@ TEST (DeckPlaybackSpeed, IsTheSizeOfTheSpeedRatioToFiveDecimals)
         processor.setSpeedRatio (ratio);
         EXPECT_DOUBLE_EQ (deck.getPlaybackSpeed(), speed) << ratio;
     }
-    deck.setProcessor (nullptr);
+    deck.setAudioProcessor (nullptr);
     EXPECT_EQ (deck.getPlaybackSpeed(), 1.0);
 }
 

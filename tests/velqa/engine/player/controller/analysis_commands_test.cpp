@@ -1,0 +1,253 @@
+#include "support/GuiTest.h"
+#include "support/MessageLoop.h"
+
+#include "lube/IdRegistry.h"
+#include "sqlite_wrapper/Database.h"
+#include "stuff/Node.h"
+#include "stuff/Questions.h"
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/Rows.h"
+#include "task/TaskManager.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks/FileTrack.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+#include "velqa/engine/player/AnalysisCommands.h"
+#include "velqa/engine/player/AnalysisTaskOwner.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+namespace Ids = tracks::TrackPropertyIds;
+
+/** The first column of every row, as text. */
+juce::StringArray query (sqlite_wrapper::Database& database, const juce::String& sql)
+{
+    juce::StringArray rows;
+    sqlite3_stmt* handle = nullptr;
+
+    if (sqlite3_prepare_v2 (database.getConnection(), sql.toRawUTF8(), -1, &handle, nullptr) != SQLITE_OK)
+        return { "error" };
+
+    while (sqlite3_step (handle) == SQLITE_ROW)
+    {
+        const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (handle, 0));
+        rows.add (text == nullptr ? "<null>" : juce::String::fromUTF8 (text));
+    }
+
+    sqlite3_finalize (handle);
+    return rows;
+}
+
+/** Rows of a selection the test makes: collection tracks and tracks of other kinds. */
+class ListedRows : public stuff::Rows
+{
+public:
+    explicit ListedRows (std::vector<core::Ref<stuff::Row>> list) : rows (std::move (list)) {}
+
+    stuff::NodeRows* getRootRows() override { return nullptr; }
+    int getSize() const override { return static_cast<int> (rows.size()); }
+    void getNames (juce::String& plural, juce::String& singular) const override
+    {
+        plural = "Tracks";
+        singular = "Track";
+    }
+    stuff::Row* getRow (int position) const override
+    {
+        return position >= 0 && position < getSize() ? rows[static_cast<std::size_t> (position)].get() : nullptr;
+    }
+    lube::Index getIndex (lube::Id) const override { return {}; }
+    stuff::Row* findRow (lube::Id) const override { return nullptr; }
+    void fromRootSelection (const lube::IndexSelection&, lube::IndexSelection&) const override {}
+    void toRootSelection (const lube::IndexSelection&, lube::IndexSelection&) const override {}
+    lube::Columns& getColumns() override { return columns; }
+    void fillColumns (lube::Columns&) override {}
+
+private:
+    std::vector<core::Ref<stuff::Row>> rows;
+    lube::Columns columns;
+};
+
+class AnalysisCommands : public zindo::test::GuiTest
+{
+protected:
+    AnalysisCommands()
+    {
+        tracks::registerTrackSourceSchemes();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks_db::registerCollectionModule();
+
+        folder.createDirectory();
+        auto db = folder.getChildFile ("main.zindodb");
+        tracks_db::Collection::create (db);
+
+        {
+            juce::String values;
+
+            for (int i = 0; i < 10; ++i)
+                values << (i > 0 ? ", " : "") << "('" << folder.getChildFile ("t" + juce::String (i) + ".wav").getFullPathName()
+                       << "', 0, 0, 0, 'EX')";
+
+            sqlite3* raw = nullptr;
+            sqlite3_open_v2 (db.getFullPathName().toRawUTF8(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec (raw, ("INSERT INTO Music (fullpath, isSample, mediaType, isRecording, analysisStatus) VALUES " + values + ";").toRawUTF8(),
+                          nullptr, nullptr, nullptr);
+            sqlite3_close (raw);
+        }
+
+        collection = tracks_db::Collection::create (db);
+        database = &collection->getCollectionRepository()->getDatabase();
+
+        owner = velqa::AnalysisTaskOwner::getInstance();
+        owner->setTaskManager (&manager);
+        owner->setCollection (database);
+        // The jobs wait: the test sees the tasks pending.
+        manager.suspendJobs (-1);
+    }
+
+    ~AnalysisCommands() override
+    {
+        owner->stopAll();
+        manager.resumeJobs();
+        velqa::AnalysisTaskOwner::deleteInstance();
+        zindo::test::runMessageLoopFor (20);
+        big = nullptr;
+        stuff::setQuestionAsker ({});
+        collection = nullptr;
+        tracks_db::CollectionTracks::followSettings (nullptr);
+        folder.deleteRecursively();
+    }
+
+    core::Ref<stuff::Rows> allMusic()
+    {
+        return stuff::findRows (collection->getRootNode()->getChild ("Music")->getChild ("AllMusic")->getSelectionUri(), true);
+    }
+
+    stuff::Uri allMusicUri() { return collection->getRootNode()->getChild ("Music")->getChild ("AllMusic")->getSelectionUri(); }
+
+    juce::File folder = juce::File::createTempFile ("analysis-commands");
+    task::TaskManager manager { 2 };
+    core::Ref<tracks_db::Collection> collection;
+    sqlite_wrapper::Database* database = nullptr;
+    velqa::AnalysisTaskOwner* owner = nullptr;
+    core::Ref<tracks_db::CollectionTrack> big;
+};
+
+TEST_F (AnalysisCommands, AnalyzeQueuesEveryCollectionTrackOnceAndSkipsOtherTracks)
+{
+    const auto music = allMusic();
+    ASSERT_NE (music, nullptr);
+    ASSERT_EQ (music->getSize(), 10);
+
+    // The node's ten collection tracks and a file track.
+    std::vector<core::Ref<stuff::Row>> list;
+
+    for (int i = 0; i < music->getSize(); ++i)
+        list.emplace_back (music->getRow (i));
+
+    const auto fileTrackPath = folder.getChildFile ("loose.wav");
+    fileTrackPath.replaceWithText ("");
+    list.emplace_back (new tracks::FileTrack (nullptr, fileTrackPath));
+
+    const auto status = velqa::launchAnalysis (core::Ref<stuff::Rows> (new ListedRows (list)), 111);
+    EXPECT_EQ (status.getCode(), 0);
+    EXPECT_EQ (status.getMessage(), "OK");
+    EXPECT_EQ (owner->getNumPending(), 10u);
+    EXPECT_EQ (query (*database, "SELECT DISTINCT analysisStatus FROM Music;"), juce::StringArray ({ "QU" }));
+
+    // Again through the command: every track already has its task.
+    auto command = velqa::createAnalysisCommand (allMusicUri(), 111);
+    EXPECT_EQ (command->getName(), "analyze");
+    const auto result = command->execute();
+    EXPECT_EQ (result->getCode(), 0);
+    EXPECT_EQ (owner->getNumPending(), 10u);
+}
+
+TEST_F (AnalysisCommands, ACrashingTrackAsksFirstAndCancelQueuesNothing)
+{
+    const auto music = allMusic();
+    ASSERT_NE (music, nullptr);
+    auto* crashing = dynamic_cast<tracks_db::CollectionTrack*> (music->getRow (3));
+    ASSERT_NE (crashing, nullptr);
+    crashing->setAnalysisStatus (tracks_db::analysisCrashing);
+
+    std::vector<stuff::Question> questions;
+    stuff::setQuestionAsker ([&] (const stuff::Question& q) {
+        questions.push_back (q);
+        return 0;
+    });
+
+    const auto status = velqa::launchAnalysis (music, 111);
+    ASSERT_EQ (questions.size(), 1u);
+    EXPECT_EQ (questions[0].title, "Corrupted track(s) detected");
+    EXPECT_EQ (questions[0].text, "Are you sure you want to launch the analysis?");
+    EXPECT_EQ (status.getCode(), 0);
+    EXPECT_EQ (status.getMessage(), "OK");
+    EXPECT_EQ (owner->getNumPending(), 0u);
+
+    stuff::setQuestionAsker ([] (const stuff::Question&) { return 1; });
+    velqa::launchAnalysis (music, 111);
+    EXPECT_EQ (owner->getNumPending(), 10u);
+}
+
+TEST_F (AnalysisCommands, CancelAnalysisCancelsOneTrackAndRefusesASelectionOfTwo)
+{
+    const auto music = allMusic();
+    ASSERT_NE (music, nullptr);
+    velqa::launchAnalysis (music, 111);
+    ASSERT_EQ (owner->getNumPending(), 10u);
+
+    auto* first = dynamic_cast<tracks_db::CollectionTrack*> (music->getRow (0));
+
+    // A selection of more than one row: nothing is cancelled.
+    const auto two = velqa::CancelAnalysisCommand (allMusicUri()).execute();
+    EXPECT_EQ (two->getCode(), 11);
+    EXPECT_EQ (dynamic_cast<lube::Status*> (two.get())->getMessage(), "OK");
+    EXPECT_EQ (owner->getNumPending(), 10u);
+
+    EXPECT_TRUE (owner->cancel (core::Ref<tracks_db::CollectionTrack> (first)));
+    EXPECT_FALSE (owner->cancel (core::Ref<tracks_db::CollectionTrack> (first)));
+    EXPECT_EQ (owner->getNumPending(), 9u);
+}
+
+TEST_F (AnalysisCommands, StopAllPutsThePendingTracksBackToMissing)
+{
+    const auto music = allMusic();
+    ASSERT_NE (music, nullptr);
+    std::vector<core::Ref<stuff::Row>> three { music->getRow (0), music->getRow (1), music->getRow (2) };
+    velqa::launchAnalysis (core::Ref<stuff::Rows> (new ListedRows (three)), 111);
+    ASSERT_EQ (owner->getNumPending(), 3u);
+
+    owner->stopAll();
+    EXPECT_EQ (owner->getNumPending(), 0u);
+    EXPECT_EQ (query (*database, "SELECT analysisStatus FROM Music ORDER BY id;"),
+               juce::StringArray ({ "MI", "MI", "MI", "EX", "EX", "EX", "EX", "EX", "EX", "EX" }));
+    EXPECT_EQ (query (*database, "SELECT name FROM sqlite_temp_master WHERE name = 'AnalysisTaskOwnerIdsTable';"),
+               juce::StringArray());
+}
+
+TEST_F (AnalysisCommands, StopAllResetsTrackIdsAbove32Bits)
+{
+    // A row whose id does not fit 32 bits, and the row its truncation would name.
+    ASSERT_TRUE (database->exec ("INSERT INTO Music (id, fullpath, analysisStatus) VALUES (4294967297, '/big.wav', 'QU');"));
+    ASSERT_TRUE (database->exec ("UPDATE Music SET analysisStatus = 'EX' WHERE id = 1;"));
+
+    // Held by the fixture: a track whose last reference its own task holds would go while it
+    // lets the task go.
+    big = new tracks_db::CollectionTrack (lube::Id (4294967297ull), "Big");
+    ASSERT_TRUE (owner->analyse (big, 111));
+    owner->stopAll();
+
+    EXPECT_EQ (query (*database, "SELECT analysisStatus FROM Music WHERE id = 4294967297;"), juce::StringArray ({ "MI" }));
+    EXPECT_EQ (query (*database, "SELECT analysisStatus FROM Music WHERE id = 1;"), juce::StringArray ({ "EX" }));
+}
+
+} // namespace

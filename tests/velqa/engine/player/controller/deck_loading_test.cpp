@@ -1,0 +1,332 @@
+#include "DeckControllerTesting.h"
+
+#include "velqa/engine/player/CallLog.h"
+#include "velqa/krelix/Module.h"
+
+namespace
+{
+
+using namespace decktest;
+
+/** JUCE's timer thread and the program-wide objects go before the process's statics do. */
+struct JuceShutdown : ::testing::Environment
+{
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+};
+
+[[maybe_unused]] const auto* const juceShutdown = ::testing::AddGlobalTestEnvironment (new JuceShutdown);
+
+using DeckLoading = DeckFixture;
+
+TEST_F (DeckLoading, AWavPutIntoThePortLoadsPlaysAndAdvances)
+{
+    startDevice();
+    auto t = track ("tone.wav");
+    deck->getTrackPort().setValue (core::Ref<tracks::Track> (t.get()));
+
+    // The reader opens on the pool; its completion comes through the message loop.
+    EXPECT_TRUE (deck->isLoading());
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->isLoaded() && ! deck->isLoading(); }));
+
+    EXPECT_EQ (events.count ("track"), 1);
+    const int loadingOn = events.lines.indexOf ("loading 1"), loadingOff = events.lines.indexOf ("loading 0");
+    EXPECT_GE (loadingOn, 0);
+    EXPECT_GT (loadingOff, loadingOn);
+    EXPECT_EQ (deck->getLoadedTrackPort().getValue(), t);
+    EXPECT_NEAR (deck->getLength(), 4000.0, 1.0);
+    EXPECT_EQ (t->getStatus().contains (9), true);
+
+    deck->play();
+    const double before = deck->getPosition();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return device.level.load() > 0.1f && deck->getPosition() > before + 50.0; }));
+}
+
+TEST_F (DeckLoading, TheSameTrackAgainRestartsFromItsMainCueWithoutReopening)
+{
+    auto t = track ("tone.wav");
+    t->cues.setCue (8, 1000.0);
+    ASSERT_TRUE (loadThroughPort (t));
+    EXPECT_NEAR (deck->getCuePosition(), 1000.0, 1.0);
+
+    startDevice();
+    deck->seek (3000.0, false, false, false, false);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return std::abs (deck->getPosition() - 3000.0) < 50.0; }));
+
+    const int tracksBefore = events.count ("track");
+    EXPECT_TRUE (deck->loadTrack (core::Ref<tracks::Track> (t.get()), false, false, nullptr, false, true, true));
+    EXPECT_FALSE (deck->hasReaderRequest());
+    EXPECT_EQ (events.count ("track"), tracksBefore);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return std::abs (deck->getPosition() - 1000.0) < 50.0; }));
+}
+
+TEST_F (DeckLoading, ASecondLoadWhileAReaderIsPendingCancelsTheFirst)
+{
+    auto first = track ("first.wav", 3.0);
+    auto second = track ("second.wav", 5.0);
+    startDevice();
+    deck->getTrackPort().setValue (core::Ref<tracks::Track> (first.get()));
+    deck->getTrackPort().setValue (core::Ref<tracks::Track> (second.get()));
+
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->isLoaded() && ! deck->isLoading(); }));
+    zindo::test::runMessageLoopFor (200);
+
+    // Only the second arrives: one track change, the second's length.
+    EXPECT_EQ (deck->getLoadedTrack(), second);
+    EXPECT_EQ (events.count ("track"), 1);
+    EXPECT_NEAR (deck->getLength(), 5000.0, 1.0);
+}
+
+TEST_F (DeckLoading, SecurityModeRefusesALoadOntoAPlayingDeckUnlessForced)
+{
+    auto a = track ("a.wav");
+    auto b = track ("b.wav");
+    ASSERT_TRUE (loadThroughPort (a));
+    deck->play();
+
+    events.lines.clear();
+    EXPECT_FALSE (deck->loadTrack (core::Ref<tracks::Track> (b.get()), false, false, nullptr, false, true, true));
+    EXPECT_FALSE (deck->isLoading());
+    EXPECT_EQ (events.lines, juce::StringArray ({ "loading 1", "loading 0" }));
+    EXPECT_EQ (deck->getLoadedTrack(), a);
+
+    settingsStore.set ("Security Mode", settings::PropertyValue (false));
+    deck->setLoadOptions (false, true, true, nullptr);
+    EXPECT_TRUE (loadThroughPort (b));
+}
+
+TEST_F (DeckLoading, EveryLoadFromThePortResetsTheOptions)
+{
+    auto a = track ("a.wav");
+    deck->setLoadOptions (true, true, false, deck.get());
+    ASSERT_TRUE (loadThroughPort (a));
+
+    const auto& options = deck->getLoadOptions();
+    EXPECT_FALSE (options.force);
+    EXPECT_TRUE (options.loadAudio);
+    EXPECT_TRUE (options.withVideo);
+    EXPECT_EQ (options.requester, nullptr);
+
+    // Also after a refused one (a missing file).
+    deck->setLoadOptions (true, false, false, deck.get());
+    deck->getTrackPort().setValue (core::Ref<tracks::Track> (track ("gone.wav", 0.0).get()));
+    EXPECT_FALSE (deck->getLoadOptions().force);
+    EXPECT_TRUE (deck->getLoadOptions().loadAudio);
+}
+
+TEST_F (DeckLoading, ARemoteTrackOpensItsDownloadId)
+{
+    const auto downloaded = writeTone (folder.folder.getChildFile ("download.wav"), 2.0);
+    core::Ref<MemoryTrack> remote (new MemoryTrack (77, "remote-track://service/123"));
+    remote->setValue (Ids::cloudProperties,
+                      lube::Value ("<PROPERTIES downloadID=\"" + downloaded.getFullPathName() + "\"/>"));
+
+    ASSERT_TRUE (loadThroughPort (remote));
+    EXPECT_NEAR (deck->getLength(), 2000.0, 1.0);
+}
+
+TEST_F (DeckLoading, UnloadingAnEmptyDeckAnswersFalseAndTellsNothing)
+{
+    EXPECT_FALSE (deck->unloadTrack (nullptr, false, false, false, true, true));
+    EXPECT_TRUE (events.lines.isEmpty());
+}
+
+TEST_F (DeckLoading, UnloadingEmptiesTheDeckAndItsPorts)
+{
+    auto a = track ("a.wav");
+    ASSERT_TRUE (loadThroughPort (a));
+    startDevice();
+    events.lines.clear();
+    EXPECT_TRUE (deck->unloadTrack (nullptr, false, false, false, true, true));
+    EXPECT_FALSE (deck->isLoaded());
+    EXPECT_EQ (deck->getTrackPort().getValue(), nullptr);
+    EXPECT_EQ (deck->getLoadedTrackPort().getValue(), nullptr);
+    EXPECT_FALSE (a->getStatus().contains (9));
+    EXPECT_EQ (events.count ("track"), 1);
+}
+
+//==============================================================================
+TEST_F (DeckLoading, WithoutAnAudioThreadTheLoadGivesUpWithState6)
+{
+    auto a = track ("a.wav");
+    deck->getTrackPort().setValue (core::Ref<tracks::Track> (a.get()));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! deck->isLoading(); }, 10000));
+
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_EQ (deck->getState(), 6);
+    EXPECT_EQ (deck->getErrorText (6), "Check your audio settings");
+    EXPECT_FALSE (deck->isLoaded());
+    EXPECT_EQ (deck->getLoadedTrack(), nullptr);
+    EXPECT_EQ (deck->getTrackPort().getValue(), nullptr);
+    EXPECT_FALSE (engine.hasTrack());
+}
+
+TEST_F (DeckLoading, AMissingFileSetsState5AndPutsThePreviousTrackBack)
+{
+    auto a = track ("a.wav");
+    ASSERT_TRUE (loadThroughPort (a));
+
+    auto gone = track ("gone.wav", 0.0);
+    deck->getTrackPort().setValue (core::Ref<tracks::Track> (gone.get()));
+    EXPECT_EQ (deck->getState(), 5);
+    EXPECT_EQ (deck->getTrackPort().getValue(), a);
+    EXPECT_EQ (deck->getLoadedTrackPort().getValue(), a);
+    EXPECT_EQ (deck->getLoadedTrack(), a);
+}
+
+TEST_F (DeckLoading, AVideoTrackWhoseVideoFileIsGoneAlertsAndStillLoadsItsAudio)
+{
+    std::vector<velqa::Player::Alert> alerts;
+    velqa::Player::setAlertPresenter ([&] (const velqa::Player::Alert& alert) {
+        alerts.push_back (alert);
+        return 0;
+    });
+
+    auto clip = track ("clip.wav");
+    clip->setValue (Ids::mediaType, lube::Value (1));
+    clip->setValue (Ids::videoTrackMeta, lube::Value ("<VIDEO videoPath=\"" + folder.folder.getChildFile ("gone.mp4").getFullPathName() + "\"/>"));
+
+    ASSERT_TRUE (loadThroughPort (clip));
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0].title, "Video Track Loading Error");
+    EXPECT_EQ (alerts[0].buttons, juce::StringArray ({ "Cancel" }));
+    EXPECT_TRUE (deck->isLoaded());
+}
+
+TEST (DeckWithoutEngine, ALoadIsRefusedAndTheDeckStaysIdle)
+{
+    juce::MessageManager::getInstance();
+    velqa::Player deck (1);
+    Events events;
+    deck.addListener (&events);
+    core::Ref<MemoryTrack> t (new MemoryTrack (5, "/nowhere/x.wav"));
+    EXPECT_FALSE (deck.loadTrack (core::Ref<tracks::Track> (t.get()), true, false, nullptr, false, true, true));
+    EXPECT_EQ (events.lines, juce::StringArray ({ "loading 1", "loading 0" }));
+    EXPECT_TRUE (deck.isIdle());
+    deck.removeListener (&events);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace decktest;
+
+struct CollectionSide : vmod::PlayerListener
+{
+    void trackLoaded (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("loaded"); }
+    void trackUnloaded (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("unloaded"); }
+    void trackLoadFailed (vmod::Player*, vmod::PlayerController*) override { lines.add ("failed"); }
+    void trackReady (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("ready"); }
+    void startedPlaying (vmod::Player*, vmod::PlayerController*, tracks::Track*, int) override { lines.add ("started"); }
+    void endReached (vmod::Player*, vmod::PlayerController* sender) override
+    {
+        lines.add (sender != nullptr ? "end by " + sender->getControllerName() : juce::String ("end"));
+    }
+    juce::StringArray lines;
+};
+
+using DeckCollectionSide = DeckFixture;
+
+TEST_F (DeckCollectionSide, TheCollectionSideHearsLoadsUnloadsPlayingAndTheEnd)
+{
+    CollectionSide side;
+    deck->addPlayerListener (&side);
+    EXPECT_EQ (deck->getControllers().front()->getControllerName(), "Manual");
+
+    auto t = track ("short.wav", 1.0);
+    ASSERT_TRUE (loadThroughPort (t));
+    EXPECT_EQ (side.lines, juce::StringArray ({ "loaded", "ready" }));
+
+    startDevice();
+    deck->play();
+    ASSERT_TRUE (pumpUntil ([&] { return side.lines.contains ("end by Manual"); }, 8000)) << side.lines.joinIntoString (",");
+    EXPECT_TRUE (side.lines.contains ("started"));
+
+    EXPECT_TRUE (deck->unload (nullptr));
+    EXPECT_EQ (side.lines[side.lines.size() - 1], "unloaded");
+    deck->removePlayerListener (&side);
+}
+
+TEST_F (DeckCollectionSide, ALoadThatTheEngineNeverTakesTellsTheFailure)
+{
+    CollectionSide side;
+    deck->addPlayerListener (&side);
+    deck->getTrackPort().setValue (core::Ref<tracks::Track> (track ("a.wav").get()));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! deck->isLoading(); }, 10000));
+    EXPECT_EQ (side.lines, juce::StringArray ({ "failed" }));
+    deck->removePlayerListener (&side);
+}
+
+TEST_F (DeckCollectionSide, ATrackOnAnotherDeckIsAskedToBeClonedUnlessTheAutomaticPlayerLoadsIt)
+{
+    struct Clones : Events
+    {
+        void cloneRequested (velqa::Player*, velqa::Player* source) override { sources.push_back (source); }
+        std::vector<velqa::Player*> sources;
+    } clones;
+    deck->addListener (&clones);
+
+    RecordingDeck engineB (1);
+    engineB.prepareToPlay (44100.0, 512);
+    velqa::Player deckB (1);
+    deckB.setAudioProcessor (&engineB);
+    DeviceThread deviceB (engineB);
+    deviceB.start();
+    auto shared = track ("shared.wav");
+    deckB.getTrackPort().setValue (core::Ref<tracks::Track> (shared.get()));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deckB.isLoaded() && ! deckB.isLoading(); }));
+
+    EXPECT_FALSE (deck->loadTrack (core::Ref<tracks::Track> (shared.get()), false, false, nullptr, false, true, true));
+    EXPECT_EQ (clones.sources, std::vector<velqa::Player*> ({ &deckB }));
+    EXPECT_EQ (deck->takeCloneSourceItem(), shared);
+    EXPECT_FALSE (deck->isLoaded());
+
+    startDevice();
+    auto* autoPlay = vmod::AutoPlayController::getInstance().getPlayerController();
+    EXPECT_TRUE (deck->loadTrack (core::Ref<tracks::Track> (shared.get()), false, false, autoPlay, false, true, true));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->isLoaded() && ! deck->isLoading(); }));
+    EXPECT_EQ (clones.sources.size(), 1u);
+
+    deviceB.stop();
+    deckB.setAudioProcessor (nullptr);
+    engineB.collectRetiredMedia();
+    deck->removeListener (&clones);
+}
+
+TEST_F (DeckCollectionSide, DeckAFeedsTheTabletWithItsTrackAndPosition)
+{
+    auto* module = krelix::Module::getInstance();
+    module->clearSent();
+    auto t = track ("a.wav");
+    t->setValue (Ids::artist, lube::Value ("Artist"));
+    t->setValue (Ids::name, lube::Value ("Title"));
+    ASSERT_TRUE (loadThroughPort (t));
+
+    bool sawTrack = false, sawPosition = false;
+
+    for (const auto& sent : module->getSentDeckData())
+    {
+        if (sent.kind == krelix::Module::DeckDataKind::track && sent.data.texts[1] == "Title")
+        {
+            sawTrack = true;
+            EXPECT_EQ (sent.data.texts[0], "Artist");
+            EXPECT_NEAR (sent.data.lengthMs, 4000.0, 1.0);
+        }
+
+        sawPosition = sawPosition || sent.kind == krelix::Module::DeckDataKind::position;
+        EXPECT_EQ (sent.data.deckIndex, 0);
+    }
+
+    deck->forward (velqa::Player::Kind::positionChanged);
+    EXPECT_TRUE (sawTrack);
+    EXPECT_EQ (module->getSentDeckData().back().kind, krelix::Module::DeckDataKind::position);
+    juce::ignoreUnused (sawPosition);
+}
+
+} // namespace
