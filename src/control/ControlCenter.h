@@ -71,6 +71,13 @@ public:
         Controlled objects reach take-over through it. */
     static ControlCenter* getInstance() noexcept;
 
+    /** Whether a normalised control value is applied to its control directly (set when the
+        centre is built) or first compared with the control's stored value (clear). A deck or a
+        sampler slot clears it at the start of each load; what it changes in the application of
+        values belongs to the centre. Message thread. */
+    void setNormalisedValuesApplyDirectly (bool direct) noexcept { normalisedValuesApplyDirectly = direct; }
+    bool doNormalisedValuesApplyDirectly() const noexcept { return normalisedValuesApplyDirectly; }
+
     //==============================================================================================
     // Registration and structure
 
@@ -216,6 +223,7 @@ public:
     void registerChanged (Registers* registers, Channel<Reg> channel, const ControlValue& value) override;
 
 private:
+    bool normalisedValuesApplyDirectly = true;
     struct PendingTakeOver
     {
         ControlAddress address;

@@ -843,6 +843,10 @@ void Player::refresh (double nowMs)
             forward (Kind::safelyBreakableChanged, a);
         }
 
+        // The loop's shortest length follows the tempo at the play position.
+        if (media != nullptr)
+            setTempo (gridTempoAt (position));
+
         processor->collectRetiredMedia();
     }
 

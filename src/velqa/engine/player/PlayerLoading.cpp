@@ -2,6 +2,7 @@
 
 #include "velqa/engine/player/Player.h"
 
+#include "control/ControlCenter.h"
 #include "core/OutsideXml.h"
 #include "stuff/DragAndDropDataPool.h"
 #include "tracks-db/CollectionTrack.h"
@@ -209,6 +210,9 @@ bool Player::loadTrack (core::Ref<tracks::Track> track, bool force, bool silent,
 
         return false;
     };
+
+    if (auto* centre = control::ControlCenter::getInstance())
+        centre->setNormalisedValuesApplyDirectly (false);
 
     // Clone: a track another deck holds is cloned by the deck views, unless the automatic
     // player asked for it.

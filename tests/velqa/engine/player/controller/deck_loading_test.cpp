@@ -1,5 +1,6 @@
 #include "DeckControllerTesting.h"
 
+#include "control/ControlCenter.h"
 #include "velqa/engine/player/CallLog.h"
 #include "velqa/krelix/Module.h"
 
@@ -100,10 +101,13 @@ TEST_F (DeckLoading, SecurityModeRefusesALoadOntoAPlayingDeckUnlessForced)
 
 TEST_F (DeckLoading, EveryLoadFromThePortResetsTheOptions)
 {
+    control::ControlCenter centre;
+    ASSERT_TRUE (centre.doNormalisedValuesApplyDirectly());
     auto a = track ("a.wav");
     deck->setLoadOptions (true, true, false, deck.get());
     ASSERT_TRUE (loadThroughPort (a));
 
+    EXPECT_FALSE (centre.doNormalisedValuesApplyDirectly()) << "each load clears it";
     const auto& options = deck->getLoadOptions();
     EXPECT_FALSE (options.force);
     EXPECT_TRUE (options.loadAudio);
