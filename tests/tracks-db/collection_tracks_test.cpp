@@ -712,9 +712,11 @@ TEST_F (CollectionTracks, ATrackWithoutCachedArtworkShowsThePlaceholderWhileOneR
     track->getValue (ids::artwork);
     EXPECT_EQ (track->getArtworkTask(), retrieval) << "one at a time";
 
-    // Retrieving now finds nothing either (there is no artwork anywhere): the placeholder again.
-    EXPECT_EQ (track->getArtworkNow().getObjectRef<tracks::ArtworkObject>(),
-               retriever.getEmptyArtwork().getObjectRef<tracks::ArtworkObject>());
+    // Retrieving now finds nothing either (there is no artwork anywhere): an empty artwork, the
+    // placeholder or, when the background retrieval ended first, the empty artwork it cached.
+    const auto now = track->getArtworkNow().getObjectRef<tracks::ArtworkObject>();
+    ASSERT_NE (now, nullptr);
+    EXPECT_TRUE (now->isEmpty());
     EXPECT_FALSE (track->writeAllTags()) << "tag writing is off";
 
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! retriever.hasTask (track); }));
