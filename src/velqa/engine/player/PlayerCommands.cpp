@@ -296,7 +296,8 @@ double Player::clampToPlayable (double ms)
 
 void Player::endStutter()
 {
-    // The engine's stutter commands come with its stutter mode; nothing runs until then.
+    if (processor != nullptr)
+        processor->stopStutter();
     stutterLength = 0.0;
     stopTimer (stutterTimer);
 }
@@ -638,9 +639,12 @@ void Player::bend (bool on, bool up) { set (P::bendStateParam, on ? (up ? 0.5f :
 
 bool Player::stutter (double lengthMs)
 {
-    // The engine has no stutter command yet: nothing starts.
-    juce::ignoreUnused (lengthMs);
-    return false;
+    if (processor == nullptr || ! processor->startStutter (false))
+        return false;
+    stutterLength = lengthMs;
+    if (lengthMs != 0.0)
+        startTimer (stutterTimer, 100);
+    return true;
 }
 
 bool Player::setLoopAdjustMode (int mode)

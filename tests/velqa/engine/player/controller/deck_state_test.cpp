@@ -394,3 +394,25 @@ TEST_F (DeckForwarding, TwoThreadsForwardingOneKindNeverTearItsArguments)
 }
 
 } // namespace
+
+TEST_F (DeckQueries, AStutterRunsOnTheEngineWhileTheDeckStandsAndItsTimerEndsIt)
+{
+    ASSERT_TRUE (loadThroughPort (track ("a.wav", 10.0)));
+    deck->seek (2000.0, false, false, false, false);
+    render();
+
+    ASSERT_TRUE (deck->stutter (300.0)) << "a paused deck stutters";
+    render (2);
+    EXPECT_TRUE (engine.isStuttering());
+
+    // Timer 0 ends it on the engine.
+    deck->timerCallback (0);
+    render (2);
+    EXPECT_FALSE (engine.isStuttering());
+    EXPECT_NEAR (deck->getPosition(), 2000.0, 15.0) << "the deck goes back to where the stutter began";
+
+    // Playing under its own control, the engine refuses.
+    deck->play (false);
+    render (4);
+    EXPECT_FALSE (deck->stutter (300.0));
+}
