@@ -887,6 +887,8 @@ void CollectionTrack::taskPropertyChanged (task::Task* task, const lube::Id& key
 
 void CollectionTrack::handleAsyncUpdate()
 {
+    // The task may hold the last reference to this track: it goes only once the release is done.
+    const core::Ref<CollectionTrack> self (this);
     setAnalysisTask (nullptr);
 }
 

@@ -635,6 +635,40 @@ TEST_F (CollectionTracks, AnAnalysisThatFailsOrEndsWithoutResultOrIsCancelledLea
     }
 }
 
+TEST_F (CollectionTracks, ATrackHeldOnlyByItsOwnAnalysisTaskGoesSafelyWhenTheTaskIsLetGo)
+{
+    tracks_db::setAnalysisTaskProperties (analysisResultKey, analysisErrorKey);
+
+    // The program's analysis task keeps the track it analyses, as this one does.
+    struct HoldingTask : HandTask
+    {
+        HoldingTask (core::Ref<tracks_db::CollectionTrack> t, bool& goneFlag) : held (std::move (t)), gone (goneFlag) {}
+        ~HoldingTask() override { gone = true; }
+        core::Ref<tracks_db::CollectionTrack> held;
+        bool& gone;
+    };
+
+    for (const bool aborted : { false, true })
+    {
+        bool gone = false;
+        task::Task* analysis = nullptr;
+        {
+            core::Ref<tracks_db::CollectionTrack> track (new tracks_db::CollectionTrack (lube::Id (4242), "Oscar"));
+            core::Ref<task::Task> holding (new HoldingTask (track, gone));
+            track->setAnalysisTask (holding);
+            analysis = holding.get();
+        }
+        // Only the task holds the track now, and only the track the task.
+        analysis->notifyStarted();
+        if (aborted)
+            analysis->abort();
+        else
+            analysis->finish();
+        EXPECT_FALSE (gone) << aborted;
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return gone; })) << aborted;
+    }
+}
+
 TEST_F (CollectionTracks, AWatchedTaskIsHeardUntilItEndsAndAnArtworkTaskHandsOverItsArtwork)
 {
     const auto track = add ("November", "/m/november.mp3");

@@ -119,7 +119,6 @@ protected:
         manager.resumeJobs();
         velqa::AnalysisTaskOwner::deleteInstance();
         zindo::test::runMessageLoopFor (20);
-        big = nullptr;
         stuff::setQuestionAsker ({});
         collection = nullptr;
         tracks_db::CollectionTracks::followSettings (nullptr);
@@ -138,7 +137,6 @@ protected:
     core::Ref<tracks_db::Collection> collection;
     sqlite_wrapper::Database* database = nullptr;
     velqa::AnalysisTaskOwner* owner = nullptr;
-    core::Ref<tracks_db::CollectionTrack> big;
 };
 
 TEST_F (AnalysisCommands, AnalyzeQueuesEveryCollectionTrackOnceAndSkipsOtherTracks)
@@ -240,10 +238,7 @@ TEST_F (AnalysisCommands, StopAllResetsTrackIdsAbove32Bits)
     ASSERT_TRUE (database->exec ("INSERT INTO Music (id, fullpath, analysisStatus) VALUES (4294967297, '/big.wav', 'QU');"));
     ASSERT_TRUE (database->exec ("UPDATE Music SET analysisStatus = 'EX' WHERE id = 1;"));
 
-    // Held by the fixture: a track whose last reference its own task holds would go while it
-    // lets the task go.
-    big = new tracks_db::CollectionTrack (lube::Id (4294967297ull), "Big");
-    ASSERT_TRUE (owner->analyse (big, 111));
+    ASSERT_TRUE (owner->analyse (core::Ref<tracks_db::CollectionTrack> (new tracks_db::CollectionTrack (lube::Id (4294967297ull), "Big")), 111));
     owner->stopAll();
 
     EXPECT_EQ (query (*database, "SELECT analysisStatus FROM Music WHERE id = 4294967297;"), juce::StringArray ({ "MI" }));
