@@ -34,18 +34,13 @@ namespace
 namespace Ids = tracks::TrackPropertyIds;
 using P = SamplePlayerAudioProcessor;
 
-constexpr lube::Id warpModeProperty = 12288;
-constexpr lube::Id rollProperty = 12292;
-constexpr lube::Id playModeProperty = 12293;
-constexpr lube::Id remoteServiceProperty = 51;
 constexpr lube::Id keyerProperty = 58;
 
-constexpr int allAnalyses = 111;
-
-/** The roll lengths in beats, by index 0 to 10. */
-constexpr double rollBeats[] = { 1.0 / 32.0, 1.0 / 16.0, 1.0 / 8.0, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0 };
-
-std::mutex servicesLock;
+std::mutex& servicesLockRef()
+{
+    static std::mutex m;
+    return m;
+}
 
 SamplePlayer::SamplerServices& services()
 {
@@ -59,24 +54,23 @@ std::function<int()>& videoPluginFlags()
     return query;
 }
 
+} // namespace
+
+std::mutex& SamplePlayer::servicesMutex() { return servicesLockRef(); }
+std::function<int()> SamplePlayer::videoPluginFlagsQuery() { return videoPluginFlags(); }
+
+namespace
+{
+
 /** Shared by every slot: the end-of-sample alarm time. */
 std::atomic<double> alarmTimeMs { 30000.0 };
 
-double numberOf (const lube::Value& value)
-{
-    return value.isUndefined() ? 0.0 : value.toString().getDoubleValue();
-}
-
-bool hasValue (const lube::Value& value)
-{
-    return ! value.isUndefined() && value.toString().isNotEmpty();
-}
 
 } // namespace
 
 void SamplePlayer::setSamplerServices (SamplerServices s)
 {
-    const std::lock_guard<std::mutex> guard (servicesLock);
+    const std::lock_guard<std::mutex> guard (servicesMutex());
     services() = std::move (s);
 }
 
@@ -84,7 +78,7 @@ bool SamplePlayer::isSamplerLocked() const
 {
     SamplerServices s;
     {
-        const std::lock_guard<std::mutex> guard (servicesLock);
+        const std::lock_guard<std::mutex> guard (servicesMutex());
         s = services();
     }
 
@@ -93,7 +87,7 @@ bool SamplePlayer::isSamplerLocked() const
 
 void SamplePlayer::setVideoPluginFlagsQuery (std::function<int()> query)
 {
-    const std::lock_guard<std::mutex> guard (servicesLock);
+    const std::lock_guard<std::mutex> guard (servicesMutex());
     videoPluginFlags() = std::move (query);
 }
 
@@ -127,7 +121,6 @@ SamplePlayer::SamplePlayer (int samplerIndex, int slotIndex)
 SamplePlayer::~SamplePlayer()
 {
     setAudioProcessor (nullptr);
-    P::releaseBeatGrid (captureBeatGrid);
     tapper.removeListener (this);
     stopFollowingSettings();
     trackInput.removeListener (this);
@@ -390,7 +383,7 @@ void SamplePlayer::deliver (Kind kind, const Arguments& a)
             {
                 SamplerServices s;
                 {
-                    const std::lock_guard<std::mutex> guard (servicesLock);
+                    const std::lock_guard<std::mutex> guard (servicesMutex());
                     s = services();
                 }
 
@@ -448,7 +441,7 @@ void SamplePlayer::deliver (Kind kind, const Arguments& a)
             each ([&] (auto& l) { l.loadingStateChanged (this, a.flags[0], a.flags[1]); });
             SamplerServices s;
             {
-                const std::lock_guard<std::mutex> guard (servicesLock);
+                const std::lock_guard<std::mutex> guard (servicesMutex());
                 s = services();
             }
 

@@ -12,6 +12,7 @@
 #include "settings/SettingsListener.h"
 #include "stuff/RowListener.h"
 #include "tracks-db/AnalysisResult.h"
+#include "tracks/BeatGridBase.h"
 #include "tracks/Track.h"
 #include "vmod/Player.h"
 
@@ -21,6 +22,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace settings
@@ -194,6 +197,8 @@ public:
     bool isSegment() const noexcept { return segment; }
     bool hasCaptureVideoTrack() const noexcept { return captureVideoTrack != nullptr; }
     const core::Ref<tracks::Track>& getCaptureVideoTrack() const noexcept { return captureVideoTrack; }
+    /** A copy of the captured video track's beat grid; null when none. */
+    const tracks::BeatGridBase* getCaptureBeatGrid() const noexcept { return captureBeatGrid.get(); }
     MediaSource* getMediaSource() const;
     int getPlaybackMode() const noexcept { return playbackMode.load (std::memory_order_relaxed); }
     int getRollingFrequency() const noexcept { return rollingFrequency.load (std::memory_order_relaxed); }
@@ -294,6 +299,9 @@ private:
     static void readerReadyCallback (void* context, juce::AudioFormatReader* reader, int status);
     void readerReady (juce::AudioFormatReader* reader, int status);
     bool isSamplerLocked() const;
+    static std::mutex& servicesMutex();
+    /** A copy of the installed query; call it under servicesMutex. */
+    static std::function<int()> videoPluginFlagsQuery();
     void portChanged (pipes::ConnectionPortBase* port) override;
     void trackPortChanged();
     void setPorts (const core::Ref<tracks::Track>& track);
@@ -321,7 +329,7 @@ private:
     TrackPort loadedTrackPort;
     bool settingPorts = false;
     core::Ref<tracks::Track> loadedTrack, pendingTrack, captureVideoTrack;
-    tracks::BeatGridBase* captureBeatGrid = nullptr;
+    std::unique_ptr<tracks::BeatGridBase> captureBeatGrid;
     bool loadForce = false;
     vmod::PlayerController* loadRequester = nullptr;
     bool loaded = false;

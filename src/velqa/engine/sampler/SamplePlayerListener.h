@@ -59,7 +59,7 @@ public:
     virtual void keyerChanged (SamplePlayer*, core::Ref<tracks_db::KeyerObject> /*keyer*/) {}
 
     /** The slot this listener was added to; null when none. */
-    SamplePlayer* getSamplePlayer() const noexcept { return samplePlayer; }
+    SamplePlayer* getListenedSlot() const noexcept { return samplePlayer; }
 
 private:
     friend class SamplePlayer;
