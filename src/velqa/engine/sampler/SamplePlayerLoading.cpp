@@ -337,6 +337,12 @@ void SamplePlayer::readerReady (juce::AudioFormatReader* reader, int status)
     setState (0, false);
     processor->setBeatGrid (nullptr);
     processor->reset();
+
+    // The bank's roll was asked for before the engine held the new sample, which then came
+    // with the whole sample as its region: the roll is applied again to the sample now held.
+    if (bankTrack != nullptr)
+        applyRollLength();
+
     forward (Kind::sampleChanged);
     forward (Kind::keyerChanged);
     refreshLoopInfo();

@@ -279,3 +279,58 @@ TEST_F (SlotFixture, ReloadingThePlayingSampleRewindsWithoutReopeningAndAnUnload
 }
 
 } // namespace
+
+#include "tracks-db/SampleTracks.h"
+#include "tracks-db/TrackListModels.h"
+
+namespace
+{
+
+TEST_F (SlotFixture, ASampleBankEntryBringsItsWarpModeRollAndPlayMode)
+{
+    slot.setAudioProcessor (&engine);
+    device.start();
+    slot.setClockTempo (120.0);
+
+    struct Case
+    {
+        int warpMode, roll, playMode;
+        bool synced;
+        int warp;
+    };
+
+    for (const auto& c : { Case { 2, 11, 0, false, 1 }, Case { 1, 11, 0, true, 1 }, Case { 0, 3, 2, true, 0 } })
+    {
+        auto file = folder.folder.getChildFile ("bank" + juce::String (++count) + ".wav");
+        decktest::writeTone (file, 4.0);
+        core::Ref<decktest::MemoryTrack> source (new decktest::MemoryTrack (static_cast<std::uint64_t> (count), file.getFullPathName()));
+        auto model = std::make_unique<tracks_db::SampleTrackModel>();
+        model->warpMode = lube::Value (c.warpMode);
+        model->rollingFrequency = lube::Value (c.roll);
+        model->playbackMode = lube::Value (c.playMode);
+        core::Ref<tracks_db::SampleTrack> entry (new tracks_db::SampleTrack (nullptr, source.get(), std::move (model)));
+
+        // The previous sample's warp setting is the opposite, so that the entry's shows.
+        slot.setWarpMode (c.warp == 1 ? 0 : 1);
+        slot.getTrackPort().setValue (core::Ref<tracks::Track> (entry.get()));
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return slot.getLoadedTrack() == entry && ! slot.isLoading(); }, 5000))
+            << c.warpMode;
+        blocks (2);
+
+        EXPECT_EQ (slot.isSynced(), c.synced) << c.warpMode;
+        EXPECT_EQ (slot.getRollingFrequency(), c.roll) << c.warpMode;
+        EXPECT_EQ (slot.getPlaybackMode(), c.playMode) << c.warpMode;
+
+        if (c.warpMode != 2)
+            EXPECT_EQ (slot.getWarpMode(), c.warp) << c.warpMode;
+
+        if (c.roll == 3)
+        {
+            // A quarter beat of the sample's own tempo, or of the clock's without one.
+            const double tempo = slot.getScaledTempo (1.0) > 0.0 ? slot.getScaledTempo (1.0) : 120.0;
+            EXPECT_NEAR (engine.getLoopRegion().lengthMs, 60000.0 / tempo / 4.0, 1.0e-3);
+        }
+    }
+}
+
+} // namespace
