@@ -334,3 +334,42 @@ TEST_F (SlotFixture, ASampleBankEntryBringsItsWarpModeRollAndPlayMode)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F (SlotFixture, SettingsReachTheSlot)
+{
+    decktest::DeckSettings settings;
+    settings.declare ("quantizeActive", settings::PropertyValue (true));
+    settings.declare ("quantizeMode", settings::PropertyValue (5));
+    slot.followSettings (settings.store);
+    EXPECT_EQ (slot.getQuantizeMode(), 5);
+    settings.set ("quantizeActive", settings::PropertyValue (false));
+    EXPECT_EQ (slot.getQuantizeMode(), 8);
+
+    for (const auto& [value, amount] : { std::pair { 0, 0.01 }, std::pair { 80, 0.5 }, std::pair { 10, 0.1 } })
+    {
+        settings.set ("Bend Value", settings::PropertyValue (value));
+        EXPECT_NEAR (S::getBendAmount(), amount, 1.0e-9) << value;
+    }
+
+    settings.set ("Bend Value", settings::PropertyValue (1));
+
+    // Security Mode: a playing slot refuses interruption, replacement and quit.
+    slot.setAudioProcessor (&engine);
+    device.start();
+    loadTone();
+    slot.padPressed();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return slot.isPlaying(); }, 5000));
+    EXPECT_FALSE (slot.mayBeInterrupted());
+    EXPECT_FALSE (slot.mayBeReplaced());
+    EXPECT_FALSE (slot.mayQuit());
+    settings.set ("Security Mode", settings::PropertyValue (false));
+    EXPECT_TRUE (slot.mayQuit());
+    slot.setCaptureMode (2);
+    EXPECT_FALSE (slot.mayQuit());
+    slot.stopFollowingSettings();
+}
+
+} // namespace
