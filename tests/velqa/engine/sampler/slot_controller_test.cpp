@@ -13,6 +13,18 @@
 namespace
 {
 
+/** JUCE's timer thread and the program-wide objects go before the process's statics do. */
+struct JuceShutdown : ::testing::Environment
+{
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+};
+
+[[maybe_unused]] const auto* const juceShutdown = ::testing::AddGlobalTestEnvironment (new JuceShutdown);
+
 using S = velqa::SamplePlayerAudioProcessor;
 
 struct SlotEvents : velqa::SamplePlayerListener
