@@ -184,7 +184,9 @@ std::unique_ptr<lube::CommandResult> LoadSamplerCommand::execute()
     if (transfer.failed != nullptr)
         return std::move (transfer.failed);
 
-    pad->getTrackPort().setValue (transfer.track);
+    if (transfer.track != nullptr)
+        pad->getTrackPort().setValue (transfer.track);
+
     return ok();
 }
 
