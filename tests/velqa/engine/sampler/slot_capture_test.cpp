@@ -152,6 +152,9 @@ TEST_F (CaptureFixture, AMemoryCaptureOfAPlayingDeckPlaysFourBeatsOnThePad)
 
     slot->padPressed();
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return slot->isPlaying() && slotLevel.load() > 0.1f; }, 5000));
+    // The deck's tone at its level: the copy is the deck's audio, not silence or noise.
+    waitBlocks (20);
+    EXPECT_NEAR (slotLevel.load(), 0.5f, 0.1f);
 }
 
 TEST_F (CaptureFixture, AHybridDecksHotSampleKeepsTheSlotsWarpSettingsAndModeFiveIsAlwaysAMemoryCapture)
