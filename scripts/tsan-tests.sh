@@ -20,7 +20,7 @@ TARGETS=(
   control_test
   fx_test
   velqa_main_test velqa_player_sources_test velqa_player_timing_test velqa_player_deck_test velqa_player_loop_test velqa_preview_test
-  velqa_sampler_test velqa_player_hot_samples_test
+  velqa_sampler_test velqa_slot_controller_test velqa_slot_capture_test velqa_load_commands_test velqa_player_hot_samples_test
   stuff_test stuff_commands_test tracks_db_commands_test
   sqlite_wrapper_test tracks_db_test tracks_db_analysis_test tracks_db_tracks_test tracks_db_collection_test zindo-make-collection
   velqa_devices_test velqa_timecode_test

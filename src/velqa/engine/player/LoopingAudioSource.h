@@ -3,6 +3,7 @@
 #include "velqa/engine/player/RegionEdgeFader.h"
 #include "velqa/engine/player/ReversibleAudioSource.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace velqa
@@ -32,7 +33,7 @@ public:
         restarts the wrap count. */
     void enableLoop() noexcept ZINDO_REALTIME;
     void disableLoop() noexcept ZINDO_REALTIME;
-    bool isLoopEnabled() const noexcept { return loopEnabled; }
+    bool isLoopEnabled() const noexcept { return loopEnabled.load (std::memory_order_relaxed); }
     bool isInLoop() const noexcept { return inLoop; }
     /** Wraps since the loop was switched on: +1 for each forward wrap, -1 for each reverse one. */
     std::int64_t getLoopCount() const noexcept { return loopCount; }
@@ -53,7 +54,8 @@ private:
 
     ReversibleAudioSource* source;
     bool ownsSource;
-    bool loopEnabled = false;
+    // Read by the message thread (a slot asks whether its sample loops), written by the block.
+    std::atomic<bool> loopEnabled { false };
     bool inLoop = false;
     bool justEngaged = false;
     std::int64_t loopStart = 0;

@@ -95,6 +95,12 @@ int Player::presentAlert (const Alert& alert)
     return 0;
 }
 
+Player* Player::findDeck (int index)
+{
+    const std::lock_guard<std::mutex> guard (decksLock);
+    return juce::isPositiveAndBelow (index, static_cast<int> (liveDecks.size())) ? liveDecks[static_cast<std::size_t> (index)] : nullptr;
+}
+
 std::vector<Player*> Player::getDecks()
 {
     const std::lock_guard<std::mutex> guard (decksLock);
@@ -429,52 +435,6 @@ bool Player::isMessageThread() const noexcept
     return juce::Thread::getCurrentThreadId() == messageThread;
 }
 
-void Player::writeSlot (Slot& slot, const Arguments& arguments) noexcept
-{
-    static_assert (std::is_trivially_copyable_v<Arguments>);
-
-    // Writers of one kind on two threads at once are rare; the later one waits for the copy.
-    bool expected = false;
-
-    while (! slot.writing.compare_exchange_weak (expected, true, std::memory_order_acquire))
-        expected = false;
-
-    std::uint64_t words[Slot::words] {};
-    std::memcpy (words, &arguments, sizeof (Arguments));
-
-    slot.sequence.fetch_add (1, std::memory_order_acq_rel); // odd: being written
-
-    for (std::size_t i = 0; i < Slot::words; ++i)
-        slot.data[i].store (words[i], std::memory_order_release);
-
-    slot.sequence.fetch_add (1, std::memory_order_release);
-    slot.writing.store (false, std::memory_order_release);
-}
-
-Player::Arguments Player::readSlot (Slot& slot) noexcept
-{
-    std::uint64_t words[Slot::words] {};
-
-    for (;;)
-    {
-        const auto before = slot.sequence.load (std::memory_order_acquire);
-
-        if ((before & 1u) == 0)
-        {
-            // Acquire loads keep the second look at the count after the words.
-            for (std::size_t i = 0; i < Slot::words; ++i)
-                words[i] = slot.data[i].load (std::memory_order_acquire);
-
-            if (slot.sequence.load (std::memory_order_relaxed) == before)
-                break;
-        }
-    }
-
-    Arguments arguments;
-    std::memcpy (&arguments, words, sizeof (Arguments));
-    return arguments;
-}
-
 void Player::forward (Kind kind, const Arguments& arguments)
 {
     if (isMessageThread())
@@ -486,48 +446,19 @@ void Player::forward (Kind kind, const Arguments& arguments)
     }
 
     // A kind already waiting keeps its place and takes the new arguments.
-    auto& slot = slots[static_cast<std::size_t> (kind)];
-    writeSlot (slot, arguments);
-
-    std::uint64_t none = 0;
-    const auto order = orderCounter.fetch_add (1, std::memory_order_relaxed) + 1;
-
-    if (slot.order.compare_exchange_strong (none, order, std::memory_order_acq_rel))
-        pendingCount.fetch_add (1, std::memory_order_relaxed);
+    pending.queue (static_cast<std::size_t> (kind), arguments);
 }
 
 void Player::forward (Kind kind) { forward (kind, Arguments {}); }
 
-int Player::getNumPendingCalls() const noexcept { return pendingCount.load (std::memory_order_relaxed); }
+int Player::getNumPendingCalls() const noexcept { return pending.size(); }
 
 void Player::deliverPendingCalls()
 {
-    for (;;)
-    {
-        // The waiting kind raised first.
-        std::size_t first = slots.size();
-        std::uint64_t firstOrder = std::numeric_limits<std::uint64_t>::max();
+    std::size_t kind = 0;
 
-        for (std::size_t i = 0; i < slots.size(); ++i)
-        {
-            const auto order = slots[i].order.load (std::memory_order_acquire);
-
-            if (order != 0 && order < firstOrder)
-            {
-                firstOrder = order;
-                first = i;
-            }
-        }
-
-        if (first == slots.size())
-            return;
-
-        // Taken out before its arguments are read: a change raised meanwhile queues again.
-        slots[first].order.store (0, std::memory_order_release);
-        pendingCount.fetch_sub (1, std::memory_order_relaxed);
-        scratch = readSlot (slots[first]);
-        deliver (static_cast<Kind> (first), scratch);
-    }
+    while (pending.takeFirst (kind, scratch))
+        deliver (static_cast<Kind> (kind), scratch);
 }
 
 void Player::deliver (Kind kind, const Arguments& a)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velqa/engine/player/LoopController.h"
+#include "velqa/engine/player/PendingCallSlots.h"
 #include "velqa/engine/player/PlayerListener.h"
 #include "velqa/engine/player/TempoTapper.h"
 #include "velqa/ui/widgets/RefreshManager.h"
@@ -280,6 +281,11 @@ public:
     /** Sample memory over the media's reader for the capture region; null when the region does
         not overlap the track. The caller owns it. */
     juce::AudioFormatReader* createCaptureReader (int step, int mode);
+    /** The region the last getCaptureRegion or createCaptureReader settled on. */
+    LoopController::Region getLastCaptureRegion() const noexcept { return lastCaptureRegion; }
+
+    /** The live deck of that index (0 is deck A); null when none. */
+    static Player* findDeck (int index);
 
     /** The collection row of that id becomes the video track (none for an invalid id). */
     void setVideoTrackById (lube::Id id);
@@ -413,17 +419,6 @@ private:
         float value;
     };
 
-    /** One queued notification: its place among the waiting kinds (0: not waiting) and its
-        arguments as words behind a sequence count. */
-    struct Slot
-    {
-        static constexpr std::size_t words = (sizeof (Arguments) + sizeof (std::uint64_t) - 1) / sizeof (std::uint64_t);
-        std::atomic<std::uint64_t> order { 0 };
-        std::atomic<std::uint32_t> sequence { 0 };
-        std::atomic<bool> writing { false };
-        std::array<std::atomic<std::uint64_t>, words> data {};
-    };
-
     struct LoadRecord
     {
         juce::String location;
@@ -463,8 +458,6 @@ private:
     void finishLoad (std::unique_ptr<MediaSource> media);
 
     void deliver (Kind kind, const Arguments& arguments);
-    void writeSlot (Slot& slot, const Arguments& arguments) noexcept;
-    Arguments readSlot (Slot& slot) noexcept;
     bool isMessageThread() const noexcept;
 
     void set (int parameter, float value);
@@ -529,9 +522,7 @@ private:
     void* deckViewContext = nullptr;
 
     // Forwarding.
-    std::array<Slot, static_cast<std::size_t> (Kind::count)> slots;
-    std::atomic<std::uint64_t> orderCounter { 0 };
-    std::atomic<int> pendingCount { 0 };
+    PendingCallSlots<Arguments, static_cast<std::size_t> (Kind::count)> pending;
     Arguments scratch;
 
     // Polled state.

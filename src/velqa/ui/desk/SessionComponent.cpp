@@ -68,6 +68,11 @@ Player* getPlayer (int index)
     return session != nullptr ? session->getPlayer (index) : nullptr;
 }
 
+Player* getActivePlayer()
+{
+    return session != nullptr ? session->getActivePlayer() : nullptr;
+}
+
 int getSamplerCount()
 {
     return session != nullptr ? SessionComponent::numSamplers : 0;

@@ -33,10 +33,15 @@ public:
     /** The sampler that a negative sampler index means; 0 until the desk tracks the focus. */
     int getCurrentSampler() const noexcept { return 0; }
 
+    /** The deck of the focused deck view (-1: none); the views set it, tests too. */
+    void setActivePlayer (int index) noexcept { activePlayer = index; }
+    Player* getActivePlayer() const { return getPlayer (activePlayer); }
+
 private:
     std::vector<std::unique_ptr<Player>> players;
     std::vector<std::vector<std::unique_ptr<SamplePlayer>>> samplers;
     std::unique_ptr<PreviewPlayer> preview;
+    int activePlayer = -1;
 
     JUCE_DECLARE_NON_COPYABLE (SessionComponent)
 };
@@ -49,6 +54,9 @@ int getPlayerCount();
 
 /** The deck at the index (0 is deck A); callers keep to 0 .. getPlayerCount() - 1. */
 Player* getPlayer (int index);
+
+/** The deck of the focused deck view; null when none is focused or without a session desk. */
+Player* getActivePlayer();
 
 /** 2 while a session desk exists, else 0. */
 int getSamplerCount();

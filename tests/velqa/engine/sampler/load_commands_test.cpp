@@ -1,0 +1,95 @@
+// The load commands against the session desk's decks and slots: what they do when there is
+// nothing to do, the slot they choose, and the codes of their failures.
+
+#include "support/MessageLoop.h"
+#include "tracks-db/Collection.h"
+#include "velqa/ui/desk/LoadCommands.h"
+#include "velqa/ui/desk/SessionComponent.h"
+#include "vmod/CollectionInputPort.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct LoadCommands : ::testing::Test
+{
+    LoadCommands() { juce::MessageManager::getInstance(); }
+
+    int codeOf (lube::Command& command)
+    {
+        auto result = command.execute();
+        auto* status = dynamic_cast<lube::Status*> (result.get());
+        EXPECT_NE (status, nullptr);
+        return status != nullptr ? status->getCode() : -1;
+    }
+
+    const stuff::Uri node { "collection://music/AllMusic" };
+    velqa::SessionComponent desk;
+};
+
+TEST_F (LoadCommands, NoDeckToLoadIsNothingToDo)
+{
+    // Deck 4 with no focused deck view; deck 5 with every deck busy; a deck index that names none.
+    velqa::LoadPlayerCommand active (node, 4, false, true, true);
+    EXPECT_EQ (codeOf (active), 0);
+
+    for (int i = 0; i < 4; ++i)
+        desk.getPlayer (i)->setBusy (true);
+
+    velqa::LoadPlayerCommand available (node, 5, false, true, true);
+    EXPECT_EQ (codeOf (available), 0);
+    velqa::LoadPlayerCommand none (node, 9, false, true, true);
+    EXPECT_EQ (codeOf (none), 0);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (desk.getPlayer (i)->getLoadedTrack(), nullptr);
+}
+
+TEST_F (LoadCommands, WithoutAnOpenCollectionALoadFailsWithItsOwnCode)
+{
+    vmod::setCollectionInputHooks ({});
+    velqa::LoadPlayerCommand deck (node, 0, false, true, true);
+    auto result = deck.execute();
+    auto* status = dynamic_cast<lube::Status*> (result.get());
+    ASSERT_NE (status, nullptr);
+    EXPECT_EQ (status->getCode(), velqa::noOpenCollection);
+    EXPECT_NE (status->getMessage(), "OK");
+
+    desk.setActivePlayer (1);
+    velqa::LoadPlayerCommand active (node, 4, false, true, true);
+    EXPECT_EQ (codeOf (active), velqa::noOpenCollection);
+
+    velqa::LoadSamplerCommand pad (node, 0, 0);
+    EXPECT_EQ (codeOf (pad), velqa::noOpenCollection);
+}
+
+TEST_F (LoadCommands, TheSlotIsTakenModuloTheSamplersSlotCountAndANegativeSlotIsTheFirst)
+{
+    struct Case
+    {
+        int sampler, slot, written;
+    };
+
+    for (const auto& c : { Case { 2, 11, 3 }, Case { 0, 8, 0 }, Case { 1, 5, 5 }, Case { 2, -1, -1 }, Case { 7, 9, 1 } })
+    {
+        velqa::LoadSamplerCommand command (node, c.sampler, c.slot);
+        command.execute();
+        EXPECT_EQ (command.getSlot(), c.written) << c.sampler << " " << c.slot;
+    }
+
+    // A sampler index without a sampler finds no slot: nothing to do.
+    velqa::LoadSamplerCommand none (node, 7, 1);
+    EXPECT_EQ (codeOf (none), 0);
+}
+
+TEST_F (LoadCommands, BothLoadCommandsAnswerLoadAndTheBankCommandSelectsNothingWithoutASkin)
+{
+    EXPECT_EQ (velqa::createLoadPlayerCommand (node, 0, false, true, true)->getName(), "load");
+    EXPECT_EQ (velqa::createLoadSamplerCommand (node, 0, 0)->getName(), "load");
+    auto bank = velqa::createLoadSampleBankCommand (node, 1);
+    EXPECT_EQ (bank->getName(), "load-samplebank");
+    EXPECT_EQ (codeOf (*bank), 0);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// Hot samples taken by a sampler slot from its deck: deck B with its engine and a device thread,
+// the hot-sample lists of the collection, and the slot of sampler B with its own engine.
+
+#include "../player/controller/DeckControllerTesting.h"
+
+#include "settings/SettingsManager.h"
+#include "stuff/ExportRowsCommand.h"
+#include "tracks-db/HotSampleTracks.h"
+#include "velqa/engine/media/MediaSettings.h"
+#include "velqa/engine/media/MediaSource.h"
+#include "velqa/engine/player/HotSampleTracks.h"
+#include "velqa/engine/player/MemoryTrack.h"
+#include "velqa/engine/sampler/SamplePlayer.h"
+#include "velqa/engine/sampler/SamplePlayerAudioProcessor.h"
+
+#include <thread>
+
+namespace
+{
+
+/** JUCE's timer thread and the program-wide objects go before the process's statics do. */
+struct JuceShutdown : ::testing::Environment
+{
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+};
+
+[[maybe_unused]] const auto* const juceShutdown = ::testing::AddGlobalTestEnvironment (new JuceShutdown);
+
+using S = velqa::SamplePlayerAudioProcessor;
+namespace Ids = tracks::TrackPropertyIds;
+
+struct CaptureFixture : ::testing::Test
+{
+    CaptureFixture()
+    {
+        vsp::initialise();
+        samples = folder.folder.getChildFile ("User Samples");
+        manager = velqa::MediaFormatManager::getInstance();
+        store.registerProvider (provider);
+        store.setProperty (velqa::MediaSettingsProvider::userSamplesDirectory, settings::PropertyValue (samples.getFullPathName()));
+        manager->followSettings (store);
+        velqa::installHotSampleRowFactories (partialList, memoryList);
+
+        deckEngine.prepareToPlay (44100.0, 512);
+        deck = std::make_unique<velqa::Player> (1);
+        deck->followSettings (deckSettings.store);
+        deck->setAudioProcessor (&deckEngine);
+
+        slotEngine.prepareToPlay (44100.0, 512);
+        slot = std::make_unique<velqa::SamplePlayer> (1, 0);
+        slot->setAudioProcessor (&slotEngine);
+
+        running = true;
+        device = std::thread ([this] {
+            juce::AudioBuffer<float> deckBuffer (2, 512), slotBuffer (2, 512);
+            juce::MidiBuffer midi;
+
+            while (running.load())
+            {
+                deckBuffer.clear();
+                slotBuffer.clear();
+                deckEngine.processBlock (deckBuffer, midi);
+                slotEngine.processBlock (slotBuffer, midi);
+                slotLevel.store (slotBuffer.getMagnitude (0, 0, 512));
+                ++blocks;
+                std::this_thread::sleep_for (std::chrono::microseconds (500));
+            }
+        });
+    }
+
+    ~CaptureFixture() override
+    {
+        running = false;
+        device.join();
+        slot->setAudioProcessor (nullptr);
+        slot.reset();
+        deck->setAudioProcessor (nullptr);
+        deck.reset();
+        deckEngine.collectRetiredMedia();
+        manager->stopFollowingSettings();
+    }
+
+    void waitBlocks (int n)
+    {
+        const int seen = blocks.load();
+        zindo::test::runMessageLoopUntil ([&] { return blocks.load() >= seen + n; }, 5000);
+    }
+
+    /** A 10 s tone on deck B; analysed when asked. */
+    core::Ref<decktest::MemoryTrack> loadDeck (bool analysed)
+    {
+        auto file = decktest::writeTone (folder.folder.getChildFile ("deck.wav"), 10.0);
+        core::Ref<decktest::MemoryTrack> track (new decktest::MemoryTrack (42, file.getFullPathName()));
+        track->setValue (Ids::name, lube::Value ("Deck tune"));
+        track->setValue (lube::Id (54), lube::Value (analysed ? "EX" : "MI"));
+        deck->getTrackPort().setValue (core::Ref<tracks::Track> (track.get()));
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->getLoadedTrack() == track && ! deck->isLoading(); }, 5000));
+        waitBlocks (3);
+        return track;
+    }
+
+    struct MessageThread
+    {
+        MessageThread() { juce::MessageManager::getInstance(); }
+    } messageThread;
+
+    decktest::Folder folder;
+    juce::File samples;
+    velqa::MediaFormatManager* manager = nullptr;
+    settings::SettingsManager store;
+    velqa::MediaSettingsProvider provider;
+    tracks_db::PartialHotSamples partialList;
+    tracks_db::MemoryHotSamples memoryList;
+    decktest::DeckSettings deckSettings;
+    decktest::RecordingDeck deckEngine { 1 };
+    std::unique_ptr<velqa::Player> deck;
+    S slotEngine;
+    std::unique_ptr<velqa::SamplePlayer> slot;
+    std::atomic<bool> running { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<float> slotLevel { 0.0f };
+    std::thread device;
+};
+
+TEST_F (CaptureFixture, NothingIsCapturedFromATrackNotYetAnalysed)
+{
+    loadDeck (false);
+    EXPECT_EQ (slot->captureFromDeck (0, 0), 0);
+    EXPECT_EQ (slot->getLoadedTrack(), nullptr);
+    EXPECT_EQ (memoryList.getNumRows(), 0);
+}
+
+TEST_F (CaptureFixture, AMemoryCaptureOfAPlayingDeckPlaysFourBeatsOnThePad)
+{
+    loadDeck (true);
+    deck->setPitchMode (0);
+    deck->play();
+    waitBlocks (20);
+
+    ASSERT_EQ (slot->captureFromDeck (0, 0), 1);
+    EXPECT_EQ (memoryList.getNumRows(), 1);
+    auto* hot = dynamic_cast<velqa::MemoryTrack*> (slot->getLoadedTrack().get());
+    ASSERT_NE (hot, nullptr);
+    EXPECT_NEAR (slot->getLength(), 2000.0, 2.0);
+    // Resampling deck: synchronised, resampling.
+    EXPECT_TRUE (slot->isSynced());
+    EXPECT_EQ (slot->getWarpMode(), 0);
+
+    slot->padPressed();
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return slot->isPlaying() && slotLevel.load() > 0.1f; }, 5000));
+    // The deck's tone at its level: the copy is the deck's audio, not silence or noise.
+    waitBlocks (20);
+    EXPECT_NEAR (slotLevel.load(), 0.5f, 0.1f);
+}
+
+TEST_F (CaptureFixture, AHybridDecksHotSampleKeepsTheSlotsWarpSettingsAndModeFiveIsAlwaysAMemoryCapture)
+{
+    velqa::SamplePlayer::setVideoPluginFlagsQuery ([] { return 2; });
+    auto track = loadDeck (true);
+    track->setValue (Ids::mediaType, lube::Value (1)); // a video: a segment capture but for mode 5
+    deck->setPitchMode (2);
+    slot->setSynced (false);
+
+    ASSERT_EQ (slot->captureFromDeck (0, 5), 1);
+    EXPECT_NE (dynamic_cast<velqa::MemoryTrack*> (slot->getLoadedTrack().get()), nullptr);
+    EXPECT_TRUE (slot->getLoadedTrack()->getValue (lube::Id (12288)).isUndefined());
+    EXPECT_FALSE (slot->isSynced());
+    velqa::SamplePlayer::setVideoPluginFlagsQuery ({});
+}
+
+} // namespace
