@@ -77,6 +77,7 @@ bool ExportRowsTask::launch()
             query->select (sourceRows.get(), view->getFilter());
 
         total = view->getSize();
+        targetRows->reserveRows (total);
         sorted = new SortedRows (view, &order);
         if (const auto orderColumn = view->getOrderColumn(); orderColumn.isValid())
             sortRowsWith (order, makeRowComparator (orderColumn, *view, true));
@@ -89,6 +90,19 @@ bool ExportRowsTask::launch()
     const auto transferring = juce::translate ("Transferring") + " ";
     const auto ofTotal = "/" + juce::String (total);
     core::Ref<NodeRows> rowsNow;
+
+    // The row's place and text are published for every row on the message thread. On a worker
+    // the window cannot paint while the slice holds the lock, so only the place reached when the
+    // slice ends (and at the last row) could ever be seen: publishing each row would only copy
+    // the texts through the wrapping task and the window under their locks, row after row.
+    const bool everyRow = worker == nullptr || juce::MessageManager::existsAndIsCurrentThread();
+    const auto publish = [&] (const Row& row, int position)
+    {
+        setTitle (transferring + juce::String (position + 1) + ofTotal, true);
+        setStatusText (getShownRowText (row), true);
+        setProperty (getExportCurrentRowKey(), lube::Value (static_cast<std::int32_t> (position)), true);
+        setProgress (static_cast<float> (position) * 100.0f / static_cast<float> (total), true);
+    };
 
     for (current = 0; current < total; ++current, slices.endOfRow())
     {
@@ -104,24 +118,25 @@ bool ExportRowsTask::launch()
         if (row == nullptr)
             continue;
 
-        setTitle (transferring + juce::String (current + 1) + ofTotal, true);
-        setStatusText (getShownRowText (*row), true);
-        setProperty (getExportCurrentRowKey(), lube::Value (static_cast<std::int32_t> (current)), true);
-        setProgress (static_cast<float> (current) * 100.0f / static_cast<float> (total), true);
+        if (everyRow || resumed)
+            publish (*row, current);
 
         // The target is looked up again whenever the message thread had its turn (it may have
         // gone); while the lock stays held nothing could have changed it.
         if (resumed)
             rowsNow = findNodeRows (target);
 
-        if (rowsNow == nullptr || ! rowsNow->canInsertRow (row))
-            continue;
+        if (rowsNow != nullptr && rowsNow->canInsertRow (row))
+        {
+            const auto result = rowsNow->insertAndNotify ({ row, juce::Time::getCurrentTime() }, false);
+            if (result.created)
+                createdIds.push_back (result.id);
+            if (result.accepted)
+                targetIds.push_back (result.id);
+        }
 
-        const auto result = rowsNow->insertAndNotify ({ row, juce::Time::getCurrentTime() }, false);
-        if (result.created)
-            createdIds.push_back (result.id);
-        if (result.accepted)
-            targetIds.push_back (result.id);
+        if (! everyRow && (slices.sliceIsOver() || current + 1 == total))
+            publish (*row, current);
     }
 
     closeBracket (slices, *targetRows);

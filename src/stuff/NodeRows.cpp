@@ -242,6 +242,17 @@ void NodeRows::clearRows()
     lowestHole = npos;
 }
 
+void NodeRows::reserveRows (int more)
+{
+    if (more <= 0)
+        return;
+
+    const auto wanted = store.size() + static_cast<std::size_t> (more);
+    store.reserve (wanted);
+    storeIds.reserve (wanted);
+    byId.reserve (byId.size() + static_cast<std::size_t> (more));
+}
+
 RowInsertionResult NodeRows::insertAndNotify (const RowRequest& request, bool notify)
 {
     if (! canInsertRow (request.row))

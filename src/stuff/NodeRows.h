@@ -115,6 +115,9 @@ public:
     void dropRow (const core::Ref<Row>& row);
     /** Releases every row; tells nobody. */
     void clearRows();
+    /** Makes room for this many more rows, so that a long run of additions (a transfer, an
+        import) grows the store once instead of step by step; changes nothing visible. */
+    void reserveRows (int more);
 
     /** Refused unless canInsertRow. When a row was created and notify is set, sends rowsChanged
         and then rowsAdded with its id; a row already present sends nothing. */

@@ -81,9 +81,14 @@ bool MessageLockSlices::hold()
     return true;
 }
 
+bool MessageLockSlices::sliceIsOver() const noexcept
+{
+    return lock != nullptr && juce::Time::getMillisecondCounter() - since >= static_cast<juce::uint32> (sliceMs);
+}
+
 void MessageLockSlices::endOfRow()
 {
-    if (lock != nullptr && juce::Time::getMillisecondCounter() - since >= static_cast<juce::uint32> (sliceMs))
+    if (sliceIsOver())
         release();
 }
 

@@ -51,6 +51,8 @@ public:
     bool hold();
     /** Whether the lock is held now: while it stays held, the message thread changed nothing. */
     bool isHeld() const noexcept { return lock != nullptr; }
+    /** Whether endOfRow would release the lock now (the slice has run out). */
+    bool sliceIsOver() const noexcept;
     /** Releases the lock when the slice has run out. */
     void endOfRow();
     /** Releases the lock now. */

@@ -94,6 +94,33 @@ class ImportRootNode : public TrackSourceRootNode
 {
 public:
     using TrackSourceRootNode::TrackSourceRootNode;
+
+    /** Every request becomes a new import list, under a name no other list holds. */
+    bool canCreateChild (const stuff::ChildRequest&) const override { return true; }
+    core::Ref<stuff::Node> createChild (const stuff::ChildRequest& request) override;
+
+private:
+    std::uint64_t nextListId = 2;
+};
+
+/** One import list: the files dropped or chosen in one go, as file tracks (its rows are an
+    ImportTracks, the file importer) until they are transferred to their target. Lives in memory
+    only; holds no children. */
+class ImportListNode : public stuff::Node
+{
+public:
+    ImportListNode (stuff::Repository* repository, const juce::String& listName, lube::Id listId);
+
+    juce::String getName() const override { return name; }
+    lube::Id getId() const override { return id; }
+
+protected:
+    void populate() override {}
+    stuff::NodeRows* createRows() override;
+
+private:
+    const juce::String name;
+    const lube::Id id;
 };
 
 /** The area of remote tracks being imported into the collection. */

@@ -1,6 +1,7 @@
 #include "tracks/TrackSources.h"
 
 #include "stuff/RepositoryRegistry.h"
+#include "tracks/ImportTracks.h"
 
 namespace tracks
 {
@@ -30,6 +31,19 @@ bool ImportRepository::open (const juce::String&)
     node->loadChildren();
     return true;
 }
+
+core::Ref<stuff::Node> ImportRootNode::createChild (const stuff::ChildRequest& request)
+{
+    return core::Ref<stuff::Node> (new ImportListNode (getRepository(), makeUniqueChildName (request.name), lube::Id (nextListId++)));
+}
+
+ImportListNode::ImportListNode (stuff::Repository* repository, const juce::String& listName, lube::Id listId)
+    : stuff::Node (repository), name (listName), id (listId)
+{
+    setCanHaveChildren (false);
+}
+
+stuff::NodeRows* ImportListNode::createRows() { return new ImportTracks (this); }
 
 bool ImportRemoteRepository::open (const juce::String&)
 {

@@ -393,6 +393,15 @@ TEST_F (RowsCommands, TheExportTaskShowsItsPlaceAndStopsWhenCancelled)
     EXPECT_EQ (log.texts[1], juce::String::repeatedString ("x", 50));
     EXPECT_EQ (rowsOf ("B").getSize(), 12);
 
+    // On the window's worker the place is published as the lock slices end: the last row's
+    // place is always the one left shown.
+    auto* inWindow = new stuff::ExportRowsTask (*stuff::findNode (node ("A")), node ("B"), nullptr);
+    TaskLog windowLog;
+    inWindow->addListener (&windowLog);
+    stuff::runTaskInWindow (inWindow, [&] (task::Task&) {});
+    ASSERT_FALSE (windowLog.titles.isEmpty());
+    EXPECT_EQ (windowLog.titles[windowLog.titles.size() - 1], juce::translate ("Transferring") + " 12/12");
+
     auto& target = rowsOf ("Folder");
     auto cancelled = std::make_unique<stuff::ExportRowsTask> (*stuff::findNode (node ("A")), node ("Folder"), nullptr);
     int inserted = 0;

@@ -5,6 +5,7 @@
 #include "lube/types/IdSelection.h"
 #include "lube/types/StringTypes.h"
 #include "stuff/ExportRowsCommand.h"
+#include "stuff/FileImport.h"
 #include "stuff/Node.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/RepositoryRegistry.h"
@@ -15,6 +16,7 @@
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
+#include "tracks/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,55 @@ TEST_F (CollectionCommands, TransferRemoveAndSetPropertiesReachTheFile)
     EXPECT_EQ (queryFile (file, "SELECT count(*) FROM PlaylistsTracks;"), juce::StringArray { "7" });
     EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music;"), juce::StringArray { "12" });
     EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music WHERE comments = 'warm-up';"), juce::StringArray { "5" });
+}
+
+// A dropped folder and a dropped file go through a real import list into the collection and
+// then into one of its playlists; the import lists do not stay behind.
+TEST_F (CollectionCommands, DroppedFilesImportIntoACollectionPlaylist)
+{
+    const auto music = folder.file ("dropped");
+    music.getChildFile ("sub").createDirectory();
+    tracks::test::writePcm (music.getChildFile ("One.wav"), 44100.0, 2, 16, 4410);
+    tracks::test::writePcm (music.getChildFile ("sub/Two.wav"), 44100.0, 2, 16, 4410);
+    music.getChildFile ("notes.txt").replaceWithText ("not a track");
+    const auto single = tracks::test::writePcm (folder.file ("Single.A.wav"), 44100.0, 1, 16, 4410);
+
+    {
+        const auto collection = tracks_db::Collection::create (file);
+        ASSERT_NE (collection, nullptr);
+        // Held open, as the browser holds it: a repository only the registry holds closes.
+        const auto imports = stuff::findRepository ({ "imports-tracks", {} }, true);
+        ASSERT_NE (imports, nullptr);
+        ASSERT_NE (imports->getRootNode(), nullptr);
+        stuff::EmptyReferenceNode list (stuff::findNode (collection->getPlaylistsUri())->getRepository());
+        list.rename ("Dropped");
+        list.setCanHaveChildren (false);
+        stuff::CreateNodeCommand create (list, collection->getPlaylistsUri());
+        ASSERT_EQ (create.execute()->getCode(), 0);
+        const auto setUri = create.getCreatedUri();
+        const auto musicUri = collection->getRootNode()->getChild ("Music")->getUri();
+
+        stuff::RoutedImportFilesRowsCommand fromFolder (musicUri, setUri, { music.getFullPathName() }, false);
+        ASSERT_EQ (fromFolder.execute()->getCode(), 0);
+        EXPECT_EQ (fromFolder.getCreatedIds().size(), 2) << "the two audio files, not the text file";
+
+        stuff::RoutedImportFilesRowsCommand oneFile (musicUri, setUri, { single.getFullPathName() }, false);
+        ASSERT_EQ (oneFile.execute()->getCode(), 0);
+        EXPECT_EQ (oneFile.getCreatedIds().size(), 1);
+        EXPECT_EQ (stuff::findNodeRows (setUri)->getSize(), 3);
+        EXPECT_EQ (collection->getMusicRows()->getSize(), 15);
+
+        // Without a target the import list stays, holding the file as a row.
+        stuff::ImportFilesRowsCommand kept (juce::StringArray { single.getFullPathName() }, false);
+        ASSERT_EQ (kept.execute()->getCode(), 0);
+        ASSERT_NE (kept.getImportNode(), nullptr);
+        EXPECT_EQ (kept.getImportNode()->getRows()->getSize(), 1);
+        EXPECT_EQ (imports->getRootNode()->getNumChildren(), 1) << "only the list kept without a target";
+        imports->close();
+    }
+
+    EXPECT_EQ (queryFile (file, "SELECT count(*) FROM PlaylistsTracks;"), juce::StringArray { "3" });
+    EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music WHERE fullpath LIKE '%.wav';"), juce::StringArray { "3" });
 }
 
 } // namespace
