@@ -85,8 +85,10 @@ bool PreviewPlayer::setTrack (const core::Ref<tracks::Track>& newTrack)
     {
         releaseTrack();
 
+        // Closed, not only stopped: with both locations empty the next switchOn would play the
+        // track still open on the engine.
         if (processor != nullptr)
-            processor->stop();
+            processor->close();
 
         pendingLocation = {};
         currentLocation = {};
@@ -175,7 +177,7 @@ void PreviewPlayer::switchOn()
         currentLocation = pendingLocation;
         openLocation (currentLocation, isVideo);
     }
-    else if (processor != nullptr)
+    else if (processor != nullptr && currentLocation.isNotEmpty())
     {
         processor->play();
     }
