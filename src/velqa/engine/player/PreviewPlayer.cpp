@@ -34,8 +34,7 @@ double numberOf (const lube::Value& value)
 PreviewPlayer::PreviewPlayer (TrackPreviewerAudioProcessor* previewer, settings::SettingsManager* settings)
     : Refreshable ("PreviewPlayer", juce::MessageManager::getInstanceWithoutCreating() != nullptr),
       processor (previewer),
-      settingsStore (settings),
-      messageThread (juce::Thread::getCurrentThreadId())
+      settingsStore (settings)
 {
     if (processor != nullptr)
     {
@@ -218,7 +217,15 @@ void PreviewPlayer::unmute()
 void PreviewPlayer::setPosition (double fraction, bool store)
 {
     if (processor != nullptr)
+    {
         processor->setPosition (fraction);
+
+        if (! isPlaying())
+        {
+            lastPosition = processor->getPosition();
+            triggerAsyncUpdate();
+        }
+    }
 
     if (store)
     {
@@ -301,20 +308,10 @@ void PreviewPlayer::audioProcessorParameterChanged (juce::AudioProcessor*, int i
 {
     if (index == TrackPreviewerAudioProcessor::positionNotification)
     {
-        // The audio thread only leaves the position for the next pass of the message thread; a
-        // post from it would lock and allocate.
-        if (juce::Thread::getCurrentThreadId() != messageThread)
-        {
-            audioPosition.store (static_cast<double> (value), std::memory_order_relaxed);
-            audioPositionPending.store (true, std::memory_order_release);
-            return;
-        }
-
-        if (! isPlaying())
-        {
-            lastPosition = processor->getPosition();
-            triggerAsyncUpdate();
-        }
+        // Sent from inside the engine's block: nothing here may post or lock. The position is
+        // left for the next refresh; a stopped engine only moves through setPosition, which
+        // tells the listeners itself.
+        audioPositionPending.store (true, std::memory_order_release);
         return;
     }
 

@@ -125,8 +125,6 @@ private:
     juce::String currentLocation;
     juce::String pendingLocation;
     bool isVideo = false;
-    const juce::Thread::ThreadID messageThread;
-    std::atomic<double> audioPosition { 0.0 };
     std::atomic<bool> audioPositionPending { false };
 
     JUCE_DECLARE_NON_COPYABLE (PreviewPlayer)
