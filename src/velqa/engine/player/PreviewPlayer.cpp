@@ -1,5 +1,6 @@
 #include "velqa/engine/player/PreviewPlayer.h"
 
+#include "core/Realtime.h"
 #include "settings/SettingsManager.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks/Track.h"
@@ -317,6 +318,10 @@ void PreviewPlayer::audioProcessorParameterChanged (juce::AudioProcessor*, int i
 
     if (index == TrackPreviewerAudioProcessor::openedNotification)
     {
+        // The engine tells the outcome of a background open on the message thread, which may
+        // block; the notifying call is marked for the audio thread's notifications.
+        const core::NotRealtimeScope messageThreadOnly;
+
         if (value == 1.0f && processor != nullptr)
         {
             processor->setPosition (startPosition);
