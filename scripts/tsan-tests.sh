@@ -24,7 +24,7 @@ TARGETS=(
   stuff_test stuff_commands_test tracks_db_commands_test
   sqlite_wrapper_test tracks_db_test tracks_db_analysis_test tracks_db_tracks_test tracks_db_collection_test zindo-make-collection
   velqa_devices_test velqa_timecode_test
-  rec_test velqa_recorder_test velqa_player_ui_test
+  rec_test velqa_recorder_test velqa_player_ui_test velqa_web_collection_test
   velqa_media_test velqa_media_plugins_test
   velqa_analysis_test velqa_player_analysis_test velqa_player_controller_test velqa_player_analysis_commands_test
   maquillage_script_test maquillage_natives_test

@@ -38,4 +38,33 @@ void Module::sendDeckData (DeckDataKind kind, const DeckData& data)
 
 void Module::sendPreviewState (bool on) { sentPreviewStates.push_back (on); }
 
+void Module::addListener (ModuleListener* listener)
+{
+    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void Module::removeListener (ModuleListener* listener)
+{
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+void Module::setTabletConnected (const juce::String& address)
+{
+    tabletAddress = address;
+
+    for (auto* l : std::vector<ModuleListener*> (listeners))
+        if (std::find (listeners.begin(), listeners.end(), l) != listeners.end())
+            l->tabletConnected (address);
+}
+
+void Module::setTabletDisconnected()
+{
+    tabletAddress = {};
+
+    for (auto* l : std::vector<ModuleListener*> (listeners))
+        if (std::find (listeners.begin(), listeners.end(), l) != listeners.end())
+            l->tabletDisconnected();
+}
+
 } // namespace krelix

@@ -2,10 +2,21 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace krelix
 {
+
+/** Hears the tablet remote's link come and go, on the message thread. */
+class ModuleListener
+{
+public:
+    virtual ~ModuleListener() = default;
+    /** A tablet connected from the address (its IP address as text). */
+    virtual void tabletConnected (const juce::String& tabletAddress) = 0;
+    virtual void tabletDisconnected() = 0;
+};
 
 /** The tablet remote: binds the tablet-remote library and serves the tablet's requests. So far
     it loads nothing; the library binding comes with the tablet remote host.
@@ -61,7 +72,17 @@ public:
     const std::vector<bool>& getSentPreviewStates() const noexcept { return sentPreviewStates; }
     void clearSent() { sentDeckData.clear(); sentPreviewStates.clear(); }
 
+    void addListener (ModuleListener* listener);
+    void removeListener (ModuleListener* listener);
+    /** The tablet link reports here (until it exists, tests do). */
+    void setTabletConnected (const juce::String& tabletAddress);
+    void setTabletDisconnected();
+    /** The connected tablet's address; empty while none is connected. */
+    const juce::String& getTabletAddress() const noexcept { return tabletAddress; }
+
 private:
+    std::vector<ModuleListener*> listeners;
+    juce::String tabletAddress;
     std::vector<SentDeckData> sentDeckData;
     std::vector<bool> sentPreviewStates;
 

@@ -232,6 +232,8 @@ public:
     double getLength();
     double getPositionRatio();
     double getBpm();
+    /** The deck's beat grid's tempo at a position in ms; 0 without a grid. */
+    double getGridTempoAt (double positionMs) const { return gridTempoAt (positionMs); }
     int getCueState();
     int getPitchMode();
     int getPitchRange();

@@ -18,6 +18,7 @@
 #include "tracks/TrackSources.h"
 #include "velqa/engine/player/AnalysisCommands.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
+#include "velqa/engine/player/ui/AnalysisTool.h"
 
 #include <sqlite3.h>
 
@@ -246,3 +247,79 @@ TEST_F (AnalysisCommands, StopAllResetsTrackIdsAbove32Bits)
 }
 
 } // namespace
+
+namespace
+{
+
+/** The tool on the desktop: its inputs are read only while it shows. */
+struct ShownTool
+{
+    ShownTool()
+    {
+        tool.setBounds (0, 0, 90, 40);
+        tool.addToDesktop (0);
+        tool.setVisible (true);
+    }
+    ~ShownTool() { tool.removeFromDesktop(); }
+
+    velqa::AnalysisTool tool;
+};
+
+} // namespace
+
+TEST_F (AnalysisCommands, TheAnalyzeButtonWantsACollectionTrackAmongTheSettledSelection)
+{
+    ShownTool shown;
+    auto& button = shown.tool.getAnalyzeButton();
+    const auto loose = folder.getChildFile ("loose.wav");
+    loose.replaceWithText ("");
+    std::vector<core::Ref<stuff::Row>> files { core::Ref<stuff::Row> (new tracks::FileTrack (nullptr, loose)) };
+
+    shown.tool.rowsInput.setValue (core::Ref<stuff::Rows> (new ListedRows (files)));
+    zindo::test::runMessageLoopFor (400);
+    EXPECT_FALSE (button.isEnabled()) << "file-browser rows only";
+
+    // A collection track selected and replaced within the delay is never looked at.
+    const auto music = allMusic();
+    shown.tool.rowsInput.setValue (music);
+    zindo::test::runMessageLoopFor (100);
+    shown.tool.rowsInput.setValue (core::Ref<stuff::Rows> (new ListedRows (files)));
+    zindo::test::runMessageLoopFor (400);
+    EXPECT_FALSE (button.isEnabled());
+
+    shown.tool.rowsInput.setValue (music);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_FALSE (button.isEnabled()) << "not before 250 ms";
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return button.isEnabled(); }, 1000));
+
+    // The button analyses the selection.
+    button.triggerClick();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return owner->getNumPending() == 10u; }, 1000));
+}
+
+TEST_F (AnalysisCommands, TheBadgeCountsPendingAnalysesAndStopsThemAll)
+{
+    ShownTool shown;
+    auto& badge = shown.tool.getBadge();
+    badge.refresh();
+    EXPECT_FALSE (badge.isVisible());
+
+    const auto music = allMusic();
+    std::vector<core::Ref<stuff::Row>> three { music->getRow (0), music->getRow (1), music->getRow (2) };
+    velqa::launchAnalysis (core::Ref<stuff::Rows> (new ListedRows (three)), 111);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return badge.isVisible(); }, 1000)) << "within one poll";
+    EXPECT_EQ (badge.getText(), "3");
+    // Its right edge stays 4 pixels inside the tool's.
+    EXPECT_EQ (badge.getRight(), shown.tool.getWidth() - 4);
+    EXPECT_EQ (badge.getY(), 4);
+    EXPECT_EQ (badge.getHeight(), 18);
+
+    badge.setState (juce::Button::buttonOver);
+    EXPECT_EQ (badge.getText(), "X");
+    badge.setState (juce::Button::buttonNormal);
+    EXPECT_EQ (badge.getText(), "3");
+
+    badge.triggerClick();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! badge.isVisible(); }, 500));
+    EXPECT_EQ (owner->getNumPending(), 0u);
+}
