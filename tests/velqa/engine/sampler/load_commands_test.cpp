@@ -93,3 +93,71 @@ TEST_F (LoadCommands, BothLoadCommandsAnswerLoadAndTheBankCommandSelectsNothingW
 }
 
 } // namespace
+
+#include "../../../tracks-db/CollectionFixture.h"
+
+#include "pipes/ConnectionPortBase.h"
+#include "stuff/RepositoryRegistry.h"
+#include "tracks-db/SampleTracks.h"
+
+namespace
+{
+
+/** Counts the writes to a port. */
+struct PortWrites : pipes::ConnectionPortBaseListener
+{
+    void portChanged (pipes::ConnectionPortBase*) override { ++count; }
+    int count = 0;
+};
+
+// A real collection file with a sample bank holding one entry.
+struct SampleBankLoads : collection_files::OpenCollection
+{
+    SampleBankLoads()
+    {
+        open ({ collection_files::musicRow (1), collection_files::musicRow (2) });
+        auto banks = collection->getRootNode()->getChild ("SampleBanks");
+        EXPECT_NE (banks, nullptr);
+        stuff::ChildRequest request;
+        request.name = "Drums";
+        bank = banks->createChild (request);
+        EXPECT_NE (bank, nullptr);
+        auto* rows = dynamic_cast<tracks_db::SampleTracks*> (bank->getRows().get());
+        EXPECT_NE (rows, nullptr);
+        EXPECT_TRUE (insert (*rows, track (1)));
+        entry = dynamic_cast<tracks::Track*> (rows->getRow (0));
+        EXPECT_NE (entry, nullptr);
+    }
+
+    core::Ref<stuff::Node> bank;
+    core::Ref<tracks::Track> entry;
+    velqa::SessionComponent desk;
+};
+
+TEST_F (SampleBankLoads, TheBankRowTheSlotAlreadyHoldsIsLeftUntouched)
+{
+    auto* pad = desk.getSamplePlayer (1, 2);
+    ASSERT_NE (pad, nullptr);
+    ASSERT_NE (stuff::findNodeRows (bank->getUri()), nullptr);
+
+    // The bank's entry itself, or the collection track it stands for.
+    for (const auto& held : { entry, track (1) })
+    {
+        pad->replaceLoadedTrack (held);
+        PortWrites writes;
+        pad->getTrackPort().addListener (&writes);
+        velqa::LoadSamplerCommand command (bank->getUri(), 1, 2);
+        auto result = command.execute();
+        pad->getTrackPort().removeListener (&writes);
+
+        auto* status = dynamic_cast<lube::Status*> (result.get());
+        ASSERT_NE (status, nullptr);
+        EXPECT_EQ (status->getCode(), 0);
+        EXPECT_EQ (writes.count, 0) << "the slot was asked to load what it holds";
+        EXPECT_EQ (pad->getLoadedTrack(), held);
+    }
+
+    pad->replaceLoadedTrack (nullptr);
+}
+
+} // namespace
