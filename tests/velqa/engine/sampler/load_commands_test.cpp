@@ -96,6 +96,9 @@ TEST_F (LoadCommands, BothLoadCommandsAnswerLoadAndTheBankCommandSelectsNothingW
 
 #include "../../../tracks-db/CollectionFixture.h"
 
+#include "maquillage/LayoutComponent.h"
+#include "maquillage/LayoutManager.h"
+#include "maquillage/StylableImageButtonComponent.h"
 #include "pipes/ConnectionPortBase.h"
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/SampleTracks.h"
@@ -158,6 +161,42 @@ TEST_F (SampleBankLoads, TheBankRowTheSlotAlreadyHoldsIsLeftUntouched)
     }
 
     pad->replaceLoadedTrack (nullptr);
+}
+
+TEST_F (SampleBankLoads, TheBankIsSelectedInTheSecondSamplersBankSelector)
+{
+    // A skin with both samplers' selectors; only the second one's is to change.
+    juce::TemporaryFile skin (".xml");
+    skin.getFile().replaceWithText ("<application><head><style><box width='100' height='40'/></style></head><body>"
+                                    "<button id='sampleBankSelector1' class='box'/>"
+                                    "<button id='sampleBankSelector2' class='box'/>"
+                                    "</body></application>");
+    auto* layout = maquillage::LayoutManager::getInstance();
+    ASSERT_NE (layout, nullptr);
+    layout->load (skin.getFile().getFullPathName(), true, true, true);
+
+    const auto selectorOf = [&] (int n) -> maquillage::StylableImageButtonComponent* {
+        auto* component = layout->getComponentById ("sampleBankSelector" + juce::String (n));
+        return component != nullptr ? dynamic_cast<maquillage::StylableImageButtonComponent*> (component->getChild (0)) : nullptr;
+    };
+
+    const int bankId = static_cast<int> (bank->getId().getValue());
+    for (int n : { 1, 2 })
+    {
+        ASSERT_NE (selectorOf (n), nullptr) << n;
+        selectorOf (n)->addItem ("Other", bankId + 100);
+        selectorOf (n)->addItem ("Drums", bankId);
+        selectorOf (n)->setSelectedId (bankId + 100, true);
+    }
+
+    auto command = velqa::createLoadSampleBankCommand (bank->getUri(), 1);
+    auto result = command->execute();
+    auto* status = dynamic_cast<lube::Status*> (result.get());
+    ASSERT_NE (status, nullptr);
+    EXPECT_EQ (status->getCode(), 0);
+    EXPECT_EQ (selectorOf (2)->getSelectedId(), bankId);
+    EXPECT_EQ (selectorOf (1)->getSelectedId(), bankId + 100);
+    maquillage::LayoutManager::deleteInstance();
 }
 
 } // namespace
