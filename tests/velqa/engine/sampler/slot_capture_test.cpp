@@ -157,6 +157,26 @@ TEST_F (CaptureFixture, AMemoryCaptureOfAPlayingDeckPlaysFourBeatsOnThePad)
     EXPECT_NEAR (slotLevel.load(), 0.5f, 0.1f);
 }
 
+TEST_F (CaptureFixture, AResamplingOrStretchingDecksHotSampleLoadsSynchronisedWithTheDecksWarpMode)
+{
+    loadDeck (true);
+
+    // The slot starts the other way round each time, so that only the deck's mode can show.
+    for (const auto& [pitchMode, previousWarp] : { std::pair { 0, 1 }, std::pair { 1, 0 } })
+    {
+        deck->setPitchMode (pitchMode);
+        slot->setSynced (false);
+        slot->setWarpMode (previousWarp);
+
+        ASSERT_EQ (slot->captureFromDeck (0, 0), 1) << pitchMode;
+        ASSERT_NE (slot->getLoadedTrack(), nullptr) << pitchMode;
+        EXPECT_EQ (slot->getLoadedTrack()->getValue (lube::Id (12288)).toString().getIntValue(), pitchMode) << pitchMode;
+        EXPECT_TRUE (slot->isSynced()) << pitchMode;
+        EXPECT_EQ (slot->getWarpMode(), pitchMode) << pitchMode;
+        EXPECT_TRUE (slotEngine.isSync()) << pitchMode;
+    }
+}
+
 TEST_F (CaptureFixture, AHybridDecksHotSampleKeepsTheSlotsWarpSettingsAndModeFiveIsAlwaysAMemoryCapture)
 {
     velqa::SamplePlayer::setVideoPluginFlagsQuery ([] { return 2; });

@@ -290,6 +290,37 @@ TEST_F (SlotFixture, ReloadingThePlayingSampleRewindsWithoutReopeningAndAnUnload
     EXPECT_EQ (slot.getTrackPort().getValue(), nullptr);
 }
 
+TEST_F (SlotFixture, ThePlayingSampleDroppedAgainOnThePortIsRewoundInPlace)
+{
+    slot.setAudioProcessor (&engine);
+    device.start();
+    auto track = loadTone();
+    auto* source = engine.getMediaSource();
+    slot.setPlaybackMode (1);
+    slot.padPressed();
+    blocks (20);
+    ASSERT_TRUE (slot.isPlaying());
+    ASSERT_GT (slot.getPosition(), 10.0);
+    events.lines.clear();
+
+    // Security Mode (on by default) keeps a playing slot from a drop that is not forced.
+    slot.getTrackPort().setValue (core::Ref<tracks::Track> (track.get()));
+    blocks (3);
+    EXPECT_TRUE (slot.isPlaying());
+    EXPECT_GT (slot.getPosition(), 10.0);
+    EXPECT_EQ (slot.getLoadedTrack(), track);
+
+    slot.setLoadOptions (true, nullptr);
+    slot.getTrackPort().setValue (core::Ref<tracks::Track> (track.get()));
+    blocks (3);
+    EXPECT_FALSE (slot.isLoading());
+    EXPECT_EQ (engine.getMediaSource(), source);
+    EXPECT_EQ (slot.getLoadedTrack(), track);
+    EXPECT_FALSE (slot.isPlaying());
+    EXPECT_NEAR (slot.getPosition(), 0.0, 1.0);
+    EXPECT_FALSE (events.lines.contains ("sample")) << "nothing was reopened";
+}
+
 } // namespace
 
 #include "tracks-db/SampleTracks.h"
