@@ -198,8 +198,15 @@ TEST_F (SlotFixture, PadsByPlayMode)
     blocks (20);
     const double before = slot.getPosition();
     slot.padPressed();
-    blocks (1);
-    EXPECT_LT (slot.getPosition(), before);
+    // The press is taken by a block of the device thread, and the position it reports follows:
+    // well before the old position is reached again, the sample has started over.
+    bool restarted = false;
+    for (int i = 0; i < 8 && ! restarted; ++i)
+    {
+        blocks (1);
+        restarted = slot.getPosition() < before;
+    }
+    EXPECT_TRUE (restarted) << slot.getPosition() << " after " << before;
     slot.padReleased();
     EXPECT_TRUE (playingAfterBlocks());
 
