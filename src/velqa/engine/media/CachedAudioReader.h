@@ -87,15 +87,7 @@ class SharedBlockThread : public juce::DeletedAtShutdown, private juce::Thread, 
 public:
     static constexpr int idleDeletionMs = 5000;
 
-    ~SharedBlockThread() override
-    {
-        auto* self = static_cast<Kind*> (this);
-        instance().compare_exchange_strong (self, nullptr);
-        stopTimer();
-        signalThreadShouldExit();
-        wakeUp.signal();
-        stopThread (10000);
-    }
+    ~SharedBlockThread() override { stopWorking(); }
 
     /** Starts working on the item (creating the thread when there is none). Any thread. */
     static void addItem (Item* item)
@@ -123,6 +115,19 @@ public:
 
 protected:
     explicit SharedBlockThread (const juce::String& threadName) : juce::Thread (threadName) {}
+
+    /** Forgets the instance and stops the thread. Each kind calls it from its own destructor:
+        the thread calls run() through this object's vtable, which must not change under it
+        while the bases' destructors run. Calling it again does nothing more. */
+    void stopWorking()
+    {
+        auto* self = static_cast<Kind*> (this);
+        instance().compare_exchange_strong (self, nullptr);
+        stopTimer();
+        signalThreadShouldExit();
+        wakeUp.signal();
+        stopThread (10000);
+    }
 
 private:
     static std::mutex& singletonLock()
@@ -230,6 +235,7 @@ class SharedCachableLoadingThread final : public SharedBlockThread<SharedCachabl
 private:
     friend class SharedBlockThread<SharedCachableLoadingThread, Cachable>;
     SharedCachableLoadingThread() : SharedBlockThread ("SharedCachableLoadingThread") {}
+    ~SharedCachableLoadingThread() override { stopWorking(); }
     static bool step (Cachable& item) { return item.loadNextBlock(); }
 };
 

@@ -193,6 +193,7 @@ class SharedSampleMemoryWritingThread final
 private:
     friend class SharedBlockThread<SharedSampleMemoryWritingThread, SampleMemoryReadWriter>;
     SharedSampleMemoryWritingThread() : SharedBlockThread ("SharedSampleMemoryWritingThread") {}
+    ~SharedSampleMemoryWritingThread() override { stopWorking(); }
     static bool step (SampleMemoryReadWriter& item) { return item.writeNextBlock(); }
 };
 
