@@ -414,6 +414,8 @@ public:
     void getLeadInOut (double& leadInMs, double& leadOutMs) override;
 
 private:
+    /** Halves or doubles the current loop, from its start or its end, within the playable range. */
+    void resizeLoop (bool fromEnd, double factor);
     struct StoredParameter
     {
         juce::String name;

@@ -1359,7 +1359,11 @@ void Player::reloop (bool engage)
         setLoopActive (false, true);
 }
 
-void Player::loopHalve (bool fromEnd)
+void Player::loopHalve (bool fromEnd) { resizeLoop (fromEnd, 0.5); }
+
+void Player::loopDouble (bool fromEnd) { resizeLoop (fromEnd, 2.0); }
+
+void Player::resizeLoop (bool fromEnd, double factor)
 {
     auto current = getCurrentLoop();
 
@@ -1367,7 +1371,7 @@ void Player::loopHalve (bool fromEnd)
         return;
 
     const double end = current.getStart() + current.getLength();
-    const double length = current.getLength() / 2.0;
+    const double length = current.getLength() * factor;
     Loop next = current;
     next.set (fromEnd ? end - length : current.getStart(), length);
 
@@ -1381,33 +1385,12 @@ void Player::loopHalve (bool fromEnd)
     loop = next;
     auto request = makeRequest (current.isActive());
     request.loop = next;
-    request.jump = current.isActive() && ! next.contains (getPosition(), 0.0);
-    request.jumpPosition = next.getIn();
-    applyLoopRequest (request);
-}
-
-void Player::loopDouble (bool fromEnd)
-{
-    auto current = getCurrentLoop();
-
-    if (! hasMedia() || ! current.isDefined())
-        return;
-
-    const double end = current.getStart() + current.getLength();
-    const double length = current.getLength() * 2.0;
-    Loop next = current;
-    next.set (fromEnd ? end - length : current.getStart(), length);
-
-    double leadIn = 0.0, leadOut = 0.0;
-    getLeadInOut (leadIn, leadOut);
-
-    if (next.getStart() < -leadIn || next.getStart() + next.getLength() > getLength() + leadOut)
-        return;
-
-    clampLoop (next);
-    loop = next;
-    auto request = makeRequest (current.isActive());
-    request.loop = next;
+    // A shorter loop can leave the play position outside it: the deck then jumps to its in point.
+    if (factor < 1.0)
+    {
+        request.jump = current.isActive() && ! next.contains (getPosition(), 0.0);
+        request.jumpPosition = next.getIn();
+    }
     applyLoopRequest (request);
 }
 
