@@ -10,6 +10,7 @@ zindo_fuzz_target(update_answer SOURCES src/program/UpdateRequest.cpp DEPS zindo
 zindo_fuzz_target(settings_file DEPS zindo::settings)
 zindo_fuzz_target(virtual_track SOURCES src/tracks/VirtualTrack.cpp DEPS zindo::core)
 zindo_fuzz_target(control_text  DEPS zindo::control)
+zindo_fuzz_target(control_command DEPS zindo::control)
 zindo_fuzz_target(value_text    DEPS zindo::tracks)
 zindo_fuzz_target(beat_grid     DEPS zindo::tracks)
 zindo_fuzz_target(cue_points    DEPS zindo::tracks)

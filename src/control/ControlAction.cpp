@@ -1,5 +1,8 @@
 #include "control/ControlAction.h"
 
+#include "control/ControlScanner.h"
+#include "lube/TokenStream.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -441,6 +444,43 @@ juce::String ControlAction::toString() const
     if (operand.isNotEmpty())
         text << "(" << operand.toString() << ")";
     return text;
+}
+
+bool ControlAction::parse (lube::TokenStream& tokens)
+{
+    juce::String name;
+
+    if (tokens.next (name) != ControlScanner::identifier)
+        return false;
+
+    if (name == "null")
+    {
+        *this = ControlAction();
+        return true;
+    }
+
+    std::int32_t found = noAction;
+
+    for (std::int32_t k = 0; k < numKinds; ++k)
+        if (name == kindName (k))
+            found = k;
+
+    const auto* type = getTypeObject (found);
+
+    if (type == nullptr)
+        return false;
+
+    ControlValue readOperand;
+
+    if (tokens.acceptToken (ControlScanner::openParenthesis))
+    {
+        if (! readOperand.parse (tokens) || ! tokens.acceptToken (ControlScanner::closeParenthesis)
+            || ! type->hasOperand() || ! type->acceptsOperand (readOperand.getType()))
+            return false;
+    }
+
+    *this = ControlAction (found, readOperand);
+    return true;
 }
 
 const ControlAction& ControlAction::getTrigger()

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace lube
+{
+class TokenStream;
+}
+
 namespace control
 {
 
@@ -102,6 +107,11 @@ public:
 
     /** "null", the kind's name, or the name with the operand: "SetNormal(.[0.5])". */
     juce::String toString() const;
+
+    /** Reads the text toString writes: "null", a kind's name, or a kind's name with an operand
+        in parentheses that the kind accepts (without one the operand is empty, as toString
+        writes an action with an empty operand). On failure the action keeps its old value; the stream may be left anywhere. */
+    bool parse (lube::TokenStream& tokens);
 
     /** The name of a kind: "Trigger" ... "ToggleModifier"; empty outside the table. */
     static juce::String kindName (std::int32_t kind);

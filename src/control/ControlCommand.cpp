@@ -1,5 +1,9 @@
 #include "control/ControlCommand.h"
 
+#include "control/ControlScanner.h"
+#include "lube/TextSource.h"
+#include "lube/TokenStream.h"
+
 namespace control
 {
 
@@ -25,6 +29,23 @@ bool ControlCommand::less (const ControlCommand& other) const
 juce::String ControlCommand::toString() const
 {
     return address.toString() + " .= " + action.toString();
+}
+
+bool ControlCommand::parse (const juce::String& text)
+{
+    lube::StringTextSource source (text);
+    lube::TokenStream tokens (source, ControlScanner::getInstance());
+
+    ControlAddress readAddress;
+    ControlAction readAction;
+
+    if (! readAddress.parse (tokens) || ! tokens.acceptToken (ControlScanner::dotEquals) || ! readAction.parse (tokens)
+        || tokens.peek() != ControlScanner::end)
+        return false;
+
+    address = readAddress;
+    action = readAction;
+    return true;
 }
 
 } // namespace control

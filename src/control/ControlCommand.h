@@ -27,6 +27,10 @@ public:
     /** "@ctl[0x2][0x1][][0x5] .= SetNormal(.[0.5])". */
     juce::String toString() const;
 
+    /** Reads the whole text of toString: an address, " .= " and an action, with nothing after
+        them. On failure the command keeps its old value. */
+    bool parse (const juce::String& text);
+
 private:
     ControlAddress address;
     ControlAction action;

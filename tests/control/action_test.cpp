@@ -171,4 +171,46 @@ TEST (ControlAction, ActionsAndCommandsCompareByKindOperandAndAddress)
     EXPECT_TRUE (command.equals (ControlCommand (ControlAddress (2, 1, 5), A (A::setNormal, V::makeNormal (0.5)))));
 }
 
+TEST (ControlAction, CommandTextsReadBackAndBadTextsLeaveTheCommandAsItWas)
+{
+    const ControlCommand written[] = {
+        ControlCommand (ControlAddress (2, 1, 5), A (A::setNormal, V::makeNormal (0.5))),
+        ControlCommand (ControlAddress (1, 0xfe, 0, 1), A (A::toggleLogic)),
+        ControlCommand (ControlAddress (1, 2, 39), A (A::setInteger, V::makeInteger (-3))),
+        ControlCommand (ControlAddress (8, 1, 1), A (A::setLogic, V::makeLogic (true))),
+        ControlCommand (ControlAddress::makeModifier (3), A (A::toggleModifier, V::makeModifier (2))),
+        ControlCommand (ControlAddress (1, 1, 37), A (A::setNormal)),
+        ControlCommand(),
+    };
+    for (const auto& command : written)
+    {
+        ControlCommand read;
+        EXPECT_TRUE (read.parse (command.toString())) << command.toString();
+        EXPECT_TRUE (read.equals (command)) << command.toString() << " read as " << read.toString();
+    }
+
+    ControlCommand read;
+    ASSERT_TRUE (read.parse ("@ctl[0x1][0x1][][0x25]  .=  SetNormal( .[0.56] )"));
+    EXPECT_EQ (read.toString(), "@ctl[0x1][0x1][][0x25] .= SetNormal(.[0.56])");
+
+    const char* bad[] = {
+        "",
+        "@ctl[0x1][0x1][][0x25]",
+        "@ctl[0x1][0x1][][0x25] .=",
+        "@ctl[0x1][0x1][][0x25] .= SetNormal(.[0.5]) Trigger",
+        "@ctl[0x1][0x1][][0x25] .= SetNormal(0.5)",   // a real, not a normal value
+        "@ctl[0x1][0x1][][0x25] .= Trigger(1)",        // a trigger takes no operand
+        "@ctl[0x1][0x1][][0x25] .= SetNormal(.[0.5]",
+        "@ctl[0x1][0x1][][0x25] .= Jump",
+        "@ctl[0x1][0x1][][0x125] .= Trigger",
+        "SetNormal(.[0.5])",
+    };
+    const auto before = read;
+    for (const char* text : bad)
+    {
+        EXPECT_FALSE (read.parse (text)) << text;
+        EXPECT_TRUE (read.equals (before)) << text;
+    }
+}
+
 } // namespace

@@ -252,7 +252,8 @@ void ConcreteAudioIO::stopRecording()
     if (recorder == nullptr || ! (recorder->isRecording() || recorder->isArmed()))
         return;
 
-    recorder->setPaused (true);
+    // Not paused first: what the ring still holds was played before the stop and belongs to the
+    // recording; the recorder writes it out before it closes the files.
     recorder->getAudioCallback().audioDeviceStopped();
     recorder->stopRecording();
 }

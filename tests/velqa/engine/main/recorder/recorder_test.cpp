@@ -408,8 +408,17 @@ TEST_F (RecorderTest, TheFrontEndStartsAndStopsTheRegisteredRecorderOnItsDevice)
     EXPECT_EQ (recorder->getAudioCallback().getSampleRate(), io->getCurrentDevice()->getCurrentSampleRate());
     EXPECT_TRUE (io->startRecording()) << "recording already: nothing to do";
 
+    // Stopped through the front end, the recording keeps its end: the blocks still waiting in
+    // the recorder's ring are written before the file closes.
+    play (2);
     io->stopRecording();
     EXPECT_FALSE (recorder->isRecording());
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (log.files).createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr) << log.files;
+        EXPECT_EQ (reader->lengthInSamples, 2 * 44100);
+    }
     EXPECT_FALSE (recorder->isArmed());
     io->stopRecording();   // nothing runs: nothing happens
 

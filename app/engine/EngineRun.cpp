@@ -1,0 +1,411 @@
+#include "engine/EngineRun.h"
+
+#include "control/ControlCenter.h"
+#include "control/Modifiers.h"
+#include "rec/RecorderThread.h"
+#include "settings/SettingsManager.h"
+#include "tracks/FileTrack.h"
+#include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/SilentAudioIODevice.h"
+#include "velqa/core/audio/VelqaAudioDeviceManager.h"
+#include "velqa/engine/main/Recorder.h"
+#include "velqa/engine/main/SessionAudioProcessor.h"
+#include "velqa/engine/main/VirtualAudioIO.h"
+#include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/player/Player.h"
+#include "velqa/engine/player/ui/RecorderControllable.h"
+#include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/ui/mixer/MixerComponent.h"
+#include "velqa/ui/player/PlayerComponent.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "vsp/Vsp.h"
+
+#include <array>
+#include <memory>
+#include <thread>
+
+namespace zindo::engine
+{
+
+namespace
+{
+constexpr int loadTimeoutMs = 30000;
+// The recorder's thread takes what the ring holds in large blocks; rendering waits while the
+// ring is half full, so that no block is ever dropped.
+constexpr int maxUnwritten = rec::RecorderThread::ringSize / 2;
+
+/** The recording formats by file extension, as the recorder numbers them. */
+int formatForExtension (const juce::String& extension)
+{
+    const auto e = extension.toLowerCase();
+    if (e == ".wav")
+        return 0;
+    if (e == ".aif" || e == ".aiff")
+        return 1;
+    if (e == ".ogg")
+        return 2;
+    if (e == ".flac")
+        return 3;
+    return -1;
+}
+
+juce::BigInteger firstChannels (int count)
+{
+    juce::BigInteger set;
+    set.setRange (0, count, true);
+    return set;
+}
+
+/** The program's front end with no device type of its own: the tool starts the Silent device
+    on it directly. */
+struct ToolAudioIOFactory : velqa::AudioIOFactory
+{
+    std::unique_ptr<velqa::AudioIO> createAudioIO() override
+    {
+        return std::make_unique<velqa::ConcreteAudioIO> (
+            std::make_unique<velqa::VelqaAudioDeviceManager> ([] (juce::OwnedArray<juce::AudioIODeviceType>&) {}),
+            [] (const juce::String&) {});
+    }
+};
+
+/** The sound card's thread for the Silent device in manual mode: it renders the blocks the
+    script asks for, or, while free running, one block every block's duration. It waits while
+    the recorder's ring is half full, so that no block is ever dropped. */
+class AudioThread
+{
+public:
+    AudioThread (velqa::SilentAudioIODevice& deviceToRun, rec::RecorderThread& recorderThread)
+        : device (deviceToRun), recording (recorderThread), thread ([this] { run(); })
+    {
+    }
+
+    ~AudioThread()
+    {
+        quit.store (true);
+        thread.join();
+    }
+
+    /** Returns once the thread is between two blocks, in the new mode. */
+    void setFreeRunning (bool shouldRun)
+    {
+        freeRunning.store (shouldRun);
+        while (busy.load() != shouldRun)
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+    }
+
+    std::atomic<std::int64_t> wanted { 0 }, done { 0 };
+
+private:
+    void run()
+    {
+        const auto blockDuration = std::chrono::microseconds (static_cast<int> (1.0e6 * EngineRun::blockSize / EngineRun::sampleRate));
+
+        while (! quit.load())
+        {
+            const bool running = freeRunning.load();
+
+            if (! running && done.load() >= wanted.load())
+            {
+                busy.store (false);
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+                continue;
+            }
+
+            busy.store (running);
+
+            if (recording.getAvailable() > maxUnwritten)
+            {
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+                continue;
+            }
+
+            device.renderBlocks (1);
+
+            if (running)
+            {
+                // Blocks played while free running are not the script's.
+                wanted.fetch_add (1);
+                std::this_thread::sleep_for (blockDuration);
+            }
+
+            done.fetch_add (1);
+        }
+    }
+
+    velqa::SilentAudioIODevice& device;
+    rec::RecorderThread& recording;
+    std::atomic<bool> quit { false }, freeRunning { false }, busy { false };
+    std::thread thread;
+};
+
+/** Everything the program builds for playing, in the order it builds it, torn down in reverse. */
+class Session
+{
+public:
+    explicit Session (const juce::File& recordFolder)
+    {
+        vsp::initialise();
+        velqa::MediaFormatManager::getInstance();
+        store.registerProvider (settingsProvider);
+        store.setProperty (velqa::Recorder::recBasePath, settings::PropertyValue (recordFolder.getFullPathName()));
+        store.setProperty (velqa::Recorder::recNamingPattern, settings::PropertyValue (juce::String ("mix")));
+
+        velqa::AudioIOFactory::setInstance (std::make_unique<ToolAudioIOFactory>());
+        front = velqa::AudioIO::getInstance();
+
+        velqa::SessionAudioProcessor::Services services;
+        services.store = &store;
+        services.currentDevice = [this] { return front->getCurrentDevice(); };
+        services.pauseAudio = [this] (const std::function<void()>& change) { front->callWithAudioPaused (change); };
+        session = std::make_unique<velqa::SessionAudioProcessor> (velqa::AudioIO::numInputChannels,
+                                                                  velqa::AudioIO::numOutputChannels, services);
+        virtualIO = std::make_unique<velqa::VirtualAudioIO> (velqa::AudioIO::numInputChannels, 12, &store);
+        virtualIO->setProcessor (session.get());
+        front->setCallback (virtualIO.get());
+
+        recorder = velqa::Recorder::createInstance (store, recordFolder);
+        feed = std::make_unique<velqa::RecorderFeed> (*recorder);
+        session->setRecorderTap (feed.get());
+
+        for (int d = 0; d < velqa::SessionComponent::numPlayers; ++d)
+        {
+            auto* player = desk.getPlayer (d);
+            player->followSettings (store);
+            player->setAudioProcessor (session->getDeck (d));
+            decks[static_cast<std::size_t> (d)] = std::make_unique<velqa::PlayerComponent> (*player, static_cast<std::uint8_t> (d + 1));
+        }
+
+        mixer = std::make_unique<velqa::MixerComponent> (&session->getMixer());
+        mixer->applyCrossfader (0.5);
+        recorderControls.attach();
+
+        // One chain: the decks, the mixer, the recorder.
+        control::Controllable* next = &recorderControls;
+        mixer->setNextControllable (next);
+        next = mixer.get();
+        for (int d = velqa::SessionComponent::numPlayers - 1; d >= 0; --d)
+        {
+            decks[static_cast<std::size_t> (d)]->setNextControllable (next);
+            next = decks[static_cast<std::size_t> (d)].get();
+        }
+        centre.setHead (next);
+        for (auto& deck : decks)
+            centre.registerControls (*deck);
+        centre.registerControls (*mixer);
+        centre.registerControls (recorderControls);
+    }
+
+    ~Session()
+    {
+        audioThread.reset();
+        device.stop();
+        centre.setHead (nullptr);
+        recorderControls.detach();
+        mixer.reset();
+        for (int d = 0; d < velqa::SessionComponent::numPlayers; ++d)
+        {
+            decks[static_cast<std::size_t> (d)].reset();
+            desk.getPlayer (d)->setAudioProcessor (nullptr);
+            desk.getPlayer (d)->stopFollowingSettings();
+        }
+        session->setRecorderTap (nullptr);
+        feed.reset();
+        velqa::Recorder::deleteInstance();
+        front->setCallback (nullptr);
+        virtualIO->setProcessor (nullptr);
+        virtualIO.reset();
+        session.reset();
+        velqa::AudioIO::deleteInstance();
+        velqa::AudioIOFactory::setInstance (nullptr);
+        store.unregisterProvider (settingsProvider);
+    }
+
+    juce::String start()
+    {
+        const auto error = device.open (firstChannels (velqa::AudioIO::numInputChannels),
+                                        firstChannels (velqa::AudioIO::numOutputChannels), EngineRun::sampleRate,
+                                        EngineRun::blockSize);
+        if (error.isNotEmpty())
+            return "the Silent device did not open: " + error;
+
+        device.start (front);
+        audioThread = std::make_unique<AudioThread> (device, recorder->getRecordingThread());
+        front->startRecording();
+
+        if (! recorder->isRecording())
+            return "the recorder did not start (can its folder be written?)";
+
+        return {};
+    }
+
+    /** Has the audio thread render that many blocks while the message loop runs here. */
+    void render (std::int64_t blocks)
+    {
+        audioThread->wanted.fetch_add (blocks);
+
+        while (audioThread->done.load() < audioThread->wanted.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    juce::String load (int deck, const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            return "there is no file " + file.getFullPathName();
+
+        auto* player = desk.getPlayer (deck);
+        core::Ref<tracks::Track> track (new tracks::FileTrack (nullptr, file));
+
+        // The deck controller waits for the engine to take the new source, so the engine plays
+        // on while a deck loads: at the pace of a sound card, so that the other decks go on as
+        // they would, and left out of the recording.
+        session->setRecorderTap (nullptr);
+        audioThread->setFreeRunning (true);
+        player->getTrackPort().setValue (track);
+
+        const auto until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (loadTimeoutMs);
+        bool done = false;
+
+        while (juce::Time::getMillisecondCounter() < until)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+            if (! player->isLoading() && ! player->hasReaderRequest())
+            {
+                done = player->getLoadedTrack() == track;
+                if (done || player->getLoadedTrack() == nullptr)
+                    break;
+            }
+        }
+
+        // Two more blocks carry out what the load asked of the engine.
+        const auto seen = audioThread->done.load();
+        while (audioThread->done.load() < seen + 2)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        audioThread->setFreeRunning (false);
+        session->setRecorderTap (feed.get());
+
+        if (! done)
+            return "deck " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + deck)) + " did not load "
+                   + file.getFullPathName() + " (not a readable audio file?)";
+        return {};
+    }
+
+    bool perform (const control::ControlCommand& command) { return centre.perform (command, modifiers); }
+
+    /** Stops the recording; the file is the one the recorder wrote into its folder. */
+    juce::String finish (const juce::File& recordFolder, juce::File& recorded)
+    {
+        // The last script blocks reach the ring before the recording stops.
+        while (audioThread != nullptr && audioThread->done.load() < audioThread->wanted.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        front->stopRecording();
+        const auto files = recordFolder.findChildFiles (juce::File::findFiles, false);
+        recorded = files.size() == 1 ? files.getFirst() : juce::File();
+
+        if (recorder->getRecordingThread().getDroppedBlocks() > 0)
+            return "the recorder lost " + juce::String (recorder->getRecordingThread().getDroppedBlocks()) + " blocks";
+        if (! recorder->getFailedFiles().isEmpty())
+            return "the recording could not be written completely: " + recorder->getFailedFiles().joinIntoString (", ");
+        if (! recorded.existsAsFile())
+            return "the recorder wrote no file";
+        return {};
+    }
+
+    settings::SettingsManager store;
+
+private:
+    velqa::BrelvoxSettingsProvider settingsProvider { 0 };
+    control::ControlCenter centre;
+    control::Modifiers modifiers;
+    velqa::SessionComponent desk;
+    velqa::AudioIO* front = nullptr;
+    std::unique_ptr<velqa::SessionAudioProcessor> session;
+    std::unique_ptr<velqa::VirtualAudioIO> virtualIO;
+    velqa::Recorder* recorder = nullptr;
+    std::unique_ptr<velqa::RecorderFeed> feed;
+    std::array<std::unique_ptr<velqa::PlayerComponent>, velqa::SessionComponent::numPlayers> decks;
+    std::unique_ptr<velqa::MixerComponent> mixer;
+    velqa::RecorderControllable recorderControls;
+    velqa::SilentAudioIODevice device { velqa::AudioIO::numInputChannels, velqa::AudioIO::numOutputChannels,
+                                        velqa::SilentAudioIODevice::Mode::manual };
+    std::unique_ptr<AudioThread> audioThread;
+};
+} // namespace
+
+juce::String EngineRun::run (const EngineScript& script, const juce::File& output, const Reporter& report)
+{
+    const int format = formatForExtension (output.getFileExtension());
+
+    if (format < 0)
+        return "the recording's name must end in .wav, .aiff, .ogg or .flac: " + output.getFullPathName();
+
+    if (! output.getParentDirectory().isDirectory())
+        return "there is no folder " + output.getParentDirectory().getFullPathName();
+
+    // The recorder names its files itself: it records into a folder of this run's own beside the
+    // output, and the file is moved into place at the end.
+    const auto folder = output.getParentDirectory().getChildFile (".zindo-engine-" + juce::Uuid().toString());
+
+    if (! folder.createDirectory())
+        return "cannot write into " + output.getParentDirectory().getFullPathName();
+
+    juce::String error;
+    juce::File recorded;
+
+    {
+        Session session (folder);
+        session.store.setProperty (velqa::Recorder::recAudioFormat, settings::PropertyValue (format));
+        error = session.start();
+
+        std::int64_t blocksDone = 0;
+        double secondsDone = 0.0;
+
+        for (const auto& step : script.getSteps())
+        {
+            if (error.isNotEmpty())
+                break;
+
+            const auto where = "line " + juce::String (step.line) + ": ";
+
+            switch (step.kind)
+            {
+                case ScriptStep::Kind::wait:
+                {
+                    // Whole blocks, rounded so that the waits of a script never drift apart.
+                    secondsDone += step.seconds;
+                    const auto target = static_cast<std::int64_t> (std::llround (secondsDone * sampleRate / blockSize));
+                    session.render (target - blocksDone);
+                    blocksDone = target;
+                    break;
+                }
+                case ScriptStep::Kind::load:
+                    if (const auto failed = session.load (step.deck, step.file); failed.isNotEmpty())
+                        error = where + failed;
+                    else
+                        report (where + "loaded " + step.file.getFileName());
+                    break;
+                case ScriptStep::Kind::command:
+                    if (! session.perform (step.command))
+                        error = where + "no control took " + step.command.toString();
+                    break;
+            }
+        }
+
+        const auto finished = session.finish (folder, recorded);
+        if (error.isEmpty())
+            error = finished;
+    }
+
+    if (recorded.existsAsFile() && ! recorded.moveFileTo (output))
+        error = "the recording stays in " + recorded.getFullPathName() + ": it could not be moved to "
+                + output.getFullPathName();
+    else
+        folder.deleteRecursively();
+
+    return error;
+}
+
+} // namespace zindo::engine
+
