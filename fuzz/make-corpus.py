@@ -516,3 +516,29 @@ write("analysis_file", "odd-numbers", analysis(info='<Info Tempo="nan" GainDb="-
       peak='<Peak><Info NumSamples="-1" GrainMs="1e-300"/><LeftBuffer/><RightBuffer/><FrequencyBuffer/></Peak>'))
 write("analysis_file", "info-only", analysis(peak="", grid=""))
 write("analysis_file", "nested-grid", analysis(peak="", grid=nested))
+
+# Control commands in their text form: every kind, operands of the wrong type, cut texts.
+for name, text in {
+    "set-normal": "@ctl[0x2][0x1][][0x5] .= SetNormal(.[0.5])",
+    "current-instance-toggle": "@ctl[0x1][@][*][0x1] .= ToggleLogic",
+    "modifier": "@mod[0x3] .= ToggleModifier(2)",
+    "string": "@ctl[0x1][0x1][][0x71] .= SetString(\"a \\\"b\\\"\")",
+    "wrong-operand": "@ctl[0x1][0x1][][0x25] .= SetNormal(0.5)",
+    "cut": "@ctl[0x1][0x1][][0x25] .= SetNormal(.[0.5]",
+    "trailing": "@ctl[0x1][0x1][][0x25] .= Trigger Trigger",
+    "nil": "@nil .= null",
+    "huge-index": "@ctl[0xffffffffffffffff][0x1][][0x1] .= Trigger",
+}.items():
+    write("control_command", name, text)
+
+# Engine scripts: a whole mix, each kind of bad line, waits at the limit, bytes that are not text.
+write("engine_script", "mix", "# a mix\nload A a.wav\nload B /m/b c.flac\n@ctl[0x1][0x1][][0x1] .= SetLogic(true)\n"
+      "wait 2\n@ctl[0x2][0x1][][0x4] .= SetNormal(.[1])\nwait 0.5\n")
+write("engine_script", "bad-wait", "wait 1\nwait 1.2.3\n")
+write("engine_script", "waits-over-the-limit", "wait 3600\n" * 4 + "wait 0.0001\n")
+write("engine_script", "bad-load", "load Z x.wav\nload A\n")
+write("engine_script", "unknown-step", "play A\n")
+write("engine_script", "long-line", "wait 1 " + "x" * 5000 + "\n")
+write("engine_script", "not-utf8", b"wait 1\n\xc3\x28\n")
+write("engine_script", "nul", b"wait 1\x00\n")
+write("engine_script", "crlf", "wait 1\r\nload A a.wav\r\n")
