@@ -474,8 +474,19 @@ bool ControlAction::parse (lube::TokenStream& tokens)
 
     if (tokens.acceptToken (ControlScanner::openParenthesis))
     {
-        if (! readOperand.parse (tokens) || ! tokens.acceptToken (ControlScanner::closeParenthesis)
-            || ! type->hasOperand() || ! type->acceptsOperand (readOperand.getType()))
+        // The operand is read as the one value type the kind takes: "2" is a modifier number
+        // for ToggleModifier and an integer for AddInteger.
+        std::int32_t operandType = ControlValue::emptyType;
+
+        for (std::int32_t t = 0; t < ControlValue::numTypes && operandType == ControlValue::emptyType; ++t)
+            if (type->hasOperand() && type->acceptsOperand (t))
+                operandType = t;
+
+        const auto* valueType = ControlValue::getTypeObject (operandType);
+        readOperand = ControlValue::makeOfType (operandType);
+
+        if (valueType == nullptr || ! valueType->parse (readOperand, tokens)
+            || ! tokens.acceptToken (ControlScanner::closeParenthesis))
             return false;
     }
 

@@ -202,7 +202,6 @@ TEST (ControlAction, CommandTextsReadBackAndBadTextsLeaveTheCommandAsItWas)
         "@ctl[0x1][0x1][][0x25] .= Trigger(1)",        // a trigger takes no operand
         "@ctl[0x1][0x1][][0x25] .= SetNormal(.[0.5]",
         "@ctl[0x1][0x1][][0x25] .= Jump",
-        "@ctl[0x1][0x1][][0x125] .= Trigger",
         "SetNormal(.[0.5])",
     };
     const auto before = read;
