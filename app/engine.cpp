@@ -11,6 +11,7 @@
 
 #include "core/OutsideText.h"
 #include "engine/EngineRun.h"
+#include "program/TerminationSignals.h"
 
 #include <juce_events/juce_events.h>
 
@@ -48,6 +49,8 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    // Ctrl-C or a SIGTERM stops the script where it is and keeps what was recorded.
+    program::handleTerminationSignals();
     juce::ScopedJuceInitialiser_GUI messageManager;
 
     const juce::String scriptArgument = core::utf8OrLatin1Text (argv[1]);
@@ -88,7 +91,10 @@ int main (int argc, char* argv[])
     }
 
     zindo::engine::EngineRun run;
-    const auto error = run.run (script, output, [] (const juce::String& note) { std::cout << note << std::endl; });
+    bool stopped = false;
+    const auto error = run.run (
+        script, output, [] (const juce::String& note) { std::cout << note << std::endl; },
+        [&stopped] { return stopped = stopped || program::takePendingQuitRequest(); });
 
     if (error.isNotEmpty())
     {

@@ -238,13 +238,24 @@ public:
         return {};
     }
 
-    /** Has the audio thread render that many blocks while the message loop runs here. */
-    void render (std::int64_t blocks)
+    /** Has the audio thread render that many blocks while the message loop runs here; false
+        when the stop query ended it early. */
+    bool render (std::int64_t blocks, const EngineRun::StopQuery& stopRequested)
     {
-        audioThread->wanted.fetch_add (blocks);
+        const auto target = audioThread->wanted.fetch_add (blocks) + blocks;
 
-        while (audioThread->done.load() < audioThread->wanted.load())
+        while (audioThread->done.load() < target)
+        {
+            if (stopRequested != nullptr && stopRequested())
+            {
+                audioThread->wanted.store (audioThread->done.load());
+                return false;
+            }
+
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+
+        return true;
     }
 
     juce::String load (int deck, const juce::File& file)
@@ -334,7 +345,8 @@ private:
 };
 } // namespace
 
-juce::String EngineRun::run (const EngineScript& script, const juce::File& output, const Reporter& report)
+juce::String EngineRun::run (const EngineScript& script, const juce::File& output, const Reporter& report,
+                             const StopQuery& stopRequested)
 {
     const int format = formatForExtension (output.getFileExtension());
 
@@ -364,6 +376,9 @@ juce::String EngineRun::run (const EngineScript& script, const juce::File& outpu
 
         for (const auto& step : script.getSteps())
         {
+            if (error.isEmpty() && stopRequested != nullptr && stopRequested())
+                error = "line " + juce::String (step.line) + ": stopped; the recording holds the script up to here";
+
             if (error.isNotEmpty())
                 break;
 
@@ -376,7 +391,8 @@ juce::String EngineRun::run (const EngineScript& script, const juce::File& outpu
                     // Whole blocks, rounded so that the waits of a script never drift apart.
                     secondsDone += step.seconds;
                     const auto target = static_cast<std::int64_t> (std::llround (secondsDone * sampleRate / blockSize));
-                    session.render (target - blocksDone);
+                    if (! session.render (target - blocksDone, stopRequested))
+                        error = where + "stopped; the recording holds the script up to here";
                     blocksDone = target;
                     break;
                 }

@@ -25,11 +25,15 @@ public:
 
     /** Where notes for the user go (the loads, the commands no control took). */
     using Reporter = std::function<void (const juce::String&)>;
+    /** Asked while the script plays; true stops it where it is (a signal, say). */
+    using StopQuery = std::function<bool()>;
 
     /** The output's extension chooses the format: .wav, .aif/.aiff, .ogg or .flac. Answers an
         empty text on success, otherwise what went wrong; whatever was recorded until then is
-        kept in the output file. Message thread, with the message manager running. */
-    juce::String run (const EngineScript& script, const juce::File& output, const Reporter& report);
+        kept in the output file, also when the stop query stops the script early. Message
+        thread, with the message manager running. */
+    juce::String run (const EngineScript& script, const juce::File& output, const Reporter& report,
+                      const StopQuery& stopRequested = {});
 };
 
 } // namespace zindo::engine

@@ -66,6 +66,7 @@ TEST (EngineScript, RefusesABadLineWithItsNumberAndKeepsNoStep)
         { "wait 3600\nwait 3600\nwait 3600\nwait 3600\nwait 1", "line 5: the waits add up to more than 4 hours" },
         { "load E x.wav", "line 1: \"load\" needs a deck letter A to D and a file" },
         { "load a x.wav", "line 1: \"load\" needs" },
+        { "load AB x.wav", "line 1: \"load\" needs" },
         { "load A", "line 1: \"load\" needs" },
         { "@ctl[0x1][0x1][][0x1] .= SetNormal(0.5)", "line 1: not a control command" },
         { "@ctl[0x1][0x1][][0x1]", "line 1: not a control command" },
@@ -89,8 +90,24 @@ TEST (EngineScript, RefusesABadLineWithItsNumberAndKeepsNoStep)
     EXPECT_FALSE (script.read (huge, {}));
     EXPECT_TRUE (script.getError().startsWith ("the script is longer than"));
 
-    EXPECT_FALSE (script.read ("# " + juce::String::repeatedString ("x", EngineScript::maxLineLength), {}));
+    EXPECT_FALSE (script.read ("# " + juce::String::repeatedString ("x", EngineScript::maxLineLength - 1), {}));
     EXPECT_TRUE (script.getError().startsWith ("line 1: the line is longer than"));
+
+    // The limits themselves are allowed.
+    EXPECT_TRUE (script.read ("# " + juce::String::repeatedString ("x", EngineScript::maxLineLength - 2), {}));
+    juce::MemoryBlock largest (EngineScript::maxBytes, false);
+    largest.fillWith ('\n');
+    EXPECT_TRUE (script.read (largest, {})) << script.getError();
+
+    // A reader used again holds only its last script.
+    ASSERT_TRUE (script.read ("wait 2\nwait 1\n", {}));
+    EXPECT_FALSE (script.read ("wait 1\nwait x\n", {}));
+    EXPECT_TRUE (script.getSteps().empty());
+    EXPECT_EQ (script.getTotalSeconds(), 0.0);
+    ASSERT_TRUE (script.read ("wait 0.5\n", {}));
+    EXPECT_TRUE (script.getError().isEmpty());
+    EXPECT_EQ (script.getSteps().size(), 1u);
+    EXPECT_EQ (script.getTotalSeconds(), 0.5);
 }
 
 /** A stereo 16-bit WAV of tones one after the other, phase-continuous, at half scale. */
