@@ -22,8 +22,9 @@ struct ControlDescription
     /** Flags of the direction field. */
     enum Direction : std::int32_t
     {
-        input = 1, // accepts actions
-        output = 2 // publishes its value
+        input = 1,      // accepts actions
+        output = 2,     // publishes its value
+        inputOutput = 3 // both
     };
 
     ControlDescription() = default;

@@ -1,5 +1,7 @@
 #include "velqa/engine/player/Device.h"
 
+#include "control/ControlDescription.h"
+
 namespace velqa
 {
 
@@ -16,5 +18,14 @@ Device::~Device()
 }
 
 void Device::globalFocusChanged (juce::Component*) {}
+
+bool Device::describeControlAt (int index, control::ControlDescription& description) const
+{
+    if (index < 0 || index >= getNumControls())
+        return false;
+
+    const control::ControlAddress address (getDeviceFamily(), getDeviceInstance(), static_cast<std::uint8_t> (index + 1));
+    return describeControl (address, description);
+}
 
 } // namespace velqa

@@ -27,6 +27,11 @@ public:
     /** Nothing in the base. */
     void globalFocusChanged (juce::Component* focusedComponent) override;
 
+protected:
+    /** For devices whose controls are numbered 1 to getNumControls(): describes the control of
+        id index + 1 at the device's own address. */
+    bool describeControlAt (int index, control::ControlDescription& description) const;
+
 private:
     juce::String deviceName;
 

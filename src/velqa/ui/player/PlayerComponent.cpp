@@ -13,9 +13,9 @@ namespace
 using V = control::ControlValue;
 using Dir = control::ControlDescription;
 
-constexpr std::int32_t in = Dir::input;
-constexpr std::int32_t out = Dir::output;
-constexpr std::int32_t inOut = Dir::input | Dir::output;
+constexpr auto in = Dir::input;
+constexpr auto out = Dir::output;
+constexpr auto inOut = Dir::inputOutput;
 
 enum Flags : int
 {
@@ -220,8 +220,7 @@ bool PlayerComponent::isOwnAddress (const control::ControlAddress& address) cons
 
 bool PlayerComponent::getControlDescription (int index, control::ControlDescription& description) const
 {
-    const control::ControlAddress address (playerFamily, getDeviceInstance(), static_cast<std::uint8_t> (index + 1));
-    return index >= 0 && index < numControls && describeControl (address, description);
+    return describeControlAt (index, description);
 }
 
 bool PlayerComponent::describeControl (const control::ControlAddress& address, control::ControlDescription& description) const
