@@ -79,6 +79,8 @@ bool ExportRowsTask::launch()
 
         total = view->getSize();
         targetRows->reserveRows (total);
+        createdIds.reserve (static_cast<std::size_t> (total));
+        targetIds.reserve (static_cast<std::size_t> (total));
         sorted = new SortedRows (view, &order);
         if (const auto orderColumn = view->getOrderColumn(); orderColumn.isValid())
             sortRowsWith (order, makeRowComparator (orderColumn, *view, true));
