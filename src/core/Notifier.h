@@ -104,6 +104,21 @@ public:
         listenerAdded (listener);
     }
 
+    /** addListener at the end for a listener that cannot be registered yet (one made just
+        now): the list is not searched for it, which costs a walk over every listener of a
+        source with many. */
+    void addNewListener (L* listener)
+    {
+        if (depth > 0)
+        {
+            addListener (listener);
+            return;
+        }
+
+        listeners.push_back (listener);
+        listenerAdded (listener);
+    }
+
     /** While idle, erases the listener and calls listenerRemoved (also when it was not
         registered); during a notification the removal is queued and the listener is not called
         again by this notification. */

@@ -9,6 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace stuff
@@ -78,12 +79,24 @@ bool ExportRowsTask::launch()
 
         total = view->getSize();
         targetRows->reserveRows (total);
+        createdIds.reserve (static_cast<std::size_t> (total));
+        targetIds.reserve (static_cast<std::size_t> (total));
         sorted = new SortedRows (view, &order);
         if (const auto orderColumn = view->getOrderColumn(); orderColumn.isValid())
             sortRowsWith (order, makeRowComparator (orderColumn, *view, true));
     }
 
     setProperty (getExportTotalRowsKey(), lube::Value (static_cast<std::int32_t> (total)), true);
+
+    // The new rows are made on this thread: its heap grows for them at once. About what one row
+    // costs in a list (the row, its entry, the list's share of the file's pages: about 1.2 KiB),
+    // at most 64 MiB.
+    constexpr std::size_t bytesPerRow = 1280;
+    if (worker != nullptr && total > 1)
+        growHeapFor (std::min<std::size_t> (static_cast<std::size_t> (total) * bytesPerRow, std::size_t (64) << 20));
+
+    constexpr int prefetchDistance = 8;
+    constexpr int prefetchLines = 12;
 
     MessageLockSlices slices (worker);
     // The translation does not change during a run.
@@ -113,6 +126,13 @@ bool ExportRowsTask::launch()
             closeBracket (slices, *targetRows);
             return false;
         }
+
+        // The source rows lie scattered over the memory of a large collection: the first lines
+        // of a row some places ahead are fetched now, so that its turn does not wait for them.
+        // A prefetch never faults, also past the row's end.
+        if (auto* ahead = current + prefetchDistance < total ? sorted->getRow (current + prefetchDistance) : nullptr)
+            for (int line = 0; line < prefetchLines; ++line)
+                __builtin_prefetch (reinterpret_cast<const char*> (ahead) + 64 * line, 1);
 
         core::Ref<Row> row (sorted->getRow (current));
         if (row == nullptr)

@@ -76,6 +76,9 @@ public:
     /** Listener changes made during a notification take effect when it ends. */
     void addRowListener (RowListener* listener) { rowListeners.addListener (listener); }
     void removeRowListener (RowListener* listener) { rowListeners.removeListener (listener); }
+    /** addRowListener for a listener that cannot be registered yet (one being made): the row's
+        listeners are not searched for it. */
+    void addNewRowListener (RowListener* listener) { rowListeners.addNewListener (listener); }
 
     /** The one undefined value that rows answer for properties they do not have. */
     static const lube::Value& getUndefinedValue();

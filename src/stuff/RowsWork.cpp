@@ -11,7 +11,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace stuff
 {
@@ -41,6 +43,23 @@ juce::String getShownRowText (const Row& row)
         return text.substring (0, 47) + "...";
 
     return text;
+}
+
+void growHeapFor (std::size_t bytes)
+{
+    // Blocks below the allocator's mmap threshold (128 KiB unless tuned), so that they come from
+    // the thread's heap and not from mappings of their own. Given back, they leave the heap at
+    // its new size: growing it again up to there costs no system call.
+    constexpr std::size_t block = 64 * 1024;
+    std::vector<void*> blocks;
+    blocks.reserve (bytes / block + 1);
+
+    for (std::size_t taken = 0; taken < bytes; taken += block)
+        if (auto* p = std::malloc (block))
+            blocks.push_back (p);
+
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free (*it);
 }
 
 void flushMessages()

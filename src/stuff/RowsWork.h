@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace task
@@ -31,6 +32,13 @@ lube::IndexSelection selectPositions (Rows& rows, const Query& query);
 /** The row's display text as a progress window shows it: a text longer than 50 characters
     becomes its first 47 characters and "...". */
 juce::String getShownRowText (const Row& row);
+
+/** Grows the calling thread's heap, in a few large steps, by about the given number of bytes,
+    and leaves that room free for the objects the thread makes next. A worker thread's heap (a
+    malloc arena of its own) otherwise grows by the pages each new allocation lacks, one system
+    call each time: for ten thousand new rows, thousands of calls. Only a hint: without the room
+    the objects are made all the same. */
+void growHeapFor (std::size_t bytes);
 
 /** Lets the message loop dispatch what was pending when it was called (at most about 1000
     rounds of it), returning as soon as that has run. Message thread. */

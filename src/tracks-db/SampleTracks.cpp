@@ -2,6 +2,7 @@
 
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTables.h"
+#include "tracks-db/CollectionTrack.h"
 #include "tracks-db/TrackListRecords.h"
 
 #include "lube/Columns.h"
@@ -66,11 +67,13 @@ lube::Value* fieldOf (SampleTrackModel& pad, lube::Id property)
     }
 }
 
-// A bank stores the collection track itself, also when an entry of another list is dropped.
+// A bank stores the collection track itself, also when an entry of another list is dropped;
+// null for a track from outside the collection, whose id is not a Music id.
 tracks::Track* collectionTrackOf (tracks::Track* track)
 {
     auto* source = track != nullptr ? track->getSourceTrack() : nullptr;
-    return source != nullptr ? source : track;
+    auto* stored = source != nullptr ? source : track;
+    return dynamic_cast<CollectionTrack*> (stored) != nullptr ? stored : nullptr;
 }
 
 } // namespace

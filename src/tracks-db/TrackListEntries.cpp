@@ -2,6 +2,7 @@
 
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTables.h"
+#include "tracks-db/CollectionTrack.h"
 #include "tracks-db/TrackListRecords.h"
 
 #include "lube/Columns.h"
@@ -27,11 +28,14 @@ bool isPlayed (const tracks::TrackListTrack& entry)
     return source != nullptr && source->getStatus().contains (playedStatus);
 }
 
-// A list stores the collection track itself, also when an entry of another list is inserted.
+// A list stores the collection track itself, also when an entry of another list is inserted;
+// null for a track from outside the collection (a file track, say), whose id names no track of
+// the Music table, or another one.
 tracks::Track* collectionTrackOf (tracks::Track* track)
 {
     auto* source = track != nullptr ? track->getSourceTrack() : nullptr;
-    return source != nullptr ? source : track;
+    auto* stored = source != nullptr ? source : track;
+    return dynamic_cast<CollectionTrack*> (stored) != nullptr ? stored : nullptr;
 }
 
 std::int32_t idOf (const tracks::Track& track)
@@ -75,6 +79,9 @@ core::Ref<tracks::TrackListTrack> storeEntry (stuff::Rows* owner, Table& table, 
                                               std::int32_t listId, tracks::Track* track, std::int32_t position)
 {
     track = collectionTrackOf (track);
+    if (track == nullptr)
+        return {};
+
     auto entry = std::make_unique<EntryModel>();
     entry->entryId = --provisionalIds;
     entry->listId = listId;
@@ -407,6 +414,9 @@ void PrepareTracks::endRemove()
 core::Ref<tracks::TrackSetTrack> PrepareTracks::createEntry (tracks::Track* track)
 {
     track = collectionTrackOf (track);
+    if (track == nullptr)
+        return {};
+
     auto entry = std::make_unique<tracks::TrackListTrackModel>();
     entry->entryId = --provisionalIds;
     entry->trackId = idOf (*track);

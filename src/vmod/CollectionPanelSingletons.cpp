@@ -1,6 +1,9 @@
 #include "vmod/CollectionPanelSingletons.h"
 
 #include "vmod/CollectionInputPort.h"
+#include "vmod/NodeCommandProvider.h"
+
+#include "core/Ref.h"
 
 namespace vmod
 {
@@ -22,6 +25,9 @@ const CollectionInputHooks& getCollectionInputHooks() noexcept
 
 void createCollectionPanelSingletons()
 {
+    // The collection's provider replaces the framework's; the framework releases it at shutdown.
+    stuff::setNodeCommandProvider (core::Ref<NodeCommandProvider> (new NodeCommandProvider()).get());
+
     if (collectionInputHooks.get != nullptr)
         collectionInputHooks.get();
 }

@@ -4,8 +4,9 @@ namespace vmod
 {
 
 /** Creates the collection panel's program-wide objects, among them the program's collection
-    input port (through the hooks the program registered, CollectionInputPort.h). Message
-    thread, during start-up. */
+    input port (through the hooks the program registered, CollectionInputPort.h), and installs
+    the collection's node command provider (NodeCommandProvider.h) in place of the browsing
+    framework's. Message thread, during start-up, after the browsing types are registered. */
 void createCollectionPanelSingletons();
 
 /** Deletes what createCollectionPanelSingletons created, the collection input port included;

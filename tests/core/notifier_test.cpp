@@ -134,6 +134,26 @@ TEST_F (NotifierTest, ListenerAddedDuringNotificationWaitsForTheNextOne)
     EXPECT_EQ (log, (std::vector<std::string> { "a", "a", "b" }));
 }
 
+// The addition that skips the search for a listener made just now keeps the order and the
+// queueing of the plain one.
+TEST_F (NotifierTest, NewListenerGoesLastAndWaitsDuringANotification)
+{
+    source.addListener (&a);
+    source.addNewListener (&b);
+    a.onChanged = [this] (Source* s) {
+        s->addNewListener (&c);
+        a.onChanged = nullptr;
+    };
+    source.hooks.clear();
+
+    source.sendChanged();
+    EXPECT_EQ (log, (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ (source.hooks, (std::vector<std::string> { "added" }));
+
+    source.sendChanged();
+    EXPECT_EQ (log, (std::vector<std::string> { "a", "b", "a", "b", "c" }));
+}
+
 TEST_F (NotifierTest, NestedNotificationDefersChangesToTheOutermost)
 {
     source.addListener (&a);

@@ -14,6 +14,7 @@
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
+#include "tracks/FileTrack.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
 #include "tracks/MediaFixtures.h"
@@ -145,6 +146,45 @@ TEST_F (CollectionCommands, DroppedFilesImportIntoACollectionPlaylist)
 
     EXPECT_EQ (queryFile (file, "SELECT count(*) FROM PlaylistsTracks;"), juce::StringArray { "3" });
     EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music WHERE fullpath LIKE '%.wav';"), juce::StringArray { "3" });
+}
+
+// A list of the collection holds collection tracks only. A file dropped on it without the
+// collection's route stays outside, even when its file track's id is that of another track.
+TEST_F (CollectionCommands, AFileTrackIsNotTakenForTheCollectionTrackOfItsId)
+{
+    const auto dropped = tracks::test::writePcm (folder.file ("Dropped.wav"), 44100.0, 2, 16, 4410);
+    const auto clash = static_cast<std::int32_t> (tracks::FileTrack::hashPath (dropped.getFullPathName()));
+    ASSERT_EQ (queryFile (file, "INSERT INTO Music (id, fullpath) VALUES (" + juce::String (clash) + ", '/music/other.mp3');"),
+               juce::StringArray());
+
+    {
+        const auto collection = tracks_db::Collection::create (file);
+        ASSERT_NE (collection, nullptr);
+        const auto imports = stuff::findRepository ({ "imports-tracks", {} }, true);
+        ASSERT_NE (imports, nullptr);
+        const auto makeList = [&] (const stuff::Uri& parent)
+        {
+            stuff::EmptyReferenceNode list (stuff::findNode (parent)->getRepository());
+            list.rename ("Dropped");
+            list.setCanHaveChildren (false);
+            stuff::CreateNodeCommand create (list, parent);
+            EXPECT_EQ (create.execute()->getCode(), 0);
+            return create.getCreatedUri();
+        };
+
+        for (const auto& target : { makeList (collection->getPlaylistsUri()), makeList (collection->getSampleBanksUri()),
+                                    collection->getPrepareUri(), collection->getAutoPlayUri() })
+        {
+            stuff::ImportFilesRowsCommand import (target, { dropped.getFullPathName() }, true);
+            ASSERT_EQ (import.execute()->getCode(), 0);
+            EXPECT_TRUE (import.getTargetIds().isEmpty()) << target.toString();
+            EXPECT_EQ (stuff::findNodeRows (target)->getSize(), 0) << target.toString();
+        }
+        imports->close();
+    }
+
+    for (const auto* table : { "PlaylistsTracks", "SampleTracks" })
+        EXPECT_EQ (queryFile (file, juce::String ("SELECT count(*) FROM ") + table + ";").joinIntoString (","), "0") << table;
 }
 
 } // namespace

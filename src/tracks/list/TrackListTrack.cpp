@@ -11,7 +11,7 @@ TrackListTrack::TrackListTrack (stuff::Rows* owner, Track* sourceTrack, std::uni
     : Track (owner), source (sourceTrack), entry (listEntry != nullptr ? std::move (listEntry) : std::make_unique<TrackListTrackModel>())
 {
     jassert (source != nullptr);
-    source->addRowListener (this);
+    source->addNewRowListener (this);
     setStatus (source->getStatus());
 }
 

@@ -1,0 +1,92 @@
+#include "vmod/NodeCommandProvider.h"
+
+#include "stuff/FileImport.h"
+#include "stuff/Node.h"
+#include "stuff/Repository.h"
+#include "stuff/RepositoryRegistry.h"
+#include "tracks-db/RepositorySchemes.h"
+
+namespace vmod
+{
+
+namespace
+{
+bool areFilePaths (const juce::StringArray& arguments)
+{
+    if (arguments.isEmpty() || stuff::Uri (arguments[0]).isValid())
+        return false;
+
+    for (const auto& path : arguments)
+        if (! juce::File::isAbsolutePath (path))
+            return false;
+
+    return true;
+}
+
+// The address with its path made absolute by the node's repository ("~" is the repository's
+// home node), so that home, relative and absolute forms of one node compare alike.
+stuff::Uri absoluteIn (const stuff::Repository& repository, const stuff::Uri& uri)
+{
+    return stuff::Uri (uri.getRoot(), repository.canonicalPath (uri.getPath()));
+}
+} // namespace
+
+NodeCommandProvider::NodeCommandProvider()
+{
+    // In look-up order: the first entry at or above the node decides. Authorities are not
+    // compared, so the entries name none.
+    const auto entry = [this] (const juce::String& scheme, const stuff::Path& path, ImportRoute route)
+    { importTable.push_back ({ stuff::Uri (stuff::RepositoryRoot { scheme, {} }, path), route }); };
+
+    entry (tracks_db::prepareTracksScheme, stuff::Path (stuff::Path::absolute), importThroughCollection);
+    entry (tracks_db::autoTracksScheme, stuff::Path (stuff::Path::absolute), importThroughCollection);
+    entry (tracks_db::databaseTracksScheme, stuff::Path ("/Playlists/"), importThroughCollection);
+    entry (tracks_db::databaseTracksScheme, stuff::Path ("/SampleBanks/"), importThroughCollection);
+    entry (tracks_db::databaseTracksScheme, stuff::Path (stuff::Path::home), importIntoNode);
+}
+
+NodeCommandProvider::~NodeCommandProvider() = default;
+
+NodeCommandProvider::ImportRoute NodeCommandProvider::getImportRoute (const stuff::Uri& node) const
+{
+    const auto found = stuff::findNode (node);
+    auto* repository = found != nullptr ? found->getRepository() : nullptr;
+
+    if (repository == nullptr)
+        return noImport;
+
+    const auto target = absoluteIn (*repository, found->getUri());
+
+    for (const auto& entry : importTable)
+        if (entry.uri.getScheme() == target.getScheme() && target.isWithin (absoluteIn (*repository, entry.uri), false))
+            return entry.route;
+
+    return noImport;
+}
+
+std::unique_ptr<stuff::Command> NodeCommandProvider::createCommand (const stuff::Uri& node, const juce::StringArray& arguments)
+{
+    if (! areFilePaths (arguments))
+        return stuff::NodeCommandProvider::createCommand (node, arguments);
+
+    switch (getImportRoute (node))
+    {
+        case importIntoNode:
+            return std::make_unique<stuff::ImportFilesRowsCommand> (node, arguments, false);
+
+        case importThroughCollection:
+        {
+            // The collection whose lists these are: the one the node's authority names.
+            const stuff::Uri music (stuff::RepositoryRoot { tracks_db::databaseTracksScheme, node.getAuthority() },
+                                    stuff::Path (stuff::Path::home));
+            return std::make_unique<stuff::RoutedImportFilesRowsCommand> (music, node, arguments, false);
+        }
+
+        case noImport:
+            break;
+    }
+
+    return nullptr;
+}
+
+} // namespace vmod

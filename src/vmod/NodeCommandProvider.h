@@ -1,0 +1,53 @@
+#pragma once
+
+#include "stuff/NodeCommandProvider.h"
+
+#include <vector>
+
+namespace vmod
+{
+
+/** The collection's node command provider, installed in place of the browsing framework's at
+    start-up (createCollectionPanelSingletons). Files dropped on a node are imported by the
+    route its import table gives the node:
+    - the collection's lists (playlists, sample banks, the prepare and auto-play lists): the
+      files first become collection tracks ("routed-import" through the collection's Music
+      node), then the list receives those tracks;
+    - the Music node and the nodes below it: "import" straight into the node;
+    - any other node: no command.
+    Every other drop (an address of rows or of a node) is built as the framework builds it.
+
+    Shared through core::Ref. Message thread only. */
+class NodeCommandProvider : public stuff::NodeCommandProvider
+{
+public:
+    /** How the files dropped on a node reach it. */
+    enum ImportRoute
+    {
+        noImport = -1,
+        importIntoNode = 0,
+        importThroughCollection = 1
+    };
+
+    NodeCommandProvider();
+    ~NodeCommandProvider() override;
+
+    std::unique_ptr<stuff::Command> createCommand (const stuff::Uri& node, const juce::StringArray& arguments) override;
+
+    /** The route of the first import table entry at or above the node (authorities are not
+        compared); noImport for a node that does not exist or that no entry holds. */
+    ImportRoute getImportRoute (const stuff::Uri& node) const;
+
+private:
+    struct ImportEntry
+    {
+        stuff::Uri uri;
+        ImportRoute route;
+    };
+
+    std::vector<ImportEntry> importTable;
+
+    JUCE_DECLARE_NON_COPYABLE (NodeCommandProvider)
+};
+
+} // namespace vmod
