@@ -528,6 +528,8 @@ for name, text in {
     "trailing": "@ctl[0x1][0x1][][0x25] .= Trigger Trigger",
     "nil": "@nil .= null",
     "huge-index": "@ctl[0xffffffffffffffff][0x1][][0x1] .= Trigger",
+    # Found by the fuzzer: more digits than a value is written with.
+    "many-digits": "@ctl[0x2][0x1][][0x5] .= SetNormal(.[0.6666666666666666666665])",
 }.items():
     write("control_command", name, text)
 

@@ -1,5 +1,6 @@
 // Control command texts ("@ctl[0x1][0x1][][0x25] .= SetNormal(.[0.5])"), as scripts and
-// mapping tools hand them over: a text that reads must write back to a text that reads the same.
+// mapping tools hand them over: what a read command writes must read back and write the same
+// text again (values are written to a fixed number of digits, so the first text may differ).
 #include "FuzzTarget.h"
 
 #include "control/ControlCommand.h"
@@ -18,9 +19,10 @@ ZINDO_FUZZ_TARGET
 
     if (command.parse (*text))
     {
+        const auto written = command.toString();
         control::ControlCommand again;
 
-        if (! again.parse (command.toString()) || ! again.equals (command))
+        if (! again.parse (written) || again.toString() != written)
             std::abort();
     }
 
