@@ -530,6 +530,7 @@ for name, text in {
     "huge-index": "@ctl[0xffffffffffffffff][0x1][][0x1] .= Trigger",
     # Found by the fuzzer: more digits than a value is written with.
     "many-digits": "@ctl[0x2][0x1][][0x5] .= SetNormal(.[0.6666666666666666666665])",
+    "negative-zero": "@ctl[][1][][0] .=SetNormal(.[-66E-6665])",
 }.items():
     write("control_command", name, text)
 

@@ -24,9 +24,13 @@ double limitTo (double value, double low, double high) noexcept
     return value < low ? low : (value > high ? high : value);
 }
 
-// "%.9g" in the C locale, whatever locale the process runs in.
+// "%.9g" in the C locale, whatever locale the process runs in. A negative zero is written "0":
+// "-0" reads back as the integer 0, and the text would not read back to itself.
 juce::String formatNumber (double value)
 {
+    if (value == 0.0)
+        value = 0.0;
+
     char buffer[40];
     const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::general, 9);
     return juce::String (buffer, static_cast<size_t> (result.ptr - buffer));

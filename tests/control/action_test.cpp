@@ -189,6 +189,17 @@ TEST (ControlAction, CommandTextsReadBackAndBadTextsLeaveTheCommandAsItWas)
         EXPECT_TRUE (read.equals (command)) << command.toString() << " read as " << read.toString();
     }
 
+    // What a read command writes reads back to the same text, also for values written shorter
+    // than they were read.
+    for (const char* text : { "@ctl[0x2][0x1][][0x5] .= SetNormal(.[0.6666666666666666666665])",
+                              "@ctl[][1][][0] .=SetNormal(.[-66E-6665])" })
+    {
+        ControlCommand first, again;
+        ASSERT_TRUE (first.parse (text)) << text;
+        EXPECT_TRUE (again.parse (first.toString())) << first.toString();
+        EXPECT_EQ (again.toString(), first.toString());
+    }
+
     ControlCommand read;
     ASSERT_TRUE (read.parse ("@ctl[0x1][0x1][][0x25]  .=  SetNormal( .[0.56] )"));
     EXPECT_EQ (read.toString(), "@ctl[0x1][0x1][][0x25] .= SetNormal(.[0.56])");
