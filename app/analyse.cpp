@@ -3,14 +3,12 @@
 // each line is a JSON object. For checking the analysis on one's own files; not installed.
 
 #include "core/OutsideText.h"
-#include "media/FfmpegAudioFormat.h"
-#include "media/SeekableUMCAudioFormat.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks/KeyType.h"
 #include "tracks/TrackPropertyIds.h"
 #include "velqa/core/audio/analysis/BpmAnalyser.h"
 #include "velqa/core/audio/analysis/SpectrumFft.h"
-#include "velqa/engine/media/MP3AudioFormatMPG123.h"
+#include "velqa/engine/media/CodecFormats.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/player/AnalysisTask.h"
 #include "vsp/Vsp.h"
@@ -169,13 +167,7 @@ int main (int argc, char** argv)
     vsp::initialise();
     velqa::setBpmDetectionRange (75, 150);
     velqa::buildSquareRootTable();
-    {
-        velqa::MediaFormatManager::FormatPlugIns formats;
-        formats.createVideoFormat = [] { return std::make_unique<ffmpegutils::FfmpegAudioFormat>(); };
-        formats.createCodecKitFormat = [] { return std::make_unique<media::SeekableUMCAudioFormat>(); };
-        formats.createMp3Format = [] { return std::make_unique<velqa::MP3AudioFormatMPG123>(); };
-        velqa::MediaFormatManager::setFormatPlugIns (std::move (formats));
-    }
+    velqa::installCodecFormats();
 
     int failures = 0;
 

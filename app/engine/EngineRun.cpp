@@ -11,6 +11,7 @@
 #include "velqa/engine/main/Recorder.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/engine/main/VirtualAudioIO.h"
+#include "velqa/engine/media/CodecFormats.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/engine/player/ui/RecorderControllable.h"
@@ -145,6 +146,7 @@ public:
     explicit Session (const juce::File& recordFolder)
     {
         vsp::initialise();
+        velqa::installCodecFormats();
         velqa::MediaFormatManager::getInstance();
         store.registerProvider (settingsProvider);
         store.setProperty (velqa::Recorder::recBasePath, settings::PropertyValue (recordFolder.getFullPathName()));

@@ -58,9 +58,7 @@
 #include "velqa/core/audio/Syncer.h"
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/core/plugin/PluginSettings.h"
-#include "media/FfmpegAudioFormat.h"
-#include "media/SeekableUMCAudioFormat.h"
-#include "velqa/engine/media/MP3AudioFormatMPG123.h"
+#include "velqa/engine/media/CodecFormats.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSettings.h"
 #include "velqa/core/audio/analysis/BpmAnalyser.h"
@@ -257,16 +255,7 @@ void BrelvoxProgram::registerSettings()
         store->registerProvider (provider);
     }
     // The codec formats join the format list before the manager is first made.
-    {
-        velqa::MediaFormatManager::FormatPlugIns formats;
-        formats.createVideoFormat = [] { return std::make_unique<ffmpegutils::FfmpegAudioFormat>(); };
-        formats.openRemoteStream = [] (juce::AudioFormat& format, juce::InputStream* stream, bool deleteIfFailed) {
-            return static_cast<ffmpegutils::FfmpegAudioFormat&> (format).createReaderForRemoteStream (stream, deleteIfFailed);
-        };
-        formats.createCodecKitFormat = [] { return std::make_unique<media::SeekableUMCAudioFormat>(); };
-        formats.createMp3Format = [] { return std::make_unique<velqa::MP3AudioFormatMPG123>(); };
-        velqa::MediaFormatManager::setFormatPlugIns (std::move (formats));
-    }
+    velqa::installCodecFormats();
     // Key-shifted hot samples use the decks' time-stretcher; the media layer's warnings reach
     // the user as a dialog.
     velqa::SampleMemoryStretcher::install();

@@ -2,6 +2,7 @@
 // measured in the recording.
 
 #include "engine/EngineScript.h"
+#include "media/MP3WriterUMCAudioFormat.h"
 #include "support/Signals.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -110,11 +111,14 @@ TEST (EngineScript, RefusesABadLineWithItsNumberAndKeepsNoStep)
     EXPECT_EQ (script.getTotalSeconds(), 0.5);
 }
 
-/** A stereo 16-bit WAV of tones one after the other, phase-continuous, at half scale. */
+/** A stereo 16-bit file of tones one after the other, phase-continuous, at half scale: WAV, or
+    MP3 for a name ending in .mp3. */
 void writeTones (const juce::File& file, std::initializer_list<std::pair<double, double>> tones)
 {
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 2, 16, {}, 0));
+    media::MP3WriterUMCAudioFormat mp3;
+    juce::AudioFormat& format = file.hasFileExtension ("mp3") ? static_cast<juce::AudioFormat&> (mp3) : wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), rate, 2, 16, {}, 0));
     ASSERT_NE (writer, nullptr);
     double phase = 0.0;
 
@@ -175,13 +179,13 @@ std::vector<float> readLeft (const juce::File& file)
 TEST (EngineTool, AScriptedMixIsRecordedAsPlayed)
 {
     Folder temp;
-    // Deck A: 440 Hz for 3 s of the track, then 550 Hz; deck B: 660 Hz.
+    // Deck A: 440 Hz for 3 s of the track, then 550 Hz; deck B: an MP3 of 660 Hz.
     writeTones (temp.folder.getChildFile ("a.wav"), { { 440.0, 3.0 }, { 550.0, 9.0 } });
-    writeTones (temp.folder.getChildFile ("b.wav"), { { 660.0, 12.0 } });
+    writeTones (temp.folder.getChildFile ("b.mp3"), { { 660.0, 12.0 } });
     const auto script = temp.folder.getChildFile ("mix.txt");
     ASSERT_TRUE (script.replaceWithText (
         "load A a.wav\n"
-        "load B b.wav\n"
+        "load B b.mp3\n"
         "@ctl[0x2][0x1][][0x4] .= SetNormal(.[0])\n"     // crossfader fully left
         "@ctl[0x1][0x1][][0x1] .= SetLogic(true)\n"      // deck A plays
         "wait 2\n"
@@ -201,6 +205,7 @@ TEST (EngineTool, AScriptedMixIsRecordedAsPlayed)
     const auto run = runTool ({ script.getFullPathName(), recording.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("line 1: loaded a.wav")) << run.output;
+    EXPECT_TRUE (run.output.contains ("line 2: loaded b.mp3")) << run.output;
 
     const auto left = readLeft (recording);
     ASSERT_FALSE (left.empty());
@@ -240,8 +245,8 @@ TEST (EngineTool, AScriptedMixIsRecordedAsPlayed)
     const double beforeKill = level (3.4, 550.0);
     EXPECT_LT (level (4.2, 550.0), beforeKill * 0.7);
 
-    // The crossfader on deck B: deck B alone.
-    EXPECT_NEAR (level (6.2, 660.0), 0.5, 0.02);
+    // The crossfader on deck B: deck B alone (its MP3 a little below half scale).
+    EXPECT_NEAR (level (6.2, 660.0), 0.5, 0.03);
     EXPECT_LT (level (6.2, 550.0), 0.005);
 
     // Deck B stopped at 8 s: silence within a block or so of its brake.
