@@ -313,10 +313,15 @@ public:
         while (audioThread != nullptr && audioThread->done.load() < audioThread->wanted.load())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
+        // The tool never pauses the recorder; it pauses itself when the disk runs full.
+        const bool pausedItself = recorder->getRecordingThread().isPaused();
+        const auto seconds = recorder->getRecordedSeconds();
         front->stopRecording();
         const auto files = recordFolder.findChildFiles (juce::File::findFiles, false);
         recorded = files.size() == 1 ? files.getFirst() : juce::File();
 
+        if (pausedItself)
+            return "the recorder stopped writing after " + juce::String (seconds) + " s (is the disk full?)";
         if (recorder->getRecordingThread().getDroppedBlocks() > 0)
             return "the recorder lost " + juce::String (recorder->getRecordingThread().getDroppedBlocks()) + " blocks";
         if (! recorder->getFailedFiles().isEmpty())
