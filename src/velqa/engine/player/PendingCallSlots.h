@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/Realtime.h"
+
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -124,6 +128,52 @@ private:
     std::array<Slot, Count> slots;
     std::atomic<std::uint64_t> orderCounter { 0 };
     std::atomic<int> pendingCount { 0 };
+};
+
+/** How a message-thread object (a deck, a sampler slot) hands its notifications on: on the
+    thread that made it they are delivered at once; from any other thread (the audio thread
+    among them) they wait in pending call slots until deliverPending, which the object's
+    refresh runs. forward never allocates nor locks off the owner's thread. */
+template <typename Kind, typename Arguments, std::size_t Count>
+class ForwardedCalls
+{
+public:
+    ForwardedCalls() noexcept : ownerThread (juce::Thread::getCurrentThreadId()) {}
+
+    bool isOwnerThread() const noexcept { return juce::Thread::getCurrentThreadId() == ownerThread; }
+
+    template <typename Deliver>
+    void forward (Kind kind, const Arguments& arguments, Deliver&& deliver)
+    {
+        if (isOwnerThread())
+        {
+            // The owner's thread may block, also when it drives the engine itself (an idle deck).
+            const core::NotRealtimeScope mayBlock;
+            deliver (kind, arguments);
+            return;
+        }
+
+        // A kind already waiting keeps its place and takes the new arguments.
+        slots.queue (static_cast<std::size_t> (kind), arguments);
+    }
+
+    /** Delivers every waiting notification, in the order the kinds were first raised. */
+    template <typename Deliver>
+    void deliverPending (Deliver&& deliver)
+    {
+        std::size_t kind = 0;
+        Arguments arguments {};
+
+        while (slots.takeFirst (kind, arguments))
+            deliver (static_cast<Kind> (kind), arguments);
+    }
+
+    /** The number of kinds waiting. Any thread. */
+    int size() const noexcept { return slots.size(); }
+
+private:
+    const juce::Thread::ThreadID ownerThread;
+    PendingCallSlots<Arguments, Count> slots;
 };
 
 } // namespace velqa

@@ -131,8 +131,7 @@ Player::Player (int index)
     : Refreshable ("Player", juce::MessageManager::getInstanceWithoutCreating() != nullptr),
       vmod::Player (1 << index),
       vmod::PlayerController ("Manual"),
-      deckIndex (index),
-      messageThread (juce::Thread::getCurrentThreadId())
+      deckIndex (index)
 {
     storedParameters = {
         { "Pitch Mode", 0.5f, 0.5f },       { "Pitch Range", 0.0f, 0.0f },        { "Pitch Value", 0.5f, 0.5f },
@@ -430,35 +429,20 @@ void Player::refreshTapRange()
 //==============================================================================
 // Forwarding.
 
-bool Player::isMessageThread() const noexcept
-{
-    return juce::Thread::getCurrentThreadId() == messageThread;
-}
+bool Player::isMessageThread() const noexcept { return calls.isOwnerThread(); }
 
 void Player::forward (Kind kind, const Arguments& arguments)
 {
-    if (isMessageThread())
-    {
-        // The message thread may block, also when it drives the engine itself (an idle deck).
-        const core::NotRealtimeScope mayBlock;
-        deliver (kind, arguments);
-        return;
-    }
-
-    // A kind already waiting keeps its place and takes the new arguments.
-    pending.queue (static_cast<std::size_t> (kind), arguments);
+    calls.forward (kind, arguments, [this] (Kind k, const Arguments& a) { deliver (k, a); });
 }
 
 void Player::forward (Kind kind) { forward (kind, Arguments {}); }
 
-int Player::getNumPendingCalls() const noexcept { return pending.size(); }
+int Player::getNumPendingCalls() const noexcept { return calls.size(); }
 
 void Player::deliverPendingCalls()
 {
-    std::size_t kind = 0;
-
-    while (pending.takeFirst (kind, scratch))
-        deliver (static_cast<Kind> (kind), scratch);
+    calls.deliverPending ([this] (Kind k, const Arguments& a) { deliver (k, a); });
 }
 
 void Player::deliver (Kind kind, const Arguments& a)
@@ -583,8 +567,7 @@ void Player::deliver (Kind kind, const Arguments& a)
             const auto cueLoop = getLocator (index);
             const bool exists = cueLoops.has (firstLocatorIndex + index);
             each ([&] (PlayerListener& l) { l.cueLoopChanged (this, index, cueLoop, exists); });
-            scratch.integers[0] = index;
-            sendDeckData (5);
+            sendDeckData (5, index);
             break;
         }
         case Kind::keylockChanged: each ([&] (PlayerListener& l) { l.keylockChanged (this, a.flags[0]); }); break;

@@ -474,7 +474,8 @@ private:
     void releaseHold();
     void smartSeekStep();
     void storeCueLoopsInTrack();
-    void sendDeckData (int what);
+    /** The tablet remote's deck data of one kind (5: the locator of that index). */
+    void sendDeckData (int what, int locatorIndex = 0);
     void log (const juce::String& call) const;
     void refreshTapRange();
     /** The grid's tempo at a position; 0 without a grid. */
@@ -483,7 +484,6 @@ private:
     double timeToNearestBeat (int unit);
 
     const int deckIndex;
-    const juce::Thread::ThreadID messageThread;
     PlayerAudioProcessor* processor = nullptr;
     std::vector<PlayerListener*> listeners;
 
@@ -526,8 +526,7 @@ private:
     void* deckViewContext = nullptr;
 
     // Forwarding.
-    PendingCallSlots<Arguments, static_cast<std::size_t> (Kind::count)> pending;
-    Arguments scratch;
+    ForwardedCalls<Kind, Arguments, static_cast<std::size_t> (Kind::count)> calls;
 
     // Polled state.
     double lastRefreshMs = -1.0;

@@ -314,7 +314,7 @@ void Player::storeCueLoopsInTrack()
         loadedTrack->setCueLoops (cueLoops);
 }
 
-void Player::sendDeckData (int what)
+void Player::sendDeckData (int what, int locatorIndex)
 {
     if (deckIndex > 1)
         return;
@@ -359,7 +359,7 @@ void Player::sendDeckData (int what)
             break;
         case 5:
         {
-            data.locatorIndex = scratch.integers[0];
+            data.locatorIndex = locatorIndex;
             const auto locator = getLocator (data.locatorIndex);
             data.locatorInMs = locator.getIn();
             data.locatorOutMs = locator.getOut();

@@ -97,8 +97,7 @@ SamplePlayer::SamplePlayer (int samplerIndex, int slotIndex)
       vmod::Player (16 << juce::jlimit (0, 1, samplerIndex)),
       vmod::PlayerController ("Sampler"),
       sampler (samplerIndex),
-      slot (slotIndex),
-      messageThread (juce::Thread::getCurrentThreadId())
+      slot (slotIndex)
 {
     storedParameters = {
         { "Pitch Mode", 1.0f, 1.0f }, { "Pitch Value", 0.0f, 0.0f }, { "Gain", 0.12f, 0.12f },
@@ -334,31 +333,18 @@ void SamplePlayer::sendStateTo (SamplePlayerListener* l)
 //==============================================================================
 // Forwarding.
 
-bool SamplePlayer::isMessageThread() const noexcept
-{
-    return juce::Thread::getCurrentThreadId() == messageThread;
-}
+bool SamplePlayer::isMessageThread() const noexcept { return calls.isOwnerThread(); }
 
 void SamplePlayer::forward (Kind kind, const Arguments& arguments)
 {
-    if (isMessageThread())
-    {
-        const core::NotRealtimeScope mayBlock;
-        deliver (kind, arguments);
-        return;
-    }
-
-    pending.queue (static_cast<std::size_t> (kind), arguments);
+    calls.forward (kind, arguments, [this] (Kind k, const Arguments& a) { deliver (k, a); });
 }
 
 void SamplePlayer::forward (Kind kind) { forward (kind, Arguments {}); }
 
 void SamplePlayer::deliverPendingCalls()
 {
-    std::size_t kind = 0;
-
-    while (pending.takeFirst (kind, scratch))
-        deliver (static_cast<Kind> (kind), scratch);
+    calls.deliverPending ([this] (Kind k, const Arguments& a) { deliver (k, a); });
 }
 
 void SamplePlayer::deliver (Kind kind, const Arguments& a)

@@ -245,7 +245,7 @@ public:
     void forward (Kind kind, const Arguments& arguments);
     void forward (Kind kind);
     void deliverPendingCalls();
-    int getNumPendingCalls() const noexcept { return pending.size(); }
+    int getNumPendingCalls() const noexcept { return calls.size(); }
 
     void refresh (double nowMs) override;
 
@@ -321,7 +321,6 @@ private:
 
     const int sampler;
     const int slot;
-    const juce::Thread::ThreadID messageThread;
     SamplePlayerAudioProcessor* processor = nullptr;
     std::vector<SamplePlayerListener*> listeners;
 
@@ -368,8 +367,7 @@ private:
     vmod::CollectionTrackUnloader trackUnloader;
     settings::SettingsManager* settingsStore = nullptr;
 
-    PendingCallSlots<Arguments, static_cast<std::size_t> (Kind::count)> pending;
-    Arguments scratch;
+    ForwardedCalls<Kind, Arguments, static_cast<std::size_t> (Kind::count)> calls;
 
     JUCE_DECLARE_NON_COPYABLE (SamplePlayer)
 };

@@ -132,6 +132,15 @@ bool describeId (int id, juce::String& name, juce::String& displayName, Row& row
     return false;
 }
 
+/** The Q and frequency knobs of the three bands (offsets 4, 5, 8, 9, 12, 13): described, read as
+    0 and accepting every action, with nothing behind them. */
+constexpr bool isQOrFrequency (int offset) noexcept
+{
+    // Each band is gain, Q, frequency, kill.
+    const int inBand = (offset - MixerComponent::bassGainOffset) % 4;
+    return offset > MixerComponent::bassGainOffset && offset < MixerComponent::trebleKillOffset && (inBand == 1 || inBand == 2);
+}
+
 double clampNormal (double v) noexcept { return juce::jlimit (0.0, 1.0, v); }
 
 constexpr int eqBands[] = { EQAudioProcessorPreset::lowBand, EQAudioProcessorPreset::midBand, EQAudioProcessorPreset::highBand };
@@ -220,7 +229,15 @@ bool MixerComponent::getControlValue (std::uint8_t control, control::ControlValu
     const int ch = index / channelControlCount + 1;
     const auto c = static_cast<std::size_t> (ch - 1);
 
-    switch (index % channelControlCount)
+    const int offset = index % channelControlCount;
+
+    if (isQOrFrequency (offset))
+    {
+        value = V::makeNormal (0.0);
+        return true;
+    }
+
+    switch (offset)
     {
         case volumeOffset:
             if (auto* fader = mixer->getChannelFader (ch))
@@ -240,13 +257,10 @@ bool MixerComponent::getControlValue (std::uint8_t control, control::ControlValu
         case midKillOffset:
         case trebleKillOffset:
         {
-            const int band = (index % channelControlCount - bassKillOffset) / 4;
+            const int band = (offset - bassKillOffset) / 4;
             value = V::makeLogic (mixer->getEq (ch) != nullptr && mixer->getEq (ch)->getKill (eqBands[band]));
             return true;
         }
-        case 4: case 5: case 8: case 9: case 12: case 13: // Q and frequency: no knob behind them
-            value = V::makeNormal (0.0);
-            return true;
         case filterOffset: value = V::makeNormal (mixer->getFilter (ch)); return true;
         case filterOnOffOffset: value = V::makeLogic (mixer->isFilterOn (ch)); return true;
         case inputModeOffset: value = V::makeLogic (mixer->getInputMode (ch) == 1); return true;
@@ -317,8 +331,12 @@ bool MixerComponent::writeControl (std::uint8_t control, const control::ControlV
     const auto c = static_cast<std::size_t> (ch - 1);
     const double normal = clampNormal (value.getDouble());
     const bool on = value.getLogic();
+    const int offset = index % channelControlCount;
 
-    switch (index % channelControlCount)
+    if (isQOrFrequency (offset))
+        return true;
+
+    switch (offset)
     {
         case volumeOffset: mixer->setChannelVolume (static_cast<float> (normal), ch); break;
         case gainOffset: gains[c] = normal; mixer->setChannelGain (static_cast<float> (normal), ch); break;
@@ -332,7 +350,6 @@ bool MixerComponent::writeControl (std::uint8_t control, const control::ControlV
         case bassKillOffset: mixer->setBassKill (on, ch); break;
         case midKillOffset: mixer->setMidKill (on, ch); break;
         case trebleKillOffset: mixer->setTrebleKill (on, ch); break;
-        case 4: case 5: case 8: case 9: case 12: case 13: return true; // accepted, nothing behind them
         case filterOffset: mixer->setFilter (normal, ch); break;
         case filterOnOffOffset: mixer->setFilterOn (on, ch); break;
         case inputModeOffset: mixer->setInputMode (on ? 1 : 0, ch); break;
