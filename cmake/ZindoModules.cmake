@@ -1,5 +1,13 @@
 # Helpers that keep every module, test and benchmark target built the same way.
 
+# zindo_reuse_pch(<target> <donor>)
+# Compiles <target> with the donor's precompiled header (src/CMakeLists.txt), when there is one.
+function(zindo_reuse_pch target donor)
+  if(TARGET ${donor})
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
+
 # zindo_module(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # One static library per folder under src/, named zindo_<name>, alias zindo::<name>.
 function(zindo_module name)
@@ -10,6 +18,7 @@ function(zindo_module name)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  zindo_reuse_pch(${target} zindo_pch_lib)
 endfunction()
 
 # zindo_test(<name> SOURCES ... DEPS ... [DISPLAY])
@@ -20,10 +29,13 @@ function(zindo_test name)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zindo_test_support GTest::gtest GTest::gmock)
-  # Tests on the X display share one server, and keyboard focus is server-wide: they run one
-  # at a time so that no test takes the focus from another.
+  zindo_reuse_pch(${target} zindo_pch_exe)
+  # Each test on the X display runs on a server of its own (scripts/own-display.sh), since
+  # keyboard focus and the pointer are server-wide: so they run side by side, and no test takes
+  # the focus from another.
   if(ARG_DISPLAY)
-    set(properties LABELS display RESOURCE_LOCK x_display)
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/own-display.sh")
+    set(properties LABELS display)
   else()
     set(properties LABELS module)
   endif()
@@ -33,11 +45,17 @@ function(zindo_test name)
     PROPERTIES ${properties} TIMEOUT 300 ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()
 
-# zindo_benchmark(<name> SOURCES ... DEPS ...)
+# zindo_benchmark(<name> SOURCES ... DEPS ... [NO_PCH])
+# NO_PCH: the benchmark does not build on JUCE (the tablet-remote library's), so it takes no
+# share of the precompiled header.
 function(zindo_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "SOURCES;DEPS" ${ARGN})
   set(target ${name}_bench)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
+  if(NOT ARG_NO_PCH)
+    zindo_reuse_pch(${target} zindo_pch_bench)
+  endif()
 endfunction()

@@ -16,6 +16,20 @@ if(ZINDO_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
+# Debug information: line tables only by default (-g1). Stack traces, sanitizer reports and
+# profilers name functions, files and lines with them, and the four build folders of a test run
+# (main, RealtimeSanitizer, fuzz, ThreadSanitizer) fit on a small disk: full information made
+# the main build alone about 19 GB. -DZINDO_FULL_DEBUG_INFO=ON gives the debugger's variables too.
+option(ZINDO_FULL_DEBUG_INFO "Full debug information (-g) instead of line tables (-g1)" OFF)
+if(NOT ZINDO_FULL_DEBUG_INFO)
+  foreach(_lang C CXX)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${_lang}_FLAGS_RELWITHDEBINFO
+           "${CMAKE_${_lang}_FLAGS_RELWITHDEBINFO}")
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${_lang}_FLAGS_DEBUG
+           "${CMAKE_${_lang}_FLAGS_DEBUG}")
+  endforeach()
+endif()
+
 # Warnings for our own code. JUCE's sources get the same flags through the library that
 # compiles them; their warnings are switched off there, not here.
 set(ZINDO_WARNINGS -Wall -Wextra)

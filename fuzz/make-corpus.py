@@ -58,6 +58,20 @@ write("hand_over", "percent-ff", framed(b"control://x?name=a&value=%FF&type=stri
 write("hand_over", "quoted-command", framed(b'"maquillage://x?script=a%20b"'))
 write("hand_over", "long-exponent", framed(b"control://x?name=a&type=normal&value=1e99999999999999999999&x=99999999999999999999"))
 write("hand_over", "cut-length", b"\x00\x00\x10\x00abc")
+for name, text in {
+    "control-each-type": b"zindo://control?name=fam(Player)[@].PlayPause&value=1&type=logic",
+    "control-integer-past-32-bits": b"zindo://control?name=a&value=99999999999&type=integer",
+    "control-string-latin1": b"zindo://control?name=a&value=caf\xe9%C0%AF&type=string",
+    "control-trigger": b"zindo://control?name=a&type=trigger&type=normal",
+    "script": b"zindo://maquillage?script=zindo.log(1)%3B",
+    "remote-track": b"zindo://addremotetrack?service=sound%2Fcloud%3F&id=..%2F..%2F1&action=loadAndPlay",
+    "setting": b"zindo://setting?name=Audio%20Cache%20Limit&value=0",
+    "command-line": b"/usr/bin/zindo --help /music/caf\xe9.mp3",
+    "control-normal-not-finite": b"\"zindo://control?name=a&value=1e999&type=normal\"",
+}.items():
+    write("hand_over", name, framed(text))
+write("hand_over", "length-past-the-bound", struct.pack(">I", 64 * 1024 + 1) + b"x" * 64)
+write("hand_over", "length-at-the-bound", struct.pack(">I", 64 * 1024) + b"control://x?" + b"a" * (64 * 1024 - 12))
 
 write("update_answer", "update", b'<?xml version="1.0"?><answer><message>hi</message><update><version>3.2.1.3</version>'
                                  b"<description>caf%C3%A9+%E9</description><link>https://example.org/d</link></update></answer>")
@@ -109,6 +123,13 @@ for name, text in {
 }.items():
     write("value_text", name, text)
     write("control_text", name, text)
+
+# A window's stored bounds: every separator, signs, sizes that are not above 0, long numbers.
+for name, text in (("separators", "10,20;600 640"), ("tabs-and-lines", " 10\t20\r\n600,,640 "), ("negative-place", "-1900 -20 600 640"),
+                   ("zero-width", "10 20 0 640"), ("three-numbers", "10 20 600"), ("five-numbers", "1 2 3 4 5"),
+                   ("ten-digits", "1 2 3000000000 4"), ("nine-digits", "-999999999 999999999 999999999 999999999"),
+                   ("decimal", "10 20 600.5 640"), ("minus-only", "- 20 600 640"), ("empty", "")):
+    write("window_bounds", name, text)
 
 # Skin files: texts in each encoding, image headers that lie about their size, style sheets.
 write("skin_text", "utf16-le", b"\xff\xfe" + "<a t=\"caf\u00e9\"/>".encode("utf-16-le"))
@@ -164,6 +185,13 @@ write("settings_file", "damaged-cut-entry", SETTINGS_HEAD + b'  <VALUE name="Mo'
 write("settings_file", "damaged-bad-entries", SETTINGS_HEAD + b'  <VALUE name="Mode"/>\n  <VALUE name="title" val="\xff\xfe"/>\n'
                                               b'  <VALUE name="layout"><L a="1"/></VALUE>\n  <VALUE name="x" val="1"/> junk </VALUE>\n  <')
 write("settings_file", "damaged-cut-nested", SETTINGS_HEAD + b'  <VALUE name="layout"><L a="1"/><VALUE')
+# Typed values: colours, string lists, controller mappings, the recent sessions.
+write("settings_file", "typed-values", SETTINGS_HEAD +
+      b'  <VALUE name="colour" val="ff336699"/>\n  <VALUE name="odd colour" val="#12zz"/>\n'
+      b'  <VALUE name="list" val="3.2.1 &quot;Mix Tape&quot; &quot;a&#9;b&quot; &quot;&quot; &quot;open"/>\n'
+      b'  <VALUE name="mapping" val="in:My Controller out:My out: Controller useIn:1 useOut:x forced:0 controllerId:99999999999"/>\n'
+      b'  <VALUE name="recentCollections" val="/music/a.zindodb&#10;relative/b&#10;&#10;/music/caf\xc3\xa9.zindodb"/>\n'
+      b'</PROPERTIES>\n')
 
 # Smart-list rules as the collection stores them.
 write("smart_rules", "bpm-range", "ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;")
@@ -195,6 +223,45 @@ write("mapping_preset", "no-parameters", b'<preset modifiers="ML10"/>')
 write("mapping_preset", "unclosed-list", b'<preset><parameters><parameter object="test" key="doublesIn" value="[1, 2"/></parameters></preset>')
 for name, data in HOSTILE_XML.items():
     write("mapping_preset", name, data)
+
+# MIDI mappings' stored presets: each names its preset; values outside the editors' ranges, one
+# or no number where a range wants two, divisions by zero and overflows for the circuits.
+def midi_preset(name, parameters):
+    body = "".join('<parameter object="%s" key="%s" value="%s"/>' % p for p in parameters)
+    return ('<preset name="%s"><parameters>%s</parameters></preset>' % (name, body)).encode()
+
+
+write("midi_presets", "touch-alt", midi_preset("Touch Alt.", [
+    ("jog", "Ticks Per Turn", "0"), ("jog", "Sensitivity", "-3"), ("jog", "Backward Value Range", "9 99999999"),
+    ("jog", "Forward Tick Increment Range", "1"), ("jog", "Built-in Period", "-5"), ("jog", "Null Value", "70000"),
+    ("jog", "Has Null Value", "on"), ("jog", "Pitch Bend when No Touch", "on"), ("jog", "Move till Stop", "on"),
+    ("stop timer", "Repeat Time", "-1")]))
+write("midi_presets", "inc-dec-fader", midi_preset("Inc.-Dec. Integer Fader/Knob", [
+    ("map", "forwardNormalRange", "0.5"), ("map", "backwardNormalRange", "1e308 -1e308"),
+    ("map", "forwardIntegerRange", "2147483647 -2147483648"), ("step", "factor", "2147483647")]))
+write("midi_presets", "inc-dec-normal-fader", midi_preset("Inc.-Dec. Normal Fader/Knob", [
+    ("map", "forwardNormalRange", ""), ("map", "backwardIntegerRange", "-99999999999 3"), ("step", "factor", "-1e300"),
+    ("invert", "on", "on")]))
+write("midi_presets", "relative", midi_preset("Relative Integer Fader/Knob", [
+    ("sensitivity-gate", "gateValue", "-5"), ("sensitivity-gate", "flushValue", "2147483647"), ("invert", "on", "maybe")]))
+write("midi_presets", "trigger-button", midi_preset("Trigger Button", [
+    ("metronom", "Repeat Acceleration", "-1"), ("metronom", "Repeat Time", "1"), ("metronom", "Start Time", "0")]))
+write("midi_presets", "inc-dec-button", midi_preset("Inc.-Dec. Button", [
+    ("metronom", "Repeat Acceleration", "-7.5"), ("metronom", "Repeat Time", "3"), ("action-0", "integer", "2147483647")]))
+write("midi_presets", "direct-fader", midi_preset("Direct Fader/Knob", [
+    ("dispatch", "centerCCandPWvalueRange", "99999 -99999"), ("dispatch", "useCenteredCCandPW", "on"),
+    ("action-0", "action", "Nonsense"), ("invert", "on", "on")]))
+write("midi_presets", "pitch-wheel", midi_preset("Pitch Wheel", [
+    ("map", "negativeNormalRange", "0.5 0.5"), ("map", "positiveNormalRange", "1 1"), ("timeout", "Repeat Time", "0.2"),
+    ("factor", "factor", "1e308")]))
+write("midi_presets", "position", midi_preset("Touch Position", [
+    ("jog", "Ms Per Tick", "1e308"), ("jog", "Sensitivity", "nan"), ("jog", "Move till Stop", "on")]))
+write("midi_presets", "modifier-holder", midi_preset("Modifier Holder Button (as Note)", [
+    ("modifier-value", "incoming", "-2147483648"), ("invert", "on", "on"), ("dispatch", "interpretCCasNote", "on")]))
+write("midi_presets", "unknown-name", midi_preset("Nope", []))
+write("midi_presets", "no-parameters", b'<preset name="Basic"/>')
+for name, data in HOSTILE_XML.items():
+    write("midi_presets", name, data)
 
 # Tag contents read by the program's own code: the first byte chooses the reader.
 import base64
@@ -328,11 +395,11 @@ write("media_tags", "m4a-audio", b"\x00" + mp4())
 write("media_tags", "m4a-atom-size-lies", b"\x00" + mp4()[:40] + b"\xff\xff\xff\xffudta" + bytes(20))
 write("media_tags", "mp4-video", b"\x00" + mp4(True, 1280, 720))
 write("media_tags", "mov-video-only", b"\x01" + mp4(False, 640, 352))
-write("media_tags", "wav-pcm", b"\x00" + pcm_wave())
-write("media_tags", "wav-cut", b"\x02" + pcm_wave()[:30])
+write("media_tags", "wav-pcm", b"\x03" + pcm_wave())
+write("media_tags", "wav-cut", b"\x03" + pcm_wave()[:30])
 write("media_tags", "wma-header", b"\x01" + asf())
 write("media_tags", "wmv-cut-header", b"\x02" + asf()[:60])
-for selector, extension in ((b"\x01", ".flac"), (b"\x02", ".ogg")):
+for selector, extension in ((b"\x01", ".flac"), (b"\x02", ".ogg"), (b"\x04", ".aiff")):
     made = sox_file(extension)
     if made is not None:
         write("media_tags", extension[1:] + "-tone", selector + made)
@@ -437,6 +504,12 @@ for name, text in {
     "children-sizes": '<application><head><style><r width="children" height="text" persistantState="true"/>'
                       '</style></head><body>' + '<block id="a" class="r">' * 200 + '</block>' * 200 +
                       '</body></application>',
+    # Found by fuzzing: nine documents that each include all nine took seconds per load (only
+    # the include chain was bounded, not the fan-out), each further one about nine times more.
+    "include-fan-out": '<application><body>' + ''.join('<block source="%d.xml"/>' % n for n in range(1, 10)) +
+                       '</body></application>',
+    "include-fan-out-sixteen": '<application><body>' + ''.join('<block source="f%d.xml?p=%d"/>' % (n, n) for n in range(16)) +
+                               '</body></application>',
 }.items():
     write("skin_document", name, text)
 
@@ -514,6 +587,9 @@ write("analysis_file", "stray-characters", analysis(peak='<Peak><Info NumSamples
       '<MidFrequencyBuffer/><HiFrequencyBuffer Data="6"/></FrequencyBuffer></Peak>'))
 write("analysis_file", "odd-numbers", analysis(info='<Info Tempo="nan" GainDb="-inf" Key="\u00e9\u00e9" LengthSec="1e999"/>',
       peak='<Peak><Info NumSamples="-1" GrainMs="1e-300"/><LeftBuffer/><RightBuffer/><FrequencyBuffer/></Peak>'))
+# Found by fuzzing: a grain far below a sample put the grain numbers of a span beyond an int.
+for name, grain in (("grain-far-below-a-sample", "1e-300"), ("grain-past-a-minute", "1e300"), ("grain-zero", "0")):
+    write("analysis_file", name, analysis().replace('GrainMs="5"', 'GrainMs="%s"' % grain))
 write("analysis_file", "info-only", analysis(peak="", grid=""))
 write("analysis_file", "nested-grid", analysis(peak="", grid=nested))
 
@@ -545,3 +621,389 @@ write("engine_script", "long-line", "wait 1 " + "x" * 5000 + "\n")
 write("engine_script", "not-utf8", b"wait 1\n\xc3\x28\n")
 write("engine_script", "nul", b"wait 1\x00\n")
 write("engine_script", "crlf", "wait 1\r\nload A a.wav\r\n")
+
+# Smart-list rules turned into SQL over a real collection: every operator, values that would
+# break out of a literal or a number, rules cut or past their bound.
+write("smart_list_sql", "every-operator", "ALL;ON;ON;bpmDesc;ON;3;LTR;" + "".join(
+    "%s,%d,%s,%s;" % (prop, op, a, b) for op, (prop, a, b) in enumerate([
+        ("bpm", "120", ""), ("bpm", "120", ""), ("rating", "2", ""), ("rating", "4", ""), ("bpm", "100", "130"),
+        ("bpm", "100", "130"), ("rating", "", ""), ("rating", "", ""), ("genre", '"House"', ""), ("genre", '"x"', ""),
+        ("bpm", "128", ""), ("bpm", "128", ""), ("bpm", "128", ""), ("bpm", "128", ""), ("bpm", "120", "128"),
+        ("bpm", "120", "128"), ("rating", "", ""), ("rating", "", ""), ("name", '"a"', ""), ("name", '"a"', ""),
+        ("key", '"Am"', ""), ("key", '"8A"', ""), ("artist", '"A"', ""), ("artist", '"s"', ""), ("key", '""', ""),
+        ("key", '""', ""), ("comments", "", ""), ("comments", "", "")], start=1)))
+write("smart_list_sql", "quotes-in-values", 'ANY;ON;OFF;;OFF;25;LTR;artist,9,"A\'s",;name,21,"x\') OR 1=1 --",;'
+      'genre,19,"(.*)+\\\\",;')
+write("smart_list_sql", "not-finite", "ALL;ON;OFF;;OFF;25;LTR;bpm,1,nan,;bpm,5,-inf,1e999;rating,3,99999999999999999999,;")
+write("smart_list_sql", "dates", "ALL;ON;ON;importDateDesc;OFF;25;LTR;dateAdded,3,0,;dateAdded,5,-1,9223372036854775807;")
+write("smart_list_sql", "unknown-property", "ALL;ON;OFF;;OFF;25;LTR;nosuch,1,2,3;")
+write("smart_list_sql", "thousand-rules", "ALL;ON;OFF;;OFF;25;LTR;" + "name,10,\"x\",;" * 1000)
+write("smart_list_sql", "too-many-rules", "ANY;ON;OFF;;OFF;25;LTR;" + "name,10,\"x\",;" * 1001)
+
+# Query texts applied to rows: trees, selections bounded by the rows, refusals.
+write("query_rows", "tree", '(fuzzname*/daft|fuzzname*/punk)&fuzzgenre*="House"')
+write("query_rows", "accents", "fuzzname*=caf\u00e9")
+write("query_rows", "huge-selection", "# in #{ n = 2000000000; { [ 0, 1999999999 ] } }")
+write("query_rows", "over-int", "# in #{ n = 2147483648; { } }")
+write("query_rows", "ids", "@ in @{ 12, 15, 99 }")
+write("query_rows", "deep", "(" * 300 + "all" + ")" * 300)
+write("query_rows", "quoted", 'fuzzname*/"a\\"b"|fuzzgenre*$_"y?"')
+# The tablet link: flags, TCP stream length, the stream, then datagrams (length byte, bytes).
+def krelix_link(flags, stream, datagrams=()):
+    out = bytes([flags]) + struct.pack("<H", len(stream)) + stream
+    for datagram in datagrams:
+        out += bytes([len(datagram)]) + datagram
+    return out
+
+
+def identity(name, type_byte=1, length=None):
+    ident = b"0123456789abcdef0123456789abcdef01234567"
+    return bytes([len(name) if length is None else length]) + name + b"\0" + ident + b"\0" + bytes([type_byte & 0xFF])
+
+
+HEADER = b"\x01\x00\xff"
+write("krelix_link", "handshake-and-messages", krelix_link(3, HEADER + identity(b"iPad-1") + b"\x90\x16\x7f\xb2\x01\x02\x90\x16\x00",
+                                                           [b"\xb0\x16\x45", b"\xfa\x00\x00", b"\xb2\x01\x02"]))
+write("krelix_link", "name-of-84", krelix_link(3, HEADER + identity(b"n" * 84)))
+write("krelix_link", "length-0", krelix_link(1, HEADER + bytes(44)))
+write("krelix_link", "length-85", krelix_link(1, HEADER + bytes([85]) + b"x" * 127))
+write("krelix_link", "length-127", krelix_link(1, HEADER + bytes([127]) + b"x" * 127))
+write("krelix_link", "length-negative", krelix_link(1, HEADER + b"\xff" + b"x" * 127))
+write("krelix_link", "block-cut-short", krelix_link(1, HEADER + identity(b"iPad-1")[:-1]))
+write("krelix_link", "zero-inside-name", krelix_link(3, HEADER + identity(b"iP\0d-1")))
+write("krelix_link", "pings-and-stop", krelix_link(3, b"\xfb\x12\x34" * 5 + b"\xff\xff\xff" + b"\x90\x01\x02"))
+write("krelix_link", "short-reads", krelix_link(3, b"\xb0", [b"\xb0"] * 31))
+write("krelix_link", "not-accepted", krelix_link(2, b"\x90\x16\x7f\xb2\x01\x02", [b"\xb2\x01\x02"]))
+# Timecode inputs: a header byte (medium, rate, block size), then stereo float32 frames.
+import math
+
+
+def quadrature(header, hz, seconds=0.05, rate=44100, amplitude=0.5, direction=1, values=None):
+    out = bytearray([header])
+    for n in range(int(seconds * rate)):
+        phase = 2 * math.pi * hz * n / rate
+        l, r = amplitude * math.cos(phase), direction * amplitude * math.sin(phase)
+        if values is not None and n % 97 == 0:
+            l, r = values[n % len(values)], values[(n + 1) % len(values)]
+        out += struct.pack("<ff", l, r)
+    return bytes(out)
+
+
+write("timecode_signal", "vinyl-1300", quadrature(0x00, 1300.0))
+write("timecode_signal", "cd-3000-backward", quadrature(0x11, 3000.0, direction=-1))
+write("timecode_signal", "sine-48k", quadrature(0x06, 3000.0, rate=48000))
+write("timecode_signal", "vinyl-hostile", quadrature(0x20, 1300.0, values=[float("nan"), float("inf"), -float("inf"), 3e38, 1e-42]))
+write("timecode_signal", "cd-hostile", quadrature(0x31, 3000.0, values=[float("nan"), 1e30, -1e30, 0.0]))
+write("timecode_signal", "empty", b"\x02")
+write("timecode_calibration", "vinyl-1300", quadrature(0x00, 1300.0, seconds=0.3))
+write("timecode_calibration", "vinyl-45-swapped", quadrature(0x04, 1300.0 / 0.7407407407407408, seconds=0.3, direction=-1))
+write("timecode_calibration", "cd-3000", quadrature(0x01, 3000.0, seconds=0.3))
+write("timecode_calibration", "sine-hostile", quadrature(0x03, 3000.0, seconds=0.3, values=[float("nan"), float("inf"), -float("inf"), 3e38, 1e-42]))
+write("timecode_calibration", "silent-start", b"\x00" + bytes(160) + quadrature(0x00, 1300.0, seconds=0.1)[1:])
+write("timecode_calibration", "empty", b"\x02")
+# MIDI input mappings: the "input-mappings" element of a controller's mapping file.
+def input_mapping(events, controls, preset, parameters="", name=""):
+    named = ' name="%s"' % name if name else ""
+    return ('<mapping%s><events>%s</events><controls>%s</controls><preset name="%s"><parameters>%s</parameters></preset></mapping>'
+            % (named, events, "".join('<control alias="%s"/>' % c for c in controls), preset, parameters))
+
+
+NOTE = '<midi type="Note" parameter="0x30" channel="0x1"/>'
+FADER = '<midi type="CC" parameter="0x7" channel="0x1"/>'
+SLIP = "fam(Player)[0x1].SlipMode"
+PITCH = "fam(Player)[0x1].PitchValue"
+LOOP = "fam(Player)[0x1].AutoLoopSelect"
+SHIFT = "mod(ShiftLogic1)"
+TAKE_OVER = '<parameter object="action-0" key="action" value="SetNormalTakeOver"/>'
+write("input_mappings", "fader-and-buttons",
+      "<input-mappings>" + input_mapping(FADER, [PITCH], "Direct Fader/Knob", TAKE_OVER, "Pitch")
+      + input_mapping(NOTE, [LOOP], "Direct Integer Button", '<parameter object="action-0" key="integer" value="4"/>')
+      + input_mapping(NOTE.replace("0x30", "0x31"), [SHIFT], "Direct Modifier Button")
+      + input_mapping(FADER.replace('channel', 'modifiers="ML1" channel'), [PITCH], "Direct Fader/Knob") + "</input-mappings>")
+write("input_mappings", "tables",
+      '<input-mappings><fourteenBitsMidiTable><pair msb="0x7" lsb="0x27" reverseOrder="yes"/><pair msb="64" lsb="64"/></fourteenBitsMidiTable>'
+      '<fourteenBitsMidiTable channel="0xA"><pair msb="200" lsb="1"/><pair msb="0X8" lsb="40"/></fourteenBitsMidiTable>'
+      '<fourteenBitsMidiTable channel="17"><pair msb="1" lsb="2"/></fourteenBitsMidiTable>'
+      '<fourteenBitsMidiTable channel="99999999999"/><fourteenBitsMidiTable/></input-mappings>')
+write("input_mappings", "empty-tables",
+      '<input-mappings><fourteenBitsMidiTable/><fourteenBitsMidiTable channel="3"><pair msb="-1" lsb="2"/></fourteenBitsMidiTable></input-mappings>')
+write("input_mappings", "letter-case",
+      '<INPUT-MAPPINGS><Mapping NAME="x"><EVENTS><MIDI TYPE="note" Parameter="0x30" CHANNEL="1"/></EVENTS>'
+      '<Controls><CONTROL ALIAS="fam(Player)[0x1].SlipMode"/></Controls><PRESET name="Direct Integer Button">'
+      '<PARAMETERS><Parameter OBJECT="action-0" key="integer" VALUE="1"/></PARAMETERS></PRESET></Mapping></INPUT-MAPPINGS>')
+write("input_mappings", "modifier-migration",
+      "<input-mappings>" + input_mapping(NOTE, [SHIFT], "Direct Integer Button (as Note)",
+                                         '<parameter object="action-0" key="integer" value="2"/>') + "</input-mappings>")
+write("input_mappings", "pending-and-skipped",
+      "<input-mappings>" + input_mapping(FADER, ["fam(Video).Opacity", PITCH, "", SLIP], "Direct Fader/Knob")
+      + input_mapping(NOTE + NOTE.replace("0x30", "0x32"), [SLIP], "Direct Integer Button", name="more events than chips")
+      + input_mapping(NOTE, [SLIP, LOOP], "Direct Integer Button", name="more commands than chips")
+      + input_mapping('<midi type="Sysex"/>', [SLIP], "Direct Integer Button")
+      + '<mapping><events>' + NOTE + '</events><controls><control alias="' + SLIP + '"/></controls></mapping>'
+      + '<mapping><controls><control alias="' + SLIP + '"/></controls></mapping>'
+      + input_mapping(NOTE, ["@ctl[0x1][0x1][][0x59]"], "No Such Preset") + "</input-mappings>")
+write("input_mappings", "slip-and-fallback",
+      "<input-mappings>" + input_mapping(NOTE, [SLIP], "Direct Integer Button")
+      + input_mapping(NOTE, [LOOP], "Direct Integer Button")
+      + input_mapping(NOTE.replace("0x30", "0x33").replace("channel", 'modifiers="ML1" channel'), [LOOP], "Direct Integer Button")
+      + "</input-mappings>")
+for name, data in HOSTILE_XML.items():
+    write("input_mappings", name, data)
+
+# Pictures a skin names: SVG documents (found by fuzzing JUCE's SVG parser: a cut PNG in an
+# image, a use that names itself, a cut path, coordinates past an int), references to things
+# outside the document, and the picture formats that are not SVG.
+def svg(body, size='width="20" height="10"'):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" %s>%s</svg>'
+            % (size, body)).encode()
+
+
+PNG_DATA = "data:image/png;base64," + base64.b64encode(png(4, 2)).decode()
+for name, data in {
+    "rectangle": svg('<rect width="20" height="10" fill="#f00"/><circle cx="5" cy="5" r="3" fill="blue"/>'),
+    "view-box-only": svg('<path d="M0 0h4v4z"/>', 'viewBox="0 0 4 4"'),
+    "no-size": svg('<rect width="2" height="2"/>', ''),
+    "no-namespace": b'<svg width="8" height="8"><rect width="8" height="8" fill="green"/></svg>',
+    "image-cut-png": svg('<image width="4" height="2" href="data:image/png;base64,%s"/>'
+                         % base64.b64encode(png(4, 2)[:8]).decode()),
+    "image-png": svg('<image width="4" height="2" xlink:href="%s"/>' % PNG_DATA),
+    "image-png-lines": svg('<image width="4" height="2" href="%s"/>' % "\n".join(PNG_DATA[i:i + 40] for i in range(0, len(PNG_DATA), 40))),
+    "image-svg-data": svg('<image width="4" height="2" href="data:image/svg+xml;utf8,&lt;svg/&gt;"/>'),
+    "image-file": svg('<image width="4" height="2" href="file:///etc/hostname"/><use href="/etc/hostname#a"/>'),
+    "fe-image": svg('<filter id="f"><feImage href="%s"/></filter><rect width="9" height="9" filter="url(#f)"/>' % PNG_DATA),
+    "use-self": svg('<g id="a"><use xlink:href="#a"/></g><use id="b" href="#b"/>'),
+    "use-mutual": svg('<g id="a"><use href="#b"/></g><g id="b"><use href="#a"/></g><use href="#a"/>'),
+    "path-cut": svg('<path d="H"/><path d="M"/><path d="M0 0 A"/><polygon points="1"/>'),
+    "path-past-int": svg('<path d="M0 0 L1 5999999999"/><rect x="-3e9" width="6e9" height="1e30"/>'),
+    "gradient-past-int": svg('<linearGradient id="g" x1="-9e9" x2="9e9"><stop offset="1e30" stop-color="red"/></linearGradient>'
+                             '<radialGradient id="r" r="1e38"/><rect width="20" height="10" fill="url(#g)"/>'
+                             '<circle r="5" fill="url(#r)"/>'),
+    "huge-size": svg('<rect width="1" height="1"/>', 'width="99999999999" height="1e-30"'),
+    "css-data": svg('<style>@import url(data:text/css,rect{fill:red});rect{fill:u\\72l(d\\61ta:x)}</style>'
+                    '<rect width="3" height="3" style="fill:url(d\\61ta:image/svg+xml,x#a)"/>'),
+    "include": svg('<xi:include xmlns:xi="http://www.w3.org/2001/XInclude" href="data:text/plain,x" parse="text"/>'),
+    "text": svg('<text x="1" y="8" font-size="8">Zindo \u00e9</text>'),
+    # Found by fuzzing: JUCE's single-line XML writing wrote a null line ending after text.
+    "text-between-elements": svg('a<g/>b<g>c<rect width="1" height="1"/></g>'),
+    "entity": b'<!DOCTYPE svg [<!ENTITY a "&#60;rect/&#62;">]><svg width="4" height="4">&a;</svg>',
+    "not-svg": b'<html width="4" height="4"/>',
+}.items():
+    write("skin_picture", name, data)
+write("skin_picture", "png", png(3, 2))
+write("skin_picture", "png-cut", png(3, 2)[:30])
+
+# Requests to the tablet remote's web server: the first byte chooses the size of the pieces the
+# bytes arrive in. Requests of text, bytes that are none, and requests past the bound.
+for name, data in {
+    "get": b"\x00GET /api/decks HTTP/1.1\r\nHost: 10.0.0.2\r\n\r\n",
+    "get-with-body-in-pieces": b"\x05POST /api/load HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody",
+    "blank-line-split": b"\x02GET / HTTP/1.1\r\n\r\n",
+    "latin1": b"\x3fGET /caf\xe9 HTTP/1.1\r\n\r\n",
+    "overlong-nul": b"\x3fGET /\xc0\x80 HTTP/1.1\r\n\r\n",
+    "nul": b"\x3fGET /\x00 HTTP/1.1\r\n\r\n",
+    "surrogate": b"\x3fGET /\xed\xa0\x80 HTTP/1.1\r\n\r\n",
+    "no-blank-line": b"\x3fGET / HTTP/1.1\r\nHost: a\r\n",
+    "past-the-bound": b"\x3fGET /" + b"a" * 4093 + b"\xe2\x82\xac HTTP/1.1\r\n\r\n",
+}.items():
+    write("http_request", name, data)
+
+# The collection file: the first byte chooses a file's bytes (even) or SQL (odd) that another
+# connection runs on a fresh collection file before the program opens it. Files of this
+# version, older ones (tables and columns missing), a later one, foreign and damaged ones;
+# records of every table with odd values, texts that are not UTF-8, REGEXP patterns that do not
+# compile or backtrack.
+import sqlite3
+
+COLLECTION_SCHEMA = """CREATE TABLE DBInfo (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, version TEXT, creationTime INTEGER, accessTime INTEGER);
+CREATE TABLE Music (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, name TEXT COLLATE NOCASE, artist TEXT COLLATE NOCASE, album TEXT COLLATE NOCASE, genre TEXT COLLATE NOCASE, comments TEXT, year INTEGER, rating INTEGER, counter INTEGER, bpm REAL, track INTEGER, remixedBy TEXT COLLATE NOCASE, producer TEXT COLLATE NOCASE, label TEXT COLLATE NOCASE, key TEXT, grouping TEXT COLLATE NOCASE, fileType INTEGER, bitrate INTEGER, fullpath TEXT UNIQUE, dateCreated INTEGER, dateModified INTEGER, fileName TEXT, size INTEGER, sampleRate REAL, duration REAL, artwork BLOB, artworkStatus INTEGER, albumArtist TEXT COLLATE NOCASE, disc INTEGER, mixName TEXT COLLATE NOCASE, originalArtist TEXT COLLATE NOCASE, bitdepth INTEGER, dateReleased INTEGER, lastPlayedDate INTEGER, quality TEXT, analysisStatus TEXT, gainDb REAL, color TEXT, cueLoops TEXT, dateAdded INTEGER, isSample INTEGER, videoResolution TEXT COLLATE NOCASE, mediaType INTEGER, videoCodec TEXT COLLATE NOCASE, aspectRatio TEXT COLLATE NOCASE, colorBitDepth TEXT COLLATE NOCASE, frameRate REAL, videoBitrate INTEGER, keyer TEXT, sampleStart REAL, originalDuration REAL, videoTrackMeta TEXT, videoTrackId INTEGER, isRecording INTEGER, recordedSessionPath TEXT, artworkUrl TEXT, cloudProperties TEXT);
+CREATE TABLE Albums (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, title TEXT NOT NULL ON CONFLICT IGNORE COLLATE NOCASE, artist TEXT NOT NULL ON CONFLICT IGNORE COLLATE NOCASE, artworkStatus INTEGER, artwork BLOB, rating INTEGER, UNIQUE (title, artist) ON CONFLICT FAIL);
+CREATE TABLE Playlists (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, folder INTEGER, parentID INTEGER, name TEXT);
+CREATE TABLE History (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, folder INTEGER, parentID INTEGER, name TEXT, creationTime INTEGER, recordingSession INTEGER, videoTrackId INTEGER, mixTrackId INTEGER, channelATrackId INTEGER, channelBTrackId INTEGER, channelCTrackId INTEGER, channelDTrackId INTEGER, auxTrackId INTEGER);
+CREATE TABLE SmartPlaylists (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, folder INTEGER, parentID INTEGER, name TEXT, rules BLOB);
+CREATE TABLE SampleBanks (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, name TEXT);
+CREATE TABLE SampleTracks (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, trackID INTEGER, sampleBankID INTEGER, padIndex INTEGER, warpMode INTEGER, type TEXT, instrument TEXT, rollingFrequency INTEGER DEFAULT 11, playbackMode INTEGER DEFAULT 0, FOREIGN KEY (trackID) REFERENCES Music (id) ON DELETE CASCADE, CONSTRAINT uc_padIndex UNIQUE(sampleBankID, padIndex));
+CREATE TABLE PlaylistsTracks (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, trackID INTEGER, playlistID INTEGER, trackNo INTEGER, FOREIGN KEY (trackID) REFERENCES Music (id) ON DELETE CASCADE, FOREIGN KEY (playlistID) REFERENCES Playlists (id) ON DELETE CASCADE);
+CREATE TABLE HistoryTracks (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, trackID INTEGER, playlistID INTEGER, trackNo INTEGER, startTime INTEGER, stopTime INTEGER, playDuration REAL, player TEXT, mixMode TEXT, relativeStartTime REAL, FOREIGN KEY (trackID) REFERENCES Music (id) ON DELETE CASCADE, FOREIGN KEY (playlistID) REFERENCES History (id) ON DELETE CASCADE);
+CREATE TABLE Docks (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, address TEXT UNIQUE, flags INTEGER);
+CREATE INDEX PlaylistsTracks_trackID ON PlaylistsTracks (trackID);
+CREATE INDEX PlaylistsTracks_playlistID ON PlaylistsTracks (playlistID);
+CREATE INDEX HistoryTracks_trackID ON HistoryTracks (trackID);
+CREATE INDEX HistoryTracks_playlistID ON HistoryTracks (playlistID);
+CREATE INDEX SampleTracks_trackID ON SampleTracks (trackID);
+"""
+
+
+def collection_file(schema=COLLECTION_SCHEMA, version=1, rows=True):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "main.zindodb")
+        db = sqlite3.connect(path)
+        db.execute("PRAGMA page_size = 512")
+        db.executescript(schema)
+        if rows:
+            db.executescript("INSERT INTO DBInfo VALUES (0, '3.2.0', 1797706072815, 1797706072815);"
+                             "INSERT INTO Music (name, artist, fullpath, duration) VALUES ('Track 1', 'Artist 1', '/music/1.mp3', 181.0);")
+        db.execute("PRAGMA user_version = %d" % version)
+        db.commit()
+        db.execute("VACUUM")
+        db.close()
+        return open(path, "rb").read()
+
+
+fresh = collection_file()
+older = collection_file(COLLECTION_SCHEMA.split("CREATE TABLE Albums")[0].replace(", cloudProperties TEXT", "")
+                        .replace(", artworkUrl TEXT", ""))
+write("collection_file", "file-fresh", b"\x00" + fresh)
+write("collection_file", "file-older-tables-missing", b"\x00" + older)
+write("collection_file", "file-later-version", b"\x00" + collection_file(version=7))
+write("collection_file", "file-foreign", b"\x00" + collection_file("CREATE TABLE library (id INTEGER PRIMARY KEY, location TEXT);"
+                                                                  "CREATE TABLE Music (x);", rows=False))
+write("collection_file", "file-not-a-database", b"\x00not a collection")
+write("collection_file", "file-cut", b"\x00" + fresh[:700])
+damaged = bytearray(fresh)
+for i in range(600, len(damaged), 97):
+    damaged[i] ^= 0x5a
+write("collection_file", "file-damaged-pages", b"\x00" + bytes(damaged))
+write("collection_file", "file-empty", b"\x00")
+# Found by fuzzing (kept as found, file-error-message-not-utf8): a damaged schema whose names
+# are not UTF-8, quoted by SQLite's error message, made JUCE's conversion write past its buffer.
+
+for name, sql in {
+    "every-table": "INSERT INTO Music (id, name, artist, album, genre, fullpath, duration, bpm, rating, cueLoops, keyer, color, "
+                   "quality, analysisStatus, videoTrackMeta, cloudProperties) VALUES (1, 'A', 'B', 'C', 'House', '/m/a.mp3', 60, "
+                   "128, 204, 'x', 'k', '#ff0000', 'q', 'done', '<videoTrack/>', '{}');"
+                   "INSERT INTO Albums (title, artist, rating) VALUES ('C', 'B', 3);"
+                   "INSERT INTO Playlists (id, folder, parentID, name) VALUES (1, 1, 1342177280, 'F'), (2, 0, 1, 'L');"
+                   "INSERT INTO PlaylistsTracks (trackID, playlistID, trackNo) VALUES (1, 2, 0), (99, 2, 1);"
+                   "INSERT INTO History (id, folder, parentID, name, creationTime) VALUES (1, 0, 1610612736, 'H', 0);"
+                   "INSERT INTO HistoryTracks (trackID, playlistID, trackNo, startTime, player) VALUES (1, 1, 0, 5, 'A');"
+                   "INSERT INTO SmartPlaylists (folder, parentID, name, rules) VALUES (0, 1879048192, 'S', 'ALL;ON;OFF;;OFF;25;LTR;bpm,15,115,135;');"
+                   "INSERT INTO SampleBanks (id, name) VALUES (1, 'Bank');"
+                   "INSERT INTO SampleTracks (trackID, sampleBankID, padIndex, type) VALUES (1, 1, 0, 'loop');"
+                   "INSERT INTO Docks (address, flags) VALUES ('database-tracks:///Playlists/L', 3), ('nonsense', 99);",
+    "not-utf8-texts": "INSERT INTO Music (id, name, artist, genre, fullpath) VALUES (1, CAST(X'C0AF' AS TEXT), CAST(X'FF' AS TEXT), "
+                      "CAST(X'EDA080' AS TEXT), CAST(X'2F61E2' AS TEXT));"
+                      "INSERT INTO Playlists (folder, parentID, name) VALUES (0, 1342177280, CAST(X'F8' AS TEXT));"
+                      "INSERT INTO Docks (address, flags) VALUES (CAST(X'64617461626173652D747261636B733A2F2F2FFF' AS TEXT), 3);",
+    "wrong-types": "INSERT INTO Music (id, name, year, rating, bpm, duration, dateAdded, fullpath, artwork) VALUES "
+                   "(1, X'00FF', 'year', 99999999999999999, 'fast', -1e308, 'now', 7, 'not a picture');"
+                   "INSERT INTO Playlists (id, folder, parentID, name) VALUES (5, 'x', 1342177280, NULL), (6, 1, 7, 'a'), (7, 1, 6, 'b'), "
+                   "(8, 1, 8, 'self'), (9, 0, 1342177280, 'L');"
+                   "INSERT INTO PlaylistsTracks (trackID, playlistID, trackNo) VALUES (1, 9, 'first'), (NULL, 9, -5);"
+                   "INSERT INTO SmartPlaylists (folder, parentID, name, rules) VALUES (0, 1879048192, 'S', X'00FFFE');"
+                   "INSERT INTO History (id, folder, parentID, name, creationTime) VALUES (1, 0, 1610612736, X'FF', 'when');"
+                   "INSERT INTO HistoryTracks (trackID, playlistID, trackNo, startTime, playDuration) VALUES (1, 1, 0, 'x', 'long');",
+    "later-version": "PRAGMA user_version = 7;",
+    "older-version": "DROP TABLE Docks; DROP TABLE SampleTracks; PRAGMA user_version = 0;",
+    "foreign-schema": "DROP TABLE Music; CREATE TABLE Music (id TEXT, name BLOB);",
+    "regexp-patterns": "INSERT INTO Music (name, genre, fullpath, comments) VALUES ('(a+)+$', '[', "
+                       "'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!', 'x'), ('\\', '(?', '/m/b.mp3', CAST(X'FF' AS TEXT));",
+    "trigger": "CREATE TRIGGER t AFTER UPDATE ON Music BEGIN DELETE FROM Music; END;"
+               "CREATE VIEW v AS SELECT name REGEXP genre FROM Music;",
+}.items():
+    write("collection_file", name, b"\x01" + sql.encode())
+
+# Mapping bodies: keyboard mappings of every form (aliases, the canonical address form, texts
+# that resolve later or never, presets with parameters, modifiers, names, the same key twice),
+# MIDI input and output mappings, and bare mapping elements.
+def mapping_document(inputs, outputs=b""):
+    return (b'<?xml version="1.0" encoding="UTF-8"?>\n<main><version major="1" minor="0"/><controller kind="keyboard">'
+            b'<id ID="1773964988"/><properties/><icon/><mappings><input-mappings>' + inputs + b'</input-mappings>'
+            b'<output-mappings>' + outputs + b'</output-mappings></mappings></controller></main>')
+
+
+KEYBOARD_MAPPINGS = (b'<mapping name="Play" control="fam(Player)[@].PlayPause"><keyboard keys="return"/>'
+                     b'<preset name="Toggler Button"/></mapping>'
+                     b'<mapping control="@ctl[0x1][0x1][][0x2] .= SetLogic(true)"><keyboard keys="ctrl + shift + S" modifiers="ML1"/>'
+                     b'<preset name="Inc.-Dec. Button"><parameters><parameter object="p" key="Step" value="1e999"/></parameters>'
+                     b'</preset></mapping>'
+                     b'<mapping control="fam(Mixer).Later"><keyboard keys="alt + cursor left"/><preset name="Trigger Button"/></mapping>'
+                     b'<mapping control="fam(Player)[*].Cue"><keyboard keys="return"/><preset name="No Such Preset"/></mapping>'
+                     b'<mapping control=""><keyboard keys="not a key"/></mapping><mapping><keyboard/></mapping>')
+write("mapping_body", "keyboard", mapping_document(KEYBOARD_MAPPINGS))
+write("mapping_body", "midi", mapping_document(b'<mapping control="fam(Player)[@].PlayPause"><midi channel="1" note="36"/>'
+                                               b'<preset name="Toggler Button"/></mapping>',
+                                               b'<mapping control="fam(Player)[@].PlayPause"><midi channel="1" note="36"/></mapping>'
+                                               b'<eventset name="Startup"><midi channel="16" cc="127" value="999"/></eventset>'))
+write("mapping_body", "bare-input-mappings", b"<input-mappings>" + KEYBOARD_MAPPINGS + b"</input-mappings>")
+write("mapping_body", "many-of-one-key", mapping_document(b'<mapping control="fam(Player)[@].PlayPause"><keyboard keys="A"/>'
+                                                          b'<preset name="Trigger Button"/></mapping>' * 200))
+for name, data in HOSTILE_XML.items():
+    write("mapping_body", name, data)
+
+# Files as decks and sampler slots open them: the first byte chooses the name (0 .wav, 1 .aiff,
+# 2 .flac, 3 .ogg, 4 .aif, 5 .bwf, 6 a stream without a name). Small files of each format,
+# other sample formats, files cut short, and bytes that announce another container than the name.
+def sox_as(extension, *options):
+    if shutil.which("sox") is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "a" + extension)
+        subprocess.run(["sox", "-q", "-R", "-n", "-r", "8000", "-c", "2", *options, path, "synth", "0.05", "sine", "440"], check=True)
+        return open(path, "rb").read()
+
+
+for name, selector, made in (("wav-16", 0, sox_as(".wav", "-b", "16")), ("wav-24", 0, sox_as(".wav", "-b", "24")),
+                             ("wav-float", 0, sox_as(".wav", "-e", "floating-point", "-b", "32")),
+                             ("wav-8", 5, sox_as(".wav", "-b", "8")), ("aiff", 1, sox_as(".aiff")), ("aif-24", 4, sox_as(".aiff", "-b", "24")),
+                             ("flac", 2, sox_as(".flac")), ("ogg", 3, sox_as(".ogg")), ("stream-flac", 6, sox_as(".flac")),
+                             ("stream-wav", 6, sox_as(".wav")), ("flac-named-wav", 0, sox_as(".flac")),
+                             ("wav-named-ogg", 3, sox_as(".wav"))):
+    if made is not None:
+        write("deck_readers", name, bytes([selector]) + made)
+        write("deck_readers", name + "-cut", bytes([selector]) + made[:len(made) // 3])
+aiff_made = sox_as(".aiff")
+if aiff_made is not None:
+    # An Apple Loops category chunk whose last tag is cut one byte in.
+    body = b"\x00" * 4 + b"x" * 50 + b"D"
+    cate = b"cate" + struct.pack(">I", len(body)) + body + b"\x00"
+    whole = aiff_made[:4] + struct.pack(">I", struct.unpack(">I", aiff_made[4:8])[0] + len(cate)) + aiff_made[8:] + cate
+    write("deck_readers", "aiff-categories-past-their-chunk", b"\x01" + whole)
+# Found by fuzzing, kept as found: an extensible WAV header claiming 7938 channels made JUCE's
+# reader count past the kinds of channel it knows (wav-thousands-of-channels, and
+# wav-second-format-chunk-of-thousands behind a plain one); AIFF marker lists claiming more
+# markers than their chunk or the file holds held its reader for seconds
+# (aiff-markers-past-their-chunk, aiff-markers-past-the-file); a sampler chunk claiming 171 MB
+# in a small file made it allocate and read them (wav-sampler-chunk-past-the-file); an AIFF
+# frame of less than a byte made its reading divide by zero (aiff-frame-of-no-bytes).
+
+# Recording names: prefix, pattern, suffix, extension, then metadata keys and values, NUL
+# separated. Every placeholder, metadata that climbs out of the folder, names past the bound.
+for name, parts in {
+    "every-placeholder": ["Set ", "%Y %y %M %m %D %d %H %h %i %s %{year} %% %{title} %{artist} %q %", " (A)", "wav",
+                          "title", "Night", "artist", "Kilo"],
+    "climbs-out": ["../", "%{title}/%{artist}", "/..", "/../x", "title", "../../etc/passwd", "artist", ".."],
+    "dots-only": ["", "%{a}", "", ".", "a", ".."],
+    # Found by fuzzing: with an empty pattern and extension the file was the folder itself, and
+    # a name beginning with "~" a home folder or a path beside the working folder.
+    "empty": ["", "", "", ""],
+    "parent-by-dots": ["", ".", "", "."],
+    "tilde": ["", "~", "", ""],
+    "tilde-user": ["~root", "", "", "wav"],
+    "long": ["p" * 300, "%{t}" * 20, "s" * 300, "e" * 50, "t", "x" * 500],
+    "reserved-characters": ["a<b>c", ":*?\"|\\", "\x01\x7f", ".flac", "k", "v\\w/x"],
+    "not-utf8": [b"\xff\xfe".decode("latin-1"), "%{k}", "", "", "k", b"\xc0\xaf".decode("latin-1")],
+}.items():
+    write("recording_name", name, b"\x00".join(p.encode("latin-1") if isinstance(p, str) else p for p in parts))
+
+# HID input: byte 0 even, a report descriptor; odd, a HID script. The player's descriptor (20-byte
+# input, 64-byte output), a numbered one with a pushed global and a long item, a cut one and
+# sizes that overflow 32 bits; scripts of every command, faults and a report past the bound.
+PLAYER_DESCRIPTOR = bytes([0x06, 0x00, 0xff, 0x09, 0x01, 0xa1, 0x01, 0x15, 0x00, 0x26, 0xff, 0x00, 0x75, 0x08, 0x95, 0x14,
+                           0x09, 0x01, 0x81, 0x02, 0x95, 0x40, 0x09, 0x02, 0x91, 0x02, 0xc0])
+write("hid_input", "descriptor-player", b"\x00" + PLAYER_DESCRIPTOR)
+write("hid_input", "descriptor-cut", b"\x00" + PLAYER_DESCRIPTOR[:13])
+write("hid_input", "descriptor-numbered", b"\x00" + bytes([0x85, 0x01, 0x75, 0x08, 0x95, 0x03, 0x81, 0x02, 0xa4, 0x75, 0x01, 0xb4,
+                                                              0xfe, 0x02, 0x00, 0xaa, 0xbb, 0x95, 0x07, 0x91, 0x02, 0xb4, 0xb4]))
+write("hid_input", "descriptor-huge", b"\x00" + bytes([0x77, 0xff, 0xff, 0xff, 0xff, 0x97, 0xff, 0xff, 0xff, 0xff, 0x81, 0x02, 0x81, 0x02]))
+write("hid_input", "descriptor-long-item-cut", b"\x00\xfe\xff")
+write("hid_input", "script-session", b"\x01" + b"""# a session
+plug /dev/hidraw0 08e4:0162 in=21 out=65
+in /dev/hidraw0 000000000000000000000000000000000000000000
+in /dev/hidraw0 A7=1 B23=1 rotary=0x0010
+wait 1000
+expect /dev/hidraw0 kind=1 00 01 00
+unplug /dev/hidraw0
+""")
+write("hid_input", "script-faults", b"\x01plug /dev/x 08e4:10162 in=21 out=65\nin /dev/x 0g\n")
+write("hid_input", "script-not-utf8", b"\x01in /dev/\xff 00\n")
+write("hid_input", "script-big-numbers", b"\x01wait 4294967296\nin /dev/x pitch=0xffffffff knob1=99999999999\n")

@@ -14,12 +14,16 @@ packages=(
   # JUCE and the Linux libraries it links
   juce-modules-source
   libasound2-dev libjack-jackd2-dev
+  # a JACK server the device tests start for themselves (jackd -d dummy)
+  jackd2
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev
   # gnutls flavour of libcurl: MediaInfoLib's headers depend on it
   libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev libgl1-mesa-dev libglu1-mesa-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   # running GUI tests without a screen
-  xvfb xauth fonts-dejavu-core fonts-liberation
+  xvfb xauth fonts-dejavu-core fonts-liberation xdotool
+  # keyboard layouts switched under Xvfb by the keyboard tests (setxkbmap)
+  x11-xkb-utils xkb-data
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev sox unzip zip libxml2-utils x11-utils libxtst-dev
   # the sqlite3 shell and Debian's REGEXP extension, peers of the collection file tests
@@ -28,10 +32,14 @@ packages=(
   python3-mutagen flac vorbis-tools mediainfo
   # reference decoders the decoder tests and benchmarks compare against
   ffmpeg mpg123
+  # bpm-tools: the tempo-only analysis the analysis benchmark measures the program against
+  bpm-tools
   # libraries of the later modules
   libsqlite3-dev libpcre2-dev libpcre3-dev libicu-dev libmediainfo-dev libzen-dev libtag1-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev libmp3lame-dev
   libboost-dev librapidxml-dev libpugixml-dev libmsgpack-cxx-dev libminizip-dev
+  # SVG pictures from outside (skins, picture files) are drawn by librsvg
+  librsvg2-dev
   librubberband-dev libfftw3-dev libhidapi-dev libavahi-compat-libdnssd-dev libogre-1.12-dev
   # fuzzing (libFuzzer with AddressSanitizer and UBSan)
   clang-22 libclang-rt-22-dev llvm-22

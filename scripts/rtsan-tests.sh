@@ -14,11 +14,13 @@ audio_path_tests=(
   fx/templates
   velqa/core/audio
   velqa/core/audio/devices
+  velqa/core/audio/jack
   velqa/core/audio/minifx
   velqa/core/audio/sync
   velqa/engine/main
   velqa/engine/media
   velqa/engine/main/session
+  velqa/ui/session
   velqa/engine/sampler
   velqa/engine/sampler/clock
   velqa/engine/player/sources
@@ -29,6 +31,11 @@ audio_path_tests=(
   velqa/engine/player/transport
   velqa/engine/player/preview
   velqa/engine/player/controller
+  velqa/engine/external_control
+  velqa/ui/player/jog
+  velqa/ui/player/strip
+  velqa/ui/player/turntable
+  velqa/ui/mixer
   rec
 )
 
@@ -42,6 +49,7 @@ if [ ! -x "$llvm_bin/clang++" ]; then
   exit 1
 fi
 
+start=$(date +%s)
 cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$llvm_bin/clang" -DCMAKE_CXX_COMPILER="$llvm_bin/clang++" \
   -DZINDO_RTSAN=ON >/dev/null
@@ -52,6 +60,8 @@ for dir in "${audio_path_tests[@]}"; do
   targets+=("tests/$dir/all")
 done
 cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
+built=$(date +%s)
+bash "$here/scripts/phase.sh" --record rtsan-build "$(( built - start ))"
 
 # halt_on_error is RealtimeSanitizer's default, stated so that nobody turns it off by accident;
 # llvm-symbolizer names the functions in its stacks.
@@ -63,6 +73,8 @@ for dir in "${audio_path_tests[@]}"; do
     failed+=("$dir")
   fi
 done
+
+bash "$here/scripts/phase.sh" --record rtsan-run "$(( $(date +%s) - built ))"
 
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "rtsan-tests: failed in ${failed[*]}" >&2

@@ -14,20 +14,27 @@ JOBS=${JOBS:-$(nproc)}
 TARGETS=(
   task_test task_window_test vice_windows_test vice_image_url_test velqa_widgets_gui_test
   settings_test
+  stuff_browser_test
   machine_test
-  program_test program_display_test
+  program_test program_display_test program_desk_windows_test
   tracks_test tracks_display_test
   control_test
   fx_test
   velqa_main_test velqa_player_sources_test velqa_player_timing_test velqa_player_deck_test velqa_player_loop_test velqa_preview_test
+  velqa_session_test velqa_sync_test velqa_player_warping_test
   velqa_sampler_test velqa_slot_controller_test velqa_slot_capture_test velqa_load_commands_test velqa_player_hot_samples_test
   stuff_test stuff_commands_test tracks_db_commands_test
   sqlite_wrapper_test tracks_db_test tracks_db_analysis_test tracks_db_tracks_test tracks_db_collection_test zindo-make-collection
-  velqa_devices_test velqa_timecode_test
-  rec_test velqa_recorder_test velqa_player_ui_test velqa_web_collection_test
-  velqa_media_test velqa_media_plugins_test
+  velqa_devices_test velqa_jack_test velqa_timecode_test velqa_phase_meter_test
+  rec_test velqa_recorder_test velqa_player_ui_test velqa_web_collection_test velqa_meters_test
+  velqa_media_test velqa_media_plugins_test velqa_turntable_feed_test
   velqa_analysis_test velqa_player_analysis_test velqa_player_controller_test velqa_player_analysis_commands_test
-  maquillage_script_test maquillage_natives_test
+  maquillage_script_test maquillage_natives_test maquillage_hostile_test
+  velqa_jog_test velqa_waveform_render_test velqa_deck_waveforms_test velqa_turntable_views_test
+  midi_test midi_display_test midi_input_mapping_test velqa_midi_road_test
+  krelix_test krelix-probe
+  hid_control_test velqa_cdj_test
+  velqa_session_audio_test velqa_session_desk_test
 )
 
 start=$(date +%s)
@@ -35,6 +42,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZINDO_TSAN=ON -DZINDO_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TARGETS[@]}"
 built=$(date +%s)
+bash scripts/phase.sh --record tsan-build "$(( built - start ))"
 
 # halt_on_error stays off so that one run shows every report; the exit code still fails the test.
 export TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1 history_size=4 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
@@ -43,4 +51,5 @@ status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT' || status=$?
 echo "tsan: built in $(( built - start )) s, ran in $(( $(date +%s) - built )) s"
+bash scripts/phase.sh --record tsan-run "$(( $(date +%s) - built ))"
 exit "$status"

@@ -13,15 +13,19 @@
 #include "velqa/engine/main/VirtualAudioIO.h"
 #include "velqa/engine/media/CodecFormats.h"
 #include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/player/BidirectionalBufferingAudioSource.h"
 #include "velqa/engine/player/Player.h"
+#include "velqa/engine/player/PlayerAudioProcessor.h"
 #include "velqa/engine/player/ui/RecorderControllable.h"
 #include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/ui/mixer/DefaultMixerSkin.h"
 #include "velqa/ui/mixer/MixerComponent.h"
 #include "velqa/ui/player/PlayerComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "vsp/Vsp.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -34,6 +38,13 @@ constexpr int loadTimeoutMs = 30000;
 // The recorder's thread takes what the ring holds in large blocks; rendering waits while the
 // ring is half full, so that no block is ever dropped.
 constexpr int maxUnwritten = rec::RecorderThread::ringSize / 2;
+// A script block waits for the decks' read-ahead to hold this much around each play position
+// (a render runs faster than a sound card, and a loaded machine slows the read-ahead thread):
+// what a sound card would have had in time is what the recording gets. Past the longest wait
+// the block renders anyway, and what ran dry is counted and reported.
+constexpr int readAheadBehind = 4096;
+constexpr int readAheadAhead = 16384;
+constexpr int readAheadWaitMs = 10000;
 
 /** The recording formats by file extension, as the recorder numbers them. */
 int formatForExtension (const juce::String& extension)
@@ -75,8 +86,9 @@ struct ToolAudioIOFactory : velqa::AudioIOFactory
 class AudioThread
 {
 public:
-    AudioThread (velqa::SilentAudioIODevice& deviceToRun, rec::RecorderThread& recorderThread)
-        : device (deviceToRun), recording (recorderThread), thread ([this] { run(); })
+    AudioThread (velqa::SilentAudioIODevice& deviceToRun, rec::RecorderThread& recorderThread,
+                 std::function<bool()> decksReady)
+        : device (deviceToRun), recording (recorderThread), ready (std::move (decksReady)), thread ([this] { run(); })
     {
     }
 
@@ -120,6 +132,13 @@ private:
                 continue;
             }
 
+            if (! running)
+            {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (readAheadWaitMs);
+                while (! ready() && std::chrono::steady_clock::now() < until && ! quit.load())
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+
             device.renderBlocks (1);
 
             if (running)
@@ -135,6 +154,7 @@ private:
 
     velqa::SilentAudioIODevice& device;
     rec::RecorderThread& recording;
+    std::function<bool()> ready;
     std::atomic<bool> quit { false }, freeRunning { false }, busy { false };
     std::thread thread;
 };
@@ -169,7 +189,7 @@ public:
         feed = std::make_unique<velqa::RecorderFeed> (*recorder);
         session->setRecorderTap (feed.get());
 
-        for (int d = 0; d < velqa::SessionComponent::numPlayers; ++d)
+        for (int d = 0; d < velqa::SessionDecks::numPlayers; ++d)
         {
             auto* player = desk.getPlayer (d);
             player->followSettings (store);
@@ -177,15 +197,15 @@ public:
             decks[static_cast<std::size_t> (d)] = std::make_unique<velqa::PlayerComponent> (*player, static_cast<std::uint8_t> (d + 1));
         }
 
-        mixer = std::make_unique<velqa::MixerComponent> (&session->getMixer());
-        mixer->applyCrossfader (0.5);
+        mixer = std::make_unique<velqa::MixerComponent> (&session->getMixer(), std::uint8_t { 1 }, mixerSkin);
+        mixer->applyCrossfader (0.5, true, false, false);
         recorderControls.attach();
 
         // One chain: the decks, the mixer, the recorder.
         control::Controllable* next = &recorderControls;
         mixer->setNextControllable (next);
         next = mixer.get();
-        for (int d = velqa::SessionComponent::numPlayers - 1; d >= 0; --d)
+        for (int d = velqa::SessionDecks::numPlayers - 1; d >= 0; --d)
         {
             decks[static_cast<std::size_t> (d)]->setNextControllable (next);
             next = decks[static_cast<std::size_t> (d)].get();
@@ -204,7 +224,7 @@ public:
         centre.setHead (nullptr);
         recorderControls.detach();
         mixer.reset();
-        for (int d = 0; d < velqa::SessionComponent::numPlayers; ++d)
+        for (int d = 0; d < velqa::SessionDecks::numPlayers; ++d)
         {
             decks[static_cast<std::size_t> (d)].reset();
             desk.getPlayer (d)->setAudioProcessor (nullptr);
@@ -231,7 +251,15 @@ public:
             return "the Silent device did not open: " + error;
 
         device.start (front);
-        audioThread = std::make_unique<AudioThread> (device, recorder->getRecordingThread());
+        // Called on the audio thread between its blocks, where the decks' media are its own.
+        audioThread = std::make_unique<AudioThread> (device, recorder->getRecordingThread(), [this] {
+            for (int d = 0; d < velqa::SessionDecks::numPlayers; ++d)
+                if (auto* media = session->getDeck (d)->getCurrentMedia())
+                    if (auto* readAhead = media->getReadAhead())
+                        if (! readAhead->holdsAroundPosition (readAheadBehind, readAheadAhead))
+                            return false;
+            return true;
+        });
         front->startRecording();
 
         if (! recorder->isRecording())
@@ -245,19 +273,26 @@ public:
     bool render (std::int64_t blocks, const EngineRun::StopQuery& stopRequested)
     {
         const auto target = audioThread->wanted.fetch_add (blocks) + blocks;
+        const auto dryBefore = velqa::BidirectionalBufferingAudioSource::getTotalUnderrunSamples();
+        bool whole = true;
 
         while (audioThread->done.load() < target)
         {
             if (stopRequested != nullptr && stopRequested())
             {
                 audioThread->wanted.store (audioThread->done.load());
-                return false;
+                whole = false;
+                break;
             }
 
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
 
-        return true;
+        // Blocks rendered while a deck loads are not recorded: only the script's count.
+        while (audioThread->done.load() < audioThread->wanted.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        drySamples += velqa::BidirectionalBufferingAudioSource::getTotalUnderrunSamples() - dryBefore;
+        return whole;
     }
 
     juce::String load (int deck, const juce::File& file)
@@ -317,11 +352,16 @@ public:
         const bool pausedItself = recorder->getRecordingThread().isPaused();
         const auto seconds = recorder->getRecordedSeconds();
         front->stopRecording();
+        front->waitForRecordingFiles();
         const auto files = recordFolder.findChildFiles (juce::File::findFiles, false);
         recorded = files.size() == 1 ? files.getFirst() : juce::File();
 
         if (pausedItself)
             return "the recorder stopped writing after " + juce::String (seconds) + " s (is the disk full?)";
+        if (drySamples > 0)
+            return "the decks' read-ahead ran dry for " + juce::String (drySamples) + " samples ("
+                   + juce::String (static_cast<double> (drySamples) / EngineRun::sampleRate, 3)
+                   + " s): the recording has gaps of silence there";
         if (recorder->getRecordingThread().getDroppedBlocks() > 0)
             return "the recorder lost " + juce::String (recorder->getRecordingThread().getDroppedBlocks()) + " blocks";
         if (! recorder->getFailedFiles().isEmpty())
@@ -337,18 +377,20 @@ private:
     velqa::BrelvoxSettingsProvider settingsProvider { 0 };
     control::ControlCenter centre;
     control::Modifiers modifiers;
-    velqa::SessionComponent desk;
+    velqa::SessionDecks desk;
     velqa::AudioIO* front = nullptr;
     std::unique_ptr<velqa::SessionAudioProcessor> session;
     std::unique_ptr<velqa::VirtualAudioIO> virtualIO;
     velqa::Recorder* recorder = nullptr;
     std::unique_ptr<velqa::RecorderFeed> feed;
-    std::array<std::unique_ptr<velqa::PlayerComponent>, velqa::SessionComponent::numPlayers> decks;
+    std::array<std::unique_ptr<velqa::PlayerComponent>, velqa::SessionDecks::numPlayers> decks;
+    velqa::DefaultMixerSkin mixerSkin;
     std::unique_ptr<velqa::MixerComponent> mixer;
     velqa::RecorderControllable recorderControls;
     velqa::SilentAudioIODevice device { velqa::AudioIO::numInputChannels, velqa::AudioIO::numOutputChannels,
                                         velqa::SilentAudioIODevice::Mode::manual };
     std::unique_ptr<AudioThread> audioThread;
+    std::int64_t drySamples = 0;
 };
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "control/keyboard/KeyboardControllerMapping.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -100,6 +102,6 @@ void readDesktopKeyboard (benchmark::State& state)
     state.SetLabel ("67 mappings");
 }
 
-BENCHMARK (readDesktopKeyboard)->Unit (benchmark::kMillisecond)->MinTime (1.0);
+BENCHMARK (readDesktopKeyboard)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (1.0));
 
 } // namespace

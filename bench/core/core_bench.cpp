@@ -1,6 +1,8 @@
 #include "core/Notifier.h"
 #include "core/Ref.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -39,7 +41,7 @@ void refCopySharedObject (benchmark::State& state)
     if (state.thread_index() == 0)
         state.SetItemsProcessed (state.iterations() * state.threads());
 }
-BENCHMARK (refCopySharedObject)->Threads (1)->Threads (8)->Iterations (10'000'000)->UseRealTime();
+BENCHMARK (refCopySharedObject)->Threads (1)->Threads (8)->Iterations (bench_support::iterations (10'000'000))->UseRealTime();
 
 struct Source;
 struct Listener

@@ -5,6 +5,8 @@
 #include "lube/types/BoolTypes.h"
 #include "lube/types/StringTypes.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -97,7 +99,7 @@ void anyValueEditorRebinding (benchmark::State& state)
         which = ! which;
     }
 }
-BENCHMARK (anyValueEditorRebinding)->Iterations (10000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (anyValueEditorRebinding)->Iterations (bench_support::iterations (10000))->Unit (benchmark::kMicrosecond);
 
 // The same between a flag and a number, neither of which has an editor of its own type.
 void anyValueEditorRebindingWithoutOwnEditors (benchmark::State& state)
@@ -115,7 +117,7 @@ void anyValueEditorRebindingWithoutOwnEditors (benchmark::State& state)
         which = ! which;
     }
 }
-BENCHMARK (anyValueEditorRebindingWithoutOwnEditors)->Iterations (10000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (anyValueEditorRebindingWithoutOwnEditors)->Iterations (bench_support::iterations (10000))->Unit (benchmark::kMicrosecond);
 
 } // namespace
 

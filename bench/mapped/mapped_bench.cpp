@@ -1,6 +1,7 @@
 #include "control/KeyboardEventPool.h"
 #include "control/KeyState.h"
-#include "mapped/PresetInstance.h"
+#include "control/PresetInstance.h"
+#include "mapped/Plugin.h"
 #include "mapping/ChipTimer.h"
 
 #include <benchmark/benchmark.h>
@@ -77,7 +78,7 @@ struct KeyboardDesk final : mapping::ChipPinListener
         for (int i = 0; i < 70; ++i)
         {
             const auto key = juce::KeyPress ('A' + i % 26, i / 26 == 0 ? 0 : (i / 26 == 1 ? juce::ModifierKeys::ctrlModifier : juce::ModifierKeys::altModifier), 0);
-            auto instance = std::make_unique<mapping::PresetInstance> (mapping::PresetParameters (preset.get()));
+            auto instance = std::make_unique<mapping::PresetInstance> (mapping::PresetParameters (preset.get()), &mapped::getPlugin());
             instance->setCommand (control::ControlCommand (control::ControlAddress::makeApplication (static_cast<std::uint32_t> (i + 1)),
                                                            control::ControlAction (control::ControlAction::trigger)));
             instance->connectCallback (&KeyboardDesk::performed, this);

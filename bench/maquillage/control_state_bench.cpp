@@ -11,6 +11,8 @@
 #include "maquillage/GuiActionManager.h"
 #include "maquillage/LayoutManager.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -177,6 +179,6 @@ void publishStatesToFiftyComponentsAndFiveHandlers (benchmark::State& state)
 
     centre.setHead (nullptr);
 }
-BENCHMARK (publishStatesToFiftyComponentsAndFiveHandlers)->UseManualTime()->Iterations (20000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (publishStatesToFiftyComponentsAndFiveHandlers)->UseManualTime()->Iterations (bench_support::iterations (20000))->Unit (benchmark::kMicrosecond);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "maquillage/GuiActionManager.h"
 #include "maquillage/LayoutManager.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -116,7 +118,7 @@ void nodeRunInContextOfTheSameTexts (benchmark::State& state)
         state.SetIterationTime (nanoseconds * 1.0e-9);
     }
 }
-BENCHMARK (nodeRunInContextOfTheSameTexts)->UseManualTime()->Iterations (3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (nodeRunInContextOfTheSameTexts)->UseManualTime()->Iterations (bench_support::iterations (3))->Unit (benchmark::kMicrosecond);
 
 void makeTheGlobalObjectAndAContext (benchmark::State& state)
 {

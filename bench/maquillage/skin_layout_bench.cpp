@@ -9,6 +9,8 @@
 #include "maquillage/LayoutManager.h"
 #include "maquillage/SkinSource.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -145,6 +147,6 @@ void resizeStormOnAGeneratedSkin (benchmark::State& state)
 
     state.counters["busyPercent"] = busySeconds / seconds * 100.0;
 }
-BENCHMARK (resizeStormOnAGeneratedSkin)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (resizeStormOnAGeneratedSkin)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 
 } // namespace

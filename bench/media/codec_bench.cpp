@@ -11,6 +11,8 @@
 #include "velqa/engine/media/MP3AudioFormatMPG123.h"
 #include "vsp/Vsp.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -183,16 +185,16 @@ void BM_Mp3_Open10Minutes320kbps (benchmark::State& state)
 }
 
 BENCHMARK (BM_Mp3_Mpg123Reader)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_Mp3_FfmpegProgram)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_Mp3_Mpg123Program)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_Mp3_FfmpegProgram)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (BM_Mp3_Mpg123Program)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 BENCHMARK (BM_Aac_FfmpegFormatReader)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Aac_SeekableUMCReader)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_Aac_FfmpegProgram)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_Aac_FfmpegProgram)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 BENCHMARK (BM_Ogg_JuceReader)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Ogg_FfmpegFormatReader)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_Ogg_FfmpegProgram)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_Ogg_FfmpegProgram)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 BENCHMARK (BM_Flac_JuceReader)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_Flac_FfmpegProgram)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_Flac_FfmpegProgram)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 BENCHMARK (BM_Mp3_Open10Minutes320kbps)->Unit (benchmark::kMillisecond);
 
 } // namespace

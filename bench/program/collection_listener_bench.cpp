@@ -9,6 +9,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,6 +118,6 @@ void BM_CollectionSwitchWithTwoRunningTasks (benchmark::State& state)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
-BENCHMARK (BM_CollectionSwitchWithTwoRunningTasks)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (100);
+BENCHMARK (BM_CollectionSwitchWithTwoRunningTasks)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (100));
 
 } // namespace

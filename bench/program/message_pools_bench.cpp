@@ -1,5 +1,7 @@
 #include "program/MessageMemoryPoolFactory.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -118,7 +120,7 @@ void poolAllocateRelease (benchmark::State& state)
         pools.release (block);
     }, true);
 }
-BENCHMARK (poolAllocateRelease)->Threads (1)->Threads (threads)->Iterations (pairsPerThread)->UseRealTime();
+BENCHMARK (poolAllocateRelease)->Threads (1)->Threads (threads)->Iterations (bench_support::iterations (pairsPerThread))->UseRealTime();
 
 // The same pairs through the C heap.
 void mallocFree (benchmark::State& state)
@@ -130,7 +132,7 @@ void mallocFree (benchmark::State& state)
         std::free (block);
     }, false);
 }
-BENCHMARK (mallocFree)->Threads (1)->Threads (threads)->Iterations (pairsPerThread)->UseRealTime();
+BENCHMARK (mallocFree)->Threads (1)->Threads (threads)->Iterations (bench_support::iterations (pairsPerThread))->UseRealTime();
 
 // A pooled message created and deleted, as posting and delivery do, with the factory installed
 // and the message's size reserved at start.
@@ -144,7 +146,7 @@ void pooledMessageNewDelete (benchmark::State& state)
         benchmark::DoNotOptimize (message.get());
     }, true);
 }
-BENCHMARK (pooledMessageNewDelete)->Threads (threads)->Iterations (pairsPerThread)->UseRealTime();
+BENCHMARK (pooledMessageNewDelete)->Threads (threads)->Iterations (bench_support::iterations (pairsPerThread))->UseRealTime();
 
 // A burst: count blocks in use at once (a busy message queue), then all released in the order
 // of allocation. Each release must take constant time, whatever the number in use.

@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -139,6 +141,6 @@ void BM_StartupToInitialisationDone (benchmark::State& state)
     root.deleteRecursively();
 }
 
-BENCHMARK (BM_StartupToInitialisationDone)->Arg (0)->Arg (1)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StartupToInitialisationDone)->Arg (0)->Arg (1)->UseManualTime()->Iterations (bench_support::iterations (5))->Unit (benchmark::kMillisecond);
 
 } // namespace

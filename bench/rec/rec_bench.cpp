@@ -5,6 +5,8 @@
 
 #include "rec/RecorderThread.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -63,8 +65,8 @@ void record (benchmark::State& state, std::function<juce::AudioFormat*()> makeFo
 void wav (benchmark::State& state) { record (state, [] { return new juce::WavAudioFormat(); }); }
 void flac (benchmark::State& state) { record (state, [] { return new juce::FlacAudioFormat(); }); }
 
-BENCHMARK (wav)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
-BENCHMARK (flac)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
+BENCHMARK (wav)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (bench_support::minTime (2.0));
+BENCHMARK (flac)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (bench_support::minTime (2.0));
 
 } // namespace
 

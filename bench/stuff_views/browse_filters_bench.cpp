@@ -2,14 +2,14 @@
 // generated collection file), each beside plain SQLite answering the same question from that
 // file:
 // - the spotlight, one word over name, artist, album and genre, against the LIKE '%w%' query
-//   over the four columns: target at most the peer (the first keystroke on new rows reads
-//   every cell, the next ones search the texts the spotlight keeps);
+//   over the four columns: target at most the peer (the first keystroke after the rows' members
+//   changed reads every cell, the next ones search the texts the rows keep for searches);
 // - the spotlight, two words over name and artist, against the two-word LIKE query: target at
 //   most the peer, and about 0.1 s per keystroke at most;
 // - a column-navigation list for genre and one for artist (distinct values, sorted), against
 //   SELECT DISTINCT <column> FROM Music ORDER BY <column>: target at most the peer each.
 
-#include "GeneratedCollectionFile.h"
+#include "LoadedCollection.h"
 
 #include "stuff/ColumnNavigation.h"
 #include "stuff/SpotlightFilter.h"
@@ -30,56 +30,11 @@ namespace
 
 constexpr int trackCount = 100000;
 
-/** The collection file, the tracks loaded from it and a plain connection to it, made once. */
-struct Fixture
-{
-    Fixture()
-    {
-        juce::MessageManager::getInstance();
-        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
-        folder.createDirectory();
-        file = folder.getChildFile ("browse.zindodb");
-        generated_collection::writeCollectionFile (file, trackCount);
-
-        // The collection holds its file's lock for as long as it is open: the peer reads a copy.
-        const auto copy = folder.getChildFile ("peer.zindodb");
-        if (! file.copyFileTo (copy))
-            std::abort();
-
-        database = std::make_unique<tracks_db::CollectionDatabase> (file);
-        bool firstRun = false;
-        if (! database->openCollection (firstRun))
-            std::abort();
-        tracks = new tracks_db::CollectionTracks();
-        tracks->bind (database->getTracksTable());
-        if (tracks->getSize() != trackCount)
-            std::abort();
-        source.setValue (core::Ref<stuff::Rows> (tracks.get()));
-
-        if (sqlite3_open_v2 (copy.getFullPathName().toRawUTF8(), &peer, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            std::abort();
-    }
-
-    ~Fixture()
-    {
-        sqlite3_close (peer);
-        tracks->finishUpdates();
-        tracks = nullptr;
-        database = nullptr;
-        folder.deleteRecursively();
-    }
-
-    juce::File folder = juce::File::createTempFile ("browse_filters_bench");
-    juce::File file;
-    std::unique_ptr<tracks_db::CollectionDatabase> database;
-    core::Ref<tracks_db::CollectionTracks> tracks;
-    stuff::RowsPort source;
-    sqlite3* peer = nullptr;
-};
+using Fixture = generated_collection::LoadedCollection;
 
 Fixture& fixture()
 {
-    static Fixture instance;
+    static Fixture instance ("browse", trackCount, SQLITE_OPEN_READONLY);
     return instance;
 }
 
@@ -127,13 +82,15 @@ void BM_SpotlightOneWordFourColumns (benchmark::State& state)
     searchWith (state, oneWord, { "name", "artist", "album", "genre" });
 }
 
-/** The first keystroke on rows the spotlight has not searched before reads every cell. */
+/** The first keystroke after the rows' members changed (tracks added or removed) reads every
+    cell again. */
 void BM_SpotlightFirstKeystrokeFourColumns (benchmark::State& state)
 {
     int found = 0;
 
     for (auto _ : state)
     {
+        fixture().tracks->notifyRowsChanged();
         core::Ref<stuff::SpotlightFilter> spotlight (new stuff::SpotlightFilter());
         spotlight->rowsInput.connectTo (fixture().source, true);
         spotlight->columnNamesInput.setValue ({ "name", "artist", "album", "genre" });

@@ -3,6 +3,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,6 +118,6 @@ void BM_AsyncTaskProgressFlood (benchmark::State& state)
                                                            benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK (BM_AsyncTaskProgressFlood)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (BM_AsyncTaskProgressFlood)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (bench_support::iterations (3));
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -115,6 +117,6 @@ void idlePoolStopsItsThreads (benchmark::State& state)
         state.counters["stop_ms"] = stoppedAfterMs;
     }
 }
-BENCHMARK (idlePoolStopsItsThreads)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (idlePoolStopsItsThreads)->Iterations (bench_support::iterations (1))->UseManualTime()->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -128,4 +130,4 @@ void BM_ArtworkRetrieval (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (BM_ArtworkRetrieval)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_ArtworkRetrieval)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (2));

@@ -10,6 +10,8 @@
 
 #include "tracks-db/CollectionDatabase.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -253,9 +255,9 @@ void BM_RegexpSqlite3Pcre (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (BM_InsertThroughTable)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_InsertPlainSqlite)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_OpenUpgradingTwoColumns)->Unit (benchmark::kMillisecond)->Iterations (10);
-BENCHMARK (BM_OpenCurrentFile)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (BM_InsertThroughTable)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (BM_InsertPlainSqlite)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (BM_OpenUpgradingTwoColumns)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (10));
+BENCHMARK (BM_OpenCurrentFile)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (10));
 BENCHMARK (BM_RegexpOurs)->DenseRange (0, 5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RegexpSqlite3Pcre)->DenseRange (0, 5)->Unit (benchmark::kMillisecond);

@@ -1,8 +1,9 @@
 // The open collection at the size of a large library (100,000 tracks):
 // - Collection::create to the first getMusicRows, end to end (eight repositories, the schema
-//   check, the start-up repair, the node tree and the Music rows loaded): target at most 2.5
-//   times BM_SelectLoopPeer/0 (the plain SQLite loop reading every column of the same kind of
-//   file, in collection_tracks_bench.cpp);
+//   check, the quick check, the start-up repair, the node tree and the Music rows loaded; the
+//   closing is not timed), beside BM_CollectionOpenPeer, plain SQLite reading every column of
+//   the same file: target at most 0.9 s and 3 KB per track (counter bytes_per_track, resident
+//   memory before the open and after it);
 // - writeDocks of 50 entries (one transaction: empty the table, 50 inserts): target at most
 //   10 ms.
 
@@ -15,7 +16,11 @@
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackSources.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 namespace
 {
@@ -54,17 +59,36 @@ const juce::File& largeFile()
 void BM_CollectionOpenToMusicRows (benchmark::State& state)
 {
     const auto& file = largeFile();
+    double bytesPerTrack = 0.0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        malloc_trim (0);
+        const auto before = generated_collection::residentBytes();
+        state.ResumeTiming();
+
         auto collection = tracks_db::Collection::create (file);
-        const auto rows = collection != nullptr ? collection->getMusicRows() : nullptr;
+        auto rows = collection != nullptr ? collection->getMusicRows() : nullptr;
         if (rows == nullptr || rows->getSize() != trackCount)
             state.SkipWithError ("the collection did not open whole");
 
+        // Closing is not part of opening.
         state.PauseTiming();
+        bytesPerTrack = double (generated_collection::residentBytes() - before) / trackCount;
+        rows = nullptr;
         collection = nullptr;
         state.ResumeTiming();
     }
+    state.counters["bytes_per_track"] = bytesPerTrack;
+    state.SetItemsProcessed (state.iterations() * trackCount);
+}
+
+void BM_CollectionOpenPeer (benchmark::State& state)
+{
+    const auto& file = largeFile();
+    for (auto _ : state)
+        if (generated_collection::readEveryColumn (file) != trackCount)
+            state.SkipWithError ("not every row read");
     state.SetItemsProcessed (state.iterations() * trackCount);
 }
 
@@ -96,5 +120,6 @@ void BM_WriteDocks50 (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (BM_CollectionOpenToMusicRows)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_CollectionOpenToMusicRows)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (BM_CollectionOpenPeer)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 BENCHMARK (BM_WriteDocks50)->Unit (benchmark::kMillisecond);

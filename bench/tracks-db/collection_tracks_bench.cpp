@@ -2,7 +2,7 @@
 // - loading 100,000 tracks (bind) against the plain SQLite loop reading every column of the same
 //   file: target at most 2.5 times the loop and 2.5 s;
 // - resident memory of the loaded tracks (counter bytes_per_track, RSS before and after): target
-//   at most 3 KB per track;
+//   at most 3 KB per track (values are kept compactly and shared where tracks repeat them);
 // - the drain of 10,000 queued single-column changes against 10,000 autocommit UPDATEs through
 //   plain SQLite: target at most 1.2 x (peer + 10,000 x the 1 ms pause between tracks), with the
 //   enqueue's 99th percentile (counter enqueue_p99_ms) at most 2 ms while the drain runs.
@@ -15,14 +15,14 @@
 #include "tracks-db/CollectionTracks.h"
 #include "tracks/TrackPropertyIds.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <malloc.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -78,14 +78,6 @@ const juce::File& collectionFor (const benchmark::State& state)
     return state.range (0) != 0 ? largeCollectionWithArtwork() : largeCollection();
 }
 
-long residentBytes()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf (_SC_PAGESIZE);
-}
-
 void BM_BindCollectionTracks (benchmark::State& state)
 {
     const auto& file = collectionFor (state);
@@ -97,10 +89,10 @@ void BM_BindCollectionTracks (benchmark::State& state)
         if (! database.openCollection (firstRun))
             state.SkipWithError ("open failed");
         malloc_trim (0);
-        const auto before = residentBytes();
+        const auto before = generated_collection::residentBytes();
         core::Ref<tracks_db::CollectionTracks> tracks (new tracks_db::CollectionTracks());
         tracks->bind (database.getTracksTable());
-        const auto after = residentBytes();
+        const auto after = generated_collection::residentBytes();
         bytesPerTrack = double (after - before) / loadCount;
         if (tracks->getSize() != loadCount)
             state.SkipWithError ("not every track loaded");
@@ -117,34 +109,8 @@ void BM_SelectLoopPeer (benchmark::State& state)
 {
     const auto& file = collectionFor (state);
     for (auto _ : state)
-    {
-        sqlite3* connection = nullptr;
-        sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &connection, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec (connection, "PRAGMA locking_mode = EXCLUSIVE;", nullptr, nullptr, nullptr);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2 (connection, "SELECT * FROM Music;", -1, &statement, nullptr);
-        int rows = 0;
-        while (sqlite3_step (statement) == SQLITE_ROW)
-        {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count (statement); ++c)
-                switch (sqlite3_column_type (statement, c))
-                {
-                    case SQLITE_TEXT:
-                        benchmark::DoNotOptimize (
-                            juce::String::fromUTF8 (reinterpret_cast<const char*> (sqlite3_column_text (statement, c))));
-                        break;
-                    case SQLITE_INTEGER: benchmark::DoNotOptimize (sqlite3_column_int64 (statement, c)); break;
-                    case SQLITE_FLOAT: benchmark::DoNotOptimize (sqlite3_column_double (statement, c)); break;
-                    case SQLITE_BLOB: benchmark::DoNotOptimize (sqlite3_column_blob (statement, c)); break;
-                    default: break;
-                }
-        }
-        sqlite3_finalize (statement);
-        sqlite3_close (connection);
-        if (rows != loadCount)
+        if (generated_collection::readEveryColumn (file) != loadCount)
             state.SkipWithError ("not every row read");
-    }
     state.SetItemsProcessed (state.iterations() * loadCount);
 }
 
@@ -223,7 +189,7 @@ void BM_AutocommitUpdatesPeer (benchmark::State& state)
 } // namespace
 
 // Argument: 1 with 12 KB of artwork per row.
-BENCHMARK (BM_BindCollectionTracks)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_SelectLoopPeer)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_DrainQueuedChanges)->Unit (benchmark::kMillisecond)->Iterations (1);
-BENCHMARK (BM_AutocommitUpdatesPeer)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_BindCollectionTracks)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (BM_SelectLoopPeer)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (BM_DrainQueuedChanges)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (1));
+BENCHMARK (BM_AutocommitUpdatesPeer)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (1));

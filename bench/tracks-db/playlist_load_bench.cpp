@@ -13,6 +13,7 @@
 #include "tracks-db/TrackListModels.h"
 
 #include "stuff/RepositoryRegistry.h"
+#include "tracks/TrackSources.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -73,7 +74,9 @@ struct Fixture
             database.commit();
         }
 
-        tracks_db::registerRepositorySchemes();
+        juce::MessageManager::getInstance();
+        tracks::registerTrackSourceSchemes();
+        tracks_db::registerCollectionModule();
         collection = tracks_db::Collection::create (file);
         if (collection == nullptr)
             std::abort();

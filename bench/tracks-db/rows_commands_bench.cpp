@@ -29,6 +29,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -225,10 +227,10 @@ void SetPropertiesOnRows (benchmark::State& state)
     state.counters["drain_ms"] = draining / static_cast<double> (state.iterations());
 }
 
-BENCHMARK (TransferIntoPlaylistPeer)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (TransferIntoPlaylist)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (RemoveFromCollectionPeer)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (RemoveFromCollection)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (SetPropertiesOnRows)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (TransferIntoPlaylistPeer)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (TransferIntoPlaylist)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (RemoveFromCollectionPeer)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (RemoveFromCollection)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (SetPropertiesOnRows)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (1));
 
 } // namespace

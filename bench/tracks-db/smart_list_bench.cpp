@@ -19,6 +19,8 @@
 #include "tracks/TrackSources.h"
 #include "tracks/list/TrackListNode.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -185,4 +187,4 @@ void BM_DefaultSmartListsOnNewCollection (benchmark::State& state)
 
 BENCHMARK (BM_SmartListUpdateView)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SmartListPeer)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_DefaultSmartListsOnNewCollection)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_DefaultSmartListsOnNewCollection)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (2));

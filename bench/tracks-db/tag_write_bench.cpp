@@ -12,6 +12,8 @@
 #include "settings/SettingsManager.h"
 #include "tracks/KeyType.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -98,5 +100,5 @@ void BM_FlacTitleOutgrowingPadding (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (BM_FlacTitleWithinPadding)->Unit (benchmark::kMillisecond)->Iterations (10);
-BENCHMARK (BM_FlacTitleOutgrowingPadding)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_FlacTitleWithinPadding)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (10));
+BENCHMARK (BM_FlacTitleOutgrowingPadding)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (5));

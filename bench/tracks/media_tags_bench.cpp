@@ -9,6 +9,8 @@
 #include "tracks/TrackPropertyIds.h"
 #include "vice/TagText.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -129,8 +131,8 @@ void FixEightBitTextOf10000Titles (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (WriteAllMp3Of10MB)->Unit (benchmark::kMillisecond)->Iterations (5);
-BENCHMARK (WriteAllFlacOf10MB)->Unit (benchmark::kMillisecond)->Iterations (5);
-BENCHMARK (ReadFolderOf1000SmallFiles)->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BuildFileTracksOfAFolderOf1000Files)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (WriteAllMp3Of10MB)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (5));
+BENCHMARK (WriteAllFlacOf10MB)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (5));
+BENCHMARK (ReadFolderOf1000SmallFiles)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
+BENCHMARK (BuildFileTracksOfAFolderOf1000Files)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 BENCHMARK (FixEightBitTextOf10000Titles)->Unit (benchmark::kMillisecond);

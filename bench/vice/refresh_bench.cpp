@@ -3,6 +3,8 @@
 #include "vice/RefreshManager.h"
 #include "vice/RefreshRegistry.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -108,7 +110,7 @@ void fiveThousandIndividualTimers (benchmark::State& state)
         state.counters["cpu_ms"] = cpuMs() - before;
     }
 }
-BENCHMARK (fiveThousandIndividualTimers)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (fiveThousandIndividualTimers)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
 
 void fiveThousandOnOneFrameTimer (benchmark::State& state)
 {
@@ -125,6 +127,6 @@ void fiveThousandOnOneFrameTimer (benchmark::State& state)
         benchmark::DoNotOptimize (manager);
     }
 }
-BENCHMARK (fiveThousandOnOneFrameTimer)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (fiveThousandOnOneFrameTimer)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "vice/XmlFileOutputStream.h"
 #include "vice/ZipArchive.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -77,7 +79,7 @@ void zipWriter (benchmark::State& state)
             benchmark::DoNotOptimize (writer.addFile (file));
     }
 }
-BENCHMARK (zipWriter)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (zipWriter)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (bench_support::iterations (3));
 
 void infoZipWriter (benchmark::State& state)
 {
@@ -90,7 +92,7 @@ void infoZipWriter (benchmark::State& state)
         benchmark::DoNotOptimize (run ({ "zip", "-1", "-r", "-q", archive.getFullPathName(), "Music" }, source.getParentDirectory()));
     }
 }
-BENCHMARK (infoZipWriter)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (infoZipWriter)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (bench_support::iterations (3));
 
 void zipExtractVerified (benchmark::State& state)
 {
@@ -110,7 +112,7 @@ void zipExtractVerified (benchmark::State& state)
             state.SkipWithError ("extraction failed");
     }
 }
-BENCHMARK (zipExtractVerified)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (zipExtractVerified)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (bench_support::iterations (3));
 
 void infoUnzip (benchmark::State& state)
 {
@@ -126,7 +128,7 @@ void infoUnzip (benchmark::State& state)
         benchmark::DoNotOptimize (run ({ "unzip", "-q", "-o", archive.getFullPathName() }, target));
     }
 }
-BENCHMARK (infoUnzip)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (infoUnzip)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (bench_support::iterations (3));
 
 long residentKilobytes()
 {
@@ -162,7 +164,7 @@ void xmlStreamWriter (benchmark::State& state)
 
     state.counters["peak_growth_MB"] = static_cast<double> (residentKilobytes() - before) / 1024.0;
 }
-BENCHMARK (xmlStreamWriter)->Arg (200000)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (xmlStreamWriter)->Arg (bench_support::argument (200000, 2000))->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (1));
 
 void juceXmlTree (benchmark::State& state)
 {
@@ -181,7 +183,7 @@ void juceXmlTree (benchmark::State& state)
         benchmark::DoNotOptimize (root.writeTo (file));
     }
 }
-BENCHMARK (juceXmlTree)->Arg (200000)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (juceXmlTree)->Arg (bench_support::argument (200000, 2000))->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (1));
 
 void playlistReader (benchmark::State& state)
 {

@@ -8,6 +8,8 @@
 #include "vice/ScrollBox.h"
 #include "vice/ViceTreeView.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -159,7 +161,7 @@ void tableEditorAutoSizeAllColumns (benchmark::State& state)
         f.editor.autoSizeAllColumns();
     state.counters["columns"] = 3;
 }
-BENCHMARK (tableEditorAutoSizeAllColumns)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (tableEditorAutoSizeAllColumns)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 
 //==============================================================================
 constexpr int treeItems = 50000;

@@ -1,28 +1,48 @@
-// A second start's hand-over: the framed bytes become text (file names and arguments fall back
-// to Latin-1) and are read as the program's own address form.
+// A second start's hand-over, as the running instance receives it: the framed bytes (a 4-byte
+// big-endian length, then the text) read from a connected socket by the listener's reading,
+// within its bounds of size and time, and the text carried out by the program's handler of
+// outside commands (its own address form; file names and arguments fall back to Latin-1).
 #include "FuzzTarget.h"
 
-#include "core/AddressText.h"
-#include "core/OutsideText.h"
+#include "control/ControlCenter.h"
+#include "program/SingleInstance.h"
+#include "program/ui/UriCommandHandler.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 ZINDO_FUZZ_TARGET
 {
-    // The listener reads a four-byte big-endian length, then at most that many bytes.
-    if (size < 4)
+    static const bool ready = [] {
+        juce::MessageManager::getInstance();
+        return true;
+    }();
+    zindo::fuzz::keep (ready);
+    static control::ControlCenter centre;
+
+    int pair[2];
+
+    if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return 0;
 
-    const auto length = (static_cast<std::size_t> (data[0]) << 24) | (static_cast<std::size_t> (data[1]) << 16)
-                      | (static_cast<std::size_t> (data[2]) << 8) | static_cast<std::size_t> (data[3]);
+    // The whole input fits the socket's buffer; its end reads as the sender hanging up.
+    if (size > 0 && ::send (pair[1], data, size, MSG_NOSIGNAL) != static_cast<ssize_t> (size))
+        __builtin_trap();
 
-    if (length > size - 4)
-        return 0;
+    ::shutdown (pair[1], SHUT_WR);
+    juce::String text;
+    const bool received = program::SingleInstance::readHandOver (pair[0], text, 200);
+    ::close (pair[0]);
+    ::close (pair[1]);
 
-    const auto text = core::utf8OrLatin1Text (data + 4, length).trim();
-    const auto address = core::splitAddress (text.unquoted());
+    if (received)
+    {
+        if (text.getNumBytesAsUTF8() > 4 * static_cast<std::size_t> (program::SingleInstance::maximumTextBytes))
+            __builtin_trap();
 
-    for (const char* name : { "script", "service", "id", "action", "name", "value", "type" })
-        zindo::fuzz::keep (core::doubleFromText (address.getParameter (name)) + core::intFromText (address.getParameter (name)));
+        brelvox::UriCommandHandler (&centre, nullptr).handleUri (text);
+    }
 
-    zindo::fuzz::keep (address.domain.hash());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
     return 0;
 }

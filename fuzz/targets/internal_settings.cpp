@@ -14,6 +14,9 @@ ZINDO_FUZZ_TARGET
     static constexpr int key = 0x0f02008d;
     static settings::SettingsManager* manager = []
     {
+        // The manager belongs to the message thread: made anywhere else, each set would wait
+        // in its queue for a turn of a loop that never runs, and the store would read nothing.
+        juce::MessageManager::getInstance();
         auto* made = new settings::SettingsManager();
         settings::SettingDescriptor descriptor (key);
         descriptor.declareSimple ("Maquillage Internal Settings", settings::PropertyValue (juce::String()));
@@ -22,6 +25,9 @@ ZINDO_FUZZ_TARGET
     }();
 
     manager->setProperty (key, settings::PropertyValue (core::utf8OrLatin1Text (data, size)));
+
+    if (manager->getProperty (key).getString() != core::utf8OrLatin1Text (data, size))
+        std::abort();
 
     maquillage::InternalSettings store;
     store.attach (manager, key);

@@ -5,7 +5,8 @@
 #include "control/Event.h"
 #include "control/ModifierState.h"
 #include "core/OutsideXml.h"
-#include "mapped/PresetInstance.h"
+#include "control/PresetInstance.h"
+#include "mapped/Plugin.h"
 
 namespace
 {
@@ -47,7 +48,7 @@ ZINDO_FUZZ_TARGET
 
     if (parameters.readXml (*reading.root, &error))
     {
-        mapping::PresetInstance instance (parameters);
+        mapping::PresetInstance instance (parameters, &mapped::getPlugin());
 
         for (const auto& [object, keyValues] : parameters.getValues())
             if (auto* chip = instance.getChip (object))

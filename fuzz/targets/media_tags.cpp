@@ -4,10 +4,10 @@
 //
 // Left out: the formats read through MediaInfoLib (MPEG-4, ASF, video), since MediaInfoLib
 // 23.04 spends over ten seconds on some crafted files of a few hundred bytes, which a
-// time-bounded run reports as a hang of the library; and WAV and AIFF, whose reader is JUCE's
-// (its WAV reader loads an invalid channel-type value from some extensible channel masks,
-// which the sanitizer reports in JUCE's code).
+// time-bounded run reports as a hang of the library. WAV and AIFF reach JUCE's readers
+// only through the chunk checks the decks' files go through too.
 #include "FuzzTarget.h"
+#include "WorkFolder.h"
 
 #include "tracks/ArtworkExtractors.h"
 #include "tracks/MediaFileInfo.h"
@@ -23,19 +23,7 @@ namespace
 // deletes them when the program ends.
 [[maybe_unused]] const auto* const extractorsMadeFirst = tracks::ArtworkExtractors::getInstance();
 
-const char* const extensions[] = { ".mp3", ".flac", ".ogg" };
-
-const juce::File& scratchFolder()
-{
-    static const juce::File folder = []
-    {
-        auto made = juce::File::createTempFile ("zindo-fuzz-tags");
-        made.createDirectory();
-        return made;
-    }();
-
-    return folder;
-}
+const char* const extensions[] = { ".mp3", ".flac", ".ogg", ".wav", ".aiff" };
 } // namespace
 
 ZINDO_FUZZ_TARGET
@@ -44,7 +32,7 @@ ZINDO_FUZZ_TARGET
         return 0;
 
     const auto extension = extensions[data[0] % (sizeof (extensions) / sizeof (extensions[0]))];
-    const auto file = scratchFolder().getChildFile (juce::String ("input") + extension);
+    const auto file = zindo::fuzz::workFolder ("tags").getChildFile (juce::String ("input") + extension);
 
     if (! file.replaceWithData (data + 1, size - 1))
         return 0;

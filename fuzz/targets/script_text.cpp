@@ -16,6 +16,7 @@ namespace
 struct ClosedDialogs : maquillage::Dialogs
 {
     void showMessage (const juce::String&, const juce::String&, const juce::String&) override {}
+    void showNotice (const juce::String&, const juce::String&) override {}
     juce::File chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&) override { return {}; }
 };
 

@@ -1,33 +1,15 @@
 // A zip archive as users hand it over: a zipped skin, or an archive the program extracts.
 #include "FuzzTarget.h"
+#include "WorkFolder.h"
 
 #include "maquillage/SkinSourceZip.h"
 #include "vice/ZipArchive.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
-
-namespace
-{
-juce::File workFolder()
-{
-    // Kept for the whole run (never destroyed) so the exit handler can still remove it.
-    static const auto* folder = [] {
-        auto* f = new juce::File (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("zindo-fuzz-zip-" + juce::String (static_cast<int> (getpid()))));
-        f->deleteRecursively();
-        f->createDirectory();
-        std::atexit ([] { workFolder().deleteRecursively(); });
-        return f;
-    }();
-    return *folder;
-}
-} // namespace
 
 ZINDO_FUZZ_TARGET
 {
-    const auto folder = workFolder();
+    const auto folder = zindo::fuzz::workFolder ("zip");
     const auto archive = folder.getChildFile ("in.zip");
     const auto target = folder.getChildFile ("out");
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -157,6 +158,7 @@ public:
     void removeStateChangeListener (StateChangeListener* listener) { removeListener (listener); }
     void addTakeOverListener (TakeOverListener* listener) { takeOverListeners.addListener (listener); }
     void removeTakeOverListener (TakeOverListener* listener) { takeOverListeners.removeListener (listener); }
+    std::size_t getNumTakeOverListeners() const noexcept { return takeOverListeners.getNumListeners(); }
 
     /** Take-over is suspended from construction until the first track is loaded, and applies
         from this call on. */
@@ -177,6 +179,25 @@ public:
         refused move of a source that already moved this control is reported to the take-over
         listeners. */
     void applyNormalWithTakeOver (NormalValueControl& control, const ControlCommand& command, ControlValue& entryValue);
+
+    /** The three ways a control device applies an action to one of its controls through a getter
+        and a setter of its own. Each reads the control's current value through the getter, applies
+        the command's action to it as a value of the control's kind and hands the result to the
+        setter. The device is the control's owner; the take-over memory is kept by address.
+
+        Logic: the action on a Logic value made of the getter's answer; the setter gets the bool. */
+    void performLogicAction (const Controllable& device, const ControlCommand& command,
+                             const std::function<bool()>& getter, const std::function<void (bool)>& setter);
+    /** The same with an Integer value. */
+    void performIntegerAction (const Controllable& device, const ControlCommand& command,
+                               const std::function<int()>& getter, const std::function<void (int)>& setter);
+    /** Normal, Polar and Real controls. SetNormal, AddNormal, SubNormal and SetNormalTakeOver work
+        on the current value as a Normal value, under the take-over rule for SetNormalTakeOver
+        while take-over applies (a refused move of a known source queues a take-over notice);
+        SetPolar and AddPolar on it as a Polar value, SetReal and AddReal as a Real value. Every
+        other kind of action is ignored. */
+    void applyNormalAction (const Controllable& device, const ControlCommand& command,
+                            const std::function<double()>& getter, const std::function<void (double)>& setter);
 
     //==============================================================================================
     // Registry queries for the mapping editors
@@ -241,6 +262,9 @@ private:
     void timerCallback (int timerId) override;
 
     void postTakeOverState (const ControlAddress& address, const ControlValue& requested);
+    /** Applies the command to a Normal value under the take-over rule, keeping the address's
+        take-over memory; true when the control is to take the new value. */
+    bool applyNormalTakeOverRule (const ControlCommand& command, ControlValue& value);
     /** The first object of the chain that reads the address, with the value read; null when
         none does within the hop limit. */
     const Controllable* findReader (const ControlAddress& address, ControlValue& value) const;

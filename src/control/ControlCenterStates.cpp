@@ -139,16 +139,22 @@ void ControlCenter::clearRegisteredStates()
 void ControlCenter::applyNormalWithTakeOver (NormalValueControl& control, const ControlCommand& command,
                                              ControlValue& entryValue)
 {
-    const auto& action = command.getAction();
     control.getValue (entryValue);
 
     if (!entryValue.isNormal())
     {
-        action.apply (entryValue);
+        command.getAction().apply (entryValue);
         control.setValue (entryValue);
         return;
     }
 
+    if (applyNormalTakeOverRule (command, entryValue))
+        control.setValue (entryValue);
+}
+
+bool ControlCenter::applyNormalTakeOverRule (const ControlCommand& command, ControlValue& value)
+{
+    const auto& action = command.getAction();
     const auto& address = command.getAddress();
     const auto sourceKnown = lastTakeOverSources.find (address) != lastTakeOverSources.end();
     auto& previous = previousTakeOverValues[address];
@@ -158,12 +164,11 @@ void ControlCenter::applyNormalWithTakeOver (NormalValueControl& control, const 
     const auto* kind = ControlAction::getTypeObject (action.getKind());
     if (takeOverSuspended || kind == nullptr || !kind->usesTakeOver())
     {
-        action.apply (entryValue);
+        action.apply (value);
         if (action.getKind() == ControlAction::setNormal)
             previous = operand;
         lastSource = 0;
-        control.setValue (entryValue);
-        return;
+        return true;
     }
 
     if (previous.isEmpty())
@@ -176,12 +181,69 @@ void ControlCenter::applyNormalWithTakeOver (NormalValueControl& control, const 
     previous = operand;
     lastSource = action.getSource();
 
-    if (action.applyWithState (entryValue, previousForRule, sourceForRule))
-        control.setValue (entryValue);
-    else if (operand.notEquals (entryValue) && sourceKnown)
+    if (action.applyWithState (value, previousForRule, sourceForRule))
+        return true;
+
+    if (operand.notEquals (value) && sourceKnown)
         // The first refused move only learns where this source stands; from the second on the
         // controller is told that it has to catch the value.
         postTakeOverState (address, operand);
+
+    return false;
+}
+
+void ControlCenter::performLogicAction (const Controllable&, const ControlCommand& command,
+                                        const std::function<bool()>& getter, const std::function<void (bool)>& setter)
+{
+    auto value = ControlValue::makeLogic (getter());
+    command.getAction().apply (value);
+    setter (value.getLogic());
+}
+
+void ControlCenter::performIntegerAction (const Controllable&, const ControlCommand& command,
+                                          const std::function<int()>& getter, const std::function<void (int)>& setter)
+{
+    auto value = ControlValue::makeInteger (getter());
+    command.getAction().apply (value);
+    setter (value.getInteger());
+}
+
+void ControlCenter::applyNormalAction (const Controllable&, const ControlCommand& command,
+                                       const std::function<double()>& getter, const std::function<void (double)>& setter)
+{
+    const auto& action = command.getAction();
+
+    switch (action.getKind())
+    {
+    case ControlAction::setNormal:
+    case ControlAction::addNormal:
+    case ControlAction::subNormal:
+    case ControlAction::setNormalTakeOver:
+    {
+        auto value = ControlValue::makeNormal (getter());
+        if (applyNormalTakeOverRule (command, value))
+            setter (value.getDouble());
+        return;
+    }
+    case ControlAction::setPolar:
+    case ControlAction::addPolar:
+    {
+        auto value = ControlValue::makePolar (getter());
+        action.apply (value);
+        setter (value.getDouble());
+        return;
+    }
+    case ControlAction::setReal:
+    case ControlAction::addReal:
+    {
+        auto value = ControlValue::makeReal (getter());
+        action.apply (value);
+        setter (value.getDouble());
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 void ControlCenter::postTakeOverState (const ControlAddress& address, const ControlValue& requested)

@@ -48,6 +48,9 @@ struct ControlDescription
     std::uint8_t family = 0;
     juce::String category;
     juce::String group;
+    /** A further text a device may give a control; the decks' jog controls repeat their name in
+        it. Empty by default. */
+    juce::String hint;
     core::Ref<Control> control;
     ControlValue value;
 

@@ -112,9 +112,12 @@ void ControllerFactory::loadControllers (int kind, ControllerList& list)
     }
 }
 
-void ControllerFactory::loadUserMappings (bool, midi::MidiControllerList&)
+void ControllerFactory::loadUserMappings (bool flag, ControllerList& list)
 {
     core::logStandInCall ("control::ControllerFactory::loadUserMappings");
+
+    if (flag)
+        loadControllers (midiKind, list);
 }
 
 bool ControllerFactory::deleteControllerFile (Controller& controller)

@@ -6,11 +6,6 @@
 
 #include <map>
 
-namespace midi
-{
-class MidiControllerList;
-}
-
 namespace control
 {
 
@@ -67,8 +62,8 @@ public:
         skipped without a message. */
     void loadControllers (int kind, ControllerList& list);
 
-    /** Adds the user's mapping files from the MIDI mapping folder to the list. */
-    void loadUserMappings (bool flag, midi::MidiControllerList& list);
+    /** With the flag, adds the user's mapping files of the MIDI kind to the list. */
+    void loadUserMappings (bool flag, ControllerList& list);
 
     /** Deletes a custom controller's file and makes its document forget it; false for a
         built-in controller or a file that cannot be deleted. */

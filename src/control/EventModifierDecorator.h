@@ -35,6 +35,7 @@ public:
     /** Replaces the excluded events by clones of the record's events. */
     void setExcludedEvents (const EventMapping& mapping);
     void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
+    bool isEnabled() const noexcept { return enabled; }
 
     const ModifierState& getState() const noexcept { return state; }
     int getNumHeldPresses() const noexcept { return static_cast<int> (heldPresses.size()); }

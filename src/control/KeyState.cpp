@@ -1,5 +1,7 @@
 #include "control/KeyState.h"
 
+#include "control/KeyboardLayout.h"
+
 namespace control
 {
 
@@ -20,18 +22,6 @@ public:
 
 KeyStateProvider* provider = nullptr;
 
-// Shifted symbols of a US keyboard and their keys.
-int unshifted (int keyCode) noexcept
-{
-    static constexpr const char* shifted = "!@#$%^&*()_+{}|:\"<>?~";
-    static constexpr const char* plain = "1234567890-=[]\\;',./`";
-
-    for (int i = 0; shifted[i] != 0; ++i)
-        if (keyCode == shifted[i])
-            return plain[i];
-
-    return keyCode;
-}
 } // namespace
 
 bool KeyStateProvider::isCurrentlyDown (const juce::KeyPress& keyPress) const
@@ -56,10 +46,25 @@ juce::KeyPress normaliseKeyPress (const juce::KeyPress& keyPress)
 {
     auto code = keyPress.getKeyCode();
 
+    // A letter means the character it types (ctrl + F finds, on any layout).
     if (code >= 'a' && code <= 'z')
         code = code - 'a' + 'A';
-    else if (keyPress.getModifiers().isShiftDown())
-        code = unshifted (code);
+    // Printed characters go by the layout's own keys; named keys (cursor, F1 ...) stay.
+    else if (code >= 0x20 && code < 0x10000 && ! (code >= 'A' && code <= 'Z'))
+    {
+        const bool shift = keyPress.getModifiers().isShiftDown();
+
+        if (const auto key = getKeyboardLayout().findKey (static_cast<juce::juce_wchar> (code), shift))
+        {
+            // The digit row means its places (hot cues 1 to 8, shift + 0 the pitch), whatever
+            // a layout prints on them: French types "&" there unshifted, German "&" on shift + 6.
+            if (key->digitRowDigit != 0)
+                code = static_cast<int> (key->digitRowDigit);
+            // Any other key under shift is named by what it types without it (shift + ",").
+            else if (shift && key->unshifted != 0)
+                code = static_cast<int> (juce::CharacterFunctions::toUpperCase (key->unshifted));
+        }
+    }
 
     if (code == keyPress.getKeyCode())
         return keyPress;

@@ -27,9 +27,12 @@ KeyStateProvider& getKeyStateProvider();
 /** Uses the provider (not owned) from now on; null goes back to the window system's. */
 void setKeyStateProvider (KeyStateProvider* provider);
 
-/** The key code of a live press as stored mappings name it: X reports a letter as typed ('a',
-    and 'f' under ctrl) and a shifted digit or punctuation mark as its symbol ('!' for
-    shift + 1), whereas descriptions give upper-case letters and the unshifted key (US layout). */
+/** The key code of a live press as stored mappings name it, on any keyboard layout. X reports
+    a press as the character it typed ('a', '&' for shift + 6 on a German keyboard); mappings
+    name a letter upper-case, a key of the digit row by the digit of its place (the French row
+    types "&" to "à" unshifted: it still means 1 to 0), and any other character key under shift
+    by what the same key types without shift. The layout is the X server's current one
+    (getKeyboardLayout); a character no key of it types stays as it came. */
 juce::KeyPress normaliseKeyPress (const juce::KeyPress& keyPress);
 
 } // namespace control

@@ -300,6 +300,72 @@ bool SingleEventLiveMappingEngine::confirmConflicts()
 }
 
 //==============================================================================
+EventSequenceLiveMappingEngine::EventSequenceLiveMappingEngine (EventSequenceLiveMappingEngineAdapter& engineAdapter,
+                                                                EventMappingSet& mappingSet, const EventMapping& targetMapping,
+                                                                int mappingIndex)
+    : adapter (engineAdapter), set (mappingSet), target (targetMapping), index (mappingIndex)
+{
+}
+
+void EventSequenceLiveMappingEngine::load()
+{
+    EventMapping edited;
+
+    if (index >= 0 && set.getMapping (target, index, edited))
+    {
+        mapping::PresetParameters parameters;
+        set.getPresetParameters (target, index, parameters);
+        adapter.selectPresetOf (parameters);
+
+        std::vector<std::unique_ptr<Event>> events;
+        for (int e = 0; e < edited.getNumEvents(); ++e)
+            events.emplace_back (edited.getEvent (e).clone());
+        adapter.loadSequence (events);
+    }
+
+    adapter.setRecording (true);
+}
+
+void EventSequenceLiveMappingEngine::presetChosen (const mapping::MappingPreset* preset)
+{
+    adapter.setInputs (preset);
+}
+
+bool EventSequenceLiveMappingEngine::apply()
+{
+    std::vector<std::unique_ptr<Event>> events;
+    mapping::PresetParameters parameters;
+
+    if (! adapter.buildEvents (events) || events.empty() || ! adapter.writeMapping (parameters))
+        return false;
+
+    EventMapping learned;
+    for (const auto& event : events)
+        learned.addEvent (*event);
+    for (const auto& command : target.getCommands())
+        learned.addCommand (command);
+
+    // An edited mapping is replaced where it stands and keeps its name.
+    const auto name = index >= 0 && index < set.countMappings (target) ? set.getMappingName (target, index) : juce::String();
+    set.addMapping (learned, parameters, index);
+    set.setMappingName (learned, index, name);
+    return true;
+}
+
+//==============================================================================
+juce::String LiveMapper::getControlText (const EventMapping& target) const
+{
+    return controlCenter != nullptr && target.getNumCommands() > 0 ? target.getControlName (*controlCenter) : juce::String();
+}
+
+std::unique_ptr<juce::ComboBox> LiveMapper::createInstanceChooser (const EventMapping& target) const
+{
+    auto chooser = std::make_unique<juce::ComboBox> ("instance");
+    if (controlCenter != nullptr && target.getNumCommands() > 0)
+        controlCenter->fillInstanceChooser (target.getFirstCommand(), *chooser);
+    return chooser;
+}
+
 void LiveMapper::styleWindow (juce::Component& window, LookAndFeelSource* source)
 {
     if (lookAndFeel == nullptr && source != nullptr)

@@ -124,6 +124,59 @@ private:
     JUCE_DECLARE_NON_COPYABLE (SingleEventLiveMappingEngine)
 };
 
+/** The learn window's side of the event-sequence engine: the dedicated presets of the control,
+    the table the events are recorded into, and the events assigned to the preset's inputs. */
+class EventSequenceLiveMappingEngineAdapter
+{
+public:
+    virtual ~EventSequenceLiveMappingEngineAdapter() = default;
+    /** The table takes events only while recording is on. */
+    virtual void setRecording (bool recording) = 0;
+    /** Puts the events into the table and assigns them to the selected preset's inputs. */
+    virtual void loadSequence (const std::vector<std::unique_ptr<Event>>& events) = 0;
+    /** The events of the selected preset's inputs, in input order; false, leaving the list
+        empty, while no preset is selected or an input has no event. */
+    virtual bool buildEvents (std::vector<std::unique_ptr<Event>>& events) = 0;
+    virtual void setInputs (const mapping::MappingPreset* preset) = 0;
+    /** Selects the parameters' preset with their values. */
+    virtual void selectPresetOf (const mapping::PresetParameters& parameters) = 0;
+    /** The selected preset and its option values; false when no preset is selected. */
+    virtual bool writeMapping (mapping::PresetParameters& parameters) = 0;
+    virtual mapping::PresetListModel* getPresetListModel() = 0;
+};
+
+/** Learns a sequence of controller events for a control whose mapping needs several (a jog
+    wheel and its touch sensor): the events are recorded while the window is open, and
+    confirming writes one mapping of the assigned events with the chosen preset, in place of the
+    edited one. Message thread only. Not copyable. */
+class EventSequenceLiveMappingEngine
+{
+public:
+    /** Index -1 learns a new mapping, otherwise the mapping at that index is replaced. */
+    EventSequenceLiveMappingEngine (EventSequenceLiveMappingEngineAdapter& adapter, EventMappingSet& set,
+                                    const EventMapping& target, int index);
+
+    /** Shows the edited mapping (its preset, options and events) and starts recording. */
+    void load();
+    /** Another preset was chosen: the table asks for its inputs. */
+    void presetChosen (const mapping::MappingPreset* preset);
+    /** Writes the learned mapping; false, changing nothing, while the sequence is incomplete or
+        no preset is chosen. */
+    bool apply();
+    void stopRecording() { adapter.setRecording (false); }
+
+    const EventMapping& getTarget() const noexcept { return target; }
+    EventSequenceLiveMappingEngineAdapter& getAdapter() const noexcept { return adapter; }
+
+private:
+    EventSequenceLiveMappingEngineAdapter& adapter;
+    EventMappingSet& set;
+    EventMapping target;
+    int index;
+
+    JUCE_DECLARE_NON_COPYABLE (EventSequenceLiveMappingEngine)
+};
+
 /** Where a learn window takes its look and feel from (the controller pages). */
 class LookAndFeelSource
 {
@@ -150,6 +203,11 @@ public:
     void styleWindow (juce::Component& window, LookAndFeelSource* source);
 
     ControlCenter* getControlCenter() const noexcept { return controlCenter; }
+
+    /** The display text of the target's control, for the window's title (empty without a centre). */
+    juce::String getControlText (const EventMapping& target) const;
+    /** The chooser of the control's instances, filled by the centre (empty when it has none). */
+    std::unique_ptr<juce::ComboBox> createInstanceChooser (const EventMapping& target) const;
 
 private:
     ControlCenter* controlCenter;

@@ -70,8 +70,8 @@ public:
     virtual void setMappingName (const EventMapping& mapping, int index, const juce::String& name) = 0;
     virtual juce::String getMappingName (const EventMapping& mapping, int index) = 0;
     virtual bool allowsSeveralMappingsPerEvent() const = 0;
-    virtual bool hasOwnEventTable() const { return false; }
-    virtual std::vector<std::unique_ptr<Event>> copyOwnEventTable() const { return {}; }
+    virtual bool hasEventsWithSeveralMappings() const { return false; }
+    virtual std::vector<std::unique_ptr<Event>> getEventsWithSeveralMappings() const { return {}; }
     virtual std::vector<std::unique_ptr<Event>> unusedEventList (int) const { return {}; }
 
     void notifyChanged();

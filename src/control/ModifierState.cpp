@@ -113,7 +113,9 @@ juce::String ModifierState::toText() const
         if (kind == logicKind && getLogic (n))
             tokens.add ("ML" + juce::String (n));
         else if (kind == selectorKind && getSelector (n) != 0)
-            tokens.add ("MS" + juce::String (n) + "=" + juce::String (getSelector (n)));
+            // Two digits: the reading takes a one-digit "MS3=" for the selector 10 and no
+            // other one-digit number.
+            tokens.add ("MS" + juce::String (n).paddedLeft ('0', 2) + "=" + juce::String (getSelector (n)));
     }
 
     return tokens.joinIntoString (", ");
@@ -147,24 +149,30 @@ bool ModifierState::fromText (const juce::String& text)
 
         if (kindCharacter == 'L')
         {
-            if (token.length() != 3)
+            // A shift named for a modifier the layout gives another kind would set bits of
+            // that modifier which no text can name again.
+            if (token.length() != 3 || getModifierKind (number) != logicKind)
                 return false;
 
             setLogic (number, true);
         }
         else if (kindCharacter == 'S')
         {
-            const auto equalsAt = number == 3 ? 3 : 4;
+            // "MS3=" is the short name of the selector 10; every other number has two digits.
+            const bool shortTen = numberText.length() == 1 && number == 3;
+            const auto equalsAt = shortTen ? 3 : 4;
 
             if (token.length() != equalsAt + 2 || token[equalsAt] != '=')
                 return false;
 
             const auto digit = token[equalsAt + 1];
 
-            if (digit < '0' || digit > '7')
+            const auto selector = shortTen ? 10 : number;
+
+            if (digit < '0' || digit > '7' || getModifierKind (selector) != selectorKind)
                 return false;
 
-            setSelector (number == 3 ? 10 : number, static_cast<int> (digit - '0'));
+            setSelector (selector, static_cast<int> (digit - '0'));
         }
     }
 

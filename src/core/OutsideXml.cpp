@@ -198,4 +198,29 @@ int intAttribute (const juce::XmlElement& element, const char* name, int fallbac
     return element.hasAttribute (name) ? intFromText (element.getStringAttribute (name)) : fallback;
 }
 
+namespace
+{
+juce::String speltAs (const juce::String& name, const juce::StringArray& names)
+{
+    const auto index = names.indexOf (name, true);
+    return index >= 0 ? names[index] : name;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> withNamesSpeltAs (const juce::XmlElement& element, const juce::StringArray& names)
+{
+    if (element.isTextElement())
+        return std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (element.getText()));
+
+    auto copy = std::make_unique<juce::XmlElement> (speltAs (element.getTagName(), names));
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        copy->setAttribute (speltAs (element.getAttributeName (i), names), element.getAttributeValue (i));
+
+    for (const auto* child : element.getChildIterator())
+        copy->addChildElement (withNamesSpeltAs (*child, names).release());
+
+    return copy;
+}
+
 } // namespace core

@@ -51,4 +51,11 @@ double doubleAttribute (const juce::XmlElement& element, const char* name, doubl
 /** The same for a whole number (core::intFromText). */
 int intAttribute (const juce::XmlElement& element, const char* name, int fallback);
 
+/** A copy of the element and its descendants in which every element name and attribute name
+    that equals one of the given names without regard to letter case is spelt as given; other
+    names, the values and the text stay as they are. For formats that match names regardless
+    of case, so that the copy can be read with JUCE's exact look-ups. Of two attributes of an
+    element that become one name, the later value stays. Any thread. */
+std::unique_ptr<juce::XmlElement> withNamesSpeltAs (const juce::XmlElement& element, const juce::StringArray& names);
+
 } // namespace core

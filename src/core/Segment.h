@@ -37,6 +37,19 @@ struct Segment
 
     /** Maps x from this span onto d without rounding to an integer. */
     float mapToFloat (IntSegment d, double x) const noexcept;
+
+    /** Whether x lies in [start - tolerance, start + length + tolerance]. */
+    constexpr bool contains (double x, double tolerance = 0.0) const noexcept
+    {
+        return start - tolerance <= x && x <= start + length + tolerance;
+    }
+
+    constexpr double getEnd() const noexcept { return start + length; }
+
+    /** Start and length both 0: in a time line's change notification, "everything changed". */
+    constexpr bool isEmptyRange() const noexcept { return start == 0.0 && length == 0.0; }
+
+    constexpr bool operator== (const Segment&) const noexcept = default;
 };
 
 /** x modulo n in the range 0 to n - 1 for a positive n, negative x included

@@ -98,8 +98,8 @@ GraphModel::GraphModel (graph_plugin::GraphEngine* graphEngine) : engine (graphE
 GraphModel::~GraphModel()
 {
     // Objects may outlive the model in other hands; they must not reach a returned engine.
-    for (std::size_t i = 0; i < objects.getCount(); ++i)
-        objects.getAt (i)->engine = nullptr;
+    for (const auto& object : objects)
+        object->engine = nullptr;
 
     if (engine != nullptr)
     {
@@ -112,13 +112,14 @@ GraphModel::~GraphModel()
 
 core::Ref<GraphObjectModel> GraphModel::getObject (std::int64_t id) const
 {
-    return objects.getById (id);
+    const auto it = objectsById.find (id);
+    return it != objectsById.end() ? core::Ref<GraphObjectModel> (it->second) : core::Ref<GraphObjectModel>();
 }
 
 core::Ref<GraphObjectModel> GraphModel::findObjectByName (const juce::String& objectName) const
 {
-    for (std::size_t i = 0; i < objects.getCount(); ++i)
-        if (auto object = objects.getAt (i); object->getName() == objectName)
+    for (const auto& object : objects)
+        if (object->getName() == objectName)
             return object;
 
     return {};
@@ -129,7 +130,8 @@ bool GraphModel::addObject (const core::Ref<GraphObjectModel>& object)
     if (object == nullptr || ! engine->createObject (object->getClassName(), object->getId()))
         return false;
 
-    objects.addWithKey (object->getName(), object->getId(), object.get());
+    objects.push_back (object);
+    objectsById[object->getId()] = object.get();
     maxObjectId = std::max (maxObjectId, object->getId());
 
     listeners.notify (this, ObjectAdded (object.get()));
@@ -150,7 +152,7 @@ bool GraphModel::addFlowConnection (const core::Ref<GraphFlowConnectionModel>& c
     if (! engine->connect (c.getSourceId(), c.getSourceName(), c.getDestinationId(), c.getDestinationName()))
         return false;
 
-    flowConnections.addWithId (c.getId(), connection.get());
+    flowConnections.push_back (connection);
     raiseMaxConnectionId (c.getId());
 
     notifyObjectListeners (c.getSourceId(), connection.get(), true);
@@ -161,7 +163,10 @@ bool GraphModel::addFlowConnection (const core::Ref<GraphFlowConnectionModel>& c
 
 void GraphModel::removeFlowConnection (GraphFlowConnectionModel* connection)
 {
-    if (connection == nullptr || ! flowConnections.contains (connection))
+    const auto held = std::find_if (flowConnections.begin(), flowConnections.end(),
+                                    [connection] (const auto& c) { return c.get() == connection; });
+
+    if (connection == nullptr || held == flowConnections.end())
         return;
 
     // The store may hold the last reference; the listeners still need the connection.
@@ -169,7 +174,7 @@ void GraphModel::removeFlowConnection (GraphFlowConnectionModel* connection)
 
     engine->disconnect (connection->getSourceId(), connection->getSourceName(), connection->getDestinationId(),
                         connection->getDestinationName());
-    flowConnections.remove (connection);
+    flowConnections.erase (held);
 
     listeners.notify (this, ConnectionRemoved (connection));
     notifyObjectListeners (connection->getSourceId(), connection, false);
@@ -199,11 +204,11 @@ bool GraphModel::addChildConnection (const core::Ref<GraphHierarchicalConnection
 
     c.index = index;
 
-    for (std::size_t i = 0; i < childConnections.getCount(); ++i)
-        if (auto sibling = childConnections.getAt (i); sibling->getParentId() == c.getParentId() && sibling->index >= index)
+    for (const auto& sibling : childConnections)
+        if (sibling->getParentId() == c.getParentId() && sibling->index >= index)
             ++sibling->index;
 
-    childConnections.addWithId (c.getId(), connection.get());
+    childConnections.push_back (connection);
     raiseMaxConnectionId (c.getId());
 
     notifyObjectListeners (c.getParentId(), connection.get(), true);
@@ -215,9 +220,8 @@ bool GraphModel::addChildConnection (const core::Ref<GraphHierarchicalConnection
 core::Ref<GraphFlowConnectionModel> GraphModel::findFlowConnectionTo (std::int64_t destinationId,
                                                                      const juce::String& destinationName) const
 {
-    for (std::size_t i = 0; i < flowConnections.getCount(); ++i)
-        if (auto connection = flowConnections.getAt (i);
-            connection->getDestinationId() == destinationId && connection->getDestinationName() == destinationName)
+    for (const auto& connection : flowConnections)
+        if (connection->getDestinationId() == destinationId && connection->getDestinationName() == destinationName)
             return connection;
 
     return {};
@@ -225,8 +229,8 @@ core::Ref<GraphFlowConnectionModel> GraphModel::findFlowConnectionTo (std::int64
 
 core::Ref<GraphHierarchicalConnectionModel> GraphModel::findChildConnectionOf (std::int64_t childId, int n) const
 {
-    for (std::size_t i = 0; i < childConnections.getCount(); ++i)
-        if (auto connection = childConnections.getAt (i); connection->getChildId() == childId && n-- == 0)
+    for (const auto& connection : childConnections)
+        if (connection->getChildId() == childId && n-- == 0)
             return connection;
 
     return {};

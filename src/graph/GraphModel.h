@@ -3,11 +3,12 @@
 #include "core/Notifier.h"
 #include "core/Ref.h"
 #include "core/RefCounted.h"
-#include "core/Registry.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace graph_plugin
 {
@@ -168,7 +169,7 @@ public:
     core::Ref<GraphObjectModel> getObject (std::int64_t id) const;
     /** The first object, in order of addition, with that name. */
     core::Ref<GraphObjectModel> findObjectByName (const juce::String& objectName) const;
-    int getObjectCount() const noexcept { return static_cast<int> (objects.getCount()); }
+    int getObjectCount() const noexcept { return static_cast<int> (objects.size()); }
 
     /** Has the engine build the object, then keeps it. False, keeping nothing, when the engine
         refuses its class. */
@@ -195,8 +196,8 @@ public:
     /** The n-th parent-child connection (from 0), in order of addition, of that child. */
     core::Ref<GraphHierarchicalConnectionModel> findChildConnectionOf (std::int64_t childId, int n) const;
 
-    int getFlowConnectionCount() const noexcept { return static_cast<int> (flowConnections.getCount()); }
-    int getChildConnectionCount() const noexcept { return static_cast<int> (childConnections.getCount()); }
+    int getFlowConnectionCount() const noexcept { return static_cast<int> (flowConnections.size()); }
+    int getChildConnectionCount() const noexcept { return static_cast<int> (childConnections.size()); }
 
     /** The greatest ids added so far; 0 at first. */
     std::int64_t getMaxObjectId() const noexcept { return maxObjectId; }
@@ -212,9 +213,12 @@ private:
     juce::String name { "Untitled" };
     graph_plugin::GraphEngine* engine;
     core::Notifier<GraphModel, GraphModelListener> listeners;
-    core::Registry<GraphObjectModel, juce::String, std::int64_t> objects;
-    core::Registry<GraphFlowConnectionModel, std::int64_t, std::int64_t> flowConnections;
-    core::Registry<GraphHierarchicalConnectionModel, std::int64_t, std::int64_t> childConnections;
+    // Every mapping holds a graph of its own, so the model keeps its parts in plain vectors (in
+    // order of addition) and only the objects by id in a map.
+    std::vector<core::Ref<GraphObjectModel>> objects;
+    std::map<std::int64_t, GraphObjectModel*> objectsById;
+    std::vector<core::Ref<GraphFlowConnectionModel>> flowConnections;
+    std::vector<core::Ref<GraphHierarchicalConnectionModel>> childConnections;
     std::int64_t maxObjectId = 0;
     std::int64_t maxConnectionId = 0;
 

@@ -78,8 +78,9 @@ public:
     /** Builds an object of the class under the id; false when the class is refused. */
     virtual bool createObject (const juce::String& className, std::int64_t id) = 0;
 
-    /** Gives an object's port a value in its text form. What the flag means is the engine's. */
-    virtual void setPortValue (std::int64_t objectId, const juce::String& portName, const juce::String& value,
+    /** Gives an object's port a value in its text form; false when the object, the port or the
+        text is refused. What the flag means is the engine's. */
+    virtual bool setPortValue (std::int64_t objectId, const juce::String& portName, const juce::String& value,
                                bool flag) = 0;
 
     /** Whether an input port takes one flow connection only, so that a new one replaces it. */
@@ -87,7 +88,8 @@ public:
 
     virtual bool connect (std::int64_t sourceId, const juce::String& sourcePort, std::int64_t destinationId,
                           const juce::String& destinationPort) = 0;
-    virtual void disconnect (std::int64_t sourceId, const juce::String& sourcePort, std::int64_t destinationId,
+    /** False when the engine held no such connection. */
+    virtual bool disconnect (std::int64_t sourceId, const juce::String& sourcePort, std::int64_t destinationId,
                              const juce::String& destinationPort) = 0;
 
     /** None by default. */

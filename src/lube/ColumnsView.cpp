@@ -1,5 +1,7 @@
 #include "lube/ColumnsView.h"
 
+#include "core/OutsideXml.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -129,8 +131,9 @@ void ColumnsView::fromXml (const juce::XmlElement& element, const ViewableColumn
 
     const auto className = element.getStringAttribute ("class");
     // Written as a signed 32-bit number: read back the same low 32 bits.
-    sortId = Id (static_cast<std::uint32_t> (element.getIntAttribute ("sortId", 0)));
-    sortForwards = element.getBoolAttribute ("sortForwards", false);
+    sortId = Id (static_cast<std::uint32_t> (core::intAttribute (element, "sortId", 0)));
+    // Flags are written as 1 or 0; only exactly 1 reads as set.
+    sortForwards = core::intAttribute (element, "sortForwards", 0) == 1;
 
     for (auto* child : element.getChildIterator())
     {
@@ -139,6 +142,14 @@ void ColumnsView::fromXml (const juce::XmlElement& element, const ViewableColumn
 
         if (column->getId().isValid())
             columns.push_back (std::move (column));
+    }
+
+    // Without a sort column or without columns the view sorts by nothing, in no direction (as
+    // it is written).
+    if (columns.empty() || ! sortId.isValid())
+    {
+        sortId = Id (0);
+        sortForwards = false;
     }
 }
 

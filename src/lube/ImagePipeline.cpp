@@ -1,8 +1,8 @@
 #include "lube/ImagePipeline.h"
 
 #include "core/OutsideImage.h"
+#include "core/OutsideSvg.h"
 #include "core/OutsideText.h"
-#include "core/OutsideXml.h"
 #include "vice/Explorer.h"
 
 #include <algorithm>
@@ -145,8 +145,13 @@ void ImageLoader::process()
 
     if (file.hasFileExtension ("svg"))
     {
-        if (auto reading = core::readXml (bytes->getData(), bytes->getSize()))
-            drawing = juce::Drawable::createFromSVG (*reading.root);
+        // Drawn once into pixels by the checked renderer.
+        if (const auto svg = core::renderOutsideSvg (bytes->getData(), bytes->getSize()); svg.isValid())
+        {
+            auto bitmap = std::make_unique<juce::DrawableImage>();
+            bitmap->setImage (svg);
+            drawing = std::move (bitmap);
+        }
     }
     else
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Notifier.h"
+#include "core/Ref.h"
 #include "core/RefCounted.h"
 #include "lube/CellPosition.h"
 #include "lube/Columns.h"
@@ -151,6 +152,51 @@ private:
     core::Notifier<Table, TableListener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE (Table)
+};
+
+/** A table that wraps another and answers for it: rows, columns, cells, colours and ids are
+    the decorated table's, and its change notices reach the decorator's listeners; a subclass
+    changes what it decorates. The decorated table is shared and must not be null. Message
+    thread only. */
+class DecoratedTable : public Table, private TableListener
+{
+public:
+    explicit DecoratedTable (core::Ref<Table> decoratedTable) : decorated (std::move (decoratedTable))
+    {
+        decorated->addTableListener (this);
+    }
+
+    ~DecoratedTable() override { decorated->removeTableListener (this); }
+
+    Table* getDecoratedTable() const noexcept { return decorated.get(); }
+
+    Index getRowCount() override { return decorated->getRowCount(); }
+    Index getColumnCount() override { return decorated->getColumnCount(); }
+    Columns& getColumns() override { return decorated->getColumns(); }
+    bool isRowEnabled (Index row) override { return decorated->isRowEnabled (row); }
+    bool isRowFlagged (Index row) override { return decorated->isRowFlagged (row); }
+    juce::Colour getRowBackgroundColour (Index row, bool selected, bool active, juce::LookAndFeel& lookAndFeel) override
+    {
+        return decorated->getRowBackgroundColour (row, selected, active, lookAndFeel);
+    }
+    juce::Colour getRowTextColour (Index row, juce::LookAndFeel& lookAndFeel) override
+    {
+        return decorated->getRowTextColour (row, lookAndFeel);
+    }
+    bool isCellEditable (const CellPosition& cell) override { return decorated->isCellEditable (cell); }
+    bool setCellValue (const CellPosition& cell, const Value& value) override { return decorated->setCellValue (cell, value); }
+    Value getCellValue (const CellPosition& cell) override { return decorated->getCellValue (cell); }
+    void getRowIds (const IndexSelection& rows, IdSelection& ids) override { decorated->getRowIds (rows, ids); }
+    void getRowIndexes (const IdSelection& ids, IndexSelection& rows) override { decorated->getRowIndexes (ids, rows); }
+    juce::String getCellTooltip (const CellPosition& cell) override { return decorated->getCellTooltip (cell); }
+    juce::String getRowText (Index row) override { return decorated->getRowText (row); }
+
+private:
+    void tableChanged (Table*) override { notifyTableChanged(); }
+    void cellChanged (Table*, Index row, Id column) override { notifyCellChanged (row, column); }
+    void rowChanged (Table*, Index row) override { notifyRowChanged (row); }
+
+    core::Ref<Table> decorated;
 };
 
 /** A row cursor for keyboard navigation: a cell position on a table that steps up and down,

@@ -254,6 +254,10 @@ public:
     /** Sets the list's selected rows from the selection, quietly. */
     void syncListSelection();
 
+    /** While the selection is rebuilt after the table changed: the selection notified then is
+        the rebuilt one, not a choice of the user's. */
+    bool isRebuildingSelection() const noexcept { return selectionUpdating; }
+
 private:
     void rememberCurrentRow();
     void placeCellEditor();

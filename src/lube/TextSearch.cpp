@@ -2,6 +2,8 @@
 
 #include "lube/Scanner.h"
 #include "lube/TokenStream.h"
+#include "lube/types/BoolTypes.h"
+#include "lube/types/NumericTypes.h"
 #include "lube/types/StringTypes.h"
 
 #include <unicode/uchar.h>
@@ -27,13 +29,15 @@ juce::juce_wchar toLowerCase (juce::juce_wchar c) noexcept
     return static_cast<juce::juce_wchar> (u_foldCase (static_cast<UChar32> (c), U_FOLD_CASE_DEFAULT));
 }
 
-/** The code points of text as a search compares them. */
-void fold (const juce::String& text, bool caseSensitive, bool exactSpacing, std::u32string& out)
+} // namespace
+
+// At most limit code points: all a search of the beginning (or of equality) looks at.
+void TextSearch::fold (const juce::String& text, bool caseSensitive, bool exactSpacing, std::u32string& out, std::size_t limit)
 {
     out.clear();
     bool inRun = false;
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && out.size() < limit;)
     {
         const auto c = p.getAndAdvance();
 
@@ -50,7 +54,6 @@ void fold (const juce::String& text, bool caseSensitive, bool exactSpacing, std:
         out.push_back (static_cast<char32_t> (caseSensitive ? c : toLowerCase (c)));
     }
 }
-} // namespace
 
 //==============================================================================
 TextSearch::TextSearch() = default;
@@ -113,9 +116,12 @@ bool TextSearch::matches (const juce::String& candidate) const
     // Browsers run one search over many rows: the folded candidate reuses one buffer per
     // thread instead of a new string per row.
     thread_local std::u32string folded;
-    fold (candidate, caseSensitive, exactSpacing, folded);
-
     const auto length = prepared.size();
+
+    // A type-ahead walks a whole table for a few letters: only as much of each candidate is
+    // folded as the comparison can reach.
+    const auto reach = mode == beginsWith ? length : mode == equals ? length + 1 : std::u32string::npos;
+    fold (candidate, caseSensitive, exactSpacing, folded, reach);
 
     switch (mode)
     {
@@ -190,8 +196,20 @@ bool EqualityValueCriterion::matches (const Value& candidate) const
 
 juce::String EqualityValueCriterion::serialize() const
 {
-    // Texts come back already quoted when they need it; a plain word or a number is quoted here.
+    // The query language reads a literal's type from its token: whole numbers, decimal numbers
+    // and the two bools of the plain types are written bare so that they read back as the same
+    // value; everything else is a quoted text (already quoted when its form needs it).
     const auto text = value.toDisplayString();
+    const auto& type = value.getType();
+    const bool plainInteger = &type == &Int16Type::getInstance() || &type == &Int32Type::getInstance()
+                              || &type == &Int64Type::getInstance();
+    const bool plainReal = &type == &DoubleType::getInstance() && text.containsChar ('.')
+                           && text.containsOnly ("-.0123456789");
+    const bool plainBool = &type == &BoolType::getInstance() && (text == "true" || text == "false");
+
+    if (plainInteger || plainReal || plainBool)
+        return "==" + text;
+
     return "==" + (text.startsWithChar ('"') ? text : StringType::quote (text));
 }
 

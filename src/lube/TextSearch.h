@@ -44,6 +44,12 @@ public:
 
     bool matches (const juce::String& candidate) const;
 
+    /** The code points of a text as a search with these flags compares them (runs of
+        whitespace one space unless exactSpacing, folded case unless caseSensitive), at most
+        limit of them. */
+    static void fold (const juce::String& text, bool caseSensitive, bool exactSpacing, std::u32string& out,
+                      std::size_t limit = std::u32string::npos);
+
     // The mode tokens: star-equals, star-caret, star-slash and star-dollar; empty for no search.
     static const char* modeToken (std::int32_t mode) noexcept;
 

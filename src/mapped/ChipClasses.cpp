@@ -1,77 +1,94 @@
 #include "mapped/ChipClasses.h"
 
-#include "mapped/Plugin.h"
-#include "mapping/ConversionChips.h"
-#include "mapping/LogicChips.h"
-
 namespace mapped
 {
 
 namespace
 {
-template <class ChipType>
-void add (Plugin& plugin, const char* className)
+template <class Wrapper>
+void add (ChipRegistry& registry, const char* className)
 {
-    plugin.registerChip (className, [] { return static_cast<mapping::Chip*> (new ChipType()); });
+    registry.addPrototype (className, new Wrapper());
 }
 } // namespace
 
-void registerChipClasses (Plugin& plugin)
+juce::String Chip::getClassName() const
 {
-    add<SwitchLogic> (plugin, "SwitchLogic");
-    add<SwitchTrigger> (plugin, "SwitchTrigger");
-    add<GateCommand> (plugin, "GateCommand");
+    return "Unregistered Class";
+}
 
-    add<control::KeyboardEventSource> (plugin, "KeyboardEventSource");
-    add<control::CommandSource> (plugin, "CommandSource");
-    add<control::CommandSink> (plugin, "CommandSink");
-    add<control::NullaryActionTrigger> (plugin, "ActionTrigger");
-    add<control::LogicActionTrigger> (plugin, "LogicActionTrigger");
-    add<control::IntegerActionTrigger> (plugin, "IntegerActionTrigger");
-    add<control::NormalActionTrigger> (plugin, "NormalActionTrigger");
-    add<control::PolarActionTrigger> (plugin, "PolarActionTrigger");
-    add<control::RealActionTrigger> (plugin, "RealActionTrigger");
-    add<control::ModifierActionTrigger> (plugin, "ModifierActionTrigger");
-    add<control::ScratchActionTrigger> (plugin, "ScratchActionTrigger");
-
-    using namespace mapping;
-    add<IntegerSign> (plugin, "IntegerSign");
-    add<IntegerAbs> (plugin, "IntegerAbs");
-    add<IntegerDifferenciation> (plugin, "IntegerDifferenciation");
-    add<MidiValueWrappingDifferenciation> (plugin, "MidiValueWrappingDifferenciation");
-    add<HiResMidiValueWrappingDifferenciation> (plugin, "HiResMidiValueWrappingDifferenciation");
-    add<RoundDoubleToInteger> (plugin, "RoundDoubleToInteger");
-    add<NormalFactor> (plugin, "NormalFactor");
-    add<PolarFactor> (plugin, "PolarFactor");
-    add<IntegerNormalFactor> (plugin, "IntegerNormalFactor");
-    add<IntegerFactor> (plugin, "IntegerFactor");
-    add<RoundedNormalIntegerFactor> (plugin, "RoundedNormalIntegerFactor");
-    add<PolarNorm> (plugin, "PolarNorm");
-    add<PolarAbs> (plugin, "PolarAbs");
-    add<PolarSign> (plugin, "PolarSign");
-    add<NormalDiscretizeToSelector> (plugin, "NormalDiscretizeToSelector");
-    add<NormalDiscretizeToInteger> (plugin, "NormalDiscretizeToInteger");
-    add<NormalMapToSelector> (plugin, "NormalMapToSelector");
-    add<NormalMapToInteger> (plugin, "NormalMapToInteger");
-    add<NormalMapToIncDecSelector> (plugin, "NormalMapToIncDecSelector");
-    add<NormalCenter> (plugin, "NormalCenter");
-    add<NormalMapToPolar> (plugin, "NormalMapToPolar");
-    add<NormalInRange> (plugin, "NormalInRange");
-    add<NormalInvert> (plugin, "NormalInvert");
-    add<NormalMap> (plugin, "NormalMap");
-    add<IntegerAccumulatorGate> (plugin, "IntegerAccumulatorGate");
-
-    add<LogicFilter> (plugin, "LogicFilter");
-    add<LogicAnd> (plugin, "LogicAnd");
-    add<LogicOr> (plugin, "LogicOr");
-    add<LogicXor> (plugin, "LogicXor");
-    add<LogicInvert> (plugin, "LogicInvert");
-    add<LogicToTrigger> (plugin, "LogicToTrigger");
-    add<LogicOn> (plugin, "LogicOn");
-    add<LogicOff> (plugin, "LogicOff");
-    add<Metronom> (plugin, "Metronom");
-    add<Countdown> (plugin, "Countdown");
-    add<TestChip> (plugin, "TestChip");
+void registerChipClasses (ChipRegistry& registry)
+{
+    add<NullaryActionTrigger> (registry, "ActionTrigger");
+    add<LogicActionTrigger> (registry, "LogicActionTrigger");
+    add<NormalActionTrigger> (registry, "NormalActionTrigger");
+    add<PolarActionTrigger> (registry, "PolarActionTrigger");
+    add<IntegerActionTrigger> (registry, "IntegerActionTrigger");
+    add<RealActionTrigger> (registry, "RealActionTrigger");
+    add<ScratchActionTrigger> (registry, "ScratchActionTrigger");
+    add<ModifierActionTrigger> (registry, "ModifierActionTrigger");
+    add<CommandSink> (registry, "CommandSink");
+    add<CommandSource> (registry, "CommandSource");
+    add<KeyboardEventSource> (registry, "KeyboardEventSource");
+    add<MidiEventGenerator> (registry, "MidiEventGenerator");
+    add<MidiEventDispatch> (registry, "MidiEventDispatch");
+    add<MidiEventFilter> (registry, "MidiEventFilter");
+    add<MidiEventValueRetriever> (registry, "MidiEventValueRetriever");
+    add<MidiEventSource> (registry, "MidiEventSource");
+    add<MidiEventQueue> (registry, "MidiEventQueue");
+    add<LogicInvert> (registry, "LogicInvert");
+    add<LogicFilter> (registry, "LogicFilter");
+    add<LogicAnd> (registry, "LogicAnd");
+    add<LogicOr> (registry, "LogicOr");
+    add<LogicXor> (registry, "LogicXor");
+    add<LogicOn> (registry, "LogicOn");
+    add<LogicOff> (registry, "LogicOff");
+    add<LogicToTrigger> (registry, "LogicToTrigger");
+    add<MidiEventToTrigger> (registry, "MidiEventToTrigger");
+    add<NormalToTrigger> (registry, "NormalToTrigger");
+    add<NormalInvert> (registry, "NormalInvert");
+    add<NormalMap> (registry, "NormalMap");
+    add<NormalInRange> (registry, "NormalInRange");
+    add<NormalCenter> (registry, "NormalCenter");
+    add<NormalMapToPolar> (registry, "NormalMapToPolar");
+    add<NormalDiscretizeToInteger> (registry, "NormalDiscretizeToInteger");
+    add<NormalMapToInteger> (registry, "NormalMapToInteger");
+    add<NormalDiscretizeToSelector> (registry, "NormalDiscretizeToSelector");
+    add<NormalMapToIncDecSelector> (registry, "NormalMapToIncDecSelector");
+    add<NormalMapToSelector> (registry, "NormalMapToSelector");
+    add<PolarSign> (registry, "PolarSign");
+    add<PolarNorm> (registry, "PolarNorm");
+    add<PolarAbs> (registry, "PolarAbs");
+    add<NormalFactor> (registry, "NormalFactor");
+    add<PolarFactor> (registry, "PolarFactor");
+    add<IntegerNormalFactor> (registry, "IntegerNormalFactor");
+    add<IntegerFactor> (registry, "IntegerFactor");
+    add<RoundedNormalIntegerFactor> (registry, "RoundedNormalIntegerFactor");
+    add<Countdown> (registry, "Countdown");
+    add<Metronom> (registry, "Metronom");
+    add<JogHandlerTick> (registry, "JogHandlerTick");
+    add<JogHandlerPosition> (registry, "JogHandlerPosition");
+    add<GateCommand> (registry, "GateCommand");
+    add<GateDoubleValue> (registry, "GateDoubleValue");
+    add<IntegerAccumulatorGate> (registry, "IntegerAccumulatorGate");
+    add<GateLogicValue> (registry, "GateLogicValue");
+    add<GateIntegerValue> (registry, "GateIntegerValue");
+    add<SwitchLogic> (registry, "SwitchLogic");
+    add<SwitchTrigger> (registry, "SwitchTrigger");
+    add<SwitchInvLogic> (registry, "SwitchInvLogic");
+    add<SwitchInvTrigger> (registry, "SwitchInvTrigger");
+    add<SwitchCommand> (registry, "SwitchCommand");
+    add<SyncedInputsSwitchCommand> (registry, "SyncedInputsSwitchCommand");
+    add<SwitchInteger> (registry, "SwitchInteger");
+    add<IntegerAbs> (registry, "IntegerAbs");
+    add<IntegerDifferenciation> (registry, "IntegerDifferenciation");
+    add<MidiValueWrappingDifferenciation> (registry, "MidiValueWrappingDifferenciation");
+    add<HiResMidiValueWrappingDifferenciation> (registry, "HiResMidiValueWrappingDifferenciation");
+    add<RoundDoubleToInteger> (registry, "RoundDoubleToInteger");
+    add<IntegerSign> (registry, "IntegerSign");
+    add<CommandViewer> (registry, "CommandViewer");
+    add<MidiIOSelector> (registry, "MidiIOSelector");
+    add<NormalHistory> (registry, "NormalHistory");
 }
 
 } // namespace mapped

@@ -1,25 +1,20 @@
 #include "mapped/Plugin.h"
 
-#include "mapped/ChipClasses.h"
+#include "mapped/PluginRegistry.h"
 
 namespace mapped
 {
 
-ChipEngine::ChipEngine (graph_plugin::GraphPlugin* plugin, const std::map<juce::String, Creator>& classCreators)
-    : GraphEngine (plugin), creators (classCreators)
+Engine::Engine (Plugin* owner) : GraphEngine (owner), plugin (*owner) {}
+
+Engine::~Engine() = default;
+
+bool Engine::createObject (const juce::String& className, std::int64_t id)
 {
-}
-
-ChipEngine::~ChipEngine() = default;
-
-bool ChipEngine::createObject (const juce::String& className, std::int64_t id)
-{
-    const auto it = creators.find (className);
-
-    if (it == creators.end() || chips.count (id) != 0)
+    if (chips.count (id) != 0)
         return false;
 
-    core::Ref<mapping::Chip> chip (it->second());
+    core::Ref<Chip> chip (plugin.createChip (className));
 
     if (chip == nullptr)
         return false;
@@ -28,44 +23,89 @@ bool ChipEngine::createObject (const juce::String& className, std::int64_t id)
     return true;
 }
 
-mapping::Chip* ChipEngine::getChip (std::int64_t objectId) const
+void Engine::removeObject (std::int64_t objectId)
+{
+    chips.erase (objectId);
+}
+
+Chip* Engine::getObject (std::int64_t objectId) const
 {
     const auto it = chips.find (objectId);
     return it != chips.end() ? it->second.get() : nullptr;
 }
 
-void ChipEngine::setPortValue (std::int64_t objectId, const juce::String& portName, const juce::String& value,
-                               bool propagate)
+mapping::Chip* Engine::getObjectChip (std::int64_t objectId) const
 {
-    if (auto* chip = getChip (objectId))
-        if (auto* pin = chip->findInput (portName))
-            pin->setFromText (value, propagate);
+    const auto* chip = getObject (objectId);
+    return chip != nullptr ? chip->getControlChip() : nullptr;
 }
 
-bool ChipEngine::connect (std::int64_t sourceId, const juce::String& sourcePort, std::int64_t destinationId,
-                          const juce::String& destinationPort)
+juce::String Engine::getObjectClassName (std::int64_t objectId) const
 {
-    auto* source = getChip (sourceId);
-    auto* destination = getChip (destinationId);
+    const auto* chip = getObject (objectId);
+    return chip != nullptr ? chip->getClassName() : juce::String();
+}
 
-    if (source == nullptr || destination == nullptr)
+void Engine::showObjectWindow (std::int64_t objectId)
+{
+    // The chip is held while it opens its window.
+    if (const core::Ref<Chip> chip (getObject (objectId)); chip != nullptr)
+        chip->showWindow();
+}
+
+bool Engine::getPortValue (std::int64_t objectId, const juce::String& portName, juce::String& text) const
+{
+    auto* chip = getObjectChip (objectId);
+
+    if (chip == nullptr)
         return false;
 
-    auto* output = source->findOutput (sourcePort);
-    return output != nullptr && output->connect (destination->findInput (destinationPort));
+    auto* pin = chip->findInput (portName);
+
+    if (pin == nullptr)
+        pin = chip->findOutput (portName);
+
+    return pin != nullptr && pin->getText (text);
 }
 
-void ChipEngine::disconnect (std::int64_t sourceId, const juce::String& sourcePort, std::int64_t destinationId,
-                             const juce::String& destinationPort)
+bool Engine::setPortValue (std::int64_t objectId, const juce::String& portName, const juce::String& value, bool propagate)
 {
-    auto* source = getChip (sourceId);
-    auto* destination = getChip (destinationId);
+    auto* chip = getObjectChip (objectId);
+    auto* pin = chip != nullptr ? chip->findInput (portName) : nullptr;
+    return pin != nullptr && pin->setFromText (value, propagate);
+}
+
+std::pair<mapping::ChipPin*, mapping::ChipPin*> Engine::findPins (std::int64_t sourceId, const juce::String& sourcePort,
+                                                                 std::int64_t destinationId,
+                                                                 const juce::String& destinationPort) const
+{
+    auto* source = getObjectChip (sourceId);
+    auto* destination = getObjectChip (destinationId);
 
     if (source == nullptr || destination == nullptr)
-        return;
+        return {};
 
-    if (auto* output = source->findOutput (sourcePort))
-        output->disconnect (destination->findInput (destinationPort));
+    auto* output = source->findOutput (sourcePort);
+    auto* input = destination->findInput (destinationPort);
+
+    if (output == nullptr || input == nullptr)
+        return {};
+
+    return { output, input };
+}
+
+bool Engine::connect (std::int64_t sourceId, const juce::String& sourcePort, std::int64_t destinationId,
+                      const juce::String& destinationPort)
+{
+    const auto [output, input] = findPins (sourceId, sourcePort, destinationId, destinationPort);
+    return output != nullptr && output->connect (input);
+}
+
+bool Engine::disconnect (std::int64_t sourceId, const juce::String& sourcePort, std::int64_t destinationId,
+                         const juce::String& destinationPort)
+{
+    const auto [output, input] = findPins (sourceId, sourcePort, destinationId, destinationPort);
+    return output != nullptr && output->disconnect (input);
 }
 
 namespace
@@ -89,11 +129,11 @@ void describe (mapping::ChipPin* pin, const juce::String& name, std::int32_t dir
 }
 } // namespace
 
-void ChipEngine::describePorts (std::int64_t objectId, graph_plugin::PortDescriptions& descriptions)
+void Engine::describePorts (std::int64_t objectId, graph_plugin::PortDescriptions& descriptions)
 {
     descriptions.clear();
 
-    if (auto* chip = getChip (objectId))
+    if (auto* chip = getObjectChip (objectId))
     {
         for (const auto& name : chip->getInputNames())
             describe (chip->findInput (name), name, graph_plugin::PortDescriptions::input, descriptions);
@@ -106,42 +146,45 @@ void ChipEngine::describePorts (std::int64_t objectId, graph_plugin::PortDescrip
 //==============================================================================
 Plugin::Plugin()
 {
-    registerChipClasses (*this);
+    registerChipClasses (registry);
 }
 
 Plugin::~Plugin() = default;
 
 graph_plugin::GraphEngine* Plugin::createEngine()
 {
-    return new ChipEngine (this, creators);
+    ++liveEngines;
+    return new Engine (this);
 }
 
 void Plugin::destroyEngine (graph_plugin::GraphEngine* engine)
 {
+    if (engine == nullptr)
+        return;
+
+    --liveEngines;
     delete engine;
-}
-
-void Plugin::registerChip (const juce::String& className, ChipEngine::Creator creator)
-{
-    creators[className] = std::move (creator);
-}
-
-mapping::Chip* Plugin::createChip (const juce::String& className) const
-{
-    const auto it = creators.find (className);
-    return it != creators.end() ? it->second() : nullptr;
 }
 
 void Plugin::fillClassNames (juce::StringArray& names)
 {
-    for (const auto& entry : creators)
-        names.add (entry.first);
+    std::vector<juce::String> keys;
+    registry.getKeys (keys);
+
+    for (const auto& key : keys)
+        names.add (key);
 }
 
 Plugin& getPlugin()
 {
-    static Plugin plugin;
-    return plugin;
+    if (auto* holder = GraphPluginHolder::getInstance())
+        if (auto* plugin = holder->getPlugin (GraphPluginHolder::getProgramFolder()))
+            return *plugin;
+
+    // Only after the shutdown deleted the holder: graphs built that late get a plug-in of
+    // their own rather than none.
+    static Plugin late;
+    return late;
 }
 
 } // namespace mapped

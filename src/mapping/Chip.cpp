@@ -1,11 +1,41 @@
 #include "mapping/Chip.h"
 
+#include <algorithm>
+
 namespace mapping
 {
 
+void Chip::add (Pins& pins, const juce::String& name, ChipPin* pin)
+{
+    owned.emplace_back (pin);
+    const auto at = std::lower_bound (pins.begin(), pins.end(), name, [] (const auto& entry, const juce::String& n) { return entry.first < n; });
+
+    if (at != pins.end() && at->first == name)
+        at->second = pin;
+    else
+        pins.insert (at, { name, pin });
+}
+
+ChipPin* Chip::find (const Pins& pins, const juce::String& name) noexcept
+{
+    const auto at = std::lower_bound (pins.begin(), pins.end(), name, [] (const auto& entry, const juce::String& n) { return entry.first < n; });
+    return at != pins.end() && at->first == name ? at->second : nullptr;
+}
+
+std::vector<juce::String> Chip::namesOf (const Pins& pins)
+{
+    std::vector<juce::String> names;
+    names.reserve (pins.size());
+
+    for (const auto& entry : pins)
+        names.push_back (entry.first);
+
+    return names;
+}
+
 void Chip::addInputPin (const juce::String& name, ChipPin* pin, const juce::String& defaultText)
 {
-    inputs.addWithKey (name, ++creationCounter, pin);
+    add (inputs, name, pin);
     pin->role = ChipPin::inputRole;
     pin->setEnabled (false);
     pin->setFromText (defaultText, true);
@@ -14,22 +44,8 @@ void Chip::addInputPin (const juce::String& name, ChipPin* pin, const juce::Stri
 
 void Chip::addOutputPin (const juce::String& name, ChipPin* pin)
 {
-    outputs.addWithKey (name, ++creationCounter, pin);
+    add (outputs, name, pin);
     pin->role = ChipPin::outputRole;
-}
-
-std::vector<juce::String> Chip::getInputNames() const
-{
-    std::vector<juce::String> names;
-    inputs.getKeys (names);
-    return names;
-}
-
-std::vector<juce::String> Chip::getOutputNames() const
-{
-    std::vector<juce::String> names;
-    outputs.getKeys (names);
-    return names;
 }
 
 } // namespace mapping

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/Registry.h"
+#include "core/Ref.h"
 #include "mapping/ChipPin.h"
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
 #include <vector>
 
 namespace mapping
@@ -49,23 +50,31 @@ public:
     }
 
     /** Exact, case-sensitive; null when there is none. */
-    ChipPin* findInput (const juce::String& name) const { return inputs.getByKey (name).get(); }
-    ChipPin* findOutput (const juce::String& name) const { return outputs.getByKey (name).get(); }
+    ChipPin* findInput (const juce::String& name) const { return find (inputs, name); }
+    ChipPin* findOutput (const juce::String& name) const { return find (outputs, name); }
 
     /** The names in name order. */
-    std::vector<juce::String> getInputNames() const;
-    std::vector<juce::String> getOutputNames() const;
+    std::vector<juce::String> getInputNames() const { return namesOf (inputs); }
+    std::vector<juce::String> getOutputNames() const { return namesOf (outputs); }
 
-    int getNumInputs() const noexcept { return static_cast<int> (inputs.getCount()); }
-    int getNumOutputs() const noexcept { return static_cast<int> (outputs.getCount()); }
+    int getNumInputs() const noexcept { return static_cast<int> (inputs.size()); }
+    int getNumOutputs() const noexcept { return static_cast<int> (outputs.size()); }
 
 private:
+    /** Pins by name, in name order. A circuit holds hundreds of chips, so the pins are kept in
+        plain vectors rather than node-based maps. */
+    using Pins = std::vector<std::pair<juce::String, ChipPin*>>;
+
     void addInputPin (const juce::String& name, ChipPin* pin, const juce::String& defaultText);
     void addOutputPin (const juce::String& name, ChipPin* pin);
+    /** Keeps the pin; a second pin under a name takes the name over. */
+    void add (Pins& pins, const juce::String& name, ChipPin* pin);
+    static ChipPin* find (const Pins& pins, const juce::String& name) noexcept;
+    static std::vector<juce::String> namesOf (const Pins& pins);
 
-    core::Registry<ChipPin, juce::String, int> inputs;
-    core::Registry<ChipPin, juce::String, int> outputs;
-    int creationCounter = 0;
+    Pins inputs;
+    Pins outputs;
+    std::vector<core::Ref<ChipPin>> owned;
 
     JUCE_DECLARE_NON_COPYABLE (Chip)
 };

@@ -41,8 +41,8 @@ void ChipPin::propagate()
         ~DepthScope() { --propagationDepth; }
     } scope;
 
-    if (listeners.getNumListeners() > 0)
-        listeners.notify (this, PinChanged());
+    if (listeners != nullptr && listeners->getNumListeners() > 0)
+        listeners->notify (this, PinChanged());
 
     if (role == inputRole)
     {
@@ -58,6 +58,20 @@ void ChipPin::propagate()
         for (std::size_t i = 0; i < connections.size(); ++i)
             connections[i]->assignFrom (*this);
     }
+}
+
+void ChipPin::addListener (ChipPinListener* listener)
+{
+    if (listeners == nullptr)
+        listeners = std::make_unique<core::Notifier<ChipPin, ChipPinListener>>();
+
+    listeners->addListener (listener);
+}
+
+void ChipPin::removeListener (ChipPinListener* listener)
+{
+    if (listeners != nullptr)
+        listeners->removeListener (listener);
 }
 
 bool ChipPin::connect (ChipPin* input)

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace mapping
@@ -72,8 +73,8 @@ public:
     bool disconnect (ChipPin* input);
     const std::vector<ChipPin*>& getConnections() const noexcept { return connections; }
 
-    void addListener (ChipPinListener* listener) { listeners.addListener (listener); }
-    void removeListener (ChipPinListener* listener) { listeners.removeListener (listener); }
+    void addListener (ChipPinListener* listener);
+    void removeListener (ChipPinListener* listener);
 
     void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
     bool isEnabled() const noexcept { return enabled; }
@@ -94,7 +95,8 @@ public:
 private:
     friend class Chip;
 
-    core::Notifier<ChipPin, ChipPinListener> listeners;
+    // Made with the first listener: most pins never have one, and a circuit has hundreds of pins.
+    std::unique_ptr<core::Notifier<ChipPin, ChipPinListener>> listeners;
     std::vector<ChipPin*> connections;
     Chip* owner;
     Role role = freeRole;

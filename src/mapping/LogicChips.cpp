@@ -64,7 +64,6 @@ Metronom::Metronom() : clock (getTimerSource())
     trigger = addOutput ("Trigger", new TriggerPin (this));
     currentRepeatTime = addOutput ("Current Repeat Time", new DoublePin (this));
     repeatTimeOut = addOutput ("Repeat Time Out", new DoublePin (this));
-    timer = clock.createTimer (*this);
 }
 
 Metronom::~Metronom() = default;
@@ -85,7 +84,9 @@ void Metronom::process (ChipPin& changed)
     else if (&changed == stop)
     {
         phase = stopped;
-        timer->stop();
+
+        if (timer != nullptr)
+            timer->stop();
     }
     else if (&changed == repeatTime)
     {
@@ -98,9 +99,17 @@ void Metronom::scheduleNextRepeat (int milliseconds)
     if (milliseconds <= 0)
     {
         phase = stopped;
-        timer->stop();
+
+        if (timer != nullptr)
+            timer->stop();
+
         return;
     }
+
+    // Made at the first start: a chip that never runs (the chip plug-in's prototypes) holds no
+    // timer of the source it was made under.
+    if (timer == nullptr)
+        timer = clock.createTimer (*this);
 
     currentRepeatTime->setValue (milliseconds);
     lastRepeat = clock.getMillisecondCounterHiRes();
@@ -134,19 +143,21 @@ void Metronom::chipTimerFired()
     }
     else
     {
-        next = std::max (1.0, currentRepeatTime->getValue() / (1.0 + repeatAcceleration->getValue()));
+        // An acceleration of -1 or less (a mapping file may hold one) would divide by zero or
+        // grow the interval without end: it counts as none.
+        const auto acceleration = repeatAcceleration->getValue() > -1.0 ? repeatAcceleration->getValue() : 0.0;
+        next = std::max (1.0, currentRepeatTime->getValue() / (1.0 + acceleration));
     }
 
     scheduleNextRepeat (roundHalfEven (next));
 }
 
 //==============================================================================
-Countdown::Countdown()
+Countdown::Countdown() : clock (getTimerSource())
 {
     start = addInput ("Start", new TriggerPin (this));
     timeOut = addInput ("TimeOut", new IntPin (this), "2000");
     trigger = addOutput ("Trigger", new TriggerPin (this));
-    timer = getTimerSource().createTimer (*this);
 }
 
 Countdown::~Countdown() = default;
@@ -154,8 +165,13 @@ Countdown::~Countdown() = default;
 void Countdown::process (ChipPin& changed)
 {
     // A negative time-out counts as none.
-    if (&changed == start && timeOut->getValue() > 0)
-        timer->start (timeOut->getValue());
+    if (&changed != start || timeOut->getValue() <= 0)
+        return;
+
+    if (timer == nullptr)
+        timer = clock.createTimer (*this);
+
+    timer->start (timeOut->getValue());
 }
 
 void Countdown::chipTimerFired()

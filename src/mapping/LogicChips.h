@@ -63,17 +63,25 @@ private:
     LogicPin* output;
 };
 
-/** Turns changes of "input" into firings of the trigger "output". */
+/** Turns changes of "input" into firings of the trigger "output": every change fires, the same
+    value again included. */
 template <class InputPin>
 class ToTrigger : public Chip
 {
-protected:
+public:
     ToTrigger()
     {
-        input = addInput ("input", new InputPin (this), "off");
+        input = addInput ("input", new InputPin (this));
         output = addOutput ("output", new TriggerPin (this));
     }
 
+    void process (ChipPin& changed) override
+    {
+        if (&changed == input)
+            output->fire();
+    }
+
+protected:
     InputPin* input;
     TriggerPin* output;
 };
@@ -161,6 +169,7 @@ private:
     TriggerPin* start;
     IntPin* timeOut;
     TriggerPin* trigger;
+    TimerSource& clock;
     std::unique_ptr<ChipTimer> timer;
 };
 

@@ -49,6 +49,7 @@ juce::Slider& MappingOptionEditor::addSlider (const juce::String& name, double m
     slider->setSliderStyle (juce::Slider::LinearHorizontal);
     slider->setRange (minimum, maximum, interval);
     slider->setValue (fresh, juce::dontSendNotification);
+    slider->onValueChange = [this] { changed(); };
     controls.add (slider);
     addAndMakeVisible (slider);
 
@@ -63,10 +64,24 @@ juce::ToggleButton& MappingOptionEditor::addToggle (const juce::String& name, bo
 {
     auto* toggle = new juce::ToggleButton (name);
     toggle->setToggleState (fresh, juce::dontSendNotification);
+    toggle->onClick = [this] { changed(); };
     controls.add (toggle);
     addAndMakeVisible (toggle);
     setSize (getWidth(), 30 + 26 * controls.size());
     return *toggle;
+}
+
+void MappingOptionEditor::changed()
+{
+    if (listener != nullptr)
+        listener->optionEditorChanged (this);
+}
+
+KeyValueMap MappingOptionEditor::getValues() const
+{
+    KeyValueMap values;
+    writeValues (values);
+    return values;
 }
 
 void MappingOptionEditor::resized()
@@ -234,6 +249,134 @@ void IntegerValueOptionEditor::readValues (const KeyValueMap& values)
 {
     if (const auto* text = find (values, key))
         value.setValue (pintext::readInteger (*text), juce::dontSendNotification);
+}
+
+//==============================================================================
+ValueOptionEditor::ValueOptionEditor (const juce::String& label, const juce::String& optionKey, double minimum,
+                                      double maximum, double step, double valueFactor, double freshShown)
+    : MappingOptionEditor (label), key (optionKey), factor (valueFactor),
+      value (addSlider (label, minimum, maximum, step, freshShown))
+{
+}
+
+void ValueOptionEditor::writeValues (KeyValueMap& values) const
+{
+    values[key] = pintext::writeNumber (value.getValue() * factor);
+}
+
+void ValueOptionEditor::readValues (const KeyValueMap& values)
+{
+    double number = 0.0;
+
+    if (readNumber (find (values, key), number) && factor != 0.0 && std::isfinite (number / factor))
+        value.setValue (number / factor, juce::dontSendNotification);
+}
+
+void ValueOptionEditor::setShownValue (double shown)
+{
+    value.setValue (shown, juce::dontSendNotification);
+}
+
+//==============================================================================
+Value2OptionEditor::Value2OptionEditor (const juce::String& label, const juce::String& optionKey, double minimum,
+                                        double maximum, double step, RangeOrder rangeOrder)
+    : MappingOptionEditor (label), key (optionKey), order (rangeOrder),
+      begin (addSlider ("Begin", minimum, maximum, step, minimum)),
+      end (addSlider ("End", minimum, maximum, step, maximum))
+{
+    begin.onValueChange = [this] { keepOrder (true); changed(); };
+    end.onValueChange = [this] { keepOrder (false); changed(); };
+}
+
+std::pair<double, double> Value2OptionEditor::readRange (const juce::String& text)
+{
+    auto tokens = juce::StringArray::fromTokens (text, " \t", "");
+    tokens.removeEmptyStrings();
+    double ends[2] = { 0.0, 0.0 };
+
+    for (int i = 0; i < 2 && i < tokens.size(); ++i)
+    {
+        const auto number = pintext::readNumber (tokens[i]);
+        ends[i] = std::isfinite (number) ? number : 0.0;
+    }
+
+    return { ends[0], ends[1] };
+}
+
+juce::String Value2OptionEditor::endText (double value) const
+{
+    return pintext::writeNumber (value);
+}
+
+void Value2OptionEditor::writeValues (KeyValueMap& values) const
+{
+    values[key] = endText (begin.getValue()) + " " + endText (end.getValue());
+}
+
+void Value2OptionEditor::readValues (const KeyValueMap& values)
+{
+    if (const auto* text = find (values, key))
+    {
+        const auto [first, second] = readRange (*text);
+        setRange (first, second);
+    }
+}
+
+void Value2OptionEditor::setRange (double newBegin, double newEnd)
+{
+    begin.setValue (newBegin, juce::dontSendNotification);
+    end.setValue (newEnd, juce::dontSendNotification);
+    keepOrder (true);
+}
+
+void Value2OptionEditor::keepOrder (bool beginMoved)
+{
+    const auto b = begin.getValue(), e = end.getValue();
+    const bool wrong = (order == RangeOrder::beginNotAboveEnd && b > e) || (order == RangeOrder::beginNotBelowEnd && b < e);
+
+    if (! wrong)
+        return;
+
+    if (beginMoved)
+        end.setValue (b, juce::dontSendNotification);
+    else
+        begin.setValue (e, juce::dontSendNotification);
+}
+
+//==============================================================================
+HexaValue2OptionEditor::HexaValue2OptionEditor (const juce::String& label, const juce::String& optionKey, int minimum,
+                                                int maximum, RangeOrder rangeOrder, bool offerHexadecimal)
+    : Value2OptionEditor (label, optionKey, minimum, maximum, 1.0, rangeOrder)
+{
+    if (offerHexadecimal)
+    {
+        hexadecimal = &addToggle ("HEX", false);
+        hexadecimal->onClick = [this] { showHexadecimal (hexadecimal->getToggleState()); };
+    }
+}
+
+juce::String HexaValue2OptionEditor::endText (double value) const
+{
+    return juce::String (juce::roundToInt (value));
+}
+
+void HexaValue2OptionEditor::showHexadecimal (bool shouldShow)
+{
+    for (auto* slider : { &begin, &end })
+    {
+        if (shouldShow)
+        {
+            slider->textFromValueFunction = [] (double v) { return "0x" + juce::String::toHexString (juce::roundToInt (v)).toUpperCase(); };
+            slider->valueFromTextFunction = [] (const juce::String& text) { return (double) text.fromFirstOccurrenceOf ("0x", false, true).getHexValue32(); };
+        }
+        else
+        {
+            slider->textFromValueFunction = nullptr;
+            slider->valueFromTextFunction = nullptr;
+        }
+
+        slider->updateText();
+    }
 }
 
 } // namespace mapping

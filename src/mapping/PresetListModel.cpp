@@ -1,5 +1,7 @@
 #include "mapping/PresetListModel.h"
 
+#include <algorithm>
+
 namespace mapping
 {
 
@@ -136,6 +138,46 @@ void PresetListModel::selectRow (int row)
         optionsViewport->showPreset (preset.get());
 
     notifyPresetSelected (preset.get());
+}
+
+namespace
+{
+void makeEditors (MappingPreset& preset)
+{
+    for (int option = 0; option < preset.getNumOptions(); ++option)
+        preset.getOptionEditor (option);
+}
+} // namespace
+
+bool PresetListModel::selectAndLoad (const PresetParameters& parameters)
+{
+    if (std::find (identifiers.begin(), identifiers.end(), parameters.getPresetId()) == identifiers.end())
+        return false;
+
+    selectPresetWithId (parameters.getPresetId());
+
+    if (optionsViewport != nullptr)
+        optionsViewport->loadParameters (parameters);
+    else if (auto preset = getSelectedPreset())
+    {
+        // Without a window the editors still hold the mapping's values for the next save.
+        makeEditors (*preset);
+        preset->loadOptions (parameters);
+    }
+
+    selectRow (selectedRow);
+    return true;
+}
+
+bool PresetListModel::writeSelected (PresetParameters& parameters) const
+{
+    const auto preset = getSelectedPreset();
+    if (preset == nullptr)
+        return false;
+
+    makeEditors (*preset);
+    preset->makePresetParameters (parameters);
+    return true;
 }
 
 void PresetListModel::setListBox (juce::ListBox* box)

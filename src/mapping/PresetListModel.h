@@ -81,6 +81,15 @@ public:
     core::Ref<MappingPreset> getSelectedPreset() const;
     core::Ref<MappingPreset> getPresetAt (int row) const;
 
+    /** Selects the parameters' preset, has its editors (made when not shown yet) take the
+        parameters' values, then selects it again so the listeners see the loaded editors;
+        false, changing nothing, when the preset is not listed. */
+    bool selectAndLoad (const PresetParameters& parameters);
+    /** The selected preset with what its option editors hold (made fresh when not shown yet,
+        so a preset chosen without touching its options stores their first values); false when
+        no preset is selected. */
+    bool writeSelected (PresetParameters& parameters) const;
+
     /** The list box that shows this model, kept in step with the selection (not owned). */
     void setListBox (juce::ListBox* box);
     void setOptionsViewport (PresetOptionsViewport* viewport);

@@ -13,7 +13,7 @@ class Switch : public Chip
 public:
     Switch()
     {
-        on = addInput ("on", new LogicPin (this));
+        on = addInput ("on", new LogicPin (this), "on");
         inputOn = addInput ("inputOn", new PinType (this));
         inputOff = addInput ("inputOff", new PinType (this));
         output = addOutput ("output", new PinType (this));
@@ -67,6 +67,77 @@ private:
     LogicPin* forwardNoTraverse;
     PinType* incoming;
     PinType* outgoing;
+};
+
+/** Sends "input" to "outputOn" while "on" is on, to "outputOff" while it is off. A change of
+    "on" passes nothing. */
+template <class PinType>
+class SwitchInv : public Chip
+{
+public:
+    SwitchInv()
+    {
+        on = addInput ("on", new LogicPin (this), "on");
+        input = addInput ("input", new PinType (this));
+        outputOn = addOutput ("outputOn", new PinType (this));
+        outputOff = addOutput ("outputOff", new PinType (this));
+    }
+
+    void process (ChipPin& changed) override
+    {
+        if (&changed == input)
+            (on->getValue() ? outputOn : outputOff)->assignFrom (*input);
+    }
+
+private:
+    LogicPin* on;
+    PinType* input;
+    PinType* outputOn;
+    PinType* outputOff;
+};
+
+/** A switch that waits for both a change of its selector "on" and a change of a value, in
+    either order, and then passes the input "on" chooses, once. */
+template <class PinType>
+class SyncedInputsSwitch : public Chip
+{
+public:
+    SyncedInputsSwitch()
+    {
+        on = addInput ("on", new LogicPin (this), "on");
+        inputOn = addInput ("inputOn", new PinType (this));
+        inputOff = addInput ("inputOff", new PinType (this));
+        output = addOutput ("output", new PinType (this));
+    }
+
+    void process (ChipPin& changed) override
+    {
+        if (&changed == on && ! valueSeen)
+        {
+            selectorSeen = true;
+            return;
+        }
+
+        if ((&changed == inputOn || &changed == inputOff) && ! selectorSeen)
+        {
+            valueSeen = true;
+            return;
+        }
+
+        if (&changed != on && &changed != inputOn && &changed != inputOff)
+            return;
+
+        valueSeen = selectorSeen = false;
+        output->assignFrom (on->getValue() ? *inputOn : *inputOff);
+    }
+
+private:
+    LogicPin* on;
+    PinType* inputOn;
+    PinType* inputOff;
+    PinType* output;
+    bool valueSeen = false;
+    bool selectorSeen = false;
 };
 
 } // namespace mapping

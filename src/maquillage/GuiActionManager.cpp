@@ -8,6 +8,8 @@
 #include "maquillage/LayoutManager.h"
 #include "maquillage/NativeScriptFunctions.h"
 #include "maquillage/ScriptObjectHolder.h"
+#include "maquillage/ScriptMemory.h"
+#include "maquillage/Dialogs.h"
 #include "trace/Traces.h"
 
 #include <libplatform/libplatform.h>
@@ -66,8 +68,10 @@ public:
         deadline = std::chrono::steady_clock::now() + budget;
 
         // Waking the thread for every short run would cost more than the run: while it waits
-        // for an earlier deadline it finds this one when that one passes.
-        if (idle)
+        // for an earlier deadline it finds this one when that one passes. A deadline before
+        // the one it sleeps for must wake it, or a short budget would last as long as the
+        // longer one armed before it.
+        if (idle || deadline < sleepingUntil)
         {
             idle = false;
             wake.notify_one();
@@ -105,11 +109,14 @@ private:
             if (! armed)
             {
                 idle = true;
+                sleepingUntil = std::chrono::steady_clock::time_point::max();
                 wake.wait (lock, [this] { return quit || ! idle; });
                 continue;
             }
 
+            sleepingUntil = deadline;
             wake.wait_until (lock, deadline);
+            sleepingUntil = std::chrono::steady_clock::time_point::max();
 
             if (! quit && armed && std::chrono::steady_clock::now() >= deadline)
             {
@@ -126,6 +133,7 @@ private:
     std::condition_variable wake;
     bool armed = false, fired = false, quit = false, idle = false;
     std::chrono::steady_clock::time_point deadline;
+    std::chrono::steady_clock::time_point sleepingUntil = std::chrono::steady_clock::time_point::max();
     std::thread thread;
 };
 
@@ -233,6 +241,33 @@ const Native natives[] = {
 
 static_assert (std::size (natives) == 44);
 
+constexpr const char* fillGuard = R"js((function () {
+    'use strict';
+    const fill = Array.prototype.fill, from = Array.from, apply = Reflect.apply, bound = 16777216;
+    const lengthOf = function (object) {
+        return Math.min (Math.max (Math.trunc (Number (object.length)) || 0, 0), Number.MAX_SAFE_INTEGER);
+    };
+    const index = function (value, length, otherwise) {
+        if (value === undefined) return otherwise;
+        const number = Math.trunc (Number (value)) || 0;
+        return number < 0 ? Math.max (length + number, 0) : Math.min (number, length);
+    };
+    const refuse = function (name) { throw new RangeError (name + ': more than ' + bound + ' elements'); };
+    const define = function (target, name, value) {
+        Object.defineProperty (target, name, { configurable: true, writable: true, value: value });
+    };
+    define (Array.prototype, 'fill', function (value) {
+        const object = Object (this);
+        const length = lengthOf (object);
+        if (index (arguments[2], length, length) - index (arguments[1], length, 0) > bound) refuse ('fill');
+        return apply (fill, object, arguments);
+    });
+    define (Array, 'from', function (items) {
+        if (items != null && typeof items[Symbol.iterator] !== 'function' && lengthOf (Object (items)) > bound) refuse ('from');
+        return apply (from, this, arguments);
+    });
+}) ();)js";
+
 // Handlers are kept by key code alone: the modifiers of a registration play no part in the
 // match, and among equal codes the multimap keeps the order of registration.
 bool keyLess (const juce::KeyPress& a, const juce::KeyPress& b)
@@ -244,15 +279,25 @@ bool keyLess (const juce::KeyPress& a, const juce::KeyPress& b)
 //==================================================================================================
 struct GuiActionManager::Engine
 {
-    explicit Engine (const Limits& limits)
+    // V8 ends the process when one allocation finds no room under its heap's hard bound (it
+    // asks the near-limit callback only about gradual growth), and one string or array may
+    // take about a gigabyte at once. So the engine's hard bound lies that far above the
+    // skin's, and the skin's bound is kept by stopping the script once a collection finds
+    // it passed.
+    static constexpr std::size_t largestSingleAllocation = std::size_t (1100) << 20;
+
+    explicit Engine (const Limits& limits) : heapBound (limits.heapLimitBytes)
     {
         initialiseV8();
-        allocator.reset (v8::ArrayBuffer::Allocator::NewDefaultAllocator());
+        allocator = scriptmemory::makeCappedAllocator (limits.arrayBufferLimitBytes);
         v8::Isolate::CreateParams params;
         params.array_buffer_allocator = allocator.get();
-        params.constraints.ConfigureDefaultsFromHeapSize (0, limits.heapLimitBytes);
+        params.constraints.ConfigureDefaultsFromHeapSize (0, limits.heapLimitBytes + largestSingleAllocation);
         isolate = v8::Isolate::New (params);
         isolate->AddNearHeapLimitCallback (nearHeapLimit, this);
+        isolate->AddGCEpilogueCallback (afterCollection, this);
+        // A wait on shared memory that nobody can notify would hold the message thread.
+        isolate->SetAllowAtomicsWait (false);
         watchdog = std::make_unique<Watchdog> (*isolate);
     }
 
@@ -263,14 +308,33 @@ struct GuiActionManager::Engine
         isolate->Dispose();
     }
 
-    // Without this V8 would abort the whole program when a script fills the heap.
+    std::size_t usedHeap() const
+    {
+        v8::HeapStatistics statistics;
+        isolate->GetHeapStatistics (&statistics);
+        return statistics.used_heap_size();
+    }
+
+    // Only a running script is stopped: a collection between runs must not end the next one.
+    static void afterCollection (v8::Isolate*, v8::GCType, v8::GCCallbackFlags, void* data)
+    {
+        auto& engine = *static_cast<Engine*> (data);
+
+        if (engine.depth > 0 && ! engine.outOfMemory && engine.usedHeap() > engine.heapBound)
+        {
+            engine.outOfMemory = true;
+            engine.isolate->TerminateExecution();
+        }
+    }
+
+    // Reached only when the heap grew past the hard bound regardless: stop the script and
+    // give it room to unwind rather than let V8 abort the program.
     static size_t nearHeapLimit (void* data, size_t currentLimit, size_t)
     {
         auto& engine = *static_cast<Engine*> (data);
         engine.outOfMemory = true;
         engine.isolate->TerminateExecution();
-        // Room for the script to unwind.
-        return currentLimit + (std::size_t (32) << 20);
+        return currentLimit + largestSingleAllocation;
     }
 
     void dropContext()
@@ -294,7 +358,26 @@ struct GuiActionManager::Engine
             global->Set (isolate, native.name, v8::FunctionTemplate::New (isolate, native.callback));
 
         globalTemplate.Reset (isolate, global);
-        context.Reset (isolate, v8::Context::New (isolate, nullptr, global));
+        const auto made = v8::Context::New (isolate, nullptr, global);
+
+        // WebAssembly memories are reserved outside every bound of ours, and a skin has no use
+        // for them.
+        {
+            const v8::Context::Scope scope (made);
+            juce::ignoreUnused (made->Global()->Delete (made, toV8 (isolate, juce::String ("WebAssembly"))));
+
+            // Filling a sparse array, or making an array of an array-like object, element by
+            // element is one loop inside the engine that no termination reaches, and it grows
+            // the heap without end: "new Array (1e8).fill (0)" would take gigabytes and a
+            // minute before it could be stopped.
+            const v8::TryCatch ignored (isolate);
+            v8::Local<v8::Script> guard;
+
+            if (v8::Script::Compile (made, toV8 (isolate, juce::String (fillGuard))).ToLocal (&guard))
+                juce::ignoreUnused (guard->Run (made));
+        }
+
+        context.Reset (isolate, made);
     }
 
     std::unique_ptr<v8::ArrayBuffer::Allocator> allocator;
@@ -302,7 +385,10 @@ struct GuiActionManager::Engine
     std::unique_ptr<Watchdog> watchdog;
     v8::Global<v8::ObjectTemplate> globalTemplate;
     v8::Global<v8::Context> context;
+    const std::size_t heapBound;
     int depth = 0;
+    int openDialogs = 0;
+    int alertsThisRun = 0;
     bool outOfMemory = false;
 };
 
@@ -449,7 +535,12 @@ bool GuiActionManager::runOnce (const juce::String& source, const juce::String& 
     if (! hasContext() || ! juce::MessageManager::existsAndIsCurrentThread())
         return false;
 
+    bool succeeded = false, dropState = false;
+    juce::String failure;
+    int line = 0;
     auto* isolate = engine->isolate;
+
+    {
     const v8::Isolate::Scope isolateScope (isolate);
     const v8::HandleScope handles (isolate);
     const auto context = engine->context.Get (isolate);
@@ -462,12 +553,14 @@ bool GuiActionManager::runOnce (const juce::String& source, const juce::String& 
     if (topLevel)
     {
         engine->outOfMemory = false;
+        lastRunStopped = false;
+
+        // The runs a message box's modal loop starts belong to the run that opened it.
+        if (engine->openDialogs == 0)
+            engine->alertsThisRun = 0;
+
         engine->watchdog->arm (budgetMs);
     }
-
-    bool succeeded = false;
-    juce::String failure;
-    int line = 0;
 
     {
         const v8::TryCatch catcher (isolate);
@@ -504,18 +597,49 @@ bool GuiActionManager::runOnce (const juce::String& source, const juce::String& 
         {
             isolate->CancelTerminateExecution();
 
-            if (! succeeded)
-                failure = timedOut ? "stopped after " + juce::String (budgetMs) + " ms"
-                                   : juce::String ("stopped: out of script memory");
+            // A run that ended in a builtin no termination reaches has succeeded all the same.
+            failure = timedOut ? "stopped after " + juce::String (budgetMs) + " ms"
+                               : juce::String ("stopped: out of script memory");
 
-            if (engine->outOfMemory)
+            const bool outOfMemory = engine->outOfMemory;
+
+            if (outOfMemory)
             {
                 isolate->RestoreOriginalHeapLimit();
                 isolate->LowMemoryNotification();
             }
 
             succeeded = false;
+            lastRunStopped = true;
+            engine->outOfMemory = false;
+
+            // What the script filled may still be reachable from the skin's globals: the next
+            // script would then find no room.
+            dropState = outOfMemory && engine->openDialogs == 0 && engine->usedHeap() > engine->heapBound / 2;
+
+            if (dropState)
+                failure << "; the skin's script state was dropped";
+
+            reportSkinTrouble (outOfMemory ? "memory" : "time",
+                               juce::translate ("A skin script was stopped (%s).")
+                                   .replace ("%s", name + ": " + failure));
         }
+    }
+    }
+
+    if (dropState)
+    {
+        // Outside every scope of the run: the skin's scripts go on in a fresh context.
+        for (const auto& [id, text] : pendingTimeouts)
+            stopTimer ((int) id);
+
+        pendingTimeouts.clear();
+        engine->dropContext();
+        isolate->LowMemoryNotification();
+
+        const v8::Isolate::Scope isolateScope (isolate);
+        const v8::HandleScope handles (isolate);
+        engine->makeContext();
     }
 
     if (! succeeded)
@@ -547,6 +671,9 @@ int GuiActionManager::executeSnippet (const juce::String& text, juce::String& re
 
     if (delayMs != 0)
     {
+        if (timeoutsStopped)
+            return -1;
+
         const auto id = timeoutCounter++;
         pendingTimeouts[id] = source;
         startTimer ((int) id, juce::jmax (1, delayMs));
@@ -605,8 +732,32 @@ bool GuiActionManager::runModalDialog (const std::function<void()>& showDialog)
     };
 
     const Resume resume { *engine, std::exchange (engine->depth, 0), *left, alive };
+    const juce::ScopedValueSetter<int> open (engine->openDialogs, engine->openDialogs + 1);
     showDialog();
     return true;
+}
+
+bool GuiActionManager::admitAlert()
+{
+    if (engine == nullptr || engine->alertsThisRun < limits.alertsPerRun)
+    {
+        if (engine != nullptr)
+            ++engine->alertsThisRun;
+
+        return true;
+    }
+
+    if (engine->alertsThisRun++ == limits.alertsPerRun)
+        reportSkinTrouble ("alerts", juce::translate ("A skin script asked for more than %d message boxes in one run: "
+                                                      "the others were not shown.")
+                                         .replace ("%d", juce::String (limits.alertsPerRun)));
+
+    return false;
+}
+
+void GuiActionManager::reportSkinTrouble (const juce::String& kind, const juce::String& message)
+{
+    maquillage::reportSkinTrouble (troublesReported, kind, message);
 }
 
 void GuiActionManager::resetScripts()
@@ -616,6 +767,9 @@ void GuiActionManager::resetScripts()
 
     pendingTimeouts.clear();
     keyPressHandlers.clear();
+    timeoutsStopped = false;
+    stoppedTimeoutsInARow = 0;
+    troublesReported.clearQuick();
 
     // Control handlers name functions of the scripts being dropped: the next skin's scripts
     // register their own again, so keeping these would call each of them once more per reload

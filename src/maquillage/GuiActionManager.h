@@ -31,8 +31,11 @@ class LayoutManager;
 
     One host per program, found through `instance`. Skin scripts are outside input: a top-level
     run that exceeds its time budget is terminated by a watchdog thread, the isolate's heap is
-    bounded and a script that reaches the bound is terminated instead of the process, and
-    errors are traced with the script's name and line. The isolate is used on the message
+    bounded and a script that reaches the bound is terminated instead of the process (a skin
+    whose globals then still hold the memory gets a fresh context), array buffers have a bound
+    of their own, WebAssembly is not offered, timeouts that are stopped again and again stop,
+    and a run opens at most a few message boxes. What is stopped is told to the user once per
+    kind until the scripts are reset; errors are traced with the script's name and line. The isolate is used on the message
     thread only (the watchdog thread only asks V8 to terminate the running script); calling a
     run from another thread asserts and fails (postSnippet runs a text from any thread).
 
@@ -50,13 +53,22 @@ class GuiActionManager : public juce::KeyListener,
                          public ScriptHost
 {
 public:
-    /** Bounds of a script run. Set them before the first script runs: the heap bound is the
-        isolate's, made with it. */
+    /** Bounds of a script run. Set them before the first script runs: the memory bounds are
+        the isolate's, made with it. */
     struct Limits
     {
         int scriptElementBudgetMs = 2000;
         int snippetBudgetMs = 250;
+        /** The skin's heap: a run is stopped at the first collection that finds more in use
+            (the engine's own hard bound lies above it, by the largest single allocation). */
         std::size_t heapLimitBytes = std::size_t (256) << 20;
+        /** Array buffers live outside the heap: their own bound. */
+        std::size_t arrayBufferLimitBytes = std::size_t (64) << 20;
+        /** Message boxes one run (with what it runs meanwhile) may open; later ones are not shown. */
+        int alertsPerRun = 3;
+        /** Timeouts stopped in a row for their time or memory after which the skin's timeouts
+            stop until the next load. */
+        int stoppedTimeoutsBeforeTimersStop = 3;
     };
 
     /** Becomes the program's host (instance, ScriptHost::getCurrent) and joins the control
@@ -105,6 +117,21 @@ public:
     /** Drops the timeouts, the key-press and control handlers, the context and the global
         object; the timeout counter stays. */
     void resetScripts();
+
+    /** Whether the running script may open one more message box: false once the run opened
+        as many as its limit allows (the script goes on without it). */
+    bool admitAlert();
+
+    /** Whether the last top-level run was stopped for its time or its memory. */
+    bool wasLastRunStopped() const noexcept { return lastRunStopped; }
+
+    /** Whether the skin's timeouts were stopped, for running out of their time again and again;
+        the next load of a skin starts them again. */
+    bool areTimeoutsStopped() const noexcept { return timeoutsStopped; }
+
+    /** Tells the user, once per kind of trouble until the scripts are reset, what was stopped
+        or refused of the skin and why; traced every time. */
+    void reportSkinTrouble (const juce::String& kind, const juce::String& message);
 
     bool hasContext() const noexcept;
 
@@ -258,6 +285,10 @@ private:
 
     control::AliasTranslator* aliasTranslator = nullptr;
     Limits limits;
+    bool lastRunStopped = false;
+    bool timeoutsStopped = false;
+    int stoppedTimeoutsInARow = 0;
+    juce::StringArray troublesReported;
     std::unique_ptr<Engine> engine;
     std::int64_t timeoutCounter = 0;
     std::map<std::int64_t, juce::String> pendingTimeouts;

@@ -140,6 +140,12 @@ public:
         (then the previous body stays). */
     int build (std::unique_ptr<SkinSource> source, bool withStyles, bool withScripts, bool withBody);
 
+    /** Builds the skin again from where it came from (the path last loaded, or a fresh copy of
+        a source that can make one, such as the built-in skin), after telling the listeners
+        that a layout is about to load; every control alias is translated anew. Answers the
+        SkinLoadResult. */
+    int reload();
+
     /** Forgets the skin: the switch table and the native components' use always, the rules,
         the script state and the component maps as asked. The body stays until the next build
         replaces it. Does nothing while a build runs. */
@@ -287,6 +293,13 @@ public:
     static constexpr int maxIncludeDepth = 16;
     static constexpr int maxElementDepth = 256;
 
+    /** Most documents one build (or one appendChild, insertBefore or insertAfter) includes. */
+    static constexpr int maxIncludedDocuments = 256;
+
+    /** Tells the user, once per kind of trouble and build, what the skin engine refused of the
+        skin and why; traced every time. */
+    void reportSkinTrouble (const juce::String& kind, const juce::String& message);
+
     /** Lays out the component (null: the body) and everything below it; nothing while layout
         updates are suspended or while the host is hidden, unless the component lives in a
         window of its own. */
@@ -395,6 +408,7 @@ public:
 
     void addListener (LayoutManagerListener* listener);
     void removeListener (LayoutManagerListener* listener);
+    int getNumListeners() const noexcept { return listeners.size(); }
 
     /** Tells every listener, in registration order; a listener removed meanwhile is skipped. */
     void notifyLayoutAboutToLoad();
@@ -404,6 +418,7 @@ private:
     using CaseTable = std::map<juce::String, juce::String>;
 
     int loadSkin (const juce::String& path, bool withStyles, bool withScripts, bool withBody);
+    int loadAgain (bool withStyles, bool withScripts, bool withBody);
 
     void processHead (const juce::XmlElement& head, const juce::String& origin, bool withStyles, bool withScripts);
     void runHeadScripts (const juce::XmlElement& head, const juce::String& origin);
@@ -458,6 +473,8 @@ private:
     juce::StringArray includedDocuments;
     juce::StringArray styleSources;
     juce::StringArray includeChain;
+    int includesThisBuild = 0;
+    juce::StringArray troublesThisBuild;
     juce::String skinPath, onLoadScript;
     // Components the layout pass put on the desktop as windows of their own (owned), and for
     // each the component it was laid out in.

@@ -120,10 +120,10 @@ void alert (const Arguments& args)
         const auto message = text (args, 0);
         const auto show = [&] { Dialogs::getCurrent().showMessage (juce::translate ("Alert"), message, juce::translate ("ok")); };
 
-        if (host != nullptr)
-            host->runModalDialog (show);
-        else
+        if (host == nullptr)
             show();
+        else if (host->admitAlert())
+            host->runModalDialog (show);
     });
 }
 

@@ -34,11 +34,32 @@ void GuiActionManager::timerCallback (int timerId)
     const auto text = found->second;
     pendingTimeouts.erase (found);
 
-    if (text.isNotEmpty())
+    if (text.isEmpty())
+        return;
+
+    juce::String ignored;
+    lastRunStopped = false;
+    executeSnippet (text, ignored, 0);
+
+    // A timeout that schedules itself again and again and is stopped each time would keep
+    // the message thread busy for good.
+    if (! lastRunStopped)
     {
-        juce::String ignored;
-        executeSnippet (text, ignored, 0);
+        stoppedTimeoutsInARow = 0;
+        return;
     }
+
+    if (++stoppedTimeoutsInARow < limits.stoppedTimeoutsBeforeTimersStop)
+        return;
+
+    for (const auto& [id, pending] : pendingTimeouts)
+        stopTimer ((int) id);
+
+    pendingTimeouts.clear();
+    timeoutsStopped = true;
+    reportSkinTrouble ("timeouts", juce::translate ("The skin's timed scripts were stopped: they ran out of time "
+                                                    "again and again (last: \"%s\").")
+                                       .replace ("%s", lastError));
 }
 
 void GuiActionManager::clearTimeout (std::int64_t id)

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +29,16 @@ struct SizePass::Memo
     };
 
     std::unordered_map<const SizeNode*, Entry> entries;
+
+    /** How far the stacking offsets of one parent's children on one axis and side have been
+        summed: the layout asks for its children in order, so each ask adds one sibling. */
+    struct StackRun
+    {
+        int nextIndex = 0, offset = 0;
+        bool usable = true;
+    };
+
+    std::map<std::tuple<const SizeNode*, bool, int>, StackRun> stackRuns;
     int stackSize = 0;
     // The shallowest operation in progress that the current one leaned on; none above the stack.
     int lowestReached = std::numeric_limits<int>::max();
@@ -154,6 +166,12 @@ int clampPosition (const Axis& axis, int value, const StyleProperties& style) no
     return value;
 }
 
+int margins (const Axis& axis, const StyleProperties& style) noexcept
+{
+    return ((style.*axis.marginStart).isSet ? (style.*axis.marginStart).value : 0)
+         + ((style.*axis.marginEnd).isSet ? (style.*axis.marginEnd).value : 0);
+}
+
 int percentOf (int base, int number) noexcept
 {
     return (int) ((std::int64_t) base * number / 100);
@@ -279,7 +297,8 @@ int computeAutoOnce (const Axis& axis, const SizeNode& node)
         {
             const auto& displayed = child->getDisplayedStyle().*axis.displayed;
             const bool clamped = (style.*axis.minSize).isSet || (style.*axis.maxSize).isSet;
-            fixed += displayed.isSet && ! clamped ? displayed.value.number : computeSize (axis, *child);
+            fixed += displayed.isSet && ! clamped ? displayed.value.number + margins (axis, style)
+                                                  : computeSize (axis, *child);
         }
     }
 
@@ -421,14 +440,10 @@ int sumChildren (const Axis& axis, const SizeNode& node)
         if ((style.*axis.size).value.isPercentLike())
             continue;
 
+        // The size a child is given holds its margins, and the layout takes them out of what
+        // it displays: the room a child takes is the same before and after it was laid out.
         const auto& displayed = child->getDisplayedStyle().*axis.displayed;
-        total += displayed.isSet ? displayed.value.number : computeSize (axis, *child);
-
-        if ((style.*axis.marginStart).isSet)
-            total += (style.*axis.marginStart).value;
-
-        if ((style.*axis.marginEnd).isSet)
-            total += (style.*axis.marginEnd).value;
+        total += displayed.isSet ? displayed.value.number + margins (axis, style) : computeSize (axis, *child);
     }
 
     return total;
@@ -451,9 +466,22 @@ int stackOffset (const Axis& axis, const SizeNode& node)
                           : parent != nullptr ? (parent->getDisplayedStyle().*axis.displayed).value.number
                                               : -1;
 
-    int offset = 0;
+    int offset = 0, from = 0;
+    bool dependsOnNode = false;
+    const auto runKey = std::make_tuple (parent, axis.horizontal, ownPositioning);
+    auto* memo = currentMemo;
 
-    for (int i = 0; i < index && i < node.getNumSiblings(); ++i)
+    // Within a pass the siblings' sizes stand: the sum so far is taken up where it ended, so a
+    // row is laid out in time linear in its cells.
+    if (memo != nullptr && parent != nullptr)
+        if (const auto found = memo->stackRuns.find (runKey);
+            found != memo->stackRuns.end() && found->second.usable && found->second.nextIndex <= index)
+        {
+            from = found->second.nextIndex;
+            offset = found->second.offset;
+        }
+
+    for (int i = from; i < index && i < node.getNumSiblings(); ++i)
     {
         const auto* sibling = node.getSibling (i);
 
@@ -472,6 +500,9 @@ int stackOffset (const Axis& axis, const SizeNode& node)
         {
             if (value > 0)
             {
+                // A relative size is read against this node's own displayed size.
+                dependsOnNode = dependsOnNode || size.unit == SizeUnit::relative;
+
                 const int base = size.unit == SizeUnit::relative
                                      ? (node.getDisplayedStyle().*axis.displayedOther).value.number
                                      : (parent != nullptr ? axis.actual (*parent) : 0);
@@ -498,6 +529,16 @@ int stackOffset (const Axis& axis, const SizeNode& node)
         }
 
         offset += clamp (axis, value, style, clampBase);
+    }
+
+    if (memo != nullptr && parent != nullptr)
+    {
+        auto& run = memo->stackRuns[runKey];
+
+        if (dependsOnNode)
+            run.usable = false;
+        else if (run.usable)
+            run = { index, offset, true };
     }
 
     return offset;

@@ -1,6 +1,9 @@
 #include "maquillage/SkinData.h"
 
+#include "maquillage/Dialogs.h"
+
 #include "core/OutsideImage.h"
+#include "core/OutsideSvg.h"
 #include "core/OutsideText.h"
 #include "core/OutsideXml.h"
 
@@ -109,6 +112,25 @@ juce::String decodeText (const void* data, std::size_t size)
     return core::utf8OrLatin1Text (data, size);
 }
 
+bool ImageBudget::admit (juce::int64 key, std::int64_t pixels, const juce::String& what)
+{
+    if (const auto found = admitted.find (key); found != admitted.end())
+        return true;
+
+    if (pixels > limit - used)
+    {
+        const auto message = juce::translate ("The skin's images need more than %d MB: \"%s\" was not loaded.")
+                                 .replace ("%d", juce::String (limit * 4 >> 20))
+                                 .replace ("%s", what);
+        reportSkinTrouble (told, "images", message);
+        return false;
+    }
+
+    admitted.emplace (key, pixels);
+    used += pixels;
+    return true;
+}
+
 std::optional<juce::Rectangle<int>> probeImageSize (const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const std::uint8_t*> (data);
@@ -144,20 +166,40 @@ juce::Image decodeImage (const void* data, std::size_t size)
     return core::decodeOutsideImage (data, size, core::ImageLimits { (std::size_t) maxImageBytes, maxImageSide });
 }
 
-std::unique_ptr<juce::Drawable> parseSvg (const void* data, std::size_t size)
+std::unique_ptr<juce::Drawable> parseSvg (const void* data, std::size_t size, ImageBudget* budget, const juce::String& what)
 {
     if (data == nullptr || size == 0 || (std::int64_t) size > maxTextBytes)
         return nullptr;
 
-    const auto reading = core::readXml (decodeText (data, size));
+    const auto text = decodeText (data, size);
+    // Apart from the keys of image files, which are hashes of their paths.
+    const auto key = text.hashCode64() ^ (juce::int64) 0x5356472050494354;
+    auto image = juce::ImageCache::getFromHashCode (key);
 
-    if (! reading || ! reading.root->hasTagName ("svg"))
+    if (image.isNull())
+    {
+        const auto reading = core::readXml (text);
+
+        if (! reading)
+            return nullptr;
+
+        image = core::renderOutsideSvg (*reading.root, core::SvgLimits { (std::size_t) maxTextBytes, maxSvgSide });
+
+        if (image.isNull())
+            return nullptr;
+
+        juce::ImageCache::addImageToCache (image, key);
+    }
+
+    if (budget != nullptr && ! budget->admit (key, (std::int64_t) image.getWidth() * image.getHeight(), what))
         return nullptr;
 
-    return juce::Drawable::createFromSVG (*reading.root);
+    auto drawable = std::make_unique<juce::DrawableImage>();
+    drawable->setImage (image);
+    return drawable;
 }
 
-std::unique_ptr<juce::Drawable> makeDrawable (const void* data, std::size_t size)
+std::unique_ptr<juce::Drawable> makeDrawable (const void* data, std::size_t size, ImageBudget* budget, const juce::String& what)
 {
     if (data == nullptr || size == 0)
         return nullptr;
@@ -174,7 +216,7 @@ std::unique_ptr<juce::Drawable> makeDrawable (const void* data, std::size_t size
         return drawable;
     }
 
-    return parseSvg (data, size);
+    return parseSvg (data, size, budget, what);
 }
 
 std::optional<juce::MemoryBlock> readBounded (juce::InputStream& stream, std::int64_t limit)

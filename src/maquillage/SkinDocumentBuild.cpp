@@ -8,6 +8,7 @@
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutComponentFactory.h"
 #include "maquillage/DebugBodyProxyComponent.h"
+#include "maquillage/Dialogs.h"
 #include "maquillage/LayoutDebugWindow.h"
 #include "maquillage/LayoutManager.h"
 #include "maquillage/Request.h"
@@ -123,6 +124,7 @@ int LayoutManager::build (std::unique_ptr<SkinSource> source, bool withStyles, b
         return skinNoRootElement;
 
     const juce::ScopedValueSetter<bool> running (building, true);
+    troublesThisBuild.clearQuick();
 
     rootComponent = std::make_unique<LayoutComponent> (nullptr, StyleProperties(), nullptr, true);
     {
@@ -163,6 +165,10 @@ int LayoutManager::build (std::unique_ptr<SkinSource> source, bool withStyles, b
         runScript ("var operating_system = 'windows';", "env");
         processHead (*head, rootOrigin, false, true);
     }
+
+    // Every build translates its aliases: the program sets its translator once, before the
+    // first load, and the components of each later build name their controls by alias too.
+    resolveControlAliases();
 
     updateDebugTitle();
 
@@ -298,6 +304,7 @@ void LayoutManager::buildBody (const juce::XmlElement& element)
 
     CaseTable defaults;
     includeChain.clearQuick();
+    includesThisBuild = 0;
     buildChildren (element, created, defaults, -1, 0, nullptr);
     created->addComponentListener (this);
     // Default cases first: a switch made while the build holds layout updates back would
@@ -443,6 +450,16 @@ bool LayoutManager::buildInclude (const juce::XmlElement& child, LayoutComponent
     // A document that includes itself, directly or through others, would never end.
     if (includeChain.size() >= maxIncludeDepth || includeChain.contains (path))
         return true;
+
+    // Documents that each include the next ones twice grow exponentially with the depth.
+    if (includesThisBuild >= maxIncludedDocuments)
+    {
+        reportSkinTrouble ("includes", juce::translate ("The skin includes more than %d documents: the rest were left out.")
+                                           .replace ("%d", juce::String (maxIncludedDocuments)));
+        return true;
+    }
+
+    ++includesThisBuild;
 
     const auto text = skinSource->getTextWithParameters (address);
 
@@ -636,6 +653,7 @@ void LayoutManager::appendChild (const juce::String& id, const juce::String& xml
 
     CaseTable defaults;
     includeChain.clearQuick();
+    includesThisBuild = 0;
     buildChildren (*wrapper, target, defaults, -1, 0, nullptr);
     applyDefaultCases (defaults);
     layoutChildren (*target, true, false);
@@ -671,6 +689,7 @@ void LayoutManager::insertNextTo (const juce::String& id, const juce::String& xm
 
     CaseTable defaults;
     includeChain.clearQuick();
+    includesThisBuild = 0;
     buildChildren (*wrapper, parent, defaults, parent->getIndexOfChildComponent (target) + offset, 0, nullptr);
     applyDefaultCases (defaults);
     layoutChildren (*parent, true, false);
@@ -1023,18 +1042,15 @@ bool LayoutManager::perform (const InvocationInfo& info)
     switch (info.commandID)
     {
         case reloadLayoutAndStyleCommand:
-            unload (true, true, true);
-            load (skinPath, true, true, true);
+            loadAgain (true, true, true);
             return true;
 
         case reloadLayoutCommand:
-            unload (false, true, true);
-            load (skinPath, false, true, true);
+            loadAgain (false, true, true);
             return true;
 
         case reloadStyleCommand:
-            unload (true, true, false);
-            load (skinPath, true, true, false);
+            loadAgain (true, true, false);
             return true;
 
         case openLayoutCommand:
@@ -1081,6 +1097,43 @@ bool LayoutManager::perform (const InvocationInfo& info)
         default:
             return false;
     }
+}
+
+void LayoutManager::reportSkinTrouble (const juce::String& kind, const juce::String& message)
+{
+    maquillage::reportSkinTrouble (troublesThisBuild, kind, message);
+}
+
+int LayoutManager::loadAgain (bool withStyles, bool withScripts, bool withBody)
+{
+    if (building)
+        return skinPathMissing;
+
+    // A skin built from a source the caller made (the built-in one) has no path to read again.
+    auto fresh = skinSource != nullptr ? skinSource->reopen() : nullptr;
+    unload (withStyles, true, withBody);
+
+    return fresh != nullptr ? build (std::move (fresh), withStyles, withScripts, withBody)
+                            : load (skinPath, withStyles, withScripts, withBody);
+}
+
+int LayoutManager::reload()
+{
+    if (building)
+        return skinPathMissing;
+
+    notifyLayoutAboutToLoad();
+    const auto result = loadAgain (true, true, true);
+
+    if (aliasTranslator != nullptr)
+    {
+        if (auto* scriptEngine = getGuiActionManager())
+            scriptEngine->setAliasTranslator (aliasTranslator);
+
+        resolveControlAliases();
+    }
+
+    return result;
 }
 
 void LayoutManager::registerRequest (Request& request)
@@ -1209,19 +1262,11 @@ void LayoutManager::loadStyleSheets (const juce::XmlElement& head)
             for (auto* ruleElement : ruleParent->getChildIterator())
                 if (! ruleElement->isTextElement())
                     rules.push_back (parseStyleProperties (*ruleElement));
-
-        for (auto& rule : rules)
-        {
-            if (! rule.inheritFrom.isSet)
-                continue;
-
-            StyleProperties inherited;
-            resolveClassStyles (inherited, rule.inheritFrom.get(), rules);
-            mergeStyleProperties (inherited, rule);
-            inherited.name = rule.name;
-            rule = std::move (inherited);
-        }
     }
+
+    // Once per head rather than after each of its style elements: nothing reads the rules in
+    // between, and a head of thousands of sheets would otherwise take minutes.
+    resolveInheritance (rules);
 }
 
 void LayoutManager::loadStyleSheetsFrom (const juce::XmlElement& head, const juce::String& path)

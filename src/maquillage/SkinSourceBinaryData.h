@@ -28,6 +28,7 @@ public:
     juce::String getText (const juce::String& path) override;
     juce::Image loadImage (const juce::String& path) override;
     std::unique_ptr<juce::Drawable> createDrawable (const juce::String& path) override;
+    std::unique_ptr<SkinSource> reopen() const override { return std::make_unique<SkinSourceBinaryData>(); }
 
     /** The image of a resource table entry, cached process-wide under the 64-bit hash of the
         path as passed. Shared with the program's own built-in skin, whose table differs. */

@@ -2,6 +2,9 @@
 
 #include "maquillage/SkinData.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace maquillage
 {
 
@@ -56,9 +59,37 @@ std::optional<juce::File> SkinSourceFile::resolveInside (const juce::File& folde
     return folder.getChildFile (kept.joinIntoString ("/"));
 }
 
+namespace
+{
+// The file with every link on its way followed; nothing when it does not exist.
+std::optional<juce::File> canonical (const juce::File& file)
+{
+    char resolved[PATH_MAX];
+
+    if (::realpath (file.getFullPathName().toRawUTF8(), resolved) == nullptr)
+        return std::nullopt;
+
+    return juce::File (juce::String::fromUTF8 (resolved));
+}
+} // namespace
+
 std::optional<juce::File> SkinSourceFile::resolve (const juce::String& path) const
 {
-    return resolveInside (rootFile.getParentDirectory(), path);
+    const auto folder = rootFile.getParentDirectory();
+    const auto file = resolveInside (folder, path);
+
+    if (! file)
+        return std::nullopt;
+
+    // A link inside the folder may lead anywhere: what it names must still lie inside the
+    // folder once every link is followed.
+    const auto realFolder = canonical (folder);
+    const auto realFile = canonical (*file);
+
+    if (! realFolder || ! realFile || ! realFile->isAChildOf (*realFolder))
+        return std::nullopt;
+
+    return realFile;
 }
 
 juce::String SkinSourceFile::getRootDocument()
@@ -92,7 +123,8 @@ juce::Image SkinSourceFile::loadImage (const juce::String& path)
 
     // The same key as JUCE's own file lookups, so a changed file is decoded again.
     const auto key = file->hashCode64() + (juce::int64) file->getLastModificationTime().toMilliseconds();
-    return skindata::cachedImage (key, [&] { return skindata::readFileBounded (*file, skindata::maxImageBytes); });
+    return skindata::cachedImage (key, [&] { return skindata::readFileBounded (*file, skindata::maxImageBytes); },
+                                  &getImageBudget(), path);
 }
 
 std::unique_ptr<juce::Drawable> SkinSourceFile::createDrawable (const juce::String& path)
@@ -103,7 +135,7 @@ std::unique_ptr<juce::Drawable> SkinSourceFile::createDrawable (const juce::Stri
         return nullptr;
 
     const auto bytes = skindata::readFileBounded (*file, skindata::maxImageBytes);
-    return bytes ? skindata::makeDrawable (bytes->getData(), bytes->getSize()) : nullptr;
+    return bytes ? skindata::makeDrawable (bytes->getData(), bytes->getSize(), &getImageBudget(), path) : nullptr;
 }
 
 } // namespace maquillage

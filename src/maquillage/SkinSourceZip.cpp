@@ -68,7 +68,7 @@ juce::Image SkinSourceZip::loadImage (const juce::String& path)
         return {};
 
     return skindata::cachedImage (entryName (path).hashCode64(),
-                                  [&] { return readEntry (path, skindata::maxImageBytes); });
+                                  [&] { return readEntry (path, skindata::maxImageBytes); }, &getImageBudget(), path);
 }
 
 } // namespace maquillage

@@ -1,5 +1,7 @@
 #include "maquillage/StyleProperties.h"
 
+#include <map>
+
 #include "maquillage/SkinSource.h"
 
 #include "core/OutsideText.h"
@@ -485,33 +487,112 @@ void mergeStyleProperties (StyleProperties& target, const StyleProperties& sourc
         entry.merge (target, source);
 }
 
-void resolveClassStyles (StyleProperties& target, const juce::String& classText, const std::vector<StyleProperties>& rules)
+namespace
+{
+juce::StringArray appliedNames (const juce::StringArray& tokens)
+{
+    juce::StringArray names;
+
+    for (const auto& token : tokens)
+    {
+        const auto colon = token.indexOfChar (':');
+
+        if (colon < 0)
+            names.add (token);
+        else if (token.substring (0, colon) == "win")
+            names.add (token.substring (colon + 1));
+    }
+
+    return names;
+}
+} // namespace
+
+juce::StringArray appliedClassNames (const juce::String& classText)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (classText, true);
+    tokens.removeEmptyStrings();
+    return appliedNames (tokens);
+}
+
+void resolveClassStyles (StyleProperties& target, const juce::String& classText,
+                         const std::function<const StyleProperties* (const juce::String&)>& firstRuleNamed)
 {
     juce::StringArray tokens;
     tokens.addTokens (classText, true);
     tokens.removeEmptyStrings();
     target.classNames.addArray (tokens);
 
-    for (const auto& token : target.classNames)
-    {
-        auto className = token;
-        const auto colon = token.indexOfChar (':');
+    for (const auto& name : appliedNames (target.classNames))
+        if (const auto* rule = firstRuleNamed (name))
+            mergeStyleProperties (target, *rule);
+}
 
-        if (colon >= 0)
+void resolveClassStyles (StyleProperties& target, const juce::String& classText, const std::vector<StyleProperties>& rules)
+{
+    resolveClassStyles (target, classText, [&rules] (const juce::String& name) -> const StyleProperties*
+    {
+        for (const auto& rule : rules)
+            if (rule.name == name)
+                return &rule;
+
+        return nullptr;
+    });
+}
+
+void resolveInheritance (std::vector<StyleProperties>& rules)
+{
+    std::map<juce::String, std::size_t> firstOfName;
+
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        firstOfName.emplace (rules[i].name, i);
+
+    const auto firstRuleNamed = [&] (const juce::String& name) -> const StyleProperties*
+    {
+        const auto found = firstOfName.find (name);
+        return found != firstOfName.end() ? &rules[found->second] : nullptr;
+    };
+
+    enum : char { waiting, opened, resolved };
+    std::vector<char> state (rules.size(), waiting);
+
+    // Depth first without recursion: a chain of thousands of rules must not cost stack.
+    std::vector<std::size_t> stack;
+
+    for (std::size_t start = 0; start < rules.size(); ++start)
+    {
+        if (! rules[start].inheritFrom.isSet || state[start] != waiting)
+            continue;
+
+        stack.push_back (start);
+
+        while (! stack.empty())
         {
-            if (token.substring (0, colon) != "win")
+            const auto i = stack.back();
+
+            if (state[i] == waiting)
+            {
+                state[i] = opened;
+
+                for (const auto& name : appliedClassNames (rules[i].inheritFrom.get()))
+                    if (const auto found = firstOfName.find (name); found != firstOfName.end()
+                        && state[found->second] == waiting && rules[found->second].inheritFrom.isSet)
+                        stack.push_back (found->second);
+
+                continue;
+            }
+
+            stack.pop_back();
+
+            if (state[i] == resolved)
                 continue;
 
-            className = token.substring (colon + 1);
-        }
-
-        for (const auto& rule : rules)
-        {
-            if (rule.name == className)
-            {
-                mergeStyleProperties (target, rule);
-                break;
-            }
+            StyleProperties inherited;
+            resolveClassStyles (inherited, rules[i].inheritFrom.get(), firstRuleNamed);
+            mergeStyleProperties (inherited, rules[i]);
+            inherited.name = rules[i].name;
+            rules[i] = std::move (inherited);
+            state[i] = resolved;
         }
     }
 }

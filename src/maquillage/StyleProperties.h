@@ -182,6 +182,22 @@ void mergeStyleProperties (StyleProperties& target, const StyleProperties& sourc
 void resolveClassStyles (StyleProperties& target, const juce::String& classText,
                          const std::vector<StyleProperties>& rules);
 
+/** resolveClassStyles with the first rule of each name found through the lookup (null: no
+    rule of that name). */
+void resolveClassStyles (StyleProperties& target, const juce::String& classText,
+                         const std::function<const StyleProperties* (const juce::String&)>& firstRuleNamed);
+
+/** The rule names a class text applies, in order: "win:" prefixes taken off, names with any
+    other prefix left out. */
+juce::StringArray appliedClassNames (const juce::String& classText);
+
+/** The inheritance pass over a rule list: every rule with "inherit-from" takes the properties
+    of the classes it names, its own on top. Each rule is resolved once, after the rules it
+    inherits from (so a chain passes everything down however its rules are ordered); a rule
+    reached again through a cycle lends what it holds so far. Linear in the rules and their
+    inherit-from names. */
+void resolveInheritance (std::vector<StyleProperties>& rules);
+
 /** The descendant reached by following the tag names of the "/"-separated path, taking the
     first child of each name; null when a step is missing. */
 const juce::XmlElement* findElementByPath (const juce::XmlElement* element, const juce::String& path);

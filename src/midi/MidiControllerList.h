@@ -1,66 +1,56 @@
 #pragma once
 
+#include "control/ControllerList.h"
+
 #include <juce_core/juce_core.h>
 
-#include <memory>
 #include <vector>
 
 namespace midi
 {
 
-/** One controller that a mapping document describes: its model, manufacturer and the name its
-    device has on this system. */
-struct MidiController
-{
-    juce::String model;
-    juce::String manufacturer;
-    juce::String deviceName;
-};
-
-/** An embedded mapping document handed to the list: UTF-8 XML text (static data, not copied),
-    its size in bytes. */
+/** An embedded controller mapping document handed to the list: UTF-8 XML text (static data,
+    not copied), its size in bytes, and the list group it goes to. */
 struct MappingDocumentText
 {
     const char* data = nullptr;
     int size = 0;
+    bool hidden = false;
 };
 
-/** The known MIDI controllers, read from the program's built-in mapping documents (root
-    "main", "version", "controller" with "id" and "properties") and, when asked, from the user's
-    mapping files. So far it keeps what identifies each controller; the mapping sets come with
-    the MIDI subsystem.
-
-    Message thread only. Not copyable. */
-class MidiControllerList
+/** The known MIDI controllers: the program's built-in descriptions and the user's mapping
+    files. The set-up and the start-up look controllers up by device name. Message thread only. */
+class MidiControllerList final : public control::ControllerList
 {
 public:
     MidiControllerList() = default;
+    ~MidiControllerList() override = default;
 
-    /** Reads one document; false (and nothing added) when it is not a controller mapping
-        document. */
-    bool addDocument (const MappingDocumentText& document);
+    /** The controller whose "PCDevice" is the name (blanks around either ignored); else the
+        first whose "PCDevice" equals it once a trailing "(n)" (n a decimal number without
+        leading zeros) is cut from both; else, for ALSA's port names ("<card> MIDI 1"), the same
+        with a trailing " MIDI <n>" cut from the name, against "PCDevice" and then "MacDevice".
+        Null when none matches. */
+    virtual control::Controller* findByName (const juce::String& deviceName) const;
 
-    /** The controller whose device name or model equals the name (case-sensitive), or null. */
-    const MidiController* findController (const juce::String& name) const;
-
-    int size() const noexcept { return static_cast<int> (controllers.size()); }
-    const MidiController& operator[] (int index) const { return controllers[static_cast<size_t> (index)]; }
-
-private:
-    std::vector<MidiController> controllers;
-
-    JUCE_DECLARE_NON_COPYABLE (MidiControllerList)
+    /** The name with a trailing "(n)" cut, or the name itself. */
+    static juce::String normaliseName (const juce::String& name);
 };
 
-/** Creates the program-wide controller list from the documents, in their order; with the flag
-    set, the controller factory also adds the user's mapping files. Replaces a list made before.
-    Message thread, during start-up. */
-MidiControllerList* createControllerList (const std::vector<MappingDocumentText>& documents, bool loadUserMappings);
+/** Creates the program's MIDI controller list from the documents (appending each, in order)
+    and, with the flag, has the controller factory add the user's mapping files of the MIDI
+    kind. Replaces a list made before. Message thread, during start-up. */
+MidiControllerList* registerMidiControllers (const std::vector<MappingDocumentText>& descriptions, bool registerWithFactory);
 
-/** The program-wide list, or null. */
+/** Adds a controller for each description to the program's list, next to one of the same
+    model or manufacturer; the controllers made, in order (none when there is no list). */
+std::vector<core::Ref<control::Controller>> addMidiControllers (const std::vector<MappingDocumentText>& descriptions,
+                                                                bool saveIfIdChanged);
+
+/** The program's list, or null. */
 MidiControllerList* getControllerList();
 
-/** Deletes the program-wide list. Message thread, in the shutdown order. */
+/** Deletes the program's list. Message thread, in the shutdown order. */
 void deleteControllerList();
 
 } // namespace midi

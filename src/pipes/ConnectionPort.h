@@ -145,8 +145,8 @@ protected:
 };
 
 /** A port holding a list of elements. Its text form is "[" + the elements' texts joined by
-    ", " + "]"; the element texts come from PortText<E> unless a subclass overrides the two
-    element operations. */
+    ", " + "]"; reading needs both brackets. The element texts come from PortText<E> unless a
+    subclass overrides the two element operations. */
 template <class E>
 class ConnectionArrayPort : public ConnectionPortBase
 {
@@ -229,8 +229,11 @@ public:
     {
         auto inner = text.trim();
 
-        if (inner.startsWithChar ('[') && inner.endsWithChar (']'))
-            inner = inner.substring (1, inner.length() - 1);
+        // Only a bracketed list is a list: "a, b" is no text of this port.
+        if (! (inner.startsWithChar ('[') && inner.endsWithChar (']')))
+            return false;
+
+        inner = inner.substring (1, inner.length() - 1);
 
         ValueType parsed;
         juce::StringArray elements;

@@ -101,6 +101,11 @@ AboutComponent::AboutComponent (const juce::String& text, const juce::String& ve
 {
     addAndMakeVisible (textBlock);
 
+    // The credits scroll as one wrapped paragraph followed by itself: the view starts again
+    // after its first part, so the loop has no seam.
+    const auto paragraph = text.replace ("\n\n", "\n").replace ("\n", "   ");
+    textBlock.getCredits().setText (paragraph + "\n" + paragraph);
+
     if (linkPicture.isValid())
     {
         websiteLink.setTopLeftPosition (8, 70);

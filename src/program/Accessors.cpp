@@ -13,6 +13,11 @@ juce::String getProgramName()
     return program != nullptr ? program->getName() : juce::String();
 }
 
+juce::Rectangle<int> getPreferencesContentSize()
+{
+    return { 0, 0, 600, 640 };
+}
+
 juce::String getUpperCaseName()
 {
     auto* program = Program::getInstance();

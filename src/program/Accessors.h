@@ -3,6 +3,7 @@
 #include "program/Version.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,9 @@ juce::String getUpperCaseName();
 
 /** The name with the build stage, unless the build is a release ("Zindo Beta2"). */
 juce::String getFullName();
+
+/** The content size of the preferences window: 600 by 640, at (0, 0). */
+juce::Rectangle<int> getPreferencesContentSize();
 
 /** The company short name ("Brelvox"). */
 juce::String getCompanyName();

@@ -148,6 +148,9 @@ void BrelvoxProgram::settingsStoreLeaving (settings::SettingsFile& store)
 
     if (settingsUpgrader.getSettingsManager() == &store)
         settingsUpgrader.setSettingsManager (nullptr);
+
+    if (mainEditor != nullptr)
+        mainEditor->settingsStoreLeaving (store);
 }
 
 void BrelvoxProgram::registerTranslationTables()

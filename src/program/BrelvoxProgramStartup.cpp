@@ -13,6 +13,7 @@
 #include "core/StandInLog.h"
 #include "crash/Dumper.h"
 #include "crash/ExceptionFilter.h"
+#include "hid_control/HIDListenerRegistry.h"
 #include "legacy/VlkFinder.h"
 #include "machine/LocalStorage.h"
 #include "lube/ObjectFactory.h"
@@ -20,6 +21,7 @@
 #include "maquillage/LayoutManager.h"
 #include "midi/MidiControllerList.h"
 #include "midi/MidiInputs.h"
+#include "midi/MidiPresetRegistry.h"
 #include "midi/MidiSetup.h"
 #include "program/Accessors.h"
 #include "program/AliasRegistry.h"
@@ -71,13 +73,17 @@
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
 #include "velqa/ui/settings/SettingsGroups.h"
+#include "velqa/ui/player/WaveformSettings.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/settings/HIDControllers.h"
+#include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
+#include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionPanelSingletons.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/ColumnLayouts.h"
+#include "vmod/DeckMode.h"
 #include "vmod/VModSettingsProvider.h"
 #include "vice/Window.h"
 #include "vsp/Vsp.h"
@@ -202,7 +208,9 @@ int BrelvoxProgram::initialiseBeforeUi()
     velqa::setPresetList (presets);
     velqa::AudioIO::getInstance();
 
-    velqa::registerKeyboardPresets();
+    // The chip plug-in comes first: the presets' circuits are built with it.
+    mapped::publishPlugin();
+    velqa::registerMappingPresets();
     control::registerBuiltinKeyboardDocuments();
     velqa::registerEngineSingletons();
 
@@ -283,7 +291,7 @@ void BrelvoxProgram::registerSettings()
 
     // At most eight controllers of the user's get a mapping of their own when first plugged
     // in, plus the tablet remote's.
-    midi::setMappingLimit (8 + 1);
+    midi::MidiSetup::setControllerSlotCount (8);
 
     if (getSettingsVariant() != 3)
         store->setMidiSettings (std::make_unique<velqa::MidiSettings>(), getSettingsVariant());
@@ -299,6 +307,8 @@ void BrelvoxProgram::registerSettings()
     remote_media::RemoteSettings::getInstance();
 
     velqa::setColourSettings (store);
+    velqa::setWaveformSettings (store);
+    velqa::setDeckModeSettings (store);
 
     if (auto* refreshManager = velqa::RefreshManager::getInstance())
     {
@@ -325,7 +335,7 @@ juce::Component* BrelvoxProgram::createMainComponent (vice::KioskController&, vi
     mainEditor->connectCollectionPanel();
 
     if (auto* setup = midi::MidiSetup::getInstance())
-        setup->sendEventSet ("StateRequest", true);
+        setup->sendEventSet ("StateRequest", false);
 
     if (auto* centre = getControlCenter())
         centre->refreshOutputs();
@@ -355,7 +365,7 @@ void BrelvoxProgram::createControllers()
     auto* setup = midi::MidiSetup::getInstance();
 
     if (setup != nullptr)
-        setup->setAliasRegistry (translator);
+        setup->setAliasTranslator (translator);
 
     if (auto* layoutManager = maquillage::LayoutManager::getInstance())
         layoutManager->setAliasRegistry (translator);
@@ -369,7 +379,23 @@ void BrelvoxProgram::createControllers()
     for (const auto& document : documents)
         texts.push_back ({ document.data, document.size });
 
-    auto* controllers = midi::createControllerList (texts, loadUserControllerMappings());
+    auto* controllers = midi::registerMidiControllers (texts, loadUserControllerMappings());
+
+    // The CDJ players: the drivers register with the HID transport, which opens players
+    // already plugged in; at shutdown the drivers blank their players before the transport goes.
+    velqa::setCDJModelRegistration (
+        [] {
+            velqa::setDeckChoiceNames (program::getCompanyName(), program::getProgramName());
+            velqa::CDJ2000NexusHIDHard::setPlayerAcceptedHook ([] {
+                if (auto* settings = program::getSettingsManager())
+                    velqa::showHidTutorial (*settings, program::getControlCenter());
+            });
+            velqa::registerCdj2000Nexus();
+        },
+        [] {
+            velqa::unregisterCdj2000Nexus();
+            hid_control::HIDListenerRegistry::deleteInstance();
+        });
 
     if (auto* store = getSettingsManager())
         velqa::registerHIDControllers (*store);
@@ -382,10 +408,10 @@ void BrelvoxProgram::createControllers()
     tabletMapping->getOutputDevicePin().setValue ("KRELIX");
     tabletMapping->getInputEnablingPin().setValue (true);
     tabletMapping->getOutputEnablingPin().setValue (true);
-    tabletMapping->getFeedbackEnablingPin().setValue (false);
+    tabletMapping->getHiResPin().setValue (false);
 
     if (controllers != nullptr)
-        tabletMapping->setController (controllers->findController ("KRELIX"));
+        tabletMapping->setController (controllers->findByName ("KRELIX"));
 
     if (setup != nullptr)
     {
@@ -399,7 +425,7 @@ void BrelvoxProgram::createControllers()
     velqa::prepareCdjDrivers();
 
     if (auto* inputs = midi::MidiInputs::getInstance())
-        inputs->startPolling();
+        inputs->start();
 }
 
 bool BrelvoxProgram::applyFirstRunDefaults()
@@ -497,8 +523,12 @@ void BrelvoxProgram::shutdownProgram()
 {
     auto* store = getSettingsManager();
 
+    // The program ends: the recording's files are complete before anything else goes.
     if (auto* audio = velqa::AudioIO::getInstanceWithoutCreating())
+    {
         audio->stopRecording();
+        audio->waitForRecordingFiles();
+    }
 
     if (store != nullptr)
         store->removeListener (this);
@@ -522,6 +552,8 @@ void BrelvoxProgram::shutdownProgram()
         velqa::unregisterHIDControllers (*store);
 
     velqa::setColourSettings (nullptr);
+    velqa::setWaveformSettings (nullptr);
+    velqa::setDeckModeSettings (nullptr);
 
     if (mainEditor != nullptr)
         mainEditor->prepareForClosing();
@@ -552,6 +584,7 @@ void BrelvoxProgram::shutdownProgram()
         centre->clearRegisteredStates();
 
     krelix::Module::deleteInstance();
+    midi::deleteMidiPresetRegistry();
     mapped::releasePluginRegistry();
 
     velqa::AudioIO::deleteInstance();

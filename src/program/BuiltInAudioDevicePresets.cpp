@@ -11,13 +11,13 @@ namespace
 using velqa::AudioDevicePreset;
 
 constexpr double presetSampleRate = 44100.0;
-constexpr int driverBufferSize = 256;
-constexpr int systemBufferSize = 2048;
+constexpr int cardBufferSize = 256;
 
-/** A card under its own driver: the card's remembered settings, no control panel. */
+/** A maker's card on ALSA, named by the part of ALSA's name that identifies it: the card's
+    remembered settings, no control panel (ALSA has none). */
 AudioDevicePreset cardPreset (const juce::String& deviceName, const velqa::AudioDeviceValidator* validator)
 {
-    AudioDevicePreset preset ("ASIO", deviceName, presetSampleRate, driverBufferSize);
+    AudioDevicePreset preset ("ALSA", deviceName, presetSampleRate, cardBufferSize);
 
     if (validator != nullptr)
         preset.takeSettingsFrom (*validator);
@@ -35,41 +35,28 @@ AudioDevicePreset withChannels (AudioDevicePreset preset, int outputCount, int i
 
     return preset;
 }
-
-AudioDevicePreset systemPreset (const juce::String& deviceName, int outputCount, int inputCount)
-{
-    return withChannels (AudioDevicePreset ("DirectSound", deviceName, presetSampleRate, systemBufferSize),
-                         outputCount, inputCount);
-}
 } // namespace
 
 void addBuiltInAudioDevicePresets (velqa::AudioDevicePresetList& presets)
 {
-    const auto q58 = cardPreset ("Brelvox ASIO Q58RT2", velqa::Q58Validator::getInstance()).setAutoOpen();
-    presets.add (q58);
-    presets.add (systemPreset ("Q58VX", 6, 4).addAlternative (q58));
+    presets.add (cardPreset ("Q58VX", velqa::Q58Validator::getInstance()).setAutoOpen());
+    presets.add (cardPreset ("Brelvox Y-TRAK44", velqa::YTrak44Validator::getInstance()).setAutoOpen());
 
-    const auto yTrak44 = cardPreset ("BrelvoxAsioYTrak44", velqa::YTrak44Validator::getInstance()).setAutoOpen();
-    presets.add (yTrak44);
-    presets.add (systemPreset ("Brelvox Y-TRAK44 Sound Device", 6, 4).addAlternative (yTrak44));
-
-    const auto controlPro = cardPreset ("Brelvox ASIO Y-TRAK CONTROL PRO", velqa::YTCPValidator::getInstance())
-                                .setAutoOpen();
-    presets.add (controlPro);
-    presets.add (systemPreset ("Brelvox Y-TRAK CONTROL PRO", 6, 4).addAlternative (controlPro));
-
-    // The second Control Pro gives way to the first one's driver as it comes out of the box,
-    // not as its validator remembers it, and that preset is not tried on its own.
-    presets.add (systemPreset ("Brelvox Y-TRAK CONTROL PRO 2", 6, 4)
-                     .addAlternative (AudioDevicePreset ("ASIO", "Brelvox ASIO Y-TRAK CONTROL PRO", presetSampleRate,
-                                                         driverBufferSize)));
+    // The second Control Pro's name holds the first one's: it is looked for first, so that a
+    // second card is not opened with the first one's settings. Its driver remembers nothing.
+    presets.add (withChannels (AudioDevicePreset ("ALSA", "Brelvox Y-TRAK CONTROL PRO 2", presetSampleRate, cardBufferSize),
+                               6, 4)
+                     .disallowControlPanel());
+    presets.add (cardPreset ("Brelvox Y-TRAK CONTROL PRO", velqa::YTCPValidator::getInstance()).setAutoOpen());
 
     // The Sorvik Control is never opened by the automatic choice.
-    const auto sorvik = cardPreset ("Brelvox ASIO Sorvik Control", velqa::SorvikValidator::getInstance());
-    presets.add (sorvik);
-    presets.add (systemPreset ("(Sorvik CONTROL)", 4, 0).addAlternative (sorvik));
+    presets.add (cardPreset ("Sorvik Control", velqa::SorvikValidator::getInstance()));
 
-    presets.add (withChannels (AudioDevicePreset ("ALSA", "Q58VX", presetSampleRate, 128), 6, 4));
+    // A running JACK server: the program's client with every output and input port, joined to
+    // the server's own hardware ports. The server sets the rate and block size.
+    presets.add (withChannels (AudioDevicePreset ("JACK", "system", presetSampleRate, cardBufferSize), 8, 6)
+                     .disallowControlPanel()
+                     .setAutoOpen());
 }
 
 } // namespace brelvox

@@ -181,36 +181,38 @@ public:
     }
 
 private:
-    bool receive (int client, juce::String& text) const
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (readTimeoutMs);
-        unsigned char header[4];
-
-        if (! readFully (client, header, sizeof (header), deadline))
-            return false;
-
-        const auto length = (static_cast<juce::uint32> (header[0]) << 24) | (static_cast<juce::uint32> (header[1]) << 16)
-                          | (static_cast<juce::uint32> (header[2]) << 8) | static_cast<juce::uint32> (header[3]);
-
-        if (length > static_cast<juce::uint32> (maximumTextBytes))
-            return false;
-
-        juce::HeapBlock<char> body (length + 1, true);
-
-        if (length > 0 && ! readFully (client, body.get(), length, deadline))
-            return false;
-
-        // A hand-over carries the sender's command line: arguments and file names, which
-        // may come from a volume that is not UTF-8.
-        text = core::utf8OrLatin1Text (body.get(), length);
-        return true;
-    }
+    bool receive (int client, juce::String& text) const { return readHandOver (client, text, readTimeoutMs); }
 
     const int fd;
     std::shared_ptr<std::function<void (const juce::String&)>> receiver;
 };
 
 //==============================================================================
+bool SingleInstance::readHandOver (int fd, juce::String& text, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    unsigned char header[4];
+
+    if (! readFully (fd, header, sizeof (header), deadline))
+        return false;
+
+    const auto length = (static_cast<juce::uint32> (header[0]) << 24) | (static_cast<juce::uint32> (header[1]) << 16)
+                      | (static_cast<juce::uint32> (header[2]) << 8) | static_cast<juce::uint32> (header[3]);
+
+    if (length > static_cast<juce::uint32> (maximumTextBytes))
+        return false;
+
+    juce::HeapBlock<char> body (length + 1, true);
+
+    if (length > 0 && ! readFully (fd, body.get(), length, deadline))
+        return false;
+
+    // A hand-over carries the sender's command line: arguments and file names, which may come
+    // from a volume that is not UTF-8.
+    text = core::utf8OrLatin1Text (body.get(), length);
+    return true;
+}
+
 SingleInstance::SingleInstance (const juce::String& applicationName, const juce::File& folderToUse)
     : folder (folderToUse)
 {

@@ -78,6 +78,12 @@ public:
     bool isListening() const noexcept;
 
     const juce::File& getLockFile() const noexcept { return lockFile; }
+
+    /** The listener's reading of one hand-over from the connected descriptor: the 4-byte
+        big-endian length, at most maximumTextBytes, then the text (strict UTF-8, else
+        Latin-1), all within the time. False for a length past the bound, a text cut short or
+        a peer too slow. Any thread. */
+    static bool readHandOver (int fd, juce::String& text, int timeoutMs = readTimeoutMs);
     const juce::File& getSocketFile() const noexcept { return socketFile; }
 
     /** Makes the folder (mode 0700) when missing, then checks that it belongs to the effective

@@ -25,6 +25,9 @@ public:
     /** True. */
     bool isBuiltIn() const override;
 
+    /** Another source over the same compiled-in files. */
+    std::unique_ptr<maquillage::SkinSource> reopen() const override { return std::make_unique<SkinBinaryData>(); }
+
     /** Decoded once and then kept in the process's image cache, under the 64-bit hash of the
         path as passed. A null image when the skin has no such file or it is no image. */
     juce::Image loadImage (const juce::String& path) override;

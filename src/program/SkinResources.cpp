@@ -1,7 +1,8 @@
 #include "program/SkinResources.h"
 
-// The built-in skin: a layout with its style sheet, a bitmap and a vector logo. The text files are
-// kept here as they are served; the bitmap is a 24 x 24 RGBA PNG of the logo disc.
+// The built-in skin: a layout with its style sheet, the mixer's layout with its scripts, a bitmap and
+// a vector logo. The text files are kept here as they are served; the bitmap is a 24 x 24 RGBA PNG
+// of the logo disc.
 
 namespace brelvox
 {
@@ -23,7 +24,9 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <block id="hud" class="hud"/>
     <block class="desk">
       <block id="playerA" class="deck"/>
-      <block id="mixer" class="mixer"/>
+      <block id="mixer" class="mixer">
+        <block source="mixer/mixer.xml"/>
+      </block>
       <block id="playerB" class="deck"/>
       <block id="playerC" class="deck hidden"/>
       <block id="playerD" class="deck hidden"/>
@@ -49,9 +52,10 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <toolbar yPositionning="top" width="100%" height="40px" background-color="ff23262c"
                border-bottom="1" border-type="0" border-color="ff0d0e10"/>
       <logo xPositionning="left" width="24px" height="24px" margin="8" background-image="images/logo.png"/>
-      <title xPositionning="left" width="auto" height="100%" padding-left="4" font-height="18" font-style="1"/>
+      <title xPositionning="left" width="auto" height="100%" padding-left="4" font-height="18" font-style="1"
+             color="ffe6e8eb"/>
 
-      <clock xPositionning="right" width="90px" height="100%" padding-right="8" font-height="16"/>
+      <clock xPositionning="right" width="90px" height="100%" padding-right="8" font-height="16" color="ffe6e8eb"/>
       <hud yPositionning="top" width="100%" height="24px" background-color="ff1a1c20"/>
       <hidden visible="false"/>
 
@@ -77,6 +81,195 @@ const char logoSvg[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
   <circle cx="32" cy="32" r="30" fill="#1fb5a8"/>
   <path d="M 14 42 L 42 14 L 50 22 L 22 50 Z" fill="#f2f4f6"/>
 </svg>
+)skin";
+
+// The mixer's place in the desk: the mixer panel's widgets (registered by their element ids) laid
+// out on the panel's 180 x 300, two channels by default, four when decks C and D show. Each
+// element's class holds its place in the two-channel layout; the scripts move what the
+// four-channel layout moves.
+const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
+<application>
+  <head>
+    <style>
+      <mixerPanel xPositionning="center" yPositionning="center" width="180px" height="300px" border-radius="4"
+                  background-color="ff1e2126" background-color-gradient="ff191b1f"/>
+      <mixerLabel font-height="11" font-style="1" color="ffb8bcc4" text-align="center"/>
+      <deckLetterA font-height="14" font-style="1" color="fff0c830" text-align="center"/>
+      <deckLetterB font-height="14" font-style="1" color="fff04630" text-align="center"/>
+      <cueBlock background-color="ff24272d" border-radius="3"/>
+      <mixerHidden visible="false"/>
+      <mx_masterLabel x="60px" y="3px" width="60px" height="14px"/>
+      <mx_masterVuMeter x="40px" y="19px" width="100px" height="12px"/>
+      <mx_masterVolume x="75px" y="36px" width="29px" height="30px"/>
+      <mx_cueBlock x="66px" y="100px" width="48px" height="92px"/>
+      <mx_cueLabel x="0px" y="1px" width="48px" height="13px"/>
+      <mx_cueVolume x="9px" y="14px" width="29px" height="30px"/>
+      <mx_mixLabel x="0px" y="46px" width="48px" height="13px"/>
+      <mx_cueMix x="9px" y="59px" width="29px" height="30px"/>
+      <mx_gainKnobA x="6px" y="36px" width="29px" height="30px"/>
+      <mx_trebleKnobA x="6px" y="68px" width="29px" height="30px"/>
+      <mx_midKnobA x="6px" y="98px" width="29px" height="30px"/>
+      <mx_bassKnobA x="6px" y="128px" width="29px" height="30px"/>
+      <mx_filterKnobA x="6px" y="160px" width="29px" height="30px"/>
+      <mx_cueSwitchA x="6px" y="196px" width="29px" height="16px"/>
+      <mx_faderA x="39px" y="84px" width="20px" height="108px"/>
+      <mx_meterAView x="61px" y="88px" width="12px" height="100px"/>
+      <mx_letterA x="6px" y="222px" width="29px" height="18px"/>
+      <mx_gainKnobB x="145px" y="36px" width="29px" height="30px"/>
+      <mx_trebleKnobB x="145px" y="68px" width="29px" height="30px"/>
+      <mx_midKnobB x="145px" y="98px" width="29px" height="30px"/>
+      <mx_bassKnobB x="145px" y="128px" width="29px" height="30px"/>
+      <mx_filterKnobB x="145px" y="160px" width="29px" height="30px"/>
+      <mx_cueSwitchB x="145px" y="196px" width="29px" height="16px"/>
+      <mx_faderB x="121px" y="84px" width="20px" height="108px"/>
+      <mx_meterBView x="107px" y="88px" width="12px" height="100px"/>
+      <mx_letterB x="145px" y="222px" width="29px" height="18px"/>
+      <mx_gainKnobC x="35px" y="36px" width="29px" height="30px"/>
+      <mx_trebleKnobC x="35px" y="66px" width="29px" height="30px"/>
+      <mx_midKnobC x="35px" y="96px" width="29px" height="30px"/>
+      <mx_bassKnobC x="35px" y="126px" width="29px" height="30px"/>
+      <mx_filterKnobC x="35px" y="156px" width="29px" height="30px"/>
+      <mx_cueSwitchC x="35px" y="188px" width="29px" height="16px"/>
+      <mx_faderC x="39px" y="206px" width="20px" height="58px"/>
+      <mx_meterCView x="59px" y="204px" width="6px" height="52px"/>
+      <mx_gainKnobD x="116px" y="36px" width="29px" height="30px"/>
+      <mx_trebleKnobD x="116px" y="66px" width="29px" height="30px"/>
+      <mx_midKnobD x="116px" y="96px" width="29px" height="30px"/>
+      <mx_bassKnobD x="116px" y="126px" width="29px" height="30px"/>
+      <mx_filterKnobD x="116px" y="156px" width="29px" height="30px"/>
+      <mx_cueSwitchD x="116px" y="188px" width="29px" height="16px"/>
+      <mx_faderD x="120px" y="206px" width="20px" height="58px"/>
+      <mx_meterDView x="140px" y="204px" width="6px" height="52px"/>
+      <mx_crossfader x="30px" y="268px" width="120px" height="16px"/>
+    </style>
+    <script source="mixer/mixer.js"/>
+  </head>
+  <body>
+    <block id="mixerPanel" class="mixerPanel">
+      <block id="masterLabel" class="mx_masterLabel mixerLabel">MASTER</block>
+      <block class="mx_masterVuMeter" id="masterVuMeter"/>
+      <block class="mx_masterVolume" id="masterVolume"/>
+      <block id="cueBlock" class="mx_cueBlock cueBlock">
+        <block class="mx_cueLabel mixerLabel">CUE</block>
+        <block class="mx_cueVolume" id="cueVolume"/>
+        <block class="mx_mixLabel mixerLabel">MIX</block>
+        <block class="mx_cueMix" id="cueMix"/>
+      </block>
+
+      <block class="mx_gainKnobA" id="gainKnobA"/>
+      <block class="mx_trebleKnobA" id="trebleKnobA"/>
+      <block class="mx_midKnobA" id="midKnobA"/>
+      <block class="mx_bassKnobA" id="bassKnobA"/>
+      <block class="mx_filterKnobA" id="filterKnobA"/>
+      <block class="mx_cueSwitchA" id="cueSwitchA"/>
+      <block class="mx_faderA" id="faderA"/>
+      <block class="mx_meterAView" id="meterAView"/>
+      <block id="letterA" class="mx_letterA deckLetterA">A</block>
+
+      <block class="mx_gainKnobB" id="gainKnobB"/>
+      <block class="mx_trebleKnobB" id="trebleKnobB"/>
+      <block class="mx_midKnobB" id="midKnobB"/>
+      <block class="mx_bassKnobB" id="bassKnobB"/>
+      <block class="mx_filterKnobB" id="filterKnobB"/>
+      <block class="mx_cueSwitchB" id="cueSwitchB"/>
+      <block class="mx_faderB" id="faderB"/>
+      <block class="mx_meterBView" id="meterBView"/>
+      <block id="letterB" class="mx_letterB deckLetterB">B</block>
+
+      <block id="gainKnobC" class="mx_gainKnobC mixerHidden"/>
+      <block id="trebleKnobC" class="mx_trebleKnobC mixerHidden"/>
+      <block id="midKnobC" class="mx_midKnobC mixerHidden"/>
+      <block id="bassKnobC" class="mx_bassKnobC mixerHidden"/>
+      <block id="filterKnobC" class="mx_filterKnobC mixerHidden"/>
+      <block id="cueSwitchC" class="mx_cueSwitchC mixerHidden"/>
+      <block id="faderC" class="mx_faderC mixerHidden"/>
+      <block id="meterCView" class="mx_meterCView mixerHidden"/>
+
+      <block id="gainKnobD" class="mx_gainKnobD mixerHidden"/>
+      <block id="trebleKnobD" class="mx_trebleKnobD mixerHidden"/>
+      <block id="midKnobD" class="mx_midKnobD mixerHidden"/>
+      <block id="bassKnobD" class="mx_bassKnobD mixerHidden"/>
+      <block id="filterKnobD" class="mx_filterKnobD mixerHidden"/>
+      <block id="cueSwitchD" class="mx_cueSwitchD mixerHidden"/>
+      <block id="faderD" class="mx_faderD mixerHidden"/>
+      <block id="meterDView" class="mx_meterDView mixerHidden"/>
+
+      <block class="mx_crossfader" id="crossfader"/>
+    </block>
+  </body>
+</application>
+)skin";
+
+// The mixer's scripts, which the mixer panel runs by name.
+const char mixerJs[] = R"skin(
+var mixerTwoChannels = {
+    gainKnob: [ 36, 30 ], trebleKnob: [ 68, 30 ], midKnob: [ 98, 30 ], bassKnob: [ 128, 30 ], filterKnob: [ 160, 30 ],
+    cueSwitch: [ 196, 16 ], fader: [ 84, 108 ]
+};
+var mixerFourChannels = {
+    gainKnob: [ 36, 30 ], trebleKnob: [ 66, 30 ], midKnob: [ 96, 30 ], bassKnob: [ 126, 30 ], filterKnob: [ 156, 30 ],
+    cueSwitch: [ 188, 16 ], fader: [ 206, 58 ]
+};
+// The x of each channel's knob column, and of its fader, in the two layouts.
+var mixerColumns = { two: { A: [ 6, 39 ], B: [ 145, 121 ] }, four: { A: [ 4, 8 ], B: [ 147, 151 ], C: [ 35, 39 ], D: [ 116, 120 ] } };
+var mixerCuesShown = true;
+
+function mixerShow (id, shown) {
+    var c = getComponent (id);
+    if (c) c.visible = shown;
+}
+
+function mixerPlace (id, x, y, height) {
+    var c = getComponent (id);
+    if (! c) return;
+    c.x = x;
+    c.y = y;
+    c.height = height;
+}
+
+// 0 and 2: channels A and B; 1 and 3: all four (2 and 3: an external mixer, which the panel
+// handles itself).
+function setMixerLayout (layout) {
+    var four = (layout & 1) != 0;
+    var rows = four ? mixerFourChannels : mixerTwoChannels;
+    var columns = four ? mixerColumns.four : mixerColumns.two;
+    for (var letter in mixerColumns.four) {
+        var column = columns[letter];
+        var shown = column !== undefined;
+        for (var part in rows) {
+            var id = part + letter;
+            mixerShow (id, shown && (part != 'cueSwitch' || mixerCuesShown));
+            if (shown)
+                mixerPlace (id, part == 'fader' ? column[1] : column[0], rows[part][0], rows[part][1]);
+        }
+        // Four channels leave the channel meters no room: the master meter stays.
+        mixerShow ('meter' + letter + 'View', ! four && shown);
+    }
+    mixerShow ('letterA', ! four);
+    mixerShow ('letterB', ! four);
+}
+
+function setMixerCuesVisibility (shown) {
+    mixerCuesShown = shown;
+    var four = getComponent ('gainKnobC') && getComponent ('gainKnobC').visible;
+    mixerShow ('cueSwitchA', shown);
+    mixerShow ('cueSwitchB', shown);
+    mixerShow ('cueSwitchC', shown && four);
+    mixerShow ('cueSwitchD', shown && four);
+}
+
+function areDecksCDVisible () {
+    var c = getComponent ('playerC');
+    return c ? c.visible : false;
+}
+
+// No video plug-in lays out the built-in skin's mixer.
+function correctPluginMixerLayout () {}
+
+function disableCrossFaders (disabled) {
+    var c = getComponent ('crossfader');
+    if (c) c.enabled = ! disabled;
+}
 )skin";
 
 const unsigned char logoPng[] = {
@@ -110,6 +303,8 @@ const Entry entries[] = {
     { "application.xml", applicationXml, sizeof (applicationXml) - 1 },
     { "css\\main.css", mainCss, sizeof (mainCss) - 1 },
     { "images\\logo.png", logoPng, sizeof (logoPng) },
+    { "mixer\\mixer.xml", mixerXml, sizeof (mixerXml) - 1 },
+    { "mixer\\mixer.js", mixerJs, sizeof (mixerJs) - 1 },
     { "logo.svg", logoSvg, sizeof (logoSvg) - 1 },
 };
 

@@ -63,8 +63,9 @@ struct AsynchronousOutputStream::DataRequest : WriteRequest
     juce::MemoryBlock bytes;
 };
 
-AsynchronousOutputStream::AsynchronousOutputStream (juce::OutputStream* wrappedStream, bool deleteWrapped)
-    : OutputStreamDecorator (wrappedStream, deleteWrapped)
+AsynchronousOutputStream::AsynchronousOutputStream (juce::OutputStream* wrappedStream, bool deleteWrapped,
+                                                    juce::int64 maximumPending)
+    : OutputStreamDecorator (wrappedStream, deleteWrapped), maximumPendingBytes (juce::jmax<juce::int64> (0, maximumPending))
 {
     logicalPosition = wrappedStream->getPosition();
 
@@ -89,6 +90,11 @@ AsynchronousOutputStream::~AsynchronousOutputStream()
 
 bool AsynchronousOutputStream::write (const void* data, size_t numBytes)
 {
+    // The disk lags: this writer does the writing until the queue has room again.
+    while (getPendingBytes() > 0 && getPendingBytes() + static_cast<juce::int64> (numBytes) > maximumPendingBytes)
+        if (! serveOne())
+            break;
+
     auto request = std::make_unique<DataRequest> (data, numBytes);
 
     {

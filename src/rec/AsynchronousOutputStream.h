@@ -40,12 +40,19 @@ private:
     write and setPosition copy the request into the queue and answer true at once; a failure of
     the wrapped stream (a full disk, a removed drive) is kept, and hasFailed tells it from then
     on: the writer side polls it. After a failure the file never grows again, so that what is
-    on disk stays as it was; rewrites of bytes already in place (a header) still go out. flush and destruction carry out everything still queued on the
-    calling thread. Any thread may write; one writer at a time. Not copyable. */
+    on disk stays as it was; rewrites of bytes already in place (a header) still go out. flush
+    and destruction carry out everything still queued on the calling thread.
+
+    The queue holds at most maximumPendingBytes: a writer that would pass it (the disk lags)
+    carries out queued requests itself until there is room, so memory stays bounded however
+    slow the disk is. Any thread may write; one writer at a time. Not copyable. */
 class AsynchronousOutputStream : public OutputStreamDecorator
 {
 public:
-    AsynchronousOutputStream (juce::OutputStream* wrapped, bool deleteWhenDone);
+    static constexpr juce::int64 defaultMaximumPendingBytes = 8 * 1024 * 1024;
+
+    AsynchronousOutputStream (juce::OutputStream* wrapped, bool deleteWhenDone,
+                              juce::int64 maximumPendingBytes = defaultMaximumPendingBytes);
     ~AsynchronousOutputStream() override;
 
     void flush() override;
@@ -85,6 +92,7 @@ private:
 
     juce::CriticalSection queueLock;
     juce::CriticalSection performLock;
+    const juce::int64 maximumPendingBytes;
     juce::int64 logicalPosition = 0;
     juce::int64 pendingBytes = 0;
     std::deque<std::unique_ptr<WriteRequest>> queue;

@@ -134,11 +134,13 @@ void BufferingAudioSinkThread::run()
         // A block of blockSize samples takes far longer than this to arrive.
         wait (20);
     }
+
+    threadEnding();
 }
 
 void BufferingAudioSinkThread::drain()
 {
-    jassert (! isThreadRunning());
+    jassert (! isThreadRunning() || juce::Thread::getCurrentThreadId() == getThreadId());
 
     for (;;)
     {

@@ -109,7 +109,7 @@ public:
     void start() { startThread (priority); }
 
     /** Hands every sample still waiting to processBufferedBlock on the calling thread, in
-        blocks of at most blockSize. Message thread, with the thread stopped. */
+        blocks of at most blockSize. With the thread stopped, or on the thread itself. */
     void drain();
 
     int getBlockSize() const noexcept { return blockSize; }
@@ -120,6 +120,9 @@ public:
 protected:
     /** A block of the selected channels, numSamples long. Reading side. */
     virtual void processBufferedBlock (const juce::AudioBuffer<float>& block, int numSamples) = 0;
+
+    /** The thread's last act, after it was asked to exit; on the thread. */
+    virtual void threadEnding() {}
 
 private:
     const juce::Thread::Priority priority;

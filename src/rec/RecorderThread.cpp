@@ -140,6 +140,7 @@ bool RecorderThread::startWriting (std::unique_ptr<juce::AudioFormat> newFormat,
     {
         const juce::ScopedLock sl (writersLock);
         failedFiles.clear();
+        continuations.clear();
     }
 
     const auto now = juce::Time::getCurrentTime();
@@ -270,9 +271,39 @@ void RecorderThread::stopAndDrain()
     drain();
 }
 
+void RecorderThread::finishOnThread()
+{
+    finished.store (false);
+    finishRequested.store (true);
+    setAccepting (false);
+    signalThreadShouldExit();
+    notify();
+}
+
+void RecorderThread::threadEnding()
+{
+    if (! finishRequested.load())
+        return;
+
+    drain();
+
+    {
+        // Completing a file writes out its queue: the disk is waited for here, not by the user.
+        const juce::ScopedLock sl (writersLock);
+
+        for (auto& list : outputs)
+            closeOutputsLocked (list);
+    }
+
+    finished.store (true);
+    sendChangeMessage();
+}
+
 void RecorderThread::beginTaking()
 {
     jassert (! isThreadRunning());
+    finishRequested.store (false);
+    finished.store (false);
     discardWaiting();
     setTriggered (false);
     setAccepting (true);
@@ -287,6 +318,12 @@ juce::StringArray RecorderThread::getFilePaths() const
         paths.add (path);
 
     return paths;
+}
+
+std::vector<RecorderThread::Continuation> RecorderThread::getContinuations() const
+{
+    const juce::ScopedLock sl (writersLock);
+    return continuations;
 }
 
 juce::StringArray RecorderThread::getFailedFiles() const
@@ -423,6 +460,62 @@ bool RecorderThread::noteFailure (RecordingOutput& output)
     return true;
 }
 
+bool RecorderThread::continueInNextFile (RecordingOutput& full, std::unique_ptr<RecordingOutput>& replaced,
+                                         const int** words, int numSamples)
+{
+    const ChannelInfo* channel = nullptr;
+
+    for (const auto& info : openingOrder)
+        if (info.writerIndex == full.writerIndex)
+            channel = &info;
+
+    if (channel == nullptr)
+        return false;
+
+    NamingDescriptor descriptor;
+
+    {
+        const juce::ScopedLock sl (settingsLock);
+        descriptor = naming;
+    }
+
+    descriptor.suffix = channel->suffix;
+
+    // Completed before the next one is named, so that the name sees it and takes the next free one.
+    full.writer.reset();
+    full.asyncStream = nullptr;
+
+    if (noteFailure (full))
+        return false;
+
+    const auto file = makeRecordingFileFromDescriptor (descriptor, juce::Time::getCurrentTime(), {});
+    auto stream = std::make_unique<juce::FileOutputStream> (file, 0x8000);
+
+    if (! stream->openedOk())
+    {
+        trace::trace (trace::here(), "Cannot open the next recording file " + file.getFullPathName());
+        failedFiles.add (full.file.getFullPathName());
+        return false;
+    }
+
+    auto next = std::make_unique<RecordingOutput>();
+    next->tag = full.tag;
+    next->writerIndex = full.writerIndex;
+    next->file = file;
+    next->stream = std::move (stream);
+    createWriter (*next);
+
+    if (next->writer != nullptr)
+        next->writer->write (words, numSamples);
+
+    trace::trace (trace::here(), "The recording file " + full.file.getFullPathName() + " is full; the recording goes on in "
+                                     + file.getFullPathName());
+    continuations.push_back ({ full.file.getFullPathName(), file.getFullPathName() });
+    filePaths[static_cast<size_t> (full.writerIndex)] = file.getFullPathName();
+    replaced = std::move (next);
+    return true;
+}
+
 void RecorderThread::recordLoop (const juce::AudioBuffer<float>& block, int numSamples)
 {
     setActive (true);
@@ -446,7 +539,7 @@ void RecorderThread::recordLoop (const juce::AudioBuffer<float>& block, int numS
         setTriggered (true);
     }
 
-    bool newFailure = false;
+    bool newFailure = false, newContinuation = false;
 
     {
         const juce::ScopedLock sl (writersLock);
@@ -482,10 +575,32 @@ void RecorderThread::recordLoop (const juce::AudioBuffer<float>& block, int numS
             if (! paused.load())
             {
                 const int* words[3] = { converted[0].data(), converted[1].data(), nullptr };
+                const auto refreshAfter = static_cast<juce::int64> (headerRefreshSeconds * sampleRate.load());
 
                 for (auto& output : list)
-                    if (output->writer != nullptr)
-                        output->writer->write (words, numSamples);
+                {
+                    if (output->writer == nullptr)
+                        continue;
+
+                    if (! output->writer->write (words, numSamples))
+                    {
+                        // Refused with the disk still taking bytes: the format cannot grow the
+                        // file any further (a failed disk is noted below instead).
+                        if (output->writeFailed == nullptr || ! output->writeFailed->load())
+                            newContinuation = continueInNextFile (*output, output, words, numSamples) || newContinuation;
+
+                        continue;
+                    }
+
+                    output->samplesSinceHeader += numSamples;
+
+                    // The header rewrite is queued like any write: the disk is not waited for.
+                    if (output->samplesSinceHeader >= refreshAfter)
+                    {
+                        output->writer->flush();
+                        output->samplesSinceHeader = 0;
+                    }
+                }
             }
 
             for (auto& output : list)
@@ -502,6 +617,10 @@ void RecorderThread::recordLoop (const juce::AudioBuffer<float>& block, int numS
     if (newFailure)
     {
         setPausedFromThread (true);
+        sendChangeMessage();
+    }
+    else if (newContinuation)
+    {
         sendChangeMessage();
     }
 

@@ -28,11 +28,19 @@ struct RecordingOutput
     AsynchronousOutputStream* asyncStream = nullptr;
     std::shared_ptr<std::atomic<bool>> writeFailed;
     bool failureReported = false;
+    /** Samples written since the header was last brought up to date. */
+    juce::int64 samplesSinceHeader = 0;
 };
 
 /** The "Recorder" thread: takes the recorder channels out of the ring in blocks of 16384
     samples, decides about auto start, converts the samples to 16 bits and hands them to one
     format writer per recorded channel, whose bytes the shared writing thread puts on disk.
+
+    Every headerRefreshSeconds of audio each writer brings its file's header up to date (WAV
+    and AIFF), so that after a crash the file is whole up to those last seconds. When a format
+    refuses a block although the disk took everything before (AIFF's size limit), the channel's
+    file is completed and the recording goes on in a new file, named by the same rules, with
+    that block: nothing is lost, and getContinuations() says which file went on in which.
 
     The block holds the twelve recorder channels as stereo pairs: 0 deck A, 1 deck B, 2 master
     mix, 3 deck C, 4 deck D, 5 auxiliary input; the pair number is also the writer index. The
@@ -48,6 +56,7 @@ public:
     static constexpr int ringSize = 0x20000;
     static constexpr int numChannels = 12;
     static constexpr int numWriters = 6;
+    static constexpr double headerRefreshSeconds = 2.0;
     /** Below this much free space (after a 1 KiB reserve) the recording pauses itself. */
     static constexpr juce::int64 minimumFreeSpace = 1048576;
 
@@ -77,8 +86,18 @@ public:
     void closeAllOutputs();
 
     /** Stops taking blocks, ends the thread and writes what is left in the ring: the tail of a
-        recording is kept. The outputs stay open. */
+        recording is kept. The outputs stay open. On the calling thread: for a thread that is
+        not running, and for tests. */
     void stopAndDrain();
+
+    /** Ends the recording on the recording thread itself, so that the message thread never
+        waits for the disk: it stops taking blocks, writes what the ring still holds, completes
+        every file (what the writing queue still holds included) and ends; then hasFinished()
+        turns true and a change message goes out. The file paths stay until closeAllOutputs.
+        Message thread, with the thread running. */
+    void finishOnThread();
+    bool isFinishing() const noexcept { return finishRequested.load(); }
+    bool hasFinished() const noexcept { return finished.load(); }
 
     /** Empties the ring, forgets an earlier trigger and takes blocks again; before the thread
         starts. */
@@ -86,6 +105,16 @@ public:
 
     /** The six current file paths in writer-index order (empty where none). */
     juce::StringArray getFilePaths() const;
+
+    /** A file the format would not let grow, and the file the recording went on in. */
+    struct Continuation
+    {
+        juce::String full, next;
+    };
+
+    /** Every file of this recording that was completed and went on in a next one, oldest first
+        (kept until the next recording starts). */
+    std::vector<Continuation> getContinuations() const;
 
     /** Full paths of the files of this recording whose writing failed (kept until the next
         recording starts); they stay on disk with what was written before the failure. */
@@ -122,6 +151,7 @@ public:
 protected:
     void processBufferedBlock (const juce::AudioBuffer<float>& block, int numSamples) override;
     void overrun() noexcept ZINDO_REALTIME override {}
+    void threadEnding() override;
 
 private:
     void recordLoop (const juce::AudioBuffer<float>& block, int numSamples);
@@ -129,6 +159,8 @@ private:
     void createWriter (RecordingOutput& output);
     void closeOutputsLocked (std::vector<std::unique_ptr<RecordingOutput>>& list);
     bool noteFailure (RecordingOutput& output);
+    bool continueInNextFile (RecordingOutput& full, std::unique_ptr<RecordingOutput>& replaced, const int** words,
+                             int numSamples);
     void setPausedFromThread (bool shouldPause);
     int slotOfChannel (int recorderChannel) const;
 
@@ -140,7 +172,9 @@ private:
     std::array<std::vector<std::unique_ptr<RecordingOutput>>, numWriters> outputs;
     std::array<juce::String, numWriters> filePaths;
     juce::StringArray failedFiles;
+    std::vector<Continuation> continuations;
     std::atomic<bool> paused { false };
+    std::atomic<bool> finishRequested { false }, finished { false };
     int inputs = 0;
     std::array<std::atomic<bool>, 5> external {};
     std::atomic<bool> autoStart { false };

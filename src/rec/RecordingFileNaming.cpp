@@ -53,6 +53,13 @@ juce::String legalName (const juce::String& name)
     return legal.substring (0, maxNameLength);
 }
 
+// The file of that name in the folder: JUCE takes a child name that begins with "~" for a path
+// of its own (a home folder, or a path relative to the working folder).
+juce::File inFolder (const juce::File& folder, const juce::String& name)
+{
+    return folder.getChildFile ("./" + name);
+}
+
 } // namespace
 
 juce::File makeRecordingFile (const juce::File& folder, const juce::String& prefix, const juce::String& pattern,
@@ -87,7 +94,11 @@ juce::File makeRecordingFile (const juce::File& folder, const juce::String& pref
     name << (extension.startsWithChar ('.') ? extension : "." + extension);
     name = legalName (name);
 
-    const auto file = folder.getChildFile (name);
+    // A name of dots alone would be the folder itself or the one above it.
+    if (name.removeCharacters (".").isEmpty())
+        name = "Recording" + name;
+
+    const auto file = inFolder (folder, name);
 
     if (! file.exists())
         return file;
@@ -97,7 +108,7 @@ juce::File makeRecordingFile (const juce::File& folder, const juce::String& pref
 
     for (int n = 2;; ++n)
     {
-        const auto sibling = folder.getChildFile (stem + " (" + juce::String (n) + ")" + dotted);
+        const auto sibling = inFolder (folder, stem + " (" + juce::String (n) + ")" + dotted);
 
         if (! sibling.exists())
             return sibling;

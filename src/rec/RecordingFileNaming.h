@@ -21,7 +21,8 @@ struct NamingDescriptor
     ("%Y" or "%{year}", "%y", "%M", "%m", "%D", "%d", "%H", "%h", "%i", "%s"; "%{key}" from the
     metadata; "%%" for a percent sign), then suffix and extension (a missing dot is added).
     Characters that some file systems refuse are removed and the name is kept to 128
-    characters. When the file exists, the first free " (2)", " (3)" ... sibling is answered.
+    characters; a name of dots alone (an empty pattern and extension) gets "Recording" before
+    them, so that the file always lies in the folder. When the file exists, the first free " (2)", " (3)" ... sibling is answered.
 
     Touches nothing on disk; any thread. */
 juce::File makeRecordingFile (const juce::File& folder, const juce::String& prefix, const juce::String& pattern,

@@ -1,9 +1,13 @@
 #include "sqlite_wrapper/Database.h"
 
+#include "core/OutsideText.h"
+
 #include "sqlite_wrapper/Statement.h"
 #include "trace/Traces.h"
 
 #include <sqlite3.h>
+
+#include <chrono>
 
 namespace sqlite_wrapper
 {
@@ -110,7 +114,7 @@ bool Database::closeConnection()
     }
     connection = nullptr;
     const std::lock_guard<std::mutex> guard (transactionLock);
-    transactionDepth = 0;
+    endTransactionLocked();
     return true;
 }
 
@@ -157,7 +161,9 @@ bool Database::execText (const juce::String& sql)
 
 bool Database::beginTransaction (bool exclusive)
 {
-    const std::lock_guard<std::mutex> guard (transactionLock);
+    std::unique_lock<std::mutex> guard (transactionLock);
+    // Another thread's own transaction is short: it is waited for rather than joined.
+    transactionEnded.wait (guard, [this] { return ! owned || soleOwner == std::this_thread::get_id(); });
     if (transactionDepth > 0)
     {
         ++transactionDepth;
@@ -165,8 +171,35 @@ bool Database::beginTransaction (bool exclusive)
     }
     if (! execText (exclusive ? "BEGIN EXCLUSIVE;" : "BEGIN;"))
         return false;
+    transactionUndone = false;
     transactionDepth = 1;
     return true;
+}
+
+bool Database::beginOwnTransaction (bool exclusive, const std::function<bool()>& stopWaiting)
+{
+    std::unique_lock<std::mutex> guard (transactionLock);
+    while (transactionDepth > 0)
+    {
+        if (stopWaiting != nullptr && stopWaiting())
+            return false;
+        transactionEnded.wait_for (guard, std::chrono::milliseconds (10));
+    }
+    if (! execText (exclusive ? "BEGIN EXCLUSIVE;" : "BEGIN;"))
+        return false;
+    transactionUndone = false;
+    transactionDepth = 1;
+    owned = true;
+    soleOwner = std::this_thread::get_id();
+    return true;
+}
+
+void Database::endTransactionLocked()
+{
+    transactionDepth = 0;
+    transactionUndone = false;
+    owned = false;
+    transactionEnded.notify_all();
 }
 
 bool Database::commitTransaction()
@@ -179,29 +212,83 @@ bool Database::commitTransaction()
     }
     if (--transactionDepth > 0)
         return true;
-    if (execText ("COMMIT;"))
-        return true;
 
-    // A commit SQLite refused leaves the transaction open on the connection: keep counting it,
-    // so that the next commit tries again instead of the rows being left uncommitted.
+    // SQLite ended the transaction itself when a statement in it failed: nothing of it is in
+    // the file, and the callers must hear so.
+    if (transactionUndone)
+    {
+        endTransactionLocked();
+        return false;
+    }
+
+    if (execText ("COMMIT;"))
+    {
+        endTransactionLocked();
+        return true;
+    }
+
     if (connection != nullptr && sqlite3_get_autocommit (connection) == 0)
-        transactionDepth = 1;
+    {
+        // A commit refused for a reason that passes (a reader mid-step, a busy peer) leaves the
+        // transaction open: keep counting it, so that the next commit tries again instead of the
+        // rows being left uncommitted.
+        if (! isWriteFailure (lastFailureCode))
+        {
+            transactionDepth = 1;
+            return false;
+        }
+        // The disk refused the commit: the transaction ends here, or every later write would
+        // join it and be lost with it.
+        execText ("ROLLBACK;");
+    }
+    ++rollbacks;
+    endTransactionLocked();
     return false;
 }
 
 bool Database::rollback()
 {
     const std::lock_guard<std::mutex> guard (transactionLock);
-    transactionDepth = 0;
-    if (connection == nullptr || sqlite3_get_autocommit (connection) != 0)
-        return true;
-    return execText ("ROLLBACK;");
+    const bool open = connection != nullptr && sqlite3_get_autocommit (connection) == 0;
+    const bool counted = transactionDepth > 0 || open;
+    const bool undone = ! open || execText ("ROLLBACK;");
+    if (counted)
+        ++rollbacks;
+    endTransactionLocked();
+    return undone;
 }
 
 int Database::getTransactionDepth() const
 {
-    const std::lock_guard<std::mutex> guard (transactionLock);
-    return transactionDepth;
+    return transactionDepth.load();
+}
+
+bool Database::isWriteFailure (int resultCode) noexcept
+{
+    switch (resultCode & 0xff)
+    {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Database::noteFailedStep (int resultCode)
+{
+    lastFailureCode = resultCode & 0xff;
+    ++failures;
+    // The depth still counts a transaction that the connection no longer has: SQLite rolled
+    // it back because of this failure.
+    if (transactionDepth.load() > 0 && connection != nullptr && sqlite3_get_autocommit (connection) != 0
+        && ! transactionUndone.exchange (true))
+    {
+        ++rollbacks;
+        trace::trace (trace::here(), "SQLite rolled the open transaction back: " + getErrorMessage());
+    }
 }
 
 void Database::begin (bool exclusive)
@@ -223,7 +310,8 @@ juce::String Database::getErrorMessage() const
 {
     if (connection == nullptr)
         return {};
-    return juce::String::fromUTF8 (sqlite3_errmsg (connection));
+    // SQLite's messages quote the file's own names and texts, which need not be UTF-8.
+    return core::utf8OrLatin1Text (sqlite3_errmsg (connection));
 }
 
 void Database::reportError (const juce::String& context)

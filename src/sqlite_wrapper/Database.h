@@ -2,8 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 struct sqlite3;
 
@@ -84,6 +88,39 @@ public:
         connection alone (the opening of a file, before any other thread may use it). */
     bool rollback();
 
+    /** A transaction of the calling thread alone: waits (polling stopWaiting, which ends the
+        wait with false) until no transaction is open, then begins one that other threads' begins
+        wait for until it commits. A writer that must know what became of its writes (the record
+        update thread) so never joins another's transaction, whose failure would take them too;
+        keep such a transaction short, and hold no lock that another thread may wait for in a
+        begin. */
+    bool beginOwnTransaction (bool exclusive, const std::function<bool()>& stopWaiting);
+
+    /** Whether SQLite itself rolled the open transaction back (a full disk or an I/O error
+        ends a transaction at once). Until its outermost commit, which then answers false,
+        statements that would write are refused, so that nothing is written outside the
+        transaction its callers believe they are in. */
+    bool wasTransactionUndone() const noexcept { return transactionUndone.load(); }
+
+    /** How many transactions were rolled back on this connection, by SQLite itself, by a
+        refused commit or by rollback: a caller that noted it at its begin knows at its end
+        whether its work reached the file. */
+    std::uint64_t getRollbackCount() const noexcept { return rollbacks.load(); }
+
+    /** The primary result code of the last failed step (SQLITE_FULL, SQLITE_IOERR...); 0 when
+        none failed since the connection opened. */
+    int getLastFailureCode() const noexcept { return lastFailureCode.load(); }
+    /** How many steps have failed (constraint violations aside): a caller that noted it before
+        its statement knows whether that statement's failure is the last one. */
+    std::uint64_t getFailureCount() const noexcept { return failures.load(); }
+
+    /** A failure that says the disk could not take the write (full, or refusing it). */
+    static bool isWriteFailure (int resultCode) noexcept;
+
+    /** Called by a statement whose step failed with the result: notes it, and notes when SQLite
+        rolled the open transaction back because of it. */
+    void noteFailedStep (int resultCode);
+
     /** How many begins the open transaction has not yet seen committed. */
     int getTransactionDepth() const;
 
@@ -120,8 +157,20 @@ private:
     sqlite3* connection = nullptr;
     bool existed = false;
     RetryClock retryClock = RetryClock::system();
+    /** The outermost commit or rollback of the open transaction: its waiters may begin. */
+    void endTransactionLocked();
+
     mutable std::mutex transactionLock;
-    int transactionDepth = 0;
+    std::condition_variable transactionEnded;
+    // Written under transactionLock; read without it by noteFailedStep, which may run inside
+    // a begin or commit that holds the lock.
+    std::atomic<int> transactionDepth { 0 };
+    std::atomic<bool> transactionUndone { false };
+    std::atomic<std::uint64_t> rollbacks { 0 };
+    std::atomic<int> lastFailureCode { 0 };
+    std::atomic<std::uint64_t> failures { 0 };
+    std::thread::id soleOwner; // under transactionLock: the thread of a beginOwnTransaction
+    bool owned = false;
 
     JUCE_DECLARE_NON_COPYABLE (Database)
 };

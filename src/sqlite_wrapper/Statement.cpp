@@ -2,6 +2,8 @@
 
 #include "sqlite_wrapper/Database.h"
 
+#include "core/OutsideText.h"
+
 #include <sqlite3.h>
 
 #include <limits>
@@ -12,6 +14,15 @@ namespace sqlite_wrapper
 namespace
 {
     constexpr int retryPauseMilliseconds = 10;
+
+    // A file may come from anywhere (another program, a damaged disk): its texts are read as
+    // outside bytes, and bytes that are not UTF-8 as Latin-1, as file names are.
+    juce::String columnText (sqlite3_stmt* handle, int column)
+    {
+        const auto* text = sqlite3_column_text (handle, column);
+        return text != nullptr ? core::utf8OrLatin1Text (text, (std::size_t) sqlite3_column_bytes (handle, column))
+                               : juce::String();
+    }
 }
 
 Statement::Statement (Database& owner, const juce::String& text) : database (owner), sql (text) {}
@@ -41,6 +52,11 @@ bool Statement::step()
     index = 1;
     rowAvailable = false;
 
+    // After SQLite ended the transaction by itself, a write would land in the file on its own,
+    // outside the transaction its caller believes it is in.
+    if (database.wasTransactionUndone() && sqlite3_stmt_readonly (handle) == 0)
+        return false;
+
     // The limit counts from the first try: SQLite's own busy handler may already have waited
     // inside it, and the whole wait must stay within the limit.
     const auto& clock = database.getRetryClock();
@@ -68,6 +84,7 @@ bool Statement::step()
                 // stuck peer cannot freeze the caller.
                 if (clock.nowMilliseconds() - started >= Database::retryLimitMilliseconds)
                 {
+                    database.noteFailedStep (result);
                     database.reportError();
                     sqlite3_reset (handle);
                     return false;
@@ -78,6 +95,7 @@ bool Statement::step()
                     // rows over from its first row: those rows would come twice.
                     if (rowsGiven)
                     {
+                        database.noteFailedStep (result);
                         database.reportError();
                         return false;
                     }
@@ -87,6 +105,7 @@ bool Statement::step()
                 break;
             }
             default:
+                database.noteFailedStep (result);
                 database.reportError();
                 return false;
         }
@@ -183,11 +202,27 @@ double Statement::readDoubleOrNaN()
 
 juce::String Statement::readText()
 {
+    return columnText (handle, index++);
+}
+
+Statement::RowReading::RowReading (const Statement& statement)
+    : mutex (statement.handle != nullptr ? sqlite3_db_mutex (sqlite3_db_handle (statement.handle)) : nullptr)
+{
+    // No lock at all on a connection that is not serialized.
+    sqlite3_mutex_enter (mutex);
+}
+
+Statement::RowReading::~RowReading()
+{
+    sqlite3_mutex_leave (mutex);
+}
+
+const char* Statement::readUtf8 (int& length)
+{
     const int column = index++;
     const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (handle, column));
-    if (text == nullptr)
-        return {};
-    return juce::String::fromUTF8 (text, sqlite3_column_bytes (handle, column));
+    length = text != nullptr ? sqlite3_column_bytes (handle, column) : 0;
+    return text;
 }
 
 const void* Statement::readBlob (int& length)
@@ -206,6 +241,11 @@ int Statement::getInt() const
 juce::int64 Statement::getInt64() const
 {
     return rowAvailable ? sqlite3_column_int64 (handle, 0) : 0;
+}
+
+juce::String Statement::getText() const
+{
+    return rowAvailable ? columnText (handle, 0) : juce::String();
 }
 
 const juce::File& Statement::getDatabaseFile() const noexcept

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 namespace sqlite_wrapper
@@ -62,15 +63,36 @@ public:
     double readDouble();
     /** NaN for NULL, else the value as a double. */
     double readDoubleOrNaN();
-    /** NULL gives an empty text. */
+    /** NULL gives an empty text; bytes that are not strict UTF-8 are read as Latin-1 (a file
+        may come from another program), and a NUL ends the text. */
     juce::String readText();
+    /** The column's text as UTF-8 bytes, unchecked (readText makes a text of them); they stay
+        valid until the next step, reset or finalize. NULL gives nullptr and 0. */
+    const char* readUtf8 (int& length);
     /** The bytes stay valid until the next step, reset or finalize; NULL gives nullptr and 0. */
     const void* readBlob (int& length);
+
+    /** Holds the connection's lock while the columns of one row are read: on a connection in
+        serialized mode every read takes it otherwise, once per call. Only reads of this
+        statement's current row may be made meanwhile. */
+    class RowReading
+    {
+    public:
+        explicit RowReading (const Statement& statement);
+        ~RowReading();
+
+    private:
+        sqlite3_mutex* mutex;
+        JUCE_DECLARE_NON_COPYABLE (RowReading)
+    };
 
     /** Column 0 (the id) of the current row, 0 without a row; the position is not moved. */
     int getInt() const;
     /** The same, for ids beyond 32 bits. */
     juce::int64 getInt64() const;
+    /** Column 0 as text (the one column of a PRAGMA's answer), read as readText reads; empty
+        without a row. */
+    juce::String getText() const;
 
     const juce::File& getDatabaseFile() const noexcept;
     Database& getDatabase() const noexcept { return database; }

@@ -239,7 +239,7 @@ CdNodeDockCommand::CdNodeDockCommand (NodeDock* nodeDock, const Uri& uri) : dock
 
 std::unique_ptr<lube::CommandResult> CdNodeDockCommand::execute()
 {
-    const auto taken = dock != nullptr && dock->cd (address);
+    const auto taken = dock != nullptr && dock->cdNodeDock (address);
     return std::make_unique<lube::Status> (taken ? 0 : 9, "OK");
 }
 

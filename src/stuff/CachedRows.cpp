@@ -21,11 +21,41 @@ CachedRows::CachedRows (const core::Ref<Rows>& sourceRows) : RowsView (sourceRow
                               ? &filtered->getFilter().getIds()
                               : nullptr;
 
+    // A filtered view straight over the root: its kept source positions are root positions,
+    // read run by run from the filter rather than looked up id by id.
+    std::vector<std::int64_t> keptPositions;
+
+    if (keptIds != nullptr && root != nullptr && filtered->getSource().get() == static_cast<Rows*> (root)
+        && filtered->getFilter().getSize().getValue() == rootCount)
+    {
+        const auto& filter = filtered->getFilter();
+        keptPositions.reserve (static_cast<std::size_t> (n));
+        std::int64_t next = 0;
+
+        for (int k = 0; k <= filter.getNumFilteredRanges(); ++k)
+        {
+            lube::Index start (rootCount), length (0);
+            if (k < filter.getNumFilteredRanges())
+                filter.getFilteredRange (k, start, length);
+
+            for (; next < start.getValue(); ++next)
+                keptPositions.push_back (next);
+            next = start.getValue() + length.getValue();
+        }
+
+        if (static_cast<int> (keptPositions.size()) != n)
+            keptPositions.clear();
+    }
+
     for (int i = 0; i < n; ++i)
     {
         lube::Index r;
 
-        if (keptIds != nullptr)
+        if (! keptPositions.empty())
+        {
+            r = lube::Index (keptPositions[static_cast<std::size_t> (i)]);
+        }
+        else if (keptIds != nullptr)
         {
             r = root->getIndex ((*keptIds)[static_cast<std::size_t> (i)]);
         }
@@ -42,7 +72,6 @@ CachedRows::CachedRows (const core::Ref<Rows>& sourceRows) : RowsView (sourceRow
         if (row == nullptr)
             continue;
 
-        rootToCached[r.getValue()] = static_cast<int> (rows.size());
         rootPositions.push_back (r);
         rows.emplace_back (row);
     }
@@ -73,11 +102,21 @@ Row* CachedRows::findRow (lube::Id id) const
 void CachedRows::fromRootSelection (const lube::IndexSelection& rootSelection, lube::IndexSelection& out) const
 {
     out.clear();
-    out.setSize (lube::Index (static_cast<std::int64_t> (rootToCached.size())));
+    out.setSize (lube::Index (static_cast<std::int64_t> (rows.size())));
+
+    // Made on the first conversion: most snapshots (one per keystroke) never convert one.
+    if (rootToCached.empty() && rootCount > 0)
+    {
+        rootToCached.assign (static_cast<std::size_t> (rootCount), -1);
+        for (std::size_t i = 0; i < rootPositions.size(); ++i)
+            if (const auto r = rootPositions[i].getValue(); r >= 0 && r < rootCount)
+                rootToCached[static_cast<std::size_t> (r)] = static_cast<int> (i);
+    }
 
     for (std::int64_t k = 0; k < rootSelection.getCount(); ++k)
-        if (const auto it = rootToCached.find (rootSelection.getSelected (lube::Index (k)).getValue()); it != rootToCached.end())
-            out.select (lube::Index (it->second));
+        if (const auto r = rootSelection.getSelected (lube::Index (k)).getValue(); r >= 0 && r < rootCount)
+            if (const auto cached = rootToCached[static_cast<std::size_t> (r)]; cached >= 0)
+                out.select (lube::Index (cached));
 }
 
 void CachedRows::toRootSelection (const lube::IndexSelection& ownPositions, lube::IndexSelection& out) const

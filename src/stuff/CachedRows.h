@@ -29,7 +29,9 @@ private:
     std::vector<core::Ref<Row>> rows;
     std::vector<lube::Index> rootPositions;
     int rootCount = 0;
-    std::map<std::int64_t, int> rootToCached;
+    /** The cached position of each root position, -1 for rows not cached; made when first
+        needed. */
+    mutable std::vector<int> rootToCached;
 };
 
 } // namespace stuff

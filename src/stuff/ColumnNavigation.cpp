@@ -1,5 +1,6 @@
 #include "stuff/ColumnNavigation.h"
 
+#include "stuff/ColumnKinds.h"
 #include "stuff/KeepRows.h"
 
 #include "lube/Classifier.h"
@@ -252,6 +253,17 @@ void ColumnNavigationPipeline::setColumns (const lube::ColumnsView& columns)
     build (columns.getColumnIds());
 }
 
+void ColumnNavigationPipeline::setVisibleColumns (const lube::ColumnsView& columns)
+{
+    std::vector<lube::Id> ids;
+
+    for (auto* column : columns.getColumns())
+        if (auto* navigator = dynamic_cast<NavigatorColumn*> (column); navigator == nullptr || navigator->visible)
+            ids.push_back (column->getId());
+
+    build (ids);
+}
+
 void ColumnNavigationPipeline::build (const std::vector<lube::Id>& columnIds)
 {
     clear();
@@ -337,6 +349,20 @@ int ColumnNavigationPipeline::moveColumn (int from, int to)
     }
 
     return to;
+}
+
+bool ColumnNavigationPipeline::invalidateColumnFilter (const juce::String& columnName)
+{
+    for (auto& filter : columnFilters)
+    {
+        if (filter->columnInput.getValue() == columnName)
+        {
+            filter->invalidate();
+            return true;
+        }
+    }
+
+    return false;
 }
 
 ColumnValuesExtractor* ColumnNavigationPipeline::getExtractor (int stage) const

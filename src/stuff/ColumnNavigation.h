@@ -102,6 +102,9 @@ public:
     void setColumns (const core::Ref<HeaderColumnsModel>& columns);
     /** The same from a columns view, every column of which is shown. */
     void setColumns (const lube::ColumnsView& columns);
+    /** The same for the columns a browser shows: navigator columns only while visible, any
+        other kind always. */
+    void setVisibleColumns (const lube::ColumnsView& columns);
 
     /** Disconnects the output and deletes every stage. */
     void clear();
@@ -110,6 +113,11 @@ public:
         filters and selection: only the rows inputs are reconnected. Answers the stage's final
         position; an invalid request changes nothing and answers from. */
     int moveColumn (int from, int to);
+
+    /** Makes the first stage whose column filter's column name is exactly the name recompute
+        on its next update, and answers true; false when no stage shows that column. A
+        property of the shown rows changed: only the navigation column showing it needs to. */
+    bool invalidateColumnFilter (const juce::String& columnName);
 
     int getNumStages() const noexcept { return static_cast<int> (extractors.size()); }
     ColumnValuesExtractor* getExtractor (int stage) const;

@@ -22,10 +22,17 @@ std::atomic<std::uint64_t> totalRowsKey { 0 };
 /** Ends an insertion bracket under the message manager's lock. Without it (the thread is asked
     to exit: the window waits for it, so the message thread touches no rows meanwhile) the bracket
     is closed all the same, so that a list's transaction always ends. */
-void closeBracket (MessageLockSlices& slices, NodeRows& rows)
+void closeBracket (MessageLockSlices& slices, NodeRows& rows, std::vector<lube::Id>* created = nullptr,
+                   std::vector<lube::Id>* taken = nullptr)
 {
     slices.hold();
     rows.endInsert();
+    // A target whose file did not keep the insertions takes its rows back when the bracket
+    // ends: only the rows it still holds were created or taken.
+    for (auto* ids : { created, taken })
+        if (ids != nullptr)
+            ids->erase (std::remove_if (ids->begin(), ids->end(), [&rows] (lube::Id id) { return rows.findRow (id) == nullptr; }),
+                        ids->end());
     slices.release();
 }
 } // namespace
@@ -123,7 +130,7 @@ bool ExportRowsTask::launch()
 
         if (! shouldContinue() || ! slices.hold())
         {
-            closeBracket (slices, *targetRows);
+            closeBracket (slices, *targetRows, &createdIds, &targetIds);
             return false;
         }
 
@@ -159,7 +166,7 @@ bool ExportRowsTask::launch()
             publish (*row, current);
     }
 
-    closeBracket (slices, *targetRows);
+    closeBracket (slices, *targetRows, &createdIds, &targetIds);
     return true;
 }
 

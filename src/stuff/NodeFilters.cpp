@@ -71,7 +71,7 @@ void NodeSettingsProfile::process()
 {
     const auto node = nodeInput.getValue();
     auto* provider = getNodeCommandProvider();
-    profileOutput.setValue (node != nullptr && provider != nullptr ? provider->getSettingsProfile (node->getUri()) : juce::String());
+    profileOutput.setValue (node != nullptr && provider != nullptr ? provider->getProfileName (node->getUri()) : juce::String());
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "stuff/NodeRows.h"
 
+#include "stuff/KeptTexts.h"
 #include "stuff/Node.h"
 #include "stuff/Uri.h"
 
@@ -24,6 +25,19 @@ NodeRows::NodeRows (Node* owningNode) : node (owningNode)
 }
 
 NodeRows::~NodeRows() = default;
+
+lube::Id NodeRows::getIdAt (int position) const
+{
+    if (position < 0 || position >= getSize())
+        return {};
+
+    const auto slot = static_cast<std::size_t> (position);
+
+    if (holes > 0 && slot >= lowestHole)
+        closeGaps();
+
+    return store[slot] != nullptr ? lube::Id (storeIds[slot]) : lube::Id();
+}
 
 Row* NodeRows::getRow (int position) const
 {
@@ -167,6 +181,7 @@ int NodeRows::addRow (const core::Ref<Row>& row)
         return -1;
 
     closeGaps();
+    membersChanged();
     const auto id = row->getId().getValue();
     store.push_back (row);
     storeIds.push_back (id);
@@ -195,6 +210,7 @@ void NodeRows::dropRow (const core::Ref<Row>& row)
         return;
 
     store[slot] = nullptr;
+    membersChanged();
     ++holes;
     lowestHole = lowestHole == npos ? slot : std::min (lowestHole, slot);
 
@@ -232,6 +248,7 @@ void NodeRows::dropRow (const core::Ref<Row>& row)
 
 void NodeRows::clearRows()
 {
+    membersChanged();
     byId.clear();
     positions.clear();
     positionsValid = false;
@@ -285,11 +302,40 @@ bool NodeRows::removeAndNotify (const RowRequest& request, bool notify)
     return true;
 }
 
-void NodeRows::notifyRowsChanged() { notifier.notify (this, RowsChanged()); }
+void NodeRows::notifyRowsChanged()
+{
+    membersChanged();
+    notifier.notify (this, RowsChanged());
+}
 
-void NodeRows::notifyRowsAdded (const lube::IdSelection& added) { notifier.notify (this, RowsAdded (added)); }
+void NodeRows::notifyRowsAdded (const lube::IdSelection& added)
+{
+    membersChanged();
+    notifier.notify (this, RowsAdded (added));
+}
 
-void NodeRows::notifyRowsRemoved (const lube::IdSelection& removed) { notifier.notify (this, RowsRemoved (removed)); }
+void NodeRows::notifyRowsRemoved (const lube::IdSelection& removed)
+{
+    membersChanged();
+    notifier.notify (this, RowsRemoved (removed));
+}
+
+core::Ref<KeptTexts> NodeRows::getKeptTexts()
+{
+    const std::lock_guard<std::mutex> guard (keptTextsLock);
+    if (keptTexts == nullptr)
+    {
+        keptTexts = new KeptTexts();
+        keptTextsNow.store (keptTexts.get(), std::memory_order_release);
+    }
+    return keptTexts;
+}
+
+void NodeRows::membersChanged() noexcept
+{
+    if (auto* texts = keptTextsNow.load (std::memory_order_acquire))
+        texts->membersChanged();
+}
 
 void NodeRows::notifyRowChanged (Row* row, lube::Id property)
 {
@@ -301,6 +347,8 @@ void NodeRows::notifyRowChanged (Row* row, lube::Id property)
     if (id.isInvalid() || findRow (id) == nullptr)
         return;
 
+    if (auto* texts = keptTextsNow.load (std::memory_order_acquire))
+        texts->rowChanged (id, property);
     notifier.notify (this, RowChanged (row, property));
 }
 

@@ -11,8 +11,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +26,7 @@ class IdSelection;
 namespace stuff
 {
 
+class KeptTexts;
 class Node;
 class Uri;
 
@@ -66,6 +69,9 @@ public:
     NodeRows* getRootRows() override { return this; }
     int getSize() const override { return static_cast<int> (store.size() - holes); }
     Row* getRow (int position) const override;
+    /** The id of the row at the position without reading the row (the ids are kept beside the
+        rows); the invalid id outside the set. */
+    lube::Id getIdAt (int position) const;
     /** Positions come from a cache filled in one pass on the first miss and dropped when a row
         leaves. */
     lube::Index getIndex (lube::Id id) const override;
@@ -132,6 +138,11 @@ public:
     /** Sends rowChanged, only for a row with an id that the store holds. */
     void notifyRowChanged (Row* row, lube::Id property);
 
+    /** The searched columns' texts of this set, kept for every search over it (the spotlight's
+        and the query language's), made when first asked for. They hear of every change the set
+        tells or makes. Any thread. */
+    core::Ref<KeptTexts> getKeptTexts();
+
 private:
     void fillPositions() const;
     /** Closes the gaps that dropped rows left. */
@@ -162,6 +173,12 @@ private:
     mutable bool positionsValid = false;
     lube::Columns columns;
     core::Notifier<Rows, RowsListener> notifier;
+    std::mutex keptTextsLock;
+    core::Ref<KeptTexts> keptTexts;
+    std::atomic<KeptTexts*> keptTextsNow { nullptr };
+
+    /** The kept texts' word that the members changed. */
+    void membersChanged() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (NodeRows)
 };

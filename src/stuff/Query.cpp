@@ -1,5 +1,6 @@
 #include "stuff/Query.h"
 
+#include "stuff/KeptTexts.h"
 #include "stuff/NodeRows.h"
 #include "stuff/QueryParser.h"
 #include "stuff/Row.h"
@@ -126,10 +127,24 @@ IndexSelectionQuery::~IndexSelectionQuery() = default;
 
 const juce::String& IndexSelectionQuery::getClassName() const { return className ("IndexSelectionQuery"); }
 
-void IndexSelectionQuery::apply (Rows*, lube::IndexFilter& filter) const
+void IndexSelectionQuery::apply (Rows* rows, lube::IndexFilter& filter) const
 {
-    filter.setSize (positions->getSize());
-    filter.keepOnly (*positions);
+    // The size comes from outside text: a view is never made larger than the rows it shows, so
+    // that positions beyond them are neither held nor walked.
+    const auto size = positions->getSize().getValue();
+    const auto bound = rows != nullptr ? std::min<std::int64_t> (size, rows->getSize()) : size;
+
+    if (bound == size)
+    {
+        filter.setSize (positions->getSize());
+        filter.keepOnly (*positions);
+        return;
+    }
+
+    lube::IndexSelection bounded (*positions);
+    bounded.setSize (lube::Index (bound));
+    filter.setSize (lube::Index (bound));
+    filter.keepOnly (bounded);
 }
 
 void IndexSelectionQuery::toText (juce::String& text) const { text = "# in " + positions->serialize(); }
@@ -238,7 +253,8 @@ void ColumnValuesQuery::apply (Rows* rows, lube::IndexFilter& filter) const
 void ColumnValuesQuery::toText (juce::String& text) const
 {
     // The query language reads the flags of a text search as "_" for a case-sensitive search
-    // and "-" for exact spacing; the criterion is written that way so that it reads back.
+    // and "-" for exact spacing (the search's own text form has them the other way round); the
+    // criterion is written the query language's way so that it reads back.
     if (const auto* search = dynamic_cast<const lube::TextSearchValueCriterion*> (criterion.get()))
     {
         const auto& s = search->getSearch();
@@ -246,7 +262,7 @@ void ColumnValuesQuery::toText (juce::String& text) const
 
         if (s.isCaseSensitive())
             text << "_";
-        else if (s.hasExactSpacing())
+        if (s.hasExactSpacing())
             text << "-";
 
         text << s.getText().replace ("\\", "\\\\").replace ("\"", "\\\"").quoted();
@@ -273,6 +289,77 @@ bool AnyColumnValuesQuery::matches (Row* row, const lube::IndexSelection& column
 }
 
 const juce::String& AnyColumnValuesQuery::getClassName() const { return className ("AnyColumnValuesQuery"); }
+
+void AnyColumnValuesQuery::apply (Rows* rows, lube::IndexFilter& filter) const
+{
+    if (const auto* text = dynamic_cast<const lube::TextSearchValueCriterion*> (&getCriterion()))
+        applyTextSearch (*rows, text->getSearch(), filter);
+    else
+        ColumnValuesQuery::apply (rows, filter);
+}
+
+void AnyColumnValuesQuery::applyTextSearch (Rows& rows, const lube::TextSearch& search, lube::IndexFilter& filter) const
+{
+    lube::IndexSelection selected;
+    getSelector().selectColumns (rows, selected);
+
+    if (selected.getCount() == 0)
+    {
+        filter.removeAll();
+        return;
+    }
+
+    std::vector<lube::Id> columns;
+    for (std::int64_t k = 0; k < selected.getCount(); ++k)
+    {
+        const auto position = selected.getSelected (lube::Index (k)).getValue();
+        columns.push_back (rows.getColumns().getIdAt (static_cast<int> (position)));
+    }
+
+    // Spacing folded or not makes no difference to a search text without white space: the
+    // texts the spotlight keeps serve it as they are.
+    const auto& text = search.getText();
+    KeptTexts::Folding folding;
+    folding.ignoreCase = ! search.isCaseSensitive();
+    folding.foldSpacing = ! search.hasExactSpacing() && KeptTexts::holdsWhiteSpace (text);
+
+    std::vector<juce::juce_wchar> word;
+    KeptTexts::fold (text, folding, word);
+    const auto mode = search.getMode();
+    const bool anyText = word.empty();
+
+    auto* root = rows.getRootRows();
+    const bool isRoot = root != nullptr && static_cast<Rows*> (root) == &rows;
+    const auto texts = isRoot ? root->getKeptTexts() : core::Ref<KeptTexts> (new KeptTexts());
+    const auto size = static_cast<std::size_t> (rows.getSize());
+    std::vector<unsigned char> found (size, 0);
+
+    texts->withColumns (rows, columns, folding, [&] (const std::vector<const KeptTexts::Column*>& kept)
+    {
+        // A search of no mode finds only what an empty search finds: everything searchable.
+        if (! anyText && (mode < lube::TextSearch::equals || mode > lube::TextSearch::endsWith))
+            return;
+        for (const auto* column : kept)
+            column->markRowsMatching (mode, word, found);
+    });
+
+    // The rows not found leave, in runs.
+    lube::IndexFilter matching { lube::Index (static_cast<std::int64_t> (size)) };
+    for (std::size_t p = 0; p < size;)
+    {
+        if (found[p] != 0)
+        {
+            ++p;
+            continue;
+        }
+        const auto first = p;
+        while (p < size && found[p] == 0)
+            ++p;
+        matching.removeRange (lube::Index (static_cast<std::int64_t> (first)),
+                              lube::Index (static_cast<std::int64_t> (p - 1)));
+    }
+    filter.andWith (matching);
+}
 
 } // namespace ComposedQuery
 
@@ -332,7 +419,7 @@ ParsedQuery::ParsedQuery (const juce::String& text)
 
 ParsedQuery::ParsedQuery (const ParsedQuery& other)
     : core::RefCounted(), lube::Object (other), lube::ObjectInterface(), Query (other), source (other.source),
-      built (other.built)
+      built (other.built), refusal (other.refusal)
 {
 }
 
@@ -344,6 +431,7 @@ void ParsedQuery::setText (const juce::String& text)
         return;
 
     source = text;
+    refusal.clear();
 
     if (text.isEmpty())
     {
@@ -352,7 +440,7 @@ void ParsedQuery::setText (const juce::String& text)
     }
 
     ++parseCount;
-    built.setQuery (parseQueryText (text));
+    built.setQuery (parseQueryText (text, &refusal));
 }
 
 const juce::String& ParsedQuery::getClassName() const { return className ("ParsedQuery"); }

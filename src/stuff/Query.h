@@ -238,7 +238,13 @@ private:
     std::unique_ptr<lube::ValueCriterion> criterion;
 };
 
-/** Some chosen column meets the criterion. */
+/** Some chosen column meets the criterion.
+
+    A text search looks through the texts the rows keep for searches (KeptTexts, the spotlight's
+    too): a row's text is the display text of its value, its case and accents folded unless the
+    search is case-sensitive, runs of white space folded unless it keeps exact spacing; values
+    of types that take no part in searches never match. A root set keeps those texts from one
+    search to the next; a view's are read for the one search. */
 class AnyColumnValuesQuery : public ColumnValuesQuery
 {
 public:
@@ -246,6 +252,12 @@ public:
     AnyColumnValuesQuery* clone() const override { return new AnyColumnValuesQuery (*this); }
     bool matches (Row* row, const lube::IndexSelection& columns, int count) const override;
     const juce::String& getClassName() const override;
+
+protected:
+    void apply (Rows* rows, lube::IndexFilter& filter) const override;
+
+private:
+    void applyTextSearch (Rows& rows, const lube::TextSearch& search, lube::IndexFilter& filter) const;
 };
 
 } // namespace ComposedQuery
@@ -300,6 +312,8 @@ public:
     const Query* getBuiltQuery() const noexcept { return built.getQuery(); }
     /** How often a text was read: once per new text. */
     int getParseCount() const noexcept { return parseCount; }
+    /** Why the text was refused beyond the grammar (too long, too deep); empty otherwise. */
+    const juce::String& getRefusal() const noexcept { return refusal; }
 
     /** "ParsedQuery". */
     const juce::String& getClassName() const override;
@@ -313,6 +327,7 @@ private:
     juce::String source;
     BuiltQuery built;
     int parseCount = 0;
+    juce::String refusal;
 };
 
 } // namespace stuff

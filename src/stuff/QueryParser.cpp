@@ -4,10 +4,14 @@
 
 #include "lube/TextSearch.h"
 #include "lube/TextSource.h"
+#include "lube/Value.h"
 #include "lube/types/IdSelection.h"
 #include "lube/types/IndexSelection.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace stuff
 {
@@ -19,20 +23,21 @@ using VS = lube::ValueScanner;
 
 juce::String unquote (const juce::String& token)
 {
-    const auto content = token.substring (1, token.length() - 1);
-    juce::String unquoted;
+    // Byte by byte: a backslash is one byte in UTF-8 and never part of another character, and
+    // the text is built once (appending to a juce::String measures it again each time).
+    const auto utf8 = token.toStdString();
+    std::string unquoted;
+    unquoted.reserve (utf8.size());
 
-    for (auto p = content.getCharPointer(); ! p.isEmpty();)
+    const auto end = utf8.size() > 0 ? utf8.size() - 1 : 0;
+    for (std::size_t i = 1; i < end; ++i)
     {
-        auto c = p.getAndAdvance();
-
-        if (c == '\\' && ! p.isEmpty())
-            c = p.getAndAdvance();
-
-        unquoted += c;
+        if (utf8[i] == '\\' && i + 1 < end)
+            ++i;
+        unquoted += utf8[i];
     }
 
-    return unquoted;
+    return juce::String::fromUTF8 (unquoted.data(), (int) unquoted.size());
 }
 
 /** "@{", ids (written "12" or "@12") separated by ",", "}". */
@@ -62,18 +67,62 @@ bool readIds (lube::TokenStream& tokens, lube::IdSelection& ids)
     }
 }
 
-/** Position counts and ranges beyond this are no list a view can hold. */
-constexpr std::int64_t maxPositions = std::int64_t (1) << 40;
+/** Position counts and ranges beyond this are no list a view can hold: rows are counted in
+    32-bit ints. */
+constexpr std::int64_t maxPositions = std::numeric_limits<std::int32_t>::max();
 
-bool readInteger (lube::TokenStream& tokens, std::int64_t& value)
+bool readInteger (lube::TokenStream& tokens, std::int64_t& value, juce::String& refusal)
 {
     juce::String text;
 
     if (tokens.next (text) != VS::integer)
         return false;
 
-    value = core::largeIntFromText (text);
-    return value >= 0 && value < maxPositions && text.length() < 15;
+    value = text.length() < 15 ? core::largeIntFromText (text) : -1;
+    if (value >= 0 && value <= maxPositions)
+        return true;
+
+    if (! text.startsWithChar ('-'))
+        refusal = "A selection of positions holds at most " + juce::String (maxPositions) + " positions";
+    return false;
+}
+
+/** One value literal, its token deciding the type: a quoted text a string, a whole number a
+    64-bit integer (a 32-bit one when it fits), a number with a point a real, true and false a
+    bool. Any other token, or a number out of range, reads nothing. */
+bool readLiteral (lube::TokenStream& tokens, lube::Value& literal)
+{
+    juce::String text;
+    const auto kind = tokens.next (text);
+
+    switch (kind)
+    {
+        case VS::quotedString: literal = lube::Value (unquote (text)); return true;
+        case VS::trueKeyword: literal = lube::Value (true); return true;
+        case VS::falseKeyword: literal = lube::Value (false); return true;
+        case VS::real:
+        {
+            const auto number = text.getDoubleValue();
+            if (! std::isfinite (number))
+                return false;
+            literal = lube::Value (number);
+            return true;
+        }
+        case VS::integer:
+        {
+            // Eighteen digits always fit a signed 64-bit number; longer numbers are refused, not wrapped.
+            const auto digits = text.trimCharactersAtStart ("-").length();
+            if (digits == 0 || digits > 18)
+                return false;
+            const auto number = core::largeIntFromText (text);
+            if (number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())
+                literal = lube::Value (static_cast<std::int32_t> (number));
+            else
+                literal = lube::Value (static_cast<std::int64_t> (number));
+            return true;
+        }
+        default: return false;
+    }
 }
 
 } // namespace
@@ -132,7 +181,17 @@ const QueryScanner& getQueryScanner()
 std::unique_ptr<Query> QueryParser::parse (lube::TokenStream& tokens)
 {
     depth = 0;
+    refusal.clear();
     return readQuery (tokens);
+}
+
+bool QueryParser::deeper()
+{
+    // Each operator and parenthesis deepens the tree that every later walk recurses through.
+    if (++depth <= maxDepth)
+        return true;
+    refusal = "The query has more than " + juce::String (maxDepth) + " levels of operators and parentheses";
+    return false;
 }
 
 std::unique_ptr<Query> QueryParser::readQuery (lube::TokenStream& tokens)
@@ -152,8 +211,7 @@ std::unique_ptr<Query> QueryParser::readOr (lube::TokenStream& tokens)
 
     while (result != nullptr && tokens.acceptToken (bar))
     {
-        // Each operator deepens the tree that every later walk recurses through.
-        if (++depth > maxDepth)
+        if (! deeper())
             return nullptr;
 
         auto right = readAnd (tokens);
@@ -173,7 +231,7 @@ std::unique_ptr<Query> QueryParser::readAnd (lube::TokenStream& tokens)
 
     while (result != nullptr && tokens.acceptToken (ampersand))
     {
-        if (++depth > maxDepth)
+        if (! deeper())
             return nullptr;
 
         auto right = readTerm (tokens);
@@ -202,7 +260,7 @@ std::unique_ptr<Query> QueryParser::readTerm (lube::TokenStream& tokens)
 
             std::int64_t size = 0;
 
-            if (! readInteger (tokens, size) || ! tokens.acceptToken (VS::semicolon) || ! tokens.acceptToken (VS::openBrace))
+            if (! readInteger (tokens, size, refusal) || ! tokens.acceptToken (VS::semicolon) || ! tokens.acceptToken (VS::openBrace))
                 return nullptr;
 
             positions.setSize (lube::Index (size));
@@ -213,8 +271,8 @@ std::unique_ptr<Query> QueryParser::readTerm (lube::TokenStream& tokens)
                 {
                     std::int64_t first = 0, last = 0;
 
-                    if (! tokens.acceptToken (VS::openBracket) || ! readInteger (tokens, first) || ! tokens.acceptToken (VS::comma)
-                        || ! readInteger (tokens, last) || ! tokens.acceptToken (VS::closeBracket))
+                    if (! tokens.acceptToken (VS::openBracket) || ! readInteger (tokens, first, refusal) || ! tokens.acceptToken (VS::comma)
+                        || ! readInteger (tokens, last, refusal) || ! tokens.acceptToken (VS::closeBracket))
                         return nullptr;
 
                     // Positions at or beyond the size are no positions of the selection.
@@ -257,7 +315,7 @@ std::unique_ptr<Query> QueryParser::readTerm (lube::TokenStream& tokens)
         {
             tokens.skip();
 
-            if (++depth > maxDepth)
+            if (! deeper())
                 return nullptr;
 
             auto inner = readQuery (tokens);
@@ -283,19 +341,34 @@ std::unique_ptr<Query> QueryParser::readColumnTest (lube::TokenStream& tokens, c
         case VS::starCaret: mode = lube::TextSearch::beginsWith; break;
         case VS::starSlash: mode = lube::TextSearch::contains; break;
         case VS::starDollar: mode = lube::TextSearch::endsWith; break;
+        case VS::equalEqual:
+        {
+            tokens.skip();
+            lube::Value literal;
+
+            if (! readLiteral (tokens, literal))
+                return nullptr;
+
+            return makeColumnEqualsQuery (column, literal);
+        }
         default:
-            // "==" would need a value read without a type, which no text is; a test that
-            // cannot be read is refused rather than guessed.
             return nullptr;
     }
 
     tokens.skip();
     bool caseSensitive = false, exactSpacing = false;
 
-    if (tokens.acceptToken (VS::underscore))
-        caseSensitive = true;
-    else if (tokens.acceptToken (VS::minus))
-        exactSpacing = true;
+    // Each marker at most once, in either order, so that a search written with both switches
+    // reads back with both.
+    for (;;)
+    {
+        if (! caseSensitive && tokens.acceptToken (VS::underscore))
+            caseSensitive = true;
+        else if (! exactSpacing && tokens.acceptToken (VS::minus))
+            exactSpacing = true;
+        else
+            break;
+    }
 
     juce::String text;
     const auto kind = tokens.next (text);
@@ -308,12 +381,23 @@ std::unique_ptr<Query> QueryParser::readColumnTest (lube::TokenStream& tokens, c
     return makeColumnTextSearchQuery (column, lube::TextSearch (text, mode, caseSensitive, exactSpacing));
 }
 
-std::unique_ptr<Query> parseQueryText (const juce::String& text)
+std::unique_ptr<Query> parseQueryText (const juce::String& text, juce::String* refusal)
 {
+    // The byte count bounds the character count from above and costs nothing to read.
+    if (text.getNumBytesAsUTF8() > (size_t) QueryParser::maxTextLength && text.length() > QueryParser::maxTextLength)
+    {
+        if (refusal != nullptr)
+            *refusal = "The query is longer than " + juce::String (QueryParser::maxTextLength) + " characters";
+        return nullptr;
+    }
+
     lube::StringTextSource source (text);
     lube::TokenStream tokens (source, getQueryScanner());
     QueryParser parser;
-    return parser.parse (tokens);
+    auto query = parser.parse (tokens);
+    if (refusal != nullptr)
+        *refusal = parser.getRefusal();
+    return query;
 }
 
 } // namespace stuff

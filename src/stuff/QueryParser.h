@@ -54,8 +54,14 @@ class QueryParser
 {
 public:
     static constexpr int maxDepth = 256;
+    /** The longest query text read, in characters: the address of every row of a large
+        collection fits (about 7 characters per id), a text that would only cost memory does not. */
+    static constexpr int maxTextLength = 16 * 1024 * 1024;
 
     std::unique_ptr<Query> parse (lube::TokenStream& tokens);
+
+    /** Why the last parse was refused beyond the grammar (nesting, sizes); empty otherwise. */
+    const juce::String& getRefusal() const noexcept { return refusal; }
 
 private:
     std::unique_ptr<Query> readQuery (lube::TokenStream& tokens);
@@ -64,11 +70,16 @@ private:
     std::unique_ptr<Query> readTerm (lube::TokenStream& tokens);
     std::unique_ptr<Query> readColumnTest (lube::TokenStream& tokens, const juce::String& column);
 
+    bool deeper();
+
     int depth = 0;
+    juce::String refusal;
 };
 
 /** Reads a query text (the part of an address after "?", decoded); null when it forms none.
-    The text comes from outside (settings, drags, the tablet): it is read with bounded depth. */
-std::unique_ptr<Query> parseQueryText (const juce::String& text);
+    The text comes from outside (settings, drags, the tablet): it is read in time linear in its
+    length, with bounded length and depth; a text refused for either gets the reason in
+    refusal, when given. */
+std::unique_ptr<Query> parseQueryText (const juce::String& text, juce::String* refusal = nullptr);
 
 } // namespace stuff

@@ -1,5 +1,7 @@
 #include "stuff/Questions.h"
 
+#include "trace/Traces.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace stuff
@@ -11,6 +13,20 @@ QuestionAsker& installedAsker()
 {
     static QuestionAsker asker;
     return asker;
+}
+
+NoticeTeller& installedTeller()
+{
+    static NoticeTeller teller;
+    return teller;
+}
+
+void tellOnMessageThread (const Notice& notice)
+{
+    if (installedTeller())
+        installedTeller() (notice);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, notice.title, notice.text);
 }
 } // namespace
 
@@ -30,5 +46,20 @@ int askQuestion (const Question& question)
 }
 
 void setQuestionAsker (QuestionAsker asker) { installedAsker() = std::move (asker); }
+
+void tellUser (const Notice& notice)
+{
+    trace::trace ("Notice", notice.title + ": " + notice.text);
+
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr)
+        return;
+    if (manager->isThisTheMessageThread())
+        tellOnMessageThread (notice);
+    else
+        juce::MessageManager::callAsync ([notice] { tellOnMessageThread (notice); });
+}
+
+void setNoticeTeller (NoticeTeller teller) { installedTeller() = std::move (teller); }
 
 } // namespace stuff

@@ -29,4 +29,23 @@ int askQuestion (const Question& question);
     windows. Message thread. */
 void setQuestionAsker (QuestionAsker asker);
 
+/** Something the user must know and has nothing to choose about: a failure that lost or kept
+    back their data (a full disk, a damaged collection file), with what was kept. */
+struct Notice
+{
+    juce::String title;
+    juce::String text;
+};
+
+using NoticeTeller = std::function<void (const Notice&)>;
+
+/** Writes the notice to the trace, then tells it through the installed teller, else in an alert
+    window (warning icon) that does not wait for its button. From any thread: off the message
+    thread it is told there, later; without a message loop only the trace has it. */
+void tellUser (const Notice& notice);
+
+/** Replaces how notices are told (tests read them); an empty function restores the alert
+    windows. Message thread. */
+void setNoticeTeller (NoticeTeller teller);
+
 } // namespace stuff

@@ -45,6 +45,14 @@ public:
     virtual bool isPropertyEditable (lube::Id property) const = 0;
     /** The property's value, or the undefined value for a property the row does not have. */
     virtual const lube::Value& getValue (lube::Id property) const = 0;
+    /** A copy of the property's value. A row that makes its values only when they are asked
+        for makes this one without keeping it: for readers of many rows that keep what they
+        read in a form of their own (texts to search, durations to sum). */
+    virtual lube::Value copyValue (lube::Id property) const { return getValue (property); }
+    /** The property's value when the row holds it ready (as getValue, often shared with other
+        rows), or null when it would be made only for this call: then copyValue is the way to
+        read it without keeping it. */
+    virtual const lube::Value* findReadyValue (lube::Id property) const { return &getValue (property); }
     /** Stores the value; true when it was taken. Called only by setValue. */
     virtual bool doSetValue (lube::Id property, const lube::Value& value) = 0;
 

@@ -1,6 +1,8 @@
 #include "stuff/RowsCommandProvider.h"
 
 #include "core/Ref.h"
+#include "lube/CommandPopupMenu.h"
+#include "stuff/RowsCommands.h"
 
 namespace stuff
 {
@@ -14,9 +16,40 @@ core::Ref<RowsCommandProvider>& installedProvider()
 }
 } // namespace
 
+bool SingleRowsCommandProvider::fillMenu (lube::CommandPopupMenu&, const Uri&) { return false; }
+
+std::unique_ptr<lube::Command> SingleRowsCommandProvider::getKeyCommand (const Uri&, const juce::KeyPress&) { return nullptr; }
+
+//==============================================================================
+RowsCommandProvider::~RowsCommandProvider() = default;
+
 std::unique_ptr<Command> RowsCommandProvider::createCommand (const Uri&, const juce::StringArray&)
 {
     return nullptr;
+}
+
+void RowsCommandProvider::addProvider (std::unique_ptr<SingleRowsCommandProvider> provider)
+{
+    if (provider != nullptr)
+        providers.push_back (std::move (provider));
+}
+
+bool RowsCommandProvider::fillRowsMenu (lube::CommandPopupMenu& menu, const Uri& rows)
+{
+    for (auto& provider : providers)
+        if (provider->fillMenu (menu, rows))
+            return true;
+
+    return false;
+}
+
+std::unique_ptr<lube::Command> RowsCommandProvider::getRowsKeyCommand (const Uri& rows, const juce::KeyPress& key)
+{
+    for (auto& provider : providers)
+        if (auto command = provider->getKeyCommand (rows, key))
+            return command;
+
+    return std::make_unique<RemoveRowsCommand> (rows);
 }
 
 RowsCommandProvider* getRowsCommandProvider() { return installedProvider().get(); }

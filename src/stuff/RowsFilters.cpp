@@ -106,8 +106,15 @@ void RowsSortByColumnsFilter::process()
     juce::StringArray names;
     getSortColumns (names);
     auto* registry = lube::IdRegistry::getInstance();
-    const auto column = registry != nullptr && ! names.isEmpty() ? registry->getId (names[0]) : lube::Id();
-    sortBy (rows, column);
+    std::vector<lube::Id> columns;
+
+    for (const auto& name : names)
+        columns.push_back (registry != nullptr ? registry->getId (name) : lube::Id());
+
+    core::Ref<SortedRows> sorted (new SortedRows (rows, &sortOrder));
+    sortOrder.reset (rows->getSize());
+    sortRowsWith (sortOrder, makeRowsComparator (columns, *rows, ascendingInput.getValue()));
+    rowsOutput.setValue (sorted);
 }
 
 //==============================================================================

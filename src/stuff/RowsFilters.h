@@ -65,7 +65,7 @@ protected:
 };
 
 /** Sorts by the column named in columnInput (a registered property name the rows have as a
-    column), ascending or not; otherwise, or while disabled, passes through. The sort is not
+    column), ascending or not; otherwise, or while disabled, passes through. The sort is
     stable. */
 class RowsSortByColumnFilter : public ConcreteRowsFilter
 {
@@ -97,8 +97,9 @@ public:
     void tableColumnsResized (juce::TableHeaderComponent*) override {}
 };
 
-/** Sorts by the columns that getSortColumns lists (the text of columnInput here), the first
-    being the key; names are not checked against the rows' columns. */
+/** Sorts by the columns that getSortColumns lists (the text of columnInput here), in priority
+    order: rows equal in the first column are ordered by the second, and so on. Names are not
+    checked against the rows' columns; the sort is stable. */
 class RowsSortByColumnsFilter : public RowsSortByColumnFilter
 {
 public:

@@ -11,11 +11,11 @@ void SeparatorBar::paint (juce::Graphics& g)
 {
     if (auto* look = dynamic_cast<RepositoryLookAndFeel*> (&getLookAndFeel()))
     {
-        look->drawSeparator (g, getWidth(), getHeight(), vertical);
+        look->drawSeparatorBar (g, getWidth(), getHeight(), vertical);
         return;
     }
 
-    g.setColour (findColour (RepositoryLookAndFeel::separatorColourId, true));
+    g.setColour (findColour (RepositoryLookAndFeelColourCatalog::separatorBarLineColourId, true));
     if (vertical)
         g.fillRect (0, 0, 1, getHeight());
     else

@@ -38,6 +38,9 @@ class FastRowAccess : public core::RefCounted
 public:
     FastRowAccess (Rows& rows, lube::Id column);
 
+    /** One access per column, each row read once for all of them. */
+    static std::vector<core::Ref<FastRowAccess>> readColumns (Rows& rows, const std::vector<lube::Id>& columns);
+
     /** Null for a position without a row. */
     const lube::Value* getValue (std::size_t position) const { return position < values.size() ? values[position] : nullptr; }
 
@@ -48,11 +51,18 @@ public:
         position per comparison) and answers true; false leaves the order to a comparator. */
     bool sortByKeys (std::vector<lube::Index>& order, bool ascending) const;
 
+    /** Whether the sort keys were taken (sortByKeys can sort). */
+    bool hasKeys() const noexcept { return keys != Keys::values; }
+    /** The number of positions read. */
+    std::size_t size() const noexcept { return values.size(); }
+
     /** Types outside the lube library (a tempo, a rating) whose values order as plain numbers
         of their payload: registered once at start-up, on the message thread. */
     static void orderAsNumbers (const lube::Type& type);
 
 private:
+    explicit FastRowAccess (std::vector<const lube::Value*> columnValues);
+
     enum class Keys
     {
         values,
@@ -67,7 +77,17 @@ private:
     Keys keys = Keys::values;
     std::vector<double> reals;
     std::vector<std::int64_t> integers;
-    std::vector<std::u32string> texts;
+    /** Real keys of a float column order NaN first, as the float type does; a double
+        column's NaNs come last, as the double type orders them. */
+    bool nanFirst = false;
+    /** Each text as the UTF-8 bytes of its characters (upper-cased when its type ignores case):
+        UTF-8 orders as the code points it encodes, so bytes compare as the texts do. Row p's
+        bytes are textBytes[textStarts[p]] to textBytes[textStarts[p + 1]]. */
+    std::string textBytes;
+    std::vector<std::uint32_t> textStarts;
+
+    int compareTexts (std::size_t a, std::size_t b) const;
+    void sortTexts (std::vector<lube::Index>& order, bool ascending) const;
 };
 
 /** Orders source positions by one column's values; copies share the row access. */
@@ -82,9 +102,27 @@ struct RowComparator
 
 RowComparator makeRowComparator (lube::Id column, Rows& rows, bool ascending);
 
-/** Sorts the order with the comparator (unstable: equal values end in no given order) and
-    rebuilds the inverse. */
+/** Sorts the order with the comparator and rebuilds the inverse. The sort is stable: rows
+    with equal values keep the order they had. Values of no type (and positions without a row)
+    come first and equal each other; descending is the mirror image of ascending. */
 void sortRowsWith (SortOrder& sortOrder, const RowComparator& comparator);
+
+/** Orders source positions by several columns: the first column in which two rows differ
+    decides, in priority order. Copies share the row accesses. */
+struct RowsComparator
+{
+    std::vector<lube::Id> columns;
+    int columnCount = 0;
+    bool ascending = true;
+    std::vector<core::Ref<FastRowAccess>> accesses;
+
+    bool operator() (lube::Index a, lube::Index b) const;
+};
+
+RowsComparator makeRowsComparator (const std::vector<lube::Id>& columns, Rows& rows, bool ascending);
+
+/** Sorts the order by the columns, stably, and rebuilds the inverse. */
+void sortRowsWith (SortOrder& sortOrder, const RowsComparator& comparator);
 
 /** Every source row, through a permutation that it does not own: the sort filter that made the
     view keeps the order for as long as the view exists. */

@@ -1,11 +1,12 @@
 #include "stuff/SpotlightFilter.h"
 
 #include "stuff/KeepRows.h"
-#include "stuff/ValueTexts.h"
 
 #include "lube/IdRegistry.h"
 
 #include <algorithm>
+#include <array>
+#include <cwchar>
 
 namespace stuff
 {
@@ -41,74 +42,37 @@ void SpotlightFilter::dropTexts()
 
     listenedTo = nullptr;
     textsRows = nullptr;
-    texts.clear();
+    texts = nullptr;
+}
+
+void SpotlightFilter::rowChanged (Rows*, Row* row, const lube::Id& property)
+{
+    if (row == nullptr)
+        texts->membersChanged();
+    else
+        texts->rowChanged (row->getId(), property);
 }
 
 void SpotlightFilter::keepTextsOf (const core::Ref<Rows>& rows)
 {
-    if (rows == textsRows && ! textsStale.load())
+    if (rows == textsRows && texts != nullptr)
         return;
 
     dropTexts();
-    textsStale = false;
     textsRows = rows;
-    listenedTo = rows->getRootRows();
+    auto* root = rows->getRootRows();
 
+    // A root set keeps its texts for every search over it; a view's positions are its own.
+    if (root != nullptr && static_cast<Rows*> (root) == rows.get())
+    {
+        texts = root->getKeptTexts();
+        return;
+    }
+
+    texts = new KeptTexts();
+    listenedTo = root;
     if (listenedTo != nullptr)
         listenedTo->addListener (this);
-}
-
-const SpotlightFilter::ColumnTexts* SpotlightFilter::findTexts (lube::Id column) const
-{
-    for (const auto& kept : texts)
-        if (kept.column == column)
-            return &kept;
-
-    return nullptr;
-}
-
-void SpotlightFilter::makeTexts (Rows& rows, const std::vector<lube::Id>& columns)
-{
-    std::vector<lube::Id> missing;
-
-    for (const auto column : columns)
-        if (findTexts (column) == nullptr && std::find (missing.begin(), missing.end(), column) == missing.end())
-            missing.push_back (column);
-
-    if (missing.empty())
-        return;
-
-    // One pass over the rows for every column: a row is fetched from memory once.
-    const auto size = static_cast<std::size_t> (rows.getSize());
-    std::vector<std::vector<const lube::Value*>> values (missing.size());
-
-    for (auto& list : values)
-        list.reserve (size);
-
-    for (std::size_t position = 0; position < size; ++position)
-    {
-        const auto* row = rows.getRow (static_cast<int> (position));
-
-        for (std::size_t c = 0; c < missing.size(); ++c)
-            values[c].push_back (row != nullptr ? &row->getValue (missing[c]) : &Row::getUndefinedValue());
-    }
-
-    for (std::size_t c = 0; c < missing.size(); ++c)
-    {
-        ColumnTexts made;
-        made.column = missing[c];
-        made.starts.reserve (size + 1);
-        made.starts.push_back (0);
-
-        visitValuesReadingAhead (values[c], [&] (const lube::Value& value)
-        {
-            WildcardPattern::appendLowerCase (value.toString(), made.chars);
-            made.starts.push_back (made.chars.size());
-        });
-
-        made.chars.shrink_to_fit();
-        texts.push_back (std::move (made));
-    }
 }
 
 void SpotlightFilter::process()
@@ -127,13 +91,16 @@ void SpotlightFilter::process()
     }
 
     std::vector<WildcardPattern> patterns;
+    std::vector<std::vector<juce::juce_wchar>> plainWords;
 
     for (const auto& word : splitWords (text))
+    {
         patterns.emplace_back ("*" + word + "*");
-
-    // Longest first: a long word is the rarest, so most rows fail on the first pattern.
-    std::stable_sort (patterns.begin(), patterns.end(),
-                      [] (const WildcardPattern& a, const WildcardPattern& b) { return a.getLength() > b.getLength(); });
+        std::vector<juce::juce_wchar> folded;
+        WildcardPattern::appendLowerCase (word, folded);
+        if (! word.containsAnyOf ("*?") && ! folded.empty())
+            plainWords.push_back (std::move (folded));
+    }
 
     std::vector<lube::Id> columns;
     auto* registry = lube::IdRegistry::getInstance();
@@ -143,34 +110,56 @@ void SpotlightFilter::process()
             columns.push_back (id);
 
     keepTextsOf (rows);
-    makeTexts (*rows, columns);
-    std::vector<const ColumnTexts*> searched;
-
-    for (const auto column : columns)
-        searched.push_back (findTexts (column));
-
     core::Ref<FilteredRows> filtered (new FilteredRows (rows));
+    const auto size = static_cast<std::size_t> (rows->getSize());
 
-    keepRowsThat (*rows, *filtered, [&] (const Row&, int position)
+    texts->withColumns (*rows, columns, {}, [&] (const std::vector<const KeptTexts::Column*>& searched)
     {
-        const auto p = static_cast<std::size_t> (position);
-
-        for (const auto& pattern : patterns)
+        if (plainWords.size() == patterns.size() && ! searched.empty())
         {
-            bool found = false;
+            // Every word is plain: each is looked for in each column's texts in one pass, and a
+            // row passes when every word was found in one of its columns.
+            std::vector<unsigned char> passes (size, 1);
+            std::vector<unsigned char> found (size);
 
-            for (std::size_t c = 0; c < searched.size() && ! found; ++c)
+            for (const auto& word : plainWords)
             {
-                const auto& column = *searched[c];
-                const auto start = column.starts[p];
-                found = pattern.matchesLowered (column.chars.data() + start, column.starts[p + 1] - start);
+                std::fill (found.begin(), found.end(), 0);
+                for (const auto* column : searched)
+                    column->markRowsContaining (word, found);
+                for (std::size_t p = 0; p < size; ++p)
+                    passes[p] &= found[p];
             }
 
-            if (! found)
-                return false;
+            keepPositionsThat (*rows, *filtered,
+                               [&passes] (int position) { return passes[static_cast<std::size_t> (position)] != 0; });
+            return;
         }
 
-        return true;
+        // Longest first: a long word is the rarest, so most rows fail on the first pattern.
+        std::stable_sort (patterns.begin(), patterns.end(), [] (const WildcardPattern& a, const WildcardPattern& b)
+                          { return a.getLength() > b.getLength(); });
+
+        keepRowsThat (*rows, *filtered, [&] (const Row&, int position)
+        {
+            const auto p = static_cast<std::size_t> (position);
+
+            for (const auto& pattern : patterns)
+            {
+                bool found = false;
+
+                for (std::size_t c = 0; c < searched.size() && ! found; ++c)
+                {
+                    const auto [chars, length] = searched[c]->textAt (p);
+                    found = pattern.matchesLowered (chars, length);
+                }
+
+                if (! found)
+                    return false;
+            }
+
+            return true;
+        });
     });
 
     rowsOutput.setValue (filtered);

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "stuff/KeptTexts.h"
 #include "stuff/RowsFilters.h"
 #include "stuff/RowsListener.h"
 #include "stuff/WildcardPattern.h"
-
-#include <atomic>
-#include <vector>
 
 namespace stuff
 {
@@ -20,12 +18,12 @@ namespace stuff
     Empty text, no column, no rows or disabled: the input passes through. The output is a
     filtered view over the input that keeps the passing rows' ids in input order.
 
-    Each keystroke searches the same rows again, so the searched columns' texts are kept
-    lowered, side by side, until other rows arrive or the rows' root set reports any change
-    (members or a value); reading them again from the rows costs several cache misses per cell.
+    Each keystroke searches the same rows again, so the searched columns' texts are kept folded
+    (KeptTexts): a root set's own, which the query language's searches share, or, over a view,
+    the filter's own, which follow the changes its root set reports.
 
-    Message thread only, apart from the root set's change notifications, which only mark the
-    kept texts stale. */
+    Message thread only, apart from the root set's change notifications, which only note what
+    the kept texts read again. */
 class SpotlightFilter : public ConcreteRowsFilter, private RowsListener
 {
 public:
@@ -45,29 +43,18 @@ protected:
     void process() override;
 
 private:
-    /** One column's lowered texts: row p's are chars[starts[p]] to chars[starts[p + 1]]. */
-    struct ColumnTexts
-    {
-        lube::Id column;
-        std::vector<juce::juce_wchar> chars;
-        std::vector<std::size_t> starts;
-    };
-
-    const ColumnTexts* findTexts (lube::Id column) const;
-    /** Reads the texts of the columns not kept yet. */
-    void makeTexts (Rows& rows, const std::vector<lube::Id>& columns);
     void keepTextsOf (const core::Ref<Rows>& rows);
     void dropTexts();
 
-    void rowsChanged (Rows*) override { textsStale = true; }
-    void rowsRemoved (Rows*, const lube::IdSelection&) override { textsStale = true; }
-    void rowsAdded (Rows*, const lube::IdSelection&) override { textsStale = true; }
-    void rowChanged (Rows*, Row*, const lube::Id&) override { textsStale = true; }
+    void rowsChanged (Rows*) override { texts->membersChanged(); }
+    void rowsRemoved (Rows*, const lube::IdSelection&) override { texts->membersChanged(); }
+    void rowsAdded (Rows*, const lube::IdSelection&) override { texts->membersChanged(); }
+    /** A changed value: only that row's text is read again at the next search. */
+    void rowChanged (Rows*, Row* row, const lube::Id& property) override;
 
     core::Ref<Rows> textsRows;
     NodeRows* listenedTo = nullptr;
-    std::vector<ColumnTexts> texts;
-    std::atomic<bool> textsStale { false };
+    core::Ref<KeptTexts> texts;
 };
 
 } // namespace stuff

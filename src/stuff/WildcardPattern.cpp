@@ -1,7 +1,84 @@
 #include "stuff/WildcardPattern.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <atomic>
+
 namespace stuff
 {
+
+namespace
+{
+/** What a character compares as, computed by ICU for the whole of Unicode: its case folded,
+    and, when it decomposes into one base character and marks (é, Å, ǖ), the base alone; a mark
+    on its own folds to 0 (dropped). A character whose decomposition holds several bases (a
+    Hangul syllable) stays itself. */
+juce::juce_wchar foldWithIcu (juce::juce_wchar c)
+{
+    const auto code = static_cast<UChar32> (c);
+    if (u_charType (code) == U_NON_SPACING_MARK)
+        return 0;
+
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* nfd = icu::Normalizer2::getNFDInstance (status);
+    icu::UnicodeString decomposed;
+    UChar32 base = code;
+
+    if (U_SUCCESS (status) && nfd->getDecomposition (code, decomposed))
+    {
+        int bases = 0;
+        UChar32 found = code;
+        for (int i = 0; i < decomposed.length(); i = decomposed.moveIndex32 (i, 1))
+        {
+            const auto part = decomposed.char32At (i);
+            if (u_charType (part) != U_NON_SPACING_MARK)
+            {
+                ++bases;
+                found = part;
+            }
+        }
+        if (bases == 1)
+            base = found;
+    }
+
+    return static_cast<juce::juce_wchar> (u_foldCase (base, U_FOLD_CASE_DEFAULT));
+}
+
+// The program never changes its locale, so the fold of ASCII letters is asked once.
+const std::array<juce::juce_wchar, 128>& asciiFolded()
+{
+    static const auto table = []
+    {
+        std::array<juce::juce_wchar, 128> lower {};
+        for (std::size_t c = 0; c < lower.size(); ++c)
+            lower[c] = static_cast<juce::juce_wchar> (u_foldCase (static_cast<UChar32> (c), U_FOLD_CASE_DEFAULT));
+        return lower;
+    }();
+    return table;
+}
+
+/** The fold of every character of the Basic Multilingual Plane, computed when first met: the
+    texts of a large collection repeat few characters, and ICU's look-ups cost far more than a
+    table's. An entry holds the fold plus 1, 0 while not computed; filling it twice is harmless. */
+std::atomic<std::uint32_t> bmpFolds[0x10000];
+
+juce::juce_wchar fold (juce::juce_wchar c)
+{
+    if (c >= 0 && c < 128)
+        return asciiFolded()[static_cast<std::size_t> (c)];
+    if (c < 0 || c >= 0x10000)
+        return foldWithIcu (c);
+
+    auto& entry = bmpFolds[static_cast<std::size_t> (c)];
+    if (const auto known = entry.load (std::memory_order_relaxed); known != 0)
+        return static_cast<juce::juce_wchar> (known - 1);
+    const auto folded = foldWithIcu (c);
+    entry.store (static_cast<std::uint32_t> (folded) + 1, std::memory_order_relaxed);
+    return folded;
+}
+} // namespace
 
 WildcardPattern::WildcardPattern (const juce::String& pattern)
 {
@@ -17,11 +94,14 @@ WildcardPattern::WildcardPattern (const juce::String& pattern)
             hasStar = true;
             segments.emplace_back();
         }
-        else
+        else if (c == '?')
         {
-            // matchesWildcard tests '?' before it compares letters, and no letter lower-cases
-            // to '?', so the lower-cased pattern keeps its meaning.
-            segments.back().chars.push_back (c == '?' ? c : juce::CharacterFunctions::toLowerCase (c));
+            segments.back().chars.push_back (c);
+        }
+        else if (const auto folded = fold (c); folded != 0)
+        {
+            // No letter folds to '?' or '*', so the folded pattern keeps its meaning.
+            segments.back().chars.push_back (folded);
         }
     }
 
@@ -29,31 +109,16 @@ WildcardPattern::WildcardPattern (const juce::String& pattern)
         segment.prepare();
 }
 
-namespace
+juce::juce_wchar WildcardPattern::foldCharacter (juce::juce_wchar c)
 {
-// The program never changes its locale, so the lower case of ASCII letters is asked once.
-const std::array<juce::juce_wchar, 128>& asciiLowerCase()
-{
-    static const auto table = []
-    {
-        std::array<juce::juce_wchar, 128> lower {};
-        for (std::size_t c = 0; c < lower.size(); ++c)
-            lower[c] = juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (c));
-        return lower;
-    }();
-    return table;
+    return fold (c);
 }
-} // namespace
 
 void WildcardPattern::appendLowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out)
 {
-    const auto& ascii = asciiLowerCase();
-
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        out.push_back (c >= 0 && c < 128 ? ascii[static_cast<std::size_t> (c)] : juce::CharacterFunctions::toLowerCase (c));
-    }
+        if (const auto folded = fold (p.getAndAdvance()); folded != 0)
+            out.push_back (folded);
 }
 
 bool WildcardPattern::matches (const juce::String& text) const

@@ -11,8 +11,10 @@ namespace stuff
 {
 
 /** A wildcard pattern compiled once and matched in time linear in the text: "*" stands for any
-    run of characters, "?" for any one character, and letters compare after lower-casing, with
-    exactly the answers of juce::String::matchesWildcard with ignoreCase set.
+    run of characters, "?" for any one character, and letters compare with their case folded and
+    their accents taken off (appendLowerCase), otherwise with exactly the answers of
+    juce::String::matchesWildcard with ignoreCase set (which lowers only what the C library's
+    locale knows: "CAFÉ" would not find "café").
 
     matchesWildcard backtracks at every "*", so a typed word such as "*a*a*a*a*a*" can take
     exponential time on a long text and freeze the search field. Here the pattern is split at
@@ -32,11 +34,16 @@ public:
     WildcardPattern() : WildcardPattern (juce::String()) {}
     explicit WildcardPattern (const juce::String& pattern);
 
-    /** Case-insensitively, as matchesWildcard (pattern, true). */
+    /** Ignoring case and accents, else as matchesWildcard (pattern, true). */
     bool matches (const juce::String& text) const;
 
-    /** Appends the text lower-cased as matching compares it, one code point per element. */
+    /** Appends the text as matching compares it, one code point per element: each character's
+        case folded and its accents taken off, for every script (ICU's case folding and
+        canonical decomposition; marks on their own are dropped). */
     static void appendLowerCase (const juce::String& text, std::vector<juce::juce_wchar>& out);
+
+    /** One character as appendLowerCase compares it; 0 for a mark, which is dropped. */
+    static juce::juce_wchar foldCharacter (juce::juce_wchar c);
 
     /** Matches a text already turned into code points by appendLowerCase: several patterns tried on
         one text lower it once. */

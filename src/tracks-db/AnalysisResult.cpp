@@ -61,6 +61,7 @@ AnalysisResult::AnalysisResult (const AnalysisResult& other)
     const juce::ScopedLock sl (other.lock);
     tempo = other.tempo;
     gainDb = other.gainDb;
+    peakDb = other.peakDb;
     key = other.key;
     length = other.length;
     beatGrid = other.beatGrid->clone();
@@ -118,7 +119,7 @@ void AnalysisResult::assign (const AnalysisResult& other, bool notify)
 
     if (beyondEpsilon (tempo, other.tempo))
         changed |= tempoChange;
-    if (! sameNumber (gainDb, other.gainDb))
+    if (! sameNumber (gainDb, other.gainDb) || ! sameNumber (peakDb, other.peakDb))
         changed |= gainChange;
     if (key != other.key)
         changed |= keyChange;
@@ -131,6 +132,7 @@ void AnalysisResult::assign (const AnalysisResult& other, bool notify)
 
     tempo = other.tempo;
     gainDb = other.gainDb;
+    peakDb = other.peakDb;
     key = other.key;
     length = other.length;
     previousGrid = std::exchange (beatGrid, other.beatGrid->isEmpty() ? emptyGrid() : other.beatGrid->clone());
@@ -174,6 +176,12 @@ void AnalysisResult::mergeFrom (const AnalysisResult& other)
     if (! std::isnan (other.gainDb) && gainDb != other.gainDb)
     {
         gainDb = other.gainDb;
+        changed |= gainChange;
+    }
+
+    if (! std::isnan (other.peakDb) && peakDb != other.peakDb)
+    {
+        peakDb = other.peakDb;
         changed |= gainChange;
     }
 
@@ -257,6 +265,17 @@ void AnalysisResult::setGainDb (float newGainDb)
     markChanged (gainChange);
 }
 
+void AnalysisResult::setPeakDb (float newPeakDb)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (sameNumber (peakDb, newPeakDb))
+        return;
+
+    peakDb = newPeakDb;
+    markChanged (gainChange);
+}
+
 void AnalysisResult::setKey (const juce::String& keyText)
 {
     const juce::ScopedLock sl (lock);
@@ -332,6 +351,14 @@ float AnalysisResult::getGainDb() const
 
 bool AnalysisResult::hasGain() const { return ! std::isnan (getGainDb()); }
 
+float AnalysisResult::getPeakDb() const
+{
+    const juce::ScopedLock sl (lock);
+    return peakDb;
+}
+
+bool AnalysisResult::hasPeakLevel() const { return ! std::isnan (getPeakDb()); }
+
 juce::String AnalysisResult::getKey() const
 {
     const juce::ScopedLock sl (lock);
@@ -390,6 +417,7 @@ void AnalysisResult::clear()
         tempo = 0.0;
         length = 0.0;
         gainDb = std::numeric_limits<float>::quiet_NaN();
+        peakDb = std::numeric_limits<float>::quiet_NaN();
         key.clear();
         // A clear replaces the marked set rather than adding to it.
         changes = 0;

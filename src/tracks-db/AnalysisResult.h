@@ -81,6 +81,9 @@ public:
     //==============================================================================
     void setTempo (double bpm);
     void setGainDb (float gainDb);
+    /** The level of the track's loudest sample in dB of full scale (NaN when not measured):
+        how much gain the track takes before it clips. */
+    void setPeakDb (float peakDb);
     void setKey (const juce::String& keyText);
     void setLength (double seconds);
     /** Stores a clone of the grid and deletes the one held before. */
@@ -94,6 +97,9 @@ public:
     /** NaN when there is none. */
     float getGainDb() const;
     bool hasGain() const;
+    /** NaN when there is none. */
+    float getPeakDb() const;
+    bool hasPeakLevel() const;
     juce::String getKey() const;
     bool hasKey() const;
     double getLength() const;
@@ -152,6 +158,7 @@ private:
     mutable juce::CriticalSection lock;
     double tempo = 0.0;
     float gainDb = std::numeric_limits<float>::quiet_NaN();
+    float peakDb = std::numeric_limits<float>::quiet_NaN();
     juce::String key;
     double length = 0.0;
     std::unique_ptr<tracks::BeatGridBase> beatGrid;

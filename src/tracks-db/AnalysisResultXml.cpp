@@ -19,6 +19,9 @@ std::unique_ptr<juce::XmlElement> AnalysisResult::createXml()
         const juce::ScopedLock sl (lock);
         info->setAttribute ("Tempo", tracks::formatGridDouble (tempo));
         info->setAttribute ("GainDb", std::isnan (gainDb) ? juce::String ("NaN") : tracks::formatGridDouble ((double) gainDb));
+        // Written only when measured, so that a result without it reads back the same.
+        if (! std::isnan (peakDb))
+            info->setAttribute ("PeakDb", tracks::formatGridDouble ((double) peakDb));
         info->setAttribute ("Key", key);
         info->setAttribute ("LengthSec", tracks::formatGridDouble (length));
 
@@ -57,6 +60,8 @@ bool AnalysisResult::loadFromXml (const juce::XmlElement& element)
         const juce::ScopedLock sl (lock);
         tempo = std::isfinite (readTempo) ? readTempo : 0.0;
         gainDb = std::isfinite (readGain) ? readGain : std::numeric_limits<float>::quiet_NaN();
+        const auto readPeak = static_cast<float> (core::doubleAttribute (*info, "PeakDb", std::nan ("")));
+        peakDb = std::isfinite (readPeak) ? readPeak : std::numeric_limits<float>::quiet_NaN();
         key = info->getStringAttribute ("Key");
     }
 

@@ -285,6 +285,25 @@ lube::Status Collection::optimize()
     return { 1, juce::translate ("The collection could not be optimized") + ": " + error };
 }
 
+lube::Status Collection::checkIntegrity()
+{
+    auto* repository = getCollectionRepository();
+    if (repository == nullptr)
+        return { 1, juce::translate ("The collection is not open") };
+
+    auto* tracks = asCollectionTracks (getMusicRows());
+    if (tracks != nullptr)
+        tracks->pauseUpdates();
+    juce::StringArray problems;
+    const bool whole = repository->getDatabase().checkIntegrity (problems);
+    if (tracks != nullptr)
+        tracks->resumeUpdates();
+
+    if (whole)
+        return { 0, "OK" };
+    return { 1, juce::translate ("The collection file is damaged") + ": " + problems.joinIntoString ("; ") };
+}
+
 std::unique_ptr<lube::CommandResult> Collection::resolveMissingTracks (std::unique_ptr<tracks::MissingTracksStep::Handler> handler)
 {
     lube::StepCommand command (std::make_unique<tracks::MissingTracksStep> (getRootUri(), std::move (handler)));

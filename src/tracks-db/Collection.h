@@ -170,6 +170,11 @@ public:
         code 1 and SQLite's message. Message thread. */
     lube::Status optimize();
 
+    /** The full check of the collection file (every page and index), for when the user asks:
+        code 0 and "OK" when it is whole, else code 1 and what SQLite found. Takes seconds on a
+        large collection; the queued track changes are written first. Message thread. */
+    lube::Status checkIntegrity();
+
     /** The task manager whose jobs optimize suspends (the program's); none by default. */
     static void setTaskManager (task::TaskManager* manager) noexcept;
 

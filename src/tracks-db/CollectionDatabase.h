@@ -32,6 +32,39 @@ public:
         file's information row. */
     bool openCollection (bool& firstRun);
 
+    /** Why the last openCollection failed. */
+    enum class OpenProblem
+    {
+        none,
+        /** SQLite could not open or read the file (a folder in its place, another program holds
+            it). */
+        cannotOpen,
+        /** The file failed its check: it was closed untouched and copied aside. */
+        damaged,
+        /** A later version of the program wrote it in a format this one does not know. */
+        newerFormat,
+        /** The tables could not be created or upgraded; every change was rolled back. */
+        schemaRefused
+    };
+
+    OpenProblem getOpenProblem() const noexcept { return openProblem; }
+    /** What the user is told about the last failed opening: what happened, what was kept and
+        what to do; empty after a successful one. */
+    const juce::String& getOpenProblemText() const noexcept { return openProblemText; }
+    /** The untouched copy a damaged file was given beside it; a nonexistent file when none. */
+    const juce::File& getDamagedCopy() const noexcept { return damagedCopy; }
+
+    /** The full check of every page and index (PRAGMA integrity_check), for when the user asks:
+        true when SQLite answered "ok"; otherwise its first problems (at most 100) are in
+        problems. Takes long on a large collection. */
+    bool checkIntegrity (juce::StringArray& problems);
+
+    /** The format this program writes, in the file's user_version: a file of a higher one is
+        refused, since a later version may have added what this one would break. */
+    static constexpr int formatVersion = 1;
+    /** The longest the quick check at opening may take; a larger file opens unchecked beyond it. */
+    static constexpr int quickCheckLimitMs = 1500;
+
     DatabaseInfoTable& getInfoTable() noexcept { return infoTable; }
     TracksTable& getTracksTable() noexcept { return tracksTable; }
     AlbumsTable& getAlbumsTable() noexcept { return albumsTable; }
@@ -62,6 +95,12 @@ protected:
 
 private:
     bool createTables (bool& firstRun);
+    /** Whether the file, closed again, was found damaged (the problem is then set). */
+    bool refuseDamaged (const juce::String& found);
+    /** PRAGMA quick_check within quickCheckLimitMs: empty when the file passed (or the time ran
+        out), else what SQLite found. */
+    juce::String quickCheck();
+    void failOpening (OpenProblem problem, const juce::String& text);
     /** The indexes on the list tables' track and list keys. */
     bool createChildKeyIndexes();
 
@@ -78,6 +117,10 @@ private:
     TrackListTracksTable autoTracksTable;
     PrepareTracksTable prepareTracksTable;
     DocksTable docksTable;
+
+    OpenProblem openProblem = OpenProblem::none;
+    juce::String openProblemText;
+    juce::File damagedCopy;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionDatabase)
 };

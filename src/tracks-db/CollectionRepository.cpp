@@ -5,6 +5,7 @@
 
 #include "sqlite_wrapper/Statement.h"
 #include "stuff/Node.h"
+#include "stuff/Questions.h"
 
 #include <sqlite3.h>
 
@@ -43,7 +44,10 @@ bool CollectionRepository::open (const juce::String& authority)
 
     bool created = false;
     if (! database.openCollection (created))
+    {
+        tellOpenProblem();
         return false;
+    }
     newCollection = created;
 
     // An analysis that ran when the program last stopped is marked as crashing, a queued one
@@ -63,6 +67,21 @@ bool CollectionRepository::open (const juce::String& authority)
     setRootNode (root);
     root->loadChildren();
     return true;
+}
+
+void CollectionRepository::tellOpenProblem() const
+{
+    using Problem = CollectionDatabase::OpenProblem;
+    const auto problem = database.getOpenProblem();
+    if (problem == Problem::none)
+        return;
+
+    stuff::Notice notice;
+    notice.title = juce::translate (problem == Problem::damaged       ? "The collection is damaged"
+                                    : problem == Problem::newerFormat ? "The collection is of a later version"
+                                                                      : "The collection cannot be opened");
+    notice.text = database.getOpenProblemText();
+    stuff::tellUser (notice);
 }
 
 void CollectionRepository::doClose()

@@ -65,7 +65,9 @@ public:
 
 protected:
     /** Opens the file named by the authority: the schema, this opening in the information row,
-        the repair of analysis states ("ST" becomes "CR", "QU" becomes "MI"), then the tree. */
+        the repair of analysis states ("ST" becomes "CR", "QU" becomes "MI"), then the tree. A
+        file that cannot be opened (damaged, of a later version) is refused and the user told
+        why, what was kept and what to do. */
     bool open (const juce::String& authority) override;
 
     /** Writes what the Music rows still hold, marks running and queued analyses missing,
@@ -73,6 +75,8 @@ protected:
     void doClose() override;
 
 private:
+    void tellOpenProblem() const;
+
     CollectionDatabase database;
     bool newCollection = false;
 

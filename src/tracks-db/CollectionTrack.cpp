@@ -74,18 +74,6 @@ bool mayChangeProperties()
     return manager == nullptr || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager();
 }
 
-// The notation tables: a musical name stays, a code or sharp name becomes its musical name,
-// anything else is no key.
-juce::String normalisedKey (const juce::String& text)
-{
-    const auto& names = tracks::getMusicalNamesMap();
-    if (const auto found = names.find (text); found != names.end())
-        return found->second;
-    const auto& toMusical = tracks::getToMusicalMap();
-    if (const auto found = toMusical.find (text); found != toMusical.end())
-        return found->second;
-    return {};
-}
 } // namespace
 
 // The artwork of the tracks shown lately, program-wide: at most 100, the 50 oldest dropped
@@ -147,12 +135,9 @@ int getAnalysisStatusFromCode (const juce::String& code)
 }
 
 //==============================================================================
-CollectionTrack::CollectionTrack (CollectionTracks& owner, bool readFromRow) : tracks::Track (&owner), tracks (&owner)
+CollectionTrack::CollectionTrack (CollectionTracks& owner, bool readFromRow)
+    : tracks::Track (&owner), tracks (&owner), values (owner.getValueLayout())
 {
-    std::shared_ptr<const std::vector<lube::Value>> defaults;
-    auto slots = owner.getPropertySlots (defaults);
-    values.useSlots (std::move (slots), *defaults);
-    trasher = std::make_unique<AnalysisResultTrasher> (*this);
     if (readFromRow)
         return;
 
@@ -166,7 +151,6 @@ CollectionTrack::CollectionTrack (lube::Id rowId, const juce::String& name, stuf
     : tracks::Track (owner), openProperties (true)
 {
     values.set (ids::name, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, name));
-    trasher = std::make_unique<AnalysisResultTrasher> (*this);
     if (rowId.isValid())
         setId (rowId);
 }
@@ -185,46 +169,6 @@ CollectionTrack::~CollectionTrack()
     values.clear();
     analysis = nullptr;
     analysisDocument.reset();
-}
-
-void CollectionTrack::PropertyValues::useSlots (std::shared_ptr<const std::vector<int>> slotOfProperty,
-                                                const std::vector<lube::Value>& defaults)
-{
-    slots = std::move (slotOfProperty);
-    flat = defaults;
-}
-
-lube::Value* CollectionTrack::PropertyValues::find (lube::Id property)
-{
-    return const_cast<lube::Value*> (static_cast<const PropertyValues*> (this)->find (property));
-}
-
-const lube::Value* CollectionTrack::PropertyValues::find (lube::Id property) const
-{
-    if (slots == nullptr)
-    {
-        const auto it = open.find (property);
-        return it != open.end() ? &it->second : nullptr;
-    }
-
-    const auto n = property.getValue();
-    if (n >= slots->size() || (*slots)[(size_t) n] < 0)
-        return nullptr;
-    return &flat[(size_t) (*slots)[(size_t) n]];
-}
-
-void CollectionTrack::PropertyValues::set (lube::Id property, const lube::Value& value)
-{
-    if (slots == nullptr)
-        open[property] = value;
-    else if (auto* stored = find (property))
-        *stored = value;
-}
-
-void CollectionTrack::PropertyValues::clear()
-{
-    flat.clear();
-    open.clear();
 }
 
 void CollectionTrack::setId (lube::Id rowId)
@@ -303,7 +247,7 @@ const lube::Value& CollectionTrack::getValue (lube::Id property) const
 
 bool CollectionTrack::storeValue (lube::Id property, const lube::Value& value)
 {
-    auto* stored = values.find (property);
+    const auto* stored = values.find (property);
     if (stored == nullptr)
     {
         values.set (property, value);
@@ -317,7 +261,7 @@ bool CollectionTrack::storeValue (lube::Id property, const lube::Value& value)
     if (! differs)
         return false;
 
-    *stored = value;
+    values.set (property, value);
     return true;
 }
 
@@ -337,7 +281,7 @@ bool CollectionTrack::doSetValue (lube::Id property, const lube::Value& value)
         setValue (ids::artworkStatus, lube::Value ((std::int32_t) 1));
         tellOwner (property, value);
     }
-    else if (! openProperties && values.find (property) == nullptr)
+    else if (! openProperties && ! values.has (property))
         return false;
     else if (property == ids::key)
     {
@@ -345,7 +289,7 @@ bool CollectionTrack::doSetValue (lube::Id property, const lube::Value& value)
         if (stored != nullptr && *stored == value)
             return true;
 
-        const lube::Value key (std::in_place_type<tracks::KeyType>, normalisedKey (value.toString()));
+        const lube::Value key (std::in_place_type<tracks::KeyType>, normalisedKeyText (value.toString()));
         if (stored == nullptr || *stored != key)
         {
             values.set (property, key);
@@ -366,29 +310,40 @@ bool CollectionTrack::doSetValue (lube::Id property, const lube::Value& value)
     return true;
 }
 
-void CollectionTrack::loadValue (lube::Id property, lube::Value&& value)
+void CollectionTrack::loadColumn (lube::Id property, const MusicCell& cell)
 {
-    if (property == ids::status || property == ids::artwork)
+    if (property == ids::status || property == ids::artwork || ! (openProperties || values.has (property)))
         return;
 
-    if (property == ids::key)
-        value = lube::Value (std::in_place_type<tracks::KeyType>, normalisedKey (value.toString()));
-
-    if (auto* stored = values.find (property))
-        *stored = std::move (value);
-    else if (openProperties)
-        values.set (property, value);
-    else
-        return;
+    values.load (property, cell);
 
     if (property == ids::videoTrackId)
     {
-        const lube::Id video ((std::uint64_t) (juce::int64) getValue (property).toDouble());
+        const lube::Id video ((std::uint64_t) (std::int64_t) cell.bits);
         if (videoObserver != nullptr)
             videoObserver->setVideoId (video);
         else
             pendingVideoTrackId = video;
     }
+}
+
+const lube::Value* CollectionTrack::findReadyValue (lube::Id property) const
+{
+    // The artwork is asked for only when it is really wanted (asking starts its retrieval).
+    if (property == ids::artwork && ! openProperties)
+        return nullptr;
+    if (property == ids::status)
+        return &getIdValue();
+    if (! values.has (property))
+        return &getUndefinedValue();
+    return values.findReady (property);
+}
+
+lube::Value CollectionTrack::copyValue (lube::Id property) const
+{
+    if (property == ids::status || property == ids::artwork)
+        return getValue (property);
+    return values.copy (property);
 }
 
 void CollectionTrack::tellOwner (lube::Id property, const lube::Value& value)
@@ -399,10 +354,10 @@ void CollectionTrack::tellOwner (lube::Id property, const lube::Value& value)
 
 void CollectionTrack::setValueQuietly (lube::Id property, const lube::Value& value)
 {
-    auto* stored = values.find (property);
+    const auto* stored = values.find (property);
     if (stored == nullptr || *stored == value)
         return;
-    *stored = value;
+    values.set (property, value);
     notifyValueChanged (property, value);
 }
 
@@ -490,12 +445,13 @@ void CollectionTrack::startTrasher()
 {
     if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager != nullptr && manager->isThisTheMessageThread())
     {
-        trasher->startTimer (trasherPeriodMs);
+        getTrasher().startTimer (trasherPeriodMs);
         return;
     }
 
     // The timer belongs to the message thread.
-    juce::MessageManager::callAsync ([self = core::Ref<CollectionTrack> (this)] { self->trasher->startTimer (trasherPeriodMs); });
+    juce::MessageManager::callAsync ([self = core::Ref<CollectionTrack> (this)]
+                                     { self->getTrasher().startTimer (trasherPeriodMs); });
 }
 
 core::Ref<AnalysisResult> CollectionTrack::getAnalysisResult (bool startTrasherNow)
@@ -584,7 +540,7 @@ void CollectionTrack::setBeatGrid (const tracks::BeatGridBase& grid, bool keepLo
             result = analysis;
         }
         if (result != nullptr && result->hasListeners())
-            trasher->startTimer (trasherPeriodMs);
+            getTrasher().startTimer (trasherPeriodMs);
         else
             releaseAnalysis();
     };
@@ -635,7 +591,8 @@ void CollectionTrack::trashUnobservedAnalysis()
             return;
     }
     releaseAnalysis();
-    trasher->stopTimer();
+    if (trasher != nullptr)
+        trasher->stopTimer();
 }
 
 bool CollectionTrack::isAnalysisLoaded() const
@@ -646,7 +603,15 @@ bool CollectionTrack::isAnalysisLoaded() const
 
 bool CollectionTrack::isTrasherRunning() const
 {
-    return trasher->isTimerRunning();
+    return trasher != nullptr && trasher->isTimerRunning();
+}
+
+CollectionTrack::AnalysisResultTrasher& CollectionTrack::getTrasher()
+{
+    // Most tracks never load their analysis: their timer is made when first started.
+    if (trasher == nullptr)
+        trasher = std::make_unique<AnalysisResultTrasher> (*this);
+    return *trasher;
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "task/Task.h"
 #include "task/TaskListener.h"
 #include "tracks-db/AnalysisResult.h"
+#include "tracks-db/TrackValues.h"
 #include "tracks/Track.h"
 
 #include <juce_events/juce_events.h>
@@ -92,10 +93,18 @@ public:
     /** Stores a differing value and tells the row's listeners; nothing is queued. */
     void setValueQuietly (lube::Id property, const lube::Value& value);
 
-    /** Stores a value read from the track's row as setValue would store it (a key by its
-        notation, the video track id for the observer), telling nobody and queueing nothing:
-        for filling a track that nobody sees yet. A property the track lacks is ignored. */
-    void loadValue (lube::Id property, lube::Value&& value);
+    /** Keeps a column read from the track's row as setValue would store its value (a key by
+        its notation, the video track id for the observer), telling nobody and queueing
+        nothing: for filling a track that nobody sees yet. A property the track lacks is
+        ignored. The value itself is made when it is first asked for, or shared with the set's
+        other tracks that hold an equal one. */
+    void loadColumn (lube::Id property, const MusicCell& cell);
+    /** Held while one row is loaded into the track (one loader at a time per set). */
+    TrackValueLayout::Loading beginLoading() const { return values.beginLoading(); }
+
+    /** A copy of the value; a value the track has not made yet is made for the copy only. */
+    lube::Value copyValue (lube::Id property) const override;
+    const lube::Value* findReadyValue (lube::Id property) const override;
 
     //==============================================================================
     core::Ref<tracks::CueLoops> getCueLoops() const override;
@@ -208,34 +217,18 @@ private:
     void tellOwner (lube::Id property, const lube::Value& value);
     void refreshResultFromDocument();
     void startTrasher();
+    /** The trasher, made when first needed. Message thread (or under the message manager's
+        lock). */
+    AnalysisResultTrasher& getTrasher();
     void releaseAnalysis();
     void handleAsyncUpdate() override;
     void finishAnalysis (task::Task& task);
     void takeArtwork (task::Task& task);
     void stopWatching (task::Task* task);
 
-    /** The values of a set's track sit in one flat vector, in the slots the set gives its
-        columns (half the memory of a map per track); a track outside any set keeps a map. */
-    class PropertyValues
-    {
-    public:
-        /** Every slot takes its default. */
-        void useSlots (std::shared_ptr<const std::vector<int>> slotOfProperty, const std::vector<lube::Value>& defaults);
-        lube::Value* find (lube::Id property);
-        const lube::Value* find (lube::Id property) const;
-        /** Stores the value; a property without a slot is added only to an open map. */
-        void set (lube::Id property, const lube::Value& value);
-        void clear();
-
-    private:
-        std::shared_ptr<const std::vector<int>> slots;
-        std::vector<lube::Value> flat;
-        std::map<lube::Id, lube::Value> open;
-    };
-
     CollectionTracks* tracks = nullptr;
     lube::Id id;
-    PropertyValues values;
+    TrackValues values;
     bool openProperties = false;
     bool writeTags = true;
     core::Ref<task::AsyncThreadedTask> artworkTask;

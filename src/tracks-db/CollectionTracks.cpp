@@ -24,8 +24,11 @@
 #include "tracks/MusicalKeys.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackQualityType.h"
+#include "tracks/list/TrackColumns.h"
+#include "stuff/Questions.h"
 
 #include <juce_events/juce_events.h>
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -56,6 +59,19 @@ void releaseOnMessageThread (core::Ref<CollectionTrack>&& track)
 }
 
 std::atomic<settings::SettingsManager*> followedSettings { nullptr };
+
+/** Why the file refused a write, as the user reads it. */
+juce::String describeWriteFailure (int code)
+{
+    switch (code & 0xff)
+    {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_IOERR: return "the disk reported an error while writing";
+        case SQLITE_READONLY: return "the file cannot be written";
+        case SQLITE_NOMEM: return "the memory ran out";
+        default: return "the database refused the write";
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -103,58 +119,146 @@ bool RecordUpdateThread::hasUnwrittenChanges() const
     return writing || ! queue.empty();
 }
 
-void RecordUpdateThread::write (std::unique_ptr<TrackUpdateSeveralColumnsRecord> record)
+void RecordUpdateThread::discard (CollectionTrack& track)
 {
-    if (record == nullptr || table == nullptr)
-        return;
-
-    if (! table->updateColumns (*record))
+    core::Ref<CollectionTrack> taken;
     {
-        juce::StringArray columns;
-        record->getColumnNames (columns);
-        trace::trace ("RecordUpdateThread", "The change of track " + juce::String (record->getId()) + " was not written ("
-                                                + columns.joinIntoString (", ") + "); it is kept in memory only");
+        const juce::ScopedLock guard (queueLock);
+        track.pendingUpdate.reset();
+        if (auto found = queue.find (track.getId()); found != queue.end() && found->second.get() == &track)
+        {
+            taken = std::move (found->second);
+            queue.erase (found);
+        }
     }
+    releaseOnMessageThread (std::move (taken));
+}
+
+std::vector<RecordUpdateThread::Taken> RecordUpdateThread::takeBatch()
+{
+    std::vector<Taken> batch;
+    batch.reserve ((size_t) std::min<std::size_t> (queue.size(), (std::size_t) batchSize));
+    while (! queue.empty() && (int) batch.size() < batchSize)
+    {
+        auto first = queue.begin();
+        Taken taken { std::move (first->second), nullptr };
+        queue.erase (first);
+        taken.record = std::move (taken.track->pendingUpdate);
+        batch.push_back (std::move (taken));
+    }
+    return batch;
+}
+
+bool RecordUpdateThread::writeBatch (std::vector<Taken>& batch, bool ownTransaction)
+{
+    if (table == nullptr)
+        return true;
+
+    auto& database = table->getDatabase();
+    const bool begun = ownTransaction ? database.beginOwnTransaction (false, [this] { return threadShouldExit(); })
+                                      : database.beginTransaction (false);
+    if (! begun)
+        return false;
+
+    for (auto& taken : batch)
+    {
+        if (taken.record == nullptr || table->updateColumns (*taken.record))
+            continue;
+        if (database.wasTransactionUndone())
+            break;
+
+        // One refused statement (a trigger, a constraint): the others of the batch still count.
+        juce::StringArray columns;
+        taken.record->getColumnNames (columns);
+        trace::trace ("RecordUpdateThread", "The change of track " + juce::String (taken.record->getId()) + " was not written ("
+                                                + columns.joinIntoString (", ") + "); it is kept in memory only");
+        taken.record.reset();
+    }
+
+    return database.commitTransaction();
+}
+
+void RecordUpdateThread::requeue (std::vector<Taken>& batch)
+{
+    const juce::ScopedLock guard (queueLock);
+    for (auto& taken : batch)
+    {
+        if (taken.record == nullptr)
+            continue;
+        if (taken.track->pendingUpdate != nullptr)
+            taken.record->addNewer (*taken.track->pendingUpdate);
+        taken.track->pendingUpdate = std::move (taken.record);
+        queue.try_emplace (taken.track->getId(), taken.track);
+    }
+}
+
+void RecordUpdateThread::tellRefused (int tracks, bool lost)
+{
+    if (toldRefusal && ! lost)
+        return;
+    toldRefusal = true;
+
+    const int code = table != nullptr ? table->getDatabase().getLastFailureCode() : 0;
+    const auto file = table != nullptr ? table->getDatabase().getFile().getFullPathName() : juce::String();
+    const auto count = juce::String (tracks) + (tracks == 1 ? " track" : " tracks");
+    stuff::Notice notice;
+    notice.title = juce::translate (code == SQLITE_FULL ? "The disk is full" : "The collection file cannot be written");
+    notice.text = lost ? "The changes of " + count + " were not written to the collection file " + file.quoted() + ": "
+                             + describeWriteFailure (code) + ". They were lost when the collection closed."
+                       : "The changes of " + count + " cannot be written to the collection file " + file.quoted() + ": "
+                             + describeWriteFailure (code)
+                             + ". They are kept and written as soon as the file takes them again; free some space "
+                               "on the disk and keep the program open until then.";
+    stuff::tellUser (notice);
 }
 
 void RecordUpdateThread::run()
 {
     while (! threadShouldExit())
     {
-        core::Ref<CollectionTrack> track;
-        std::unique_ptr<TrackUpdateSeveralColumnsRecord> record;
-        bool more = false;
+        std::vector<Taken> batch;
         {
             const juce::ScopedLock guard (queueLock);
             if (! queue.empty())
             {
-                auto first = queue.begin();
-                track = std::move (first->second);
-                queue.erase (first);
-                record = std::move (track->pendingUpdate);
-                more = ! queue.empty();
+                batch = takeBatch();
                 writing = true;
             }
         }
 
-        if (track == nullptr)
+        if (batch.empty())
         {
             wake.wait (-1);
             continue;
         }
 
-        // Written outside the lock: a change made meanwhile starts a new record and queues the
-        // track again, to be written after this one, and never waits for the database.
-        write (std::move (record));
+        // The SQL runs outside the queue lock: a change made meanwhile starts a new record and
+        // queues the track again, and never waits for the database.
+        const bool written = writeBatch (batch, true);
+        if (! written)
+            requeue (batch);
+
+        bool more = false;
         {
             const juce::ScopedLock guard (queueLock);
             writing = false;
+            more = ! queue.empty();
+            if (written)
+                toldRefusal = false;
         }
 
-        if (more)
+        if (! written && ! threadShouldExit())
+        {
+            if (auto* database = table != nullptr ? &table->getDatabase() : nullptr;
+                database != nullptr && sqlite_wrapper::Database::isWriteFailure (database->getLastFailureCode()))
+                tellRefused ((int) batch.size() + getQueueSize(), false);
+            wake.wait (retryPauseMs);
+        }
+        else if (more)
             juce::Thread::sleep (pauseMs);
 
-        releaseOnMessageThread (std::move (track));
+        for (auto& taken : batch)
+            releaseOnMessageThread (std::move (taken.track));
     }
 }
 
@@ -163,15 +267,28 @@ void RecordUpdateThread::exitSignalSent()
     wake.signal();
 }
 
-void RecordUpdateThread::flush()
+void RecordUpdateThread::flush (int timeLimitMs)
 {
     if (isThreadRunning())
         stopThread (-1);
 
-    auto pending = std::move (queue);
-    queue.clear();
-    for (auto& [trackId, track] : pending)
-        write (std::move (track->pendingUpdate));
+    const auto started = juce::Time::getMillisecondCounter();
+    while (! queue.empty())
+    {
+        auto batch = takeBatch();
+        const bool written = writeBatch (batch, false);
+        if (! written)
+            requeue (batch);
+
+        if (! queue.empty() && (! written || juce::Time::getMillisecondCounter() - started > (juce::uint32) timeLimitMs))
+        {
+            const int lost = (int) queue.size();
+            for (auto& [trackId, track] : queue)
+                track->pendingUpdate.reset();
+            queue.clear();
+            tellRefused (lost, true);
+        }
+    }
 }
 
 //==============================================================================
@@ -217,38 +334,19 @@ void CollectionTracks::settingChanged (settings::SettingsManager* manager, int k
         peakFilesDirectory = juce::File (text);
 }
 
-std::shared_ptr<const std::vector<int>> CollectionTracks::getPropertySlots (std::shared_ptr<const std::vector<lube::Value>>& defaults)
+std::shared_ptr<TrackValueLayout> CollectionTracks::getValueLayout()
 {
-    if (propertySlots == nullptr)
-    {
-        const auto& columns = getColumns();
-        auto slots = std::make_shared<std::vector<int>>();
-        auto values = std::make_shared<std::vector<lube::Value>>();
-        for (int i = 0; i < columns.getColumnCount(); ++i)
-        {
-            const auto id = columns.getIdAt (i);
-            const auto property = id.getValue();
-            if (id == ids::status || id == ids::artwork || property > 0xffff)
-                continue;
-            if (slots->size() <= property)
-                slots->resize ((size_t) property + 1, -1);
-            if ((*slots)[(size_t) property] >= 0)
-                continue;
-            (*slots)[(size_t) property] = (int) values->size();
-            const auto* value = columns.getColumnValue (id);
-            values->push_back (value != nullptr ? *value : lube::Value());
-        }
-        propertySlots = std::move (slots);
-        slotDefaults = std::move (values);
-    }
-    defaults = slotDefaults;
-    return propertySlots;
+    const std::lock_guard<std::mutex> guard (layoutLock);
+    if (valueLayout == nullptr)
+        valueLayout = std::make_shared<TrackValueLayout> (getColumns());
+    return valueLayout;
 }
 
 void CollectionTracks::fillColumns (lube::Columns& columns)
 {
     tracks::Tracks::fillColumns (columns);
 
+    columns.addColumn (ids::isSample, tracks::getTrackPropertyPrototype (ids::isSample));
     const lube::Value noTime (std::in_place_type<lube::DateAndTimeType>, juce::Time());
     columns.addColumn (lube::Id (52), noTime);
     columns.addColumn (lube::Id (53), lube::Value (std::in_place_type<tracks::TrackQualityType>, (std::int32_t) 1));
@@ -280,6 +378,7 @@ void CollectionTracks::bind (TracksTable& musicTable)
         TracksRecord record (*track, table);
         if (! table->readNext (record))
             break;
+        highestId = std::max (highestId, (juce::int64) track->getId().getValue());
         addTrack (track);
     }
 }
@@ -311,10 +410,128 @@ settings::SettingsManager* CollectionTracks::getFollowedSettings() noexcept { re
 
 void CollectionTracks::beginUpdate() { if (table != nullptr) table->begin (true); }
 void CollectionTracks::endUpdate() { if (table != nullptr) table->commit(); }
-void CollectionTracks::beginInsert() { if (table != nullptr) table->begin (true); }
-void CollectionTracks::endInsert() { if (table != nullptr) table->commit(); }
-void CollectionTracks::beginRemove() { if (table != nullptr) table->begin (true); }
-void CollectionTracks::endRemove() { if (table != nullptr) table->commit(); }
+void CollectionTracks::beginInsert() { openBracket(); }
+void CollectionTracks::endInsert() { closeBracket(); }
+void CollectionTracks::beginRemove() { openBracket(); }
+void CollectionTracks::endRemove() { closeBracket(); }
+
+void CollectionTracks::openBracket()
+{
+    if (table == nullptr)
+        return;
+    // Counted once the transaction is ours: a begin may first wait for another thread's own
+    // transaction, whose fate is not this bracket's.
+    table->begin (true);
+    if (bracket.depth++ == 0)
+        bracket.rollbacks = table->getDatabase().getRollbackCount();
+}
+
+void CollectionTracks::closeBracket()
+{
+    if (table == nullptr || bracket.depth == 0)
+        return;
+    table->getDatabase().commitTransaction();
+    if (--bracket.depth > 0)
+        return;
+
+    takeBackLostWork();
+    if (bracket.notAdded > 0 || bracket.notRemoved > 0)
+        tellLostWork();
+    bracket = Bracket();
+}
+
+void CollectionTracks::takeBackLostWork()
+{
+    auto& database = table->getDatabase();
+    const auto rollbacks = database.getRollbackCount();
+    if (rollbacks == bracket.rollbacks)
+        return;
+    bracket.rollbacks = rollbacks;
+    bracket.failureCode = database.getLastFailureCode();
+    // The ids given out in the lost transaction are given out no more.
+    idCounterBehind = true;
+
+    lube::IdSelection gone;
+    for (auto& track : bracket.added)
+    {
+        updateThread.discard (*track);
+        noteNotAdded (*track, bracket.failureCode);
+        gone.add (track->getId());
+        dropTrack (track);
+    }
+    bracket.added.clear();
+
+    lube::IdSelection back;
+    for (auto& row : bracket.removed)
+    {
+        ++bracket.notRemoved;
+        back.add (row->getId());
+        addTrack (row);
+    }
+    bracket.removed.clear();
+
+    if (gone.size() > 0 || back.size() > 0)
+        notifyRowsChanged();
+    if (gone.size() > 0)
+        notifyRowsRemoved (gone);
+    if (back.size() > 0)
+        notifyRowsAdded (back);
+}
+
+void CollectionTracks::noteNotAdded (const CollectionTrack& track, int failureCode)
+{
+    ++bracket.notAdded;
+    bracket.failureCode = failureCode;
+    constexpr int namesShown = 5;
+    if (bracket.notAddedNames.size() < namesShown)
+    {
+        const auto location = track.getValue (ids::fullpath).toString();
+        bracket.notAddedNames.add (location.fromLastOccurrenceOf ("/", false, false));
+    }
+}
+
+void CollectionTracks::tellLostWork()
+{
+    const auto file = table->getDatabase().getFile().getFullPathName();
+    const auto reason = describeWriteFailure (bracket.failureCode);
+    const auto count = [] (int n) { return juce::String (n) + (n == 1 ? " track" : " tracks"); };
+
+    juce::String text;
+    if (bracket.notAdded > 0)
+    {
+        text << count (bracket.notAdded) << " could not be added to the collection: " << reason << " (the file "
+             << file.quoted() << " could not take them). Not added: "
+             << bracket.notAddedNames.joinIntoString (", ");
+        if (bracket.notAdded > bracket.notAddedNames.size())
+            text << " and " << juce::String (bracket.notAdded - bracket.notAddedNames.size()) << " more";
+        text << ".";
+    }
+    if (bracket.notRemoved > 0)
+        text << (text.isEmpty() ? "" : " ") << count (bracket.notRemoved) << " could not be removed from the collection: "
+             << reason << "; they are still in it.";
+    text << " The collection holds what its file holds; make room on the disk, then try again.";
+
+    stuff::Notice notice;
+    notice.title = juce::translate ((bracket.failureCode & 0xff) == SQLITE_FULL ? "The disk is full"
+                                                                                : "The collection file cannot be written");
+    notice.text = text;
+    stuff::tellUser (notice);
+}
+
+bool CollectionTracks::restoreIdCounter()
+{
+    auto& database = table->getDatabase();
+    sqlite_wrapper::Statement update (database, "UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?;");
+    sqlite_wrapper::Statement insert (database, "INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
+                                                "(SELECT 1 FROM sqlite_sequence WHERE name = ?);");
+    const bool restored = database.prepare (update) && update.bindInt64 (highestId) && update.bindText (table->getName())
+                          && update.bindInt64 (highestId) && update.step() && database.prepare (insert)
+                          && insert.bindText (table->getName()) && insert.bindInt64 (highestId)
+                          && insert.bindText (table->getName()) && insert.step();
+    if (restored)
+        idCounterBehind = false;
+    return restored;
+}
 
 stuff::RowInsertionResult CollectionTracks::insertRow (const stuff::RowRequest& request)
 {
@@ -335,14 +552,42 @@ stuff::RowInsertionResult CollectionTracks::insertRow (const stuff::RowRequest& 
         updateRemoteStatus (*track);
     }
 
+    auto& database = table->getDatabase();
+    const auto failuresBefore = database.getFailureCount();
+    const auto refusedByFile = [&]
+    {
+        // The file itself refused (full, failing): the track is not in the collection, and the
+        // user hears so when the bracket ends (at once outside one).
+        const bool inBracket = bracket.depth > 0;
+        if (inBracket)
+            takeBackLostWork();
+        noteNotAdded (*track, database.getLastFailureCode());
+        if (! inBracket)
+        {
+            tellLostWork();
+            bracket = Bracket();
+        }
+        return stuff::RowInsertionResult::refused();
+    };
+
+    if (idCounterBehind && ! restoreIdCounter())
+        return refusedByFile();
+
     TracksRecord record (*track, table);
     if (table->insert (record))
     {
+        highestId = std::max (highestId, (juce::int64) track->getId().getValue());
+        if (bracket.depth > 0)
+            bracket.added.push_back (track);
         if (track->getValue (ids::key).toString().isEmpty())
             tracks::fillKeyFromComments (*track);
         addTrack (track);
         return { true, true, track->getId() };
     }
+
+    if (database.wasTransactionUndone()
+        || (database.getFailureCount() != failuresBefore && sqlite_wrapper::Database::isWriteFailure (database.getLastFailureCode())))
+        return refusedByFile();
 
     const auto location = track->getValue (ids::fullpath).toString();
     track = nullptr;
@@ -358,9 +603,29 @@ bool CollectionTracks::removeRow (const stuff::RowRequest& request)
     if (table == nullptr || track == nullptr)
         return false;
 
+    auto& database = table->getDatabase();
+    const auto failuresBefore = database.getFailureCount();
     if (! table->remove ((int) track->getId().getValue()))
+    {
+        if (database.wasTransactionUndone()
+            || (database.getFailureCount() != failuresBefore && sqlite_wrapper::Database::isWriteFailure (database.getLastFailureCode())))
+        {
+            const bool inBracket = bracket.depth > 0;
+            if (inBracket)
+                takeBackLostWork();
+            ++bracket.notRemoved;
+            bracket.failureCode = database.getLastFailureCode();
+            if (! inBracket)
+            {
+                tellLostWork();
+                bracket = Bracket();
+            }
+        }
         return false;
+    }
 
+    if (bracket.depth > 0)
+        bracket.removed.push_back (request.row);
     dropTrack (request.row);
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace sqlite_wrapper
@@ -27,17 +28,21 @@ namespace tracks_db
 
 class CollectionDatabase;
 class CollectionTrack;
+class TrackValueLayout;
 class TracksTable;
 class TrackUpdateSeveralColumnsRecord;
 
 /** Writes the changes of collection tracks to the Music table, one UPDATE per track in
-    ascending id order, every change made before it got to a track merged into that one.
+    ascending id order, every change made before it got to a track merged into that one, in
+    transactions of at most batchSize tracks.
 
     enqueue runs on the thread that changed the value (the message thread); the thread writes.
-    The queue lock guards the queue and every queued track's pending record; the statement runs
-    under it, so the lock order is always the queue lock, then SQLite's connection mutex.
-    A track whose last reference the queue held is released on the message thread (its
-    listeners and registrations live there). */
+    Each batch is a transaction of the thread's own (never joined to another's, whose failure
+    would take the batch with it): a batch the file did not take (a full disk) goes back to the
+    queue under the changes made since, is tried again after retryPauseMs, and the user is told
+    once. The queue lock guards the queue and every queued track's pending record; it is never
+    held while SQL runs. A track whose last reference the queue held is released on the message
+    thread (its listeners and registrations live there). */
 class RecordUpdateThread : public juce::Thread,
                            private juce::Thread::Listener
 {
@@ -51,34 +56,61 @@ public:
     /** Adds the change to the track's pending record and queues the track. */
     void enqueue (lube::Id property, const lube::Value& value, CollectionTrack& track);
 
-    /** Stops the thread, then writes what is still queued. Message thread, with nothing else
-        enqueueing (the collection is closing). */
-    void flush();
+    /** Takes the track out of the queue with its pending record unwritten (a track whose row
+        the file never kept). */
+    void discard (CollectionTrack& track);
+
+    /** Stops the thread, then writes what is still queued, in batches; gives up (and tells the
+        user what was lost) when the file refuses them or when timeLimitMs has passed, so that
+        quitting is never held up for long. Message thread, with nothing else enqueueing (the
+        collection is closing). */
+    void flush (int timeLimitMs = flushLimitMs);
 
     /** Tracks waiting. */
     int getQueueSize() const;
-    /** Tracks waiting, or a record taken from the queue and not written yet. */
+    /** Tracks waiting, or a batch taken from the queue and not committed yet. */
     bool hasUnwrittenChanges() const;
 
     void run() override;
 
-    /** The pause between two tracks, which keeps a long queue from monopolising the shared
+    /** The pause between two batches, which keeps a long queue from monopolising the shared
         connection. */
     static constexpr int pauseMs = 1;
+    /** The most tracks one transaction writes: large enough that a bulk edit costs one sync per
+        batch, small enough that a batch holds the connection for milliseconds. */
+    static constexpr int batchSize = 256;
+    /** How long a batch the file refused waits before it is tried again. */
+    static constexpr int retryPauseMs = 2000;
+    /** How long flush may take in all. */
+    static constexpr int flushLimitMs = 3000;
 
 private:
+    struct Taken
+    {
+        core::Ref<CollectionTrack> track;
+        std::unique_ptr<TrackUpdateSeveralColumnsRecord> record;
+    };
+
     /** However the exit is asked for (stopThread too), a thread waiting for work wakes. */
     void exitSignalSent() override;
 
-    /** Writes a track's pending record, taken from the track under the queue lock (or after
-        the thread stopped). A failed write goes to the trace: the value stays in memory only. */
-    void write (std::unique_ptr<TrackUpdateSeveralColumnsRecord> record);
+    /** Up to batchSize queued tracks with their records, in id order. Under the queue lock. */
+    std::vector<Taken> takeBatch();
+    /** Writes the batch in one transaction; false when the file did not take it (the records
+        are then still in the batch). A single refused statement goes to the trace and its value
+        stays in memory only. */
+    bool writeBatch (std::vector<Taken>& batch, bool ownTransaction);
+    /** Puts a batch the file refused back, each record under the changes made since. */
+    void requeue (std::vector<Taken>& batch);
+    /** Once per run of refusals: the user hears that changes wait in memory. */
+    void tellRefused (int tracks, bool lost);
 
     TracksTable* table = nullptr;
     std::map<lube::Id, core::Ref<CollectionTrack>> queue;
     juce::CriticalSection queueLock;
     juce::WaitableEvent wake;
-    bool writing = false;   // under queueLock: a record is between the queue and the table
+    bool writing = false;   // under queueLock: a batch is between the queue and the file
+    bool toldRefusal = false;
 
     JUCE_DECLARE_NON_COPYABLE (RecordUpdateThread)
 };
@@ -134,9 +166,9 @@ public:
     /** The folder of the analysis files (the "Peak Files Directory" setting). */
     void setPeakFilesDirectory (const juce::File& folder) { peakFilesDirectory = folder; }
 
-    /** The slot of each property id in its tracks' value vectors (-1 for none), shared by
-        every track of the set, and the column defaults in those slots. */
-    std::shared_ptr<const std::vector<int>> getPropertySlots (std::shared_ptr<const std::vector<lube::Value>>& defaults);
+    /** The slots of the set's columns in its tracks' values, their defaults and the values
+        the tracks share; made from the columns when first asked for. Any thread. */
+    std::shared_ptr<TrackValueLayout> getValueLayout();
 
     bool isSuspended() const noexcept { return suspended; }
     RecordUpdateThread& getUpdateThread() noexcept { return updateThread; }
@@ -154,6 +186,32 @@ public:
     bool containsLocation (const juce::String& location);
 
 private:
+    /** What an insertion or removal bracket changed in memory, so that a transaction the file
+        lost (a full disk ends it at once) is taken back in memory too. */
+    struct Bracket
+    {
+        int depth = 0;
+        std::uint64_t rollbacks = 0;   // the database's count when the bracket's work began
+        std::vector<core::Ref<CollectionTrack>> added;
+        std::vector<core::Ref<stuff::Row>> removed;
+        int notAdded = 0;
+        int notRemoved = 0;
+        juce::StringArray notAddedNames;   // the first few, for the message
+        int failureCode = 0;
+    };
+
+    void openBracket();
+    /** The outermost end tells the user what the file did not take. */
+    void closeBracket();
+    /** When the file lost the bracket's transaction: its new tracks leave memory, its removed
+        ones come back, and listeners hear both. */
+    void takeBackLostWork();
+    void noteNotAdded (const CollectionTrack& track, int failureCode);
+    void tellLostWork();
+    /** After a lost transaction the file's id counter is behind ids already given out: it is
+        moved on before the next insertion, so that no id ever names two tracks. */
+    bool restoreIdCounter();
+
     struct Suspension
     {
         explicit Suspension (CollectionTracks& t) : tracks (t), was (t.suspended) { t.suspended = true; }
@@ -164,9 +222,12 @@ private:
 
     TracksTable* table = nullptr;
     bool suspended = false;
+    Bracket bracket;
+    juce::int64 highestId = 0;     // the highest id a track of this set was ever given
+    bool idCounterBehind = false;
     juce::File peakFilesDirectory;
-    std::shared_ptr<const std::vector<int>> propertySlots;
-    std::shared_ptr<const std::vector<lube::Value>> slotDefaults;
+    std::mutex layoutLock;
+    std::shared_ptr<TrackValueLayout> valueLayout;
     settings::SettingsManager* settingsStore = nullptr;
     RecordUpdateThread updateThread;
 

@@ -16,6 +16,7 @@
 #include "tracks/ArtworkObject.h"
 #include "tracks/CueLoops.h"
 #include "tracks/KeyType.h"
+#include "tracks/MusicalKeys.h"
 #include "tracks/TempoTypes.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
@@ -28,6 +29,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace tracks_db
 {
@@ -237,6 +240,138 @@ bool bindTrackProperty (sqlite_wrapper::Statement& statement, lube::Id property,
 }
 
 //==============================================================================
+juce::String normalisedKeyText (const juce::String& text)
+{
+    const auto& names = tracks::getMusicalNamesMap();
+    if (const auto found = names.find (text); found != names.end())
+        return found->second;
+    const auto& toMusical = tracks::getToMusicalMap();
+    if (const auto found = toMusical.find (text); found != toMusical.end())
+        return found->second;
+    return {};
+}
+
+bool isLoadedMusicColumn (lube::Id property)
+{
+    const auto kind = kindOf (property);
+    return kind != Kind::none && kind != Kind::artwork && kind != Kind::artworkStatus;
+}
+
+MusicCell readMusicCell (sqlite_wrapper::Statement& statement, lube::Id property)
+{
+    MusicCell cell;
+    const auto kind = kindOf (property);
+
+    switch (kind)
+    {
+        case Kind::text:
+        case Kind::plainText:
+        case Kind::quality:
+        case Kind::keyer:
+        case Kind::analysisStatus:
+        case Kind::colour:
+            cell.hasBytes = true;
+            cell.bytes = statement.readUtf8 (cell.length);
+            cell.shareable = kind != Kind::keyer;
+            break;
+        case Kind::cueLoops:
+        {
+            int length = 0;
+            cell.hasBytes = true;
+            cell.bytes = static_cast<const char*> (statement.readBlob (length));
+            cell.length = length;
+            cell.shareable = false;
+            break;
+        }
+        case Kind::int32:
+        case Kind::int16:
+        case Kind::boolean:
+            cell.bits = (std::uint64_t) (std::int64_t) statement.readInt();
+            break;
+        case Kind::uint32:
+        case Kind::int64:
+        case Kind::date:
+            cell.bits = (std::uint64_t) statement.readInt64();
+            break;
+        case Kind::real:
+        case Kind::duration:
+        {
+            const double number = statement.readDouble();
+            std::memcpy (&cell.bits, &number, sizeof (number));
+            break;
+        }
+        case Kind::gain:
+        {
+            const double number = (float) statement.readDoubleOrNaN();
+            std::memcpy (&cell.bits, &number, sizeof (number));
+            break;
+        }
+        case Kind::artwork:
+        case Kind::artworkStatus:
+        case Kind::none:
+            statement.skip();
+            break;
+    }
+    return cell;
+}
+
+lube::Value valueOfMusicCell (lube::Id id, const MusicCell& cell)
+{
+    const auto property = (int) id.getValue();
+    const auto integer = (std::int64_t) cell.bits;
+    double real = 0.0;
+    std::memcpy (&real, &cell.bits, sizeof (real));
+    const auto text = [&cell]
+    { return cell.bytes != nullptr ? juce::String::fromUTF8 (cell.bytes, cell.length) : juce::String(); };
+
+    switch (kindOf (id))
+    {
+        case Kind::text:
+        case Kind::plainText:
+            // A key reads as its notation shows it, then becomes its musical name.
+            if (property == 15)
+                return lube::Value (std::in_place_type<tracks::KeyType>,
+                                    normalisedKeyText (textValue (property, text()).toString()));
+            return textValue (property, text());
+        case Kind::int32: return int32Value (property, (std::int32_t) integer);
+        case Kind::int16: return lube::Value (std::in_place_type<tracks::DiscType>, (std::int16_t) integer);
+        case Kind::uint32: return lube::Value (std::in_place_type<tracks::BitDepthType>, (std::uint32_t) integer);
+        case Kind::int64:
+            if (property == 24)
+                return lube::Value (std::in_place_type<lube::BytesType>, integer);
+            return lube::Value (std::in_place_type<lube::Int64Type>, integer);
+        case Kind::date:
+            if (property == 34)
+                return lube::Value (std::in_place_type<lube::DateType>, juce::Time (integer));
+            return lube::Value (std::in_place_type<lube::DateAndTimeType>, juce::Time (integer));
+        case Kind::real: return realValue (property, real);
+        case Kind::duration: return lube::Value (std::in_place_type<lube::RelativeTimeType>, juce::RelativeTime (real));
+        case Kind::boolean: return lube::Value (std::in_place_type<lube::PrettyBoolSelectorType>, integer == 1);
+        case Kind::gain: return lube::Value (std::in_place_type<tracks::GainType>, (float) real);
+        case Kind::quality:
+            return lube::Value (std::in_place_type<tracks::TrackQualityType>,
+                                (std::int32_t) qualityCodes().indexOf (text()) + 1);
+        case Kind::keyer:
+            return lube::Value (std::in_place_type<lube::ObjectRefType<KeyerObject>>,
+                                core::Ref<KeyerObject> (new KeyerObject (text())));
+        case Kind::analysisStatus: return analysisStatusValueOf (text());
+        case Kind::colour:
+            return lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
+                                lube::ColourLabelObject (juce::Colour (colourFromText (text()))));
+        case Kind::cueLoops:
+        {
+            core::Ref<tracks::CueLoops> cueLoops (new tracks::CueLoops());
+            cueLoops->unpack (cell.bytes, (std::size_t) cell.length);
+            return lube::Value (std::in_place_type<lube::ObjectRefType<tracks::CueLoops>>, cueLoops);
+        }
+        case Kind::artwork:
+        case Kind::artworkStatus:
+        case Kind::none: break;
+    }
+    return {};
+}
+
+//==============================================================================
 TracksRecord::TracksRecord (CollectionTrack& t, TracksTable* musicTable) : track (t), table (musicTable) {}
 
 int TracksRecord::getId() const
@@ -299,108 +434,55 @@ juce::String TracksRecord::repairedPath (const juce::String& stored, const juce:
 
 void TracksRecord::read (sqlite_wrapper::Statement& statement)
 {
-    for (const auto& column : getMusicColumns())
+    const auto loading = track.beginLoading();
+    MusicCell path;
     {
-        const int property = column.property;
-        const lube::Id id (property);
-
-        switch (kindOf (id))
+        // The columns are read under one hold of the connection, the path is dealt with after:
+        // its repair writes.
+        const sqlite_wrapper::Statement::RowReading reading (statement);
+        for (const auto& column : getMusicColumns())
         {
-            case Kind::artwork:
-            case Kind::artworkStatus:
-            case Kind::none:
+            const lube::Id id (column.property);
+            if (! isLoadedMusicColumn (id))
                 statement.skip();
-                break;
-            case Kind::text:
-            case Kind::plainText:
-            {
-                auto text = statement.readText();
-                if (id == tracks::TrackPropertyIds::fullpath)
-                {
-                    const auto repaired = repairedPath (text, statement.getDatabaseFile());
-                    if (repaired != text)
-                    {
-                        text = repaired;
-                        // Written back at once; when that fails the repaired path still loads,
-                        // and the repair is made again at the next load.
-                        if (table != nullptr)
-                        {
-                            TrackUpdateRecord update (track, id, textValue (property, text));
-                            table->updateColumn (update);
-                        }
-                    }
-                    if (text.startsWith ("remote-track://"))
-                    {
-                        track.setStatusValue (tracks::TrackStatusItem::remoteTrackKind, 1.0f);
-                        track.clearStatusFlag (tracks::TrackStatusItem::missingKind);
-                    }
-                }
-                track.loadValue (id, textValue (property, text));
-                break;
-            }
-            case Kind::int32:
-                track.loadValue (id, int32Value (property, statement.readInt()));
-                break;
-            case Kind::int16:
-                track.loadValue (id, lube::Value (std::in_place_type<tracks::DiscType>, (std::int16_t) statement.readInt()));
-                break;
-            case Kind::uint32:
-                track.loadValue (id, lube::Value (std::in_place_type<tracks::BitDepthType>, (std::uint32_t) statement.readInt64()));
-                break;
-            case Kind::int64:
-                if (property == 24)
-                    track.loadValue (id, lube::Value (std::in_place_type<lube::BytesType>, (std::int64_t) statement.readInt64()));
-                else
-                    track.loadValue (id, lube::Value (std::in_place_type<lube::Int64Type>, (std::int64_t) statement.readInt64()));
-                break;
-            case Kind::date:
-            {
-                const juce::Time time (statement.readInt64());
-                if (property == 34)
-                    track.loadValue (id, lube::Value (std::in_place_type<lube::DateType>, time));
-                else
-                    track.loadValue (id, lube::Value (std::in_place_type<lube::DateAndTimeType>, time));
-                break;
-            }
-            case Kind::real:
-                track.loadValue (id, realValue (property, statement.readDouble()));
-                break;
-            case Kind::duration:
-                track.loadValue (id, lube::Value (std::in_place_type<lube::RelativeTimeType>,
-                                                 juce::RelativeTime (statement.readDouble())));
-                break;
-            case Kind::boolean:
-                track.loadValue (id, lube::Value (std::in_place_type<lube::PrettyBoolSelectorType>, statement.readInt() == 1));
-                break;
-            case Kind::gain:
-                track.loadValue (id, lube::Value (std::in_place_type<tracks::GainType>, (float) statement.readDoubleOrNaN()));
-                break;
-            case Kind::quality:
-                track.loadValue (id, lube::Value (std::in_place_type<tracks::TrackQualityType>,
-                                                 (std::int32_t) qualityCodes().indexOf (statement.readText()) + 1));
-                break;
-            case Kind::keyer:
-                track.loadValue (id, lube::Value (std::in_place_type<lube::ObjectRefType<KeyerObject>>,
-                                                 core::Ref<KeyerObject> (new KeyerObject (statement.readText()))));
-                break;
-            case Kind::analysisStatus:
-                track.loadValue (id, analysisStatusValueOf (statement.readText()));
-                break;
-            case Kind::colour:
-                track.loadValue (id, lube::Value (std::in_place_type<lube::ObjectValType<lube::ColourLabelObject>>,
-                                                 lube::ColourLabelObject (juce::Colour (colourFromText (statement.readText())))));
-                break;
-            case Kind::cueLoops:
-            {
-                int length = 0;
-                const void* bytes = statement.readBlob (length);
-                core::Ref<tracks::CueLoops> cueLoops (new tracks::CueLoops());
-                cueLoops->unpack (bytes, (std::size_t) length);
-                track.loadValue (id, lube::Value (std::in_place_type<lube::ObjectRefType<tracks::CueLoops>>, cueLoops));
-                break;
-            }
+            else if (id == tracks::TrackPropertyIds::fullpath)
+                path = readMusicCell (statement, id);
+            else
+                track.loadColumn (id, readMusicCell (statement, id));
         }
     }
+
+    // Most paths are plain absolute ones: they are kept as they are without being read.
+    const std::string_view bytes (path.bytes != nullptr ? path.bytes : "", (std::size_t) path.length);
+    if (bytes.empty() || bytes.front() != '/' || bytes.find ("remote-track:") != std::string_view::npos)
+    {
+        const auto text = juce::String::fromUTF8 (path.bytes, path.length);
+        const auto repaired = repairedPath (text, statement.getDatabaseFile());
+        std::string repairedBytes;
+        if (repaired != text)
+        {
+            repairedBytes = repaired.toStdString();
+            path.bytes = repairedBytes.data();
+            path.length = (int) repairedBytes.size();
+            // Written back at once; when that fails the repaired path still loads, and the
+            // repair is made again at the next load.
+            if (table != nullptr)
+            {
+                TrackUpdateRecord update (track, tracks::TrackPropertyIds::fullpath,
+                                          textValue ((int) tracks::TrackPropertyIds::fullpath.getValue(), repaired));
+                table->updateColumn (update);
+            }
+        }
+        if (repaired.startsWith ("remote-track://"))
+        {
+            track.setStatusValue (tracks::TrackStatusItem::remoteTrackKind, 1.0f);
+            track.clearStatusFlag (tracks::TrackStatusItem::missingKind);
+        }
+        track.loadColumn (tracks::TrackPropertyIds::fullpath, path);
+        return;
+    }
+
+    track.loadColumn (tracks::TrackPropertyIds::fullpath, path);
 }
 
 //==============================================================================
@@ -431,6 +513,12 @@ void TrackUpdateSeveralColumnsRecord::add (lube::Id property, const lube::Value&
     auto [it, inserted] = values.try_emplace (property, getMusicColumnName (property), value);
     if (! inserted)
         it->second.second = value;
+}
+
+void TrackUpdateSeveralColumnsRecord::addNewer (const TrackUpdateSeveralColumnsRecord& newer)
+{
+    for (const auto& [property, entry] : newer.values)
+        values.insert_or_assign (property, entry);
 }
 
 void TrackUpdateSeveralColumnsRecord::getColumnNames (juce::StringArray& names) const

@@ -4,6 +4,7 @@
 #include "lube/Value.h"
 #include "sqlite_wrapper/Record.h"
 
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -12,11 +13,45 @@ namespace tracks
 class Track;
 }
 
+namespace sqlite_wrapper
+{
+class Statement;
+}
+
 namespace tracks_db
 {
 
 class CollectionTrack;
 class TracksTable;
+
+/** One Music column of a row as its property reads it: a number (the bits of an integer or of
+    a real, as the property's column keeps it) or the bytes of a text or blob. The bytes belong
+    to the statement and stay valid until it moves on. */
+struct MusicCell
+{
+    std::uint64_t bits = 0;
+    const char* bytes = nullptr;
+    int length = 0;
+    /** Bytes rather than bits. */
+    bool hasBytes = false;
+    /** The value holds no object of its own that a track changes in place (cue loops do, and a
+        keyer object is shared by reference), so tracks with equal cells may share one value. */
+    bool shareable = true;
+};
+
+/** Whether the property's Music column is read into tracks at all (the artwork is not). */
+bool isLoadedMusicColumn (lube::Id property);
+
+/** Reads the statement's next column as the property's column keeps it. */
+MusicCell readMusicCell (sqlite_wrapper::Statement& statement, lube::Id property);
+
+/** The value of the property's type that a cell of its column stands for, as a track keeps it
+    (a key in its musical notation). Any thread. */
+lube::Value valueOfMusicCell (lube::Id property, const MusicCell& cell);
+
+/** A key text in the musical notation: a musical name stays, a code or a sharp name becomes
+    its musical name, anything else is no key (the empty text). */
+juce::String normalisedKeyText (const juce::String& text);
 
 /** A whole Music row and a track's properties: reading loads every column but the artwork into
     the track (repairing two kinds of stored path on the way), binding writes a new row.
@@ -74,6 +109,9 @@ public:
 
     /** A property already held takes the new value. */
     void add (lube::Id property, const lube::Value& value);
+    /** Every value of the newer record over this one's (the changes made after this record
+        was taken, when it must be written again). */
+    void addNewer (const TrackUpdateSeveralColumnsRecord& newer);
 
     int getId() const override { return (int) trackId.getValue(); }
     void getColumnNames (juce::StringArray& names) const override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tracks_db
 {
@@ -23,6 +24,15 @@ void addBuffer (juce::XmlElement& parent, const char* tag, const std::vector<std
 {
     const juce::MemoryBlock block (bytes.data(), (size_t) std::max (0, count));
     parent.createNewChildElement (tag)->setAttribute ("Data", block.toBase64Encoding());
+}
+
+/** A whole number of grains as an int, held at an int's limits (0 for NaN). */
+int toInt (double grains) noexcept
+{
+    if (! (grains == grains))
+        return 0;
+
+    return (int) std::clamp (grains, (double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max());
 }
 
 int sixBits (juce::juce_wchar c) noexcept
@@ -92,14 +102,14 @@ std::pair<int, int> PeakData::getGrainRange (core::Segment spanMs, double sample
     if (resolutionMs <= 0.0)
         return { 0, 0 };
 
-    const auto first = (int) std::trunc (spanMs.start / resolutionMs);
+    const auto first = toInt (std::trunc (spanMs.start / resolutionMs));
     const auto spanSamples = tracks::roundHalfEven (sampleRate * spanMs.length / 1000.0);
     const auto grainSamples = tracks::roundHalfEven (resolutionMs * sampleRate / 1000.0);
 
-    if (grainSamples <= 0.0)
+    if (! (grainSamples > 0.0))
         return { first, 0 };
 
-    return { first, (int) std::ceil (spanSamples / grainSamples) };
+    return { first, toInt (std::ceil (spanSamples / grainSamples)) };
 }
 
 void PeakData::copyGrains (core::Segment spanMs, int count, std::uint8_t* left, std::uint8_t* right, std::uint8_t* low,
@@ -108,7 +118,7 @@ void PeakData::copyGrains (core::Segment spanMs, int count, std::uint8_t* left, 
     if (count <= 0)
         return;
 
-    const auto first = resolutionMs > 0.0 ? (std::int64_t) std::trunc (spanMs.start / resolutionMs) : 0;
+    const auto first = resolutionMs > 0.0 ? (std::int64_t) toInt (std::trunc (spanMs.start / resolutionMs)) : 0;
     std::uint8_t* targets[channelCount] = { left, right, low, mid, hi };
 
     for (int c = 0; c < channelCount; ++c)
@@ -191,7 +201,9 @@ std::unique_ptr<PeakData> PeakData::loadFromXml (const juce::XmlElement& element
     const int claimed = core::intAttribute (*info, "NumSamples", 0);
     const double grain = core::doubleAttribute (*info, "GrainMs", 5.0);
 
-    if (claimed < 0 || ! std::isfinite (grain))
+    // A grain far below a sample, or past a minute, is no waveform of a track but damage, and
+    // would put grain numbers beyond any int.
+    if (claimed < 0 || ! (grain == 0.0 || (grain >= minimumGrainMs && grain <= maximumGrainMs)))
         return nullptr;
 
     auto data = std::make_unique<PeakData>();

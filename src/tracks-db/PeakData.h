@@ -22,6 +22,10 @@ struct PeakData
     static constexpr int bandCount = 3;
     static constexpr int firstBand = 2;
 
+    /** The grains an analysis file may give (besides 0, which a cleared block writes). */
+    static constexpr double minimumGrainMs = 0.1;
+    static constexpr double maximumGrainMs = 60000.0;
+
     std::array<std::vector<std::uint8_t>, channelCount> channels;
     int entryCount = 0;
     double resolutionMs = 0.0;
@@ -31,7 +35,8 @@ struct PeakData
 
     /** (first grain, grain count) of a span of milliseconds: the first grain is start divided by
         the grain and cut toward zero; the count is the span's samples over a grain's samples,
-        each rounded to the nearest (ties to even), rounded up. */
+        each rounded to the nearest (ties to even), rounded up. Both stop at the limits of an
+        int, whatever the span. */
     std::pair<int, int> getGrainRange (core::Segment spanMs, double sampleRate) const noexcept;
 
     /** Copies count grains from the grain of spanMs.start into the caller's buffers (each of
@@ -47,7 +52,7 @@ struct PeakData
     std::unique_ptr<juce::XmlElement> createXml() const;
 
     /** Reads a "Peak" element of an analysis file (outside input): null unless it has its Info,
-        both channel buffers and the three bands. Data shorter than the grain count leaves zero
+        both channel buffers and the three bands, and a grain of 0 or between the bounds above. Data shorter than the grain count leaves zero
         bytes; the grain count is never taken above the longest buffer the element holds. */
     static std::unique_ptr<PeakData> loadFromXml (const juce::XmlElement& element);
 };

@@ -202,6 +202,12 @@ bool SampleTracks::isPadLess() const
     return bankNode != nullptr && bankNode->isPadLess();
 }
 
+stuff::RowInsertionResult SampleTracks::insertRow (const stuff::RowRequest& request)
+{
+    const juce::ScopedValueSetter<const stuff::Row*> inserting (insertedRow, request.row.get());
+    return tracks::TrackListTracks::insertRow (request);
+}
+
 core::Ref<tracks::TrackListTrack> SampleTracks::createEntry (tracks::Track* row, std::int32_t position)
 {
     auto* track = collectionTrackOf (row);
@@ -216,7 +222,7 @@ core::Ref<tracks::TrackListTrack> SampleTracks::createEntry (tracks::Track* row,
 
     int pad = 0;
 
-    if (const auto* copied = dynamic_cast<const SampleTrack*> (row))
+    if (const auto* copied = dynamic_cast<const SampleTrack*> (insertedRow != nullptr ? insertedRow : row))
     {
         // A copy from another bank keeps its sampler settings, and its pad where that is free.
         const auto& from = copied->getPad();

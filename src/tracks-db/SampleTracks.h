@@ -51,6 +51,9 @@ public:
 
     void beginInsert() override;
     void endInsert() override;
+    /** As for every list, the entry stands for the track a dropped row stands for; a row
+        copied from another bank also brings its sampler settings. */
+    stuff::RowInsertionResult insertRow (const stuff::RowRequest& request) override;
 
     /** Writes a sampler setting of the entry; the entry keeps the value only on true. A pad
         above 8 is refused; a pad held by another entry is taken from it first (that entry
@@ -75,6 +78,8 @@ private:
     bool isPadLess() const;
 
     int nextEntryNumber = 0;
+    /** The row being inserted, while insertRow runs. */
+    const stuff::Row* insertedRow = nullptr;
     core::Ref<SampleBankModel> model;
     SampleTracksTable& table;
     std::array<int, padCount> pads;

@@ -37,6 +37,8 @@ constexpr IconShape shapes[] = {
     { "M4 2l10 6-10 6z", "#7fb3e6" },                                           // analysis started
     { "M7 1h2l6 13H1z M7.2 5h1.6v5H7.2z M7.2 11h1.6v1.6H7.2z", "#e05050" },      // analysis crashing
     { "M2 8.5l1.5-1.5 3 3 6-6L14 5.5l-7.5 7.5z", "#7fd07f" },                   // analysis existing
+    { "M3 1h7l3 3v11H3z M5.5 6.5l1-1L8 7l1.5-1.5 1 1L9 8l1.5 1.5-1 1L8 9l-1.5 1.5-1-1L7 8z", "#e05050" }, // missing track
+    { "M8 1l6 2.5v4C14 11 11.5 14 8 15 4.5 14 2 11 2 7.5v-4z M7.2 4h1.6v5H7.2z M7.2 10.5h1.6v1.6H7.2z", "#e09050" }, // sandbox failure
 };
 
 std::unique_ptr<juce::Drawable> makeIcon (const IconShape& shape)

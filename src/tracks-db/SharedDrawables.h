@@ -41,6 +41,8 @@ public:
         analysisStartedIcon,
         analysisCrashingIcon,
         analysisExistingIcon,
+        missingTrackIcon,
+        sandboxFailureIcon,
         numSlots = 25
     };
 

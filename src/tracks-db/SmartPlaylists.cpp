@@ -1,5 +1,7 @@
 #include "tracks-db/SmartPlaylists.h"
 
+#include "trace/Traces.h"
+
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTables.h"
 #include "tracks-db/CollectionTracks.h"
@@ -151,6 +153,8 @@ void SmartPlaylistModel::copyRulesFrom (const tracks::SmartPlaylistModel& other)
     limitValue = other.limitValue;
     limitUnit = other.limitUnit;
     rules = other.rules;
+    rulesProblem = other.rulesProblem;
+    unreadRules = other.unreadRules;
 }
 
 bool SmartPlaylistModel::store()
@@ -161,6 +165,9 @@ bool SmartPlaylistModel::store()
 
 bool SmartPlaylistModel::saveRules()
 {
+    // The rules now held are those the user set: they replace what could not be read.
+    rulesProblem.clear();
+    unreadRules.reset();
     SmartPlaylistUpdateRecord record (*this);
     return database != nullptr && database->getSmartPlaylistsTable().updateColumn (record);
 }
@@ -375,6 +382,25 @@ juce::String SmartPlaylistModel::buildCondition (const Rule& rule) const
     }
 }
 
+namespace
+{
+/** The conditions joined by the word: a run of a few as they are, more in nested halves, so
+    that a list of a thousand rules stays far below SQLite's limit on an expression's depth. */
+juce::String joinConditions (const juce::StringArray& conditions, int from, int to, const char* word)
+{
+    constexpr int flatRun = 64;
+    if (to - from <= flatRun)
+    {
+        juce::String joined;
+        for (int i = from; i < to; ++i)
+            joined << (i > from ? word : "") << conditions[i];
+        return joined;
+    }
+    const int middle = from + (to - from) / 2;
+    return "(" + joinConditions (conditions, from, middle, word) + ")" + word + "(" + joinConditions (conditions, middle, to, word) + ")";
+}
+} // namespace
+
 juce::String SmartPlaylistModel::getViewName() const
 {
     return "SmartPlaylistView_" + juce::String ((juce::int64) getIdentifier().getValue());
@@ -392,7 +418,7 @@ juce::String SmartPlaylistModel::buildSelection()
 
     juce::String selection;
     if (! conditions.isEmpty())
-        selection << " WHERE " << conditions.joinIntoString (matchAny ? " OR " : " AND ");
+        selection << " WHERE " << joinConditions (conditions, 0, conditions.size(), matchAny ? " OR " : " AND ");
 
     if (const auto number = getEffectiveSortId(); number > 0)
         if (const auto* item = getSortInfo().getItem (number))
@@ -411,10 +437,24 @@ void SmartPlaylistModel::updateView()
     if (rows == nullptr || database == nullptr)
         return;
 
+    // A list that cannot be evaluated shows nothing rather than more than its rules allow (rules
+    // that were not read whole would select too much), and says why.
     const auto view = getViewName();
+    const auto listName = getName().quoted();
     database->exec ("DROP VIEW IF EXISTS " + view + ";");
-    if (! database->exec ("CREATE TEMPORARY VIEW " + view + " AS SELECT id FROM Music" + buildSelection() + ";"))
-        database->reportError ("smart list view");
+    evaluationProblem.clear();
+    if (rulesProblem.isNotEmpty())
+        evaluationProblem = "The rules of the smart list " + listName + " cannot be read (" + rulesProblem
+                            + "): it shows no tracks until its rules are set again";
+    else if (! database->exec ("CREATE TEMPORARY VIEW " + view + " AS SELECT id FROM Music" + buildSelection() + ";"))
+        evaluationProblem = "The rules of the smart list " + listName + " cannot be evaluated (" + database->getErrorMessage()
+                            + "): it shows no tracks";
+
+    if (evaluationProblem.isNotEmpty())
+    {
+        trace::trace ("SmartPlaylistModel", evaluationProblem);
+        database->exec ("CREATE TEMPORARY VIEW " + view + " AS SELECT id FROM Music WHERE 0;");
+    }
     rows->refresh();
 }
 

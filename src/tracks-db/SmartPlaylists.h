@@ -50,8 +50,11 @@ public:
     bool moveChild (TrackListModel* child) override;
 
     /** Drops and makes again the list's view from the current rules, then reads it into the
-        rows. Nothing before createRows. */
+        rows. Nothing before createRows. Rules that were not read whole, or that SQLite cannot
+        evaluate, make an empty view, and getEvaluationProblem says why. */
     void updateView();
+    /** Why the list shows no tracks although it has rules; empty when its view is its rules'. */
+    const juce::String& getEvaluationProblem() const noexcept { return evaluationProblem; }
     /** Writes only the rules column of the model's row. */
     bool saveRules();
 
@@ -89,6 +92,7 @@ private:
 
     CollectionDatabase* database;
     core::Ref<SmartPlaylistTracks> rows;
+    juce::String evaluationProblem;
 };
 
 /** The rows of one smart list: an entry per track of the list's view, in the view's order,

@@ -118,6 +118,9 @@ bool SmartPlaylistRecord::bind (sqlite_wrapper::Statement& statement)
     if (!TrackListRecord::bind (statement))
         return false;
 
+    if (smartModel.rulesProblem.isNotEmpty())
+        return statement.bindBlob (smartModel.unreadRules.getData(), static_cast<int> (smartModel.unreadRules.getSize()));
+
     // The text must outlive its UTF-8 pointer.
     const auto rules = smartModel.writeRules();
     return statement.bindBlob (rules.toRawUTF8(), static_cast<int> (rules.getNumBytesAsUTF8()));
@@ -129,7 +132,12 @@ void SmartPlaylistRecord::read (sqlite_wrapper::Statement& statement)
 
     int length = 0;
     const auto* bytes = statement.readBlob (length);
-    smartModel.parseRules (bytes, bytes != nullptr && length > 0 ? static_cast<std::size_t> (length) : 0);
+    const auto size = bytes != nullptr && length > 0 ? static_cast<std::size_t> (length) : 0;
+    smartModel.parseRules (bytes, size);
+    if (smartModel.rulesProblem.isNotEmpty())
+        smartModel.unreadRules.replaceAll (bytes, size);
+    else
+        smartModel.unreadRules.reset();
 }
 
 //==============================================================================

@@ -1,6 +1,10 @@
 #include "tracks/RkbPropertyExporter.h"
 
+#include "tracks/FileUrls.h"
 #include "tracks/Track.h"
+#include "tracks/TrackPropertyIds.h"
+
+#include <cmath>
 
 namespace tracks
 {
@@ -8,7 +12,81 @@ namespace tracks
 namespace
 {
 RkbPropertyExporter* exporterInstance = nullptr;
+
+using namespace TrackPropertyIds;
+
+RkbPropertyExporter::Callback text (lube::Id property)
+{
+    return [property] (core::Ref<Track> track)
+    {
+        const auto& value = track->getValue (property);
+        return value.isDefined() ? value.toString() : juce::String();
+    };
+}
+
+/** The whole number of the value (rounded towards zero), 0 for what is not a finite number. */
+std::int64_t wholeOf (const Track& track, lube::Id property)
+{
+    const auto number = track.getValue (property).toDouble();
+    return std::isfinite (number) ? static_cast<std::int64_t> (number) : 0;
+}
+
+RkbPropertyExporter::Callback whole (lube::Id property)
+{
+    return [property] (core::Ref<Track> track)
+    {
+        // A track that does not have the property leaves the attribute out.
+        return track->getValue (property).isDefined() ? juce::String (wholeOf (*track, property)) : juce::String();
+    };
+}
 } // namespace
+
+RkbPropertyExporter::RkbPropertyExporter()
+{
+    using namespace TrackPropertyIds;
+
+    callbacks[5] = [] (core::Ref<Track> track) { return juce::String (static_cast<std::int64_t> (track->getId().getValue())); };
+    callbacks[6] = text (name);
+    callbacks[7] = text (artist);
+    callbacks[8] = text (producer);
+    callbacks[9] = text (album);
+    callbacks[11] = text (genre);
+    callbacks[12] = [] (core::Ref<Track> track)
+    {
+        const auto& value = track->getValue (fileType);
+        return value.isDefined() ? value.toDisplayString() : juce::String();
+    };
+    callbacks[13] = whole (size);
+    callbacks[14] = whole (duration);
+    callbacks[15] = whole (disc);
+    callbacks[16] = whole (track);
+    callbacks[17] = whole (year);
+    callbacks[18] = [] (core::Ref<Track> t)
+    {
+        const auto tempo = t->getValue (TrackPropertyIds::bpm).toDouble();
+        return std::isfinite (tempo) && tempo > 0.0 ? juce::String (tempo, 2) : juce::String ("0.00");
+    };
+    callbacks[19] = [] (core::Ref<Track> track)
+    {
+        // No date gives no attribute rather than the first day of 1970.
+        const auto milliseconds = wholeOf (*track, dateModified);
+        return milliseconds != 0 ? juce::Time (milliseconds).formatted ("%Y-%m-%d") : juce::String();
+    };
+    callbacks[21] = [] (core::Ref<Track> track) { return juce::String (juce::jmax<std::int64_t> (0, wholeOf (*track, bitrate))); };
+    callbacks[22] = whole (sampleRate);
+    callbacks[23] = text (comments);
+    callbacks[24] = whole (counter);
+    callbacks[26] = [] (core::Ref<Track> track) { return juce::String (juce::jlimit<std::int64_t> (0, 255, wholeOf (*track, rating))); };
+    callbacks[27] = [] (core::Ref<Track> track)
+    {
+        const auto path = track->getValue (fullpath).toString();
+        return path.isNotEmpty() ? fileUrlFromPath (path) : juce::String();
+    };
+    callbacks[28] = text (remixedBy);
+    callbacks[29] = text (key);
+    callbacks[30] = text (label);
+    callbacks[31] = text (mixName);
+}
 
 std::mutex& RkbPropertyExporter::getLock()
 {
@@ -46,6 +124,18 @@ bool RkbPropertyExporter::hasProperty (int attribute) const
 {
     const std::lock_guard<std::mutex> guard (getLock());
     return callbacks.count (attribute) != 0;
+}
+
+std::vector<int> RkbPropertyExporter::getAttributes() const
+{
+    const std::lock_guard<std::mutex> guard (getLock());
+    std::vector<int> numbers;
+    numbers.reserve (callbacks.size());
+
+    for (const auto& entry : callbacks)
+        numbers.push_back (entry.first);
+
+    return numbers;
 }
 
 juce::String RkbPropertyExporter::exportProperty (int attribute, const core::Ref<Track>& track) const

@@ -7,14 +7,20 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace tracks
 {
 
 class Track;
 
-/** The attributes of a track that other modules contribute to the rekordbox XML export: one
-    callback per attribute number, which answers the attribute's text for a track.
+/** The attributes of a track in the rekordbox XML export: one callback per attribute number,
+    which answers the attribute's text for a track. It starts with the 24 attributes every
+    track has (5 "TrackID" to 31 "Mix"), in the forms rekordbox reads: sizes in bytes, times
+    in whole seconds, the tempo as a decimal number, ratings 0 to 255, the location as a file
+    URL. Other modules add theirs (the collection: grouping, date added, last played, colour).
+    The writer walks the numbers in ascending order and leaves out an attribute whose text
+    is empty.
 
     One program-wide instance, created on first use and deleted by the program's teardown, both
     under the exporter's lock; every operation takes the same lock, and a callback runs outside
@@ -35,7 +41,7 @@ public:
     };
 
     static RkbPropertyExporter& getInstance();
-    /** The next getInstance makes a new, empty exporter. */
+    /** The next getInstance makes a new exporter with the track attributes only. */
     static void deleteInstance();
 
     /** Keeps one callback per number: a later registration replaces the earlier one. An empty
@@ -44,12 +50,15 @@ public:
 
     bool hasProperty (int attribute) const;
 
+    /** The numbers that have a callback, ascending: the order attributes are written in. */
+    std::vector<int> getAttributes() const;
+
     /** The callback's text for the track; empty when no callback has the number or there is
         no track. */
     juce::String exportProperty (int attribute, const core::Ref<Track>& track) const;
 
 private:
-    RkbPropertyExporter() = default;
+    RkbPropertyExporter();
 
     static std::mutex& getLock();
 

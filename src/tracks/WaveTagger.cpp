@@ -1,5 +1,7 @@
 #include "tracks/WaveTagger.h"
 
+#include "core/AudioFileChunks.h"
+
 #include "tracks/MediaFileInfo.h"
 #include "tracks/TagFiles.h"
 
@@ -21,7 +23,14 @@ bool WaveTagger::read (bool)
         return false;
 
     info.title = file.getFileNameWithoutExtension();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    // The file comes from anywhere: JUCE's readers see it only once its chunk list is sound.
+    std::unique_ptr<juce::InputStream> stream = file.createInputStream();
+
+    if (stream == nullptr || ! core::mayBeReadByJuce (*stream))
+        return false;
+
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (core::hideUnusedChunks (std::move (stream))));
 
     if (reader == nullptr || reader->sampleRate <= 0.0)
         return false;

@@ -8,13 +8,13 @@ namespace tracks
 {
 
 /** WAV and AIFF files: their audio properties through JUCE's readers, no tags; nothing is
-    written. */
+    written. A file whose chunk list JUCE's readers would read unsafely reads as unknown. */
 class WaveTagger : public MediaTagger
 {
 public:
     explicit WaveTagger (MediaFileInfo& owner);
 
-    /** True when a reader was made for the file. */
+    /** True when a reader was made for the file; false for a damaged chunk list. */
     bool read (bool readArtwork) override;
 
 private:

@@ -462,11 +462,41 @@ bool ViceThreadWithProgressWindow::stopThread (int timeOutMs)
     notify();
 
     if (timeOutMs >= 0 && ! waitForThreadToExit (timeOutMs))
+    {
         juce::Logger::writeToLog ("\"" + getTitle() + "\" still runs " + juce::String (timeOutMs)
                                   + " ms after it was asked to stop; waiting for it to end");
+        waitWhileTheProgramGoesOn();
+    }
 
     waitForThreadToExit (-1);
     return true;
+}
+
+void ViceThreadWithProgressWindow::waitWhileTheProgramGoesOn()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+
+    // The job object cannot go while its thread runs, so the wait goes on; on the message
+    // thread it dispatches meanwhile, so that the interface stays usable, and the window, no
+    // longer modal, says why it is still there. A program that is quitting waits plainly.
+    if (messages == nullptr || ! messages->isThisTheMessageThread() || messages->hasStopMessageBeenSent())
+        return;
+
+    setStatusMessage (juce::translate ("\"%s\" did not stop when asked. You can go on using the program: "
+                                       "the job will end by itself.")
+                          .replace ("%s", getTitle()));
+    passTextsToWindow();
+
+    if (window->isCurrentlyModal (false))
+        window->exitModalState (0);
+
+    window->setVisible (true);
+
+    while (isThreadRunning())
+        if (! messages->runDispatchLoopUntil (20))
+            break;
+
+    window->setVisible (false);
 }
 
 juce::String ViceThreadWithProgressWindow::getTitle() const

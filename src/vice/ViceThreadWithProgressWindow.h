@@ -72,7 +72,8 @@ private:
     cancelled, and then destroys it.
 
     The thread is never killed: stopping it signals it and waits until run() returns, logging
-    once when that takes longer than the cancelling time-out.
+    once when that takes longer than the cancelling time-out; the program stays usable during
+    that longer wait.
 
     Threads: the constructor, destructor, runThread, setLookAndFeel and getWindow belong to the
     message thread; setTitle, setStatusMessage, setProgress, refreshWindow and finishNow may be
@@ -121,7 +122,9 @@ public:
     void setLookAndFeel (juce::LookAndFeel* lookAndFeel);
 
     /** Signals the thread to exit and waits until it has: never kills it. With a time-out of 0
-        or more it logs once when the thread still runs after that long, then waits on. Always
+        or more it logs once when the thread still runs after that long, then waits on; on the
+        message thread the window then tells the user that the job did not stop, and the
+        program's messages are dispatched until it ends, so the interface stays usable. Always
         true. Hides juce::Thread::stopThread, which would kill the thread. */
     bool stopThread (int timeOutMs);
 
@@ -135,6 +138,7 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void passTextsToWindow();
+    void waitWhileTheProgramGoesOn();
 
     juce::String title;                          // guarded by lock
     std::atomic<double> progress { 0.0 };

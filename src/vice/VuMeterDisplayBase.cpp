@@ -7,53 +7,69 @@
 namespace vice
 {
 
-VuMeterDisplayBase::VuMeterDisplayBase (double decibels, int channelCount)
+VuMeterDisplayBase::VuMeterDisplayBase (double referenceDecibels, int numChannels)
     : Refreshable ("VuMeterDisplayBase"),
-      channels ((size_t) juce::jmax (0, channelCount)),
-      referenceGain (std::pow (10.0, decibels / 20.0))
+      channelCount (juce::jmax (0, numChannels)),
+      channels (std::make_unique<ChannelRecord[]> ((size_t) channelCount)),
+      referenceGain (std::pow (10.0, referenceDecibels / 20.0))
 {
 }
 
 VuMeterDisplayBase::~VuMeterDisplayBase() = default;
 
-void VuMeterDisplayBase::setChannel (int channel, const ChannelRecord& record)
+void VuMeterDisplayBase::SpinLock::lock() const noexcept
 {
-    if (! juce::isPositiveAndBelow (channel, getNumChannels()))
+    // Held by either side only while four values are copied: spinning is shorter than any wait.
+    while (flag.test_and_set (std::memory_order_acquire))
+    {
+    }
+}
+
+void VuMeterDisplayBase::setLevels (int channel, float level, float peak, float peakFade, bool clip) noexcept
+{
+    if (channel < 0 || channel >= channelCount)
         return;
 
+    bool changed = false;
+    lock.lock();
+    auto& record = channels[(size_t) channel];
+
+    if (record.level != level || record.peak != peak || record.peakFade != peakFade || record.clip != clip)
     {
-        const juce::ScopedLock sl (lock);
-        channels[(size_t) channel] = record;
+        record = { clip, level, peak, peakFade };
+        changed = true;
     }
 
-    requestRefresh();
+    lock.unlock();
+
+    if (changed)
+        requestRefresh();
 }
 
-bool VuMeterDisplayBase::trySetChannel (int channel, const ChannelRecord& record)
+VuMeterDisplayBase::ChannelRecord VuMeterDisplayBase::getChannel (int channel) const noexcept
 {
-    if (! juce::isPositiveAndBelow (channel, getNumChannels()))
-        return false;
-
-    {
-        const juce::ScopedTryLock sl (lock);
-
-        if (! sl.isLocked())
-            return false;
-
-        channels[(size_t) channel] = record;
-    }
-
-    requestRefresh();
-    return true;
-}
-
-VuMeterDisplayBase::ChannelRecord VuMeterDisplayBase::getChannel (int channel) const
-{
-    if (! juce::isPositiveAndBelow (channel, getNumChannels()))
+    if (channel < 0 || channel >= channelCount)
         return {};
 
-    const juce::ScopedLock sl (lock);
-    return channels[(size_t) channel];
+    lock.lock();
+    const auto record = channels[(size_t) channel];
+    lock.unlock();
+    return record;
+}
+
+void VuMeterDisplayBase::visibilityChanged()
+{
+    updateShowing();
+}
+
+void VuMeterDisplayBase::parentHierarchyChanged()
+{
+    updateShowing();
+}
+
+void VuMeterDisplayBase::updateShowing()
+{
+    showing.store (isShowing(), std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -86,4 +86,20 @@ AutoPlayController& AutoPlayController::getInstance()
     return instance;
 }
 
+void AutoPlayController::addListener (tracks_db::AutoPlaylistControllerListener* listener)
+{
+    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void AutoPlayController::removeListener (tracks_db::AutoPlaylistControllerListener* listener)
+{
+    std::erase (listeners, listener);
+}
+
+void HistoryPlayerListener::setPlayedTime (const settings::PropertyValue& value)
+{
+    playedTimeSeconds = value.getInt();
+}
+
 } // namespace vmod

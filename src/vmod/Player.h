@@ -3,10 +3,14 @@
 #include "core/Ref.h"
 #include "core/RefCounted.h"
 #include "pipes/ConnectionPort.h"
+#include "settings/PropertyValue.h"
+#include "tracks-db/AutoPlaylistController.h"
 #include "tracks/Track.h"
+#include "vmod/Mixer.h"
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <vector>
 
 namespace vmod
@@ -151,8 +155,15 @@ private:
     TrackHolder* holder = nullptr;
 };
 
-/** The program-wide automatic player. So far it never drives the decks; its controller
-    identifies the loads it would ask for. */
+/** A port holding a collection-side player. */
+using PlayerPort = pipes::Input<pipes::RefConnectionPort<core::Ref<Player>>>;
+/** A port holding the desk's mixer. */
+using MixerPort = pipes::Input<pipes::RefConnectionPort<core::Ref<Mixer>>>;
+
+/** The program-wide automatic player. So far it never drives the decks: it is never active
+    (tests make it so), and keeps what the session desk connects to it: the two decks it plays
+    on, the mixer it fades across, the setting its fade time comes from and the listeners of its
+    playback. Its controller identifies the loads it would ask for. Message thread. */
 class AutoPlayController
 {
 public:
@@ -160,11 +171,58 @@ public:
 
     PlayerController* getPlayerController() noexcept { return &controller; }
     /** Whether it drives decks A and B now. */
-    bool drivesDecks() const noexcept { return false; }
+    bool drivesDecks() const noexcept { return active; }
+
+    /** True while automatic playback is starting or engaged. */
+    bool isActive() const noexcept { return active; }
+    void setActiveForTesting (bool isActive) noexcept { active = isActive; }
+
+    void setFadeTimeKey (int settingKey) noexcept { fadeTimeKey = settingKey; }
+    int getFadeTimeKey() const noexcept { return fadeTimeKey; }
+
+    void addListener (tracks_db::AutoPlaylistControllerListener* listener);
+    void removeListener (tracks_db::AutoPlaylistControllerListener* listener);
+    const std::vector<tracks_db::AutoPlaylistControllerListener*>& getListeners() const noexcept { return listeners; }
+
+    PlayerPort firstPlayer;
+    PlayerPort secondPlayer;
+    MixerPort mixer;
 
 private:
     AutoPlayController() = default;
+
     PlayerController controller { "AutoPlay" };
+    bool active = false;
+    int fadeTimeKey = 0;
+    std::vector<tracks_db::AutoPlaylistControllerListener*> listeners;
+};
+
+/** Records the tracks the decks play into the collection's history; so far it keeps the four
+    decks it follows and the "Played Time" after which a track counts as played. */
+class HistoryPlayerListener
+{
+public:
+    static constexpr int numPlayers = 4;
+
+    HistoryPlayerListener() = default;
+
+    /** The setting's value: seconds a track must play to count as played. */
+    void setPlayedTime (const settings::PropertyValue& value);
+    int getPlayedTimeSeconds() const noexcept { return playedTimeSeconds; }
+
+    std::array<PlayerPort, numPlayers> players;
+
+private:
+    int playedTimeSeconds = 0;
+};
+
+/** Keeps the prepare list in step with the decks; so far the four decks it follows. */
+class PreparePlayerListener
+{
+public:
+    static constexpr int numPlayers = 4;
+
+    std::array<PlayerPort, numPlayers> players;
 };
 
 } // namespace vmod

@@ -1,5 +1,7 @@
 #include "vsp/IIRFilterIpp.h"
 
+#include <type_traits>
+
 #include <cmath>
 
 namespace vsp
@@ -15,6 +17,32 @@ inline double raiseTiny (float x) noexcept
     if (std::fabs (v) < inputFloor)
         return v >= 0.0 ? inputFloor : -inputFloor;
     return v;
+}
+/** The direct form of a fixed order, its state and taps held in locals for the whole buffer so
+    that the compiler keeps them in registers: the loop over a state array in memory spent
+    most of the analysis's filtering time on loads and stores. */
+template <int N>
+void directOfOrder (float* buffer, int count, const double* b, const double* a, double* state) noexcept
+{
+    double z[N], bb[N + 1], aa[N + 1];
+    for (int k = 0; k < N; ++k)
+        z[k] = state[k];
+    for (int k = 0; k <= N; ++k)
+    {
+        bb[k] = b[k];
+        aa[k] = a[k];
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const double x = raiseTiny (buffer[i]);
+        const double y = bb[0] * x + z[0];
+        for (int k = 1; k < N; ++k)
+            z[k - 1] = bb[k] * x - aa[k] * y + z[k];
+        z[N - 1] = bb[N] * x - aa[N] * y;
+        buffer[i] = static_cast<float> (y);
+    }
+    for (int k = 0; k < N; ++k)
+        state[k] = z[k];
 }
 } // namespace
 
@@ -121,9 +149,121 @@ void IIRFilterIpp::process (float* buffer, int count) ZINDO_REALTIME
         processDirect (buffer, count);
 }
 
+namespace
+{
+/** A cascade of a fixed number of biquads with its state and taps in locals (see
+    directOfOrder). */
+template <int S, typename Taps>
+void cascadeOfSections (float* buffer, int count, const Taps& taps, double* state) noexcept
+{
+    double z[2 * S], t[S][5];
+    for (int s = 0; s < S; ++s)
+    {
+        z[2 * s] = state[2 * s];
+        z[2 * s + 1] = state[2 * s + 1];
+        for (int j = 0; j < 5; ++j)
+            t[s][j] = taps[static_cast<std::size_t> (s)][static_cast<std::size_t> (j)];
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        double v = raiseTiny (buffer[i]);
+        for (int s = 0; s < S; ++s)
+        {
+            const double y = t[s][0] * v + z[2 * s];
+            z[2 * s] = t[s][1] * v - t[s][3] * y + z[2 * s + 1];
+            z[2 * s + 1] = t[s][2] * v - t[s][4] * y;
+            v = y;
+        }
+        buffer[i] = static_cast<float> (v);
+    }
+    for (int s = 0; s < 2 * S; ++s)
+        state[s] = z[s];
+}
+} // namespace
+
+namespace
+{
+template <int N>
+void directPairOfOrder (float* x1, const double* b1, const double* a1, double* s1, float* x2, const double* b2,
+                        const double* a2, double* s2, int count) noexcept
+{
+    double z1[N], z2[N], bb1[N + 1], aa1[N + 1], bb2[N + 1], aa2[N + 1];
+    for (int k = 0; k < N; ++k)
+    {
+        z1[k] = s1[k];
+        z2[k] = s2[k];
+    }
+    for (int k = 0; k <= N; ++k)
+    {
+        bb1[k] = b1[k];
+        aa1[k] = a1[k];
+        bb2[k] = b2[k];
+        aa2[k] = a2[k];
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const double u = raiseTiny (x1[i]);
+        const double v = raiseTiny (x2[i]);
+        const double y = bb1[0] * u + z1[0];
+        const double w = bb2[0] * v + z2[0];
+        for (int k = 1; k < N; ++k)
+        {
+            z1[k - 1] = bb1[k] * u - aa1[k] * y + z1[k];
+            z2[k - 1] = bb2[k] * v - aa2[k] * w + z2[k];
+        }
+        z1[N - 1] = bb1[N] * u - aa1[N] * y;
+        z2[N - 1] = bb2[N] * v - aa2[N] * w;
+        x1[i] = static_cast<float> (y);
+        x2[i] = static_cast<float> (w);
+    }
+    for (int k = 0; k < N; ++k)
+    {
+        s1[k] = z1[k];
+        s2[k] = z2[k];
+    }
+}
+} // namespace
+
+bool IIRFilterIpp::processPair (IIRFilter* first, float* firstBuffer, IIRFilter* second, float* secondBuffer, int count) noexcept
+{
+    auto* p = dynamic_cast<IIRFilterIpp*> (first);
+    auto* q = dynamic_cast<IIRFilterIpp*> (second);
+    if (p == nullptr || q == nullptr || ! p->isRunning() || ! q->isRunning() || p->structure != Structure::direct
+        || q->structure != Structure::direct || p->directOrder != q->directOrder || firstBuffer == nullptr
+        || secondBuffer == nullptr)
+        return false;
+    if (count <= 0)
+        return true;
+
+    const int n = p->directOrder;
+    const auto run = [&] (auto order) {
+        constexpr int N = decltype (order)::value;
+        directPairOfOrder<N> (firstBuffer, p->directTaps.data(), p->directTaps.data() + N, p->delay.data(), secondBuffer,
+                              q->directTaps.data(), q->directTaps.data() + N, q->delay.data(), count);
+    };
+    switch (n)
+    {
+        case 2: run (std::integral_constant<int, 2> {}); return true;
+        case 4: run (std::integral_constant<int, 4> {}); return true;
+        case 6: run (std::integral_constant<int, 6> {}); return true;
+        case 8: run (std::integral_constant<int, 8> {}); return true;
+        case 10: run (std::integral_constant<int, 10> {}); return true;
+        case 12: run (std::integral_constant<int, 12> {}); return true;
+        default: return false;
+    }
+}
+
 void IIRFilterIpp::processCascade (float* buffer, int count) noexcept
 {
     const int sections = sectionCount;
+    switch (sections)
+    {
+        case 1: cascadeOfSections<1> (buffer, count, sectionTaps, delay.data()); return;
+        case 2: cascadeOfSections<2> (buffer, count, sectionTaps, delay.data()); return;
+        case 3: cascadeOfSections<3> (buffer, count, sectionTaps, delay.data()); return;
+        case 4: cascadeOfSections<4> (buffer, count, sectionTaps, delay.data()); return;
+        default: break;
+    }
     for (int i = 0; i < count; ++i)
     {
         double v = raiseTiny (buffer[i]);
@@ -164,6 +304,15 @@ void IIRFilterIpp::processDirect (float* buffer, int count) noexcept
         z[0] = z1;
         z[1] = z2;
         return;
+    }
+
+    switch (n)
+    {
+        case 4: directOfOrder<4> (buffer, count, b, a, z); return;
+        case 6: directOfOrder<6> (buffer, count, b, a, z); return;
+        case 8: directOfOrder<8> (buffer, count, b, a, z); return;
+        case 10: directOfOrder<10> (buffer, count, b, a, z); return;
+        default: break;
     }
 
     for (int i = 0; i < count; ++i)

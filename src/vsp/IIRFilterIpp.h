@@ -33,6 +33,13 @@ public:
 
     int getSectionCount() const noexcept { return sectionCount; }
 
+    /** Runs two running direct-form filters of one order over their own buffers in one loop,
+        so that the two recursions overlap (a stereo pair through one weighting, say); the
+        result is the same as each filter's own process. False, with nothing done, when either
+        is not such a filter. */
+    static bool processPair (IIRFilter* first, float* firstBuffer, IIRFilter* second, float* secondBuffer, int count) noexcept
+        ZINDO_REALTIME;
+
 private:
     enum class Structure { none, direct, cascade };
 

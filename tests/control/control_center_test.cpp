@@ -517,6 +517,93 @@ TEST_F (TakeOver, ClearingTheRegisteredStatesDropsTheRecordsAndWhatWasNotYetDeli
     EXPECT_TRUE (deck.levelSets.empty());
 }
 
+// A device's own getter and setter, applied through the centre's three action paths.
+struct ActionPaths : TakeOver
+{
+    void logic (const A& action)
+    {
+        centre.performLogicAction (deck, ControlCommand (deck.lamp, action), [this] { return lit; },
+                                   [this] (bool v) { logicSets.push_back (v); });
+    }
+
+    void integer (const A& action)
+    {
+        centre.performIntegerAction (deck, ControlCommand (deck.lamp, action), [this] { return count; },
+                                     [this] (int v) { integerSets.push_back (v); });
+    }
+
+    void normal (const A& action)
+    {
+        centre.applyNormalAction (deck, ControlCommand (deck.fader, action), [this] { return current; },
+                                  [this] (double v) { normalSets.push_back (v); });
+    }
+
+    bool lit = true;
+    int count = 4;
+    double current = 0.2;
+    std::vector<bool> logicSets;
+    std::vector<int> integerSets;
+    std::vector<double> normalSets;
+};
+
+TEST_F (ActionPaths, LogicAndIntegerActionsApplyToTheGettersValueAndReachTheSetter)
+{
+    logic (A::getToggleLogic());
+    logic (A (A::setLogic, V::makeLogic (true)));
+    EXPECT_EQ (logicSets, std::vector<bool> ({ false, true }));
+
+    integer (A::getStepUp());
+    integer (A (A::setInteger, V::makeInteger (-3)));
+    EXPECT_EQ (integerSets, std::vector<int> ({ 5, -3 }));
+}
+
+TEST_F (ActionPaths, NormalPolarAndRealActionsReachTheSetterAsTheyComeAndOtherKindsAreIgnored)
+{
+    normal (A (A::setNormal, V::makeNormal (0.7)));
+    normal (A (A::addNormal, V::makeNormal (0.1)));
+    normal (A (A::subNormal, V::makeNormal (0.5)));
+    normal (A (A::setPolar, V::makePolar (-0.5)));
+    normal (A (A::addReal, V::makeReal (100.0)));
+    ASSERT_EQ (normalSets.size(), 5u);
+    EXPECT_DOUBLE_EQ (normalSets[0], 0.7);
+    EXPECT_NEAR (normalSets[1], 0.3, 1e-12);
+    EXPECT_DOUBLE_EQ (normalSets[2], 0.0) << "clamped to the Normal range";
+    EXPECT_DOUBLE_EQ (normalSets[3], -0.5);
+    EXPECT_DOUBLE_EQ (normalSets[4], 100.2);
+
+    normal (A (A::setString, V::makeString ("0.4")));
+    normal (A (A::setLogic, V::makeLogic (true)));
+    normal (A::getTrigger());
+    EXPECT_EQ (normalSets.size(), 5u);
+}
+
+TEST_F (ActionPaths, ARefusedTakeOverMoveDoesNotReachTheSetterAndTheListenersHearOfIt)
+{
+    centre.resumeTakeOver();
+    const auto move = [this] (double position, std::int32_t source)
+    { normal (A (A::setNormalTakeOver, V::makeNormal (position), source)); };
+
+    // The first move of a source far from the value only records where the source stands.
+    move (0.5, 7);
+    EXPECT_TRUE (normalSets.empty());
+
+    // From 0.5 to 0.9 the controller does not pass over the value 0.2.
+    move (0.9, 7);
+    EXPECT_TRUE (normalSets.empty());
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([this] { return reports.reports.size() == 1; }));
+    EXPECT_EQ (reports.reports[0].address, deck.fader);
+    EXPECT_TRUE (reports.reports[0].requested.equals (V::makeNormal (0.9)));
+
+    // The same hand coming back over the value takes it over; another source must come close.
+    move (0.1, 7);
+    EXPECT_EQ (normalSets, std::vector<double> ({ 0.1 }));
+    current = 0.1;
+    move (0.6, 8);
+    EXPECT_EQ (normalSets.size(), 1u);
+    move (0.105, 8);
+    EXPECT_EQ (normalSets.back(), 0.105);
+}
+
 struct Menus : Centre
 {
     Menus()

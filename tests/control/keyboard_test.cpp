@@ -1,10 +1,33 @@
 #include "control/KeyboardEventPool.h"
+#include "control/KeyboardLayout.h"
+#include "control/KeyState.h"
 #include "support/FakeKeyState.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
+
+/** A keyboard layout of a few keys, in use while it exists. */
+struct ScopedLayout final : control::KeyboardLayout
+{
+    explicit ScopedLayout (std::map<juce::juce_wchar, control::LayoutKey> table) : keys (std::move (table))
+    {
+        control::setKeyboardLayout (this);
+    }
+
+    ~ScopedLayout() override { control::setKeyboardLayout (nullptr); }
+
+    std::optional<control::LayoutKey> findKey (juce::juce_wchar c, bool) const override
+    {
+        const auto found = keys.find (c);
+        return found != keys.end() ? std::optional<control::LayoutKey> (found->second) : std::nullopt;
+    }
+
+    std::map<juce::juce_wchar, control::LayoutKey> keys;
+};
 
 using namespace control;
 using juce::KeyPress;
@@ -81,7 +104,8 @@ TEST_F (KeyboardPoolTest, TheSameKeyWithOtherModifiersGivesNoSecondPress)
 
 TEST_F (KeyboardPoolTest, LivePressesAreNormalisedToTheStoredForm)
 {
-    // X reports a letter as typed and a shifted digit as its symbol.
+    // X reports a letter as typed and a shifted digit as its symbol ("!" on a US keyboard).
+    const ScopedLayout us ({ { '1', { '1', '1' } }, { '!', { '1', '1' } } });
     press (KeyPress ('f', ModifierKeys::ctrlModifier, 0), 'F');
     press (KeyPress ('!', ModifierKeys::shiftModifier, '!'), '1');
 
@@ -101,8 +125,13 @@ TEST_F (KeyboardPoolTest, ConsumesEveryPressAndAnswersWhetherItReleased)
     EXPECT_FALSE (pool->keyStateChanged (false, nullptr));
 }
 
-TEST (KeyNormalisation, LettersUpperCaseAndShiftedSymbolsToTheirKeys)
+TEST (KeyNormalisation, LettersUpperCaseTheDigitRowGoesByPlaceAndShiftedKeysByWhatTheyTypeAlone)
 {
+    // A few keys of the German layout: the digit row's 6 (shift "&") and 0 (shift "="), and the
+    // comma key (shift ";").
+    const ScopedLayout german ({ { '6', { '6', '6' } }, { '&', { '6', '6' } }, { '0', { '0', '0' } }, { '=', { '0', '0' } },
+                                 { ',', { 0, ',' } }, { ';', { 0, ',' } } });
+
     const struct
     {
         KeyPress live;
@@ -111,10 +140,11 @@ TEST (KeyNormalisation, LettersUpperCaseAndShiftedSymbolsToTheirKeys)
         { KeyPress ('a'), 'A' },
         { KeyPress ('z', ModifierKeys::ctrlModifier, 0), 'Z' },
         { KeyPress ('Q'), 'Q' },
-        { KeyPress ('!', ModifierKeys::shiftModifier, '!'), '1' },
-        { KeyPress ('~', ModifierKeys::shiftModifier, '~'), '`' },
-        { KeyPress ('?', ModifierKeys::shiftModifier, '?'), '/' },
-        { KeyPress ('!'), '!' }, // a layout where it is a key of its own
+        { KeyPress ('&', ModifierKeys::shiftModifier, '&'), '6' },   // not 7, as on a US keyboard
+        { KeyPress ('=', ModifierKeys::shiftModifier, '='), '0' },
+        { KeyPress (';', ModifierKeys::shiftModifier, ';'), ',' },
+        { KeyPress (',', ModifierKeys::ctrlModifier, 0), ',' },
+        { KeyPress ('!', ModifierKeys::shiftModifier, '!'), '!' },   // no key of this layout types it
         { KeyPress (KeyPress::F11Key, ModifierKeys::shiftModifier, 0), KeyPress::F11Key },
     };
 

@@ -94,6 +94,37 @@ TEST_F (ModifierStateTest, ParsingTokens)
     }
 }
 
+TEST_F (ModifierStateTest, ATokenOfTheOtherKindThanTheLayoutGivesIsRefused)
+{
+    // Modifier 2 made a selector: a text that shifts it as a logic modifier, or that sets the
+    // logic modifier 1 as a selector, cannot be written back and is refused.
+    ModifierState::clearLayout();
+    ModifierState::defineModifierKind (1, ModifierState::logicKind);
+    ModifierState::defineModifierKind (2, ModifierState::selectorKind);
+    ModifierState state;
+    EXPECT_FALSE (state.fromText ("ML2"));
+    EXPECT_TRUE (state.isEmpty());
+    EXPECT_FALSE (state.fromText ("MS1=3"));
+    ModifierState::defineModifierKind (2, ModifierState::logicKind);
+    EXPECT_TRUE (state.fromText ("ML2"));
+}
+
+TEST_F (ModifierStateTest, ASelectorBelowTenIsWrittenInTheTwoDigitsItIsReadIn)
+{
+    // "MS3=" names the selector 10, so a selector of one digit is written with two.
+    ModifierState::clearLayout();
+    ModifierState::defineModifierKind (1, ModifierState::logicKind);
+    ModifierState::defineModifierKind (2, ModifierState::selectorKind);
+    ModifierState state;
+    ASSERT_TRUE (state.fromText ("MS02=5"));
+    EXPECT_EQ (state.getSelector (2), 5);
+    EXPECT_EQ (state.toText(), "MS02=5");
+    ModifierState again;
+    ASSERT_TRUE (again.fromText (state.toText()));
+    EXPECT_EQ (again.getBits(), state.getBits());
+    EXPECT_FALSE (again.fromText ("MS2=5"));
+}
+
 TEST_F (ModifierStateTest, ALayoutBeyondTwelveBitsIsUndone)
 {
     ModifierState::defineModifierKind (5, ModifierState::selectorKind);

@@ -40,6 +40,8 @@ TEST (FuzzRegressions, EveryKeptInputPassesEachTargetWithinASecond)
         for (const auto& input : inputs)
         {
             SCOPED_TRACE (std::string (target.name) + "/" + input.getFileName().toStdString());
+            if (std::getenv ("ZINDO_FUZZ_REPLAY_TRACE") != nullptr)
+                std::fprintf (stderr, "%s/%s\n", target.name, input.getFileName().toRawUTF8());
             juce::MemoryBlock bytes;
             ASSERT_TRUE (input.loadFileAsData (bytes));
 

@@ -34,9 +34,10 @@ public:
         return true;
     }
 
-    void setPortValue (std::int64_t objectId, const juce::String& portName, const juce::String& value, bool) override
+    bool setPortValue (std::int64_t objectId, const juce::String& portName, const juce::String& value, bool) override
     {
         portValues[{ objectId, portName }] = value;
+        return true;
     }
 
     bool takesOneConnectionPerInput() const override { return oneConnectionPerInput; }
@@ -52,11 +53,11 @@ public:
         return true;
     }
 
-    void disconnect (std::int64_t sourceId, const juce::String& sourcePort, std::int64_t destinationId,
+    bool disconnect (std::int64_t sourceId, const juce::String& sourcePort, std::int64_t destinationId,
                      const juce::String& destinationPort) override
     {
-        connections.erase ({ sourceId, sourcePort, destinationId, destinationPort });
         log.add ("disconnect " + describe (sourceId, sourcePort, destinationId, destinationPort));
+        return connections.erase ({ sourceId, sourcePort, destinationId, destinationPort }) != 0;
     }
 
     bool canBeChild (std::int64_t objectId) const override { return classOf (objectId) != "Group"; }

@@ -332,10 +332,10 @@ class PlainEngine final : public graph_plugin::GraphEngine
 public:
     PlainEngine() : GraphEngine (nullptr) {}
     bool createObject (const juce::String&, std::int64_t) override { return true; }
-    void setPortValue (std::int64_t, const juce::String&, const juce::String&, bool) override {}
+    bool setPortValue (std::int64_t, const juce::String&, const juce::String&, bool) override { return true; }
     bool takesOneConnectionPerInput() const override { return true; }
     bool connect (std::int64_t, const juce::String&, std::int64_t, const juce::String&) override { return true; }
-    void disconnect (std::int64_t, const juce::String&, std::int64_t, const juce::String&) override {}
+    bool disconnect (std::int64_t, const juce::String&, std::int64_t, const juce::String&) override { return true; }
     void describePorts (std::int64_t, graph_plugin::PortDescriptions&) override {}
 };
 

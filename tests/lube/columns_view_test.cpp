@@ -125,8 +125,12 @@ TEST_F (ColumnsViewTest, RestoringPicksTheClassAndDropsUnknownIds)
     }
 
     ColumnsView view;
-    view.fromXml (*juce::parseXML ("<ColumnsView sortId=\"-1\"/>"), factory);
+    view.fromXml (*juce::parseXML ("<ColumnsView sortId=\"-1\"><c id=\"x\"/></ColumnsView>"), factory);
     EXPECT_EQ (view.getSortId(), Id (0xffffffffull));
+    // Without columns there is no sort, as such a view is written.
+    view.fromXml (*juce::parseXML ("<ColumnsView sortId=\"-1\" sortForwards=\"1\"/>"), factory);
+    EXPECT_FALSE (view.getSortId().isValid());
+    EXPECT_FALSE (view.isSortForwards());
 }
 
 TEST_F (ColumnsViewTest, AddMissingFromInsertsAtTheOtherPositions)

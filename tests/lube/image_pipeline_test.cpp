@@ -467,6 +467,21 @@ TEST_F (ImagePipelineTest, LoaderReadsPicturesAndLeavesItsOutputsForFoldersAndMi
         EXPECT_EQ (loader->drawable.getPointer(), drawing.get()) << path;
     }
 
+    // An SVG file is drawn by the checked renderer: its drawing, rendered, is the document; a
+    // damaged one gives no drawing.
+    const auto svg = folder.getChildFile ("b.svg");
+    ASSERT_TRUE (svg.replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"6\" height=\"4\">"
+                                      "<rect width=\"3\" height=\"4\" fill=\"#0000ff\"/></svg>"));
+    loader->path.setValue (svg.getFullPathName());
+    const auto rendered = renderer->image.getValue()->getImage();
+    EXPECT_TRUE (near (rendered.getPixelAt (1, 2), juce::Colours::blue));
+    EXPECT_EQ (rendered.getPixelAt (5, 2).getAlpha(), 0);
+
+    ASSERT_TRUE (svg.replaceWithText ("<svg width=\"6\" height=\"4\"><rect"));
+    loader->path.setValue ({});
+    loader->path.setValue (svg.getFullPathName());
+    EXPECT_EQ (loader->drawable.getPointer(), nullptr);
+
     folder.deleteRecursively();
 }
 

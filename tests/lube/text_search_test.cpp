@@ -163,7 +163,8 @@ TEST (ValueCriteria, EqualityNeedsAComparableTypeAndAnEqualValue)
     EXPECT_TRUE (copy->matches (Value ("Rock")));
 
     EXPECT_EQ (EqualityValueCriterion (Value ("say \"hi\" \\")).serialize(), R"(=="say \"hi\" \\")");
-    EXPECT_EQ (EqualityValueCriterion (Value (std::int32_t { 5 })).serialize(), R"(=="5")");
+    EXPECT_EQ (EqualityValueCriterion (Value (std::int32_t { 5 })).serialize(), "==5");
+    EXPECT_EQ (EqualityValueCriterion (Value (true)).serialize(), "==true");
 }
 
 TEST (ValueCriteria, TextSearchNeedsASearchableTypeThatAcceptsTheSearch)

@@ -15,7 +15,7 @@ TEST (MappedPlugin, CreatesTheChipsTheKeyboardPresetsName)
     for (const auto* className : { "KeyboardEventSource", "SwitchLogic", "SwitchTrigger", "GateCommand", "CommandSink",
                                    "ActionTrigger", "NormalActionTrigger", "IntegerActionTrigger", "LogicActionTrigger" })
     {
-        core::Ref<mapping::Chip> chip (plugin.createChip (className));
+        core::Ref<mapped::Chip> chip (plugin.createChip (className));
         EXPECT_NE (chip, nullptr) << className;
     }
 
@@ -24,7 +24,7 @@ TEST (MappedPlugin, CreatesTheChipsTheKeyboardPresetsName)
 
 TEST (MappedPlugin, SwitchPassesTheSideThatIsOn)
 {
-    core::Ref<mapped::SwitchLogic> chip (new mapped::SwitchLogic());
+    core::Ref<mapping::Switch<mapping::LogicPin>> chip (new mapping::Switch<mapping::LogicPin>());
     auto* on = static_cast<mapping::LogicPin*> (chip->findInput ("on"));
     auto* inputOn = static_cast<mapping::LogicPin*> (chip->findInput ("inputOn"));
     auto* inputOff = static_cast<mapping::LogicPin*> (chip->findInput ("inputOff"));
@@ -53,7 +53,7 @@ TEST (MappedPlugin, SwitchPassesTheSideThatIsOn)
 
 TEST (MappedPlugin, GateForwardsWhileOpenAndOnClone)
 {
-    core::Ref<mapped::GateCommand> gate (new mapped::GateCommand());
+    core::Ref<mapping::Gate<control::ControlCommandPin>> gate (new mapping::Gate<control::ControlCommandPin>());
     auto* incoming = static_cast<control::ControlCommandPin*> (gate->findInput ("incoming"));
     auto* outgoing = static_cast<control::ControlCommandPin*> (gate->findOutput ("outgoing"));
     const control::ControlCommand first (control::ControlAddress::makeApplication (1), control::ControlAction());

@@ -1,4 +1,5 @@
-#include "mapped/PresetInstance.h"
+#include "control/PresetInstance.h"
+#include "mapped/PluginRegistry.h"
 #include "mapping/LogicChips.h"
 #include "support/FakeKeyState.h"
 #include "support/FakeTimerSource.h"
@@ -92,6 +93,8 @@ struct Commands
 class PresetTest : public ::testing::Test
 {
 protected:
+    PresetTest() { mapped::publishPlugin(); }
+
     juce::ScopedJuceInitialiser_GUI gui;
     zindo::test::FakeTimerSource clock;
     zindo::test::FakeKeyState keys;

@@ -133,6 +133,9 @@ TEST_F (TimingTest, MetronomRepeatsAtItsIntervals)
         // The first delay, one repeat time, then halving down to 1 ms: 100, 50, 25, 12 (12.5 to
         // even), 6, 3, 2 (1.5 to even), 1, 1.
         { "0", "200", "1", 600, { 200, 400, 500, 550, 575, 587, 593, 596, 598, 599, 600 } },
+        // An acceleration of -1 or less, which a mapping file may hold, counts as none.
+        { "0", "100", "-1", 450, { 100, 200, 300, 400 } },
+        { "0", "100", "-3.5", 450, { 100, 200, 300, 400 } },
     };
 
     for (const auto& c : cases)

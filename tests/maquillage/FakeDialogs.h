@@ -30,6 +30,11 @@ public:
             whileOpen();
     }
 
+    void showNotice (const juce::String& title, const juce::String& message) override
+    {
+        notices.push_back ({ title, message, {}, {} });
+    }
+
     juce::File chooseFileToOpen (const juce::String& title, const juce::File& startFolder,
                                  const juce::String& patterns) override
     {
@@ -41,7 +46,7 @@ public:
         return chosenFile;
     }
 
-    std::vector<Call> messages, fileDialogs;
+    std::vector<Call> messages, fileDialogs, notices;
     std::function<void()> whileOpen;
     juce::File chosenFile;
 };

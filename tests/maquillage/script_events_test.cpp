@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -373,6 +375,58 @@ TEST_F (ScriptEventsTest, PublishedStatesReachBoundComponentsAndTakeOverReachesI
     EXPECT_DOUBLE_EQ (moves[0].operand.getDouble(), 0.5);
     EXPECT_EQ (host->texts.joinIntoString ("\n"), "f(0.5, 'volume' )");
     slider.removeListener (host.get());
+}
+
+//==================================================================================================
+// The program hands its translator to the manager once, before the first load: what the skin
+// names by alias is bound at the end of the build, and again after every reload.
+TEST_F (ScriptEventsTest, AliasBindingsGoLiveWhenTheTranslatorComesFirstAndStayLiveAfterReloads)
+{
+    manager.setAliasRegistry (&translator);
+    ASSERT_EQ (load ("<fader xPositionning='left' yPositionning='top' width='200px' height='20px'/>",
+                     "<slider-horizontal id='volume' class='fader' controlAddressIn='fam(Mixer).VolumeA'"
+                     " onValueChangedControlAddressOut='fam(Mixer).VolumeA'/>"),
+               skinBuilt);
+
+    const std::function<int()> reloads[] = { [this] { return manager.reload(); },
+                                             [this]
+                                             {
+                                                 juce::ApplicationCommandTarget::InvocationInfo f5 (
+                                                     LayoutManager::reloadLayoutAndStyleCommand);
+                                                 manager.perform (f5);
+                                                 return manager.hasLoaded() ? (int) skinBuilt : -1;
+                                             } };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto* slider = dynamic_cast<juce::Slider*> (component ("volume").getContentComponent());
+        ASSERT_NE (slider, nullptr);
+        ASSERT_EQ (slider->getWidth(), 200);
+        EXPECT_EQ (component ("volume").getAddress (LayoutComponent::addressIn), normalAddress.toString());
+
+        // A drag to three quarters of the track sends about that value.
+        sent();
+        const auto y = (float) slider->getHeight() / 2.0f;
+        slider->mouseDown (mouseEventAt (*slider, { 100.0f, y }, juce::ModifierKeys::leftButtonModifier));
+        slider->mouseDrag (mouseEventAt (*slider, { 150.0f, y }, juce::ModifierKeys::leftButtonModifier));
+        slider->mouseUp (mouseEventAt (*slider, { 150.0f, y }));
+        const auto moves = sent();
+        ASSERT_FALSE (moves.empty()) << "the drag sent nothing";
+        EXPECT_EQ (moves.back().address, normalAddress);
+        EXPECT_EQ (moves.back().kind, A::setNormal);
+        EXPECT_NEAR (moves.back().operand.getDouble(), 0.75, 0.05);
+
+        // A published state moves the widget.
+        centre.publishState (control::ControlState (normalAddress, V::makeNormal (0.2)));
+        EXPECT_NEAR (slider->valueToProportionOfLength (slider->getValue()), 0.2, 1e-6);
+
+        if (round < 2)
+        {
+            host->texts.clear();
+            ASSERT_EQ (reloads[round](), skinBuilt);
+        }
+    }
 }
 
 //==================================================================================================

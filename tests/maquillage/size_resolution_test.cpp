@@ -159,13 +159,46 @@ TEST (SizeResolution, FixedChildrenAndStackOffsets)
     auto& onRight = tree.add (&row, { { "width", "20px" }, { "xPositionning", "right" } });
     auto& last = tree.add (&row, { { "width", "10px" }, { "xPositionning", "left" } });
 
-    // Only pixel widths count, with margins; a "50%" child and a hidden one do not.
-    EXPECT_EQ (sizes::sumChildrenWidths (row), 40 + 5 + 20 + 10);
+    // Only pixel widths count; a "50%" child and a hidden one do not. A child's margins are
+    // inside the width it is given: once it is laid out (and displays 5 less), its share stays.
+    EXPECT_EQ (sizes::sumChildrenWidths (row), 40 + 20 + 10);
+    first.displayed.width.set (StyleSize::pixels (35));
+    EXPECT_EQ (sizes::sumChildrenWidths (row), 40 + 20 + 10);
 
     EXPECT_EQ (sizes::stackOffsetX (first), 0);
     EXPECT_EQ (sizes::stackOffsetX (onRight), 0);                  // nothing before it on the right
     EXPECT_EQ (sizes::stackOffsetX (last), 40 + 150);              // margins are not added here
     (void) hidden;
+}
+
+// What a child takes of its row holds its margins whether or not it was laid out yet, so a
+// relayout with nothing changed gives the same shares; and the stacking offsets a pass sums
+// once per row are worked out again where a sibling's size depends on the asking node.
+TEST (SizeResolution, SharesAndOffsetsAreTheSameBeforeAndAfterTheLayout)
+{
+    Tree tree;
+    auto& row = tree.add (nullptr, { { "width", "300px" } });
+    row.actual = { 0, 0, 300, 50 };
+    row.displayed.width.set (StyleSize::pixels (300));
+    auto& half = tree.add (&row, { { "width", "50%" }, { "margin-left", "5" }, { "margin-right", "5" }, { "xPositionning", "left" } });
+    tree.add (&row, { { "width", "auto" }, { "xPositionning", "left" } });
+
+    EXPECT_EQ (sizes::computeAutoWidth (row), 150);
+    half.displayed.width.set (StyleSize::pixels (140)); // laid out: 150 less its margins
+    EXPECT_EQ (sizes::computeAutoWidth (row), 150);
+
+    Tree stack;
+    auto& line = stack.add (nullptr, { { "width", "300px" } });
+    line.actual = { 0, 0, 300, 50 };
+    stack.add (&line, { { "width", "50H" }, { "xPositionning", "left" } });
+    auto& first = stack.add (&line, { { "width", "10px" }, { "xPositionning", "left" } });
+    auto& second = stack.add (&line, { { "width", "10px" }, { "xPositionning", "left" } });
+    first.displayed.height.set (StyleSize::pixels (20));
+    second.displayed.height.set (StyleSize::pixels (40));
+
+    const sizes::SizePass pass;
+    EXPECT_EQ (sizes::stackOffsetX (first), 10);       // half of its own height
+    EXPECT_EQ (sizes::stackOffsetX (second), 20 + 10);  // half of its own, then the first
 }
 
 TEST (SizeResolution, ClampsAndResolution)

@@ -607,8 +607,9 @@ TEST_F (SkinBuildTest, LayoutPassPlacesChildrenInTheirParent)
                            { "vcentred", { 10, 32, 5, 7 } },
                            // 60 - 8 - 1, then the padding, less the margin.
                            { "bottomed", { 10, 53, 5, 8 } },
-                           // Its children's pixel widths with their margins: 7 + 8 + 1.
-                           { "kids", { 10, 4, 16, 5 } } };
+                           // Its children's pixel widths, which hold their margins: 7 + 8 (the
+                           // second shows 7 after its margin of 1), before and after they are laid out.
+                           { "kids", { 10, 4, 15, 5 } } };
 
     for (const auto& c : cases)
     {

@@ -58,6 +58,25 @@ TEST (SkinSource, ParametersAreSubstitutedInTheirOrder)
     EXPECT_EQ (skin.getTextWithParameters (juce::URL ("chain.txt?A=B&B=done")), "done");
     EXPECT_EQ (skin.getTextWithParameters (juce::URL ("css/deck.css")), skin.texts["css/deck.css"]);
     EXPECT_EQ (skin.getTextWithParameters (juce::URL ("missing.css?A=B")), "");
+
+    // A name the text does not hold changes nothing; non-ASCII values arrive whole.
+    EXPECT_EQ (skin.getTextWithParameters (juce::URL ("css/deck.css?NONE=x&SIZE=") .withParameter ("COLOR", juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9")))),
+               juce::String (juce::CharPointer_UTF8 ("color: \xc3\xa9t\xc3\xa9; width: px; color: \xc3\xa9t\xc3\xa9; Color")));
+
+    // A value that holds its name doubles the text at each parameter: past the size of any
+    // skin file the document is missing, and just below it, it is whole.
+    skin.texts["bomb.xml"] = juce::String::repeatedString ("%a%", 1024);
+    juce::URL bomb ("bomb.xml");
+    juce::URL nearly ("bomb.xml");
+
+    for (int i = 0; i < 20; ++i)
+        bomb = bomb.withParameter ("%a%", "%a%%a%");
+
+    for (int i = 0; i < 11; ++i)
+        nearly = nearly.withParameter ("%a%", "%a%%a%");
+
+    EXPECT_EQ (skin.getTextWithParameters (bomb), "");
+    EXPECT_EQ (skin.getTextWithParameters (nearly).length(), 3 * 1024 << 11);
 }
 
 TEST (SkinSource, ImagesComeFromTheSkinThenFromAnAbsoluteFile)

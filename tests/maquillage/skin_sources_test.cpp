@@ -1,3 +1,5 @@
+#include "FakeDialogs.h"
+
 #include "maquillage/SkinData.h"
 #include "maquillage/SkinSourceBinaryData.h"
 #include "maquillage/SkinSourceFile.h"
@@ -125,15 +127,51 @@ TEST_F (SkinSourcesTest, ImagesAndDrawablesOfEachKind)
     EXPECT_TRUE (zip.getImage ("images/KNOB.png").isNull());
     EXPECT_TRUE (folder.getImage ("").isNull());
 
-    // An absolute image path works with every kind: program code names its own icons so.
+    // An absolute image path works with the built-in skin only: a downloaded skin reads
+    // nothing outside itself.
     const auto absolute = disk.skin.getChildFile ("images/knob.png").getFullPathName();
     maquillage::SkinSourceBinaryData builtIn;
-    for (maquillage::SkinSource* source : std::initializer_list<maquillage::SkinSource*> { &folder, &zip, &builtIn })
-        EXPECT_EQ (source->getImage (absolute).getWidth(), 3);
+    EXPECT_EQ (builtIn.getImage (absolute).getWidth(), 3);
+    EXPECT_TRUE (folder.getImage (absolute).isNull());
+    EXPECT_TRUE (zip.getImage (absolute).isNull());
 
     EXPECT_NE (folder.getDrawable ("logo.svg"), nullptr);
     EXPECT_NE (folder.getDrawable ("images/knob.png"), nullptr);
     EXPECT_EQ (folder.getDrawable ("missing.svg"), nullptr);
+}
+
+TEST_F (SkinSourcesTest, SvgPicturesAreDrawnOnceAndCountedLikeImages)
+{
+    juce::ImageCache::releaseUnusedImages();
+    maquillage::SkinSourceFile folder (disk.skin.getFullPathName());
+
+    const auto first = folder.getDrawable ("logo.svg");
+    const auto second = folder.getDrawable ("logo.svg");
+    auto* picture = dynamic_cast<juce::DrawableImage*> (first.get());
+    ASSERT_NE (picture, nullptr);
+    ASSERT_NE (dynamic_cast<juce::DrawableImage*> (second.get()), nullptr);
+
+    // Its aspect kept, its pixels drawn once and shared, counted once in the budget.
+    EXPECT_EQ (picture->getImage().getWidth(), picture->getImage().getHeight());
+    EXPECT_EQ (picture->getImage().getPixelData(), static_cast<juce::DrawableImage*> (second.get())->getImage().getPixelData());
+    EXPECT_EQ (folder.getImageBudget().getUsedPixels(), (std::int64_t) picture->getImage().getWidth() * picture->getImage().getHeight());
+
+    // Drawn into a larger area, it fills it, black as the document's square.
+    juce::Image area (juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g (area);
+        first->drawWithin (g, { 0.0f, 0.0f, 40.0f, 40.0f }, juce::RectanglePlacement::centred, 1.0f);
+    }
+    EXPECT_EQ (area.getPixelAt (1, 1), juce::Colours::black);
+    EXPECT_EQ (area.getPixelAt (38, 38), juce::Colours::black);
+
+    // A skin whose budget the picture would pass does not show it, and says so once.
+    zindo::test::FakeDialogs dialogs;
+    maquillage::SkinSourceFile small (disk.skin.getFullPathName());
+    small.getImageBudget() = maquillage::skindata::ImageBudget (1000);
+    EXPECT_EQ (small.getDrawable ("logo.svg"), nullptr);
+    EXPECT_EQ (small.getDrawable ("logo.svg"), nullptr);
+    EXPECT_EQ (dialogs.notices.size(), 1u);
 }
 
 TEST_F (SkinSourcesTest, ArchiveImagesShareOneCacheEntryFolderImagesDoNot)

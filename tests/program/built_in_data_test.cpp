@@ -32,30 +32,24 @@ struct ExpectedPreset
     double rate;
     int inputs;
     int outputs;
-    bool controlPanel;
     bool autoOpen;
-    int alternativeOf;    // position (1-based) of the preset it gives way to; 0 none, -1 one outside the list
 };
 
 // The validators answer their cards' defaults: Q58 256 / 44100 / 4 in / 6 out, Y-TRAK44
 // 256 / 44100 / 4 / 4, the Control Pro 256 / 48000 / 4 / 4, the Sorvik Control 256 / 48000 /
-// no inputs / 4.
+// no inputs / 4. Every preset names a device type Linux has, and none offers a control panel.
 const ExpectedPreset expectedPresets[] = {
-    { "ASIO", "Brelvox ASIO Q58RT2", 256, 44100.0, 4, 6, false, true, 0 },
-    { "DirectSound", "Q58VX", 2048, 44100.0, 4, 6, true, false, 1 },
-    { "ASIO", "BrelvoxAsioYTrak44", 256, 44100.0, 4, 4, false, true, 0 },
-    { "DirectSound", "Brelvox Y-TRAK44 Sound Device", 2048, 44100.0, 4, 6, true, false, 3 },
-    { "ASIO", "Brelvox ASIO Y-TRAK CONTROL PRO", 256, 48000.0, 4, 4, false, true, 0 },
-    { "DirectSound", "Brelvox Y-TRAK CONTROL PRO", 2048, 44100.0, 4, 6, true, false, 5 },
-    { "DirectSound", "Brelvox Y-TRAK CONTROL PRO 2", 2048, 44100.0, 4, 6, true, false, -1 },
-    { "ASIO", "Brelvox ASIO Sorvik Control", 256, 48000.0, 0, 4, false, false, 0 },
-    { "DirectSound", "(Sorvik CONTROL)", 2048, 44100.0, 0, 4, true, false, 8 },
-    { "ALSA", "Q58VX", 128, 44100.0, 4, 6, true, false, 0 },
+    { "ALSA", "Q58VX", 256, 44100.0, 4, 6, true },
+    { "ALSA", "Brelvox Y-TRAK44", 256, 44100.0, 4, 4, true },
+    { "ALSA", "Brelvox Y-TRAK CONTROL PRO 2", 256, 44100.0, 4, 6, false },
+    { "ALSA", "Brelvox Y-TRAK CONTROL PRO", 256, 48000.0, 4, 4, true },
+    { "ALSA", "Sorvik Control", 256, 48000.0, 0, 4, false },
+    { "JACK", "system", 256, 44100.0, 6, 8, true },
 };
 
 } // namespace
 
-TEST (BuiltInAudioDevicePresets, TheTenPresetsComeInOrderWithTheirValidatorsSettings)
+TEST (BuiltInAudioDevicePresets, TheLinuxPresetsComeInOrderWithTheirValidatorsSettings)
 {
     velqa::AudioDevicePresetList presets;
     brelvox::addBuiltInAudioDevicePresets (presets);
@@ -74,41 +68,12 @@ TEST (BuiltInAudioDevicePresets, TheTenPresetsComeInOrderWithTheirValidatorsSett
         EXPECT_DOUBLE_EQ (preset.getSampleRate(), expected.rate);
         EXPECT_EQ (preset.getInputChannels(), channels (expected.inputs));
         EXPECT_EQ (preset.getOutputChannels(), channels (expected.outputs));
-        EXPECT_EQ (preset.isControlPanelAllowed(), expected.controlPanel);
+        EXPECT_FALSE (preset.isControlPanelAllowed());
         EXPECT_EQ (preset.isAutoOpen(), expected.autoOpen);
-
-        if (expected.alternativeOf == 0)
-        {
-            EXPECT_TRUE (preset.getAlternatives().empty());
-        }
-        else if (expected.alternativeOf > 0)
-        {
-            ASSERT_EQ (preset.getAlternatives().size(), 1u);
-            EXPECT_EQ (preset.getAlternatives().front(), presets[expected.alternativeOf - 1]);
-        }
+        EXPECT_TRUE (preset.getAlternatives().empty());
     }
-}
 
-TEST (BuiltInAudioDevicePresets, TheSecondControlProGivesWayToAnUnvalidatedPresetOutsideTheList)
-{
-    velqa::AudioDevicePresetList presets;
-    brelvox::addBuiltInAudioDevicePresets (presets);
-
-    const auto& alternatives = presets[6].getAlternatives();
-    ASSERT_EQ (alternatives.size(), 1u);
-
-    const auto& alternative = alternatives.front();
-    EXPECT_EQ (alternative, AudioDevicePreset ("ASIO", "Brelvox ASIO Y-TRAK CONTROL PRO", 44100.0, 256));
-    EXPECT_EQ (alternative.getOutputChannels(), channels (2));
-    EXPECT_TRUE (alternative.getInputChannels().isZero());
-    EXPECT_TRUE (alternative.isControlPanelAllowed());
-
-    // Same device and type as preset 5, which the validator changed: not itself a list entry.
-    for (const auto& preset : presets)
-        EXPECT_NE (preset, alternative);
-
-    EXPECT_TRUE (presets.contains ("Brelvox ASIO Y-TRAK CONTROL PRO", "ASIO"));
-    EXPECT_FALSE (presets.contains ("Brelvox ASIO Y-TRAK CONTROL PRO", "DirectSound"));
+    EXPECT_TRUE (presets.contains ("system", "JACK"));
     EXPECT_FALSE (presets.contains ("Q58vx", "ALSA"));
 }
 
@@ -346,10 +311,10 @@ TEST (AudioDeviceValidators, EachIsCreatedOnceAndNeverAgainAfterItsDeletion)
         // The presets then keep what they were built with.
         velqa::AudioDevicePresetList presets;
         brelvox::addBuiltInAudioDevicePresets (presets);
-        check (presets.size() == 10, "ten presets");
-        check (presets[4].getSampleRate() == 44100.0 && presets[4].getBufferSize() == 256,
+        check (presets.size() == 6, "six presets");
+        check (presets[3].getSampleRate() == 44100.0 && presets[3].getBufferSize() == 256,
                "the Control Pro preset keeps its own rate and buffer");
-        check (presets[7].getOutputChannels() == channels (2) && presets[7].getInputChannels().isZero(),
+        check (presets[4].getOutputChannels() == channels (2) && presets[4].getInputChannels().isZero(),
                "the Sorvik preset keeps its own channels");
 
         std::cerr << failures.joinIntoString ("; ") << std::flush;

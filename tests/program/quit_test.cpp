@@ -30,6 +30,12 @@ using brelvox::ProgramEditor;
 using control::ControlAction;
 using control::ControlValue;
 
+struct PublishedStates : control::StateChangeListener
+{
+    void controlStateChanged (const control::ControlState& state) override { states.push_back (state); }
+    std::vector<control::ControlState> states;
+};
+
 class RecordingControlCenter : public control::ControlCenter
 {
 public:
@@ -86,6 +92,8 @@ public:
     {
         home.getFile().createDirectory();
         environment.set ("HOME", home.getFile().getFullPathName().toRawUTF8());
+        // The quit's order holds on the Silent device, whatever sound server runs here.
+        environment.set ("ZINDO_SILENT_AUDIO", "1");
 
         auto settings = zindo.createSettings();
         store = settings.get();
@@ -140,7 +148,7 @@ public:
     TestZindo zindo;
     settings::SettingsFile* store = nullptr;
     RecordingControlCenter* centre = nullptr;
-    velqa::SessionComponent desk;
+    velqa::SessionDecks desk;
 
     std::vector<Question> questions;
     bool answer = true;
@@ -289,9 +297,19 @@ TEST_F (QuitTest, ClosingTurnsThePanelsOutputsAndTheMastersAndChannelsABMetersOf
     auto& editor = zindo.createEditor();
     velqa::DevicePanel deckPanel ("Deck A");
     velqa::DevicePanel samplerPanel ("Sampler 1");
+
+    // The mixer panel registered as the session desk registers it, so that its states are
+    // published.
+    auto& mixer = editor.getMixerPanel();
+    centre->registerControls (mixer);
+    centre->setHead (&mixer);
+    PublishedStates published;
+    centre->addStateChangeListener (&published);
     core::clearStandInCalls();
 
     editor.prepareForClosing();
+    centre->removeStateChangeListener (&published);
+    centre->setHead (nullptr);
 
     // The skin's layout is hidden first.
     const auto calls = core::getStandInCalls();
@@ -299,31 +317,30 @@ TEST_F (QuitTest, ClosingTurnsThePanelsOutputsAndTheMastersAndChannelsABMetersOf
     EXPECT_EQ (calls[0], "maquillage::LayoutManager::hideLayout");
     EXPECT_EQ (calls[1], "velqa::DevicePanel::resetOutputs Deck A");
     EXPECT_EQ (calls[2], "velqa::DevicePanel::resetOutputs Sampler 1");
-    EXPECT_EQ (calls[3], "velqa::MixerComponent::resetMeters");
+    EXPECT_EQ (calls[3], "velqa::MixerComponent::resetOutputs");
 
-    const auto& mixer = editor.getMixerPanel();
-    std::vector<control::ControlCommand> expected;
+    std::vector<control::ControlState> expected;
 
     for (const char* name : { "MasterClip", "MasterClipLeft", "MasterClipRight" })
-        expected.emplace_back (mixer.getControlAddress (name), ControlAction (ControlAction::setLogic, ControlValue::makeLogic (false)));
+        expected.emplace_back (mixer.getControlAddress (name), ControlValue::makeLogic (false));
 
     for (const char* name : { "MasterMeter", "MasterMeterLeft", "MasterMeterRight", "ChannelAMeter", "ChannelAMeterLeft",
                               "ChannelAMeterRight", "ChannelBMeter", "ChannelBMeterLeft", "ChannelBMeterRight" })
-        expected.emplace_back (mixer.getControlAddress (name), ControlAction (ControlAction::setNormal, ControlValue::makeNormal (0.0)));
+        expected.emplace_back (mixer.getControlAddress (name), ControlValue::makeNormal (0.0));
 
-    ASSERT_EQ (centre->performed.size(), expected.size());
+    ASSERT_EQ (published.states.size(), expected.size());
 
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE (i);
-        const auto& address = centre->performed[i].getAddress();
+        const auto& address = published.states[i].getAddress();
         EXPECT_EQ (address, expected[i].getAddress());
         EXPECT_EQ (address.getFamily(), mixer.getDeviceFamily());
         EXPECT_EQ (address.getInstance(), mixer.getDeviceInstance());
-        EXPECT_TRUE (centre->performed[i].getAction().equals (expected[i].getAction())) << centre->performed[i].toString();
+        EXPECT_TRUE (published.states[i].getValue().equals (expected[i].getValue()));
     }
 
     for (const char* untouched : { "ChannelCMeter", "ChannelDMeterRight" })
-        for (const auto& command : centre->performed)
-            EXPECT_NE (command.getAddress(), mixer.getControlAddress (untouched)) << untouched;
+        for (const auto& state : published.states)
+            EXPECT_NE (state.getAddress(), mixer.getControlAddress (untouched)) << untouched;
 }

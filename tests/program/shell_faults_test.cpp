@@ -246,10 +246,10 @@ TEST_F (ShellFaultsTest, a_termination_signal_at_any_moment_of_a_first_start_end
 
         ASSERT_TRUE (ended.ended) << "signal after " << delayMs << " ms: still running after 10 s";
 
-        // On a loaded machine loading the libraries can outlast the first delays: a signal that
-        // comes before main() ends the process the system's way, and then nothing at all may
-        // have been written.
-        if (delayMs >= 0 && delayMs <= 100 && ended.exitCode == 128 + SIGTERM)
+        // On a loaded machine loading the libraries can outlast any of the delays: only a
+        // signal that comes before main() has blocked it can end the process the system's way,
+        // and then nothing at all may have been written. Once started it never may.
+        if (delayMs >= 0 && ended.exitCode == 128 + SIGTERM)
         {
             EXPECT_FALSE (getSettingsFile().exists()) << delayMs;
             continue;

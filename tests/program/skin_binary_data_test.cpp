@@ -67,8 +67,11 @@ TEST_F (SkinBinaryDataTest, DrawablesAreReadFromSvgOrBitmapsUnderTheirExactName)
 {
     const auto svg = skin.getDrawable ("logo.svg");
     ASSERT_NE (svg, nullptr);
-    EXPECT_EQ (dynamic_cast<juce::DrawableImage*> (svg.get()), nullptr);
-    EXPECT_NEAR (svg->getDrawableBounds().getWidth(), 60.0f, 1.0f) << "the logo disc's diameter";
+    // Drawn by the checked renderer into a square picture (the document is 64 x 64), large
+    // enough to stay sharp when drawn larger.
+    ASSERT_NE (dynamic_cast<juce::DrawableImage*> (svg.get()), nullptr);
+    EXPECT_GE (svg->getDrawableBounds().getWidth(), 64.0f);
+    EXPECT_EQ (svg->getDrawableBounds().getWidth(), svg->getDrawableBounds().getHeight());
 
     const auto bitmap = skin.createDrawable ("images\\logo.png");
     ASSERT_NE (dynamic_cast<juce::DrawableImage*> (bitmap.get()), nullptr);

@@ -566,6 +566,8 @@ protected:
             environmentMap.erase (name);
 
         environmentMap["LANG"] = "C";
+        // The start-up runs on the Silent device, whatever sound server or card this machine has.
+        environmentMap["ZINDO_SILENT_AUDIO"] = "1";
         environmentMap["HOME"] = home.getFullPathName().toStdString();
         environmentMap["XDG_RUNTIME_DIR"] = runtime.getFullPathName().toStdString();
         environmentMap[childLogVariable] = child.log.getFullPathName().toStdString();
@@ -786,8 +788,8 @@ const juce::StringArray firstStartOrder {
     "initialiseBeforeUi settingsOnDisk=none controlCentre=0",
     "stuff::registerBrowsingTypes",
     "tracks::registerTrackModel",
-    "velqa::setPresetList 10",
-    "velqa::AudioIO::getInstance 10 presets",
+    "velqa::setPresetList 6",
+    "velqa::AudioIO::getInstance 6 presets",
     "velqa::registerEngineSingletons",
     "obsolete::VlkFinder::search",
     "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1 keyboardPresets=8 controllerFolders=1",
@@ -799,7 +801,7 @@ const juce::StringArray firstStartOrder {
     "velqa::BrelvoxSettingsProvider 0",
     "velqa::AudioSettings",
     "velqa::KeyboardSettings",
-    "midi::setMappingLimit 9",
+    "midi::MidiSetup::setControllerSlotCount 8",
     "velqa::MidiSettings",
     "velqa::DisplaySettings",
     "velqa::RefreshManager::getInstance",
@@ -809,21 +811,20 @@ const juce::StringArray firstStartOrder {
     "trace Initializing the application... @ ",
     "velqa::Q58Manager::getInstance",
     "control::ControllerInfo::setDefaultPicture",
-    "midi::MidiSetup::setAliasRegistry",
-    "midi::createControllerList 92 with user mappings",
+    "midi::MidiSetup::setAliasTranslator",
+    "midi::registerMidiControllers 92 with user mappings",
     "control::ControllerFactory::loadUserMappings",
     "krelix::Module::getInstance",
-    "midi::MidiControllerMapping::setController KRELIX",
     "midi::MidiSetup::addControllerMapping KRELIX",
     "midi::MidiSetup::setControlCenter",
     "velqa::restoreMidiControllerMappings",
     "velqa::prepareCdjDrivers",
-    "midi::MidiInputs::registerDeviceName PIONEER CDJ-350",
-    "midi::MidiInputs::registerDeviceName PIONEER CDJ-350 MIDI",
-    "midi::MidiInputs::registerDeviceName PIONEER CDJ-400",
-    "midi::MidiInputs::registerDeviceName PIONEER CDJ-400 MIDI",
-    "midi::MidiInputs::registerDeviceName PIONEER CDJ-850",
-    "midi::MidiInputs::startPolling",
+    "midi::MidiInputs::ignoreDevice PIONEER CDJ-350",
+    "midi::MidiInputs::ignoreDevice PIONEER CDJ-350 MIDI",
+    "midi::MidiInputs::ignoreDevice PIONEER CDJ-400",
+    "midi::MidiInputs::ignoreDevice PIONEER CDJ-400 MIDI",
+    "midi::MidiInputs::ignoreDevice PIONEER CDJ-850",
+    "midi::MidiInputs::start",
     "midi::MidiSetup::sendEventSet StateRequest",
     "trace Application initialisation done. @ ",
     "main editor follows the collection input=1 keyboard=PC Desktop Keyboard",
@@ -844,8 +845,7 @@ const juce::StringArray firstStartOrder {
     "shutdownProgram window=0",
     "velqa::AudioIO::stopRecording",
     "maquillage::LayoutManager::hideLayout",
-    "velqa::MixerComponent::resetMeters",
-    "velqa::dispatchControlValue",
+    "velqa::MixerComponent::resetOutputs",
     "midi::MidiSetup::sendEventSet Shutdown",
     "midi::deleteControllerList",
     "midi::MidiSetup::deleteInstance",
@@ -877,14 +877,16 @@ TEST_F (StartupTest, a_first_start_runs_every_step_in_order_and_leaves_a_new_use
     EXPECT_EQ (countLines (finished.log, "trace "), 2);
     EXPECT_TRUE (finished.log[findLine (finished.log, "trace Application")].matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
 
-    // The closing sets the master clip lights and the master and A/B meters back: twelve values.
-    EXPECT_EQ (countLines (finished.log, "velqa::dispatchControlValue"), 12);
-    EXPECT_LT (findLine (finished.log, "velqa::dispatchControlValue"), findLine (finished.log, "midi::MidiSetup::sendEventSet Shutdown"));
+    // The closing sets the mixer's meters back (the panel's own test counts the values) before
+    // the controllers hear the shutdown.
+    EXPECT_LT (findLine (finished.log, "velqa::MixerComponent::resetOutputs"), findLine (finished.log, "midi::MidiSetup::sendEventSet Shutdown"));
     EXPECT_EQ (countLines (finished.log, "quit question"), 1);
 
-    // One device choice, the first start's own: with "autoSelect" off there is no automatic one.
-    EXPECT_EQ (countLines (finished.log, "velqa::applyPresets"), 1);
-    EXPECT_EQ (countLines (finished.log, "velqa::applyPresets automatic"), 0);
+    // Two device choices: the automatic one ("autoSelect" is on unless the user turns it off),
+    // then the first start's own.
+    EXPECT_EQ (countLines (finished.log, "velqa::applyPresets"), 2);
+    EXPECT_EQ (countLines (finished.log, "velqa::applyPresets automatic"), 1);
+    expectInOrder (finished.log, { "velqa::applyPresets automatic", "velqa::applyPresets" });
 
     EXPECT_TRUE (getDataFolder().getChildFile ("Crashes").isDirectory());
     EXPECT_TRUE (getDataFolder().getChildFile ("Controllers/Keyboard").isDirectory());

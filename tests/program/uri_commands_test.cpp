@@ -149,7 +149,7 @@ protected:
 
     juce::StringArray loads() const { return callLogLinesStartingWith ("Player"); }
 
-    velqa::SessionComponent session;
+    velqa::SessionDecks session;
     core::Ref<stuff::Repository> repository;
     core::Ref<stuff::Node> node;
     core::Ref<TestNodeCommandProvider> provider { new TestNodeCommandProvider() };

@@ -32,6 +32,13 @@ TEST (RecordingFileNaming, PatternsGiveTheseNames)
         { "%%Y", "", ".wav", "%2008.wav" },
         { "a:b/c", " Channel A", "wav", "abc Channel A.wav" },
         { "\"#@,;<>*^|?\\x", "", "ogg", "x.ogg" },
+        // Dots alone would name the folder or its parent.
+        { "", "", "", "Recording." },
+        { ".", "", ".", "Recording.." },
+        { "/", "", "..", "Recording.." },
+        // A name that begins with "~" is still a name in the folder, not a home folder.
+        { "~", "", "", "~." },
+        { "~root", "", ".wav", "~root.wav" },
     };
 
     TempFolder temp;

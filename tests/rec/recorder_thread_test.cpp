@@ -1,4 +1,5 @@
 #include "rec/RecorderThread.h"
+#include "rec/RecordingFormats.h"
 
 #include "support/AllocationCounter.h"
 
@@ -134,7 +135,7 @@ TEST_F (RecorderThreadTest, EveryFormatWrites16BitStereoAtTheDeviceRate)
     struct FormatCase { std::function<juce::AudioFormat*()> make; int magicOffset; const char* magic; int secondOffset; const char* second; };
     const FormatCase cases[] = {
         { [] { return new juce::WavAudioFormat(); }, 0, "RIFF", 8, "WAVE" },
-        { [] { return new juce::AiffAudioFormat(); }, 0, "FORM", 8, "AIFF" },
+        { [] { return new rec::RecordingAiffFormat(); }, 0, "FORM", 8, "AIFF" },   // the recorder's AIFF
         { [] { return new juce::OggVorbisAudioFormat(); }, 0, "OggS", 0, "OggS" },
         { [] { return new juce::FlacAudioFormat(); }, 0, "fLaC", 0, "fLaC" },
     };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace
 {
 
@@ -75,3 +79,66 @@ TEST_F (AsynchronousOutputStreamTest, AFailedWriteIsKeptAndReported)
 }
 
 } // namespace
+
+namespace
+{
+/** A stream that takes its writes only while its gate is open: a disk that stalls. */
+struct GatedStream : juce::OutputStream
+{
+    void flush() override {}
+    bool setPosition (juce::int64 p) override { position = p; return true; }
+    juce::int64 getPosition() override { return position; }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        open.wait (-1);
+        const juce::ScopedLock sl (lock);
+        taken.append (data, numBytes);
+        position += static_cast<juce::int64> (numBytes);
+        return true;
+    }
+
+    juce::WaitableEvent open { true };
+    juce::CriticalSection lock;
+    juce::MemoryBlock taken;
+    juce::int64 position = 0;
+};
+} // namespace
+
+TEST_F (AsynchronousOutputStreamTest, AStalledDiskHoldsTheQueueAtItsBoundAndEveryByteArrivesInOrder)
+{
+    auto* disk = new GatedStream();
+    constexpr juce::int64 bound = 1 << 20;
+    constexpr int chunk = 64 * 1024, chunks = 48;   // three times the bound
+    rec::AsynchronousOutputStream stream (disk, true, bound);
+
+    std::atomic<int> written { 0 };
+    std::thread writer ([&] {
+        std::vector<juce::uint8> bytes (chunk);
+        for (int i = 0; i < chunks; ++i)
+        {
+            std::fill (bytes.begin(), bytes.end(), static_cast<juce::uint8> (i));
+            stream.write (bytes.data(), bytes.size());
+            written.store (i + 1);
+        }
+    });
+
+    juce::int64 most = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        most = juce::jmax (most, stream.getPendingBytes());
+        juce::Thread::sleep (5);
+    }
+
+    EXPECT_LE (most, bound) << "the queue stays within its bound while the disk stalls";
+    EXPECT_LT (written.load(), chunks) << "the writer waits for the disk instead of queueing without end";
+
+    disk->open.signal();
+    writer.join();
+    stream.flush();
+
+    const juce::ScopedLock sl (disk->lock);
+    ASSERT_EQ (disk->taken.getSize(), static_cast<size_t> (chunk * chunks));
+    for (int i = 0; i < chunks; ++i)
+        EXPECT_EQ (static_cast<const juce::uint8*> (disk->taken.getData())[i * chunk], i) << i;
+}

@@ -234,6 +234,21 @@ TEST_F (OpenDatabase, wrapperRules)
         EXPECT_FALSE (statement.hasRow());
         EXPECT_EQ (statement.getInt(), 0);
     }
+    {   // texts of a file from elsewhere: UTF-8 as it is, other bytes as Latin-1, up to a NUL
+        ASSERT_TRUE (database.exec ("INSERT INTO Values_ (id, t) VALUES (8, CAST(x'636166c3a9' AS TEXT)), "
+                                    "(9, CAST(x'636166e9' AS TEXT)), (10, CAST(x'c0af' AS TEXT)), (11, CAST(x'610062' AS TEXT))"));
+        Statement statement (database, "SELECT id, t FROM Values_ WHERE id > 7 ORDER BY id");
+        ASSERT_TRUE (database.prepare (statement));
+        juce::StringArray texts;
+        while (statement.step() && statement.hasRow())
+            texts.add (statement.readText());
+        const juce::String cafe (juce::CharPointer_UTF8 ("caf\xc3\xa9")), latin1 (juce::CharPointer_UTF8 ("\xc3\x80\xc2\xaf"));
+        EXPECT_EQ (texts, juce::StringArray (cafe, cafe, latin1, "a"));
+
+        Statement pragma (database, "SELECT t FROM Values_ WHERE id = 9");
+        ASSERT_TRUE (database.prepare (pragma) && pragma.step());
+        EXPECT_EQ (pragma.getText(), cafe);
+    }
     {   // a UNIQUE violation is a plain false, unreported, and the connection goes on
         RecordingTrace trace;
         Track first, duplicate;
@@ -292,6 +307,11 @@ TEST_F (OpenDatabase, failuresAreReportedWithSqlitesOwnMessage)
     EXPECT_EQ (trace.messages[0], "near \"SELEC\": syntax error");
     database.reportError ("while testing");
     EXPECT_EQ (trace.messages[1], "near \"SELEC\": syntax error: while testing");
+
+    // The messages quote names of the file, which need not be UTF-8 (a damaged file's schema
+    // made JUCE's conversion of such a message write past its buffer).
+    EXPECT_NE (sqlite3_exec (database.getConnection(), "SELECT * FROM \"caf\xe9\xc0\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ (database.getErrorMessage(), juce::String (juce::CharPointer_UTF8 ("no such table: caf\xc3\xa9\xc3\x80")));
 }
 
 TEST_F (OpenDatabase, extensionLoadingIsRefused)
@@ -640,4 +660,101 @@ TEST_F (OpenDatabase, selectingByIdPutsNoTextInTheSqlAndADropRefusedUnderAQueryL
     EXPECT_FALSE (database.exec ("DROP TABLE Tracks"));
     ASSERT_TRUE (rows.step());
     EXPECT_EQ (rows.getInt(), 2) << "the query goes on where it was";
+}
+
+// --- A full disk ends the transaction: nothing is written outside it, and callers hear it ---
+
+TEST_F (OpenDatabase, aFullDiskEndsTheTransactionAndLaterWritesOfItAreRefusedUntilItsCommitAnswersFalse)
+{
+    TrackTable table (database);
+    ASSERT_TRUE (table.create());
+    Track first;
+    first.path = "/kept.mp3";
+    ASSERT_TRUE (table.insert (first));
+    // The file may not grow: a size-limited file stands for a full disk.
+    const auto pages = query (database, "PRAGMA page_count")[0];
+    ASSERT_EQ (query (database, "PRAGMA max_page_count = " + pages), juce::StringArray ({ pages }));
+    const auto rollbacksBefore = database.getRollbackCount();
+
+    database.begin (true);
+    database.begin (true);
+    int inserted = 0;
+    Track track;
+    for (; inserted < 10000; ++inserted)
+    {
+        track.path = "/" + juce::String (inserted) + juce::String::repeatedString ("x", 200) + ".mp3";
+        if (! table.insert (track))
+            break;
+    }
+    ASSERT_LT (inserted, 10000) << "the file never filled";
+    EXPECT_EQ (database.getLastFailureCode(), SQLITE_FULL);
+    EXPECT_TRUE (Database::isWriteFailure (database.getLastFailureCode()));
+    EXPECT_TRUE (database.wasTransactionUndone());
+    EXPECT_EQ (database.getRollbackCount(), rollbacksBefore + 1);
+    EXPECT_EQ (database.getTransactionDepth(), 2) << "the callers' brackets still count";
+
+    // A small write that would fit is refused all the same: it would be committed on its own.
+    ASSERT_EQ (query (database, "PRAGMA max_page_count = 100000"), juce::StringArray ({ "100000" }));
+    track.path = "/after.mp3";
+    EXPECT_FALSE (table.insert (track));
+    EXPECT_EQ (query (database, "SELECT count(*) FROM Tracks"), juce::StringArray ({ "1" })) << "reads still work";
+
+    database.commit();
+    EXPECT_FALSE (database.commitTransaction()) << "the outermost commit says the work is not in the file";
+    EXPECT_EQ (database.getTransactionDepth(), 0);
+    EXPECT_FALSE (database.wasTransactionUndone());
+
+    // The next transaction works again, and its ids follow what the file holds.
+    ASSERT_TRUE (database.beginTransaction (true));
+    ASSERT_TRUE (table.insert (track));
+    EXPECT_TRUE (database.commitTransaction());
+    EXPECT_EQ (query (database, "SELECT path FROM Tracks ORDER BY id"), juce::StringArray ({ "/kept.mp3", "/after.mp3" }));
+    EXPECT_EQ (database.getRollbackCount(), rollbacksBefore + 1);
+}
+
+TEST_F (OpenDatabase, aThreadsOwnTransactionIsWaitedForByOtherBeginsAndNeverJoinsAnOpenOne)
+{
+    TrackTable table (database);
+    ASSERT_TRUE (table.create());
+    std::atomic<int> stage { 0 };
+
+    // The message thread's bracket is open: the writer's own transaction waits for its end.
+    ASSERT_TRUE (database.beginTransaction (true));
+    std::thread writer ([&] {
+        EXPECT_TRUE (database.beginOwnTransaction (false, [] { return false; }));
+        stage = 1;
+        database.exec ("INSERT INTO Tracks (path) VALUES ('/own/1.mp3')");
+        while (stage != 2)
+            std::this_thread::yield();
+        database.exec ("INSERT INTO Tracks (path) VALUES ('/own/2.mp3')");
+        EXPECT_TRUE (database.commitTransaction());
+    });
+    juce::Thread::sleep (50);
+    EXPECT_EQ (stage.load(), 0) << "the writer joined the open bracket";
+    database.exec ("INSERT INTO Tracks (path) VALUES ('/bracket.mp3')");
+    ASSERT_TRUE (database.rollback());
+    while (stage != 1)
+        std::this_thread::yield();
+
+    // Now a begin of another thread waits for the writer's commit instead of joining it.
+    std::atomic<bool> begun { false };
+    std::thread other ([&] {
+        database.begin (false);
+        begun = true;
+        database.commit();
+    });
+    juce::Thread::sleep (50);
+    EXPECT_FALSE (begun.load());
+    stage = 2;
+    writer.join();
+    other.join();
+    EXPECT_TRUE (begun.load());
+    EXPECT_EQ (query (database, "SELECT path FROM Tracks ORDER BY id"), juce::StringArray ({ "/own/1.mp3", "/own/2.mp3" }));
+
+    // A wait that is told to stop answers false and begins nothing.
+    ASSERT_TRUE (database.beginTransaction (false));
+    std::thread stopped ([&] { EXPECT_FALSE (database.beginOwnTransaction (false, [] { return true; })); });
+    stopped.join();
+    EXPECT_EQ (database.getTransactionDepth(), 1);
+    EXPECT_TRUE (database.commitTransaction());
 }

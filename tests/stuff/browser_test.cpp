@@ -144,9 +144,11 @@ TEST_F (Browsing, CdCommandsAnswerCodesWithOk)
     EXPECT_EQ (statusOf (found), "0 OK");
     EXPECT_EQ (statusOf (missing), "3 OK");
 
+    juce::ScopedJuceInitialiser_GUI juce;
+
     struct ScriptedDock : stuff::NodeDock
     {
-        bool cd (const stuff::Uri& address) override
+        bool cdNodeDock (const stuff::Uri& address) override
         {
             asked.add (address.toString());
             return answer;

@@ -4,6 +4,10 @@
 #include "stuff/ExportNodeTask.h"
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/NodeCommands.h"
+#include "stuff/DragAndDropDataPool.h"
+#include "stuff/RowsCommandProvider.h"
+#include "lube/CommandPopupMenu.h"
+#include "lube/types/ObjectType.h"
 #include "task/TaskListener.h"
 #include "stuff/Questions.h"
 
@@ -191,6 +195,108 @@ TEST_F (NodeCommands, TheProviderTransfersDroppedRowsAndMovesDroppedNodes)
 
     EXPECT_EQ (provider.createCommand (root->getUri(), { "/music/a.mp3" })->getName(), "import") << "files are imported";
     EXPECT_EQ (provider.createCommand (root->getUri(), { "not a path" }), nullptr);
+}
+
+/** A single provider that claims the nodes or rows it is told to, and counts its calls. */
+struct ClaimingProvider : stuff::SingleNodeCommandProvider, stuff::SingleRowsCommandProvider
+{
+    ClaimingProvider (bool claimsMenu, const char* deleteName, int* calls) : claims (claimsMenu), name (deleteName), asked (calls) {}
+
+    struct Named : lube::Command
+    {
+        explicit Named (juce::String n) : text (std::move (n)) {}
+        juce::String getName() const override { return text; }
+        std::unique_ptr<lube::CommandResult> execute() override { return nullptr; }
+        juce::String text;
+    };
+
+    bool fillMenu (stuff::Node&, lube::CommandPopupMenu& menu) override { return fill (menu); }
+    bool fillMenu (lube::CommandPopupMenu& menu, const stuff::Uri&) override { return fill (menu); }
+    std::unique_ptr<lube::Command> getDeleteCommand (stuff::Node&) override { return command(); }
+    std::unique_ptr<lube::Command> getKeyCommand (const stuff::Uri&, const juce::KeyPress& key) override
+    {
+        return key.getKeyCode() == juce::KeyPress::deleteKey ? command() : nullptr;
+    }
+
+    bool fill (lube::CommandPopupMenu& menu)
+    {
+        ++*asked;
+        if (claims)
+            menu.addCommand (name, std::make_unique<Named> (name), true);
+        return claims;
+    }
+
+    std::unique_ptr<lube::Command> command() const { return juce::String (name).isEmpty() ? nullptr : std::make_unique<Named> (name); }
+
+    bool claims;
+    const char* name;
+    int* asked;
+};
+
+TEST_F (NodeCommands, SingleProvidersAnswerInTurnAndTheFirstClaimFillsTheWholeMenu)
+{
+    int calls[3] = {};
+    stuff::NodeCommandProvider nodes;
+    nodes.addProvider (std::make_unique<ClaimingProvider> (false, "", &calls[0]));
+    nodes.addProvider (std::make_unique<ClaimingProvider> (true, "delete-b", &calls[1]));
+    nodes.addProvider (std::make_unique<ClaimingProvider> (true, "delete-c", &calls[2]));
+
+    lube::CommandPopupMenu menu;
+    EXPECT_TRUE (nodes.fillNodeMenu (*mix, menu));
+    EXPECT_EQ (menu.getNumItems(), 1);
+    EXPECT_EQ (calls[0] * 100 + calls[1] * 10 + calls[2], 110) << "the third provider is not asked";
+    EXPECT_EQ (nodes.getNodeDeleteCommand (*mix)->getName(), "delete-b") << "the first one that has a command";
+
+    stuff::RowsCommandProvider rows;
+    const stuff::Uri selected (mix->getUri(), stuff::AllQuery());
+    EXPECT_EQ (rows.getRowsKeyCommand (selected, juce::KeyPress (juce::KeyPress::deleteKey))->getName(), "remove")
+        << "no single provider: the rows are removed";
+    rows.addProvider (std::make_unique<ClaimingProvider> (false, "", &calls[0]));
+    rows.addProvider (std::make_unique<ClaimingProvider> (false, "erase", &calls[1]));
+    EXPECT_EQ (rows.getRowsKeyCommand (selected, juce::KeyPress (juce::KeyPress::deleteKey))->getName(), "erase");
+    EXPECT_EQ (rows.getRowsKeyCommand (selected, juce::KeyPress (juce::KeyPress::backspaceKey))->getName(), "remove")
+        << "a key no single provider handles";
+    lube::CommandPopupMenu rowsMenu;
+    EXPECT_FALSE (rows.fillRowsMenu (rowsMenu, selected));
+    EXPECT_EQ (rowsMenu.getNumItems(), 0);
+}
+
+TEST_F (NodeCommands, TheDefaultDropTransfersRowsOrMovesNodesNamedByAPoolKeyOrAText)
+{
+    stuff::NodeCommandProvider provider;
+    auto* pool = stuff::DragAndDropDataPool::getInstance();
+    const stuff::Uri rows (otherMix->getUri(), stuff::AllQuery());
+    const auto key = pool->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, rows));
+
+    struct Case
+    {
+        juce::String description;
+        const char* command;
+    };
+    const Case cases[] = {
+        { key, "transfer" },
+        { rows.toString(), "transfer" },
+        { sub->getUri().toString(), "move-node" },
+        { pool->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, sub->getUri())), "move-node" },
+        { "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto command = provider.getDropCommand (*lists, c.description, 16, -1);
+        EXPECT_EQ (command != nullptr ? command->getName() : juce::String(), c.command) << c.description;
+        EXPECT_EQ (provider.canDrop (*lists, c.description, 32), juce::String (c.command).isNotEmpty()) << "whatever the action";
+    }
+
+    auto move = provider.getDropCommand (*other, sub->getUri().toString(), 16, 0);
+    EXPECT_EQ (move->execute()->getCode(), 0);
+    EXPECT_EQ (childNames (*other), "Sub,Mix") << "before the child at the index";
+
+    const juce::StringArray files { "/music/a.mp3", "/music/b.mp3" };
+    EXPECT_EQ (provider.getImportFilesCommand (root->getUri(), files)->getName(), "import");
+    EXPECT_TRUE (provider.canImportFiles (root->getUri(), files));
+    EXPECT_EQ (provider.getProfileName (mix->getUri()), "");
+    EXPECT_FALSE (provider.getChildrenOrder (*lists));
 }
 
 TEST (EmptyNode, IsNamedAndHoldsNothing)

@@ -139,7 +139,7 @@ TEST_F (NodeFilters, TheProviderNamesTheSettingsProfile)
     class Profiles : public stuff::NodeCommandProvider
     {
     public:
-        juce::String getSettingsProfile (const stuff::Uri& node) override
+        juce::String getProfileName (const stuff::Uri& node) override
         {
             return node.getPath().toString().endsWith ("Club") ? "club-lists" : juce::String();
         }

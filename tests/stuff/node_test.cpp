@@ -223,34 +223,6 @@ TEST (Node, OffersItsNameAsAPropertyAndAnEmptyEditor)
 
 } // namespace
 
-#include "stuff/RepositoryLookAndFeel.h"
-
-namespace
-{
-
-TEST (RepositoryLookAndFeel, TheSeparatorIsOnePixelAlongTheLeftOrTopEdge)
-{
-    stuff::RepositoryLookAndFeel lookAndFeel;
-    lookAndFeel.setColour (stuff::RepositoryLookAndFeel::separatorColourId, juce::Colours::red);
-
-    for (const bool vertical : { true, false })
-    {
-        juce::Image image (juce::Image::ARGB, 8, 8, true);
-
-        {
-            juce::Graphics g (image);
-            lookAndFeel.drawSeparator (g, 8, 8, vertical);
-        }
-
-        const auto onLine = vertical ? image.getPixelAt (0, 5) : image.getPixelAt (5, 0);
-        const auto beside = vertical ? image.getPixelAt (1, 5) : image.getPixelAt (5, 1);
-        EXPECT_EQ (onLine, juce::Colours::red) << vertical;
-        EXPECT_EQ (beside.getAlpha(), 0) << vertical;
-    }
-}
-
-} // namespace
-
 namespace
 {
 

@@ -181,6 +181,84 @@ TEST_F (Spotlight, EveryWordMustBeFoundInOneOfTheColumns)
     }
 }
 
+TEST_F (Spotlight, CaseAndAccentsAreFoldedInEveryScript)
+{
+    rows->clearRows();
+    const char* titles[] = { "Café del Mar", "CAFÉ NOIR", "Cafe Society", "Ἀθῆναι", "Straße", "Ångström", "서울", "Dvořák" };
+    std::uint64_t id = 1;
+    for (const auto* t : titles)
+    {
+        core::Ref<TestRow> row (new TestRow (lube::Id (id++), rows.get()));
+        row->setValue (title, text (juce::String::fromUTF8 (t)));
+        rows->addRow (row);
+    }
+    source.setValue (nullptr);
+    source.setValue (rows);
+
+    core::Ref<stuff::SpotlightFilter> spotlight (new stuff::SpotlightFilter());
+    spotlight->rowsInput.connectTo (source, true);
+    spotlight->columnNamesInput.setValue ({ "sptitle" });
+
+    const struct
+    {
+        const char* text;
+        const char* ids;
+    } cases[] = {
+        { "CAFÉ", "1,2,3" },      { "café", "1,2,3" },   { "cafe", "1,2,3" },    { "ΑΘΗΝΑΙ", "4" },
+        { "αθηναι", "4" },        { "STRAẞE", "5" },     { "angstrom", "6" },
+        { "ÅNGSTRÖM", "6" },      { "서울", "7" },        { "서", "7" },          { "DVORAK", "8" },
+        { "c?f?", "1,2,3" },
+    };
+    for (const auto& c : cases)
+    {
+        spotlight->textInput.setValue (juce::String::fromUTF8 (c.text));
+        EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), c.ids) << c.text;
+    }
+}
+
+TEST_F (Spotlight, ManyChangedRowsBetweenKeystrokesAreAllSeen)
+{
+    // More rows than the changes noted between two searches.
+    constexpr int count = 5000;
+    rows->clearRows();
+    for (std::uint64_t id = 1; id <= count; ++id)
+    {
+        core::Ref<TestRow> row (new TestRow (lube::Id (id), rows.get()));
+        row->setValue (title, text ("Song " + juce::String ((int) id)));
+        rows->addRow (row);
+    }
+    source.setValue (nullptr);
+    source.setValue (rows);
+
+    core::Ref<stuff::SpotlightFilter> spotlight (new stuff::SpotlightFilter());
+    spotlight->rowsInput.connectTo (source, true);
+    spotlight->columnNamesInput.setValue ({ "sptitle" });
+    spotlight->textInput.setValue ("tune");
+    EXPECT_EQ (spotlight->rowsOutput.getValue()->getSize(), 0);
+
+    // A few changed rows are read again on their own, many make every text read again: the
+    // answers are the same either way.
+    for (const int changed : { 3, 200, count - 1 })
+    {
+        for (int i = 0; i < changed; ++i)
+            rows->getRow (i)->setValue (title, text ("Tune " + juce::String (changed) + " " + juce::String (i)));
+        for (const auto* typed : { "tune", "t?ne" })
+        {
+            spotlight->textInput.setValue (typed);
+            EXPECT_EQ (spotlight->rowsOutput.getValue()->getSize(), changed) << typed;
+        }
+        spotlight->textInput.setValue ("song");
+        EXPECT_EQ (spotlight->rowsOutput.getValue()->getSize(), count - changed);
+    }
+
+    // More changes of an unsearched column than are noted, then one of the searched column.
+    for (int i = 0; i < count; ++i)
+        rows->getRow (i)->setValue (artist, text ("Band " + juce::String (i)));
+    rows->getRow (count - 1)->setValue (title, text ("Tune at last"));
+    spotlight->textInput.setValue ("tune");
+    EXPECT_EQ (spotlight->rowsOutput.getValue()->getSize(), count);
+}
+
 TEST_F (Spotlight, TheOutputKeepsThePassingIdsInInputOrder)
 {
     core::Ref<stuff::SpotlightFilter> spotlight (new stuff::SpotlightFilter());
@@ -208,10 +286,21 @@ TEST_F (Spotlight, TheNextKeystrokeSeesChangedValuesAndMembers)
     spotlight->textInput.setValue ("love");
     EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "1,2,4");
 
-    // The same rows object each time, as a view upstream hands on after a change.
+    // The same rows object each time, as a view upstream hands on after a change: the changed
+    // row's new text is searched, its old one no more, with plain words and with wildcards.
     rows->findRow (lube::Id (5))->setValue (title, text ("Lovely Rain"));
+    rows->findRow (lube::Id (2))->setValue (title, text ("Hate Me"));
+    rows->findRow (lube::Id (2))->setValue (artist, text ("Nobody"));
+    for (const auto* typed : { "love", "l?ve", "LOVE lo*" })
+    {
+        spotlight->textInput.setValue (typed);
+        EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "1,4,5") << typed;
+    }
+    rows->findRow (lube::Id (2))->setValue (title, text ("Love Me"));
     spotlight->textInput.setValue ("love");
     EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "1,2,4,5");
+    spotlight->textInput.setValue ("nobody");
+    EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "") << "artist is not searched";
 
     ASSERT_TRUE (rows->insertAndNotify ({ new TestRow (lube::Id (7)), juce::Time() }, true).created);
     rows->findRow (lube::Id (7))->setValue (title, text ("Love Again"));
@@ -224,6 +313,39 @@ TEST_F (Spotlight, TheNextKeystrokeSeesChangedValuesAndMembers)
     view->getFilter().remove (lube::Index (0));
     source.setValue (view);
     EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "4,5,7");
+}
+
+TEST_F (Spotlight, ARowChangedInOneColumnIsStillFoundByTheOthers)
+{
+    // Over the rows themselves and over a view of them, the artist searched before the title.
+    core::Ref<stuff::FilteredRows> view (new stuff::FilteredRows (rows));
+    view->getFilter().remove (lube::Index (5));
+    for (const core::Ref<stuff::Rows> input : { core::Ref<stuff::Rows> (rows), core::Ref<stuff::Rows> (view) })
+    {
+        source.setValue (input);
+        core::Ref<stuff::SpotlightFilter> spotlight (new stuff::SpotlightFilter());
+        spotlight->rowsInput.connectTo (source, true);
+        spotlight->columnNamesInput.setValue ({ "spartist", "sptitle" });
+        spotlight->textInput.setValue ("night");
+        EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "1,3,5");
+
+        // Row 1 holds the word in its artist only, row 3 in its title only: a change of their
+        // other column leaves them found.
+        rows->findRow (lube::Id (1))->setValue (title, text ("Love Songs"));
+        rows->findRow (lube::Id (3))->setValue (artist, text ("Nobody"));
+        for (const auto* typed : { "night", "n?ght" })
+        {
+            spotlight->textInput.setValue (typed);
+            EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "1,3,5") << typed;
+        }
+        rows->findRow (lube::Id (3))->setValue (title, text ("Dark Day"));
+        spotlight->textInput.setValue ("night");
+        EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), "1,5");
+
+        rows->findRow (lube::Id (1))->setValue (title, text ("Love Song"));
+        rows->findRow (lube::Id (3))->setValue (artist, text ("Love Unit"));
+        rows->findRow (lube::Id (3))->setValue (title, text ("Dark Night"));
+    }
 }
 
 //==============================================================================

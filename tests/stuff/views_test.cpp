@@ -8,7 +8,9 @@
 #include "lube/types/IndexSelection.h"
 #include "lube/types/StringTypes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,15 @@ TEST (SortKeys, KeyedSortsOrderAsTheValuesThemselves)
           lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String ("a")),
           lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String ("Z")) },
         { lube::Value ("b"), lube::Value ("B"), lube::Value ("a"), lube::Value (""), lube::Value ("ab") },
+        // The collection's names and artists: texts sharing their first eight bytes or more, a
+        // shorter one with the same start, case, letters beyond ASCII, an empty one.
+        [] {
+            std::vector<lube::Value> texts;
+            for (const char* t : { "Track 10", "track 1", "TRACK 100", "Track 1000000002", "Track 1000000001", "", "tracK 2",
+                                   "\xc3\xa9t\xc3\xa9 track", "\xc3\x89T\xc3\x89", "\xe6\x9d\xb1\xe4\xba\xac", "Track\xc2\xa0" "1", "~" })
+                texts.emplace_back (std::in_place_type<lube::LimitedInsensitiveStringType>, juce::String (juce::CharPointer_UTF8 (t)));
+            return texts;
+        }(),
         { lube::Value ("mixed"), lube::Value (3.0), lube::Value (std::int32_t (4)), lube::Value ("a") },
     };
 
@@ -194,6 +205,90 @@ TEST (SortKeys, KeyedSortsOrderAsTheValuesThemselves)
                 EXPECT_FALSE (ascending ? b < a : a < b) << "column " << c << " at " << p << ": " << a.toString() << ", " << b.toString();
             }
         }
+    }
+}
+
+TEST (SortKeys, SeveralColumnsOrderTiesByTheNextColumnAndDescendingMirrorsAscending)
+{
+    // 10,000 rows: a text column with many ties and empty texts, a float column whose empty
+    // value is NaN (as a track's gain is), and a column that some rows leave without a value.
+    // Every case must neither crash nor lose a row, and come out in the order of its keys.
+    constexpr lube::Id artist { 811 }, gain { 812 }, sparse { 813 };
+    constexpr int count = 10000;
+    core::Ref<TestRows> rows (new TestRows());
+    juce::Random random (42);
+
+    for (int i = 0; i < count; ++i)
+    {
+        core::Ref<TestRow> row (new TestRow (lube::Id (static_cast<std::uint64_t> (i + 1)), rows.get()));
+        const auto pick = random.nextInt (12);
+        row->setValue (artist, lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>,
+                                            pick == 0 ? juce::String() : "Artist " + juce::String (pick)));
+        row->setValue (gain, lube::Value (random.nextInt (4) == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                                                    : static_cast<float> (random.nextInt (20) - 10)));
+        if (random.nextBool())
+            row->setValue (sparse, lube::Value (std::int32_t { random.nextInt (5) }));
+        rows->addRow (row);
+    }
+
+    const auto sortedBy = [&rows] (const std::vector<lube::Id>& columns, bool ascending)
+    {
+        stuff::SortOrder order;
+        order.reset (rows->getSize());
+        stuff::sortRowsWith (order, stuff::makeRowsComparator (columns, *rows, ascending));
+        return order.order;
+    };
+
+    for (const auto& columns : { std::vector<lube::Id> { artist, gain }, std::vector<lube::Id> { gain, artist },
+                                 std::vector<lube::Id> { sparse, gain }, std::vector<lube::Id> { gain } })
+    {
+        const auto comparator = stuff::makeRowsComparator (columns, *rows, true);
+        const auto up = sortedBy (columns, true);
+        const auto down = sortedBy (columns, false);
+        ASSERT_EQ (up.size(), static_cast<std::size_t> (count));
+        ASSERT_EQ (down.size(), static_cast<std::size_t> (count));
+
+        std::vector<bool> seen (count, false);
+        for (const auto& p : up)
+            seen[static_cast<std::size_t> (p.getValue())] = true;
+        EXPECT_TRUE (std::all_of (seen.begin(), seen.end(), [] (bool b) { return b; })) << "no row lost";
+
+        for (std::size_t p = 0; p + 1 < up.size(); ++p)
+        {
+            ASSERT_FALSE (comparator (up[p + 1], up[p])) << "ascending at " << p;
+            ASSERT_FALSE (comparator (down[p], down[p + 1])) << "descending at " << p;
+        }
+
+        // Mirror images: the descending order read backwards has the ascending order's keys.
+        for (std::size_t p = 0; p < up.size(); ++p)
+        {
+            const auto a = up[p], b = down[up.size() - 1 - p];
+            ASSERT_TRUE (! comparator (a, b) && ! comparator (b, a)) << "position " << p;
+        }
+    }
+
+    // Rows equal in the first column are ordered by the second; NaN gains come first.
+    const auto up = sortedBy ({ artist, gain }, true);
+    for (std::size_t p = 0; p + 1 < up.size(); ++p)
+    {
+        const auto& a = rows->getColumnValue (static_cast<int> (up[p].getValue()), artist);
+        const auto& b = rows->getColumnValue (static_cast<int> (up[p + 1].getValue()), artist);
+        if (a == b)
+        {
+            const auto x = rows->getColumnValue (static_cast<int> (up[p].getValue()), gain).getData().get<float>();
+            const auto y = rows->getColumnValue (static_cast<int> (up[p + 1].getValue()), gain).getData().get<float>();
+            ASSERT_TRUE (std::isnan (x) || (! std::isnan (y) && x <= y)) << p << ": " << x << " then " << y;
+        }
+    }
+
+    // Rows equal in every key keep the order they came in.
+    const auto byGain = sortedBy ({ gain }, true);
+    for (std::size_t p = 0; p + 1 < byGain.size(); ++p)
+    {
+        const auto& x = rows->getColumnValue (static_cast<int> (byGain[p].getValue()), gain);
+        const auto& y = rows->getColumnValue (static_cast<int> (byGain[p + 1].getValue()), gain);
+        if (x == y)
+            ASSERT_LT (byGain[p].getValue(), byGain[p + 1].getValue()) << "stable at " << p;
     }
 }
 

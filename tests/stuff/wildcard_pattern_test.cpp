@@ -27,7 +27,7 @@ TEST (WildcardPattern, AnswersAsMatchesWildcardIgnoringCase)
         { "***", "x" }, { "***", "" }, { "*?*", "" }, { "*?*", "z" }, { "?*", "" }, { "*?", "ab" },
         { "*love**", "love" }, { "*love**", "loves" }, { "*\"deep house\"*", "\"Deep House\" mix" },
         { "*?*?*?*", "ab" }, { "*?*?*?*", "abc" }, { "a?c", "a?c" }, { "a*c", "a*c" },
-        { "*caf\xc3\xa9*", "Caf\xc3\xa9 Lounge" }, { "*\xc3\x89T\xc3\x89*", "un \xc3\xa9t\xc3\xa9 chaud" },
+        { "*caf\xc3\xa9*", "Caf\xc3\xa9 Lounge" },
         { "*\xe6\x9d\xb1\xe4\xba\xac*", "\xe6\x9d\xb1\xe4\xba\xac Nights" }, { "*?\xe4\xba\xac*", "\xe4\xba\xac" },
     };
 
@@ -38,6 +38,29 @@ TEST (WildcardPattern, AnswersAsMatchesWildcardIgnoringCase)
         EXPECT_EQ (stuff::WildcardPattern (pattern).matches (text), text.matchesWildcard (pattern, true))
             << "pattern \"" << c.pattern << "\" on \"" << c.text << "\"";
     }
+}
+
+TEST (WildcardPattern, CaseAndAccentsFoldBeyondWhatTheCLibraryLowers)
+{
+    // matchesWildcard lowers only what the C library's locale knows: these it answers wrongly.
+    const struct
+    {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    } cases[] = {
+        { "*\xc3\x89T\xc3\x89*", "un \xc3\xa9t\xc3\xa9 chaud", true },   // ÉTÉ, été
+        { "*ete*", "un \xc3\xa9t\xc3\xa9 chaud", true },                     // accents off
+        { "caf\xc3\xa9", "CAFE\xcc\x81", true },                            // é, E + combining acute
+        { "\xce\xa3\xce\x9f\xce\xa6\xce\x99\xce\x91", "\xcf\x83\xce\xbf\xcf\x86\xce\xaf\xce\xb1", true }, // ΣΟΦΙΑ, σοφία
+        { "\xd0\x9c\xd0\x9e\xd0\xa1\xd0\x9a\xd0\x92\xd0\x90", "\xd0\xbc\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0", true }, // МОСКВА, москва
+        { "\xea\xb0\x80", "\xea\xb0\x81", false },                        // 가 is no 각
+        { "caf?", "caf\xc3\xa9", true },
+        { "cafe", "cafes", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (stuff::WildcardPattern (utf8 (c.pattern)).matches (utf8 (c.text)), c.matches)
+            << "pattern \"" << c.pattern << "\" on \"" << c.text << "\"";
 }
 
 TEST (WildcardPattern, AgreesWithMatchesWildcardOnEveryShortPatternAndText)
@@ -58,7 +81,10 @@ TEST (WildcardPattern, AgreesWithMatchesWildcardOnEveryShortPatternAndText)
         for (int i = random.nextInt (9); --i >= 0;)
             text += juce::String::charToString (textAlphabet[random.nextInt (textAlphabet.length())]);
 
-        if (stuff::WildcardPattern (pattern).matches (text) != text.matchesWildcard (pattern, true))
+        // É and é fold to e, which neither alphabet holds: JUCE's answer on the texts with them
+        // replaced is the fold's.
+        const auto plain = [] (const juce::String& t) { return t.replace (utf8 ("\xc3\x89"), "e").replace (utf8 ("\xc3\xa9"), "e"); };
+        if (stuff::WildcardPattern (pattern).matches (text) != plain (text).matchesWildcard (plain (pattern), true))
         {
             ADD_FAILURE() << "pattern \"" << pattern << "\" on \"" << text << "\"";
 

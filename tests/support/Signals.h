@@ -29,4 +29,22 @@ double gainToDb (double gain);
 double measureGainDb (const std::function<void (float*, int)>& process, double frequency, double sampleRate,
                       double settleSeconds = 1.0, double amplitude = 0.25);
 
+/** The amplitude envelope of the samples: the magnitude of their analytic signal (the Hilbert
+    transform by FFT over the whole signal, zero-padded to a power of two). Within a few periods
+    of either end it bends towards the padding. */
+std::vector<float> hilbertEnvelope (const std::vector<float>& samples);
+
+/** The largest step between neighbouring samples from `from` on, and where it is. A sine of
+    amplitude a at frequency f never steps more than 2 a sin (pi f / fs). */
+struct Step
+{
+    double size = 0.0;
+    std::size_t at = 0;
+};
+Step largestStep (const std::vector<float>& samples, std::size_t from = 1);
+
+/** The steepest step of that sine plus a margin for rounding and fades: the most a click-free
+    rendering of it may step. */
+double sineStepLimit (double amplitude, double frequency, double sampleRate);
+
 } // namespace zindo::test

@@ -144,9 +144,15 @@ public:
         return false;
     }
 
+    bool numbersChildren() const override { return numbered; }
+    bool isInitiallyOpen() const override { return initiallyOpen; }
+
     std::function<void (TestNode&)> populateWith;
     int populateCount = 0;
     bool acceptsNames = true;
+    /** The tree numbers the children ("02 - Name"). */
+    bool numbered = false;
+    bool initiallyOpen = false;
 
 protected:
     void populate() override

@@ -304,8 +304,8 @@ TEST (AnalysisFileXml, DamagedFilesFailOrLoadAsTheirPartsAllow)
     const juce::String info ("<Info Tempo=\"120\" GainDb=\"-1\" Key=\"Am\" LengthSec=\"5\"/>");
     const auto grid = tracks::StraightBeatGrid (120.0, 0.0, 5000.0, 0.0).toXml()->toString (
         juce::XmlElement::TextFormat().withoutHeader().singleLine());
-    const auto peak = [] (const juce::String& count, const juce::String& left, bool withBands) {
-        juce::String s ("<Peak><Info NumSamples=\"" + count + "\" GrainMs=\"5\"/><LeftBuffer Data=\"" + left
+    const auto peak = [] (const juce::String& count, const juce::String& left, bool withBands, const char* grain = "5") {
+        juce::String s ("<Peak><Info NumSamples=\"" + count + "\" GrainMs=\"" + grain + "\"/><LeftBuffer Data=\"" + left
                         + "\"/><RightBuffer Data=\"3.JPgG\"/>");
         if (withBands)
             s << "<FrequencyBuffer><LowFrequencyBuffer Data=\"3.JPgG\"/><MidFrequencyBuffer Data=\"3.JPgG\"/>"
@@ -328,6 +328,11 @@ TEST (AnalysisFileXml, DamagedFilesFailOrLoadAsTheirPartsAllow)
         { "short data: zero tail", info + peak ("3", "2.JPA", true), true, 3, { 10, 20, 0 } },
         { "a huge claimed count is held to the data", info + peak ("2000000000", "2000000000.JPgG", true), true, 3, { 10, 20, 30 } },
         { "a negative count", info + peak ("-5", "3.JPgG", true), false, 0, {} },
+        { "a grain of 0, as a cleared block writes it", info + peak ("3", "3.JPgG", true, "0"), true, 3, { 10, 20, 30 } },
+        { "a grain far below a sample", info + peak ("3", "3.JPgG", true, "1e-300"), false, 0, {} },
+        { "a grain past a minute", info + peak ("3", "3.JPgG", true, "1e300"), false, 0, {} },
+        { "a negative grain", info + peak ("3", "3.JPgG", true, "-5"), false, 0, {} },
+        { "a grain that is no number", info + peak ("3", "3.JPgG", true, "nan"), false, 0, {} },
         { "neither peaks nor grid", info, false, 0, {} },
         { "a grid alone", info + grid, true, 0, {} },
     };
@@ -396,6 +401,12 @@ TEST (PeakData, GrainRangeRoundsSamplesToEvenThenCountsUp)
         EXPECT_EQ (range.first, c.first) << c.start << " " << c.rate;
         EXPECT_EQ (range.second, c.count) << c.length << " " << c.rate;
     }
+
+    // Spans past an int's grains stop at its limits.
+    peaks.resolutionMs = tracks_db::PeakData::minimumGrainMs;
+    const auto maximum = std::numeric_limits<int>::max();
+    EXPECT_EQ (peaks.getGrainRange ({ 1e300, 1e300 }, 48000), std::make_pair (maximum, maximum));
+    EXPECT_EQ (peaks.getGrainRange ({ -1e300, 1e12 }, 48000).first, std::numeric_limits<int>::min());
 
     peaks.resolutionMs = 0.0; // as a clear leaves it
     EXPECT_EQ (peaks.getGrainRange ({ 100, 1000 }, 48000), std::make_pair (0, 0));

@@ -545,3 +545,110 @@ TEST_F (CollectionFile, aFileThatCannotBeOpenedOrIsHeldByAnotherConnectionIsNotO
     ASSERT_TRUE (first.close());
     EXPECT_EQ (queryFile (file, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
 }
+
+//==============================================================================
+// A damaged file or one of a later version is never written into.
+
+namespace
+{
+// A closed collection of some thousand tracks: enough pages that damage in the middle of the
+// file lands in the tracks' pages.
+void writeLargeFile (const juce::File& file)
+{
+    ASSERT_TRUE (openOnce (file));
+    ASSERT_EQ (queryFile (file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                "INSERT INTO Music (fullpath, name, artist) SELECT '/m/' || i || '.mp3', 'Track ' || i, "
+                                "'Artist ' || (i % 97) FROM n"),
+               juce::StringArray());
+}
+
+void damage (const juce::File& file, juce::int64 offset, int bytes)
+{
+    std::mt19937 random (74);
+    juce::MemoryBlock noise ((size_t) bytes);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) (random() & 0xff);
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (out.setPosition (offset));
+    out.write (noise.getData(), noise.getSize());
+}
+
+juce::Array<juce::File> damagedCopies (const juce::File& file)
+{
+    return file.getParentDirectory().findChildFiles (juce::File::findFiles, false, file.getFileName() + ".damaged-*");
+}
+} // namespace
+
+TEST_F (CollectionFile, aFileOfALaterFormatIsRefusedNamingBothFormatsAndIsNotChanged)
+{
+    writeLargeFile (file);
+    EXPECT_EQ (queryFile (file, "PRAGMA user_version"), juce::StringArray ({ "1" })) << "this program's format is written";
+    ASSERT_EQ (queryFile (file, "PRAGMA user_version = 2"), juce::StringArray());
+    const auto before = bytesOf (file);
+
+    CollectionDatabase database (file);
+    bool firstRun = false;
+    EXPECT_FALSE (database.openCollection (firstRun));
+    EXPECT_FALSE (database.isOpen());
+    EXPECT_EQ (database.getOpenProblem(), CollectionDatabase::OpenProblem::newerFormat);
+    EXPECT_TRUE (database.getOpenProblemText().contains ("collection format 2")
+                 && database.getOpenProblemText().contains ("formats up to 1"))
+        << database.getOpenProblemText();
+    EXPECT_TRUE (bytesOf (file) == before);
+    EXPECT_TRUE (damagedCopies (file).isEmpty());
+}
+
+TEST_F (CollectionFile, aDamagedFileIsCopiedAsideOnceAndNotOpenedAndTheFullCheckFindsTheDamageToo)
+{
+    writeLargeFile (file);
+    {
+        CollectionDatabase whole (file);
+        bool firstRun = false;
+        ASSERT_TRUE (whole.openCollection (firstRun));
+        juce::StringArray problems;
+        EXPECT_TRUE (whole.checkIntegrity (problems)) << problems.joinIntoString ("\n");
+    }
+    const auto size = file.getSize();
+    ASSERT_GT (size, 64 * 1024);
+    damage (file, (size / 2) & ~juce::int64 (4095), 4096);
+    const auto before = bytesOf (file);
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        CollectionDatabase database (file);
+        bool firstRun = false;
+        EXPECT_FALSE (database.openCollection (firstRun));
+        EXPECT_FALSE (database.isOpen());
+        EXPECT_EQ (database.getOpenProblem(), CollectionDatabase::OpenProblem::damaged) << database.getOpenProblemText();
+        const auto copy = database.getDamagedCopy();
+        EXPECT_TRUE (copy.existsAsFile());
+        EXPECT_TRUE (bytesOf (copy) == before) << "the copy is the damaged file as it was";
+        EXPECT_TRUE (database.getOpenProblemText().contains (copy.getFullPathName())) << database.getOpenProblemText();
+        EXPECT_TRUE (bytesOf (file) == before) << "nothing was written into the damaged file";
+    }
+    EXPECT_EQ (damagedCopies (file).size(), 1) << "a second start keeps no second copy of the same damage";
+
+    juce::StringArray problems;
+    {
+        // The full check, on the copy opened by SQLite alone, finds it as well.
+        CollectionDatabase copy (damagedCopies (file)[0]);
+        ASSERT_TRUE (copy.open());
+        EXPECT_FALSE (copy.checkIntegrity (problems));
+    }
+    EXPECT_FALSE (problems.isEmpty());
+}
+
+TEST_F (CollectionFile, aFileWhoseFirstPageIsDamagedIsCopiedAsideAndNotOpened)
+{
+    writeLargeFile (file);
+    damage (file, 0, 100);
+    const auto before = bytesOf (file);
+
+    CollectionDatabase database (file);
+    bool firstRun = false;
+    EXPECT_FALSE (database.openCollection (firstRun));
+    EXPECT_EQ (database.getOpenProblem(), CollectionDatabase::OpenProblem::damaged) << database.getOpenProblemText();
+    EXPECT_TRUE (bytesOf (database.getDamagedCopy()) == before);
+    EXPECT_TRUE (bytesOf (file) == before);
+}

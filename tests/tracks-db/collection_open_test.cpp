@@ -8,6 +8,7 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingDescriptor.h"
 #include "stuff/Node.h"
+#include "stuff/Questions.h"
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionNodes.h"
@@ -451,3 +452,27 @@ TEST_F (Collection, OptimizingCompactsTheFileAndReportsAFailure)
 }
 
 } // namespace
+
+TEST_F (Collection, ADamagedOrLaterFileDoesNotOpenAndTheUserIsToldWhyAndWhatWasKept)
+{
+    std::vector<stuff::Notice> told;
+    stuff::setNoticeTeller ([&told] (const stuff::Notice& notice) { told.push_back (notice); });
+
+    const auto later = freshFile();
+    ASSERT_NE (tracks_db::Collection::create (later), nullptr);
+    ASSERT_EQ (queryFile (later, "PRAGMA user_version = 7"), juce::StringArray());
+    EXPECT_EQ (tracks_db::Collection::create (later), nullptr);
+    ASSERT_EQ (told.size(), 1u);
+    EXPECT_EQ (told[0].title, "The collection is of a later version");
+    EXPECT_TRUE (told[0].text.contains ("format 7")) << told[0].text;
+
+    const auto damaged = freshFile();
+    ASSERT_TRUE (damaged.getParentDirectory().createDirectory());
+    ASSERT_TRUE (damaged.replaceWithText ("not a collection"));
+    EXPECT_EQ (tracks_db::Collection::create (damaged), nullptr);
+    ASSERT_EQ (told.size(), 2u);
+    EXPECT_EQ (told[1].title, "The collection is damaged");
+    EXPECT_TRUE (told[1].text.contains (".damaged-")) << told[1].text;
+    EXPECT_EQ (damaged.loadFileAsString(), "not a collection");
+    stuff::setNoticeTeller ({});
+}

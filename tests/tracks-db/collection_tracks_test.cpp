@@ -5,6 +5,7 @@
 #include "lube/types/StringTypes.h"
 #include "lube/types/TimeTypes.h"
 #include "stuff/FilteredRows.h"
+#include "stuff/Questions.h"
 #include "stuff/RowListener.h"
 #include "trace/Traces.h"
 #include "trace/Trace.h"
@@ -12,6 +13,7 @@
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
+#include "tracks-db/KeyerObject.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks-db/VideoTrackObserver.h"
 #include "tracks/VideoTrackLink.h"
@@ -32,10 +34,24 @@
 #include "tracks/TrackPropertyTypes.h"
 
 #include <gtest/gtest.h>
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -251,25 +267,27 @@ struct StepsTrack : CollectionTrack
     juce::StringArray steps;
 };
 
-TEST_F (CollectionTracks, AChangeWithoutAMusicColumnIsNotQueuedButStillGoesToTagsAndTheGridQuestion)
+TEST_F (CollectionTracks, AChangeIsQueuedAndHandedOnOnceAndAPropertyTheCollectionLacksIsRefused)
 {
     holdWrites();
     core::Ref<StepsTrack> track (new StepsTrack (*music));
     track->setId (lube::Id (7));
+
+    // The list position belongs to list entries, not to the collection's tracks.
     ASSERT_FALSE (database.getTracksTable().hasColumn (ids::trackNo));
-
-    EXPECT_TRUE (track->setValue (ids::trackNo, lube::Value ((std::int32_t) 4)));
+    ASSERT_FALSE (music->getColumns().hasColumn (ids::trackNo));
+    EXPECT_FALSE (track->setValue (ids::trackNo, lube::Value ((std::int32_t) 4)));
     EXPECT_EQ (music->getUpdateThread().getQueueSize(), 0);
-    EXPECT_EQ (track->steps.joinIntoString (","), "tag 47,grid 47");
+    EXPECT_TRUE (track->steps.isEmpty());
 
-    track->steps.clear();
     EXPECT_TRUE (track->setValue (ids::name, text ("Queued")));
     EXPECT_EQ (music->getUpdateThread().getQueueSize(), 1);
     EXPECT_EQ (track->steps.joinIntoString (","), "tag 2,grid 2");
 
     // An equal value is no change: neither written nor handed on.
     track->steps.clear();
-    EXPECT_TRUE (track->setValue (ids::trackNo, lube::Value ((std::int32_t) 4)));
+    EXPECT_TRUE (track->setValue (ids::name, text ("Queued")));
+    EXPECT_EQ (music->getUpdateThread().getQueueSize(), 1);
     EXPECT_TRUE (track->steps.isEmpty());
     music->finishUpdates();
 }
@@ -404,6 +422,104 @@ TEST_F (CollectionTracks, TracksReloadWithTheirValuesAndTotalDuration)
     EXPECT_EQ (music->getUpdateThread().getQueueSize(), 0) << "loading queues nothing";
     EXPECT_TRUE (music->containsLocation ("/m/gamma.mp3"));
     EXPECT_FALSE (music->containsLocation ("/m/GAMMA.mp3"));
+}
+
+TEST_F (CollectionTracks, LoadedValuesStayWhereTheyWereHandedOutAndOneTracksChangeLeavesTheOthersAlone)
+{
+    // Enough tracks that the set shares the values its tracks repeat (the genre, the tempo) and
+    // keeps the others compact until they are asked for (names, dates).
+    constexpr int count = 6000;
+    ASSERT_EQ (answer ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       + juce::String (count)
+                       + ") INSERT INTO Music (fullpath, name, genre, bpm, dateAdded, keyer) "
+                         "SELECT '/m/' || i || '.mp3', 'Song ' || i, 'Techno', 120 + i % 3, 1600000000000 + i, "
+                         "'ff00ff00,2,0.5,0.25' FROM n"),
+               "");
+    music = nullptr;
+    open();
+    ASSERT_EQ (music->getSize(), count);
+
+    const auto trackAt = [this] (int p) { return dynamic_cast<CollectionTrack*> (music->getRow (p)); };
+    auto* first = trackAt (0);
+    auto* last = trackAt (count - 1);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (last, nullptr);
+
+    // Readers on several threads at once make each value once and all see the same one.
+    std::vector<std::thread> readers;
+    std::vector<const lube::Value*> seen (4);
+    for (std::size_t r = 0; r < seen.size(); ++r)
+        readers.emplace_back ([&, r] {
+            for (int p = count - 1; p >= 0; --p)
+                if (trackAt (p)->getValue (ids::name).toString() != "Song " + juce::String (p + 1))
+                    return;
+            seen[r] = &last->getValue (ids::name);
+        });
+    for (auto& reader : readers)
+        reader.join();
+    for (const auto* value : seen)
+        EXPECT_EQ (value, &last->getValue (ids::name)) << "every reader saw the value the track keeps";
+
+    for (int p = 0; p < count; p += 997)
+    {
+        // A copy of a value the track has not made yet leaves it unmade.
+        auto* track = trackAt (p);
+        const auto added = track->copyValue (lube::Id (57));
+        EXPECT_EQ (added.get<lube::DateAndTimeType>().toMilliseconds(), 1'600'000'000'000 + p + 1);
+        EXPECT_DOUBLE_EQ (track->copyValue (ids::bpm).toDouble(), 120.0 + (p + 1) % 3);
+        EXPECT_EQ (track->copyValue (ids::fullpath).toString(), "/m/" + juce::String (p + 1) + ".mp3");
+        // (The first track's is the value the column shares.)
+        if (p > 0)
+            EXPECT_EQ (track->findReadyValue (lube::Id (57)), nullptr) << "the date stays as its row held it";
+
+        EXPECT_EQ (track->getValue (ids::name).toString(), "Song " + juce::String (p + 1));
+        EXPECT_EQ (track->copyValue (ids::name).toString(), "Song " + juce::String (p + 1));
+        EXPECT_EQ (track->getValue (ids::genre).toString(), "Techno");
+        EXPECT_TRUE (track->getValue (ids::genre).isType<tracks::GenreType>());
+        EXPECT_DOUBLE_EQ (track->getValue (ids::bpm).toDouble(), 120.0 + (p + 1) % 3);
+        EXPECT_EQ (track->getValue (lube::Id (57)).get<lube::DateAndTimeType>().toMilliseconds(),
+                   1'600'000'000'000 + p + 1);
+        EXPECT_EQ (track->copyValue (lube::Id (57)), track->getValue (lube::Id (57)));
+    }
+
+    // A value handed out stays where it is, whole, also after the track's value changed (it
+    // reads the change when the track held it alone).
+    const auto& firstName = first->getValue (ids::name);
+    const auto& lastName = last->getValue (ids::name);
+    const auto& firstGenre = first->getValue (ids::genre);
+    const auto& lastGenre = last->getValue (ids::genre);
+    EXPECT_EQ (&first->getValue (ids::name), &firstName);
+    first->setValue (ids::name, text ("Renamed"));
+    last->setValue (ids::name, text ("Renamed too"));
+    EXPECT_EQ (first->getValue (ids::name).toString(), "Renamed");
+    EXPECT_EQ (last->getValue (ids::name).toString(), "Renamed too");
+    EXPECT_TRUE (firstName.toString() == "Song 1" || firstName.toString() == "Renamed") << firstName.toString();
+    EXPECT_TRUE (lastName.toString() == "Song 6000" || lastName.toString() == "Renamed too") << lastName.toString();
+    first->setValue (ids::genre, lube::Value (std::in_place_type<tracks::GenreType>, "House"));
+    EXPECT_EQ (first->getValue (ids::genre).toString(), "House");
+    EXPECT_EQ (lastGenre.toString(), "Techno") << "another track's equal value is its own";
+    EXPECT_EQ (last->getValue (ids::genre).toString(), "Techno");
+    EXPECT_EQ (firstGenre.toString(), "Techno") << "what was handed out before the change is still whole";
+
+    // Objects a track changes in place are its own: keyers and cue loops.
+    const auto firstKeyer = first->getValue (lube::Id (58)).getObjectRef<tracks_db::KeyerObject>();
+    const auto lastKeyer = last->getValue (lube::Id (58)).getObjectRef<tracks_db::KeyerObject>();
+    ASSERT_NE (firstKeyer, nullptr);
+    EXPECT_NE (firstKeyer.get(), lastKeyer.get());
+    EXPECT_EQ (lastKeyer->getKeyType(), 2);
+    ASSERT_NE (first->getCueLoops(), nullptr);
+    EXPECT_NE (first->getCueLoops().get(), last->getCueLoops().get());
+    EXPECT_EQ (first->getCueLoops().get(), first->getCueLoops().get());
+    first->setMainCue (2500.0);
+    tracks::CueLoops::Entry cue;
+    EXPECT_FALSE (last->getCueLoops()->get (8, cue));
+
+    music->finishUpdates();
+    EXPECT_EQ (answer ("SELECT name || ',' || genre || ',' || (cueLoops IS NOT NULL) FROM Music WHERE id = "
+                       + juce::String (first->getId().getValue())),
+               "Renamed,House,1");
+    EXPECT_EQ (answer ("SELECT count(*) FROM Music WHERE genre = 'Techno' AND cueLoops IS NULL"),
+               juce::String (count - 1));
 }
 
 TEST_F (CollectionTracks, BulkAnalysisStatusTouchesOnlyTheRowsAViewShowsInOneStatement)
@@ -903,8 +1019,297 @@ TEST_F (CollectionTracks, AVideoLinkFollowsItsVideoRowFromTheLoadOnAndIsClearedW
     EXPECT_EQ (tracks_db::VideoTrackObserver::getNumWaitingFor (lube::Id (77)), 0u);
 }
 
+// --- A full disk: memory keeps to what the file holds, no id names two tracks, the user hears ---
+
+struct Notices
+{
+    Notices() { stuff::setNoticeTeller ([this] (const stuff::Notice& notice) { told.push_back (notice); }); }
+    ~Notices() { stuff::setNoticeTeller ({}); }
+    std::vector<stuff::Notice> told;
+};
+
+// The file may grow no further: a size-limited file stands for a full disk.
+void fillDisk (tracks_db::CollectionDatabase& database)
+{
+    const auto pages = collection_files::query (database, "PRAGMA page_count")[0];
+    ASSERT_EQ (collection_files::query (database, "PRAGMA max_page_count = " + pages)[0], pages);
+}
+
+void freeDisk (tracks_db::CollectionDatabase& database)
+{
+    collection_files::query (database, "PRAGMA max_page_count = 1000000");
+}
+
+juce::String longPath (int i) { return "/music/" + juce::String::repeatedString ("long folder name/", 8) + juce::String (i) + ".mp3"; }
+
+TEST_F (CollectionTracks, AnImportThatFillsTheDiskLeavesMemoryAsTheFileIsAndNoIdIsGivenTwice)
+{
+    const auto kept = add ("Kept", "/m/kept.mp3");
+    music->finishUpdates();
+    music->getUpdateThread().startThread (juce::Thread::Priority::background);
+    fillDisk (database);
+    Notices notices;
+
+    music->beginInsert();
+    int created = 0, refused = 0;
+    juce::int64 highestGiven = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        TrackRef source (new CollectionTrack (lube::Id(), "Import " + juce::String (i)));
+        source->setValue (ids::fullpath, path (longPath (i)));
+        const auto result = music->insertAndNotify ({ source, juce::Time::getCurrentTime() }, true);
+        if (result.created)
+        {
+            ++created;
+            highestGiven = std::max (highestGiven, (juce::int64) result.id.getValue());
+        }
+        else
+            ++refused;
+    }
+    music->endInsert();
+
+    ASSERT_GT (created, 0) << "the file filled before the import began";
+    ASSERT_GT (refused, 0) << "the file never filled";
+    EXPECT_EQ (answer ("SELECT count(*) FROM Music"), "1");
+    EXPECT_EQ (music->getSize(), 1) << "tracks whose insert the file undid stayed in memory";
+    EXPECT_EQ (music->getRow (0), kept.get());
+    EXPECT_EQ (database.getTransactionDepth(), 0);
+
+    ASSERT_EQ (notices.told.size(), 1u);
+    EXPECT_EQ (notices.told[0].title, "The disk is full");
+    EXPECT_TRUE (notices.told[0].text.contains ("3000 tracks could not be added") && notices.told[0].text.contains ("0.mp3")
+                 && notices.told[0].text.contains ("and 2995 more"))
+        << notices.told[0].text;
+
+    // With room again, the next track takes an id never given before, and a change of the kept
+    // track reaches its own row.
+    freeDisk (database);
+    TrackRef source (new CollectionTrack (lube::Id(), "After"));
+    source->setValue (ids::fullpath, path ("/m/after.mp3"));
+    const auto after = music->insertAndNotify ({ source, juce::Time::getCurrentTime() }, true);
+    ASSERT_TRUE (after.created);
+    EXPECT_GT ((juce::int64) after.id.getValue(), highestGiven);
+    kept->setValue (ids::genre, lube::Value (std::in_place_type<tracks::GenreType>, "Dub"));
+    music->finishUpdates();
+    EXPECT_EQ (answer ("SELECT genre FROM Music ORDER BY id"), "Dub|<null>");
+}
+
+TEST_F (CollectionTracks, TracksRemovedInABracketTheFileLostComeBack)
+{
+    const auto a = add ("A", "/m/a.mp3");
+    const auto b = add ("B", "/m/b.mp3");
+    music->finishUpdates();
+    fillDisk (database);
+    Notices notices;
+
+    music->beginRemove();
+    EXPECT_TRUE (music->removeAndNotify ({ a, juce::Time::getCurrentTime() }, true));
+    EXPECT_EQ (music->getSize(), 1);
+    // An insertion in the same transaction fills the disk: the removal is lost with it.
+    music->beginInsert();
+    for (int i = 0; i < 3000; ++i)
+    {
+        TrackRef source (new CollectionTrack (lube::Id(), "X"));
+        source->setValue (ids::fullpath, path (longPath (i)));
+        if (! music->insertAndNotify ({ source, juce::Time::getCurrentTime() }, true).created)
+            break;
+    }
+    music->endInsert();
+    music->endRemove();
+
+    EXPECT_EQ (answer ("SELECT name FROM Music ORDER BY id"), "A|B");
+    EXPECT_EQ (music->getSize(), 2);
+    EXPECT_NE (music->findRow (a->getId()), nullptr);
+    ASSERT_EQ (notices.told.size(), 1u);
+    EXPECT_TRUE (notices.told[0].text.contains ("1 track could not be removed")) << notices.told[0].text;
+    freeDisk (database);
+}
+
+TEST_F (CollectionTracks, ChangesTheFullDiskRefusesWaitInTheQueueAndAreWrittenWhenThereIsRoomAgain)
+{
+    std::vector<TrackRef> tracks;
+    for (int i = 0; i < 20; ++i)
+        tracks.push_back (add ("T" + juce::String (i), "/m/" + juce::String (i) + ".mp3"));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! music->getUpdateThread().hasUnwrittenChanges(); }));
+    fillDisk (database);
+    Notices notices;
+
+    const auto comment = [] (int i) {
+        return lube::Value (std::in_place_type<lube::LimitedTextType>, juce::String::repeatedString ("note ", 200) + juce::String (i));
+    };
+    for (int i = 0; i < 20; ++i)
+        tracks[(size_t) i]->setValue (ids::comments, comment (i));
+
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! notices.told.empty(); }));
+    ASSERT_EQ (notices.told.size(), 1u);
+    EXPECT_TRUE (notices.told[0].text.contains ("cannot be written") && notices.told[0].text.contains ("kept")) << notices.told[0].text;
+    EXPECT_TRUE (music->getUpdateThread().hasUnwrittenChanges());
+    tracks[3]->setValue (ids::name, text ("Renamed meanwhile"));
+
+    freeDisk (database);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! music->getUpdateThread().hasUnwrittenChanges(); },
+                                                   4 * tracks_db::RecordUpdateThread::retryPauseMs));
+    EXPECT_EQ (answer ("SELECT count(*) FROM Music WHERE comments LIKE 'note note %'"), "20");
+    EXPECT_EQ (answer ("SELECT name FROM Music WHERE id = " + juce::String (tracks[3]->getId().getValue())), "Renamed meanwhile");
+    EXPECT_EQ (notices.told.size(), 1u) << "the refusal is told once, not once per retry";
+}
+
+TEST_F (CollectionTracks, FinishingUpdatesOnAFullDiskGivesUpAtOnceAndSaysWhatWasLost)
+{
+    std::vector<TrackRef> tracks;
+    for (int i = 0; i < 40; ++i)
+        tracks.push_back (add ("T" + juce::String (i), "/m/" + juce::String (i) + ".mp3"));
+    music->finishUpdates();
+    holdWrites();
+    fillDisk (database);
+    Notices notices;
+    for (auto& track : tracks)
+        track->setValue (ids::comments, lube::Value (std::in_place_type<lube::LimitedTextType>, juce::String::repeatedString ("x", 256)));
+
+    music->finishUpdates();
+    EXPECT_FALSE (music->getUpdateThread().hasUnwrittenChanges());
+    EXPECT_EQ (answer ("SELECT count(comments) FROM Music"), "0");
+    ASSERT_EQ (notices.told.size(), 1u);
+    EXPECT_TRUE (notices.told[0].text.contains ("The changes of 40 tracks were not written") && notices.told[0].text.contains ("lost"))
+        << notices.told[0].text;
+    freeDisk (database);
+}
+
+// --- Bulk edits: bounded transactions ---
+
+TEST_F (CollectionTracks, ABulkEditIsWrittenInTransactionsOfBoundedSize)
+{
+    collection_files::query (database, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                       "INSERT INTO Music (fullpath, name) SELECT '/bulk/' || i || '.mp3', 'T' || i FROM n");
+    music->finishUpdates();
+    music = nullptr;
+    open();
+    ASSERT_EQ (music->getSize(), 1000);
+    holdWrites();
+
+    int commits = 0;
+    sqlite3_commit_hook (database.getConnection(), [] (void* count) { ++*static_cast<int*> (count); return 0; }, &commits);
+    for (int i = 0; i < music->getSize(); ++i)
+        music->getRow (i)->setValue (ids::genre, lube::Value (std::in_place_type<tracks::GenreType>, "G" + juce::String (i)));
+    music->getUpdateThread().startThread (juce::Thread::Priority::background);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! music->getUpdateThread().hasUnwrittenChanges(); }));
+    sqlite3_commit_hook (database.getConnection(), nullptr, nullptr);
+
+    EXPECT_EQ (answer ("SELECT count(*) FROM Music WHERE genre = 'G' || (CAST(substr(name, 2) AS INTEGER) - 1)"), "1000");
+    const int batches = (1000 + tracks_db::RecordUpdateThread::batchSize - 1) / tracks_db::RecordUpdateThread::batchSize;
+    EXPECT_GE (commits, batches);
+    EXPECT_LE (commits, batches + 2) << "one transaction per batch, not one per track";
+}
+
+// --- A kill -9 at any moment: the file is whole and every committed change is in it ---
+
+// The child's side: every track's comment is set to "round r", and once the update thread has
+// committed the whole round, r is written to standard output; then the next round.
+int editUntilKilled (const juce::File& file)
+{
+    juce::MessageManager::getInstance();
+    tracks_db::CollectionDatabase database (file);
+    bool created = false;
+    if (! database.openCollection (created))
+        return 2;
+    core::Ref<tracks_db::CollectionTracks> music (new tracks_db::CollectionTracks());
+    music->bind (database.getTracksTable());
+    // Ready: the kill is timed from here, however long the start took.
+    std::printf ("0\n");
+    std::fflush (stdout);
+
+    for (int round = 1;; ++round)
+    {
+        const lube::Value value (std::in_place_type<lube::LimitedTextType>, "round " + juce::String (round));
+        for (int i = 0; i < music->getSize(); ++i)
+            music->getRow (i)->setValue (ids::comments, value);
+        while (music->getUpdateThread().hasUnwrittenChanges())
+            juce::Thread::sleep (1);
+        std::printf ("%d\n", round);
+        std::fflush (stdout);
+    }
+}
+
+TEST (CollectionCrash, AKillAtARandomMomentLeavesAWholeFileWithEveryCommittedChange)
+{
+    collection_files::TempFolder folder;
+    const auto original = folder.file ("original.zindodb");
+    {
+        tracks_db::CollectionDatabase database (original);
+        bool created = false;
+        ASSERT_TRUE (database.openCollection (created));
+        collection_files::query (database, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                                           "INSERT INTO Music (fullpath, name) SELECT '/crash/' || i || '.mp3', 'T' || i FROM n");
+    }
+
+    std::mt19937 random (20261219);
+    int roundsSeen = 0;
+    for (int run = 0; run < 100; ++run)
+    {
+        const auto file = folder.file ("run.zindodb");
+        file.deleteFile();
+        folder.file ("run.zindodb-journal").deleteFile();
+        ASSERT_TRUE (original.copyFileTo (file));
+
+        int output[2];
+        ASSERT_EQ (pipe (output), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_adddup2 (&actions, output[1], 1);
+        posix_spawn_file_actions_addclose (&actions, output[0]);
+        const std::string self = juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
+        const std::string path = file.getFullPathName().toStdString();
+        char* arguments[] = { const_cast<char*> (self.c_str()), const_cast<char*> ("--edit-until-killed"),
+                              const_cast<char*> (path.c_str()), nullptr };
+        pid_t child = 0;
+        ASSERT_EQ (posix_spawn (&child, self.c_str(), &actions, nullptr, arguments, environ), 0);
+        posix_spawn_file_actions_destroy (&actions);
+        close (output[1]);
+
+        // Waits for the child's ready line (a loaded machine starts it slowly), then kills it
+        // at a random moment of its editing.
+        std::string said;
+        char buffer[4096];
+        pollfd ready { output[0], POLLIN, 0 };
+        while (said.find ('\n') == std::string::npos && poll (&ready, 1, 30000) == 1)
+        {
+            const ssize_t n = read (output[0], buffer, sizeof (buffer));
+            if (n <= 0)
+                break;
+            said.append (buffer, (size_t) n);
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (std::uniform_int_distribution<int> (0, 270) (random)));
+        kill (child, SIGKILL);
+        int status = 0;
+        waitpid (child, &status, 0);
+        ASSERT_TRUE (WIFSIGNALED (status)) << "the child ended by itself, status " << status;
+
+        for (ssize_t n; (n = read (output[0], buffer, sizeof (buffer))) > 0;)
+            said.append (buffer, (size_t) n);
+        close (output[0]);
+        const auto lines = juce::StringArray::fromLines (juce::String (said).trim());
+        const int committed = lines.isEmpty() ? 0 : lines[lines.size() - 1].getIntValue();
+        roundsSeen += committed;
+
+        // Another connection, as the next start of the program: the hot journal is rolled back.
+        ASSERT_EQ (collection_files::queryFile (file, "PRAGMA integrity_check").joinIntoString ("|"), "ok") << "run " << run;
+        EXPECT_EQ (collection_files::queryFile (file, "SELECT count(*) FROM Music WHERE coalesce(CAST(substr(comments, 7) AS INTEGER), 0) < "
+                                                          + juce::String (committed))[0],
+                   "0")
+            << "run " << run << ": a change of a committed round is missing";
+        EXPECT_EQ (collection_files::queryFile (file, "SELECT count(*) FROM Music WHERE CAST(substr(comments, 7) AS INTEGER) > "
+                                                          + juce::String (committed + 1))[0],
+                   "0")
+            << "run " << run;
+    }
+    EXPECT_GT (roundsSeen, 0) << "no run committed a round: the kills came too early to show anything";
+}
+
 int main (int argc, char** argv)
 {
+    if (argc == 3 && juce::String (argv[1]) == "--edit-until-killed")
+        return editUntilKilled (juce::File (juce::String::fromUTF8 (argv[2])));
+
     ::testing::InitGoogleTest (&argc, argv);
     juce::MessageManager::getInstance();
     const int result = RUN_ALL_TESTS();

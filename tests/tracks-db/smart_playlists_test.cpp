@@ -305,6 +305,62 @@ TEST_F (SmartLists, aRefreshKeepsTheEntriesOfTracksThatStayInTheirNewOrder)
     EXPECT_TRUE (namesOf (*list).isEmpty());
 }
 
+TEST_F (SmartLists, aThousandRulesSelectAsTheySayAndRulesNotReadWholeSelectNothingAndSayWhy)
+{
+    // A thousand rules all met: SQLite's limit on an expression's depth is not reached.
+    std::vector<Rule> many;
+    for (int i = 0; i < (int) tracks::SmartPlaylistModel::maximumRules; ++i)
+        many.push_back (rule ("name", 10, text ("Nothing " + juce::String (i))));
+    auto thousand = makeList (many);
+    EXPECT_EQ (namesOf (*thousand).size(), 6);
+    EXPECT_TRUE (thousand->getEvaluationProblem().isEmpty()) << thousand->getEvaluationProblem();
+    many.push_back (rule ("name", 10, text ("One more")));
+    auto written = makeList (many);
+    const auto tooMany = written->writeRules();
+
+    struct Case
+    {
+        juce::String rules;
+        const char* problem;
+    };
+    const Case cases[] = {
+        { "ALL;ON;ON;bpmAsc;OFF;25;LTR;nosuchproperty,1,2,3;", "damaged after 0 rules" },
+        { "ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;;genre,9,\"x\",;", "damaged after 1 rules" },
+        { "ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,99,1,2;", "damaged" },
+        { tooMany, "more than 1000 rules" },
+    };
+    for (const auto& c : cases)
+    {
+        auto list = makeList ({});
+        EXPECT_FALSE (list->parseRules (c.rules));
+        EXPECT_TRUE (namesOf (*list).isEmpty()) << c.rules.substring (0, 80) << ": rules not read whole showed tracks";
+        EXPECT_TRUE (list->getEvaluationProblem().contains (c.problem)) << list->getEvaluationProblem();
+    }
+
+    // Stored rules that cannot be read stay stored as they were when the list is renamed, and
+    // rules set anew replace them.
+    auto stored = makeList ({});
+    const juce::String damaged ("ALL;ON;ON;bpmAsc;OFF;25;LTR;nosuchproperty,1,2,3;");
+    const auto id = juce::String ((juce::int64) stored->getIdentifier().getValue());
+    ASSERT_TRUE (database->exec ("UPDATE SmartPlaylists SET rules = CAST('" + damaged + "' AS BLOB) WHERE id = " + id + ";"));
+    std::vector<core::Ref<tracks::TrackListModel>> children;
+    root->loadChildren (children);
+    tracks_db::SmartPlaylistModel* reread = nullptr;
+    for (auto& child : children)
+        if (child->getIdentifier() == stored->getIdentifier())
+            reread = dynamic_cast<tracks_db::SmartPlaylistModel*> (child.get());
+    ASSERT_NE (reread, nullptr);
+    EXPECT_FALSE (reread->rulesProblem.isEmpty());
+    ASSERT_TRUE (reread->setName ("Renamed", false));
+    ASSERT_TRUE (reread->store());
+    EXPECT_EQ (query (*database, "SELECT CAST(rules AS TEXT) || '|' || name FROM SmartPlaylists WHERE id = " + id),
+               juce::StringArray ({ damaged + "|Renamed" }));
+    reread->rules = { rule ("genre", 19, text ("house")) };
+    ASSERT_TRUE (reread->saveRules());
+    EXPECT_TRUE (reread->rulesProblem.isEmpty());
+    EXPECT_TRUE (query (*database, "SELECT CAST(rules AS TEXT) FROM SmartPlaylists WHERE id = " + id)[0].contains ("genre,19"));
+}
+
 TEST (SmartListColumns, theFortyFourViewableColumnsComeInTheirOrder)
 {
     const auto& columns = tracks_db::SmartPlaylistModel::getViewableColumns();

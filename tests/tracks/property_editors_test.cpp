@@ -347,7 +347,7 @@ TEST (PropertyEditorsTest, GainKnobShowsAndStoresTheTrackGain)
 
 struct RecordingDock : stuff::NodeDock
 {
-    bool cd (const stuff::Uri& address) override
+    bool cdNodeDock (const stuff::Uri& address) override
     {
         visited.push_back (address.toString());
         return true;

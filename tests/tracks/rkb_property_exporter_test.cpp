@@ -1,5 +1,11 @@
 #include "tracks/FileTrack.h"
+#include "tracks/FileUrls.h"
 #include "tracks/RkbPropertyExporter.h"
+#include "tracks/TrackPropertyIds.h"
+
+#include "lube/types/TimeTypes.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +33,125 @@ TEST (RkbPropertyExporter, OneCallbackPerAttributeReplacedOrRemoved)
     exporter->registerProperty (32, nullptr);
     EXPECT_FALSE (exporter->hasProperty (32));
     tracks::RkbPropertyExporter::deleteInstance();
+}
+
+} // namespace
+
+namespace
+{
+
+namespace Ids = tracks::TrackPropertyIds;
+
+/** A track whose properties live in a map. */
+class ValuesTrack : public tracks::Track
+{
+public:
+    ValuesTrack() : Track (nullptr) {}
+
+    lube::Id getId() const override { return lube::Id (4021); }
+    void getDisplayText (juce::String& text) const override { text = {}; }
+    bool isPropertyEditable (lube::Id) const override { return true; }
+    const lube::Value& getValue (lube::Id property) const override
+    {
+        const auto it = values.find (property);
+        return it != values.end() ? it->second : getUndefinedValue();
+    }
+    bool doSetValue (lube::Id property, const lube::Value& value) override
+    {
+        values[property] = value;
+        return true;
+    }
+
+    std::map<lube::Id, lube::Value> values;
+};
+
+/** What the rekordbox writer does with the exporter: ascending keys, named from its attribute
+    table, an attribute only for a text that is not empty. */
+juce::String writeAttributes (const tracks::RkbPropertyExporter& exporter, const core::Ref<tracks::Track>& track)
+{
+    static const std::map<int, const char*> names {
+        { 5, "TrackID" },       { 6, "Name" },      { 7, "Artist" },     { 8, "Composer" },    { 9, "Album" },
+        { 10, "Grouping" },     { 11, "Genre" },    { 12, "Kind" },      { 13, "Size" },       { 14, "TotalTime" },
+        { 15, "DiscNumber" },   { 16, "TrackNumber" }, { 17, "Year" },   { 18, "AverageBpm" }, { 19, "DateModified" },
+        { 20, "DateAdded" },    { 21, "BitRate" },  { 22, "SampleRate" }, { 23, "Comments" },  { 24, "PlayCount" },
+        { 25, "LastPlayed" },   { 26, "Rating" },   { 27, "Location" },  { 28, "Remixer" },    { 29, "Tonality" },
+        { 30, "Label" },        { 31, "Mix" },      { 32, "Colour" }
+    };
+    juce::StringArray attributes;
+
+    for (const auto key : exporter.getAttributes())
+    {
+        const auto text = exporter.exportProperty (key, track);
+        if (text.isNotEmpty())
+            attributes.add (juce::String (names.at (key)) + "=" + text);
+    }
+
+    return attributes.joinIntoString (" ");
+}
+
+TEST (RkbPropertyExporter, WritesTheTrackAttributesInKeyOrderInTheFormsRekordboxReads)
+{
+    tracks::RkbPropertyExporter::deleteInstance();
+    auto& exporter = tracks::RkbPropertyExporter::getInstance();
+    EXPECT_EQ (exporter.getAttributes(),
+               (std::vector<int> { 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 26, 27, 28, 29, 30, 31 }));
+
+    core::Ref<ValuesTrack> track (new ValuesTrack());
+    auto& v = track->values;
+    v[Ids::name] = lube::Value (juce::String ("Blue Hour"));
+    v[Ids::artist] = lube::Value (juce::String ("Ayo"));
+    v[Ids::size] = lube::Value (std::in_place_type<lube::BytesType>, std::int64_t (7340032));
+    v[Ids::duration] = lube::Value (std::in_place_type<lube::RelativeTimeType>, 301.7);
+    v[Ids::year] = lube::Value (std::int32_t (2021));
+    v[Ids::bpm] = lube::Value (124.5);
+    v[Ids::dateModified] = lube::Value (std::in_place_type<lube::TimeType>, juce::Time (2024, 2, 9, 12, 0).toMilliseconds());
+    v[Ids::bitrate] = lube::Value (std::int32_t (-1));
+    v[Ids::sampleRate] = lube::Value (std::in_place_type<lube::SampleRateType>, 44100.0);
+    v[Ids::rating] = lube::Value (std::int32_t (204));
+    v[Ids::fullpath] = lube::Value (juce::String (juce::CharPointer_UTF8 ("/home/dj/My Set/\xc3\xa9t\xc3\xa9 (1).mp3")));
+    v[Ids::comments] = lube::Value (juce::String());
+
+    const auto written = writeAttributes (exporter, track);
+    EXPECT_EQ (written, "TrackID=4021 Name=Blue Hour Artist=Ayo Size=7340032 TotalTime=301 Year=2021 AverageBpm=124.50 "
+                        "DateModified=2024-03-09 BitRate=0 SampleRate=44100 Rating=204 "
+                        "Location=file://localhost/home/dj/My%20Set/%C3%A9t%C3%A9%20%281%29.mp3")
+        << "no Comments for an empty comment, nothing for what the track lacks but a bitrate";
+
+    v[Ids::bitrate] = lube::Value (std::int32_t (0));
+    EXPECT_EQ (exporter.exportProperty (21, track), "0");
+    v[Ids::bitrate] = lube::Value (std::int32_t (320));
+    EXPECT_EQ (exporter.exportProperty (21, track), "320");
+
+    // The collection's four keys fall into their places.
+    for (const auto key : { 32, 10, 25, 20 })
+        exporter.registerProperty (key, [key] (core::Ref<tracks::Track>) { return juce::String (key); });
+    const auto withCollection = writeAttributes (exporter, track);
+    EXPECT_TRUE (withCollection.contains ("Artist=Ayo Grouping=10 Size="));
+    EXPECT_TRUE (withCollection.contains ("DateModified=2024-03-09 DateAdded=20 BitRate=320"));
+    EXPECT_TRUE (withCollection.contains ("Rating=204 Location="));
+    EXPECT_TRUE (withCollection.endsWith (".mp3 Colour=32"));
+    tracks::RkbPropertyExporter::deleteInstance();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (FileUrls, LettersDigitsAndSixMarksStayEverythingElseIsPercentEncoded)
+{
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "/azAZ09/-_.~:", "file://localhost/azAZ09/-_.~:" },
+        { "/`{@[/!,;", "file://localhost/%60%7B%40%5B/%21%2C%3B" },
+        { "/9 0", "file://localhost/9%200" },
+        { "C:\\Music\\My Song.mp3", "file://localhost/C:/Music/My%20Song.mp3" },
+        { juce::String::charToString (0x01) + "x", "file://localhost/%01x" },
+        { "//Server/Share/a.mp3", "file://localhost//Server/Share/a.mp3" },
+        { "", "file://localhost/" },
+    };
+
+    for (const auto& [path, url] : cases)
+        EXPECT_EQ (tracks::fileUrlFromPath (path), url) << path;
 }
 
 } // namespace

@@ -13,6 +13,10 @@
 
 #include "core/StandInLog.h"
 #include "lube/Columns.h"
+#include "lube/Style.h"
+#include "lube/LubeLookAndFeel.h"
+#include "tracks/list/RecordSessionPathType.h"
+#include "lube/DynamicPropertyContainer.h"
 #include "lube/Command.h"
 #include "lube/IdRegistry.h"
 #include "lube/types/TimeTypes.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace
@@ -122,6 +127,20 @@ private:
     std::int32_t nextId = 100;
 };
 
+/** A track set in memory whose member ids count down, as a store's provisional ids do. */
+struct Prepare : tracks::TrackSetTracks
+{
+    using TrackSetTracks::TrackSetTracks;
+    core::Ref<tracks::TrackSetTrack> createEntry (tracks::Track* track) override
+    {
+        auto model = std::make_unique<tracks::TrackListTrackModel>();
+        model->entryId = nextId--;
+        return core::Ref<tracks::TrackSetTrack> (new tracks::TrackSetTrack (this, track, std::move (model)));
+    }
+    bool removeEntry (tracks::TrackSetTrack*) override { return true; }
+    std::int32_t nextId = -1;
+};
+
 class TrackLists : public ::testing::Test
 {
 protected:
@@ -222,37 +241,58 @@ TEST_F (TrackLists, AListWithoutAnOrderColumnKeepsItsPositions)
         EXPECT_TRUE (list->entryAt (p)->stored.empty());
 }
 
-TEST_F (TrackLists, TracksFlagTheColumnsNoTableShowsAndSetsKeepNoPositions)
+TEST_F (TrackLists, TracksDeclareTheSharedColumnsInDisplayOrderAndFlagTheHiddenOnes)
 {
     auto& columns = collection->getColumns();
-    EXPECT_EQ (columns.getColumnCount(), 51);
+    std::vector<lube::Id> ids;
+    columns.getIds (ids);
 
-    for (std::uint64_t id = 1; id <= 51; ++id)
+    std::vector<lube::Id> expected;
+    for (const std::uint64_t id : { 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 17, 18,
+                                    19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 50, 29, 30, 31, 32, 33, 34,
+                                    16, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 48, 49, 51 })
+        expected.emplace_back (id);
+    EXPECT_EQ (ids, expected);
+    ASSERT_EQ (columns.getColumnCount(), 49);
+    EXPECT_FALSE (columns.hasColumn (Ids::isSample));
+    EXPECT_FALSE (columns.hasColumn (Ids::trackNo));
+
+    // No gain measured is not 0 dB.
+    EXPECT_EQ (columns.getIdAt (34), Ids::gainDb);
+    EXPECT_TRUE (std::isnan (columns.getColumnValue (Ids::gainDb)->toDouble()));
+
+    for (const auto id : ids)
     {
-        const lube::Id property (id);
-        const bool hidden = property == Ids::artwork || property == Ids::artworkUrl || property == Ids::artworkStatus
-                            || property == Ids::dateModified || property == Ids::videoTrackId
-                            || property == Ids::isRecording || property == Ids::cloudProperties;
-        EXPECT_EQ (columns.getColumn (property)->getFlag(), hidden) << id;
+        const bool hidden = id == Ids::artwork || id == Ids::artworkUrl || id == Ids::artworkStatus
+                            || id == Ids::dateModified || id == Ids::videoTrackId
+                            || id == Ids::isRecording || id == Ids::cloudProperties;
+        EXPECT_EQ (columns.getColumn (id)->getFlag(), hidden) << id.getValue();
     }
 
+    juce::String plural, singular;
+    collection->getNames (plural, singular);
+    EXPECT_EQ (plural + "/" + singular, "Tracks/Track");
+
+    // An ordered list: the source's columns, then its position.
+    core::Ref<Playlist> list (new Playlist (nullptr, collection));
+    auto& listColumns = list->getColumns();
+    ASSERT_EQ (listColumns.getColumnCount(), 50);
+    EXPECT_EQ (listColumns.getIdAt (49), Ids::trackNo);
+    EXPECT_EQ (listColumns.getIdAt (34), Ids::gainDb);
+    EXPECT_TRUE (listColumns.getColumn (Ids::cloudProperties)->getFlag());
+    EXPECT_EQ (listColumns.getColumnValue (Ids::trackNo)->toDisplayString(), "0");
+    EXPECT_EQ (list->getOrderColumn(), Ids::trackNo);
+    list->getNames (plural, singular);
+    EXPECT_EQ (plural + "/" + singular, "Tracks/Track");
+}
+
+TEST_F (TrackLists, TracksSumTheirDurationsAndSetsKeepNoPositions)
+{
     EXPECT_TRUE (collection->canInsert());
     EXPECT_TRUE (collection->canRemove());
     EXPECT_DOUBLE_EQ (collection->getTotalDuration().inSeconds(), 60.0 * 28);
     collection->dropTrack (tracks[6]);
     EXPECT_DOUBLE_EQ (collection->getTotalDuration().inSeconds(), 60.0 * 21);
-
-    struct Prepare : tracks::TrackSetTracks
-    {
-        using TrackSetTracks::TrackSetTracks;
-        core::Ref<tracks::TrackSetTrack> createEntry (tracks::Track* track) override
-        {
-            auto model = std::make_unique<tracks::TrackListTrackModel>();
-            model->entryId = static_cast<std::int32_t> (track->getId().getValue());
-            return core::Ref<tracks::TrackSetTrack> (new tracks::TrackSetTrack (this, track, std::move (model)));
-        }
-        bool removeEntry (tracks::TrackSetTrack*) override { return true; }
-    };
 
     core::Ref<Prepare> prepare (new Prepare (nullptr, collection));
     prepare->insertAndNotify ({ tracks[0], {} }, true);
@@ -261,7 +301,160 @@ TEST_F (TrackLists, TracksFlagTheColumnsNoTableShowsAndSetsKeepNoPositions)
     EXPECT_DOUBLE_EQ (prepare->getTotalDuration().inSeconds(), 60.0 * 4);
     EXPECT_TRUE (prepare->removeAndNotify ({ prepare->getRow (0), {} }, true));
     EXPECT_DOUBLE_EQ (prepare->getTotalDuration().inSeconds(), 60.0 * 3);
-    EXPECT_EQ (prepare->getColumns().getColumnCount(), 51);
+    EXPECT_EQ (prepare->getColumns().getColumnCount(), 49);
+}
+
+TEST_F (TrackLists, ABatchRemovalNumbersFromTheLowestGapAndTheLastEntryNumbersNothing)
+{
+    core::Ref<Playlist> list (new Playlist (nullptr, collection));
+    list->beginInsert();
+    for (int i = 0; i < 4; ++i)
+        list->insertAndNotify ({ tracks[(size_t) i], {} }, true);
+    list->endInsert();
+
+    removePositions (*list, { 2, 3 });
+    EXPECT_EQ (list->positions(), "1,2");
+    EXPECT_EQ (list->entryAt (1)->getSourceTrack(), tracks[3].get());
+
+    removePositions (*list, { 2 });
+    EXPECT_EQ (list->positions(), "1");
+    EXPECT_TRUE (list->entryAt (0)->stored.empty());
+}
+
+TEST_F (TrackLists, AppendingCountsTheEntriesAndDroppedEntriesBringTheirTrack)
+{
+    core::Ref<Playlist> list (new Playlist (nullptr, collection));
+    insertAll (*list);
+    // Positions 1, 2, 5 after removals that were never renumbered.
+    list->orderColumn = {};
+    removePositions (*list, { 3, 4, 6, 7 });
+    ASSERT_EQ (list->positions(), "1,2,5");
+    list->orderColumn = Ids::trackNo;
+
+    core::Ref<Playlist> other (new Playlist (nullptr, collection));
+    other->insertAndNotify ({ tracks[6], {} }, true);
+    ASSERT_NE (other->getRow (0), tracks[6].get());
+
+    const auto added = list->insertAndNotify ({ other->getRow (0), {} }, true);
+    ASSERT_TRUE (added.created);
+    EXPECT_EQ (list->createdAt.back(), 4) << "the count plus one, whatever positions are held";
+    EXPECT_EQ (list->entryAt (3)->getSourceTrack(), tracks[6].get()) << "the track, not the other list's entry";
+
+    // A row that is no track is refused and changes nothing.
+    struct Plain : stuff::Row
+    {
+        using Row::Row;
+        lube::Id getId() const override { return lube::Id (99); }
+        void getDisplayText (juce::String& text) const override { text = {}; }
+        bool isPropertyEditable (lube::Id) const override { return false; }
+        const lube::Value& getValue (lube::Id) const override { return getUndefinedValue(); }
+        bool doSetValue (lube::Id, const lube::Value&) override { return false; }
+    };
+    core::Ref<stuff::Row> plain (new Plain (collection.get()));
+    EXPECT_FALSE (list->insertAndNotify ({ plain, {} }, true).created);
+    EXPECT_EQ (list->getSize(), 4);
+}
+
+TEST_F (TrackLists, NegativeDurationsLeaveTheTotalAlone)
+{
+    core::Ref<Playlist> list (new Playlist (nullptr, collection));
+    const auto odd = collection->add (50, -30.0);
+    list->insertAndNotify ({ tracks[0], {} }, true);
+    list->insertAndNotify ({ odd, {} }, true);
+    EXPECT_DOUBLE_EQ (list->getTotalDuration().inSeconds(), 60.0);
+
+    removePositions (*list, { 2 });
+    EXPECT_DOUBLE_EQ (list->getTotalDuration().inSeconds(), 60.0);
+    EXPECT_DOUBLE_EQ (collection->getTotalDuration().inSeconds(), 60.0 * 28);
+}
+
+/** Counts what a list tells its listeners. */
+struct RemovalCounter : stuff::RowsListener
+{
+    void rowsChanged (stuff::Rows*) override { ++changed; }
+    void rowsRemoved (stuff::Rows*, const lube::IdSelection& ids) override { removals.push_back (ids); }
+    int changed = 0;
+    std::vector<lube::IdSelection> removals;
+};
+
+TEST_F (TrackLists, TracksLeavingTheSourceLeaveEveryListWithOneNotificationEach)
+{
+    core::Ref<Playlist> first (new Playlist (nullptr, collection));
+    core::Ref<Playlist> second (new Playlist (nullptr, collection));
+    for (const auto p : { 0, 1, 2, 1, 3, 2 })
+        first->insertAndNotify ({ tracks[(size_t) p], {} }, true);
+    second->insertAndNotify ({ tracks[4], {} }, true);
+    second->insertAndNotify ({ tracks[2], {} }, true);
+
+    RemovalCounter heardFirst, heardSecond;
+    first->addListener (&heardFirst);
+    second->addListener (&heardSecond);
+
+    const lube::IdSelection entriesOfFirst { first->getRow (1)->getId(), first->getRow (3)->getId(),
+                                             first->getRow (2)->getId(), first->getRow (5)->getId() };
+    const lube::IdSelection entriesOfSecond { second->getRow (1)->getId() };
+
+    // Tracks 2 and 3 (ids) leave the collection in one notification.
+    const lube::IdSelection gone { tracks[1]->getId(), tracks[2]->getId() };
+    collection->dropTrack (tracks[1]);
+    collection->dropTrack (tracks[2]);
+    collection->notifyRowsChanged();
+    collection->notifyRowsRemoved (gone);
+
+    EXPECT_EQ (first->positions(), "1,2");
+    EXPECT_EQ (first->entryAt (1)->getSourceTrack(), tracks[3].get());
+    ASSERT_EQ (heardFirst.removals.size(), 1u);
+    EXPECT_EQ (heardFirst.removals[0], entriesOfFirst);
+    EXPECT_EQ (heardFirst.changed, 1);
+    ASSERT_EQ (heardSecond.removals.size(), 1u);
+    EXPECT_EQ (heardSecond.removals[0], entriesOfSecond);
+
+    // A removal that touches no entry says nothing.
+    collection->notifyRowsRemoved (lube::IdSelection { lube::Id (777) });
+    EXPECT_EQ (heardFirst.removals.size(), 1u);
+    EXPECT_EQ (heardSecond.removals.size(), 1u);
+
+    first->removeListener (&heardFirst);
+    second->removeListener (&heardSecond);
+}
+
+TEST_F (TrackLists, ASetHoldsEachTrackOnceDropsWhatLeavesTheSourceAndWritesThrough)
+{
+    core::Ref<Prepare> prepare (new Prepare (nullptr, collection));
+    const auto first = prepare->insertAndNotify ({ tracks[0], {} }, true);
+    ASSERT_TRUE (first.created);
+    const auto again = prepare->insertAndNotify ({ tracks[0], {} }, true);
+    EXPECT_TRUE (again.accepted);
+    EXPECT_FALSE (again.created);
+    EXPECT_EQ (again.id, first.id);
+    EXPECT_EQ (prepare->getSize(), 1);
+    EXPECT_DOUBLE_EQ (prepare->getTotalDuration().inSeconds(), 60.0);
+
+    // A list's entry brings its track, which is a member already.
+    core::Ref<Playlist> list (new Playlist (nullptr, collection));
+    list->insertAndNotify ({ tracks[0], {} }, true);
+    EXPECT_EQ (prepare->insertAndNotify ({ list->getRow (0), {} }, true).id, first.id);
+
+    prepare->insertAndNotify ({ tracks[1], {} }, true);
+    prepare->insertAndNotify ({ tracks[2], {} }, true);
+    const auto memberOfTrack2 = prepare->getRow (1)->getId();
+
+    RemovalCounter heard;
+    prepare->addListener (&heard);
+    collection->notifyRowsRemoved (lube::IdSelection { lube::Id (777), tracks[1]->getId(), tracks[5]->getId() });
+    ASSERT_EQ (heard.removals.size(), 1u);
+    EXPECT_EQ (heard.removals[0], lube::IdSelection { memberOfTrack2 });
+    EXPECT_EQ (prepare->getSize(), 2);
+    EXPECT_DOUBLE_EQ (prepare->getTotalDuration().inSeconds(), 60.0 * 4);
+
+    collection->notifyRowsRemoved (lube::IdSelection { tracks[6]->getId() });
+    EXPECT_EQ (heard.removals.size(), 1u) << "no member was affected";
+    prepare->removeListener (&heard);
+
+    // A member's value change reaches its source track.
+    const lube::Value title (juce::String ("Changed"));
+    ASSERT_TRUE (prepare->getRow (0)->setValue (Ids::name, title));
+    EXPECT_EQ (tracks[0]->getValue (Ids::name).toString(), "Changed");
 }
 
 TEST (TrackListModels, IconsComeFromTheModelOrItsParents)
@@ -396,15 +589,22 @@ TEST_F (SmartRules, StoredBytesAreCheckedAndBounded)
     const char broken[] = "ALL;ON;OFF;;OFF;25;LTR;name,1,\"\xc3\x28\",\"\";";
     EXPECT_FALSE (model->parseRules (broken, sizeof (broken) - 1));
     EXPECT_TRUE (model->rules.empty());
+    EXPECT_EQ (model->rulesProblem, "the rules are not UTF-8 text");
 
     juce::String many ("ALL;ON;OFF;;OFF;25;LTR;");
 
     for (int i = 0; i < 3000; ++i)
         many << "bpm,15,1,2;";
 
+    // Rules cut at the bound would select more than the stored rules: they are not read, and
+    // the model says why.
     const auto bytes = many.toStdString();
-    EXPECT_TRUE (model->parseRules (bytes.data(), bytes.size()));
-    EXPECT_EQ (model->rules.size(), tracks::SmartPlaylistModel::maximumRules);
+    EXPECT_FALSE (model->parseRules (bytes.data(), bytes.size()));
+    EXPECT_TRUE (model->rules.empty());
+    EXPECT_TRUE (model->rulesProblem.contains ("more than 1000 rules")) << model->rulesProblem;
+
+    ASSERT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;OFF;25;LTR;bpm,15,1,2;")));
+    EXPECT_TRUE (model->rulesProblem.isEmpty());
 }
 
 TEST_F (SmartRules, LimitersSumTheirPropertyAgainstTheLimitInItsUnit)
@@ -471,6 +671,7 @@ public:
         child->setName (childName, false);
         child->setIdentifier (lube::Id (nextId++));
         child->setFolder (kind == 1);
+        child->setSpecialList (kind == 2);
         children.emplace_back (child);
         return child;
     }
@@ -529,7 +730,7 @@ TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
     EXPECT_EQ (folderNode->getIcon (1), icons[1].get());
     EXPECT_EQ (listNode->getIcon (0), icons[2].get());
     EXPECT_EQ (listNode->getIcon (1), icons[3].get());
-    EXPECT_EQ (specialNode->getIcon (0), nullptr);
+    EXPECT_EQ (specialNode->getIcon (0), tracks::TrackListNode::getRecordingIcon()) << "not the tree's list icon";
     EXPECT_EQ (specialNode->getIcon (1), icons[3].get());
     EXPECT_TRUE (dynamic_cast<tracks::TrackListNode&> (*listNode).getNodeFlag());
     EXPECT_FALSE (dynamic_cast<tracks::TrackListNode&> (*specialNode).getNodeFlag());
@@ -539,6 +740,21 @@ TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
     ASSERT_NE (added, nullptr);
     EXPECT_EQ (root->children.size(), 4u);
     EXPECT_TRUE (node->hasChildNamed ("Late"));
+    EXPECT_EQ (added->getIcon (0), icons[2].get());
+
+    // A description that says it records makes a recording list with the recording icon.
+    lube::DynamicPropertyContainer recording;
+    recording.setProperty ("is-recording", lube::Value (true));
+    const auto session = node->createChild ({ "Session", 0, &recording, {} });
+    ASSERT_NE (session, nullptr);
+    EXPECT_TRUE (dynamic_cast<tracks::TrackListNode&> (*session).getModel()->isSpecialList());
+    ASSERT_NE (tracks::TrackListNode::getRecordingIcon(), nullptr);
+    EXPECT_EQ (session->getIcon (0), tracks::TrackListNode::getRecordingIcon());
+    recording.setProperty ("is-recording", lube::Value (false));
+    const auto plain = node->createChild ({ "Plain", 0, &recording, {} });
+    EXPECT_FALSE (dynamic_cast<tracks::TrackListNode&> (*plain).getModel()->isSpecialList());
+    node->deleteChild (session.get());
+    node->deleteChild (plain.get());
 
     node->deleteChild (added.get());
     EXPECT_EQ (root->children.size(), 3u);
@@ -557,6 +773,84 @@ TEST (TrackListNodes, AFolderMakesANodePerChildWithTheIconsOfItsKind)
     // A model that the user may not rename gives a node that cannot be renamed.
     list->setRenamable (false);
     EXPECT_FALSE (core::Ref<tracks::TrackListNode> (new tracks::TrackListNode (nullptr, list))->isRenamable());
+}
+
+TEST (TrackListNodes, AnEmptyFolderHasNoChildrenAndNoRows)
+{
+    core::Ref<MemoryListModel> root (new MemoryListModel ("Playlists", lube::Id (1)));
+    root->setFolder (true);
+    auto empty = root->createChild ("Empty", 1, nullptr);
+
+    core::Ref<tracks::TrackListFolderNode> folder (new tracks::TrackListFolderNode (nullptr, empty));
+    folder->loadChildren();
+    EXPECT_EQ (folder->getNumChildren(), 0);
+    ASSERT_NE (folder->getRows(), nullptr);
+    EXPECT_EQ (folder->getRows()->getSize(), 0);
+}
+
+/** A default tracks node with one child list. */
+struct MusicRoot : tracks::DefaultTracksNode
+{
+    MusicRoot() : DefaultTracksNode (nullptr, "Music", lube::Id (2), [] (stuff::Node&) { return nullptr; }) {}
+    void populate() override
+    {
+        addChild (core::Ref<stuff::Node> (new tracks::TracksNode (nullptr, "Warm-up", lube::Id (7))), false);
+    }
+};
+
+TEST (TrackListNodes, PathsStartBelowADefaultTracksNode)
+{
+    core::Ref<MusicRoot> music (new MusicRoot());
+    const auto child = music->getChild ("Warm-up");
+    ASSERT_NE (child, nullptr);
+
+    stuff::Path path;
+    child->getPath (path);
+    EXPECT_EQ (path.getSegments(), juce::StringArray ("Warm-up"));
+    EXPECT_EQ (path.getAnchor(), stuff::Path::absolute);
+
+    music->getPath (path);
+    EXPECT_EQ (path.size(), 0);
+}
+
+TEST (TrackListNodes, ARecordingPathShowsAGreyTracklistButtonAndNoPathShowsNothing)
+{
+    const lube::Style style;
+    const juce::Rectangle<int> cell (0, 0, 90, 20);
+
+    const auto paintPath = [&] (const juce::String& path)
+    {
+        const lube::Value value (std::in_place_type<tracks::RecordSessionPathType>, path);
+        juce::Image image (juce::Image::ARGB, cell.getWidth(), cell.getHeight(), true);
+        juce::Graphics g (image);
+        value.getType().paint (value.getData(), g, cell, style);
+        return image;
+    };
+    const auto count = [] (const juce::Image& image, const juce::Rectangle<int>& area, auto test)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += test (image.getPixelAt (x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto ink = [] (juce::Colour c) { return c.getAlpha() > 0; };
+
+    EXPECT_EQ (count (paintPath ({}), cell, ink), 0);
+
+    const auto button = paintPath ("/History/Saturday");
+    EXPECT_GT (count (button, cell.reduced (4, 1), ink), 500);
+    EXPECT_EQ (count (button, { 0, 0, 4, 20 }, ink) + count (button, { 86, 0, 4, 20 }, ink), 0) << "4 pixels in from the sides";
+    EXPECT_GT (count (button, cell, [] (juce::Colour c) { return c.getAlpha() > 200 && std::abs (c.getRed() - 63) < 12
+                                                                 && c.getRed() == c.getGreen() && c.getGreen() == c.getBlue(); }), 100)
+        << "a grey button";
+
+    lube::PreferredWidths widths, expected;
+    const lube::Value value (std::in_place_type<tracks::RecordSessionPathType>, juce::String ("/History/Saturday"));
+    value.getType().getPreferredWidths (value.getData(), widths, style);
+    lube::LubeLookAndFeel::getValueTextWidthsWith (style.getLookAndFeel(), expected, " TRACKLIST ", style);
+    EXPECT_EQ (widths, expected);
+    EXPECT_GT (widths.preferred, 0);
 }
 
 TEST (MissingTracks, TheStepRunsOnceThroughAStepCommandAndOwnsItsHandler)

@@ -112,6 +112,8 @@ TEST_F (TrackStatusTest, CopiesShareItemsAndOnlySharedItemsAreEqual)
 
 TEST_F (TrackStatusTest, TheDisplayedKindsAreThoseOfTheLowestPriorityPresent)
 {
+    EXPECT_EQ (statusOf ({ 1, 4 }).getDisplayedKinds(), (std::vector<std::int32_t> { 1 })) << "its text is still Remote Track";
+
     auto status = statusOf ({ 4, 9, 11 });
     EXPECT_EQ (status.getDisplayedKinds(), (std::vector<std::int32_t> { 4, 9, 11 }));
 

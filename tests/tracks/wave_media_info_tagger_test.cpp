@@ -68,6 +68,45 @@ TEST (WaveTagger, PcmFormatsGiveBitRateChannelsAndACutDuration)
     EXPECT_FALSE (info.setTitle ("x")) << "WAV files are read only";
 }
 
+TEST (WaveTagger, AChunkListJucesReaderWouldReadUnsafelyReadsAsUnknown)
+{
+    // A WAV file of one chunk before its format, then its format and four bytes of sound.
+    const auto wav = [] (const char* firstTag, std::uint32_t firstSize, int channels)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (4 + 12 + 24 + 12);
+        out.write ("WAVE", 4);
+        out.write (firstTag, 4);
+        out.writeInt ((int) firstSize);
+        out.writeInt (0);
+        out.write ("fmt ", 4);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort ((short) channels);
+        out.writeInt (44100);
+        out.writeInt (44100 * 2 * channels);
+        out.writeShort ((short) (2 * channels));
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt (4);
+        out.writeInt (0);
+        return out.getMemoryBlock();
+    };
+
+    test::TempFolder folder;
+    struct Case { const char* name; const char* tag; std::uint32_t size; int channels; bool reads; };
+
+    for (const auto& c : { Case { "sound.wav", "junk", 4, 2, true },
+                           Case { "list-past-the-end.wav", "LIST", 0x7ffffff0u, 2, false },
+                           Case { "thousands-of-channels.wav", "junk", 4, 4000, false } })
+    {
+        MediaFileInfo info (folder.write (c.name, wav (c.tag, c.size, c.channels)).getFullPathName(), false);
+        EXPECT_EQ (info.tagger->read (false), c.reads) << c.name;
+        EXPECT_EQ (info.sampleRate, c.reads ? 44100 : 0) << c.name;
+    }
+}
+
 TEST (MediaInfoValues, TheTableOfValuesFillsTheFields)
 {
     using Stream = MediaInfoTagger::Stream;

@@ -130,7 +130,9 @@ TEST_F (NativeChildWindow, OpensAChildOfThePeerOverTheComponent)
     EXPECT_EQ (component.opened, child);
 
     const auto peerWindow = (::Window) reinterpret_cast<std::uintptr_t> (top->getPeer()->getNativeHandle());
-    EXPECT_EQ (server.parentOf (child), peerWindow);
+    // The test's own connection sees the window once the server has handled the program's
+    // requests, which need not have happened yet.
+    EXPECT_TRUE (eventually ([&] { return server.parentOf (child) == peerWindow; })) << server.parentOf (child);
     EXPECT_TRUE (eventually ([&] { return server.geometry (child) == expected(); })) << server.geometry (child).toString();
     EXPECT_TRUE (server.isMapped (child));
 

@@ -348,6 +348,42 @@ TEST_F (ProgressWindow, AStopWaitsForTheJobPastTheTimeOutAndLogsOnce)
     EXPECT_TRUE (recorder.lines[0].contains ("Importing")) << recorder.lines[0];
 }
 
+TEST_F (ProgressWindow, AJobThatDoesNotStopLeavesTheProgramUsableAndSaysSo)
+{
+    std::atomic<bool> started { false }, release { false }, returned { false };
+    Job job ([&] (Job&)
+    {
+        started = true;
+
+        // Deaf to the request to stop, until the test lets it go.
+        while (! release.load())
+            juce::Thread::sleep (5);
+
+        returned = true;
+    }, true, 50);
+
+    WhenReady cancel ([&] { return started.load() && job.getWindow().isShowing(); },
+                      [&] { job.getWindow().getButton (0)->triggerClick(); });
+
+    // Meanwhile the program's messages keep arriving, and the window tells why it is there.
+    int ticks = 0;
+    bool told = false, modal = true;
+    WhenReady check ([&] { return job.cancels.load() > 0 && ++ticks > 20; },
+                     [&]
+                     {
+                         told = job.getStatusMessage().contains ("did not stop") && job.getWindow().isVisible();
+                         modal = job.getWindow().isCurrentlyModal (false);
+                         release = true;
+                     });
+
+    EXPECT_FALSE (job.runThread (5));
+    EXPECT_TRUE (returned.load());
+    EXPECT_GT (ticks, 20) << "the message loop ran while the job wound down";
+    EXPECT_TRUE (told);
+    EXPECT_FALSE (modal) << "the rest of the program can be used";
+    EXPECT_FALSE (job.getWindow().isVisible());
+}
+
 TEST_F (ProgressWindow, FinishNowFromTheJobEndsTheLoopOnTheMessageThread)
 {
     juce::WaitableEvent release;

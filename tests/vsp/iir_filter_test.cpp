@@ -354,3 +354,52 @@ TEST_F (IIRFilters, ButterworthCornersAndSlopes)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F (IIRFilters, TwoFiltersRunTogetherGiveWhatEachGivesAlone)
+{
+    // The loudness weighting's 10th-order direct form, and a Butterworth of order 4,
+    // over a stereo pair of different signals, in blocks of uneven length.
+    vsp::RiaaFilterDesc weighting (10, 44100.0);
+    ASSERT_TRUE (vsp::designIIRFilter (weighting));
+    vsp::IIRBandCutDesc sections (vsp::butterworthLowPass, 44100.0, 4, 1000.0);
+    ASSERT_TRUE (vsp::designIIRFilter (sections));
+
+    std::uint32_t seed = 5;
+    std::vector<float> left (10000), right (10000);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        left[i] = static_cast<float> (seed >> 8) / 16777216.0f - 0.5f;
+        right[i] = 0.3f * std::sin (0.01f * static_cast<float> (i));
+    }
+
+    for (auto* desc : { static_cast<vsp::IIRFilterDesc*> (&weighting), static_cast<vsp::IIRFilterDesc*> (&sections) })
+    {
+        vsp::IIRFilterIpp a, b, c, d;
+        for (auto* f : { &a, &b, &c, &d })
+            f->setDesc (*desc);
+        // A running filter and one of another order do not pair.
+        vsp::IIRFilterIpp other;
+        other.setDesc (desc == &weighting ? static_cast<vsp::IIRFilterDesc&> (sections) : static_cast<vsp::IIRFilterDesc&> (weighting));
+        std::vector<float> scratch (16, 0.0f), scratch2 (16, 0.0f);
+        EXPECT_FALSE (vsp::IIRFilterIpp::processPair (&other, scratch.data(), &c, scratch2.data(), 16));
+        EXPECT_EQ (scratch, std::vector<float> (16, 0.0f)) << "nothing is done then";
+        auto aloneLeft = left, aloneRight = right, pairLeft = left, pairRight = right;
+        bool paired = true;
+        for (int at = 0, n = 700; at < 10000; at += n, n += 333)
+        {
+            const int count = std::min (n, 10000 - at);
+            a.process (aloneLeft.data() + at, count);
+            b.process (aloneRight.data() + at, count);
+            paired = vsp::IIRFilterIpp::processPair (&c, pairLeft.data() + at, &d, pairRight.data() + at, count);
+            if (! paired)
+                break;
+        }
+        ASSERT_TRUE (paired) << "direct forms of one order pair";
+        EXPECT_EQ (pairLeft, aloneLeft);
+        EXPECT_EQ (pairRight, aloneRight);
+    }
+}
+} // namespace

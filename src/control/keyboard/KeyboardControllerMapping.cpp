@@ -50,16 +50,9 @@ juce::String KeyboardLiveMapper::describeLearned() const
 
 juce::Component* KeyboardLiveMapper::createWindow (LookAndFeelSource* source)
 {
-    const auto* centre = getControlCenter();
     const auto& target = engine.getTarget();
-    const auto controlName = centre != nullptr ? target.getControlName (*centre) : juce::String();
-    const auto title = juce::translate ("Keyboard control mapping for") + " \"" + controlName + "\"";
-
-    auto instances = std::make_unique<juce::ComboBox> ("instance");
-    if (centre != nullptr && target.getNumCommands() > 0)
-        centre->fillInstanceChooser (target.getFirstCommand(), *instances);
-
-    window = std::make_unique<KeyboardSingleEventMappingWindow> (engine, title, describeLearned(), std::move (instances));
+    const auto title = juce::translate ("Keyboard control mapping for") + " \"" + getControlText (target) + "\"";
+    window = std::make_unique<KeyboardSingleEventMappingWindow> (engine, title, describeLearned(), createInstanceChooser (target));
     styleWindow (*window, source);
     engine.showInitial();
     return window.get();

@@ -2,7 +2,8 @@
 
 #include "control/AliasTranslator.h"
 #include "control/ControlCenter.h"
-#include "mapped/PresetInstance.h"
+#include "control/PresetInstance.h"
+#include "mapped/Plugin.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ KeyboardMappingCircuit::~KeyboardMappingCircuit()
 std::unique_ptr<mapping::PresetInstance> KeyboardMappingCircuit::build (const KeyboardEvent& key, const ControlCommand& command,
                                                                         const mapping::PresetParameters& parameters)
 {
-    auto instance = std::make_unique<mapping::PresetInstance> (parameters);
+    auto instance = std::make_unique<mapping::PresetInstance> (parameters, &mapped::getPlugin());
     auto* source = dynamic_cast<KeyboardEventSource*> (instance->getChip ("event"));
 
     if (! instance->hasGraph() || source == nullptr)

@@ -30,34 +30,12 @@ void KeyboardPresetListModel::refresh (const Event*)
 void KeyboardPresetListModel::selectForParameters (const Event* event, const mapping::PresetParameters& parameters)
 {
     refresh (event);
-
-    if (! selectPresetWithId (parameters.getPresetId()))
-        return;
-
-    if (auto* viewport = getOptionsViewport())
-        viewport->loadParameters (parameters);
-    else if (auto preset = getSelectedPreset())
-    {
-        // Without a window the editors still hold the mapping's values for the next save.
-        for (int option = 0; option < preset->getNumOptions(); ++option)
-            preset->getOptionEditor (option);
-        preset->loadOptions (parameters);
-    }
-
-    selectRow (getSelectedRow());
+    selectAndLoad (parameters);
 }
 
 bool KeyboardSingleEventLiveMappingEngineAdapter::getSelectedPresetParameters (mapping::PresetParameters& parameters)
 {
-    const auto preset = model.getSelectedPreset();
-    if (preset == nullptr)
-        return false;
-
-    for (int option = 0; option < preset->getNumOptions(); ++option)
-        preset->getOptionEditor (option);
-
-    preset->makePresetParameters (parameters);
-    return true;
+    return model.writeSelected (parameters);
 }
 
 } // namespace control

@@ -11,6 +11,7 @@
 #include "lube/types/StringEditors.h"
 
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -95,7 +96,20 @@ void StringType::storeText (Value& value, const juce::String& text) const
 
 juce::String StringType::quote (const juce::String& text)
 {
-    return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
+    // In one pass over the UTF-8 bytes (the quote and the backslash are single bytes that no
+    // other character contains): juce::String::replace grows quadratically with the text.
+    const char* utf8 = text.toRawUTF8();
+    std::string quoted;
+    quoted.reserve (text.getNumBytesAsUTF8() + 2);
+    quoted += '"';
+    for (const char* p = utf8; *p != 0; ++p)
+    {
+        if (*p == '"' || *p == '\\')
+            quoted += '\\';
+        quoted += *p;
+    }
+    quoted += '"';
+    return juce::String::fromUTF8 (quoted.data(), (int) quoted.size());
 }
 
 juce::String StringType::toToken (const juce::String& text)

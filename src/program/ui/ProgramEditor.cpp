@@ -2,20 +2,24 @@
 
 #include "control/ControlCenter.h"
 #include "control/ControlValue.h"
+#include "maquillage/DataSourceRegistry.h"
 #include "maquillage/LayoutManager.h"
 #include "program/Accessors.h"
 #include "program/BrelvoxProgram.h"
 #include "program/CollectionInput.h"
 #include "program/CollectionListener.h"
+#include "program/ui/ShutdownMessageAlertWindow.h"
 #include "program/ui/UriCommandHandler.h"
 #include "settings/SettingsFile.h"
 #include "task/TaskTelltale.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/plugin/PluginManager.h"
+#include "velqa/ui/desk/DataSourceRegistrar.h"
 #include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/engine/main/SessionAudioProcessor.h"
+#include "velqa/ui/mixer/DefaultMixerSkin.h"
 #include "velqa/ui/mixer/MixerComponent.h"
-#include "velqa/ui/player/ControlDispatch.h"
 #include "velqa/ui/player/DevicePanel.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "vmod/RekordboxExport.h"
@@ -84,7 +88,7 @@ juce::StringArray getRunningTaskLines()
     return lines;
 }
 
-void showShutdownMessage (const BrelvoxProgram& program)
+void showShutdownMessage (const BrelvoxProgram& program, juce::LookAndFeel& look)
 {
     juce::String title, text;
     juce::URL link;
@@ -93,21 +97,36 @@ void showShutdownMessage (const BrelvoxProgram& program)
     if (! program.getShutdownMessage (title, text, link, picture))
         return;
 
-    if (! link.isEmpty())
-        text << "\n\n" << link.toString (true);
+    const auto message = title.isNotEmpty() ? title + "\n\n" + text : text;
+    const auto address = link.toString (true);
+    ShutdownMessageAlertWindow window (message, address, address, picture);
+    window.setLookAndFeel (&look);
 
-    juce::AlertWindow window (title, text, juce::MessageBoxIconType::InfoIcon);
-    window.addButton (juce::translate ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey),
-                      juce::KeyPress (juce::KeyPress::escapeKey));
+    window.setVisible (true);
     window.runModalLoop();
+    window.setLookAndFeel (nullptr);
 }
 } // namespace
+
+ProgramEditor::DeskDataSources::DeskDataSources()
+{
+    // The desk's own lists, for the skin widgets that show them.
+    if (auto* store = program::getSettingsManager())
+        velqa::DataSourceRegistrar::getInstance (store, maquillage::DataSourceRegistry::getInstance());
+}
+
+ProgramEditor::DeskDataSources::~DeskDataSources()
+{
+    velqa::DataSourceRegistrar::deleteInstance();
+}
 
 ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* window)
     : program (owner),
       mainWindow (window),
       layoutManager (maquillage::LayoutManager::getInstance()),
-      mixerPanel (std::make_unique<velqa::MixerComponent>()),
+      mixerSkin (std::make_unique<velqa::DefaultMixerSkin>()),
+      mixerPanel (std::make_unique<velqa::MixerComponent> (velqa::getDJMixerAudioProcessor(), std::uint8_t { 1 }, *mixerSkin,
+                                                           program::getSettingsManager())),
       collectionListener (std::make_unique<CollectionListener>())
 {
     juce::ignoreUnused (mainWindow);
@@ -130,6 +149,14 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
     // Told at once when a collection is open already, so its work is bound before any view asks.
     if (auto* collectionInput = getCollectionInput())
         collectionListener->getCollectionPort().connectTo (*collectionInput, true);
+}
+
+void ProgramEditor::settingsStoreLeaving (settings::SettingsManager& store)
+{
+    mixerPanel->forgetSettingsStore (store);
+
+    if (auto* registrar = velqa::DataSourceRegistrar::getInstance())
+        registrar->forgetSettingsStore (store);
 }
 
 ProgramEditor::~ProgramEditor()
@@ -215,7 +242,7 @@ bool ProgramEditor::requestQuit (bool force)
     if (auto* centre = program.getControlCenter())
         centre->invokeDirectly (releaseEngineViewsCommand, false);
 
-    showShutdownMessage (program);
+    showShutdownMessage (program, getLookAndFeel());
 
     auto* plugins = velqa::PluginManager::getInstance();
 
@@ -254,16 +281,7 @@ void ProgramEditor::prepareForClosing()
     for (auto* panel : std::vector<velqa::DevicePanel*> (velqa::DevicePanel::getRegisteredPanels()))
         panel->resetOutputs();
 
-    mixerPanel->resetMeters();
-
-    // The controllers' clip lights go off and their meters down; channels C and D have no
-    // meters on the controllers that mirror this mixer.
-    for (const char* name : { "MasterClip", "MasterClipLeft", "MasterClipRight" })
-        velqa::dispatchControlValue (mixerPanel->getControlAddress (name), control::ControlValue::makeLogic (false), false);
-
-    for (const char* name : { "MasterMeter", "MasterMeterLeft", "MasterMeterRight", "ChannelAMeter", "ChannelAMeterLeft",
-                              "ChannelAMeterRight", "ChannelBMeter", "ChannelBMeterLeft", "ChannelBMeterRight" })
-        velqa::dispatchControlValue (mixerPanel->getControlAddress (name), control::ControlValue::makeNormal (0.0), false);
+    mixerPanel->resetOutputs();
 }
 
 } // namespace brelvox

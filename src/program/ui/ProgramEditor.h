@@ -10,8 +10,14 @@ namespace maquillage
 class LayoutManager;
 }
 
+namespace settings
+{
+class SettingsManager;
+}
+
 namespace velqa
 {
+class DefaultMixerSkin;
 class MixerComponent;
 }
 
@@ -36,6 +42,9 @@ public:
 
     /** What the main window shows. */
     juce::Component* getComponent() noexcept { return this; }
+
+    /** The program's settings store is replaced or closed while the editor stays. */
+    void settingsStoreLeaving (settings::SettingsManager& store);
 
     /** Connects the collection panel to the controllers once they exist. */
     void connectCollectionPanel();
@@ -87,10 +96,20 @@ public:
     void setQuitInProgress (bool inProgress) noexcept { quitInProgress = inProgress; }
 
 private:
+    /** Makes the desk's data-source registrar first and deletes it last, after every view that
+        listens to its sources. */
+    struct DeskDataSources
+    {
+        DeskDataSources();
+        ~DeskDataSources();
+    };
+
+    DeskDataSources deskDataSources;
     BrelvoxProgram& program;
     juce::DocumentWindow* mainWindow;
     bool quitInProgress = false;
     maquillage::LayoutManager* layoutManager = nullptr;
+    std::unique_ptr<velqa::DefaultMixerSkin> mixerSkin;
     std::unique_ptr<velqa::MixerComponent> mixerPanel;
     std::unique_ptr<CollectionListener> collectionListener;
 

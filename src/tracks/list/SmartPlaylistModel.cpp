@@ -299,7 +299,9 @@ SmartPlaylistModel::SmartPlaylistModel (const SmartPlaylistModel& other)
       limitEnabled (other.limitEnabled),
       limitValue (other.limitValue),
       limitUnit (other.limitUnit),
-      rules (other.rules)
+      rules (other.rules),
+      rulesProblem (other.rulesProblem),
+      unreadRules (other.unreadRules)
 {
 }
 
@@ -336,12 +338,18 @@ bool SmartPlaylistModel::parseRules (const void* data, std::size_t size)
     rules.clear();
 
     if (size > maximumRulesBytes)
-        size = maximumRulesBytes;
+    {
+        rulesProblem = "the rules are longer than " + juce::String ((juce::int64) maximumRulesBytes) + " bytes";
+        return false;
+    }
 
     const auto text = core::strictUtf8Text (data, size);
 
     if (! text.has_value())
+    {
+        rulesProblem = "the rules are not UTF-8 text";
         return false;
+    }
 
     return parseRules (*text);
 }
@@ -349,13 +357,32 @@ bool SmartPlaylistModel::parseRules (const void* data, std::size_t size)
 bool SmartPlaylistModel::parseRules (const juce::String& wholeText)
 {
     rules.clear();
-    const auto text = static_cast<std::size_t> (wholeText.length()) > maximumRulesBytes
-                          ? wholeText.substring (0, static_cast<int> (maximumRulesBytes))
-                          : wholeText;
+    rulesProblem.clear();
 
+    if (static_cast<std::size_t> (wholeText.length()) > maximumRulesBytes)
+    {
+        rulesProblem = "the rules are longer than " + juce::String ((juce::int64) maximumRulesBytes) + " characters";
+        return false;
+    }
+
+    const auto read = readRules (wholeText);
+    if (! read && wholeText.trim().isNotEmpty() && rulesProblem.isEmpty())
+        rulesProblem = "the rules text is damaged after " + juce::String ((int) rules.size()) + " rules";
+    return read;
+}
+
+bool SmartPlaylistModel::readRules (const juce::String& text)
+{
     constexpr std::size_t headerFields = 7;
     bool endedWithSeparator = false;
-    const auto fields = splitOutsideQuotes (text, ';', endedWithSeparator, headerFields + maximumRules);
+    const auto fields = splitOutsideQuotes (text, ';', endedWithSeparator, headerFields + maximumRules + 1);
+
+    if (static_cast<std::size_t> (fields.size()) > headerFields + maximumRules && fields[fields.size() - 1].trim().isNotEmpty())
+    {
+        rulesProblem = "there are more than " + juce::String ((int) maximumRules) + " rules";
+        return false;
+    }
+
     const auto field = [&fields] (int index) { return fields[index].trim(); };
 
     if (fields.size() > 0)

@@ -129,7 +129,8 @@ public:
     //==============================================================================
     /** Reads the rules text into the fields, replacing the rules. False when the text ends
         early or a rule field is empty, names an unknown property or lacks its operator; the
-        fields and rules read until then are kept. */
+        fields and rules read until then are kept, and rulesProblem says why the rules are not
+        whole (an empty text is no rules, and no problem). */
     bool parseRules (const juce::String& text);
     /** The same for the stored bytes; bytes that are not strict UTF-8 read nothing (false). */
     bool parseRules (const void* data, std::size_t size);
@@ -155,8 +156,16 @@ public:
     int limitValue = 25;
     int limitUnit = tracksUnit;
     std::vector<Rule> rules;
+    /** Why the rules last read are not the stored rules whole (damaged, cut at a bound); empty
+        when they are. A list whose rules are not whole must not show tracks they would not. */
+    juce::String rulesProblem;
+    /** While rulesProblem is set: the stored rules as they were read, written back unchanged
+        (a rename must not replace them by the part that could be read). */
+    juce::MemoryBlock unreadRules;
 
 private:
+    bool readRules (const juce::String& text);
+
     int effectiveSortId = 0;
 };
 

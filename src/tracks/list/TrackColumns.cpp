@@ -13,6 +13,7 @@
 #include "lube/types/TimeTypes.h"
 #include "stuff/RatingType.h"
 
+#include <limits>
 #include <map>
 
 namespace tracks
@@ -50,7 +51,8 @@ std::map<std::uint64_t, lube::Value>& prototypes()
         t[bpm.getValue()] = lube::Value (std::in_place_type<TempoType>, 0.0);
         t[track.getValue()] = lube::Value (std::in_place_type<TrackIndexType>, std::int32_t (0));
         t[disc.getValue()] = lube::Value (std::in_place_type<DiscType>, std::int16_t (0));
-        t[gainDb.getValue()] = lube::Value (std::in_place_type<GainType>, 0.0f);
+        // No gain measured.
+        t[gainDb.getValue()] = lube::Value (std::in_place_type<GainType>, std::numeric_limits<float>::quiet_NaN());
         t[grouping.getValue()] = lube::Value (std::int32_t (0));
         t[fileType.getValue()] = lube::Value (std::in_place_type<FileFormatType>, std::int32_t (0));
         t[mediaType.getValue()] = lube::Value (std::in_place_type<MediaTypeType>, std::int32_t (0));
@@ -94,7 +96,14 @@ void registerTrackPropertyPrototype (lube::Id property, const lube::Value& proto
 
 void fillTrackColumns (lube::Columns& columns)
 {
-    for (std::uint64_t id = status.getValue(); id <= cloudProperties.getValue(); ++id)
+    // The order is the one every table, filter and export presents; the ids stay those stored
+    // in files. Neither the sample mark nor the list position belongs to every set of tracks:
+    // the collection and the ordered lists add them.
+    static constexpr std::uint64_t order[] = { 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 17, 18,
+                                               19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 50, 29, 30, 31, 32, 33, 34,
+                                               16, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 48, 49, 51 };
+
+    for (const auto id : order)
         columns.addColumn (lube::Id (id), getTrackPropertyPrototype (lube::Id (id)));
 
     for (const auto hidden : { artwork, artworkUrl, artworkStatus, dateModified, videoTrackId, isRecording, cloudProperties })

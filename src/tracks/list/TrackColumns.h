@@ -20,8 +20,8 @@ const lube::Value& getTrackPropertyPrototype (lube::Id property);
 /** Registers (or replaces) the prototype of a property. */
 void registerTrackPropertyPrototype (lube::Id property, const lube::Value& prototype);
 
-/** Adds the columns of the track properties 1 to 51 with their prototypes; the columns that a
-    table never displays (artwork and its status and address, the modification date, the video
+/** Adds the 49 columns every set of tracks shares, in their display order, with their
+    prototypes (no sample mark, no list position); the columns that a table never displays (artwork and its status and address, the modification date, the video
     track, the recording mark, the cloud properties) carry the column flag. */
 void fillTrackColumns (lube::Columns& columns);
 

@@ -2,8 +2,46 @@
 
 #include "stuff/NodeRows.h"
 
+#include "lube/DynamicPropertyContainer.h"
+#include "pipes/RefCountedDrawable.h"
+
 namespace tracks
 {
+
+namespace
+{
+// Our own pictogram, 32 x 32: a page with a red dot.
+constexpr const char* recordingIconSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">"
+    "<path fill=\"#c8c8c8\" d=\"M7 3h13l6 6v20H7z\"/><path fill=\"#8c8c8c\" d=\"M20 3v6h6z\"/>"
+    "<circle fill=\"#e03030\" cx=\"16.5\" cy=\"19\" r=\"5.5\"/></svg>";
+
+/** Kept for the run; released with the other objects deleted at shutdown. */
+struct RecordingIcon : juce::DeletedAtShutdown
+{
+    RecordingIcon()
+    {
+        if (const auto xml = juce::parseXML (recordingIconSvg))
+            if (auto drawable = juce::Drawable::createFromSVG (*xml))
+                icon = new pipes::RefCountedDrawable (std::move (drawable));
+    }
+
+    ~RecordingIcon() override { instance = nullptr; }
+
+    core::Ref<pipes::RefCountedDrawable> icon;
+    static inline RecordingIcon* instance = nullptr;
+};
+} // namespace
+
+pipes::RefCountedDrawable* TrackListNode::getRecordingIcon()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (RecordingIcon::instance == nullptr)
+        RecordingIcon::instance = new RecordingIcon();
+
+    return RecordingIcon::instance->icon.get();
+}
 
 TrackListNode::TrackListNode (stuff::Repository* repository, const core::Ref<TrackListModel>& listModel)
     : stuff::Node (repository), model (listModel)
@@ -11,6 +49,11 @@ TrackListNode::TrackListNode (stuff::Repository* repository, const core::Ref<Tra
     jassert (model != nullptr);
     setCanHaveChildren (model->isFolder());
     setRenamable (model->isRenamable());
+
+    // A list with a recording session (the special list) shows the recording icon, not the
+    // tree's list icon.
+    if (model->isSpecialList())
+        setIcon (0, getRecordingIcon());
 }
 
 TrackListNode::~TrackListNode() = default;
@@ -76,7 +119,8 @@ core::Ref<TrackListNode> TrackListFolderNode::adopt (const core::Ref<TrackListMo
     }
     else
     {
-        node->setIcon (0, childModel->isSpecialList() ? nullptr : childModel->findIcon (TrackListModel::listIcon));
+        if (! childModel->isSpecialList())
+            node->setIcon (0, childModel->findIcon (TrackListModel::listIcon));
         node->setIcon (1, childModel->findIcon (TrackListModel::secondListIcon));
     }
 
@@ -102,7 +146,14 @@ bool TrackListFolderNode::canCreateChild (const stuff::ChildRequest&) const
 core::Ref<stuff::Node> TrackListFolderNode::createChild (const stuff::ChildRequest& request)
 {
     loadChildren();
-    const auto childModel = getModel()->createChild (request.name, request.kind, request.properties);
+    // Kind 1 a folder, 0 a list, 2 a list that holds a recording session.
+    auto kind = request.kind;
+    lube::Value recording;
+
+    if (request.properties != nullptr && request.properties->getProperty ("is-recording", recording) && recording.getBool())
+        kind = 2;
+
+    const auto childModel = getModel()->createChild (request.name, kind, request.properties);
 
     if (childModel == nullptr)
         return {};

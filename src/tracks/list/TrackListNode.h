@@ -24,6 +24,10 @@ public:
 
     const core::Ref<TrackListModel>& getModel() const noexcept { return model; }
 
+    /** The icon of a list that holds a recording session (a page with a red dot), made once
+        for the run on the message thread. */
+    static pipes::RefCountedDrawable* getRecordingIcon();
+
     /** The model's node flag, handed over by the folder that made the node. */
     bool getNodeFlag() const noexcept { return nodeFlag; }
     void setNodeFlag (bool flag) noexcept { nodeFlag = flag; }

@@ -6,17 +6,24 @@
 #include "lube/Columns.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace tracks
 {
 
 TrackListTracks::TrackListTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows)
-    : stuff::NodeRows (node), source (sourceRows)
+    : Tracks (node), source (sourceRows)
 {
+    if (source != nullptr && (heard = source->getRootRows()) != nullptr)
+        heard->addListener (this);
 }
 
-TrackListTracks::~TrackListTracks() = default;
+TrackListTracks::~TrackListTracks()
+{
+    if (heard != nullptr)
+        heard->removeListener (this);
+}
 
 void TrackListTracks::getNames (juce::String& plural, juce::String& singular) const
 {
@@ -54,12 +61,13 @@ lube::Id TrackListTracks::getOrderColumn() const
 
 stuff::RowInsertionResult TrackListTracks::insertRow (const stuff::RowRequest& request)
 {
-    auto* track = dynamic_cast<Track*> (request.row.get());
+    auto* row = dynamic_cast<Track*> (request.row.get());
 
-    if (track == nullptr)
+    if (row == nullptr)
         return stuff::RowInsertionResult::refused();
 
-    const auto entry = createEntry (track, static_cast<std::int32_t> (getSize()) + 1);
+    // An entry dropped from another list brings the track it stands for, not itself.
+    const auto entry = createEntry (row->getSourceTrack(), static_cast<std::int32_t> (getSize()) + 1);
 
     if (entry == nullptr)
         return stuff::RowInsertionResult::refused();
@@ -70,14 +78,7 @@ stuff::RowInsertionResult TrackListTracks::insertRow (const stuff::RowRequest& r
 
 void TrackListTracks::addEntry (const core::Ref<TrackListTrack>& entry)
 {
-    totalDuration += juce::RelativeTime (Tracks::durationOf (entry.get()));
-    addRow (entry);
-}
-
-void TrackListTracks::clearEntries()
-{
-    clearRows();
-    totalDuration = juce::RelativeTime();
+    addTrack (entry);
 }
 
 void TrackListTracks::beginRemove()
@@ -94,8 +95,7 @@ bool TrackListTracks::removeRow (const stuff::RowRequest& request)
 
     // Positions count from 1; the first row to number again is the one after the gap.
     lowestRemoved = std::max (0, std::min (lowestRemoved, entry->getPosition() - 1));
-    totalDuration -= juce::RelativeTime (Tracks::durationOf (entry));
-    dropRow (request.row);
+    dropTrack (request.row);
     return true;
 }
 
@@ -132,6 +132,32 @@ void TrackListTracks::renumberFrom (int index)
 
     for (auto p = static_cast<std::size_t> (index); p < rows.size(); ++p)
         rows[p]->setValue (order, lube::Value (static_cast<std::int32_t> (p + 1)));
+}
+
+void TrackListTracks::rowsRemoved (stuff::Rows*, const lube::IdSelection& removed)
+{
+    if (removed.isEmpty() || getSize() == 0)
+        return;
+
+    // One pass over the entries per notification, however many tracks went.
+    std::unordered_map<std::uint64_t, std::vector<core::Ref<stuff::Row>>> entriesOf;
+
+    for (int p = 0; p < getSize(); ++p)
+        if (auto* entry = dynamic_cast<TrackListTrack*> (getRow (p)))
+            if (const auto* track = entry->getSourceTrack())
+                entriesOf[track->getId().getValue()].emplace_back (entry);
+
+    std::vector<core::Ref<stuff::Row>> gone;
+
+    for (int i = 0; i < removed.size(); ++i)
+    {
+        const auto found = entriesOf.find (removed.getId (i).getValue());
+
+        if (found != entriesOf.end())
+            gone.insert (gone.end(), found->second.begin(), found->second.end());
+    }
+
+    removeAndTell (gone);
 }
 
 } // namespace tracks

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "tracks/list/TrackListTrack.h"
+#include "tracks/list/Tracks.h"
 
 #include "stuff/NodeRows.h"
+#include "stuff/RowsListener.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,8 +21,12 @@ namespace tracks
     1 to n without gaps. Lists without an order column (getOrderColumn answering the invalid
     id) keep the positions they were stored with.
 
+    The list hears its source: when tracks leave the source, every entry that stands for one
+    of them (duplicates too) leaves the list in one batch, and the list's listeners hear one
+    removal with all their ids.
+
     Message thread only. Not copyable. */
-class TrackListTracks : public stuff::NodeRows
+class TrackListTracks : public Tracks, private stuff::RowsListener
 {
 public:
     /** Rows of the node over the source set (the tracks the entries stand for). */
@@ -50,7 +56,6 @@ public:
         without an order column or when the index is the row count. */
     void renumberFrom (int index);
 
-    juce::RelativeTime getTotalDuration() const noexcept { return totalDuration; }
     const core::Ref<stuff::Rows>& getSourceRows() const noexcept { return source; }
 
     /** Adds an entry read from the list's store, in order; tells nobody. */
@@ -58,7 +63,7 @@ public:
 
 protected:
     /** Releases every row and sets the total duration to zero; tells nobody. */
-    void clearEntries();
+    void clearEntries() { clearTracks(); }
 
     /** The entry row of the track at the position, stored by the concrete list; null when the
         list refuses it. */
@@ -67,8 +72,12 @@ protected:
     virtual bool removeEntry (TrackListTrack* entry) = 0;
 
 private:
+    void rowsChanged (stuff::Rows*) override {}
+    /** Drops the entries of the source rows that went. */
+    void rowsRemoved (stuff::Rows* rows, const lube::IdSelection& removed) override;
+
     core::Ref<stuff::Rows> source;
-    juce::RelativeTime totalDuration;
+    stuff::NodeRows* heard = nullptr;
     int lowestRemoved = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TrackListTracks)

@@ -4,15 +4,23 @@
 
 #include "lube/Columns.h"
 
+#include <vector>
+
 namespace tracks
 {
 
 TrackSetTracks::TrackSetTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows)
-    : stuff::NodeRows (node), source (sourceRows)
+    : Tracks (node), source (sourceRows)
 {
+    if (source != nullptr && (heard = source->getRootRows()) != nullptr)
+        heard->addListener (this);
 }
 
-TrackSetTracks::~TrackSetTracks() = default;
+TrackSetTracks::~TrackSetTracks()
+{
+    if (heard != nullptr)
+        heard->removeListener (this);
+}
 
 void TrackSetTracks::getNames (juce::String& plural, juce::String& singular) const
 {
@@ -41,10 +49,16 @@ void TrackSetTracks::fillColumns (lube::Columns& columns)
 
 stuff::RowInsertionResult TrackSetTracks::insertRow (const stuff::RowRequest& request)
 {
-    auto* track = dynamic_cast<Track*> (request.row.get());
+    auto* row = dynamic_cast<Track*> (request.row.get());
 
-    if (track == nullptr)
+    if (row == nullptr)
         return stuff::RowInsertionResult::refused();
+
+    auto* track = row->getSourceTrack();
+    const auto held = members.find (track->getId().getValue());
+
+    if (held != members.end())
+        return { true, false, held->second };
 
     const auto entry = createEntry (track);
 
@@ -57,8 +71,10 @@ stuff::RowInsertionResult TrackSetTracks::insertRow (const stuff::RowRequest& re
 
 void TrackSetTracks::addEntry (const core::Ref<TrackSetTrack>& entry)
 {
-    totalDuration += juce::RelativeTime (Tracks::durationOf (entry.get()));
-    addRow (entry);
+    if (const auto* track = entry->getSourceTrack())
+        members[track->getId().getValue()] = entry->getId();
+
+    addTrack (entry);
 }
 
 bool TrackSetTracks::removeRow (const stuff::RowRequest& request)
@@ -68,9 +84,27 @@ bool TrackSetTracks::removeRow (const stuff::RowRequest& request)
     if (entry == nullptr || findRow (entry->getId()) != entry || ! removeEntry (entry))
         return false;
 
-    totalDuration -= juce::RelativeTime (Tracks::durationOf (entry));
-    dropRow (request.row);
+    if (const auto* track = entry->getSourceTrack())
+        members.erase (track->getId().getValue());
+
+    dropTrack (request.row);
     return true;
+}
+
+void TrackSetTracks::rowsRemoved (stuff::Rows*, const lube::IdSelection& removed)
+{
+    std::vector<core::Ref<stuff::Row>> gone;
+
+    for (int i = 0; i < removed.size(); ++i)
+    {
+        const auto held = members.find (removed.getId (i).getValue());
+
+        if (held != members.end())
+            if (auto* member = findRow (held->second))
+                gone.emplace_back (member);
+    }
+
+    removeAndTell (gone);
 }
 
 } // namespace tracks

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "tracks/list/TrackListTrack.h"
+#include "tracks/list/Tracks.h"
 
 #include "stuff/NodeRows.h"
+#include "stuff/RowsListener.h"
+
+#include <unordered_map>
 
 #include <juce_core/juce_core.h>
 
@@ -17,10 +21,11 @@ public:
 };
 
 /** The rows of an unordered track set (the prepare list): entries over the tracks of a source
-    set with the set's total duration, and no positions to keep.
+    set with the set's total duration, and no positions to keep. A source track stands in the
+    set at most once; when tracks leave the source, their members leave the set.
 
     Message thread only. Not copyable. */
-class TrackSetTracks : public stuff::NodeRows
+class TrackSetTracks : public Tracks, private stuff::RowsListener
 {
 public:
     TrackSetTracks (stuff::Node* node, const core::Ref<stuff::Rows>& sourceRows);
@@ -34,13 +39,13 @@ public:
     bool canRemove() const override { return true; }
     void beginInsert() override {}
     void endInsert() override {}
-    /** A track row becomes a new entry; anything else is refused. */
+    /** The track a row stands for becomes a new member, unless it is one already (then the
+        member's id is answered); anything but a track is refused. */
     stuff::RowInsertionResult insertRow (const stuff::RowRequest& request) override;
     void beginRemove() override {}
     bool removeRow (const stuff::RowRequest& request) override;
     void endRemove() override {}
 
-    juce::RelativeTime getTotalDuration() const noexcept { return totalDuration; }
     const core::Ref<stuff::Rows>& getSourceRows() const noexcept { return source; }
 
     /** Adds an entry read from the set's store; tells nobody. */
@@ -51,8 +56,14 @@ protected:
     virtual bool removeEntry (TrackSetTrack* entry) = 0;
 
 private:
+    void rowsChanged (stuff::Rows*) override {}
+    /** Drops the members of the source rows that went. */
+    void rowsRemoved (stuff::Rows* rows, const lube::IdSelection& removed) override;
+
     core::Ref<stuff::Rows> source;
-    juce::RelativeTime totalDuration;
+    stuff::NodeRows* heard = nullptr;
+    /** The member id of each source track's member. */
+    std::unordered_map<std::uint64_t, lube::Id> members;
 
     JUCE_DECLARE_NON_COPYABLE (TrackSetTracks)
 };

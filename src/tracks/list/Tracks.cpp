@@ -37,6 +37,33 @@ void Tracks::dropTrack (const core::Ref<stuff::Row>& row)
     dropRow (row);
 }
 
+void Tracks::clearTracks()
+{
+    clearRows();
+    totalDuration = juce::RelativeTime();
+}
+
+void Tracks::removeAndTell (const std::vector<core::Ref<stuff::Row>>& rows)
+{
+    if (rows.empty())
+        return;
+
+    lube::IdSelection ids;
+    beginRemove();
+
+    for (const auto& row : rows)
+        if (removeRow ({ row, {} }))
+            ids.add (row->getId());
+
+    endRemove();
+
+    if (ids.isEmpty())
+        return;
+
+    notifyRowsChanged();
+    notifyRowsRemoved (ids);
+}
+
 void Tracks::recountTotalDuration()
 {
     double seconds = 0.0;
@@ -52,8 +79,8 @@ double Tracks::durationOf (const stuff::Row* row)
     if (row == nullptr)
         return 0.0;
 
-    const auto seconds = row->getValue (TrackPropertyIds::duration).toDouble();
-    return std::isfinite (seconds) ? seconds : 0.0;
+    const auto seconds = row->copyValue (TrackPropertyIds::duration).toDouble();
+    return std::isfinite (seconds) && seconds > 0.0 ? seconds : 0.0;
 }
 
 } // namespace tracks

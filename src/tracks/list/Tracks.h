@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace tracks
 {
 
@@ -35,8 +37,17 @@ public:
     /** Sums the durations of every row again. */
     void recountTotalDuration();
 
-    /** The row's duration in seconds; 0 without a row or a finite duration. */
+    /** The row's duration in seconds; 0 without a row, or for a duration that is not finite
+        or below zero (such a row neither adds to nor takes from a total). */
     static double durationOf (const stuff::Row* row);
+
+protected:
+    /** Releases every row and sets the total duration to zero; tells nobody. */
+    void clearTracks();
+
+    /** Removes the rows in one removal batch, then tells the listeners once which went
+        (nothing when none did). */
+    void removeAndTell (const std::vector<core::Ref<stuff::Row>>& rows);
 
 private:
     juce::RelativeTime totalDuration;

@@ -14,6 +14,12 @@ DefaultTracksNode::DefaultTracksNode (stuff::Repository* repository, const juce:
 {
 }
 
+bool DefaultTracksNode::appendToPath (stuff::Path& path) const
+{
+    path.setAnchor (stuff::Path::absolute);
+    return false;
+}
+
 stuff::NodeRows* DefaultTracksNode::createRows()
 {
     if (rowsMaker != nullptr)

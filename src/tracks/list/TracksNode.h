@@ -24,7 +24,8 @@ private:
     const lube::Id id;
 };
 
-/** A tracks node whose rows come from a maker given at construction. */
+/** A tracks node whose rows come from a maker given at construction, and at which the paths
+    of the nodes below it start: a node directly below it has its own name as its path. */
 class DefaultTracksNode : public TracksNode
 {
 public:
@@ -32,6 +33,9 @@ public:
     using RowsMaker = std::function<stuff::NodeRows* (stuff::Node&)>;
 
     DefaultTracksNode (stuff::Repository* repository, const juce::String& name, lube::Id id, RowsMaker makeRows);
+
+    /** Anchors the path absolute and adds no name. */
+    bool appendToPath (stuff::Path& path) const override;
 
 protected:
     stuff::NodeRows* createRows() override;

@@ -2,8 +2,32 @@
 
 #include "core/OutsideText.h"
 
+#include <algorithm>
+
 namespace velqa
 {
+
+bool HttpRequestReader::append (const void* data, std::size_t size)
+{
+    if (complete || data == nullptr)
+        return complete;
+
+    const auto taken = std::min (size, limit - bytes.getSize());
+    // The blank line may begin in bytes already kept.
+    const auto searchFrom = bytes.getSize() < 3 ? 0 : bytes.getSize() - 3;
+    bytes.append (data, taken);
+
+    static constexpr char blankLine[] = "\r\n\r\n";
+    const auto* begin = static_cast<const char*> (bytes.getData());
+    const auto* end = begin + bytes.getSize();
+    complete = std::search (begin + searchFrom, end, blankLine, blankLine + 4) != end || bytes.getSize() >= limit;
+    return complete;
+}
+
+std::optional<juce::String> HttpRequestReader::getText() const
+{
+    return core::strictUtf8Text (bytes.getData(), bytes.getSize());
+}
 
 HttpServer::HttpServer (const juce::String& name) : juce::Thread (name), threadName (name) {}
 
@@ -85,12 +109,11 @@ void HttpServer::run()
 
 void HttpServer::serve (juce::StreamingSocket& connection)
 {
-    juce::MemoryBlock request;
+    HttpRequestReader request (static_cast<std::size_t> (maximumRequestBytes));
     char buffer[1024];
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (requestTimeoutMs);
 
-    while (request.getSize() < static_cast<size_t> (maximumRequestBytes) && juce::Time::getMillisecondCounter() < end
-           && ! threadShouldExit())
+    while (! request.isComplete() && juce::Time::getMillisecondCounter() < end && ! threadShouldExit())
     {
         if (connection.waitUntilReady (true, 50) != 1)
             continue;
@@ -100,18 +123,20 @@ void HttpServer::serve (juce::StreamingSocket& connection)
         if (read <= 0)
             break;
 
-        request.append (buffer, static_cast<size_t> (read));
-
-        if (request.toString().contains ("\r\n\r\n"))
-            break;
+        request.append (buffer, static_cast<std::size_t> (read));
     }
 
-    // Bytes from the network become text only through strict UTF-8; anything else is refused.
-    const auto text = core::strictUtf8Text (request.getData(), request.getSize());
-    const auto answer = text ? respond (*text)
-                             : juce::String ("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    const auto utf8 = answer.toUTF8();
+    // The answer is held while its bytes are written: its UTF-8 pointer lives only as long.
+    const auto response = answer (request);
+    const auto utf8 = response.toUTF8();
     connection.write (utf8.getAddress(), static_cast<int> (utf8.sizeInBytes() - 1));
+}
+
+juce::String HttpServer::answer (const HttpRequestReader& request)
+{
+    // Bytes from the network become text only through strict UTF-8; anything else is refused.
+    const auto text = request.getText();
+    return text ? respond (*text) : juce::String ("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
 }
 
 juce::String HttpServer::respond (const juce::String&)

@@ -4,9 +4,34 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace velqa
 {
+
+/** One HTTP request as its bytes arrive from the network: kept up to the header's blank line
+    or the bound, never beyond the bound, and made text only through strict UTF-8. Any thread;
+    one request per reader. */
+class HttpRequestReader
+{
+public:
+    explicit HttpRequestReader (std::size_t maximumBytes) : limit (maximumBytes) {}
+
+    /** Takes the next bytes (those past the bound are dropped); true once the request is
+        complete: its header's blank line has come, or the bound is reached. */
+    bool append (const void* data, std::size_t size);
+
+    bool isComplete() const noexcept { return complete; }
+    std::size_t getSize() const noexcept { return bytes.getSize(); }
+
+    /** The bytes read as text; nothing when they are not strictly UTF-8 (or hold a NUL). */
+    std::optional<juce::String> getText() const;
+
+private:
+    std::size_t limit;
+    juce::MemoryBlock bytes;
+    bool complete = false;
+};
 
 /** The tablet remote's HTTP server base: a thread that accepts connections on a TCP port and
     serves only the peer it was told to trust; any other connection is closed unread. A request
@@ -41,6 +66,10 @@ public:
 
     /** Connections refused because they came from another address. */
     int getRefusedConnections() const noexcept { return refused.load(); }
+
+    /** The whole HTTP response to a request read from the allowed peer: a refusal when its
+        bytes are no text, else respond's. The serving thread. */
+    juce::String answer (const HttpRequestReader& request);
 
 protected:
     /** The answer to one request of the allowed peer: a whole HTTP response. */

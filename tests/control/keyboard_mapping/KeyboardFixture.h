@@ -10,6 +10,7 @@
 #include "control/KeyboardPresets.h"
 #include "control/keyboard/KeyboardControllerMapping.h"
 #include "support/FakeKeyState.h"
+#include "support/TestAliases.h"
 #include "support/FakeTimerSource.h"
 
 #include <gtest/gtest.h>
@@ -20,34 +21,6 @@ namespace zindo::test
 {
 
 using namespace control;
-
-/** Alias texts to addresses and back, as registered by the test. */
-class TestAliases final : public AliasTranslator
-{
-public:
-    bool getAddressForAlias (const juce::String& alias, ControlAddress& address) const override
-    {
-        const auto found = byAlias.find (alias);
-        if (found == byAlias.end())
-            return false;
-        address = found->second;
-        return true;
-    }
-    juce::String getAliasForAddress (const ControlAddress& address) const override
-    {
-        for (const auto& [alias, a] : byAlias)
-            if (a == address)
-                return alias;
-        return {};
-    }
-    void expandInstanceAliases (const Controllable&) override {}
-    void registerAlias (const juce::String& alias, const ControlAddress& address) override { byAlias[alias] = address; }
-    void registerLegacyAlias (const juce::String&, const juce::String&) override {}
-    void fillAliasTable() override {}
-    void clear() override { byAlias.clear(); }
-
-    std::map<juce::String, ControlAddress> byAlias;
-};
 
 /** A deck panel: PlayPause and Cue (logic), AutoLoopSelect (integer), LoopIn (trigger). */
 class TestDeckPanel final : public Controlled

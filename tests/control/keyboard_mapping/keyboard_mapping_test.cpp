@@ -1,7 +1,7 @@
 #include "KeyboardFixture.h"
 #include "control/Controller.h"
 #include "control/ControllerFactory.h"
-#include "mapped/PresetInstance.h"
+#include "control/PresetInstance.h"
 #include "support/MessageLoop.h"
 
 namespace

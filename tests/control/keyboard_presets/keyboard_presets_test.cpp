@@ -1,5 +1,6 @@
 #include "control/KeyboardPresets.h"
-#include "mapped/PresetInstance.h"
+#include "control/PresetInstance.h"
+#include "mapped/PluginRegistry.h"
 #include "mapping/OptionEditors.h"
 #include "support/FakeKeyState.h"
 #include "support/FakeTimerSource.h"
@@ -53,6 +54,8 @@ struct Commands
 class KeyboardPresetTest : public ::testing::Test
 {
 protected:
+    KeyboardPresetTest() { mapped::publishPlugin(); }
+
     juce::ScopedJuceInitialiser_GUI gui;
     zindo::test::FakeTimerSource clock;
     zindo::test::FakeKeyState keys;

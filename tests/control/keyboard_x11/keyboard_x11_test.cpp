@@ -5,8 +5,10 @@
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 
+#include <cstdlib>
 #include <map>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
@@ -68,9 +70,39 @@ protected:
 
     void key (KeySym symbol, bool down)
     {
-        XTestFakeKeyEvent (display, XKeysymToKeycode (display, symbol), down ? True : False, CurrentTime);
+        keyCode (XKeysymToKeycode (display, symbol), down);
+    }
+
+    void keyCode (int code, bool down)
+    {
+        XTestFakeKeyEvent (display, static_cast<unsigned int> (code), down ? True : False, CurrentTime);
         XSync (display, False);
         zindo::test::runMessageLoopFor (60);
+    }
+
+    /** Switches the display's layout, and opens the test's connection again so that its key
+        codes follow (a connection that reads no events keeps the old map). */
+    void useLayout (const char* layout)
+    {
+        const auto command = juce::String ("setxkbmap -layout ") + layout;
+        ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
+        XCloseDisplay (display);
+        display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        zindo::test::runMessageLoopFor (200);
+    }
+
+    /** The X key code of a key by its place name ("AE06": the sixth key of the digit row). */
+    int keyAt (const char* placeName)
+    {
+        auto* xkb = XkbGetMap (display, 0, XkbUseCoreKbd);
+        XkbGetNames (display, XkbKeyNamesMask, xkb);
+        int found = 0;
+        for (int code = xkb->min_key_code; code <= xkb->max_key_code && found == 0; ++code)
+            if (juce::String (xkb->names->keys[code].name, XkbKeyNameLength) == placeName)
+                found = code;
+        XkbFreeKeyboard (xkb, 0, True);
+        return found;
     }
 
     void waitForEvents (int count)
@@ -115,9 +147,24 @@ TEST_F (KeyboardOnX11, LettersAndShiftedDigitsMatchTheirDescriptions)
 }
 
 // Every key combination of the built-in keyboard documents, typed on the display, arrives as
-// the event the document's text describes.
-TEST_F (KeyboardOnX11, EveryBuiltinKeyArrivesAsItsStoredEvent)
+// the event the document's text describes, on a US, a German and a French layout: a digit-row
+// key is the key at that place of the row (a hot cue per place, on every layout), every other
+// key is the one that types its character.
+class BuiltinKeysOnLayouts : public KeyboardOnX11, public ::testing::WithParamInterface<const char*>
 {
+protected:
+    void TearDown() override
+    {
+        if (display != nullptr)
+            std::system ("setxkbmap -layout us");
+        KeyboardOnX11::TearDown();
+    }
+};
+
+TEST_P (BuiltinKeysOnLayouts, EveryBuiltinKeyArrivesAsItsStoredEvent)
+{
+    useLayout (GetParam());
+
     const auto root = juce::parseXML (getBuiltinKeyboardDocument (BuiltinKeyboard::desktop));
     const auto* input = root->getChildByName ("controller")->getChildByName ("mappings")->getChildByName ("input-mappings");
 
@@ -136,12 +183,14 @@ TEST_F (KeyboardOnX11, EveryBuiltinKeyArrivesAsItsStoredEvent)
         parts.trim();
         const auto last = description.endsWith ("+ ,") ? juce::String (",") : parts[parts.size() - 1];
 
-        KeySym symbol = NoSymbol;
-        if (auto found = named.find (last); found != named.end())
-            symbol = found->second;
+        int code = 0;
+        if (last.length() == 1 && last.containsOnly ("0123456789"))
+            code = keyAt (("AE" + juce::String (last == "0" ? 10 : last.getIntValue()).paddedLeft ('0', 2)).toRawUTF8());
+        else if (auto found = named.find (last); found != named.end())
+            code = XKeysymToKeycode (display, found->second);
         else if (last.length() == 1)
-            symbol = XStringToKeysym (last.toLowerCase().toRawUTF8());
-        ASSERT_NE (symbol, (KeySym) NoSymbol) << description;
+            code = XKeysymToKeycode (display, XStringToKeysym (last.toLowerCase().toRawUTF8()));
+        ASSERT_NE (code, 0) << description;
 
         std::vector<KeySym> held;
         for (const auto& [word, modifier] : modifierKeys)
@@ -150,8 +199,8 @@ TEST_F (KeyboardOnX11, EveryBuiltinKeyArrivesAsItsStoredEvent)
 
         for (auto m : held)
             key (m, true);
-        key (symbol, true);
-        key (symbol, false);
+        keyCode (code, true);
+        keyCode (code, false);
         for (auto m : held)
             key (m, false);
 
@@ -163,7 +212,9 @@ TEST_F (KeyboardOnX11, EveryBuiltinKeyArrivesAsItsStoredEvent)
     }
 
     EXPECT_EQ (typed, 2 * 67);
-    EXPECT_EQ (pool->getNumHeldKeys(), 0);
+    EXPECT_EQ (pool->getNumHeldKeys(), 0) << "every key was seen released";
 }
+
+INSTANTIATE_TEST_SUITE_P (Layouts, BuiltinKeysOnLayouts, ::testing::Values ("us", "de", "fr"));
 
 } // namespace

@@ -241,16 +241,12 @@ TEST (VuMeterDisplayBase, RecordsAreKeptPerChannelAndAskForARefresh)
     vice::VuMeterDisplayBase meter (-6.0, 2);
     EXPECT_NEAR (meter.getReferenceGain(), 0.501187, 1e-6);
     EXPECT_EQ (meter.getNumChannels(), 2);
-    vice::VuMeterDisplayBase::ChannelRecord record;
-    record.flag = true;
-    record.values[1] = 0.5f;
-    meter.setChannel (1, record);
-    meter.setChannel (2, record);
-    EXPECT_TRUE (meter.getChannel (1).flag);
-    EXPECT_FLOAT_EQ (meter.getChannel (1).values[1], 0.5f);
-    EXPECT_FALSE (meter.getChannel (0).flag);
+    meter.setLevels (1, 0.25f, 0.5f, 1.0f, true);
+    meter.setLevels (2, 1.0f, 1.0f, 1.0f, true);
+    EXPECT_TRUE (meter.getChannel (1).clip);
+    EXPECT_FLOAT_EQ (meter.getChannel (1).peak, 0.5f);
+    EXPECT_FALSE (meter.getChannel (0).clip);
     EXPECT_TRUE (meter.isDirty());
-    EXPECT_TRUE (meter.trySetChannel (0, record));
 }
 
 TEST (ComponentUtilities, FocusGoesToTheNearestWillingAncestor)

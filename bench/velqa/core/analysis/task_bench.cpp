@@ -15,7 +15,14 @@
 #include "velqa/engine/player/AnalysisTask.h"
 #include "vsp/Vsp.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -88,7 +95,10 @@ void fullAnalysisPerMinute (benchmark::State& state)
             tempo.process (info);
             gain.process (info);
             key.process (info);
-            peaks.process (info);
+            int count = 0;
+            const float* left = gain.getWeighted (0, count);
+            const float* right = gain.getWeighted (1, count);
+            peaks.process (info, left, right);
         }
 
         tempo.computeBpm();
@@ -100,6 +110,55 @@ void fullAnalysisPerMinute (benchmark::State& state)
     }
 }
 BENCHMARK (fullAnalysisPerMinute)->Unit (benchmark::kMillisecond);
+
+/** One analyser alone over the decoded minute, to say where the full analysis spends its time:
+    0 tempo, 1 gain (with the loudest sample), 2 key, 3 waveform overview. */
+void analyserPerMinute (benchmark::State& state)
+{
+    vsp::initialise();
+    velqa::setBpmDetectionRange (75, 150);
+    velqa::buildSquareRootTable();
+    auto& audio = const_cast<juce::AudioBuffer<float>&> (musicMinute());
+    FiguresReader figures;
+    const int stage = static_cast<int> (state.range (0));
+
+    for (auto _ : state)
+    {
+        std::unique_ptr<velqa::OfflineAudioProcess> analyser;
+        std::unique_ptr<velqa::GainAnalyser> samplePeak;
+        velqa::BpmAnalyser* tempo = nullptr;
+        velqa::KeyAnalyser* key = nullptr;
+        velqa::PeakAnalyser* peaks = nullptr;
+        if (stage == 0)
+            analyser.reset (tempo = new velqa::BpmAnalyser (figures, 8192));
+        else if (stage == 1)
+        {
+            analyser = std::make_unique<velqa::GainAnalyser> (1, rate, 2);
+            samplePeak = std::make_unique<velqa::GainAnalyser> (0, rate, 2);
+        }
+        else if (stage == 2)
+            analyser.reset (key = new velqa::KeyAnalyser (0, figures, 8192));
+        else
+            analyser.reset (peaks = new velqa::PeakAnalyser (minute, rate, 5.0));
+
+        for (int start = 0; start < minute; start += velqa::AnalysisWorker::chunkSamples)
+        {
+            const juce::AudioSourceChannelInfo info (&audio, start, std::min (velqa::AnalysisWorker::chunkSamples, minute - start));
+            analyser->process (info);
+            if (samplePeak != nullptr)
+                samplePeak->process (info);
+        }
+        if (tempo != nullptr)
+            tempo->computeBpm();
+        if (key != nullptr)
+            key->computeKey();
+        if (peaks != nullptr)
+            peaks->finish();
+    }
+    static const char* const names[] = { "tempo", "gain", "key", "peaks" };
+    state.SetLabel (names[stage]);
+}
+BENCHMARK (analyserPerMinute)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 
 void analysisTaskPerMinute (benchmark::State& state)
 {
@@ -129,6 +188,107 @@ void analysisTaskPerMinute (benchmark::State& state)
     state.counters["bpm"] = track->getAnalysisResult (false)->getTempo();
 }
 // Each run pauses 2 ms after each of its 81 chunks: a fixed count keeps the wall time short.
-BENCHMARK (analysisTaskPerMinute)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (analysisTaskPerMinute)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (5));
+
+/** bpm-tools' tempo-only analysis of the same minute, as its manual has it (sox decodes to
+    raw mono floats, bpm reads them): the CPU time of both programs, per minute, as the
+    iteration time. Skipped when either is missing. */
+double childSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_CHILDREN, &usage);
+    return static_cast<double> (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double> (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1.0e6;
+}
+
+bool runSoxIntoBpm (const juce::String& path)
+{
+    int pipeEnds[2];
+    if (pipe (pipeEnds) != 0)
+        return false;
+    const auto decoder = fork();
+    if (decoder == 0)
+    {
+        dup2 (pipeEnds[1], STDOUT_FILENO);
+        close (pipeEnds[0]);
+        close (pipeEnds[1]);
+        execlp ("sox", "sox", "-q", path.toRawUTF8(), "-r", "44100", "-e", "float", "-c", "1", "-t", "raw", "-", nullptr);
+        _exit (127);
+    }
+    const auto tempo = fork();
+    if (tempo == 0)
+    {
+        dup2 (pipeEnds[0], STDIN_FILENO);
+        const int quiet = open ("/dev/null", O_WRONLY);
+        dup2 (quiet, STDOUT_FILENO);
+        close (pipeEnds[0]);
+        close (pipeEnds[1]);
+        execlp ("bpm", "bpm", nullptr);
+        _exit (127);
+    }
+    close (pipeEnds[0]);
+    close (pipeEnds[1]);
+    int first = 0, second = 0;
+    waitpid (decoder, &first, 0);
+    waitpid (tempo, &second, 0);
+    return WIFEXITED (first) && WEXITSTATUS (first) == 0 && WIFEXITED (second) && WEXITSTATUS (second) == 0;
+}
+
+void bpmToolsPerMinute (benchmark::State& state)
+{
+    if (! juce::File ("/usr/bin/bpm").existsAsFile() || ! juce::File ("/usr/bin/sox").existsAsFile())
+    {
+        state.SkipWithError ("bpm-tools or sox is not installed");
+        return;
+    }
+    const juce::TemporaryFile temporary (".wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (temporary.getFile().createOutputStream().release(), rate, 2, 32, {}, 0));
+        writer->writeFromAudioSampleBuffer (musicMinute(), 0, minute);
+    }
+    for (auto _ : state)
+    {
+        const double before = childSeconds();
+        if (! runSoxIntoBpm (temporary.getFile().getFullPathName()))
+        {
+            state.SkipWithError ("sox or bpm failed");
+            return;
+        }
+        state.SetIterationTime (childSeconds() - before);
+    }
+}
+// Beside analysisTaskPerMinute, on the same minute written the same way.
+BENCHMARK (bpmToolsPerMinute)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (bench_support::iterations (5));
+
+/** The waveform overview alone over a track of range(0) minutes: its cost per minute must not
+    grow with the length (the overview used to be copied whole after every chunk). */
+void peaksTaskByLength (benchmark::State& state)
+{
+    vsp::initialise();
+    juce::MessageManager::getInstance();
+    const int minutes = static_cast<int> (state.range (0));
+
+    const juce::TemporaryFile temporary (".wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (temporary.getFile().createOutputStream().release(), rate, 2, 16, {}, 0));
+        for (int m = 0; m < minutes; ++m)
+            writer->writeFromAudioSampleBuffer (musicMinute(), 0, minute);
+    }
+
+    core::Ref<tracks_db::CollectionTrack> track (new tracks_db::CollectionTrack (lube::Id (1)));
+    track->setValue (tracks::TrackPropertyIds::fullpath, lube::Value (temporary.getFile().getFullPathName()));
+
+    for (auto _ : state)
+    {
+        velqa::AnalysisTask analysis (nullptr, track, velqa::AnalysisTask::lengthFlag | velqa::AnalysisTask::peaksFlag);
+        analysis.start (nullptr);
+        benchmark::DoNotOptimize (track->getAnalysisResult (false)->hasPeaks());
+    }
+}
+BENCHMARK (peaksTaskByLength)->Arg (3)->Arg (30)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (1))->MeasureProcessCPUTime();
 
 } // namespace

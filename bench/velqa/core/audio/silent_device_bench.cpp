@@ -3,6 +3,8 @@
 
 #include "velqa/core/audio/SilentAudioIODevice.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,6 +67,6 @@ void pacedJitter (benchmark::State& state)
     state.counters["xruns"] = xruns;
 }
 
-BENCHMARK (pacedJitter)->Arg (512)->Arg (128)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (pacedJitter)->Arg (512)->Arg (128)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "velqa/engine/player/SmoothingAudioFormatReaderSource.h"
 #include "vsp/Vsp.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -146,6 +148,6 @@ void fourDecksStreamingMp3 (benchmark::State& state)
     file.deleteFile();
 }
 
-BENCHMARK (fourDecksStreamingMp3)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (fourDecksStreamingMp3)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

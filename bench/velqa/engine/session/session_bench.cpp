@@ -8,6 +8,8 @@
 #include "rec/RecorderThread.h"
 #include "vsp/Vsp.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -361,5 +363,5 @@ void recorderPaced (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (sessionCpu)->ArgName ("padPitchMode")->Arg (0)->Arg (1)->Arg (-1)->Iterations (deviceBlocks)->Unit (benchmark::kMicrosecond);
-BENCHMARK (recorderPaced)->Iterations (1)->UseRealTime()->Unit (benchmark::kSecond);
+BENCHMARK (sessionCpu)->ArgName ("padPitchMode")->Arg (0)->Arg (1)->Arg (-1)->Iterations (bench_support::iterations (deviceBlocks))->Unit (benchmark::kMicrosecond);
+BENCHMARK (recorderPaced)->Iterations (bench_support::iterations (1))->UseRealTime()->Unit (benchmark::kSecond);

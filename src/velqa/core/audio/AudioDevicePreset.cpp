@@ -121,7 +121,10 @@ void AudioDevicePresetList::openFirstAvailable (VelqaAudioDeviceManager& deviceM
         if ((autoOnly && ! preset.isAutoOpen()) || ! deviceManager.canOpenPreset (preset))
             continue;
 
-        if (current.outputDeviceName == preset.getDeviceName() || deviceManager.applyPreset (preset, autoOnly))
+        const bool alreadyOpen = deviceManager.getCurrentAudioDevice() != nullptr
+                                 && current.outputDeviceName == deviceManager.findPresetDevice (preset);
+
+        if (alreadyOpen || deviceManager.applyPreset (preset, autoOnly))
             return;
     }
 

@@ -2,6 +2,8 @@
 
 #include "core/ProcessSingleton.h"
 #include "core/StandInLog.h"
+#include "velqa/core/audio/NoticeWindow.h"
+#include "velqa/core/audio/SilentAudioIODevice.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,10 +27,8 @@ std::atomic<bool> presetApplied { false };
 
 void showOpeningAlert (const juce::String& message)
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        return;
-    // Non-modal: a start-up without a sound card must not wait on a click.
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Audio device"), message);
+    // Not modal: neither the start-up nor a quit may wait on a click.
+    showNotice (TRANS ("Audio device"), message);
 }
 } // namespace
 
@@ -109,17 +109,25 @@ private:
 ConcreteAudioIO::ConcreteAudioIO (std::unique_ptr<VelqaAudioDeviceManager> manager, AlertPresenter alert)
     : deviceManager (manager != nullptr ? std::move (manager) : std::make_unique<VelqaAudioDeviceManager>())
 {
+    const AlertPresenter present = alert != nullptr ? std::move (alert) : AlertPresenter (showOpeningAlert);
+
     // The default device, then every device of every type in list order, until one opens.
     openingError = deviceManager->initialiseDevices (numInputChannels, numOutputChannels);
 
     if (openingError.isNotEmpty())
     {
-        const auto message = TRANS ("Couldn't open an output device!") + "\n\n" + openingError;
-        if (alert != nullptr)
-            alert (message);
-        else
-            showOpeningAlert (message);
+        present (TRANS ("Couldn't open an output device!") + "\n\n" + openingError);
     }
+    else if (auto* device = deviceManager->getCurrentAudioDevice();
+             device != nullptr && device->getTypeName() == SilentAudioIODeviceType::typeName
+             && deviceManager->getAvailableDeviceTypes().size() > 1)
+    {
+        // Silent only because nothing else opened: a DJ must not find out from a quiet room.
+        present (TRANS ("No sound card could be opened. Zindo runs on the Silent device, without sound, "
+                        "until you choose a device in the audio settings."));
+    }
+
+    deviceManager->setNoticePresenter (present);
 
     rescanTimer.addListener (this);
     deviceManager->setAudioCallback (this);
@@ -163,6 +171,8 @@ void ConcreteAudioIO::audioDeviceIOCallbackWithContext (const float* const* inpu
         clearOutputs (outputs, numOutputs, numSamples);
     }
 
+    deviceManager->noteDeviceBlock();
+
     const double rate = sampleRate.load (std::memory_order_relaxed);
     if (rate > 0.0)
         audioTime.store (audioTime.load (std::memory_order_relaxed) + numSamples * 1000.0 / rate, std::memory_order_relaxed);
@@ -177,6 +187,7 @@ void ConcreteAudioIO::audioDeviceAboutToStart (juce::AudioIODevice* device)
 
     startedOnce = true;
     currentDevice.store (device);
+    deviceManager->noteDeviceStarted();
     if (device != nullptr)
     {
         sampleRate.store (device->getCurrentSampleRate());
@@ -258,6 +269,12 @@ void ConcreteAudioIO::stopRecording()
     recorder->stopRecording();
 }
 
+void ConcreteAudioIO::waitForRecordingFiles()
+{
+    if (auto* recorder = MixRecorder::getRegistered())
+        recorder->waitUntilStopped();
+}
+
 void ConcreteAudioIO::requestDeviceRescan()
 {
     rescanTimer.start();
@@ -312,9 +329,13 @@ void setPresetList (const AudioDevicePresetList& presets)
     presetListCompanion = 0;
 }
 
-void applyPresets (juce::AudioDeviceManager&, bool automaticSelection)
+void applyPresets (juce::AudioDeviceManager& deviceManager, bool automaticSelection)
 {
+    // The program's start-up order is checked against this line.
     core::logStandInCall (automaticSelection ? "velqa::applyPresets automatic" : "velqa::applyPresets");
+
+    if (auto* manager = dynamic_cast<VelqaAudioDeviceManager*> (&deviceManager))
+        manager->getPresets().openFirstAvailable (*manager, automaticSelection);
 }
 
 void setPresetApplied (bool applied)
@@ -326,6 +347,11 @@ void setPresetApplied (bool applied)
 bool isPresetApplied()
 {
     return presetApplied;
+}
+
+juce::ChangeBroadcaster& AudioIO::getChangeBroadcaster() noexcept
+{
+    return getDeviceManager();
 }
 
 } // namespace velqa

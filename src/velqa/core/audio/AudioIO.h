@@ -31,7 +31,10 @@ public:
     virtual juce::AudioIODeviceCallback& getAudioCallback() noexcept = 0;
     virtual bool startRecording() = 0;
     virtual bool setPaused (bool shouldPause) = 0;
+    /** Stops; the files may still be completing on the recorder's own thread. */
     virtual void stopRecording() = 0;
+    /** Waits until the files of a stop are complete. */
+    virtual void waitUntilStopped() = 0;
 
     /** The registered recorder; null while none exists. */
     static MixRecorder* getRegistered() noexcept;
@@ -75,8 +78,10 @@ public:
         except without a recorder. */
     virtual bool startRecording() = 0;
 
-    /** Stops a running or armed mix recording; nothing when none runs. */
+    /** Stops a running or armed mix recording; nothing when none runs. The files are completed
+        on the recorder's own thread; waitForRecordingFiles waits for that (at shutdown). */
     virtual void stopRecording() = 0;
+    virtual void waitForRecordingFiles() = 0;
 
     /** Rescans every device type once, 2000 ms after the first of any number of requests. */
     virtual void requestDeviceRescan() = 0;
@@ -90,6 +95,10 @@ public:
     virtual void restartDevice() = 0;
 
     virtual VelqaAudioDeviceManager& getDeviceManager() noexcept = 0;
+
+    /** Sends a change message (on the message thread) whenever the device or its channel set-up
+        changes: the device manager's own. */
+    juce::ChangeBroadcaster& getChangeBroadcaster() noexcept;
 
     /** Runs a change to what the engine uses while no device block is in the engine: blocks
         that arrive meanwhile are left silent. For rare changes (a settings page's), never for
@@ -138,6 +147,7 @@ public:
     double getAudioTimeMs() const noexcept override { return audioTime.load (std::memory_order_relaxed); }
     bool startRecording() override;
     void stopRecording() override;
+    void waitForRecordingFiles() override;
     void requestDeviceRescan() override;
     bool isDeviceAvailable (const juce::String& typeName, const juce::String& deviceName) override;
     bool openDefaultDevice() override;
@@ -196,8 +206,10 @@ int getPresetListCompanion();
     Message thread, before the audio input/output exists. */
 void setPresetList (const AudioDevicePresetList& presets);
 
-/** Opens the first available preset of the process-wide list on the device manager; with the
-    automatic-selection flag only presets marked to open automatically. Logged only so far. */
+/** Opens the first available preset of the device manager's list (the process-wide one unless
+    it was given another); with the automatic-selection flag only presets marked to open
+    automatically, and nothing when none is available. Without the flag, the default device
+    when no preset is available. */
 void applyPresets (juce::AudioDeviceManager& deviceManager, bool automaticSelection);
 
 /** Sets the device manager's preset-applied flag. */

@@ -60,4 +60,19 @@ void BeatClock::notifyReferenceChanged (int ownerId)
             core::UnaryNotification<BeatClock, BeatClockListener, int, &BeatClockListener::referenceChanged> (ownerId));
 }
 
+void BeatClock::notifyRunningChanged (int ownerId, bool running)
+{
+    struct Running final : core::Notification<BeatClock, BeatClockListener>
+    {
+        Running (int o, bool r) : owner (o), state (r) {}
+        void call (BeatClock* source, BeatClockListener* listener) const override
+        {
+            listener->runningChanged (source, owner, state);
+        }
+        int owner;
+        bool state;
+    };
+    notify (this, Running (ownerId, running));
+}
+
 } // namespace velqa

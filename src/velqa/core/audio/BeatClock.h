@@ -19,6 +19,8 @@ public:
     virtual void tempoChanged (BeatClock* clock, int ownerId) = 0;
     virtual void positionChanged (BeatClock* clock, int ownerId, double a, double b) = 0;
     virtual void referenceChanged (BeatClock*, int) {}
+    /** The clock started (true) or stopped (false). */
+    virtual void runningChanged (BeatClock*, int, bool) {}
 };
 
 /** The tempo-and-phase face of everything in the engine that keeps a beat: a deck, a sampler,
@@ -74,6 +76,7 @@ public:
     void notifyTempoChanged (int ownerId);
     void notifyPositionChanged (int ownerId, double a, double b);
     void notifyReferenceChanged (int ownerId);
+    void notifyRunningChanged (int ownerId, bool running);
 };
 
 } // namespace velqa

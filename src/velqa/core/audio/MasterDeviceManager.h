@@ -44,6 +44,7 @@ public:
     void tempoChanged (BeatClock*, int) override;
     void positionChanged (BeatClock*, int, double a, double b) override;
     void referenceChanged (BeatClock*, int) override;
+    void runningChanged (BeatClock*, int, bool running) override { notifyRunningChanged (masterOwner, running); }
 
 private:
     std::atomic<BeatClock*> current{nullptr};

@@ -5,27 +5,15 @@
 #include "power/PowerMonitor.h"
 #include "velqa/core/audio/AudioDeviceValidator.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/JackAudioIODevice.h"
 #include "velqa/core/audio/Q58.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
-
-#include <dlfcn.h>
 
 namespace velqa
 {
 
 namespace
 {
-bool jackCanBeLoaded()
-{
-    if (auto* handle = dlopen ("libjack.so.0", RTLD_LAZY | RTLD_LOCAL))
-    {
-        dlclose (handle);
-        return true;
-    }
-
-    return false;
-}
-
 bool onlySilentWanted()
 {
     return core::environmentText ("ZINDO_SILENT_AUDIO", core::TextFallback::latin1).trim() == "1";
@@ -58,6 +46,18 @@ constexpr core::XmlLimits stateLimits { 64 * 1024, 8 };
 } // namespace
 
 //==============================================================================
+class VelqaAudioDeviceManager::Watch : public juce::Timer
+{
+public:
+    explicit Watch (VelqaAudioDeviceManager& m) : manager (m) { startTimer (watchIntervalMs); }
+    ~Watch() override { stopTimer(); }
+    void timerCallback() override { manager.checkDevice(); }
+
+private:
+    VelqaAudioDeviceManager& manager;
+};
+
+//==============================================================================
 VelqaAudioDeviceManager::VelqaAudioDeviceManager() : VelqaAudioDeviceManager (TypeFactory {}) {}
 
 VelqaAudioDeviceManager::VelqaAudioDeviceManager (TypeFactory types, std::vector<AudioDeviceValidator*>* validatorList)
@@ -69,10 +69,17 @@ VelqaAudioDeviceManager::VelqaAudioDeviceManager (TypeFactory types, std::vector
     powerMonitor->resumeUserData = this;
     powerMonitor->suspendCallback = [] (void* self) { static_cast<VelqaAudioDeviceManager*> (self)->suspend(); };
     powerMonitor->resumeCallback = [] (void* self) { static_cast<VelqaAudioDeviceManager*> (self)->resume(); };
+
+    // JUCE starts its timer thread through a message: a timer made before the message manager
+    // exists would leave every timer of the process dead. This manager belongs to the message
+    // thread, which is the constructing one.
+    juce::MessageManager::getInstance();
+    watch = std::make_unique<Watch> (*this);
 }
 
 VelqaAudioDeviceManager::~VelqaAudioDeviceManager()
 {
+    watch.reset();
     powerMonitor.reset();
     validators.clear();
 }
@@ -115,10 +122,8 @@ void VelqaAudioDeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::Aud
         if (auto* alsa = juce::AudioIODeviceType::createAudioIODeviceType_ALSA())
             types.add (alsa);
 
-        // JUCE opens libjack itself; without the library the type would only list nothing.
-        if (jackCanBeLoaded())
-            if (auto* jack = juce::AudioIODeviceType::createAudioIODeviceType_JACK())
-                types.add (jack);
+        // Without a running server the type lists nothing.
+        types.add (new JackAudioIODeviceType (AudioIO::numInputChannels, AudioIO::numOutputChannels));
     }
 
     types.add (new SilentAudioIODeviceType());
@@ -186,11 +191,21 @@ juce::String VelqaAudioDeviceManager::setAudioDeviceSetup (const Setup& requeste
     if (setup.inputDeviceName.isEmpty() && setup.outputDeviceName.isEmpty())
         return {};
 
+    // The user's own choice ends any wait for a lost device.
+    if (treatAsChosenDevice)
+        awaited.reset();
+
     auto* open = getCurrentAudioDevice();
     const bool deviceChanges = setup.outputDeviceName != (open != nullptr ? open->getName() : juce::String());
     setup.inputNameUnchecked = true;
 
     AudioDeviceValidator* claiming = nullptr;
+
+    // On ALSA the card's own driver is the system's, which names the card by its description
+    // ("Q58VX, USB Audio; ..."): there the card is claimed by its name fragment, so that it
+    // opens with what it remembers and remembers what was opened.
+    const auto* listing = setup.deviceTypeName.isEmpty() ? findTypeListing (setup.outputDeviceName) : nullptr;
+    const bool onAlsa = (listing != nullptr ? listing->getTypeName() : setup.deviceTypeName) == "ALSA";
 
     for (auto* validator : validators)
     {
@@ -199,7 +214,11 @@ juce::String VelqaAudioDeviceManager::setAudioDeviceSetup (const Setup& requeste
         if (! validator->validate (setup, error, treatAsChosenDevice))
             return error;
 
-        if (claiming == nullptr && validator->isThisDevice (setup))
+        const auto& fragment = validator->getDeviceNameFragment();
+        const bool claims = validator->isThisDevice (setup)
+                         || (onAlsa && fragment.isNotEmpty() && setup.outputDeviceName.contains (fragment));
+
+        if (claiming == nullptr && claims)
             claiming = validator;
     }
 
@@ -392,16 +411,36 @@ juce::String VelqaAudioDeviceManager::getDeviceTypeNameForListIndex (int index)
 }
 
 //==============================================================================
+juce::String VelqaAudioDeviceManager::findPresetDevice (const AudioDevicePreset& preset)
+{
+    const auto names = getDeviceNamesOfType (preset.getDeviceTypeName());
+
+    if (names.contains (preset.getDeviceName()))
+        return preset.getDeviceName();
+
+    // ALSA names a card by its description and port ("Q58VX, USB Audio; Direct hardware ..."),
+    // so a preset names the part that identifies the card.
+    for (const auto& name : names)
+        if (preset.getDeviceName().isNotEmpty() && name.contains (preset.getDeviceName()))
+            return name;
+
+    return {};
+}
+
 bool VelqaAudioDeviceManager::canOpenPreset (const AudioDevicePreset& preset)
 {
-    return getDeviceNamesOfType (preset.getDeviceTypeName()).contains (preset.getDeviceName());
+    return findPresetDevice (preset).isNotEmpty();
 }
 
 bool VelqaAudioDeviceManager::applyPreset (const AudioDevicePreset& preset, bool autoOnly)
 {
     Setup setup;
     setup.deviceTypeName = preset.getDeviceTypeName();
-    setup.outputDeviceName = preset.getDeviceName();
+    setup.outputDeviceName = findPresetDevice (preset);
+
+    if (setup.outputDeviceName.isEmpty())
+        setup.outputDeviceName = preset.getDeviceName();
+
     setup.sampleRate = preset.getSampleRate();
     setup.bufferSize = preset.getBufferSize();
     setup.inputChannels = preset.getInputChannels();
@@ -453,7 +492,7 @@ juce::String VelqaAudioDeviceManager::restoreDeviceState (const juce::PropertySe
     const auto text = settings.getValue (stateKey);
 
     if (text.isEmpty())
-        return initialiseDevices (numInputChannels, numOutputChannels);
+        return getCurrentAudioDevice() != nullptr ? juce::String() : initialiseDevices (numInputChannels, numOutputChannels);
 
     const auto reading = core::readXml (text, stateLimits);
 
@@ -490,7 +529,161 @@ juce::String VelqaAudioDeviceManager::restoreDeviceState (const juce::PropertySe
 
     const auto error = initialiseDevices (numInputChannels, numOutputChannels);
     auto* device = getCurrentAudioDevice();
+
+    // The stored device is still the user's choice: it is opened as soon as it is back.
+    if (wantedName.isNotEmpty() && setup.deviceTypeName.isNotEmpty())
+        await (setup);
+
     return problem + " " + (device != nullptr ? TRANS ("Zindo uses \"%s\" instead.").replace ("%s", device->getName()) : error);
+}
+
+//==============================================================================
+juce::String VelqaAudioDeviceManager::getAwaitedDeviceName() const
+{
+    if (! awaited)
+        return {};
+
+    return awaited->outputDeviceName.isNotEmpty() ? awaited->outputDeviceName : awaited->inputDeviceName;
+}
+
+void VelqaAudioDeviceManager::showNotice (const juce::String& message)
+{
+    if (noticePresenter != nullptr)
+        noticePresenter (message);
+}
+
+void VelqaAudioDeviceManager::await (const Setup& setup)
+{
+    awaited = setup;
+    lastRetryTime = juce::Time::getMillisecondCounter();
+}
+
+void VelqaAudioDeviceManager::checkDevice()
+{
+    if (suspended)
+        return;
+
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (awaited)
+    {
+        if (now - lastRetryTime >= static_cast<juce::uint32> (retryIntervalMs))
+        {
+            lastRetryTime = now;
+            retryAwaited();
+        }
+
+        return;
+    }
+
+    auto* device = getCurrentAudioDevice();
+
+    // The Silent device has no hardware to lose.
+    if (device == nullptr || device->getTypeName() == SilentAudioIODeviceType::typeName)
+    {
+        watchedDevice = nullptr;
+        return;
+    }
+
+    const auto count = blocks.load (std::memory_order_relaxed);
+
+    if (device != watchedDevice)
+    {
+        // The count starts again with every device start: what it holds came from this one.
+        watchedDevice = device;
+        watchedDeviceDelivered = count > 0;
+        blocksSeen = count;
+        lastBlockTime = now;
+    }
+    else if (count != blocksSeen)
+    {
+        blocksSeen = count;
+        lastBlockTime = now;
+        watchedDeviceDelivered = true;
+    }
+
+    // Only a device that delivered blocks can stall: without a counting callback only its own
+    // word counts.
+    const bool stalled = watchedDeviceDelivered && now - lastBlockTime >= static_cast<juce::uint32> (stallMs);
+
+    if (stalled || ! device->isPlaying())
+        deviceLost (*device);
+}
+
+void VelqaAudioDeviceManager::deviceLost (juce::AudioIODevice& device)
+{
+    Setup lost (getAudioDeviceSetup());
+    lost.deviceTypeName = getCurrentAudioDeviceType();
+    const auto name = device.getName();
+    const auto rate = device.getCurrentSampleRate();
+    const auto size = device.getCurrentBufferSizeSamples();
+    const auto reason = device.getLastError();
+
+    closeAudioDevice();
+    watchedDevice = nullptr;
+    await (lost);
+    openStandIn (rate, size);
+
+    auto message = TRANS ("The audio device \"%s\" was lost.").replace ("%s", name);
+    if (reason.isNotEmpty())
+        message << " " << reason;
+    message << "\n\n" << TRANS ("Zindo plays on without sound and opens the device again as soon as it is back.");
+    showNotice (message);
+}
+
+void VelqaAudioDeviceManager::openStandIn (double sampleRate, int bufferSize)
+{
+    Setup standIn;
+    standIn.deviceTypeName = SilentAudioIODeviceType::typeName;
+    standIn.outputDeviceName = SilentAudioIODevice::deviceName;
+    standIn.inputDeviceName = SilentAudioIODevice::deviceName;
+    standIn.sampleRate = sampleRate;
+    standIn.bufferSize = bufferSize;
+    standIn.useDefaultInputChannels = true;
+    standIn.useDefaultOutputChannels = true;
+
+    // Straight to JUCE: the validators have no card to check, and this is no choice of the user's.
+    applyWithJuce (standIn, false);
+}
+
+void VelqaAudioDeviceManager::retryAwaited()
+{
+    const auto wanted = *awaited;
+    juce::AudioIODeviceType* type = nullptr;
+
+    for (auto* candidate : getAvailableDeviceTypes())
+        if (candidate->getTypeName() == wanted.deviceTypeName)
+            type = candidate;
+
+    if (type == nullptr)
+        return;
+
+    type->scanForDevices();
+    const auto name = getAwaitedDeviceName();
+
+    if (! type->getDeviceNames (wanted.outputDeviceName.isEmpty()).contains (name))
+        return;
+
+    auto* before = getCurrentAudioDevice();
+    const auto rate = before != nullptr ? before->getCurrentSampleRate() : wanted.sampleRate;
+    const auto size = before != nullptr ? before->getCurrentBufferSizeSamples() : wanted.bufferSize;
+    const auto error = setAudioDeviceSetup (wanted, false);
+    auto* device = getCurrentAudioDevice();
+
+    if (error.isEmpty() && device != nullptr && device->getName() == name && device->isPlaying())
+    {
+        awaited.reset();
+        showNotice (TRANS ("The audio device \"%s\" is back.").replace ("%s", name));
+        return;
+    }
+
+    // Listed but not ready yet (a server still starting): the stand-in plays on, and the next
+    // turn tries again.
+    if (device == nullptr || device->getName() != SilentAudioIODevice::deviceName)
+    {
+        closeAudioDevice();
+        openStandIn (rate, size);
+    }
 }
 
 //==============================================================================

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/Realtime.h"
 #include "velqa/core/audio/AudioDevicePreset.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,9 +21,10 @@ class AudioDeviceValidator;
 
 /** The program's audio device manager: JUCE's manager with what a DJ program needs around it.
 
-    - Device types, in order: JUCE's "ALSA", JUCE's "JACK" (only when libjack can be loaded) and
-      the program's "Silent" type (a device without sound, so that the engine runs anywhere).
-      With the environment variable ZINDO_SILENT_AUDIO set to 1, only "Silent".
+    - Device types, in order: JUCE's "ALSA", the program's own "JACK" (a client "Zindo" on the
+      running JACK server) and the program's "Silent" type (a device without sound, so that the
+      engine runs anywhere). With the environment variable ZINDO_SILENT_AUDIO set to 1, only
+      "Silent".
     - Every device setup goes through setAudioDeviceSetup here (JUCE's own is not virtual, so
       this one hides it): the maker's sound-card validators check that the card is there, may
       wait for it, and supply its remembered settings; channels another process holds are
@@ -30,6 +34,11 @@ class AudioDeviceValidator;
       both come back.
     - The chosen device is kept in the settings store; a stored device that no longer exists
       falls back to the first device that opens, with a message that says so.
+    - A device that goes away while it plays (a card unplugged, a JACK server stopped: it stops
+      playing, or delivers no block for stallMs) is noticed within a second: the user is told,
+      the Silent device takes its place at the same rate and block size so that the engine runs
+      on, and the lost device (or a stored one that was missing at start) is opened again by
+      itself as soon as its type lists it. A device the user chooses meanwhile ends the wait.
 
     Message thread only; the audio thread only receives the callbacks of the device opened
     here. Not copyable. */
@@ -113,6 +122,10 @@ public:
     /** Whether the preset's type exists and lists its device. */
     bool canOpenPreset (const AudioDevicePreset& preset);
 
+    /** The listed device the preset names: the one of exactly its name, else the first whose
+        name contains it; empty when none. */
+    juce::String findPresetDevice (const AudioDevicePreset& preset);
+
     /** Opens the preset's device with its rate, buffer size and channels; true when it opened.
         Only a user's choice (not autoOnly) may wait for a card in a dialog. */
     bool applyPreset (const AudioDevicePreset& preset, bool autoOnly);
@@ -132,6 +145,31 @@ public:
     static constexpr const char* stateKey = "audioDeviceState";
 
     //==============================================================================
+    /** Shows what the user must know about the device (lost, back); by default nothing. */
+    using NoticePresenter = std::function<void (const juce::String& message)>;
+    void setNoticePresenter (NoticePresenter presenter) { noticePresenter = std::move (presenter); }
+    void showNotice (const juce::String& message);
+
+    /** Counts one device block: the installed callback calls it on the device thread, so that
+        a device that stops delivering blocks is noticed. */
+    void noteDeviceBlock() noexcept ZINDO_REALTIME { blocks.fetch_add (1, std::memory_order_relaxed); }
+
+    /** Starts the count again: the installed callback calls it when a device starts. */
+    void noteDeviceStarted() noexcept { blocks.store (0, std::memory_order_relaxed); }
+
+    /** The device waited for (lost, or stored and missing at start); empty when none. */
+    juce::String getAwaitedDeviceName() const;
+    bool isAwaitingDevice() const noexcept { return awaited.has_value(); }
+
+    /** Looks at the open device now, and retries the awaited one when its turn has come; the
+        watch's timer calls it every watchIntervalMs. Message thread. */
+    void checkDevice();
+
+    static constexpr int watchIntervalMs = 200;
+    static constexpr int stallMs = 600;
+    static constexpr int retryIntervalMs = 1000;
+
+    //==============================================================================
     /** The power watcher (its callbacks are bound to suspend and resume). */
     PowerMonitor& getPowerMonitor() noexcept { return *powerMonitor; }
 
@@ -142,6 +180,13 @@ protected:
     void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override;
 
 private:
+    class Watch;
+
+    void deviceLost (juce::AudioIODevice& device);
+    void openStandIn (double sampleRate, int bufferSize);
+    void retryAwaited();
+    void await (const Setup& setup);
+
     juce::AudioIODeviceCallback* installedCallback = nullptr; // not owned
     juce::String applyWithJuce (Setup setup, bool treatAsChosenDevice);
     juce::AudioIODeviceType* findTypeListing (const juce::String& outputName);
@@ -152,6 +197,15 @@ private:
     const AudioDevicePresetList* presetList = nullptr;
     Setup suspendedSetup;
     bool suspended = false;
+
+    NoticePresenter noticePresenter;
+    std::atomic<std::int64_t> blocks { 0 };
+    std::int64_t blocksSeen = 0;
+    juce::uint32 lastBlockTime = 0, lastRetryTime = 0;
+    juce::AudioIODevice* watchedDevice = nullptr;
+    bool watchedDeviceDelivered = false;
+    std::optional<Setup> awaited;
+    std::unique_ptr<Watch> watch;
 
     JUCE_DECLARE_NON_COPYABLE (VelqaAudioDeviceManager)
 };

@@ -10,6 +10,11 @@ namespace maquillage
 class LayoutManager;
 }
 
+namespace control
+{
+class Controllable;
+}
+
 namespace velqa
 {
 
@@ -33,6 +38,10 @@ public:
         the layout manager when one is given. */
     explicit PluginInterface (maquillage::LayoutManager* layoutManager);
     virtual ~PluginInterface();
+
+    /** The plug-in's control device (family Video, instance 1), which the session desk maps
+        while the plug-in is loaded; null when it has none. */
+    virtual control::Controllable* getControlDevice() { return nullptr; }
 
     /** Whether the plug-in takes a dropped file of the kind on deck A (0) or deck B (1). */
     virtual bool acceptsMedia (int deck, int kind) const;

@@ -22,6 +22,7 @@ std::atomic<PluginManager*> PluginManager::instance { nullptr };
 
 PluginManager::~PluginManager()
 {
+    setTopComponent (nullptr);
     auto* self = this;
     instance.compare_exchange_strong (self, nullptr);
 }
@@ -73,10 +74,47 @@ void PluginManager::leaveActiveState()
     core::logStandInCall ("velqa::PluginManager::leaveActiveState");
 }
 
+void PluginManager::startPlugins()
+{
+    active = true;
+}
+
 void PluginManager::stopPlugins()
 {
     core::logStandInCall ("velqa::PluginManager::stopPlugins");
+    active = false;
 }
+
+void PluginManager::setSamplerLines (bool lineCShowsSampler, bool lineDShowsSampler)
+{
+    samplerLineC = lineCShowsSampler;
+    samplerLineD = lineDShowsSampler;
+}
+
+void PluginManager::setTopComponent (juce::Component* component)
+{
+    if (topComponent != nullptr)
+        topComponent->removeComponentListener (this);
+
+    topComponent = component;
+
+    if (topComponent != nullptr)
+        topComponent->addComponentListener (this);
+}
+
+bool PluginManager::setMiniFxActive (int, bool) { return false; }
+bool PluginManager::setMiniFxAmount (int, double) { return false; }
+bool PluginManager::setMiniFxDepth (int, double) { return false; }
+bool PluginManager::selectMiniFx (int, int) { return false; }
+bool PluginManager::selectAndToggleMiniFx (int, int) { return false; }
+bool PluginManager::getMiniFxControlValue (int, int, control::ControlValue&) { return false; }
+bool PluginManager::isMiniFxActive (int) { return false; }
+bool PluginManager::getMiniFxState (int, bool&, int&, double&, double&) { return false; }
+bool PluginManager::getMiniFxAmount (int, double&) { return false; }
+bool PluginManager::getMiniFxDepth (int, double&) { return false; }
+bool PluginManager::getMiniFxSelection (int, int&) { return false; }
+bool PluginManager::getMiniFxSelectAndToggle (int, int&) { return false; }
+void PluginManager::setMiniFxDualMode (bool) {}
 
 void PluginManager::unloadPlugins (bool quitting)
 {

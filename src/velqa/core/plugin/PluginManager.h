@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "control/ControlValue.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <memory>
@@ -24,7 +27,7 @@ class ChannelFaderWithVuMeterAudioProcessor;
     queries are made on the message thread, and the fader queries also on the audio thread
     (when the session clones one deck's channel onto another): an answer must not allocate or
     block. The manager is deleted only after audio has stopped. */
-class PluginManager : public juce::DeletedAtShutdown
+class PluginManager : public juce::DeletedAtShutdown, private juce::ComponentListener
 {
 public:
     ~PluginManager() override;
@@ -50,8 +53,52 @@ public:
     /** Clears the manager's active flag and unloads its plug-ins (the main editor closing). */
     virtual void leaveActiveState();
 
-    /** Tells each loaded plug-in to stop (a quit was agreed). */
+    /** Marks the manager active and starts each loaded plug-in (the desk's views have taken
+        their places). */
+    virtual void startPlugins();
+    /** Tells each loaded plug-in to stop (a quit was agreed, the desk closes) and marks the
+        manager inactive. */
     virtual void stopPlugins();
+    bool isActive() const noexcept { return active; }
+
+    /** Which of lines C and D show samplers; the plug-ins' layouts follow it. */
+    virtual void setSamplerLines (bool lineCShowsSampler, bool lineDShowsSampler);
+    bool isSamplerLineC() const noexcept { return samplerLineC; }
+    bool isSamplerLineD() const noexcept { return samplerLineD; }
+
+    /** The plug-ins' views leave the skin before it reloads and come back after; nothing
+        without a plug-in. */
+    virtual void detachViews() {}
+    virtual void reattachViews() {}
+
+    /** The main window's top component, whose moves and resizes the plug-ins' views follow;
+        not owned, null stops listening. */
+    void setTopComponent (juce::Component* component);
+    juce::Component* getTopComponent() const noexcept { return topComponent.getComponent(); }
+
+    //==============================================================================
+    // The FX panels' mini effects, which a loaded plug-in may handle in place of the audio
+    // ones (panel index 0 or 1). Without a plug-in nothing is handled and nothing read.
+
+    /** Each setter answers whether a plug-in handled it. */
+    virtual bool setMiniFxActive (int panel, bool on);
+    virtual bool setMiniFxAmount (int panel, double amount);
+    virtual bool setMiniFxDepth (int panel, double depth);
+    virtual bool selectMiniFx (int panel, int itemId);
+    virtual bool selectAndToggleMiniFx (int panel, int itemId);
+    /** A plug-in's whole value of an FX control; false when none gives one. */
+    virtual bool getMiniFxControlValue (int panel, int controlId, control::ControlValue& value);
+    /** Whether a plug-in's effect of the panel is on. */
+    virtual bool isMiniFxActive (int panel);
+    /** The panel's state from the first plug-in that supplies it. */
+    virtual bool getMiniFxState (int panel, bool& on, int& selection, double& amount, double& depth);
+    /** Each getter lets every loaded plug-in overwrite the value; true when one is loaded. */
+    virtual bool getMiniFxAmount (int panel, double& amount);
+    virtual bool getMiniFxDepth (int panel, double& depth);
+    virtual bool getMiniFxSelection (int panel, int& selection);
+    virtual bool getMiniFxSelectAndToggle (int panel, int& value);
+    /** Tells every loaded plug-in whether the FX line is in dual mode. */
+    virtual void setMiniFxDualMode (bool dual);
 
     /** Unloads every loaded plug-in; the flag says the program is quitting. */
     virtual void unloadPlugins (bool quitting);
@@ -71,6 +118,28 @@ public:
 
     /** True when a loaded plug-in takes the new value instead of the fader. */
     virtual bool offerFaderValue (ChannelFaderWithVuMeterAudioProcessor* fader, float value);
+
+    //==============================================================================
+    // What the mixer panel asks of the loaded plug-ins about the crossfader and the mixer's
+    // layout. Without a plug-in the panel's crossfader is the audio crossfader, the video
+    // faders' second controls are linked, there is no video mixer and the notices go nowhere.
+
+    /** Whether the audio crossfader is the mixer panel's crossfader (the first loaded
+        plug-in's answer). */
+    virtual bool isAudioCrossfaderMain() const { return true; }
+    /** Whether the video mixer's second fader controls move the channel faders as well. */
+    virtual bool isCrossfaderLinked() const { return true; }
+    /** The family and instance bytes of the first loaded plug-in's video mixer controls;
+        false when none gives them. */
+    virtual bool getVideoMixerAddress (std::uint8_t& family, std::uint8_t& instance) const
+    {
+        juce::ignoreUnused (family, instance);
+        return false;
+    }
+    /** Hands the crossfader position to every loaded plug-in's own video crossfader. */
+    virtual void sendCrossfaderPosition (double position) { juce::ignoreUnused (position); }
+    /** Tells every loaded plug-in that the mixer's layout changed. */
+    virtual void noticeMixerLayout (bool decksCDVisible) { juce::ignoreUnused (decksCDVisible); }
 
     /** Whether the audio format is one that a loaded plug-in offers (the media format manager
         streams such formats). None is loaded yet: false. Any thread. */
@@ -96,6 +165,11 @@ protected:
 
 private:
     static std::atomic<PluginManager*> instance;
+
+    bool active = false;
+    bool samplerLineC = false, samplerLineD = false;
+    // The window may go first at shutdown.
+    juce::Component::SafePointer<juce::Component> topComponent;
 
     JUCE_DECLARE_NON_COPYABLE (PluginManager)
 };

@@ -1,164 +1,228 @@
 #pragma once
 
 #include "core/Realtime.h"
+#include "velqa/engine/external_control/ExternalControlSegment.h"
+#include "velqa/engine/external_control/TimecodeDecoder.h"
+#include "velqa/engine/external_control/TimecodeInputChain.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <array>
 #include <cstdint>
-#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace velqa
 {
 
-/** One frame a timecode decoder found in a block: its kind and, for browse frames, how far the
-    record was moved. Kinds read by the engine: 2 (end), 4, 5 (browse) and 6 (load). */
-struct TimecodeFrame
+/** One sub-block's reading of a control medium. States: 0 playing, 1 lead-in with signal,
+    2 within 5000 ms of the end, 3 needle dropped back into the lead-in, 4 off the medium,
+    5 off the medium and stopped (step kept). */
+struct MediumRecord
 {
-    int kind = 0;
-    double browseAmount = 0.0;
+    double speed = 0.0;
+    double position = 0.0;
+    double level = 0.0;
+    double step = 0.0;
+    int state = 0;
+    std::uint8_t unstable = 0;
+    int frames = 0;
+    std::uint8_t resynced = 0, still = 0, stillAndLocked = 0;
+    double effectiveSpeed = 0.0;
+    /** The decoder found no position in this sub-block (decoded -1000 or -1001). */
+    std::uint8_t noPosition = 0;
 };
 
-/** The frames of one block, in a fixed store so that the audio thread never allocates, and
-    whether the side is active. */
-class TimecodeFrames
+/** The two-line diagnostic of a calibration error code, empty for others: a constant text, so
+    that the audio thread may hand it on. */
+const char* controlMediaErrorText (int code) noexcept;
+
+/** What a deck makes of a medium record: the one table between the two state vocabularies. */
+ExternalControlSegment toExternalControlSegment (const MediumRecord& record) noexcept;
+
+/** The settings a calibration yields, or its error code (0 success, -1 .. -6 failures). */
+struct CalibrationResult
+{
+    float gain = 1.0f;
+    float balance = 0.5f;
+    float secondBalance = 0.5f;
+    std::uint8_t phaseInverted = 0, stereoInverted = 0;
+    double threshold = 0.01;
+    int errorCode = 0;
+};
+
+/** Two seconds of captured input. */
+using CalibrationBuffer = juce::AudioBuffer<float>;
+
+/** Marks a medium as vinyl-like or CD-like for the settings pages. */
+class ControlMediaInfo
 {
 public:
-    static constexpr int capacity = 128;
-
-    void clear() noexcept { count = 0; active = false; }
-    bool add (const TimecodeFrame& frame) noexcept
-    {
-        if (count >= capacity)
-            return false;
-
-        frames[static_cast<size_t> (count++)] = frame;
-        return true;
-    }
-
-    int size() const noexcept { return count; }
-    bool isEmpty() const noexcept { return count == 0; }
-    const TimecodeFrame& operator[] (int index) const noexcept { return frames[static_cast<size_t> (index)]; }
-    const TimecodeFrame* begin() const noexcept { return frames.data(); }
-    const TimecodeFrame* end() const noexcept { return frames.data() + count; }
-
-    bool active = false;
-
-private:
-    std::array<TimecodeFrame, capacity> frames {};
-    int count = 0;
+    virtual ~ControlMediaInfo() = default;
+    virtual juce::String infoText() const { return {}; }
+    virtual double infoNumber() const { return 0.0; }
+    virtual double infoSecondNumber() const { return 0.0; }
 };
 
-/** A decoder's state between runs, kept by the program as an opaque block of bytes. */
-struct TimecodeState
-{
-    static constexpr int size = 64;
-    std::array<std::uint8_t, size> bytes {};
+class ControlVinyl : public ControlMediaInfo {};
+class ControlCd : public ControlMediaInfo {};
 
-    /** All zero but for the 64-bit 1.0 in bytes 16 to 23: what a side without decoder shows. */
-    static const TimecodeState& getDefault();
+/** A control medium: conditions a control deck's input, cuts each device block into sub-blocks
+    of about 50 ms and turns each into one record, and captures and analyses two seconds of input
+    on request (calibration).
 
-    bool operator== (const TimecodeState& other) const noexcept { return bytes == other.bytes; }
-};
-
-/** A timecode decoder ("control medium"): it turns the signal of a timecode record or CD into
-    frames, speed and position, and keeps its calibration.
-
-    The values the engine stores and reads back are kept here; decoding is the subclass's. The
-    audio thread calls decode and the speed, position and calibration readers of the block; the
-    message thread the setters, under the control media manager's lock. */
+    Every call comes under the control media manager's lock: setters from the message thread
+    (they copy values only), processInput from the audio thread. prepare allocates; nothing else
+    does once prepared. */
 class ControlMedia
 {
 public:
     virtual ~ControlMedia() = default;
 
-    /** 0 vinyl, 1 CD, 2 seven-inch vinyl, 3 sine 3 kHz. */
-    virtual int getKind() const = 0;
+    virtual int kind() const = 0;
+    virtual const juce::String& displayName() const = 0;
+    virtual double lengthMs() const = 0;
+    virtual bool isVinyl() const = 0;
+    /** The two-line diagnostic of a calibration error code; empty for others. */
+    virtual juce::String errorText (int code) const;
+    virtual void releaseResources() {}
+    virtual int recordsPerBlock (int frames) const;
+    virtual void prepareDecoder (double sampleRate, int frames) = 0;
+    virtual double processBlock (const juce::AudioBuffer<float>& input, std::vector<MediumRecord>& records) ZINDO_REALTIME = 0;
+    virtual void calibrate (const CalibrationBuffer& capture, CalibrationResult& result) ZINDO_REALTIME = 0;
 
-    virtual void prepare (double sampleRate, int blockSize) = 0;
-    virtual void release() = 0;
+    void prepare (double sampleRate, int blockSize);
+    /** Conditions the block in place and decodes it; the block's records. Audio thread. */
+    const std::vector<MediumRecord>& processInput (juce::AudioBuffer<float>& input) ZINDO_REALTIME;
 
-    /** The decoder runs at the sample rate divided by this. */
-    virtual int getRateDivisor() const = 0;
+    // Setters of the manager (message thread, under its lock).
+    void setRotation (int value) noexcept { rotation = value; }
+    int getRotation() const noexcept { return rotation; }
+    void setSignalThreshold (double value) noexcept { threshold = value; }
+    double getSignalThreshold() const noexcept { return threshold; }
+    void setRelativeMode (bool relative, bool phaseLock) noexcept { relativeMode = relative ? 1 : 0; relativePhaseLock = phaseLock ? 1 : 0; }
+    void setLeadIn (double ms) noexcept { leadInMs = ms; }
+    double getLeadIn() const noexcept { return leadInMs; }
+    void setPositionOverride (double ms) noexcept { overrideMs = ms; overridePending = 1; }
+    void restoreRelativeState (const RelativeTrackingState& s) noexcept { relativeState = s; restorePending = 1; }
+    const RelativeTrackingState& getRelativeState() const noexcept { return relativeState; }
+    void requestCalibration (bool on = true) noexcept { calibrationRequested = on ? 1 : 0; calibrationChanged = 1; }
+    TimecodeInputChain& getInputChain() noexcept { return chain; }
+    const TimecodeInputChain& getInputChain() const noexcept { return chain; }
 
-    /** Decodes one block of the side's input into frames. Audio thread. */
-    virtual void decode (const juce::AudioBuffer<float>& input, TimecodeFrames& frames) ZINDO_REALTIME = 0;
+    bool isCalibrating() const noexcept { return calibrating != 0; }
+    bool isCalibrationFinished() const noexcept { return calibrationFinished != 0; }
+    int getCalibrationError() const noexcept { return calibrationError; }
+    double getAverageQuality() const noexcept { return averageQuality; }
+    const MediumRecord& getLastRecord() const noexcept { return lastRecord; }
+    const std::vector<MediumRecord>& getRecords() const noexcept { return records; }
+    int getSubBlockSize() const noexcept { return subBlockSize; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getCaptureLength() const noexcept { return capture.getNumSamples(); }
 
-    virtual double getSpeed() const noexcept = 0;
-    /** 1800 units make one turn of the position display. */
-    virtual double getPosition() const noexcept = 0;
-    virtual double getLength() const noexcept = 0;
-
-    /** Whether the last block finished a calibration; its text (the decoder's, valid until the
-        next decode). */
-    virtual bool isCalibrationFinished() const noexcept = 0;
-    virtual const char* getDiagnostics() const noexcept = 0;
-
-    /** The gain correction the last calibration suggests. */
-    virtual double getSuggestedGainCorrection() const noexcept = 0;
-    int getSuggestedGainCorrectionDb() const noexcept;
-
-    //==============================================================================
-    int getRpm() const noexcept { return rpm; }
-    void setRpm (int value) noexcept { rpm = value; }
-
-    /** Stores the gain clamped to 0..1000, its whole dB value (truncated), and the linear gain
-        of that dB value. A gain of 0 counts as a very low one (-100 dB). */
-    void setGain (double linear) noexcept;
-    double getGain() const noexcept { return gainLinear; }
-    int getGainDb() const noexcept { return gainDb; }
-
-    float getBalance() const noexcept { return balance; }
-    void setBalance (float value) noexcept { balance = value; }
-    bool isLrInverted() const noexcept { return lrInverted; }
-    void setLrInverted (bool value) noexcept { lrInverted = value; }
-    bool isPhaseInverted() const noexcept { return phaseInverted; }
-    void setPhaseInverted (bool value) noexcept { phaseInverted = value; }
-    double getThreshold() const noexcept { return threshold; }
-    void setThreshold (double value) noexcept { threshold = value; }
-
-    TimecodeState& getState() noexcept { return state; }
-    const TimecodeState& getState() const noexcept { return state; }
-    bool isStateRestored() const noexcept { return stateRestored; }
-    void restoreState (const TimecodeState& block) noexcept { state = block; stateRestored = true; }
-
-    void setDeckPosition (double ms) noexcept { deckPosition = ms; deckPositionKnown = true; }
-    double getDeckPosition() const noexcept { return deckPosition; }
-    bool isDeckPositionKnown() const noexcept { return deckPositionKnown; }
-
-    void setDeckMode (int relative, int enabled) noexcept { relativeMode = relative; deckEnabled = enabled; }
-    int getRelativeMode() const noexcept { return relativeMode; }
-    int getDeckEnabled() const noexcept { return deckEnabled; }
-
-    void setLeadIn (double ms) noexcept { leadIn = ms; }
-    double getLeadIn() const noexcept { return leadIn; }
-
-    /** The two calibration requests: the gain and the threshold are measured again. */
-    void requestCalibration() noexcept { gainCalibrationRequested = thresholdCalibrationRequested = true; }
-    bool isGainCalibrationRequested() const noexcept { return gainCalibrationRequested; }
-    bool isThresholdCalibrationRequested() const noexcept { return thresholdCalibrationRequested; }
-
-    /** The lowest linear gain that is told apart from silence. */
-    static constexpr double minimumGain = 1.0e-5;
+    /** The sub-block size at a rate: the power of two nearest to 50 ms, capped by the block. */
+    static int subBlockSizeFor (double sampleRate, int blockSize) noexcept;
 
 protected:
     ControlMedia() = default;
 
-    bool gainCalibrationRequested = false, thresholdCalibrationRequested = false;
+    int rotation = 0;
+    double threshold = 0.01;
+    double leadInMs = 5000.0;
+    double overrideMs = 0.0;
+    std::uint8_t overridePending = 0, restorePending = 0;
+    std::uint8_t relativeMode = 0, relativePhaseLock = 0;
+    RelativeTrackingState relativeState;
+    double sampleRate = 44100.0;
+    int blockSize = 0;
+    int subBlockSize = 2048;
+    MediumRecord lastRecord;
 
 private:
-    int rpm = 0;
-    double gainLinear = 1.0;
-    int gainDb = 0;
-    float balance = 0.5f;
-    bool lrInverted = false, phaseInverted = false;
-    double threshold = 0.01;
-    TimecodeState state = TimecodeState::getDefault();
-    bool stateRestored = false;
-    double deckPosition = 0.0;
-    bool deckPositionKnown = false;
-    int relativeMode = 0, deckEnabled = 0;
-    double leadIn = 5000.0;
+    void applyCalibration (const CalibrationResult& result) noexcept;
+
+    std::uint8_t calibrating = 0, calibrationRequested = 0, calibrationChanged = 0, calibrationFinished = 0;
+    int calibrationError = 0;
+    double averageQuality = 1.0;
+    std::vector<MediumRecord> records;
+    TimecodeInputChain chain;
+    std::uint8_t vinylFlag = 0;
+    CalibrationBuffer capture { 2, 0 };
+    double captureMs = 2000.0;
+    int captureWrite = 0;
 };
+
+/** The timecode family: one TimecodeDecoder per medium. */
+class BrelvoxControl : public ControlMedia
+{
+public:
+    ~BrelvoxControl() override;
+
+    virtual double speedFactor() const = 0;
+
+    juce::String errorText (int code) const override;
+    int recordsPerBlock (int frames) const override;
+    void prepareDecoder (double sampleRate, int frames) override;
+    double processBlock (const juce::AudioBuffer<float>& input, std::vector<MediumRecord>& records) ZINDO_REALTIME override;
+    void calibrate (const CalibrationBuffer& capture, CalibrationResult& result) ZINDO_REALTIME override;
+
+    TimecodeDecoder* getDecoder() noexcept { return decoder.get(); }
+
+protected:
+    BrelvoxControl (int decoderMode, double revolutionMs);
+
+private:
+    std::unique_ptr<TimecodeDecoder> decoder;
+    float* calibrationCopy = nullptr;
+    int calibrationCopySize = 0;
+};
+
+class BrelvoxControlVinyl : public BrelvoxControl, public ControlVinyl
+{
+public:
+    BrelvoxControlVinyl() : BrelvoxControl (TimecodeDecoder::vinylMode, 1800.0) {}
+    int kind() const override { return 0; }
+    const juce::String& displayName() const override;
+    double lengthMs() const override { return 660000.0 * speedFactor(); }
+    bool isVinyl() const override { return true; }
+    double speedFactor() const override { return rotation == 1 ? 0.7407407407407408 : 1.0; }
+
+protected:
+    BrelvoxControlVinyl (double revolutionMs) : BrelvoxControl (TimecodeDecoder::vinylMode, revolutionMs) {}
+};
+
+class BrelvoxControlVinyl7Inch : public BrelvoxControlVinyl
+{
+public:
+    BrelvoxControlVinyl7Inch() : BrelvoxControlVinyl (4000.0 / 3.0) { rotation = 1; }
+    int kind() const override { return 2; }
+    const juce::String& displayName() const override;
+    double lengthMs() const override { return 240000.0 * speedFactor(); }
+    double speedFactor() const override { return rotation == 1 ? 1.0 : 1.0 / 0.7407407407407408; }
+};
+
+class BrelvoxControlCd : public BrelvoxControl, public ControlCd
+{
+public:
+    BrelvoxControlCd() : BrelvoxControl (TimecodeDecoder::cdMode, 1800.0) {}
+    int kind() const override { return 1; }
+    const juce::String& displayName() const override;
+    double lengthMs() const override { return 1440852.65; }
+    bool isVinyl() const override { return false; }
+    double speedFactor() const override { return 1.0; }
+};
+
+class BrelvoxControlSinus3kHz : public BrelvoxControl, public ControlCd
+{
+public:
+    BrelvoxControlSinus3kHz() : BrelvoxControl (TimecodeDecoder::sineMode, 1800.0) {}
+    int kind() const override { return 3; }
+    const juce::String& displayName() const override;
+    double lengthMs() const override { return 1800.0; }
+    bool isVinyl() const override { return false; }
+    double speedFactor() const override { return 1.0; }
+};
+
+/** The medium of a kind (0 vinyl, 1 CD, 2 seven-inch vinyl, 3 sine); none for others. */
+std::unique_ptr<ControlMedia> createControlMedia (int kind);
 
 } // namespace velqa

@@ -5,13 +5,19 @@
 namespace velqa
 {
 
-void PhaseMeterAudioProcessor::prepare (double, int)
+void PhaseMeterAudioProcessor::prepare (double sampleRate, int blockSize)
 {
+    const juce::ScopedLock sl (displayLock);
+    lastSampleRate = sampleRate;
+    lastBlockSize = blockSize;
+    for (int i = 0; i < displayCount; ++i)
+        displays[static_cast<size_t> (i)]->prepare (sampleRate);
     prepared = true;
 }
 
 void PhaseMeterAudioProcessor::release()
 {
+    const juce::ScopedLock sl (displayLock);
     prepared = false;
     correlation = 0.0f;
 }
@@ -42,6 +48,51 @@ void PhaseMeterAudioProcessor::process (const juce::AudioBuffer<float>& input)
     for (auto& slot : listeners)
         if (auto* listener = slot.load (std::memory_order_acquire))
             listener->phaseChanged (value);
+
+    if (input.getNumChannels() >= 2)
+    {
+        const juce::ScopedTryLock sl (displayLock);
+        if (sl.isLocked())
+            for (int i = 0; i < displayCount; ++i)
+                if (auto* display = displays[static_cast<size_t> (i)]; display->isFeedShowing())
+                    display->pushSamples (input);
+    }
+}
+
+void PhaseMeterAudioProcessor::addDisplay (PhaseMeterFeed* display)
+{
+    const juce::ScopedLock sl (displayLock);
+    if (display == nullptr || displayCount >= maximumDisplays)
+        return;
+    displays[static_cast<size_t> (displayCount++)] = display;
+    if (prepared)
+        display->prepare (lastSampleRate);
+}
+
+void PhaseMeterAudioProcessor::removeDisplay (PhaseMeterFeed* display)
+{
+    const juce::ScopedLock sl (displayLock);
+    int kept = 0;
+    for (int i = 0; i < displayCount; ++i)
+        if (displays[static_cast<size_t> (i)] != display)
+            displays[static_cast<size_t> (kept++)] = displays[static_cast<size_t> (i)];
+    for (int i = kept; i < displayCount; ++i)
+        displays[static_cast<size_t> (i)] = nullptr;
+    displayCount = kept;
+}
+
+void PhaseMeterAudioProcessor::refreshDisplays()
+{
+    const juce::ScopedLock sl (displayLock);
+    for (int i = 0; i < displayCount; ++i)
+        if (displays[static_cast<size_t> (i)]->isFeedShowing())
+            displays[static_cast<size_t> (i)]->clearSamples();
+}
+
+int PhaseMeterAudioProcessor::getNumDisplays() const
+{
+    const juce::ScopedLock sl (displayLock);
+    return displayCount;
 }
 
 void PhaseMeterAudioProcessor::addListener (PhaseMeterListener* listener)

@@ -3,6 +3,7 @@
 #include "control/ControlCenter.h"
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/engine/external_control/TimecodeMediaDecoder.h"
 
 #include <cmath>
 
@@ -72,6 +73,8 @@ ConcreteControlMediaManager::Side::Side() : vuMeter (1, 0.15, 0.5, 2.0) {}
 ConcreteControlMediaManager::ConcreteControlMediaManager (settings::SettingsManager& settingsStore, Services toUse)
     : store (settingsStore), services (std::move (toUse))
 {
+    if (services.createDecoder == nullptr)
+        services.createDecoder = createTimecodeMediaDecoder;
     store.addListener (this);
     store.sendAllSettingsTo (*this);
     startTimer (pollTimer, pollIntervalMs);
@@ -84,7 +87,7 @@ ConcreteControlMediaManager::~ConcreteControlMediaManager()
     stopTimer (pollTimer);
     store.removeListener (this);
 
-    std::array<std::unique_ptr<ControlMedia>, 2> old;
+    std::array<std::unique_ptr<ControlMediaDecoder>, 2> old;
 
     {
         const juce::SpinLock::ScopedLockType lock (mediaLock);
@@ -268,7 +271,7 @@ void ConcreteControlMediaManager::setDecoderEnabled (bool enabled, int index)
 {
     auto& side = sides[static_cast<size_t> (index)];
     const int kind = intSetting (index == 0 ? controlMediaLeft : controlMediaRight);
-    std::unique_ptr<ControlMedia> replacement, old;
+    std::unique_ptr<ControlMediaDecoder> replacement, old;
     bool replace = false;
 
     if (enabled)
@@ -443,6 +446,19 @@ void ConcreteControlMediaManager::publish (Side& side, int, const juce::AudioBuf
         display->setReport (shown);
     }
 
+    if (auto* turntable = side.turntable)
+    {
+        // One turn for 1800 position units, in degrees with the position's sign.
+        const double position = decoder.getPosition(), length = decoder.getLength();
+        TurntableTimecodeState state;
+        state.angle = static_cast<float> (std::fmod (std::fmod (position, 1800.0) / 1800.0 * 360.0, 360.0));
+        state.remaining = length > 0.0 ? static_cast<float> (juce::jlimit (0.0, 1.0, 1.0 - position / length)) : 0.0f;
+        state.firstFlag = side.mode.load (std::memory_order_relaxed) != off;
+        state.thirdValue = static_cast<float> (speed);
+        state.secondFlag = report.end || report.kind4;
+        turntable->setTimecodeState (state);
+    }
+
     if (report.browsing)
     {
         // A full queue drops the report: the message thread is far behind and the next tick
@@ -575,8 +591,13 @@ void ConcreteControlMediaManager::prepareSides (double rate, int size)
         blockSize = size;
 
         for (auto& side : sides)
+        {
             if (side.decoder != nullptr)
                 prepareDecoder (side);
+
+            if (side.turntable != nullptr)
+                side.turntable->setRunning (1);
+        }
     }
 
     for (auto& side : sides)
@@ -594,8 +615,16 @@ void ConcreteControlMediaManager::releaseSides()
         const juce::SpinLock::ScopedLockType lock (mediaLock);
 
         for (auto& side : sides)
+        {
             if (side.decoder != nullptr)
                 side.decoder->release();
+
+            if (side.turntable != nullptr)
+            {
+                side.turntable->setTimecodeState ({});
+                side.turntable->setRunning (0);
+            }
+        }
     }
 
     for (auto& side : sides)
@@ -623,10 +652,55 @@ void ConcreteControlMediaManager::removePhaseMeterListener (PhaseMeterListener* 
         sides[static_cast<size_t> (side)].phaseMeter.removeListener (listener);
 }
 
+void ConcreteControlMediaManager::addPhaseMeterDisplay (PhaseMeterFeed* display, int side)
+{
+    if (isSide (side))
+        sides[static_cast<size_t> (side)].phaseMeter.addDisplay (display);
+}
+
+void ConcreteControlMediaManager::removePhaseMeterDisplay (PhaseMeterFeed* display, int side)
+{
+    if (isSide (side))
+        sides[static_cast<size_t> (side)].phaseMeter.removeDisplay (display);
+}
+
 void ConcreteControlMediaManager::setVuMeterListener (VuMeterView* listener, int side)
 {
     if (isSide (side))
         sides[static_cast<size_t> (side)].vuMeter.setView (listener);
+}
+
+void ConcreteControlMediaManager::registerTurntableView (TurntableTimecodeView* view, int side)
+{
+    if (! isSide (side))
+        return;
+
+    if (view != nullptr)
+        view->showTurntable();
+
+    const juce::SpinLock::ScopedLockType lock (mediaLock);
+    sides[static_cast<size_t> (side)].turntable = view;
+}
+
+void ConcreteControlMediaManager::unregisterTurntableView (TurntableTimecodeView* view)
+{
+    if (view == nullptr)
+        return;
+
+    const juce::SpinLock::ScopedLockType lock (mediaLock);
+
+    for (auto& side : sides)
+        if (side.turntable == view)
+            side.turntable = nullptr;
+}
+
+TurntableTimecodeView* ConcreteControlMediaManager::getTurntableView (int side) const
+{
+    if (! isSide (side))
+        return nullptr;
+
+    const juce::SpinLock::ScopedLockType lock (mediaLock);
+    return sides[static_cast<size_t> (side)].turntable;
 }
 
 void ConcreteControlMediaManager::setPositionDisplay (TimecodePositionDisplay* display, int side)

@@ -4,11 +4,12 @@
 #include "control/Modifiers.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsListener.h"
-#include "velqa/engine/external_control/ControlMedia.h"
+#include "velqa/engine/external_control/ControlMediaDecoder.h"
 #include "velqa/engine/external_control/PhaseMeterAudioProcessor.h"
 #include "velqa/core/audio/VuMeterAudioProcessor.h"
 #include "velqa/ui/player/TimecodePositionDisplay.h"
 #include "velqa/ui/player/TimecodeSpeedListener.h"
+#include "velqa/ui/player/TurntableTimecodeView.h"
 
 #include <juce_events/juce_events.h>
 
@@ -52,9 +53,20 @@ public:
     virtual void releaseSides() = 0;
     virtual void addPhaseMeterListener (PhaseMeterListener* listener, int side) = 0;
     virtual void removePhaseMeterListener (PhaseMeterListener* listener, int side) = 0;
+    /** A scope of the side's input; once removed it is never fed again. */
+    virtual void addPhaseMeterDisplay (PhaseMeterFeed* display, int side) = 0;
+    virtual void removePhaseMeterDisplay (PhaseMeterFeed* display, int side) = 0;
     virtual void setVuMeterListener (VuMeterView* listener, int side) = 0;
     virtual void setPositionDisplay (TimecodePositionDisplay* display, int side) = 0;
     virtual void setSpeedListener (TimecodeSpeedListener* listener, int side) = 0;
+
+    /** Makes the view its side's turntable: it is shown, hears the prepare and release calls and
+        gets each decoded state of the side. A later view of the same side replaces it. */
+    virtual void registerTurntableView (TurntableTimecodeView* view, int side) = 0;
+    /** Forgets the view wherever it is registered, under the lock the decoding holds: once this
+        returns, the audio thread no longer calls it, so that its owner may delete it. Message
+        thread. */
+    virtual void unregisterTurntableView (TurntableTimecodeView* view) = 0;
     virtual void setDeckPositionForSide (double positionMs, int side) = 0;
     virtual void setSideDeckMode (int relative, int enabled, int side) = 0;
     virtual void startCalibration (int side) = 0;
@@ -89,8 +101,8 @@ public:
     /** What the manager needs of the program around it. */
     struct Services
     {
-        /** Makes the decoder of a media kind; none (the default): no decoders exist. */
-        std::function<std::unique_ptr<ControlMedia> (int kind)> createDecoder;
+        /** Makes the decoder of a media kind; none (the default): the real control media. */
+        std::function<std::unique_ptr<ControlMediaDecoder> (int kind)> createDecoder;
 
         /** Whether a player (0 A, 1 B) is idle; none: never, so no side is moved. */
         std::function<bool (int player)> isPlayerIdle;
@@ -112,9 +124,15 @@ public:
     void releaseSides() override;
     void addPhaseMeterListener (PhaseMeterListener* listener, int side) override;
     void removePhaseMeterListener (PhaseMeterListener* listener, int side) override;
+    void addPhaseMeterDisplay (PhaseMeterFeed* display, int side) override;
+    void removePhaseMeterDisplay (PhaseMeterFeed* display, int side) override;
     void setVuMeterListener (VuMeterView* listener, int side) override;
     void setPositionDisplay (TimecodePositionDisplay* display, int side) override;
     void setSpeedListener (TimecodeSpeedListener* listener, int side) override;
+    void registerTurntableView (TurntableTimecodeView* view, int side) override;
+    void unregisterTurntableView (TurntableTimecodeView* view) override;
+    /** The side's registered turntable; null when none is. */
+    TurntableTimecodeView* getTurntableView (int side) const;
     void setDeckPositionForSide (double positionMs, int side) override;
     void setSideDeckMode (int relative, int enabled, int side) override;
     void startCalibration (int side) override;
@@ -168,7 +186,7 @@ private:
     {
         Side();
 
-        std::unique_ptr<ControlMedia> decoder;
+        std::unique_ptr<ControlMediaDecoder> decoder;
         std::atomic<int> mode { 3 };
         std::atomic<int> storedRpm { 0 };
         char calibrationText[256] = {};
@@ -178,6 +196,8 @@ private:
         juce::AudioBuffer<float> speedBlock { 1, 1 };
         std::atomic<TimecodePositionDisplay*> display { nullptr };
         std::atomic<TimecodeSpeedListener*> speedListener { nullptr };
+        // Changed only under the media lock, which the decoding holds while it calls the view.
+        TurntableTimecodeView* turntable = nullptr;
 
         // Audio thread to message thread.
         std::array<Report, 512> reports {};

@@ -1,5 +1,7 @@
 #include "velqa/engine/main/CrossFaderMixerAudioProcessor.h"
 
+#include "velqa/ui/mixer/CrossfaderCurves.h"
+
 #include "velqa/core/audio/SampleOps.h"
 
 #include <algorithm>
@@ -113,6 +115,16 @@ void BalanceAudioProcessor::setGains (float leftGain, float rightGain, float bal
     changed = position.exchange (balancePosition) != balancePosition || changed;
     if (changed)
         broadcastChange();
+}
+
+void BalanceAudioProcessor::setBalance (float balancePosition)
+{
+    if (balancePosition == position.load (std::memory_order_relaxed))
+        return;
+
+    double leftGain = 1.0, rightGain = 1.0;
+    MixCrossfaderCurve().getGains (balancePosition, leftGain, rightGain, 0.0);
+    setGains ((float) leftGain, (float) rightGain, balancePosition);
 }
 
 void BalanceAudioProcessor::getGains (float& leftGain, float& rightGain) const noexcept

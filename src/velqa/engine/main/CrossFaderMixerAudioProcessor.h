@@ -85,6 +85,9 @@ public:
 
     /** Broadcasts when something changed. */
     void setGains (float leftGain, float rightGain, float balancePosition);
+    /** The gains of a balance position (0 full left, 0.5 centre, 1 full right) by the Mix
+        crossfader law; the stored position again changes and broadcasts nothing. */
+    void setBalance (float balancePosition);
     void getGains (float& leftGain, float& rightGain) const noexcept;
     float getPosition() const noexcept { return position.load (std::memory_order_relaxed); }
 

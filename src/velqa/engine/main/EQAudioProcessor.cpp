@@ -88,6 +88,14 @@ float EQAudioProcessor::getValue (int band) const noexcept
     return band >= 0 && band < bandCount ? valueOf (values[band].load (std::memory_order_relaxed)) : 0.0f;
 }
 
+float EQAudioProcessor::getPosition (int band) const noexcept
+{
+    if (band < 0 || band >= bandCount)
+        return 0.0f;
+
+    return EQAudioProcessorPreset::getMapping (getPresetIndex(), band).unmap (getValue (band));
+}
+
 bool EQAudioProcessor::getKill (int band) const noexcept
 {
     return band >= 0 && band < bandCount && kills[band].load (std::memory_order_relaxed);

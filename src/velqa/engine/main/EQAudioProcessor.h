@@ -50,6 +50,13 @@ public:
     bool getMidKill() const noexcept { return getKill (EQAudioProcessorPreset::midBand); }
     bool getHighKill() const noexcept { return getKill (EQAudioProcessorPreset::highBand); }
 
+    /** The knob positions of the stored band values, through the mapping of the preset as last
+        set: what a knob and a controller show. */
+    float getLowPosition() const noexcept { return getPosition (EQAudioProcessorPreset::lowBand); }
+    float getMidPosition() const noexcept { return getPosition (EQAudioProcessorPreset::midBand); }
+    float getHighPosition() const noexcept { return getPosition (EQAudioProcessorPreset::highBand); }
+    float getPosition (int band) const noexcept;
+
     void setValue (int band, float position) ZINDO_REALTIME;
     void setKill (int band, bool on) ZINDO_REALTIME;
     float getValue (int band) const noexcept;

@@ -1,10 +1,12 @@
 #include "velqa/engine/main/Recorder.h"
 
+#include "rec/RecordingFormats.h"
 #include "settings/SettingsManager.h"
 #include "stuff/Command.h"
 #include "stuff/NodeCommandProvider.h"
 #include "task/TaskManager.h"
 #include "trace/Traces.h"
+#include "velqa/core/audio/NoticeWindow.h"
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/ui/desk/SessionComponent.h"
 
@@ -33,7 +35,7 @@ std::unique_ptr<juce::AudioFormat> makeFormat (int format)
     switch (format)
     {
         case 0: return std::make_unique<juce::WavAudioFormat>();
-        case 1: return std::make_unique<juce::AiffAudioFormat>();
+        case 1: return std::make_unique<rec::RecordingAiffFormat>();
         case 2: return std::make_unique<juce::OggVorbisAudioFormat>();
         case 3: return std::make_unique<juce::FlacAudioFormat>();
         default: return nullptr;
@@ -65,6 +67,10 @@ Recorder::~Recorder()
 {
     unregisterRecorder (this);
     thread->removeChangeListener (this);
+
+    if (finishing)
+        thread->waitForThreadToExit (-1);
+
     thread->stopAndDrain();
     thread->setPaused (true);
     thread->closeAllOutputs();
@@ -271,8 +277,11 @@ void Recorder::triggerNow()
 
 bool Recorder::startRecording()
 {
+    // A stop still finishing its files ends first: the next recording needs the thread.
+    waitUntilStopped();
     applySettings();
     failedFiles.clear();
+    continuationsTold = 0;
 
     if (thread->startWriting (nullptr, inputs))
     {
@@ -315,14 +324,39 @@ bool Recorder::startRecording()
 
 void Recorder::stopRecording()
 {
-    if (! recording && ! armed && ! thread->isThreadRunning())
+    if (finishing || (! recording && ! armed && ! thread->isThreadRunning()))
         return;
 
-    const auto paths = thread->getFilePaths();
+    // What is still in the ring is written before the files close: the end of the set is part
+    // of the recording. The recording thread does it, so that a slow disk does not hold up the
+    // program; the stop is completed when it reports that it is done.
+    if (thread->isThreadRunning())
+    {
+        finishing = true;
+        armed = false;
+        thread->finishOnThread();
+        sendState();
+        return;
+    }
 
-    // What is still in the ring is written before the files close: the end of the set is
-    // part of the recording.
     thread->stopAndDrain();
+    completeStop();
+}
+
+void Recorder::waitUntilStopped()
+{
+    if (! finishing)
+        return;
+
+    thread->waitForThreadToExit (-1);
+    completeStop();
+}
+
+void Recorder::completeStop()
+{
+    finishing = false;
+    // Read once the thread is done: the ring's tail may have gone on into a next file.
+    const auto paths = thread->getFilePaths();
     thread->setPaused (true);
     thread->closeAllOutputs();
     // Read after closing: completing a file is its last write, which can fail too.
@@ -332,6 +366,11 @@ void Recorder::stopRecording()
     sendState();
 
     juce::StringArray complete;
+
+    // A file that went on in a next one is a part of the recording as well, in order.
+    for (const auto& continuation : thread->getContinuations())
+        if (! failedFiles.contains (continuation.full))
+            complete.add (continuation.full);
 
     for (const auto& path : paths)
         if (path.isNotEmpty() && ! failedFiles.contains (path))
@@ -382,6 +421,12 @@ int Recorder::getRecordedSeconds() const
         return 0;
 
     return static_cast<int> (std::lrint (static_cast<double> (callback->getRecordedSamples()) / rate));
+}
+
+bool Recorder::isChannelExternal (const juce::String& channel) const
+{
+    const int deck = juce::StringArray { "A", "B", "C", "D" }.indexOf (channel);
+    return deck >= 0 && external[static_cast<size_t> (deck)];
 }
 
 void Recorder::setChannelExternal (const juce::String& channel, bool isExternal)
@@ -511,12 +556,44 @@ void Recorder::removeListener (RecorderListener* listener)
 
 void Recorder::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    if (finishing && thread->hasFinished())
+    {
+        // The thread's last act was to say so: it ends at once.
+        thread->waitForThreadToExit (-1);
+        completeStop();
+        return;
+    }
+
+    const auto continuations = thread->getContinuations();
+
+    if (continuations.size() > continuationsTold)
+    {
+        for (auto i = continuationsTold; i < continuations.size(); ++i)
+        {
+            const auto message = TRANS ("The recording file \"%1\" has reached the largest size its format allows. "
+                                        "The recording goes on in \"%2\".")
+                                     .replace ("%1", juce::File (continuations[i].full).getFileName())
+                                     .replace ("%2", juce::File (continuations[i].next).getFileName());
+
+            if (noticePresenter != nullptr)
+                noticePresenter (message);
+            else
+                showNotice (TRANS ("Recording"), message);
+        }
+
+        continuationsTold = continuations.size();
+        const auto files = joinPaths (thread->getFilePaths());
+
+        for (auto* listener : std::vector<RecorderListener*> (listeners))
+            listener->recordingFilesChanged (files);
+    }
+
     sendState();
 }
 
 void Recorder::sendState()
 {
-    const bool active = thread->isThreadRunning();
+    const bool active = thread->isThreadRunning() && ! finishing;
     armed = active && thread->isAutoStart() && ! thread->isTriggered();
     recording = active && ! thread->isPaused();
 

@@ -13,6 +13,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -133,7 +134,15 @@ public:
     /** Opens the files and starts (or arms); answers whether it records now. */
     bool startRecording() override;
     /** Closes the files, ends the history session and adds the files to the collection. */
+    /** Stops a running or armed recording. The recording thread writes what is left and
+        completes the files; the stop (history, import) is completed on the message thread when
+        it is done, or by waitUntilStopped. Reports "not recording" at once. */
     void stopRecording() override;
+
+    /** Waits until a stop's files are complete and completes the stop; nothing when none
+        is finishing. */
+    void waitUntilStopped() override;
+    bool isFinishing() const noexcept { return finishing; }
     /** Answers the paused state. */
     bool setPaused (bool shouldPause) override;
     /** Closes one channel's files (writer index 0 to 5, -1 for all); refused (false) while
@@ -143,6 +152,7 @@ public:
 
     /** Channel "A" to "D" is switched to an external input (the mixer strips tell). */
     void setChannelExternal (const juce::String& channel, bool external);
+    bool isChannelExternal (const juce::String& channel) const;
 
     void setCollection (RecorderCollection* collectionToUse) noexcept { collection = collectionToUse; }
     void startHistorySession (bool recordingSession);
@@ -154,6 +164,11 @@ public:
 
     /** Files whose writing failed in the last recording; they stay on disk, unimported. */
     const juce::StringArray& getFailedFiles() const noexcept { return failedFiles; }
+
+    /** Shows what the user must know while recording (a file that reached its format's size
+        and went on in a next one); by default a notice window that does not wait. */
+    using NoticePresenter = std::function<void (const juce::String& message)>;
+    void setNoticePresenter (NoticePresenter presenter) { noticePresenter = std::move (presenter); }
 
     void addListener (RecorderListener* listener);
     void removeListener (RecorderListener* listener);
@@ -193,6 +208,7 @@ private:
     bool deckTriggers (int deckIndex) const;
     bool samplerTriggers (int samplerIndex) const;
     void triggerNow();
+    void completeStop();
     juce::File getBaseFolder() const;
 
     settings::SettingsManager& store;
@@ -211,6 +227,9 @@ private:
     RecorderCollection* collection = nullptr;
     stuff::Uri sessionHistory;
     juce::StringArray failedFiles;
+    bool finishing = false;
+    size_t continuationsTold = 0;
+    NoticePresenter noticePresenter;
     std::vector<RecorderListener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE (Recorder)

@@ -1,7 +1,7 @@
 #include "velqa/engine/main/RecorderComponent.h"
 
 #include "velqa/engine/main/SessionAudioProcessor.h"
-#include "velqa/ui/mixer/SegmentedStereoVuMeter.h"
+#include "velqa/ui/mixer/VuMeters.h"
 #include "velqa/ui/widgets/VelqaSlider.h"
 
 #include "maquillage/LayoutManager.h"
@@ -37,7 +37,9 @@ namespace
 //==============================================================================
 juce::Component* DefaultRecorderSkin::createAuxVuMeter()
 {
-    return new SegmentedStereoVuMeter ("AuxiliaryVuMeter");
+    auto* meter = new ContinuousStereoVuMeter (0.0, true, false, 2);
+    meter->setName ("AuxiliaryVuMeter");
+    return meter;
 }
 
 juce::Slider* DefaultRecorderSkin::createAuxGainSlider()

@@ -380,9 +380,11 @@ void SharedAsynchronousAudioFormatReaderThread::run()
             progress = reader->serveOneRequest (waiting) || progress;
         }
 
+        // Every reader got at most one chunk this round, so one busy requester cannot hold up
+        // the others; giving up the processor is enough between rounds.
         if (progress)
         {
-            juce::Thread::sleep (1);
+            juce::Thread::yield();
             continue;
         }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "velqa/core/audio/MacFriendlyAsyncUpdater.h"
 #include "velqa/engine/media/AudioFormatReaderDecorator.h"
 #include "velqa/engine/media/MemoryReadable.h"
+
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <deque>
@@ -69,10 +70,13 @@ private:
 
     readSamples: any reader thread (blocking). readFromAudioThread: the audio thread.
     requestAsyncRead, cancelAsyncReads and the deliveries: message thread. Construct on any
-    thread; destroy on the message thread (its delivery timer runs there). A requester cancels its
-    requests before it goes away. */
+    thread; destroy on the message thread. A requester cancels its requests before it goes away.
+
+    Only the request thread triggers deliveries, never the audio thread, so they come by a posted
+    message as soon as a chunk is read: a polling timer would hold every chunk of a waveform's
+    window for up to a tick, many times the time its decoding takes. */
 class AsynchronousAudioFormatReader : public AudioFormatReaderDecorator<juce::AudioFormatReader>,
-                                      public MacFriendlyAsyncUpdater
+                                      public juce::AsyncUpdater
 {
 public:
     static constexpr int chunkLength = AsyncReadBufferPool::bufferLength;

@@ -101,7 +101,9 @@ Mpg123MP3Reader::Mpg123MP3Reader (juce::InputStream* stream)
     mpg123_param (handle, MPG123_VERBOSE, 0, 0.0);
     mpg123_param (handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
     mpg123_param (handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    mpg123_param (handle, MPG123_RESYNC_LIMIT, 8192, 0.0);
+    // A damaged stretch of a file is skipped to the next good frame however long it is; a
+    // limit would end the track at the damage.
+    mpg123_param (handle, MPG123_RESYNC_LIMIT, -1, 0.0);
 
     // 16-bit output at every rate, whatever the library would prefer.
     mpg123_format_none (handle);

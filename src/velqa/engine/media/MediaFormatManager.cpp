@@ -1,4 +1,6 @@
 #include "velqa/engine/media/MediaFormatManager.h"
+
+#include "core/AudioFileChunks.h"
 #include "velqa/engine/media/MediaSource.h"
 
 #include "core/StandInLog.h"
@@ -12,7 +14,14 @@
 #include "velqa/engine/media/SampleMemory.h"
 #include "velqa/engine/media/SilentAudioReader.h"
 
+#include <algorithm>
+#include <limits>
+#include <FLAC/stream_decoder.h>
+
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
 
 namespace velqa
 {
@@ -280,7 +289,7 @@ juce::AudioFormat* MediaFormatManager::findFormatNamed (const juce::String& name
 bool MediaFormatManager::isUsable (const juce::AudioFormatReader& reader)
 {
     // No track of a DJ set lasts a day: a longer one is a damaged header.
-    return reader.lengthInSamples > 0 && reader.numChannels >= 1 && reader.numChannels <= 32
+    return reader.lengthInSamples > 0 && reader.numChannels >= 1 && reader.numChannels <= (unsigned int) maximumChannels
            && reader.sampleRate >= 1000.0 && reader.sampleRate <= 768000.0
            && static_cast<double> (reader.lengthInSamples) <= reader.sampleRate * 86400.0;
 }
@@ -302,13 +311,183 @@ void MediaFormatManager::fileInTable (const juce::String& key, ExtendedAudioForm
     table.emplace (key, reader);
 }
 
+namespace
+{
+/** The extension of the container the file's first bytes announce, or none: the bytes decide,
+    so that a WAV or FLAC named .mp3 is not decoded as MPEG noise. */
+juce::String extensionFromContent (const juce::File& file)
+{
+    std::uint8_t head[12] = {};
+    if (auto stream = file.createInputStream(); stream == nullptr || stream->read (head, sizeof (head)) != (int) sizeof (head))
+        return {};
+    const auto is = [&] (int at, const char* tag) { return std::memcmp (head + at, tag, std::strlen (tag)) == 0; };
+    if ((is (0, "RIFF") || is (0, "RF64") || is (0, "BW64")) && is (8, "WAVE"))
+        return ".wav";
+    if (is (0, "FORM") && (is (8, "AIFF") || is (8, "AIFC")))
+        return ".aiff";
+    if (is (0, "fLaC"))
+        return ".flac";
+    if (is (0, "OggS"))
+        return ".ogg";
+    if (is (4, "ftyp"))
+        return ".m4a";
+    if (is (0, "ID3") || (head[0] == 0xff && (head[1] & 0xe0) == 0xe0))
+        return ".mp3";
+    return {};
+}
+
+} // namespace
+
+
+namespace
+{
+/** libFLAC's stream callbacks over a JUCE stream; the decoded samples are not kept. */
+struct FlacProbe
+{
+    juce::InputStream& stream;
+
+    static FLAC__StreamDecoderReadStatus read (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* self)
+    {
+        auto& in = static_cast<FlacProbe*> (self)->stream;
+        if (*bytes == 0)
+            return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+        const int got = in.read (buffer, static_cast<int> (std::min<size_t> (*bytes, 1 << 20)));
+        *bytes = static_cast<size_t> (std::max (0, got));
+        return got > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    }
+    static FLAC__StreamDecoderSeekStatus seek (const FLAC__StreamDecoder*, FLAC__uint64 offset, void* self)
+    {
+        return static_cast<FlacProbe*> (self)->stream.setPosition (static_cast<juce::int64> (offset)) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+                                                                                                   : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+    }
+    static FLAC__StreamDecoderTellStatus tell (const FLAC__StreamDecoder*, FLAC__uint64* offset, void* self)
+    {
+        *offset = static_cast<FLAC__uint64> (static_cast<FlacProbe*> (self)->stream.getPosition());
+        return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+    }
+    static FLAC__StreamDecoderLengthStatus length (const FLAC__StreamDecoder*, FLAC__uint64* bytes, void* self)
+    {
+        const auto total = static_cast<FlacProbe*> (self)->stream.getTotalLength();
+        if (total < 0)
+            return FLAC__STREAM_DECODER_LENGTH_STATUS_UNSUPPORTED;
+        *bytes = static_cast<FLAC__uint64> (total);
+        return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+    }
+    static FLAC__bool eof (const FLAC__StreamDecoder*, void* self) { return static_cast<FlacProbe*> (self)->stream.isExhausted(); }
+    static FLAC__StreamDecoderWriteStatus write (const FLAC__StreamDecoder*, const FLAC__Frame*, const FLAC__int32* const[], void*)
+    {
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    }
+    static void error (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+};
+} // namespace
+
+juce::int64 MediaFormatManager::findFlacDecodableLength (juce::InputStream& stream, juce::int64 claimed)
+{
+    if (claimed <= 0 || ! stream.setPosition (0))
+        return claimed;
+    auto* decoder = FLAC__stream_decoder_new();
+    if (decoder == nullptr)
+        return claimed;
+    FlacProbe probe { stream };
+    juce::int64 decodable = claimed;
+    if (FLAC__stream_decoder_init_stream (decoder, FlacProbe::read, FlacProbe::seek, FlacProbe::tell, FlacProbe::length,
+                                          FlacProbe::eof, FlacProbe::write, nullptr, FlacProbe::error, &probe)
+            == FLAC__STREAM_DECODER_INIT_STATUS_OK
+        && FLAC__stream_decoder_process_until_end_of_metadata (decoder))
+    {
+        const auto reaches = [&] (juce::int64 sample) {
+            const bool sought = FLAC__stream_decoder_seek_absolute (decoder, static_cast<FLAC__uint64> (sample));
+            if (! sought)
+                FLAC__stream_decoder_flush (decoder); // out of its seek error, for the next try
+            return sought;
+        };
+        // The last sample the header promises decodes, or the data ends earlier: then the
+        // last decodable sample is found by halving, a few dozen seeks at most.
+        if (! reaches (claimed - 1))
+        {
+            juce::int64 low = 0, high = claimed - 1; // low decodes (or is 0), high does not
+            if (! reaches (0))
+                high = low = 0;
+            while (high - low > 1)
+            {
+                const auto middle = low + (high - low) / 2;
+                (reaches (middle) ? low : high) = middle;
+            }
+            decodable = high == 0 ? 0 : low + 1;
+        }
+    }
+    FLAC__stream_decoder_delete (decoder);
+    return decodable;
+}
+
+namespace
+{
+/** Uncompressed audio cannot last longer than its bytes: a header that claims more (a cut-off
+    copy, a damaged size field) is held to the data that exists after it. */
+void boundByFileSize (const juce::AudioFormat& format, juce::AudioFormatReader& reader, juce::InputStream& stream)
+{
+    if (dynamic_cast<const juce::FlacAudioFormat*> (&format) != nullptr)
+    {
+        // Compressed: the bytes give no length; the frames that decode do.
+        const auto place = stream.getPosition();
+        reader.lengthInSamples = MediaFormatManager::findFlacDecodableLength (stream, reader.lengthInSamples);
+        stream.setPosition (place);
+        return;
+    }
+    if (dynamic_cast<const juce::WavAudioFormat*> (&format) == nullptr && dynamic_cast<const juce::AiffAudioFormat*> (&format) == nullptr)
+        return;
+    const auto frameBytes = static_cast<juce::int64> (reader.numChannels) * ((reader.bitsPerSample + 7) / 8);
+    const auto total = stream.getTotalLength();
+    if (frameBytes <= 0 || total < 0)
+        return;
+    // The reader reads through its own stream; its place is put back after the look.
+    const auto place = stream.getPosition();
+    const auto start = core::findAudioDataStart (stream);
+    stream.setPosition (place);
+    const auto data = start >= 0 ? std::max<juce::int64> (0, total - start) : 0;
+    reader.lengthInSamples = std::clamp<juce::int64> (reader.lengthInSamples, 0, data / frameBytes);
+}
+} // namespace
+
 juce::AudioFormatReader* MediaFormatManager::readerForFile (const juce::File& file)
 {
+    // Where the name claims one container and the bytes announce another, the bytes' format
+    // goes first; then those the name claims. Names outside these containers keep their
+    // formats' order (a plug-in's own extension, say).
+    static const std::map<juce::String, juce::String> containers {
+        { ".wav", ".wav" },   { ".bwf", ".wav" },   { ".aiff", ".aiff" }, { ".aif", ".aiff" }, { ".aifc", ".aiff" },
+        { ".flac", ".flac" }, { ".ogg", ".ogg" },   { ".oga", ".ogg" },   { ".m4a", ".m4a" },  { ".mp4", ".m4a" },
+        { ".mp3", ".mp3" },
+    };
+    const auto named = containers.find (file.getFileExtension().toLowerCase());
+    juce::AudioFormat* announced = nullptr;
+    if (const auto extension = named != containers.end() ? extensionFromContent (file) : juce::String();
+        extension.isNotEmpty() && extension != named->second)
+        for (auto* format : getFormatList())
+            if (format != ownedImageFormat.get() && format->getFileExtensions().contains (extension, true))
+            {
+                announced = format;
+                if (auto* reader = openWithFormat (*format, file))
+                    return reader;
+                break;
+            }
+
     for (auto* format : getFormatList())
-        if (format->canHandleFile (file))
+        if (format != announced && format->canHandleFile (file))
             if (auto* reader = openWithFormat (*format, file))
                 return reader;
     return nullptr;
+}
+
+bool MediaFormatManager::mayOpen (juce::AudioFormat& format, juce::InputStream& stream)
+{
+    const bool wav = dynamic_cast<juce::WavAudioFormat*> (&format) != nullptr;
+    const bool aiff = dynamic_cast<juce::AiffAudioFormat*> (&format) != nullptr;
+    if (! wav && ! aiff)
+        return true;
+    // JUCE's readers trust the chunk list; the checks say why.
+    return core::mayBeReadByJuce (stream);
 }
 
 juce::AudioFormatReader* MediaFormatManager::readerForStream (std::unique_ptr<juce::InputStream> stream)
@@ -316,15 +495,19 @@ juce::AudioFormatReader* MediaFormatManager::readerForStream (std::unique_ptr<ju
     if (stream == nullptr)
         return nullptr;
 
+    stream = core::hideUnusedChunks (std::move (stream));
+
     // A stream has no extension to claim, and the image format takes anything: it is only for
     // files named as pictures.
     const auto origin = stream->getPosition();
     for (auto* format : getFormatList())
     {
-        if (format == ownedImageFormat.get())
+        if (format == ownedImageFormat.get() || ! mayOpen (*format, *stream))
             continue;
         if (auto* reader = format->createReaderFor (stream.get(), false))
         {
+            if (origin == 0)
+                boundByFileSize (*format, *reader, *stream);
             (void) stream.release();
             return reader;
         }
@@ -335,12 +518,13 @@ juce::AudioFormatReader* MediaFormatManager::readerForStream (std::unique_ptr<ju
 
 juce::AudioFormatReader* MediaFormatManager::openWithFormat (juce::AudioFormat& format, const juce::File& file)
 {
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
+    std::unique_ptr<juce::InputStream> stream = file.createInputStream();
+    if (stream == nullptr || ! mayOpen (format, *stream))
         return nullptr;
+    stream = core::hideUnusedChunks (std::move (stream));
     if (auto* reader = format.createReaderFor (stream.get(), false))
     {
-        (void) stream.release();
+        boundByFileSize (format, *reader, *stream.release());
         return reader;
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AudioFileChunks.h"
 #include "settings/SettingsListener.h"
 #include "velqa/engine/media/MemoryStatus.h"
 
@@ -196,8 +197,18 @@ public:
     // Used by the reader jobs (pool thread).
     ExtendedAudioFormatReader* findShared (const juce::String& key);
     juce::AudioFormatReader* readerForFile (const juce::File& file);
+
+    /** The most channels a usable reader has. */
+    static constexpr int maximumChannels = core::mostPlayableChannels;
+    /** How many of the `claimed` samples of a FLAC stream decode: all of them, or as far as a
+        cut-off file's frames reach (found by seeking). The stream's position is left anywhere. */
+    static juce::int64 findFlacDecodableLength (juce::InputStream& stream, juce::int64 claimed);
     juce::AudioFormatReader* readerForStream (std::unique_ptr<juce::InputStream> stream);
     juce::AudioFormatReader* openWithFormat (juce::AudioFormat& format, const juce::File& file);
+    /** False for a WAV or AIFF file that the format's reader must not see: a chunk other than
+        its sound that claims more than the file holds, frames no player could step through, or
+        (AIFF) lists that claim more than their chunks hold. The stream's position is kept. */
+    static bool mayOpen (juce::AudioFormat& format, juce::InputStream& stream);
     juce::AudioFormatReader* openRemoteStream (juce::InputStream* stream, bool deleteStreamIfOpeningFails);
     /** Readers whose figures no player could use (a damaged header) count as unopened. */
     static bool isUsable (const juce::AudioFormatReader& reader);

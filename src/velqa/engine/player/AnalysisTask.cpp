@@ -34,6 +34,7 @@ constexpr int chunkPauseMs = 2;
 // The value range of the gain property.
 constexpr float lowestGainDb = -12.0f;
 constexpr float highestGainDb = 12.0f;
+constexpr double lowestPeakDb = -200.0;
 
 std::deque<std::unique_ptr<AnalysisWorker>>* pool = nullptr;
 std::atomic<settings::SettingsManager*> userSettings { nullptr };
@@ -167,7 +168,8 @@ bool AnalysisWorker::open (AnalysisTask& owner)
         reader = manager->openFileReader (juce::File (owner.location), isVideo);
     }
 
-    if (reader == nullptr || reader->lengthInSamples <= 0 || ! createAnalysers (owner.flags))
+    // The decks' own test: a file they refuse is not analysed into a tempo and a gain.
+    if (reader == nullptr || ! MediaFormatManager::isUsable (*reader) || ! createAnalysers (owner.flags))
     {
         releaseReader();
         return false;
@@ -184,6 +186,7 @@ bool AnalysisWorker::createAnalysers (std::uint32_t flags)
     bpmAnalyser.reset();
     peakAnalyser.reset();
     gainAnalyser.reset();
+    samplePeak.reset();
     keyAnalyser.reset();
 
     if (reader == nullptr || reader->lengthInSamples <= 0)
@@ -198,7 +201,10 @@ bool AnalysisWorker::createAnalysers (std::uint32_t flags)
     if ((flags & AnalysisTask::tempoFlag) != 0)
         bpmAnalyser = std::make_unique<BpmAnalyser> (*reader, analyserBlockSize);
     if ((flags & AnalysisTask::gainFlag) != 0)
+    {
         gainAnalyser = std::make_unique<GainAnalyser> (juce::jlimit (0, 4, gainMode), rate, channels);
+        samplePeak = std::make_unique<GainAnalyser> (0, rate, channels);
+    }
     if ((flags & AnalysisTask::keyFlag) != 0)
         keyAnalyser = std::make_unique<KeyAnalyser> (keyMode, *reader, analyserBlockSize);
 
@@ -380,12 +386,20 @@ bool AnalysisTask::run()
             w.bpmAnalyser->process (info);
         if (w.gainAnalyser != nullptr)
             w.gainAnalyser->process (info);
+        if (w.samplePeak != nullptr)
+            w.samplePeak->process (info);
         if (w.keyAnalyser != nullptr)
             w.keyAnalyser->process (info);
         if (w.peakAnalyser != nullptr)
         {
-            w.peakAnalyser->process (info);
-            handPeaks (*w.peakAnalyser, *w.result);
+            // The gain analysis has weighted the block already: the overview takes its result.
+            int leftCount = 0, rightCount = 0;
+            const float* left = w.gainAnalyser != nullptr ? w.gainAnalyser->getWeighted (0, leftCount) : nullptr;
+            const float* right = w.gainAnalyser != nullptr ? w.gainAnalyser->getWeighted (1, rightCount) : nullptr;
+            if (left != nullptr && right != nullptr && leftCount == count && rightCount == count)
+                w.peakAnalyser->process (info, left, right);
+            else
+                w.peakAnalyser->process (info);
         }
 
         const auto progress = base + static_cast<float> (static_cast<double> (w.position) * (100.0 - base)
@@ -393,6 +407,10 @@ bool AnalysisTask::run()
 
         if (std::lround (progress) != std::lround (getProgress()))
         {
+            // The overview so far goes out with each step of progress, not after every chunk:
+            // a copy of the whole per chunk made the cost grow with the square of the length.
+            if (w.peakAnalyser != nullptr)
+                handPeaks (*w.peakAnalyser, *w.result);
             setProgress (progress, true);
             publish (*w.result);
         }
@@ -455,6 +473,13 @@ void AnalysisTask::finishAnalysers (AnalysisWorker& w)
 
         if (result.hasGain())
             result.setGainDb (juce::jlimit (lowestGainDb, highestGainDb, result.getGainDb()));
+    }
+
+    if (w.samplePeak != nullptr)
+    {
+        // Digital silence has no peak level; it is stored as the floor, which limits nothing.
+        const double peakDb = -w.samplePeak->getGainDb();
+        result.setPeakDb (static_cast<float> (std::isfinite (peakDb) ? std::max (peakDb, lowestPeakDb) : lowestPeakDb));
     }
 
     if (w.keyAnalyser != nullptr)

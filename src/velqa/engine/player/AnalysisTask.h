@@ -83,6 +83,9 @@ private:
     std::unique_ptr<BpmAnalyser> bpmAnalyser;
     std::unique_ptr<PeakAnalyser> peakAnalyser;
     std::unique_ptr<GainAnalyser> gainAnalyser;
+    /** The loudest sample (the gain analyser's peak mode), beside the loudness: the most gain
+        that a deck may apply without clipping. */
+    std::unique_ptr<GainAnalyser> samplePeak;
     std::unique_ptr<KeyAnalyser> keyAnalyser;
     juce::AudioSampleBuffer buffer { 2, chunkSamples };
     core::Ref<tracks_db::AnalysisResult> result;

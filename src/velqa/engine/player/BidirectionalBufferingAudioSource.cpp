@@ -162,8 +162,38 @@ void BidirectionalBufferingAudioSource::getNextAudioBlock (const juce::AudioSour
         }
     }
 
+    // What the track holds but the window did not deliver is an underrun; silence before the
+    // track's start or after its end is not.
+    if (n > 0 && source != nullptr)
+    {
+        const auto total = source->getTotalLength();
+        const auto wantedFrom = std::clamp<std::int64_t> (from, 0, total);
+        const auto wantedTo = std::clamp<std::int64_t> (from + n, 0, total);
+        const auto got = copied ? std::clamp<std::int64_t> (from + b, wantedFrom, wantedTo) - std::clamp<std::int64_t> (from + a, wantedFrom, wantedTo)
+                                : 0;
+        if (const auto missing = (wantedTo - wantedFrom) - got; missing > 0)
+        {
+            underrunSamples.fetch_add (missing, std::memory_order_relaxed);
+            totalUnderrunSamples.fetch_add (missing, std::memory_order_relaxed);
+        }
+    }
+
     nextPlayPos.store (from + n, std::memory_order_relaxed);
     SharedBidirectionalBufferingAudioSourceThread::requestPass();
+}
+
+bool BidirectionalBufferingAudioSource::holdsAroundPosition (int behind, int ahead) const
+{
+    if (source == nullptr)
+        return true;
+    const auto total = source->getTotalLength();
+    const auto position = nextPlayPos.load (std::memory_order_relaxed);
+    const auto from = std::clamp<std::int64_t> (position - behind, 0, total);
+    const auto to = std::clamp<std::int64_t> (position + ahead, 0, total);
+    if (from >= to)
+        return true;
+    const BufferLock::Scoped lock (bufferLock);
+    return bufferValidStart <= from && to <= bufferValidEnd;
 }
 
 void BidirectionalBufferingAudioSource::setNextReadPosition (juce::int64 newPosition)

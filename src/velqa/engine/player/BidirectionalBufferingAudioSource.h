@@ -68,6 +68,17 @@ public:
     juce::Range<std::int64_t> getBufferedRange() const;
     int getRingCapacity() const noexcept { return ring.getCapacity(); }
 
+    /** Whether the window holds the track's samples from `behind` before the play position to
+        `ahead` after it (as far as the track reaches): a block played now would not run dry.
+        Any thread. */
+    bool holdsAroundPosition (int behind, int ahead) const;
+
+    /** Samples of the track this source delivered as silence because its window did not hold
+        them (or its lock was busy): read-ahead underruns. */
+    std::int64_t getUnderrunSamples() const noexcept { return underrunSamples.load (std::memory_order_relaxed); }
+    /** The same, summed over every buffering source of the process since it started. */
+    static std::int64_t getTotalUnderrunSamples() noexcept { return totalUnderrunSamples.load (std::memory_order_relaxed); }
+
     /** One fill step: reads at most one chunk into the window (around a new position, or on
         the side that lacks more) and answers whether it read anything. The shared thread's
         work; callable directly on a source that is not registered with it. */
@@ -93,6 +104,8 @@ private:
     std::atomic<std::int64_t> nextPlayPos { 0 };
     double sampleRate = 0.0;
     mutable BufferLock bufferLock;
+    std::atomic<std::int64_t> underrunSamples { 0 };
+    static inline std::atomic<std::int64_t> totalUnderrunSamples { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (BidirectionalBufferingAudioSource)
 };

@@ -1,6 +1,7 @@
 #include "velqa/engine/player/Device.h"
 
 #include "control/ControlDescription.h"
+#include "velqa/ui/player/ControlDispatch.h"
 
 namespace velqa
 {
@@ -15,6 +16,11 @@ Device::Device (std::uint8_t family, std::uint8_t instance, const juce::String& 
 Device::~Device()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void Device::dispatchControl (std::uint8_t control, const control::ControlValue& value, bool alsoAsCurrent) const
+{
+    dispatchControlValue (control::ControlAddress (getDeviceFamily(), getDeviceInstance(), control), value, alsoAsCurrent);
 }
 
 void Device::globalFocusChanged (juce::Component*) {}

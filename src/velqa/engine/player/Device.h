@@ -24,6 +24,11 @@ public:
 
     const juce::String& getDeviceName() const noexcept { return deviceName; }
 
+    /** Publishes a state of one of the device's own controls (its family and instance, group 0,
+        the control id) through dispatchControlValue; with alsoAsCurrent also under the family's
+        current instance. Message thread. */
+    void dispatchControl (std::uint8_t control, const control::ControlValue& value, bool alsoAsCurrent) const;
+
     /** Nothing in the base. */
     void globalFocusChanged (juce::Component* focusedComponent) override;
 

@@ -35,7 +35,7 @@ void ElastiqueStretcher::exitLock() noexcept
 
 void ElastiqueStretcher::setKitMode (int mode)
 {
-    kitMode = mode == RubberBandKit::finer || mode == RubberBandKit::finerShort ? mode : RubberBandKit::faster;
+    kitMode = mode == RubberBandKit::faster || mode == RubberBandKit::finerShort ? mode : RubberBandKit::finer;
 }
 
 void ElastiqueStretcher::prepare (double rate, int block)

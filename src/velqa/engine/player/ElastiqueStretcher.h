@@ -31,8 +31,10 @@ public:
         (and the kit mode) are unchanged. */
     void prepare (double sampleRate, int blockSize);
 
-    /** RubberBandKit::faster (R2, the default), RubberBandKit::finer (R3) or
-        RubberBandKit::finerShort (R3, short window); takes effect at the next prepare. */
+    /** RubberBandKit::finer (R3, the default), RubberBandKit::faster (R2) or
+        RubberBandKit::finerShort (R3, short window); takes effect at the next prepare. R2 is
+        cheaper but changes its hop on either side of a time ratio of 1, which dips a steady
+        tone by a few dB whenever the pitch crosses 0 %; R3 passes through unchanged. */
     void setKitMode (int mode);
     int getKitMode() const noexcept { return kitMode; }
 
@@ -99,8 +101,8 @@ private:
     double sampleRate = 44100.0;
     int blockSize = 0;
     const int channelCount;
-    int kitMode = RubberBandKit::faster;
-    int instanceMode = RubberBandKit::faster;
+    int kitMode = RubberBandKit::finer;
+    int instanceMode = RubberBandKit::finer;
     int maxInputFrames = 0;
     bool fresh = true;
 

@@ -118,6 +118,9 @@ public:
     void updateMinimumLength();
 
     //==============================================================================
+    /** The loop as it stands. */
+    const Loop& getLoop() const noexcept { return loop; }
+
     /** The saved loop the current loop came from; -1 when edited by hand or taken from the engine. */
     int getSavedLoopIndex() const noexcept { return savedLoopIndex; }
 

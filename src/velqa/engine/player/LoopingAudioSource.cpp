@@ -47,6 +47,7 @@ void LoopingAudioSource::setNextReadPosition (juce::int64 newPosition)
     if (source != nullptr)
         source->setNextReadPosition (newPosition);
     inLoop = false;
+    tailLength = tailDone = 0;
 }
 
 juce::int64 LoopingAudioSource::getNextReadPosition() const
@@ -82,30 +83,38 @@ void LoopingAudioSource::readChunk (const juce::AudioSourceChannelInfo& info, in
 
     source->setNextReadPosition (from);
     source->getNextAudioBlock (juce::AudioSourceChannelInfo (info.buffer, info.startSample + offset, n));
+    mixTail (info, offset, n);
+}
 
-    std::array<float*, 9> channels {};
-    const int count = std::min (info.buffer->getNumChannels(), static_cast<int> (channels.size()) - 1);
-    const bool reversed = source->isReversed();
+void LoopingAudioSource::takeTail (int length) noexcept
+{
+    length = std::clamp (length, 0, fadeLength);
+    std::array<float*, 2> channels { tail[0].data(), tail[1].data() };
+    juce::AudioBuffer<float> buffer (channels.data(), 2, length);
+    if (length > 0)
+        source->getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, length));
+    tailLength = length;
+    tailDone = 0;
+}
 
-    // Playback that runs into the region from outside is not faded where it enters.
-    int outside = 0;
-    if (! reversed && from < loopStart)
-        outside = static_cast<int> (std::min<std::int64_t> (n, loopStart - from));
-    else if (reversed && from > loopEnd)
-        outside = static_cast<int> (std::min<std::int64_t> (n, from - loopEnd));
-
-    if (outside >= n)
+void LoopingAudioSource::mixTail (const juce::AudioSourceChannelInfo& info, int offset, int n) noexcept
+{
+    const int d = std::min (n, tailLength - tailDone);
+    if (d <= 0)
         return;
-
-    for (int c = 0; c < count; ++c)
-        channels[static_cast<size_t> (c)] = info.buffer->getWritePointer (c, info.startSample + offset + outside);
-
-    if (outside > 0 || justEngaged)
-        edgeFader.skipFadeIn();
-
-    edgeFader.setReversed (reversed);
-    edgeFader.smoothBlock (outside > 0 ? (reversed ? loopEnd : loopStart) : from, n - outside, channels.data());
-    justEngaged = false;
+    const int channels = std::min (2, info.buffer->getNumChannels());
+    const float step = 1.0f / static_cast<float> (tailLength);
+    for (int c = 0; c < channels; ++c)
+    {
+        float* out = info.buffer->getWritePointer (c, info.startSample + offset);
+        const float* old = tail[static_cast<size_t> (c)].data() + tailDone;
+        for (int i = 0; i < d; ++i)
+        {
+            const float in = static_cast<float> (tailDone + i + 1) * step;
+            out[i] = out[i] * in + old[i] * (1.0f - in);
+        }
+    }
+    tailDone += d;
 }
 
 void LoopingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
@@ -122,16 +131,14 @@ void LoopingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     const auto p = source->getNextReadPosition();
     const bool reversed = source->isReversed();
 
-    edgeFader.setRangeStart (loopStart);
-    edgeFader.setRangeEnd (loopEnd);
-    edgeFader.setReversed (reversed);
-
-    // A loop switched off while playing inside it lets playback run on.
+    // A loop switched off while playing inside it lets playback run on; a wrap's fade that
+    // was under way finishes.
     if (! loopEnabled)
     {
         inLoop = false;
         justEngaged = false;
         source->getNextAudioBlock (info);
+        mixTail (info, 0, n);
         return;
     }
 
@@ -152,6 +159,7 @@ void LoopingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
         {
             justEngaged = false;
             source->getNextAudioBlock (info);
+            mixTail (info, 0, n);
             return;
         }
     }
@@ -182,6 +190,9 @@ void LoopingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
 
     const auto firstLength = reversed ? std::min<std::int64_t> (n, q - loopStart) : std::min<std::int64_t> (n, loopEnd - q);
     int done = static_cast<int> (firstLength);
+    // A wrap on the block's edge (or an entry from beyond the far edge) jumps too.
+    if (q != p)
+        takeTail (static_cast<int> (std::min<std::int64_t> (fadeLength, length)));
     readChunk (info, 0, done, q);
 
     while (done < n)
@@ -193,6 +204,8 @@ void LoopingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
         else
             ++loopCount;
 
+        // The source stands at the edge just passed: what would follow is read before the jump.
+        takeTail (static_cast<int> (std::min<std::int64_t> (fadeLength, length)));
         readChunk (info, done, chunk, reversed ? loopEnd : loopStart);
         done += chunk;
     }

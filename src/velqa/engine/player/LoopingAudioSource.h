@@ -1,8 +1,8 @@
 #pragma once
 
-#include "velqa/engine/player/RegionEdgeFader.h"
 #include "velqa/engine/player/ReversibleAudioSource.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -10,8 +10,9 @@ namespace velqa
 {
 
 /** Plays a loop region seamlessly in either direction: the read position wraps inside one
-    block as often as needed, and the loop edges are faded (220 samples) so that no wrap
-    clicks. Forwards it reads [loopStart, loopEnd) and jumps from loopEnd back to loopStart;
+    block as often as needed, and at each wrap what would have followed the loop's end fades out
+    over the loop's first 220 samples (or its whole length when shorter) while they fade in, so
+    that a wrap neither clicks nor dips. Forwards it reads [loopStart, loopEnd) and jumps from loopEnd back to loopStart;
     backwards it reads the same samples downwards and jumps from loopStart to loopEnd.
 
     Audio thread only: the media source calls the setters from the deck's block processing.
@@ -29,8 +30,7 @@ public:
     std::int64_t getLoopStart() const noexcept { return loopStart; }
     std::int64_t getLoopEnd() const noexcept { return loopEnd; }
 
-    /** Switches the loop on (the next passage through its start is then not faded in) and
-        restarts the wrap count. */
+    /** Switches the loop on and restarts the wrap count. */
     void enableLoop() noexcept ZINDO_REALTIME;
     void disableLoop() noexcept ZINDO_REALTIME;
     bool isLoopEnabled() const noexcept { return loopEnabled.load (std::memory_order_relaxed); }
@@ -51,6 +51,10 @@ public:
 
 private:
     void readChunk (const juce::AudioSourceChannelInfo& info, int offset, int n, std::int64_t from) noexcept ZINDO_REALTIME;
+    /** Reads what follows the loop's far edge, where the source stands after a pass. */
+    void takeTail (int length) noexcept ZINDO_REALTIME;
+    /** Fades the tail out under samples [offset, offset + n) of the block. */
+    void mixTail (const juce::AudioSourceChannelInfo& info, int offset, int n) noexcept ZINDO_REALTIME;
 
     ReversibleAudioSource* source;
     bool ownsSource;
@@ -61,7 +65,9 @@ private:
     std::int64_t loopStart = 0;
     std::int64_t loopEnd = 0;
     std::int64_t loopCount = 0;
-    RegionEdgeFader edgeFader { fadeLength };
+    std::array<std::array<float, fadeLength>, 2> tail {};
+    int tailLength = 0;
+    int tailDone = 0;
 
     JUCE_DECLARE_NON_COPYABLE (LoopingAudioSource)
 };

@@ -16,6 +16,7 @@
 #include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 #include "velqa/engine/player/CallLog.h"
+#include "velqa/engine/player/JogSource.h"
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 #include "velqa/krelix/Module.h"
 
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <limits>
 #include <mutex>
 #include <type_traits>
@@ -205,6 +207,32 @@ void Player::log (const juce::String& call) const
 //==============================================================================
 // Engine, settings, listeners.
 
+bool JogReader::pull (void* user, PlayerAudioProcessor::JogRecord& record) noexcept
+{
+    auto& deck = *static_cast<Player*> (user);
+
+    // The message thread holds the lock only while it swaps the source: this block then simply
+    // has no jog.
+    if (deck.jogSourceLock.test_and_set (std::memory_order_acquire))
+        return false;
+
+    auto* source = deck.jogSource;
+    const bool pulled = source != nullptr && source->pullJogRecord (record);
+    deck.jogSourceLock.clear (std::memory_order_release);
+    return pulled;
+}
+
+void Player::setJogSource (JogSource* source)
+{
+    // A read in progress holds the lock for a few copies; once the swap is done no read can
+    // reach the old source any more.
+    while (jogSourceLock.test_and_set (std::memory_order_acquire))
+        std::this_thread::yield();
+
+    jogSource = source;
+    jogSourceLock.clear (std::memory_order_release);
+}
+
 void Player::setAudioProcessor (PlayerAudioProcessor* newProcessor)
 {
     if (newProcessor == processor)
@@ -213,6 +241,7 @@ void Player::setAudioProcessor (PlayerAudioProcessor* newProcessor)
     if (processor != nullptr)
     {
         processor->removeListener (static_cast<juce::AudioProcessorListener*> (this));
+        processor->setJogInput (nullptr, nullptr);
         media = nullptr;
     }
 
@@ -220,6 +249,8 @@ void Player::setAudioProcessor (PlayerAudioProcessor* newProcessor)
 
     if (processor == nullptr)
         return;
+
+    processor->setJogInput (&JogReader::pull, this);
 
     std::vector<std::pair<juce::String, float>> values;
 

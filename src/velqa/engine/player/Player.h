@@ -41,6 +41,8 @@ namespace velqa
 
 class PlayerAudioProcessor;
 class MediaSource;
+class JogSource;
+class ScrubSource;
 
 /** The message-thread controller of one deck, paired with its engine (PlayerAudioProcessor).
 
@@ -177,6 +179,36 @@ public:
     void addListener (PlayerListener* listener);
     void removeListener (PlayerListener* listener);
 
+    /** The deck view's jog mailboxes (null: none), which the engine reads once per block through
+        this controller. Clearing waits for a read in progress to end, so that the source may be
+        deleted as soon as this returns. Message thread. */
+    void setJogSource (JogSource* source);
+    JogSource* getJogSource() const noexcept { return jogSource; }
+
+    /** The view the deck follows while the user scrubs it with the mouse; null ends it. The
+        source is not owned and clears itself before it goes. Message thread. */
+    void setScrubSource (ScrubSource* source) noexcept { scrubSource = source; }
+    ScrubSource* getScrubSource() const noexcept { return scrubSource; }
+    /** Whether the mouse may scrub the deck now: a track plays and no timecode or player drives
+        it (a paused deck is nudged instead). */
+    bool canScrub();
+    /** A nudge search by the mouse: true when it could start (a track is loaded). */
+    bool startSearch();
+    void endSearch() noexcept { searchActive = false; }
+    bool isSearchActive() const noexcept { return searchActive; }
+    /** A running search ends when a scrub takes over. */
+    void endSearchIfScrubbing() noexcept;
+    /** Whether the media plays (the deck is not paused). */
+    bool isMediaRunning() { return isPlaying(); }
+    /** Moves the play position by that many milliseconds. */
+    void moveBy (double ms) { seekRelative (ms, true, false); }
+
+    /** The settings store the deck follows; null before followSettings. */
+    settings::SettingsManager* getFollowedSettings() const noexcept { return settingsStore; }
+
+    /** Whether a track may be loaded now: under "Security Mode" only while the deck is idle. */
+    bool canLoad() { return ! securityMode || isIdle(); }
+
     void setWaveformHook (Hook function, void* context);
     void setDeckViewHook (Hook function, void* context);
 
@@ -210,6 +242,9 @@ public:
     bool unloadTrack();
 
     const core::Ref<tracks::Track>& getLoadedTrack() const noexcept { return loadedTrack; }
+    /** The media of the loaded track, as handed to the engine (which owns it); null without
+        one. The deck's waveform views read it on the message thread. */
+    MediaSource* getMediaSource() const noexcept { return media; }
     bool isLoaded() const noexcept { return loaded; }
     bool isLoading() const noexcept { return loading; }
     bool hasReaderRequest() const noexcept { return readerRequestPending; }
@@ -247,6 +282,9 @@ public:
     int getExternalControlMode();
     bool isExternallyControlled();
     bool isReversed() override;
+    /** The auto-gain a deck applies: storedDb limited to the headroom above a track peaking
+        at peakDb (NaN: unknown, no headroom assumed); never below 0 dB of headroom. */
+    static double limitAutoGain (double storedDb, float peakDb) noexcept;
     bool isKeylock();
     bool isSlipOn();
     bool isSlipRunning();
@@ -327,6 +365,8 @@ public:
     void bend (bool on, bool up);
     bool stutter (double lengthMs);
     bool setLoopAdjustMode (int mode);
+    /** 0 none, 1 the jog moves the loop's in point, 2 its out point; 0 without an engine. */
+    int getLoopAdjustMode();
     void setSmartSeekLength (int index);
     void smartSeek (bool backward, bool held, double multiplier);
     void smartSeekReleased();
@@ -340,6 +380,22 @@ public:
                          bool resetKey);
     /** The smart-seek multiplier now (for tests of the held acceleration). */
     double getSmartSeekMultiplier() const noexcept { return smartSeekState.multiplier; }
+
+    /** An engine parameter (PlayerAudioProcessor's index), on the engine or, without one, in
+        the stored list. */
+    void set (int parameter, float value);
+    float get (int parameter) const;
+    /** The parameter as a choice of count steps. */
+    int choice (int parameter, int count) const;
+
+    /** The engine has the loaded track's media (no loop or locator edit without it). */
+    bool hasMedia() const;
+    /** Ends the engine's momentary hold (a held locator or cue let go). */
+    void releaseHold();
+
+    /** The size of the deck's auto loops, in beats: the deck view's loop section writes it
+        whenever it shows a size, and the auto-loop controls read it. */
+    double autoLoopBeats = 4.0;
 
     //==============================================================================
     // Cue points, locators and loops.
@@ -457,21 +513,23 @@ private:
     void listenToTrack (tracks::Track* track, bool listen);
     /** Applies the track's analysis result; answers the analyses still missing. */
     int applyAnalysisResultFor (tracks::Track* track);
+    /** The track's stored gain (or the one given), never more than its loudest sample leaves
+        room for, and not above 0 dB while that is unknown. */
+    void applyAutoGain();
+    void applyAutoGain (double storedDb);
     void presentVideoAlert (const juce::String& message);
     void applyTrackGain();
     void finishLoad (std::unique_ptr<MediaSource> media);
 
+    // The engine's jog input, which reads the jog source under the jog lock.
+    friend struct JogReader;
+
     void deliver (Kind kind, const Arguments& arguments);
     bool isMessageThread() const noexcept;
 
-    void set (int parameter, float value);
-    float get (int parameter) const;
-    int choice (int parameter, int count) const;
-    bool hasMedia() const;
     double snapStep();
     double clampToPlayable (double ms);
     void endStutter();
-    void releaseHold();
     void smartSeekStep();
     void storeCueLoopsInTrack();
     /** The tablet remote's deck data of one kind (5: the locator of that index). */
@@ -512,6 +570,8 @@ private:
     int snapSetting = 3, quantizeSetting = 3;
     bool securityMode = true;
     bool readTrackGainAtLoad = true;
+    /** Set while the deck writes its own gain into the track, which then echoes it back. */
+    bool storingGain = false;
     bool resetPitchAtLoad = false;
     double leadInSettingMs = 2000.0, leadOutSettingMs = 5000.0;
     int bpmRangeLow = 75, bpmRangeHigh = 150;
@@ -521,6 +581,12 @@ private:
     vmod::CollectionTrackUnloader trackUnloader;
     juce::String keyText;
     settings::SettingsManager* settingsStore = nullptr;
+    JogSource* jogSource = nullptr;
+    ScrubSource* scrubSource = nullptr;
+    bool searchActive = false;
+    // Held by the engine's read of the jog source (a try: a busy lock reads as no jog this
+    // block) and by setJogSource while it swaps the source.
+    std::atomic_flag jogSourceLock = ATOMIC_FLAG_INIT;
     Hook waveformHook = nullptr, deckViewHook = nullptr;
     void* waveformContext = nullptr;
     void* deckViewContext = nullptr;

@@ -248,7 +248,10 @@ void PlayerAudioProcessor::setParameter (int index, float value) ZINDO_REALTIME
             const int old = choiceOf (playbackStateParam, 3);
             if (wanted == 0)
             {
-                if (old != 0)
+                // A cue press waiting for the next block will pause the deck there: a play
+                // asked after it (cue-play on a playing deck) must still start it.
+                const bool pressWaits = (commandRequests.load() & requestCuePress) != 0;
+                if (old != 0 || pressWaits)
                     raise (requestStart | (startImmediately.load() ? requestStartImmediately : 0u));
                 startImmediately.store (false);
             }
@@ -1614,7 +1617,11 @@ void PlayerAudioProcessor::applyLeadTimes() noexcept ZINDO_REALTIME
 
 void PlayerAudioProcessor::carryOutCommands (std::uint32_t requests) noexcept ZINDO_REALTIME
 {
-    if ((requests & requestCuePress) != 0 && currentMedia != nullptr)
+    const bool pressed = (requests & requestCuePress) != 0 && currentMedia != nullptr;
+    // A play asked while the press waited belongs to the held cue (Playback State 2), so that
+    // a release in the same block keeps the deck playing from the cue.
+    const bool startsWithPress = pressed && (requests & requestStart) != 0;
+    if (pressed)
     {
         // Preview from the cue point while the button is held; the deck still reads paused.
         jumpToCue (false);
@@ -1626,9 +1633,11 @@ void PlayerAudioProcessor::carryOutCommands (std::uint32_t requests) noexcept ZI
         if (getParameter (playbackStateParam) != paused)
             setAndNotify (playbackStateParam, paused);
     }
+    if (startsWithPress)
+        play ((requests & requestStartImmediately) != 0);
     if ((requests & requestCueRelease) != 0)
         cueRelease();
-    if ((requests & requestStart) != 0)
+    if ((requests & requestStart) != 0 && ! startsWithPress)
         play ((requests & requestStartImmediately) != 0);
     if ((requests & requestPause) != 0)
         pause ((requests & requestPauseImmediately) != 0, true, (requests & requestCueArm) != 0);

@@ -476,6 +476,23 @@ void Player::seek (double ms, bool quantise, bool wrapIntoLoop, bool armCue, boo
         set (P::cueStateParam, 1.0f);
 }
 
+bool Player::canScrub()
+{
+    return loaded && isPlaying() && ! isExternallyControlled();
+}
+
+bool Player::startSearch()
+{
+    searchActive = loaded;
+    return searchActive;
+}
+
+void Player::endSearchIfScrubbing() noexcept
+{
+    if (scrubSource != nullptr)
+        searchActive = false;
+}
+
 void Player::seekRelative (double ms, bool keep, bool armCue)
 {
     seek (getPosition() + ms, false, false, armCue, keep);
@@ -661,6 +678,8 @@ bool Player::setLoopAdjustMode (int mode)
     return taken;
 }
 
+int Player::getLoopAdjustMode() { return processor != nullptr ? processor->getLoopAdjustMode() : 0; }
+
 void Player::setSmartSeekLength (int index)
 {
     smartSeekLength = index;
@@ -759,7 +778,10 @@ void Player::setGain (double db, bool storeInTrack)
         processor->setGainDb (db);
 
         if (storeInTrack && loadedTrack != nullptr)
+        {
+            const juce::ScopedValueSetter<bool> storing (storingGain, true);
             loadedTrack->setValue (Ids::gainDb, lube::Value (db));
+        }
 
         return;
     }

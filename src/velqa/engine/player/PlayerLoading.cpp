@@ -512,7 +512,7 @@ void Player::readerReady (juce::AudioFormatReader* reader, int status)
     media->setTempo (static_cast<float> (numberOf (track->getValue (Ids::bpm))));
 
     if (readTrackGainAtLoad)
-        setGain (numberOf (track->getValue (Ids::gainDb)), false);
+        applyAutoGain();
     else
         setGain (0.0, false);
 
@@ -786,7 +786,7 @@ int Player::applyAnalysisResultFor (tracks::Track* track)
         setDeckBeatGrid (nullptr);
     }
 
-    if (! result->hasGain() && ! isVirtualTrack)
+    if ((! result->hasGain() || ! result->hasPeakLevel()) && ! isVirtualTrack)
         missing |= gainAnalysis;
 
     if (! result->hasKey() && keyText.isEmpty())
@@ -795,10 +795,36 @@ int Player::applyAnalysisResultFor (tracks::Track* track)
     return missing;
 }
 
+double Player::limitAutoGain (double storedDb, float peakDb) noexcept
+{
+    if (std::isnan (storedDb))
+        return 0.0;
+    // Without a measured peak the track may already reach full scale.
+    const double headroom = std::isnan (peakDb) ? 0.0 : -static_cast<double> (peakDb);
+    return std::min (storedDb, std::max (0.0, headroom));
+}
+
+void Player::applyAutoGain()
+{
+    applyAutoGain (loadedTrack != nullptr ? numberOf (loadedTrack->getValue (Ids::gainDb)) : 0.0);
+}
+
+void Player::applyAutoGain (double storedDb)
+{
+    if (loadedTrack == nullptr)
+        return;
+    const auto result = loadedTrack->getAnalysisResult (true);
+    const float peakDb = result != nullptr ? result->getPeakDb() : std::numeric_limits<float>::quiet_NaN();
+    setGain (limitAutoGain (storedDb, peakDb), false);
+}
+
 void Player::analysisResultChanged (tracks_db::AnalysisResult*, int changes)
 {
     if ((changes & ~static_cast<int> (tracks_db::AnalysisResult::peaksChange)) != 0)
         applyAnalysisResultFor (loadedTrack.get());
+    // The peak level measured after the load lifts the limit on the gain.
+    if ((changes & static_cast<int> (tracks_db::AnalysisResult::gainChange)) != 0 && loadedTrack != nullptr && readTrackGainAtLoad)
+        applyAutoGain();
 
     if ((changes & tracks_db::AnalysisResult::peaksChange) != 0)
         for (auto* l : std::vector<PlayerListener*> (listeners))
@@ -821,8 +847,9 @@ void Player::rowPropertyChanged (stuff::Row* row, lube::Id property, const lube:
         case Ids::album.getValue():
         case Ids::genre.getValue(): forward (Kind::trackModified); break;
         case Ids::gainDb.getValue():
-            if (isLoaded)
-                setGain (numberOf (value), false);
+            // The deck's own gain written back to the track is already applied.
+            if (isLoaded && ! storingGain)
+                applyAutoGain (numberOf (value));
             break;
         case Ids::artwork.getValue():
             if (isLoaded)

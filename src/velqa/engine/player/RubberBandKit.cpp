@@ -38,6 +38,13 @@ constexpr double maximumProduct = 10.0;
     crosses about 0.1885 (a tempo 5.3 times the original at pitch 1); its pitch is pulled so
     that it stays above. */
 constexpr double minimumFasterProduct = 0.19;
+/** Both engines treat a time ratio of exactly 1 (R3 anything within about 1e-9 of it) as a
+    special case with its own hop and phase handling: entering or leaving it punched a hole of
+    about 12 ms at -12 dB into a steady tone (R2 also changes its hop when the ratio crosses 1).
+    Within this band of 1 the ratio handed over is 1 plus or minus the band, chosen block by
+    block so that the frames made never drift from the true ratio by more than a fraction of
+    one frame. */
+constexpr double unityBand = 1.0e-5;
 
 double besselI0 (double x)
 {
@@ -132,13 +139,19 @@ RubberBandKit::RubberBandKit (std::unique_ptr<Stretcher> s, int block, int chann
 
     // R2 grows its output buffers the first time it stretches far (a ratio of 5 or 10): that
     // happens here, once, rather than on the audio thread.
+    // The ratios are handed over here, off the audio thread: R2 reconfigures (with heap calls)
+    // on a change of ratio, and these are the first.
+    timeRatio = handedRatio = maximumProduct;
     stretcher->setTimeRatio (maximumProduct);
     for (int i = 0; i < 4; ++i)
     {
         feed (silence.getArrayOfReadPointers(), silenceFrames);
         readIndex = writeIndex = historyFrames;
     }
-    stretcher->setTimeRatio (1.0);
+    timeRatio = 1.0;
+    unityError = 0.0;
+    for (const double side : { 1.0 - unityBand, 1.0 + unityBand })
+        stretcher->setTimeRatio (handedRatio = side);
     reset();
 }
 
@@ -171,7 +184,29 @@ void RubberBandKit::setStretchAndPitch (float newStretch, float& newPitch) noexc
 
     stretch = newStretch;
     pitch = newPitch;
-    stretcher->setTimeRatio (std::clamp (stretch * pitch, minimumRatio, maximumProduct));
+    timeRatio = std::clamp (stretch * pitch, minimumRatio, maximumProduct);
+}
+
+void RubberBandKit::applyTimeRatio (int inputFrames) noexcept
+{
+    double handed = timeRatio;
+    if (std::abs (timeRatio - 1.0) < unityBand)
+    {
+        // R2 changes its hop on each side of 1, so it stays above; R3 alternates and keeps
+        // the count of frames made exact.
+        handed = mode == faster || unityError < 0.0 ? 1.0 + unityBand : 1.0 - unityBand;
+        unityError += inputFrames * (handed - timeRatio);
+    }
+    else
+    {
+        unityError = 0.0;
+    }
+
+    if (handed != handedRatio)
+    {
+        handedRatio = handed;
+        stretcher->setTimeRatio (handed);
+    }
 }
 
 int RubberBandKit::waiting() const noexcept
@@ -207,6 +242,7 @@ void RubberBandKit::reset() noexcept
     dropFrames = 0;
     fraction = 0.0;
     inputPosition = 0;
+    unityError = 0.0;
 
     // Silence before the first input, and the start delay dropped from the output, put output
     // frame k at input frame k / stretch.
@@ -228,6 +264,7 @@ void RubberBandKit::feed (const float* const* input, int frames) noexcept
     {
         const int n = std::min (frames - done, maxInput);
         const float* pointers[2] = { input[0] + done, channels > 1 ? input[1] + done : nullptr };
+        applyTimeRatio (n);
         stretcher->process (pointers, static_cast<size_t> (n), false);
         done += n;
         pull();

@@ -85,6 +85,8 @@ private:
     void compact() noexcept ZINDO_REALTIME;
     int resample (float* const* output, int outputFrames) noexcept ZINDO_REALTIME;
     int waiting() const noexcept ZINDO_REALTIME;
+    /** Hands the stretcher the time ratio for the next inputFrames, never exactly 1. */
+    void applyTimeRatio (int inputFrames) noexcept ZINDO_REALTIME;
 
     std::unique_ptr<RubberBand::RubberBandStretcher> stretcher;
     const int blockSize;
@@ -95,6 +97,11 @@ private:
 
     double stretch = 1.0;
     double pitch = 1.0;
+    /** stretch x pitch within the engine's limits; what the stretcher was last handed; and the
+        frames made beyond that true ratio while it is kept off 1. */
+    double timeRatio = 1.0;
+    double handedRatio = 0.0;
+    double unityError = 0.0;
 
     // Stretched output not yet handed out: frames [readIndex, writeIndex) of fifo, with at
     // least historyFrames kept before readIndex for the resampler's left taps.

@@ -91,6 +91,13 @@ private:
     juce::AudioBuffer<float> readBuffer;
 
     double position = historyFrames;
+
+public:
+    /** Input frames already read beyond the next read point: played before any input that a
+        repositioned source delivers. */
+    int getFramesReadAhead() const noexcept { return lastMargin; }
+
+private:
     /** Frames held after the first 101 of the history: read ahead, not yet used. */
     int lastMargin = 0;
     double consumedInput = 0.0;

@@ -2,6 +2,10 @@
 
 #include "velqa/engine/media/ExtendedAudioFormatReader.h"
 #include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/core/audio/PositionableResamplingAudioSource.h"
+#include "velqa/engine/player/BidirectionalBufferingAudioSource.h"
+
+#include <thread>
 
 #include <cmath>
 
@@ -37,7 +41,114 @@ public:
         }
     }
 };
+/** Plays a looping track through two read-ahead windows: the main one follows the play
+    position, the head one stays at the track's start. At the track's end play goes on from the
+    head window while the main one fetches around the start, then from the main one again, so
+    that a wrap never waits for the read-ahead. */
+class WrappingReads : public juce::PositionableAudioSource
+{
+public:
+    WrappingReads (BidirectionalBufferingAudioSource& mainWindow, BidirectionalBufferingAudioSource& headWindow)
+        : main (mainWindow), head (headWindow)
+    {
+    }
+
+    void prepareToPlay (int block, double rate) override
+    {
+        main.prepareToPlay (block, rate);
+        head.prepareToPlay (block, rate);
+    }
+
+    void releaseResources() override
+    {
+        main.releaseResources();
+        head.releaseResources();
+    }
+
+    /** A seek: the main window goes there, the head window back to the start. */
+    void setNextReadPosition (juce::int64 position) ZINDO_REALTIME override
+    {
+        main.setNextReadPosition (position);
+        head.setNextReadPosition (0);
+        onHead = false;
+    }
+
+    juce::int64 getNextReadPosition() const override { return main.getNextReadPosition(); }
+    juce::int64 getTotalLength() const override { return main.getTotalLength(); }
+    bool isLooping() const override { return true; }
+    void setLooping (bool) override {}
+
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) ZINDO_REALTIME override
+    {
+        const auto length = main.getTotalLength();
+        if (length <= 0)
+        {
+            info.clearActiveBufferRegion();
+            return;
+        }
+        for (int done = 0; done < info.numSamples;)
+        {
+            const auto position = main.getNextReadPosition() % length;
+            const int count = static_cast<int> (juce::jmin (static_cast<juce::int64> (info.numSamples - done), length - position));
+            const juce::AudioSourceChannelInfo part (info.buffer, info.startSample + done, count);
+            if (onHead && main.holdsAroundPosition (0, count))
+            {
+                onHead = false;
+                head.setNextReadPosition (0);
+            }
+            if (onHead)
+            {
+                head.setNextReadPosition (position);
+                head.getNextAudioBlock (part);
+                main.setNextReadPosition (position + count);
+            }
+            else
+            {
+                main.setNextReadPosition (position);
+                main.getNextAudioBlock (part);
+            }
+            done += count;
+            if (position + count >= length)
+            {
+                main.setNextReadPosition (0);
+                onHead = true;
+            }
+        }
+    }
+
+private:
+    BidirectionalBufferingAudioSource& main;
+    BidirectionalBufferingAudioSource& head;
+    bool onHead = false;
+};
 } // namespace
+
+/** A track's sound on its way to the device: the reader's source, the read-ahead windows (filled
+    by the decks' shared read-ahead thread), their wrap at the track's end and the lock-free
+    resampler to the device rate. Made, prepared and deleted on the message thread; read by the audio thread. */
+struct TrackPreviewerAudioProcessor::Chain
+{
+    Chain (juce::AudioFormatReaderSource& reader, double rate)
+        : source (reader), readAhead (&reader, false, 2, readAheadSamples), headReadAhead (&reader, false, 2, readAheadSamples),
+          wrapping (readAhead, headReadAhead), resampler (&wrapping, false, rate), sourceRate (rate)
+    {
+    }
+
+    ~Chain()
+    {
+        if (prepared)
+            resampler.releaseResources();
+    }
+
+    juce::AudioFormatReaderSource& source;
+    BidirectionalBufferingAudioSource readAhead;
+    BidirectionalBufferingAudioSource headReadAhead;
+    WrappingReads wrapping;
+    PositionableResamplingAudioSource resampler;
+    double sourceRate;
+    double deviceRate = 0.0;
+    bool prepared = false;
+};
 
 TrackPreviewerAudioProcessor::TrackPreviewerAudioProcessor (const juce::String& location)
     : VelqaAudioProcessor ("trackPreviewer", 0, 2)
@@ -46,10 +157,8 @@ TrackPreviewerAudioProcessor::TrackPreviewerAudioProcessor (const juce::String& 
     // parameters it knows.
     addParameter ("position", 0.0f);
     addParameter ("opened", 0.0f);
-    readAheadThread.startThread (juce::Thread::Priority::normal);
     workBuffer.setSize (2, 0);
     open (location, false);
-    transport.addChangeListener (this);
     previewGainStage.addChangeListener (this);
     trackGainStage.addChangeListener (this);
 }
@@ -58,10 +167,9 @@ TrackPreviewerAudioProcessor::~TrackPreviewerAudioProcessor()
 {
     // A background open still under way would call back into a deleted processor.
     cancelPendingOpen();
-    transport.removeChangeListener (this);
     previewGainStage.removeChangeListener (this);
     trackGainStage.removeChangeListener (this);
-    transport.setSource (nullptr);
+    replaceChain (nullptr);
     releaseResources();
     delete readerSource;
     readerSource = nullptr;
@@ -69,7 +177,25 @@ TrackPreviewerAudioProcessor::~TrackPreviewerAudioProcessor()
         if (auto* manager = MediaFormatManager::getInstanceWithoutCreating())
             manager->releaseReader (managedReader);
     managedReader = nullptr;
-    readAheadThread.stopThread (2000);
+}
+
+void TrackPreviewerAudioProcessor::prepareChain (Chain& chain)
+{
+    if (deviceRate <= 0.0 || chain.prepared)
+        return;
+    chain.deviceRate = deviceRate;
+    chain.resampler.prepareToPlay (juce::jmax (1, 2 * deviceBlock), deviceRate);
+    chain.prepared = true;
+}
+
+void TrackPreviewerAudioProcessor::replaceChain (std::unique_ptr<Chain> chain)
+{
+    if (chain != nullptr)
+        prepareChain (*chain);
+    std::unique_ptr<Chain> former (liveChain.exchange (chain.release()));
+    // A block that took the former chain before the exchange is still in it: it goes after.
+    while (former != nullptr && audioInChain.load())
+        std::this_thread::yield();
 }
 
 //==============================================================================
@@ -135,7 +261,7 @@ bool TrackPreviewerAudioProcessor::installReader (juce::AudioFormatReader* reade
         newManaged = dynamic_cast<ExtendedAudioFormatReader*> (reader);
         newSource = new LoopingReaderSource (reader, newManaged == nullptr);
         newSource->setLooping (true);
-        transport.setSource (newSource, readAheadSamples, &readAheadThread, reader->sampleRate, 2);
+        replaceChain (std::make_unique<Chain> (*newSource, reader->sampleRate));
     }
     else
     {
@@ -147,13 +273,14 @@ bool TrackPreviewerAudioProcessor::installReader (juce::AudioFormatReader* reade
             else
                 delete reader;
         }
-        transport.setSource (nullptr);
+        replaceChain (nullptr);
     }
     readerSource = newSource;
     managedReader = newManaged;
     refreshTotalLength();
+    broadcastChange();
 
-    // The transport no longer reads the former source: it can go.
+    // The audio thread no longer reads the former source: it can go.
     if (oldManaged != nullptr && manager != nullptr)
         manager->releaseReader (oldManaged);
     delete oldSource;
@@ -162,30 +289,37 @@ bool TrackPreviewerAudioProcessor::installReader (juce::AudioFormatReader* reade
 
 void TrackPreviewerAudioProcessor::refreshTotalLength()
 {
-    totalLength.store (readerSource != nullptr ? transport.getTotalLength() : 0);
+    // In device samples: a new rate changes the length.
+    const auto* chain = liveChain.load();
+    if (readerSource == nullptr || chain == nullptr)
+    {
+        totalLength.store (0);
+        return;
+    }
+    const double perDevice = deviceRate > 0.0 ? chain->sourceRate / deviceRate : 1.0;
+    totalLength.store (static_cast<std::int64_t> (static_cast<double> (readerSource->getTotalLength()) / perDevice));
 }
 
 //==============================================================================
 void TrackPreviewerAudioProcessor::play()
 {
     const auto length = totalLength.load();
-    transport.setNextReadPosition (static_cast<juce::int64> (static_cast<double> (length) * positionFraction.load() + 0.5));
+    pendingSeek.store (static_cast<std::int64_t> (static_cast<double> (length) * positionFraction.load() + 0.5));
     playRequested.store (true);
-    transport.start();
+    broadcastChange();
 }
 
 void TrackPreviewerAudioProcessor::stop()
 {
     playRequested.store (false);
-    transport.stop();
+    broadcastChange();
 }
 
 void TrackPreviewerAudioProcessor::close()
 {
     cancelPendingOpen();
     playRequested.store (false);
-    transport.stop();
-    transport.setSource (nullptr);
+    replaceChain (nullptr);
     delete readerSource;
     readerSource = nullptr;
     currentLocation = {};
@@ -202,8 +336,7 @@ void TrackPreviewerAudioProcessor::setPosition (double fraction)
     if (! std::isfinite (wrapped))
         wrapped = 0.0;
     positionFraction.store (wrapped);
-    const auto target = static_cast<int> (std::lround (static_cast<double> (totalLength.load()) * wrapped));
-    transport.setNextReadPosition (static_cast<juce::int64> (target));
+    pendingSeek.store (std::llround (static_cast<double> (totalLength.load()) * wrapped));
 }
 
 void TrackPreviewerAudioProcessor::setPreviewGain (float normalised)
@@ -237,20 +370,26 @@ void TrackPreviewerAudioProcessor::changeListenerCallback (juce::ChangeBroadcast
 //==============================================================================
 void TrackPreviewerAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
 {
-    transport.prepareToPlay (blockSize, sampleRate);
+    deviceRate = sampleRate;
+    deviceBlock = blockSize;
+    if (auto* chain = liveChain.load(); chain != nullptr && (! chain->prepared || chain->deviceRate != sampleRate))
+    {
+        if (chain->prepared)
+            chain->resampler.releaseResources();
+        chain->prepared = false;
+        prepareChain (*chain);
+    }
     previewGainStage.prepareToPlay (sampleRate, blockSize);
     trackGainStage.prepareToPlay (sampleRate, blockSize);
     capacity = 2 * juce::jmax (1, blockSize);
     workBuffer.setSize (2, capacity, false, true, false);
     levelMeter.prepareToPlay (sampleRate, blockSize);
     muteStage.prepareToPlay (sampleRate, blockSize);
-    // The transport counts in device samples: a new rate changes the length.
     refreshTotalLength();
 }
 
 void TrackPreviewerAudioProcessor::releaseResources()
 {
-    transport.releaseResources();
     previewGainStage.releaseResources();
     trackGainStage.releaseResources();
     muteStage.releaseResources();
@@ -259,24 +398,33 @@ void TrackPreviewerAudioProcessor::releaseResources()
 
 void TrackPreviewerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) ZINDO_REALTIME
 {
-    // The transport is started and stopped by play and stop alone: its stop waits for the
-    // audio thread and its start and stop post change messages, neither of which may happen here.
     const int total = buffer.getNumSamples();
     if (capacity <= 0 || buffer.getNumChannels() < 2)
         return;
-    for (int offset = 0; offset < total; offset += capacity)
-        renderChunk (buffer, offset, juce::jmin (capacity, total - offset));
 
-    const auto length = totalLength.load (std::memory_order_relaxed);
-    if (transport.isPlaying())
+    // In the chain from before the pointer is read until the block is done with it.
+    audioInChain.store (true);
+    auto* chain = liveChain.load();
+    if (chain != nullptr && ! chain->prepared)
+        chain = nullptr;
+
+    if (const auto seek = pendingSeek.exchange (-1); seek >= 0 && chain != nullptr)
     {
-        // The JUCE transport guards its source with a lock of its own that only a source swap
-        // holds, briefly.
-        core::NotRealtimeScope transportLock;
-        const auto next = transport.getNextReadPosition();
-        positionFraction.store (length > 0 ? static_cast<double> (next) / static_cast<double> (length) : 0.0,
+        chain->resampler.setNextReadPosition (seek);
+    }
+
+    for (int offset = 0; offset < total; offset += capacity)
+        renderChunk (buffer, offset, juce::jmin (capacity, total - offset), chain);
+
+    if (chain != nullptr && playRequested.load())
+    {
+        const auto length = chain->source.getTotalLength();
+        const auto next = chain->wrapping.getNextReadPosition();
+        positionFraction.store (length > 0 ? static_cast<double> (next % length) / static_cast<double> (length) : 0.0,
                                 std::memory_order_relaxed);
     }
+    audioInChain.store (false);
+
     const double position = positionFraction.load (std::memory_order_relaxed);
     if (std::abs (position - publishedPosition) > doubleEpsilon)
     {
@@ -285,14 +433,25 @@ void TrackPreviewerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     }
 }
 
-void TrackPreviewerAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int offset, int count) ZINDO_REALTIME
+void TrackPreviewerAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int offset, int count, Chain* chain) ZINDO_REALTIME
 {
     workBuffer.setSize (2, count, false, false, true);
+    // A stop fades the last chunk out, as JUCE's transport did; a start starts at once.
+    const float target = playRequested.load() && chain != nullptr ? 1.0f : 0.0f;
+    if (target > 0.0f)
+        transportGain = target;
+    if (chain != nullptr && (transportGain > 0.0f || target > 0.0f))
     {
-        // See processBlock: the transport's own lock, and the read-ahead buffer's.
-        core::NotRealtimeScope transportLock;
-        transport.getNextAudioBlock (juce::AudioSourceChannelInfo (&workBuffer, 0, count));
+        chain->resampler.getNextAudioBlock (juce::AudioSourceChannelInfo (&workBuffer, 0, count));
+        if (transportGain != target)
+            for (int c = 0; c < 2; ++c)
+                workBuffer.applyGainRamp (c, 0, count, transportGain, target);
     }
+    else
+    {
+        workBuffer.clear();
+    }
+    transportGain = target;
 
     previewGainStage.processBlock (workBuffer, noMidi);
     trackGainStage.processBlock (workBuffer, noMidi);

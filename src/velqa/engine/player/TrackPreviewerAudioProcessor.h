@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace velqa
 {
@@ -24,14 +25,15 @@ class ExtendedAudioFormatReader;
     in the background; a new open cancels a pending one. The track is read ahead by a thread of
     the processor's own, so the audio thread never decodes.
 
-    Notifications: a change message whenever the transport or one of the gain stages sends one;
+    Notifications: a change message at play, stop, a new track and whenever a gain stage sends one;
     parameter 0 with the position fraction (from the audio thread, when it moved), parameter 1
     with 1.0 or 0.0 when a background open succeeded or failed (on the message thread).
 
     Threads: open, play, stop, close, setPosition, the gains, the mute and the meter view on the
     message thread; prepareToPlay, releaseResources and processBlock on the audio device thread.
-    processBlock allocates nothing; the JUCE transport it reads takes its own callback lock,
-    which the message thread holds only while it swaps the source. Not copyable. */
+    processBlock allocates nothing and takes no lock: the track's chain (reader, read-ahead,
+    resampler to the device rate) is handed to it through an atomic pointer, and a replaced
+    chain is deleted only once the audio thread is out of it. Not copyable. */
 class TrackPreviewerAudioProcessor : public VelqaAudioProcessor, private juce::ChangeListener
 {
 public:
@@ -83,17 +85,27 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) ZINDO_REALTIME override;
 
 private:
+    struct Chain;
     static void readerReady (void* self, juce::AudioFormatReader* reader, int status);
     /** Puts the reader (or none) under the transport and gives the former one back; true when
         a track is installed. */
     bool installReader (juce::AudioFormatReader* reader);
     void cancelPendingOpen();
     void refreshTotalLength();
-    void renderChunk (juce::AudioBuffer<float>& buffer, int offset, int count) ZINDO_REALTIME;
+    void renderChunk (juce::AudioBuffer<float>& buffer, int offset, int count, Chain* chain) ZINDO_REALTIME;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    juce::TimeSliceThread readAheadThread { "TrackPreviewReadAhead" };
-    juce::AudioTransportSource transport;
+    /** Hands the chain (or none) to the audio thread and deletes the former one once the audio
+        thread no longer reads it. Message thread. */
+    void replaceChain (std::unique_ptr<Chain> chain);
+    void prepareChain (Chain& chain);
+
+    std::atomic<Chain*> liveChain { nullptr };
+    std::atomic<bool> audioInChain { false };
+    std::atomic<std::int64_t> pendingSeek { -1 }; // device samples, -1: none
+    double deviceRate = 0.0;
+    int deviceBlock = 0;
+    float transportGain = 0.0f; // audio thread: the play/stop ramp's level
     juce::AudioFormatReaderSource* readerSource = nullptr;
     ExtendedAudioFormatReader* managedReader = nullptr;
     juce::AudioBuffer<float> workBuffer;

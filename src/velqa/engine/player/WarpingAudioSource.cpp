@@ -14,6 +14,12 @@ constexpr double maxGlideTableMs = 250.0;
 /** Gain curves of the resampler: low speeds faded down, and its own square-root log. */
 constexpr int lowSpeedDownCurve = 3;
 constexpr int ownSpeedCurve = 4;
+/** Every jump of the play position (a seek, a cue jump, a change between the resampling and the
+    stretching path, a change of direction) is cross-faded from where the old path would have
+    gone on, over this long: short enough to keep the jump on its beat, long enough that no step
+    between samples stands out of the music. */
+constexpr double jumpFadeMs = 4.0;
+constexpr int maxJumpFade = 1024;
 } // namespace
 
 WarpingAudioSource::WarpingAudioSource()
@@ -47,7 +53,58 @@ void WarpingAudioSource::prepareToPlay (int block, double rate)
     // One table value per glide step, and a step is at least one sample: room for ramps of up to
     // a quarter of a second, so that no glide allocates on the audio thread.
     glide.values.reserve (static_cast<size_t> (std::ceil (rate * maxGlideTableMs / 1000.0)) + 4);
+    jumpFade = std::clamp (static_cast<int> (std::lround (rate * jumpFadeMs / 1000.0)), 1, maxJumpFade);
+    jumpTail.setSize (2, maxJumpFade, false, true, true);
+    jumpTailLength = jumpTailDone = 0;
     applyRamp();
+}
+
+bool WarpingAudioSource::jumpsThisBlock (int oldMode) const noexcept
+{
+    const bool seekPending = positionPending && pendingPosition != currentPosition;
+    const bool pathChanged = (oldMode == 0) != (warpMode == 0);
+    const bool turns = std::signbit (static_cast<float> (targetSpeed)) != connector.isReversed();
+    return seekPending || pathChanged || turns;
+}
+
+void WarpingAudioSource::renderJumpTail() noexcept
+{
+    // What the old path would have played next, taken before the chain moves; what it consumed
+    // is not counted, as the chain is repositioned after it.
+    const juce::AudioSourceChannelInfo tail (&jumpTail, 0, jumpFade);
+    stretchSource.beginCount();
+    scratchSource.getNextAudioBlock (tail);
+    stretchSource.endCount();
+    stretchSource.takeConsumed();
+    scratchSource.getMethod().takeConsumedInput();
+    // The resampler plays the frames it read ahead of the old place before the new ones reach
+    // its filter: the new path fades in from where they are through.
+    auto& method = scratchSource.getMethod();
+    const double speed = std::max (0.05, std::abs (static_cast<double> (method.getSpeed())));
+    const auto throughFrames = std::ceil ((method.getFramesReadAhead() + ScratchMethod::lobes) / speed);
+    jumpSkip = static_cast<int> (std::min<double> (throughFrames, jumpFade / 2));
+    jumpTailLength = jumpFade;
+    jumpTailDone = 0;
+}
+
+void WarpingAudioSource::mixJumpTail (const juce::AudioSourceChannelInfo& info) noexcept
+{
+    if (jumpTailDone >= jumpTailLength)
+        return;
+    const int d = std::min (info.numSamples, jumpTailLength - jumpTailDone);
+    const int channels = std::min (2, info.buffer->getNumChannels());
+    const float step = 1.0f / static_cast<float> (jumpTailLength - jumpSkip);
+    for (int c = 0; c < channels; ++c)
+    {
+        float* out = info.buffer->getWritePointer (c, info.startSample);
+        const float* old = jumpTail.getReadPointer (c, jumpTailDone);
+        for (int i = 0; i < d; ++i)
+        {
+            const float in = static_cast<float> (std::max (0, jumpTailDone + i + 1 - jumpSkip)) * step;
+            out[i] = out[i] * in + old[i] * (1.0f - in);
+        }
+    }
+    jumpTailDone += d;
 }
 
 void WarpingAudioSource::releaseResources()
@@ -300,6 +357,9 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
         return;
     }
 
+    if (playing && ! justStarted && jumpsThisBlock (oldMode))
+        renderJumpTail();
+
     scratchSource.setUseDirect (warpMode == 0);
     applyWarp (warpMode, targetSpeed);
 
@@ -342,6 +402,7 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     }
 
     renderPart (info, 0, info.numSamples);
+    mixJumpTail (info);
 
     currentPosition = advancePosition (connector.isReversed(), p);
     pureStretch = appliedMode != 0 && parameters.resampleRatio == 1.0f;

@@ -119,6 +119,9 @@ private:
                       bool justStopped) noexcept ZINDO_REALTIME;
     void renderPart (const juce::AudioSourceChannelInfo& info, int start, int length) noexcept ZINDO_REALTIME;
     void finishBlock() noexcept ZINDO_REALTIME;
+    bool jumpsThisBlock (int oldMode) const noexcept ZINDO_REALTIME;
+    void renderJumpTail() noexcept ZINDO_REALTIME;
+    void mixJumpTail (const juce::AudioSourceChannelInfo& info) noexcept ZINDO_REALTIME;
 
     AudioCursor* cursor = nullptr;
     double keyRatio = 1.0;
@@ -151,6 +154,13 @@ private:
     MultiWarpingFunction warpFunction;
     bool pureStretch = false;
     bool keyExact = false;
+    /** The old path's continuation at a jump, faded out under the new one. */
+    juce::AudioBuffer<float> jumpTail;
+    int jumpFade = 1;
+    int jumpTailLength = 0;
+    int jumpTailDone = 0;
+    /** Output samples after the jump that still carry the old place's read-ahead. */
+    int jumpSkip = 0;
     /** The part of a sample heard but not yet counted in the position (no cursor). */
     double heardFraction = 0.0;
 

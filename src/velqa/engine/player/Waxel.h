@@ -45,7 +45,8 @@ struct Waxel
 };
 
 /** A buffer's run of waxels: samplesPerWaxel track samples per waxel, the first from the track
-    sample start, length samples in all. A plain value. */
+    sample start, length samples in all. A plain value; the waveform views' WaxelBuffer keeps
+    its window in one. */
 struct WaxelRun
 {
     int samplesPerWaxel = 1;

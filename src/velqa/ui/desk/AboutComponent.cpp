@@ -15,18 +15,9 @@ AboutComponent::AboutComponent (const juce::String& aboutText, juce::Rectangle<i
     versionLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (versionLabel);
 
-    credits.setMultiLine (true, true);
-    credits.setReadOnly (true);
-    credits.setCaretVisible (false);
-    credits.setScrollbarsShown (true);
-    credits.setPopupMenuEnabled (false);
-    credits.setWantsKeyboardFocus (false);
-    credits.setJustification (juce::Justification::centredTop);
-    credits.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    credits.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    credits.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    credits.setColour (juce::TextEditor::textColourId, textColour);
-    credits.setText (text, false);
+    credits.setName ("about comp credits");
+    credits.setTextColour (textColour);
+    credits.setText (text);
     addAndMakeVisible (credits);
 
     if (upperCaseName.isNotEmpty())
@@ -58,6 +49,24 @@ void AboutComponent::setUpdateLinkImage (const juce::Image& image)
     firstUpdatePanel.setLinkImage (ImageHyperlinkComponent::cacheImage (image));
 }
 
+ImageHyperlinkComponent& AboutComponent::addLink (const juce::Image& image, const juce::URL& link, const juce::String& tooltip,
+                                                  juce::Rectangle<int> bounds)
+{
+    auto* hyperlink = links.add (new ImageHyperlinkComponent (link, image, {}, textColour, false));
+    hyperlink->setSingleClick (true);
+    hyperlink->setTooltip (tooltip);
+    hyperlink->setBounds (bounds);
+    linkBounds.add (bounds);
+    addAndMakeVisible (hyperlink);
+    return *hyperlink;
+}
+
+void AboutComponent::setNamedBounds (const juce::String& childName, juce::Rectangle<int> bounds)
+{
+    namedBounds.set (childName, bounds);
+    resized();
+}
+
 void AboutComponent::resized()
 {
     auto band = 0;
@@ -76,6 +85,13 @@ void AboutComponent::resized()
         firstUpdatePanel.setBounds (0, band + 25, getWidth() - 25, creditsBounds.getY() - band - 25);
 
     credits.setBounds (creditsBounds);
+
+    for (int i = 0; i < links.size(); ++i)
+        links[i]->setBounds (linkBounds[i]);
+
+    for (auto* child : getChildren())
+        if (child->getName().isNotEmpty() && namedBounds.contains (child->getName()))
+            child->setBounds (namedBounds[child->getName()]);
 }
 
 } // namespace velqa

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velqa/ui/desk/Credits.h"
+#include "velqa/ui/widgets/HyperlinkComponent.h"
 #include "velqa/ui/widgets/UpdateCheckerComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +17,9 @@ namespace velqa
     shown, only when the program has an upper-case name; it gets its link picture through
     setUpdateLinkImage. The second is held for a page that lays it out and is not shown here.
 
-    The credits scroll with the mouse wheel when they are longer than their rectangle.
+    The credits scroll by themselves when they are longer than their rectangle (Credits).
+    Picture links are added one at a time with their rectangles, and further children are laid
+    out in rectangles given by their component names.
     Message thread only. Not copyable. */
 class AboutComponent : public juce::Component
 {
@@ -48,12 +52,24 @@ public:
     void setUpdateLinkImage (const juce::Image& image);
     const juce::Image& getUpdateLinkImage() const noexcept { return firstUpdatePanel.getLinkImage(); }
 
+    /** Adds a picture link to the address, with the tooltip, in the rectangle. */
+    ImageHyperlinkComponent& addLink (const juce::Image& image, const juce::URL& link, const juce::String& tooltip,
+                                      juce::Rectangle<int> bounds);
+    int getNumLinks() const noexcept { return links.size(); }
+    ImageHyperlinkComponent* getLink (int index) const noexcept { return links[index]; }
+
+    /** The rectangle a child of that component name takes at each layout. */
+    void setNamedBounds (const juce::String& childName, juce::Rectangle<int> bounds);
+
+    Credits& getCredits() noexcept { return credits; }
+
     UpdateCheckerComponent& getFirstUpdatePanel() noexcept { return firstUpdatePanel; }
     UpdateCheckerComponent& getSecondUpdatePanel() noexcept { return secondUpdatePanel; }
 
     /** The version label takes (0, 25, width − 25, 20) when it has text; the first update panel
         the band between it and the credits, (0, b + 25, width − 25, credits top − b − 25) with b
-        20 under a version label and 0 without; the credits their rectangle. */
+        20 under a version label and 0 without; the credits, each link and each named child
+        their rectangles. */
     void resized() override;
 
 private:
@@ -61,7 +77,10 @@ private:
     juce::Rectangle<int> creditsBounds;
     juce::Colour textColour;
     juce::Label versionLabel;
-    juce::TextEditor credits;
+    Credits credits;
+    juce::OwnedArray<ImageHyperlinkComponent> links;
+    juce::Array<juce::Rectangle<int>> linkBounds;
+    juce::HashMap<juce::String, juce::Rectangle<int>> namedBounds;
     juce::String upperCaseName;
     UpdateCheckerComponent firstUpdatePanel, secondUpdatePanel;
 

@@ -1,5 +1,6 @@
 #include "velqa/ui/desk/AvailablePlayer.h"
 
+#include "control/Controllable.h"
 #include "velqa/ui/desk/SessionComponent.h"
 
 namespace velqa
@@ -7,9 +8,16 @@ namespace velqa
 
 Player* findAvailablePlayer()
 {
-    for (int i = 0; i < getPlayerCount(); ++i)
-        if (auto* player = getPlayer (i); player != nullptr && player->isIdle())
+    const auto& state = getSessionState();
+
+    for (std::size_t i = 0; i < state.players.size(); ++i)
+    {
+        auto* player = state.players[i];
+        auto* view = i < state.deckViews.size() ? state.deckViews[i] : nullptr;
+
+        if (player != nullptr && (view == nullptr || view->isEnabled()) && player->canLoad())
             return player;
+    }
 
     return nullptr;
 }

@@ -5,11 +5,10 @@
 namespace velqa
 {
 
-/** The deck that a track loaded without naming a deck goes to: the first shown deck that
-    accepts a new track, or null when none does.
-
-    For now every deck of the session desk counts as shown, and a deck accepts a track while it
-    is idle (not playing or cueing). Message thread. */
+/** The deck that a track loaded without naming a deck goes to: the first deck, A to D, whose
+    deck view is enabled and whose player accepts a new track now (under "Security Mode" a deck
+    that plays refuses); null when none does. A deck without a view (the session desk has none
+    yet) counts as shown. Message thread. */
 Player* findAvailablePlayer();
 
 } // namespace velqa

@@ -1,96 +1,191 @@
 #include "velqa/ui/desk/SessionComponent.h"
 
+#include "control/Controllable.h"
+
 namespace velqa
 {
 
 namespace
 {
+bool isPositiveBelow (int index, std::size_t count) noexcept
+{
+    return index >= 0 && static_cast<std::size_t> (index) < count;
+}
 
-SessionComponent* session = nullptr;
-
+void assertMessageThread()
+{
+    // Without a message manager (a command-line tool, a test without one) nothing runs
+    // concurrently with the caller.
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+             || juce::MessageManager::getInstanceWithoutCreating()->isThisTheMessageThread());
+}
 } // namespace
 
-SessionComponent::SessionComponent() : preview (std::make_unique<PreviewPlayer>())
+SessionState& getSessionState()
 {
+    static SessionState state;
+    return state;
+}
+
+//==============================================================================
+SessionDecks::SessionDecks() : preview (std::make_unique<PreviewPlayer>())
+{
+    auto& state = getSessionState();
+    jassert (state.players.empty()); // one set of decks at a time
+
     for (int i = 0; i < numPlayers; ++i)
+    {
         players.push_back (std::make_unique<Player> (i));
+        state.players.push_back (players.back().get());
+    }
 
     for (int s = 0; s < numSamplers; ++s)
     {
         samplers.emplace_back();
+        state.samplePlayers.emplace_back();
 
         for (int slot = 0; slot < numSlots; ++slot)
+        {
             samplers.back().push_back (std::make_unique<SamplePlayer> (s, slot));
+            state.samplePlayers.back().push_back (samplers.back().back().get());
+        }
     }
 
-    jassert (session == nullptr); // one session desk at a time
-    session = this;
+    state.previewPlayer = preview.get();
 }
 
-SessionComponent::~SessionComponent()
+SessionDecks::~SessionDecks()
 {
-    if (session == this)
-        session = nullptr;
+    auto& state = getSessionState();
+
+    if (state.previewPlayer == preview.get())
+    {
+        // The desk that owns these decks clears its own entries first; alone, the record empties.
+        auto* session = state.session;
+        state = SessionState();
+        state.session = session;
+    }
 }
 
-Player* SessionComponent::getPlayer (int index) const
+Player* SessionDecks::getPlayer (int index) const
 {
-    return index >= 0 && index < numPlayers ? players[static_cast<std::size_t> (index)].get() : nullptr;
+    return isPositiveBelow (index, players.size()) ? players[static_cast<std::size_t> (index)].get() : nullptr;
 }
 
-SamplePlayer* SessionComponent::getSamplePlayer (int sampler, int slot) const
+SamplePlayer* SessionDecks::getSamplePlayer (int sampler, int slot) const
 {
-    if (sampler < 0)
-        sampler = getCurrentSampler();
+    return velqa::getSamplePlayer (sampler, slot);
+}
 
-    if (slot < 0)
-        slot = 0;
+int SessionDecks::getCurrentSampler() const noexcept
+{
+    return getSessionState().currentSampler;
+}
 
-    if (sampler >= numSamplers || slot >= numSlots)
-        return nullptr;
-
-    return samplers[static_cast<std::size_t> (sampler)][static_cast<std::size_t> (slot)].get();
+void SessionDecks::setActivePlayer (int index) noexcept
+{
+    getSessionState().activeDeck = index;
 }
 
 //==============================================================================
 SessionComponent* getSessionComponent()
 {
-    return session;
+    assertMessageThread();
+    return getSessionState().session;
 }
 
 int getPlayerCount()
 {
-    return session != nullptr ? SessionComponent::numPlayers : 0;
+    assertMessageThread();
+    return static_cast<int> (getSessionState().players.size());
 }
 
 Player* getPlayer (int index)
 {
-    return session != nullptr ? session->getPlayer (index) : nullptr;
+    assertMessageThread();
+    const auto& players = getSessionState().players;
+    // The index may come from outside (a CDJ mapping's selector byte).
+    return isPositiveBelow (index, players.size()) ? players[static_cast<std::size_t> (index)] : nullptr;
 }
 
 Player* getActivePlayer()
 {
-    return session != nullptr ? session->getActivePlayer() : nullptr;
+    assertMessageThread();
+    const auto& state = getSessionState();
+    return isPositiveBelow (state.activeDeck, state.players.size()) ? state.players[static_cast<std::size_t> (state.activeDeck)]
+                                                                    : nullptr;
 }
 
 int getSamplerCount()
 {
-    return session != nullptr ? SessionComponent::numSamplers : 0;
+    assertMessageThread();
+    return static_cast<int> (getSessionState().samplePlayers.size());
 }
 
-int getSamplerSlotCount (int)
+SamplerComponent* getSamplerComponent (int index)
 {
-    return SessionComponent::numSlots;
+    assertMessageThread();
+    const auto& views = getSessionState().samplerViews;
+    return isPositiveBelow (index, views.size()) ? views[static_cast<std::size_t> (index)] : nullptr;
+}
+
+int getSamplerSlotCount (int sampler)
+{
+    assertMessageThread();
+    const auto& samplers = getSessionState().samplePlayers;
+    return isPositiveBelow (sampler, samplers.size()) ? static_cast<int> (samplers[static_cast<std::size_t> (sampler)].size())
+                                                      : SessionDecks::numSlots;
 }
 
 SamplePlayer* getSamplePlayer (int sampler, int slot)
 {
-    return session != nullptr ? session->getSamplePlayer (sampler, slot) : nullptr;
+    assertMessageThread();
+    const auto& state = getSessionState();
+
+    if (state.samplePlayers.empty())
+        return nullptr;
+
+    if (sampler < 0)
+        sampler = state.currentSampler;
+
+    if (slot < 0)
+        slot = 0;
+
+    if (! isPositiveBelow (sampler, state.samplePlayers.size()))
+        return nullptr;
+
+    const auto& pads = state.samplePlayers[static_cast<std::size_t> (sampler)];
+    return isPositiveBelow (slot, pads.size()) ? pads[static_cast<std::size_t> (slot)] : nullptr;
 }
 
 PreviewPlayer* getPreviewPlayer()
 {
-    return session != nullptr ? session->getPreviewPlayer() : nullptr;
+    assertMessageThread();
+    return getSessionState().previewPlayer;
+}
+
+VeriDorozor* getVeriDorozor()
+{
+    assertMessageThread();
+    return getSessionState().beatMatcher;
+}
+
+MixerComponent* getMixerComponent()
+{
+    assertMessageThread();
+    return getSessionState().mixer;
+}
+
+AutoCrossFader* getAutoCrossFader()
+{
+    assertMessageThread();
+    return getSessionState().autoCrossFader;
+}
+
+core::Ref<vmod::Mixer> getMixerRef()
+{
+    assertMessageThread();
+    return getSessionState().mixerRef;
 }
 
 } // namespace velqa

@@ -60,8 +60,14 @@ CrossfaderCurves::CrossfaderCurves()
 
 void CrossfaderCurves::getGains (double position, double& leftGain, double& rightGain, double shape)
 {
+    // Nothing selected yet (or an index no owner clamped): both sides play at full gain rather
+    // than reading past the four curves.
     if (selected < 0 || selected >= numCurves)
+    {
+        leftGain = 1.0;
+        rightGain = 1.0;
         return;
+    }
 
     double left = 0.0, right = 0.0;
     curves[static_cast<std::size_t> (selected)]->getGains (position, left, right, shape);

@@ -70,8 +70,8 @@ public:
     CrossfaderCurves();
 
     /** The selected curve's gains; with the reverse flag its left gain goes to the right side
-        and its right gain to the left (the position is not mirrored). Nothing is written while
-        no curve is selected. */
+        and its right gain to the left (the position is not mirrored). Unity gains on both
+        sides while no curve is selected. */
     void getGains (double position, double& leftGain, double& rightGain, double shape) override;
 
     void setCurveIndex (int index) noexcept { selected = index; }

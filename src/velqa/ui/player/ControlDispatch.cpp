@@ -1,51 +1,27 @@
 #include "velqa/ui/player/ControlDispatch.h"
 
-#include "control/ControlAction.h"
 #include "control/ControlCenter.h"
-#include "control/ControlCommand.h"
-#include "control/Modifiers.h"
-#include "core/StandInLog.h"
+#include "control/ControlState.h"
 
 namespace velqa
 {
 
-namespace
+void dispatchControlValue (const control::ControlAddress& address, const control::ControlValue& value, bool alsoAsCurrent)
 {
-control::ControlAction makeSetAction (const control::ControlValue& value, bool takeOver)
-{
-    using control::ControlAction;
+    JUCE_ASSERT_MESSAGE_THREAD
 
-    switch (value.getType())
-    {
-        case control::ControlValue::normalType:
-            return ControlAction (takeOver ? ControlAction::setNormalTakeOver : ControlAction::setNormal, value);
-        case control::ControlValue::integerType: return ControlAction (ControlAction::setInteger, value);
-        case control::ControlValue::logicType:   return ControlAction (ControlAction::setLogic, value);
-        case control::ControlValue::stringType:  return ControlAction (ControlAction::setString, value);
-        case control::ControlValue::polarType:   return ControlAction (ControlAction::setPolar, value);
-        case control::ControlValue::realType:    return ControlAction (ControlAction::setReal, value);
-        default: break;
-    }
+    auto* centre = control::ControlCenter::getInstance();
 
-    // A trigger, an empty value or a kind without a set action: there is nothing to set.
-    return ControlAction (ControlAction::noAction);
-}
-} // namespace
-
-void dispatchControlValue (const control::ControlAddress& address, const control::ControlValue& value, bool takeOver)
-{
-    const auto action = makeSetAction (value, takeOver);
-
-    if (action.getKind() == control::ControlAction::noAction)
+    if (centre == nullptr)
         return;
 
-    const control::ControlCommand command (address, action);
-    core::logStandInCall ("velqa::dispatchControlValue " + command.toString());
+    centre->publishState (control::ControlState (address, value));
 
-    if (auto* centre = control::ControlCenter::getInstance())
+    if (alsoAsCurrent)
     {
-        const control::Modifiers noModifiers;
-        centre->perform (command, noModifiers);
+        auto current = address;
+        current.setInstance (control::ControlAddress::currentByte);
+        centre->publishState (control::ControlState (current, value));
     }
 }
 

@@ -1,9 +1,31 @@
 #include "velqa/ui/player/PlayerComponent.h"
 
+#include "maquillage/LayoutComponent.h"
+
 #include "control/ControlCommand.h"
 #include "control/ControlDescription.h"
+#include "settings/SettingsManager.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/engine/player/PlayerAudioProcessor.h"
+#include "velqa/engine/player/ui/BeatGridController.h"
+#include "velqa/engine/player/ui/PlayerBeatGridDeck.h"
+#include "velqa/ui/desk/MaquillageLayoutSettings.h"
+#include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/ui/player/FocusComponent.h"
+#include "velqa/ui/player/InfoDisplay.h"
+#include "velqa/ui/player/LoopLengthSelectors.h"
+#include "velqa/ui/player/PeakView.h"
+#include "velqa/ui/player/PitchWidgets.h"
+#include "velqa/ui/player/PlayerDropZone.h"
+#include "velqa/ui/player/PlayerSkin.h"
+#include "velqa/ui/player/TempoEditor.h"
+#include "velqa/ui/player/TimeDisplay.h"
+#include "velqa/ui/player/WaveformView.h"
+#include "velqa/ui/veridorozor/SyncMeter.h"
+#include "velqa/ui/widgets/Coloured.h"
+#include "velqa/ui/widgets/TextUtilities.h"
+
+#include <cmath>
 
 namespace velqa
 {
@@ -11,6 +33,7 @@ namespace velqa
 namespace
 {
 using V = control::ControlValue;
+using A = control::ControlAction;
 using Dir = control::ControlDescription;
 
 constexpr auto in = Dir::input;
@@ -203,14 +226,526 @@ constexpr Row rows[PlayerComponent::numControls] = {
     { "TargetFxDepth", "Targeted FX Depth Control", V::normalType, inOut, hidden }, // 165
 };
 // clang-format on
+
+juce::String letterOf (std::uint8_t code)
+{
+    juce::String text;
+    return deckLetterFromMask (text, code);
+}
 } // namespace
 
+//==============================================================================
+PlayerComponent::Widgets::Widgets() = default;
+PlayerComponent::Widgets::~Widgets() = default;
+
 PlayerComponent::PlayerComponent (Player& deckPlayer, std::uint8_t instance)
-    : Device (playerFamily, instance, "Player"), player (deckPlayer)
+    : Device (playerFamily, instance, "Player"),
+      player (deckPlayer),
+      code (static_cast<std::uint8_t> (deckPlayer.getDeckBit())),
+      letter (letterOf (code)),
+      deckColour (getStateColour (code)),
+      settingNames (getSettingNames (code)),
+      velqar (deckPlayer, instance),
+      blinkers (*this)
 {
+    player.addListener (this);
+    attachToEngine();
+
+    if (auto* store = getStore())
+        store->addListener (this);
+
+    if (auto* reference = tracks::ReferenceKey::getInstance())
+        reference->addListener (this);
+
+    if (auto* centre = control::ControlCenter::getInstance())
+        centre->addTakeOverListener (this);
+
+    lastDeckMode = isFourDeckMode() ? 1 : 0;
+    player.setJogSource (this);
 }
 
-PlayerComponent::~PlayerComponent() = default;
+PlayerComponent::PlayerComponent (Player& deckPlayer, std::uint8_t instance, juce::Colour colour, const juce::String& name,
+                                  PlayerSkin& skin)
+    : PlayerComponent (deckPlayer, instance)
+{
+    const_cast<juce::Colour&> (deckColour) = colour;
+    setName (name);
+    build (skin);
+    registerElements();
+}
+
+PlayerComponent::~PlayerComponent()
+{
+    // The engine may be reading the mailboxes right now: once the deck controller has let go
+    // of this source, no read can reach them any more and they go with the view.
+    if (player.getJogSource() == this)
+        player.setJogSource (nullptr);
+
+    stopTimer (tapBlinkTimer);
+    stopTimer (beatFlashTimer);
+    stopTimer (syncPulseTimer);
+    stopTimer (matchBpmPulseTimer);
+    stopTimer (matchKeyPulseTimer);
+
+    if (widgets.beatGrid != nullptr)
+        widgets.beatGrid->removeListener (this);
+
+    player.getTempoTapper().removeListener (this);
+
+    if (widgets.tempo != nullptr)
+        player.getTempoTapper().removeListener (widgets.tempo.get());
+
+    for (PlayerListener* listener : { static_cast<PlayerListener*> (widgets.info.get()), static_cast<PlayerListener*> (widgets.peakView.get()),
+                                      static_cast<PlayerListener*> (widgets.waveform.get()) })
+        if (listener != nullptr)
+            player.removeListener (listener);
+
+    if (widgets.waveform != nullptr)
+        widgets.waveform->removeChangeListener (this);
+
+    if (widgets.time != nullptr)
+        widgets.time->removeChangeListener (this);
+
+    if (widgets.syncMeter != nullptr && attachedEngine != nullptr)
+    {
+        widgets.syncMeter->detachClock (attachedEngine->getBeatClock());
+
+        if (auto* master = attachedEngine->getMasterClock())
+            widgets.syncMeter->detachClock (master);
+    }
+
+    velqar.releaseButtons();
+    blinkers.setButtons ({});
+
+    if (auto* centre = control::ControlCenter::getInstance())
+        centre->removeTakeOverListener (this);
+
+    if (auto* reference = tracks::ReferenceKey::getInstanceWithoutCreating())
+        reference->removeListener (this);
+
+    if (auto* store = getStore())
+        store->removeListener (this);
+
+    detachFromEngine();
+    player.removeListener (this);
+}
+
+void PlayerComponent::attachToEngine()
+{
+    attachedEngine = player.getAudioProcessor();
+
+    if (attachedEngine != nullptr)
+        attachedEngine->BeatDevice::addListener (this);
+}
+
+void PlayerComponent::detachFromEngine()
+{
+    if (attachedEngine != nullptr)
+        attachedEngine->BeatDevice::removeListener (this);
+
+    attachedEngine = nullptr;
+}
+
+//==============================================================================
+void PlayerComponent::build (PlayerSkin& skin)
+{
+    auto& w = widgets;
+    auto* store = getStore();
+
+    w.playPause = skin.createPlayPauseButton (code);
+    w.cue = skin.createCueButton (code);
+    w.cuePlay = skin.createCuePlayButton();
+
+    w.flexible = skin.createFlexibleModeButton (code);
+    w.relative = skin.createRelativeModeButton (code);
+    w.absolute = skin.createAbsoluteModeButton (code);
+    w.vinyl = skin.createVinylModeButton (code);
+    w.zoomIn = skin.createZoomInButton (code);
+    w.zoomOut = skin.createZoomOutButton (code);
+    w.zoomReset = skin.createZoomResetButton (code);
+    w.scrollMode = skin.createScrollModeButton (code);
+
+    for (auto* button : { w.flexible.get(), w.relative.get(), w.absolute.get(), w.vinyl.get(), w.zoomIn.get(), w.zoomOut.get(),
+                          w.zoomReset.get(), w.scrollMode.get() })
+        if (button != nullptr)
+            button->addListener (this);
+
+    w.info = skin.createInfoDisplay (code);
+
+    if (w.info != nullptr)
+    {
+        player.addListener (w.info.get());
+        w.info->setDeckView (this);
+    }
+
+    w.time = skin.createTimeDisplay (code, store);
+
+    if (w.time != nullptr)
+        w.time->addChangeListener (this);
+
+    w.bendUp = skin.createPitchBendUpButton (code);
+    w.bendDown = skin.createPitchBendDownButton (code);
+
+    w.pitchDisplay = skin.createPitchDisplay();
+
+    if (w.pitchDisplay != nullptr)
+        w.pitchDisplay->setRatio (1.0);
+
+    w.pitchSlider = skin.createPitchSlider (code);
+
+    if (w.pitchSlider != nullptr)
+    {
+        w.pitchSlider->setRange (0.0, 1.0, 0.00001);
+        w.pitchSlider->setValue (0.5, juce::dontSendNotification);
+        w.pitchSlider->addListener (this);
+    }
+
+    w.pitchMode = skin.createPitchModeButton (code);
+
+    if (w.pitchMode != nullptr)
+        w.pitchMode->addListener (static_cast<VelqaButtonListener*> (this));
+
+    w.tempo = skin.createTempoEditor (code);
+
+    if (w.tempo != nullptr)
+    {
+        w.tempo->setTempoTapper (&player.getTempoTapper());
+        player.getTempoTapper().addListener (w.tempo.get());
+    }
+
+    player.getTempoTapper().addListener (this);
+
+    w.syncMeter = std::make_unique<SyncMeter> ("player" + letter, getStore());
+
+    if (attachedEngine != nullptr)
+    {
+        w.syncMeter->attachClock (attachedEngine->getBeatClock(), code, 0);
+
+        if (auto* master = attachedEngine->getMasterClock())
+            w.syncMeter->attachClock (master, BeatClock::masterOwner, 1);
+    }
+
+    w.syncMeter->setControlAddress (control::ControlAddress (playerFamily, getDeviceInstance(), delayWithMaster));
+
+    w.loop = skin.createLoopButton (code);
+    w.loopIn = skin.createLoopInButton (code);
+    w.shrink = skin.createAutoLoopShrinkButton (code);
+    w.extend = skin.createAutoLoopExtendButton (code);
+    w.autoLoop = skin.createAutoLoopToggle (code);
+    w.loopOut = skin.createLoopOutButton (code);
+    w.seekForward = skin.createSmartSeekForwardButton (code);
+    w.seekBack = skin.createSmartSeekBackButton (code);
+
+    using Slot = VelqarController::Slot;
+    velqar.setButton (Slot::loopSlot, w.loop.get());
+    velqar.setButton (Slot::loopInSlot, w.loopIn.get());
+    velqar.setButton (Slot::shrinkSlot, w.shrink.get());
+    velqar.setButton (Slot::extendSlot, w.extend.get());
+    velqar.setButton (Slot::displaySlot, w.autoLoop.get());
+    velqar.setButton (Slot::loopOutSlot, w.loopOut.get());
+    velqar.setTriggerButton (Slot::seekForwardSlot, w.seekForward.get());
+    velqar.setTriggerButton (Slot::seekBackwardSlot, w.seekBack.get());
+
+    for (int i = 0; i < numLocators; ++i)
+    {
+        w.locators[(size_t) i] = skin.createLocatorButton (i, code);
+        velqar.setLocatorButton (Slot::firstLocatorSlot + i, w.locators[(size_t) i].get());
+        w.delocators[(size_t) i] = skin.createDelocatorButton (i, code);
+
+        if (w.delocators[(size_t) i] != nullptr)
+            w.delocators[(size_t) i]->getProperties().set ("id", i);
+
+        velqar.setButton (Slot::firstDelocatorSlot + i, w.delocators[(size_t) i].get());
+    }
+
+    w.seekLength = skin.createSeekLengthSlider (code);
+
+    if (w.seekLength != nullptr)
+    {
+        w.seekLength->setValue (player.getSmartSeekLength(), juce::dontSendNotification);
+        w.seekLength->addListener (this);
+    }
+
+    w.peakView = std::make_unique<PeakView> (player);
+    player.addListener (w.peakView.get());
+    w.waveform = std::make_unique<WaveformView> (deckColour, &player);
+    player.addListener (w.waveform.get());
+    w.dropZone = std::make_unique<PlayerDropZone> (player, *w.waveform);
+
+    if (w.scrollMode != nullptr)
+        w.scrollMode->setToggleState (w.waveform->getScrollMode() == 1, juce::dontSendNotification);
+
+    struct Factory : BeatGridButtonFactory
+    {
+        Factory (PlayerSkin& s, std::uint8_t c) : skin (s), deckCode (c) {}
+        std::unique_ptr<juce::Button> createBeatGridButton (int index) override { return skin.createBeatGridButton (index, deckCode); }
+        PlayerSkin& skin;
+        std::uint8_t deckCode;
+    } factory (skin, code);
+
+    w.beatGridDeck = std::make_unique<PlayerBeatGridDeck> (player);
+    w.beatGrid = std::make_unique<BeatGridController> (*w.beatGridDeck, factory, code);
+    w.beatGridDeck->setController (w.beatGrid.get());
+    w.beatGrid->addListener (this);
+
+    w.focus = skin.createFocusComponent (code);
+
+    blinkers.setButtons ({ w.playPause.get(), w.cue.get(), w.cuePlay.get(), w.bendUp.get(), w.bendDown.get(), w.loopIn.get(),
+                           w.loopOut.get(), nullptr });
+
+    if (w.waveform != nullptr)
+        w.waveform->addChangeListener (this);
+}
+
+juce::StringArray PlayerComponent::getElementIds (const juce::String& deckLetter)
+{
+    juce::StringArray ids;
+
+    for (const char* name : { "playPauseSlot", "cuePauseSlot", "flexibleCtrl", "relativeCtrl", "absoluteCtrl", "focusLetter",
+                              "scratchMode", "zoomIn", "zoomOut", "zoomReset", "scrollMode", "infoSlot", "time", "bendUp",
+                              "bendDown", "pitchDisplay", "pitchSlider", "pitchMode", "bpmDisplay", "syncMeter" })
+        ids.add (name + deckLetter);
+
+    for (int n = 1; n <= numLocators; ++n)
+    {
+        ids.add ("locator" + juce::String (n) + "-" + deckLetter);
+        ids.add ("delocator" + juce::String (n) + "-" + deckLetter);
+    }
+
+    for (const char* name : { "loopOnOff", "loopIn", "autoLoopDecrementButton", "autoLoopIncrementButton", "loopOut",
+                              "seekForward", "seekBackward", "seekLength", "peakview", "waveformZone", "playerDropZone",
+                              "hideShowGridEdit", "defineDownBeat", "shrinkBeatIntervals", "expandBeatIntervals", "addSubGrid",
+                              "removeSubGrid", "moveGridLeft", "moveGridRight", "doubleBpm", "halveBpm", "clearAnalyzeBeatGrid",
+                              "infoAutoLoop" })
+        ids.add (name + deckLetter);
+
+    return ids;
+}
+
+void PlayerComponent::registerElements()
+{
+    auto* layout = maquillage::LayoutManager::getInstance();
+
+    if (layout == nullptr)
+        return;
+
+    auto& w = widgets;
+    std::vector<juce::Component*> parts { w.playPause.get(), w.cue.get(),   w.flexible.get(), w.relative.get(), w.absolute.get(),
+                                          w.focus.get(),     w.vinyl.get(), w.zoomIn.get(),   w.zoomOut.get(),  w.zoomReset.get(),
+                                          w.scrollMode.get(), w.info.get(), w.time.get(),     w.bendUp.get(),   w.bendDown.get(),
+                                          w.pitchDisplay.get(), w.pitchSlider.get(), w.pitchMode.get(), w.tempo.get(), w.syncMeter.get() };
+
+    for (int i = 0; i < numLocators; ++i)
+    {
+        parts.push_back (w.locators[(size_t) i].get());
+        parts.push_back (w.delocators[(size_t) i].get());
+    }
+
+    for (auto* part : std::initializer_list<juce::Component*> { w.loop.get(), w.loopIn.get(), w.shrink.get(), w.extend.get(),
+                                                                w.loopOut.get(), w.seekForward.get(), w.seekBack.get(),
+                                                                w.seekLength.get(), w.peakView.get(), w.waveform.get(),
+                                                                w.dropZone.get() })
+        parts.push_back (part);
+
+    for (int command : { 10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 })
+        parts.push_back (w.beatGrid != nullptr ? w.beatGrid->getControls().getButton (command) : nullptr);
+
+    parts.push_back (w.autoLoop.get());
+
+    const auto ids = getElementIds (letter);
+
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i] != nullptr)
+            layout->registerNativeComponent (parts[i], ids[(int) i]);
+}
+
+PlayerComponent::SettingNames PlayerComponent::getSettingNames (std::uint8_t deckCode)
+{
+    juce::String text;
+    const auto l = deckLetterFromMask (text, deckCode);
+    // Decks A and B keep their pitch range under a newer name than C and D.
+    const bool newerRange = deckCode == 1 || deckCode == 2;
+    return { "scalePlayer" + l, "scrollModePlayer" + l, "pitchModePlayer" + l, "pitchRangePlayer" + l + (newerRange ? "v2" : ""),
+             "Start Time " + l, "Brake Time " + l };
+}
+
+//==============================================================================
+bool PlayerComponent::isActiveDeck() const
+{
+    return getActivePlayer() == &player;
+}
+
+void PlayerComponent::publishControl (std::uint8_t control, const control::ControlValue& value) const
+{
+    dispatchControl (control, value, isActiveDeck());
+}
+
+void PlayerComponent::publishText (std::uint8_t control, const juce::String& text)
+{
+    if (control < trackFriendlyName || control > trackKey)
+        return;
+
+    auto& cached = textCache[control];
+
+    // Exact comparison: a change of letter case is a change.
+    if (cached.isNotEmpty() && cached.compare (text) == 0)
+        return;
+
+    cached = text;
+    publishControl (control, V::makeString (text));
+}
+
+bool PlayerComponent::hasExternalControl() const
+{
+    const auto* store = player.getFollowedSettings();
+    return store != nullptr && store->isExternalControlSupported();
+}
+
+settings::SettingsManager* PlayerComponent::getStore() const
+{
+    return player.getFollowedSettings();
+}
+
+int PlayerComponent::findSettingKey (const juce::String& name) const
+{
+    int found = 0;
+
+    if (auto* store = getStore())
+        store->forEachDescriptor ([&] (const settings::SettingDescriptor& descriptor) {
+            if (found == 0 && descriptor.getName() == name)
+                found = descriptor.getKey();
+        });
+
+    return found;
+}
+
+settings::PropertyValue PlayerComponent::readSetting (const juce::String& name) const
+{
+    const int key = findSettingKey (name);
+    return key != 0 ? settings::PropertyValue (getStore()->getProperty (key)) : settings::PropertyValue();
+}
+
+void PlayerComponent::writeSetting (const juce::String& name, const settings::PropertyValue& value)
+{
+    if (const int key = findSettingKey (name); key != 0)
+        getStore()->setProperty (key, value);
+}
+
+bool PlayerComponent::readBoolSetting (int key) const
+{
+    auto* store = getStore();
+    return store != nullptr && store->hasProperty (key) && store->getProperty (key).getBool();
+}
+
+bool PlayerComponent::isFourDeckMode() const
+{
+    auto* store = getStore();
+    return store != nullptr && store->hasProperty (MaquillageLayoutSettings::deckModeSetting)
+           && store->getProperty (MaquillageLayoutSettings::deckModeSetting).getInt() == 1;
+}
+
+bool PlayerComponent::isSyncLinkOn() const
+{
+    return readBoolSetting (MaquillageLayoutSettings::syncLinkSetting);
+}
+
+bool PlayerComponent::isGatedOff() const
+{
+    if (! isFourDeckMode())
+        return false;
+
+    if (code == 4)
+        return ! readBoolSetting (MaquillageLayoutSettings::playerCEnabledSetting);
+
+    if (code == 8)
+        return ! readBoolSetting (MaquillageLayoutSettings::playerDEnabledSetting);
+
+    return false;
+}
+
+void PlayerComponent::runScript (const juce::String& script)
+{
+    if (auto* layout = maquillage::LayoutManager::getInstance())
+        layout->executeScript (script);
+}
+
+maquillage::LayoutComponent* PlayerComponent::findDeckElement() const
+{
+    auto* layout = maquillage::LayoutManager::getInstance();
+    return layout != nullptr ? layout->getComponentById ("player" + letter) : nullptr;
+}
+
+//==============================================================================
+void PlayerComponent::start()
+{
+    started = true;
+
+    if (attachedEngine != player.getAudioProcessor())
+    {
+        detachFromEngine();
+        attachToEngine();
+    }
+
+    if (auto* element = findDeckElement())
+        element->setColour (deckElementColourId, deckColour);
+
+    velqar.resetFractionToFourBeats();
+    player.sendStateTo (this);
+
+    if (widgets.beatGrid != nullptr && ! widgets.beatGrid->isEditorShown())
+        widgets.beatGrid->handleCommand (BeatGridController::showEditor, 0);
+}
+
+void PlayerComponent::stop()
+{
+    resetOutputs();
+    started = false;
+}
+
+void PlayerComponent::setFocusState (bool current, bool keyboard)
+{
+    const int state = current ? (keyboard ? 2 : 1) : 0;
+    const bool wasCurrent = focusState != 0;
+
+    if (state != focusState)
+    {
+        focusState = state;
+
+        if (widgets.focus != nullptr)
+            widgets.focus->setState (state);
+    }
+
+    if (wasCurrent != current)
+        publishControl (isActivePlayer, V::makeLogic (current));
+}
+
+//==============================================================================
+bool PlayerComponent::pullJogRecord (PlayerAudioProcessor::JogRecord& record) noexcept
+{
+    JogEvent event;
+
+    if (! jogMailboxes.pull (event))
+        return false;
+
+    using Record = PlayerAudioProcessor::JogRecord;
+    record = Record();
+    record.timeMs = event.position;
+    record.velocity = event.speed;
+    record.scratch = event.usePosition;
+    record.touched = event.touch;
+    record.moving = event.move;
+    record.secondTimeMs = event.timeStamp;
+
+    switch (event.mode)
+    {
+        case JogEvent::scratchMode: record.mode = Record::scratchMode; break;
+        case JogEvent::cdMode:
+        case JogEvent::pitchBendMode: record.mode = Record::bendMode; break;
+        default: record.mode = Record::followVinylMode; break;
+    }
+
+    return true;
+}
 
 bool PlayerComponent::isOwnAddress (const control::ControlAddress& address) const noexcept
 {
@@ -240,95 +775,41 @@ bool PlayerComponent::describeControl (const control::ControlAddress& address, c
     description.name = row.name;
     description.description = row.displayName;
     description.direction = row.direction;
-    // Decks C and D (bits 4 and 8) have no external-control modes.
-    description.hidden = (row.flags & hidden) != 0 || ((row.flags & hiddenOnCD) != 0 && player.getDeckBit() >= 4);
+    // Decks C and D (bits 4 and 8) have no external-control modes, and no deck has them
+    // without an external control device.
+    description.hidden = (row.flags & hidden) != 0 || ((row.flags & hiddenOnCD) != 0 && player.getDeckBit() >= 4)
+                         || ((row.flags & external) != 0 && ! hasExternalControl());
+    description.routed = (row.flags & layoutWide) != 0;
+    description.hint = id >= scratchJog && id <= pitchBendJog ? juce::String (row.name) : juce::String();
     return true;
 }
 
-bool PlayerComponent::getControlValue (std::uint8_t control, control::ControlValue& value) const
+std::int32_t PlayerComponent::getRowDirection (int id) noexcept
 {
-    auto* engine = player.getAudioProcessor();
-
-    switch (control)
-    {
-        case playPause:
-        case playPauseNoTorque: value = V::makeLogic (player.isPlaying()); return true;
-        case pitchValue: value = V::makeNormal (engine != nullptr ? engine->getPitchValue() : 0.5); return true;
-        case pitchRange: value = V::makeInteger (engine != nullptr ? player.getPitchRange() : 6); return true;
-        case pitchMode: value = V::makeInteger (player.getPitchMode()); return true;
-        case keyLockOutput: value = V::makeLogic (player.isKeylock()); return true;
-        case loading: value = V::makeLogic (player.isLoading()); return true;
-        case loaded: value = V::makeLogic (player.isLoaded()); return true;
-        default: return false;
-    }
+    return id >= 1 && id <= numControls ? rows[id - 1].direction : 0;
 }
 
-bool PlayerComponent::performAction (const control::ControlCommand& command, const control::Modifiers&)
+//==============================================================================
+juce::String PlayerComponent::trackTimeText (double ms)
 {
-    const auto& address = command.getAddress();
+    const auto total = static_cast<std::int64_t> (std::max (0.0, ms));
+    const auto minutes = total / 60000;
+    const auto seconds = (total / 1000) % 60;
+    const auto millis = total % 1000;
+    return zeroPaddedNumber ((int) minutes, 2) + ":" + zeroPaddedNumber ((int) seconds, 2) + ":" + zeroPaddedNumber ((int) millis, 3);
+}
 
-    if (! isOwnAddress (address))
-        return false;
+// t = 1000 x 0.6990682007 x 0.0454 x (1.69^(10x) - 1): 0 ms at 0, about 406 ms at 0.5, 6000 ms at 1.
+double PlayerComponent::controlValueToTime (double value)
+{
+    return 1000.0 * 0.6990682007 * 0.0454 * (std::pow (1.69, 10.0 * value) - 1.0);
+}
 
-    const auto id = address.getControl();
-
-    if (id == cuePlay)
-    {
-        player.cuePlay();
-        return true;
-    }
-
-    if (id == emptyPlayer)
-    {
-        player.unloadTrack();
-        return true;
-    }
-
-    V value;
-
-    if (id < 1 || id > numControls || (rows[id - 1].direction & Dir::input) == 0 || ! getControlValue (id, value))
-        return false;
-
-    command.getAction().apply (value);
-
-    switch (id)
-    {
-        case playPause:
-        case playPauseNoTorque:
-        {
-            // The no-torque form starts and stops without the start and brake ramps.
-            auto* engine = player.getAudioProcessor();
-
-            if (value.getLogic() && ! player.isPlaying())
-            {
-                if (engine != nullptr && id == playPauseNoTorque)
-                    engine->setStartImmediately();
-                player.play();
-            }
-            else if (! value.getLogic() && player.isPlaying())
-            {
-                if (engine != nullptr && id == playPauseNoTorque)
-                    engine->setStopImmediately();
-                player.pause (false);
-            }
-            return true;
-        }
-        case pitchValue: player.setPitchRatio (juce::jlimit (0.0, 1.0, value.getDouble()), false); return true;
-        case pitchRange:
-        {
-            constexpr int count = PlayerAudioProcessor::pitchRangeCount;
-            player.setPitchRange (((value.getInteger() % count) + count) % count);
-            return true;
-        }
-        case pitchMode:
-        {
-            constexpr int count = PlayerAudioProcessor::pitchModeCount;
-            const int r = ((value.getInteger() % count) + count) % count;
-            player.setPitchMode (r == 1 || r == 2 ? r : 0);
-            return true;
-        }
-        default: return false;
-    }
+double PlayerComponent::timeToControlValue (double ms)
+{
+    // A hand-edited settings file may hold any number: the curve is defined from 0 to 6000 ms.
+    const double t = juce::jlimit (0.0, 6000.0, ms);
+    return std::log ((t * 0.001 / 0.6990682007 + 0.0454) / 0.0454) / (10.0 * std::log (1.69));
 }
 
 } // namespace velqa

@@ -21,6 +21,7 @@ struct Declaration
     PropertyValue (*makeDefault)();
     const char* group;    // null: internal
     juce::StringArray (*choices)() = nullptr; // a list editor with these names
+    int maximum = 0;                           // above 0: a slider from 0 to this
 };
 
 template <bool value>
@@ -73,6 +74,10 @@ PropertyValue mappingValue()
     return PropertyValue (settings::ControllerMappingPropertyValue());
 }
 
+juce::StringArray peakViewMarkerNames() { return { "64 beats", "32 beats", "16 beats", "minutes", "  none  " }; }
+juce::StringArray loopDisplayNames() { return { "Block", "Triangle" }; }
+juce::StringArray locatorColorNames() { return { "White", "Multicolor" }; }
+
 using Key = BrelvoxSettingsProvider::Key;
 constexpr const char* externalControl = settings::SettingsManager::externalControlGroup;
 
@@ -82,7 +87,13 @@ const Declaration declarations[] = {
     { Key::masterVolume, "masterVolume", doubleValue<1000>, nullptr },
     { Key::cueVolume, "cueVolume", doubleValue<1000>, nullptr },
     { Key::cueMix, "cueMix", doubleValue<500>, nullptr },
-    { Key::autoSelect, "autoSelect", boolValue<false>, nullptr },
+    { Key::crossfaderPreset, "crossfaderPreset", intValue<3>, nullptr },
+    { Key::crossfaderCurve, "crossfaderCurve", doubleValue<500>, nullptr },
+    { Key::crossfaderReverse, "crossfaderReverse", boolValue<false>, nullptr },
+    { Key::crossfaderSides, "crossfaderSides", intValue<15>, nullptr },
+    // Seconds of a full automatic crossfade.
+    { Key::autoCrossFadeTime, "Auto Cross Fade Time", intValue<7>, nullptr, nullptr, 80 },
+    { Key::autoSelect, "autoSelect", boolValue<true>, nullptr },
     { Key::securityMode, "Security Mode", boolValue<true>, "General" },
     { Key::keyboardControllerMapping, "keyboardControllerMapping", mappingValue, nullptr },
     // The recording folder is empty until chosen: the recorder then uses the "Recordings" folder
@@ -107,18 +118,37 @@ const Declaration declarations[] = {
     { Key::inputGainLeft, "Input Gain Left", intValue<0>, externalControl },
     { Key::inputGainRight, "Input Gain Right", intValue<0>, externalControl },
     { Key::leftDeckControlsA, "Left Deck controls A", boolValue<false>, externalControl },
+    { Key::leftDeckControlsB, "Left Deck controls B", boolValue<false>, externalControl },
+    { Key::rightDeckControlsA, "Right Deck controls A", boolValue<false>, externalControl },
     { Key::rightDeckControlsB, "Right Deck controls B", boolValue<false>, externalControl },
     { Key::enableAutomaticModeSwitching, "Enable Automatic Mode Switching", boolValue<false>, externalControl },
     { Key::enableScratchInMasterTempo, "Enable Scratch in Master Tempo and Hybrid Modes", boolValue<true>, externalControl },
+    // The time displays of decks A and C, and of B and D: true shows the remaining time.
+    { Key::playerATimeDisplay, "Player A Time Display", boolValue<true>, nullptr },
+    { Key::playerBTimeDisplay, "Player B Time Display", boolValue<true>, nullptr },
+    // The skin's layout choices as one bit set (the layout settings keep them).
+    { Key::maquillageLayout, "maquillageLayout", intValue<150>, nullptr },
     { Key::pitchModePlayerA, "pitchModePlayerA", intValue<1>, nullptr },
     { Key::pitchModePlayerB, "pitchModePlayerB", intValue<1>, nullptr },
     { Key::snapActive, "snapActive", boolValue<true>, nullptr },
     { Key::quantizeActive, "quantizeActive", boolValue<true>, nullptr },
+    // The quantize length: item 3 ("1") of the quantize selector.
+    { Key::quantizeMode, "quantizeMode", intValue<3>, nullptr },
+    { Key::snapMode, "snapMode", intValue<3>, nullptr },
     // Shown as "Beat Sync Mode"; the page label is the translation of the stored name.
     { Key::syncMode, "Sync Mode", intValue<2>, "Display", syncModeNames },
     { Key::syncLink, "Sync Link", boolValue<false>, "General" },
+    { Key::playerCEnabled, "playerCEnabled", boolValue<false>, nullptr },
+    { Key::playerDEnabled, "playerDEnabled", boolValue<false>, nullptr },
+    { Key::limiterEnabled, "limiterEnabled", boolValue<true>, nullptr },
+    { Key::keepBeatMatcherInCollectionView, "Keep beatmatcher when collection is expanded", boolValue<false>, "General" },
     { Key::videoPluginCompatible, "Video Plugin Compatible", boolValue<true>, nullptr },
     { Key::language, "Language", intValue<0>, "General" },
+    // The FX panels' input items (1 master, 2 to 5 channels A to D) and effects (from 1).
+    { Key::fx1InputChannel, "fx1 input channel", intValue<2>, nullptr },
+    { Key::fx1Selection, "fx1 selection", intValue<1>, nullptr },
+    { Key::fx2InputChannel, "fx2 input channel", intValue<3>, nullptr },
+    { Key::fx2Selection, "fx2 selection", intValue<1>, nullptr },
     { Key::fxTweakDepth, "fx tweak depth", boolValue<true>, nullptr },
     { Key::maquillageInternalSettings, "Maquillage Internal Settings", emptyText, nullptr },
     { Key::maquillageDataSourcesSettings, "Maquillage DataSources Settings", emptyText, nullptr },
@@ -126,6 +156,18 @@ const Declaration declarations[] = {
     // Frames per second of the program's refresh manager; its page offers 1 to 60 in steps of 1.
     { Key::refreshRate, "Refresh Rate", doubleValue<30000>, "Display" },
     { Key::pioneerHotCuesFor2000series, "PioneerHotCuesFor2000series", boolValue<false>, nullptr },
+    // The waveforms' markers: the beat grid on the deck waveform, the overview's beat or minute
+    // marks, the loop's block or triangle, and white or per-locator cue colours.
+    { Key::showBeatGrid, "Show BeatGrid", boolValue<true>, "Display" },
+    { Key::peakViewMarkers, "Peak View Markers", intValue<1>, "Display", peakViewMarkerNames },
+    { Key::loopDisplay, "Loop Display", intValue<0>, "Display", loopDisplayNames },
+    { Key::locatorColors, "Locator Colors", intValue<0>, "Display", locatorColorNames },
+    // Until the user turns it off, a newly accepted CDJ shows how to connect players.
+    { Key::showHidTutorial, "Show HID Tuto", boolValue<true>, nullptr },
+    // The preferences window's bounds as "x y w h"; empty until the window is first moved.
+    { Key::preferencesWindowLastBounds, "PreferencesWindowLastBounds", emptyText, nullptr },
+    // Where the preview starts in a track, 0 to 1, as the preview's seek last left it.
+    { Key::previewPosition, "PreviewPosition", doubleValue<0>, nullptr },
 };
 
 const Declaration* findDeclaration (int key)
@@ -182,13 +224,15 @@ int BrelvoxSettingsProvider::getProperty (int key, settings::SettingDescriptor& 
     std::unique_ptr<settings::PropertyEditor> editor;
     if (declaration->choices != nullptr)
         editor = std::make_unique<settings::ChoicePropertyEditor> (declaration->choices());
+    else if (declaration->maximum > 0)
+        editor = std::make_unique<settings::IntPropertyEditor> (0, declaration->maximum);
     else
         editor = std::make_unique<settings::DefaultPropertyEditor>();
 
     if (declaration->group == nullptr)
     {
         descriptor.declareSimple (declaration->name, declaration->makeDefault());
-        if (declaration->choices != nullptr)
+        if (declaration->choices != nullptr || declaration->maximum > 0)
             descriptor.declare (declaration->name, declaration->makeDefault(), descriptor.getTooltip(), descriptor.getGroup(),
                                 std::move (editor), 24);
     }

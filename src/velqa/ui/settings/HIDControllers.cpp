@@ -1,6 +1,8 @@
 #include "velqa/ui/settings/HIDControllers.h"
 
 #include "control/CDJ2000HotCues.h"
+#include "control/ControlCenter.h"
+#include "trace/Traces.h"
 #include "settings/SettingsListener.h"
 #include "settings/SettingsManager.h"
 
@@ -57,6 +59,17 @@ void unregisterHIDControllers (settings::SettingsManager& store)
 
     if (const auto& unregisterModels = getRegistration().unregisterModels)
         unregisterModels();
+}
+
+void showHidTutorial (settings::SettingsManager& store, control::ControlCenter* centre)
+{
+    if (! store.hasProperty (showHidTutorialSettingKey) || ! store.getProperty (showHidTutorialSettingKey).getBool())
+        return;
+
+    if (centre != nullptr && centre->getCommandManager().getCommandForID (hidTutorialCommand) != nullptr)
+        centre->getCommandManager().invokeDirectly (hidTutorialCommand, false);
+    else
+        trace::trace (trace::here(), "How to connect Pioneer CDJs? (no tutorial window in this program)");
 }
 
 } // namespace velqa

@@ -170,7 +170,7 @@ void prepareCdjDrivers()
 
     if (auto* inputs = midi::MidiInputs::getInstance())
         for (const auto& name : getCdjDeviceNames())
-            inputs->registerDeviceName (name);
+            inputs->ignoreDevice (name);
 }
 
 void releaseCdjDrivers()

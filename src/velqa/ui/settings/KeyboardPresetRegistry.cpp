@@ -1,6 +1,7 @@
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
 
 #include "control/KeyboardPresets.h"
+#include "midi/MidiPresetRegistry.h"
 
 namespace velqa
 {
@@ -11,13 +12,17 @@ KeyboardPresetRegistry& getKeyboardPresetRegistry()
     return *registry;
 }
 
-void registerKeyboardPresets()
+namespace
+{
+constexpr std::uint64_t firstKeyboardId = midi::midiPresetsBeforeKeyboard + 1;
+constexpr std::uint64_t numKeyboardPresets = 8;
+
+void registerKeyboardPresets (std::uint64_t& next)
 {
     auto& registry = getKeyboardPresetRegistry();
     if (registry.getCount() != 0)
         return;
 
-    std::uint64_t next = 1;
     auto add = [&] (mapping::MappingPreset* preset) { registry.addWithKey (preset->getName(), preset->getId(), preset); };
     add (new control::TriggerButtonKeyboardPreset (next++));
     add (new control::HolderButtonKeyboardPreset (next++));
@@ -27,6 +32,30 @@ void registerKeyboardPresets()
     add (new control::DecButtonKeyboardPreset (next++));
     add (new control::DirectButtonKeyboardPreset (next++));
     add (new control::DirectIntegerButtonKeyboardPreset (next++));
+}
+} // namespace
+
+void registerKeyboardPresets()
+{
+    std::uint64_t next = firstKeyboardId;
+    registerKeyboardPresets (next);
+}
+
+void registerMappingPresets()
+{
+    auto* midiPresets = midi::getMidiPresetRegistry();
+    const bool midiRegistered = midiPresets == nullptr || midiPresets->getCount() != 0;
+    std::uint64_t next = 1;
+
+    if (! midiRegistered)
+        midi::registerMidiPresets (*midiPresets, 0, midi::midiPresetsBeforeKeyboard, next);
+
+    next = firstKeyboardId;
+    registerKeyboardPresets (next);
+    next = firstKeyboardId + numKeyboardPresets;
+
+    if (! midiRegistered)
+        midi::registerMidiPresets (*midiPresets, midi::midiPresetsBeforeKeyboard, midi::numMidiPresets, next);
 }
 
 } // namespace velqa

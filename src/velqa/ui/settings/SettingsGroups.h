@@ -10,15 +10,20 @@ class SettingsManager;
 namespace velqa
 {
 
-/** The DJ program's audio settings group: bound to the settings store, it will store and load
-    the audio device entries and give the "Audio" and "Vinyl/CD" pages; so far it keeps the
-    store only. */
+/** The DJ program's audio settings group: bound to the settings store, it keeps the chosen
+    audio device under "audioDeviceState" (written with every other setting, and at quit) and
+    opens it again when the settings are read at start-up; a stored device that is missing is
+    reported, replaced for now, and opened by itself when it is back. It gives the "Audio" and
+    "Vinyl/CD" pages (none yet). */
 class AudioSettings : public settings::AudioSettings
 {
 public:
     explicit AudioSettings (settings::SettingsManager& store);
 
     settings::SettingsManager& getStore() const noexcept { return store; }
+
+    void storeTo (juce::PropertySet& set) override;
+    void loadFrom (const juce::PropertySet& set) override;
 
 private:
     settings::SettingsManager& store;

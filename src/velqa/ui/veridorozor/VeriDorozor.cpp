@@ -1,9 +1,13 @@
 #include "velqa/ui/veridorozor/VeriDorozor.h"
 
+#include "control/Control.h"
+
 #include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/engine/player/Player.h"
 
 #include "settings/SettingsManager.h"
+
+#include <cmath>
 
 namespace velqa
 {
@@ -13,6 +17,25 @@ VeriDorozor::VeriDorozor (settings::SettingsManager& settingsStore) : store (set
     const char* names[] = { "TimeLineA", "TimeLineB", "TimeLineC", "TimeLineD" };
     for (std::size_t i = 0; i < lines.size(); ++i)
         lines[i] = std::make_unique<VeriDorozorTimeLinePlayer> (names[i]);
+
+    setOwnerInfo (control::ControlAddress::syncTools, 1, "Sync Tools");
+    using Description = control::ControlDescription;
+    using Switch = control::LogicMethodValueControl<VeriDorozor>;
+    const auto add = [this] (int id, Switch* control)
+    { addControl (control, static_cast<std::uint8_t> (id), controlName (id), controlDisplayName (id), Description::input | Description::output, false); };
+    add (SnapOnOffControl, new Switch (*this, &VeriDorozor::setSnapOn, &VeriDorozor::isSnapOn));
+    add (QuantizeOnOffControl, new Switch (*this, &VeriDorozor::setQuantizeOn, &VeriDorozor::isQuantizeOn));
+    add (SyncLink, new Switch (*this, &VeriDorozor::setSyncLinkOn, &VeriDorozor::isSyncLinkOn));
+}
+
+bool VeriDorozor::isSnapOn() const
+{
+    return store.getProperty (snapActiveSetting).getBool();
+}
+
+bool VeriDorozor::isQuantizeOn() const
+{
+    return store.getProperty (quantizeActiveSetting).getBool();
 }
 
 VeriDorozor::~VeriDorozor() = default;
@@ -97,6 +120,52 @@ void VeriDorozor::setZoom (double value)
         line->setZoom (value);
         line->resetVisibleRange();
     }
+}
+
+juce::String VeriDorozor::controlName (int control)
+{
+    switch (control)
+    {
+        case 1: return "SnapOnOffControl";
+        case 2: return "SnapValue";
+        case 3: return "QuantizeOnOffControl";
+        case 4: return "QuantizeMode";
+        case 5: return "SyncLink";
+        default: return {};
+    }
+}
+
+juce::String VeriDorozor::controlDisplayName (int control)
+{
+    switch (control)
+    {
+        case 1: return "Snap ON/OFF";
+        case 2: return "Snap Value";
+        case 3: return "Quantize ON/OFF";
+        case 4: return "Quantize Value";
+        case 5: return "Sync Link";
+        default: return {};
+    }
+}
+
+int VeriDorozor::wrapControlValue (int control, int result) noexcept
+{
+    const auto wrap = [result] (int n) { return ((result % n) + n) % n; };
+    switch (control)
+    {
+        case 2: return wrap (4);
+        case 4: return wrap (7);
+        default: return result != 0 ? 1 : 0;
+    }
+}
+
+double VeriDorozor::laneTimeScale (double sliderValue, int laneWidth, double rate) noexcept
+{
+    double r = std::round (std::abs (rate) * 100000.0) / 100000.0;
+    if (!(r > 0.0))
+        r = 1.0;
+    const double z = laneWidth > 0 ? sliderValue * 1000.0 / laneWidth : 1.0;
+    return z * (r > 0.01 ? r : 1.0);
 }
 
 } // namespace velqa

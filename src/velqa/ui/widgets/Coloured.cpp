@@ -22,10 +22,14 @@ const Palette& staticPalette()
 
 settings::SettingsManager* colourSettings = nullptr;
 
+// "Locator Colors" is a choice, 0 "White" or 1 "Multicolor"; a stored bool reads the same.
 bool locatorColoursOn()
 {
-    return colourSettings != nullptr && colourSettings->hasProperty (locatorColoursSettingKey)
-           && colourSettings->getProperty (locatorColoursSettingKey).getBool();
+    if (colourSettings == nullptr || ! colourSettings->hasProperty (locatorColoursSettingKey))
+        return false;
+
+    const auto& value = colourSettings->getProperty (locatorColoursSettingKey);
+    return value.isBool() ? value.getBool() : (value.isInt() && value.getInt() != 0);
 }
 } // namespace
 
@@ -36,6 +40,17 @@ const juce::Colour& getPaletteColour3() { return staticPalette()[3]; }
 const juce::Colour& getPaletteColour4() { return staticPalette()[4]; }
 const juce::Colour& getPaletteColour5() { return staticPalette()[5]; }
 const juce::Colour& getPaletteColour8() { return staticPalette()[8]; }
+
+juce::Colour shadeColour (juce::Colour colour, float dark, float bright, float position)
+{
+    if (position < 0.5f)
+        return colour.darker ((1.0f - 2.0f * position) * dark);
+
+    if (position > 0.5f)
+        return colour.brighter ((position - 0.5f) * 2.0f * bright);
+
+    return colour;
+}
 
 juce::Colour getStateColour (unsigned int code)
 {

@@ -28,6 +28,10 @@ const juce::Colour& getPaletteColour4();
 const juce::Colour& getPaletteColour5();
 const juce::Colour& getPaletteColour8();
 
+/** A colour shaded by a position from 0 to 1: below 0.5 darker by (1 - 2 x position) x dark,
+    above 0.5 brighter by (position - 0.5) x 2 x bright, at 0.5 the colour itself. */
+juce::Colour shadeColour (juce::Colour colour, float dark, float bright, float position);
+
 /** The colour of a small deck state code: only the low byte counts; 1 and 4 give the goofy
     colour, 2 and 8 the regular colour, anything else transparent black. */
 juce::Colour getStateColour (unsigned int code);

@@ -63,7 +63,7 @@ void Rocking::componentMovedOrResized (juce::Component&, bool, bool wasResized)
     if (newState != state)
     {
         state = newState;
-        stateChanged();
+        rockingChanged();
     }
 }
 
@@ -79,7 +79,7 @@ int Rocking::computeState()
     return landscape ? (inverted ? 1 : 0) : (inverted ? 0 : 1);
 }
 
-void Rocking::stateChanged()
+void Rocking::rockingChanged()
 {
     if (auto* c = getMixinComponent())
         c->resized();

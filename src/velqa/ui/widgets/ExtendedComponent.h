@@ -32,8 +32,10 @@ private:
     juce::Component* component = nullptr;
 };
 
-/** Re-lays out its component when it turns between landscape and portrait: while enabled, a
-    resize that changes computeState calls stateChanged. Its users enable it. Message thread. */
+/** Re-lays out its component when it turns between landscape and portrait: while enabled
+    (automatic rocking), a resize that changes computeState calls rockingChanged. The inverted
+    flag is the vertical flag: a component laid out top to bottom in rock state 0. Layout boxes
+    also set the rock state of the boxes inside them. Message thread. */
 class Rocking : public virtual ComponentMixin,
                 public juce::ComponentListener
 {
@@ -46,13 +48,15 @@ public:
     void setInverted (bool shouldBeInverted) noexcept { inverted = shouldBeInverted; }
     bool isInverted() const noexcept { return inverted; }
     int getRockState() const noexcept { return state; }
+    /** Sets the rock state without any notification; the caller runs rockingChanged. */
+    void setRockState (int newState) noexcept { state = newState; }
 
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
 
     /** Landscape (width / height above 1) answers inverted, portrait its negation, as 1 or 0. */
     virtual int computeState();
     /** Default: the component's resized. */
-    virtual void stateChanged();
+    virtual void rockingChanged();
 
 private:
     bool enabled = false;

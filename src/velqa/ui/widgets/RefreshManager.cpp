@@ -44,18 +44,22 @@ void Notifier::notify (RefreshManager* manager, const AnyNotification& notificat
 //==============================================================================
 Refreshable::Refreshable (const juce::String& refreshableName, bool registerNow) : name (refreshableName)
 {
+    liveCount.fetch_add (1, std::memory_order_relaxed);
+
     if (registerNow)
-        registerWithManager();
+        startRefreshing();
 }
 
 Refreshable::~Refreshable()
 {
+    liveCount.fetch_sub (1, std::memory_order_relaxed);
+
     // After shutdown deleted the manager there is nothing to leave.
     if (auto* manager = RefreshManager::getInstanceWithoutCreating())
         manager->removeRefreshable (this);
 }
 
-void Refreshable::registerWithManager()
+void Refreshable::startRefreshing()
 {
     if (auto* manager = RefreshManager::getInstance())
     {

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 namespace velqa
@@ -68,11 +69,15 @@ private:
 class Refreshable
 {
 public:
-    /** registerNow: join the manager at once (else call registerWithManager later). */
+    /** registerNow: join the manager at once (else call startRefreshing later). */
     Refreshable (const juce::String& name, bool registerNow);
     virtual ~Refreshable();
 
-    void registerWithManager();
+    /** Joins the manager: from now on the object is refreshed. */
+    void startRefreshing();
+
+    /** How many refreshables are alive in the process. */
+    static int getNumLiveRefreshables() noexcept { return liveCount.load (std::memory_order_relaxed); }
 
     /** Default: repaints the whole component when this object is also a showing component. */
     virtual void refresh (double elapsedMs);
@@ -95,6 +100,8 @@ private:
     friend class vice::RefreshRegistry;
     friend class RefreshManager;
 
+    static inline std::atomic<int> liveCount { 0 };
+
     std::atomic<bool> dirty { false };
     bool continuous = false;
     double lastRefresh = 0.0;
@@ -102,6 +109,104 @@ private:
     juce::String name;
 
     JUCE_DECLARE_NON_COPYABLE (Refreshable)
+};
+
+/** A flag of a refreshable widget that asks for a refresh whenever it is set: set (true) marks
+    the owner dirty. Message thread, as its owner. */
+class RefreshFlag
+{
+public:
+    explicit RefreshFlag (Refreshable& flagOwner) noexcept : owner (flagOwner) {}
+
+    bool get() const noexcept { return value; }
+    void set (bool shouldBeSet)
+    {
+        value = shouldBeSet;
+
+        if (shouldBeSet)
+            owner.requestRefresh();
+    }
+
+private:
+    Refreshable& owner;
+    bool value = false;
+};
+
+/** Lets a view redraw only for a change worth it: update answers true, keeping the value, when
+    nothing was kept yet (0) or the value moved by at least the threshold from the kept one;
+    otherwise false, keeping the old value. */
+class ChangeThreshold
+{
+public:
+    bool update (double value, double threshold) noexcept
+    {
+        if (kept != 0.0 && std::abs (value - kept) < threshold)
+            return false;
+
+        kept = value;
+        return true;
+    }
+
+    double getValue() const noexcept { return kept; }
+
+private:
+    double kept = 0.0;
+};
+
+/** The timing of a text that scrolls up through its view (the about window's credits): where
+    the scroll stands, how fast it goes, and its pause and restart, on the refresh manager's
+    clock. A text of no height never scrolls, whatever the speed. Message thread, as its view. */
+struct ScrollTiming
+{
+    double position = 0.0;   // how far the text has scrolled, in the text's units
+    double textHeight = 0.0;
+    bool paused = false;
+    double speed = 0.0;      // units per second
+    double rate = 0.0;       // text heights per second
+    double startTimes[2] { 0.0, 0.0 };
+    double offsets[2] { 0.0, 0.0 };
+    double pauseStart = 0.0;
+
+    /** Keeps the speed; the scroll starts again from now. */
+    void setSpeed (double unitsPerSecond, double nowMs) noexcept
+    {
+        speed = unitsPerSecond;
+        rate = textHeight > 0.0 && unitsPerSecond > 0.0 ? 1.0 / ((textHeight / unitsPerSecond * 1000.0) / 1000.0) : 0.0;
+        startTimes[0] = startTimes[1] = nowMs;
+        offsets[0] = offsets[1] = 0.0;
+    }
+
+    bool needsScrolling() const noexcept { return position < textHeight && ! paused; }
+
+    /** Runs the scroll on (asking the view for frames); restart begins it anew, otherwise it
+        goes on where the pause left it. Nothing once the text has scrolled through. */
+    void start (bool restart, double nowMs, RefreshFlag& refreshFlag)
+    {
+        if (! (position < textHeight))
+            return;
+
+        refreshFlag.set (true);
+
+        if (restart)
+        {
+            startTimes[0] = startTimes[1] = nowMs;
+        }
+        else
+        {
+            const double pausedFor = paused ? nowMs - pauseStart : 0.0;
+            startTimes[0] += pausedFor;
+            startTimes[1] += pausedFor;
+        }
+
+        paused = false;
+    }
+
+    void pause (double nowMs, RefreshFlag& refreshFlag)
+    {
+        pauseStart = nowMs;
+        paused = true;
+        refreshFlag.set (false);
+    }
 };
 
 /** The program's frame clock: one timer at the "Refresh Rate" setting (30 frames per second

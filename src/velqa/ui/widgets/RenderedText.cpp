@@ -12,13 +12,29 @@ RenderedText::RenderedText()
 
 void RenderedText::setText (const juce::String& newText)
 {
-    if (! lines.setText (newText))
+    if (! lines.textDiffers (newText))
         return;
+
+    lines.setText (newText);
 
     if (autoHeight)
         updateHeight();
 
     repaint();
+}
+
+juce::String RenderedText::getLine (int index) const
+{
+    LineBreakIndex::LineIterator line (lines);
+
+    for (int i = 0; ! line.isFinished(); ++i)
+    {
+        auto text = line.nextLine();
+        if (i == index)
+            return text;
+    }
+
+    return {};
 }
 
 void RenderedText::setAutoHeight (bool shouldSizeItself)
@@ -65,8 +81,10 @@ void RenderedText::paint (juce::Graphics& g)
     g.setFont (getFont (0));
     const int lineHeight = getLineHeight();
 
-    for (int i = 0; i < lines.getNumLines(); ++i)
-        g.drawText (lines.getLine (i), 0, i * lineHeight, getWidth(), lineHeight, juce::Justification::centred, true);
+    LineBreakIndex::LineIterator line (lines);
+
+    for (int i = 0; ! line.isFinished(); ++i)
+        g.drawText (line.nextLine(), 0, i * lineHeight, getWidth(), lineHeight, juce::Justification::centred, true);
 }
 
 //==============================================================================

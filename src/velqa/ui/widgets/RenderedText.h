@@ -2,6 +2,7 @@
 
 #include "vice/AnchoredRectangle.h"
 #include "velqa/ui/widgets/ExtendedComponent.h"
+#include "velqa/ui/widgets/TextUtilities.h"
 
 namespace velqa
 {
@@ -19,7 +20,8 @@ public:
     void setText (const juce::String& text);
     const juce::String& getText() const noexcept { return lines.getText(); }
     int getNumLines() const noexcept { return lines.getNumLines(); }
-    juce::String getLine (int index) const { return lines.getLine (index); }
+    /** The line of that number; empty outside the lines. */
+    juce::String getLine (int index) const;
 
     void setAutoHeight (bool shouldSizeItself);
     bool isAutoHeight() const noexcept { return autoHeight; }
@@ -32,7 +34,7 @@ public:
     void fontChanged() override;
 
 private:
-    LineSplitter lines { "\n\r" };
+    LineBreakIndex lines { {}, "\n\r" };
     bool autoHeight = true;
     bool sizing = false;
 };

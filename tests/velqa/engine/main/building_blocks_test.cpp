@@ -1,4 +1,5 @@
 #include "EngineTesting.h"
+#include "support/MessageLoop.h"
 
 #include "velqa/engine/main/ChannelSelectorAudioProcessor.h"
 #include "velqa/engine/main/CrossFaderMixerAudioProcessor.h"
@@ -269,6 +270,39 @@ TEST (Balance, GainsRampPerSide)
     EXPECT_FLOAT_EQ (block.getSample (0, 5), 0.5f);
     EXPECT_FLOAT_EQ (block.getSample (1, 5), 1.0f);
     EXPECT_EQ (balance.getPosition(), 0.25f);
+}
+
+TEST (Balance, SetBalanceFollowsTheMixLawAndIgnoresTheSamePosition)
+{
+    velqa::BalanceAudioProcessor balance;
+    struct Listener : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+        int changes = 0;
+    } listener;
+    balance.addChangeListener (&listener);
+
+    const struct
+    {
+        float position, left, right;
+    } cases[] = { { 0.25f, 1.0f, 0.5f }, { 0.75f, 0.5f, 1.0f }, { 0.5f, 1.0f, 1.0f }, { 0.0f, 1.0f, 0.0f }, { 1.0f, 0.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        balance.setBalance (c.position);
+        float left = -1.0f, right = -1.0f;
+        balance.getGains (left, right);
+        EXPECT_FLOAT_EQ (left, c.left) << c.position;
+        EXPECT_FLOAT_EQ (right, c.right) << c.position;
+        EXPECT_EQ (balance.getPosition(), c.position);
+    }
+
+    balance.setBalance (0.3f);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return listener.changes >= 1; }, 2000));
+    const int changes = listener.changes;
+    balance.setBalance (0.3f);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_EQ (listener.changes, changes) << "the same position again sends no change message";
+    balance.removeChangeListener (&listener);
 }
 
 TEST (Balance, PositionOfARatio)

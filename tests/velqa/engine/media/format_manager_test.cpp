@@ -1,9 +1,11 @@
 #include "MediaTesting.h"
 
+#include "core/AudioFileChunks.h"
 #include "remote_media/ServiceManager.h"
 #include "settings/SettingsManager.h"
 #include "support/MessageLoop.h"
 #include "velqa/engine/media/ExtendedAudioFormatReader.h"
+#include "velqa/engine/media/MP3AudioFormatMPG123.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSettings.h"
 #include "velqa/engine/media/SilentAudioReader.h"
@@ -454,6 +456,142 @@ TEST_F (FormatManagerTest, DamagedFilesAreRefusedOrReadWithoutHarm)
     }
 }
 
+TEST_F (FormatManagerTest, HeadersThatWouldRunTheFrameworksReadersAwayAreRefusedUnread)
+{
+    // An extensible format chunk claiming 7938 channels: JUCE's reader would name them by
+    // counting far past the kinds of channel it knows.
+    juce::MemoryOutputStream bytes;
+    bytes.write ("RIFF", 4);
+    bytes.writeInt (4 + 48 + 8 + 64);
+    bytes.write ("WAVEfmt ", 8);
+    bytes.writeInt (40);
+    bytes.writeShort ((short) 0xfffe);
+    bytes.writeShort (7938);
+    for (int i = 0; i < 36; i += 4)
+        bytes.writeInt (i == 12 ? 0x3f : 16);
+    bytes.write ("data", 4);
+    bytes.writeInt (64);
+    for (int i = 0; i < 16; ++i)
+        bytes.writeInt (0);
+    const auto crafted = temp.folder.getChildFile ("channels.wav");
+    ASSERT_TRUE (crafted.replaceWithData (bytes.getData(), bytes.getDataSize()));
+
+    juce::MemoryInputStream stream (bytes.getData(), bytes.getDataSize(), false);
+    EXPECT_TRUE (core::hasUnplayableFrames (stream, velqa::MediaFormatManager::maximumChannels));
+    juce::WavAudioFormat wav;
+    ASSERT_TRUE (stream.setPosition (0));
+    EXPECT_FALSE (velqa::MediaFormatManager::mayOpen (wav, stream));
+    EXPECT_EQ (stream.getPosition(), 0) << "the check leaves the stream where it was";
+    const auto delivery = load (crafted.getFullPathName());
+    EXPECT_EQ (delivery.reader, nullptr);
+    EXPECT_EQ (delivery.status, 2);
+
+    // Frames of less than a byte (JUCE's readers divide by their size) or of more than 64 bits
+    // a sample (its WAV reader then takes the frame's size from the byte rate).
+    const auto plainWav = [] (int channels, int bits) {
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (4 + 24 + 8 + 16);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort ((short) channels);
+        out.writeInt (44100);
+        out.writeInt (44100 * channels * bits / 8);
+        out.writeShort ((short) (channels * bits / 8));
+        out.writeShort ((short) bits);
+        out.write ("data", 4);
+        out.writeInt (16);
+        for (int i = 0; i < 4; ++i)
+            out.writeInt (0);
+        return out.getMemoryBlock();
+    };
+    for (const auto& [channels, bits, refused] : { std::tuple (1, 4, true), std::tuple (0, 16, true), std::tuple (2, 16, false),
+                                                  std::tuple (32, 32, false), std::tuple (33, 16, true), std::tuple (2, 65, true) })
+    {
+        const auto block = plainWav (channels, bits);
+        juce::MemoryInputStream in (block, false);
+        EXPECT_EQ (core::hasUnplayableFrames (in, velqa::MediaFormatManager::maximumChannels), refused) << channels << " x " << bits;
+    }
+
+    // An AIFF file whose marker list claims 65535 markers in a chunk of four bytes: JUCE's
+    // reader would file each of them, reading on past the file.
+    juce::MemoryOutputStream aiff;
+    aiff.write ("FORM", 4);
+    aiff.writeIntBigEndian (4 + 26 + 12);
+    aiff.write ("AIFFCOMM", 8);
+    aiff.writeIntBigEndian (18);
+    aiff.writeShortBigEndian (1);
+    aiff.writeIntBigEndian (0);
+    aiff.writeShortBigEndian (16);
+    const std::uint8_t rate[10] = { 0x40, 0x0e, 0xac, 0x44 };
+    aiff.write (rate, 10);
+    aiff.write ("MARK", 4);
+    aiff.writeIntBigEndian (4);
+    aiff.writeShortBigEndian ((short) 0xffff);
+    aiff.writeShortBigEndian (0);
+    juce::MemoryInputStream markers (aiff.getData(), aiff.getDataSize(), false);
+    EXPECT_TRUE (core::hasAiffListsPastTheirChunks (markers));
+    juce::AiffAudioFormat aiffFormat;
+    ASSERT_TRUE (markers.setPosition (0));
+    EXPECT_FALSE (velqa::MediaFormatManager::mayOpen (aiffFormat, markers));
+    // A chunk size past the file's end holds no more than the file.
+    juce::MemoryBlock pastTheFile (aiff.getData(), aiff.getDataSize());
+    const std::uint8_t hugeSize[4] = { 0x43, 0x4f, 0x4d, 0x54 };
+    pastTheFile.copyFrom (hugeSize, 42, 4);
+    juce::MemoryInputStream pastStream (pastTheFile, false);
+    EXPECT_TRUE (core::hasAiffListsPastTheirChunks (pastStream));
+
+    // A metadata chunk claiming 171 MB in a file of a few hundred bytes: JUCE's reader would
+    // allocate and read all of it. A sound chunk cut short is a cut recording, which opens.
+    juce::MemoryOutputStream sampler;
+    sampler.write ("RIFF", 4);
+    sampler.writeInt (100);
+    sampler.write ("WAVEsmpl", 8);
+    sampler.writeInt (171061876);
+    for (int i = 0; i < 9; ++i)
+        sampler.writeInt (0);
+    juce::MemoryInputStream samplerStream (sampler.getData(), sampler.getDataSize(), false);
+    EXPECT_TRUE (core::hasChunkPastTheFile (samplerStream));
+    const auto recording = mediatest::writeRampFile (temp.folder.getChildFile ("cut.wav"), 44100.0, 2, 10000);
+    juce::MemoryBlock cut;
+    ASSERT_TRUE (recording.loadFileAsData (cut));
+    cut.setSize (cut.getSize() / 2);
+    juce::MemoryInputStream cutStream (cut, false);
+    EXPECT_FALSE (core::hasChunkPastTheFile (cutStream));
+
+    // An Apple Loops category chunk, which JUCE's AIFF reader reads past its end, is hidden
+    // from it: the file still opens, and only the chunk's name changed.
+    const auto loop = mediatest::writeRampFile (temp.folder.getChildFile ("loop.aiff"), 44100.0, 2, 1000);
+    juce::MemoryBlock withCategories;
+    ASSERT_TRUE (loop.loadFileAsData (withCategories));
+    const char cate[] = "cate\0\0\0\x07\0\0\0\0Dru\0";
+    withCategories.append (cate, 16);
+    auto* form = static_cast<std::uint8_t*> (withCategories.getData());
+    const auto formSize = juce::ByteOrder::bigEndianInt (form + 4) + 16;
+    for (int i = 0; i < 4; ++i)
+        form[4 + i] = (std::uint8_t) (formSize >> (24 - 8 * i));
+    auto hidden = core::hideUnusedChunks (std::make_unique<juce::MemoryInputStream> (withCategories, false));
+    juce::MemoryBlock seen;
+    hidden->readIntoMemoryBlock (seen);
+    ASSERT_EQ (seen.getSize(), withCategories.getSize());
+    const auto tagAt = withCategories.getSize() - 16;
+    EXPECT_EQ (juce::String (static_cast<const char*> (seen.getData()) + tagAt, 4), "    ");
+    EXPECT_EQ (std::memcmp (seen.getData(), withCategories.getData(), tagAt), 0);
+    const std::unique_ptr<juce::AudioFormatReader> opened (
+        manager->readerForStream (std::make_unique<juce::MemoryInputStream> (withCategories, false)));
+    ASSERT_NE (opened, nullptr);
+    EXPECT_EQ (opened->lengthInSamples, 1000);
+
+    // A plain stereo file is counted and opens.
+    const auto good = mediatest::writeRampFile (temp.folder.getChildFile ("stereo.wav"), 44100.0, 2, 1000);
+    juce::FileInputStream goodStream (good);
+    EXPECT_FALSE (core::hasUnplayableFrames (goodStream, velqa::MediaFormatManager::maximumChannels));
+    const auto goodAiff = mediatest::writeRampFile (temp.folder.getChildFile ("stereo.aiff"), 44100.0, 2, 1000);
+    juce::FileInputStream goodAiffStream (goodAiff);
+    EXPECT_TRUE (velqa::MediaFormatManager::mayOpen (aiffFormat, goodAiffStream));
+}
+
 TEST_F (FormatManagerTest, APreviewOfARemoteTrackOnADeckSharesItsReader)
 {
     const auto wav = mediatest::writeRampFile (temp.folder.getChildFile ("remote-source.wav"), 44100.0, 2, 20000);
@@ -544,4 +682,140 @@ TEST_F (FormatManagerTest, OggVorbisMatchesTheCommandLineDecoder)
     EXPECT_GT (10.0 * std::log10 (signal / std::max (noise, 1e-9)), 80.0);
 }
 
+} // namespace
+
+namespace
+{
+using velqa::MediaFormatManager;
+
+TEST_F (FormatManagerTest, AFileIsReadAsWhatItsBytesAnnounceWhateverItsName)
+{
+    const int length = 20000;
+    for (const char* real : { ".wav", ".flac", ".aiff" })
+    {
+        SCOPED_TRACE (real);
+        const auto made = mediatest::writeRampFile (temp.folder.getChildFile (juce::String ("named") + real), 44100.0, 2, length);
+        const auto misnamed = temp.folder.getChildFile (juce::String ("really") + juce::String (real).substring (1) + ".mp3");
+        ASSERT_TRUE (made.copyFileTo (misnamed));
+        std::unique_ptr<juce::AudioFormatReader> reader (manager->openFileReader (misnamed, false));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->lengthInSamples, length);
+        EXPECT_EQ (mediatest::readChannel (*reader, 0, 100), mediatest::readChannel (*reader, 0, 100));
+        const auto values = mediatest::readChannel (*reader, 0, length);
+        int mismatches = 0;
+        for (int i = 0; i < length; ++i)
+            mismatches += values[static_cast<std::size_t> (i)] != mediatest::rampValue (i) ? 1 : 0;
+        EXPECT_EQ (mismatches, 0);
+    }
+}
+
+TEST_F (FormatManagerTest, AnUncompressedFileLastsNoLongerThanItsBytes)
+{
+    const int length = 90000;
+    const auto good = mediatest::writeRampFile (temp.folder.getChildFile ("whole.wav"), 44100.0, 2, length);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (good.loadFileAsData (bytes));
+
+    // Cut off after a third of its data: it ends where its data ends.
+    const auto cut = temp.folder.getChildFile ("cut.wav");
+    cut.replaceWithData (bytes.getData(), 44 + (bytes.getSize() - 44) / 3);
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (manager->openFileReader (cut, false));
+        ASSERT_NE (reader, nullptr);
+        // A few frames of the header's own chunks may count as data: no more.
+        EXPECT_NEAR (static_cast<double> (reader->lengthInSamples), length / 3, 32.0);
+    }
+
+    // A data size of 2^31 frames written over a short file.
+    juce::MemoryBlock claiming (bytes);
+    auto* header = static_cast<std::uint8_t*> (claiming.getData());
+    std::size_t data = 12;
+    while (data + 8 < 512 && std::memcmp (header + data, "data", 4) != 0)
+        ++data;
+    ASSERT_LT (data + 8, 512u);
+    const std::uint32_t huge = 0xfffffff0u;
+    for (int i = 0; i < 4; ++i)
+        header[4 + i] = header[data + 4 + i] = static_cast<std::uint8_t> (huge >> (8 * i));
+    const auto overclaiming = temp.folder.getChildFile ("claims.wav");
+    overclaiming.replaceWithData (claiming.getData(), claiming.getSize());
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (manager->openFileReader (overclaiming, false));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_NEAR (static_cast<double> (reader->lengthInSamples), length, 32.0);
+    }
+
+    // The header alone holds no audio: the file is refused, not played as minutes of silence.
+    const auto headerOnly = temp.folder.getChildFile ("header.wav");
+    headerOnly.replaceWithData (claiming.getData(), data + 8);
+    const auto delivery = load (headerOnly.getFullPathName());
+    EXPECT_EQ (delivery.reader, nullptr);
+    EXPECT_EQ (delivery.status, 2);
+}
+
+TEST_F (FormatManagerTest, ACutOffFlacLastsAsFarAsItsFramesDecode)
+{
+    const int length = 90000;
+    const auto whole = mediatest::writeRampFile (temp.folder.getChildFile ("whole.flac"), 44100.0, 2, length);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (whole.loadFileAsData (bytes));
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (manager->openFileReader (whole, false));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->lengthInSamples, length) << "a whole file keeps its length";
+    }
+
+    const auto cut = temp.folder.getChildFile ("cut.flac");
+    cut.replaceWithData (bytes.getData(), bytes.getSize() / 3);
+    std::unique_ptr<juce::AudioFormatReader> reader (manager->openFileReader (cut, false));
+    ASSERT_NE (reader, nullptr);
+    const auto kept = static_cast<int> (reader->lengthInSamples);
+    EXPECT_GT (kept, length / 5);
+    EXPECT_LT (kept, length / 2);
+    // What is left is the track, to its last sample: no silence stands in for the lost part.
+    const auto values = mediatest::readChannel (*reader, 0, kept);
+    int mismatches = 0;
+    for (int i = 0; i < kept; ++i)
+        mismatches += values[static_cast<std::size_t> (i)] != mediatest::rampValue (i) ? 1 : 0;
+    EXPECT_EQ (mismatches, 0);
+}
+
+TEST_F (FormatManagerTest, AnMp3WithADamagedStretchPlaysOnAfterIt)
+{
+    const auto ffmpeg = juce::File ("/usr/bin/ffmpeg");
+    if (! ffmpeg.existsAsFile())
+        GTEST_SKIP() << "ffmpeg is not installed";
+
+    const auto file = temp.folder.getChildFile ("damaged.mp3");
+    juce::ChildProcess encoder;
+    ASSERT_TRUE (encoder.start (juce::StringArray { ffmpeg.getFullPathName(), "-v", "error", "-f", "lavfi", "-i",
+                                                    "sine=frequency=440:sample_rate=44100:duration=30", "-ac", "2",
+                                                    "-b:a", "192k", "-y", file.getFullPathName() }));
+    ASSERT_TRUE (encoder.waitForProcessToFinish (30000));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    ASSERT_GT (bytes.getSize(), 600000u);
+
+    // From the middle on, 40 kB (a second and a half) lost to zeros, then 8 kB of garbage, as
+    // a broken copy leaves them.
+    auto* middle = static_cast<char*> (bytes.getData()) + bytes.getSize() / 2;
+    std::memset (middle, 0, 40000);
+    juce::Random random (11);
+    random.fillBitsRandomly (middle + 40000, 8000);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+
+    velqa::MP3AudioFormatMPG123 mp3;
+    std::unique_ptr<juce::AudioFormatReader> reader (mp3.createReaderFor (file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    const auto length = static_cast<int> (reader->lengthInSamples);
+    EXPECT_GT (length, 27 * 44100);
+    // Read the way the loading thread reads, front to back in chunks.
+    juce::AudioBuffer<float> all (2, length);
+    for (int at = 0; at < length; at += 65536)
+        reader->read (&all, at, std::min (65536, length - at), at, true, true);
+    const int lastSeconds = 8 * 44100;
+    const double before = all.getRMSLevel (0, 44100, lastSeconds);
+    const double after = all.getRMSLevel (0, length - lastSeconds - 44100, lastSeconds);
+    EXPECT_GT (before, 0.03);
+    EXPECT_NEAR (after, before, 0.1 * before) << "the track goes on after the damage";
+}
 } // namespace

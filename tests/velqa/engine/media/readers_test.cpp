@@ -67,11 +67,13 @@ TEST (AsynchronousReader, ARequestIsDeliveredChunkByChunkThenFinished)
 
 TEST (AsynchronousReader, CancellingStopsDeliveriesEvenOfAChunkAlreadyRead)
 {
-    velqa::AsynchronousAudioFormatReader reader (new RampReader (200000), true);
+    // A request of hundreds of chunks: the reading thread, which does not wait between
+    // chunks, cannot have finished it by the time the first delivery is seen.
+    velqa::AsynchronousAudioFormatReader reader (new RampReader (20000000), true);
 
     // After the first delivery.
     RecordingListener first;
-    reader.requestAsyncRead (&first, 0, 100000);
+    reader.requestAsyncRead (&first, 0, 10000000);
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! first.calls.empty(); }));
     reader.cancelAsyncReads (&first);
     const auto seen = first.calls.size();

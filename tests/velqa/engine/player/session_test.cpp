@@ -9,7 +9,7 @@
 namespace
 {
 
-using velqa::SessionComponent;
+using velqa::SessionDecks;
 
 TEST (SessionDecks, TheDecksSamplersAndPreviewAreFoundOnlyWhileTheDeskLives)
 {
@@ -20,9 +20,9 @@ TEST (SessionDecks, TheDecksSamplersAndPreviewAreFoundOnlyWhileTheDeskLives)
     EXPECT_EQ (velqa::getPreviewPlayer(), nullptr);
 
     {
-        SessionComponent desk;
+        SessionDecks desk;
 
-        EXPECT_EQ (velqa::getSessionComponent(), &desk);
+        EXPECT_EQ (velqa::getSessionComponent(), nullptr) << "the decks alone are no desk";
         EXPECT_EQ (velqa::getPlayerCount(), 4);
         EXPECT_EQ (velqa::getPlayer (3)->getDeckName(), "D");
         EXPECT_EQ (velqa::getSamplerCount(), 2);
@@ -58,7 +58,7 @@ struct DeckWatcher : velqa::PlayerListener
 
 TEST (SessionDecks, TheCallsOfTheProgramShellAreLoggedInOrder)
 {
-    SessionComponent desk;
+    SessionDecks desk;
     auto& log = velqa::getStandInCallLog();
     log.clear();
 

@@ -25,7 +25,7 @@ struct LoadCommands : ::testing::Test
     }
 
     const stuff::Uri node { "collection://music/AllMusic" };
-    velqa::SessionComponent desk;
+    velqa::SessionDecks desk;
 };
 
 TEST_F (LoadCommands, NoDeckToLoadIsNothingToDo)
@@ -136,7 +136,7 @@ struct SampleBankLoads : collection_files::OpenCollection
 
     core::Ref<stuff::Node> bank;
     core::Ref<tracks::Track> entry;
-    velqa::SessionComponent desk;
+    velqa::SessionDecks desk;
 };
 
 TEST_F (SampleBankLoads, TheBankRowTheSlotAlreadyHoldsIsLeftUntouched)

@@ -164,3 +164,33 @@ TEST (DeckPlaybackSpeed, IsTheSizeOfTheSpeedRatioToFiveDecimals)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (BeatMatcherControls, TheSyncToolsControlsAndTheirWrappedValues)
+{
+    const char* names[] = { "SnapOnOffControl", "SnapValue", "QuantizeOnOffControl", "QuantizeMode", "SyncLink" };
+    const char* shown[] = { "Snap ON/OFF", "Snap Value", "Quantize ON/OFF", "Quantize Value", "Sync Link" };
+    for (int id = 1; id <= 5; ++id)
+    {
+        EXPECT_EQ (VeriDorozor::controlName (id), names[id - 1]);
+        EXPECT_EQ (VeriDorozor::controlDisplayName (id), shown[id - 1]);
+    }
+    EXPECT_TRUE (VeriDorozor::controlName (6).isEmpty());
+
+    struct Case { int control, result, stored; };
+    for (const Case c : { Case { 2, 4, 0 }, Case { 2, -1, 3 }, Case { 4, -1, 6 }, Case { 4, 7, 0 }, Case { 4, 5, 5 }, Case { 1, 2, 1 }, Case { 3, 0, 0 } })
+        EXPECT_EQ (VeriDorozor::wrapControlValue (c.control, c.result), c.stored) << c.control << " " << c.result;
+}
+
+TEST (BeatMatcherControls, LaneZoomFollowsTheSliderAndTheDecksRate)
+{
+    struct Case { double slider; int width; double rate; double msPerPixel; };
+    for (const Case c : { Case { 7.5, 750, 1.0, 10.0 }, Case { 7.5, 750, 0.005, 10.0 }, Case { 7.5, 750, 0.02, 0.2 },
+                          Case { 7.5, 750, 1.08, 10.8 }, Case { 7.5, 750, 0.0, 10.0 }, Case { 7.5, 0, 1.0, 1.0 },
+                          Case { 5.0, 1000, -1.0, 5.0 } })
+        EXPECT_NEAR (VeriDorozor::laneTimeScale (c.slider, c.width, c.rate), c.msPerPixel, 1e-9) << c.slider << " " << c.width << " " << c.rate;
+}
+
+} // namespace

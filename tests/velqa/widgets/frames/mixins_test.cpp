@@ -160,18 +160,4 @@ TEST (OrientableComponent, SideFollowsTheReferenceWhenSetAndWhenAsked)
     EXPECT_EQ (display.getReferenceComponent(), nullptr);
 }
 
-TEST (LineSplitter, EverySeparatorCharacterEndsALine)
-{
-    velqa::LineSplitter lines;
-    EXPECT_EQ (lines.getNumLines(), 1);
-    EXPECT_TRUE (lines.setText ("one\r\ntwo\nthree"));
-    EXPECT_FALSE (lines.setText ("one\r\ntwo\nthree"));
-    ASSERT_EQ (lines.getNumLines(), 4);
-    EXPECT_EQ (lines.getLine (0), "one");
-    EXPECT_EQ (lines.getLine (1), "");
-    EXPECT_EQ (lines.getLine (2), "two");
-    EXPECT_EQ (lines.getLine (3), "three");
-    EXPECT_EQ (lines.getLine (4), "");
-}
-
 } // namespace

@@ -63,7 +63,7 @@ TEST (ProgramRefreshManager, PassesTellTheCallbacksAndRefreshDirtyViewsWithTheEl
     EXPECT_DOUBLE_EQ (frames.started[1], base + 33.0);
     EXPECT_EQ (frames.finished.size(), 2u);
 
-    later.registerWithManager();
+    later.startRefreshing();
     now += 33.0;
     manager->timerCallback();
     EXPECT_EQ (later.times.size(), 1u);

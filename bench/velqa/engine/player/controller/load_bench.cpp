@@ -14,6 +14,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -163,5 +165,5 @@ void loadTenMinuteMp3 (benchmark::State& state) { load (state, makeMp3()); }
 
 } // namespace
 
-BENCHMARK (loadWavHeldInMemory)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
-BENCHMARK (loadTenMinuteMp3)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (loadWavHeldInMemory)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (20));
+BENCHMARK (loadTenMinuteMp3)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (5));

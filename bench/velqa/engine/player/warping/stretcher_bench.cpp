@@ -8,6 +8,8 @@
 // file, with its WAV reading and writing), as it does by default.
 #include "velqa/engine/player/ElastiqueAudioSource.h"
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -216,7 +218,7 @@ const bool registered = [] {
             benchmark::RegisterBenchmark ((std::string ("stretcher/") + m.name + "/" + c.name).c_str(),
                                           [m, c] (benchmark::State& s) { stretcher (s, m.mode, c.speed, c.semitones); })
                 ->UseManualTime()
-                ->Iterations (1)
+                ->Iterations (bench_support::iterations (1))
                 ->Unit (benchmark::kMillisecond);
 
     for (const int engine : { 2, 3 })
@@ -224,7 +226,7 @@ const bool registered = [] {
             benchmark::RegisterBenchmark ((std::string ("rubberband_cli/R") + std::to_string (engine) + "/" + c.name).c_str(),
                                           [engine, c] (benchmark::State& s) { commandLine (s, engine, c.speed, c.semitones); })
                 ->UseManualTime()
-                ->Iterations (1)
+                ->Iterations (bench_support::iterations (1))
                 ->Unit (benchmark::kMillisecond);
     return true;
 }();

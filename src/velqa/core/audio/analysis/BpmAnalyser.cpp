@@ -40,6 +40,9 @@ Registration& registration()
 }
 
 constexpr double notComputed = -666.0;
+/** Beats stand out of what lies a quarter of a beat from them by at least this much: a swelling
+    pad measures about 3, click, drum and dance tracks 15 and more. */
+constexpr double minimumBeatContrast = 6.0;
 
 } // namespace
 
@@ -159,9 +162,35 @@ double IPelvorImpl::getBpm()
 
     TempoCandidate records[2];
     engine->computeResults (records);
-    const auto& record = (records[1].bpm >= minBpm && records[1].bpm < maxBpm) ? records[1] : records[0];
+    // Without onsets standing out on the beats of either tempo (silence, a pad) there is no
+    // beat: no tempo and no grid rather than made-up ones.
+    if (std::max (records[0].beatContrast, records[1].beatContrast) < minimumBeatContrast)
+        return bpm = 0.0;
+    const bool fullTempo = records[1].bpm >= minBpm && records[1].bpm < maxBpm;
+    const auto& record = fullTempo ? records[1] : records[0];
     bpm = record.bpm;
-    if (! record.beats.empty() && bpm > 0.0)
+    const auto& full = records[1];
+    // The half tempo's lines lie on beats of the full tempo: which half of them, the full
+    // tempo's downbeats tell. (Where they do not, the full tempo's phase found nothing to lock
+    // to, as with a click on every beat of a slow track, and the half tempo's own stands.)
+    bool halved = false;
+    if (! fullTempo && bpm > 0.0 && full.fine && ! full.beats.empty() && ! record.beats.empty()
+        && std::abs (full.bpm - 2.0 * bpm) < 1e-9 * full.bpm)
+    {
+        const double fullPeriod = 60.0 / full.bpm;
+        const double apart = std::fmod (std::abs (record.beats[0].time - full.beats[0].time), fullPeriod);
+        halved = std::min (apart, fullPeriod - apart) < 0.015;
+    }
+    if (halved)
+    {
+        // A tempo folded to half keeps the lines on the full tempo's downbeats and every other
+        // beat from them, the kicks; a phase found at half tempo alone may take the backbeat.
+        const int downbeat = std::clamp (full.downbeat, 0, (int) full.beats.size() - 1);
+        grid = std::make_unique<tracks::StraightBeatGrid> (bpm, full.beats[(size_t) (downbeat % 2)].time * 1000.0,
+                                                            (double) length * 1000.0 / rate, 0.0);
+        grid->setMasterDownBeat (full.beats[(size_t) downbeat].time * 1000.0);
+    }
+    else if (! record.beats.empty() && bpm > 0.0)
     {
         grid = std::make_unique<tracks::StraightBeatGrid> (bpm, record.beats[0].time * 1000.0, (double) length * 1000.0 / rate, 0.0);
         const auto downbeat = (size_t) std::clamp (record.downbeat, 0, (int) record.beats.size() - 1);

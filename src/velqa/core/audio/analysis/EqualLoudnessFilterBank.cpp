@@ -1,5 +1,7 @@
 #include "velqa/core/audio/analysis/EqualLoudnessFilterBank.h"
 
+#include "vsp/IIRFilterIpp.h"
+
 #include <algorithm>
 
 namespace velqa
@@ -50,6 +52,21 @@ void EqualLoudnessFilterBank::process (int channel, float* samples, int count)
         return;
     yuleWalk[static_cast<std::size_t> (channel)].get()->process (samples, count);
     highPass[static_cast<std::size_t> (channel)].get()->process (samples, count);
+}
+
+void EqualLoudnessFilterBank::processBoth (float* left, float* right, int count)
+{
+    if (channels < 2)
+    {
+        process (0, left, count);
+        return;
+    }
+    for (auto* stage : { &yuleWalk, &highPass })
+        if (! vsp::IIRFilterIpp::processPair ((*stage)[0].get(), left, (*stage)[1].get(), right, count))
+        {
+            (*stage)[0].get()->process (left, count);
+            (*stage)[1].get()->process (right, count);
+        }
 }
 
 } // namespace velqa

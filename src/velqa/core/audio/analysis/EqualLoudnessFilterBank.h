@@ -20,6 +20,8 @@ public:
 
     /** Filters count samples of one channel in place, through both stages. */
     void process (int channel, float* samples, int count);
+    /** Both channels of a stereo bank at once (each as process would filter it, in one pass). */
+    void processBoth (float* left, float* right, int count);
 
     bool isValid() const noexcept { return valid; }
 

@@ -64,29 +64,49 @@ public:
             const float* source = info.buffer->getReadPointer (std::min (c, fed - 1), info.startSample);
             float* destination = work.data() + static_cast<std::size_t> (c) * static_cast<std::size_t> (n);
             std::copy (source, source + n, destination);
-            if (filters != nullptr)
-                filters->process (c, destination, n);
         }
+        if (filters != nullptr)
+        {
+            if (channels == 2)
+                filters->processBoth (work.data(), work.data() + n, n);
+            else
+                filters->process (0, work.data(), n);
+        }
+        weightedCount = n;
 
+        // The running sum in a local: as a member it went through memory for every sample.
+        const float* first = work.data();
+        const float* second = work.data() + static_cast<std::size_t> (channels - 1) * static_cast<std::size_t> (n);
+        float running = sum;
+        int counted = count;
         for (int i = 0; i < n; ++i)
         {
-            for (int c = 0; c < channels; ++c)
+            running += first[i] * first[i];
+            if (channels == 2)
+                running += second[i] * second[i];
+            counted += channels;
+            if (counted >= windowSize)
             {
-                const float x = work[static_cast<std::size_t> (c) * static_cast<std::size_t> (n) + static_cast<std::size_t> (i)];
-                sum += x * x;
-            }
-            count += channels;
-            if (count >= windowSize)
-            {
-                closeWindow (static_cast<double> (sum) / count);
-                sum = 0.0f;
-                count = 0;
+                closeWindow (static_cast<double> (running) / counted);
+                running = 0.0f;
+                counted = 0;
             }
         }
+        sum = running;
+        count = counted;
         return n;
     }
 
     bool isValid() const override { return filters == nullptr || filters->isValid(); }
+
+    const float* getWeighted (int channel, int& count) const override
+    {
+        count = 0;
+        if (filters == nullptr || ! filters->isValid() || weightedCount <= 0)
+            return nullptr;
+        count = weightedCount;
+        return work.data() + static_cast<std::size_t> (std::clamp (channel, 0, channels - 1)) * static_cast<std::size_t> (weightedCount);
+    }
 
 protected:
     virtual void closeWindow (double meanSquare) = 0;
@@ -97,6 +117,7 @@ protected:
 private:
     std::unique_ptr<EqualLoudnessFilterBank> filters;
     std::vector<float> work;
+    int weightedCount = 0;
     float sum = 0.0f;
     int count = 0;
 };
@@ -230,6 +251,12 @@ GainAnalyser::GainAnalyser (int mode, double sampleRate, int channelCount)
 }
 
 GainAnalyser::~GainAnalyser() = default;
+
+const float* GainAnalyser::getWeighted (int channel, int& count) const
+{
+    count = 0;
+    return gainProcess != nullptr ? gainProcess->getWeighted (channel, count) : nullptr;
+}
 
 int GainAnalyser::process (const juce::AudioSourceChannelInfo& info)
 {

@@ -19,6 +19,13 @@ public:
     public:
         virtual float getGainDb() const = 0;
         virtual bool isValid() const = 0;
+        /** The last block after the loudness weighting, or null for a process that does not
+            weight. */
+        virtual const float* getWeighted (int /*channel*/, int& count) const
+        {
+            count = 0;
+            return nullptr;
+        }
     };
 
     /** The channel count is limited to 2. */
@@ -31,6 +38,11 @@ public:
         has no gain (0), never an infinite one. */
     double getGainDb() const;
     bool isValid() const;
+
+    /** The last block fed, channel by channel (the first again for a mono process), after the
+        loudness weighting; null when the process does not weight (modes other than 1 and 4) or
+        cannot. Valid until the next process call. */
+    const float* getWeighted (int channel, int& count) const;
 
 private:
     std::unique_ptr<AudioGainProcess> gainProcess;

@@ -1,5 +1,7 @@
 #include "velqa/core/audio/analysis/PeakAnalyser.h"
 
+#include "vsp/IIRFilterIpp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -72,6 +74,11 @@ PeakAnalyser::~PeakAnalyser() = default;
 
 int PeakAnalyser::process (const juce::AudioSourceChannelInfo& info)
 {
+    return process (info, nullptr, nullptr);
+}
+
+int PeakAnalyser::process (const juce::AudioSourceChannelInfo& info, const float* weightedLeft, const float* weightedRight)
+{
     const int n = info.numSamples;
     if (info.buffer == nullptr || n <= 0 || info.buffer->getNumChannels() == 0)
         return std::max (0, n);
@@ -85,7 +92,8 @@ int PeakAnalyser::process (const juce::AudioSourceChannelInfo& info)
     {
         mono.resize (static_cast<std::size_t> (usable));
         weighted.resize (static_cast<std::size_t> (usable));
-        banded.resize (static_cast<std::size_t> (usable));
+        for (auto& b : banded)
+            b.resize (static_cast<std::size_t> (usable));
     }
 
     const float* left = info.buffer->getReadPointer (0, info.startSample);
@@ -100,45 +108,72 @@ int PeakAnalyser::process (const juce::AudioSourceChannelInfo& info)
         std::copy (left, left + usable, mono.begin());
     }
 
-    std::copy (mono.begin(), mono.begin() + usable, weighted.begin());
-    loudness.process (0, weighted.data(), usable);
-
-    const std::int64_t trackEnd = length;
-    int endEntry = entry;
-    int endCounter = counter;
-    for (auto& band : bands)
+    if (weightedLeft != nullptr && weightedRight != nullptr)
     {
-        std::copy (weighted.begin(), weighted.begin() + usable, banded.begin());
-        band.filter.get()->process (banded.data(), usable);
-
-        int e = entry;
-        int k = counter;
-        std::int64_t position = consumed;
-        unsigned char* out = peaks->getChannel (band.channel);
-        for (int i = 0; i < usable && e < entryCount; ++i)
-        {
-            const double f = banded[static_cast<std::size_t> (i)];
-            const double w = weighted[static_cast<std::size_t> (i)];
-            const double f2 = f * f;
-            const double w2 = w * w;
-            if (f2 > w2)
-                band.excess += f2 - w2;
-            band.reference += w2;
-            ++position;
-            if (++k == window || position == trackEnd)
-            {
-                if (out != nullptr)
-                    out[e] = bandByte (band.excess, band.reference, k);
-                band.excess = band.reference = 0.0;
-                k = 0;
-                ++e;
-            }
-        }
-        endEntry = e;
-        endCounter = k;
+        for (int i = 0; i < usable; ++i)
+            weighted[static_cast<std::size_t> (i)] = (weightedLeft[i] + weightedRight[i]) * 0.5f;
     }
-    entry = endEntry;
-    counter = endCounter;
+    else
+    {
+        std::copy (mono.begin(), mono.begin() + usable, weighted.begin());
+        loudness.process (0, weighted.data(), usable);
+    }
+
+    // The bands' filters: the first two in one loop, their recursions overlapping.
+    for (auto& b : banded)
+        std::copy (weighted.begin(), weighted.begin() + usable, b.begin());
+    if (! vsp::IIRFilterIpp::processPair (bands[0].filter.get(), banded[0].data(), bands[1].filter.get(), banded[1].data(), usable))
+    {
+        bands[0].filter.get()->process (banded[0].data(), usable);
+        bands[1].filter.get()->process (banded[1].data(), usable);
+    }
+    bands[2].filter.get()->process (banded[2].data(), usable);
+
+    // The three bands in one pass: they share the weighted signal's energy and the windows.
+    // The sums live in locals: held in the bands, every byte written to the overview (which
+    // may alias anything) made the compiler reload and store them for every sample.
+    const std::int64_t trackEnd = length;
+    int e = entry;
+    int k = counter;
+    std::int64_t position = consumed;
+    unsigned char* out[3] = { peaks->getChannel (bands[0].channel), peaks->getChannel (bands[1].channel),
+                              peaks->getChannel (bands[2].channel) };
+    double excess[3] = { bands[0].excess, bands[1].excess, bands[2].excess };
+    double reference = bands[0].reference;
+    const float* filtered[3] = { banded[0].data(), banded[1].data(), banded[2].data() };
+    const float* plain = weighted.data();
+    for (int i = 0; i < usable && e < entryCount; ++i)
+    {
+        const double w = plain[i];
+        const double w2 = w * w;
+        for (int b = 0; b < 3; ++b)
+        {
+            const double f = filtered[b][i];
+            const double f2 = f * f;
+            excess[b] += f2 > w2 ? f2 - w2 : 0.0;
+        }
+        reference += w2;
+        ++position;
+        if (++k == window || position == trackEnd)
+        {
+            for (int b = 0; b < 3; ++b)
+            {
+                if (out[b] != nullptr)
+                    out[b][e] = bandByte (excess[b], reference, k);
+                excess[b] = 0.0;
+            }
+            reference = 0.0;
+            k = 0;
+            ++e;
+        }
+    }
+    for (int b = 0; b < 3; ++b)
+    {
+        bands[(size_t) b].excess = excess[b];
+        bands[(size_t) b].reference = reference;
+    }
+    entry = e;
+    counter = k;
 
     amplitude.process (mono.data(), usable, *peaks);
     if (consumed + usable == length)

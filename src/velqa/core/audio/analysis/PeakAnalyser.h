@@ -25,6 +25,10 @@ public:
     ~PeakAnalyser() override;
 
     int process (const juce::AudioSourceChannelInfo& info) override;
+    /** The same, with the block's two channels already through the loudness weighting (the
+        gain analysis weights them too): their mean is the weighted mono, which the overview
+        then need not filter again. */
+    int process (const juce::AudioSourceChannelInfo& info, const float* weightedLeft, const float* weightedRight);
 
     /** Completes the last entry if the track ended early, and normalises channels 0 and 1. */
     void finish();
@@ -51,7 +55,8 @@ private:
     int window;
     int entryCount;
     std::unique_ptr<AudioPeakSampleBuffer> peaks;
-    std::vector<float> mono, weighted, banded;
+    std::vector<float> mono, weighted;
+    std::array<std::vector<float>, 3> banded; // one per band
     AmplitudePeakWriter amplitude;
     EqualLoudnessFilterBank loudness { 1 };
     std::array<Band, 3> bands; // in processing order: low, high, middle

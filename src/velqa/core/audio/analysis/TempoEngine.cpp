@@ -477,11 +477,25 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
     record.beatCount = (int32_t) std::ceil (record.duration * record.bpm / 60.0);
     record.beats.resize ((size_t) record.beatCount);
 
+    // Onsets on the beats against onsets a quarter of a beat from them (where neither the
+    // beats nor the eighths of a drum part fall).
+    const int hops = onsetsFine->hopCount();
+    const auto onsetNear = [&] (double seconds) {
+        const int centre = (int) std::floor ((seconds + 0.008) * hopRate + 0.5);
+        double strongest = 0.0;
+        for (int h = std::max (0, centre - 2); h <= std::min (hops - 1, centre + 2); ++h)
+            strongest = std::max (strongest, (double) onsetsFine->strength (h));
+        return strongest;
+    };
+    double onBeats = 0.0, between = 0.0;
+
     double maxStrength = 0.0;
     for (int i = 0; i < record.beatCount; ++i)
     {
         auto& beat = record.beats[(size_t) i];
         beat.time = i * period + record.phase;
+        onBeats += onsetNear (beat.time);
+        between += 0.5 * (onsetNear (beat.time + period / 4.0) + onsetNear (beat.time + 3.0 * period / 4.0));
         const double pos = (beat.time + 0.008) * hopRate;
         double s = 0.0;
         if (record.fine)
@@ -498,6 +512,7 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
         beat.strength = s;
         maxStrength = std::max (maxStrength, s);
     }
+    record.beatContrast = between > 0.0 ? onBeats / between : (onBeats > 0.0 ? 1.0e6 : 0.0);
     for (auto& beat : record.beats)
     {
         beat.strength /= maxStrength + 1e-10;
@@ -559,7 +574,9 @@ bool TempoEngine::computeResults (TempoCandidate* records)
         record.minBpm = r == 0 ? 50.0 : 100.0;
         record.maxBpm = r == 0 ? 100.0 : 200.0;
         record.bpm = fold (tempo, record.minBpm, record.maxBpm);
-        if (record.fine && record.bpm > 0.0)
+        // The phase is sought whatever the rate and however clear the fine scan was: a grid
+        // left at 0 ms lies off the beats of a track below 44.1 kHz or one that changes tempo.
+        if (record.bpm > 0.0)
             estimatePhase (record.bpm, record);
         placeBeats (record);
         records[r] = record;

@@ -27,6 +27,10 @@ struct TempoCandidate
     int32_t beatCount = 0;
     std::vector<BeatInfo> beats;
     double ratio = 0.0;
+    /** Onset strength on the beats over that a quarter of a beat away from them: a few at most
+        for a track without beats, well above for one whose beats were found (at the slower of
+        two tempi an octave apart the quarters may hold the eighths of the faster). */
+    double beatContrast = 0.0;
 };
 
 // A spectrum over a sliding window of N samples advanced by `hop` new samples per call.

@@ -35,8 +35,21 @@ BeatGridControls::BeatGridControls (BeatGridButtonFactory& factory, std::functio
         buttons[(size_t) i] = factory.createBeatGridButton (i);
 
         if (auto* button = buttons[(size_t) i].get())
+        {
             button->onClick = [onClick, i] { onClick (i); };
+
+            // The tempo and nudge steps repeat while held, as a hardware button would.
+            if (i == 1 || i == 2 || i == 5 || i == 6)
+                button->setRepeatSpeed (100, 50, 10);
+        }
     }
+}
+
+void BeatGridControls::applyToButtons (bool visible)
+{
+    for (int i = 0; i < numButtons - 1; ++i)
+        if (auto* button = buttons[(size_t) i].get())
+            button->setVisible (visible);
 }
 
 juce::Button* BeatGridControls::getButton (int index) const noexcept
@@ -54,9 +67,7 @@ BeatGridController::BeatGridController (BeatGridDeck& deckToEdit, BeatGridButton
       deckMask (mask)
 {
     // The editor starts hidden: only its own button shows.
-    for (int i = 0; i < BeatGridControls::numButtons; ++i)
-        if (auto* button = controls.getButton (i); button != nullptr && i != showEditor)
-            button->setVisible (false);
+    controls.applyToButtons (false);
 
     refreshButtons();
 
@@ -253,9 +264,7 @@ void BeatGridController::setEditorShown (bool visible)
         editorButton->setButtonText (visible ? TRANS ("Hide Beatgrid Editor") : TRANS ("Show Beatgrid Editor"));
     }
 
-    for (int i = 0; i < BeatGridControls::numButtons; ++i)
-        if (auto* button = controls.getButton (i); button != nullptr && i != showEditor)
-            button->setVisible (visible);
+    controls.applyToButtons (visible);
 
     updateSection();
     notify (this, EditorShown (visible));

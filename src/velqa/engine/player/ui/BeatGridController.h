@@ -82,6 +82,9 @@ public:
     /** Null for an index outside 0 to 10 (or a button the factory did not make). */
     juce::Button* getButton (int index) const noexcept;
 
+    /** Shows or hides the ten editing buttons; "Show Beatgrid Editor" keeps its visibility. */
+    void applyToButtons (bool visible);
+
 private:
     std::array<std::unique_ptr<juce::Button>, numButtons> buttons;
 };

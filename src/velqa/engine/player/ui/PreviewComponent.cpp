@@ -47,6 +47,7 @@ PreviewComponent::PreviewComponent (PreviewPlayer& previewPlayer)
     seekSlider.addListener (this);
     addAndMakeVisible (seekSlider);
 
+    meter.setName ("previewMeter");
     addAndMakeVisible (meter);
 
     if (auto* previewer = player.getProcessor())
@@ -95,11 +96,20 @@ void PreviewComponent::portsChanged()
     // Each input waits 250 ms from its last change; the two settle together.
     selectionPending = selectionPending || hasChanged (&selectionInput);
     requestPending = requestPending || hasChanged (&requestInput);
+    lastChangeMs = juce::Time::getMillisecondCounter();
     startTimer (inputDelayMs);
 }
 
 void PreviewComponent::timerCallback()
 {
+    // A callback already on its way when a change came would settle it early: the change's own
+    // age decides.
+    if (const auto age = static_cast<int> (juce::Time::getMillisecondCounter() - lastChangeMs); age < inputDelayMs)
+    {
+        startTimer (inputDelayMs - age);
+        return;
+    }
+
     stopTimer();
     const bool selection = std::exchange (selectionPending, false);
     const bool request = std::exchange (requestPending, false);

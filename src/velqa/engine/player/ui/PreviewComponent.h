@@ -6,7 +6,7 @@
 #include "stuff/RowsFilters.h"
 #include "velqa/engine/player/PreviewPlayer.h"
 #include "velqa/engine/player/ui/BlinkingVelqaButton.h"
-#include "velqa/ui/mixer/SegmentedStereoVuMeter.h"
+#include "velqa/ui/mixer/VuMeters.h"
 #include "velqa/ui/widgets/VelqaButton.h"
 #include "velqa/ui/widgets/VelqaSlider.h"
 
@@ -55,7 +55,7 @@ public:
     VelqaButton& getOpeningButton() noexcept { return openingButton; }
     VelqaSlider& getGainKnob() noexcept { return gainKnob; }
     ReversibleSlider<VelqaSlider>& getSeekSlider() noexcept { return seekSlider; }
-    SegmentedStereoVuMeter& getMeter() noexcept { return meter; }
+    ContinuousStereoVuMeter& getMeter() noexcept { return meter; }
     maquillage::StylableSpinningWaitComponent& getSpinner() noexcept { return spinner; }
 
     void resized() override;
@@ -91,11 +91,12 @@ private:
     juce::Label caption { "previewLabel", "Preview" };
     VelqaSlider gainKnob { "gainKnob", 0, 0, 0, 0 };
     ReversibleSlider<VelqaSlider> seekSlider { "seekSlider" };
-    SegmentedStereoVuMeter meter { "previewMeter" };
+    ContinuousStereoVuMeter meter { 0.0, true, false, 2 };
     bool secondLook = false;
     int publishedState = -1;
     bool selectionPending = false;
     bool requestPending = false;
+    juce::uint32 lastChangeMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE (PreviewComponent)
 };

@@ -16,8 +16,26 @@ using velqa::BpmAnalyser;
 
 namespace {
 
-// A click track (60 ms bursts of decaying noise on every beat, the first at `offset` seconds)
-// written as a 16-bit WAV in memory and opened through JUCE's WAV reader.
+// Audio written as a 16-bit WAV in memory and opened through JUCE's WAV reader.
+std::unique_ptr<juce::AudioFormatReader> toReader (const juce::AudioBuffer<float>& audio, int rate)
+{
+    auto* block = new juce::MemoryBlock();
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::MemoryOutputStream (*block, false), rate, (unsigned) audio.getNumChannels(), 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    struct OwningStream : juce::MemoryInputStream
+    {
+        explicit OwningStream (juce::MemoryBlock* b) : juce::MemoryInputStream (*b, false), owned (b) {}
+        std::unique_ptr<juce::MemoryBlock> owned;
+    };
+    juce::WavAudioFormat wav;
+    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (new OwningStream (block), true));
+}
+
+// A click track (60 ms bursts of decaying noise on every beat, the first at `offset` seconds).
 std::unique_ptr<juce::AudioFormatReader> clickReader (double bpm, double seconds, int rate, int channels, double offset = 0.0,
                                                       bool silent = false)
 {
@@ -41,20 +59,7 @@ std::unique_ptr<juce::AudioFormatReader> clickReader (double bpm, double seconds
             }
         }
     }
-    auto* block = new juce::MemoryBlock();
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::MemoryOutputStream (*block, false), rate, (unsigned) channels, 16, {}, 0));
-        writer->writeFromAudioSampleBuffer (audio, 0, frames);
-    }
-    struct OwningStream : juce::MemoryInputStream
-    {
-        explicit OwningStream (juce::MemoryBlock* b) : juce::MemoryInputStream (*b, false), owned (b) {}
-        std::unique_ptr<juce::MemoryBlock> owned;
-    };
-    juce::WavAudioFormat wav;
-    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (new OwningStream (block), true));
+    return toReader (audio, rate);
 }
 
 // Decodes the whole track in chunks of at most 32768 frames, the way the analysis task does.
@@ -278,3 +283,166 @@ TEST (BpmAnalyser, DetectionRangeFollowsTheSetting)
     velqa::setBpmDetectionRange (-1, -1);
     velqa::buildSquareRootTable();
 }
+
+namespace
+{
+/** A drum loop: a kick (a falling 55 Hz thump) on beats 1 and 3 of each bar, a snare (a burst of
+    noise over a 200 Hz body) on 2 and 4, and closed hats on the eighths; the first kick at
+    `offset` seconds. */
+std::unique_ptr<juce::AudioFormatReader> drumReader (double bpm, double seconds, int rate, double offset)
+{
+    const int frames = (int) (seconds * rate);
+    juce::AudioBuffer<float> audio (2, frames);
+    audio.clear();
+    uint32_t seed = 99;
+    auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (float) ((seed >> 8) & 0xffff) / 32768.0f - 1.0f;
+    };
+    const double beat = 60.0 / bpm;
+    for (int n = 0; offset + n * beat / 2.0 < seconds; ++n)
+    {
+        const auto start = (int) std::llround ((offset + n * beat / 2.0) * rate);
+        const bool onBeat = n % 2 == 0;
+        const bool kick = onBeat && (n / 2) % 2 == 0;
+        const bool snare = onBeat && (n / 2) % 2 == 1;
+        for (int i = 0; i < (int) (0.25 * rate) && start + i < frames; ++i)
+        {
+            const float t = (float) i / (float) rate;
+            float v = 0.03f * noise() * std::exp (-t / 0.01f);
+            if (kick)
+                v += 0.9f * std::sin (2.0f * juce::MathConstants<float>::pi * (55.0f * t + 60.0f * (1.0f - std::exp (-t / 0.02f)) * 0.02f))
+                     * std::exp (-t / 0.12f);
+            if (snare)
+                v += (0.35f * noise() + 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 200.0f * t)) * std::exp (-t / 0.05f);
+            for (int c = 0; c < 2; ++c)
+                audio.addSample (c, start + i, v);
+        }
+    }
+    return toReader (audio, rate);
+}
+} // namespace
+
+TEST (BpmAnalyser, ATempoFoldedToHalfKeepsItsGridOnTheKicks)
+{
+    // The default range: 160 to 175 BPM fold to 80 to 87.5.
+    Range range (75, 150);
+    for (const double bpm : { 160.0, 164.0, 168.0, 172.0, 175.0 })
+    {
+        SCOPED_TRACE (juce::String (bpm) + " BPM");
+        const double offset = 0.3;
+        auto reader = drumReader (bpm, 60.0, 44100, offset);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        EXPECT_NEAR (analyser.getBpm(), bpm / 2.0, 0.05);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const auto& grid = analyser.getBeatGrid();
+        // A line every two beats of the track: on the kicks, half a line away from the snares.
+        const double lineMs = 120000.0 / bpm;
+        EXPECT_LT (distanceModulo (grid.getFirstBeat (0.0), offset * 1000.0, lineMs), 15.0);
+        EXPECT_LT (distanceModulo (grid.getMasterDownBeatPosition (0.0), offset * 1000.0, lineMs), 15.0);
+    }
+}
+
+
+std::unique_ptr<juce::AudioFormatReader> padReader (double seconds, int rate)
+{
+    const int frames = (int) (seconds * rate);
+    juce::AudioBuffer<float> audio (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = (double) i / rate;
+        const double swell = 0.5 - 0.4 * std::cos (2.0 * juce::MathConstants<double>::pi * t / 7.3);
+        double v = 0.0;
+        for (double f : { 220.0, 277.18, 329.63, 440.0 })
+            v += 0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * f * t);
+        for (int c = 0; c < 2; ++c)
+            audio.setSample (c, i, (float) (v * swell));
+    }
+    return toReader (audio, rate);
+}
+
+std::unique_ptr<juce::AudioFormatReader> changeReader (int rate)
+{
+    // 30 s of clicks at 120 BPM from 0.3 s, then 30 s at 128 BPM.
+    auto first = clickReader (120.0, 30.0, rate, 2, 0.3);
+    auto second = clickReader (128.0, 30.0, rate, 2, 0.0);
+    juce::AudioBuffer<float> audio (2, (int) (first->lengthInSamples + second->lengthInSamples));
+    first->read (&audio, 0, (int) first->lengthInSamples, 0, true, true);
+    second->read (&audio, (int) first->lengthInSamples, (int) second->lengthInSamples, 0, true, true);
+    return toReader (audio, rate);
+}
+
+namespace
+{
+std::unique_ptr<juce::AudioFormatReader> musicReader()
+{
+    const int rate = 44100, frames = rate * 60;
+    juce::AudioBuffer<float> b (2, frames);
+    juce::Random random (11);
+    const double beat = 60.0 / 124.0;
+    const double pi2 = 2.0 * juce::MathConstants<double>::pi;
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = i / static_cast<double> (rate);
+        const double inBeat = std::fmod (t, beat);
+        const double inHalf = std::fmod (t, beat / 2.0);
+        double v = 0.15 * (std::sin (pi2 * 261.63 * t) + std::sin (pi2 * 329.63 * t) + std::sin (pi2 * 392.0 * t));
+        v += 0.8 * std::exp (-inBeat / 0.05) * std::sin (pi2 * (50.0 + 80.0 * std::exp (-inBeat / 0.02)) * inBeat);
+        v += 0.2 * std::exp (-inHalf / 0.01) * (random.nextFloat() * 2.0 - 1.0);
+        b.setSample (0, i, static_cast<float> (v));
+        b.setSample (1, i, static_cast<float> (v));
+    }
+    return toReader (b, rate);
+}
+} // namespace
+
+TEST (BpmAnalyser, TheGridStartsOnTheBeatsFoundBelow44kHzAndThroughATempoChange)
+{
+    Range range (75, 150);
+    for (const int rate : { 22050, 32000 })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        auto reader = clickReader (120.0, 60.0, rate, 2, 0.3);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        EXPECT_NEAR (analyser.getBpm(), 120.0, 0.05);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        EXPECT_LT (distanceModulo (analyser.getBeatGrid().getFirstBeat (0.0), 300.0, 500.0), 15.0);
+    }
+
+    // Half a minute at 120 BPM, then half a minute at 128 from 30 s: one straight grid at 128,
+    // on the clicks of its part rather than at the track's first sample.
+    auto reader = changeReader (44100);
+    BpmAnalyser analyser (*reader, 8192);
+    feedAll (analyser, *reader);
+    EXPECT_NEAR (analyser.getBpm(), 128.0, 0.1);
+    ASSERT_TRUE (analyser.hasBeatGrid());
+    const double first = analyser.getBeatGrid().getFirstBeat (0.0);
+    EXPECT_GT (first, 15.0);
+    EXPECT_LT (distanceModulo (first, 30000.0, 60000.0 / analyser.getBpm()), 15.0);
+}
+
+TEST (BpmAnalyser, ATrackWithoutBeatsGetsNoTempoAndNoGrid)
+{
+    // Beats under a held chord, with hats on the eighths, keep theirs.
+    {
+        Range range (75, 150);
+        auto music = musicReader();
+        BpmAnalyser analyser (*music, 8192);
+        feedAll (analyser, *music);
+        EXPECT_NEAR (analyser.getBpm(), 124.0, 0.05);
+        EXPECT_TRUE (analyser.hasBeatGrid());
+    }
+
+    Range range (75, 150);
+    std::unique_ptr<juce::AudioFormatReader> readers[] = { padReader (60.0, 44100), clickReader (120.0, 60.0, 44100, 2, 0.0, true) };
+    for (auto& reader : readers)
+    {
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        EXPECT_EQ (analyser.getBpm(), 0.0);
+        EXPECT_FALSE (analyser.hasBeatGrid());
+    }
+}
+

@@ -1,4 +1,5 @@
 #include "velqa/core/audio/analysis/PeakAnalyser.h"
+#include "velqa/core/audio/analysis/GainAnalyser.h"
 
 #include "support/Signals.h"
 #include "vsp/IIRFilterFactory.h"
@@ -214,4 +215,44 @@ TEST (PeakAnalyser, SamplesBeyondTheLengthAndOverFullScaleAreHandled)
     EXPECT_EQ (shortPeaks[0][4], 255);
 }
 
+} // namespace
+
+namespace
+{
+TEST (PeakAnalyser, TheOverviewFromTheGainAnalysisWeightingMatchesItsOwn)
+{
+    // Two different channels: a tone on the left, noise on the right, over three seconds.
+    const int rate = 44100, frames = 3 * rate;
+    juce::AudioBuffer<float> audio (2, frames);
+    juce::Random random (3);
+    for (int i = 0; i < frames; ++i)
+    {
+        audio.setSample (0, i, 0.4f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / (float) rate));
+        audio.setSample (1, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f) * (i % 20000 < 4000 ? 1.0f : 0.2f));
+    }
+
+    velqa::PeakAnalyser own (frames, rate, 5.0), shared (frames, rate, 5.0);
+    velqa::GainAnalyser gain (1, rate, 2);
+    for (int start = 0; start < frames; start += 32768)
+    {
+        const juce::AudioSourceChannelInfo info (&audio, start, std::min (32768, frames - start));
+        own.process (info);
+        gain.process (info);
+        int count = 0;
+        const float* left = gain.getWeighted (0, count);
+        ASSERT_EQ (count, info.numSamples);
+        const float* right = gain.getWeighted (1, count);
+        ASSERT_NE (left, right);
+        shared.process (info, left, right);
+    }
+    own.finish();
+    shared.finish();
+
+    ASSERT_EQ (own.getEntryCount(), shared.getEntryCount());
+    int largest = 0;
+    for (int c = 0; c < 5; ++c)
+        for (int e = 0; e < own.getEntryCount(); ++e)
+            largest = std::max (largest, std::abs ((int) own.getPeaks().getChannel (c)[e] - (int) shared.getPeaks().getChannel (c)[e]));
+    EXPECT_LE (largest, 1) << "the weighting is the same filter, only rounded apart";
+}
 } // namespace

@@ -197,7 +197,7 @@ TEST (TempoEngine, MergesChannelsInPlace)
     EXPECT_FLOAT_EQ (block[2047], 2.5f);
 }
 
-TEST (TempoEngine, SilenceGivesTheFoldedDefaultTempoWithoutFineGrid)
+TEST (TempoEngine, SilenceGivesTheFoldedDefaultTempoWithoutFineGridAndNoBeatsStandingOut)
 {
     const std::vector<float> silence ((size_t) 20 * 44100 * 2, 0.0f);
     const auto result = analyse (silence, 44100, 2);
@@ -206,22 +206,21 @@ TEST (TempoEngine, SilenceGivesTheFoldedDefaultTempoWithoutFineGrid)
     for (const auto& record : result.records)
     {
         EXPECT_FALSE (record.fine);
-        EXPECT_EQ (record.phase, 0.0);
-        EXPECT_EQ (record.ratio, 0.0);
-        EXPECT_EQ (record.downbeat, 0);
+        EXPECT_EQ (record.beatContrast, 0.0) << "the analyser gives it neither tempo nor grid";
     }
 }
 
-TEST (TempoEngine, LowRateTrackHasNoFineGrid)
+TEST (TempoEngine, LowRateTrackHasNoFineGridButItsPhaseIsOnTheClicks)
 {
     const auto result = analyse (clickTrack (120.0, 30.0, 22050, 1, 0.05), 22050, 1);
     for (const auto& record : result.records)
     {
         EXPECT_FALSE (record.fine);
-        EXPECT_EQ (record.phase, 0.0);
-        EXPECT_EQ (record.ratio, 0.0);
+        EXPECT_GT (record.beatContrast, 10.0);
     }
     EXPECT_NEAR (result.records[1].bpm, 120.0, 0.2);
+    const double phase = std::fmod (result.records[1].phase - 0.05 + 0.5, 0.5);
+    EXPECT_LT (std::min (phase, 0.5 - phase), 0.015);
 }
 
 TEST (TempoEngine, LongTrackTakesOnsetsOnlyFromItsTwoWindows)

@@ -2,6 +2,7 @@
 #include "RecordingCallback.h"
 #include "ScriptedValidator.h"
 
+#include "velqa/core/audio/JackAudioIODevice.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
 #include "velqa/core/audio/VelqaAudioDeviceManager.h"
 #include "power/PowerMonitor.h"
@@ -46,34 +47,25 @@ VelqaAudioDeviceManager::Setup setupFor (const juce::String& name, const juce::S
     return setup;
 }
 
-bool hasSoundCard()
-{
-    return juce::File ("/proc/asound/cards").loadFileAsString().trim().startsWithChar ('0');
-}
-
 } // namespace
 
 // The system's device types; no validators, so that the cards' singletons are left to their
 // own tests.
 std::vector<velqa::AudioDeviceValidator*> noValidators;
 
-TEST (DeviceManager, OffersAlsaJackWhenLoadableAndSilentLast)
+TEST (DeviceManager, OffersAlsaTheProgramsJackAndSilentLast)
 {
+    zindo::test::ScopedEnvironment environment;
+    environment.set ("ZINDO_SILENT_AUDIO", nullptr);
     VelqaAudioDeviceManager manager ({}, &noValidators);
     juce::StringArray names;
 
     for (auto* type : manager.getAvailableDeviceTypes())
         names.add (type->getTypeName());
 
-    ASSERT_GE (names.size(), 2);
-    EXPECT_EQ (names[0], "ALSA");
-    EXPECT_EQ (names[names.size() - 1], "Silent");
-    EXPECT_LE (names.size(), 3);
-
-    if (names.size() == 3)
-    {
-        EXPECT_EQ (names[1], "JACK");
-    }
+    EXPECT_EQ (names, (juce::StringArray { "ALSA", "JACK", "Silent" }));
+    EXPECT_NE (dynamic_cast<velqa::JackAudioIODeviceType*> (manager.getAvailableDeviceTypes()[1]), nullptr)
+        << "the program's own JACK type, not JUCE's";
 }
 
 TEST (DeviceManager, AnEnvironmentSwitchLeavesOnlyTheSilentType)
@@ -86,29 +78,21 @@ TEST (DeviceManager, AnEnvironmentSwitchLeavesOnlyTheSilentType)
     EXPECT_EQ (manager.getAvailableDeviceTypes()[0]->getTypeName(), "Silent");
 }
 
-TEST (DeviceManager, WithoutASoundCardInitialisingOpensTheSilentDevice)
+TEST (DeviceManager, WithoutAUsableDeviceInitialisingOpensTheSilentDevice)
 {
-#if defined(__has_feature)
- #if __has_feature(realtime_sanitizer)
-    // JUCE's own device manager takes its callback lock around every block it hands on (an
-    // uncontended lock of JUCE's, not ours); the paced device makes RealtimeSanitizer see it.
-    GTEST_SKIP() << "JUCE's AudioDeviceManager locks in its device callback";
- #endif
-#endif
-
-    VelqaAudioDeviceManager manager ({}, &noValidators);
-    const auto error = manager.initialiseDevices (6, 8);
+    // A type that lists nothing stands for a machine without a sound card, whatever this one has.
+    Manager m ([] (auto& types) {
+        types.add (new FakeDeviceType ("ALSA", {}));
+        types.add (new Silent ({ 6, 8, velqa::SilentAudioIODevice::Mode::manual }));
+    });
+    const auto error = m.manager.initialiseDevices (6, 8);
 
     EXPECT_EQ (error, "");
-    auto* device = manager.getCurrentAudioDevice();
+    auto* device = m.manager.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
-
-    if (! hasSoundCard())
-    {
-        EXPECT_EQ (device->getName(), "Silent Device");
-        EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 6);
-        EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 8);
-    }
+    EXPECT_EQ (device->getName(), "Silent Device");
+    EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 6);
+    EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 8);
 }
 
 TEST (DeviceManager, ListIndexesCountOverEveryTypeFromOne)
@@ -242,6 +226,32 @@ TEST (DeviceManager, TheCardsRememberedSettingsWinWhenSwitchingToIt)
     EXPECT_EQ (manager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 1024);
     EXPECT_EQ (manager.getCurrentAudioDevice()->getCurrentSampleRate(), 44100.0);
     EXPECT_EQ (card.opened, 2);
+}
+
+TEST (DeviceManager, OnAlsaTheCardIsKnownByItsNameFragmentAndOpensWithWhatItRemembers)
+{
+    ScriptedValidator card ("Q58RT2", "Brelvox ASIO Q58RT2", "Q58VX");
+    card.blockSize = 256;
+    card.sampleRate = 48000.0;
+    Manager m ([] (auto& types) {
+        types.add (new FakeDeviceType ("ALSA", { "HDA Intel PCH, ALC3246 Analog", "Q58VX, USB Audio; Direct hardware device" }));
+        types.add (new FakeDeviceType ("Other", { "Q58VX elsewhere" }));
+    }, { &card });
+    auto& manager = m.manager;
+
+    ASSERT_EQ (manager.setAudioDeviceSetup (setupFor ("HDA Intel PCH, ALC3246 Analog"), false), "");
+    EXPECT_EQ (card.opened, 0) << "another card is not this one";
+
+    auto setup = setupFor ("Q58VX, USB Audio; Direct hardware device", "ALSA");
+    setup.bufferSize = 1024;
+    ASSERT_EQ (manager.setAudioDeviceSetup (setup, false), "");
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 256);
+    EXPECT_EQ (manager.getCurrentAudioDevice()->getCurrentSampleRate(), 48000.0);
+    EXPECT_EQ (card.opened, 1) << "and it remembers what was opened";
+
+    // The fragment alone claims the card on ALSA only.
+    ASSERT_EQ (manager.setAudioDeviceSetup (setupFor ("Q58VX elsewhere", "Other"), false), "");
+    EXPECT_EQ (card.opened, 1);
 }
 
 TEST (DeviceManager, AnAbsentCardKeepsTheOpenDeviceAndSaysWhichCardIsMissing)

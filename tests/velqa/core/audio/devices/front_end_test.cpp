@@ -228,3 +228,179 @@ TEST (FrontEnd, RescanRequestsWithinTheDelayRescanOnce)
     EXPECT_FALSE (io.isDeviceAvailable ("Fake", "card"));
     EXPECT_FALSE (io.isDeviceAvailable ("Other", "Card"));
 }
+
+namespace
+{
+/** A card whose driver thread calls back every few milliseconds until the test unplugs it:
+    from then on no block comes, although the device still says it plays (as JUCE's ALSA
+    device does when a USB card goes). */
+class UnpluggableDevice : public zindo::test::FakeDevice, private juce::Thread
+{
+public:
+    UnpluggableDevice (const juce::String& name, std::atomic<bool>& unpluggedFlag)
+        : zindo::test::FakeDevice (name, "ALSA", { "In 1", "In 2" }, { "Out 1", "Out 2" }), juce::Thread ("card"),
+          unplugged (unpluggedFlag)
+    {
+    }
+
+    ~UnpluggableDevice() override
+    {
+        stopThread (-1);
+    }
+
+    void start (juce::AudioIODeviceCallback* cb) override
+    {
+        FakeDevice::start (cb);
+        running.store (cb);
+        startThread();
+    }
+
+    void stop() override
+    {
+        stopThread (-1);
+        running.store (nullptr);
+        FakeDevice::stop();
+    }
+
+    void run() override
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        while (! threadShouldExit())
+        {
+            if (auto* cb = running.load(); cb != nullptr && ! unplugged.load())
+                cb->audioDeviceIOCallbackWithContext (buffer.getArrayOfReadPointers(), 2, buffer.getArrayOfWritePointers(), 2, 64, {});
+            wait (3);
+        }
+    }
+
+private:
+    std::atomic<juce::AudioIODeviceCallback*> running { nullptr };
+    std::atomic<bool>& unplugged;
+};
+
+struct UnpluggableCards : zindo::test::FakeDeviceType
+{
+    UnpluggableCards (std::atomic<bool>& flag) : zindo::test::FakeDeviceType ("ALSA", { "USB Card" }), unplugged (flag) {}
+
+    juce::AudioIODevice* createDevice (const juce::String& output, const juce::String&) override
+    {
+        return names.contains (output) ? new UnpluggableDevice (output, unplugged) : nullptr;
+    }
+
+    std::atomic<bool>& unplugged;
+};
+} // namespace
+
+TEST (FrontEnd, ACardThatStopsDeliveringIsReportedReplacedBySilenceAndReopenedWhenPluggedInAgain)
+{
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+    // The stand-in plays through JUCE's device manager, whose device callback takes a lock.
+    GTEST_SKIP() << "JUCE's AudioDeviceManager locks in its device callback";
+ #endif
+#endif
+    std::atomic<bool> unplugged { false };
+    UnpluggableCards* cards = nullptr;
+    juce::StringArray notices;
+    ConcreteAudioIO io (managerWith ([&] (juce::OwnedArray<juce::AudioIODeviceType>& types)
+                                     {
+                                         cards = new UnpluggableCards (unplugged);
+                                         types.add (cards);
+                                         types.add (new velqa::SilentAudioIODeviceType());
+                                     }),
+                        [&] (const juce::String& text) { notices.add (text); });
+    zindo::test::RecordingCallback engine;
+    io.setCallback (&engine);
+    ASSERT_NE (io.getCurrentDevice(), nullptr);
+    ASSERT_EQ (io.getCurrentDevice()->getName(), "USB Card");
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return engine.blocks.load() > 20; }));
+
+    // The user's choice, as the audio settings page makes it.
+    VelqaAudioDeviceManager::Setup choice;
+    choice.deviceTypeName = "ALSA";
+    choice.outputDeviceName = "USB Card";
+    ASSERT_EQ (io.getDeviceManager().setDuplexAudioDeviceSetup (choice, true), "");
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return engine.blocks.load() > 40; }));
+
+    unplugged.store (true);
+    cards->names.clear();
+    const auto at = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! notices.isEmpty(); }, 3000));
+    EXPECT_LE (juce::Time::getMillisecondCounter() - at, 1000u) << "noticed within a second";
+    EXPECT_TRUE (notices[0].contains ("\"USB Card\" was lost")) << notices[0];
+    ASSERT_NE (io.getCurrentDevice(), nullptr);
+    EXPECT_EQ (io.getCurrentDevice()->getName(), SilentAudioIODevice::deviceName);
+    const int onSilence = engine.blocks.load();
+    zindo::test::runMessageLoopFor (200);
+    EXPECT_GT (engine.blocks.load(), onSilence) << "the engine runs on";
+
+    // Quitting now keeps the user's card, not the stand-in.
+    juce::PropertySet settings;
+    io.getDeviceManager().storeDeviceState (settings);
+    EXPECT_TRUE (settings.getValue (VelqaAudioDeviceManager::stateKey).contains ("USB Card"));
+    EXPECT_FALSE (settings.getValue (VelqaAudioDeviceManager::stateKey).contains ("Silent"));
+
+    // Listed again: opened again, without a word from the user.
+    unplugged.store (false);
+    cards->names.add ("USB Card");
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return notices.size() >= 2; }, 3000));
+    EXPECT_TRUE (notices[1].contains ("\"USB Card\" is back")) << notices[1];
+    EXPECT_EQ (io.getCurrentDevice()->getName(), "USB Card");
+
+    // Playing again, it is not taken for lost.
+    zindo::test::runMessageLoopFor (1000);
+    EXPECT_EQ (notices.size(), 2) << notices.joinIntoString ("|");
+    io.setCallback (nullptr);
+}
+
+TEST (FrontEnd, AStartWithNothingButTheSilentDeviceTellsTheUserUnlessSilenceWasAskedFor)
+{
+    juce::StringArray told;
+    {
+        ConcreteAudioIO io (managerWith ([] (juce::OwnedArray<juce::AudioIODeviceType>& types)
+                                         {
+                                             types.add (new zindo::test::FakeDeviceType ("ALSA", {}));
+                                             types.add (new velqa::SilentAudioIODeviceType ({ 6, 8, SilentAudioIODevice::Mode::manual }));
+                                         }),
+                            [&] (const juce::String& text) { told.add (text); });
+        ASSERT_NE (io.getCurrentDevice(), nullptr);
+        EXPECT_EQ (io.getCurrentDevice()->getName(), SilentAudioIODevice::deviceName);
+    }
+    ASSERT_EQ (told.size(), 1);
+    EXPECT_TRUE (told[0].contains ("No sound card could be opened")) << told[0];
+
+    // With the Silent type alone (ZINDO_SILENT_AUDIO=1), silence is what was asked for.
+    told.clear();
+    {
+        ConcreteAudioIO io (managerWith ([] (juce::OwnedArray<juce::AudioIODeviceType>& types)
+                                         { types.add (new velqa::SilentAudioIODeviceType ({ 6, 8, SilentAudioIODevice::Mode::manual })); }),
+                            [&] (const juce::String& text) { told.add (text); });
+    }
+    EXPECT_TRUE (told.isEmpty()) << told.joinIntoString ("|");
+}
+
+namespace
+{
+struct ChangeCount : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+    int changes = 0;
+};
+
+TEST (FrontEnd, ItsChangeBroadcasterTellsOfADeviceChange)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ConcreteAudioIO io (managerWith ([] (juce::OwnedArray<juce::AudioIODeviceType>& types)
+                                     { types.add (new velqa::SilentAudioIODeviceType ({ 6, 8, SilentAudioIODevice::Mode::manual })); }),
+                        [] (const juce::String& text) { ADD_FAILURE() << text; });
+    ChangeCount count;
+    io.getChangeBroadcaster().addChangeListener (&count);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    count.changes = 0;
+
+    io.restartDevice();
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return count.changes > 0; }, 2000));
+    io.getChangeBroadcaster().removeChangeListener (&count);
+}
+
+} // namespace

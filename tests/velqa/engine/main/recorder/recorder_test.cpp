@@ -1,5 +1,6 @@
 #include "EngineSettings.h"
 
+#include "rec/RecordingFormats.h"
 #include "stuff/Command.h"
 #include "stuff/NodeCommandProvider.h"
 #include "trace/Traces.h"
@@ -153,10 +154,18 @@ struct RecorderTest : ::testing::Test
 
     int setting (unsigned int key) { return settings.getInt (key); }
 
+    /** Stops and waits until the recording thread completed the files, as the program's
+        shutdown does. */
+    void stop()
+    {
+        recorder->stopRecording();
+        recorder->waitUntilStopped();
+    }
+
     juce::ScopedJuceInitialiser_GUI gui;
     TempFolder data;
     zindo::test::EngineStore settings;
-    velqa::SessionComponent desk;
+    velqa::SessionDecks desk;
     FakeCollection collection;
     StateLog log;
     std::unique_ptr<Recorder> recorder;
@@ -176,7 +185,7 @@ TEST_F (RecorderTest, ByDefaultOnlyTheMasterMixIsRecordedAsWavIntoRecordings)
 
     play (2);
     EXPECT_EQ (recorder->getRecordedSeconds(), 2);
-    recorder->stopRecording();
+    stop();
     EXPECT_FALSE (log.last.recording);
 
     juce::MemoryBlock bytes;
@@ -221,7 +230,7 @@ TEST_F (RecorderTest, AutoStartRecordsAtOnceWhenARecordedDeckPlaysAndOtherwiseAr
     EXPECT_TRUE (log.last.armed) << "a paused deck is no trigger";
     recorder->playbackStateChanged (velqa::getPlayer (1), 0, true);
     EXPECT_TRUE (log.last.recording) << "deck B plays on the recorded master mix";
-    recorder->stopRecording();
+    stop();
 
     velqa::getPlayer (1)->setBusy (false);
     velqa::getPlayer (0)->setBusy (true);
@@ -235,12 +244,12 @@ TEST_F (RecorderTest, AutoStartRecordsAtOnceWhenARecordedDeckPlaysAndOtherwiseAr
     recorder->setChannelExternal ("A", false);
     EXPECT_FALSE (log.last.armed);
     EXPECT_TRUE (log.last.recording);
-    recorder->stopRecording();
+    stop();
 
     EXPECT_TRUE (recorder->startRecording());
     EXPECT_FALSE (log.last.armed);
     EXPECT_TRUE (log.last.recording);
-    recorder->stopRecording();
+    stop();
 }
 
 TEST_F (RecorderTest, AFormatImposedByAPlugInSwitchesToOggVorbisAndGivesBackTheUsersChoice)
@@ -258,7 +267,7 @@ TEST_F (RecorderTest, AFormatImposedByAPlugInSwitchesToOggVorbisAndGivesBackTheU
 
     ASSERT_TRUE (recorder->startRecording());
     EXPECT_TRUE (log.files.contains (".ogg"));
-    recorder->stopRecording();
+    stop();
 
     settings.set (Recorder::recAudioFormatIsEnabledToUser, true);
     EXPECT_EQ (setting (Recorder::recInput), channelA);
@@ -296,7 +305,7 @@ TEST_F (RecorderTest, ANewRecordingOfTheMixAloneReportsAndImportsOnlyTheNewFile)
     settings.set (Recorder::recNamingPattern, juce::String ("set"));
     ASSERT_TRUE (recorder->startRecording());
     play();
-    recorder->stopRecording();
+    stop();
     ASSERT_EQ (provider->requests.size(), 1);
     EXPECT_EQ (juce::StringArray::fromTokens (provider->requests[0], ";", {}).size(), 2);
 
@@ -305,12 +314,126 @@ TEST_F (RecorderTest, ANewRecordingOfTheMixAloneReportsAndImportsOnlyTheNewFile)
     const auto newMix = data.folder.getChildFile ("Recordings/set Master Mix (2).wav").getFullPathName();
     EXPECT_EQ (log.files, newMix);
     play();
-    recorder->stopRecording();
+    stop();
 
     ASSERT_EQ (provider->requests.size(), 2);
     EXPECT_EQ (provider->requests[1], newMix);
     EXPECT_EQ (collection.stored.mix.getValue(), 3u);
     EXPECT_TRUE (collection.stored.channelA.isInvalid());
+}
+
+TEST_F (RecorderTest, AFileAtItsFormatsSizeLimitGoesOnInANextFileThatIsToldAndImportedWithIt)
+{
+    core::Ref<AddFilesProvider> provider (new AddFilesProvider (collection));
+    stuff::setNodeCommandProvider (provider.get());
+    juce::StringArray notices;
+    recorder->setNoticePresenter ([&] (const juce::String& text) { notices.add (text); });
+
+    // AIFF, with a limit of half a second of the mix standing for its 4 GiB; two seconds fit
+    // the recorder's ring whatever the recording thread has taken yet. How many files that
+    // makes depends on the blocks the thread takes; every one holds at most the limit.
+    constexpr juce::uint32 limit = 44100u * 2u;
+    settings.set (Recorder::recAudioFormat, 1);
+    settings.set (Recorder::recNamingPattern, juce::String ("set"));
+    recorder->getRecordingThread().setFormat (std::make_unique<rec::RecordingAiffFormat> (limit));
+    ASSERT_TRUE (recorder->startRecording());
+    play (2);
+
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return notices.size() >= 2; }, 5000)) << notices.joinIntoString ("|");
+    EXPECT_TRUE (notices[0].contains ("\"set Master Mix.aiff\"")) << notices[0];
+    EXPECT_TRUE (notices[0].contains ("goes on in \"set Master Mix (2).aiff\"")) << notices[0];
+    EXPECT_TRUE (log.files.endsWith (")" ".aiff")) << "listeners hear of the file now written: " << log.files;
+    EXPECT_TRUE (log.last.recording) << "the recording itself goes on";
+    stop();
+    zindo::test::runMessageLoopFor (50);
+
+    ASSERT_EQ (provider->requests.size(), 1);
+    const auto imported = juce::StringArray::fromTokens (provider->requests[0], ";", {});
+    ASSERT_GE (imported.size(), 3) << provider->requests[0];
+    EXPECT_EQ (notices.size(), imported.size() - 1) << "one notice per file that went on in the next";
+
+    juce::int64 frames = 0;
+    juce::AiffAudioFormat aiff;
+    for (int i = 0; i < imported.size(); ++i)
+    {
+        const auto expectedName = i == 0 ? juce::String ("set Master Mix.aiff") : "set Master Mix (" + juce::String (i + 1) + ").aiff";
+        EXPECT_EQ (juce::File (imported[i]).getFileName(), expectedName) << "imported in recording order";
+        std::unique_ptr<juce::AudioFormatReader> reader (aiff.createReaderFor (juce::File (imported[i]).createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr) << imported[i];
+        EXPECT_LE (reader->lengthInSamples * 4, static_cast<juce::int64> (limit)) << imported[i];
+        frames += reader->lengthInSamples;
+    }
+    EXPECT_EQ (frames, 2 * 44100) << "not a sample lost between the files";
+}
+
+namespace
+{
+/** WAV whose writers note the thread that completes their file. */
+struct NotedWav : juce::WavAudioFormat
+{
+    struct Writer : juce::AudioFormatWriter
+    {
+        Writer (juce::AudioFormatWriter* w, std::shared_ptr<juce::String> where)
+            : juce::AudioFormatWriter (nullptr, "WAV file", w->getSampleRate(), 2, 16), inner (w), completedOn (std::move (where))
+        {
+        }
+
+        ~Writer() override
+        {
+            inner.reset();
+            auto* current = juce::Thread::getCurrentThread();
+            *completedOn = current != nullptr ? current->getThreadName() : juce::String ("message thread");
+        }
+
+        bool write (const int** samples, int count) override { return inner->write (samples, count); }
+        bool flush() override { return inner->flush(); }
+
+        std::unique_ptr<juce::AudioFormatWriter> inner;
+        std::shared_ptr<juce::String> completedOn;
+    };
+
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream* out, double rate, unsigned int channels, int bits,
+                                              const juce::StringPairArray& metadata, int quality) override
+    {
+        auto* inner = juce::WavAudioFormat::createWriterFor (out, rate, channels, bits, metadata, quality);
+        return inner != nullptr ? new Writer (inner, completedOn) : nullptr;
+    }
+
+    std::shared_ptr<juce::String> completedOn = std::make_shared<juce::String>();
+};
+} // namespace
+
+TEST_F (RecorderTest, AStopCompletesTheFilesOnTheRecordingThreadAndThenOnTheMessageThreadImports)
+{
+    core::Ref<AddFilesProvider> provider (new AddFilesProvider (collection));
+    stuff::setNodeCommandProvider (provider.get());
+    auto format = std::make_unique<NotedWav>();
+    const auto completedOn = format->completedOn;
+    recorder->getRecordingThread().setFormat (std::move (format));
+
+    ASSERT_TRUE (recorder->startRecording());
+    const juce::File mix (log.files);
+    play (2);
+    recorder->stopRecording();
+
+    // The stop returns at once: the user sees it stopped while the thread writes the rest.
+    EXPECT_FALSE (log.last.recording);
+    EXPECT_TRUE (recorder->isFinishing());
+    EXPECT_TRUE (provider->requests.isEmpty());
+
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! recorder->isFinishing(); }, 5000));
+    EXPECT_EQ (*completedOn, "Recorder") << "the file was completed, and its queue written, off the message thread";
+    ASSERT_EQ (provider->requests.size(), 1);
+    EXPECT_EQ (provider->requests[0], mix.getFullPathName());
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (mix.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, 2 * 44100) << "the ring's tail is in the file";
+
+    // A start meanwhile waits for the stop to end first; here there is none left to wait for.
+    ASSERT_TRUE (recorder->startRecording());
+    stop();
 }
 
 TEST_F (RecorderTest, ChannelFilesCannotBeClosedWhileRecording)
@@ -324,7 +447,7 @@ TEST_F (RecorderTest, ChannelFilesCannotBeClosedWhileRecording)
     EXPECT_FALSE (log.last.recording);
     EXPECT_TRUE (recorder->closeChannelFiles (-1));
     EXPECT_FALSE (mix.exists()) << "nothing was written to it";
-    recorder->stopRecording();
+    stop();
 }
 
 TEST_F (RecorderTest, FullDiskPausesAndTheStateReachesListeners)
@@ -335,7 +458,7 @@ TEST_F (RecorderTest, FullDiskPausesAndTheStateReachesListeners)
 
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([this] { return ! log.last.recording; }, 5000));
     EXPECT_TRUE (recorder->getRecordingThread().isPaused());
-    recorder->stopRecording();
+    stop();
 }
 
 TEST_F (RecorderTest, AFileWhoseWritingFailedStaysOnDiskButIsNotImported)
@@ -357,7 +480,7 @@ TEST_F (RecorderTest, AFileWhoseWritingFailedStaysOnDiskButIsNotImported)
         setrlimit (RLIMIT_FSIZE, &limit);
 
         play (1);
-        recorder->stopRecording();
+        stop();
 
         setrlimit (RLIMIT_FSIZE, &saved);
         std::signal (SIGXFSZ, previous);
@@ -413,6 +536,7 @@ TEST_F (RecorderTest, TheFrontEndStartsAndStopsTheRegisteredRecorderOnItsDevice)
     play (2);
     io->stopRecording();
     EXPECT_FALSE (recorder->isRecording());
+    io->waitForRecordingFiles();
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (log.files).createInputStream().release(), true));

@@ -4,7 +4,7 @@
 #include "maquillage/LayoutManager.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
 #include "velqa/engine/main/RecorderComponent.h"
-#include "velqa/ui/mixer/SegmentedStereoVuMeter.h"
+#include "velqa/ui/mixer/VuMeters.h"
 
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
@@ -93,14 +93,13 @@ TEST_F (RecorderView, RegistersItsPartsWithTheSkinAndStartsHidden)
         EXPECT_TRUE (factory.isNativeComponentRegistered (id)) << id;
 
     EXPECT_EQ (view->getAuxMeter()->getName(), "AuxiliaryVuMeter");
-    auto* meter = dynamic_cast<velqa::SegmentedStereoVuMeter*> (view->getAuxMeter());
+    auto* meter = dynamic_cast<velqa::ContinuousStereoVuMeter*> (view->getAuxMeter());
     ASSERT_NE (meter, nullptr);
     meter->meterChanged (1, 0.5f, 0.75f, 1.0f, true);
-    meter->meterChanged (2, 1.0f, 1.0f, 1.0f, true);   // no such channel: counted, not stored
-    EXPECT_EQ (meter->getNumUpdates(), 2);
-    EXPECT_EQ (meter->getLevels (1).peak, 0.75f);
-    EXPECT_TRUE (meter->getLevels (1).clip);
-    EXPECT_EQ (meter->getLevels (0).level, 0.0f);
+    meter->meterChanged (2, 1.0f, 1.0f, 1.0f, true);   // no such channel: ignored
+    EXPECT_EQ (meter->getChannel (1).peak, 0.75f);
+    EXPECT_TRUE (meter->getChannel (1).clip);
+    EXPECT_EQ (meter->getChannel (0).level, 0.0f);
     EXPECT_EQ (view->getAuxGainSlider().getName(), "AuxiliaryGain");
     EXPECT_EQ (view->getAuxGainSlider().getTooltip(), "Aux Gain");
     EXPECT_EQ (view->getAuxGainSlider().getDoubleClickReturnValue(), 0.4);

@@ -230,7 +230,7 @@ TEST (EndToEnd, TheRecorderWritesChannelAAndTheMasterMixAsTheyLeftTheSession)
 
     {
         Engine engine;
-        velqa::SessionComponent desk;
+        velqa::SessionDecks desk;
         velqa::Recorder recorder (engine.settings.store, data);
         engine.settings.set (velqa::Recorder::recInput, 1 | 4); // channel A and the master mix
         recorder.setSampleRate (rate);
@@ -242,6 +242,7 @@ TEST (EndToEnd, TheRecorderWritesChannelAAndTheMasterMixAsTheyLeftTheSession)
         ASSERT_TRUE (recorder.startRecording());
         engine.device.renderBlocks (blocks);
         recorder.stopRecording();
+        recorder.waitUntilStopped();
         engine.session->setRecorderTap (nullptr);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velqa/engine/external_control/ControlMedia.h"
+#include "velqa/engine/external_control/ControlMediaDecoder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +12,7 @@ namespace zindo::test
 /** A timecode decoder that returns what the test scripted: the frames of the next block, speed,
     position and length, its RPM, a finished calibration with its text, a suggested gain
     correction. Counts its preparations. */
-class FakeControlMedia : public velqa::ControlMedia
+class FakeControlMedia : public velqa::ControlMediaDecoder
 {
 public:
     /** Lists itself in `alive` while it exists. */

@@ -5,6 +5,8 @@
 #include "control/Controllable.h"
 #include "control/ControlDescription.h"
 #include "velqa/engine/main/ControlMediaManager.h"
+#include "velqa/ui/player/PhaseMeterDisplay.h"
+#include "velqa/engine/external_control/signals/TimecodeSignals.h"
 #include "vsp/Vsp.h"
 
 #include <gtest/gtest.h>
@@ -438,4 +440,51 @@ TEST_F (Timecode, EachSidesSwitchAndCalibrationReachOnlyItsOwnDecoder)
     settings.set (controlDeckRight, false);
     EXPECT_FALSE (m.hasDecoder (1));
     EXPECT_TRUE (decoders.empty());
+}
+
+TEST_F (Timecode, TheRealMediaDriveTheDeckPanel)
+{
+    inputs = 4;
+    settings.set (controlDeckLeft, true);
+    settings.set (leftA, true);
+    settings.set (controlMediaLeft, 0);
+    ConcreteControlMediaManager::Services services;   // no decoder maker: the real media
+    services.isPlayerIdle = [] (int) { return true; };
+    services.availableInputs = [] { return 4; };
+    ConcreteControlMediaManager m (settings.store, services);
+    ASSERT_TRUE (m.hasDecoder (0));
+    EXPECT_EQ (m.getMediaKind (0), 0);
+
+    RecordingDisplay display;
+    m.setPositionDisplay (&display, 0);
+    velqa::PhaseMeterDisplay scope (juce::Colours::lime, 2);
+    scope.setVisible (true);
+    m.addPhaseMeterDisplay (&scope, 0);
+    m.prepareSides (44100.0, 4096);
+    EXPECT_EQ (display.running, 1);
+
+    // Generated vinyl three seconds before the end.
+    velqa::signals::VinylSignal signal (44100.0, velqa::signals::Motion::constant (1.0, 2.0), {}, 657000.0);
+    juce::AudioBuffer<float> block (2, 4096);
+    for (int i = 0; i < 20; ++i)
+    {
+        signal.render (block.getWritePointer (0), block.getWritePointer (1), 4096);
+        m.decodeSide (frames, 0, block);
+        EXPECT_EQ (frames.size(), 2);
+    }
+    EXPECT_TRUE (display.last.end);
+    EXPECT_FALSE (display.last.browsing);
+    EXPECT_GT (scope.getStoredFrames(), 0);   // the scope hears the side's input
+    m.removePhaseMeterDisplay (&scope, 0);
+    scope.clearSamples();
+    m.decodeSide (frames, 0, block);
+    EXPECT_EQ (scope.getStoredFrames(), 0);
+    const double position = (1.0 - display.last.progress) * 660000.0;
+    EXPECT_GT (position, 650000.0);
+    EXPECT_NEAR (display.last.angle, std::fmod (position, 1800.0) * 360.0 / 1800.0, 0.5);
+
+    m.releaseSides();
+    EXPECT_EQ (display.running, 0);
+    EXPECT_EQ (display.last, velqa::TimecodeDisplayReport {});
+    m.setPositionDisplay (nullptr, 0);
 }

@@ -285,7 +285,8 @@ TEST_F (AnalysisTaskTest, AFullAnalysisStoresTempoGainKeyAndStatusThroughBoundSt
 {
     ASSERT_TRUE (opened);
     const auto file = folder.getChildFile ("Click 128.wav");
-    writeWav (file, clicks (128.0, 20.3));
+    const auto audio = clicks (128.0, 20.3);
+    writeWav (file, audio);
     const auto id = addRow (file);
     const auto track = makeTrack (file);
     SqlLog sql (database->getConnection());
@@ -306,6 +307,14 @@ TEST_F (AnalysisTaskTest, AFullAnalysisStoresTempoGainKeyAndStatusThroughBoundSt
     const auto result = track->getAnalysisResult (false);
     EXPECT_NEAR (result->getTempo(), row.bpm, 1e-9);
     EXPECT_NEAR (result->getGainDb(), row.gainDb, 1e-5);
+    // Beside the loudness, the loudest sample: the most gain a deck may apply to the track.
+    const double peakDb = 20.0 * std::log10 (audio.getMagnitude (0, audio.getNumSamples()));
+    EXPECT_NEAR (result->getPeakDb(), peakDb, 0.01);
+    {
+        tracks_db::AnalysisResult readBack;
+        ASSERT_TRUE (readBack.loadFromXml (*result->createXml()));
+        EXPECT_FLOAT_EQ (readBack.getPeakDb(), result->getPeakDb()) << "the analysis file keeps it";
+    }
     EXPECT_EQ (result->getKey(), row.key);
     EXPECT_TRUE (result->hasBeatGrid());
     EXPECT_NEAR (result->getLength(), static_cast<int> (20.3 * rate) / static_cast<double> (rate), 1e-9);
@@ -716,4 +725,47 @@ TEST (AnalysisResult, SettersMarkTheirChangeBitOnlyForANewValueAndListenersHearO
     zindo::test::runMessageLoopFor (20);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F (AnalysisTaskTest, AWavHeaderThatClaimsMoreThanTheFileHoldsIsAnalysedForWhatItHoldsOrRefused)
+{
+    ASSERT_TRUE (opened);
+    const auto file = folder.getChildFile ("claims.wav");
+    writeWav (file, clicks (120.0, 3.0));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    auto* header = static_cast<std::uint8_t*> (bytes.getData());
+    std::size_t data = 12;
+    while (data + 8 < 512 && std::memcmp (header + data, "data", 4) != 0)
+        ++data;
+    ASSERT_LT (data + 8, 512u);
+    // 2^31 frames of stereo 16-bit claimed in the sizes.
+    for (int i = 0; i < 4; ++i)
+        header[4 + i] = header[data + 4 + i] = static_cast<std::uint8_t> (0xfffffff0u >> (8 * i));
+
+    // The length is the file's three seconds, not the header's half a day.
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    {
+        const auto track = makeTrack (file);
+        AnalysisTask analysis (database.get(), track, 111);
+        EXPECT_TRUE (analyse (analysis));
+        EXPECT_NEAR (track->getAnalysisResult (false)->getLength(), 3.0, 0.01);
+    }
+
+    // The header alone holds no sound: no tempo, gain or key is made up for it.
+    file.replaceWithData (bytes.getData(), data + 8);
+    {
+        const auto id = addRow (file);
+        const auto track = makeTrack (file, lube::Id (2));
+        AnalysisTask analysis (database.get(), track, 111);
+        analyse (analysis);
+        const auto row = readRow (id);
+        EXPECT_NE (row.status, "EX");
+        EXPECT_TRUE (std::isnan (row.bpm));
+        EXPECT_TRUE (std::isnan (row.gainDb));
+        EXPECT_FALSE (track->getAnalysisResult (false)->hasTempo());
+    }
+}
 } // namespace

@@ -10,6 +10,7 @@
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
 #include "support/MessageLoop.h"
+#include "support/TestTrack.h"
 #include "tracks/CueLoops.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
@@ -68,29 +69,12 @@ inline juce::File writeTone (const juce::File& file, double seconds, double rate
 
 /** A track whose properties are held in memory, with cue points and an analysis result: what
     the collection's tracks answer, without a database. */
-class MemoryTrack : public tracks::Track
+class MemoryTrack : public zindo::test::TestTrack
 {
 public:
-    MemoryTrack (std::uint64_t trackId, const juce::String& location) : Track (nullptr), id (trackId)
+    MemoryTrack (std::uint64_t trackId, const juce::String& location) : TestTrack (trackId)
     {
-        values[Ids::fullpath.getValue()] = lube::Value (location);
-    }
-
-    lube::Id getId() const override { return id; }
-    void getDisplayText (juce::String& text) const override { text = "Track " + juce::String ((juce::int64) id); }
-    bool isPropertyEditable (lube::Id) const override { return true; }
-
-    const lube::Value& getValue (lube::Id property) const override
-    {
-        static const lube::Value none;
-        const auto found = values.find (property.getValue());
-        return found != values.end() ? found->second : none;
-    }
-
-    bool doSetValue (lube::Id property, const lube::Value& value) override
-    {
-        values[property.getValue()] = value;
-        return true;
+        setValue (Ids::fullpath, lube::Value (location));
     }
 
     core::Ref<tracks::CueLoops> getCueLoops() const override { return core::Ref<tracks::CueLoops> (new tracks::CueLoops (cues)); }
@@ -112,10 +96,6 @@ public:
 
     tracks::CueLoops cues;
     core::Ref<tracks_db::AnalysisResult> result;
-
-private:
-    std::uint64_t id;
-    std::map<std::uint64_t, lube::Value> values;
 };
 
 /** The engine with a record of the parameters set on it, in order. */
@@ -324,14 +304,20 @@ struct DeckFixture : ::testing::Test
         deviceRunning = false;
     }
 
-    /** Renders n blocks on the test's thread (no device thread running). */
+    /** Renders n blocks (no device thread running) on a thread of their own, as a sound card
+        would: the deck's notifications then take the audio thread's way (queued, checked by
+        the real-time sanitizer) and are delivered here afterwards. */
     void render (int n = 1)
     {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
+        std::thread audio ([this, n] {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
 
-        for (int i = 0; i < n; ++i)
-            engine.processBlock (buffer, midi);
+            for (int i = 0; i < n; ++i)
+                engine.processBlock (buffer, midi);
+        });
+        audio.join();
+        deck->deliverPendingCalls();
     }
 
     /** Runs the message loop and the deck's refresh (the refresh manager's frames, pumped by the

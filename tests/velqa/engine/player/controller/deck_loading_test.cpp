@@ -334,3 +334,51 @@ TEST_F (DeckCollectionSide, DeckAFeedsTheTabletWithItsTrackAndPosition)
 }
 
 } // namespace
+
+namespace
+{
+using namespace decktest;
+
+TEST (AutoGain, TheStoredGainIsAppliedNoFurtherThanTheTracksLoudestSampleAllows)
+{
+    struct Case
+    {
+        const char* name;
+        double storedDb;
+        float peakDb;
+        double appliedDb;
+    };
+    const float unknown = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { "a -14 LUFS master peaking at -0.3 dB", 7.7, -0.3f, 0.3 },
+        { "room enough", 4.0, -6.0f, 4.0 },
+        { "a cut always passes", -5.0, -1.0f, -5.0 },
+        { "no peak measured yet: no boost", 6.0, unknown, 0.0 },
+        { "a cut without a peak", -3.0, unknown, -3.0 },
+        { "a float file above full scale: no boost", 5.0, 2.0f, 0.0 },
+        { "no stored gain", std::nan (""), -6.0f, 0.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (velqa::Player::limitAutoGain (c.storedDb, c.peakDb), c.appliedDb, 1e-6) << c.name;
+}
+
+TEST_F (DeckLoading, ALoadedTrackGetsItsGainLimitedByItsPeakAndTheMeasuredPeakLiftsTheLimit)
+{
+    // The fixture's tone peaks at 0.5 (-6.02 dB); its stored gain asks for 8 dB.
+    auto t = track ("tone.wav");
+    t->setValue (Ids::gainDb, lube::Value (8.0));
+    t->result = new tracks_db::AnalysisResult();
+    t->result->setTempo (120.0);
+    ASSERT_TRUE (loadThroughPort (t));
+    EXPECT_NEAR (engine.getGainDb(), 0.0, 0.01) << "the peak is not known yet";
+
+    t->result->setPeakDb (-6.02f);
+    zindo::test::runMessageLoopUntil ([&] { return engine.getGainDb() > 1.0; });
+    EXPECT_NEAR (engine.getGainDb(), 6.02, 0.01);
+
+    // A gain set by hand and stored in the track is the DJ's own: it is not limited.
+    deck->setGain (9.0, true);
+    EXPECT_NEAR (engine.getGainDb(), 9.0, 0.01);
+    EXPECT_EQ (t->getValue (Ids::gainDb).getDouble(), 9.0);
+}
+} // namespace

@@ -286,3 +286,34 @@ TEST_F (DeckCueAndPlay, ADeckTakingOverAnothersStatePlaysFromItsPositionWithItsP
     EXPECT_FALSE (b.deck.getTransport().isPlaying());
 }
 } // namespace
+
+namespace
+{
+TEST_F (DeckCueAndPlay, CuePlayOnAPlayingOrPausedDeckPlaysOnFromTheCuePoint)
+{
+    for (const bool playingBefore : { true, false })
+    {
+        OfflineDeck d;
+        loadSteady (d);
+        d.set (Deck::cuePointParam, 0.25f); // 500 ms of 2 s
+        d.deck.seek (1000.0);
+        if (playingBefore)
+            d.play();
+        for (int i = 0; i < 8; ++i)
+            d.render();
+
+        // The commands of a cue-play press, as the deck controller sends them in a row.
+        d.set (Deck::cueStateParam, 0.5f);
+        d.set (Deck::playbackStateParam, 0.0f);
+        d.set (Deck::cueStateParam, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            d.render();
+
+        const char* what = playingBefore ? "playing before" : "paused before";
+        EXPECT_EQ (d.get (Deck::playbackStateParam), 0.0f) << what;
+        EXPECT_EQ (d.get (Deck::cueStateParam), 0.0f) << what;
+        EXPECT_FALSE (isSilent (d.buffer)) << what;
+        EXPECT_NEAR (d.deck.getPosition(), 500.0 + 4 * d.block * 1000.0 / 44100.0, 1.0) << what;
+    }
+}
+} // namespace

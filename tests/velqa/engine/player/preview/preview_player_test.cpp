@@ -81,12 +81,16 @@ struct Previewing : ::testing::Test
         return out.getMagnitude (0, 0, blockSize);
     }
 
-    /** The peak over several blocks (the 440 Hz tone's peak needs more than one cycle). */
+    /** The peak over several blocks (the 440 Hz tone's peak needs more than one cycle), paced
+        no faster than five times a sound card's so that the read-ahead keeps up. */
     float level (int blocks = 8)
     {
         float peak = 0.0f;
         for (int i = 0; i < blocks; ++i)
+        {
             peak = std::max (peak, render());
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
         return peak;
     }
 

@@ -261,3 +261,35 @@ TEST (BidirectionalBufferingAudioSource, DestroyingASourceDoesNotWaitWhileAnothe
 }
 
 } // namespace
+
+namespace
+{
+TEST (BidirectionalBufferingAudioSource, SamplesOfTheTrackNotYetBufferedAreCountedAsUnderrunsAndTheEdgesAreNot)
+{
+    Stepped s (100000);
+    const auto processBefore = BidirectionalBufferingAudioSource::getTotalUnderrunSamples();
+    EXPECT_TRUE (s.buffering.holdsAroundPosition (4096, 16384));
+    s.play (512);
+    EXPECT_EQ (s.buffering.getUnderrunSamples(), 0);
+
+    // A jump the read-ahead has not reached: the block is silence, and all of it counts.
+    s.buffering.setNextReadPosition (80000);
+    EXPECT_FALSE (s.buffering.holdsAroundPosition (4096, 16384));
+    EXPECT_EQ (s.play (512).getMagnitude (0, 512), 0.0f);
+    EXPECT_EQ (s.buffering.getUnderrunSamples(), 512);
+
+    // Filled: the block plays, and the count stays.
+    s.buffering.setNextReadPosition (80000);
+    while (s.buffering.readAheadOnce()) {}
+    EXPECT_TRUE (s.buffering.holdsAroundPosition (4096, 16384)) << "up to the track's end";
+    EXPECT_EQ (channel (s.play (512)), countingUp (80000, 512));
+    EXPECT_EQ (s.buffering.getUnderrunSamples(), 512);
+
+    // Past the end the silence is the track's own.
+    s.buffering.setNextReadPosition (99800);
+    while (s.buffering.readAheadOnce()) {}
+    s.play (512);
+    EXPECT_EQ (s.buffering.getUnderrunSamples(), 512);
+    EXPECT_EQ (BidirectionalBufferingAudioSource::getTotalUnderrunSamples() - processBefore, 512);
+}
+} // namespace

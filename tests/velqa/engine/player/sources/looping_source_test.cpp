@@ -29,7 +29,15 @@ struct LoopChain
     velqa::LoopingAudioSource looping;
 };
 
-TEST (LoopingAudioSource, AShortLoopWrapsFourTimesInOneBlockWithEveryWrapFaded)
+/** Sample x after a wrap: the loop's own sample fading in over what would have followed the
+    loop's far edge, fading out, across the 220 samples of the cross-fade. */
+float crossfaded (float loopSample, float beyondEdge, int x)
+{
+    const float in = static_cast<float> (x + 1) / 220.0f;
+    return x < 220 ? loopSample * in + beyondEdge * (1.0f - in) : loopSample;
+}
+
+TEST (LoopingAudioSource, AShortLoopWrapsFourTimesInOneBlockWithEveryWrapCrossFaded)
 {
     LoopChain chain;
     chain.looping.setLoopStart (10000);
@@ -41,14 +49,33 @@ TEST (LoopingAudioSource, AShortLoopWrapsFourTimesInOneBlockWithEveryWrapFaded)
     EXPECT_EQ (chain.looping.getLoopCount(), 4);
     EXPECT_EQ (chain.looping.getNextReadPosition(), 10096);
 
-    // Position p of the loop at play distance x from its start: p * min(x, 1000 - x, 220) / 220,
-    // except where the loop was just switched on, which is not faded in.
-    auto expected = [] (int x, bool fadeIn) {
-        const float gain = static_cast<float> (std::min ({ fadeIn ? x : 220, 1000 - x, 220 })) / 220.0f;
-        return static_cast<float> (10000 + x) * gain;
-    };
+    // The first pass plays the loop whole; each wrap fades what follows its end (11000 on) out
+    // under its start; nothing fades to silence.
     for (int i = 0; i < 4096; ++i)
-        ASSERT_FLOAT_EQ (block.getSample (0, i), expected (i % 1000, i >= 1000)) << "at " << i;
+    {
+        const int x = i % 1000;
+        const float expected = i < 1000 ? static_cast<float> (10000 + x)
+                                        : crossfaded (static_cast<float> (10000 + x), static_cast<float> (11000 + x), x);
+        ASSERT_NEAR (block.getSample (0, i), expected, 0.01f) << "at " << i;
+    }
+}
+
+TEST (LoopingAudioSource, AWrapSCrossFadeGoesOnIntoTheNextBlockAndEndsThere)
+{
+    LoopChain chain;
+    chain.looping.setLoopStart (10000);
+    chain.looping.setLoopEnd (11000);
+    chain.looping.setNextReadPosition (10000);
+    chain.looping.enableLoop();
+    chain.play (1100); // the wrap at 1000: 100 of its 220 samples of fade
+
+    const auto block = chain.play (400);
+    for (int i = 0; i < 400; ++i)
+    {
+        const int x = 100 + i;
+        ASSERT_NEAR (block.getSample (0, i), crossfaded (static_cast<float> (10000 + x), static_cast<float> (11000 + x), x), 0.01f)
+            << "at " << i;
+    }
 }
 
 TEST (LoopingAudioSource, AReverseLoopReadsDownwardsAndCountsNegative)
@@ -63,9 +90,11 @@ TEST (LoopingAudioSource, AReverseLoopReadsDownwardsAndCountsNegative)
 
     const auto block = chain.play (2500);
     EXPECT_EQ (chain.looping.getLoopCount(), -2);
-    EXPECT_EQ (block.getSample (0, 0), 10999.0f) << "just switched on: no fade-in";
-    EXPECT_FLOAT_EQ (block.getSample (0, 999), 10000.0f / 220.0f);
-    EXPECT_EQ (block.getSample (0, 1000), 0.0f) << "the wrap back to the loop end fades in";
+    EXPECT_EQ (block.getSample (0, 0), 10999.0f);
+    EXPECT_FLOAT_EQ (block.getSample (0, 999), 10000.0f) << "no fade-out before the wrap";
+    EXPECT_NEAR (block.getSample (0, 1000), crossfaded (10999.0f, 9999.0f, 0), 0.01f)
+        << "the wrap back to the loop end fades in over what lies below the start";
+    EXPECT_NEAR (block.getSample (0, 1100), crossfaded (10899.0f, 9899.0f, 100), 0.01f);
     EXPECT_FLOAT_EQ (block.getSample (0, 1000 + 440), 10559.0f);
     EXPECT_EQ (chain.looping.getNextReadPosition(), 10500);
 
@@ -86,8 +115,8 @@ TEST (LoopingAudioSource, EnteringFromBeforeTheStartEngagesInTheSameBlockWithout
 
     EXPECT_EQ (channel (block, 0, 0, 99), countingUp (9901, 99));
     EXPECT_EQ (block.getSample (0, 99), 10000.0f) << "running into the loop is not faded in";
-    EXPECT_FLOAT_EQ (block.getSample (0, 698), 10599.0f / 220.0f);
-    EXPECT_EQ (block.getSample (0, 699), 0.0f) << "the wrap is";
+    EXPECT_FLOAT_EQ (block.getSample (0, 698), 10599.0f);
+    EXPECT_NEAR (block.getSample (0, 699), crossfaded (10000.0f, 10600.0f, 0), 0.01f) << "the wrap is cross-faded";
     EXPECT_TRUE (chain.looping.isInLoop());
     EXPECT_EQ (chain.looping.getLoopCount(), 1);
 }
@@ -148,7 +177,7 @@ TEST (LoopingAudioSource, AnEnabledLoopOfNoLengthHoldsSilentlyAtItsPoint)
 TEST (LoopingAudioSource, BlocksFromAnyPlaceWrapAndCountAsTheLoopPlaysThem)
 {
     // A loop of 1000 from 10123; each case plays a first block from a position, then the block
-    // checked. Samples at full gain: the loop's fades lie within 220 of its edges.
+    // checked. A wrap's sample is the loop's start (its end in reverse) over what lies beyond.
     struct Sample
     {
         int index;
@@ -165,11 +194,11 @@ TEST (LoopingAudioSource, BlocksFromAnyPlaceWrapAndCountAsTheLoopPlaysThem)
     };
     const Case cases[] = {
         { "forward inside, wrapping once", false, 10323, 500, 1000,
-          { { 0, 10823.0f }, { 299, 11122.0f / 220.0f }, { 300, 0.0f }, { 800, 10623.0f } }, 10823, 1 },
+          { { 0, 10823.0f }, { 299, 11122.0f }, { 300, crossfaded (10123.0f, 11123.0f, 0) }, { 800, 10623.0f } }, 10823, 1 },
         { "reverse inside, wrapping once", true, 10933, 510, 1000,
-          { { 0, 10422.0f }, { 299, 10123.0f / 220.0f }, { 300, 0.0f }, { 800, 10622.0f } }, 10423, -1 },
+          { { 0, 10422.0f }, { 299, 10123.0f }, { 300, crossfaded (11122.0f, 10122.0f, 0) }, { 800, 10622.0f } }, 10423, -1 },
         { "reverse from after the end", true, 11423, 200, 1200,
-          { { 0, 11222.0f }, { 99, 11123.0f }, { 100, 11122.0f }, { 1099, 10123.0f / 220.0f }, { 1100, 0.0f } }, 11023, -1 },
+          { { 0, 11222.0f }, { 99, 11123.0f }, { 100, 11122.0f }, { 1099, 10123.0f }, { 1100, crossfaded (11122.0f, 10122.0f, 0) } }, 11023, -1 },
         { "reverse far after the end", true, 12423, 1, 256, { { 0, 12421.0f }, { 255, 12166.0f } }, 12166, 0 },
         { "forward far before the start", false, 9000, 1, 256, { { 0, 9001.0f }, { 255, 9256.0f } }, 9257, 0 },
     };
@@ -186,7 +215,7 @@ TEST (LoopingAudioSource, BlocksFromAnyPlaceWrapAndCountAsTheLoopPlaysThem)
         const auto block = chain.play (c.block);
 
         for (const auto& sample : c.samples)
-            EXPECT_FLOAT_EQ (block.getSample (0, sample.index), sample.value) << c.name << ", sample " << sample.index;
+            EXPECT_NEAR (block.getSample (0, sample.index), sample.value, 0.01f) << c.name << ", sample " << sample.index;
         EXPECT_EQ (chain.looping.getNextReadPosition(), c.endsAt) << c.name;
         EXPECT_EQ (chain.looping.getLoopCount(), c.loopCount) << c.name;
         EXPECT_TRUE (chain.looping.isLooping()) << c.name;

@@ -442,3 +442,25 @@ TEST_F (BeatGridEditing, ATrackOutsideTheCollectionIsEditedThroughItsOwnAnalysis
 }
 
 } // namespace
+
+namespace
+{
+TEST_F (BeatGridEditing, TheEditorButtonPassesIndexTenAndTheEditingButtonsHideWithoutIt)
+{
+    load (128.0);
+    auto& controls = controller->getControls();
+    button (Command::showEditor).setVisible (true);
+
+    controls.applyToButtons (true);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE (button (i).isVisible()) << i;
+    controls.applyToButtons (false);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE (button (i).isVisible()) << i;
+    EXPECT_TRUE (button (Command::showEditor).isVisible());
+
+    button (Command::showEditor).triggerClick();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return controller->isEditorShown(); }));
+    EXPECT_EQ (controls.getButton (11), nullptr);
+}
+} // namespace

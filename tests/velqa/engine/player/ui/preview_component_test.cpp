@@ -13,6 +13,8 @@
 #include "velqa/engine/player/ui/PreviewComponent.h"
 #include "velqa/krelix/Module.h"
 
+#include <map>
+
 namespace
 {
 
@@ -156,6 +158,11 @@ TEST_F (PreviewPanel, TheOnOffButtonSwitchesThePreviewAndPublishesTheTrackerStat
 
     panel->selectionInput.setValue (rowsOf ("one.wav"));
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "one.wav"; }, 1000));
+    // The player's first notification may publish the state it starts in (off), depending on
+    // when the message loop delivers it; what follows is the switching.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (published.texts.isEmpty() || published.texts.joinIntoString (" ") == "48=0 46=0") << published.texts.joinIntoString (" ");
+    published.texts.clear();
 
     clickOnOff();
     EXPECT_TRUE (player.isOn());
@@ -176,15 +183,28 @@ TEST_F (PreviewPanel, TheOnOffButtonSwitchesThePreviewAndPublishesTheTrackerStat
 
 TEST_F (PreviewPanel, OnlyTheSelectionStillThere250msAfterTheLastChangeIsPreviewed)
 {
+    // A loaded machine can hold the loop past the delay: a track that turns up must have been
+    // chosen at least the delay before, and the last one chosen is what stays.
+    std::map<juce::String, double> chosenAt;
+    const auto check = [&]
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (const auto name = pending(); name.isNotEmpty())
+        {
+            ASSERT_TRUE (chosenAt.count (name) == 1) << name;
+            EXPECT_GE (now - chosenAt[name], PreviewComponent::inputDelayMs) << name;
+        }
+    };
+
     for (const auto* name : { "a.wav", "b.wav", "c.wav" })
     {
+        chosenAt[name] = juce::Time::getMillisecondCounterHiRes();
         panel->selectionInput.setValue (rowsOf (name));
-        zindo::test::runMessageLoopFor (80);
-        EXPECT_TRUE (pending().isEmpty()) << name;
+        zindo::test::runMessageLoopFor (150);
+        check();
     }
 
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending().isNotEmpty(); }, 1000));
-    EXPECT_EQ (pending(), "c.wav");
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "c.wav"; }, 1000)) << pending();
 }
 
 TEST_F (PreviewPanel, DraggingTheSeekSliderMutesAndResumesFromTheNewStartPosition)

@@ -1,6 +1,5 @@
 #include "maquillage/StylableImageButtonComponent.h"
 #include "velqa/engine/player/ui/ViewUtilities.h"
-#include "velqa/ui/player/VelqarController.h"
 #include "velqa/ui/settings/RecSettingsComponent.h"
 #include "velqa/ui/widgets/Coloured.h"
 
@@ -80,42 +79,6 @@ TEST (ViewUtilities, FormatNamesAndThePeakFlashColour)
     EXPECT_EQ (red.getRed(), 255);
     EXPECT_EQ (red.getGreen(), 0);
     EXPECT_EQ (red.getBlue(), 0);
-}
-
-TEST (LoopLengthController, CountsLengthsAndHeldLocators)
-{
-    EXPECT_EQ (velqa::VelqarController::getNumLengths (true), 11);
-    EXPECT_EQ (velqa::VelqarController::getNumLengths (false), 13);
-    EXPECT_EQ (velqa::VelqarController::lengthForButton (4), 4);
-
-    const double beats[] = { 1.0 / 32, 1.0 / 16, 1.0 / 8, 0.25, 0.5, 1, 2, 4, 8, 16, 32, 1.0 / 3, 0.75 };
-    for (int i = 0; i < 13; ++i)
-        EXPECT_DOUBLE_EQ (velqa::VelqarController::getLengthInBeats (i), beats[i]) << i;
-    EXPECT_EQ (velqa::VelqarController::getLengthInBeats (13), 0.0);
-
-    velqa::VelqarController controller;
-    EXPECT_FALSE (controller.isLocatorHeld (-1));
-    controller.locatorPressed (3, true, false);
-    EXPECT_FALSE (controller.isLocatorHeld (3)) << "a playing deck holds no locator";
-    controller.locatorPressed (2, false, false);
-    EXPECT_TRUE (controller.isLocatorHeld (2));
-    EXPECT_TRUE (controller.isLocatorHeld (-1));
-    controller.locatorPressed (5, true, true);
-    EXPECT_TRUE (controller.isLocatorHeld (5)) << "another locator is held already";
-    controller.locatorReleased (2);
-    controller.locatorReleased (5);
-    EXPECT_FALSE (controller.isLocatorHeld (-1));
-    EXPECT_FALSE (controller.isLocatorHeld (8));
-
-    EXPECT_FALSE (controller.isLoopEngaged());
-    controller.lengthPicked (5);
-    EXPECT_TRUE (controller.isLoopEngaged());
-    controller.lengthPicked (5);
-    EXPECT_FALSE (controller.isLoopEngaged()) << "the same length again leaves the loop";
-    controller.activeLoopChanged (7, true);
-    EXPECT_TRUE (controller.isLoopEngaged());
-    controller.reset();
-    EXPECT_FALSE (controller.isLoopEngaged());
 }
 
 } // namespace

@@ -215,12 +215,12 @@ TEST (ElastiqueStretcher, ASecondPrepareKeepsTheInstanceAndANewBlockSizeCrossfad
     EXPECT_NE (processBlock (256), 0.9f);
 
     // Another engine is another instance.
-    stretcher.setKitMode (velqa::RubberBandKit::finer);
-    EXPECT_EQ (stretcher.getKitMode(), velqa::RubberBandKit::finer);
+    stretcher.setKitMode (velqa::RubberBandKit::faster);
+    EXPECT_EQ (stretcher.getKitMode(), velqa::RubberBandKit::faster);
     stretcher.prepare (rate, 256);
     EXPECT_EQ (processBlock (256), 0.9f);
     stretcher.setKitMode (7); // not an engine: the default
-    EXPECT_EQ (stretcher.getKitMode(), velqa::RubberBandKit::faster);
+    EXPECT_EQ (stretcher.getKitMode(), velqa::RubberBandKit::finer);
 }
 
 TEST (ElastiqueStretcher, TheFirstBlockAfterASeekFadesFromThePlainInputWithoutAJump)
@@ -331,9 +331,14 @@ TEST_P (StretcherModes, ChangingSpeedAndPitchWhilePlayingNeverDropsOut)
     }
 
     EXPECT_EQ (source.getStretcher().getShortFrames(), 0);
-    // After the first tenth of a second, no window of 256 samples falls silent.
+    // After the first tenth of a second no window of 256 samples dips far below the tone's
+    // 0.354: the deck's engine (R3) by 2 dB at most through these jumps of speed and pitch, R3
+    // with its short window by 6 dB; R2, which changes its hop when the time ratio crosses 1,
+    // dips by 9 dB there and is only kept from falling silent.
+    const int mode = GetParam();
+    const double lowest = mode == velqa::RubberBandKit::finer ? 0.28 : (mode == velqa::RubberBandKit::finerShort ? 0.18 : 0.1);
     for (std::size_t i = 4410; i + 256 <= all.size(); i += 256)
-        ASSERT_GT (zindo::test::rms (all.data() + i, 256), 0.1) << "at sample " << i;
+        ASSERT_GT (zindo::test::rms (all.data() + i, 256), lowest) << "at sample " << i;
 }
 
 TEST_P (StretcherModes, PlayingChangingAndSeekingAllocateNothingAfterPrepare)

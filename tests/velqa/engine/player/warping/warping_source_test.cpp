@@ -28,6 +28,9 @@ struct Deck
     {
         vsp::initialise();
         warp.setWarpMode (mode);
+        // The short start-up of R2 keeps these few-block timings tight; the deck's own engine
+        // (R3) is measured by the deck's renders.
+        warp.getStretchSource().setKitMode (velqa::RubberBandKit::faster);
         warp.prepareToPlay (block, rate);
         warp.setSource (&track, false);
         warp.setPlaying (true);

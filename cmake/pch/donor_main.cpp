@@ -1,0 +1,2 @@
+// Compiles nothing of its own: the target exists to build the shared precompiled header.
+int main() { return 0; }

@@ -1,0 +1,172 @@
+#include "core/AudioFileChunks.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace core
+{
+
+namespace
+{
+/** Visits the chunks of a WAV (RIFF, RF64, BW64) or AIFF file in order, each read bounded by the
+    file, until visit (stream, header, chunk position, riff) answers a result of 0 or more, which
+    is the answer; -1 when the stream is neither kind, a chunk is cut or none answered. A size
+    field that points outside the file ends the walk, and so does the chunk limit. */
+template <typename Visit>
+juce::int64 walkChunks (juce::InputStream& stream, Visit&& visit, int maximumChunks = std::numeric_limits<int>::max())
+{
+    const auto total = stream.getTotalLength();
+    std::uint8_t head[12] = {};
+    if (total < 12 || ! stream.setPosition (0) || stream.read (head, 12) != 12)
+        return -1;
+    const auto is = [] (const std::uint8_t* bytes, const char* tag) { return std::memcmp (bytes, tag, 4) == 0; };
+    const bool riff = (is (head, "RIFF") || is (head, "RF64") || is (head, "BW64")) && is (head + 8, "WAVE");
+    const bool aiff = is (head, "FORM") && (is (head + 8, "AIFF") || is (head + 8, "AIFC"));
+    if (! riff && ! aiff)
+        return -1;
+
+    juce::int64 position = 12;
+    for (int chunk = 0; chunk < maximumChunks && position + 8 <= total; ++chunk)
+    {
+        std::uint8_t header[8] = {};
+        if (! stream.setPosition (position) || stream.read (header, 8) != 8)
+            return -1;
+        if (const auto answer = visit (header, position, riff); answer != -2)
+            return answer;
+        const std::uint32_t size = riff ? juce::ByteOrder::littleEndianInt (header + 4) : juce::ByteOrder::bigEndianInt (header + 4);
+        position += 8 + static_cast<juce::int64> (size) + (size & 1u);
+    }
+    return -1;
+}
+
+bool isTag (const std::uint8_t* bytes, const char* tag) { return std::memcmp (bytes, tag, 4) == 0; }
+} // namespace
+
+juce::int64 findAudioDataStart (juce::InputStream& stream)
+{
+    const auto total = stream.getTotalLength();
+    return walkChunks (stream, [&] (const std::uint8_t* header, juce::int64 position, bool riff) -> juce::int64 {
+        if (riff && isTag (header, "data"))
+            return position + 8;
+        if (! riff && isTag (header, "SSND"))
+        {
+            std::uint8_t offset[4] = {};
+            if (stream.read (offset, 4) != 4)
+                return -1;
+            // The offset field is outside data too: a start past the file's end holds no sound.
+            const auto start = position + 16 + static_cast<juce::int64> (juce::ByteOrder::bigEndianInt (offset));
+            return start <= total ? start : -1;
+        }
+        return -2;
+    }, 1024);
+}
+
+bool hasUnplayableFrames (juce::InputStream& stream, int maximumChannels)
+{
+    // JUCE's readers take every format chunk in turn, however many chunks come before.
+    return walkChunks (stream, [&] (const std::uint8_t* header, juce::int64, bool riff) -> juce::int64 {
+        if (! isTag (header, riff ? "fmt " : "COMM"))
+            return -2;
+        std::uint8_t format[16] = {};
+        if (stream.read (format, riff ? 16 : 8) != (riff ? 16 : 8))
+            return 1;
+        const auto channels = riff ? juce::ByteOrder::littleEndianShort (format + 2) : juce::ByteOrder::bigEndianShort (format);
+        const auto bits = riff ? juce::ByteOrder::littleEndianShort (format + 14) : juce::ByteOrder::bigEndianShort (format + 6);
+        return channels > maximumChannels || bits > 64 || channels * bits < 8 ? 1 : -2;
+    }) == 1;
+}
+
+bool hasAiffListsPastTheirChunks (juce::InputStream& stream)
+{
+    // A marker or a comment takes at least eight bytes, of the chunk and of the file.
+    const auto total = stream.getTotalLength();
+    return walkChunks (stream, [&] (const std::uint8_t* header, juce::int64 position, bool riff) -> juce::int64 {
+        if (riff || ! (isTag (header, "MARK") || isTag (header, "COMT")))
+            return -2;
+        std::uint8_t count[2] = {};
+        if (stream.read (count, 2) != 2)
+            return 1;
+        const auto held = std::min (static_cast<juce::int64> (juce::ByteOrder::bigEndianInt (header + 4)), total - position - 8);
+        return 8 * static_cast<juce::int64> (juce::ByteOrder::bigEndianShort (count)) > held - 2 ? 1 : -2;
+    }) == 1;
+}
+
+bool hasChunkPastTheFile (juce::InputStream& stream)
+{
+    const auto total = stream.getTotalLength();
+    return walkChunks (stream, [&] (const std::uint8_t* header, juce::int64 position, bool riff) -> juce::int64 {
+        if (isTag (header, riff ? "data" : "SSND"))
+            return -2;
+        const auto size = riff ? juce::ByteOrder::littleEndianInt (header + 4) : juce::ByteOrder::bigEndianInt (header + 4);
+        return position + 8 + static_cast<juce::int64> (size) > total ? 1 : -2;
+    }) == 1;
+}
+
+namespace
+{
+/** The stream with the names of some chunks changed, so that a reader skips them as chunks it
+    does not know. */
+class HiddenChunksStream final : public juce::InputStream
+{
+public:
+    HiddenChunksStream (std::unique_ptr<juce::InputStream> sourceToUse, std::vector<juce::int64> tagPositions)
+        : source (std::move (sourceToUse)), tags (std::move (tagPositions))
+    {
+    }
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 position) override { return source->setPosition (position); }
+
+    int read (void* destination, int bytes) override
+    {
+        const auto start = source->getPosition();
+        const int got = source->read (destination, bytes);
+
+        for (const auto tag : tags)
+            for (juce::int64 i = 0; i < 4; ++i)
+                if (const auto at = tag + i - start; at >= 0 && at < got)
+                    static_cast<char*> (destination)[at] = ' ';
+
+        return got;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    std::vector<juce::int64> tags;
+};
+} // namespace
+
+std::unique_ptr<juce::InputStream> hideUnusedChunks (std::unique_ptr<juce::InputStream> stream)
+{
+    // JUCE's AIFF reader reads an Apple Loops category chunk past its end and takes its bytes
+    // for UTF-8 unchecked; no player uses it.
+    std::vector<juce::int64> tags;
+    const auto origin = stream->getPosition();
+    walkChunks (*stream, [&] (const std::uint8_t* header, juce::int64 position, bool riff) -> juce::int64 {
+        if (! riff && isTag (header, "cate"))
+            tags.push_back (position);
+        return -2;
+    });
+    stream->setPosition (origin);
+
+    if (tags.empty())
+        return stream;
+
+    return std::make_unique<HiddenChunksStream> (std::move (stream), std::move (tags));
+}
+
+
+bool mayBeReadByJuce (juce::InputStream& stream)
+{
+    const auto origin = stream.getPosition();
+    const bool refused = hasChunkPastTheFile (stream) || hasUnplayableFrames (stream, mostPlayableChannels)
+                         || hasAiffListsPastTheirChunks (stream);
+    stream.setPosition (origin);
+    return ! refused;
+}
+
+} // namespace core

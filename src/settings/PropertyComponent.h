@@ -1,0 +1,34 @@
+#pragma once
+
+#include "settings/PropertyValue.h"
+
+namespace settings
+{
+
+/** The base of a widget that shows and edits one setting's value: it listens to the value for
+    its whole life (added at construction, also while the value notifies, and removed at
+    destruction) and hears of each change through valueChanged. The value is not owned and
+    must outlive the component. A write into the value notifies the key's other listeners, the
+    settings manager among them. Message thread only. */
+class PropertyComponent : public PropertyValueListener
+{
+public:
+    explicit PropertyComponent (PropertyValue& boundValue) : value (boundValue) { value.addListener (this); }
+    ~PropertyComponent() override { value.removeListener (this); }
+
+    /** The bound value changed. */
+    virtual void valueChanged() = 0;
+    /** The setting was enabled or disabled; nothing by default. */
+    virtual void enablementChanged() {}
+
+    PropertyValue& getValue() const noexcept { return value; }
+
+    void propertyValueChanged (PropertyValue*) override { valueChanged(); }
+
+private:
+    PropertyValue& value;
+
+    JUCE_DECLARE_NON_COPYABLE (PropertyComponent)
+};
+
+} // namespace settings

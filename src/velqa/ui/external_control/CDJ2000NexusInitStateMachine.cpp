@@ -1,0 +1,212 @@
+#include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
+
+#include "velqa/ui/external_control/CDJ2000Nexus_Device.h"
+#include "velqa/ui/settings/PlayerSlots.h"
+
+namespace velqa
+{
+
+using namespace cdj2000nexus;
+
+namespace
+{
+struct Names
+{
+    juce::String company, program;
+};
+
+Names& names()
+{
+    static Names n;
+    return n;
+}
+
+/** The five pictures of the deck choice, drawn once: a disc for the title, and for each player
+    the disc with its quarter lit (A top left, then clockwise). */
+const juce::Image& picture (int index)
+{
+    static const auto pictures = [] {
+        std::array<juce::Image, 5> made;
+
+        for (int i = 0; i < 5; ++i)
+        {
+            juce::Image image (juce::Image::RGB, 80, 80, true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::black);
+            const juce::Rectangle<float> disc (6, 6, 68, 68);
+            g.setColour (juce::Colour (0xff3a3f44));
+            g.fillEllipse (disc);
+
+            if (i > 0)
+            {
+                juce::Path quarter;
+                const float from = juce::MathConstants<float>::halfPi * static_cast<float> (i - 2);
+                quarter.addPieSegment (disc, from, from + juce::MathConstants<float>::halfPi, 0.0f);
+                g.setColour (juce::Colour (0xffff8a1c));
+                g.fillPath (quarter);
+            }
+
+            g.setColour (juce::Colours::white);
+            g.fillEllipse (disc.reduced (28));
+            made[static_cast<size_t> (i)] = image;
+        }
+
+        return made;
+    }();
+
+    return pictures[static_cast<size_t> (index)];
+}
+} // namespace
+
+void setDeckChoiceNames (const juce::String& companyName, const juce::String& programName)
+{
+    names() = { companyName, programName };
+}
+
+CDJ2000NexusInitStateMachine::~CDJ2000NexusInitStateMachine()
+{
+    stopTimer();
+    cancelPendingUpdate();
+}
+
+juce::String CDJ2000NexusInitStateMachine::titleRow()
+{
+    const auto title = names().company + " " + names().program;
+    return title.length() < 32 ? juce::String::repeatedString (" ", (32 - title.length()) / 2) + title : title;
+}
+
+std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceMenu()
+{
+    std::vector<ListRow> rows { { titleRow(), 0, 0 }, { "Choose control channel:", 0x10000, 0 } };
+
+    for (int p = 0; p < 4; ++p)
+        rows.push_back ({ "Player " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + p)),
+                          PlayerSlots::isTaken (p) ? 0x4000 : (1 << p), 0 });
+
+    return rows;
+}
+
+void CDJ2000NexusInitStateMachine::start()
+{
+    shownPicture = -1;
+    const int free = PlayerSlots::nextFree (choice);
+    if (free != PlayerSlots::noneFree)
+        choice = free;
+    state = 0;
+    showIdleScreen();
+    startTimer (1000);
+}
+
+void CDJ2000NexusInitStateMachine::showPicture (int index)
+{
+    if (index == shownPicture)
+        return;
+
+    shownPicture = index;
+    device.setArtwork (picture (index));
+}
+
+void CDJ2000NexusInitStateMachine::showIdleScreen()
+{
+    if (device.isExtended())
+    {
+        device.setMenuList ({ { titleRow(), 0, 0 } }, -1, deckChoiceListKind);
+        showPicture (0);
+    }
+    else
+    {
+        device.setTitle (names().company + " " + names().program);
+    }
+}
+
+void CDJ2000NexusInitStateMachine::timerCallback()
+{
+    stopTimer();
+
+    if (state == 0)
+    {
+        state = 1;
+        showChoice();
+    }
+}
+
+void CDJ2000NexusInitStateMachine::showChoice()
+{
+    const int free = PlayerSlots::nextFree (choice);
+
+    if (free == PlayerSlots::noneFree)
+        return;
+
+    choice = free;
+
+    if (device.isExtended())
+    {
+        showPicture (choice + 1);
+        device.setMenuList (choiceMenu(), choice + 2, deckChoiceListKind);
+    }
+    else
+    {
+        device.setTitle ("> Player " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + choice)) + "?");
+    }
+}
+
+void CDJ2000NexusInitStateMachine::handleInput (const InputReport& current, const InputReport& previous)
+{
+    if (state != 1)
+        return;
+
+    const auto* n = current.data();
+    const auto* o = previous.data();
+
+    if (bitOf (n, 5, 23))
+    {
+        if (wordAt (n, 11) != wordAt (o, 11))
+        {
+            const int difference = wrappedDifference (wordAt (n, 11), wordAt (o, 11));
+            const int moved = ((choice + difference) % 4 + 4) % 4;
+            const int free = difference > 0 ? PlayerSlots::nextFree (moved) : PlayerSlots::previousFree (moved);
+
+            if (free != PlayerSlots::noneFree)
+                choice = free;
+        }
+
+        if (bitOf (n, 1, 29) && ! bitOf (o, 1, 29))
+        {
+            if (PlayerSlots::isTaken (choice))
+            {
+                const int free = PlayerSlots::nextFree (choice);
+                if (free != PlayerSlots::noneFree)
+                    choice = free;
+            }
+            else
+            {
+                state = 2;
+            }
+        }
+    }
+
+    triggerAsyncUpdate();
+}
+
+void CDJ2000NexusInitStateMachine::handleAsyncUpdate()
+{
+    switch (state)
+    {
+        case 0:
+            showIdleScreen();
+            startTimer (1000);
+            break;
+        case 1:
+            showChoice();
+            break;
+        case 2:
+            device.getMapping().assignPlayer (choice);
+            device.pushCurrentState();
+            state = 3;
+            break;
+        default:
+            break;
+    }
+}
+
+} // namespace velqa

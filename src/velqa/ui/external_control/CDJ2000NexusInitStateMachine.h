@@ -1,0 +1,50 @@
+#pragma once
+
+#include "velqa/ui/external_control/CDJ2000NexusReports.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
+
+namespace velqa
+{
+class CDJ2000Nexus_Device;
+
+/** The names the deck choice shows in its title row, "<company> <program>"; the program sets
+    them at start-up. Message thread. */
+void setDeckChoiceNames (const juce::String& companyName, const juce::String& programName);
+
+/** The start-up dialogue on the player's display in which the user picks the deck: states -1
+    (made), 0 (title screen, for 1000 ms), 1 (choosing with the rotary, pushing it to choose),
+    2 (assigning) and 3 (running: input goes to the mapping). Message thread. */
+class CDJ2000NexusInitStateMachine final : public juce::Timer, public juce::AsyncUpdater
+{
+public:
+    explicit CDJ2000NexusInitStateMachine (CDJ2000Nexus_Device& d) : device (d) {}
+    ~CDJ2000NexusInitStateMachine() override;
+
+    /** The first input report arrived. */
+    void start();
+    void timerCallback() override;
+    void handleInput (const cdj2000nexus::InputReport& current, const cdj2000nexus::InputReport& previous);
+    void handleAsyncUpdate() override;
+
+    int getState() const noexcept { return state; }
+    int getChoice() const noexcept { return choice; }
+
+    /** The menu rows of the deck choice as they stand now (shared by all players). */
+    static std::vector<cdj2000nexus::ListRow> choiceMenu();
+    /** The title row, company and program name centred in 32 characters. */
+    static juce::String titleRow();
+
+private:
+    void showIdleScreen();
+    void showChoice();
+    void showPicture (int index);
+
+    CDJ2000Nexus_Device& device;
+    int state = -1;
+    int choice = 0;
+    int shownPicture = -1;
+};
+
+} // namespace velqa

@@ -1,0 +1,586 @@
+#include "velqa/ui/external_control/CDJ2000Nexus_Device.h"
+
+#include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
+
+#include "hid_control/HIDListenerRegistry.h"
+
+#include <cmath>
+
+namespace velqa
+{
+
+using namespace cdj2000nexus;
+
+namespace
+{
+constexpr int normalColour = 1, alternativeColour = 5, cueColour = 5, activeLoopColour = 3, inactiveLoopColour = 0, hotCueColour = 5,
+              positionColour = 4;
+
+hid_control::HID::Device* transportDevice (const juce::String& path)
+{
+    return hid_control::HIDListenerRegistry::hasInstance() ? hid_control::HIDListenerRegistry::getInstance().findDevice (path) : nullptr;
+}
+} // namespace
+
+void CDJ2000Nexus_DeviceCommitter::handleAsyncUpdate()
+{
+    device.commit();
+}
+
+CDJ2000Nexus_Device::CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const MappingFactory& makeMapping)
+    : path (transportPath), extended (extendedMode)
+{
+    ledState[1] = lamps;
+    trackReportImage[1] = trackReport;
+    trackReportImage[3] = 0x11;
+    hotCueColumns.fill (-1);
+    artworkImage = juce::Image (juce::Image::RGB, 80, 80, true);
+    committer = std::make_unique<CDJ2000Nexus_DeviceCommitter> (*this);
+    initStateMachine = std::make_unique<CDJ2000NexusInitStateMachine> (*this);
+    mapping = makeMapping (*this);
+}
+
+CDJ2000Nexus_Device::~CDJ2000Nexus_Device()
+{
+    mapping->detach();
+    shuttingDown = true;
+    cancelPendingUpdate();
+    clearDisplay();
+
+    if (hid_control::HIDListenerRegistry::hasInstance())
+        hid_control::HIDListenerRegistry::getInstance().closeDevice (path);
+
+    committer->cancelPendingUpdate();
+    committer.reset();
+    initStateMachine.reset();
+    mapping.reset();
+}
+
+void CDJ2000Nexus_Device::inputReceived (const std::uint8_t* data, int length)
+{
+    if (shuttingDown)
+        return;
+
+    // Only what arrived is copied; a short report reads as zeros beyond its end.
+    incomingInput.fill (0);
+    std::copy (data, data + juce::jlimit (0, inputLength, length), incomingInput.begin());
+
+    {
+        const juce::SpinLock::ScopedLockType sl (inputLock);
+
+        if (! started)
+        {
+            previousInput = incomingInput;
+            started = true;
+            startRequested = true; // the deck choice starts on the message thread
+        }
+
+        currentInput = incomingInput;
+    }
+
+    ++inputCount;
+    triggerAsyncUpdate();
+}
+
+void CDJ2000Nexus_Device::handleAsyncUpdate()
+{
+    if (shuttingDown)
+        return;
+
+    InputReport now, before;
+    {
+        const juce::SpinLock::ScopedLockType sl (inputLock);
+        now = currentInput;
+        before = previousInput;
+    }
+
+    if (startRequested && ! machineStarted)
+    {
+        machineStarted = true;
+        initStateMachine->start();
+    }
+
+    if (now == before)
+        return;
+
+    if (initStateMachine->getState() != 3)
+    {
+        initStateMachine->handleInput (now, before);
+    }
+    else
+    {
+        const auto* n = now.data();
+        const auto* o = before.data();
+        const bool browseValid = bitOf (n, 5, 23);
+
+        for (int bit = 0; bit < 32; ++bit)
+            if (bitOf (n, 1, bit) != bitOf (o, 1, bit) && ((bit != 29 && bit != 30) || browseValid))
+                mapping->buttonChanged ('A', bit, bitOf (n, 1, bit));
+
+        for (int bit = 0; bit < 32; ++bit)
+            if (bit != 23 && bit != 26 && bit < 29 && bitOf (n, 5, bit) != bitOf (o, 5, bit))
+                mapping->buttonChanged ('B', bit, bitOf (n, 5, bit));
+
+        if (n[9] != o[9])
+            mapping->knobChanged (1, knobValue (n[9]));
+        if (n[10] != o[10])
+            mapping->knobChanged (2, knobValue (n[10]));
+        if (browseValid && wordAt (n, 11) != wordAt (o, 11))
+            mapping->rotaryMoved (wrappedDifference (wordAt (n, 11), wordAt (o, 11)));
+        if (wordAt (n, 13) != wordAt (o, 13))
+            mapping->pitchFaderMoved (pitchFaderValue (n));
+
+        const bool jogMoves = bitOf (n, 5, 31);
+        if (wordAt (n, 15) != wordAt (o, 15) || jogMoves != bitOf (o, 5, 31) || bitOf (n, 5, 29) != bitOf (o, 5, 29))
+        {
+            const int difference = jogMoves && wordAt (n, 15) != wordAt (o, 15) ? wrappedDifference (wordAt (n, 15), wordAt (o, 15)) : 0;
+            const double speed = wordAt (n, 17) / 1000.0 * (bitOf (n, 5, 30) ? 1.0 : -1.0);
+            mapping->jogMoved (difference, bitOf (n, 5, 29), jogMoves, speed);
+        }
+
+        if (bitOf (n, 5, 26) != bitOf (o, 5, 26) || wordAt (n, 19) != wordAt (o, 19))
+            mapping->touchStripChanged (bitOf (n, 5, 26), stripPosition (n));
+    }
+
+    const bool vinyl = ((dwordAt (ledState.data(), 5) >> 22) & 3) != 0;
+    setBit (ledState.data(), 5, 21, vinyl && bitOf (now.data(), 5, 29));
+    changed();
+
+    const juce::SpinLock::ScopedLockType sl (inputLock);
+    previousInput = now;
+}
+
+void CDJ2000Nexus_Device::pushCurrentState()
+{
+    InputReport last;
+    {
+        const juce::SpinLock::ScopedLockType sl (inputLock);
+        last = previousInput;
+    }
+
+    mapping->pushCurrentState (bitOf (last.data(), 5, 24), knobValue (last[9]), knobValue (last[10]), pitchFaderValue (last.data()));
+}
+
+// --- lamps ---------------------------------------------------------------------------------
+
+void CDJ2000Nexus_Device::changed()
+{
+    ledDirty = true;
+    committer->triggerAsyncUpdate();
+}
+
+void CDJ2000Nexus_Device::setLamp (int dwordByte, int bit, bool on)
+{
+    setBit (ledState.data(), dwordByte, bit, on);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setHotCueLamp (int hotCue, int code)
+{
+    if (hotCue < 0 || hotCue > 2)
+        return;
+
+    const int low = 30 - 2 * hotCue;
+    setBit (ledState.data(), 5, low, (code & 1) != 0);
+    setBit (ledState.data(), 5, low + 1, (code & 2) != 0);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setVinylMode (int mode)
+{
+    setBit (ledState.data(), 5, 22, (mode & 1) != 0);
+    setBit (ledState.data(), 5, 23, (mode & 2) != 0);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setPitchRangeLamps (int position)
+{
+    for (int p = 0; p < 4; ++p)
+        setBit (ledState.data(), 5, 14 - p, p == position);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setTrackPresent (bool present)
+{
+    setBit (ledState.data(), 5, 24, present);
+    setBit (ledState.data(), 5, 25, false);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setPlayState (int state)
+{
+    ledState[11] = static_cast<std::uint8_t> (state);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setTimeA (int minutes, int seconds, int hundredths)
+{
+    ledState[13] = static_cast<std::uint8_t> (minutes);
+    ledState[14] = static_cast<std::uint8_t> (seconds);
+    ledState[15] = static_cast<std::uint8_t> (hundredths);
+    setBit (ledState.data(), 9, 24, true);
+    setBit (ledState.data(), 9, 31, true);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setTimeB (int minutes, int seconds, int hundredths)
+{
+    ledState[16] = static_cast<std::uint8_t> (minutes);
+    ledState[17] = static_cast<std::uint8_t> (seconds);
+    ledState[18] = static_cast<std::uint8_t> (hundredths);
+    setBit (ledState.data(), 9, 24, true);
+    setBit (ledState.data(), 9, 31, true);
+    trackLengthMs = minutes * 60000.0 + seconds * 1000.0 + hundredths * 10.0;
+
+    if (extended)
+    {
+        trackReportImage[6] = ledState[16];
+        trackReportImage[7] = ledState[17];
+        trackReportImage[8] = ledState[18];
+        trackReportDirty = true;
+    }
+
+    changed();
+}
+
+void CDJ2000Nexus_Device::setTempo (double beatsPerMinute)
+{
+    const auto field = tempoField (beatsPerMinute);
+    ledState[21] = static_cast<std::uint8_t> (field & 0xff);
+    ledState[22] = static_cast<std::uint8_t> (field >> 8);
+    setBit (ledState.data(), 9, 29, true);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setPitchDisplay (double percent)
+{
+    const auto field = static_cast<std::uint16_t> (pitchField (percent));
+    ledState[23] = static_cast<std::uint8_t> (field & 0xff);
+    ledState[24] = static_cast<std::uint8_t> (field >> 8);
+    setBit (ledState.data(), 9, 28, true);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setTitle (const juce::String& text)
+{
+    setBit (ledState.data(), 9, 27, true);
+    std::fill (ledState.begin() + 25, ledState.end(), std::uint8_t { 0 });
+    const auto bytes = utf8Prefix (text, 12);
+    std::copy (bytes.begin(), bytes.end(), ledState.begin() + 25);
+    changed();
+}
+
+void CDJ2000Nexus_Device::setTextLine (int line, const juce::String& text)
+{
+    if (line < 1 || line > 5)
+        return;
+
+    auto& l = textLines[static_cast<size_t> (line - 1)];
+    l.text = text;
+    l.dirty = true;
+    committer->triggerAsyncUpdate();
+}
+
+// --- payloads ------------------------------------------------------------------------------
+
+void CDJ2000Nexus_Device::setMenuList (const std::vector<ListRow>& rows, int selectedRow, int listKind)
+{
+    if (! extended)
+        return;
+
+    listPayloadBytes = cdj2000nexus::listPayloadBytes (rows, selectedRow, listKind);
+    committer->triggerAsyncUpdate();
+}
+
+void CDJ2000Nexus_Device::setArtwork (const juce::Image& image)
+{
+    if (! extended)
+        return;
+
+    artworkImage = juce::Image (juce::Image::RGB, 80, 80, false);
+    {
+        juce::Graphics g (artworkImage);
+        g.fillAll (juce::Colours::black);
+
+        if (image.isValid())
+            g.drawImage (image, juce::Rectangle<float> (0, 0, 80, 80), juce::RectanglePlacement::centred);
+    }
+
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat format;
+    format.setQuality (1.0f);
+
+    if (! format.writeImageToStream (artworkImage, jpeg) || jpeg.getDataSize() > 0xffff)
+        return;
+
+    const auto size = jpeg.getDataSize();
+    const auto* data = static_cast<const std::uint8_t*> (jpeg.getData());
+    artworkPayloadBytes.assign ({ static_cast<std::uint8_t> (size & 0xff), static_cast<std::uint8_t> (size >> 8) });
+    artworkPayloadBytes.insert (artworkPayloadBytes.end(), data, data + size);
+    committer->triggerAsyncUpdate();
+}
+
+int CDJ2000Nexus_Device::columnOf (double milliseconds, double scale, bool rounded) const noexcept
+{
+    // Before the first track there is no length to scale by: no column.
+    if (! (trackLengthMs > 0) || ! std::isfinite (milliseconds) || milliseconds < 0)
+        return -1;
+
+    const double column = milliseconds / trackLengthMs * scale;
+    return static_cast<int> (juce::jmin (1.0e6, rounded ? std::round (column) : std::floor (milliseconds * scale / trackLengthMs)));
+}
+
+void CDJ2000Nexus_Device::setWaveform (const std::uint8_t* levels, bool full, bool alternativeColour)
+{
+    if (! extended)
+        return;
+
+    hasWaveform = levels != nullptr;
+    if (hasWaveform)
+        std::copy (levels, levels + waveformColumns, waveformLevels.begin());
+    waveformFull = full;
+    waveformAltColour = alternativeColour;
+    renderWaveform();
+}
+
+void CDJ2000Nexus_Device::setCuePosition (double milliseconds)
+{
+    const int column = columnOf (milliseconds, 399.0, false);
+
+    if (column != cueColumn)
+    {
+        cueColumn = column;
+        if (waveformFull)
+            renderWaveform();
+    }
+}
+
+void CDJ2000Nexus_Device::setPlayheadPosition (double milliseconds)
+{
+    const int column = columnOf (milliseconds, 399.0, false);
+
+    if (column != playheadColumn)
+    {
+        playheadColumn = column;
+        renderWaveform();
+    }
+}
+
+void CDJ2000Nexus_Device::setLoop (double startMs, double lengthMs, bool active)
+{
+    if (! (lengthMs >= 0) || lengthMs > 100000000.0)
+        lengthMs = 0;
+
+    const int start = columnOf (startMs, 399.0, true);
+    int length = trackLengthMs > 0 ? juce::jmax (0, columnOf (lengthMs, 400.0, true)) : 0;
+
+    if (start > loopStartColumn + loopLengthColumns)
+        length = 0;
+
+    if (start != loopStartColumn || length != loopLengthColumns || active != loopActive)
+    {
+        loopStartColumn = start;
+        loopLengthColumns = length;
+        loopActive = active;
+
+        if (waveformFull)
+            renderWaveform();
+    }
+}
+
+void CDJ2000Nexus_Device::setHotCue (int slot, int minutes, int seconds, int hundredths, int count, bool redraw)
+{
+    if (slot < 0 || slot > 7)
+        return;
+
+    count = juce::jlimit (0, 8, count);
+    trackReportImage[5] = static_cast<std::uint8_t> (0x80 | count);
+    trackReportImage[static_cast<size_t> (9 + 3 * slot)] = static_cast<std::uint8_t> (minutes);
+    trackReportImage[static_cast<size_t> (10 + 3 * slot)] = static_cast<std::uint8_t> (seconds);
+    trackReportImage[static_cast<size_t> (11 + 3 * slot)] = static_cast<std::uint8_t> (hundredths);
+    trackReportDirty = true;
+    committer->triggerAsyncUpdate();
+
+    hotCueColumns[static_cast<size_t> (slot)] = columnOf (minutes * 60000.0 + seconds * 1000.0 + hundredths * 10.0, 399.0, true);
+    for (int s = count; s < 8; ++s)
+        hotCueColumns[static_cast<size_t> (s)] = -1;
+
+    if (redraw && waveformFull)
+        renderWaveform();
+}
+
+void CDJ2000Nexus_Device::renderWaveform()
+{
+    if (! extended)
+        return;
+
+    if (! hasWaveform)
+    {
+        waveformPayloadBytes.assign (1, 0);
+        committer->triggerAsyncUpdate();
+        return;
+    }
+
+    waveformPayloadBytes.assign (1 + waveformColumns, 0);
+    waveformPayloadBytes[0] = 0x80;
+
+    for (int column = 0; column < waveformColumns; ++column)
+    {
+        const int level = static_cast<int> (std::round (waveformLevels[static_cast<size_t> (column)] * 25.0 / 256.0));
+        const int height = (level + 1) * 8;
+        int value = height + (waveformAltColour ? alternativeColour : normalColour);
+
+        const bool loop = loopLengthColumns > 0 || loopStartColumn > 0;
+
+        if (column == playheadColumn)
+            value = 0xf8 + positionColour;
+        else if (waveformFull && cueColumn >= 0 && (column == cueColumn || column == cueColumn - 1 || (cueColumn == 0 && column == 1)))
+            value = 0xf8 + cueColour;
+        else if (waveformFull && std::find (hotCueColumns.begin(), hotCueColumns.end(), column) != hotCueColumns.end())
+            value = height + hotCueColour;
+        else if (waveformFull && loop && column >= loopStartColumn && column <= loopStartColumn + loopLengthColumns)
+            value = height + (loopActive ? activeLoopColour : inactiveLoopColour);
+
+        waveformPayloadBytes[static_cast<size_t> (1 + column)] = static_cast<std::uint8_t> (value);
+    }
+
+    committer->triggerAsyncUpdate();
+}
+
+// --- sending -------------------------------------------------------------------------------
+
+void CDJ2000Nexus_Device::sendReport (const std::uint8_t* report)
+{
+    auto* device = transportDevice (path);
+
+    if (device == nullptr || std::equal (report, report + reportLength, sent.begin()))
+        return;
+
+    device->send (report, sendLength());
+    std::copy (report, report + reportLength, sent.begin());
+}
+
+void CDJ2000Nexus_Device::sendReportStartingBatch (const std::uint8_t* report)
+{
+    auto* device = transportDevice (path);
+
+    if (device == nullptr || std::equal (report, report + reportLength, sent.begin()))
+        return;
+
+    if (device->beginBatch (report, sendLength()))
+        std::copy (report, report + reportLength, sent.begin());
+}
+
+void CDJ2000Nexus_Device::sendText (int line, int kind)
+{
+    const auto reports = textReports (kind, textLines[static_cast<size_t> (line - 1)].text);
+
+    for (size_t i = 0; i < reports.size(); ++i)
+    {
+        if (reports.size() > 1 && i == 0)
+            sendReportStartingBatch (reports[i].data());
+        else
+            sendReport (reports[i].data());
+    }
+
+    if (auto* device = transportDevice (path))
+        device->endBatch();
+}
+
+void CDJ2000Nexus_Device::sendPayload (int kind, std::vector<std::uint8_t>& payload)
+{
+    const auto reports = payloadReports (kind, payload);
+    payload.clear();
+
+    for (size_t i = 0; i < reports.size(); ++i)
+    {
+        if (reports.size() > 1 && i == 0)
+            sendReportStartingBatch (reports[i].data());
+        else
+            sendReport (reports[i].data());
+    }
+
+    if (auto* device = transportDevice (path))
+        device->endBatch();
+}
+
+void CDJ2000Nexus_Device::commit()
+{
+    if (shuttingDown)
+        return;
+
+    if (! listPayloadBytes.empty())
+        sendPayload (listPayload, listPayloadBytes);
+    if (! artworkPayloadBytes.empty())
+        sendPayload (artworkPayload, artworkPayloadBytes);
+    if (! waveformPayloadBytes.empty())
+        sendPayload (waveformPayload, waveformPayloadBytes);
+
+    if (ledDirty)
+    {
+        work.fill (0);
+        std::copy (ledState.begin(), ledState.end(), work.begin());
+        ledDirty = false;
+        sendReport (work.data());
+    }
+
+    const std::pair<int, int> lines[] = { { 1, text1 }, { 2, text2 }, { 3, text3 }, { 5, text5 } };
+    for (const auto& [line, kind] : lines)
+    {
+        if (textLines[static_cast<size_t> (line - 1)].dirty)
+        {
+            textLines[static_cast<size_t> (line - 1)].dirty = false;
+            sendText (line, kind);
+        }
+    }
+
+    if (extended && trackReportDirty)
+    {
+        work = trackReportImage;
+        trackReportDirty = false;
+        sendReport (work.data());
+    }
+}
+
+void CDJ2000Nexus_Device::clearDisplay()
+{
+    if (! extended)
+    {
+        for (int kind = 1; kind <= 6; ++kind)
+        {
+            work.fill (0);
+            work[1] = static_cast<std::uint8_t> (kind);
+            sendReport (work.data());
+        }
+        return;
+    }
+
+    ledState.fill (0);
+    ledState[1] = lamps;
+    ledState[12] = 0xf8; // dword 9, bits 27 to 31: the time, title, pitch and tempo fields, empty
+    work.fill (0);
+    std::copy (ledState.begin(), ledState.end(), work.begin());
+    ledDirty = false;
+    sendReport (work.data());
+
+    for (auto& line : textLines)
+        line = {};
+    sendText (1, text1);
+    sendText (2, text2);
+    sendText (3, text3);
+    sendText (5, text5);
+
+    trackReportImage.fill (0);
+    work = trackReportImage;
+    trackReportDirty = false;
+    sendReport (work.data());
+
+    std::vector<std::uint8_t> blank { 0 };
+    sendPayload (artworkPayload, blank);
+    blank = { 0 };
+    sendPayload (listPayload, blank);
+    blank = { 0 };
+    sendPayload (waveformPayload, blank);
+}
+
+} // namespace velqa

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "velqa/ui/external_control/CDJ2000NexusMapping.h"
+#include "velqa/ui/external_control/CDJ2000NexusReports.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velqa
+{
+class CDJ2000Nexus_Device;
+class CDJ2000NexusInitStateMachine;
+
+/** Sends, on the message thread, whatever output its device has marked as changed. */
+class CDJ2000Nexus_DeviceCommitter final : public juce::AsyncUpdater
+{
+public:
+    explicit CDJ2000Nexus_DeviceCommitter (CDJ2000Nexus_Device& d) : device (d) {}
+    void handleAsyncUpdate() override;
+
+private:
+    CDJ2000Nexus_Device& device;
+};
+
+/** One connected CDJ-2000nexus: its input report history, its output report images and
+    display content, its mapping, committer and deck choice. Made and deleted on the message
+    thread by the listener; inputReceived runs on the transport's reader thread, everything
+    else on the message thread. Setters only change the images and trigger the committer,
+    which sends what differs from what was sent last. Not copyable. */
+class CDJ2000Nexus_Device final : public juce::AsyncUpdater
+{
+public:
+    using MappingFactory = std::function<std::unique_ptr<CDJ2000NexusMapping> (CDJ2000Nexus_Device&)>;
+
+    CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const MappingFactory& makeMapping);
+    ~CDJ2000Nexus_Device() override;
+
+    /** Reader thread: one input report. A report shorter than 21 bytes is zero-filled. */
+    void inputReceived (const std::uint8_t* data, int length);
+
+    // --- setters of the mapping (message thread) --------------------------------------------
+    void setTimeModeLamp (bool on) { setLamp (5, 1, on); }
+    void setLoadedLamp (bool on) { setLamp (5, 2, on); }
+    void setReloopLamp (bool on) { setLamp (5, 3, on); }
+    void setLoopOutLamp (bool on) { setLamp (5, 4, on); }
+    void setLoopInLamp (bool on) { setLamp (5, 5, on); }
+    void setCueLamp (bool on) { setLamp (5, 6, on); }
+    void setPlayLamp (bool on) { setLamp (5, 7, on); }
+    void setSlipLamp (bool on) { setLamp (5, 9, on); }
+    void setTempoResetLamp (bool on) { setLamp (5, 10, on); }
+    void setPitchModeLamp (bool on) { setLamp (5, 15, on); }
+    void setReverseLamp (bool on) { setLamp (5, 20, on); }
+    void setSyncLamp (bool on) { setLamp (9, 0, on); }
+    void setMasterLamp (bool on) { setLamp (9, 1, on); }
+    void setQuantizeLamp (bool on) { setLamp (9, 2, on); }
+    void setStripModeLamp (bool on) { setLamp (9, 3, on); }
+    /** Hot cue 0 (A), 1 (B) or 2 (C): a 2-bit code. */
+    void setHotCueLamp (int hotCue, int code);
+    void setVinylMode (int mode);
+    /** Position 0..3 lights one of the four pitch range lamps; 4 clears them. */
+    void setPitchRangeLamps (int position);
+    void setTrackPresent (bool present);
+    void setPlayState (int state);
+    void setTimeA (int minutes, int seconds, int hundredths);
+    /** The track length: also the track report's length and the scale of every column. */
+    void setTimeB (int minutes, int seconds, int hundredths);
+    void setTempo (double beatsPerMinute);
+    void setPitchDisplay (double percent);
+    void setTitle (const juce::String& text);
+    /** Line 1..5; lines 1, 2, 3 and 5 are sent. */
+    void setTextLine (int line, const juce::String& text);
+    void setTextLine (int line, double number) { setTextLine (line, juce::String (number, 1)); }
+    void setMenuList (const std::vector<cdj2000nexus::ListRow>& rows, int selectedRow, int listKind);
+    void setArtwork (const juce::Image& image);
+    void setWaveform (const std::uint8_t* levels, bool full, bool alternativeColour);
+    void setCuePosition (double milliseconds);
+    void setPlayheadPosition (double milliseconds);
+    void setLoop (double startMs, double lengthMs, bool active);
+    void setHotCue (int slot, int minutes, int seconds, int hundredths, int count, bool redraw);
+    bool isExtended() const noexcept { return extended; }
+    int waveformWidth() const noexcept { return cdj2000nexus::waveformColumns; }
+    /** Hands the mapping the present reverse switch, knobs and fader, from the last report. */
+    void pushCurrentState();
+
+    const juce::String& getPath() const noexcept { return path; }
+    CDJ2000NexusMapping& getMapping() noexcept { return *mapping; }
+    CDJ2000NexusInitStateMachine& getInitStateMachine() noexcept { return *initStateMachine; }
+    CDJ2000Nexus_DeviceCommitter& getCommitter() noexcept { return *committer; }
+    const std::array<std::uint8_t, cdj2000nexus::ledStateLength>& getLedState() const noexcept { return ledState; }
+    int getCueColumn() const noexcept { return cueColumn; }
+    int getPlayheadColumn() const noexcept { return playheadColumn; }
+    /** Reports handed over by the reader thread so far. */
+    int getInputCount() const noexcept { return inputCount.load(); }
+    /** The payloads waiting for the committer. */
+    const std::vector<std::uint8_t>& getWaveformPayload() const noexcept { return waveformPayloadBytes; }
+
+    void handleAsyncUpdate() override;
+
+private:
+    friend class CDJ2000Nexus_DeviceCommitter;
+
+    void setLamp (int dwordByte, int bit, bool on);
+    void changed();
+    void commit();
+    void sendReport (const std::uint8_t* report);
+    void sendReportStartingBatch (const std::uint8_t* report);
+    void sendText (int line, int kind);
+    void sendPayload (int kind, std::vector<std::uint8_t>& payload);
+    void renderWaveform();
+    void clearDisplay();
+    int columnOf (double milliseconds, double scale, bool rounded) const noexcept;
+    int sendLength() const noexcept { return extended ? cdj2000nexus::reportLength : cdj2000nexus::basicReportLength; }
+
+    std::array<std::uint8_t, cdj2000nexus::reportLength> sent {}, work {};
+    juce::SpinLock inputLock; // guards incomingInput and currentInput
+    cdj2000nexus::InputReport incomingInput {}, previousInput {}, currentInput {};
+    std::array<std::uint8_t, cdj2000nexus::ledStateLength> ledState {};
+    bool ledDirty = false;
+    std::array<std::uint8_t, cdj2000nexus::reportLength> trackReportImage {};
+    bool trackReportDirty = false;
+    struct TextLine
+    {
+        juce::String text;
+        bool dirty = false;
+    };
+    std::array<TextLine, 5> textLines;
+    juce::String path;
+    bool extended;
+    std::unique_ptr<CDJ2000NexusMapping> mapping;
+    std::unique_ptr<CDJ2000NexusInitStateMachine> initStateMachine;
+    bool started = false;               // reader thread
+    std::atomic<bool> startRequested { false };
+    bool machineStarted = false;
+    juce::Image artworkImage;
+    std::vector<std::uint8_t> artworkPayloadBytes, listPayloadBytes, waveformPayloadBytes;
+    bool waveformFull = true;
+    bool waveformAltColour = false;
+    int cueColumn = -1, playheadColumn = -1, loopStartColumn = 0, loopLengthColumns = 0;
+    bool loopActive = false;
+    std::array<int, 8> hotCueColumns;
+    double trackLengthMs = 0;
+    bool hasWaveform = false;
+    std::array<std::uint8_t, cdj2000nexus::waveformColumns> waveformLevels {};
+    std::atomic<bool> shuttingDown { false };
+    std::atomic<int> inputCount { 0 };
+    std::unique_ptr<CDJ2000Nexus_DeviceCommitter> committer;
+
+    JUCE_DECLARE_NON_COPYABLE (CDJ2000Nexus_Device)
+};
+
+} // namespace velqa

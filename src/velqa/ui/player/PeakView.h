@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "core/Segment.h"
+#include "settings/SettingsListener.h"
+#include "velqa/engine/player/PlayerListener.h"
+#include "velqa/ui/mixer/LoadingBar.h"
+#include "velqa/ui/player/NewPeakTimeLine.h"
+#include "vice/Blinker.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace tracks_db { class AnalysisResult; }
+
+namespace velqa
+{
+
+class Player;
+class AudioPeakSampleBuffer;
+
+/** The overview of the deck's whole track: its full width is the track's length.
+
+    It draws the analysis peaks (NewPeakTimeLine), a 1-pixel line over the part of the file
+    read so far while the deck still reads it, the analysis progress bar with "Analyzing...",
+    the end-of-track warning as a red flash, and, while the collection view shows, a frame in
+    the deck colour while an action waits for its quantised moment. Pressing or dragging moves
+    the deck to that point; the wheel nudges it. Decks A and B send a coarse copy of the peaks
+    to the tablet remote once the analysis is complete. Message thread. Not copyable. */
+class PeakView : public juce::Component,
+                 public PlayerListener,
+                 public settings::SettingsListener
+{
+public:
+    static constexpr int layoutSetting = static_cast<int> (0xff02004f);
+
+    /** The layout bit set while the collection view shows. */
+    static constexpr int collectionShownFlag = 64;
+
+    explicit PeakView (Player& deck);
+    ~PeakView() override;
+
+    void startQuantizeBlink();
+    void stopQuantizeBlink();
+    bool isQuantizeBlinking() const noexcept { return quantizeBlinking; }
+
+    /** The skin's layout flags ("maquillageLayout"): bit 64 shows the quantize frame. */
+    void setLayoutFlags (int flags);
+
+    /** Loads or refreshes the waveform from the result's peaks; fraction (0..1) is how much
+        of them is filled. */
+    void updatePeaks (tracks_db::AnalysisResult* result, double fraction);
+    /** Sends the buffer's first channel as the tablet's peak count of bytes scaled to 255
+        (decks A and B only); without a buffer an empty set. */
+    void sendPeaksToRemote (const AudioPeakSampleBuffer* buffer);
+    const std::vector<std::uint8_t>& getRemotePeaks() const noexcept { return remotePeaks; }
+
+    /** Analysis progress (the task listener's part): percent 0..100 shows the bar. */
+    void analysisProgress (double percent);
+    void analysisStarted();
+    void analysisFinished();
+
+    NewPeakTimeLine& getPeaks() noexcept { return peaks; }
+    const LoadingBar& getProgressBar() const noexcept { return progressBar; }
+    /** Where the waveform is drawn: the bounds below the loading line and the progress bar. */
+    juce::Rectangle<int> getPlayerBounds() const noexcept { return playerBounds; }
+    bool isEndOfTrackWarning() const noexcept { return endOfTrackWarning; }
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** The wheel's move in ms for one movement d under the modifiers: Shift 1 ms a unit,
+        Ctrl 1000 ms, otherwise 100 ms; Shift wins. */
+    static double wheelStepMs (double d, const juce::ModifierKeys& modifiers) noexcept;
+
+    void trackChanged (Player*) override;
+    void positionChanged (Player*, double) override {}
+    void directionChanged (Player*, bool) override {}
+    void playbackStateChanged (Player*, int, bool) override {}
+    void pitchChanged (Player*, double, double, bool) override {}
+    void pitchModeChanged (Player*, int) override {}
+    void vinylModeChanged (Player*, int) override {}
+    void loopActivated (Player*) override {}
+    void loopDeactivated (Player*) override {}
+    void activeLoopChanged (Player*, Loop) override {}
+    void bpmChanged (Player*, double) override {}
+    void endOfTrackAlarmChanged (Player*, bool on) override;
+    void settingChanged (settings::SettingsManager* manager, int key) override;
+    void availableRegionChanged (Player*, double start, double length, bool complete) override;
+
+private:
+    struct Blinking : vice::BlinkingElement
+    {
+        explicit Blinking (PeakView& v) : view (v) {}
+        void blink (bool) override { view.repaint(); }
+        PeakView& view;
+    };
+
+    /** Draws the peaks layer into the player bounds. */
+    struct PeaksArea : juce::Component, TimeLineListener
+    {
+        explicit PeaksArea (NewPeakTimeLine& l) : layer (l) { setInterceptsMouseClicks (false, false); layer.addListener (this); }
+        ~PeaksArea() override { layer.removeListener (this); }
+        void paint (juce::Graphics& g) override;
+        void timeLineChanged (TimeLine*, core::Segment) override { repaint(); }
+        NewPeakTimeLine& layer;
+    };
+
+    void moveDeckTo (float x);
+    juce::Colour deckColour() const;
+
+    Player& deck;
+    settings::SettingsManager* store = nullptr;
+    Blinking quantizeBlinker { *this };
+    Blinking endBlinker { *this };
+    bool quantizeBlinking = false;
+    bool collectionShown = false;
+    NewPeakTimeLine peaks { true };
+    PeaksArea peaksArea { peaks };
+    core::Segment loadedRange;
+    bool loadComplete = true;
+    bool endOfTrackWarning = false;
+    LoadingBar progressBar { juce::Colour (204, 204, 204), false };
+    juce::Rectangle<int> playerBounds;
+    std::vector<std::uint8_t> remotePeaks;
+
+    JUCE_DECLARE_NON_COPYABLE (PeakView)
+};
+
+} // namespace velqa

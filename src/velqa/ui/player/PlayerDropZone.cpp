@@ -1,0 +1,234 @@
+#include "velqa/ui/player/PlayerDropZone.h"
+
+#include "lube/types/ObjectType.h"
+#include "stuff/Command.h"
+#include "stuff/DragAndDropDataPool.h"
+#include "stuff/NodeCommandProvider.h"
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/Rows.h"
+#include "stuff/RowsWork.h"
+#include "stuff/Uri.h"
+#include "task/TaskManager.h"
+#include "tracks-db/Collection.h"
+#include "velqa/engine/player/MemoryTrack.h"
+#include "velqa/engine/player/PartialTrack.h"
+#include "velqa/engine/player/Player.h"
+#include "velqa/engine/sampler/SamplePlayer.h"
+#include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/ui/player/DragCursors.h"
+#include "velqa/ui/widgets/Coloured.h"
+#include "vmod/CollectionInputPort.h"
+
+#include <optional>
+
+namespace velqa
+{
+
+namespace
+{
+/** The open collection's root address; empty without one. */
+stuff::Uri openCollectionUri()
+{
+    const auto& hooks = vmod::getCollectionInputHooks();
+    auto* port = hooks.get != nullptr ? hooks.get() : nullptr;
+    auto collection = port != nullptr ? port->getValue() : nullptr;
+    return collection != nullptr ? collection->getRootUri() : stuff::Uri();
+}
+
+/** The row of the command's first target id in the node's rows, after the command ran well. */
+core::Ref<tracks::Track> firstTargetTrack (stuff::Command& command, const stuff::Uri& node)
+{
+    auto result = command.execute();
+
+    if (auto* status = dynamic_cast<lube::Status*> (result.get()); status != nullptr && status->getCode() != 0)
+        return {};
+
+    auto* move = dynamic_cast<stuff::MoveCommand*> (&command);
+
+    if (move == nullptr || move->getTargetIds().isEmpty())
+        return {};
+
+    if (auto rows = stuff::findNodeRows (node); rows != nullptr)
+        if (auto* track = dynamic_cast<tracks::Track*> (rows->getRowById (move->getTargetIds().getId (0))))
+            return core::Ref<tracks::Track> (track);
+
+    return {};
+}
+
+/** A sample recorded or cut in the program is written to a file before a deck loads it; null
+    when it could not be written. */
+core::Ref<tracks::Track> fileBacked (const core::Ref<tracks::Track>& track)
+{
+    if (auto* memory = dynamic_cast<MemoryTrack*> (track.get()); memory != nullptr && ! memory->hasFile())
+        return memory->saveAsFile().isEmpty() ? track : core::Ref<tracks::Track>();
+
+    if (auto* partial = dynamic_cast<PartialTrack*> (track.get()); partial != nullptr && ! partial->isSaved())
+    {
+        partial->saveAsVirtualTrack();
+        return partial->isSaved() ? track : core::Ref<tracks::Track>();
+    }
+
+    return track;
+}
+} // namespace
+
+PlayerDropZone::PlayerDropZone (Player& player, juce::Component& view) : deck (player), wrapped (view)
+{
+    setName ("dropZone");
+    addAndMakeVisible (wrapped);
+}
+
+PlayerDropZone::~PlayerDropZone()
+{
+    stopBlinking();
+    removeChildComponent (&wrapped);
+}
+
+bool PlayerDropZone::isSamplePadReference (const juce::String& description)
+{
+    // Only the two samplers: a 0 would name the current one, which a drag cannot mean.
+    return description.length() == 4 && description[0] == 'S' && (description[1] == '1' || description[1] == '2')
+           && description[2] == 'P' && juce::CharacterFunctions::isDigit (description[3]);
+}
+
+bool PlayerDropZone::isUnderAutoPlay (Player& player)
+{
+    auto& autoPlay = vmod::AutoPlayController::getInstance();
+
+    if (! autoPlay.isActive())
+        return false;
+
+    for (auto* port : { &autoPlay.firstPlayer, &autoPlay.secondPlayer })
+        if (port->getValue().get() == static_cast<vmod::Player*> (&player))
+            return true;
+
+    return false;
+}
+
+bool PlayerDropZone::hitTest (int, int)
+{
+    if (container == nullptr)
+        container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+
+    return container != nullptr && container->isDragAndDropActive();
+}
+
+void PlayerDropZone::resized()
+{
+    wrapped.setBounds (getLocalBounds());
+}
+
+void PlayerDropZone::paint (juce::Graphics& g)
+{
+    if (isBlinkOn() && wrapped.isShowing())
+    {
+        g.setColour (getStateColour (static_cast<unsigned int> (deck.getDeckBit())));
+        g.drawRect (wrapped.getBounds(), 1);
+    }
+}
+
+void PlayerDropZone::paintOverChildren (juce::Graphics& g)
+{
+    paintOverlayIfHovering (g);
+}
+
+void PlayerDropZone::blink (bool)
+{
+    repaint();
+}
+
+bool PlayerDropZone::acceptsDrag (const juce::String& description, juce::Component* source)
+{
+    if (source == &wrapped || isUnderAutoPlay (deck))
+        return false;
+
+    if (description.startsWith ("cloneVideoPlayer"))
+        return true;
+
+    // A drag's text that no pooled value stands for (or the pool already gone at shutdown).
+    auto* pool = stuff::DragAndDropDataPool::getInstance();
+    const auto value = pool != nullptr ? pool->get (description) : lube::Value();
+
+    if (value.isUndefined())
+        return isSamplePadReference (description);
+
+    const auto uri = value.getObjectRef<stuff::Uri>();
+    return uri != nullptr && ! uri->isEmpty() && uri->isValid();
+}
+
+void PlayerDropZone::itemDroppedHere (const juce::String& description, juce::Component* source, int, int)
+{
+    if (source == &wrapped || ! acceptsDrag (description, source))
+        return;
+
+    const auto root = openCollectionUri();
+    auto* provider = stuff::getNodeCommandProvider();
+
+    if (root.isEmpty() || stuff::findNode (root) == nullptr || provider == nullptr)
+        return;
+
+    // The load runs alone: background jobs wait until it is done, on every way out.
+    std::optional<task::TaskManager::ScopedSuspend> suspended;
+
+    if (auto* jobs = stuff::getWorkTaskManager())
+        suspended.emplace (*jobs);
+
+    if (auto command = provider->createCommand (root, { description, "-1" }))
+    {
+        if (auto track = firstTargetTrack (*command, root))
+            loadTrack (track);
+
+        return;
+    }
+
+    if (isSamplePadReference (description))
+    {
+        auto* pad = getSamplePlayer (description[1] - '1', description[3] - '0');
+
+        if (pad == nullptr || pad->getLoadedTrack() == nullptr)
+            return;
+
+        if (auto track = fileBacked (pad->getLoadedTrack()))
+            loadTrack (track);
+    }
+}
+
+bool PlayerDropZone::acceptsFiles (const juce::StringArray&)
+{
+    return ! isUnderAutoPlay (deck);
+}
+
+void PlayerDropZone::filesDroppedHere (const juce::StringArray& files, int, int)
+{
+    if (isUnderAutoPlay (deck))
+        return;
+
+    // Only files that exist reach the import, and only as paths.
+    juce::StringArray paths;
+
+    for (const auto& path : files)
+        if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+            paths.add (juce::File (path).getFullPathName());
+
+    const auto root = openCollectionUri();
+    auto* provider = stuff::getNodeCommandProvider();
+
+    if (paths.isEmpty() || root.isEmpty() || stuff::findNode (root) == nullptr || provider == nullptr)
+        return;
+
+    if (auto command = provider->createCommand (root, paths))
+        if (auto track = firstTargetTrack (*command, root))
+            loadTrack (track);
+}
+
+void PlayerDropZone::loadTrack (const core::Ref<tracks::Track>& track)
+{
+    deck.getTrackPort().setValue (track);
+}
+
+juce::MouseCursor PlayerDropZone::getCursorAt (int, int)
+{
+    return ! deck.canLoad() || isUnderAutoPlay (deck) ? dropRefusedCursor() : dropAllowedCursor();
+}
+
+} // namespace velqa

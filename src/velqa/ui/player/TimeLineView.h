@@ -1,0 +1,49 @@
+#pragma once
+
+#include "velqa/ui/player/TimeLine.h"
+#include "velqa/ui/widgets/RefreshManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace velqa
+{
+
+/** The plain component that shows one time line through its own time view: it keeps the time
+    line told of its scale and visible range, paints it over its whole area, and repaints on the
+    refresh manager's next frame whenever the time line or the window changes. It takes no mouse
+    clicks itself. The time line is not owned and must outlive the view or be taken away first.
+    Message thread only. Not copyable. */
+class TimeLineView : public TimeView,
+                     public juce::Component,
+                     public TimeLineListener,
+                     public Refreshable
+{
+public:
+    TimeLineView();
+    ~TimeLineView() override;
+
+    /** Leaves the previous time line's listeners and joins the new one's (null: none). */
+    void setTimeLine (TimeLine* newTimeLine);
+    TimeLine* getTimeLine() const noexcept { return timeLine; }
+
+    void timeLineChanged (TimeLine* source, core::Segment range) override;
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+protected:
+    void startTimeChanged (double start) override;
+    void timeLengthChanged (double length) override;
+    void timeScaleChanged (double scale) override;
+    void currentTimeChanged (double) override {}
+    void directionChanged (bool) override {}
+
+private:
+    void pushVisibleRange();
+
+    TimeLine* timeLine = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (TimeLineView)
+};
+
+} // namespace velqa

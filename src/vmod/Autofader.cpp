@@ -1,0 +1,71 @@
+#include "vmod/Autofader.h"
+
+namespace vmod
+{
+
+Autofader::Autofader()
+{
+    sweepTime.setValue (defaultSweepTimeMs);
+    clock.interval.setValue (tickIntervalMs);
+    lfo->cycles.setValue (1);
+    start.addListener (this);
+    stop.addListener (this);
+    clock.time.addListener (this);
+}
+
+Autofader::~Autofader()
+{
+    clock.time.removeListener (this);
+    stop.removeListener (this);
+    start.removeListener (this);
+}
+
+void Autofader::portChanged (pipes::ConnectionPortBase* port)
+{
+    if (port == &start)
+        begin (juce::Time::getCurrentTime());
+    else if (port == &stop)
+        moving = false;
+    else if (port == &clock.time && moving)
+        tickAt (clock.time.getValue());
+}
+
+void Autofader::begin (juce::Time now)
+{
+    const float from = juce::jlimit (0.0f, 1.0f, startPosition.getValue());
+    const bool up = direction.getValue();
+    target = up ? 1.0f : 0.0f;
+
+    // One saw-tooth period from the start position to the aimed end: amplitude half the way,
+    // offset its middle.
+    lfo->waveform.setValue (up ? lube::Lfo::sawToothUp : lube::Lfo::sawToothDown);
+    lfo->period.setValue (juce::jmax (1, sweepTime.getValue()));
+    lfo->amplitude.setValue (std::abs (target - from) * 0.5f);
+    lfo->offset.setValue ((from + target) * 0.5f);
+    lfo->restart.trigger();
+    lfo->time.setValue (now);
+    // The oscillator counts its period from its first computation after the restart.
+    lfo->output.getValue();
+    startTime = now;
+    moving = true;
+    position.setValue (from);
+}
+
+void Autofader::tickAt (juce::Time time)
+{
+    if (! moving)
+        return;
+
+    lfo->time.setValue (time);
+    const bool arrived = (time - startTime).inMilliseconds() >= juce::jmax (1, sweepTime.getValue());
+    const float now = arrived ? target : juce::jlimit (0.0f, 1.0f, lfo->output.getValue());
+    position.setValue (now);
+
+    if (arrived || now == target)
+    {
+        moving = false;
+        finished.trigger();
+    }
+}
+
+} // namespace vmod

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "lube/Clock.h"
+#include "lube/Lfo.h"
+#include "pipes/Input.h"
+#include "pipes/Ports.h"
+#include "pipes/TriggerPort.h"
+
+namespace vmod
+{
+
+/** Moves a position (the crossfader's) by itself from where it starts to one end, in a straight
+    line over a sweep time: towards 1 when the direction is true, towards 0 when it is false.
+    A permanent clock ticks every 33 ms and feeds an oscillator of one saw-tooth period (the
+    sweep time), whose amplitude and offset span the way from the start position to the aimed
+    end; each tick writes the new position. On arrival the position is exactly the end, the
+    movement stops and finished fires; stop ends the movement where it is.
+
+    Message thread only. Not copyable. */
+class Autofader : private pipes::ConnectionPortBaseListener
+{
+public:
+    static constexpr int tickIntervalMs = 33;
+    static constexpr int defaultSweepTimeMs = 1000;
+
+    Autofader();
+    ~Autofader() override;
+
+    bool isMoving() const noexcept { return moving; }
+
+    /** Ticks as the clock's timer would (tests tick without waiting); time is the tick's time. */
+    void tickAt (juce::Time time);
+
+    // Ports, in declaration order.
+    pipes::Input<pipes::TriggerPort> start;
+    /** 0 to 1. */
+    pipes::Input<pipes::FloatPort> startPosition;
+    /** Milliseconds; 1000 at first. */
+    pipes::Input<pipes::IntPort> sweepTime;
+    /** True towards 1, false towards 0. */
+    pipes::Input<pipes::BoolPort> direction;
+    pipes::Input<pipes::TriggerPort> stop;
+    /** The position, 0 to 1. */
+    pipes::FloatPort position;
+    pipes::TriggerPort finished;
+
+private:
+    void portChanged (pipes::ConnectionPortBase* port) override;
+    void begin (juce::Time now);
+
+    lube::PermanentClock clock;
+    core::Ref<lube::Lfo> lfo { new lube::Lfo() };
+    juce::Time startTime;
+    float target = 1.0f;
+    bool moving = false;
+
+    JUCE_DECLARE_NON_COPYABLE (Autofader)
+};
+
+} // namespace vmod

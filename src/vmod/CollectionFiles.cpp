@@ -1,0 +1,56 @@
+#include "vmod/CollectionFiles.h"
+
+#include "settings/RecentlyOpenedSessionsSettings.h"
+#include "trace/Traces.h"
+#include "vmod/CollectionInputPort.h"
+
+namespace vmod
+{
+
+namespace
+{
+void traceCall (const juce::String& operation)
+{
+    trace::trace (trace::here(), "vmod::CollectionFiles::" + operation);
+}
+} // namespace
+
+void CollectionFiles::importFiles() { traceCall ("importFiles"); }
+void CollectionFiles::importDirectories() { traceCall ("importDirectories"); }
+void CollectionFiles::importPlaylist() { traceCall ("importPlaylist"); }
+void CollectionFiles::importLibrary() { traceCall ("importLibrary"); }
+void CollectionFiles::exportRekordboxXml() { traceCall ("exportRekordboxXml"); }
+void CollectionFiles::newCollection() { traceCall ("newCollection"); }
+void CollectionFiles::openCollection() { traceCall ("openCollection"); }
+void CollectionFiles::saveCollectionAs() { traceCall ("saveCollectionAs"); }
+void CollectionFiles::resolveAllMissingTracks() { traceCall ("resolveAllMissingTracks"); }
+void CollectionFiles::backup() { traceCall ("backup"); }
+void CollectionFiles::restore() { traceCall ("restore"); }
+void CollectionFiles::openRecentCollection (int index) { traceCall ("openRecentCollection " + juce::String (index)); }
+void CollectionFiles::showRekordboxExportTutorial() { traceCall ("showRekordboxExportTutorial"); }
+
+bool CollectionFiles::openMostRecentCollectionAtStart (const settings::RecentlyOpenedSessionsSettings& recent)
+{
+    traceCall ("openMostRecentCollectionAtStart");
+
+    const auto& hooks = getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+
+    if (input == nullptr || recent.getNumFiles() == 0)
+        return false;
+
+    const auto file = recent.getFile (0);
+
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    auto collection = tracks_db::Collection::create (file);
+
+    if (collection == nullptr)
+        return false;
+
+    input->setValue (collection);
+    return true;
+}
+
+} // namespace vmod

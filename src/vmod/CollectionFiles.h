@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace settings
+{
+class RecentlyOpenedSessionsSettings;
+}
+
+namespace vmod
+{
+
+/** The collection file operations of the menus and the tool bar, on the program's collection
+    input. So far each one only writes a trace line ("vmod::CollectionFiles::newCollection"),
+    except the opening at start, which opens the most recent collection (creating its file when
+    it does not exist yet) and puts it into the program's collection input, so that loads, sample
+    banks and file drops find an open collection. Message thread. */
+class CollectionFiles
+{
+public:
+    static void importFiles();
+    static void importDirectories();
+    static void importPlaylist();
+    static void importLibrary();
+    static void exportRekordboxXml();
+    static void newCollection();
+    static void openCollection();
+    static void saveCollectionAs();
+    static void resolveAllMissingTracks();
+    static void backup();
+    static void restore();
+    static void openRecentCollection (int index);
+    static void showRekordboxExportTutorial();
+
+    /** Opens the first of the recent collections into the program's collection input; false
+        when there is none, when it cannot be opened or when the program has no input. */
+    static bool openMostRecentCollectionAtStart (const settings::RecentlyOpenedSessionsSettings& recent);
+};
+
+} // namespace vmod

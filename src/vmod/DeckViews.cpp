@@ -1,0 +1,160 @@
+#include "vmod/DeckViews.h"
+
+#include "lube/objects/ImageObject.h"
+#include "lube/types/ObjectType.h"
+
+namespace vmod
+{
+
+namespace
+{
+const char* const viewNames[DeckComponent::numViews] { "fullArtwork",     "fullArtworkNeedled", "fullArtworkNeedledPhased",
+                                                       "staticDisk",      "staticDiskNeedled",  "staticDiskNeedlePhased" };
+} // namespace
+
+int DeckComponent::getViewId (const juce::String& viewName)
+{
+    for (int id = 0; id < numViews; ++id)
+        if (viewName == viewNames[id])
+            return id;
+
+    return 0;
+}
+
+juce::String DeckComponent::getViewName (int viewId)
+{
+    return viewId >= 0 && viewId < numViews ? viewNames[viewId] : viewNames[0];
+}
+
+DeckComponent::DeckComponent()
+{
+    colour.setValue (juce::Colour (240, 200, 48));
+    for (auto* port : std::initializer_list<pipes::ConnectionPortBase*> { &artwork, &colour, &rotation, &viewId })
+        port->addListener (this);
+}
+
+DeckComponent::~DeckComponent()
+{
+    for (auto* port : std::initializer_list<pipes::ConnectionPortBase*> { &artwork, &colour, &rotation, &viewId })
+        port->removeListener (this);
+}
+
+void DeckComponent::portChanged (pipes::ConnectionPortBase*)
+{
+    repaint();
+}
+
+void DeckComponent::paint (juce::Graphics& g)
+{
+    const auto side = static_cast<float> (juce::jmin (getWidth(), getHeight()));
+    const auto disc = getLocalBounds().toFloat().withSizeKeepingCentre (side, side).reduced (1.0f);
+    const auto centre = disc.getCentre();
+    const auto turn = juce::AffineTransform::rotation (juce::degreesToRadians (rotation.getValue()), centre.x, centre.y);
+
+    juce::Path outline;
+    outline.addEllipse (disc);
+
+    g.saveState();
+    g.reduceClipRegion (outline);
+    g.addTransform (turn);
+
+    if (const auto& picture = artwork.getValue(); picture.isValid())
+        g.drawImage (picture, disc, juce::RectanglePlacement::fillDestination);
+    else
+        g.fillAll (juce::Colours::black);
+
+    // The mark that shows the disc turning.
+    g.setColour (colour.getValue());
+    g.fillRect (juce::Rectangle<float> (centre.x - 1.5f, disc.getY(), 3.0f, disc.getHeight() * 0.5f));
+    g.restoreState();
+}
+
+//==============================================================================
+FullArtworkComponent::FullArtworkComponent (bool keep) : keepProportions (keep)
+{
+    image.addListener (this);
+}
+
+FullArtworkComponent::~FullArtworkComponent()
+{
+    image.removeListener (this);
+}
+
+void FullArtworkComponent::paint (juce::Graphics& g)
+{
+    if (const auto& picture = image.getValue(); picture.isValid())
+        g.drawImage (picture, getLocalBounds().toFloat(),
+                     keepProportions ? juce::RectanglePlacement::centred : juce::RectanglePlacement::stretchToFit);
+}
+
+//==============================================================================
+PlayerTrackListener::PlayerTrackListener()
+{
+    player.addListener (this);
+}
+
+PlayerTrackListener::~PlayerTrackListener()
+{
+    player.removeListener (this);
+
+    if (followed != nullptr)
+        followed->removePlayerListener (this);
+}
+
+void PlayerTrackListener::portChanged (pipes::ConnectionPortBase* port)
+{
+    if (port != &player)
+        return;
+
+    auto now = player.getValue();
+
+    if (now != followed)
+    {
+        if (followed != nullptr)
+            followed->removePlayerListener (this);
+
+        followed = now;
+
+        if (followed != nullptr)
+            followed->addPlayerListener (this);
+    }
+
+    publishTrack();
+}
+
+void PlayerTrackListener::publishTrack()
+{
+    track.setValue (followed != nullptr ? followed->getCurrentItem() : core::Ref<tracks::Track>());
+}
+
+//==============================================================================
+TrackArtworkListener::TrackArtworkListener()
+{
+    track.addListener (this);
+}
+
+TrackArtworkListener::~TrackArtworkListener()
+{
+    track.removeListener (this);
+}
+
+void TrackArtworkListener::portChanged (pipes::ConnectionPortBase* port)
+{
+    if (port != &track)
+        return;
+
+    juce::Image picture;
+
+    if (auto* item = track.getPointer())
+    {
+        lube::Value value;
+        item->getArtwork (value);
+
+        if (auto object = value.getObjectRef<lube::ImageObject>())
+            picture = object->getImage();
+    }
+
+    artwork.setValue (picture);
+}
+
+} // namespace vmod

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "pipes/ConnectionPort.h"
+#include "pipes/Input.h"
+#include "pipes/Ports.h"
+#include "tracks/Track.h"
+#include "vmod/Player.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vmod
+{
+
+using ImagePort = pipes::Input<pipes::ConnectionPort<juce::Image>>;
+using TrackPort = pipes::RefConnectionPort<core::Ref<tracks::Track>>;
+
+/** The animation of a timecode-controlled deck: the loaded track's artwork, or a record's
+    label, turned by the control record. So far it draws a disc (the artwork when there is one)
+    turned by the rotation input, and keeps the other inputs for the views that come with the
+    collection modules. The view id names one of six views; a click is where the user will step
+    through them. Message thread. Not copyable. */
+class DeckComponent : public juce::Component, private pipes::ConnectionPortBaseListener
+{
+public:
+    /** The views by id; an unknown name is id 0. */
+    static constexpr int numViews = 6;
+    static int getViewId (const juce::String& viewName);
+    static juce::String getViewName (int viewId);
+
+    DeckComponent();
+    ~DeckComponent() override;
+
+    /** The phase meter the "Phased" views show; not owned, null for none. */
+    void setPhaseMeterDisplay (juce::Component* display) noexcept { phaseMeterDisplay = display; }
+    juce::Component* getPhaseMeterDisplay() const noexcept { return phaseMeterDisplay; }
+
+    void paint (juce::Graphics& g) override;
+
+    // Ports, in declaration order.
+    ImagePort artwork;
+    pipes::Input<pipes::ColourPort> colour;
+    /** The view shown; the view writes it when the user picks another. */
+    pipes::IntPort viewId;
+    pipes::Input<pipes::BoolPort> externalControl;
+    /** Degrees. */
+    pipes::Input<pipes::FloatPort> rotation;
+    pipes::Input<pipes::FloatPort> secondFloat;
+    pipes::Input<pipes::BoolPort> firstFlag;
+    pipes::Input<pipes::FloatPort> thirdFloat;
+    pipes::Input<pipes::BoolPort> secondFlag;
+    pipes::Input<pipes::IntPort> runState;
+
+private:
+    void portChanged (pipes::ConnectionPortBase* port) override;
+
+    juce::Component* phaseMeterDisplay = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (DeckComponent)
+};
+
+/** The artwork of a deck, filling its component. Message thread. */
+class FullArtworkComponent : public juce::Component, private pipes::ConnectionPortBaseListener
+{
+public:
+    /** keepProportions draws the image whole, centred; otherwise it fills the component. */
+    explicit FullArtworkComponent (bool keepProportions);
+    ~FullArtworkComponent() override;
+
+    void paint (juce::Graphics& g) override;
+
+    ImagePort image;
+
+private:
+    void portChanged (pipes::ConnectionPortBase*) override { repaint(); }
+
+    bool keepProportions;
+
+    JUCE_DECLARE_NON_COPYABLE (FullArtworkComponent)
+};
+
+/** Follows a collection-side player and puts its current track on its output, on every load
+    and unload. Message thread. Not copyable. */
+class PlayerTrackListener : private pipes::ConnectionPortBaseListener, private PlayerListener
+{
+public:
+    PlayerTrackListener();
+    ~PlayerTrackListener() override;
+
+    PlayerPort player;
+    TrackPort track;
+
+private:
+    void portChanged (pipes::ConnectionPortBase* port) override;
+    void trackLoaded (Player*, PlayerController*, tracks::Track*) override { publishTrack(); }
+    void trackUnloaded (Player*, PlayerController*, tracks::Track*) override { publishTrack(); }
+    void publishTrack();
+
+    core::Ref<Player> followed;
+
+    JUCE_DECLARE_NON_COPYABLE (PlayerTrackListener)
+};
+
+/** Follows a track and puts its artwork on its output (a null image without a track or an
+    artwork). Message thread. Not copyable. */
+class TrackArtworkListener : private pipes::ConnectionPortBaseListener
+{
+public:
+    TrackArtworkListener();
+    ~TrackArtworkListener() override;
+
+    pipes::Input<TrackPort> track;
+    pipes::ConnectionPort<juce::Image> artwork;
+
+private:
+    void portChanged (pipes::ConnectionPortBase* port) override;
+
+    JUCE_DECLARE_NON_COPYABLE (TrackArtworkListener)
+};
+
+} // namespace vmod

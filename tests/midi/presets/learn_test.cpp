@@ -1,0 +1,403 @@
+// MIDI learn on a controller mapping: the controller's messages come from the in-process device
+// layer through its event queue, the learn window's modal loop runs on the X display, and the
+// presets are the program's own.
+
+#include "../MidiFixture.h"
+
+#include "control/ControlCenter.h"
+#include "control/Controlled.h"
+#include "control/ModifierState.h"
+#include "core/DisplaySession.h"
+#include "mapped/PluginRegistry.h"
+#include "midi/MidiControllerMapping.h"
+#include "midi/MidiLearn.h"
+#include "midi/MidiPresetRegistry.h"
+#include "support/FakeTimerSource.h"
+#include "velqa/ui/settings/KeyboardPresetRegistry.h"
+
+namespace
+{
+
+using namespace zindo::test;
+using control::ControlAddress;
+using midi::MidiEvent;
+
+/** Play/Pause and Cue act while a learn runs; Sync does not want its events to act then. */
+class Deck final : public control::Controlled
+{
+public:
+    static constexpr std::uint8_t playPause = 0x01, cue = 0x02, sync = 0x06, scratchJog = 0x4b;
+
+    Deck()
+    {
+        setOwnerInfo (ControlAddress::player, 1, "Player");
+        const auto io = control::ControlDescription::input | control::ControlDescription::output;
+        addControl (new control::LogicMethodValueControl<Deck> (*this, &Deck::setPlaying, &Deck::isPlaying), playPause,
+                    "PlayPause", "Play/Pause", io, false);
+        addControl (new control::LogicMethodValueControl<Deck> (*this, &Deck::setCue, &Deck::isCueing), cue, "Cue", "Cue", io, false);
+        addControl (new control::LogicMethodValueControl<Deck> (*this, &Deck::setSync, &Deck::isSynced), sync,
+                    "SyncWithMaster", "Sync", io, false);
+        addControl (new control::LogicMethodValueControl<Deck> (*this, &Deck::setSync, &Deck::isSynced), scratchJog,
+                    "ScratchJog", "Scratch Jog", io, false);
+    }
+
+    bool getControlDescription (int index, control::ControlDescription& description) const override
+    {
+        if (! Controlled::getControlDescription (index, description))
+            return false;
+        description.auxiliary = description.address.getControl() != sync;
+        return true;
+    }
+
+    void setPlaying (bool on) { playing = on; }
+    bool isPlaying() const { return playing; }
+    void setCue (bool on) { cueing = on; }
+    bool isCueing() const { return cueing; }
+    void setSync (bool on) { synced = on; }
+    bool isSynced() const { return synced; }
+
+    bool playing = false, cueing = false, synced = false;
+};
+
+struct MidiLearnTest : MidiTest
+{
+    static void SetUpTestSuite() { ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run"; }
+
+    MidiLearnTest()
+    {
+        mapped::publishPlugin();
+        velqa::registerMappingPresets();
+        control::ModifierState::clearLayout();
+        control::ModifierState::defineModifierKind (1, control::ModifierState::logicKind);
+        centre.defineModifier (1, "shift", "Shift", control::ControlValue::logicType);
+        centre.registerControls (deck);
+        centre.setHead (&deck);
+        control::SingleEventLiveMappingEngine::setAsker ([] (const control::SingleEventLiveMappingEngine::Question&) { return 1; });
+
+        plugIn ("Ctl", "20-0");
+        controller = new midi::MidiControllerMapping (&centre, nullptr);
+        controller->getInputDevicePin().setValue ("Ctl");
+        controller->onLearnWindowShown = [this] (midi::MidiSingleEventLiveMapper& mapper) {
+            juce::MessageManager::callAsync ([this, &mapper] {
+                steps (mapper);
+                if (auto* window = mapper.getWindow(); window != nullptr && window->isCurrentlyModal())
+                    window->cancel();
+            });
+        };
+        controller->onSequenceLearnWindowShown = [this] (midi::MidiEventSequenceLiveMapper& mapper) {
+            juce::MessageManager::callAsync ([this, &mapper] {
+                sequenceSteps (mapper);
+                if (auto* window = mapper.getWindow(); window != nullptr && window->isCurrentlyModal())
+                    window->cancel();
+            });
+        };
+    }
+
+    ~MidiLearnTest() override
+    {
+        control::SingleEventLiveMappingEngine::setAsker (nullptr);
+        controller = nullptr;
+        centre.setHead (nullptr);
+        control::ModifierState::clearLayout();
+    }
+
+    /** The messages as the controller sends them, delivered by its queue. */
+    void send (std::vector<juce::MidiMessage> messages)
+    {
+        layer().playFromThread ("20-0", std::move (messages));
+        controller->getQueue().handleUpdateNowIfNeeded();
+    }
+
+    static mapping::PresetParameters parametersOf (const juce::String& presetName)
+    {
+        auto preset = midi::getMidiPresetRegistry()->getByKey (presetName);
+        EXPECT_NE (preset, nullptr) << presetName;
+        mapping::PresetParameters parameters;
+        preset->deleteOptionEditors();
+        preset->makePresetParameters (parameters);
+        return parameters;
+    }
+
+    void map (const juce::MidiMessage& message, std::uint8_t control, const juce::String& presetName)
+    {
+        control::EventMapping mapping;
+        mapping.addEvent (MidiEvent (message, MidiEvent::Plain));
+        mapping.addCommand (control::ControlCommand (address (control), control::ControlAction()));
+        controller->getMidiEventSet().addMapping (mapping, parametersOf (presetName), -1);
+    }
+
+    static juce::StringArray namesOf (const mapping::PresetListModel& model)
+    {
+        juce::StringArray names;
+        for (const auto& id : model.getIdentifiers())
+            names.add (midi::getMidiPresetRegistry()->getById (id)->getName());
+        return names;
+    }
+
+    /** The events mapped to the control and the name of the first mapping's preset. */
+    std::pair<std::vector<juce::String>, juce::String> mappingsOf (const ControlAddress& target)
+    {
+        auto& set = controller->getMidiEventSet();
+        const auto mapping = set.makeMappingFor (target);
+        std::vector<juce::String> events;
+        juce::String preset;
+
+        for (int i = 0; i < set.countMappings (mapping); ++i)
+        {
+            control::EventMapping found;
+            if (! set.getMapping (mapping, i, found))
+                continue;
+            for (int e = 0; e < found.getNumEvents(); ++e)
+                events.push_back (found.getEvent (e).getDescription (false));
+            mapping::PresetParameters parameters;
+            if (i == 0 && set.getPresetParameters (mapping, i, parameters))
+                if (auto p = midi::getMidiPresetRegistry()->getById (parameters.getPresetId()))
+                    preset = p->getName();
+        }
+        return { events, preset };
+    }
+
+    static ControlAddress address (std::uint8_t control) { return ControlAddress (ControlAddress::player, 1, control); }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    FakeTimerSource clock;
+    Deck deck;
+    control::ControlCenter centre;
+    core::Ref<midi::MidiControllerMapping> controller;
+    std::function<void (midi::MidiSingleEventLiveMapper&)> steps;
+    std::function<void (midi::MidiEventSequenceLiveMapper&)> sequenceSteps;
+    const ControlAddress shift = ControlAddress::makeModifier (1);
+};
+
+TEST_F (MidiLearnTest, OneEventIsLearnedWithThePresetsOfItsKind)
+{
+    juce::String title, before, afterFirst, afterSecond, afterTimer, offered;
+    std::vector<MidiEvent> passedOn;
+    const std::vector<juce::MidiMessage> sent { cc (2, 7, 64), cc (2, 8, 90) };
+
+    steps = [&] (midi::MidiSingleEventLiveMapper& mapper) {
+        PinRecorder out (mapper.getOutput());
+        auto* window = mapper.getWindow();
+        title = window->getName();
+        before = window->getMessageText();
+
+        send ({ sent[0] });
+        afterFirst = window->getMessageText();
+
+        // Within 500 ms of the first: held back until the timer fires.
+        clock.advance (100);
+        send ({ sent[1] });
+        afterSecond = window->getMessageText();
+        clock.advance (500);
+        afterTimer = window->getMessageText();
+        passedOn = out.events;
+
+        offered = namesOf (mapper.getPresetListModel()).joinIntoString ("|");
+        window->ok();
+    };
+    controller->learn (address (Deck::playPause), -1, nullptr);
+
+    EXPECT_EQ (title, "MIDI control mapping for \"Play/Pause\"");
+    EXPECT_EQ (before, "Please move a MIDI control...");
+    EXPECT_EQ (afterFirst, "MIDI event: Channel 2 - Controller 0x7");
+    EXPECT_EQ (afterSecond, afterFirst) << "the second event waits for the timer";
+    EXPECT_EQ (afterTimer, "MIDI event: Channel 2 - Controller 0x8");
+    EXPECT_EQ (offered, "Logic Fader/Knob|Holder Fader/Knob|Toggler Fader/Knob");
+
+    ASSERT_EQ (passedOn.size(), sent.size()) << "every event leaves the learn unchanged";
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ (passedOn[i].getKey(), MidiEvent (sent[i], MidiEvent::Plain).getKey()) << i;
+
+    const auto [events, preset] = mappingsOf (address (Deck::playPause));
+    EXPECT_EQ (events, std::vector<juce::String> { "Channel 2 - Controller 0x8" }) << "the timer took the second event";
+    EXPECT_EQ (preset, "Logic Fader/Knob");
+
+    // The queue feeds the input set again: the learned mapping acts.
+    send ({ cc (2, 8, 127) });
+    EXPECT_TRUE (deck.playing);
+}
+
+TEST_F (MidiLearnTest, EditingAMappingOpensWithItsEventAndPreset)
+{
+    map (noteOn (0x30, 100), Deck::playPause, "Toggler Button");
+
+    juce::String message, preset;
+    steps = [&] (midi::MidiSingleEventLiveMapper& mapper) {
+        message = mapper.getWindow()->getMessageText();
+        preset = mapper.getPresetListModel().getSelectedPreset()->getName();
+        mapper.getWindow()->cancel();
+    };
+    controller->learn (address (Deck::playPause), 0, nullptr);
+
+    EXPECT_EQ (message, "MIDI event: Channel 1 - Note 0x30");
+    EXPECT_EQ (preset, "Toggler Button");
+    EXPECT_EQ (mappingsOf (address (Deck::playPause)).first, std::vector<juce::String> { "Channel 1 - Note 0x30" });
+}
+
+TEST_F (MidiLearnTest, NothingIsWrittenWithoutAPreset)
+{
+    auto& set = controller->getMidiEventSet();
+    core::Ref<midi::MidiSingleEventLiveMapper> learn (new midi::MidiSingleEventLiveMapper (set, set.makeMappingFor (address (Deck::playPause)), -1));
+    auto& mapper = *learn;
+    mapping::PresetParameters parameters;
+
+    EXPECT_FALSE (mapper.getAdapter().writeMapping (parameters)) << "nothing learned";
+
+    // No preset takes an aftertouch.
+    mapper.getAdapter().eventLearned (std::make_unique<MidiEvent> (juce::MidiMessage::aftertouchChange (1, 60, 10), MidiEvent::Plain).get());
+    EXPECT_EQ (mapper.getPresetListModel().getNumRows(), 0);
+    EXPECT_FALSE (mapper.getAdapter().writeMapping (parameters));
+    EXPECT_EQ (parameters.getPresetId(), mapping::PresetParameters().getPresetId());
+
+    mapper.getAdapter().eventLearned (std::make_unique<MidiEvent> (noteOn (0x30, 1), MidiEvent::Plain).get());
+    EXPECT_TRUE (mapper.getAdapter().writeMapping (parameters));
+    EXPECT_EQ (midi::getMidiPresetRegistry()->getById (parameters.getPresetId())->getName(), "Holder Button");
+}
+
+TEST_F (MidiLearnTest, EventsActDuringTheLearnOnlyWhereTheControlAsks)
+{
+    map (noteOn (0x30, 100), Deck::playPause, "Toggler Button");
+
+    steps = [&] (midi::MidiSingleEventLiveMapper& mapper) {
+        send ({ noteOn (0x30, 100), juce::MidiMessage (0x80, 0x30, 0) });
+        mapper.getWindow()->cancel();
+    };
+
+    controller->learn (address (Deck::sync), -1, nullptr);
+    EXPECT_FALSE (deck.playing) << "learning Sync: events move the modifiers only";
+
+    controller->learn (address (Deck::cue), -1, nullptr);
+    EXPECT_TRUE (deck.playing) << "learning Cue: events act";
+    EXPECT_TRUE (mappingsOf (address (Deck::cue)).first.empty()) << "cancelled";
+
+    send ({ noteOn (0x30, 100) });
+    EXPECT_FALSE (deck.playing) << "after the learn the queue feeds the input set";
+}
+
+TEST_F (MidiLearnTest, AModifierIsLearnedFromUnstampedEvents)
+{
+    centre.perform (control::ControlCommand (shift, control::ControlAction::getToggleLogic()), control::Modifiers());
+    std::vector<MidiEvent> seen;
+    bool decoratorOff = false;
+
+    steps = [&] (midi::MidiSingleEventLiveMapper& mapper) {
+        PinRecorder in (mapper.getInput());
+        decoratorOff = ! controller->getQueue().getDecorator().isEnabled();
+        send ({ noteOn (0x31, 100) });
+        seen = in.events;
+        mapper.getWindow()->ok();
+    };
+    controller->learn (shift, -1, nullptr);
+
+    EXPECT_TRUE (decoratorOff);
+    ASSERT_EQ (seen.size(), 1u);
+    EXPECT_EQ (seen[0].getModifiers(), 0u) << "shift is on, but a modifier's event comes without it";
+    EXPECT_TRUE (controller->getQueue().getDecorator().isEnabled());
+    EXPECT_EQ (mappingsOf (shift).second, "Inc.-Dec. Modifier Button");
+
+    // A control learned under the shift hears it.
+    steps = [&] (midi::MidiSingleEventLiveMapper& mapper) {
+        PinRecorder in (mapper.getInput());
+        send ({ noteOn (0x32, 100) });
+        seen = in.events;
+        mapper.getWindow()->cancel();
+    };
+    controller->learn (address (Deck::cue), -1, nullptr);
+    ASSERT_EQ (seen.size(), 1u);
+    EXPECT_EQ (seen[0].getModifiers(), 1u);
+}
+
+TEST_F (MidiLearnTest, AJogIsLearnedAsASequenceOfItsPresetsInputs)
+{
+    control::EventMapping shiftMapping;
+    shiftMapping.addEvent (MidiEvent (noteOn (0x20, 100), MidiEvent::Plain));
+    shiftMapping.addCommand (control::ControlCommand (shift, control::ControlAction()));
+    controller->getMidiEventSet().addMapping (shiftMapping, parametersOf ("Modifier Holder Button"), -1);
+
+    juce::String title, message;
+    juce::StringArray offered, inputs;
+    bool incompleteClosed = true, completeClosed = false;
+    int recordedBeforeOk = 0;
+
+    sequenceSteps = [&] (midi::MidiEventSequenceLiveMapper& mapper) {
+        auto* window = mapper.getWindow();
+        title = window->getName();
+        message = window->getMessageText();
+        offered = namesOf (mapper.getPresetListModel());
+        mapper.getPresetListModel().selectRow (offered.indexOf ("Touch"));
+        inputs = mapper.getTable().getInputNames();
+
+        send ({ noteOn (0x20, 100), juce::MidiMessage (0x80, 0x20, 0) }); // the shift's: not recorded
+        send ({ cc (1, 0x10, 65), cc (1, 0x10, 63) });
+        recordedBeforeOk = mapper.getTable().getNumEvents();
+        incompleteClosed = window->ok();
+        send ({ noteOn (0x21, 127) });
+        completeClosed = window->ok();
+    };
+    controller->learn (address (Deck::scratchJog), -1, nullptr);
+
+    EXPECT_EQ (title, "Complex midi control mapping for \"Scratch Jog\"");
+    EXPECT_TRUE (message.isEmpty());
+    EXPECT_EQ (offered, juce::StringArray ({ "Basic", "Bidirectional", "Position", "Touch", "Bidirectional Touch", "Touch Alt.", "Touch Position" }));
+    ASSERT_EQ (inputs.size(), 2) << inputs.joinIntoString ("|");
+    EXPECT_EQ (recordedBeforeOk, 1) << "the shift's note is left out, the jog's ticks are one event";
+    EXPECT_FALSE (incompleteClosed) << "an input without an event";
+    EXPECT_TRUE (completeClosed);
+
+    const auto [events, preset] = mappingsOf (address (Deck::scratchJog));
+    EXPECT_EQ (events, (std::vector<juce::String> { "Channel 1 - Controller 0x10", "Channel 1 - Note 0x21" }));
+    EXPECT_EQ (preset, "Touch");
+
+    // Editing it shows its preset and its events assigned.
+    juce::String selected;
+    bool complete = false;
+    sequenceSteps = [&] (midi::MidiEventSequenceLiveMapper& mapper) {
+        selected = mapper.getPresetListModel().getSelectedPreset()->getName();
+        complete = mapper.getTable().isComplete();
+        mapper.getWindow()->cancel();
+    };
+    controller->learn (address (Deck::scratchJog), 0, nullptr);
+    EXPECT_EQ (selected, "Touch");
+    EXPECT_TRUE (complete);
+    EXPECT_EQ (mappingsOf (address (Deck::scratchJog)).first.size(), 2u) << "cancelled: as it was";
+}
+
+TEST_F (MidiLearnTest, ASequenceWithoutAPresetAssignsNothingAndBuildsNothing)
+{
+    auto& set = controller->getMidiEventSet();
+    core::Ref<midi::MidiEventSequenceLiveMapper> learn (
+        new midi::MidiEventSequenceLiveMapper (set, set.makeMappingFor (address (Deck::scratchJog)), -1));
+    auto& adapter = learn->getAdapter();
+    learn->getPresetListModel().selectRow (-1);
+    adapter.setInputs (nullptr);
+
+    std::vector<std::unique_ptr<control::Event>> events;
+    events.emplace_back (new MidiEvent (cc (1, 0x10, 1), MidiEvent::Plain));
+    events.emplace_back (new MidiEvent (noteOn (0x21, 1), MidiEvent::Plain));
+    adapter.loadSequence (events);
+    EXPECT_EQ (learn->getTable().getNumEvents(), 2);
+    EXPECT_FALSE (learn->getTable().isRecording()) << "loading does not start the recording";
+
+    EXPECT_FALSE (adapter.buildEvents (events));
+    EXPECT_TRUE (events.empty());
+    mapping::PresetParameters parameters;
+    EXPECT_FALSE (adapter.writeMapping (parameters));
+    EXPECT_FALSE (learn->getEngine().apply());
+    EXPECT_EQ (set.countMappings (set.makeMappingFor (address (Deck::scratchJog))), 0);
+
+    // With a preset, the loaded events go to its inputs in order.
+    learn->getPresetListModel().refreshForControl();
+    learn->getPresetListModel().selectRow (3);
+    adapter.setInputs (learn->getPresetListModel().getSelectedPreset().get());
+    EXPECT_TRUE (learn->getTable().isComplete()) << "the events loaded before go to the chosen preset's inputs";
+    learn->getTable().clear();
+    EXPECT_FALSE (learn->getTable().isComplete());
+    events.emplace_back (new MidiEvent (cc (1, 0x10, 1), MidiEvent::Plain));
+    events.emplace_back (new MidiEvent (noteOn (0x21, 1), MidiEvent::Plain));
+    adapter.loadSequence (events);
+    ASSERT_TRUE (adapter.buildEvents (events));
+    ASSERT_EQ (events.size(), 2u);
+    EXPECT_EQ (events[1]->getDescription (false), "Channel 1 - Note 0x21");
+}
+
+} // namespace

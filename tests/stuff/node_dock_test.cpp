@@ -1,0 +1,377 @@
+#include "CollectionPanel.h"
+
+#include "support/GuiTest.h"
+#include "support/MessageLoop.h"
+#include "support/TestTree.h"
+
+#include "stuff/DragAndDropDataPool.h"
+#include "stuff/NodeDock.h"
+#include "stuff/Query.h"
+#include "stuff/RepositoryLookAndFeel.h"
+
+#include "lube/types/ObjectType.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace zindo::test;
+using Entry = stuff::NodeDockEntry;
+using Layout = stuff::NodeDockLayoutManager;
+
+constexpr int builtIn = Entry::builtInFlag | Entry::shownFlag;
+
+struct DockChanges : stuff::NodeDockListener
+{
+    void dockChanged (stuff::NodeDock*) override { ++count; }
+    int count = 0;
+};
+
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> down, juce::Point<int> now,
+                          juce::ModifierKeys mods)
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), now.toFloat(), mods, 0.0f, 0.0f, 0.0f,
+                             0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(), down.toFloat(),
+                             juce::Time::getCurrentTime(), 1, true);
+}
+
+juce::String pooled (const stuff::Uri& uri)
+{
+    return stuff::DragAndDropDataPool::getInstance()->add (
+        lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, uri));
+}
+
+class Dock : public GuiTest
+{
+protected:
+    Dock()
+    {
+        registerTestScheme ("dock-tracks",
+                            {{"Playlists", "Playlists/Gigs", "Playlists/Gigs/Warmup", "Playlists/Club", "Files"}});
+        registerTestScheme ("cloud-tracks", {{"SoundCloud"}});
+        repository = stuff::findRepository ({"dock-tracks", "lib"}, true);
+        cloud = stuff::findRepository ({"cloud-tracks", "lib"}, true);
+        dock.addListener (&changes);
+        dock.getLayout().setCellSize (80, 0);
+        stuff::NodeDock::setWarning ([this] (const juce::String& message) { warnings.add (message); });
+    }
+
+    ~Dock() override
+    {
+        stuff::NodeDock::setWarning ({});
+        dock.removeListener (&changes);
+        dock.removeAll();
+        repository->close();
+        cloud->close();
+    }
+
+    void load()
+    {
+        dock.setEntries ({{nullptr, stuff::Uri ("dock-tracks://lib/"), builtIn},
+                          {nullptr, stuff::Uri ("cloud-tracks://lib/SoundCloud"), builtIn},
+                          {nullptr, stuff::Uri ("dock-tracks://lib/Playlists/Gigs/Warmup"), Entry::shownFlag}});
+    }
+
+    void runFor (int ms)
+    {
+        for (int t = 0; t < ms; t += Layout::tickMs)
+        {
+            clock += Layout::tickMs;
+            dock.getLayout().tick();
+        }
+    }
+
+    juce::StringArray addresses() const
+    {
+        juce::StringArray list;
+
+        for (const auto& e : dock.getEntries())
+            list.add (e.address.toString());
+
+        return list;
+    }
+
+    core::Ref<stuff::Repository> repository, cloud;
+    juce::int64 clock = 1000;
+    stuff::NodeDock dock{[this] { return clock; }};
+    DockChanges changes;
+    juce::StringArray warnings;
+};
+
+TEST_F (Dock, EntriesAreAddedOnceForNodesThatExistAndTheFirstIsSelected)
+{
+    load();
+    ASSERT_EQ (dock.getEntries().size(), 3u);
+    EXPECT_FALSE (dock.addNode (stuff::Uri ("dock-tracks://lib/Nowhere"), -1, 2));
+    EXPECT_FALSE (dock.addNode (stuff::Uri ("dock-tracks://lib/Playlists/Gigs/Warmup"), -1, 2));
+    EXPECT_EQ (dock.getSelectedIndex(), 0);
+    EXPECT_EQ (dock.selectedIndexPort.getValue(), 0);
+    ASSERT_NE (dock.browserPort.getValue(), nullptr);
+    EXPECT_EQ (dock.pathPort.getValue().toString(), "/");
+    EXPECT_EQ (dock.getEntryTitle (2), "root - Playlists/Gigs/Warmup");
+    EXPECT_EQ (changes.count, 0);
+
+    EXPECT_TRUE (dock.addNode (stuff::Uri ("dock-tracks://lib/Offline"), -1, builtIn))
+        << "a built-in entry is kept while it cannot be reached";
+    EXPECT_EQ (dock.getButton (3)->getButtonText(), "Offline");
+}
+
+TEST_F (Dock, ADragStartsOnlyBeyondTwelvePixels)
+{
+    load();
+    auto* button = dock.getButton (2);
+    const auto down = button->getBounds().getCentre();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+    dock.dragButton (*button, mouseAt (dock, down, down + juce::Point<int> (10, 0), left));
+    EXPECT_EQ (dock.getDragState(), stuff::NodeDock::pressed);
+    EXPECT_EQ (dock.getLayout().getDraggedItem(), nullptr);
+
+    dock.dragButton (*button, mouseAt (dock, down, down + juce::Point<int> (0, 13), left));
+    EXPECT_EQ (dock.getDragState(), stuff::NodeDock::dragging);
+    EXPECT_EQ (dock.getLayout().getDraggedItem(), button);
+}
+
+TEST_F (Dock, ABuiltInButtonDraggedOutHidesAndAnAddedOneIsRemoved)
+{
+    load();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+    auto* cloudButton = dock.getButton (1);
+    cloudButton->setFlag (stuff::LayoutItem::draggedOutFlag, true);
+    dock.releaseButton (*cloudButton, mouseAt (dock, {}, {}, left));
+    EXPECT_EQ (dock.getEntries().size(), 3u);
+    EXPECT_FALSE (dock.getButton (1)->isShownInLayout());
+    EXPECT_EQ (dock.getEntries()[1].flags, Entry::builtInFlag);
+    EXPECT_EQ (changes.count, 1);
+
+    juce::PopupMenu menu;
+    dock.fillDockMenu (menu);
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().itemID, 2);
+    EXPECT_FALSE (items.getItem().isTicked);
+    dock.toggleEntry (1);
+    runFor (200);
+    EXPECT_TRUE (dock.getButton (1)->isShownInLayout()) << "back through the menu";
+    EXPECT_EQ (dock.getEntries()[1].flags, builtIn);
+
+    auto* warmup = dock.getButton (2);
+    warmup->setFlag (stuff::LayoutItem::draggedOutFlag, true);
+    dock.releaseButton (*warmup, mouseAt (dock, {}, {}, left));
+    EXPECT_EQ (dock.getEntries().size(), 2u);
+    EXPECT_EQ (changes.count, 3);
+}
+
+TEST_F (Dock, ANodeDroppedBetweenButtonsIsInsertedThereAndRowsDroppedOnAButtonGoToItsNode)
+{
+    load();
+    juce::DragAndDropTarget::SourceDetails node (pooled (stuff::Uri ("dock-tracks://lib/Playlists/Club")), nullptr,
+                                                 {40, 82});
+    dock.itemDragEnter (node);
+    runFor (120);
+    dock.itemDragMove (node);
+    ASSERT_EQ (dock.getLayout().getInsertionIndex(), 1);
+    dock.itemDropped (node);
+    EXPECT_EQ (addresses(),
+               juce::StringArray ({"dock-tracks://lib/", "dock-tracks://lib/Playlists/Club",
+                                   "cloud-tracks://lib/SoundCloud", "dock-tracks://lib/Playlists/Gigs/Warmup"}));
+    EXPECT_EQ (changes.count, 1);
+
+    struct Provider : stuff::NodeCommandProvider
+    {
+        std::unique_ptr<lube::Command> getDropCommand (stuff::Node& target, const juce::String&, int action,
+                                                       int index) override
+        {
+            return std::make_unique<FunctionCommand> (
+                [this, name = target.getName(), action, index]
+                { drops.add (name + " " + juce::String (action) + " " + juce::String (index)); });
+        }
+
+        juce::StringArray drops;
+    };
+    core::Ref<Provider> provider (new Provider());
+    stuff::setNodeCommandProvider (provider.get());
+
+    stuff::Uri rows (stuff::Uri ("dock-tracks://lib/Playlists/Club"),
+                     stuff::IdSelectionQuery (lube::IdSelection ({lube::Id (1)})));
+    juce::DragAndDropTarget::SourceDetails tracks (pooled (rows), nullptr, {40, 3 * 80 + 40});
+    dock.itemDragEnter (tracks);
+    runFor (200);
+    dock.itemDragMove (tracks);
+    dock.itemDropped (tracks);
+    EXPECT_EQ (provider->drops, juce::StringArray ({"Warmup 16 -1"}));
+    EXPECT_EQ (changes.count, 1) << "a drop on a button changes no entry";
+    stuff::setNodeCommandProvider (nullptr);
+}
+
+TEST_F (Dock, AButtonWhoseNodeWentAwayWarnsSelectsTheNextAndGoes)
+{
+    load();
+    dock.selectEntry (2);
+    auto gigs = stuff::findNode (stuff::Uri ("dock-tracks://lib/Playlists/Gigs"));
+    gigs->removeChild (gigs->getChild ("Warmup"), true);
+
+    dock.selectEntry (2);
+    EXPECT_EQ (warnings, juce::StringArray ({"This node does not exist anymore, it will be removed from the dock."}));
+    EXPECT_EQ (dock.getEntries().size(), 2u);
+    EXPECT_EQ (dock.getSelectedIndex(), 0) << "the next shown button, round the end";
+}
+
+TEST_F (Dock, CdOnAHiddenBuiltInEntryShowsItThenBrowsesWhenTheMessageArrives)
+{
+    load();
+    dock.toggleEntry (1);
+    runFor (200);
+    ASSERT_FALSE (dock.getButton (1)->isShownInLayout());
+
+    EXPECT_TRUE (dock.cdNodeDock (stuff::Uri ("cloud-tracks://lib/SoundCloud")));
+    EXPECT_TRUE (dock.getEntries()[1].isShown());
+    EXPECT_EQ (dock.getSelectedIndex(), 0) << "not before the message";
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return dock.getSelectedIndex() == 1; }));
+    const auto& browser = dock.getEntries()[1].browser;
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getCurrentNode()->getName(), "SoundCloud");
+    EXPECT_FALSE (dock.cdNodeDock (stuff::Uri ("other-tracks://lib/Music")));
+
+    // A shown entry of the repository that has a browser already takes the address.
+    stuff::CdNodeDockCommand command (&dock, stuff::Uri ("dock-tracks://lib/Playlists/Gigs"));
+    const auto result = command.execute();
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->getCode(), 0);
+    EXPECT_EQ (dock.getSelectedIndex(), 0);
+    EXPECT_EQ (dock.getEntries()[0].browser->getCurrentNode()->getName(), "Gigs");
+}
+
+TEST_F (Dock, TheStyleRestylesEveryButton)
+{
+    load();
+    dock.setBounds (0, 0, 80, 400);
+    dock.addToDesktop (0);
+    dock.setVisible (true);
+    ASSERT_TRUE (dock.buttonStylePort.setValueAsString ("ImageRaw", true));
+    ASSERT_TRUE (
+        runMessageLoopUntil ([this] { return dock.getButton (2)->getStyle() == juce::DrawableButton::ImageRaw; }));
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (dock.getButton (i)->getStyle(), juce::DrawableButton::ImageRaw);
+}
+
+TEST_F (Dock, KeysWrapAndSelectNothingWhenEveryButtonIsHidden)
+{
+    load();
+    EXPECT_TRUE (dock.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_EQ (dock.getSelectedIndex(), 2) << "from the first to the last";
+    EXPECT_TRUE (dock.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (dock.getSelectedIndex(), 0);
+    EXPECT_FALSE (dock.keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+
+    dock.removeEntry (2);
+    dock.toggleEntry (1);
+    dock.toggleEntry (0);
+    runFor (200);
+    EXPECT_EQ (dock.getSelectedIndex(), -1);
+    EXPECT_EQ (dock.browserPort.getValue(), nullptr);
+    dock.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    dock.moveSelection (1);
+    EXPECT_EQ (dock.getSelectedIndex(), -1);
+}
+
+TEST_F (Dock, AnEmptyDockPaintsItsHintAndADisabledItemItsImageAtFortyPercent)
+{
+    stuff::RepositoryLookAndFeel look;
+    dock.setLookAndFeel (&look);
+    dock.setSize (80, 200);
+
+    const auto paint = [] (const std::function<void (juce::Graphics&)>& painter)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 200, true);
+        juce::Graphics g (image);
+        painter (g);
+        return image;
+    };
+    const auto painted = paint ([this] (juce::Graphics& g) { dock.paint (g); });
+    const auto hint = paint ([&look] (juce::Graphics& g) { look.drawEmptyNodeDock (g, 80, 80); });
+    int differing = 0, inked = 0;
+
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
+            differing += painted.getPixelAt (x, y) != hint.getPixelAt (x, y) ? 1 : 0;
+            inked += hint.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        }
+
+    EXPECT_GT (inked, 0) << "\"Drag or right-click for items\" is written";
+    EXPECT_EQ (differing, 0);
+
+    auto image = std::make_unique<juce::DrawableRectangle>();
+    image->setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> (0, 0, 10, 10)));
+    image->setFill (juce::Colours::red);
+    stuff::LayoutItem item (juce::DrawableButton::ImageAboveTextLabel, "item");
+    item.setImages (image.get());
+    item.setLookAndFeel (&look);
+    item.setSize (80, 80);
+    item.setEnabled (false);
+    juce::Image drawn (juce::Image::ARGB, 80, 80, true);
+    {
+        juce::Graphics g (drawn);
+        item.paintButton (g, false, false);
+    }
+    int imageAlpha = 0;
+
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (const auto c = drawn.getPixelAt (x, y); c.getRed() > 0 && c.getGreen() == 0)
+                imageAlpha = juce::jmax (imageAlpha, (int)c.getAlpha());
+
+    EXPECT_NEAR (imageAlpha, 0.4 * 255, 3) << "the red image, at 40 %";
+    item.setLookAndFeel (nullptr);
+    dock.setLookAndFeel (nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (Dock, DisplayLinesRunOverTheShownButtons)
+{
+    load();
+    dock.addNode (stuff::Uri ("dock-tracks://lib/Playlists/Club"), -1, Entry::shownFlag);
+    dock.toggleEntry (1);
+    runFor (200);
+    dock.selectEntry (3);
+
+    std::vector<stuff::NodeTreeComponent::DisplayLine> lines (2);
+    int line = 1;
+    dock.fillDisplayLines (lines, line, false);
+    EXPECT_EQ (lines[0].text + " " + lines[1].text, "Warmup Club") << "the hidden SoundCloud button is left out";
+    EXPECT_EQ (line, 1);
+
+    dock.fillDisplayLines (lines, line, true);
+    EXPECT_EQ (lines[0].code, 4096);
+    EXPECT_EQ (lines[1].text, "Club");
+    EXPECT_FALSE (dock.getSelectedIcon().isValid()) << "a node without an image";
+}
+
+TEST_F (Dock, TheViewSizesTheCellsToItsWidthScrollsByEntriesAndCarriesTheDrags)
+{
+    load();
+    stuff::NodeDockView view (dock);
+    view.setBounds (0, 0, 90, 150);
+    view.addToDesktop (0);
+    view.setVisible (true);
+    EXPECT_EQ (dock.getLayout().getCellSize(), 90);
+    EXPECT_EQ (dock.getBounds(), juce::Rectangle<int> (0, 0, 90, 270));
+
+    view.scrollBy (1);
+    EXPECT_EQ (view.getViewport().getViewPositionY(), 90);
+    view.scrollBy (5);
+    EXPECT_EQ (view.getViewport().getViewPositionY(), 120) << "not past the end";
+
+    EXPECT_EQ (juce::DragAndDropContainer::findParentDragContainerFor (dock.getButton (2)), &view);
+}
+
+} // namespace

@@ -1,0 +1,526 @@
+#include "support/AllocationCounter.h"
+#include "velqa/engine/external_control/ControlMedia.h"
+#include "velqa/engine/external_control/TimecodeMediaDecoder.h"
+#include "velqa/engine/external_control/signals/TimecodeSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using namespace velqa;
+using namespace velqa::signals;
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+/** Renders a generator into device blocks and hands each to the medium; the callback sees the
+    records of every block. */
+void feed (ControlMedia& medium, TimecodeSignal& signal, double seconds, int block,
+           const std::function<void (const std::vector<MediumRecord>&)>& each = {})
+{
+    juce::AudioBuffer<float> buffer (2, block);
+    const auto total = static_cast<std::int64_t> (seconds * signal.getSampleRate());
+    for (std::int64_t done = 0; done < total; done += block)
+    {
+        buffer.clear();
+        signal.render (buffer.getWritePointer (0), buffer.getWritePointer (1), block);
+        const auto& records = medium.processInput (buffer);
+        if (each)
+            each (records);
+    }
+}
+
+double rms (const float* x, int n)
+{
+    double s = 0.0;
+    for (int i = 0; i < n; ++i)
+        s += static_cast<double> (x[i]) * x[i];
+    return std::sqrt (s / n);
+}
+} // namespace
+
+//==============================================================================
+TEST (ControlMedia, SubBlocksAreNearFiftyMillisecondsAndCappedByTheBlock)
+{
+    struct Case { double rate; int block; int expected; };
+    for (const auto& c : { Case { 44100, 8192, 2048 }, Case { 48000, 8192, 2048 }, Case { 88200, 8192, 4096 },
+                           Case { 96000, 8192, 4096 }, Case { 44100, 512, 512 }, Case { 96000, 3000, 3000 } })
+        EXPECT_EQ (ControlMedia::subBlockSizeFor (c.rate, c.block), c.expected) << c.rate << " " << c.block;
+
+    for (double r : { 44100.0, 48000.0, 88200.0, 96000.0 })
+    {
+        BrelvoxControlVinyl medium;
+        medium.prepare (r, 512);
+        EXPECT_EQ (medium.getCaptureLength(), static_cast<int> (std::ceil (r * 2.0))) << r;
+    }
+
+    BrelvoxControlVinyl medium;
+    medium.prepare (rate, 512);
+    VinylSignal signal (rate, Motion::constant (1.0, 1.0), {}, 20000.0);
+    int blocks = 0;
+    feed (medium, signal, 0.5, 512, [&] (const auto& records) {
+        ++blocks;
+        ASSERT_EQ (records.size(), 1u);
+        EXPECT_EQ (records[0].frames, 512);
+    });
+    EXPECT_GT (blocks, 10);
+
+    // A long block is cut: 5000 frames at 44.1 kHz are 2048, 2048 and 904.
+    BrelvoxControlVinyl longer;
+    longer.prepare (rate, 5000);
+    juce::AudioBuffer<float> buffer (2, 5000);
+    buffer.clear();
+    const auto& records = longer.processInput (buffer);
+    ASSERT_EQ (records.size(), 3u);
+    EXPECT_EQ (records[2].frames, 904);
+}
+
+TEST (ControlMedia, NamesLengthsAndErrorTexts)
+{
+    for (int kind = 0; kind < 4; ++kind)
+        ASSERT_NE (createControlMedia (kind), nullptr);
+    EXPECT_EQ (createControlMedia (4), nullptr);
+    EXPECT_EQ (createControlMedia (2)->displayName(), "7\" Brelvox Vinyl Timecode");
+    EXPECT_EQ (createControlMedia (3)->displayName(), "Sinus 3kHz");
+    EXPECT_DOUBLE_EQ (createControlMedia (1)->lengthMs(), 1440852.65);
+
+    BrelvoxControlVinyl vinyl;
+    EXPECT_DOUBLE_EQ (vinyl.lengthMs(), 660000.0);
+    vinyl.setRotation (1);
+    EXPECT_NEAR (vinyl.lengthMs(), 660000.0 * 33.333333333 / 45.0, 0.01);
+
+    EXPECT_EQ (vinyl.errorText (-2), "No input signal.\nPlease check the deck is connected and playing.");
+    EXPECT_EQ (vinyl.errorText (-7), "");
+    EXPECT_EQ (vinyl.errorText (0), "");
+}
+
+//==============================================================================
+TEST (TimecodeInputChain, GainIsKeptInWholeDecibels)
+{
+    TimecodeInputChain chain;
+    chain.setGain (2.5);
+    EXPECT_EQ (chain.getGainDb(), 7);
+    EXPECT_FLOAT_EQ (chain.getGain(), static_cast<float> (std::pow (10.0, 7.0 / 20.0)));
+
+    chain.setGain (0.0);
+    EXPECT_EQ (chain.getGain(), 0.0f);
+    EXPECT_EQ (chain.getGainDb(), TimecodeInputChain::lowestGainDb);
+
+    chain.setGain (5000.0);
+    EXPECT_EQ (chain.getGainDb(), 60);
+    chain.setGain (std::pow (10.0, 6.0 / 20.0));
+    EXPECT_EQ (chain.getGainDb(), 6);
+}
+
+TEST (TimecodeInputChain, BalanceGains)
+{
+    struct Case { float balance, left, right; };
+    for (const auto& c : { Case { 0.5f, 1, 1 }, Case { 0.25f, 1, 0.5f }, Case { 0.75f, 0.5f, 1 }, Case { 0, 1, 0 },
+                           Case { 1, 0, 1 } })
+    {
+        float l = -1, r = -1;
+        TimecodeInputChain::balanceGains (c.balance, l, r);
+        EXPECT_FLOAT_EQ (l, c.left) << c.balance;
+        EXPECT_FLOAT_EQ (r, c.right) << c.balance;
+    }
+}
+
+TEST (TimecodeInputChain, RunsSwapGainBalanceAndPolarityInThatOrder)
+{
+    TimecodeInputChain chain;
+    chain.designFilters (rate);
+    chain.setStereoInverted (true);
+    chain.setGain (2.0);             // 6 dB
+    chain.setBalance (0.25f);        // right at half
+    chain.setPhaseInverted (true);
+    const float g = static_cast<float> (std::pow (10.0, 6.0 / 20.0));
+
+    juce::AudioBuffer<float> block (2, 64);
+    for (int pass = 0; pass < 2; ++pass)   // the first block ramps the balance
+    {
+        juce::FloatVectorOperations::fill (block.getWritePointer (0), 1.0f, 64);
+        juce::FloatVectorOperations::fill (block.getWritePointer (1), 0.25f, 64);
+        chain.process (block);
+    }
+    // Swapped (0.25, 1), gained, the right halved, negated.
+    EXPECT_NEAR (block.getSample (0, 10), -0.25f * g, 1e-5);
+    EXPECT_NEAR (block.getSample (1, 10), -1.0f * g * 0.5f, 1e-5);
+
+    // A gain of 0 silences without fault.
+    chain.setGain (0.0);
+    chain.process (block);
+    EXPECT_EQ (block.getMagnitude (0, 64), 0.0f);
+}
+
+TEST (TimecodeInputChain, FiltersSitAtTheirFrequencies)
+{
+    struct Case { double hz; double lowestDb, highestDb; };
+    // Third-order Butterworth: -3 dB at 100 Hz and 15 kHz, flat in between, steep outside.
+    for (const auto& c : { Case { 100, -3.6, -2.4 }, Case { 1000, -0.3, 0.1 }, Case { 15000, -3.6, -2.4 },
+                           Case { 25, -40, -30 } })
+    {
+        TimecodeInputChain chain;
+        chain.designFilters (rate);
+        chain.setFiltersOn (true);
+        const int n = 44100;
+        juce::AudioBuffer<float> block (2, n);
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample (ch, i, static_cast<float> (0.5 * std::sin (2 * juce::MathConstants<double>::pi * c.hz * i / rate)));
+        chain.process (block);
+        const double db = 20.0 * std::log10 (rms (block.getReadPointer (0) + n / 2, n / 2) / (0.5 / std::sqrt (2.0)));
+        EXPECT_GE (db, c.lowestDb) << c.hz;
+        EXPECT_LE (db, c.highestDb) << c.hz;
+    }
+}
+
+//==============================================================================
+namespace
+{
+struct CalibrationCase
+{
+    const char* name;
+    int kind;
+    std::function<void (juce::AudioBuffer<float>&)> make;
+    int expectedCode;
+};
+
+/** Runs a requested calibration over a capture and returns the medium after it. */
+std::unique_ptr<ControlMedia> calibrateOn (int kind, juce::AudioBuffer<float>& capture)
+{
+    auto medium = createControlMedia (kind);
+    medium->prepare (rate, 512);
+    medium->requestCalibration();
+    juce::AudioBuffer<float> block (2, 512);
+    for (int start = 0; ! medium->isCalibrationFinished(); start += 512)
+    {
+        block.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, capture, ch, start % capture.getNumSamples(),
+                            std::min (512, capture.getNumSamples() - start % capture.getNumSamples()));
+        medium->processInput (block);
+        if (start > 10 * capture.getNumSamples())
+            break;
+    }
+    return medium;
+}
+
+juce::AudioBuffer<float> vinylCapture (double speed, Impairments impairments = {})
+{
+    VinylSignal signal (rate, Motion::constant (speed, 3.0), impairments, 60000.0);
+    juce::AudioBuffer<float> capture (2, static_cast<int> (rate * 2.5));
+    signal.render (capture.getWritePointer (0), capture.getWritePointer (1), capture.getNumSamples());
+    return capture;
+}
+
+float dbToGain (double db) { return static_cast<float> (std::pow (10.0, db / 20.0)); }
+} // namespace
+
+TEST (ControlMedia, CalibrationDiagnostics)
+{
+    // Each channel scaled to a level as the analysis measures it: 20 log10 (2 x mean |x|), the
+    // mean taken over the samples of both channels.
+    auto levels = [] (double leftDb, double rightDb) {
+        return [=] (juce::AudioBuffer<float>& b) {
+            const int captured = static_cast<int> (std::ceil (rate * 2.0));
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                double sum = 0.0;
+                for (int i = 0; i < captured; ++i)
+                    sum += std::abs (b.getSample (ch, i));
+                const double level = 20.0 * std::log10 (2.0 * sum / (2.0 * captured));
+                b.applyGain (ch, 0, b.getNumSamples(), dbToGain ((ch == 0 ? leftDb : rightDb) - level));
+            }
+        };
+    };
+    const std::vector<CalibrationCase> cases = {
+        { "silent start", 0, [] (auto& b) { for (int ch = 0; ch < 2; ++ch) b.clear (ch, 0, 10); }, -1 },
+        { "left missing", 0, levels (-66, -20), -3 },
+        { "both missing", 0, levels (-66, -70), -2 },
+        { "right far below", 0, levels (-20, -51), -4 },
+        { "left far below", 0, levels (-51, -20), -3 },
+        { "unbalanced", 0, levels (-3, -23), -5 },
+        { "fine", 0, [] (auto&) {}, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto capture = vinylCapture (1.0);
+        c.make (capture);
+        auto medium = calibrateOn (c.kind, capture);
+        ASSERT_TRUE (medium->isCalibrationFinished()) << c.name;
+        EXPECT_EQ (medium->getCalibrationError(), c.expectedCode) << c.name;
+    }
+
+    // Speed: 1.5 % fast fails, 0.9 % passes.
+    {
+        auto capture = vinylCapture (1.015);
+        auto medium = calibrateOn (0, capture);
+        EXPECT_EQ (medium->getCalibrationError(), -6);
+        EXPECT_EQ (medium->errorText (-6), "The deck playing speed is not 1 (i.e. pitch 0).\nPlease reset it and retry.");
+        // On failure the chain is unchanged.
+        EXPECT_EQ (medium->getInputChain().getGain(), 1.0f);
+        EXPECT_EQ (medium->getInputChain().getBalance(), 0.5f);
+    }
+    {
+        auto capture = vinylCapture (1.009);
+        EXPECT_EQ (calibrateOn (0, capture)->getCalibrationError(), 0);
+    }
+
+    EXPECT_EQ (BrelvoxControlVinyl().errorText (-3), "No input signal on the LEFT channel.\nPlease check the connections.");
+    EXPECT_EQ (BrelvoxControlVinyl().errorText (-4), "No input signal on the RIGHT channel.\nPlease check the connections.");
+    EXPECT_EQ (BrelvoxControlVinyl().errorText (-5), "The stereo input signal is abnormally unbalanced.\nPlease check the connections.");
+}
+
+TEST (ControlMedia, CalibrationFindsSwappedCablesAndInvertedPolarity)
+{
+    {
+        auto capture = vinylCapture (1.0);
+        auto medium = calibrateOn (0, capture);
+        ASSERT_EQ (medium->getCalibrationError(), 0);
+        EXPECT_FALSE (medium->getInputChain().isStereoInverted());
+        EXPECT_FALSE (medium->getInputChain().isPhaseInverted());
+        EXPECT_GT (medium->getInputChain().getGain(), 0.0f);
+    }
+    {
+        Impairments swapped;
+        swapped.swapChannels = true;
+        auto capture = vinylCapture (1.0, swapped);
+        auto medium = calibrateOn (0, capture);
+        ASSERT_EQ (medium->getCalibrationError(), 0);
+        EXPECT_TRUE (medium->getInputChain().isStereoInverted());
+    }
+    {
+        Impairments inverted;
+        inverted.invertPolarity = true;
+        auto capture = vinylCapture (1.0, inverted);
+        auto medium = calibrateOn (0, capture);
+        ASSERT_EQ (medium->getCalibrationError(), 0);
+        EXPECT_TRUE (medium->getInputChain().isPhaseInverted());
+    }
+    {
+        // The sine has no polarity to find.
+        SineSignal signal (rate, Motion::constant (1.0, 3.0), [] { Impairments i; i.invertPolarity = true; return i; }());
+        juce::AudioBuffer<float> capture (2, static_cast<int> (rate * 2.5));
+        signal.render (capture.getWritePointer (0), capture.getWritePointer (1), capture.getNumSamples());
+        auto medium = calibrateOn (3, capture);
+        EXPECT_EQ (medium->getCalibrationError(), 0);
+        EXPECT_FALSE (medium->getInputChain().isPhaseInverted());
+    }
+}
+
+//==============================================================================
+TEST (ControlMedia, RecordStatesFromGeneratedSignals)
+{
+    // Lead-in with signal: state 1.
+    {
+        BrelvoxControlVinyl medium;
+        medium.prepare (rate, 512);
+        VinylSignal signal (rate, Motion::constant (1.0, 2.0), {}, 1000.0);
+        int leadIn = 0, total = 0;
+        feed (medium, signal, 2.0, 512, [&] (const auto& records) {
+            for (const auto& r : records)
+                leadIn += r.state == 1, ++total;
+        });
+        EXPECT_GT (leadIn, total / 2);
+    }
+    // Within 5000 ms of the end: state 2.
+    {
+        BrelvoxControlVinyl medium;
+        medium.prepare (rate, 512);
+        VinylSignal signal (rate, Motion::constant (1.0, 2.0), {}, 660000.0 - 3000.0);
+        int nearEnd = 0;
+        feed (medium, signal, 2.0, 512, [&] (const auto& records) {
+            for (const auto& r : records)
+                nearEnd += r.state == 2;
+        });
+        EXPECT_GT (nearEnd, 10);
+    }
+    // The sine never reports state 2 and has no lead-in.
+    {
+        BrelvoxControlSinus3kHz medium;
+        medium.prepare (rate, 512);
+        SineSignal signal (rate, Motion::constant (1.0, 3.0));
+        int bad = 0;
+        feed (medium, signal, 3.0, 512, [&] (const auto& records) {
+            for (const auto& r : records)
+                bad += r.state == 2 || r.state == 1 || r.state == 3;
+        });
+        EXPECT_EQ (bad, 0);
+    }
+}
+
+TEST (ControlMedia, RecordsBecomeDeckSegments)
+{
+    struct Case { int state; bool still, unstable, resynced, noPosition; int segmentState; bool jump; };
+    for (const auto& c : { Case { 0, false, false, false, false, 1, false }, Case { 1, false, false, false, false, 1, false },
+                           Case { 2, false, false, false, false, 2, false }, Case { 3, false, false, false, false, 1, true },
+                           Case { 4, false, false, false, false, 4, false }, Case { 5, true, false, false, false, 5, false },
+                           Case { 0, true, false, false, false, 3, false }, Case { 0, false, true, true, true, 1, true } })
+    {
+        MediumRecord r;
+        r.state = c.state;
+        r.still = c.still;
+        r.unstable = c.unstable;
+        r.resynced = c.resynced;
+        r.noPosition = c.noPosition;
+        r.speed = 1.25;
+        r.position = 1234.0;
+        r.frames = 512;
+        r.effectiveSpeed = 1.2;
+        const auto s = toExternalControlSegment (r);
+        EXPECT_EQ (s.state, c.segmentState) << c.state;
+        EXPECT_EQ (s.jump, c.jump) << c.state;
+        EXPECT_EQ (s.scratching, c.unstable);
+        EXPECT_EQ (s.interrupted, c.noPosition);
+        EXPECT_EQ (s.speed, 1.25);
+        EXPECT_EQ (s.positionMs, 1234.0);
+        EXPECT_EQ (s.sampleCount, 512);
+        EXPECT_EQ (s.secondSpeed, 1.2);
+    }
+}
+
+TEST (ControlMedia, ProcessInputAllocatesNothingOncePrepared)
+{
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        auto medium = createControlMedia (kind);
+        medium->prepare (rate, 512);
+        medium->getInputChain().setFiltersOn (true);
+        medium->requestCalibration();
+        VinylSignal signal (rate, Motion::constant (1.0, 3.0), {}, 20000.0);
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        medium->processInput (block);   // a first block outside the count
+        zindo::test::ScopedAllocationCounter counter;
+        for (int i = 0; i < 250; ++i)   // beyond the two seconds of calibration
+        {
+            signal.render (block.getWritePointer (0), block.getWritePointer (1), 512);
+            medium->processInput (block);
+        }
+        EXPECT_EQ (counter.count(), 0u) << kind;
+        EXPECT_FALSE (medium->isCalibrating());
+    }
+}
+
+namespace
+{
+/** The states of every record, in order, with runs folded: "0x12 4x3". */
+std::vector<std::pair<int, int>> stateRuns (ControlMedia& medium, TimecodeSignal& signal, double seconds)
+{
+    std::vector<std::pair<int, int>> runs;
+    feed (medium, signal, seconds, 512, [&] (const auto& records) {
+        for (const auto& r : records)
+        {
+            if (runs.empty() || runs.back().first != r.state)
+                runs.push_back ({ r.state, 0 });
+            ++runs.back().second;
+        }
+    });
+    return runs;
+}
+
+std::string describe (const std::vector<std::pair<int, int>>& runs)
+{
+    std::string s;
+    for (const auto& [state, count] : runs)
+        s += std::to_string (state) + "x" + std::to_string (count) + " ";
+    return s;
+}
+} // namespace
+
+TEST (ControlMedia, LeavingTheMedium)
+{
+    // Beyond the vinyl's length plus a turn: position M, state 4.
+    {
+        BrelvoxControlVinyl medium;
+        medium.prepare (rate, 512);
+        VinylSignal signal (rate, Motion::constant (1.0, 3.0), {}, 660000.0 - 1000.0);
+        const auto runs = stateRuns (medium, signal, 3.0);
+        ASSERT_FALSE (runs.empty());
+        EXPECT_EQ (runs.back().first, 4) << describe (runs);
+        EXPECT_EQ (medium.getLastRecord().position, 660000.0 + 1800.0);
+    }
+    // A CD needle dropped back to the start while playing: state 3 once.
+    {
+        BrelvoxControlCd medium;
+        medium.prepare (rate, 512);
+        CdSignal signal (rate, Motion::constant (1.0, 1.0).thenDrop (1000.0, 1.0, 1.0), {}, 30000.0);
+        const auto runs = stateRuns (medium, signal, 2.0);
+        int drops = 0;
+        for (const auto& run : runs)
+            drops += run.first == 3 ? run.second : 0;
+        EXPECT_EQ (drops, 1) << describe (runs);
+        ASSERT_GE (runs.size(), 3u);
+        EXPECT_EQ (runs.back().first, 1) << describe (runs);   // back in the lead-in with signal
+    }
+}
+
+//==============================================================================
+TEST (TimecodeMediaDecoder, CarriesTheMediumThroughTheEngineSeam)
+{
+    auto seam = createTimecodeMediaDecoder (0);
+    ASSERT_NE (seam, nullptr);
+    EXPECT_EQ (createTimecodeMediaDecoder (4), nullptr);
+    EXPECT_EQ (seam->getKind(), 0);
+    EXPECT_EQ (seam->getRateDivisor(), 1);
+    seam->prepare (rate, 4096);
+
+    VinylSignal signal (rate, Motion::constant (1.0, 5.0), {}, 657000.0);
+    juce::AudioBuffer<float> block (2, 4096);
+    TimecodeFrames frames;
+    bool sawEnd = false;
+    for (int i = 0; i < 20; ++i)
+    {
+        signal.render (block.getWritePointer (0), block.getWritePointer (1), 4096);
+        const float before = block.getSample (0, 100);
+        frames.clear();
+        seam->decode (block, frames);
+        EXPECT_EQ (block.getSample (0, 100), before);   // the device's block is left alone
+        ASSERT_EQ (frames.size(), 2);                    // two sub-blocks of 2048
+        sawEnd = sawEnd || frames[1].kind == 2;
+    }
+    EXPECT_TRUE (sawEnd);
+    EXPECT_GT (seam->getPosition(), 650000.0);
+    EXPECT_NEAR (seam->getSpeed(), 1.0, 0.05);
+
+    // A calibration request over silence finishes after two seconds with its diagnostic.
+    seam->requestCalibration();
+    bool finished = false;
+    block.clear();
+    for (int i = 0; i < 40 && ! finished; ++i)
+    {
+        frames.clear();
+        seam->decode (block, frames);
+        finished = seam->isCalibrationFinished();
+    }
+    ASSERT_TRUE (finished);
+    EXPECT_STREQ (seam->getDiagnostics(), "No input signal.\nPlease check the deck is connected and playing.");
+}
+
+
+TEST (TimecodeMediaDecoder, DecodesWithoutAllocatingOncePrepared)
+{
+    auto seam = createTimecodeMediaDecoder (1);
+    seam->prepare (rate, 512);
+    seam->setGain (2.0);
+    seam->requestCalibration();
+    CdSignal signal (rate, Motion::constant (1.0, 4.0), {}, 30000.0);
+    juce::AudioBuffer<float> block (2, 512);
+    TimecodeFrames frames;
+    block.clear();
+    seam->decode (block, frames);
+    zindo::test::ScopedAllocationCounter counter;
+    bool finished = false;
+    for (int i = 0; i < 250; ++i)
+    {
+        signal.render (block.getWritePointer (0), block.getWritePointer (1), 512);
+        frames.clear();
+        seam->decode (block, frames);
+        finished = finished || seam->isCalibrationFinished();
+    }
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_TRUE (finished);
+}

@@ -1,0 +1,152 @@
+#include "velqa/core/audio/AudioPeakSampleBuffer.h"
+#include "velqa/engine/player/Player.h"
+#include "velqa/ui/mixer/LoadingBar.h"
+#include "velqa/ui/player/PeakView.h"
+#include "vice/Blinker.h"
+
+#include "support/GuiTest.h"
+#include "vsp/Vsp.h"
+
+#include <gtest/gtest.h>
+
+using velqa::LoadingBar;
+using velqa::PeakView;
+
+namespace
+{
+
+struct Overview : zindo::test::GuiTest
+{
+    Overview()
+    {
+        vsp::initialise();
+        view.setSize (400, 40);
+    }
+
+    juce::Image render()
+    {
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+        return image;
+    }
+
+    velqa::Player deck { 0 };
+    PeakView view { deck };
+};
+
+TEST_F (Overview, AReadingTrackShowsItsLoadedPartAsALineAbove)
+{
+    view.availableRegionChanged (&deck, 0.0, 0.25, false);
+    EXPECT_EQ (view.getPlayerBounds(), juce::Rectangle<int> (0, 1, 400, 39));
+    auto image = render();
+    EXPECT_EQ (image.getPixelAt (50, 0), juce::Colour (0xfff08730));
+    EXPECT_EQ (image.getPixelAt (99, 0), juce::Colour (0xfff08730));
+    EXPECT_EQ (image.getPixelAt (100, 0).getAlpha(), 0);
+
+    view.availableRegionChanged (&deck, 0.0, 0.25, true);
+    EXPECT_EQ (view.getPlayerBounds(), juce::Rectangle<int> (0, 0, 400, 40));
+    image = render();
+    EXPECT_EQ (image.getPixelAt (50, 0).getAlpha(), 0);
+}
+
+TEST_F (Overview, AnalysisShowsItsBarAndText)
+{
+    view.analysisProgress (40.0);
+    EXPECT_TRUE (view.getProgressBar().isVisible());
+    EXPECT_EQ (view.getProgressBar().getBounds(), juce::Rectangle<int> (0, 0, 400, 5));
+    EXPECT_EQ (view.getPlayerBounds(), juce::Rectangle<int> (0, 5, 400, 35));
+    const auto image = render();
+    EXPECT_EQ (image.getPixelAt (159, 2), juce::Colour (0xffcccccc));
+    EXPECT_EQ (image.getPixelAt (160, 2).getAlpha(), 0);
+    // "Analyzing..." centred: light pixels around the middle, none near the edges.
+    int light = 0;
+    for (int x = 150; x < 250; ++x)
+        for (int y = 6; y < 35; ++y)
+            light += image.getPixelAt (x, y).getBrightness() > 0.8f && image.getPixelAt (x, y).getAlpha() > 200;
+    EXPECT_GT (light, 20);
+    EXPECT_EQ (image.getPixelAt (20, 17).getAlpha(), 0);
+
+    view.analysisFinished();
+    EXPECT_FALSE (view.getProgressBar().isVisible());
+    EXPECT_EQ (view.getPlayerBounds(), juce::Rectangle<int> (0, 0, 400, 40));
+}
+
+TEST_F (Overview, WheelStepsFollowTheModifiers)
+{
+    using M = juce::ModifierKeys;
+    struct Case { double d; int mods; double ms; };
+    for (const Case c : { Case { 1.0, M::shiftModifier, 1.0 }, Case { 1.0, 0, 100.0 }, Case { 1.0, M::ctrlModifier, 1000.0 },
+                          Case { 1.0, M::shiftModifier | M::ctrlModifier, 1.0 }, Case { -0.25, 0, -25.0 } })
+        EXPECT_EQ (PeakView::wheelStepMs (c.d, M (c.mods)), c.ms) << c.mods;
+}
+
+TEST_F (Overview, TheEndOfTrackWarningFlashesHalfRed)
+{
+    view.endOfTrackAlarmChanged (&deck, true);
+    EXPECT_TRUE (view.isEndOfTrackWarning());
+    auto* blinker = vice::FastBlinker::getInstance();
+    ASSERT_NE (blinker, nullptr);
+    ASSERT_TRUE (blinker->isLit()); // the first element starts it lit
+    auto image = render();
+    const auto flash = image.getPixelAt (10, 10);
+    EXPECT_NEAR (flash.getFloatAlpha(), 0.5f, 0.01f);
+    EXPECT_NEAR (flash.getRed(), 255, 3);
+    EXPECT_EQ (flash.getGreen(), 0);
+
+    view.endOfTrackAlarmChanged (&deck, false);
+    image = render();
+    EXPECT_EQ (image.getPixelAt (10, 10).getAlpha(), 0);
+}
+
+TEST_F (Overview, TheQuantizeFrameShowsOnlyWithTheCollectionFlag)
+{
+    view.startQuantizeBlink();
+    EXPECT_TRUE (view.isQuantizeBlinking());
+    EXPECT_EQ (render().getPixelAt (0, 20).getAlpha(), 0);
+
+    view.setLayoutFlags (PeakView::collectionShownFlag); // turned on while blinking: starts it
+    EXPECT_EQ (render().getPixelAt (0, 20), juce::Colour (0xfff0c830));
+
+    view.stopQuantizeBlink();
+    EXPECT_EQ (render().getPixelAt (0, 20).getAlpha(), 0);
+}
+
+TEST_F (Overview, OnlyDecksAAndBSendPeaksScaledToFullHeight)
+{
+    velqa::AudioPeakSampleBuffer buffer (2, 440);
+    for (int i = 0; i < 440; ++i)
+        buffer.getChannel (0)[i] = std::uint8_t (i < 220 ? 50 : 100);
+
+    view.sendPeaksToRemote (&buffer);
+    ASSERT_EQ (view.getRemotePeaks().size(), 220u);
+    EXPECT_EQ (view.getRemotePeaks()[0], 0);
+    EXPECT_EQ (view.getRemotePeaks()[10], 128); // 50 of a largest 100
+    EXPECT_EQ (view.getRemotePeaks()[219], 255);
+
+    velqa::Player deckC { 2 };
+    PeakView other { deckC };
+    other.sendPeaksToRemote (&buffer);
+    EXPECT_TRUE (other.getRemotePeaks().empty());
+}
+
+TEST_F (Overview, LoadingBarFillsFromTheTopLeft)
+{
+    struct Case { bool vertical; double progress; juce::Rectangle<int> filled; };
+    for (const Case c : { Case { false, 0.4, { 0, 0, 40, 5 } }, Case { true, 0.5, { 0, 0, 100, 2 } }, Case { false, 0.0, {} },
+                          Case { false, 7.0, { 0, 0, 100, 5 } } })
+    {
+        LoadingBar bar (juce::Colour (0xffcccccc), c.vertical);
+        bar.setSize (100, 5);
+        bar.setProgress (c.progress);
+        juce::Image image (juce::Image::ARGB, 100, 5, true);
+        juce::Graphics g (image);
+        bar.paintEntireComponent (g, false);
+
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 5; ++y)
+                ASSERT_EQ (image.getPixelAt (x, y).getAlpha() == 255, c.filled.contains (x, y)) << x << "," << y << " " << c.progress;
+    }
+}
+
+} // namespace

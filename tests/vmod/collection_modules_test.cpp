@@ -1,0 +1,153 @@
+// The collection modules' parts the desk builds on: the deck animation's view names, the
+// artwork chain from a deck to its picture, the collection panel's Tracker controls and its tool
+// dock.
+
+#include "control/ControlCenter.h"
+#include "control/ControlState.h"
+#include "lube/types/ObjectType.h"
+#include "support/TestCollectionPlayer.h"
+#include "support/TestTrack.h"
+#include "tracks/ArtworkObject.h"
+#include "tracks/TrackPropertyIds.h"
+#include "vmod/CollectionComponent.h"
+#include "vmod/DeckViews.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST (DeckAnimation, TheSixViewsAreNamedAndAnUnknownNameIsTheFirst)
+{
+    const char* names[] { "fullArtwork", "fullArtworkNeedled", "fullArtworkNeedledPhased",
+                          "staticDisk",  "staticDiskNeedled",  "staticDiskNeedlePhased" };
+
+    for (int id = 0; id < vmod::DeckComponent::numViews; ++id)
+    {
+        EXPECT_EQ (vmod::DeckComponent::getViewId (names[id]), id);
+        EXPECT_EQ (vmod::DeckComponent::getViewName (id), names[id]);
+    }
+
+    EXPECT_EQ (vmod::DeckComponent::getViewId ("staticDiskNeedledPhased"), 0);
+    EXPECT_EQ (vmod::DeckComponent::getViewId (""), 0);
+}
+
+TEST (DeckAnimation, TheDiscTurnsWithTheRotation)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::DeckComponent deck;
+    deck.setBounds (0, 0, 60, 60);
+    deck.colour.setValue (juce::Colours::white);
+
+    const auto whiteAt = [&] (float degrees, int x, int y)
+    {
+        deck.rotation.setValue (degrees);
+        juce::Image picture (juce::Image::ARGB, 60, 60, true);
+        juce::Graphics g (picture);
+        deck.paintEntireComponent (g, false);
+        return picture.getPixelAt (x, y) == juce::Colours::white;
+    };
+
+    // The mark points up at rest, right after a quarter turn.
+    EXPECT_TRUE (whiteAt (0.0f, 30, 10));
+    EXPECT_FALSE (whiteAt (0.0f, 50, 30));
+    EXPECT_TRUE (whiteAt (90.0f, 50, 30));
+    EXPECT_FALSE (whiteAt (90.0f, 30, 10));
+}
+
+TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::Ref<zindo::test::TestCollectionPlayer> deck (new zindo::test::TestCollectionPlayer());
+    vmod::PlayerTrackListener trackOfDeck;
+    vmod::TrackArtworkListener artworkOfTrack;
+    vmod::FullArtworkComponent picture (true);
+    artworkOfTrack.track.connectTo (trackOfDeck.track, true);
+    picture.image.connectTo (artworkOfTrack.artwork, true);
+
+    trackOfDeck.player.setValue (deck);
+    EXPECT_EQ (trackOfDeck.track.getPointer(), nullptr);
+    EXPECT_FALSE (picture.image.getValue().isValid());
+
+    juce::Image cover (juce::Image::RGB, 8, 8, true);
+    core::Ref<zindo::test::TestTrack> track (new zindo::test::TestTrack (1));
+    track->setValue (tracks::TrackPropertyIds::artwork,
+                     lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                                  core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (cover))));
+    deck->load (nullptr, track, false, false);
+    EXPECT_EQ (trackOfDeck.track.getPointer(), track.get());
+    EXPECT_EQ (picture.image.getValue().getWidth(), 8);
+
+    deck->unload (nullptr);
+    EXPECT_EQ (trackOfDeck.track.getPointer(), nullptr);
+    EXPECT_FALSE (picture.image.getValue().isValid());
+}
+
+struct Heard : control::StateChangeListener
+{
+    void controlStateChanged (const control::ControlState& state) override { states.push_back (state); }
+    std::vector<control::ControlState> states;
+};
+
+TEST (CollectionPanel, ItsTwoTrackerOutputsPassTheControlCentresPublishing)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    control::ControlCenter centre;
+    vmod::CollectionComponent panel;
+    EXPECT_EQ (panel.getComponentID(), "centerCollectionZone");
+    centre.setHead (&panel);
+    centre.registerControls (panel);
+    Heard heard;
+    centre.addStateChangeListener (&heard);
+
+    panel.setFadeTimeSeconds (12);
+    centre.publishState (control::ControlState (control::ControlAddress (4, 1, 54), control::ControlValue::makeInteger (12)));
+    centre.publishState (control::ControlState (control::ControlAddress (4, 1, 60), control::ControlValue::makeLogic (true)));
+    centre.publishState (control::ControlState (control::ControlAddress (4, 1, 61), control::ControlValue::makeLogic (true)));
+    ASSERT_EQ (heard.states.size(), 2u);
+    EXPECT_EQ (heard.states[0].getAddress().getControl(), 54);
+    EXPECT_EQ (heard.states[1].getAddress().getControl(), 60);
+
+    control::ControlDescription d;
+    ASSERT_TRUE (panel.describe (control::ControlAddress (4, 1, 60), d));
+    EXPECT_EQ (d.name, "ExpandCollapseCollection");
+    EXPECT_EQ (d.direction, control::ControlDescription::output);
+    control::ControlValue value;
+    ASSERT_TRUE (panel.getValue (control::ControlAddress (4, 1, 54), value));
+    EXPECT_EQ (value.getInteger(), 12);
+
+    centre.removeStateChangeListener (&heard);
+    centre.setHead (nullptr);
+}
+
+TEST (CollectionPanel, TheToolDocksInfoButtonShowsAndHidesThePane)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::CollectionComponent panel;
+    vmod::ToolDock dock;
+    panel.setToolDock (&dock);
+    EXPECT_EQ (dock.getParentComponent(), &panel);
+
+    auto& button = dock.getInfoButton();
+    EXPECT_EQ (button.getComponentID(), "385");
+    EXPECT_FALSE (dock.getInfoPane().isVisible());
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (dock.getInfoPane().isVisible());
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (dock.getInfoPane().isVisible());
+
+    // The tracks rack's link answers as the same Tracker device, with no control of its own.
+    auto* rack = vmod::TracksRackBrowsableContainer::getInstance();
+    ASSERT_NE (rack, nullptr);
+    EXPECT_EQ (rack->getNumControls(), 0);
+    std::uint8_t family = 0, instance = 0;
+    juce::String name;
+    rack->getOwnerInfo (family, instance, name);
+    EXPECT_EQ (family, 4);
+    EXPECT_EQ (instance, 1);
+    EXPECT_EQ (name, "Tracks Rack");
+}
+
+} // namespace
