@@ -2,8 +2,10 @@
 
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/core/audio/MasterDeviceManager.h"
 #include "velqa/core/audio/SampleOps.h"
+#include "velqa/engine/main/ControlMediaManager.h"
 
 #include <cmath>
 
@@ -13,6 +15,16 @@ namespace velqa
 namespace
 {
 std::atomic<SessionAudioProcessor*> session { nullptr };
+
+// The engine holds the one implementation of the control-media manager: from the moment the
+// engine is loaded, the external-control factory makes it.
+[[maybe_unused]] const bool managerMakerInstalled = []
+{
+    ExternalControlFactory::setControlMediaManagerMaker (
+        [] (settings::SettingsManager& store) -> ControlMediaManager*
+        { return new ConcreteControlMediaManager (store, ConcreteControlMediaManager::Services {}); });
+    return true;
+}();
 } // namespace
 
 SessionAudioProcessor* getSessionAudioProcessor() { return session.load(); }

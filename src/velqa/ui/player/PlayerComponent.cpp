@@ -675,16 +675,20 @@ maquillage::LayoutComponent* PlayerComponent::findDeckElement() const
     return layout != nullptr ? layout->getComponentById ("player" + letter) : nullptr;
 }
 
-//==============================================================================
-void PlayerComponent::start()
+void PlayerComponent::listenToDeckProcessor()
 {
-    started = true;
-
     if (attachedEngine != player.getAudioProcessor())
     {
         detachFromEngine();
         attachToEngine();
     }
+}
+
+//==============================================================================
+void PlayerComponent::start()
+{
+    started = true;
+    listenToDeckProcessor();
 
     if (auto* element = findDeckElement())
         element->setColour (deckElementColourId, deckColour);

@@ -243,6 +243,11 @@ public:
     /** Gives the deck's layout element its colour, refreshes the loop section and has the deck
         replay its state to the view, so that widgets and outputs start in step. */
     void start();
+    /** Listens to the deck processor the deck is attached to now (once), leaving the one it
+        listened to before; the view leaves it again when it goes. */
+    void listenToDeckProcessor();
+    /** The deck processor whose notifications the view hears; null for none. */
+    PlayerAudioProcessor* getListenedDeckProcessor() const noexcept { return attachedEngine; }
     /** Turns every output off. */
     void stop();
     bool isStarted() const noexcept { return started; }

@@ -192,6 +192,43 @@ TEST_F (BankBoxes, LoadingABankFillsItsPadsAndEmptiesTheOthers)
     EXPECT_EQ (scripts()[scripts().size() - 1], "toggleSaveButton(1,0)");
 }
 
+// The collection tree marks the banks the samplers hold: bit 1 the first sampler, bit 2 the second.
+TEST_F (BankBoxes, TheBankNodeTellsWhichSamplersHoldIt)
+{
+    auto drums = makeBank ("Drums", { { 1, 1 } });
+    auto bass = makeBank ("Bass", { { 2, 1 } });
+    HotStartModes otherModes;
+    std::vector<std::unique_ptr<velqa::SamplePlayer>> otherPlayers;
+    std::vector<velqa::SamplePlayer*> otherPads;
+    for (int i = 0; i < 8; ++i)
+    {
+        otherPlayers.push_back (std::make_unique<velqa::SamplePlayer> (1, i));
+        otherPads.push_back (otherPlayers.back().get());
+    }
+    maquillage::StylableImageButtonComponent otherSelector;
+    BankBoxModel second (otherSelector, nullptr, 32, &otherModes, otherPads);
+    second.setPadActions ({ [] (velqa::SamplePlayer& pad, const core::Ref<tracks::Track>& t) { pad.replaceLoadedTrack (t); return true; },
+                            [] (velqa::SamplePlayer& pad) { pad.replaceLoadedTrack (nullptr); } });
+    second.setCollection (collection);
+
+    choose (idOf (drums));
+    EXPECT_EQ (BankBoxModel::getHolders (*drums), 1);
+    second.loadBank (idOf (drums));
+    EXPECT_EQ (BankBoxModel::getHolders (*drums), 3);
+
+    choose (idOf (bass));
+    EXPECT_EQ (BankBoxModel::getHolders (*drums), 2) << "the first sampler left it";
+    EXPECT_EQ (BankBoxModel::getHolders (*bass), 1);
+
+    choose (BankBoxModel::newSampleBankId);
+    EXPECT_EQ (BankBoxModel::getHolders (*bass), 0);
+    second.loadBank (BankBoxModel::newSampleBankId);
+    EXPECT_EQ (BankBoxModel::getHolders (*drums), 0);
+
+    for (auto& p : otherPlayers)
+        p->replaceLoadedTrack (nullptr);
+}
+
 TEST_F (BankBoxes, MissingFilesShowOneBoxAndLeaveTheirPadsEmpty)
 {
     auto bank = makeBank ("Gone", { { 9, 1 }, { 2, 2 }, { 10, 3 } });
