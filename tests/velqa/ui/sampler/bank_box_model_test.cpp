@@ -5,11 +5,17 @@
 #include "../../../tracks-db/CollectionFixture.h"
 
 #include "maquillage/LayoutManager.h"
+#include "settings/SettingsManager.h"
+#include "stuff/ExportRowsCommand.h"
 #include "maquillage/StylableImageButtonComponent.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 #include "tracks-db/SampleTracks.h"
 #include "tracks/CreateSampleBankCommand.h"
+#include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/media/MediaSettings.h"
+#include "velqa/engine/player/HotSampleTracks.h"
+#include "velqa/engine/player/PartialTrack.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/desk/BankBoxModel.h"
 
@@ -319,6 +325,42 @@ TEST_F (BankBoxes, SavingANewHotChromaticBankCreatesItAndSelectsIt)
     EXPECT_EQ (rows.findEntryOnPad (3)->getSourceTrack()->getId().getValue(), 6u);
     EXPECT_EQ (pads[2]->getLoadedTrack().get(), rows.findEntryOnPad (3)) << "the pad holds the bank's row now";
     EXPECT_EQ (sql ("SELECT name FROM SampleBanks").joinIntoString ("|"), "New Hot Chromatic Bank");
+}
+
+// A part of a track on a pad has no file of its own yet: saving the bank writes it first, and the
+// bank holds the collection row of that file, not the whole track.
+TEST_F (BankBoxes, SavingABankWritesAPartOfATrackToItsOwnFileFirst)
+{
+    settings::SettingsManager store;
+    velqa::MediaSettingsProvider provider;
+    store.registerProvider (provider);
+    const auto samples = folder.file ("User Samples");
+    store.setProperty (velqa::MediaSettingsProvider::userSamplesDirectory, settings::PropertyValue (samples.getFullPathName()));
+    auto* manager = velqa::MediaFormatManager::getInstance();
+    manager->followSettings (store);
+    // The collection files what is exported into it; collection track 5 stands for the new file's row.
+    stuff::ExportRowsCommand::registerTarget (velqa::getCollectionExportUri(),
+                                              [this] (stuff::Row&) { return core::Ref<stuff::Row> (track (5).get()); });
+
+    auto bank = makeBank ("Parts");
+    choose (idOf (bank));
+    core::Ref<velqa::PartialTrack> part (new velqa::PartialTrack (track (1).get(), 1));
+    part->setRange (1000.0, 2000.0, 120.0);
+    pads[0]->replaceLoadedTrack (core::Ref<tracks::Track> (part.get()));
+    pads[0]->forward (velqa::SamplePlayer::Kind::sampleChanged);
+    ASSERT_TRUE (model->hasUnsavedChanges());
+
+    save.triggerClick();
+    auto& rows = bankRows (bank);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return rows.findEntryOnPad (1) != nullptr; }, 5000));
+    EXPECT_TRUE (part->isSaved());
+    EXPECT_EQ (samples.findChildFiles (juce::File::findFiles, false, "*.zindomedia").size(), 1);
+    ASSERT_NE (rows.findEntryOnPad (1), nullptr);
+    EXPECT_EQ (rows.findEntryOnPad (1)->getSourceTrack()->getId().getValue(), 5u);
+
+    pads[0]->replaceLoadedTrack (nullptr);
+    stuff::ExportRowsCommand::unregisterTarget (velqa::getCollectionExportUri());
+    manager->stopFollowingSettings();
 }
 
 TEST_F (BankBoxes, ABankDeletedWhileLoadedLeavesANewSampleBankWithEmptyPads)
