@@ -354,6 +354,8 @@ TEST_F (Desk, TheCollectionPanelsControllersFollowTheDecks)
     const auto& listeners = autoPlay.getListeners();
     for (int k = 0; k < 2; ++k)
         EXPECT_NE (std::find (listeners.begin(), listeners.end(), desk().getSamplerView (k)), listeners.end()) << k;
+    EXPECT_NE (std::find (listeners.begin(), listeners.end(), desk().getMixerPanel()), listeners.end())
+        << "the mixer locks its crossfaders while the automatic player runs";
     for (int n = 0; n < 4; ++n)
     {
         EXPECT_EQ (history.players[static_cast<std::size_t> (n)].getValue().get(), static_cast<vmod::Player*> (velqa::getPlayer (n)));
