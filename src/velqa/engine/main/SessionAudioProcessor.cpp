@@ -6,6 +6,7 @@
 #include "velqa/core/audio/MasterDeviceManager.h"
 #include "velqa/core/audio/SampleOps.h"
 #include "velqa/engine/main/ControlMediaManager.h"
+#include "velqa/ui/desk/SessionComponent.h"
 
 #include <cmath>
 
@@ -22,7 +23,16 @@ std::atomic<SessionAudioProcessor*> session { nullptr };
 {
     ExternalControlFactory::setControlMediaManagerMaker (
         [] (settings::SettingsManager& store) -> ControlMediaManager*
-        { return new ConcreteControlMediaManager (store, ConcreteControlMediaManager::Services {}); });
+        {
+            ConcreteControlMediaManager::Services services;
+            // A side moves over to the session's other deck only while that deck is idle.
+            services.isPlayerIdle = [] (int player)
+            {
+                auto* deck = getPlayer (player);
+                return deck != nullptr && deck->isIdle();
+            };
+            return new ConcreteControlMediaManager (store, std::move (services));
+        });
     return true;
 }();
 } // namespace

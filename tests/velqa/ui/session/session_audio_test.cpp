@@ -101,6 +101,19 @@ TEST (SessionAudio, ADeckPlaysThroughTheDeskAndTheTeardownLeavesTheDeviceFirst)
         EXPECT_EQ (desk->getDeckView (n)->getListenedDeckProcessor(), desk->getSessionProcessor()->getDeck (n))
             << "deck view " << n << " hears its deck processor once the audio is connected";
 
+    // The desk's control-media manager moves the right turntable over to deck B, which is idle,
+    // when the left one takes deck A.
+    ASSERT_NE (desk->getControlMediaManager(), nullptr);
+    using velqa::SessionAudioProcessor;
+    store.setProperty (SessionAudioProcessor::rightDeckControlsASetting, settings::PropertyValue (true));
+    ASSERT_TRUE (store.getProperty (SessionAudioProcessor::rightDeckControlsASetting).getBool()) << "the device has the inputs";
+    store.setProperty (SessionAudioProcessor::leftDeckControlsASetting, settings::PropertyValue (true));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil (
+        [&] { return store.getProperty (SessionAudioProcessor::rightDeckControlsBSetting).getBool(); }, 2000));
+    EXPECT_FALSE (store.getProperty (SessionAudioProcessor::rightDeckControlsASetting).getBool());
+    for (int key : { SessionAudioProcessor::leftDeckControlsASetting, SessionAudioProcessor::rightDeckControlsBSetting })
+        store.setProperty (key, settings::PropertyValue (false));
+
     MasterTap tap;
     desk->getSessionProcessor()->setRecorderTap (&tap);
     auto* deck = velqa::getPlayer (0);
