@@ -14,12 +14,19 @@
 #include "tracks/CreateSampleBankCommand.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSettings.h"
+#include "velqa/engine/media/ExtendedAudioFormatReader.h"
+#include "velqa/engine/media/SampleMemory.h"
 #include "velqa/engine/player/HotSampleTracks.h"
+#include "velqa/engine/player/MemoryTrack.h"
 #include "velqa/engine/player/PartialTrack.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/desk/BankBoxModel.h"
+#include "vsp/Vsp.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -327,10 +334,34 @@ TEST_F (BankBoxes, SavingANewHotChromaticBankCreatesItAndSelectsIt)
     EXPECT_EQ (sql ("SELECT name FROM SampleBanks").joinIntoString ("|"), "New Hot Chromatic Bank");
 }
 
-// A part of a track on a pad has no file of its own yet: saving the bank writes it first, and the
-// bank holds the collection row of that file, not the whole track.
-TEST_F (BankBoxes, SavingABankWritesAPartOfATrackToItsOwnFileFirst)
+/** Ten seconds of a 440 Hz sine at 44.1 kHz, as a deck's reader. */
+class SineReader : public juce::AudioFormatReader
 {
+public:
+    SineReader() : juce::AudioFormatReader (nullptr, "WAV file")
+    {
+        sampleRate = 44100.0;
+        lengthInSamples = 441000;
+        numChannels = 2;
+        bitsPerSample = 32;
+        usesFloatingPointData = true;
+    }
+    bool readSamples (int* const* destinations, int numDestinations, int offset, juce::int64 start, int count) override
+    {
+        for (int c = 0; c < numDestinations; ++c)
+            if (destinations[c] != nullptr)
+                for (int i = 0; i < count; ++i)
+                    reinterpret_cast<float*> (destinations[c] + offset)[i] =
+                        0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 440.0 * static_cast<double> (start + i) / 44100.0));
+        return true;
+    }
+};
+
+// A sample recorded in memory, or a part of a track, has no file of its own yet: saving the bank
+// writes it first, and the bank holds the collection row of that file, not the whole track.
+TEST_F (BankBoxes, SavingABankWritesASampleWithoutAFileToItsOwnFileFirst)
+{
+    vsp::initialise();
     settings::SettingsManager store;
     velqa::MediaSettingsProvider provider;
     store.registerProvider (provider);
@@ -342,23 +373,55 @@ TEST_F (BankBoxes, SavingABankWritesAPartOfATrackToItsOwnFileFirst)
     stuff::ExportRowsCommand::registerTarget (velqa::getCollectionExportUri(),
                                               [this] (stuff::Row&) { return core::Ref<stuff::Row> (track (5).get()); });
 
-    auto bank = makeBank ("Parts");
-    choose (idOf (bank));
-    core::Ref<velqa::PartialTrack> part (new velqa::PartialTrack (track (1).get(), 1));
-    part->setRange (1000.0, 2000.0, 120.0);
-    pads[0]->replaceLoadedTrack (core::Ref<tracks::Track> (part.get()));
-    pads[0]->forward (velqa::SamplePlayer::Kind::sampleChanged);
-    ASSERT_TRUE (model->hasUnsavedChanges());
+    // Two seconds of a deck, copied into memory.
+    const auto recorded = [&]
+    {
+        core::Ref<velqa::MemoryTrack> memory (new velqa::MemoryTrack (track (1).get()));
+        auto* deck = new velqa::ExtendedStreamedAudioFormatReader (new SineReader());
+        auto* sample = manager->createSampleMemory (deck, 88200, 88200, 44100.0, 0.0);
+        EXPECT_NE (sample, nullptr);
+        auto& copy = dynamic_cast<velqa::SampleMemoryReadWriterFromReader&> (sample->getSampleMemory());
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! copy.holdsSource(); }, 10000));
+        memory->setSampleMemory (sample, 2000.0, 2000.0, 1.0);
+        manager->releaseReader (sample);
+        manager->releaseReader (deck);
+        return core::Ref<tracks::Track> (memory.get());
+    };
+    const struct
+    {
+        const char* kind;
+        const char* pattern;
+        std::function<core::Ref<tracks::Track>()> make;
+    } cases[] = {
+        { "recorded in memory", "*.wav", recorded },
+        { "part of a track", "*.zindomedia",
+          [this]
+          {
+              core::Ref<velqa::PartialTrack> p (new velqa::PartialTrack (track (1).get(), 1));
+              p->setRange (1000.0, 2000.0, 120.0);
+              return core::Ref<tracks::Track> (p.get());
+          } },
+    };
 
-    save.triggerClick();
-    auto& rows = bankRows (bank);
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return rows.findEntryOnPad (1) != nullptr; }, 5000));
-    EXPECT_TRUE (part->isSaved());
-    EXPECT_EQ (samples.findChildFiles (juce::File::findFiles, false, "*.zindomedia").size(), 1);
-    ASSERT_NE (rows.findEntryOnPad (1), nullptr);
-    EXPECT_EQ (rows.findEntryOnPad (1)->getSourceTrack()->getId().getValue(), 5u);
+    for (const auto& c : cases)
+    {
+        auto bank = makeBank (juce::String ("Bank of a sample ") + c.kind);
+        choose (idOf (bank));
+        const auto sample = c.make();
+        ASSERT_NE (sample, nullptr) << c.kind;
+        pads[0]->replaceLoadedTrack (sample);
+        pads[0]->forward (velqa::SamplePlayer::Kind::sampleChanged);
+        ASSERT_TRUE (model->hasUnsavedChanges()) << c.kind;
 
-    pads[0]->replaceLoadedTrack (nullptr);
+        save.triggerClick();
+        auto& rows = bankRows (bank);
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return rows.findEntryOnPad (1) != nullptr; }, 5000)) << c.kind;
+        EXPECT_EQ (samples.findChildFiles (juce::File::findFiles, false, c.pattern).size(), 1) << c.kind;
+        ASSERT_NE (rows.findEntryOnPad (1), nullptr) << c.kind;
+        EXPECT_EQ (rows.findEntryOnPad (1)->getSourceTrack()->getId().getValue(), 5u) << c.kind;
+        pads[0]->replaceLoadedTrack (nullptr);
+    }
+
     stuff::ExportRowsCommand::unregisterTarget (velqa::getCollectionExportUri());
     manager->stopFollowingSettings();
 }
