@@ -675,6 +675,12 @@ maquillage::LayoutComponent* PlayerComponent::findDeckElement() const
     return layout != nullptr ? layout->getComponentById ("player" + letter) : nullptr;
 }
 
+void PlayerComponent::autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool)
+{
+    if (auto* element = findDeckElement())
+        element->repaint();
+}
+
 void PlayerComponent::listenToDeckProcessor()
 {
     if (attachedEngine != player.getAudioProcessor())

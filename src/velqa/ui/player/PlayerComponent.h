@@ -5,6 +5,7 @@
 #include "maquillage/StylableImageButtonComponent.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsListener.h"
+#include "tracks-db/AutoPlaylistController.h"
 #include "tracks/ReferenceKey.h"
 #include "velqa/core/audio/BeatDevice.h"
 #include "velqa/engine/player/Device.h"
@@ -68,6 +69,7 @@ class PlayerComponent : public juce::Component,
                         public maquillage::LayoutManagerListener,
                         public maquillage::StylableImageButtonComponent::Listener,
                         public TempoTapperListener,
+                        public tracks_db::AutoPlaylistControllerListener,
                         public control::ControlCenter::TakeOverListener,
                         public BeatDeviceListener,
                         public BeatGridControllerListener,
@@ -406,6 +408,8 @@ public:
     void tempoDiscarded (TempoTapper*) override;
     void takeOverStateChanged (const control::ControlAddress& address, const control::ControlValue& requested,
                                const control::ControlValue& current) override;
+    /** The automatic player started or stopped: the deck's element shows it anew. */
+    void autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool running) override;
     void masterChanged (BeatDevice*, bool isMaster) override;
     void syncChanged (BeatDevice*, bool linked) override;
     void beatGridEditorShown (BeatGridController*, bool visible) override;

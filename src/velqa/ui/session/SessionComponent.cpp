@@ -250,6 +250,9 @@ SessionComponent::~SessionComponent()
     // The automatic player outlives the desk: it must not call views that are gone.
     if (autoPlay != nullptr)
     {
+        for (int n = 0; n < 2; ++n)
+            autoPlay->removeListener (deckViews[static_cast<std::size_t> (n)].get());
+
         for (auto& sampler : samplerViews)
             autoPlay->removeListener (sampler.get());
 
@@ -457,6 +460,9 @@ void SessionComponent::connectAutoPlay (vmod::AutoPlayController& controller)
     controller.secondPlayer.setValue (deck (1));
     controller.mixer.setValue (mixerRef);
     controller.addListener (mixerPanel);
+
+    for (int n = 0; n < 2; ++n)
+        controller.addListener (deckViews[static_cast<std::size_t> (n)].get());
 
     for (auto& sampler : samplerViews)
         controller.addListener (sampler.get());

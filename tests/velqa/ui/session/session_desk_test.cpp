@@ -354,6 +354,9 @@ TEST_F (Desk, TheCollectionPanelsControllersFollowTheDecks)
     const auto& listeners = autoPlay.getListeners();
     for (int k = 0; k < 2; ++k)
         EXPECT_NE (std::find (listeners.begin(), listeners.end(), desk().getSamplerView (k)), listeners.end()) << k;
+    for (int n = 0; n < 2; ++n)
+        EXPECT_NE (std::find (listeners.begin(), listeners.end(), desk().getDeckView (n)), listeners.end()) << "deck " << n;
+    EXPECT_EQ (std::find (listeners.begin(), listeners.end(), desk().getDeckView (2)), listeners.end());
     EXPECT_NE (std::find (listeners.begin(), listeners.end(), desk().getMixerPanel()), listeners.end())
         << "the mixer locks its crossfaders while the automatic player runs";
     for (int n = 0; n < 4; ++n)
