@@ -2,8 +2,11 @@
 
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/core/audio/MasterDeviceManager.h"
 #include "velqa/core/audio/SampleOps.h"
+#include "velqa/engine/main/ControlMediaManager.h"
+#include "velqa/ui/desk/SessionComponent.h"
 
 #include <cmath>
 
@@ -13,6 +16,25 @@ namespace velqa
 namespace
 {
 std::atomic<SessionAudioProcessor*> session { nullptr };
+
+// The engine holds the one implementation of the control-media manager: from the moment the
+// engine is loaded, the external-control factory makes it.
+[[maybe_unused]] const bool managerMakerInstalled = []
+{
+    ExternalControlFactory::setControlMediaManagerMaker (
+        [] (settings::SettingsManager& store) -> ControlMediaManager*
+        {
+            ConcreteControlMediaManager::Services services;
+            // A side moves over to the session's other deck only while that deck is idle.
+            services.isPlayerIdle = [] (int player)
+            {
+                auto* deck = getPlayer (player);
+                return deck != nullptr && deck->isIdle();
+            };
+            return new ConcreteControlMediaManager (store, std::move (services));
+        });
+    return true;
+}();
 } // namespace
 
 SessionAudioProcessor* getSessionAudioProcessor() { return session.load(); }

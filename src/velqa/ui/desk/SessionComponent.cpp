@@ -1,5 +1,7 @@
 #include "velqa/ui/desk/SessionComponent.h"
 
+#include "velqa/ui/desk/AutoCrossFader.h"
+
 #include "control/Controllable.h"
 
 namespace velqa
@@ -179,7 +181,10 @@ MixerComponent* getMixerComponent()
 AutoCrossFader* getAutoCrossFader()
 {
     assertMessageThread();
-    return getSessionState().autoCrossFader;
+    if (auto* fader = getSessionState().autoCrossFader)
+        return fader;
+
+    return AutoCrossFader::getInstanceWithoutCreating();
 }
 
 core::Ref<vmod::Mixer> getMixerRef()
