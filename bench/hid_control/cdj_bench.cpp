@@ -201,6 +201,9 @@ void BM_MappingPlayTimeTick (benchmark::State& state)
         return made;
     });
     mapping->assignPlayer (0);
+    device.setTimeB (5, 0, 0); // a five-minute track: the slip mark moves over the strip
+    const std::vector<std::uint8_t> levels (400, 128);
+    device.setWaveform (levels.data(), true, false);
 
     for (int locator = 1; locator <= 8; ++locator)
     {
@@ -221,7 +224,7 @@ void BM_MappingPlayTimeTick (benchmark::State& state)
             deck.position = 0.0;
     }
 
-    benchmark::DoNotOptimize (mapping->getNextHotCue());
+    state.counters["hot_cues_seen"] = mapping->getNextHotCue() >= 0 ? 1 : 0;
     device.getCommitter().cancelPendingUpdate();
     velqa::setDeckAccessor (nullptr);
 }
