@@ -339,6 +339,12 @@ TEST_F (CdjMapping, PreviousAndNextHotCueFollowThePlayPosition)
     advance (10);
     EXPECT_EQ (m.getPreviousHotCue(), 5);
     EXPECT_EQ (m.getNextHotCue(), -1);
+    // Hot cue 6 moves past the play position.
+    deck.locators[5] = 80000;
+    publish ("Locator6KindControl", integer (1));
+    advance (10);
+    EXPECT_EQ (m.getPreviousHotCue(), 2);
+    EXPECT_EQ (m.getNextHotCue(), 5);
     // The play time follows the deck.
     EXPECT_EQ (deviceOf (p1).getLedState()[13], 1);
     EXPECT_EQ (deviceOf (p1).getLedState()[14], 10);
@@ -395,6 +401,8 @@ TEST_F (CdjMapping, TempoResetHoldsThePitchAtZeroAndGivesTheFaderBack)
     EXPECT_EQ (taken(), lines ({ line ("PitchValue", ControlAction::setNormal, normal (0.5), false),
                                              line ("PitchValue", ControlAction::setNormal, normal (0.5)) }));
     EXPECT_FALSE (lit (tempoResetLamp));
+    publish ("PitchZeroOutput", logic (true));
+    EXPECT_FALSE (lit (tempoResetLamp)) << "no reset requested: zero alone lights nothing";
     input ({ { "A26", 0 }, { "pitch", 1000 } });
     EXPECT_EQ (taken(), lines ({ line ("PitchValue", ControlAction::setNormalTakeOver, normal (0)) }));
     EXPECT_DOUBLE_EQ (deckA.values[37].getDouble(), 0.0);
@@ -436,6 +444,56 @@ TEST_F (CdjMapping, TheJogBendsOnItsSideAndScratchesLatchedFromTheTop)
         EXPECT_DOUBLE_EQ (value.timeStamp, clock.now);
         EXPECT_NEAR (m.getScratch().position, s.expectPosition, 1e-9);
     }
+}
+
+TEST_F (CdjMapping, LoopLampsShowSetPointsAndBlinkWhileLoopingOrAdjusting)
+{
+    connect (p1);
+    constexpr std::pair<int, int> loopIn { 5, 5 }, loopOut { 5, 4 }, reloop { 5, 3 };
+    const auto sample = [this, loopIn, loopOut] (double step) {
+        std::vector<std::pair<bool, bool>> seen { { lit (loopIn), lit (loopOut) } };
+        for (int i = 0; i < 3; ++i)
+        {
+            advance (step);
+            seen.push_back ({ lit (loopIn), lit (loopOut) });
+        }
+        return seen;
+    };
+    using Seen = std::vector<std::pair<bool, bool>>;
+
+    publish ("LoopInSet", logic (true));
+    EXPECT_EQ (sample (100), (Seen { { true, false }, { true, false }, { true, false }, { true, false } }));
+    EXPECT_FALSE (lit (reloop));
+    publish ("LoopOutSet", logic (true));
+    EXPECT_TRUE (lit (reloop)) << "both points set";
+    publish ("LoopOnOff", logic (true));
+    EXPECT_EQ (sample (250), (Seen { { true, true }, { false, false }, { true, true }, { false, false } })) << "looping";
+    publish ("LoopOutAdjustOnOff", logic (true));
+    EXPECT_EQ (sample (150), (Seen { { false, true }, { false, false }, { false, true }, { false, false } })) << "adjusting the out point";
+    publish ("LoopOutAdjustOnOff", logic (false));
+    publish ("LoopInAdjustOnOff", logic (true));
+    EXPECT_EQ (sample (150), (Seen { { true, false }, { false, false }, { true, false }, { false, false } })) << "adjusting the in point";
+    publish ("LoopInAdjustOnOff", logic (false));
+    publish ("LoopOnOff", logic (false));
+    EXPECT_EQ (sample (250), (Seen { { true, true }, { true, true }, { true, true }, { true, true } }));
+    publish ("LoopInSet", logic (false));
+    EXPECT_EQ (sample (250), (Seen { { false, true }, { false, true }, { false, true }, { false, true } }));
+    EXPECT_FALSE (lit (reloop));
+}
+
+TEST_F (CdjMapping, TheSlipMarkFollowsTheReturnPositionOnlyWhileSlipping)
+{
+    connect (p1);
+    auto& deck = access.decks[1];
+    deck.trackLength = 300000;
+    deck.slip = 150000;
+    publish ("TrackModified", ControlValue::makeTrigger());
+    publish ("SlipState", integer (2));
+    advance (10);
+    EXPECT_EQ (deviceOf (p1).getPlayheadColumn(), 199);
+    publish ("SlipState", integer (1));
+    advance (10);
+    EXPECT_EQ (deviceOf (p1).getPlayheadColumn(), -1) << "slip on but not slipping: no mark";
 }
 
 // --- touch strip -----------------------------------------------------------------------------
@@ -483,6 +541,14 @@ TEST_F (CdjMapping, InLoopLengthModeTheStripPicksLoopSizesAndSlipEndsTheLoopOnRe
                                                        integer (velqa::CDJ2000NexusHIDSoft::table2[z])) }))
             << "slip off, zone " << z << ": the loop stays";
     }
+
+    // A finger sliding along: one size per zone it enters.
+    input ({ { "B26", 1 }, { "strip", 60 } });
+    input ({ { "strip", 80 } });
+    input ({ { "strip", 110 } });
+    input ({ { "B26", 0 } });
+    EXPECT_EQ (taken(), lines ({ line ("AutoLoopSelectAndTrigger", ControlAction::setInteger, integer (velqa::CDJ2000NexusHIDSoft::table2[1])),
+                                 line ("AutoLoopSelectAndTrigger", ControlAction::setInteger, integer (velqa::CDJ2000NexusHIDSoft::table2[2])) }));
 
     publish ("SlipState", integer (1));
     publish ("AutoLoopSelectAndTrigger", integer (5));
@@ -649,6 +715,12 @@ TEST_F (CdjMapping, PauseCueAndSlipBlinkTheirLamps)
         advance (250);
     }
     EXPECT_EQ (play, (std::vector<bool> { false, false, true, true, false, false }));
+    publish ("PlayPause", logic (true));
+    for (int i = 0; i < 4; ++i)
+    {
+        advance (250);
+        EXPECT_TRUE (lit (playLamp)) << "playing: steady";
+    }
 
     publish ("CueStateOutput", integer (2));
     EXPECT_EQ (deviceOf (p1).getLedState()[11], 3);

@@ -122,6 +122,10 @@ void CDJ2000NexusHIDSoft::assignPlayer (int index)
     if (index < 0 || index >= PlayerSlots::numSlots)
         return;
 
+    // A new choice gives the slot of the previous one back.
+    if (playerIndex >= 0 && playerIndex != index)
+        PlayerSlots::claim (playerIndex, nullptr);
+
     PlayerSlots::claim (index, this);
     playerIndex = index;
     setDeckAddress (ControlAddress (ControlAddress::player, static_cast<std::uint8_t> (firstDeckInstance + index), 0, 0));
