@@ -1,5 +1,7 @@
 #include "velqa/ui/desk/SessionComponent.h"
 
+#include "velqa/ui/desk/SessionDeckAccessor.h"
+
 #include "control/Controllable.h"
 
 namespace velqa
@@ -32,6 +34,7 @@ SessionDecks::SessionDecks() : preview (std::make_unique<PreviewPlayer>())
 {
     auto& state = getSessionState();
     jassert (state.players.empty()); // one set of decks at a time
+    setDeckAccessor (&getSessionDeckAccessor()); // the CDJ players read the decks through it
 
     for (int i = 0; i < numPlayers; ++i)
     {
@@ -56,6 +59,9 @@ SessionDecks::SessionDecks() : preview (std::make_unique<PreviewPlayer>())
 
 SessionDecks::~SessionDecks()
 {
+    if (getDeckAccessor() == &getSessionDeckAccessor())
+        setDeckAccessor (nullptr);
+
     auto& state = getSessionState();
 
     if (state.previewPlayer == preview.get())
