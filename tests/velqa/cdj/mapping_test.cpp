@@ -514,6 +514,20 @@ TEST_F (CdjMapping, TheTouchStripSearchesOrIsRefusedWithFiveBlinks)
     EXPECT_EQ (seen, (std::vector<bool> { true, false, true, false, true, false, false, false }));
     input ({ { "B26", 0 } });
 
+    // Strip mode switched on during a refusal blink: its lamp stays lit.
+    input ({ { "B26", 1 } });
+    advance (100);
+    input ({ { "B21", 1 } });
+    input ({ { "B21", 0 }, { "B26", 0 } });
+    taken();
+    for (int i = 0; i < 6; ++i)
+    {
+        advance (100);
+        EXPECT_TRUE (lit (stripLamp));
+    }
+    input ({ { "B21", 1 } });
+    input ({ { "B21", 0 } });
+
     publish ("SafelyBreakable", logic (true));
     input ({ { "B26", 1 }, { "strip", 399 } });
     input ({ { "strip", 133 } });
@@ -580,23 +594,29 @@ TEST_F (CdjMapping, TheStripPicturesMarkEighthsAndFillTheChosenSize)
             EXPECT_EQ (m.getStripImage (k)[static_cast<size_t> (c)], filled || zero[static_cast<size_t> (c)] == 255 ? 255 : 0) << k << " " << c;
         }
 
-    // Strip mode shows the picture of the auto-loop size: size 5 (1/2 beat), slip off, is picture 3,
-    // drawn without marks in the normal colour.
+    // Strip mode shows the picture of the auto-loop size, drawn without marks: size 5 (1/2 beat)
+    // is picture 3 with slip off (normal colour), picture 5 with slip on (alternative colour).
+    const auto showsPicture = [&] (int k, bool alternative, const std::function<void()>& change) {
+        const auto before = rig->fake.writesTo (p1).size();
+        change();
+        std::vector<std::uint8_t> payload { 0x80 };
+        for (const auto level : m.getStripImage (k))
+            payload.push_back (static_cast<std::uint8_t> ((static_cast<int> (std::round (level * 25.0 / 256.0)) + 1) * 8 + (alternative ? 5 : 1)));
+        const auto expected = payloadReports (waveformPayload, payload);
+        std::vector<std::vector<std::uint8_t>> sent;
+        const auto writes = rig->fake.writesTo (p1);
+        for (size_t i = before; i < writes.size(); ++i)
+            if (writes[i].bytes[1] == waveformPayload)
+                sent.push_back (writes[i].bytes);
+        ASSERT_GE (sent.size(), expected.size());
+        sent.erase (sent.begin(), sent.end() - static_cast<std::ptrdiff_t> (expected.size())); // the last picture sent
+        for (size_t i = 0; i < sent.size(); ++i)
+            EXPECT_TRUE (std::equal (sent[i].begin(), sent[i].end(), expected[i].begin())) << "picture " << k << " report " << i;
+    };
     publish ("AutoLoopSelectAndTrigger", integer (5));
-    const auto before = rig->fake.writesTo (p1).size();
-    input ({ { "B21", 1 } });
-    std::vector<std::uint8_t> payload { 0x80 };
-    for (const auto level : m.getStripImage (3))
-        payload.push_back (static_cast<std::uint8_t> ((static_cast<int> (std::round (level * 25.0 / 256.0)) + 1) * 8 + 1));
-    const auto expected = payloadReports (waveformPayload, payload);
-    std::vector<std::vector<std::uint8_t>> sent;
-    const auto writes = rig->fake.writesTo (p1);
-    for (size_t i = before; i < writes.size(); ++i)
-        if (writes[i].bytes[1] == waveformPayload)
-            sent.push_back (writes[i].bytes);
-    ASSERT_EQ (sent.size(), expected.size());
-    for (size_t i = 0; i < sent.size(); ++i)
-        EXPECT_TRUE (std::equal (sent[i].begin(), sent[i].end(), expected[i].begin())) << i;
+    showsPicture (3, false, [&] { input ({ { "B21", 1 } }); });
+    showsPicture (5, true, [&] { publish ("SlipState", integer (1)); });
+    showsPicture (4, true, [&] { publish ("AutoLoopSelectAndTrigger", integer (12)); });
 }
 
 // --- hot cue buttons -------------------------------------------------------------------------
