@@ -897,3 +897,69 @@ TEST_F (CdjMapping, WithoutArtworkThePlaceholderCoverIsSent)
     red.clear (red.getBounds(), juce::Colours::red);
     EXPECT_NE (artworkSent (red), placeholder);
 }
+
+TEST_F (CdjMapping, ALoadingWithoutResultStopsBlinkingWithTheLampOff)
+{
+    connect (p1);
+    publish ("Loading", logic (true));
+    publish ("Loaded", logic (true));
+    advance (1500);
+    EXPECT_TRUE (lit (loadedLamp));
+
+    // The next loading fails: no "Loaded" comes; the old result is not replayed.
+    publish ("Loading", logic (true));
+    advance (300);
+    publish ("Loading", logic (false));
+    advance (700);
+    EXPECT_FALSE (lit (loadedLamp));
+    advance (500);
+    EXPECT_FALSE (lit (loadedLamp)) << "no blinking left";
+}
+
+TEST_F (CdjMapping, TheWaveformStripShowsTheDecksOverviewOutsideStripMode)
+{
+    auto& m = connect (p1);
+    auto& deck = access.decks[1];
+    deck.overview.assign (400, 0);
+    for (size_t c = 0; c < 400; ++c)
+        deck.overview[c] = static_cast<std::uint8_t> (c * 255 / 399);
+
+    rig->fake.clearWrites();
+    publish ("PeakChanged", ControlValue::makeTrigger());
+    EXPECT_GT (countReports (waveformPayload), 0) << "the deck's overview";
+
+    input ({ { "B21", 1 } });
+    input ({ { "B21", 0 } });
+    ASSERT_TRUE (m.isStripMode());
+    rig->fake.clearWrites();
+    publish ("PeakChanged", ControlValue::makeTrigger());
+    EXPECT_EQ (countReports (waveformPayload), 0) << "strip mode keeps its picture";
+
+    input ({ { "B21", 1 } });
+    EXPECT_GT (countReports (waveformPayload), 0) << "switched off: the overview again";
+    EXPECT_FALSE (m.isStripMode());
+}
+
+TEST_F (CdjMapping, ABasicModePlayerHasNoBrowserWaveformOrExtraHotCues)
+{
+    rig->plug (p1, 37);
+    rig->choose (p1);
+    auto& m = mappingOf (p1);
+    ASSERT_FALSE (deviceOf (p1).isExtended());
+    const auto keys = m.getMappedAddresses();
+    EXPECT_EQ (std::find (keys.begin(), keys.end(), deckA.address (160).toString()), keys.end()) << "PeakChanged";
+    EXPECT_EQ (std::find (keys.begin(), keys.end(), ControlAddress (ControlAddress::tracker, 1, 0, 61).toString()), keys.end());
+    EXPECT_NE (std::find (keys.begin(), keys.end(), deckA.address (1).toString()), keys.end());
+
+    // Hot cue 5 exists (the memory button skips it) but does not join the list.
+    access.decks[1].position = 1000;
+    access.decks[1].locators[4] = 50000;
+    publish ("Locator5KindControl", integer (1));
+    advance (10);
+    EXPECT_EQ (m.getNextHotCue(), -1);
+    for (int i = 1; i <= 4; ++i)
+        publish ("Locator" + juce::String (i) + "KindControl", integer (1));
+    taken();
+    input ({ { "A23", 1 } });
+    EXPECT_EQ (taken()[0], line ("ActiveLocatorSelect", ControlAction::setInteger, integer (5)));
+}
