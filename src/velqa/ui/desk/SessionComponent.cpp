@@ -1,6 +1,7 @@
 #include "velqa/ui/desk/SessionComponent.h"
 
 #include "velqa/ui/desk/AutoCrossFader.h"
+#include "velqa/ui/desk/SessionDeckAccessor.h"
 
 #include "control/Controllable.h"
 
@@ -34,6 +35,7 @@ SessionDecks::SessionDecks() : preview (std::make_unique<PreviewPlayer>())
 {
     auto& state = getSessionState();
     jassert (state.players.empty()); // one set of decks at a time
+    setDeckAccessor (&getSessionDeckAccessor()); // the CDJ players read the decks through it
 
     for (int i = 0; i < numPlayers; ++i)
     {
@@ -58,6 +60,9 @@ SessionDecks::SessionDecks() : preview (std::make_unique<PreviewPlayer>())
 
 SessionDecks::~SessionDecks()
 {
+    if (getDeckAccessor() == &getSessionDeckAccessor())
+        setDeckAccessor (nullptr);
+
     auto& state = getSessionState();
 
     if (state.previewPlayer == preview.get())
