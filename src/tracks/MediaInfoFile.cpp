@@ -9,6 +9,7 @@ extern "C"
 #include <libavutil/rational.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -101,8 +102,12 @@ bool tablesFit (juce::InputStream& in, juce::int64 start, juce::int64 end, int d
             size = end - position;
         }
 
-        if (size < headerSize || size > end - position)
+        if (size < headerSize)
             return true; // the rest is no box structure: the parser's own checks hold there
+
+        // A box cut short (a file not wholly written or downloaded) is read as far as it goes,
+        // as the parser reads it.
+        size = std::min (size, end - position);
 
         const auto* type = header + 4;
 

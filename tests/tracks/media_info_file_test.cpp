@@ -83,6 +83,12 @@ TEST (MediaInfoFile, ASampleTableThatClaimsMoreThanItsBoxHoldsKeepsTheFileFromTh
 
         const MediaInfoFile media (folder.write (juce::String ("damaged-") + c.box + ".mp4", damaged));
         EXPECT_FALSE (media.isOpen()) << c.box;
+
+        // The same, cut off inside its description: the boxes that claim more than is left
+        // are read as far as they go.
+        damaged.setSize ((size_t) (found - bytes) + 24);
+        juce::MemoryInputStream cut (damaged, false);
+        EXPECT_TRUE (hasMpeg4TablesPastTheirBoxes (cut)) << c.box << " cut";
     }
 }
 
