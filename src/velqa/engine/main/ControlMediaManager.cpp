@@ -93,7 +93,10 @@ ConcreteControlMediaManager::~ConcreteControlMediaManager()
         const juce::SpinLock::ScopedLockType lock (mediaLock);
 
         for (size_t s = 0; s < 2; ++s)
+        {
             old[s] = std::move (sides[s].decoder);
+            sides[s].kind.store (kindWithoutDecoder);
+        }
     }
 }
 
@@ -316,6 +319,7 @@ void ConcreteControlMediaManager::setDecoderEnabled (bool enabled, int index)
         }
 
         old = std::exchange (side.decoder, std::move (replacement));
+        side.kind.store (side.decoder != nullptr ? side.decoder->getKind() : kindWithoutDecoder, std::memory_order_release);
 
         if (side.decoder != nullptr)
             side.vuMeter.prepareToPlay (sampleRate / juce::jmax (1, side.decoder->getRateDivisor()), 1);
@@ -374,6 +378,58 @@ void ConcreteControlMediaManager::decodeSide (TimecodeFrames& frames, int index,
     if (! lock.isLocked() || side.decoder == nullptr)
         return;
 
+    decodeLocked (side, index, frames, input);
+}
+
+bool ConcreteControlMediaManager::exchangeSide (int index, const DeckLink& deck, bool decode, TimecodeFrames& frames,
+                                                const juce::AudioBuffer<float>& input)
+{
+    frames.clear();
+
+    if (! isSide (index))
+        return false;
+
+    auto& side = sides[static_cast<size_t> (index)];
+    side.gainCorrectionReady = false;
+
+    const juce::SpinLock::ScopedTryLockType lock (mediaLock);
+
+    if (! lock.isLocked() || side.decoder == nullptr)
+        return false;
+
+    auto& decoder = *side.decoder;
+    double leadIn = deck.leadInMs;
+
+    if (side.mode.load (std::memory_order_relaxed) == off)
+    {
+        decoder.setDeckMode (0, 0);
+        leadIn = 0.0;
+    }
+    else if (deck.externalMode == 0)
+    {
+        // Absolute: the decoder predicts from where the deck plays, so that a deck moved by hand
+        // and a signal in step with it agree.
+        if (deck.hasTrack && deck.normalisedPosition > 0.0 && deck.normalisedPosition < 1.0)
+            decoder.setDeckPosition (deck.positionWithLeadInMs);
+        decoder.setDeckMode (0, 1);
+    }
+    else if (deck.externalMode == 1)
+    {
+        decoder.setDeckMode (1, 1);
+    }
+    else
+    {
+        decoder.setDeckMode (0, 1);
+    }
+    decoder.setLeadIn (leadIn);
+
+    if (decode)
+        decodeLocked (side, index, frames, input);
+    return decode;
+}
+
+void ConcreteControlMediaManager::decodeLocked (Side& side, int index, TimecodeFrames& frames, const juce::AudioBuffer<float>& input)
+{
     auto& decoder = *side.decoder;
     frames.active = side.mode.load() != off;
     decoder.decode (input, frames);
@@ -847,6 +903,11 @@ void ConcreteControlMediaManager::storeCalibration (int index)
     side.calibrationSlot = { side.decoder->getGainDb(), side.decoder->getBalance(), side.decoder->getThreshold(),
                              side.decoder->isLrInverted(), side.decoder->isPhaseInverted() };
     side.calibrationToWrite.store (true, std::memory_order_release);
+}
+
+int ConcreteControlMediaManager::getMediaKindNow (int side) const noexcept
+{
+    return isSide (side) ? sides[static_cast<size_t> (side)].kind.load (std::memory_order_acquire) : kindWithoutDecoder;
 }
 
 bool ConcreteControlMediaManager::hasDecoder (int side) const
