@@ -4,6 +4,7 @@
 #include "EngineSettings.h"
 #include "../../player/deck/DeckTesting.h"
 
+#include "support/AllocationCounter.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
 #include "velqa/engine/external_control/signals/TimecodeSignals.h"
@@ -192,4 +193,19 @@ TEST_F (TimecodeSession, WithoutTheAssignmentTheInputLeavesDeckAAlone)
     run (1.0);
     EXPECT_LT (deck().getParameter (velqa::PlayerAudioProcessor::externallyControlledParam), 0.5f);
     EXPECT_EQ (deck().getPosition(), 0.0) << "a stopped deck stays where it is";
+}
+
+TEST_F (TimecodeSession, DecodingAndFollowingTheSignalAllocatesNothing)
+{
+    VinylSignal signal (rate, Motion::constant (1.0, 3.0), {}, 20000.0);
+    input.signal = &signal;
+    run (0.5);
+    std::size_t allocations = 0;
+    {
+        zindo::test::ScopedAllocationCounter counter;
+        run (1.0);
+        allocations = counter.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (deck().getParameter (velqa::PlayerAudioProcessor::externallyControlledParam), 1.0f);
 }
