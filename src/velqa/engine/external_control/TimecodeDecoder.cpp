@@ -312,11 +312,22 @@ int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, doub
     if (silentStart)
         return -1;
 
-    double sumL = 0.0, sumR = 0.0;
-    for (int f = 0; f < frames; ++f)
+    // One pass for the levels and the turn of the quadrature pair. The angle comes from the
+    // decoders' table of atan, not from atan itself: the pass runs inside one audio block.
+    const float* atanTable = QuadratureRotation::table();
+    auto angle = [atanTable] (double l, double r) { return QuadratureRotation::angle (atanTable, l, r); };
+    double sumL = std::abs (x[0]), sumR = std::abs (x[1]);
+    double rotation = 0.0;
+    double previous = angle (x[0], x[1]);
+    for (int f = 1; f < frames; ++f)
     {
-        sumL += std::abs (x[2 * f]);
-        sumR += std::abs (x[2 * f + 1]);
+        const double l = x[2 * f], r = x[2 * f + 1];
+        sumL += std::abs (l);
+        sumR += std::abs (r);
+        const double a = angle (l, r);
+        if ((a >= 0.0) == (previous >= 0.0))
+            rotation += a - previous;
+        previous = a;
     }
     const double meanL = sumL / count, meanR = sumR / count;
     auto toDb = [] (double mean) { return mean > 0.0 ? 20.0 * std::log10 (2.0 * mean) : -1000.0; };
@@ -329,17 +340,6 @@ int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, doub
     if (std::abs (dbL - dbR) > 30.0)
         return dbL < dbR ? -3 : -4;
 
-    double rotation = 0.0;
-    // The decoders' table of atan, not atan itself: the pass runs inside one audio block.
-    auto angle = [] (double l, double r) { return l == 0.0 ? 1.5707963267948966 : QuadratureRotation::angle (l, r); };
-    double previous = angle (x[0], x[1]);
-    for (int f = 1; f < frames; ++f)
-    {
-        const double a = angle (x[2 * f], x[2 * f + 1]);
-        if ((a >= 0.0) == (previous >= 0.0))
-            rotation += a - previous;
-        previous = a;
-    }
     if (rotation < 0.0)
         flags |= 1;
 
@@ -347,17 +347,25 @@ int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, doub
     if (ratio > 8.0 || ratio < 0.125)
         return -5;
 
-    if (ratio < 1.0)
-        for (int f = 0; f < frames; ++f)
-            x[2 * f] = static_cast<float> (x[2 * f] * ratio);
-    else if (ratio > 1.0)
-        for (int f = 0; f < frames; ++f)
-            x[2 * f + 1] = static_cast<float> (x[2 * f + 1] / ratio);
-    // After the equalisation both means are the smaller one.
+    // The channels' means made equal, then both brought to 1, in one pass: each sample takes
+    // the same two steps it would in two.
     const double smaller = std::min (meanL, meanR);
-    if (meanL != meanR && smaller > 0.0)
-        for (int i = 0; i < count; ++i)
-            x[i] = static_cast<float> (x[i] / smaller);
+    const bool normalise = meanL != meanR && smaller > 0.0;
+    for (int f = 0; f < frames; ++f)
+    {
+        float l = x[2 * f], r = x[2 * f + 1];
+        if (ratio < 1.0)
+            l = static_cast<float> (l * ratio);
+        else if (ratio > 1.0)
+            r = static_cast<float> (r / ratio);
+        if (normalise)
+        {
+            l = static_cast<float> (l / smaller);
+            r = static_cast<float> (r / smaller);
+        }
+        x[2 * f] = l;
+        x[2 * f + 1] = r;
+    }
 
     auto* ring = analysis.getCalibrationRing();
     if (ring == nullptr)

@@ -165,11 +165,32 @@ void Vtc4::reset()
 
 float Vtc4::signalLevel (const float* frames, int count)
 {
+    // The followers' steps with their values in locals (a store into a follower could alias
+    // the frames) and each coefficient's complement worked out once: the same arithmetic.
+    struct Follower
+    {
+        double attack, oneMinusAttack, release, oneMinusRelease;
+        float value;
+
+        void step (float v) noexcept
+        {
+            const bool rising = v > value;
+            const double c = rising ? attack : release, d = rising ? oneMinusAttack : oneMinusRelease;
+            value = static_cast<float> (v * d + value * c);
+        }
+    };
+    auto local = [] (const EnvFollowerRms<float>& f)
+    {
+        return Follower { f.attackCoefficient, 1.0 - f.attackCoefficient, f.releaseCoefficient, 1.0 - f.releaseCoefficient, f.value };
+    };
+    auto left = local (levelLeft), right = local (levelRight);
     for (int i = 0; i < count; ++i)
     {
-        levelLeft.step (std::abs (frames[2 * i]));
-        levelRight.step (std::abs (frames[2 * i + 1]));
+        left.step (std::abs (frames[2 * i]));
+        right.step (std::abs (frames[2 * i + 1]));
     }
+    levelLeft.value = left.value;
+    levelRight.value = right.value;
     return (levelLeft.value + levelRight.value) * 0.5f;
 }
 
