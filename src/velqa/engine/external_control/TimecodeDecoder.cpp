@@ -276,11 +276,11 @@ int TimecodeDecoder::analyse (float* copy, int frames)
 
     vsp::preventDenormals_32f (copy, 2, frames);
 
+    // The vinyl decoder's levels are measured in the analysis's first pass over the capture.
     if (vinyl != nullptr)
     {
         vinyl->setState (2);
         vinyl->reset();
-        vinyl->measureLevels (copy, frames);   // counts frames
         vinyl->setState (0);
         setThresholds (thresholds[0], thresholds[1]);
     }
@@ -289,7 +289,7 @@ int TimecodeDecoder::analyse (float* copy, int frames)
     analysis->setAnalysisMode (vinylPrimary ? 1 : 0);
     analysis->setSpeedFactor (speedFactor);
     int flags = 0;
-    const int code = analyseCapture (*analysis, copy, frames, speedFactor, vinylPrimary ? 1300.0 : 3000.0, flags);
+    const int code = analyseCapture (*analysis, copy, frames, speedFactor, vinylPrimary ? 1300.0 : 3000.0, flags, vinyl);
     if (code != 0)
         return code;
 
@@ -299,18 +299,27 @@ int TimecodeDecoder::analyse (float* copy, int frames)
     return 0;
 }
 
-int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, double factor, double expected, int& flags) noexcept
+int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, double factor, double expected, int& flags,
+                                     Vtc4* levels) noexcept
 {
     flags = 0;
     const int count = 2 * frames;
     if (x == nullptr || count < 20)
+    {
+        if (levels != nullptr && x != nullptr)
+            levels->measureLevels (x, frames);
         return -1;
+    }
 
     bool silentStart = true;
     for (int i = 0; i < 20; ++i)
         silentStart = silentStart && x[i] == 0.0f;
     if (silentStart)
+    {
+        if (levels != nullptr)
+            levels->measureLevels (x, frames);
         return -1;
+    }
 
     // One pass for the levels and the turn of the quadrature pair. The angle comes from the
     // decoders' table of atan, not from atan itself: the pass runs inside one audio block.
@@ -319,15 +328,32 @@ int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, doub
     double sumL = std::abs (x[0]), sumR = std::abs (x[1]);
     double rotation = 0.0;
     double previous = angle (x[0], x[1]);
-    for (int f = 1; f < frames; ++f)
+    auto firstPass = [&] (auto&& withLevels)
     {
-        const double l = x[2 * f], r = x[2 * f + 1];
-        sumL += std::abs (l);
-        sumR += std::abs (r);
-        const double a = angle (l, r);
-        if ((a >= 0.0) == (previous >= 0.0))
-            rotation += a - previous;
-        previous = a;
+        for (int f = 1; f < frames; ++f)
+        {
+            const float lf = x[2 * f], rf = x[2 * f + 1];
+            withLevels (lf, rf);
+            const double l = lf, r = rf;
+            sumL += std::abs (l);
+            sumR += std::abs (r);
+            const double a = angle (l, r);
+            if ((a >= 0.0) == (previous >= 0.0))
+                rotation += a - previous;
+            previous = a;
+        }
+    };
+    if (levels != nullptr)
+    {
+        // The followers' chain of steps runs beside the pass's own work.
+        auto pass = levels->beginLevels();
+        pass.step (x[0], x[1]);
+        firstPass ([&pass] (float l, float r) noexcept { pass.step (l, r); });
+        levels->finishLevels (pass);
+    }
+    else
+    {
+        firstPass ([] (float, float) noexcept {});
     }
     const double meanL = sumL / count, meanR = sumR / count;
     auto toDb = [] (double mean) { return mean > 0.0 ? 20.0 * std::log10 (2.0 * mean) : -1000.0; };
