@@ -44,7 +44,7 @@ public:
     ~ControlMediaManager() override = default;
 
     /** True when the left side drives player B or the right side player A. */
-    virtual bool areSidesSwapped() const = 0;
+    virtual bool areSidesSwapped() const ZINDO_REALTIME = 0;
 
     /** Decodes the side's input block into frames (audio thread). */
     virtual void decodeSide (TimecodeFrames& frames, int side, const juce::AudioBuffer<float>& input) ZINDO_REALTIME = 0;
@@ -109,7 +109,7 @@ public:
     virtual bool hasDecoder (int side) const = 0;
 
     /** 0 player A, 1 player B, 3 off. */
-    virtual int getSideMode (int side) const = 0;
+    virtual int getSideMode (int side) const ZINDO_REALTIME = 0;
 
     /** 0 vinyl, 1 CD, 2 seven-inch vinyl, 3 sine 3 kHz, 4 without decoder. */
     virtual int getMediaKind (int side) const = 0;
@@ -143,7 +143,7 @@ public:
     ConcreteControlMediaManager (settings::SettingsManager& store, Services services);
     ~ConcreteControlMediaManager() override;
 
-    bool areSidesSwapped() const override;
+    bool areSidesSwapped() const ZINDO_REALTIME override;
     void decodeSide (TimecodeFrames& frames, int side, const juce::AudioBuffer<float>& input) ZINDO_REALTIME override;
     bool exchangeSide (int side, const DeckLink& deck, bool decode, TimecodeFrames& frames,
                        const juce::AudioBuffer<float>& input) ZINDO_REALTIME override;
@@ -175,7 +175,7 @@ public:
     bool hasGainCorrection (int side) const override;
     void storeCalibration (int side) override;
     bool hasDecoder (int side) const override;
-    int getSideMode (int side) const override;
+    int getSideMode (int side) const ZINDO_REALTIME override;
     int getMediaKind (int side) const override;
     int getMediaKindNow (int side) const noexcept ZINDO_REALTIME override;
 

@@ -209,3 +209,22 @@ TEST_F (TimecodeSession, DecodingAndFollowingTheSignalAllocatesNothing)
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (deck().getParameter (velqa::PlayerAudioProcessor::externallyControlledParam), 1.0f);
 }
+
+TEST_F (TimecodeSession, TheLeftInputDrivesDeckBWhenItsAssignmentSaysSo)
+{
+    constexpr unsigned int leftB = 0xff020046;
+    auto& deckB = *session->getDeck (1);
+    deckB.setMedia (decktest::openInMemory (track));
+    deckB.setParameter (velqa::PlayerAudioProcessor::keylockParam, 0.0f);
+    settings.set (leftA, false);
+    settings.set (leftB, true);
+    ASSERT_TRUE (media->areSidesSwapped());
+
+    VinylSignal signal (rate, Motion::constant (1.0, 2.0), {}, 20000.0);
+    input.signal = &signal;
+    run (1.5);
+    EXPECT_EQ (deckB.getParameter (velqa::PlayerAudioProcessor::externallyControlledParam), 1.0f);
+    EXPECT_GT (deckB.getPosition(), 500.0) << "deck B follows the record";
+    EXPECT_LT (deck().getParameter (velqa::PlayerAudioProcessor::externallyControlledParam), 0.5f);
+    EXPECT_EQ (deck().getPosition(), 0.0);
+}
