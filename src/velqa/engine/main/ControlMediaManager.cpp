@@ -4,6 +4,7 @@
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/engine/external_control/TimecodeMediaDecoder.h"
+#include "velqa/engine/main/SessionAudioProcessor.h"
 
 #include <cmath>
 
@@ -15,6 +16,8 @@ namespace
 enum Key : int
 {
     inputRoutingMode = static_cast<int> (0xff020001),
+    inputPreampLeft = static_cast<int> (0xff020006),
+    inputPreampRight = static_cast<int> (0xff020007),
     controlDeckLeft = static_cast<int> (0xff020030),
     controlDeckRight = static_cast<int> (0xff020031),
     controlMediaLeft = static_cast<int> (0xff020032),
@@ -449,6 +452,7 @@ void ConcreteControlMediaManager::decodeLocked (Side& side, int index, TimecodeF
         std::memcpy (side.calibrationText, text != nullptr ? text : "", copied);
         side.calibrationText[copied] = 0;
         side.calibrating = false;
+        side.calibrationToSplit.store (true, std::memory_order_release);
     }
 
     Report report;
@@ -557,6 +561,9 @@ void ConcreteControlMediaManager::pollAudioReports()
 
         if (side.rpmToWrite.exchange (false))
             write (index == 0 ? rpmLeft : rpmRight, settings::PropertyValue (side.storedRpm.load()));
+
+        if (side.calibrationToSplit.exchange (false))
+            splitGainCorrection (index);
 
         if (side.calibrationToWrite.exchange (false))
         {
@@ -794,6 +801,22 @@ void ConcreteControlMediaManager::setSideDeckMode (int relative, int enabled, in
 
     if (isSide (side) && sides[static_cast<size_t> (side)].decoder != nullptr)
         sides[static_cast<size_t> (side)].decoder->setDeckMode (relative, enabled);
+}
+
+void ConcreteControlMediaManager::splitGainCorrection (int index)
+{
+    // Whole tens of the correction go to the input's preamp, the rest stays with the side;
+    // then the side's calibration is stored.
+    const int preampKey = index == 0 ? inputPreampLeft : inputPreampRight;
+    const int correction = static_cast<int> (getGainCorrection (index, true));
+    const int preamp = intSetting (preampKey);
+    const auto split = SessionAudioProcessor::splitGainCorrection (correction, preamp);
+
+    if (split.preampDb != preamp)
+        write (preampKey, settings::PropertyValue (split.preampDb));
+
+    setSideGain (index, split.trimDb, true);
+    storeCalibration (index);
 }
 
 void ConcreteControlMediaManager::startCalibration (int side)

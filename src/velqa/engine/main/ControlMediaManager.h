@@ -234,6 +234,7 @@ private:
         std::atomic<int> browseTimerWanted { -1 };   // -1 no wish, 0 stop, 1 start
         std::atomic<bool> rpmToWrite { false };
         std::atomic<bool> calibrationToWrite { false };
+        std::atomic<bool> calibrationToSplit { false };   // a calibration finished: split and store it
         Calibration calibrationSlot;                  // written before calibrationToWrite is raised
     };
 
@@ -247,6 +248,9 @@ private:
     void setDecoderEnabled (bool enabled, int side);
     void prepareDecoder (Side& side);
     void loadCalibration (int side);
+    /** A finished calibration's gain correction split between the input's preamp setting and
+        the side's gain, then stored (message thread). */
+    void splitGainCorrection (int side);
     void browseTick (int side);
     void pollAudioReports();
     bool setting (int key) const;

@@ -228,3 +228,30 @@ TEST_F (TimecodeSession, TheLeftInputDrivesDeckBWhenItsAssignmentSaysSo)
     EXPECT_LT (deck().getParameter (velqa::PlayerAudioProcessor::externallyControlledParam), 0.5f);
     EXPECT_EQ (deck().getPosition(), 0.0);
 }
+
+// A quiet turntable calibrated from its input: the whole tens of the gain it needs go to the
+// input's preamp, the rest stays with the side, and both are stored.
+TEST_F (TimecodeSession, ACalibrationSplitsItsGainBetweenThePreampAndTheSide)
+{
+    constexpr unsigned int preampLeft = 0xff020006, gainLeft = 0xff020037;
+    Impairments quiet;
+    quiet.levelDb = -20.0;
+    VinylSignal signal (rate, Motion::constant (1.0, 4.0), quiet, 20000.0);
+    input.signal = &signal;
+    run (0.5);
+    media->startCalibration (0);
+    run (2.5);
+    EXPECT_FALSE (media->isCalibrating (0));
+    EXPECT_EQ (media->getCalibrationText (0), juce::String());
+    const int correction = static_cast<int> (media->getGainCorrection (0, true));
+    ASSERT_GE (correction, 11) << "a quiet input needs more than 10 dB";
+
+    media->timerCallback (velqa::ConcreteControlMediaManager::pollTimer);
+    media->timerCallback (velqa::ConcreteControlMediaManager::pollTimer);
+    const int preamp = settings.store.getProperty (static_cast<int> (preampLeft)).getInt();
+    const int trim = settings.store.getProperty (static_cast<int> (gainLeft)).getInt();
+    EXPECT_EQ (preamp, correction - correction % 10);
+    EXPECT_EQ (trim, correction % 10);
+    EXPECT_NEAR (session->getInputGain (0), std::pow (10.0, preamp / 20.0), 1.0e-4) << "the preamp raises the input";
+    EXPECT_EQ (media->getSideGain (0, true), trim);
+}
