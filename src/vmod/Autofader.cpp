@@ -36,6 +36,15 @@ void Autofader::begin (juce::Time now)
     const bool up = direction.getValue();
     target = up ? 1.0f : 0.0f;
 
+    // No time to move in: at the end at once (no oscillator period of zero).
+    if (sweepTime.getValue() <= 0)
+    {
+        moving = false;
+        position.setValue (target);
+        finished.trigger();
+        return;
+    }
+
     // One saw-tooth period from the start position to the aimed end: amplitude half the way,
     // offset its middle.
     lfo->waveform.setValue (up ? lube::Lfo::sawToothUp : lube::Lfo::sawToothDown);
@@ -57,6 +66,8 @@ void Autofader::tickAt (juce::Time time)
         return;
 
     lfo->time.setValue (time);
+    // Arrival is decided by the elapsed time, and the last value is the end itself, so a fade
+    // ends on time however late the ticks come.
     const bool arrived = (time - startTime).inMilliseconds() >= juce::jmax (1, sweepTime.getValue());
     const float now = arrived ? target : juce::jlimit (0.0f, 1.0f, lfo->output.getValue());
     position.setValue (now);

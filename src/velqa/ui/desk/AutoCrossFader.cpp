@@ -11,7 +11,11 @@ namespace velqa
 
 AutoCrossFader::AutoCrossFader (settings::SettingsManager* settingsStore) : store (settingsStore)
 {
-    vmod::AutoPlayController::getInstance().setFadeTimeKey (fadeTimeSetting);
+    if (auto* autoPlay = vmod::AutoPlayController::getInstance())
+    {
+        autoPlay->setSettingsManager (store);
+        autoPlay->setMixDurationSettingKey (fadeTimeSetting);
+    }
     mixer.addListener (this);
     mixer.setValue (getMixerRef());
     listenToMixer();

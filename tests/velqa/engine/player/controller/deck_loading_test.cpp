@@ -1,3 +1,4 @@
+#include "vmod/AutoPlayController.h"
 #include "DeckControllerTesting.h"
 
 #include "control/ControlCenter.h"
@@ -292,7 +293,7 @@ TEST_F (DeckCollectionSide, ATrackOnAnotherDeckIsAskedToBeClonedUnlessTheAutomat
     EXPECT_FALSE (deck->isLoaded());
 
     startDevice();
-    auto* autoPlay = vmod::AutoPlayController::getInstance().getPlayerController();
+    auto* autoPlay = vmod::AutoPlayController::getInstance()->getPlayerController();
     EXPECT_TRUE (deck->loadTrack (core::Ref<tracks::Track> (shared.get()), false, false, autoPlay, false, true, true));
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->isLoaded() && ! deck->isLoading(); }));
     EXPECT_EQ (clones.sources.size(), 1u);
