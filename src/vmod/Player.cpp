@@ -1,5 +1,6 @@
 #include "vmod/Player.h"
 
+#include "core/DisplaySession.h"
 #include "tracks-db/CollectionTrack.h"
 
 #include <algorithm>
@@ -158,6 +159,15 @@ void Player::handleAsyncUpdate()
 
 void Player::showLoadError (const juce::String& message)
 {
+    // A window needs a prepared display (the alert window opens its native window at once):
+    // a headless run keeps the message only.
+    if (! core::isDisplaySessionOpen())
+    {
+        if (loadErrorMessage.isEmpty() || previousState != state)
+            loadErrorMessage = message.substring (0, 2048);
+        return;
+    }
+
     if (loadErrorAlert == nullptr)
     {
         loadErrorMessage = message;
@@ -170,8 +180,7 @@ void Player::showLoadError (const juce::String& message)
         loadErrorAlert->setMessage (loadErrorMessage);
     }
 
-    // Without a screen (a headless run) the alert is kept but cannot be shown.
-    if (! loadErrorAlert->isCurrentlyModal() && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    if (! loadErrorAlert->isCurrentlyModal())
         loadErrorAlert->enterModalState (true, nullptr, false);
 }
 

@@ -560,6 +560,7 @@ TEST_F (AutoPlayback, FailuresAreToldAndStopThePlayback)
     EXPECT_FALSE (vmod::AutoPlayController::isActive());
     a->item = nullptr;
     a->playing = false;
+    a->securityMode = false;
 
     // A deck that stays under external control.
     a->external = 1;
