@@ -5,6 +5,10 @@
 #include "FakePlayers.h"
 
 #include "CollectionFixture.h"
+#include "core/StandInLog.h"
+#include "itracks/ITunesNodes.h"
+#include "itracks/ItracksSettingsProvider.h"
+#include "tracks/LibraryCommands.h"
 #include "lube/Style.h"
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
@@ -14,6 +18,8 @@
 #include "tracks/Track.h"
 #include "vmod/Alerts.h"
 #include "vmod/AutoPlayController.h"
+#include "vmod/CollectionInputPort.h"
+#include "vmod/CollectionMigration.h"
 #include "vmod/CommandFactories.h"
 #include "vmod/TrackStatusItems.h"
 
@@ -653,6 +659,87 @@ TEST (AutoPlayInstance, NoInstanceAfterDeletionAndIsActiveAnswersFalse)
     vmod::AutoPlayController::deleteInstance();
     EXPECT_EQ (vmod::AutoPlayController::getInstance(), nullptr);
     EXPECT_FALSE (vmod::AutoPlayController::isActive());
+}
+
+//==============================================================================
+vmod::CollectionInputPort* testPort = nullptr;
+vmod::CollectionInputPort* getTestPort()
+{
+    if (testPort == nullptr)
+        testPort = new vmod::CollectionInputPort();
+    return testPort;
+}
+void releaseTestPort()
+{
+    delete testPort;
+    testPort = nullptr;
+}
+
+TEST (LibraryImportStandIns, CommandsRecordTheirArgumentsChoicesAreScriptedAndRestoreReopens)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tracks::registerTrackSourceSchemes();
+    tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+    tracks_db::registerCollectionModule();
+    core::clearStandInCalls();
+    const stuff::Uri root ("database-tracks:///"), lists ("database-tracks:///Playlists");
+
+    std::vector<std::unique_ptr<lube::Command>> commands;
+    commands.push_back (std::make_unique<tracks::ImportXmlCollectionCommand> (root, lists));
+    commands.push_back (std::make_unique<tracks::ExportRkbXmlCommand> (root, lists, lists));
+    commands.push_back (std::make_unique<vmod::BackupCollectionCommand> (juce::File ("/tmp/c.zindodb")));
+    for (auto& command : commands)
+    {
+        auto result = command->execute();
+        auto* status = dynamic_cast<lube::Status*> (result.get());
+        ASSERT_NE (status, nullptr) << command->getName();
+        EXPECT_EQ (status->getCode(), 0);
+        EXPECT_EQ (status->getMessage(), "OK");
+    }
+    const auto calls = core::getStandInCalls();
+    ASSERT_EQ (calls.size(), 3);
+    EXPECT_TRUE (calls[0].startsWith ("tracks::ImportXmlCollectionCommand database-tracks:"));
+    EXPECT_TRUE (calls[2].endsWith ("/tmp/c.zindodb"));
+
+    EXPECT_EQ (tracks::RkbExportTutorialWindow::show (juce::File ("/tmp/c.zindodb")), 0);
+    tracks::RkbExportTutorialWindow::setPresenter ([] (const juce::File&) { return 1; });
+    EXPECT_EQ (tracks::RkbExportTutorialWindow::show (juce::File ("/tmp/c.zindodb")), 1);
+    tracks::RkbExportTutorialWindow::setPresenter ({});
+
+    juce::StringArray asked;
+    vmod::setChoicePresenter ([&] (const juce::String& title) { asked.add (title); return asked.size(); });
+    EXPECT_EQ (vmod::MigrationChoiceWindow::show(), vmod::MigrationChoiceWindow::migrateNow);
+    EXPECT_EQ (vmod::OverwriteChoiceWindow::show(), vmod::OverwriteChoiceWindow::overwrite);
+    vmod::setChoicePresenter ({});
+
+    collection_files::TempFolder folder;
+    EXPECT_EQ (vmod::migrateCollection (folder.file ("old.db"), folder.file ("new.zindodb")), nullptr) << "no migration by default";
+    vmod::setMigrationFunction ([] (const juce::File&, const juce::File& target) { return tracks_db::Collection::create (target); });
+    auto migrated = vmod::migrateCollection (folder.file ("old.db"), folder.file ("new.zindodb"));
+    EXPECT_NE (migrated, nullptr);
+    EXPECT_TRUE (folder.file ("new.zindodb").existsAsFile());
+    migrated = nullptr;
+    vmod::setMigrationFunction ({});
+
+    vmod::setCollectionInputHooks ({ &getTestPort, &releaseTestPort });
+    vmod::RestoreCollectionCommand::setRestoredFile (folder.file ("restored.zindodb"));
+    vmod::RestoreCollectionCommand().execute();
+    ASSERT_NE (getTestPort()->getValue(), nullptr) << "reopened through the collection input";
+    getTestPort()->setValue (nullptr);
+    vmod::RestoreCollectionCommand::setRestoredFile ({});
+    releaseTestPort();
+    vmod::setCollectionInputHooks ({});
+
+    // The iTunes tree's node kinds and the library file setting.
+    std::unique_ptr<stuff::Node> node (new itracks::ITunesPlaylistFolderNode ("Folder"));
+    EXPECT_NE (dynamic_cast<itracks::ITunesNode*> (node.get()), nullptr);
+    EXPECT_EQ (dynamic_cast<itracks::ITunesPlaylistNode*> (node.get()), nullptr);
+    settings::SettingsManager store;
+    itracks_settings::ItracksSettingsProvider provider;
+    store.registerProvider (provider);
+    ASSERT_TRUE (store.hasProperty (0x1000));
+    EXPECT_EQ (store.getDescriptor (0x1000).getName(), "iTunes Library File");
+    EXPECT_EQ (store.getProperty (0x1000).getString(), "");
 }
 
 } // namespace
