@@ -6,7 +6,12 @@
 
 #include "BenchSmoke.h"
 
+#include "lube/Style.h"
+#include "tracks/TrackStatus.h"
 #include "vmod/Autofader.h"
+#include "vmod/TrackStatusItems.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <juce_events/juce_events.h>
 
@@ -15,6 +20,14 @@
 
 namespace
 {
+
+/** JUCE's GUI side for the whole run: a benchmark function runs several times, and the
+    program-wide objects are made once. */
+void initialiseGui()
+{
+    // Kept to the end of the process: JUCE's shutdown is not part of what is measured.
+    [[maybe_unused]] static auto* gui = new juce::ScopedJuceInitialiser_GUI();
+}
 
 struct Watched : pipes::ConnectionPortBaseListener
 {
@@ -60,7 +73,7 @@ struct BusyJobs : juce::Timer
 
 void BM_AutofaderFadesOnABusyMessageThread (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
+    initialiseGui();
     constexpr int fades = 20, durationMs = 4000;
     double worstRatio = 0.0, worstGap = 0.0;
     bool exact = true;
@@ -118,5 +131,42 @@ void BM_AutofaderFadesOnABusyMessageThread (benchmark::State& state)
 }
 
 BENCHMARK (BM_AutofaderFadesOnABusyMessageThread)->Iterations (bench_support::iterations (3))->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Forty visible status cells of a track table (deck letters, played marks, the automatic
+// playback's triangles) painted into one image: the icons are decoded once, then copied.
+void BM_PaintFortyStatusCells (benchmark::State& state)
+{
+    initialiseGui();
+    vmod::registerTrackStatusItems();
+    auto* factory = tracks::TrackStatusFactory::getInstance();
+    if (factory == nullptr)
+    {
+        state.SkipWithError ("no status factory");
+        return;
+    }
+    std::vector<core::Ref<tracks::TrackStatusItem>> items;
+    const int kinds[] = { 9, 10, 11, 12, 13, 7, 8, 4 };
+    for (int i = 0; i < 40; ++i)
+    {
+        items.push_back (factory->createItem (kinds[i % 8]));
+        items.back()->setValue ((float) (1 << (i % 4)));
+    }
+    juce::Image image (juce::Image::ARGB, 30, 40 * 20, true, juce::SoftwareImageType());
+    const lube::Style style;
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        for (int i = 0; i < 40; ++i)
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (0, i * 20);
+            items[(size_t) i]->paint (g, { 0, 0, 30, 20 }, style);
+        }
+        benchmark::DoNotOptimize (image.getPixelAt (5, 5));
+    }
+}
+
+BENCHMARK (BM_PaintFortyStatusCells)->MinTime (bench_support::minTime (0.5))->Unit (benchmark::kMicrosecond);
 
 } // namespace

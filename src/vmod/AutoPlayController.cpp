@@ -525,6 +525,14 @@ void AutoPlayController::onLoadFailed (Player* player)
     stop();
 }
 
+int AutoPlayController::getMissingAnalysis (bool isCollectionTrack, bool hasPeaks, bool hasBeatGrid)
+{
+    if (! isCollectionTrack || (! hasPeaks && ! hasBeatGrid))
+        return analyseAll;
+
+    return (hasBeatGrid ? 0 : analyseBeatGrid) | (hasPeaks ? 0 : analysePeaks);
+}
+
 void AutoPlayController::preAnalyse()
 {
     auto* following = getNextTrack (true);
@@ -546,10 +554,7 @@ void AutoPlayController::preAnalyse()
     const bool peaks = result != nullptr && result->hasPeaks();
     const bool grid = result != nullptr && result->hasBeatGrid();
 
-    if (collectionTrack == nullptr || (! peaks && ! grid))
-        kinds = analyseAll;
-    else
-        kinds = (grid ? 0 : analyseBeatGrid) | (peaks ? 0 : analysePeaks);
+    kinds = getMissingAnalysis (collectionTrack != nullptr, peaks, grid);
 
     if (kinds == 0)
         return;

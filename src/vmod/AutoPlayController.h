@@ -59,6 +59,11 @@ public:
     /** Analysis kinds: everything, the beat grid, the peaks. */
     static constexpr int analyseAll = 0x6F, analyseBeatGrid = 0x05, analysePeaks = 0x03;
 
+    /** The analysis an entry lacks: everything when it is not a collection track or has neither
+        peaks nor a beat grid; otherwise the beat grid when it has none and the peaks when they
+        are missing; 0 when it has both. */
+    static int getMissingAnalysis (bool isCollectionTrack, bool hasPeaks, bool hasBeatGrid);
+
     /** Null while the instance is being made and after deleteInstance. */
     static AutoPlayController* getInstance();
     /** Shutdown; getInstance makes none again in this run. */

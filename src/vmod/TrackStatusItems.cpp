@@ -143,9 +143,13 @@ void AutoPlayingTrackStatusItem::paint (juce::Graphics& g, const juce::Rectangle
 void registerTrackStatusItems()
 {
     auto* factory = tracks::TrackStatusFactory::getInstance();
+    static tracks::TrackStatusFactory* registeredWith = nullptr;
 
-    if (factory == nullptr)
+    // Once per factory: a second start-up of the module in one run changes nothing.
+    if (factory == nullptr || factory == registeredWith)
         return;
+
+    registeredWith = factory;
 
     factory->registerItem (new tracks_db::MissingTrackStatusItem());
     factory->registerItem (new tracks_db::SandboxFailureStatusItem());

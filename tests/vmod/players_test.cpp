@@ -379,12 +379,42 @@ TEST (AutofaderEnds, AZeroDurationEndsAtOnceAndAStoppedFadeLeavesTheOwnersWrite)
     EXPECT_EQ (fader.position.getValue(), 0.1f) << "the owner's write stands";
     EXPECT_EQ (ends.count, 1);
 
+    // Every 33 ms tick lies on the straight line; the end fires once, exactly at the end.
+    const struct
+    {
+        float from;
+        bool towardsB;
+        int duration;
+    } fades[] = { { 0.5f, true, 4000 }, { 0.3f, false, 3000 } };
+    for (const auto& f : fades)
+    {
+        const int endsBefore = ends.count;
+        fader.startPosition.setValue (f.from);
+        fader.direction.setValue (f.towardsB);
+        fader.sweepTime.setValue (f.duration);
+        fader.start.trigger();
+        const auto t0 = juce::Time::getCurrentTime();
+        const float target = f.towardsB ? 1.0f : 0.0f;
+        for (int t = 33; t < f.duration + 66; t += 33)
+        {
+            fader.tickAt (t0 + juce::RelativeTime::milliseconds (t));
+            const float ideal = t >= f.duration ? target : f.from + (target - f.from) * (float) t / (float) f.duration;
+            EXPECT_NEAR (fader.position.getValue(), ideal, 0.002f) << f.from << " at " << t;
+        }
+        EXPECT_EQ (fader.position.getValue(), target);
+        EXPECT_EQ (ends.count, endsBefore + 1) << f.from;
+    }
+
     // Late ticks: the fade still ends on time, exactly at the end.
+    const int endsBefore = ends.count;
+    fader.startPosition.setValue (0.5f);
+    fader.direction.setValue (true);
+    fader.sweepTime.setValue (4000);
     fader.start.trigger();
     const auto again = juce::Time::getCurrentTime();
     fader.tickAt (again + juce::RelativeTime::milliseconds (4100));
     EXPECT_EQ (fader.position.getValue(), 1.0f);
-    EXPECT_EQ (ends.count, 2);
+    EXPECT_EQ (ends.count, endsBefore + 1);
     fader.finished.removeListener (&ends);
 }
 
@@ -473,6 +503,19 @@ TEST_F (AutoPlayback, TheNeighbourFollowsTheRepeatOption)
     EXPECT_EQ (controller->getNextTrack (false), nullptr);
     controller->setRepeat (true);
     EXPECT_EQ (controller->getNextTrack (false), entry (5));
+}
+
+TEST (AutoPlayAnalysis, TheEntryAfterTheNextIsAskedForWhatItLacks)
+{
+    const struct
+    {
+        bool collection, peaks, grid;
+        int kinds;
+    } cases[] = { { false, true, true, 0x6F }, { true, false, false, 0x6F }, { true, true, false, 0x05 },
+                  { true, false, true, 0x03 }, { true, true, true, 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ (vmod::AutoPlayController::getMissingAnalysis (c.collection, c.peaks, c.grid), c.kinds)
+            << c.collection << c.peaks << c.grid;
 }
 
 TEST_F (AutoPlayback, InAListOfTwoTheStepOverThePlayingEntryGoesOneFurther)
