@@ -28,8 +28,10 @@ struct Instance
 
 Instance& instance()
 {
-    static Instance holder;
-    return holder;
+    // Never destroyed with the process's statics: the controller is deleted by the module's
+    // shutdown, on the message thread, or not at all.
+    static auto* holder = new Instance();
+    return *holder;
 }
 
 int otherMask (int mask) { return mask == 1 ? 2 : 1; }
@@ -59,6 +61,13 @@ AutoPlayController* AutoPlayController::getInstance()
     }
 
     return holder.controller.get();
+}
+
+AutoPlayController* AutoPlayController::getInstanceWithoutCreating()
+{
+    auto& holder = instance();
+    const std::scoped_lock lock (holder.lock);
+    return holder.making ? nullptr : holder.controller.get();
 }
 
 void AutoPlayController::deleteInstance()

@@ -66,6 +66,8 @@ public:
 
     /** Null while the instance is being made and after deleteInstance. */
     static AutoPlayController* getInstance();
+    /** The instance when it exists; never makes one. */
+    static AutoPlayController* getInstanceWithoutCreating();
     /** Shutdown; getInstance makes none again in this run. */
     static void deleteInstance();
 

@@ -217,7 +217,7 @@ bool Player::loadTrack (core::Ref<tracks::Track> track, bool force, bool silent,
 
     // Clone: a track another deck holds is cloned by the deck views, unless the automatic
     // player asked for it.
-    const vmod::PlayerController* autoPlay = vmod::AutoPlayController::getInstance();
+    const vmod::PlayerController* autoPlay = vmod::AutoPlayController::getInstanceWithoutCreating();
     if (loadAudio && ! asClone && (autoPlay == nullptr || requester != autoPlay))
     {
         for (auto* other : getDecks())

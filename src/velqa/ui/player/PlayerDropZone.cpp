@@ -94,7 +94,7 @@ bool PlayerDropZone::isSamplePadReference (const juce::String& description)
 
 bool PlayerDropZone::isUnderAutoPlay (Player& player)
 {
-    auto* autoPlayInstance = vmod::AutoPlayController::getInstance();
+    auto* autoPlayInstance = vmod::AutoPlayController::getInstanceWithoutCreating();
 
     if (autoPlayInstance == nullptr || ! vmod::AutoPlayController::isActive())
         return false;
