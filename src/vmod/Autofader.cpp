@@ -15,6 +15,7 @@ Autofader::Autofader()
 
 Autofader::~Autofader()
 {
+    stopTimer();
     clock.time.removeListener (this);
     stop.removeListener (this);
     start.removeListener (this);
@@ -25,13 +26,17 @@ void Autofader::portChanged (pipes::ConnectionPortBase* port)
     if (port == &start)
         begin (juce::Time::getCurrentTime());
     else if (port == &stop)
+    {
         moving = false;
+        stopTimer();
+    }
     else if (port == &clock.time && moving)
         tickAt (clock.time.getValue());
 }
 
 void Autofader::begin (juce::Time now)
 {
+    stopTimer();
     const float from = juce::jlimit (0.0f, 1.0f, startPosition.getValue());
     const bool up = direction.getValue();
     target = up ? 1.0f : 0.0f;
@@ -75,8 +80,24 @@ void Autofader::tickAt (juce::Time time)
     if (arrived || now == target)
     {
         moving = false;
+        stopTimer();
         finished.trigger();
+        return;
     }
+
+    // The end falls between two ticks of the clock: a last step lands on it, so a fade takes
+    // its time and not up to a tick more.
+    const auto remaining = juce::jmax (1, sweepTime.getValue()) - (time - startTime).inMilliseconds();
+    if (remaining < tickIntervalMs)
+        startTimer (juce::jmax (1, static_cast<int> (remaining)));
+}
+
+void Autofader::timerCallback()
+{
+    stopTimer();
+
+    if (moving)
+        tickAt (startTime + juce::RelativeTime::milliseconds (juce::jmax (1, sweepTime.getValue())));
 }
 
 } // namespace vmod
