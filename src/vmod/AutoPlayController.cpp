@@ -114,8 +114,7 @@ AutoPlayController::~AutoPlayController()
     if (observedRows != nullptr)
         observedRows->removeListener (this);
 
-    if (boundMixer != nullptr)
-        boundMixer->removeMixerListener (this);
+    setMixer (nullptr);
 
     if (settingsManager != nullptr)
         settingsManager->removeListener (this);
@@ -332,8 +331,8 @@ bool AutoPlayController::start (tracks::Track* track, int mask)
     nextTrack = track;
 
     // Watching starts before the load: a deck that loads at once moves the crossfader in it.
-    if (boundMixer != nullptr)
-        autofader.position.setValue (static_cast<float> (boundMixer->getCrossfader()));
+    if (getMixer() != nullptr)
+        autofader.position.setValue (static_cast<float> (getMixer()->getCrossfader()));
 
     if (! watchingFader)
     {
@@ -485,7 +484,7 @@ void AutoPlayController::onTrackLoaded (Player* player, tracks::Track* track)
     else
     {
         autofader.direction.setValue (mask == 2);
-        autofader.startPosition.setValue (boundMixer != nullptr ? static_cast<float> (boundMixer->getCrossfader()) : (mask == 2 ? 0.0f : 1.0f));
+        autofader.startPosition.setValue (getMixer() != nullptr ? static_cast<float> (getMixer()->getCrossfader()) : (mask == 2 ? 0.0f : 1.0f));
         setEngaged (true);
 
         if (player->getCurrentItem() != nullptr)
@@ -738,18 +737,7 @@ void AutoPlayController::portChanged (pipes::ConnectionPortBase* port)
     }
     else if (port == &mixer)
     {
-        auto now = mixer.getValue();
-
-        if (now != boundMixer)
-        {
-            if (boundMixer != nullptr)
-                boundMixer->removeMixerListener (this);
-
-            boundMixer = now;
-
-            if (boundMixer != nullptr)
-                boundMixer->addMixerListener (this);
-        }
+        setMixer (mixer.getValue().get());
     }
     else if (port == &autofader.finished)
     {
@@ -758,11 +746,11 @@ void AutoPlayController::portChanged (pipes::ConnectionPortBase* port)
     }
     else if (port == &autofader.position)
     {
-        if (boundMixer != nullptr)
+        if (getMixer() != nullptr)
         {
             const auto position = static_cast<double> (autofader.position.getValue());
-            boundMixer->setCrossfader (position);
-            boundMixer->sendCrossfaderToPlugins (position);
+            getMixer()->setCrossfader (position);
+            getMixer()->sendCrossfaderToPlugins (position);
         }
     }
     else if (port == &rowsInput)

@@ -47,7 +47,7 @@ private:
     after it was deleted (isActive then answers false). Message thread only. */
 class AutoPlayController : public tracks_db::AutoPlaylistController,
                            public PlayerController,
-                           private MixerListener,
+                           private MixerController,
                            private pipes::ConnectionPortBaseListener,
                            private stuff::RowsListener,
                            private juce::Timer,
@@ -155,7 +155,6 @@ private:
     void onTrackEnded (Player* player);
 
     void portChanged (pipes::ConnectionPortBase* port) override;
-    void mixerChanged (Mixer*) override {}
     void rowsChanged (stuff::Rows* rows) override;
     void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override {}
     void timerCallback() override;
@@ -165,7 +164,6 @@ private:
     core::Ref<tracks::Track> currentTrack;
     core::Ref<tracks::Track> nextTrack;
     core::Ref<stuff::NodeRows> observedRows;
-    core::Ref<Mixer> boundMixer;
     settings::SettingsManager* settingsManager = nullptr;
     int mixDurationKey = -1;
     int loadingDeck = 0;

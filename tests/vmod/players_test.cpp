@@ -537,6 +537,7 @@ TEST_F (AutoPlayback, TwoDecksTakeTurnsWithAFadeBetweenThem)
 
     EXPECT_FALSE (vmod::AutoPlayController::isActive());
     EXPECT_TRUE (controller->readyInput.getValue()) << "both decks are there";
+    EXPECT_EQ (mixer->getNumMixerListeners(), 1u) << "the playback listens to the mixer it holds";
     controller->play (nullptr, 1);
 
     EXPECT_EQ (a->item.get(), entry (1));
@@ -690,6 +691,8 @@ TEST_F (AutoPlayback, TheMixDurationFollowsItsSetting)
 
     controller->secondPlayer.setValue (nullptr);
     EXPECT_FALSE (controller->readyInput.getValue()) << "a player input is empty";
+    controller->mixer.setValue (nullptr);
+    EXPECT_EQ (mixer->getNumMixerListeners(), 0u);
     controller->setSettingsManager (nullptr);
 }
 
