@@ -2,6 +2,7 @@
 
 #include "control/LegacyDevice.h"
 #include "vmod/CollectionInputPort.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -133,7 +134,8 @@ public:
     ToolDock* getToolDock() const noexcept { return toolDock; }
 
     CollectionInputPort& getCollectionPort() noexcept { return collectionPort; }
-    AutoPlayController& getAutoPlayController() noexcept { return AutoPlayController::getInstance(); }
+    /** Null while it is made and after the module shutdown. */
+    AutoPlayController* getAutoPlayController() noexcept { return AutoPlayController::getInstance(); }
     HistoryPlayerListener& getHistoryListener() noexcept { return history; }
     PreparePlayerListener& getPrepareListener() noexcept { return prepare; }
 

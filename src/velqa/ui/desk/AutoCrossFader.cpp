@@ -68,7 +68,11 @@ void AutoCrossFader::deleteInstance()
 
 AutoCrossFader::AutoCrossFader (settings::SettingsManager* settingsStore) : store (settingsStore)
 {
-    vmod::AutoPlayController::getInstance().setFadeTimeKey (fadeTimeSetting);
+    if (auto* autoPlay = vmod::AutoPlayController::getInstance())
+    {
+        autoPlay->setSettingsManager (store);
+        autoPlay->setMixDurationSettingKey (fadeTimeSetting);
+    }
     mixer.addListener (this);
     mixer.setValue (getMixerRef());
     listenToMixer();

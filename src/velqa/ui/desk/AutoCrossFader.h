@@ -3,6 +3,7 @@
 #include "settings/PropertyValue.h"
 #include "vmod/Autofader.h"
 #include "vmod/Mixer.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
 
 namespace settings

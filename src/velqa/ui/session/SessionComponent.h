@@ -6,6 +6,7 @@
 #include "settings/SettingsListener.h"
 #include "velqa/core/audio/DeviceMapper.h"
 #include "velqa/ui/desk/SessionComponent.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

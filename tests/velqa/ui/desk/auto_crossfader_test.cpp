@@ -69,10 +69,19 @@ TEST_F (AutoCrossFade, TheSweepTakesThePartOfTheFadeTimeThatRemainsAndMovesLinea
     {
         startAt (c.from, c.rightwards, 7000.0);
         EXPECT_EQ (fader.getAutofader().sweepTime.getValue(), c.sweepMs) << c.from;
+        const double target = c.rightwards ? 1.0 : 0.0;
+
+        // No way to go: at the end at once.
+        if (c.sweepMs == 0)
+        {
+            EXPECT_DOUBLE_EQ (crossfader->position, target);
+            EXPECT_FALSE (fader.isRunning());
+            continue;
+        }
+
         EXPECT_TRUE (fader.isRunning());
 
         // Within a tick of the straight line at every tick, and at the end exactly there.
-        const double target = c.rightwards ? 1.0 : 0.0;
         const double speed = 1.0 / 7000.0;
         const double tickSpan = speed * vmod::Autofader::tickIntervalMs;
 

@@ -341,7 +341,7 @@ TEST_F (Desk, AfterConstructionTheDecksSamplersAndViewsAreInPlace)
 
 TEST_F (Desk, TheCollectionPanelsControllersFollowTheDecks)
 {
-    auto& autoPlay = vmod::AutoPlayController::getInstance();
+    auto& autoPlay = *vmod::AutoPlayController::getInstance();
     vmod::HistoryPlayerListener history;
     vmod::PreparePlayerListener prepare;
     desk().connectAutoPlay (autoPlay);
