@@ -123,6 +123,10 @@ SessionComponent::SessionComponent (control::Controllable* parentControllable, s
         controlMediaPresent = controlMediaManager != nullptr;
     }
 
+    // The session's audio decodes the timecode inputs through it; the processor goes before the
+    // manager at teardown.
+    sessionProcessor->setControlMediaManager (controlMediaManager.get());
+
     for (int side = 0; side < 2; ++side)
         huds[static_cast<std::size_t> (side)] = std::make_unique<ExternalControlHud> (side, store, controlMediaManager.get());
 
