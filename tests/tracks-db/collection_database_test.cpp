@@ -481,7 +481,12 @@ TEST_F (CollectionFile, writesKilledAtRandomMomentsKeepEveryCommittedRow)
             }
         });
         close (pipeEnds[1]);
-        usleep ((useconds_t) std::uniform_int_distribution<int> (1000, 40000) (random));
+        // Each writer commits once before the kill can come (however slow the machine), then
+        // is killed at a random moment among its further writes.
+        int first = 0;
+        if (read (pipeEnds[0], &first, sizeof (first)) == (ssize_t) sizeof (first))
+            committed.push_back (first);
+        usleep ((useconds_t) std::uniform_int_distribution<int> (0, 20000) (random));
         kill (child, SIGKILL);
         const int status = waitFor (child);
         ASSERT_TRUE (WIFSIGNALED (status)) << "round " << round << ": the writer stopped with " << WEXITSTATUS (status);
@@ -508,14 +513,7 @@ TEST_F (CollectionFile, writesKilledAtRandomMomentsKeepEveryCommittedRow)
         for (int number = 1; number <= names.size(); ++number)
             committed.push_back (number);
     }
-    // Under ThreadSanitizer each commit is many times slower, and kills after 1 to 40 ms may
-    // leave few rows on a loaded machine: there it is enough that some were written.
-#if defined(__SANITIZE_THREAD__)
-    // There a loaded machine may kill every writer before its first commit; what was committed
-    // was checked above all the same.
-#else
-    EXPECT_GT (committed.size(), 100u) << "the writer got somewhere between kills";
-#endif
+    EXPECT_GE (committed.size(), 100u) << "each writer committed before its kill";
 }
 
 TEST_F (CollectionFile, aFileThatCannotBeOpenedOrIsHeldByAnotherConnectionIsNotOpenedAndStaysWhole)
