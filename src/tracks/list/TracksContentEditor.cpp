@@ -147,9 +147,7 @@ TracksContentEditor::TracksContentEditor (settings::SettingsManager& manager, Al
     uriFilter->rowsInput.connectTo (pipeline->inputRowsPort, true);
     uriFilter->indicesInput.connectTo (table->selectedRowsPort, true);
 
-    // The album browser strip: the collection's browser takes this place (a plain strip until
-    // it is given one).
-    albumBrowser = std::make_unique<juce::Component> ("AlbumBrowser");
+    albumBrowser = std::make_unique<AlbumBrowser>();
     columnBrowser = std::make_unique<stuff::ColumnNavigationBrowser>();
     columnBrowserSettings = std::make_unique<stuff::ColumnNavigationColumnsViewSettings> (*columnBrowser, *columnBrowser, manager);
     columnBrowser->columnsPort.connectTo (columnBrowserSettings->columnsViewPort, true);
@@ -185,6 +183,7 @@ TracksContentEditor::~TracksContentEditor()
     rowsPort.disconnect();
     uriPort.disconnect();
     columnBrowser->setPipeline (nullptr);
+    albumBrowser->setPipeline (nullptr);
 
     albumBrowser.reset();
     columnBrowserSettings.reset();
@@ -324,6 +323,7 @@ bool TracksContentEditor::canEdit (stuff::Node* node)
     pipeline->setRows (nodeRows);
     columnBrowser->setPipeline (&pipeline->getColumnNavigationPipeline());
     columnBrowser->setRowHeight (textHeightOf (settingsManager));
+    albumBrowser->setPipeline (pipeline->getAlbumFilterPipeline());
     uriPort.connectTo (uriFilter->uriOutput, true);
     positionRestorePending = true;
     return true;
@@ -340,6 +340,7 @@ void TracksContentEditor::detach()
     columnBrowser->columnsPort.setValue (nullptr);
     pipeline->setRows (nullptr);
     columnBrowser->setPipeline (nullptr);
+    albumBrowser->setPipeline (nullptr);
 }
 
 void TracksContentEditor::clearSelections()

@@ -15,6 +15,7 @@
 #include "stuff/SeparatorBar.h"
 #include "stuff/TableEditor.h"
 #include "stuff/TableHeaderColumnsView.h"
+#include "tracks/album/AlbumBrowser.h"
 #include "tracks/list/TracksFilterPipeline.h"
 #include "vice/LayoutManager.h"
 
@@ -134,7 +135,7 @@ public:
 
     stuff::TableEditor& getTable() const noexcept { return *table; }
     stuff::ColumnNavigationBrowser& getColumnBrowser() const noexcept { return *columnBrowser; }
-    juce::Component& getAlbumBrowser() const noexcept { return *albumBrowser; }
+    AlbumBrowser& getAlbumBrowser() const noexcept { return *albumBrowser; }
     stuff::SubtleResizerBar& getResizerBar() const noexcept { return *resizerBar; }
     juce::StretchableLayoutManager& getLayout() noexcept { return layout; }
     bool isAlbumBrowserShown() const;
@@ -164,7 +165,7 @@ private:
     core::Ref<stuff::RowsIndexFilter> selectionFilter { new stuff::RowsIndexFilter() };
     core::Ref<stuff::UriIndexFilter> uriFilter { new stuff::UriIndexFilter() };
     juce::StretchableLayoutManager layout;
-    std::unique_ptr<juce::Component> albumBrowser;
+    std::unique_ptr<AlbumBrowser> albumBrowser;
     stuff::SeparatorBar separator { false };
     std::unique_ptr<stuff::ColumnNavigationBrowser> columnBrowser;
     std::unique_ptr<stuff::ColumnNavigationColumnsViewSettings> columnBrowserSettings;
