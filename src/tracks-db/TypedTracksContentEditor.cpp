@@ -60,44 +60,6 @@ bool getKindValues (const stuff::Node* node, lube::Values& isSample, lube::Value
 }
 
 //==============================================================================
-std::unique_ptr<juce::Button> ButtonProvider::createUploadsButton (juce::Component& parent)
-{
-    std::unique_ptr<juce::Button> made;
-
-    if (auto* look = dynamic_cast<tracks::RepositoryLookAndFeel*> (&parent.getLookAndFeel()))
-        made = look->createUploadButton();
-    else
-        made = std::make_unique<juce::TextButton> ("UploadTool");
-
-    made->setButtonText (getButtonText (0, 0, 0.0f));
-    button = made.get();
-    return made;
-}
-
-void ButtonProvider::showUploadsPopup (bool)
-{
-    // Nothing is uploaded yet, so the list has no rows and no call-out opens; the toggle the
-    // click set goes off again.
-    if (button != nullptr)
-        button->setToggleState (false, juce::dontSendNotification);
-}
-
-juce::String ButtonProvider::getButtonText (int running, int finished, float averageProgress)
-{
-    if (running > 0)
-        return juce::translate ("Uploading:") + " " + juce::String ((int) averageProgress) + "%";
-
-    const int total = running + finished;
-
-    if (total == 1)
-        return "1 " + juce::translate ("upload");
-    if (total == 0)
-        return juce::translate ("no") + " " + juce::translate ("uploads");
-
-    return juce::String (total) + " " + juce::translate ("uploads");
-}
-
-//==============================================================================
 TypedTracksContentEditor::TypedTracksContentEditor (tracks::TracksContentEditor& shared) : inner (&shared)
 {
     rowsPort.connectTo (inner->rowsPort, true);

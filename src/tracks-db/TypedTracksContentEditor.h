@@ -1,28 +1,11 @@
 #pragma once
 
 #include "lube/Values.h"
+#include "tracks-db/UploadList.h"
 #include "tracks/list/TracksContentEditor.h"
 
 namespace tracks_db
 {
-
-/** What the headers of the collection's track lists do with their uploads button: the
-    collection look's "UploadTool" button, whose text follows the uploads (none yet: "no
-    uploads"), and a call-out that opens only when there is something to list. */
-class ButtonProvider
-{
-public:
-    virtual ~ButtonProvider() = default;
-
-    std::unique_ptr<juce::Button> createUploadsButton (juce::Component& parent);
-    void showUploadsPopup (bool show);
-
-    /** The button's text for running and finished uploads and the average progress (percent). */
-    static juce::String getButtonText (int running, int finished, float averageProgress);
-
-private:
-    juce::Button* button = nullptr;
-};
 
 /** The kind of a typed list: the values its three property filters keep. False for a node of
     no typed kind. */
