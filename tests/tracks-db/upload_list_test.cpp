@@ -30,7 +30,8 @@ protected:
     {
         manager = remote_media::ServiceManager::getInstance();
         juce::Image logo (juce::Image::ARGB, 16, 16, true);
-        manager->addService ({ "Mixcloud", logo, "*.mp3" });
+        if (manager->findService ("Mixcloud") == nullptr)
+            manager->addService ({ "Mixcloud", logo, "*.mp3" });
         parent.setLookAndFeel (&look);
         parent.setBounds (100, 100, 400, 40);
         button = provider.createUploadsButton (parent);
@@ -50,7 +51,6 @@ protected:
             manager->stopTask (running);
         button.reset();
         parent.setLookAndFeel (nullptr);
-        remote_media::ServiceManager::deleteInstance();
     }
 
     /** Waits for the button's next 500 ms update. */

@@ -224,7 +224,9 @@ TableEditor::TableEditor (settings::SettingsManager* settingsManager) : settings
     preview->setInterceptsMouseClicks (false, false);
     setBrowseColumn (ids::name);
     setRowHeight (defaultRowHeight);
-    ReferenceKey::getInstance()->addListener (this);
+    // Made on first use and gone for good after the shutdown that deletes it.
+    if (auto* reference = ReferenceKey::getInstance())
+        reference->addListener (this);
 
     if (settings != nullptr)
     {
