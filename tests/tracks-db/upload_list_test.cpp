@@ -204,6 +204,13 @@ TEST_F (Uploads, ResultLinksOpenOnlyWebAndMailAddressesWithoutAShell)
 
     const auto calls = opener.waitForCalls (2);
     ASSERT_EQ (calls.size(), 2u) << "the file address is refused";
-    EXPECT_EQ (calls[0], juce::StringArray ("https://example.com/set?a=1&b=$(id)`id`")) << "one argument, no shell";
-    EXPECT_EQ (calls[1], juce::StringArray ("mailto:dj@example.com"));
+    // The openers run detached: either may finish first.
+    juce::StringArray opened;
+    for (const auto& call : calls)
+    {
+        EXPECT_EQ (call.size(), 1) << "one argument, no shell";
+        opened.add (call.joinIntoString ("|"));
+    }
+    opened.sort (false);
+    EXPECT_EQ (opened, juce::StringArray ({ "https://example.com/set?a=1&b=$(id)`id`", "mailto:dj@example.com" }));
 }
