@@ -4,7 +4,9 @@
 
 #include "lube/types/StringTypes.h"
 #include "stuff/FilteredRows.h"
+#include "settings/SettingsManager.h"
 #include "tracks-db/AlbumFilters.h"
+#include "tracks-db/AlbumsContentEditor.h"
 #include "tracks-db/Albums.h"
 #include "tracks/ArtworkObject.h"
 #include "tracks/RepositoryLookAndFeel.h"
@@ -165,4 +167,23 @@ TEST (AlbumRows, AnAlbumRowTakesOnlyItsArtworkAndRating)
     EXPECT_FALSE (row.setValue (ids::album, lube::Value (std::in_place_type<lube::CaseInsensitiveStringType>, juce::String ("New"))));
     EXPECT_TRUE (row.setValue (ids::rating, lube::Value (std::int32_t (3))));
     EXPECT_EQ (row.getModel()->rating.toDouble(), 3.0);
+}
+
+TEST_F (AlbumStrip, TheAlbumsNodeShowsItsAlbumsInATable)
+{
+    settings::SettingsManager manager;
+    tracks_db::AlbumsContentEditor editor (manager);
+    editor.setBounds (0, 0, 500, 300);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    auto root = collection->getRootNode();
+    root->loadChildren();
+    EXPECT_FALSE (editor.canEdit (root->getChild ("Music").get())) << "only the albums node";
+    ASSERT_TRUE (editor.canEdit (root->getChild ("Albums").get()));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getRowsTable().getRowCount().getValue() == 2; }));
+    EXPECT_EQ (editor.getTable().getBrowsableId(), ids::album);
+
+    editor.detach();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getRowsTable().getRowCount().getValue() == 0; }));
 }
