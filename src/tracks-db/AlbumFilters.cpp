@@ -4,6 +4,7 @@
 #include "stuff/FilteredRows.h"
 #include "stuff/NodeRows.h"
 #include "tracks-db/Albums.h"
+#include "tracks-db/Collection.h"
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks/Track.h"
@@ -208,6 +209,11 @@ AlbumFilterPipeline::~AlbumFilterPipeline()
     rowsOutput.disconnect();
     tracksByAlbums = nullptr;
     selectAlbums = nullptr;
+}
+
+void connectAlbumSource (tracks::TracksFilterPipeline& pipeline, const Collection& collection)
+{
+    pipeline.albumSourcePort.setValue (core::Ref<stuff::Rows> (collection.getAlbumsRows().get()));
 }
 
 } // namespace tracks_db

@@ -92,6 +92,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE (AlbumFilterPipeline)
 };
 
+class Collection;
+
+/** What the collection panel wires: the pipeline's album source port follows the collection's
+    album rows, so that the album stage offers the collection's albums. */
+void connectAlbumSource (tracks::TracksFilterPipeline& pipeline, const Collection& collection);
+
 /** A transaction of a filter's own when the connection has none open; inside another's
     (a batch of row changes, say) a savepoint, so that the filter never commits or ends what
     it did not begin. */

@@ -48,11 +48,13 @@ protected:
         juce::StringArray seed { "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Warmup')", "INSERT INTO Playlists VALUES (2, 0, 1342177280, 'Single')" };
         for (int id = 1; id <= 12; ++id)
         {
-            seed.add ("INSERT INTO Music (id, fullpath, duration, name) VALUES (" + juce::String (id) + ", '/m/" + juce::String (id)
-                      + ".mp3', 800.0, '" + (id <= 3 ? "Keep " : "Other ") + juce::String (id) + "')");
+            seed.add ("INSERT INTO Music (id, fullpath, duration, name, album, albumArtist) VALUES (" + juce::String (id) + ", '/m/"
+                      + juce::String (id) + ".mp3', 800.0, '" + (id <= 3 ? "Keep " : "Other ") + juce::String (id) + "', "
+                      + (id <= 3 ? "'First', 'X'" : "NULL, NULL") + ")");
             seed.add ("INSERT INTO PlaylistsTracks VALUES (NULL, " + juce::String (id) + ", 1, " + juce::String (id) + ")");
         }
         seed.add ("INSERT INTO PlaylistsTracks VALUES (NULL, 5, 2, 1)");
+        seed.add ("INSERT INTO Albums (title, artist) VALUES ('First', 'X')");
         open (seed);
 
         settings.registerProvider (textHeight);
@@ -61,6 +63,7 @@ protected:
 
         content = std::make_unique<tracks::TracksContentEditor> (settings, new tracks_db::AlbumFilterPipeline(),
                                                                  new tracks::TableEditor (&settings));
+        tracks_db::connectAlbumSource (content->getFilterPipeline(), *collection);
         header = std::make_unique<TestTracksHeader> (settings);
         factory.addContentEditor (content.get());
         factory.addContentEditor (&fallback);
@@ -222,6 +225,8 @@ TEST_F (TrackPane, TheAlbumToggleShowsForCollectionListsAndOpensTheStrip)
     EXPECT_EQ (content->getAlbumBrowser().getHeight(), tracks::TracksContentEditor::albumBrowserHeight);
     EXPECT_EQ (stored (*tracks::AlbumBrowserSettingsProvider::getInstance(), "Playlist"), "Opened");
     EXPECT_EQ (content->getTable().getY(), tracks::TracksContentEditor::albumBrowserHeight);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return content->getAlbumBrowser().getHeader().getText() == "All Albums (1)"; }))
+        << content->getAlbumBrowser().getHeader().getText();
 }
 
 TEST_F (TrackPane, ChangesOfTheListClearTheSelectionAndTheTextHeightReachesTheColumnBrowser)
