@@ -227,6 +227,15 @@ TEST_F (TrackPane, TheAlbumToggleShowsForCollectionListsAndOpensTheStrip)
     EXPECT_EQ (content->getTable().getY(), tracks::TracksContentEditor::albumBrowserHeight);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return content->getAlbumBrowser().getHeader().getText() == "All Albums (1)"; }))
         << content->getAlbumBrowser().getHeader().getText();
+
+    // A list from outside the collection (iTunes, files, a service): no album browser, even
+    // with its profile's state open.
+    auto& pipeline = content->getFilterPipeline();
+    pipeline.albumBrowserAvailableInput.setValue (false);
+    header->setFilterPipeline (&pipeline);
+    EXPECT_FALSE (albums->isVisible());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! content->getAlbumBrowser().isVisible(); }));
+    EXPECT_EQ (content->getTable().getY(), 0);
 }
 
 TEST_F (TrackPane, ChangesOfTheListClearTheSelectionAndTheTextHeightReachesTheColumnBrowser)
