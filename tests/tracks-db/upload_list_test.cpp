@@ -134,6 +134,22 @@ TEST_F (Uploads, RunningUploadsShowTheirMeanProgressAndTheHeaderCounts)
     tick();
     EXPECT_EQ (buttonText(), "Uploading: 40%");
     EXPECT_EQ (manager->getProgressText (&first), "Mix A: 20%:");
+
+    // "Uploading:" at the left in the text colour, the percentage at the right in orange.
+    const auto picture = button->createComponentSnapshot (button->getLocalBounds(), true, 1.0f);
+    int orangeLeft = 0, orangeRight = 0, lightLeft = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto pixel = picture.getPixelAt (x, y);
+            const bool orange = pixel.getRed() > 180 && pixel.getGreen() > 80 && pixel.getGreen() < 160 && pixel.getBlue() < 90;
+            const bool light = pixel.getRed() > 150 && pixel.getBlue() > 150;
+            (x < picture.getWidth() / 2 ? orangeLeft : orangeRight) += orange ? 1 : 0;
+            lightLeft += light && x < picture.getWidth() / 2 ? 1 : 0;
+        }
+    EXPECT_GT (orangeRight, 5);
+    EXPECT_EQ (orangeLeft, 0);
+    EXPECT_GT (lightLeft, 5);
     provider.getUploadList()->updateHeader();
     EXPECT_EQ (provider.getUploadList()->getHeader().getText(), "Uploads: 0 / 2 (finished / total)");
 
