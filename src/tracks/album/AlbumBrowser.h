@@ -1,5 +1,6 @@
 #pragma once
 
+#include "babylon/Localisation.h"
 #include "lube/ValuesListBoxModel.h"
 #include "pipes/ComponentPortHolder.h"
 #include "pipes/Input.h"
@@ -53,7 +54,10 @@ private:
 /** The strip of album covers above a track table: the albums its pipeline offers (those of
     the tracks the table would show), and the albums chosen in it narrow the table to their
     tracks. Detached (no strip, "All Albums (0)") until given a pipeline. Message thread only. */
-class AlbumBrowser : public juce::Component, public stuff::RowsListener, public pipes::ComponentPortHolder
+class AlbumBrowser : public juce::Component,
+                     public stuff::RowsListener,
+                     public pipes::ComponentPortHolder,
+                     public babylon::LocalisationListener
 {
 public:
     static constexpr int headerHeight = 25;
@@ -85,6 +89,8 @@ public:
     void rowChanged (stuff::Rows*, stuff::Row*, const lube::Id& property) override;
     void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override {}
     void rowsChanged (stuff::Rows*) override {}
+    /** The header's words in the new language. */
+    void languageChanged (babylon::Localisation*) override { updateHeaderText(); }
 
 protected:
     void portsChanged() override;
