@@ -2,7 +2,8 @@
 // generated collection file), on a display (run under xvfb-run):
 // - opening: the sorted rows handed to a table editor on screen, up to its first painted page;
 // - sorting by a click on a column's header, up to the painted first page of the new order;
-// - scrolling one page down and painting it;
+// - scrolling one page down and painting it, in the browser's table and in the track table
+//   (rows as high as "Text Height", the artwork column shown): at most 16 ms per page;
 // - sorting the rows by one and by two text columns (name; artist then name), beside
 //   coreutils sort of a TSV of the same values (-k2,2 and -k2,2 -k3,3, C locale, the whole
 //   process's wall time): target within twice sort's time;
@@ -22,6 +23,7 @@
 #include "stuff/SortedRows.h"
 #include "stuff/TableEditor.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/list/TableEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -82,9 +84,10 @@ void deliver()
 
 /** A table editor on screen showing the Music rows through a sort that follows its header,
     with the columns a track list shows. */
-struct ShownTable
+template <class Editor>
+struct ShownTableOf
 {
-    ShownTable()
+    ShownTableOf()
     {
         sort.rowsInput.connectTo (collection().source, true);
         table->rowsInput.connectTo (sort.rowsOutput, true);
@@ -100,7 +103,7 @@ struct ShownTable
         editor.setVisible (true);
     }
 
-    ~ShownTable()
+    ~ShownTableOf()
     {
         editor.getHeader().removeListener (&sort);
         editor.removeFromDesktop();
@@ -117,9 +120,11 @@ struct ShownTable
 
     stuff::RowsSortByTableHeader sort;
     core::Ref<stuff::RowsTable> table { new stuff::RowsTable() };
-    stuff::TableEditor editor;
+    Editor editor;
     juce::Image image { juce::Image::ARGB, 1200, 600, true };
 };
+
+using ShownTable = ShownTableOf<stuff::TableEditor>;
 
 void BM_TableOpenAndPaintFirstPage (benchmark::State& state)
 {
@@ -151,6 +156,25 @@ void BM_TableScrollOnePage (benchmark::State& state)
 {
     collection();
     ShownTable shown;
+    shown.editor.getHeader().setSortColumnId (static_cast<int> (ids::artist.getValue()), true);
+    shown.paintPage();
+    auto* viewport = shown.editor.getViewport();
+    const auto page = viewport->getViewHeight();
+    int y = 0;
+    for (auto _ : state)
+    {
+        y = (y + page) % (trackCount * shown.editor.getRowHeight() - page);
+        viewport->setViewPosition (0, y);
+        shown.paintPage();
+    }
+}
+
+/** The track table, with its artwork column (the preview hidden while it scrolls). */
+void BM_TrackTableScrollOnePage (benchmark::State& state)
+{
+    collection();
+    ShownTableOf<tracks::TableEditor> shown;
+    shown.editor.getHeader().addColumn ("Artwork", static_cast<int> (ids::artwork.getValue()), 60);
     shown.editor.getHeader().setSortColumnId (static_cast<int> (ids::artist.getValue()), true);
     shown.paintPage();
     auto* viewport = shown.editor.getViewport();
@@ -321,6 +345,7 @@ void BM_ColumnsDocumentRead (benchmark::State& state)
 BENCHMARK (BM_TableOpenAndPaintFirstPage)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TableSortByHeaderClick)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TableScrollOnePage)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TrackTableScrollOnePage)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TypeAheadKeyWithoutMatch)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (20));
 BENCHMARK (BM_TypeAheadFirstKeyAfterASort)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (10));
 BENCHMARK (BM_SortByOneTextColumn)->Unit (benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "remote_media/ServiceManager.h"
 
 #include "lube/ProgramWideInstance.h"
+// Only the listener interface, which is all declarations: the tasks stay opaque here.
+#include "task/TaskListener.h"
 
 namespace remote_media
 {
@@ -38,6 +40,131 @@ std::unique_ptr<juce::InputStream> ServiceManager::openRemoteTrack (const juce::
 void ServiceManager::setRemoteTrackOpener (RemoteTrackOpener opener)
 {
     remoteTrackOpener = std::move (opener);
+}
+
+//==============================================================================
+const Service* ServiceManager::findService (const juce::String& name) const
+{
+    for (const auto& service : services)
+        if (service.name == name)
+            return &service;
+
+    return nullptr;
+}
+
+void ServiceManager::addUpload (task::Task* task, const UploadJob& job)
+{
+    if (task == nullptr || findUpload (task) != nullptr)
+        return;
+
+    jobs.emplace_back (task, job);
+
+    for (auto* listener : taskListeners)
+        listener->taskProgressChanged (task, job.progress);
+}
+
+void ServiceManager::setUploadProgress (task::Task* task, float progress, const juce::String& status)
+{
+    for (auto& [owned, job] : jobs)
+        if (owned == task)
+        {
+            const bool statusChanged = job.status != status;
+            job.progress = progress;
+            job.status = status;
+
+            for (auto* listener : taskListeners)
+            {
+                if (statusChanged)
+                    listener->taskStatusTextChanged (task);
+                listener->taskProgressChanged (task, progress);
+            }
+            return;
+        }
+}
+
+int ServiceManager::finishUpload (task::Task* task, UploadResult result)
+{
+    result.id = nextResultId++;
+    results[result.id] = result;
+
+    const auto before = jobs.size();
+    jobs.erase (std::remove_if (jobs.begin(), jobs.end(), [task] (const auto& entry) { return entry.first == task; }), jobs.end());
+
+    if (jobs.size() != before)
+        for (auto* listener : taskListeners)
+            listener->taskFinished (task);
+
+    return result.id;
+}
+
+void ServiceManager::stopTask (task::Task* task)
+{
+    const auto before = jobs.size();
+    jobs.erase (std::remove_if (jobs.begin(), jobs.end(), [task] (const auto& entry) { return entry.first == task; }), jobs.end());
+
+    if (jobs.size() != before)
+        for (auto* listener : taskListeners)
+            listener->taskAborted (task);
+}
+
+std::vector<task::Task*> ServiceManager::getRunningTasks() const
+{
+    std::vector<task::Task*> tasks;
+    for (const auto& entry : jobs)
+        tasks.push_back (entry.first);
+    return tasks;
+}
+
+const UploadJob* ServiceManager::findUpload (task::Task* task) const
+{
+    for (const auto& entry : jobs)
+        if (entry.first == task)
+            return &entry.second;
+
+    return nullptr;
+}
+
+void ServiceManager::addTaskListener (task::TaskListener* listener)
+{
+    if (listener == nullptr || taskListeners.contains (listener))
+        return;
+
+    taskListeners.add (listener);
+
+    for (const auto& [task, job] : jobs)
+        listener->taskProgressChanged (task, job.progress);
+}
+
+void ServiceManager::removeTaskListener (task::TaskListener* listener)
+{
+    taskListeners.removeAllInstancesOf (listener);
+}
+
+juce::String ServiceManager::getProgressText (task::Task* task) const
+{
+    if (const auto* job = findUpload (task))
+        return job->name + ": " + juce::String ((int) job->progress) + "%:" + job->status;
+
+    return {};
+}
+
+juce::Array<int> ServiceManager::getResultIds() const
+{
+    juce::Array<int> ids;
+    for (const auto& entry : results)
+        ids.add (entry.first);
+    return ids;
+}
+
+const UploadResult* ServiceManager::getResult (int id) const
+{
+    const auto found = results.find (id);
+    return found != results.end() ? &found->second : nullptr;
+}
+
+void ServiceManager::removeResult (int id)
+{
+    results.erase (id);
 }
 
 } // namespace remote_media

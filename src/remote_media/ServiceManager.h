@@ -1,12 +1,51 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
 #include <juce_core/juce_core.h>
+
+#include <map>
+#include <vector>
 
 #include <functional>
 #include <memory>
 
+namespace task
+{
+class Task;
+class TaskListener;
+} // namespace task
+
 namespace remote_media
 {
+
+/** An online service as the collection's views see it: a name, a logo and the files it takes
+    (";"-separated patterns such as "*.mp3"). */
+struct Service
+{
+    juce::String name;
+    juce::Image logo;
+    juce::String acceptedPatterns;
+};
+
+/** A finished upload: the service it went to, its logo, the links the service returned (text
+    and address) and its two messages, one for a result with links, one for a result without. */
+struct UploadResult
+{
+    int id = 0;
+    juce::String serviceName;
+    juce::Image logo;
+    juce::String messageWithLinks, messageWithoutLinks;
+    std::vector<std::pair<juce::String, juce::String>> links;
+};
+
+/** What the manager knows of one running upload: its name (the upload's title), the file, the
+    service, its progress in percent (negative while none is reported) and its status text. */
+struct UploadJob
+{
+    juce::String name, filePath, serviceName;
+    float progress = -1.0f;
+    juce::String status;
+};
 
 /** The online services (their logins, uploads and remote tracks) and the service plug-ins.
 
@@ -52,7 +91,49 @@ public:
         while no reader is being opened. */
     void setRemoteTrackOpener (RemoteTrackOpener opener);
 
+    //==============================================================================
+    // Services and uploads. Until the services exist, uploads are those announced here by
+    // whoever runs them (the tests script them); the manager keeps their state and tells the
+    // task listeners, as the services' upload tasks will.
+    const std::vector<Service>& getServices() const noexcept { return services; }
+    void addService (const Service& service) { services.push_back (service); }
+    const Service* findService (const juce::String& name) const;
+
+    /** A running upload of the task (not owned; it stays valid until finished or stopped). */
+    void addUpload (task::Task* task, const UploadJob& job);
+    /** Progress in percent (negative: none reported) and status text; tells the listeners. */
+    void setUploadProgress (task::Task* task, float progress, const juce::String& status);
+    /** The upload ends with the result (its id is given here) and the task leaves; the
+        listeners hear it finished. */
+    int finishUpload (task::Task* task, UploadResult result);
+    /** Stops the upload (the Cancel of the list): the task leaves; the listeners hear it
+        aborted. */
+    void stopTask (task::Task* task);
+
+    int getRunningCount() const noexcept { return (int) jobs.size(); }
+    std::vector<task::Task*> getRunningTasks() const;
+    const UploadJob* findUpload (task::Task* task) const;
+
+    /** Listens to every upload from now on, told each running upload's progress at once. */
+    void addTaskListener (task::TaskListener* listener);
+    void removeTaskListener (task::TaskListener* listener);
+
+    /** "name: 40%:status" for a running upload (the percentage negative while none is
+        reported); empty for a task the manager does not own. */
+    juce::String getProgressText (task::Task* task) const;
+
+    int getResultCount() const noexcept { return (int) results.size(); }
+    juce::Array<int> getResultIds() const;
+    const UploadResult* getResult (int id) const;
+    void removeResult (int id);
+
 private:
+    std::vector<Service> services;
+    std::vector<std::pair<task::Task*, UploadJob>> jobs;
+    std::map<int, UploadResult> results;
+    juce::Array<task::TaskListener*> taskListeners;
+    int nextResultId = 1;
+
     juce::StringArray offeredUris;
     RemoteTrackOpener remoteTrackOpener;
 

@@ -45,7 +45,7 @@ void AlbumRow::getDisplayText (juce::String& text) const
 
 bool AlbumRow::isPropertyEditable (lube::Id property) const
 {
-    return property == ids::rating;
+    return property == ids::rating || property == ids::artwork;
 }
 
 const lube::Value& AlbumRow::getValue (lube::Id property) const

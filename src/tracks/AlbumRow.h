@@ -47,7 +47,7 @@ private:
 
 /** One album of the collection's album list over its model, named by the album's row id:
     the title (property 4), artist (29), rating (8), artwork (27) and artwork status (28).
-    The rating is the only property the user edits; the owning album rows store it. Until the
+    The rating and the artwork are the properties the user edits; the owning album rows store them. Until the
     model hands the row an artwork, showing it asks the model (which may start a retrieval). Message thread. Not copyable. */
 class AlbumRow : public stuff::Row
 {

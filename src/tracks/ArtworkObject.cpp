@@ -36,7 +36,7 @@ void ArtworkObject::paintFramed (juce::Graphics& g, const juce::Image& picture, 
 {
     auto* repository = dynamic_cast<RepositoryLookAndFeel*> (&lookAndFeel);
     auto inner = frameSize;
-    const auto frame = repository != nullptr ? repository->getArtworkFrame (inner) : juce::Image();
+    const auto frame = repository != nullptr ? repository->getAlbumFrameImage (inner) : juce::Image();
 
     const auto centred = [&] (int width, int height)
     {
@@ -56,7 +56,7 @@ void ArtworkObject::paintFramed (juce::Graphics& g, const juce::Image& picture, 
     }
 
     const auto at = centred (frame.getWidth(), frame.getHeight());
-    const auto content = picture.isValid() ? picture : repository->getArtworkPlaceholder ({}, {});
+    const auto content = picture.isValid() ? picture : repository->getMissingCoverImage ({}, {});
 
     if (content.isValid())
         g.drawImageAt (content, at.x + inner.getX() + 1, at.y + inner.getY() + 1);

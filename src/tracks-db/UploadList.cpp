@@ -1,0 +1,616 @@
+#include "tracks-db/UploadList.h"
+
+#include "core/DesktopLauncher.h"
+#include "remote_media/ServiceManager.h"
+#include "tracks/RepositoryLookAndFeel.h"
+
+namespace tracks_db
+{
+
+namespace
+{
+constexpr int rowHeight = 22;
+
+remote_media::ServiceManager* services() { return remote_media::ServiceManager::getInstance(); }
+
+std::unique_ptr<juce::Drawable> plate (juce::Colour fill, juce::Colour outline)
+{
+    auto drawing = std::make_unique<juce::DrawablePath>();
+    juce::Path path;
+    path.addRoundedRectangle (0.5f, 0.5f, 109.0f, 17.0f, 4.0f);
+    drawing->setPath (path);
+    drawing->setFill (fill);
+    drawing->setStrokeFill (outline);
+    drawing->setStrokeType (juce::PathStrokeType (1.0f));
+    return drawing;
+}
+
+/** The Cancel and Remove buttons' cross, normal and lit. */
+void setCrossImages (juce::DrawableButton& button)
+{
+    const auto cross = [] (juce::Colour colour)
+    {
+        auto drawing = std::make_unique<juce::DrawablePath>();
+        juce::Path path;
+        path.addLineSegment ({ 3.0f, 3.0f, 11.0f, 11.0f }, 1.5f);
+        path.addLineSegment ({ 3.0f, 11.0f, 11.0f, 3.0f }, 1.5f);
+        drawing->setPath (path);
+        drawing->setFill (colour);
+        return drawing;
+    };
+    const auto normal = cross (juce::Colour (0xffa0a0a0));
+    const auto lit = cross (juce::Colours::white);
+    button.setImages (normal.get(), lit.get(), lit.get());
+    button.setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
+    button.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+    button.setClickingTogglesState (false);
+}
+} // namespace
+
+//==============================================================================
+UploadLookAndFeel::UploadLookAndFeel()
+{
+    setColour (juce::Label::textColourId, juce::Colour (230, 230, 230));
+    setColour (juce::ListBox::backgroundColourId, juce::Colour (21, 21, 21));
+    setColour (juce::ProgressBar::backgroundColourId, juce::Colour (52, 52, 52));
+    setColour (juce::ProgressBar::foregroundColourId, juce::Colour (111, 111, 111));
+    setColour (juce::HyperlinkButton::textColourId, juce::Colour (173, 216, 230));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (21, 21, 21));
+    setColour (juce::TextButton::buttonOnColourId, juce::Colour (68, 68, 68));
+    setColour (juce::TextButton::textColourOffId, juce::Colour (198, 206, 217));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (198, 206, 217));
+    normalDrawing = plate (juce::Colour (21, 21, 21), juce::Colour (68, 68, 68));
+    highlightedDrawing = plate (juce::Colour (68, 68, 68), juce::Colour (111, 111, 111));
+}
+
+void UploadLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool over, bool down)
+{
+    const bool lit = (over || down || button.getToggleState())
+                     && button.getButtonText() != juce::translate ("no") + " " + juce::translate ("uploads");
+    (lit ? highlightedDrawing : normalDrawing)->drawWithin (g, { 0.0f, 0.0f, 110.0f, 18.0f }, juce::RectanglePlacement::stretchToFit, 1.0f);
+}
+
+void UploadLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const auto font = getTextButtonFont (button, button.getHeight());
+    g.setFont (font);
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    const int yIndent = juce::jmin (4, juce::roundToInt (button.getHeight() * 0.3f));
+    const int cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = button.getWidth() - leftIndent - rightIndent;
+    const auto text = button.getButtonText();
+
+    if (textWidth <= 0)
+        return;
+
+    const auto first = text.containsChar (':') ? text.upToFirstOccurrenceOf (":", true, false) : text;
+    g.drawFittedText (first, leftIndent + 24, yIndent, juce::jmax (0, textWidth - 24), button.getHeight() - yIndent * 2,
+                      text.containsChar (':') ? juce::Justification::centredLeft : juce::Justification::centred, 2, 0.7f);
+
+    if (text.containsChar (':'))
+    {
+        g.setColour (juce::Colour (orange));
+        g.drawFittedText (text.fromFirstOccurrenceOf (":", false, false), leftIndent, yIndent, textWidth,
+                          button.getHeight() - yIndent * 2, juce::Justification::centredRight, 2, 0.7f);
+    }
+}
+
+void UploadLookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
+                                         const juce::String& text)
+{
+    const auto background = bar.findColour (juce::ProgressBar::backgroundColourId);
+    const auto foreground = bar.findColour (juce::ProgressBar::foregroundColourId);
+    g.fillAll (background);
+
+    if (progress >= 0.0 && progress <= 1.0)
+    {
+        g.setColour (foreground);
+        g.fillRect (1, 1, juce::jlimit (0, width - 2, (int) ((width - 2) * progress)), height - 2);
+    }
+
+    if (text.isNotEmpty())
+    {
+        g.setColour (juce::Colour::contrasting (background, foreground));
+        g.setFont ((float) height * 0.6f);
+        g.drawText (text, 0, 0, width, height, juce::Justification::centred, false);
+    }
+}
+
+//==============================================================================
+SafeLinkButton::SafeLinkButton (const juce::String& text, const juce::String& linkAddress)
+    : juce::HyperlinkButton (text, juce::URL()), address (linkAddress)
+{
+    setTooltip (address);
+}
+
+bool SafeLinkButton::isOpenable (const juce::String& text)
+{
+    if (core::isWebAddress (text))
+        return true;
+
+    return core::hasAllowedScheme (text, { "mailto" });
+}
+
+void SafeLinkButton::clicked()
+{
+    // Never JUCE's opener: it runs the text through a shell on Linux.
+    if (isOpenable (address))
+        core::openWithDesktop (address);
+}
+
+//==============================================================================
+UploadListBoxItem::UploadListBoxItem (UploadListBoxContent& owner) : list (owner)
+{
+    size.setJustificationType (juce::Justification::centred);
+    setCrossImages (cancel);
+    cancel.addListener (this);
+    for (auto* child : std::initializer_list<juce::Component*> { &logo, &title, &size, &bar, &cancel })
+        addAndMakeVisible (child);
+    setInterceptsMouseClicks (false, true);
+}
+
+void UploadListBoxItem::update (task::Task* newTask, float percent, const juce::String& status)
+{
+    const bool relayout = (progress < 0.0) != (percent < 0.0f) || newTask != task;
+    task = newTask;
+    barText = status.isNotEmpty() ? status : juce::String ((int) percent) + "%";
+    bar.setTextToDisplay (barText);
+    progress = percent / 100.0;
+
+    if (auto* manager = services())
+        if (const auto* job = manager->findUpload (task))
+        {
+            title.setText (job->name, juce::dontSendNotification);
+            const juce::File file (job->filePath);
+            size.setText (job->filePath.isNotEmpty() && file.existsAsFile() ? "(" + juce::File::descriptionOfSizeInBytes (file.getSize()) + ")"
+                                                                           : juce::String(),
+                          juce::dontSendNotification);
+
+            if (const auto* service = manager->findService (job->serviceName))
+                logo.setImage (service->logo, juce::RectanglePlacement::centred);
+        }
+
+    if (relayout)
+        resized();
+}
+
+void UploadListBoxItem::resized()
+{
+    const int h = getHeight(), w = getWidth();
+    logo.setBounds (2, (h - 16) / 2, 16, 16);
+    cancel.setBounds (w - h, 0, h, h);
+    const int barWidth = juce::jmin (120, w / 3);
+    title.setBounds (20, 0, juce::jmax (0, w - 20 - barWidth - h - 60), h);
+    size.setBounds (title.getRight(), 0, 60, h);
+    bar.setVisible (progress >= 0.0);
+    bar.setBounds (w - h - barWidth, (h - 14) / 2, barWidth, 14);
+    cancel.toFront (false);
+}
+
+void UploadListBoxItem::buttonClicked (juce::Button*)
+{
+    if (auto* manager = services())
+        manager->stopTask (task);
+
+    task = nullptr;
+    list.updateContent();
+}
+
+//==============================================================================
+ResultListBoxItem::ResultListBoxItem (UploadListBoxContent& owner) : list (owner) {}
+
+void ResultListBoxItem::setResult (int id)
+{
+    if (id != resultId || label == nullptr)
+    {
+        resultId = id;
+        links.clear();
+        label = std::make_unique<juce::Label>();
+        label->setJustificationType (juce::Justification::centredLeft);
+        remove = std::make_unique<juce::DrawableButton> ("Remove", juce::DrawableButton::ImageFitted);
+        setCrossImages (*remove);
+        remove->addListener (this);
+        logo = std::make_unique<juce::ImageComponent> ("logo");
+        addAndMakeVisible (*logo);
+        addAndMakeVisible (*label);
+        addAndMakeVisible (*remove);
+
+        if (auto* manager = services())
+            if (const auto* result = manager->getResult (id))
+            {
+                logo->setImage (result->logo, juce::RectanglePlacement::centred);
+
+                for (const auto& [text, address] : result->links)
+                {
+                    auto* link = links.add (new SafeLinkButton (text, address));
+                    link->setColour (juce::HyperlinkButton::textColourId, juce::Colour (173, 216, 230));
+                    link->setFont (label->getFont().boldened(), false, juce::Justification::centred);
+                    addAndMakeVisible (link);
+                }
+
+                label->setText (result->links.empty() ? result->messageWithoutLinks : result->messageWithLinks,
+                                juce::dontSendNotification);
+            }
+    }
+
+    resized();
+}
+
+void ResultListBoxItem::resized()
+{
+    if (label == nullptr)
+        return;
+
+    const int h = getHeight(), w = getWidth();
+    logo->setBounds (2, (h - 16) / 2, 16, 16);
+    remove->setBounds (w - h, 0, h, h);
+    const int left = 20, room = juce::jmax (0, w - h - left);
+
+    if (links.isEmpty())
+    {
+        label->setBounds (left, 0, room, h);
+        return;
+    }
+
+    label->setBounds (left, 0, room * 2 / 3, h);
+    const int share = (room - room * 2 / 3) / links.size();
+
+    for (int i = 0; i < links.size(); ++i)
+        links[i]->setBounds (label->getRight() + i * share, 0, share, h);
+}
+
+void ResultListBoxItem::buttonClicked (juce::Button*)
+{
+    if (auto* manager = services())
+        if (manager->getResult (resultId) != nullptr)
+        {
+            manager->removeResult (resultId);
+            list.updateContent();
+        }
+}
+
+//==============================================================================
+UploadListBoxModel::UploadListBoxModel (UploadListBoxContent& owner) : list (owner)
+{
+    if (auto* manager = services())
+    {
+        finished = manager->getResultIds();
+        manager->addTaskListener (this);
+    }
+
+    startTimer (500);
+}
+
+UploadListBoxModel::~UploadListBoxModel()
+{
+    stopTimer();
+
+    if (auto* manager = services())
+        manager->removeTaskListener (this);
+}
+
+int UploadListBoxModel::getFinishedCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return finished.size();
+}
+
+int UploadListBoxModel::getRunningCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return (int) running.size();
+}
+
+int UploadListBoxModel::getNumRows()
+{
+    return getFinishedCount() + getRunningCount();
+}
+
+juce::Component* UploadListBoxModel::refreshComponentForRow (int row, bool, juce::Component* existing)
+{
+    // The list owns the row components it is given; one of the wrong kind is replaced.
+    const juce::ScopedLock sl (lock);
+
+    if (row < 0 || row >= finished.size() + (int) running.size())
+    {
+        delete existing;
+        return nullptr;
+    }
+
+    if (row < finished.size())
+    {
+        auto* item = dynamic_cast<ResultListBoxItem*> (existing);
+        if (item == nullptr)
+        {
+            delete existing;
+            item = new ResultListBoxItem (list);
+        }
+        item->setResult (finished[row]);
+        return item;
+    }
+
+    auto entry = running.begin();
+    std::advance (entry, row - finished.size());
+    const auto& text = entry->second;
+    const auto percent = text.fromFirstOccurrenceOf (":", false, false).upToLastOccurrenceOf (":", false, false).trim();
+    const auto status = text.fromLastOccurrenceOf (":", false, false);
+
+    auto* item = dynamic_cast<UploadListBoxItem*> (existing);
+    if (item == nullptr)
+    {
+        delete existing;
+        item = new UploadListBoxItem (list);
+    }
+    item->update (entry->first, percent.getFloatValue(), status);
+    return item;
+}
+
+void UploadListBoxModel::note (task::Task* task)
+{
+    auto* manager = services();
+    const auto text = manager != nullptr ? manager->getProgressText (task) : juce::String();
+
+    if (text.isEmpty())
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+        running[task] = text;
+    }
+    list.triggerAsyncUpdate();
+}
+
+void UploadListBoxModel::forget (task::Task* task)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        running.erase (task);
+    }
+    list.triggerAsyncUpdate();
+}
+
+void UploadListBoxModel::timerCallback()
+{
+    if (auto* manager = services())
+    {
+        const juce::ScopedLock sl (lock);
+        finished = manager->getResultIds();
+
+        // Uploads the manager no longer runs are gone.
+        for (auto it = running.begin(); it != running.end();)
+            it = manager->findUpload (it->first) == nullptr ? running.erase (it) : std::next (it);
+    }
+
+    list.updateContent();
+}
+
+float UploadListBoxModel::getAverageProgress() const
+{
+    auto* manager = services();
+
+    if (manager == nullptr)
+        return 0.0f;
+
+    float sum = 0.0f;
+    int counted = 0;
+
+    for (auto* task : manager->getRunningTasks())
+        if (const auto* job = manager->findUpload (task))
+            if (job->status.isEmpty())
+            {
+                sum += job->progress;
+                ++counted;
+            }
+
+    return counted > 0 ? sum / (float) counted : 0.0f;
+}
+
+//==============================================================================
+UploadListBoxContent::UploadListBoxContent() : juce::ListBox ("UploadListBox")
+{
+    setRowHeight (22);
+    model = std::make_unique<UploadListBoxModel> (*this);
+    setModel (model.get());
+}
+
+UploadListBoxContent::~UploadListBoxContent()
+{
+    cancelPendingUpdate();
+    setModel (nullptr);
+    model.reset();
+}
+
+//==============================================================================
+UploadListBox::UploadListBox()
+{
+    header.setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (header);
+    addAndMakeVisible (list);
+    setSize (300, 150);
+    updateHeader();
+    startTimer (500);
+}
+
+UploadListBox::~UploadListBox() { stopTimer(); }
+
+void UploadListBox::resized()
+{
+    header.setBounds (0, 0, getWidth(), rowHeight);
+    list.setBounds (0, rowHeight, getWidth(), juce::jmax (0, getHeight() - rowHeight));
+}
+
+void UploadListBox::updateHeader()
+{
+    auto* manager = services();
+    const int running = manager != nullptr ? manager->getRunningCount() : 0;
+    const int finished = manager != nullptr ? manager->getResultCount() : 0;
+    const int total = running + finished;
+    const auto text = running > 0 ? juce::translate ("Uploads:") + " " + juce::String (finished) + " / " + juce::String (total) + " "
+                                        + juce::translate ("(finished / total)")
+                                  : juce::translate ("Uploads:") + " " + juce::String (total) + " " + juce::translate ("(finished)");
+    header.setText (text, juce::dontSendNotification);
+    repaint();
+}
+
+//==============================================================================
+ButtonProvider::ButtonProvider()
+{
+    juce::Desktop::getInstance().addGlobalMouseListener (this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+ButtonProvider::~ButtonProvider()
+{
+    stopTimer();
+    callOut.reset();
+    uploadList.reset();
+
+    if (button != nullptr)
+    {
+        button->removeComponentListener (this);
+        button->setLookAndFeel (nullptr);
+    }
+
+    look.reset();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    juce::Desktop::getInstance().removeGlobalMouseListener (this);
+}
+
+std::unique_ptr<juce::Button> ButtonProvider::createUploadsButton (juce::Component& parent)
+{
+    std::unique_ptr<juce::Button> made;
+
+    if (auto* collectionLook = dynamic_cast<tracks::RepositoryLookAndFeel*> (&parent.getLookAndFeel()))
+        made = collectionLook->createUploadButton();
+    else
+    {
+        made = std::make_unique<juce::TextButton> ("UploadTool");
+        made->setClickingTogglesState (true);
+    }
+
+    button = made.get();
+    button->addComponentListener (this);
+    look = std::make_unique<UploadLookAndFeel>();
+    button->setLookAndFeel (look.get());
+    button->setButtonText (getButtonText (0, 0, 0.0f));
+    startTimer (500);
+    return made;
+}
+
+juce::String ButtonProvider::getButtonText (int running, int finished, float averageProgress)
+{
+    if (running > 0)
+        return juce::translate ("Uploading:") + " " + juce::String ((int) averageProgress) + "%";
+
+    const int total = running + finished;
+
+    if (total == 1)
+        return "1 " + juce::translate ("upload");
+    if (total == 0)
+        return juce::translate ("no") + " " + juce::translate ("uploads");
+
+    return juce::String (total) + " " + juce::translate ("uploads");
+}
+
+void ButtonProvider::timerCallback()
+{
+    if (button == nullptr)
+        return;
+
+    if (uploadList == nullptr)
+    {
+        uploadList = std::make_unique<UploadListBox>();
+        uploadList->setLookAndFeel (look.get());
+    }
+
+    auto* manager = services();
+    const int running = manager != nullptr ? manager->getRunningCount() : 0;
+    const int finished = manager != nullptr ? manager->getResultCount() : 0;
+    const auto text = getButtonText (running, finished, uploadList->getAverageProgress());
+
+    if (button->getButtonText() != text)
+    {
+        button->setButtonText (text);
+        button->repaint();
+    }
+
+    button->setToggleState (callOut != nullptr, juce::dontSendNotification);
+}
+
+void ButtonProvider::showUploadsPopup (bool show)
+{
+    if (! show)
+    {
+        callOut.reset();
+        return;
+    }
+
+    if (callOut != nullptr || button == nullptr)
+        return;
+
+    if (uploadList == nullptr)
+    {
+        uploadList = std::make_unique<UploadListBox>();
+        uploadList->setLookAndFeel (look.get());
+    }
+
+    auto& list = uploadList->getList();
+    list.updateContent();
+    int rows = list.getUploadModel().getNumRows();
+
+    if (rows < 1)
+        return;
+
+    rows = juce::jlimit (2, 7, rows);
+    uploadList->setSize (382, (rows + 1) * rowHeight);
+    callOut = std::make_unique<juce::CallOutBox> (*uploadList, button->getScreenBounds(), nullptr);
+    callOut->setAlwaysOnTop (true);
+    callOut->setVisible (true);
+}
+
+void ButtonProvider::close()
+{
+    callOut.reset();
+
+    if (button != nullptr)
+        button->setToggleState (false, juce::dontSendNotification);
+}
+
+void ButtonProvider::mouseDown (const juce::MouseEvent& e)
+{
+    if (callOut == nullptr)
+        return;
+
+    const auto at = e.getScreenPosition();
+
+    if ((button != nullptr && button->getScreenBounds().contains (at)) || callOut->getScreenBounds().contains (at))
+        return;
+
+    close();
+}
+
+void ButtonProvider::globalFocusChanged (juce::Component* focused)
+{
+    if (focused == nullptr && callOut != nullptr)
+        close();
+}
+
+void ButtonProvider::componentBeingDeleted (juce::Component& component)
+{
+    if (&component != button)
+        return;
+
+    stopTimer();
+    callOut.reset();
+    uploadList.reset();
+    button->setLookAndFeel (nullptr);
+    look.reset();
+    button = nullptr;
+}
+
+} // namespace tracks_db

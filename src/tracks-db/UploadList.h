@@ -1,0 +1,208 @@
+#pragma once
+
+#include "task/TaskListener.h"
+#include "vice/ViceLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <memory>
+
+namespace task
+{
+class Task;
+}
+
+namespace tracks_db
+{
+
+class UploadListBoxContent;
+
+/** The dark look of the uploads button and its call-out. */
+class UploadLookAndFeel : public vice::ViceLookAndFeel
+{
+public:
+    UploadLookAndFeel();
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool over,
+                               bool down) override;
+    /** A text with ":" in two parts: up to the ":" at the left, the rest at the right in orange. */
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool over, bool down) override;
+    void drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
+                          const juce::String& text) override;
+
+    static constexpr juce::uint32 orange = 0xfff08730;
+
+private:
+    std::unique_ptr<juce::Drawable> normalDrawing, highlightedDrawing;
+};
+
+/** A link a service returned: opened through the desktop's opener, with no shell between, and
+    only for http, https and mailto addresses. */
+class SafeLinkButton : public juce::HyperlinkButton
+{
+public:
+    SafeLinkButton (const juce::String& text, const juce::String& address);
+    /** Whether the address may be opened from a click. */
+    static bool isOpenable (const juce::String& address);
+    const juce::String& getAddress() const noexcept { return address; }
+    void clicked() override;
+
+private:
+    juce::String address;
+};
+
+/** A running upload's row: logo, title and size, progress bar, Cancel. */
+class UploadListBoxItem : public juce::Component, public juce::Button::Listener
+{
+public:
+    explicit UploadListBoxItem (UploadListBoxContent& list);
+
+    void update (task::Task* task, float percent, const juce::String& status);
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+
+    juce::ProgressBar& getProgressBar() noexcept { return bar; }
+    const juce::String& getBarText() const noexcept { return barText; }
+    double getProgress() const noexcept { return progress; }
+    juce::Label& getTitle() noexcept { return title; }
+
+private:
+    UploadListBoxContent& list;
+    task::Task* task = nullptr;
+    juce::Label title, size;
+    double progress = -1.0;
+    juce::ProgressBar bar { progress };
+    juce::String barText;
+    juce::DrawableButton cancel { "Cancel", juce::DrawableButton::ImageFitted };
+    juce::ImageComponent logo { "logo" };
+};
+
+/** A finished upload's row: logo, message, the service's links, Remove. */
+class ResultListBoxItem : public juce::Component, public juce::Button::Listener
+{
+public:
+    explicit ResultListBoxItem (UploadListBoxContent& list);
+
+    void setResult (int id);
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+
+    int getResultId() const noexcept { return resultId; }
+    juce::Label* getLabel() const noexcept { return label.get(); }
+    const juce::OwnedArray<SafeLinkButton>& getLinks() const noexcept { return links; }
+
+private:
+    UploadListBoxContent& list;
+    int resultId = 0;
+    std::unique_ptr<juce::Label> label;
+    std::unique_ptr<juce::DrawableButton> remove;
+    juce::OwnedArray<SafeLinkButton> links;
+    std::unique_ptr<juce::ImageComponent> logo;
+};
+
+/** The rows of the call-out: the finished uploads, then the running ones. Hears the uploads'
+    tasks (any thread: the news goes to the message thread through the list's updater) and
+    every 500 ms takes the results again. */
+class UploadListBoxModel : public juce::ListBoxModel, public task::TaskListener, public juce::Timer
+{
+public:
+    explicit UploadListBoxModel (UploadListBoxContent& list);
+    ~UploadListBoxModel() override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
+    /** The row's item, reusing the one given when it is of the right kind; the caller (the
+        list) owns what it gets. */
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
+
+    void taskAborted (task::Task* task) override { forget (task); }
+    void taskFinished (task::Task* task) override { forget (task); }
+    void taskStatusTextChanged (task::Task* task) override { note (task); }
+    void taskProgressChanged (task::Task* task, float) override { note (task); }
+    void timerCallback() override;
+
+    /** The mean progress (percent) of the running uploads that report no status text; 0 when none counts. */
+    float getAverageProgress() const;
+    int getFinishedCount() const;
+    int getRunningCount() const;
+
+private:
+    void note (task::Task* task);
+    void forget (task::Task* task);
+
+    UploadListBoxContent& list;
+    mutable juce::CriticalSection lock;
+    std::map<task::Task*, juce::String> running;
+    juce::Array<int> finished;
+};
+
+/** The call-out's list: 22-pixel rows over its own model. */
+class UploadListBoxContent : public juce::ListBox, public juce::AsyncUpdater
+{
+public:
+    UploadListBoxContent();
+    ~UploadListBoxContent() override;
+
+    UploadListBoxModel& getUploadModel() noexcept { return *model; }
+    void handleAsyncUpdate() override { updateContent(); repaint(); }
+
+private:
+    std::unique_ptr<UploadListBoxModel> model;
+};
+
+/** The call-out's content: the header line over the list; both follow the uploads every 500 ms. */
+class UploadListBox : public juce::Component, public juce::Timer
+{
+public:
+    UploadListBox();
+    ~UploadListBox() override;
+
+    void resized() override;
+    void timerCallback() override { updateHeader(); }
+    void updateHeader();
+    float getAverageProgress() { return list.getUploadModel().getAverageProgress(); }
+
+    UploadListBoxContent& getList() noexcept { return list; }
+    juce::Label& getHeader() noexcept { return header; }
+
+private:
+    UploadListBoxContent list;
+    juce::Label header;
+};
+
+/** The uploads button of the collection's track headers and its call-out: the button's text
+    follows the uploads every 500 ms; a click opens the call-out over the list when it has rows,
+    a press anywhere else closes it. */
+class ButtonProvider : public juce::MouseListener, public juce::Timer, public juce::ComponentListener, public juce::FocusChangeListener
+{
+public:
+    ButtonProvider();
+    ~ButtonProvider() override;
+
+    /** The parent's look's "UploadTool" button, in the upload look. */
+    std::unique_ptr<juce::Button> createUploadsButton (juce::Component& parent);
+    void showUploadsPopup (bool show);
+
+    /** The button's text for the running and finished uploads and the average progress. */
+    static juce::String getButtonText (int running, int finished, float averageProgress);
+
+    void timerCallback() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void globalFocusChanged (juce::Component* focused) override;
+    void componentBeingDeleted (juce::Component& component) override;
+
+    juce::CallOutBox* getCallOut() const noexcept { return callOut.get(); }
+    UploadListBox* getUploadList() const noexcept { return uploadList.get(); }
+    juce::Button* getButton() const noexcept { return button; }
+
+private:
+    void close();
+
+    juce::Button* button = nullptr;
+    std::unique_ptr<UploadListBox> uploadList;
+    std::unique_ptr<juce::CallOutBox> callOut;
+    std::unique_ptr<UploadLookAndFeel> look;
+};
+
+} // namespace tracks_db

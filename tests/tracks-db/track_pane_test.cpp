@@ -1,0 +1,257 @@
+#include "CollectionFixture.h"
+#include "support/GuiTest.h"
+#include "support/MessageLoop.h"
+
+#include "settings/SettingDescriptor.h"
+#include "settings/SettingsManager.h"
+#include "stuff/AtomicRepositoryEditor.h"
+#include "stuff/Browser.h"
+#include "stuff/NodeCommandProvider.h"
+#include "stuff/NodeEditorFactory.h"
+#include "tracks-db/AlbumFilters.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "tracks/list/TableEditor.h"
+#include "tracks/list/TracksContentEditor.h"
+#include "vice/TextFormatting.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using collection_files::musicRow;
+using zindo::test::runMessageLoopUntil;
+
+/** Answers the profile the test names for every node. */
+struct ProfileProvider : stuff::NodeCommandProvider
+{
+    juce::String getProfileName (const stuff::Uri&) override { return profile; }
+    juce::String profile { "Playlist" };
+};
+
+/** The tracks header with a plain uploads button. */
+struct TestTracksHeader : tracks::TracksHeaderComponent
+{
+    using tracks::TracksHeaderComponent::TracksHeaderComponent;
+    void showUploadsPopup (bool show) override { popups.add (show ? "show" : "hide"); }
+    std::unique_ptr<juce::Button> createUploadsButton() override { return std::make_unique<juce::TextButton> ("UploadTool"); }
+    juce::StringArray popups;
+};
+
+/** Twelve tracks of 800 s ("Keep 1" to "Keep 3", then "Other 4" ...) in the playlist
+    "Warmup", one in "Single", shown in the track pane of a browser editor on screen. */
+class TrackPane : public collection_files::OpenCollectionOf<zindo::test::GuiTest>
+{
+protected:
+    TrackPane()
+    {
+        juce::StringArray seed { "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Warmup')", "INSERT INTO Playlists VALUES (2, 0, 1342177280, 'Single')" };
+        for (int id = 1; id <= 12; ++id)
+        {
+            seed.add ("INSERT INTO Music (id, fullpath, duration, name, album, albumArtist) VALUES (" + juce::String (id) + ", '/m/"
+                      + juce::String (id) + ".mp3', 800.0, '" + (id <= 3 ? "Keep " : "Other ") + juce::String (id) + "', "
+                      + (id <= 3 ? "'First', 'X'" : "NULL, NULL") + ")");
+            seed.add ("INSERT INTO PlaylistsTracks VALUES (NULL, " + juce::String (id) + ", 1, " + juce::String (id) + ")");
+        }
+        seed.add ("INSERT INTO PlaylistsTracks VALUES (NULL, 5, 2, 1)");
+        seed.add ("INSERT INTO Albums (title, artist) VALUES ('First', 'X')");
+        open (seed);
+
+        settings.registerProvider (textHeight);
+        tracks::registerTrackPaneProfiles (settings);
+        stuff::setNodeCommandProvider (provider.get());
+
+        content = std::make_unique<tracks::TracksContentEditor> (settings, new tracks_db::AlbumFilterPipeline(),
+                                                                 new tracks::TableEditor (&settings));
+        tracks_db::connectAlbumSource (content->getFilterPipeline(), *collection);
+        header = std::make_unique<TestTracksHeader> (settings);
+        factory.addContentEditor (content.get());
+        factory.addContentEditor (&fallback);
+        factory.addHeader (header.get());
+        factory.addHeader (&fallbackHeader);
+        editor = std::make_unique<stuff::AtomicRepositoryEditor> (factory, &settings);
+        editor->setBounds (0, 0, 900, 600);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    ~TrackPane() override
+    {
+        editor.reset();
+        header.reset();
+        content.reset();
+        browser = nullptr;
+        stuff::setNodeCommandProvider (nullptr);
+        tracks::unregisterTrackPaneProfiles (settings);
+        settings.unregisterProvider (textHeight);
+    }
+
+    core::Ref<stuff::Node> playlist (const juce::String& name)
+    {
+        auto root = collection->getRootNode();
+        root->loadChildren();
+        auto lists = root->getChild ("Playlists");
+        if (lists == nullptr)
+            return {};
+        lists->loadChildren();
+        return lists->getChild (name);
+    }
+
+    /** Shows the playlist and waits until the header follows it. */
+    void show (const juce::String& name)
+    {
+        const auto node = playlist (name);
+        ASSERT_NE (node, nullptr) << name;
+        ASSERT_TRUE (browser->cd (node->getUri()));
+        editor->browserPort.setValue (browser);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return header->getNode() == node.get() && header->getText().startsWith (name); }))
+            << header->getText() << " content " << (editor->getContentEditor() == content.get()) << " rows "
+            << (node->getRows() != nullptr ? node->getRows()->getSize() : -1) << " showing " << editor->isShowing();
+    }
+
+    int settingIdOf (stuff::MultipleProfileSettingsProvider& p, const juce::String& profile)
+    {
+        int id = 0;
+        EXPECT_TRUE (p.findProfile (profile, id)) << profile;
+        return id;
+    }
+
+    juce::String stored (stuff::MultipleProfileSettingsProvider& p, const juce::String& profile)
+    {
+        return settings.getProperty (settingIdOf (p, profile)).toString();
+    }
+
+    tracks::TracksSettingsProvider textHeight;
+    settings::SettingsManager settings;
+    core::Ref<ProfileProvider> provider { new ProfileProvider() };
+    stuff::NodeEditorFactory factory;
+    std::unique_ptr<tracks::TracksContentEditor> content;
+    std::unique_ptr<TestTracksHeader> header;
+    stuff::DefaultRepositoryNodeContentEditor fallback;
+    stuff::DefaultCollectionRepositoryNodeHeaderComponent fallbackHeader;
+    std::unique_ptr<stuff::AtomicRepositoryEditor> editor;
+    core::Ref<stuff::Browser> browser { new stuff::Browser() };
+};
+
+} // namespace
+
+TEST (TrackPaneTexts, CountsDisplayedTracksAndTheirDuration)
+{
+    const auto forty = vice::getDurationText (juce::RelativeTime::minutes (40));
+    EXPECT_EQ (tracks::TracksHeaderComponent::makeText ("Warmup", 12, 3, 2400.0),
+               "Warmup (12 tracks, 3 displayed tracks) : " + forty);
+    EXPECT_EQ (tracks::TracksHeaderComponent::makeText ("Solo", 1, 1, 60.0),
+               "Solo (one track) : " + vice::getDurationText (juce::RelativeTime (60.0)));
+    EXPECT_EQ (tracks::TracksHeaderComponent::makeText ("Gig", 5, 0, 0.0), "Gig (5 tracks, no displayed tracks) : "
+                                                                             + vice::getDurationText (juce::RelativeTime (0.0)));
+    EXPECT_EQ (tracks::TracksHeaderComponent::makeText ("Gig", 5, 1, 10.0).fromFirstOccurrenceOf (", ", false, false)
+                   .upToFirstOccurrenceOf (")", false, false),
+               "one displayed track");
+    EXPECT_EQ (tracks::TracksHeaderComponent::makeText ("Empty", 0, 0, 0.0), "Empty");
+}
+
+TEST (TrackPaneSettings, TheProfilesTakeTheirIdsInRegistrationOrder)
+{
+    settings::SettingsManager manager;
+    tracks::registerTrackPaneProfiles (manager);
+    int id = 0;
+    ASSERT_TRUE (tracks::TreeViewSettingsProvider::getInstance()->findProfile ("ITunesCollection", id));
+    EXPECT_EQ ((std::uint32_t) id, tracks::TreeViewSettingsProvider::firstId);
+    ASSERT_TRUE (tracks::ColumnBrowserSettingsProvider::getInstance()->findProfile ("Playlist", id));
+    EXPECT_EQ ((std::uint32_t) id, tracks::ColumnBrowserSettingsProvider::firstId + 4);
+    ASSERT_TRUE (tracks::ColumnBrowserPositionSettingsProvider::getInstance()->findProfile ("Prepare", id));
+    EXPECT_EQ ((std::uint32_t) id, tracks::ColumnBrowserPositionSettingsProvider::firstId + 9);
+    EXPECT_EQ (manager.getProperty (id).toString(), "130");
+    EXPECT_FALSE (tracks::AlbumBrowserSettingsProvider::getInstance()->findProfile ("Files", id)) << "no album browser there";
+    ASSERT_TRUE (tracks::TreeViewSettingsProvider::getInstance()->findProfile ("Music", id));
+    EXPECT_EQ (manager.getProperty (id).toString(), "Closed");
+    tracks::unregisterTrackPaneProfiles (manager);
+}
+
+TEST_F (TrackPane, TheHeaderCountsTheListAndWhatTheSearchShows)
+{
+    show ("Warmup");
+    EXPECT_EQ (header->getText(), "Warmup (12 tracks) : " + vice::getDurationText (juce::RelativeTime (9600.0)));
+
+    header->getSearchEditor().propertiesPort.setValue (std::vector<juce::String> { "name" });
+    header->getSearchEditor().textPort.setValue ("Keep");
+    const auto expected = "Warmup (12 tracks, 3 displayed tracks) : " + vice::getDurationText (juce::RelativeTime::minutes (40));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return header->getText() == expected; })) << header->getText();
+
+    show ("Single");
+    EXPECT_EQ (header->getText(), "Single (one track) : " + vice::getDurationText (juce::RelativeTime (800.0)));
+}
+
+TEST_F (TrackPane, TheColumnBrowserToggleIsStoredPerProfileAndOpensTheNextList)
+{
+    show ("Warmup");
+    auto* toggle = header->getColumnBrowserToggle();
+    ASSERT_NE (toggle, nullptr);
+    EXPECT_FALSE (content->getColumnBrowser().isVisible());
+
+    toggle->triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return content->getColumnBrowser().isVisible(); }));
+    EXPECT_EQ (stored (*tracks::ColumnBrowserSettingsProvider::getInstance(), "Playlist"), "Opened");
+    EXPECT_EQ (content->getLayout().getItemCurrentPosition (1), 130) << "the split as never changed";
+
+    // The user drags the split; the new place is kept for the profile.
+    content->getLayout().setItemPosition (1, 170);
+    content->resized();
+    EXPECT_EQ (stored (*tracks::ColumnBrowserPositionSettingsProvider::getInstance(), "Playlist"),
+               juce::String (content->getLayout().getItemCurrentPosition (1)));
+    const auto dragged = content->getLayout().getItemCurrentPosition (1);
+
+    show ("Single");
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return content->getColumnBrowser().isVisible(); })) << "opened at once";
+    EXPECT_TRUE (toggle->getToggleState());
+    EXPECT_EQ (content->getLayout().getItemCurrentPosition (1), dragged);
+
+    provider->profile = "Files";
+    show ("Warmup");
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! content->getColumnBrowser().isVisible(); }))
+        << "a profile never opened keeps it closed";
+}
+
+TEST_F (TrackPane, TheAlbumToggleShowsForCollectionListsAndOpensTheStrip)
+{
+    show ("Warmup");
+    auto* albums = header->getAlbumBrowserToggle();
+    ASSERT_NE (albums, nullptr);
+    EXPECT_TRUE (albums->isVisible()) << "a collection list";
+    EXPECT_FALSE (content->isAlbumBrowserShown());
+
+    albums->triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return content->getAlbumBrowser().isVisible(); }));
+    EXPECT_EQ (content->getAlbumBrowser().getHeight(), tracks::TracksContentEditor::albumBrowserHeight);
+    EXPECT_EQ (stored (*tracks::AlbumBrowserSettingsProvider::getInstance(), "Playlist"), "Opened");
+    EXPECT_EQ (content->getTable().getY(), tracks::TracksContentEditor::albumBrowserHeight);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return content->getAlbumBrowser().getHeader().getText() == "All Albums (1)"; }))
+        << content->getAlbumBrowser().getHeader().getText();
+
+    // A list from outside the collection (iTunes, files, a service): no album browser, even
+    // with its profile's state open.
+    auto& pipeline = content->getFilterPipeline();
+    pipeline.albumBrowserAvailableInput.setValue (false);
+    header->setFilterPipeline (&pipeline);
+    EXPECT_FALSE (albums->isVisible());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! content->getAlbumBrowser().isVisible(); }));
+    EXPECT_EQ (content->getTable().getY(), 0);
+}
+
+TEST_F (TrackPane, ChangesOfTheListClearTheSelectionAndTheTextHeightReachesTheColumnBrowser)
+{
+    show ("Warmup");
+    auto& table = content->getTable();
+    lube::IndexSelection one (table.getTable()->getRowCount());
+    one.select (lube::Index (2));
+    table.setSelection (one);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return table.getNodeSelection().getCount() == 1; }));
+
+    auto rows = playlist ("Warmup")->getRows();
+    ASSERT_TRUE (insert (*rows, track (7)));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return table.selectedRowsPort.getValue().getCount() == 0; }))
+        << "adding a track clears the selection";
+
+    settings.setProperty (tracks::TracksSettingsProvider::textHeight, settings::PropertyValue (25));
+    EXPECT_EQ (content->getColumnBrowser().getRowHeight(), 25);
+}
