@@ -143,6 +143,13 @@ public:
         tells or makes. Any thread. */
     core::Ref<KeptTexts> getKeptTexts();
 
+    /** For a snapshot that points at rows of the set without a reference of each: while the
+        answered holder lives, every row that leaves the set from now on (dropped or cleared)
+        stays alive, so that the snapshot's pointers stay good. One reference per snapshot
+        instead of one per row. Once no snapshot holds them, the kept rows go at the next
+        change of the members or the next snapshot. */
+    core::Ref<core::RefCounted> keepLeavingRows();
+
 private:
     void fillPositions() const;
     /** Closes the gaps that dropped rows left. */
@@ -179,6 +186,17 @@ private:
 
     /** The kept texts' word that the members changed. */
     void membersChanged() noexcept;
+
+    /** The rows that left the set while a snapshot held this keeper, and the keeper made after
+        it, which the snapshot needs as much (rows that leave later go there). */
+    struct LeavingRows : core::RefCounted
+    {
+        std::vector<core::Ref<Row>> rows;
+        core::Ref<LeavingRows> newer;
+    };
+    /** Hands a row that leaves the store to the keeper when a snapshot may point at it. */
+    void letGo (core::Ref<Row> row);
+    core::Ref<LeavingRows> leaving;
 
     JUCE_DECLARE_NON_COPYABLE (NodeRows)
 };
