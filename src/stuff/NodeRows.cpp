@@ -365,6 +365,7 @@ core::Ref<KeptTexts> NodeRows::getKeptTexts()
 
 void NodeRows::membersChanged() noexcept
 {
+    changes.fetch_add (1, std::memory_order_acq_rel);
     if (auto* texts = keptTextsNow.load (std::memory_order_acquire))
         texts->membersChanged();
 }
@@ -373,6 +374,8 @@ void NodeRows::notifyRowChanged (Row* row, lube::Id property)
 {
     if (row == nullptr)
         return;
+
+    changes.fetch_add (1, std::memory_order_acq_rel);
 
     const auto id = row->getId();
 

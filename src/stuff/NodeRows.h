@@ -150,6 +150,10 @@ public:
         change of the members or the next snapshot. */
     core::Ref<core::RefCounted> keepLeavingRows();
 
+    /** Counts every change the set tells or makes (members, values): what was read of its rows
+        at one count still holds while the count is the same. Any thread. */
+    std::uint64_t getChangeCount() const noexcept { return changes.load (std::memory_order_acquire); }
+
 private:
     void fillPositions() const;
     /** Closes the gaps that dropped rows left. */
@@ -183,6 +187,7 @@ private:
     std::mutex keptTextsLock;
     core::Ref<KeptTexts> keptTexts;
     std::atomic<KeptTexts*> keptTextsNow { nullptr };
+    std::atomic<std::uint64_t> changes { 0 };
 
     /** The kept texts' word that the members changed. */
     void membersChanged() noexcept;
