@@ -72,6 +72,13 @@ public:
     /** The id of the row at the position without reading the row (the ids are kept beside the
         rows); the invalid id outside the set. */
     lube::Id getIdAt (int position) const;
+    /** The ids of every position in order (the gaps closed first), for passes over many
+        positions; good until the members change. */
+    const std::vector<std::uint64_t>& getIdsInOrder() const
+    {
+        closeGaps();
+        return storeIds;
+    }
     /** Positions come from a cache filled in one pass on the first miss and dropped when a row
         leaves. */
     lube::Index getIndex (lube::Id id) const override;
