@@ -5,6 +5,8 @@
 
 #include "lube/types/IndexSelection.h"
 
+#include <algorithm>
+
 namespace stuff
 {
 
@@ -13,8 +15,23 @@ CachedRows::CachedRows (const core::Ref<Rows>& sourceRows) : RowsView (sourceRow
     const auto n = sourceRows->getSize();
     auto* root = sourceRows->getRootRows();
     rootCount = root != nullptr ? root->getSize() : 0;
+
+    if (root == nullptr)
+        return;
+
+    // Taken before any row is read: from here on no row read stops living before this.
+    keeper = root->keepLeavingRows();
     rootPositions.reserve (static_cast<std::size_t> (n));
     rows.reserve (static_cast<std::size_t> (n));
+
+    const auto keep = [this, root] (lube::Index r)
+    {
+        if (auto* row = r.isValid() ? root->getRow (static_cast<int> (r.getValue())) : nullptr)
+        {
+            rootPositions.push_back (r);
+            rows.push_back (row);
+        }
+    };
 
     const auto* filtered = dynamic_cast<const FilteredRows*> (sourceRows.get());
     const auto* keptIds = filtered != nullptr && static_cast<int> (filtered->getFilter().getIds().size()) == n
@@ -23,13 +40,11 @@ CachedRows::CachedRows (const core::Ref<Rows>& sourceRows) : RowsView (sourceRow
 
     // A filtered view straight over the root: its kept source positions are root positions,
     // read run by run from the filter rather than looked up id by id.
-    std::vector<std::int64_t> keptPositions;
-
-    if (keptIds != nullptr && root != nullptr && filtered->getSource().get() == static_cast<Rows*> (root)
+    if (keptIds != nullptr && filtered->getSource().get() == static_cast<Rows*> (root)
         && filtered->getFilter().getSize().getValue() == rootCount)
     {
         const auto& filter = filtered->getFilter();
-        keptPositions.reserve (static_cast<std::size_t> (n));
+        std::int64_t kept = 0;
         std::int64_t next = 0;
 
         for (int k = 0; k <= filter.getNumFilteredRanges(); ++k)
@@ -38,42 +53,40 @@ CachedRows::CachedRows (const core::Ref<Rows>& sourceRows) : RowsView (sourceRow
             if (k < filter.getNumFilteredRanges())
                 filter.getFilteredRange (k, start, length);
 
-            for (; next < start.getValue(); ++next)
-                keptPositions.push_back (next);
-            next = start.getValue() + length.getValue();
+            kept += std::max<std::int64_t> (0, start.getValue() - next);
+            next = std::max (next, start.getValue() + length.getValue());
         }
 
-        if (static_cast<int> (keptPositions.size()) != n)
-            keptPositions.clear();
+        if (kept == n)
+        {
+            next = 0;
+            for (int k = 0; k <= filter.getNumFilteredRanges(); ++k)
+            {
+                lube::Index start (rootCount), length (0);
+                if (k < filter.getNumFilteredRanges())
+                    filter.getFilteredRange (k, start, length);
+
+                for (; next < start.getValue(); ++next)
+                    keep (lube::Index (next));
+                next = std::max (next, start.getValue() + length.getValue());
+            }
+            return;
+        }
     }
 
     for (int i = 0; i < n; ++i)
     {
-        lube::Index r;
-
-        if (! keptPositions.empty())
+        if (keptIds != nullptr)
         {
-            r = lube::Index (keptPositions[static_cast<std::size_t> (i)]);
-        }
-        else if (keptIds != nullptr)
-        {
-            r = root->getIndex ((*keptIds)[static_cast<std::size_t> (i)]);
+            keep (root->getIndex ((*keptIds)[static_cast<std::size_t> (i)]));
         }
         else
         {
             lube::IndexSelection one { lube::Index (n) }, inRoot;
             one.select (lube::Index (i));
             sourceRows->toRootSelection (one, inRoot);
-            r = inRoot.getFirst();
+            keep (inRoot.getFirst());
         }
-
-        auto* row = r.isValid() && root != nullptr ? root->getRow (static_cast<int> (r.getValue())) : nullptr;
-
-        if (row == nullptr)
-            continue;
-
-        rootPositions.push_back (r);
-        rows.emplace_back (row);
     }
 }
 
@@ -81,7 +94,7 @@ CachedRows::~CachedRows() = default;
 
 Row* CachedRows::getRow (int position) const
 {
-    return position >= 0 && position < getSize() ? rows[static_cast<std::size_t> (position)].get() : nullptr;
+    return position >= 0 && position < getSize() ? rows[static_cast<std::size_t> (position)] : nullptr;
 }
 
 lube::Index CachedRows::getIndex (lube::Id id) const

@@ -26,7 +26,10 @@ public:
     void toRootSelection (const lube::IndexSelection& ownPositions, lube::IndexSelection& out) const override;
 
 private:
-    std::vector<core::Ref<Row>> rows;
+    /** The root's rows, without a reference each: the keeper holds every row that leaves the
+        root while this snapshot lives. */
+    core::Ref<core::RefCounted> keeper;
+    std::vector<Row*> rows;
     std::vector<lube::Index> rootPositions;
     int rootCount = 0;
     /** The cached position of each root position, -1 for rows not cached; made when first

@@ -71,9 +71,19 @@ void keepPositionsThat (Rows& source, FilteredRows& view, Test&& test)
         return;
     }
 
-    keepPositions (source.getSize(), view, [&] (int position) -> std::optional<lube::Id> {
-        if (test (position) && root->getRow (position) != nullptr)
-            return root->getIdAt (position);
+    // Every slot of a set without gaps holds a row.
+    const auto& ids = root->getIdsInOrder();
+    const auto size = source.getSize();
+
+    if (static_cast<std::size_t> (size) != ids.size())
+    {
+        keepRowsThat (source, view, [&test] (const Row&, int position) { return test (position); });
+        return;
+    }
+
+    keepPositions (size, view, [&] (int position) -> std::optional<lube::Id> {
+        if (test (position))
+            return lube::Id (ids[static_cast<std::size_t> (position)]);
         return std::nullopt;
     });
 }

@@ -209,7 +209,7 @@ void NodeRows::dropRow (const core::Ref<Row>& row)
     if (slot == npos)
         return;
 
-    store[slot] = nullptr;
+    letGo (std::move (store[slot]));
     membersChanged();
     ++holes;
     lowestHole = lowestHole == npos ? slot : std::min (lowestHole, slot);
@@ -254,9 +254,41 @@ void NodeRows::clearRows()
     positionsValid = false;
     auto released = std::move (store);
     store.clear();
+    for (auto& row : released)
+        if (row != nullptr)
+            letGo (std::move (row));
     storeIds.clear();
     holes = 0;
     lowestHole = npos;
+}
+
+core::Ref<core::RefCounted> NodeRows::keepLeavingRows()
+{
+    // A keeper that already holds rows is not handed to a new snapshot, which never pointed
+    // at them: a fresh one follows it, and the older snapshots hold on to both.
+    if (leaving == nullptr || ! leaving->rows.empty())
+    {
+        core::Ref<LeavingRows> fresh (new LeavingRows());
+        if (leaving != nullptr && leaving->getReferenceCount() > 1)
+            leaving->newer = fresh;
+        leaving = fresh;
+    }
+    return core::Ref<core::RefCounted> (leaving.get());
+}
+
+void NodeRows::letGo (core::Ref<Row> row)
+{
+    if (leaving == nullptr)
+        return;
+
+    // Held by the set alone: no snapshot points at the rows it kept, nor at this one.
+    if (leaving->getReferenceCount() <= 1)
+    {
+        leaving->rows.clear();
+        return;
+    }
+
+    leaving->rows.push_back (std::move (row));
 }
 
 void NodeRows::reserveRows (int more)
@@ -333,6 +365,7 @@ core::Ref<KeptTexts> NodeRows::getKeptTexts()
 
 void NodeRows::membersChanged() noexcept
 {
+    changes.fetch_add (1, std::memory_order_acq_rel);
     if (auto* texts = keptTextsNow.load (std::memory_order_acquire))
         texts->membersChanged();
 }
@@ -341,6 +374,8 @@ void NodeRows::notifyRowChanged (Row* row, lube::Id property)
 {
     if (row == nullptr)
         return;
+
+    changes.fetch_add (1, std::memory_order_acq_rel);
 
     const auto id = row->getId();
 

@@ -72,6 +72,13 @@ public:
     /** The id of the row at the position without reading the row (the ids are kept beside the
         rows); the invalid id outside the set. */
     lube::Id getIdAt (int position) const;
+    /** The ids of every position in order (the gaps closed first), for passes over many
+        positions; good until the members change. */
+    const std::vector<std::uint64_t>& getIdsInOrder() const
+    {
+        closeGaps();
+        return storeIds;
+    }
     /** Positions come from a cache filled in one pass on the first miss and dropped when a row
         leaves. */
     lube::Index getIndex (lube::Id id) const override;
@@ -143,6 +150,17 @@ public:
         tells or makes. Any thread. */
     core::Ref<KeptTexts> getKeptTexts();
 
+    /** For a snapshot that points at rows of the set without a reference of each: while the
+        answered holder lives, every row that leaves the set from now on (dropped or cleared)
+        stays alive, so that the snapshot's pointers stay good. One reference per snapshot
+        instead of one per row. Once no snapshot holds them, the kept rows go at the next
+        change of the members or the next snapshot. */
+    core::Ref<core::RefCounted> keepLeavingRows();
+
+    /** Counts every change the set tells or makes (members, values): what was read of its rows
+        at one count still holds while the count is the same. Any thread. */
+    std::uint64_t getChangeCount() const noexcept { return changes.load (std::memory_order_acquire); }
+
 private:
     void fillPositions() const;
     /** Closes the gaps that dropped rows left. */
@@ -176,9 +194,21 @@ private:
     std::mutex keptTextsLock;
     core::Ref<KeptTexts> keptTexts;
     std::atomic<KeptTexts*> keptTextsNow { nullptr };
+    std::atomic<std::uint64_t> changes { 0 };
 
     /** The kept texts' word that the members changed. */
     void membersChanged() noexcept;
+
+    /** The rows that left the set while a snapshot held this keeper, and the keeper made after
+        it, which the snapshot needs as much (rows that leave later go there). */
+    struct LeavingRows : core::RefCounted
+    {
+        std::vector<core::Ref<Row>> rows;
+        core::Ref<LeavingRows> newer;
+    };
+    /** Hands a row that leaves the store to the keeper when a snapshot may point at it. */
+    void letGo (core::Ref<Row> row);
+    core::Ref<LeavingRows> leaving;
 
     JUCE_DECLARE_NON_COPYABLE (NodeRows)
 };

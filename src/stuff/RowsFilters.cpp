@@ -56,7 +56,10 @@ void RowsSortByColumnFilter::sortBy (const core::Ref<Rows>& rows, lube::Id colum
 {
     core::Ref<SortedRows> sorted (new SortedRows (rows, &sortOrder));
     sortOrder.reset (rows->getSize());
-    sortRowsWith (sortOrder, makeRowComparator (column, *rows, ascendingInput.getValue()));
+    const auto comparator = makeRowComparator (column, *rows, ascendingInput.getValue());
+    sortRowsWith (sortOrder, comparator);
+    // What the sort read of the texts serves the first type-ahead key after it.
+    sortOrder.texts = comparator.access->takeTexts (*rows, column);
     rowsOutput.setValue (sorted);
 }
 

@@ -1,5 +1,6 @@
 #include "stuff/SortedRows.h"
 
+#include "stuff/NodeRows.h"
 #include "stuff/Row.h"
 #include "stuff/ValueTexts.h"
 
@@ -17,14 +18,22 @@
 namespace stuff
 {
 
+bool SortedTexts::holdFor (const Rows& rows, lube::Id sortColumn) const
+{
+    return source == &rows && column == sortColumn && root != nullptr && root->getChangeCount() == rootChanges
+           && starts.size() == static_cast<std::size_t> (rows.getSize()) + 1 && ascii.size() + 1 == starts.size();
+}
+
 void SortOrder::clear()
 {
     order.clear();
     inverse.clear();
+    texts = nullptr;
 }
 
 void SortOrder::reset (int n)
 {
+    texts = nullptr;
     order.resize (static_cast<std::size_t> (std::max (0, n)));
     inverse.resize (order.size());
 
@@ -59,6 +68,10 @@ void SortOrder::rebuildInverse()
 //==============================================================================
 FastRowAccess::FastRowAccess (Rows& rows, lube::Id column)
 {
+    // Counted before anything is read: a change meanwhile leaves the texts taken unused.
+    if (const auto* root = rows.getRootRows())
+        rootChanges = root->getChangeCount();
+
     const auto size = std::max (0, rows.getSize());
     values.reserve (static_cast<std::size_t> (size));
 
@@ -242,6 +255,7 @@ void FastRowAccess::takeKeys()
 
     textStarts.reserve (values.size() + 1);
     textStarts.push_back (0);
+    asciiTexts.reserve (values.size());
 
     bool tooLong = false;
 
@@ -251,6 +265,7 @@ void FastRowAccess::takeKeys()
             return;
 
         const auto* utf8 = value.getString().toRawUTF8();
+        bool ascii = true;
 
         for (const auto* p = utf8; *p != 0;)
         {
@@ -260,6 +275,8 @@ void FastRowAccess::takeKeys()
                 ++p;
                 continue;
             }
+
+            ascii = false;
 
             juce::CharPointer_UTF8 character (p);
             const auto* next = (character + 1).getAddress();
@@ -279,16 +296,40 @@ void FastRowAccess::takeKeys()
 
         tooLong = textBytes.size() > std::numeric_limits<std::uint32_t>::max();
         textStarts.push_back (static_cast<std::uint32_t> (textBytes.size()));
+        asciiTexts.push_back (ascii);
     });
 
     if (tooLong)
     {
         textBytes.clear();
         textStarts.clear();
+        asciiTexts.clear();
         return;
     }
 
     keys = Keys::texts;
+}
+
+std::shared_ptr<const SortedTexts> FastRowAccess::takeTexts (Rows& rows, lube::Id column)
+{
+    auto* root = rows.getRootRows();
+
+    if (keys != Keys::texts || root == nullptr)
+        return nullptr;
+
+    auto texts = std::make_shared<SortedTexts>();
+    texts->source = &rows;
+    texts->root = root;
+    texts->rootChanges = rootChanges;
+    texts->column = column;
+    texts->bytes = std::move (textBytes);
+    texts->starts = std::move (textStarts);
+    texts->ascii = std::move (asciiTexts);
+    textBytes.clear();
+    textStarts.clear();
+    asciiTexts.clear();
+    keys = Keys::values;
+    return texts;
 }
 
 int FastRowAccess::compareTexts (std::size_t a, std::size_t b) const

@@ -4,11 +4,33 @@
 
 #include "lube/Index.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace stuff
 {
+
+class NodeRows;
+
+/** The texts of the column a sort ordered by, as the sort compared them, by source position:
+    row p's are bytes[starts[p]] to bytes[starts[p + 1]], its characters' UTF-8, upper-cased
+    when the column's type ignores case. Kept after the sort for searches of the order shown
+    (the table's type-ahead), which may use them while the root reports no change. */
+struct SortedTexts
+{
+    const Rows* source = nullptr;
+    const NodeRows* root = nullptr;
+    std::uint64_t rootChanges = 0;
+    lube::Id column;
+    std::string bytes;
+    std::vector<std::uint32_t> starts;
+    /** Whether row p's text is ASCII alone: upper-casing kept every character's lower case. */
+    std::vector<bool> ascii;
+
+    /** Whether the texts are still those of source's rows in column. */
+    bool holdFor (const Rows& rows, lube::Id sortColumn) const;
+};
 
 /** A permutation of positions: order maps view positions to source positions, inverse the
     other way. */
@@ -25,6 +47,8 @@ public:
 
     std::vector<lube::Index> order;
     std::vector<lube::Index> inverse;
+    /** The texts of the last sort by one text column, or null. */
+    std::shared_ptr<const SortedTexts> texts;
 };
 
 /** The value of one column at every position of a set, read once for the duration of one sort
@@ -56,6 +80,10 @@ public:
     /** The number of positions read. */
     std::size_t size() const noexcept { return values.size(); }
 
+    /** With text keys taken: hands them over, with what they were read from (the access has no
+        keys afterwards); null otherwise. */
+    std::shared_ptr<const SortedTexts> takeTexts (Rows& rows, lube::Id column);
+
     /** Types outside the lube library (a tempo, a rating) whose values order as plain numbers
         of their payload: registered once at start-up, on the message thread. */
     static void orderAsNumbers (const lube::Type& type);
@@ -85,6 +113,9 @@ private:
         bytes are textBytes[textStarts[p]] to textBytes[textStarts[p + 1]]. */
     std::string textBytes;
     std::vector<std::uint32_t> textStarts;
+    std::vector<bool> asciiTexts;
+    /** The root's change count when the values were read (rows without a root: 0). */
+    std::uint64_t rootChanges = 0;
 
     int compareTexts (std::size_t a, std::size_t b) const;
     void sortTexts (std::vector<lube::Index>& order, bool ascending) const;
@@ -138,6 +169,8 @@ public:
     lube::Index getIndex (lube::Id id) const override;
     void fromRootSelection (const lube::IndexSelection& rootPositions, lube::IndexSelection& out) const override;
     void toRootSelection (const lube::IndexSelection& ownPositions, lube::IndexSelection& out) const override;
+
+    const SortOrder& getSortOrder() const noexcept { return *sortOrder; }
 
 private:
     SortOrder* sortOrder;

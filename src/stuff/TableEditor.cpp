@@ -7,6 +7,7 @@
 #include "stuff/Row.h"
 #include "stuff/Rows.h"
 #include "stuff/RowsCommandProvider.h"
+#include "stuff/SortedRows.h"
 #include "stuff/TableEditorHeader.h"
 #include "stuff/ValueTexts.h"
 
@@ -346,6 +347,71 @@ void TableEditor::TypeAheadIndex::build (const Rows& shown, int sortColumn)
     lengths.assign (static_cast<std::size_t> (count), notText);
 
     const auto id = lube::Id (static_cast<std::uint32_t> (sortColumn));
+    std::u32string folded;
+
+    const auto keep = [&] (std::size_t position, const lube::Value& value)
+    {
+        const auto& type = value.getType();
+
+        // A string type searches its own text (no string type searches another way).
+        if (dynamic_cast<const lube::StringType*> (&type) != nullptr && type.isSearchableData (value.getData()))
+        {
+            lube::TextSearch::fold (value.getString(), false, false, folded, width + 1);
+            std::copy_n (folded.begin(), std::min (folded.size(), width), prefixes.begin() + static_cast<std::ptrdiff_t> (position * width));
+            lengths[position] = static_cast<std::uint8_t> (folded.size());
+        }
+    };
+
+    // Shown through the sort by this column: its texts, read a moment ago, are still the rows'
+    // own while the root reports no change. An ASCII text folds from them as from the value
+    // (lower case, white-space runs as one blank); any other is read from its row.
+    if (const auto* sorted = dynamic_cast<const SortedRows*> (&shown))
+    {
+        const auto& order = sorted->getSortOrder();
+        const auto source = sorted->getSource();
+
+        if (const auto texts = order.texts;
+            texts != nullptr && source != nullptr && order.size() == count && texts->holdFor (*source, id))
+        {
+            for (int position = 0; position < count; ++position)
+            {
+                const auto p = static_cast<std::size_t> (position);
+                const auto s = static_cast<std::size_t> (order.order[p].getValue());
+
+                if (! texts->ascii[s])
+                {
+                    if (const auto* row = shown.getRow (position))
+                        keep (p, row->getValue (id));
+                    continue;
+                }
+
+                auto* prefix = prefixes.data() + p * width;
+                std::size_t length = 0;
+                bool inRun = false;
+
+                for (auto b = texts->starts[s], end = texts->starts[s + 1]; b < end && length < width + 1; ++b)
+                {
+                    const auto c = static_cast<char32_t> (static_cast<unsigned char> (texts->bytes[b]));
+
+                    if (c == U' ' || (c >= U'\t' && c <= U'\r'))
+                    {
+                        if (! inRun && length++ < width)
+                            prefix[length - 1] = U' ';
+                        inRun = true;
+                        continue;
+                    }
+
+                    inRun = false;
+                    if (length++ < width)
+                        prefix[length - 1] = c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+                }
+
+                lengths[p] = static_cast<std::uint8_t> (length);
+            }
+            return;
+        }
+    }
+
     static const lube::Value none;
     std::vector<const lube::Value*> values;
     values.reserve (static_cast<std::size_t> (count));
@@ -360,23 +426,8 @@ void TableEditor::TypeAheadIndex::build (const Rows& shown, int sortColumn)
         values.push_back (row != nullptr ? &row->getValue (id) : &none);
     }
 
-    std::u32string folded;
     std::size_t position = 0;
-
-    visitValuesReadingAhead (values, [&] (const lube::Value& value)
-    {
-        const auto& type = value.getType();
-
-        // A string type searches its own text (no string type searches another way).
-        if (dynamic_cast<const lube::StringType*> (&type) != nullptr && type.isSearchableData (value.getData()))
-        {
-            lube::TextSearch::fold (value.getString(), false, false, folded, width + 1);
-            std::copy_n (folded.begin(), std::min (folded.size(), width), prefixes.begin() + static_cast<std::ptrdiff_t> (position * width));
-            lengths[position] = static_cast<std::uint8_t> (folded.size());
-        }
-
-        ++position;
-    });
+    visitValuesReadingAhead (values, [&] (const lube::Value& value) { keep (position++, value); });
 }
 
 void TableEditor::tableChanged (lube::Table* changed)

@@ -220,6 +220,23 @@ TEST_F (RowsTableEditor, TypedLettersSelectTheFirstRowWhoseSortTextStartsWithThe
     EXPECT_EQ (positionsOf (editor->getSelection()), "4") << shown();
 }
 
+TEST_F (RowsTableEditor, TypedLettersBeyondAsciiFindTheirTitlesInAnyCase)
+{
+    rows->findRow (lube::Id (5))->setValue (name, text (juce::CharPointer_UTF8 ("\xc3\x89" "clair")));
+    rows->findRow (lube::Id (6))->setValue (name, text (juce::CharPointer_UTF8 ("\xc5\x9e" "ahin")));
+    settle();
+    sortBy (name, true);
+    ASSERT_EQ (shown(), juce::String (juce::CharPointer_UTF8 ("Abe blank,Aardvark,abba,Zed,\xc3\x89" "clair,\xc5\x9e" "ahin")));
+
+    EXPECT_TRUE (press (juce::KeyPress (0xe9, {}, 0xe9)));
+    EXPECT_EQ (positionsOf (editor->getSelection()), "4") << "\xc3\xa9 finds \xc3\x89" "clair";
+    EXPECT_TRUE (press (letter ('C')));
+    EXPECT_EQ (positionsOf (editor->getSelection()), "4");
+    zindo::test::runMessageLoopFor (500);
+    EXPECT_TRUE (press (juce::KeyPress (0x15f, {}, 0x15f)));
+    EXPECT_EQ (positionsOf (editor->getSelection()), "5");
+}
+
 TEST_F (RowsTableEditor, TheSelectionIsKeptInNodeIndexesThroughFiltersSortsAndRemovals)
 {
     PortLog selected (editor->selectedRowsPort);

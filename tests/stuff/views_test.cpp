@@ -319,6 +319,40 @@ TEST_F (Views, ACachedViewKeepsItsMembersButShowsChanges)
     EXPECT_EQ (positionsOf (inRoot), "8 of 10");
 }
 
+TEST_F (Views, ACachedViewKeepsTheRowsThatLeaveTheRootAliveUntilItGoes)
+{
+    struct WatchedRow : TestRow
+    {
+        WatchedRow (lube::Id id, stuff::Rows* owner, bool& goneFlag) : TestRow (id, owner), gone (goneFlag) {}
+        ~WatchedRow() override { gone = true; }
+        bool& gone;
+    };
+
+    bool firstGone = false, secondGone = false, unseenGone = false;
+    root->addRow (new WatchedRow (lube::Id (11), root.get(), firstGone));
+    core::Ref<stuff::CachedRows> older (new stuff::CachedRows (root));
+    root->dropRow (root->findRow (lube::Id (11)));
+    EXPECT_FALSE (firstGone) << "the older snapshot still shows it";
+    EXPECT_EQ (older->getRow (10)->getId(), lube::Id (11));
+
+    root->addRow (new WatchedRow (lube::Id (12), root.get(), secondGone));
+    core::Ref<stuff::CachedRows> newer (new stuff::CachedRows (root));
+    root->clearRows();
+    EXPECT_EQ (idsOf (*newer), "1,2,3,4,5,6,7,8,9,10,12");
+    EXPECT_EQ (idsOf (*older), "1,2,3,4,5,6,7,8,9,10,11");
+
+    newer = nullptr;
+    EXPECT_FALSE (secondGone) << "it left while the older snapshot lived";
+    older = nullptr;
+    EXPECT_TRUE (firstGone);
+
+    // With no snapshot left, a row that leaves goes at once, and so do those kept so far.
+    root->addRow (new WatchedRow (lube::Id (13), root.get(), unseenGone));
+    root->dropRow (root->findRow (lube::Id (13)));
+    EXPECT_TRUE (unseenGone);
+    EXPECT_TRUE (secondGone);
+}
+
 TEST_F (Views, UriQueriesSelectIntoANewFilteredViewEachCall)
 {
     zindo::test::TestTreeShape shape;
