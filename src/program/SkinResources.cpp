@@ -455,6 +455,19 @@ function changeRollFqcyVisibility (s, p, shown) { deskShow (padId (s, p, '-RollF
 function changeRollWrapperFqcyVisibility (s, p, shown) { deskShow (padId (s, p, '-RollFqcy'), shown == true); }
 function changeMuteVisibility (s, p, shown) { deskShow (padId (s, p, '-Mute'), shown == true); }
 function updateMiniPlayButtonsVisibility () {}
+
+// The beat-grid buttons of a deck stay shown while the grid is edited.
+function deskGridButtons (letter, shown) { deskShow ('grid' + letter, true); }
+function forceDisplayOfWaveformButtonsA (v) { deskGridButtons ('A', v == 1); }
+function forceDisplayOfWaveformButtonsB (v) { deskGridButtons ('B', v == 1); }
+function forceDisplayOfWaveformButtonsC (v) { deskGridButtons ('C', v == 1); }
+function forceDisplayOfWaveformButtonsD (v) { deskGridButtons ('D', v == 1); }
+
+// The recorder's aux input: its meter and gain, where the card has a free input pair.
+function changeAuxControlVisibility (shown) {
+    deskShow ('auxVumeter', shown == true);
+    deskShow ('auxGain', shown == true);
+}
 )skin";
 
 const char logoSvg[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>

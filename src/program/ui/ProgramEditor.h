@@ -244,7 +244,8 @@ private:
 
     DeskDataSources deskDataSources;
     BrelvoxProgram& program;
-    juce::DocumentWindow* mainWindow;
+    // The application may delete the window before the editor.
+    juce::Component::SafePointer<juce::DocumentWindow> mainWindow;
     vice::KioskController* kioskController;
     bool quitInProgress = false;
     bool routingFlag = false;
