@@ -110,21 +110,21 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <hidden visible="false"/>
 
       <desk yPositionning="top" width="100%" height="308px"/>
-      <deck xPositionning="left" width="468px" height="250px" margin="4" border-radius="4" border="1" border-type="0"
+      <deck xPositionning="left" width="476px" height="258px" margin="4" border-radius="4" border="1" border-type="0"
             background-color="ff1e2126" background-color-gradient="ff191b1f"/>
       <deckA border-color="fff0c830"/>
       <deckB border-color="fff04630"/>
       <mixer xPositionning="left" width="auto" height="100%" margin="4" background-color="ff1a1c20"/>
 
       <fxLine yPositionning="top" width="100%" height="32px" background-color="ff1e2126"/>
-      <fxSection xPositionning="left" width="468px" height="100%" margin-left="4"/>
+      <fxSection xPositionning="left" width="476px" height="100%" margin-left="4"/>
       <quantize xPositionning="left" width="auto" height="100%"/>
 
-      <session yPositionning="top" width="100%" height="262px"/>
+      <session yPositionning="top" width="100%" height="134px"/>
       <line xPositionning="left" width="476px" height="100%"/>
       <samplerLine yPositionning="top" width="100%" height="134px"/>
-      <auxiliaryLine yPositionning="top" width="100%" height="258px"/>
-      <sampler xPositionning="left" width="468px" height="126px" margin="4" border-radius="4"
+      <auxiliaryLine yPositionning="top" width="100%" height="262px"/>
+      <sampler xPositionning="left" width="476px" height="134px" margin="4" border-radius="4"
                background-color="ff1a1c20"/>
       <nodeDock xPositionning="left" width="auto" height="100%" margin="4"/>
 
@@ -156,9 +156,10 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <dk_zoomOut x="268px" y="88px" width="15px" height="15px"/>
       <dk_zoomReset x="232px" y="88px" width="15px" height="15px"/>
       <dk_scrollMode x="214px" y="88px" width="15px" height="15px"/>
-      <dk_flexible x="50px" y="88px" width="40px" height="15px"/>
-      <dk_relative x="94px" y="88px" width="40px" height="15px"/>
-      <dk_absolute x="138px" y="88px" width="40px" height="15px"/>
+      <dk_ctl x="50px" y="88px" width="128px" height="15px"/>
+      <dk_flexible x="0px" y="0px" width="40px" height="15px"/>
+      <dk_relative x="44px" y="0px" width="40px" height="15px"/>
+      <dk_absolute x="88px" y="0px" width="40px" height="15px"/>
       <dk_loopIn x="8px" y="110px" width="25px" height="14px"/>
       <dk_loopOut x="36px" y="110px" width="25px" height="14px"/>
       <dk_loopOnOff x="64px" y="110px" width="53px" height="14px"/>
@@ -170,16 +171,17 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <dk_seekForward x="311px" y="110px" width="19px" height="31px"/>
       <dk_pitchRange x="370px" y="104px" width="40px" height="14px"/>
       <dk_locators x="8px" y="144px" width="404px" height="40px"/>
-      <dk_locator xPositionning="left" width="76px" height="16px" margin-top="2"/>
-      <dk_delocator xPositionning="left" width="15px" height="15px" margin-top="2" margin-right="9"/>
+      <dk_locatorRow yPositionning="top" width="100%" height="20px"/>
+      <dk_locator xPositionning="left" width="76px" height="18px" margin-top="2"/>
+      <dk_delocator xPositionning="left" width="24px" height="17px" margin-top="2" margin-right="9"/>
       <dk_buttons x="8px" y="190px" width="164px" height="40px"/>
       <dk_cue x="0px" y="6px" width="54px" height="31px"/>
       <dk_play x="62px" y="6px" width="54px" height="31px"/>
       <dk_syncMeter x="124px" y="6px" width="31px" height="31px"/>
       <dk_waveform x="176px" y="190px" width="236px" height="52px"/>
-      <dk_sync x="420px" y="196px" width="40px" height="20px"/>
+      <dk_sync x="420px" y="196px" width="40px" height="20px" font-height="11" color="ffe6e8eb" text-align="center"/>
       <dk_grid x="8px" y="234px" width="404px" height="14px"/>
-      <dk_gridButton xPositionning="left" width="30px" height="14px" margin-right="2"/>
+      <dk_gridButton xPositionning="left" width="34px" height="14px" margin-right="2"/>
     </style>
   </head>
   <body>
@@ -198,7 +200,7 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <block id="zoomOut%L" class="dk_zoomOut"/>
     <block id="zoomReset%L" class="dk_zoomReset"/>
     <block id="scrollMode%L" class="dk_scrollMode"/>
-    <block id="ctlExtern%L" switchId="control%L" switchCaseId="extern">
+    <block id="ctlExtern%L" class="dk_ctl" switchId="control%L" switchCaseId="extern">
       <block id="flexibleCtrl%L" class="dk_flexible"/>
       <block id="relativeCtrl%L" class="dk_relative"/>
       <block id="absoluteCtrl%L" class="dk_absolute"/>
@@ -215,14 +217,18 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <block id="seekForward%L" class="dk_seekForward"/>
     <button id="pitchRangeSelector%L" class="dk_pitchRange"/>
     <block id="locators%L" class="dk_locators">
-      <block id="locator1-%L" class="dk_locator"/><block id="delocator1-%L" class="dk_delocator"/>
-      <block id="locator2-%L" class="dk_locator"/><block id="delocator2-%L" class="dk_delocator"/>
-      <block id="locator3-%L" class="dk_locator"/><block id="delocator3-%L" class="dk_delocator"/>
-      <block id="locator4-%L" class="dk_locator"/><block id="delocator4-%L" class="dk_delocator"/>
-      <block id="locator5-%L" class="dk_locator"/><block id="delocator5-%L" class="dk_delocator"/>
-      <block id="locator6-%L" class="dk_locator"/><block id="delocator6-%L" class="dk_delocator"/>
-      <block id="locator7-%L" class="dk_locator"/><block id="delocator7-%L" class="dk_delocator"/>
-      <block id="locator8-%L" class="dk_locator"/><block id="delocator8-%L" class="dk_delocator"/>
+      <block class="dk_locatorRow">
+        <block id="locator1-%L" class="dk_locator"/><block id="delocator1-%L" class="dk_delocator"/>
+        <block id="locator2-%L" class="dk_locator"/><block id="delocator2-%L" class="dk_delocator"/>
+        <block id="locator3-%L" class="dk_locator"/><block id="delocator3-%L" class="dk_delocator"/>
+        <block id="locator4-%L" class="dk_locator"/><block id="delocator4-%L" class="dk_delocator"/>
+      </block>
+      <block class="dk_locatorRow">
+        <block id="locator5-%L" class="dk_locator"/><block id="delocator5-%L" class="dk_delocator"/>
+        <block id="locator6-%L" class="dk_locator"/><block id="delocator6-%L" class="dk_delocator"/>
+        <block id="locator7-%L" class="dk_locator"/><block id="delocator7-%L" class="dk_delocator"/>
+        <block id="locator8-%L" class="dk_locator"/><block id="delocator8-%L" class="dk_delocator"/>
+      </block>
     </block>
     <block id="deckButtonsWrapper%L" class="dk_buttons">
       <block id="cuePauseSlot%L" class="dk_cue"/>
@@ -278,7 +284,7 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <sm_strip yPositionning="top" width="100%" height="24px"/>
       <sm_focus xPositionning="left" width="20px" height="20px" margin="2"/>
       <sm_bank xPositionning="left" width="140px" height="20px" margin="2"/>
-      <sm_small xPositionning="left" width="40px" height="20px" margin="2"/>
+      <sm_small xPositionning="left" width="40px" height="20px" margin="2" font-height="11" color="ffe6e8eb" text-align="center"/>
       <sm_pads yPositionning="top" width="100%" height="100px"/>
     </style>
   </head>
@@ -313,7 +319,7 @@ const char padXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
   <head>
     <style>
-      <pd_zone xPositionning="left" width="54px" height="96px" margin="2" border-radius="3" background-color="ff24272d"/>
+      <pd_zone xPositionning="left" width="58px" height="100px" margin="2" border-radius="3" background-color="ff24272d"/>
       <pd_pad x="2px" y="2px" width="50px" height="44px"/>
       <pd_title x="2px" y="48px" width="50px" height="14px" font-height="11"/>
       <pd_mode x="2px" y="64px" width="24px" height="14px"/>
@@ -402,6 +408,12 @@ function isAnyAuxiliaryPlayerVisible () {
 }
 function areExtendedMiniSamplersDisplayed () { return deskVisible ('samplerLineA') || deskVisible ('samplerLineB'); }
 
+// The lines under the decks are as tall as a deck while one of them shows a deck.
+function deskFitSession () {
+    var c = getComponent ('session');
+    if (c) c.height = isAnyAuxiliaryPlayerVisible () ? 262 : 134;
+}
+
 // true: line C, false: line D, each between its deck and its sampler.
 function togglePlayerSampler (lineC) {
     var deck = lineC ? 'auxiliaryPlayerLineC' : 'auxiliaryPlayerLineD';
@@ -409,6 +421,7 @@ function togglePlayerSampler (lineC) {
     var deckShown = ! deskVisible (deck);
     deskShow (deck, deckShown);
     deskShow (sampler, ! deckShown);
+    deskFitSession ();
 }
 
 function setDecksCDVisibility (c, d) {
@@ -418,6 +431,7 @@ function setDecksCDVisibility (c, d) {
     deskShow ('samplerLineB', d != true);
     deskShow ('playerC', c == true);
     deskShow ('playerD', d == true);
+    deskFitSession ();
 }
 function toggleDecksCD () {
     var shown = ! (deskVisible ('auxiliaryPlayerLineC') || deskVisible ('auxiliaryPlayerLineD'));

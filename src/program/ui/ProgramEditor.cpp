@@ -354,6 +354,7 @@ void ProgramEditor::clearStepLog()
 ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* window, vice::KioskController* kiosk)
     : program (owner),
       mainWindow (window),
+      programEditor (window != nullptr),
       kioskController (kiosk),
       collectionListener (std::make_unique<CollectionListener>())
 {
@@ -397,17 +398,21 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
             centre->registerControls (*rack);
     }
 
-    toolDock = std::make_unique<ToolDock> (velqa::getPreviewPlayer());
-    toolDock->setNextControllable (rack);
+    // The dock drives the preview player of the session the editor built.
+    if (auto* preview = sessionDesk != nullptr ? velqa::getPreviewPlayer() : nullptr)
+    {
+        toolDock = std::make_unique<ToolDock> (preview);
+        toolDock->setNextControllable (rack);
 
-    if (centre != nullptr)
-        centre->registerControls (*toolDock);
+        if (centre != nullptr)
+            centre->registerControls (*toolDock);
+    }
 
     step ("tracks rack and tool dock");
     step ("web collection");
 
     collectionPanel = std::make_unique<vmod::CollectionComponent>();
-    collectionPanel->setNextControllable (toolDock.get());
+    collectionPanel->setNextControllable (toolDock != nullptr ? static_cast<control::Controllable*> (toolDock.get()) : rack);
     collectionPanel->setToolDock (toolDock.get());
 
     if (centre != nullptr)
@@ -624,6 +629,12 @@ ProgramEditor::~ProgramEditor()
         collectionPanel->setToolDock (nullptr);
 
     collectionPanel.reset();
+    // The dock follows the session's preview player, which goes with the desk.
+    toolDock.reset();
+
+    if (auto* rack = vmod::TracksRackBrowsableContainer::getInstance())
+        rack->setNextControllable (nullptr);
+
     step ("collection listener and panel deleted");
 
     velqa::MaquillageLayoutSettings::deleteInstance();
@@ -645,11 +656,6 @@ ProgramEditor::~ProgramEditor()
 
     step ("session desk deleted");
 
-    toolDock.reset();
-
-    if (auto* rack = vmod::TracksRackBrowsableContainer::getInstance())
-        rack->setNextControllable (nullptr);
-
     tooltipWindow.reset();
     tooltipLookAndFeel.reset();
     step ("tooltip window deleted");
@@ -668,13 +674,23 @@ ProgramEditor::~ProgramEditor()
     body.reset();
     step ("look and feel and body deleted");
 
-    remote_media::ServiceManager::deleteInstance();
+    if (programEditor)
+        remote_media::ServiceManager::deleteInstance();
+
     step ("online services deleted");
 }
 
 //==============================================================================
 void ProgramEditor::settingsStoreLeaving (settings::SettingsManager& store)
 {
+    store.removeListener (this);
+
+    if (toolbar != nullptr)
+        toolbar->forgetSettingsStore (store);
+
+    // The layout settings live on the store; they are made again with the next one.
+    velqa::MaquillageLayoutSettings::deleteInstance();
+
     if (auto* mixer = getMixerPanel())
         mixer->forgetSettingsStore (store);
 

@@ -56,7 +56,8 @@ class Toolbar;
     (tooltips, language, "Sync Link", lines C and D), watches deck activity for the recorder
     and answers quit requests.
 
-    An editor built without a window (tests of the quit) loads no skin; an editor built while
+    An editor built without a window (tests of the quit) loads no skin and leaves the
+    program-wide singletons in place at its end; an editor built while
     the session's decks already exist (made by the caller) uses them and builds no desk.
 
     Message thread only. Not copyable. */
@@ -246,6 +247,8 @@ private:
     BrelvoxProgram& program;
     // The application may delete the window before the editor.
     juce::Component::SafePointer<juce::DocumentWindow> mainWindow;
+    // The program's own editor (with a window) also deletes the program-wide singletons it uses.
+    const bool programEditor;
     vice::KioskController* kioskController;
     bool quitInProgress = false;
     bool routingFlag = false;

@@ -34,7 +34,7 @@ juce::Button* findButton (maquillage::LayoutManager& layout, const juce::String&
 } // namespace
 
 Toolbar::Toolbar (settings::SettingsManager& settingsStore, maquillage::LayoutManager& layoutManager)
-    : store (settingsStore), layout (layoutManager)
+    : store (&settingsStore), layout (layoutManager)
 {
     layout.addListener (this);
 
@@ -42,19 +42,30 @@ Toolbar::Toolbar (settings::SettingsManager& settingsStore, maquillage::LayoutMa
         if (auto* audio = velqa::AudioIO::getInstance())
         {
             velqa::DefaultRecorderSkin skin;
-            recorderPanel = std::make_unique<velqa::RecorderComponent> (skin, *recorder, store, audio->getDeviceManager(), layout,
+            recorderPanel = std::make_unique<velqa::RecorderComponent> (skin, *recorder, settingsStore, audio->getDeviceManager(), layout,
                                                                         velqa::getSessionAudioProcessor());
         }
 
     clock = std::make_unique<velqa::DigitalClock>();
     layout.registerNativeComponent (clock.get(), "digitalClock");
 
-    store.addListener (this);
+    store->addListener (this);
+}
+
+void Toolbar::forgetSettingsStore (settings::SettingsManager& leaving)
+{
+    if (store != &leaving)
+        return;
+
+    store->removeListener (this);
+    store = nullptr;
 }
 
 Toolbar::~Toolbar()
 {
-    store.removeListener (this);
+    if (store != nullptr)
+        store->removeListener (this);
+
     forgetMenuButton();
     recorderPanel.reset();
     clock.reset();

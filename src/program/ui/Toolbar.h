@@ -39,6 +39,9 @@ public:
     Toolbar (settings::SettingsManager& store, maquillage::LayoutManager& layout);
     ~Toolbar() override;
 
+    /** The store goes before the toolbar: it is no longer listened to. */
+    void forgetSettingsStore (settings::SettingsManager& leaving);
+
     velqa::DigitalClock& getClock() noexcept { return *clock; }
     velqa::RecorderComponent* getRecorderPanel() const noexcept { return recorderPanel.get(); }
     juce::Button* getMenuButton() const noexcept { return menuButton.getComponent(); }
@@ -54,7 +57,7 @@ public:
 private:
     void forgetMenuButton();
 
-    settings::SettingsManager& store;
+    settings::SettingsManager* store;
     maquillage::LayoutManager& layout;
     std::unique_ptr<velqa::RecorderComponent> recorderPanel;
     std::unique_ptr<velqa::DigitalClock> clock;
