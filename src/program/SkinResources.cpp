@@ -429,8 +429,6 @@ function setDecksCDVisibility (c, d) {
     deskShow ('samplerLineA', c != true);
     deskShow ('auxiliaryPlayerLineD', d == true);
     deskShow ('samplerLineB', d != true);
-    deskShow ('playerC', c == true);
-    deskShow ('playerD', d == true);
     deskFitSession ();
 }
 function toggleDecksCD () {
@@ -666,9 +664,13 @@ function setMixerCuesVisibility (shown) {
     mixerShow ('cueSwitchD', shown && four);
 }
 
+// Decks C and D show on their own lines in the desk's skin, else as blocks of their own.
 function areDecksCDVisible () {
-    var c = getComponent ('playerC');
-    return c ? c.visible : false;
+    var c = getComponent ('auxiliaryPlayerLineC'), d = getComponent ('auxiliaryPlayerLineD');
+    if (c || d)
+        return (c ? c.visible == true : false) || (d ? d.visible == true : false);
+    var p = getComponent ('playerC');
+    return p ? p.visible : false;
 }
 
 // No video plug-in lays out the built-in skin's mixer.
