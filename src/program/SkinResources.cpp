@@ -55,7 +55,7 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       </block>
     </block>
     <block id="session" class="session">
-      <block id="extendedLine" class="line">
+      <block id="extendedLine" class="line hidden">
         <block id="samplerLineA" class="samplerLine">
           <block id="sampler1" class="sampler">
             <block source="samplers/sampler.xml?%S=1&amp;%C=C"/>
@@ -68,7 +68,7 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
           <block id="artworkDeckC" class="hidden"/>
         </block>
       </block>
-      <block id="extendedLineC" class="line">
+      <block id="extendedLineC" class="line hidden">
         <block id="samplerLineB" class="samplerLine">
           <block id="sampler2" class="sampler">
             <block source="samplers/sampler.xml?%S=2&amp;%C=D"/>
@@ -120,7 +120,7 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <fxSection xPositionning="left" width="476px" height="100%" margin-left="4"/>
       <quantize xPositionning="left" width="auto" height="100%"/>
 
-      <session yPositionning="top" width="100%" height="134px"/>
+      <session yPositionning="top" width="100%" height="134px" visible="false"/>
       <line xPositionning="left" width="476px" height="100%"/>
       <samplerLine yPositionning="top" width="100%" height="134px"/>
       <auxiliaryLine yPositionning="top" width="100%" height="262px"/>
@@ -335,7 +335,7 @@ const char padXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="S%sP%P-PadEditor" class="pd_title hidden"/>
       <block id="S%sP%P-PlayMode" class="pd_mode"/>
       <button id="S%sP%P-Mute" class="pd_mute"/>
-      <slider id="S%sP%P-Volume" class="pd_volume"/>
+      <block id="S%sP%P-Volume" class="pd_volume"/>
       <button id="S%sP%P-RollFqcy" class="pd_roll"/>
     </block>
   </body>
@@ -403,15 +403,17 @@ function setShouldDisplayHud (on) { deskShow ('hud', on == true); }
 function setDisplayHudInCollectionView (on) { deskHudInCollection = on == true; }
 function toggleFxLine () { deskShow ('fxLine', ! deskVisible ('fxLine')); }
 
-function isAnyAuxiliaryPlayerVisible () {
-    return deskVisible ('auxiliaryPlayerLineC') || deskVisible ('auxiliaryPlayerLineD');
+function isAnyAuxiliaryPlayerVisible () { return areDecksCDVisible (); }
+function areExtendedMiniSamplersDisplayed () {
+    return (deskVisible ('extendedLine') && deskVisible ('samplerLineA')) || (deskVisible ('extendedLineC') && deskVisible ('samplerLineB'));
 }
-function areExtendedMiniSamplersDisplayed () { return deskVisible ('samplerLineA') || deskVisible ('samplerLineB'); }
 
 // The lines under the decks are as tall as a deck while one of them shows a deck.
 function deskFitSession () {
     var c = getComponent ('session');
-    if (c) c.height = isAnyAuxiliaryPlayerVisible () ? 262 : 134;
+    if (! c) return;
+    c.visible = deskVisible ('extendedLine') || deskVisible ('extendedLineC');
+    c.height = isAnyAuxiliaryPlayerVisible () ? 262 : 134;
 }
 
 // true: line C, false: line D, each between its deck and its sampler.
@@ -424,15 +426,14 @@ function togglePlayerSampler (lineC) {
     deskFitSession ();
 }
 
+// The lines of decks C and D (each showing the deck or its sampler).
 function setDecksCDVisibility (c, d) {
-    deskShow ('auxiliaryPlayerLineC', c == true);
-    deskShow ('samplerLineA', c != true);
-    deskShow ('auxiliaryPlayerLineD', d == true);
-    deskShow ('samplerLineB', d != true);
+    deskShow ('extendedLine', c == true);
+    deskShow ('extendedLineC', d == true);
     deskFitSession ();
 }
 function toggleDecksCD () {
-    var shown = ! (deskVisible ('auxiliaryPlayerLineC') || deskVisible ('auxiliaryPlayerLineD'));
+    var shown = ! (deskVisible ('extendedLine') || deskVisible ('extendedLineC'));
     setDecksCDVisibility (shown, shown);
 }
 
@@ -664,11 +665,16 @@ function setMixerCuesVisibility (shown) {
     mixerShow ('cueSwitchD', shown && four);
 }
 
-// Decks C and D show on their own lines in the desk's skin, else as blocks of their own.
+// Decks C and D show on lines of their own in the desk's skin (each line holds the deck or a
+// sampler), else as blocks of their own.
+function mixerLineShowsDeck (line, deck) {
+    var l = getComponent (line), d = getComponent (deck);
+    return l && d ? l.visible == true && d.visible == true : false;
+}
+
 function areDecksCDVisible () {
-    var c = getComponent ('auxiliaryPlayerLineC'), d = getComponent ('auxiliaryPlayerLineD');
-    if (c || d)
-        return (c ? c.visible == true : false) || (d ? d.visible == true : false);
+    if (getComponent ('extendedLine'))
+        return mixerLineShowsDeck ('extendedLine', 'auxiliaryPlayerLineC') || mixerLineShowsDeck ('extendedLineC', 'auxiliaryPlayerLineD');
     var p = getComponent ('playerC');
     return p ? p.visible : false;
 }

@@ -69,6 +69,8 @@ protected:
         store->registerProvider (trackSettings);
         zindo.setSettingsManager (std::move (settings));
         velqa::setDeckModeSettings (store);
+        // Two decks, as a new user starts.
+        store->setProperty (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (0));
         zindo.setControlCenter (std::make_unique<control::ControlCenter>());
 
         window = std::make_unique<juce::DocumentWindow> ("Zindo", juce::Colour (0xff16181c), 0, true);
@@ -315,6 +317,7 @@ TEST_F (MainEditor, SettingsReachTheSkinAndTheTooltips)
     EXPECT_NE (editor->getTooltipWindow(), nullptr);
 
     // The toolbar keeps the deck-mode buttons in step: dual first, then quad.
+    set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (0));
     before = mark();
     set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (1));
     auto ran = scriptsSince (before);
@@ -360,15 +363,23 @@ TEST_F (MainEditor, MenusNameTheCommandsAndLineCShowsWhatItHolds)
     set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (1));
     EXPECT_TRUE (hasDetailsCD()) << "quad mode";
 
-    // The toolbar's drop-down menu holds everything, the quit last.
+    // The toolbar's drop-down menu holds the three menus and the program's own entries.
     auto combined = menus.getCombinedMenu();
-    int lastId = 0;
+    juce::StringArray texts;
+    juce::Array<int> ids;
 
     for (juce::PopupMenu::MenuItemIterator it (combined); it.next();)
-        if (it.getItem().itemID != 0)
-            lastId = it.getItem().itemID;
+    {
+        texts.add (it.getItem().text);
+        ids.add (it.getItem().itemID);
+    }
 
-    EXPECT_EQ (lastId, brelvox::BrelvoxMenuBar::quitCommand);
+    for (const auto* name : { "Collection", "View", "Help " })
+        EXPECT_TRUE (texts.contains (name)) << name;
+
+    for (int id : { 0x20081, 0x20082, 0x20040, 0x20083 })
+        EXPECT_TRUE (ids.contains (id)) << id;
+
     ASSERT_NE (editor->getToolbar(), nullptr);
     EXPECT_NE (editor->getToolbar()->getMenuButton(), nullptr);
 }

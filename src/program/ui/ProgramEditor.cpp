@@ -542,6 +542,10 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
 
     if (centre != nullptr)
     {
+        // The application's own commands (the quit among them) for the menus.
+        if (auto* application = juce::JUCEApplication::getInstance())
+            centre->getCommandManager().registerAllCommandsForTarget (application);
+
         centre->registerCommands (*this);
         centre->registerControls (*this);
     }

@@ -36,7 +36,7 @@ juce::Button* findButton (maquillage::LayoutManager& layout, const juce::String&
 Toolbar::Toolbar (settings::SettingsManager& settingsStore, maquillage::LayoutManager& layoutManager)
     : store (&settingsStore), layout (layoutManager)
 {
-    layout.addListener (this);
+    // The layout-manager listener's base has registered the toolbar with the program's manager.
 
     if (auto* recorder = velqa::Recorder::getInstance())
         if (auto* audio = velqa::AudioIO::getInstance())
@@ -69,7 +69,6 @@ Toolbar::~Toolbar()
     forgetMenuButton();
     recorderPanel.reset();
     clock.reset();
-    layout.removeListener (this);
 }
 
 void Toolbar::layoutLoaded()
