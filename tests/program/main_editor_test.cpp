@@ -22,6 +22,7 @@
 #include "velqa/ui/player/PlayerComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/widgets/Coloured.h"
+#include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/DeckMode.h"
 #include "vsp/Vsp.h"
 #include "vmod/VModSettingsProvider.h"
@@ -89,8 +90,7 @@ protected:
     ~MainEditor() override
     {
         ProgramEditor::setLineSwitchQuestion (nullptr);
-        window->clearContentComponent();
-        zindo.deleteEditor();
+        closeEditor();
         window.reset();
         velqa::setDeckModeSettings (nullptr);
         zindo.setControlCenter (nullptr);
@@ -98,6 +98,16 @@ protected:
     }
 
     void set (int key, const settings::PropertyValue& value) { store->setProperty (key, value); }
+
+    void closeEditor()
+    {
+        if (editor == nullptr)
+            return;
+
+        window->clearContentComponent();
+        zindo.deleteEditor();
+        editor = nullptr;
+    }
 
     juce::ApplicationCommandInfo infoOf (juce::CommandID id)
     {
@@ -410,6 +420,38 @@ TEST_F (MainEditor, SwitchingLinesWithNothingAtStakeAsksNothingAndStoresWhatTheL
     EXPECT_TRUE (asked.isEmpty());
     EXPECT_TRUE (scriptsSince (before).contains ("togglePlayerSampler(false)"));
     EXPECT_TRUE (store->getProperty (Key::playerDEnabled).getBool());
+}
+
+TEST_F (MainEditor, AReloadBuildsTheSkinAgainAroundTheSameViewsAndTheTeardownLeavesNothing)
+{
+    ASSERT_TRUE (perform (ProgramEditor::reloadLayoutAndStyle));
+    EXPECT_FALSE (layout->areLayoutUpdatesSuspended());
+
+    for (const auto* id : { "playPauseSlotA", "playPauseSlotB", "faderA", "crossfader", "digitalClock", "centerCollectionZone" })
+    {
+        auto* component = layout->getComponentById (id);
+        ASSERT_NE (component, nullptr) << id;
+        EXPECT_TRUE (component->isShowing()) << id;
+    }
+
+    // The editor's look and feel again on the four zones that have it.
+    for (const auto* id : { "toolbar", "hud", "fxLine", "session" })
+        EXPECT_NE (dynamic_cast<velqa::VelqaLookAndFeel*> (&layout->getComponentById (id)->getLookAndFeel()), nullptr) << id;
+
+    ASSERT_NE (editor->getToolbar(), nullptr);
+    EXPECT_NE (editor->getToolbar()->getMenuButton(), nullptr) << "the menu button is found again";
+
+    ProgramEditor::clearStepLog();
+    closeEditor();
+    const juce::StringArray order { "activity watcher removed", "preferences window closed", "settings listener and first command target",
+                                    "collection listener and panel deleted", "layout settings deleted", "toolbar deleted",
+                                    "session desk deleted", "tooltip window deleted", "look and feel and body deleted",
+                                    "online services deleted" };
+    EXPECT_EQ (ProgramEditor::getStepLog(), order);
+    EXPECT_EQ (velqa::MaquillageLayoutSettings::getInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (velqa::getSessionComponent(), nullptr);
+    EXPECT_EQ (velqa::getPlayerCount(), 0);
+    EXPECT_EQ (velqa::getMixerComponent(), nullptr);
 }
 
 } // namespace

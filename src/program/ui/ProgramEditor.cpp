@@ -29,6 +29,7 @@
 #include "tracks/TracksSettingsProvider.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/plugin/PluginManager.h"
+#include "velqa/engine/main/Recorder.h"
 #include "velqa/ui/desk/AboutWindow.h"
 #include "velqa/ui/desk/AutoCrossFader.h"
 #include "velqa/ui/desk/BankBoxModel.h"
@@ -324,8 +325,18 @@ struct ActivityEnvironment : ActivityWatcher::Environment
         return pad == nullptr || pad->isIdle();
     }
 
-    void beginHistory (bool) override {}
-    void endHistory() override {}
+    // The recorder runs the open collection's history commands.
+    void beginHistory (bool recording) override
+    {
+        if (auto* recorder = velqa::Recorder::getInstance())
+            recorder->startHistorySession (recording);
+    }
+
+    void endHistory() override
+    {
+        if (auto* recorder = velqa::Recorder::getInstance())
+            recorder->endHistorySession();
+    }
 };
 
 ProgramEditor::DeskDataSources::DeskDataSources()
@@ -576,6 +587,10 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
 
     step ("session audio, layout, first deck");
 
+    if (mainWindow != nullptr)
+        if (auto* plugins = velqa::PluginManager::getInstance())
+            plugins->setTopComponent (this);
+
     if (layoutManager != nullptr && mainWindow != nullptr)
         layoutManager->updateLayout (false);
 
@@ -659,6 +674,9 @@ ProgramEditor::~ProgramEditor()
     }
 
     step ("session desk deleted");
+
+    if (auto* plugins = velqa::PluginManager::getInstanceWithoutCreating(); plugins != nullptr && plugins->getTopComponent() == this)
+        plugins->setTopComponent (nullptr);
 
     tooltipWindow.reset();
     tooltipLookAndFeel.reset();
@@ -857,13 +875,12 @@ void ProgramEditor::settingChanged (settings::SettingsManager* manager, int key)
         runScript ("setComponentsVisibility('masterButton', " + (text == "true" ? juce::String ("true") : juce::String ("false"))
                    + ", 2);");
     }
-    else if (key == velqa::BrelvoxSettingsProvider::playerCEnabled)
+    else if (key == velqa::BrelvoxSettingsProvider::playerCEnabled || key == velqa::BrelvoxSettingsProvider::playerDEnabled)
     {
-        lineCShowsDeck = value.getBool();
-    }
-    else if (key == velqa::BrelvoxSettingsProvider::playerDEnabled)
-    {
-        lineDShowsDeck = value.getBool();
+        (key == velqa::BrelvoxSettingsProvider::playerCEnabled ? lineCShowsDeck : lineDShowsDeck) = value.getBool();
+
+        if (auto* plugins = velqa::PluginManager::getInstanceWithoutCreating())
+            plugins->setSamplerLines (! lineCShowsDeck, ! lineDShowsDeck);
     }
     else if (key == showTooltipsSetting)
     {
