@@ -1,5 +1,6 @@
 #include "program/ui/ProgramEditor.h"
 
+#include "control/AliasTranslator.h"
 #include "control/ControlCenter.h"
 #include "control/ControlValue.h"
 #include "core/DesktopLauncher.h"
@@ -291,6 +292,38 @@ void collectLayoutLines (juce::Component& component, juce::StringArray& lines)
 } // namespace
 
 //==============================================================================
+/** The diagnostic control log: every state the control centre publishes, one line
+    "<ms> <alias> <value>" with the milliseconds since the log began. */
+class ProgramEditor::ControlLog : public control::StateChangeListener
+{
+public:
+    ControlLog (control::ControlCenter& c, const juce::File& file) : centre (c), stream (file), start (juce::Time::currentTimeMillis())
+    {
+        if (stream.openedOk())
+            centre.addStateChangeListener (this);
+    }
+
+    ~ControlLog() override { centre.removeStateChangeListener (this); }
+
+    void controlStateChanged (const control::ControlState& state) override
+    {
+        const auto& address = state.getAddress();
+        auto* translator = centre.getAliasTranslator();
+        auto alias = translator != nullptr ? translator->getAliasForAddress (address) : juce::String();
+
+        if (alias.isEmpty())
+            alias = address.toString();
+
+        stream << juce::String (juce::Time::currentTimeMillis() - start) << " " << alias << " " << state.getValue().toString() << "\n";
+        stream.flush();
+    }
+
+private:
+    control::ControlCenter& centre;
+    juce::FileOutputStream stream;
+    juce::int64 start;
+};
+
 /** The skin's body: a plain component under the behaviour name "body". */
 class ProgramEditor::Body : public juce::Component
 {
@@ -599,6 +632,11 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
     suspension.resume();
     step ("jobs resumed");
 
+    // Diagnostics beside the trace: the published control states, when asked for.
+    if (const auto path = juce::SystemStats::getEnvironmentVariable ("ZINDO_CONTROL_LOG", {});
+        centre != nullptr && path.isNotEmpty() && juce::File::isAbsolutePath (path))
+        controlLog = std::make_unique<ControlLog> (*centre, juce::File (path));
+
     activityEnvironment = std::make_unique<ActivityEnvironment>();
     activityWatcher = std::make_unique<ActivityWatcher> (*activityEnvironment);
     addActivityWatcher();
@@ -611,6 +649,7 @@ ProgramEditor::~ProgramEditor()
         mainWindow->setMenuBar (nullptr);
 
     menuBar.reset();
+    controlLog.reset();
     removeActivityWatcher();
     step ("activity watcher removed");
 

@@ -224,6 +224,7 @@ private:
     };
 
     class Body;
+    class ControlLog;
 
     void dumpLayoutSoon();
     void runScript (const juce::String& script);
@@ -267,6 +268,7 @@ private:
     PreferencesWindow* preferencesWindow = nullptr;
     std::unique_ptr<velqa::AutoCrossFader> autoCrossFader;
     juce::Component::SafePointer<juce::Component> aboutWindow;
+    std::unique_ptr<ControlLog> controlLog;
     std::unique_ptr<ActivityWatcher> activityWatcher;
     std::unique_ptr<ActivityWatcher::Environment> activityEnvironment;
     juce::Component* skinRoot = nullptr;
