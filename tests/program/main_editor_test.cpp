@@ -6,6 +6,8 @@
 #include "maquillage/LayoutComponentFactory.h"
 #include "maquillage/LayoutManager.h"
 #include "program/ProgramSettingsProvider.h"
+#include "program/Version.h"
+#include "program/WindowDefaults.h"
 #include "program/ZindoReleaseProgram.h"
 #include "program/ui/BrelvoxMenuBar.h"
 #include "program/ui/PreferencesWindow.h"
@@ -68,6 +70,9 @@ protected:
         store->registerProvider (vmodSettings);
         tracks::TracksSettingsProvider trackSettings;
         store->registerProvider (trackSettings);
+        program::ProgramSettingsProvider programSettings (windowDefaults, program::Version (3, 2, 0, {}));
+        store->registerProvider (programSettings);
+        store->setProperty (program::ProgramSettingsProvider::mainWindowKioskMode, settings::PropertyValue (kioskAtStart));
         zindo.setSettingsManager (std::move (settings));
         velqa::setDeckModeSettings (store);
         // Two decks, as a new user starts.
@@ -136,6 +141,8 @@ protected:
 
     int mark() const { return layout->getExecutedScripts().size(); }
 
+    static inline bool kioskAtStart = false;
+    program::WindowDefaults windowDefaults;
     juce::TemporaryFile home;
     zindo::test::ScopedEnvironment environment;
     TestZindo zindo;
@@ -452,6 +459,33 @@ TEST_F (MainEditor, AReloadBuildsTheSkinAgainAroundTheSameViewsAndTheTeardownLea
     EXPECT_EQ (velqa::getSessionComponent(), nullptr);
     EXPECT_EQ (velqa::getPlayerCount(), 0);
     EXPECT_EQ (velqa::getMixerComponent(), nullptr);
+}
+
+/** The same editor, started with the main window in kiosk mode. */
+class MainEditorInKioskMode : public MainEditor
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MainEditor::SetUpTestSuite();
+        kioskAtStart = true;
+    }
+
+    static void TearDownTestSuite()
+    {
+        kioskAtStart = false;
+        MainEditor::TearDownTestSuite();
+    }
+};
+
+TEST_F (MainEditorInKioskMode, TheSkinStartsInItsFullScreenState)
+{
+    EXPECT_TRUE (layout->getExecutedScripts().contains ("toggleComponentState('fullscreen', true);"));
+}
+
+TEST_F (MainEditor, WithoutKioskModeTheSkinIsNotAskedForFullScreen)
+{
+    EXPECT_FALSE (layout->getExecutedScripts().contains ("toggleComponentState('fullscreen', true);"));
 }
 
 } // namespace
