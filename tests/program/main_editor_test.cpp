@@ -15,6 +15,8 @@
 #include "program/ui/Toolbar.h"
 #include "settings/SettingsFile.h"
 #include "support/GuiTest.h"
+#include "trace/Trace.h"
+#include "trace/Traces.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedEnvironment.h"
 #include "tracks/TracksSettingsProvider.h"
@@ -459,6 +461,35 @@ TEST_F (MainEditor, AReloadBuildsTheSkinAgainAroundTheSameViewsAndTheTeardownLea
     EXPECT_EQ (velqa::getSessionComponent(), nullptr);
     EXPECT_EQ (velqa::getPlayerCount(), 0);
     EXPECT_EQ (velqa::getMixerComponent(), nullptr);
+}
+
+/** The collection module's operations, as the editor's commands reach them. */
+struct CollectionCalls : trace::Trace
+{
+    CollectionCalls() { trace::addTrace (this); }
+    ~CollectionCalls() override { trace::removeTrace (this); }
+
+    void write (const trace::TraceEntry& entry) override
+    {
+        if (entry.message.startsWith ("vmod::CollectionFiles::"))
+            calls.add (entry.message.fromFirstOccurrenceOf ("::", false, false).fromFirstOccurrenceOf ("::", false, false));
+    }
+
+    juce::StringArray calls;
+};
+
+TEST_F (MainEditor, CollectionCommandsReachTheCollectionModule)
+{
+    CollectionCalls collection;
+
+    for (auto id : { 0x20034, 0x20030, 0x20037, 0x20010, 0x20011, 0x20012, 0x20013, 0x20014, 0x20020, 0x20021, 0x20022, 0x20025,
+                     0x20026, 0x20027, 0x20086 })
+        EXPECT_TRUE (perform (id)) << id;
+
+    EXPECT_EQ (collection.calls, juce::StringArray ({ "openRecentCollection 4", "openRecentCollection 0", "openRecentCollection 7",
+                                                      "importFiles", "importDirectories", "importPlaylist", "importLibrary",
+                                                      "exportRekordboxXml", "newCollection", "openCollection", "saveCollectionAs",
+                                                      "resolveAllMissingTracks", "backup", "restore", "showRekordboxExportTutorial" }));
 }
 
 /** The same editor, started with the main window in kiosk mode. */
