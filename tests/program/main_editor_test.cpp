@@ -318,6 +318,7 @@ TEST_F (MainEditor, PreferencesShowAndHideAndAClosedWindowIsForgotten)
     EXPECT_EQ (scriptsSince (before), juce::StringArray ({ "toggleComponentState('preferences', true);" }));
     perform (ProgramEditor::closePreferences);
     EXPECT_EQ (editor->getPreferencesWindow(), nullptr);
+    EXPECT_EQ (brelvox::PreferencesWindow::getLastPageName(), "Video") << "the plug-in preferences opened the video page";
 }
 
 TEST_F (MainEditor, SettingsReachTheSkinAndTheTooltips)
