@@ -383,6 +383,27 @@ TEST_F (MainEditor, MenusNameTheCommandsAndLineCShowsWhatItHolds)
     set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (1));
     EXPECT_TRUE (hasDetailsCD()) << "quad mode";
 
+    // Line C shows its sampler: "Player C" is the command that switches it, "Sampler C" is
+    // ticked and cannot be chosen.
+    ASSERT_EQ (layout->executeScript ("isComponentVisible('samplerLineA',1);"), "true");
+    auto view = menus.getMenuForIndex (1, "View");
+    const juce::PopupMenu* details = nullptr;
+
+    for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+        if (it.getItem().text == "C&D Details")
+            details = it.getItem().subMenu.get();
+
+    ASSERT_NE (details, nullptr);
+    juce::PopupMenu::MenuItemIterator entries (*details);
+    ASSERT_TRUE (entries.next());
+    EXPECT_EQ (entries.getItem().text, "Player C");
+    EXPECT_EQ (entries.getItem().itemID, ProgramEditor::switchSamplerPlayerC);
+    EXPECT_NE (entries.getItem().commandManager, nullptr) << "chosen, it runs the command";
+    ASSERT_TRUE (entries.next());
+    EXPECT_EQ (entries.getItem().text, "Sampler C");
+    EXPECT_TRUE (entries.getItem().isTicked);
+    EXPECT_FALSE (entries.getItem().isEnabled);
+
     // The toolbar's drop-down menu holds the three menus and the program's own entries.
     auto combined = menus.getCombinedMenu();
     juce::StringArray texts;
@@ -450,6 +471,11 @@ TEST_F (MainEditor, AReloadBuildsTheSkinAgainAroundTheSameViewsAndTheTeardownLea
 
     ASSERT_NE (editor->getToolbar(), nullptr);
     EXPECT_NE (editor->getToolbar()->getMenuButton(), nullptr) << "the menu button is found again";
+
+    // A skin without the menu button: no drop-down menu, and nothing goes wrong.
+    layout->removeChild ("menuButton", 0);
+    editor->getToolbar()->layoutLoaded();
+    EXPECT_EQ (editor->getToolbar()->getMenuButton(), nullptr);
 
     ProgramEditor::clearStepLog();
     closeEditor();
