@@ -33,7 +33,7 @@ TARGETS=(
   velqa_jog_test velqa_waveform_render_test velqa_deck_waveforms_test velqa_turntable_views_test
   midi_test midi_display_test midi_input_mapping_test velqa_midi_road_test
   krelix_test krelix-probe
-  hid_control_test velqa_cdj_test
+  hid_control_test velqa_cdj_test velqa_cdj_mapping_test velqa_cdj_paint_test
   velqa_session_audio_test velqa_session_desk_test
 )
 

@@ -17,11 +17,14 @@
 #include "velqa/engine/player/Player.h"
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 #include "velqa/engine/player/ui/RecorderControllable.h"
+#include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/mixer/DefaultMixerSkin.h"
 #include "velqa/ui/mixer/MixerComponent.h"
 #include "velqa/ui/player/PlayerComponent.h"
+#include "velqa/ui/sampler/SamplerComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "vmod/VModSettingsProvider.h"
 #include "vsp/Vsp.h"
 
 #include <array>
@@ -169,6 +172,7 @@ public:
         velqa::installCodecFormats();
         velqa::MediaFormatManager::getInstance();
         store.registerProvider (settingsProvider);
+        store.registerProvider (deckSettingsProvider);
         store.setProperty (velqa::Recorder::recBasePath, settings::PropertyValue (recordFolder.getFullPathName()));
         store.setProperty (velqa::Recorder::recNamingPattern, settings::PropertyValue (juce::String ("mix")));
 
@@ -197,14 +201,37 @@ public:
             decks[static_cast<std::size_t> (d)] = std::make_unique<velqa::PlayerComponent> (*player, static_cast<std::uint8_t> (d + 1));
         }
 
+        for (int k = 0; k < velqa::SessionDecks::numSamplers; ++k)
+        {
+            auto* sampler = session->getSampler (k);
+            std::vector<velqa::SamplePlayer*> pads;
+
+            for (int s = 0; s < velqa::SessionDecks::numSlots; ++s)
+            {
+                auto* pad = desk.getSamplePlayer (k, s);
+                pad->followSettings (store);
+                pad->setAudioProcessor (sampler->getSamplePlayer (s));
+                sampler->getClock().addListener (pad);
+                pads.push_back (pad);
+            }
+
+            samplers[static_cast<std::size_t> (k)] = std::make_unique<velqa::SamplerComponent> (*sampler, pads, k, &store);
+            samplers[static_cast<std::size_t> (k)]->attachPadViews();
+        }
+
         mixer = std::make_unique<velqa::MixerComponent> (&session->getMixer(), std::uint8_t { 1 }, mixerSkin);
         mixer->applyCrossfader (0.5, true, false, false);
         recorderControls.attach();
 
-        // One chain: the decks, the mixer, the recorder.
+        // One chain: the decks, the samplers, the mixer, the recorder.
         control::Controllable* next = &recorderControls;
         mixer->setNextControllable (next);
         next = mixer.get();
+        for (int k = velqa::SessionDecks::numSamplers - 1; k >= 0; --k)
+        {
+            samplers[static_cast<std::size_t> (k)]->setNextControllable (next);
+            next = samplers[static_cast<std::size_t> (k)].get();
+        }
         for (int d = velqa::SessionDecks::numPlayers - 1; d >= 0; --d)
         {
             decks[static_cast<std::size_t> (d)]->setNextControllable (next);
@@ -213,6 +240,8 @@ public:
         centre.setHead (next);
         for (auto& deck : decks)
             centre.registerControls (*deck);
+        for (auto& sampler : samplers)
+            centre.registerControls (*sampler);
         centre.registerControls (*mixer);
         centre.registerControls (recorderControls);
     }
@@ -224,6 +253,18 @@ public:
         centre.setHead (nullptr);
         recorderControls.detach();
         mixer.reset();
+        for (int k = 0; k < velqa::SessionDecks::numSamplers; ++k)
+        {
+            samplers[static_cast<std::size_t> (k)].reset();
+
+            for (int s = 0; s < velqa::SessionDecks::numSlots; ++s)
+            {
+                auto* pad = desk.getSamplePlayer (k, s);
+                session->getSampler (k)->getClock().removeListener (pad);
+                pad->setAudioProcessor (nullptr);
+                pad->stopFollowingSettings();
+            }
+        }
         for (int d = 0; d < velqa::SessionDecks::numPlayers; ++d)
         {
             decks[static_cast<std::size_t> (d)].reset();
@@ -239,6 +280,7 @@ public:
         session.reset();
         velqa::AudioIO::deleteInstance();
         velqa::AudioIOFactory::setInstance (nullptr);
+        store.unregisterProvider (deckSettingsProvider);
         store.unregisterProvider (settingsProvider);
     }
 
@@ -302,13 +344,55 @@ public:
 
         auto* player = desk.getPlayer (deck);
         core::Ref<tracks::Track> track (new tracks::FileTrack (nullptr, file));
+        const auto failed = whilePlayingOn ([&] { player->getTrackPort().setValue (track); },
+                                            [&]
+                                            {
+                                                if (player->isLoading() || player->hasReaderRequest())
+                                                    return false;
+                                                return player->getLoadedTrack() == track || player->getLoadedTrack() == nullptr;
+                                            });
 
+        if (failed || player->getLoadedTrack() != track)
+            return "deck " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + deck)) + " did not load "
+                   + file.getFullPathName() + " (not a readable audio file?)";
+        return {};
+    }
+
+    juce::String loadPad (int sampler, int slot, const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            return "there is no file " + file.getFullPathName();
+
+        auto* pad = desk.getSamplePlayer (sampler, slot);
+        core::Ref<tracks::Track> track (new tracks::FileTrack (nullptr, file));
+        const auto loaded = [&] { return pad->getLoadedTrackPort().getValue().get() == track.get(); };
+        const auto failed = whilePlayingOn ([&] { pad->getTrackPort().setValue (track); },
+                                            [&] { return ! pad->isLoading() && ! pad->hasReaderRequest() && (loaded() || ! pad->isLoaded()); });
+
+        if (failed || ! loaded() || ! pad->isLoaded())
+            return "pad " + juce::String (slot + 1) + " of sampler " + juce::String (sampler + 1) + " did not load "
+                   + file.getFullPathName() + " (not a readable audio file?)";
+        return {};
+    }
+
+    /** Quad decks mode with deck C and deck D on their lines or not, or dual decks mode. */
+    void setDeckMode (bool quad, bool deckC, bool deckD)
+    {
+        store.setProperty (velqa::SessionAudioProcessor::deckModeSetting, settings::PropertyValue (quad ? 1 : 0));
+        store.setProperty (velqa::SessionAudioProcessor::playerCEnabledSetting, settings::PropertyValue (quad && deckC));
+        store.setProperty (velqa::SessionAudioProcessor::playerDEnabledSetting, settings::PropertyValue (quad && deckD));
+    }
+
+    /** Starts a load and runs the engine at a sound card's pace, out of the recording, until it
+        is over; true when it took too long. */
+    bool whilePlayingOn (const std::function<void()>& start, const std::function<bool()>& over)
+    {
         // The deck controller waits for the engine to take the new source, so the engine plays
         // on while a deck loads: at the pace of a sound card, so that the other decks go on as
         // they would, and left out of the recording.
         session->setRecorderTap (nullptr);
         audioThread->setFreeRunning (true);
-        player->getTrackPort().setValue (track);
+        start();
 
         const auto until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (loadTimeoutMs);
         bool done = false;
@@ -317,11 +401,10 @@ public:
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
-            if (! player->isLoading() && ! player->hasReaderRequest())
+            if (over())
             {
-                done = player->getLoadedTrack() == track;
-                if (done || player->getLoadedTrack() == nullptr)
-                    break;
+                done = true;
+                break;
             }
         }
 
@@ -332,11 +415,7 @@ public:
 
         audioThread->setFreeRunning (false);
         session->setRecorderTap (feed.get());
-
-        if (! done)
-            return "deck " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + deck)) + " did not load "
-                   + file.getFullPathName() + " (not a readable audio file?)";
-        return {};
+        return ! done;
     }
 
     bool perform (const control::ControlCommand& command) { return centre.perform (command, modifiers); }
@@ -375,6 +454,7 @@ public:
 
 private:
     velqa::BrelvoxSettingsProvider settingsProvider { 0 };
+    vmod::VModSettingsProvider deckSettingsProvider;
     control::ControlCenter centre;
     control::Modifiers modifiers;
     velqa::SessionDecks desk;
@@ -384,6 +464,7 @@ private:
     velqa::Recorder* recorder = nullptr;
     std::unique_ptr<velqa::RecorderFeed> feed;
     std::array<std::unique_ptr<velqa::PlayerComponent>, velqa::SessionDecks::numPlayers> decks;
+    std::array<std::unique_ptr<velqa::SamplerComponent>, velqa::SessionDecks::numSamplers> samplers;
     velqa::DefaultMixerSkin mixerSkin;
     std::unique_ptr<velqa::MixerComponent> mixer;
     velqa::RecorderControllable recorderControls;
@@ -450,6 +531,16 @@ juce::String EngineRun::run (const EngineScript& script, const juce::File& outpu
                         error = where + failed;
                     else
                         report (where + "loaded " + step.file.getFileName());
+                    break;
+                case ScriptStep::Kind::pad:
+                    if (const auto failed = session.loadPad (step.sampler, step.pad, step.file); failed.isNotEmpty())
+                        error = where + failed;
+                    else
+                        report (where + "loaded " + step.file.getFileName() + " on pad " + juce::String (step.pad + 1)
+                                + " of sampler " + juce::String (step.sampler + 1));
+                    break;
+                case ScriptStep::Kind::mode:
+                    session.setDeckMode (step.quad, step.deckC, step.deckD);
                     break;
                 case ScriptStep::Kind::command:
                     if (! session.perform (step.command))

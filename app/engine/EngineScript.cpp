@@ -114,6 +114,48 @@ std::optional<ScriptStep> EngineScript::readLine (const juce::String& rawLine, i
         return step;
     }
 
+    if (word == "pad")
+    {
+        const auto sampler = rest.upToFirstOccurrenceOf (" ", false, false);
+        const auto afterSampler = rest.fromFirstOccurrenceOf (" ", false, false).trim();
+        const auto pad = afterSampler.upToFirstOccurrenceOf (" ", false, false);
+        const auto path = afterSampler.fromFirstOccurrenceOf (" ", false, false).trim();
+
+        if (sampler.length() != 1 || sampler[0] < '1' || sampler[0] > '2' || pad.length() != 1 || pad[0] < '1' || pad[0] > '8'
+            || path.isEmpty())
+        {
+            error = "\"pad\" needs a sampler 1 or 2, a pad 1 to 8 and a file, as in \"pad 1 3 kick.wav\"";
+            return std::nullopt;
+        }
+
+        step.kind = ScriptStep::Kind::pad;
+        step.sampler = static_cast<int> (sampler[0] - '1');
+        step.pad = static_cast<int> (pad[0] - '1');
+        step.file = juce::File::isAbsolutePath (path) ? juce::File (path) : folder.getChildFile (path);
+        return step;
+    }
+
+    if (word == "mode")
+    {
+        step.kind = ScriptStep::Kind::mode;
+        const auto mode = rest.upToFirstOccurrenceOf (" ", false, false);
+        const auto lines = rest.fromFirstOccurrenceOf (" ", false, false).trim();
+
+        if (mode == "dual" && lines.isEmpty())
+            return step;
+
+        if (mode == "quad" && (lines.isEmpty() || lines == "C" || lines == "D" || lines == "none"))
+        {
+            step.quad = true;
+            step.deckC = lines.isEmpty() || lines == "C";
+            step.deckD = lines.isEmpty() || lines == "D";
+            return step;
+        }
+
+        error = "\"mode\" needs \"dual\", \"quad\", \"quad C\", \"quad D\" or \"quad none\", not \"" + rest + "\"";
+        return std::nullopt;
+    }
+
     if (line.startsWithChar ('@'))
     {
         if (! step.command.parse (line))
@@ -127,7 +169,8 @@ std::optional<ScriptStep> EngineScript::readLine (const juce::String& rawLine, i
         return step;
     }
 
-    error = "unknown step \"" + word + "\" (a line holds \"wait SECONDS\", \"load DECK FILE\" or a control command)";
+    error = "unknown step \"" + word + "\" (a line holds \"wait SECONDS\", \"load DECK FILE\", \"pad SAMPLER PAD FILE\", "
+                                          "\"mode dual|quad [C|D|none]\" or a control command)";
     return std::nullopt;
 }
 

@@ -17,7 +17,9 @@ struct ScriptStep
     {
         command, ///< hand the command to the control centre
         wait,    ///< let the engine play on for a while
-        load     ///< load a file into a deck
+        load,    ///< load a file into a deck
+        pad,     ///< load a file into a pad of a sampler
+        mode     ///< switch between dual and quad decks mode
     };
 
     Kind kind = Kind::command;
@@ -25,7 +27,12 @@ struct ScriptStep
     control::ControlCommand command;
     double seconds = 0.0;
     int deck = 0; ///< 0 to 3, deck A to D
+    int sampler = 0; ///< 0 or 1, sampler 1 or 2
+    int pad = 0;     ///< 0 to 7, pad 1 to 8
     juce::File file;
+    bool quad = false;  ///< quad decks mode
+    bool deckC = false; ///< in quad mode, deck C (else sampler 1) on its line
+    bool deckD = false; ///< in quad mode, deck D (else sampler 2) on its line
 };
 
 /** A script of the engine tool, one step a line:
@@ -33,6 +40,12 @@ struct ScriptStep
         # a comment; empty lines are skipped
         load A tone.wav                              (a deck letter, then the file, relative to
                                                       the script's folder unless absolute)
+        pad 2 5 kick.wav                             (sampler 1 or 2, pad 1 to 8, then the file)
+        mode quad                                    (four decks: "mode dual" plays decks A
+                                                      and B only; "mode quad C" shows deck C
+                                                      and sampler 2, "mode quad D" sampler 1
+                                                      and deck D, "mode quad none" both
+                                                      samplers beside decks A and B)
         wait 2.5                                     (seconds of audio, more than 0)
         @ctl[0x1][0x1][][0x1] .= SetLogic(true)      (a control command in its text form)
 

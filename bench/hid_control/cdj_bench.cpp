@@ -6,12 +6,19 @@
 // - Interpretation: 1000 input reports (one second of a player at 1 kHz, the jog turning) read
 //   and interpreted on the message thread: one iteration's time over one second is the share of
 //   a core; the target is at most 1 % (10 ms per iteration).
+// - Play-time tick: one run of the CDJ-2000nexus mapping's 10 ms timer (play time, slip mark,
+//   previous and next of eight hot cues) on an assigned player; target at most 20 us per tick.
 
 #include "BenchSmoke.h"
 
 #include "hid_control/FakeHidBackend.h"
 #include "hid_control/HIDListenerRegistry.h"
+#include "control/ControlCenter.h"
+#include "control/ControlState.h"
+#include "support/TestAliases.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
+#include "velqa/ui/external_control/CDJ2000NexusHIDSoft.h"
+#include "velqa/ui/player/DeckAccessors.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/settings/PlayerSlots.h"
 
@@ -160,7 +167,69 @@ void BM_InterpretingOneSecondOfInput (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations() * 1000);
 }
+/** A deck that plays on, with eight hot cues spread over five minutes. */
+struct PlayingDeck final : velqa::DeckAccessor
+{
+    double getPosition (std::uint8_t) override { return position += 10.0; }
+    double getTrackLength (std::uint8_t) override { return 300000.0; }
+    juce::String getTrackText (std::uint8_t, int) override { return {}; }
+    double getTrackTempo (std::uint8_t) override { return 128.0; }
+    double getCuePosition (std::uint8_t) override { return 1000.0; }
+    double getLocatorPosition (int locator, std::uint8_t) override { return 10000.0 + 35000.0 * locator; }
+    std::pair<double, double> getLoop (std::uint8_t) override { return { 0.0, 0.0 }; }
+    double getSlipPosition (std::uint8_t) override { return position - 5000.0; }
+    void getWaveformOverview (std::uint8_t, std::uint8_t*, int& length) override { length = 0; }
+
+    double position = 0.0;
+};
+
+void BM_MappingPlayTimeTick (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    control::ControlCenter centre;
+    zindo::test::TestAliases aliases;
+    centre.setAliasTranslator (&aliases);
+    const control::ControlAddress slipState (control::ControlAddress::player, 1, 0, 136);
+    aliases.registerAlias ("fam(Player)[0x1].SlipState", slipState);
+    PlayingDeck deck;
+    velqa::setDeckAccessor (&deck);
+
+    velqa::CDJ2000NexusHIDSoft* mapping = nullptr;
+    velqa::CDJ2000Nexus_Device device ("/dev/hidraw9", true, [&centre, &mapping] (velqa::CDJ2000Nexus_Device& d) {
+        auto made = std::make_unique<velqa::CDJ2000NexusHIDSoft> (d, centre);
+        mapping = made.get();
+        return made;
+    });
+    mapping->assignPlayer (0);
+    device.setTimeB (5, 0, 0); // a five-minute track: the slip mark moves over the strip
+    const std::vector<std::uint8_t> levels (400, 128);
+    device.setWaveform (levels.data(), true, false);
+
+    for (int locator = 1; locator <= 8; ++locator)
+    {
+        const control::ControlAddress kind (control::ControlAddress::player, 1, 0, static_cast<std::uint8_t> (140 + locator));
+        aliases.registerAlias ("fam(Player)[0x1].Locator" + juce::String (locator) + "KindControl", kind);
+    }
+    mapping->rebuildMapping();
+    for (int locator = 1; locator <= 8; ++locator)
+        mapping->controlStateChanged (control::ControlState (
+            control::ControlAddress (control::ControlAddress::player, 1, 0, static_cast<std::uint8_t> (140 + locator)),
+            control::ControlValue::makeInteger (1)));
+    mapping->controlStateChanged (control::ControlState (slipState, control::ControlValue::makeInteger (2)));
+
+    for (auto _ : state)
+    {
+        mapping->timerCallback (0);
+        if (deck.position > 290000.0)
+            deck.position = 0.0;
+    }
+
+    state.counters["hot_cues_seen"] = mapping->getNextHotCue() >= 0 ? 1 : 0;
+    device.getCommitter().cancelPendingUpdate();
+    velqa::setDeckAccessor (nullptr);
+}
 } // namespace
 
+BENCHMARK (BM_MappingPlayTimeTick)->MinTime (bench_support::minTime (0.5))->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_CoalescingWhileTheWriterIsHeld)->Iterations (bench_support::iterations (20))->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_InterpretingOneSecondOfInput)->MinTime (bench_support::minTime (1.0))->Unit (benchmark::kMillisecond);

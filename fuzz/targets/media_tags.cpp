@@ -1,11 +1,8 @@
 // A whole media file read by its tagger, as the file browser reads every file it lists. The
-// first byte chooses the extension, so each format's reader (TagLib, mpg123 and the program's
-// own glue) meets the rest as a file of that type.
-//
-// Left out: the formats read through MediaInfoLib (MPEG-4, ASF, video), since MediaInfoLib
-// 23.04 spends over ten seconds on some crafted files of a few hundred bytes, which a
-// time-bounded run reports as a hang of the library. WAV and AIFF reach JUCE's readers
-// only through the chunk checks the decks' files go through too.
+// first byte chooses the extension, so each format's reader (TagLib, mpg123, MediaInfoLib and
+// the program's own glue) meets the rest as a file of that type. WAV and AIFF reach JUCE's
+// readers only through the chunk checks the decks' files go through too; MediaInfoLib parses
+// within the time bound the browser relies on.
 #include "FuzzTarget.h"
 #include "WorkFolder.h"
 
@@ -23,7 +20,7 @@ namespace
 // deletes them when the program ends.
 [[maybe_unused]] const auto* const extractorsMadeFirst = tracks::ArtworkExtractors::getInstance();
 
-const char* const extensions[] = { ".mp3", ".flac", ".ogg", ".wav", ".aiff" };
+const char* const extensions[] = { ".mp3", ".flac", ".ogg", ".wav", ".aiff", ".m4a", ".mp4", ".wma", ".wmv", ".mov" };
 } // namespace
 
 ZINDO_FUZZ_TARGET

@@ -106,13 +106,18 @@ bool hasChunkPastTheFile (juce::InputStream& stream)
 
 namespace
 {
-/** The stream with the names of some chunks changed, so that a reader skips them as chunks it
-    does not know. */
-class HiddenChunksStream final : public juce::InputStream
+/** The stream with some of its bytes changed as it is read. */
+class PatchedStream final : public juce::InputStream
 {
 public:
-    HiddenChunksStream (std::unique_ptr<juce::InputStream> sourceToUse, std::vector<juce::int64> tagPositions)
-        : source (std::move (sourceToUse)), tags (std::move (tagPositions))
+    struct Patch
+    {
+        juce::int64 position;
+        char value;
+    };
+
+    PatchedStream (std::unique_ptr<juce::InputStream> sourceToUse, std::vector<Patch> patchesToUse)
+        : source (std::move (sourceToUse)), patches (std::move (patchesToUse))
     {
     }
 
@@ -126,39 +131,48 @@ public:
         const auto start = source->getPosition();
         const int got = source->read (destination, bytes);
 
-        for (const auto tag : tags)
-            for (juce::int64 i = 0; i < 4; ++i)
-                if (const auto at = tag + i - start; at >= 0 && at < got)
-                    static_cast<char*> (destination)[at] = ' ';
+        for (const auto& patch : patches)
+            if (const auto at = patch.position - start; at >= 0 && at < got)
+                static_cast<char*> (destination)[at] = patch.value;
 
         return got;
     }
 
 private:
     std::unique_ptr<juce::InputStream> source;
-    std::vector<juce::int64> tags;
+    std::vector<Patch> patches;
 };
 } // namespace
 
 std::unique_ptr<juce::InputStream> hideUnusedChunks (std::unique_ptr<juce::InputStream> stream)
 {
     // JUCE's AIFF reader reads an Apple Loops category chunk past its end and takes its bytes
-    // for UTF-8 unchecked; no player uses it.
-    std::vector<juce::int64> tags;
+    // for UTF-8 unchecked; no player uses it: its name is blanked, so the reader skips it.
+    // JUCE's WAV reader takes an extensible format's channel mask for a signed number and
+    // negates it; the mask's top bit ("any speaker") names no channel, so it is cleared.
+    std::vector<PatchedStream::Patch> patches;
     const auto origin = stream->getPosition();
     walkChunks (*stream, [&] (const std::uint8_t* header, juce::int64 position, bool riff) -> juce::int64 {
         if (! riff && isTag (header, "cate"))
-            tags.push_back (position);
+        {
+            for (juce::int64 i = 0; i < 4; ++i)
+                patches.push_back ({ position + i, ' ' });
+        }
+        else if (riff && isTag (header, "fmt ") && juce::ByteOrder::littleEndianInt (header + 4) >= 40)
+        {
+            std::uint8_t format[24] = {};
+            if (stream->read (format, 24) == 24 && juce::ByteOrder::littleEndianShort (format) == 0xfffe && (format[23] & 0x80) != 0)
+                patches.push_back ({ position + 8 + 23, static_cast<char> (format[23] & 0x7f) });
+        }
         return -2;
     });
     stream->setPosition (origin);
 
-    if (tags.empty())
+    if (patches.empty())
         return stream;
 
-    return std::make_unique<HiddenChunksStream> (std::move (stream), std::move (tags));
+    return std::make_unique<PatchedStream> (std::move (stream), std::move (patches));
 }
-
 
 bool mayBeReadByJuce (juce::InputStream& stream)
 {

@@ -40,7 +40,8 @@ bool hasChunkPastTheFile (juce::InputStream& stream);
 
 /** The stream as JUCE's readers may see it: an AIFF file's chunks that no player uses and that
     JUCE's reader would read unsafely (the Apple Loops categories) renamed, so that the reader
-    skips them. The same stream when there are none; its position is kept. */
+    skips them, and a WAV channel mask's "any speaker" bit, which JUCE's reader cannot take,
+    cleared. The same stream when there is nothing to change; its position is kept. */
 std::unique_ptr<juce::InputStream> hideUnusedChunks (std::unique_ptr<juce::InputStream> stream);
 
 } // namespace core

@@ -63,4 +63,9 @@ bool openDisplaySession()
     return displayOpened;
 }
 
+bool isDisplaySessionOpen()
+{
+    return keptConnection != nullptr;
+}
+
 } // namespace core

@@ -15,4 +15,7 @@ namespace core
     Returns false when no display can be opened (DISPLAY unset or unreachable). */
 bool openDisplaySession();
 
+/** Whether openDisplaySession succeeded in this process: windows can then be created safely. */
+bool isDisplaySessionOpen();
+
 } // namespace core

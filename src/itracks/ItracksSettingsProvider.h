@@ -5,16 +5,19 @@
 namespace itracks_settings
 {
 
-/** The settings of the iTunes library import. It declares none yet: the import comes with the
-    library import subsystem. Registered at start-up like every provider. */
+/** The settings of the iTunes library import: so far the path of the library file ("iTunes
+    Library File", page "General", empty at first), which the collection follows. Registered at
+    start-up like every provider. */
 class ItracksSettingsProvider : public settings::SettingsProvider
 {
 public:
+    static constexpr int itunesLibraryFile = 0x1000;
+
     ItracksSettingsProvider();
 
-    int getNumProperties() override { return 0; }
-    void getPropertyIds (juce::Array<int>&) override {}
-    int getProperty (int, settings::SettingDescriptor&) override { return 0; }
+    int getNumProperties() override { return 1; }
+    void getPropertyIds (juce::Array<int>& ids) override { ids.add (itunesLibraryFile); }
+    int getProperty (int key, settings::SettingDescriptor& descriptor) override;
 };
 
 } // namespace itracks_settings

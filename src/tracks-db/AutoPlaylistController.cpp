@@ -52,6 +52,31 @@ tracks::Track* AutoPlaylistController::getTrackAt (int position)
     return track;
 }
 
+int AutoPlaylistController::getNumTracks()
+{
+    sortFilter->invalidate();
+    sortFilter->update();
+    const auto rows = sortFilter->rowsOutput.getValue();
+    return rows != nullptr ? rows->getSize() : 0;
+}
+
+int AutoPlaylistController::getPositionOf (const tracks::Track* track)
+{
+    if (track == nullptr)
+        return 0;
+
+    sortFilter->invalidate();
+    sortFilter->update();
+    const auto rows = sortFilter->rowsOutput.getValue();
+
+    if (rows != nullptr)
+        for (int i = 0; i < rows->getSize(); ++i)
+            if (rows->getRow (i) == static_cast<const stuff::Row*> (track))
+                return i + 1;
+
+    return 0;
+}
+
 void AutoPlaylistController::shuffle()
 {
     const auto rows = rowsInput.getValue();

@@ -75,6 +75,10 @@ public:
 
     /** The track at the list position (from 1) in position order; null outside the list. */
     tracks::Track* getTrackAt (int position);
+    /** The number of entries of the list (0 without one). */
+    int getNumTracks();
+    /** The list position (from 1) of the entry, or 0 when it is not in the list. */
+    int getPositionOf (const tracks::Track* track);
 
     /** Gives the node of the auto-play list a random order ("shuffle"), also when the rows
         that came in are a filtered or sorted view of it. */
@@ -84,6 +88,7 @@ public:
     /** Listeners added during a notification join when it ends. */
     void addListener (AutoPlaylistControllerListener* listener) { listeners.addListener (listener); }
     void removeListener (AutoPlaylistControllerListener* listener) { listeners.removeListener (listener); }
+    const std::vector<AutoPlaylistControllerListener*>& getListeners() const noexcept { return listeners.getListeners(); }
 
     /** Sent by the subclass when playback starts (true) and stops (false). */
     void notifyRunningChanged (bool running);

@@ -16,11 +16,19 @@ class MediaInfoFile
 public:
     enum class Stream { general, audio, video };
 
-    /** Opens the file; withCover asks MediaInfoLib to hand out embedded covers (as Base64). */
-    explicit MediaInfoFile (const juce::File& file, bool withCover = false);
+    /** Opens and parses the file; withCover asks MediaInfoLib to hand out embedded covers (as
+        Base64). A parse that goes on past the time limit (or seeks without end) stops there, and
+        the values read so far are kept. */
+    explicit MediaInfoFile (const juce::File& file, bool withCover = false, double timeLimitMs = defaultTimeLimitMs);
     ~MediaInfoFile();
 
+    /** What one file may cost a reader that lists many: a browser showing a folder. */
+    static constexpr double defaultTimeLimitMs = 2000.0;
+
     bool isOpen() const noexcept { return opened; }
+
+    /** True when the parse was cut short by the time or seek limit. */
+    bool wasCutShort() const noexcept { return timedOut; }
 
     /** The value of the parameter in the first stream of the kind; empty when absent. */
     juce::String get (Stream stream, const char* parameter, std::size_t maximumLength = 4096) const;
@@ -37,9 +45,18 @@ private:
     struct Library;
     std::unique_ptr<Library> library;
     bool opened = false;
+    bool timedOut = false;
+
+    bool parse (const juce::File& file, double timeLimitMs);
 
     JUCE_DECLARE_NON_COPYABLE (MediaInfoFile)
 };
+
+/** Whether an MPEG-4 or QuickTime file has a sample table (time-to-sample, chunk offsets, sample
+    sizes, sync samples, edit list, descriptions, ...) that claims more entries than its box
+    holds, or boxes beyond the walk's bounds. Such a file is not given to MediaInfoLib, which
+    reads every claimed entry. False for files of other kinds. */
+bool hasMpeg4TablesPastTheirBoxes (juce::InputStream& in);
 
 /** The display aspect ratio of a width and height in lowest terms, the closest fraction whose
     terms are both at most 21 when they are larger ("16:9", "20:11", "19:8"); empty for a zero

@@ -15,6 +15,7 @@ Autofader::Autofader()
 
 Autofader::~Autofader()
 {
+    stopTimer();
     clock.time.removeListener (this);
     stop.removeListener (this);
     start.removeListener (this);
@@ -25,16 +26,29 @@ void Autofader::portChanged (pipes::ConnectionPortBase* port)
     if (port == &start)
         begin (juce::Time::getCurrentTime());
     else if (port == &stop)
+    {
         moving = false;
+        stopTimer();
+    }
     else if (port == &clock.time && moving)
         tickAt (clock.time.getValue());
 }
 
 void Autofader::begin (juce::Time now)
 {
+    stopTimer();
     const float from = juce::jlimit (0.0f, 1.0f, startPosition.getValue());
     const bool up = direction.getValue();
     target = up ? 1.0f : 0.0f;
+
+    // No time to move in: at the end at once (no oscillator period of zero).
+    if (sweepTime.getValue() <= 0)
+    {
+        moving = false;
+        position.setValue (target);
+        finished.trigger();
+        return;
+    }
 
     // One saw-tooth period from the start position to the aimed end: amplitude half the way,
     // offset its middle.
@@ -57,6 +71,8 @@ void Autofader::tickAt (juce::Time time)
         return;
 
     lfo->time.setValue (time);
+    // Arrival is decided by the elapsed time, and the last value is the end itself, so a fade
+    // ends on time however late the ticks come.
     const bool arrived = (time - startTime).inMilliseconds() >= juce::jmax (1, sweepTime.getValue());
     const float now = arrived ? target : juce::jlimit (0.0f, 1.0f, lfo->output.getValue());
     position.setValue (now);
@@ -64,8 +80,24 @@ void Autofader::tickAt (juce::Time time)
     if (arrived || now == target)
     {
         moving = false;
+        stopTimer();
         finished.trigger();
+        return;
     }
+
+    // The end falls between two ticks of the clock: a last step lands on it, so a fade takes
+    // its time and not up to a tick more.
+    const auto remaining = juce::jmax (1, sweepTime.getValue()) - (time - startTime).inMilliseconds();
+    if (remaining < tickIntervalMs)
+        startTimer (juce::jmax (1, static_cast<int> (remaining)));
+}
+
+void Autofader::timerCallback()
+{
+    stopTimer();
+
+    if (moving)
+        tickAt (startTime + juce::RelativeTime::milliseconds (juce::jmax (1, sweepTime.getValue())));
 }
 
 } // namespace vmod

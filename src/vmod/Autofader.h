@@ -7,6 +7,8 @@
 #include "pipes/Ports.h"
 #include "pipes/TriggerPort.h"
 
+#include <juce_events/juce_events.h>
+
 namespace vmod
 {
 
@@ -18,7 +20,7 @@ namespace vmod
     movement stops and finished fires; stop ends the movement where it is.
 
     Message thread only. Not copyable. */
-class Autofader : private pipes::ConnectionPortBaseListener
+class Autofader : private pipes::ConnectionPortBaseListener, private juce::Timer
 {
 public:
     static constexpr int tickIntervalMs = 33;
@@ -47,6 +49,8 @@ public:
 
 private:
     void portChanged (pipes::ConnectionPortBase* port) override;
+    /** The last step, at the end itself, when it comes before the clock's next tick. */
+    void timerCallback() override;
     void begin (juce::Time now);
 
     lube::PermanentClock clock;

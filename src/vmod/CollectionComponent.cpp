@@ -1,6 +1,9 @@
 #include "vmod/CollectionComponent.h"
 
+#include "control/ControlCenter.h"
 #include "control/ControlDescription.h"
+#include "control/Control.h"
+#include "control/ControlState.h"
 #include "core/ProcessSingleton.h"
 
 namespace vmod
@@ -46,7 +49,74 @@ void ToolDock::resized()
 //==============================================================================
 TracksRackBrowsableContainer::TracksRackBrowsableContainer()
 {
+    using namespace control;
     setOwnerInfo (CollectionComponent::trackerFamily, 1, tracksRackName);
+
+    const std::pair<std::uint8_t, const char*> integers[] = { { changeActiveBrowsable, "ChangeActiveBrowsable" },
+                                                              { browseActiveBrowsable, "BrowseActiveBrowsable" },
+                                                              { performActionCOnActiveBrowsable, "PerformActionCOnActiveBrowsable" } };
+    for (const auto& [id, name] : integers)
+        addControl (new IntegerMethodValueControl<TracksRackBrowsableContainer> (*this, &TracksRackBrowsableContainer::ignoreValue,
+                                                                                 &TracksRackBrowsableContainer::readNothing),
+                    id, name, name, ControlDescription::input, false);
+    addControl (addToPrepare, "AddToPrepare", "AddToPrepare", new TriggerMethodInputControl<TracksRackBrowsableContainer> (*this, &TracksRackBrowsableContainer::ignoreTrigger));
+    addControl (new IntegerMethodValueControl<TracksRackBrowsableContainer> (*this, &TracksRackBrowsableContainer::ignoreValue,
+                                                                             &TracksRackBrowsableContainer::getSelectedRow),
+                selectionChanged, "SelectionChanged", "SelectionChanged",
+                ControlDescription::output, false);
+}
+
+bool TracksRackBrowsableContainer::performAction (const control::ControlCommand& command, const control::Modifiers&)
+{
+    control::ControlDescription description;
+    if (! describe (command.getAddress(), description))
+        return false;
+
+    received.add (description.name + " " + command.getAction().toString());
+    return true;
+}
+
+void TracksRackBrowsableContainer::getVisibleRows (std::vector<Row>& rows, int& selectedRow, bool) const
+{
+    const auto wanted = rows.size();
+    rows.clear();
+
+    for (size_t i = 0; i < visibleRows.size() && i < wanted; ++i)
+        rows.push_back (visibleRows[i]);
+
+    selectedRow = rows.empty() ? -1 : juce::jmin (selected, static_cast<int> (rows.size()) - 1);
+}
+
+juce::Image TracksRackBrowsableContainer::getSelectedArtwork() const
+{
+    return selected >= 0 ? artwork : juce::Image();
+}
+
+void TracksRackBrowsableContainer::setRows (std::vector<Row> rows, int selectedRow)
+{
+    visibleRows = std::move (rows);
+    selected = selectedRow;
+}
+
+void TracksRackBrowsableContainer::publishSelectionChanged()
+{
+    if (auto* centre = control::ControlCenter::getInstance())
+        centre->publishState (control::ControlState (control::ControlAddress (CollectionComponent::trackerFamily, 1, selectionChanged),
+                                                     control::ControlValue::makeInteger (selected)));
+}
+
+juce::Image getPlaceholderCover()
+{
+    static const juce::Image cover = [] {
+        juce::Image image (juce::Image::RGB, 100, 100, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff2a2a2a));
+        g.setColour (juce::Colour (0xff555555));
+        g.drawEllipse (20.0f, 20.0f, 60.0f, 60.0f, 4.0f);
+        g.fillEllipse (44.0f, 44.0f, 12.0f, 12.0f);
+        return image;
+    }();
+    return cover;
 }
 
 TracksRackBrowsableContainer* TracksRackBrowsableContainer::getInstance()

@@ -1,7 +1,10 @@
 #include "vmod/CollectionPanelSingletons.h"
 
+#include "vmod/AutoPlayController.h"
 #include "vmod/CollectionInputPort.h"
+#include "vmod/CommandFactories.h"
 #include "vmod/NodeCommandProvider.h"
+#include "vmod/TrackStatusItems.h"
 
 #include "core/Ref.h"
 
@@ -25,17 +28,25 @@ const CollectionInputHooks& getCollectionInputHooks() noexcept
 
 void createCollectionPanelSingletons()
 {
+    createCommandFactories();
+
     // The collection's provider replaces the framework's; the framework releases it at shutdown.
     stuff::setNodeCommandProvider (core::Ref<NodeCommandProvider> (new NodeCommandProvider()).get());
 
     if (collectionInputHooks.get != nullptr)
         collectionInputHooks.get();
+
+    registerTrackStatusItems();
 }
 
 void releaseCollectionPanelSingletons()
 {
+    AutoPlayController::deleteInstance();
+
     if (collectionInputHooks.release != nullptr)
         collectionInputHooks.release();
+
+    deleteCommandFactories();
 }
 
 } // namespace vmod

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/Ref.h"
 #include "core/RefCounted.h"
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <vector>
@@ -54,6 +57,39 @@ protected:
 
 private:
     std::vector<MixerListener*> listeners;
+};
+
+/** A listener that holds the mixer it listens to: the automatic playback reads the crossfader
+    before a fade and sets it during one. Message thread. */
+class MixerController : public MixerListener
+{
+public:
+    MixerController() = default;
+    ~MixerController() override { setMixer (nullptr); }
+
+    /** Stops listening to the held mixer, then holds and listens to the new one (may be null). */
+    void setMixer (Mixer* newMixer)
+    {
+        if (newMixer == mixer.get())
+            return;
+
+        if (mixer != nullptr)
+            mixer->removeMixerListener (this);
+
+        mixer = newMixer;
+
+        if (mixer != nullptr)
+            mixer->addMixerListener (this);
+    }
+
+    Mixer* getMixer() const noexcept { return mixer.get(); }
+
+    void mixerChanged (Mixer*) override {}
+
+private:
+    core::Ref<Mixer> mixer;
+
+    JUCE_DECLARE_NON_COPYABLE (MixerController)
 };
 
 } // namespace vmod

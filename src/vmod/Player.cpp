@@ -1,20 +1,120 @@
 #include "vmod/Player.h"
 
+#include "core/DisplaySession.h"
+#include "tracks-db/CollectionTrack.h"
+
 #include <algorithm>
 
 namespace vmod
 {
 
+//==============================================================================
+PlayerListener::~PlayerListener()
+{
+    for (auto& p : players)
+        if (p != nullptr)
+            p->removePlayerListener (this);
+}
+
+int PlayerListener::slotOfMask (int mask) noexcept
+{
+    switch (mask)
+    {
+        case 1: return 0;
+        case 2: return 1;
+        case 4: return 2;
+        case 8: return 3;
+        default: return 0;
+    }
+}
+
+void PlayerListener::setPlayer (Player* player, int mask)
+{
+    const auto slot = static_cast<std::size_t> (slotOfMask (mask));
+
+    if (players.size() <= slot)
+        players.resize (slot + 1);
+
+    if (players[slot].get() == player)
+        return;
+
+    if (players[slot] != nullptr)
+        players[slot]->removePlayerListener (this);
+
+    players[slot] = player;
+
+    if (player != nullptr)
+        player->addPlayerListener (this);
+}
+
+bool PlayerListener::hasPlayer (int mask) const { return getPlayer (mask) != nullptr; }
+
+Player* PlayerListener::getPlayer (int mask) const
+{
+    const auto slot = static_cast<std::size_t> (slotOfMask (mask));
+    return slot < players.size() ? players[slot].get() : nullptr;
+}
+
+//==============================================================================
+namespace
+{
+/** A notification that runs a call on each listener. */
+template <typename Call>
+class CallNotification final : public core::Notification<Player, PlayerListener>
+{
+public:
+    explicit CallNotification (Call& c) : call_ (c) {}
+    void call (Player* source, PlayerListener* listener) const override { call_ (source, listener); }
+
+private:
+    Call& call_;
+};
+
+void assertMessageThread()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+}
+} // namespace
+
 Player::Player (int code) : ownerCode (code) {}
 
-Player::~Player() = default;
+Player::~Player()
+{
+    if (loadErrorAlert != nullptr && loadErrorAlert->isCurrentlyModal())
+        loadErrorAlert->exitModalState (0);
+
+    loadErrorAlert.reset();
+}
+
+juce::String Player::getDeckLetter() const
+{
+    switch (ownerCode)
+    {
+        case 1: return "A";
+        case 2: return "B";
+        case 4: return "C";
+        case 8: return "D";
+        default: return {};
+    }
+}
+
+tracks_db::CollectionTrack* Player::getTrack()
+{
+    auto track = getCurrentItem();
+    // The player keeps its own reference while the track is loaded.
+    return dynamic_cast<tracks_db::CollectionTrack*> (track.get());
+}
 
 void Player::setState (int code, bool notify)
 {
     state = code;
 
     if (notify)
-        callListeners ([&] (PlayerListener& l) { l.stateChanged (this, code); });
+    {
+        triggerAsyncUpdate();
+        auto call = [code] (Player* p, PlayerListener* l) { l->stateChanged (p, code); };
+        notifier.notify (this, CallNotification<decltype (call)> (call));
+    }
 }
 
 juce::String Player::getErrorText (int code) const
@@ -22,10 +122,72 @@ juce::String Player::getErrorText (int code) const
     switch (code)
     {
         case 0: return {};
+        case 1: return "File too big to be loaded into memory";
+        case 2: return "Unknown Format";
+        case 3: return "Invalid File";
         case missingTrackState: return "File not found";
         case busyState: return "Check your audio settings";
-        default: return "Error " + juce::String (code);
+        case 7: return "Unreachable remote stream. Check your internet connection";
+        case 8: return "Remote stream not found (404)";
+        case 9: return "User canceled";
+        default: return "Unspecified Error";
     }
+}
+
+juce::String Player::describeState (int code) const
+{
+    return code == 0 ? TRANS ("No Error") : TRANS (getErrorText (code));
+}
+
+juce::String Player::buildLoadErrorMessage (const juce::String& reason)
+{
+    if (reason.isEmpty())
+        return TRANS ("Can't load track.");
+
+    return TRANS ("Can't load track") + TRANS (":") + " " + reason + ".";
+}
+
+void Player::handleAsyncUpdate()
+{
+    if (state == getNoErrorState())
+        return;
+
+    showLoadError (buildLoadErrorMessage (describeState (state)));
+    previousState = state;
+    state = getNoErrorState();
+}
+
+void Player::showLoadError (const juce::String& message)
+{
+    // A window needs a prepared display (the alert window opens its native window at once):
+    // a headless run keeps the message only.
+    if (! core::isDisplaySessionOpen())
+    {
+        if (loadErrorMessage.isEmpty() || previousState != state)
+            loadErrorMessage = message.substring (0, 2048);
+        return;
+    }
+
+    if (loadErrorAlert == nullptr)
+    {
+        loadErrorMessage = message;
+        loadErrorAlert = std::make_unique<juce::AlertWindow> (TRANS ("Track Loading Error"), message, juce::MessageBoxIconType::WarningIcon);
+        loadErrorAlert->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    }
+    else if (previousState != state)
+    {
+        loadErrorMessage = message.substring (0, 2048);
+        loadErrorAlert->setMessage (loadErrorMessage);
+    }
+
+    if (! loadErrorAlert->isCurrentlyModal())
+        loadErrorAlert->enterModalState (true, nullptr, false);
+}
+
+void Player::hideLoadErrorIfDismissed()
+{
+    if (loadErrorAlert != nullptr && ! loadErrorAlert->isCurrentlyModal())
+        loadErrorAlert->setVisible (false);
 }
 
 void Player::resync() { ++resyncs; }
@@ -40,61 +202,78 @@ void Player::removeController (PlayerController* controller) { std::erase (contr
 
 void Player::addPlayerListener (PlayerListener* listener)
 {
-    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back (listener);
+    assertMessageThread();
+
+    if (listener == nullptr)
+        return;
+
+    notifier.addListener (listener);
+    lengthNotifier.addListener (listener);
 }
 
-void Player::removePlayerListener (PlayerListener* listener) { std::erase (listeners, listener); }
+void Player::removePlayerListener (PlayerListener* listener)
+{
+    assertMessageThread();
+    notifier.removeListener (listener);
+    lengthNotifier.removeListener (listener);
+}
 
 template <typename Call>
-void Player::callListeners (Call&& call)
+void Player::notifyExcluding (PlayerController* initiator, Notifier& target, Call&& call)
 {
-    for (auto* l : std::vector<PlayerListener*> (listeners))
-        if (std::find (listeners.begin(), listeners.end(), l) != listeners.end())
-            call (*l);
+    assertMessageThread();
+
+    // The initiator does not hear of its own action; it is back in the list afterwards (queued
+    // when a notification is still running), even when someone else removed it meanwhile.
+    PlayerListener* self = initiator;
+    const bool removed = self != nullptr && target.hasListener (self);
+
+    if (removed)
+        target.removeListener (self);
+
+    target.notify (this, CallNotification<std::remove_reference_t<Call>> (call));
+
+    if (removed)
+        target.addListener (self);
 }
 
 void Player::sendLoaded (PlayerController* requester, tracks::Track* track)
 {
-    callListeners ([&] (PlayerListener& l) { l.trackLoaded (this, requester, track); });
-    callListeners ([&] (PlayerListener& l) { l.trackReady (this, requester, track); });
+    core::Ref<tracks::Track> held (track);
+    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->trackLoaded (p, requester, held.get()); });
+    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->trackReady (p, requester, held.get()); });
 }
 
 void Player::sendUnloaded (PlayerController* requester, tracks::Track* track)
 {
-    callListeners ([&] (PlayerListener& l) { l.trackUnloaded (this, requester, track); });
+    core::Ref<tracks::Track> held (track);
+    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->trackUnloaded (p, requester, held.get()); });
 }
 
 void Player::sendLoadFailed (PlayerController* requester)
 {
-    callListeners ([&] (PlayerListener& l) { l.trackLoadFailed (this, requester); });
+    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->trackLoadFailed (p, requester); });
 }
 
 void Player::sendStartedPlaying (PlayerController* requester, tracks::Track* track)
 {
-    callListeners ([&] (PlayerListener& l) { l.startedPlaying (this, requester, track, 0); });
+    core::Ref<tracks::Track> held (track);
+    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->startedPlaying (p, requester, held.get(), 0); });
 }
 
 void Player::sendEndReached (PlayerController* sender)
 {
-    callListeners ([&] (PlayerListener& l) { l.endReached (this, sender); });
+    notifyExcluding (sender, notifier, [&] (Player* p, PlayerListener* l) { l->endReached (p, sender); });
 }
 
-AutoPlayController& AutoPlayController::getInstance()
+void Player::notifyPositionChanged (PlayerController* requester)
 {
-    static AutoPlayController instance;
-    return instance;
+    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->positionChanged (p, requester); });
 }
 
-void AutoPlayController::addListener (tracks_db::AutoPlaylistControllerListener* listener)
+void Player::notifyTrackLengthChanged (PlayerController* requester)
 {
-    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back (listener);
-}
-
-void AutoPlayController::removeListener (tracks_db::AutoPlaylistControllerListener* listener)
-{
-    std::erase (listeners, listener);
+    notifyExcluding (requester, lengthNotifier, [&] (Player* p, PlayerListener* l) { l->trackLengthChanged (p, requester); });
 }
 
 void HistoryPlayerListener::setPlayedTime (const settings::PropertyValue& value)

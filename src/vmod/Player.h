@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Notifier.h"
 #include "core/Ref.h"
 #include "core/RefCounted.h"
 #include "pipes/ConnectionPort.h"
@@ -9,9 +10,15 @@
 #include "vmod/Mixer.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <vector>
+
+namespace tracks_db
+{
+class CollectionTrack;
+}
 
 namespace vmod
 {
@@ -20,30 +27,58 @@ class Player;
 class PlayerController;
 
 /** Hears a collection-side player's loads and playing. Message thread. Every call names the
-    player first and, where it has one, the controller that asked (null: the player's own). */
+    player first and, where it has one, the controller that asked (null: the player's own). The
+    controller that asked is not told of its own action (see Player).
+
+    A listener may bind players to the four slots of the deck masks (setPlayer); it then listens
+    to them and lets them go when it is destroyed. */
 class PlayerListener
 {
 public:
-    virtual ~PlayerListener() = default;
+    PlayerListener() = default;
+    /** Stops listening to every bound player and releases them. */
+    virtual ~PlayerListener();
 
     virtual void trackLoaded (Player*, PlayerController* /*requester*/, tracks::Track*) {}
     virtual void trackUnloaded (Player*, PlayerController* /*requester*/, tracks::Track*) {}
+    /** A load that was accepted failed; the player's state code holds the reason. */
     virtual void trackLoadFailed (Player*, PlayerController* /*requester*/) {}
     /** Sent right after trackLoaded, once the player is ready to be driven. */
     virtual void trackReady (Player*, PlayerController* /*requester*/, tracks::Track*) {}
+    /** The play position moved (periodic updates while it changes, and after seek). */
+    virtual void positionChanged (Player*, PlayerController* /*requester*/) {}
+    /** Sent through the player's length notifier only. */
+    virtual void trackLengthChanged (Player*, PlayerController* /*requester*/) {}
     virtual void startedPlaying (Player*, PlayerController* /*requester*/, tracks::Track*, int /*flags*/) {}
     /** The track played to its end; the sender is the player's own controller. */
     virtual void endReached (Player*, PlayerController* /*sender*/) {}
     virtual void stateChanged (Player*, int /*code*/) {}
+
+    /** Binds the player (may be null) to the slot of the mask: 1, 2, 4, 8 give slots 0 to 3,
+        any other mask slot 0. Rebinding the same player changes nothing; otherwise this
+        listener leaves the old player and listens to the new one. */
+    void setPlayer (Player* player, int mask);
+    bool hasPlayer (int mask) const;
+    /** No reference added. */
+    Player* getPlayer (int mask) const;
+
+    /** The slot of a deck mask. */
+    static int slotOfMask (int mask) noexcept;
+
+private:
+    std::vector<core::Ref<Player>> players;
+
+    JUCE_DECLARE_NON_COPYABLE (PlayerListener)
 };
 
-/** A named driver of players ("Manual" for the decks, "Sampler" for the slots, the automatic
-    player's own). It identifies the loads it asks for. */
-class PlayerController
+/** A named driver of players ("Manual" for the decks, "Sampler" for the slots, "Auto" for the
+    automatic playback). It identifies the loads it asks for, and as a listener of a player it
+    is left out of the notifications of its own actions. */
+class PlayerController : public PlayerListener
 {
 public:
     explicit PlayerController (const juce::String& controllerName) : name (controllerName) {}
-    virtual ~PlayerController() = default;
+    ~PlayerController() override = default;
 
     const juce::String& getControllerName() const noexcept { return name; }
 
@@ -61,24 +96,32 @@ public:
 };
 
 /** The collection-side model of a player (a deck, a sampler slot): the item it holds, a state
-    code with its error text, its controllers and listeners. The deck and slot controllers
+    code with its load-error alert, its controllers and listeners. The deck and slot controllers
     derive from it and answer its operations from their engines.
 
-    So far the least the decks need: notifications are sent at once on the calling thread (the
-    message thread); the window that follows the player comes with the collection modules.
+    Notifications go out at once on the calling thread (the message thread) through two
+    listener lists: the main one, and one that carries only the length changes. The controller
+    that caused a notification does not hear it, and stays registered.
+
+    A state code stored with notification is reported in the asynchronous update: the
+    "Track Loading Error" alert shows its text, and the code returns to no error.
     Message thread. Not copyable. */
 class Player : public core::RefCounted, public virtual juce::AsyncUpdater
 {
 public:
     /** A track that is missing or cannot be read. */
     static constexpr int missingTrackState = 5;
-    /** The player did not answer in time (its audio thread). */
+    /** The player did not answer in time (its audio thread, or a deck under external control). */
     static constexpr int busyState = 6;
 
+    /** ownerCode: the deck mask (1, 2, 4, 8) of a deck, the slot's code (16, 32) of a sampler. */
     explicit Player (int ownerCode);
     ~Player() override;
 
     int getOwnerCode() const noexcept { return ownerCode; }
+    std::uint8_t getDeckMask() const noexcept { return static_cast<std::uint8_t> (ownerCode); }
+    /** "A" to "D"; empty for a sampler slot. */
+    juce::String getDeckLetter() const;
 
     //==============================================================================
     virtual bool load (PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent) = 0;
@@ -92,13 +135,35 @@ public:
     virtual bool mayBeReplaced() = 0;
     virtual int getExternalControlState() = 0;
     virtual core::Ref<tracks::Track> getCurrentItem() = 0;
+    /** True while a timecode or an external player drives the deck. */
+    virtual bool isExternallyControlled() { return getExternalControlState() != 0; }
+    /** Forgets how long the loaded track played, so that it counts again. */
+    virtual void resetPlayedTime() {}
+
+    /** The loaded track as a collection track: null when nothing is loaded or the track is not
+        one of the collection. No reference added: valid while the track stays loaded. */
+    tracks_db::CollectionTrack* getTrack();
 
     //==============================================================================
-    /** Stores the code (0 clears it) and tells the listeners when asked. */
+    /** Stores the code and, when asked, reports it in the asynchronous update (several calls
+        before it runs report the last code once). */
     void setState (int code, bool notify);
     int getState() const noexcept { return state; }
-    /** The text of a state code; empty for 0. */
+    bool hasStateError() const noexcept { return state != getNoErrorState(); }
+    virtual int getNoErrorState() const { return 0; }
+    /** The untranslated text of a state code; empty for 0. */
     virtual juce::String getErrorText (int code) const;
+    /** The translated text of a state code: "No Error", "File not found", …, "Unspecified Error". */
+    virtual juce::String describeState (int code) const;
+    /** "Can't load track: reason." translated piece by piece; "Can't load track." without one. */
+    static juce::String buildLoadErrorMessage (const juce::String& reason);
+
+    /** The "Track Loading Error" alert, once one was shown; owned by the player. */
+    juce::AlertWindow* getLoadErrorAlert() const noexcept { return loadErrorAlert.get(); }
+    /** The message the alert holds. */
+    const juce::String& getLoadErrorMessage() const noexcept { return loadErrorMessage; }
+    /** Hides the alert once the user dismissed it (the deck's periodic update). */
+    void hideLoadErrorIfDismissed();
 
     /** Brings the item shown by the collection back in step with the one the player holds. */
     void resync();
@@ -108,11 +173,18 @@ public:
     void removeController (PlayerController* controller);
     const std::vector<PlayerController*>& getControllers() const noexcept { return controllers; }
 
+    /** Adds to both listener lists; during a notification the listener first hears the next one. */
     void addPlayerListener (PlayerListener* listener);
     void removePlayerListener (PlayerListener* listener);
+    bool hasPlayerListener (const PlayerListener* listener) const noexcept { return notifier.hasListener (listener); }
 
     /** The player's window follows the owner's refresh; nothing to show yet. */
     virtual void refreshWindow() {}
+
+    using Notifier = core::Notifier<Player, PlayerListener>;
+    /** The list of every notification but the length changes, and the list of those. */
+    const Notifier& getMainNotifier() const noexcept { return notifier; }
+    const Notifier& getLengthNotifier() const noexcept { return lengthNotifier; }
 
 protected:
     void sendLoaded (PlayerController* requester, tracks::Track* track);
@@ -120,18 +192,26 @@ protected:
     void sendLoadFailed (PlayerController* requester);
     void sendStartedPlaying (PlayerController* requester, tracks::Track* track);
     void sendEndReached (PlayerController* sender);
+    void notifyPositionChanged (PlayerController* requester);
+    void notifyTrackLengthChanged (PlayerController* requester);
 
-    void handleAsyncUpdate() override {}
+    /** Reports a stored load error (see setState). */
+    void handleAsyncUpdate() override;
 
 private:
     template <typename Call>
-    void callListeners (Call&& call);
+    void notifyExcluding (PlayerController* initiator, Notifier& target, Call&& call);
+    void showLoadError (const juce::String& message);
 
-    const int ownerCode;
+    std::unique_ptr<juce::AlertWindow> loadErrorAlert;
+    juce::String loadErrorMessage;
     int state = 0;
+    int previousState = 0;
+    const int ownerCode;
     int resyncs = 0;
+    Notifier notifier;
+    Notifier lengthNotifier;
     std::vector<PlayerController*> controllers;
-    std::vector<PlayerListener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE (Player)
 };
@@ -159,43 +239,6 @@ private:
 using PlayerPort = pipes::Input<pipes::RefConnectionPort<core::Ref<Player>>>;
 /** A port holding the desk's mixer. */
 using MixerPort = pipes::Input<pipes::RefConnectionPort<core::Ref<Mixer>>>;
-
-/** The program-wide automatic player. So far it never drives the decks: it is never active
-    (tests make it so), and keeps what the session desk connects to it: the two decks it plays
-    on, the mixer it fades across, the setting its fade time comes from and the listeners of its
-    playback. Its controller identifies the loads it would ask for. Message thread. */
-class AutoPlayController
-{
-public:
-    static AutoPlayController& getInstance();
-
-    PlayerController* getPlayerController() noexcept { return &controller; }
-    /** Whether it drives decks A and B now. */
-    bool drivesDecks() const noexcept { return active; }
-
-    /** True while automatic playback is starting or engaged. */
-    bool isActive() const noexcept { return active; }
-    void setActiveForTesting (bool isActive) noexcept { active = isActive; }
-
-    void setFadeTimeKey (int settingKey) noexcept { fadeTimeKey = settingKey; }
-    int getFadeTimeKey() const noexcept { return fadeTimeKey; }
-
-    void addListener (tracks_db::AutoPlaylistControllerListener* listener);
-    void removeListener (tracks_db::AutoPlaylistControllerListener* listener);
-    const std::vector<tracks_db::AutoPlaylistControllerListener*>& getListeners() const noexcept { return listeners; }
-
-    PlayerPort firstPlayer;
-    PlayerPort secondPlayer;
-    MixerPort mixer;
-
-private:
-    AutoPlayController() = default;
-
-    PlayerController controller { "AutoPlay" };
-    bool active = false;
-    int fadeTimeKey = 0;
-    std::vector<tracks_db::AutoPlaylistControllerListener*> listeners;
-};
 
 /** Records the tracks the decks play into the collection's history; so far it keeps the four
     decks it follows and the "Played Time" after which a track counts as played. */

@@ -51,6 +51,33 @@ TEST (EngineScript, ReadsWaitsLoadsAndCommandsLineByLine)
     EXPECT_EQ (script.getTotalSeconds(), 3.5);
 }
 
+TEST (EngineScript, ReadsPadsAndDeckModes)
+{
+    EngineScript script;
+    const juce::File folder ("/samples");
+    ASSERT_TRUE (script.read ("pad 2 8 hit one.wav\nmode quad\nmode quad C\nmode quad D\nmode quad none\nmode dual\n", folder))
+        << script.getError();
+    const auto& steps = script.getSteps();
+    ASSERT_EQ (steps.size(), 6u);
+    EXPECT_EQ (steps[0].kind, Kind::pad);
+    EXPECT_EQ (steps[0].sampler, 1);
+    EXPECT_EQ (steps[0].pad, 7);
+    EXPECT_EQ (steps[0].file, folder.getChildFile ("hit one.wav"));
+
+    const struct
+    {
+        bool quad, deckC, deckD;
+    } modes[] = { { true, true, true }, { true, true, false }, { true, false, true }, { true, false, false }, { false, false, false } };
+    for (std::size_t i = 0; i < std::size (modes); ++i)
+    {
+        const auto& step = steps[i + 1];
+        EXPECT_EQ (step.kind, Kind::mode) << i;
+        EXPECT_EQ (step.quad, modes[i].quad) << i;
+        EXPECT_EQ (step.deckC, modes[i].deckC) << i;
+        EXPECT_EQ (step.deckD, modes[i].deckD) << i;
+    }
+}
+
 TEST (EngineScript, RefusesABadLineWithItsNumberAndKeepsNoStep)
 {
     const struct
@@ -69,6 +96,13 @@ TEST (EngineScript, RefusesABadLineWithItsNumberAndKeepsNoStep)
         { "load a x.wav", "line 1: \"load\" needs" },
         { "load AB x.wav", "line 1: \"load\" needs" },
         { "load A", "line 1: \"load\" needs" },
+        { "pad 3 1 x.wav", "line 1: \"pad\" needs a sampler 1 or 2, a pad 1 to 8 and a file" },
+        { "pad 1 9 x.wav", "line 1: \"pad\" needs" },
+        { "pad 1 0 x.wav", "line 1: \"pad\" needs" },
+        { "pad 1 1", "line 1: \"pad\" needs" },
+        { "mode", "line 1: \"mode\" needs \"dual\", \"quad\"" },
+        { "mode quad CD", "line 1: \"mode\" needs" },
+        { "mode dual C", "line 1: \"mode\" needs" },
         { "@ctl[0x1][0x1][][0x1] .= SetNormal(0.5)", "line 1: not a control command" },
         { "@ctl[0x1][0x1][][0x1]", "line 1: not a control command" },
         { "play A", "line 1: unknown step \"play\"" },
@@ -111,9 +145,9 @@ TEST (EngineScript, RefusesABadLineWithItsNumberAndKeepsNoStep)
     EXPECT_EQ (script.getTotalSeconds(), 0.5);
 }
 
-/** A stereo 16-bit file of tones one after the other, phase-continuous, at half scale: WAV, or
-    MP3 for a name ending in .mp3. */
-void writeTones (const juce::File& file, std::initializer_list<std::pair<double, double>> tones)
+/** A stereo 16-bit file of tones one after the other, phase-continuous, at half scale unless
+    told: WAV, or MP3 for a name ending in .mp3. */
+void writeTones (const juce::File& file, std::initializer_list<std::pair<double, double>> tones, double amplitude = 0.5)
 {
     juce::WavAudioFormat wav;
     media::MP3WriterUMCAudioFormat mp3;
@@ -129,7 +163,7 @@ void writeTones (const juce::File& file, std::initializer_list<std::pair<double,
 
         for (int i = 0; i < n; ++i)
         {
-            const auto v = static_cast<float> (0.5 * std::sin (phase));
+            const auto v = static_cast<float> (amplitude * std::sin (phase));
             phase += 2.0 * juce::MathConstants<double>::pi * frequency / rate;
             buffer.setSample (0, i, v);
             buffer.setSample (1, i, v);
@@ -256,6 +290,65 @@ TEST (EngineTool, AScriptedMixIsRecordedAsPlayed)
     EXPECT_LT (tail, 1.0e-3f);
 }
 
+// Quad decks mode: four decks sound at once; then the samplers take lines C and D, and decks A
+// and B play on beside a pad of each sampler. In dual mode lines C and D are silent.
+TEST (EngineTool, FourDecksAndThenTwoDecksAndTwoSamplersAreRecordedTogether)
+{
+    Folder temp;
+    const double tones[] = { 440.0, 550.0, 660.0, 770.0, 880.0, 990.0 };
+    for (int d = 0; d < 4; ++d)
+        writeTones (temp.folder.getChildFile (juce::String::charToString (static_cast<juce::juce_wchar> ('a' + d)) + ".wav"),
+                    { { tones[d], 10.0 } }, 0.1);
+    writeTones (temp.folder.getChildFile ("pad1.wav"), { { tones[4], 6.0 } }, 0.1);
+    writeTones (temp.folder.getChildFile ("pad2.wav"), { { tones[5], 6.0 } }, 0.1);
+
+    const auto script = temp.folder.getChildFile ("four.txt");
+    ASSERT_TRUE (script.replaceWithText ("mode quad\n"
+                                         "load A a.wav\nload B b.wav\nload C c.wav\nload D d.wav\n"
+                                         "pad 1 1 pad1.wav\npad 2 1 pad2.wav\n"
+                                         "@ctl[0x1][0x1][][0x1] .= SetLogic(true)\n"
+                                         "@ctl[0x1][0x2][][0x1] .= SetLogic(true)\n"
+                                         "@ctl[0x1][0x3][][0x1] .= SetLogic(true)\n"
+                                         "@ctl[0x1][0x4][][0x1] .= SetLogic(true)\n"
+                                         "wait 2\n"
+                                         "mode quad none\n"
+                                         "@ctl[0x7][0x1][][0x1e] .= SetLogic(true)\n" // pad 1 of sampler 1
+                                         "@ctl[0x7][0x2][][0x1e] .= SetLogic(true)\n" // pad 1 of sampler 2
+                                         "wait 2\n"
+                                         "mode dual\n"
+                                         "wait 1\n"));
+    const auto recording = temp.folder.getChildFile ("four.wav");
+    const auto run = runTool ({ script.getFullPathName(), recording.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("line 6: loaded pad1.wav on pad 1 of sampler 1")) << run.output;
+
+    const auto left = readLeft (recording);
+    ASSERT_NEAR (static_cast<double> (left.size()), 5.0 * rate, block);
+    const auto level = [&] (double from, double frequency)
+    {
+        return zindo::test::goertzelAmplitude (left.data() + static_cast<std::ptrdiff_t> (from * rate), static_cast<int> (0.5 * rate),
+                                               frequency, rate);
+    };
+
+    const struct
+    {
+        double from;
+        bool sounding[6]; // decks A to D, then the pads of samplers 1 and 2
+    } spans[] = {
+        { 0.5, { true, true, true, true, false, false } },
+        { 3.0, { true, true, false, false, true, true } },
+        { 4.3, { true, true, false, false, false, false } },
+    };
+    for (const auto& span : spans)
+        for (int t = 0; t < 6; ++t)
+        {
+            if (span.sounding[t])
+                EXPECT_GT (level (span.from, tones[t]), 0.02) << tones[t] << " Hz at " << span.from << " s";
+            else
+                EXPECT_LT (level (span.from, tones[t]), 0.002) << tones[t] << " Hz at " << span.from << " s";
+        }
+}
+
 TEST (EngineTool, BadScriptsAndMissingFilesFailWithTheirLine)
 {
     Folder temp;
@@ -270,6 +363,7 @@ TEST (EngineTool, BadScriptsAndMissingFilesFailWithTheirLine)
     } cases[] = {
         { "wait 1\nplay A\n", "out.wav", "line 2: unknown step" },
         { "load A missing.wav\n", "out.wav", "line 1: there is no file" },
+        { "pad 1 1 missing.wav\n", "out.wav", "line 1: there is no file" },
         { "wait 0.1\n@ctl[0x1][0x9][][0x1] .= SetLogic(true)\n", "out.wav", "line 2: no control took" },
         { "wait 1\n", "out.mp3", "the recording's name must end in .wav" },
     };

@@ -138,10 +138,26 @@ TEST (CollectionPanel, TheToolDocksInfoButtonShowsAndHidesThePane)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (dock.getInfoPane().isVisible());
 
-    // The tracks rack's link answers as the same Tracker device, with no control of its own.
+    // The tracks rack's link answers as the same Tracker device, with the browsing controls
+    // (6, 7, 10, 58) and the "SelectionChanged" state (61).
     auto* rack = vmod::TracksRackBrowsableContainer::getInstance();
     ASSERT_NE (rack, nullptr);
-    EXPECT_EQ (rack->getNumControls(), 0);
+    EXPECT_EQ (rack->getNumControls(), 5);
+
+    // The visible rows: at most as many as asked, the selection kept within them; none without
+    // an active browsable.
+    rack->setRows ({ { "a" }, { "b" }, { "c" } }, 2);
+    std::vector<vmod::TracksRackBrowsableContainer::Row> rows (2);
+    int selected = 0;
+    rack->getVisibleRows (rows, selected, false);
+    ASSERT_EQ (rows.size(), 2u);
+    EXPECT_EQ (rows[1].text, "b");
+    EXPECT_EQ (selected, 1);
+    rack->setRows ({}, -1);
+    rows.resize (6);
+    rack->getVisibleRows (rows, selected, false);
+    EXPECT_TRUE (rows.empty());
+    EXPECT_LT (selected, 0);
     std::uint8_t family = 0, instance = 0;
     juce::String name;
     rack->getOwnerInfo (family, instance, name);

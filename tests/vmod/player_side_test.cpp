@@ -147,26 +147,8 @@ TEST (VModSettings, TheModuleDeclaresItsFiveKeysWithTheirDefaults)
     EXPECT_EQ (store.getDescriptor (vmod::VModSettingsProvider::deckMode).getName(), "Deck Mode");
 }
 
-TEST (AutoPlay, TheControllerKeepsWhatTheDeskConnectsAndIsNeverActiveByItself)
+TEST (HistoryPlayers, TheListenerKeepsThePlayedTime)
 {
-    auto& controller = vmod::AutoPlayController::getInstance();
-    EXPECT_FALSE (controller.isActive());
-    controller.setFadeTimeKey (0x7e000001);
-    EXPECT_EQ (controller.getFadeTimeKey(), 0x7e000001);
-
-    struct Listener : tracks_db::AutoPlaylistControllerListener
-    {
-        void autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool) override {}
-    } first, second;
-
-    controller.addListener (&first);
-    controller.addListener (&second);
-    controller.addListener (&first);
-    EXPECT_EQ (controller.getListeners(), (std::vector<tracks_db::AutoPlaylistControllerListener*> { &first, &second }));
-    controller.removeListener (&first);
-    controller.removeListener (&second);
-    EXPECT_TRUE (controller.getListeners().empty());
-
     vmod::HistoryPlayerListener history;
     history.setPlayedTime (settings::PropertyValue (30));
     EXPECT_EQ (history.getPlayedTimeSeconds(), 30);

@@ -64,18 +64,22 @@ private:
     int player = -1;
 };
 
-/** A CDJ-2000nexus driver on the scripted HID backend, with recording mappings. */
+/** A CDJ-2000nexus driver on the scripted HID backend, with recording mappings unless a test
+    gives the mappings to make. */
 class CdjRig
 {
 public:
-    CdjRig()
+    explicit CdjRig (velqa::CDJ2000Nexus_Device::MappingFactory makeMapping = {})
     {
         for (int s = 0; s < velqa::PlayerSlots::numSlots; ++s)
             velqa::PlayerSlots::claim (s, nullptr);
         velqa::setDeckChoiceNames ("Brelvox", "Zindo");
         hid_control::HIDListenerRegistry::useBackend (std::make_unique<FakeHidBackend::Proxy> (fake));
-        listener = std::make_unique<velqa::CDJ2000NexusHIDHard> ([this] (velqa::CDJ2000Nexus_Device& d) {
-            return std::make_unique<RecordingMapping> (calls[d.getPath()]);
+        if (! makeMapping)
+            makeMapping = [this] (velqa::CDJ2000Nexus_Device& d) { return std::make_unique<RecordingMapping> (calls[d.getPath()]); };
+        listener = std::make_unique<velqa::CDJ2000NexusHIDHard> ([this, makeMapping] (velqa::CDJ2000Nexus_Device& d) {
+            calls[d.getPath()];
+            return makeMapping (d);
         });
         hid_control::HIDListenerRegistry::getInstance().addListener (listener.get(), 0x08e4, 0x0162);
     }

@@ -12,6 +12,12 @@ std::unique_ptr<ExternalControlFactory>& getFactory()
     static std::unique_ptr<ExternalControlFactory> factory;
     return factory;
 }
+
+ExternalControlFactory::ManagerMaker& getMaker()
+{
+    static ExternalControlFactory::ManagerMaker maker;
+    return maker;
+}
 } // namespace
 
 ExternalControlFactory& ExternalControlFactory::getInstance()
@@ -27,6 +33,17 @@ ExternalControlFactory& ExternalControlFactory::getInstance()
 void ExternalControlFactory::setInstance (std::unique_ptr<ExternalControlFactory> factory)
 {
     getFactory() = std::move (factory);
+}
+
+void ExternalControlFactory::setControlMediaManagerMaker (ManagerMaker maker)
+{
+    getMaker() = std::move (maker);
+}
+
+ControlMediaManager* ConcreteExternalControlFactory::createControlMediaManager (settings::SettingsManager& store)
+{
+    auto& maker = getMaker();
+    return maker ? maker (store) : nullptr;
 }
 
 bool ConcreteExternalControlFactory::isAvailable() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Realtime.h"
+#include "velqa/engine/external_control/ExternalControlSegment.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -13,11 +14,13 @@ namespace velqa
 {
 
 /** One frame a timecode decoder found in a block: its kind and, for browse frames, how far the
-    record was moved. Kinds read by the engine: 2 (end), 4, 5 (browse) and 6 (load). */
+    record was moved. Kinds read by the engine: 2 (end), 4, 5 (browse) and 6 (load). The segment
+    is what the deck the side drives follows for the frame's stretch of the block. */
 struct TimecodeFrame
 {
     int kind = 0;
     double browseAmount = 0.0;
+    ExternalControlSegment segment {};
 };
 
 /** The frames of one block, in a fixed store so that the audio thread never allocates, and

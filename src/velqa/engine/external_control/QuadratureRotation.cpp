@@ -10,7 +10,7 @@ namespace velqa
 
 namespace
 {
-constexpr int atanEntries = 20000;
+constexpr int atanEntries = QuadratureRotation::tableEntries;
 } // namespace
 
 const float* QuadratureRotation::table()
@@ -27,16 +27,7 @@ const float* QuadratureRotation::table()
 
 double QuadratureRotation::angle (double l, double r) noexcept
 {
-    if (l == 0.0)
-        return std::numbers::pi / 2.0;
-
-    const double ratio = r / l;
-    const double magnitude = std::abs (ratio);
-    double a = std::numbers::pi / 2.0;
-    if (magnitude < 20.0)
-        a = table()[static_cast<int> (magnitude * 1000.0 + 0.5) >= atanEntries ? atanEntries - 1
-                                                                                 : static_cast<int> (magnitude * 1000.0 + 0.5)];
-    return ratio < 0.0 ? -a : a;
+    return angle (table(), l, r);
 }
 
 } // namespace velqa

@@ -276,11 +276,11 @@ int TimecodeDecoder::analyse (float* copy, int frames)
 
     vsp::preventDenormals_32f (copy, 2, frames);
 
+    // The vinyl decoder's levels are measured in the analysis's first pass over the capture.
     if (vinyl != nullptr)
     {
         vinyl->setState (2);
         vinyl->reset();
-        vinyl->measureLevels (copy, frames);   // counts frames
         vinyl->setState (0);
         setThresholds (thresholds[0], thresholds[1]);
     }
@@ -289,7 +289,7 @@ int TimecodeDecoder::analyse (float* copy, int frames)
     analysis->setAnalysisMode (vinylPrimary ? 1 : 0);
     analysis->setSpeedFactor (speedFactor);
     int flags = 0;
-    const int code = analyseCapture (*analysis, copy, frames, speedFactor, vinylPrimary ? 1300.0 : 3000.0, flags);
+    const int code = analyseCapture (*analysis, copy, frames, speedFactor, vinylPrimary ? 1300.0 : 3000.0, flags, vinyl);
     if (code != 0)
         return code;
 
@@ -299,24 +299,61 @@ int TimecodeDecoder::analyse (float* copy, int frames)
     return 0;
 }
 
-int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, double factor, double expected, int& flags) noexcept
+int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, double factor, double expected, int& flags,
+                                     Vtc4* levels) noexcept
 {
     flags = 0;
     const int count = 2 * frames;
     if (x == nullptr || count < 20)
+    {
+        if (levels != nullptr && x != nullptr)
+            levels->measureLevels (x, frames);
         return -1;
+    }
 
     bool silentStart = true;
     for (int i = 0; i < 20; ++i)
         silentStart = silentStart && x[i] == 0.0f;
     if (silentStart)
-        return -1;
-
-    double sumL = 0.0, sumR = 0.0;
-    for (int f = 0; f < frames; ++f)
     {
-        sumL += std::abs (x[2 * f]);
-        sumR += std::abs (x[2 * f + 1]);
+        if (levels != nullptr)
+            levels->measureLevels (x, frames);
+        return -1;
+    }
+
+    // One pass for the levels and the turn of the quadrature pair. The angle comes from the
+    // decoders' table of atan, not from atan itself: the pass runs inside one audio block.
+    const float* atanTable = QuadratureRotation::table();
+    auto angle = [atanTable] (double l, double r) { return QuadratureRotation::angle (atanTable, l, r); };
+    double sumL = std::abs (x[0]), sumR = std::abs (x[1]);
+    double rotation = 0.0;
+    double previous = angle (x[0], x[1]);
+    auto firstPass = [&] (auto&& withLevels)
+    {
+        for (int f = 1; f < frames; ++f)
+        {
+            const float lf = x[2 * f], rf = x[2 * f + 1];
+            withLevels (lf, rf);
+            const double l = lf, r = rf;
+            sumL += std::abs (l);
+            sumR += std::abs (r);
+            const double a = angle (l, r);
+            if ((a >= 0.0) == (previous >= 0.0))
+                rotation += a - previous;
+            previous = a;
+        }
+    };
+    if (levels != nullptr)
+    {
+        // The followers' chain of steps runs beside the pass's own work.
+        auto pass = levels->beginLevels();
+        pass.step (x[0], x[1]);
+        firstPass ([&pass] (float l, float r) noexcept { pass.step (l, r); });
+        levels->finishLevels (pass);
+    }
+    else
+    {
+        firstPass ([] (float, float) noexcept {});
     }
     const double meanL = sumL / count, meanR = sumR / count;
     auto toDb = [] (double mean) { return mean > 0.0 ? 20.0 * std::log10 (2.0 * mean) : -1000.0; };
@@ -329,17 +366,6 @@ int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, doub
     if (std::abs (dbL - dbR) > 30.0)
         return dbL < dbR ? -3 : -4;
 
-    double rotation = 0.0;
-    // The decoders' table of atan, not atan itself: the pass runs inside one audio block.
-    auto angle = [] (double l, double r) { return l == 0.0 ? 1.5707963267948966 : QuadratureRotation::angle (l, r); };
-    double previous = angle (x[0], x[1]);
-    for (int f = 1; f < frames; ++f)
-    {
-        const double a = angle (x[2 * f], x[2 * f + 1]);
-        if ((a >= 0.0) == (previous >= 0.0))
-            rotation += a - previous;
-        previous = a;
-    }
     if (rotation < 0.0)
         flags |= 1;
 
@@ -347,17 +373,25 @@ int TimecodeDecoder::analyseCapture (Vtc_X& analysis, float* x, int frames, doub
     if (ratio > 8.0 || ratio < 0.125)
         return -5;
 
-    if (ratio < 1.0)
-        for (int f = 0; f < frames; ++f)
-            x[2 * f] = static_cast<float> (x[2 * f] * ratio);
-    else if (ratio > 1.0)
-        for (int f = 0; f < frames; ++f)
-            x[2 * f + 1] = static_cast<float> (x[2 * f + 1] / ratio);
-    // After the equalisation both means are the smaller one.
+    // The channels' means made equal, then both brought to 1, in one pass: each sample takes
+    // the same two steps it would in two.
     const double smaller = std::min (meanL, meanR);
-    if (meanL != meanR && smaller > 0.0)
-        for (int i = 0; i < count; ++i)
-            x[i] = static_cast<float> (x[i] / smaller);
+    const bool normalise = meanL != meanR && smaller > 0.0;
+    for (int f = 0; f < frames; ++f)
+    {
+        float l = x[2 * f], r = x[2 * f + 1];
+        if (ratio < 1.0)
+            l = static_cast<float> (l * ratio);
+        else if (ratio > 1.0)
+            r = static_cast<float> (r / ratio);
+        if (normalise)
+        {
+            l = static_cast<float> (l / smaller);
+            r = static_cast<float> (r / smaller);
+        }
+        x[2 * f] = l;
+        x[2 * f + 1] = r;
+    }
 
     auto* ring = analysis.getCalibrationRing();
     if (ring == nullptr)

@@ -47,9 +47,10 @@ public:
     float getCalibrationGain (int channel) const noexcept { return calibrationGains[channel & 1]; }
 
     /** The analysis of a capture: a code and the flags (bit 0 stereo inverted, bit 1 phase
-        inverted), on the analysis decoder prepared for the expected carrier. */
+        inverted), on the analysis decoder prepared for the expected carrier. With a vinyl
+        decoder given, its levels are measured over the capture as it comes, in the same pass. */
     static int analyseCapture (Vtc_X& analysis, float* interleaved, int frames, double speedFactor,
-                               double expectedCarrier, int& flags) noexcept ZINDO_REALTIME;
+                               double expectedCarrier, int& flags, Vtc4* levels = nullptr) noexcept ZINDO_REALTIME;
 
     // What the medium pushes in every block.
     void setRelativeMode (bool requested, bool phaseLock) noexcept { relativeRequested = requested; relativePhaseLock = phaseLock; }

@@ -61,6 +61,7 @@ void TimecodeMediaDecoder::decode (const juce::AudioBuffer<float>& input, Timeco
         TimecodeFrame frame;
         frame.kind = record.state;
         frame.browseAmount = record.step;
+        frame.segment = toExternalControlSegment (record);
         frames.add (frame);
     }
 

@@ -163,19 +163,40 @@ void Vtc4::reset()
     resetTracker();
 }
 
+Vtc4::LevelPass Vtc4::beginLevels() const noexcept
+{
+    // The followers' steps with their values in locals (a store into a follower could alias
+    // the frames) and each coefficient's complement worked out once: the same arithmetic.
+    auto local = [] (const EnvFollowerRms<float>& f)
+    {
+        return LevelPass::Follower { f.attackCoefficient, 1.0 - f.attackCoefficient, f.releaseCoefficient,
+                                     1.0 - f.releaseCoefficient, f.value };
+    };
+    return { local (levelLeft), local (levelRight) };
+}
+
 float Vtc4::signalLevel (const float* frames, int count)
 {
+    auto pass = beginLevels();
     for (int i = 0; i < count; ++i)
-    {
-        levelLeft.step (std::abs (frames[2 * i]));
-        levelRight.step (std::abs (frames[2 * i + 1]));
-    }
+        pass.step (frames[2 * i], frames[2 * i + 1]);
+    levelLeft.value = pass.left.value;
+    levelRight.value = pass.right.value;
     return (levelLeft.value + levelRight.value) * 0.5f;
 }
 
 void Vtc4::measureLevels (const float* frames, int count)
 {
-    signalLevel (frames, count);
+    auto pass = beginLevels();
+    for (int i = 0; i < count; ++i)
+        pass.step (frames[2 * i], frames[2 * i + 1]);
+    finishLevels (pass);
+}
+
+void Vtc4::finishLevels (const LevelPass& pass) noexcept
+{
+    levelLeft.value = pass.left.value;
+    levelRight.value = pass.right.value;
     const float values[2] = { levelLeft.value, levelRight.value };
     for (int ch = 0; ch < 2; ++ch)
     {

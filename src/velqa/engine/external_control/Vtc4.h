@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "velqa/engine/external_control/EnvFollowerRms.h"
 #include "velqa/engine/external_control/QuadratureRotation.h"
 #include "velqa/engine/external_control/VinylPositionCode.h"
@@ -41,6 +43,35 @@ public:
     void reset() ZINDO_REALTIME override;
     void clearDecodeProgress() ZINDO_REALTIME override;
     void measureLevels (const float* frames, int count) ZINDO_REALTIME override;
+
+    /** The two level followers' run over frames, for a caller that takes other measures of
+        the same frames in the same pass: step it with each frame, then hand it to finishLevels,
+        which stores what measureLevels would. */
+    struct LevelPass
+    {
+        struct Follower
+        {
+            double attack, oneMinusAttack, release, oneMinusRelease;
+            float value;
+
+            void step (float v) noexcept
+            {
+                const bool rising = v > value;
+                const double c = rising ? attack : release, d = rising ? oneMinusAttack : oneMinusRelease;
+                value = static_cast<float> (v * d + value * c);
+            }
+        };
+
+        Follower left, right;
+
+        void step (float l, float r) noexcept
+        {
+            left.step (std::abs (l));
+            right.step (std::abs (r));
+        }
+    };
+    LevelPass beginLevels() const noexcept;
+    void finishLevels (const LevelPass& pass) noexcept ZINDO_REALTIME;
     float getStatistics (float& levelL, float& levelR, float& target, float& avgL, float& avgR) ZINDO_REALTIME override;
     void setThreshold (float value, int channel) ZINDO_REALTIME override;
     void setProfile (int p) ZINDO_REALTIME override;

@@ -4,6 +4,7 @@
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/engine/external_control/TimecodeMediaDecoder.h"
+#include "velqa/engine/main/SessionAudioProcessor.h"
 
 #include <cmath>
 
@@ -15,6 +16,8 @@ namespace
 enum Key : int
 {
     inputRoutingMode = static_cast<int> (0xff020001),
+    inputPreampLeft = static_cast<int> (0xff020006),
+    inputPreampRight = static_cast<int> (0xff020007),
     controlDeckLeft = static_cast<int> (0xff020030),
     controlDeckRight = static_cast<int> (0xff020031),
     controlMediaLeft = static_cast<int> (0xff020032),
@@ -93,7 +96,10 @@ ConcreteControlMediaManager::~ConcreteControlMediaManager()
         const juce::SpinLock::ScopedLockType lock (mediaLock);
 
         for (size_t s = 0; s < 2; ++s)
+        {
             old[s] = std::move (sides[s].decoder);
+            sides[s].kind.store (kindWithoutDecoder);
+        }
     }
 }
 
@@ -316,6 +322,7 @@ void ConcreteControlMediaManager::setDecoderEnabled (bool enabled, int index)
         }
 
         old = std::exchange (side.decoder, std::move (replacement));
+        side.kind.store (side.decoder != nullptr ? side.decoder->getKind() : kindWithoutDecoder, std::memory_order_release);
 
         if (side.decoder != nullptr)
             side.vuMeter.prepareToPlay (sampleRate / juce::jmax (1, side.decoder->getRateDivisor()), 1);
@@ -374,6 +381,58 @@ void ConcreteControlMediaManager::decodeSide (TimecodeFrames& frames, int index,
     if (! lock.isLocked() || side.decoder == nullptr)
         return;
 
+    decodeLocked (side, index, frames, input);
+}
+
+bool ConcreteControlMediaManager::exchangeSide (int index, const DeckLink& deck, bool decode, TimecodeFrames& frames,
+                                                const juce::AudioBuffer<float>& input)
+{
+    frames.clear();
+
+    if (! isSide (index))
+        return false;
+
+    auto& side = sides[static_cast<size_t> (index)];
+    side.gainCorrectionReady = false;
+
+    const juce::SpinLock::ScopedTryLockType lock (mediaLock);
+
+    if (! lock.isLocked() || side.decoder == nullptr)
+        return false;
+
+    auto& decoder = *side.decoder;
+    double leadIn = deck.leadInMs;
+
+    if (side.mode.load (std::memory_order_relaxed) == off)
+    {
+        decoder.setDeckMode (0, 0);
+        leadIn = 0.0;
+    }
+    else if (deck.externalMode == 0)
+    {
+        // Absolute: the decoder predicts from where the deck plays, so that a deck moved by hand
+        // and a signal in step with it agree.
+        if (deck.hasTrack && deck.normalisedPosition > 0.0 && deck.normalisedPosition < 1.0)
+            decoder.setDeckPosition (deck.positionWithLeadInMs);
+        decoder.setDeckMode (0, 1);
+    }
+    else if (deck.externalMode == 1)
+    {
+        decoder.setDeckMode (1, 1);
+    }
+    else
+    {
+        decoder.setDeckMode (0, 1);
+    }
+    decoder.setLeadIn (leadIn);
+
+    if (decode)
+        decodeLocked (side, index, frames, input);
+    return decode;
+}
+
+void ConcreteControlMediaManager::decodeLocked (Side& side, int index, TimecodeFrames& frames, const juce::AudioBuffer<float>& input)
+{
     auto& decoder = *side.decoder;
     frames.active = side.mode.load() != off;
     decoder.decode (input, frames);
@@ -393,6 +452,7 @@ void ConcreteControlMediaManager::decodeSide (TimecodeFrames& frames, int index,
         std::memcpy (side.calibrationText, text != nullptr ? text : "", copied);
         side.calibrationText[copied] = 0;
         side.calibrating = false;
+        side.calibrationToSplit.store (true, std::memory_order_release);
     }
 
     Report report;
@@ -501,6 +561,9 @@ void ConcreteControlMediaManager::pollAudioReports()
 
         if (side.rpmToWrite.exchange (false))
             write (index == 0 ? rpmLeft : rpmRight, settings::PropertyValue (side.storedRpm.load()));
+
+        if (side.calibrationToSplit.exchange (false))
+            splitGainCorrection (index);
 
         if (side.calibrationToWrite.exchange (false))
         {
@@ -740,6 +803,22 @@ void ConcreteControlMediaManager::setSideDeckMode (int relative, int enabled, in
         sides[static_cast<size_t> (side)].decoder->setDeckMode (relative, enabled);
 }
 
+void ConcreteControlMediaManager::splitGainCorrection (int index)
+{
+    // Whole tens of the correction go to the input's preamp, the rest stays with the side;
+    // then the side's calibration is stored.
+    const int preampKey = index == 0 ? inputPreampLeft : inputPreampRight;
+    const int correction = static_cast<int> (getGainCorrection (index, true));
+    const int preamp = intSetting (preampKey);
+    const auto split = SessionAudioProcessor::splitGainCorrection (correction, preamp);
+
+    if (split.preampDb != preamp)
+        write (preampKey, settings::PropertyValue (split.preampDb));
+
+    setSideGain (index, split.trimDb, true);
+    storeCalibration (index);
+}
+
 void ConcreteControlMediaManager::startCalibration (int side)
 {
     if (! isSide (side))
@@ -847,6 +926,11 @@ void ConcreteControlMediaManager::storeCalibration (int index)
     side.calibrationSlot = { side.decoder->getGainDb(), side.decoder->getBalance(), side.decoder->getThreshold(),
                              side.decoder->isLrInverted(), side.decoder->isPhaseInverted() };
     side.calibrationToWrite.store (true, std::memory_order_release);
+}
+
+int ConcreteControlMediaManager::getMediaKindNow (int side) const noexcept
+{
+    return isSide (side) ? sides[static_cast<size_t> (side)].kind.load (std::memory_order_acquire) : kindWithoutDecoder;
 }
 
 bool ConcreteControlMediaManager::hasDecoder (int side) const

@@ -44,10 +44,31 @@ public:
     ~ControlMediaManager() override = default;
 
     /** True when the left side drives player B or the right side player A. */
-    virtual bool areSidesSwapped() const = 0;
+    virtual bool areSidesSwapped() const ZINDO_REALTIME = 0;
 
     /** Decodes the side's input block into frames (audio thread). */
     virtual void decodeSide (TimecodeFrames& frames, int side, const juce::AudioBuffer<float>& input) ZINDO_REALTIME = 0;
+
+    /** What the deck a side drives tells the side at each block's timecode exchange. */
+    struct DeckLink
+    {
+        /** "External Control Mode": 0 absolute, 1 relative, 2 and 3 the others. */
+        int externalMode = 1;
+        bool hasTrack = false;
+        /** The deck's position over its length, 0 to 1. */
+        double normalisedPosition = 0.0;
+        /** The deck's position plus its lead-in, ms. */
+        double positionWithLeadInMs = 0.0;
+        /** The deck's "Lead In", ms. */
+        double leadInMs = 0.0;
+    };
+
+    /** One side's share of the block's timecode exchange (audio thread), under one try of the
+        media lock: the deck's mode, position and lead-in go into the side's decoder, then the
+        side decodes its input into frames when `decode` is set. False, with no frames, when the
+        message thread holds the lock or the side has no decoder. */
+    virtual bool exchangeSide (int side, const DeckLink& deck, bool decode, TimecodeFrames& frames,
+                               const juce::AudioBuffer<float>& input) ZINDO_REALTIME = 0;
 
     virtual void prepareSides (double sampleRate, int blockSize) = 0;
     virtual void releaseSides() = 0;
@@ -88,10 +109,14 @@ public:
     virtual bool hasDecoder (int side) const = 0;
 
     /** 0 player A, 1 player B, 3 off. */
-    virtual int getSideMode (int side) const = 0;
+    virtual int getSideMode (int side) const ZINDO_REALTIME = 0;
 
     /** 0 vinyl, 1 CD, 2 seven-inch vinyl, 3 sine 3 kHz, 4 without decoder. */
     virtual int getMediaKind (int side) const = 0;
+
+    /** getMediaKind without the media lock, for the audio thread: the kind as of the last
+        decoder change. */
+    virtual int getMediaKindNow (int side) const noexcept ZINDO_REALTIME = 0;
 };
 
 /** The one implementation. */
@@ -118,8 +143,10 @@ public:
     ConcreteControlMediaManager (settings::SettingsManager& store, Services services);
     ~ConcreteControlMediaManager() override;
 
-    bool areSidesSwapped() const override;
+    bool areSidesSwapped() const ZINDO_REALTIME override;
     void decodeSide (TimecodeFrames& frames, int side, const juce::AudioBuffer<float>& input) ZINDO_REALTIME override;
+    bool exchangeSide (int side, const DeckLink& deck, bool decode, TimecodeFrames& frames,
+                       const juce::AudioBuffer<float>& input) ZINDO_REALTIME override;
     void prepareSides (double sampleRate, int blockSize) override;
     void releaseSides() override;
     void addPhaseMeterListener (PhaseMeterListener* listener, int side) override;
@@ -148,8 +175,9 @@ public:
     bool hasGainCorrection (int side) const override;
     void storeCalibration (int side) override;
     bool hasDecoder (int side) const override;
-    int getSideMode (int side) const override;
+    int getSideMode (int side) const ZINDO_REALTIME override;
     int getMediaKind (int side) const override;
+    int getMediaKindNow (int side) const noexcept ZINDO_REALTIME override;
 
     void settingChanged (settings::SettingsManager* manager, int key) override;
 
@@ -187,6 +215,7 @@ private:
         Side();
 
         std::unique_ptr<ControlMediaDecoder> decoder;
+        std::atomic<int> kind { 4 };   // the decoder's kind, 4 without one; written under the lock
         std::atomic<int> mode { 3 };
         std::atomic<int> storedRpm { 0 };
         char calibrationText[256] = {};
@@ -205,17 +234,23 @@ private:
         std::atomic<int> browseTimerWanted { -1 };   // -1 no wish, 0 stop, 1 start
         std::atomic<bool> rpmToWrite { false };
         std::atomic<bool> calibrationToWrite { false };
+        std::atomic<bool> calibrationToSplit { false };   // a calibration finished: split and store it
         Calibration calibrationSlot;                  // written before calibrationToWrite is raised
     };
 
     static bool isSide (int side) noexcept { return side == 0 || side == 1; }
 
+    /** decodeSide's work once the lock is held and the side has a decoder. */
+    void decodeLocked (Side& side, int index, TimecodeFrames& frames, const juce::AudioBuffer<float>& input) ZINDO_REALTIME;
     void publish (Side& side, int index, const juce::AudioBuffer<float>& input, const Report& report) ZINDO_REALTIME;
     void updateSideMode (int side);
     void assignmentChanged (int key);
     void setDecoderEnabled (bool enabled, int side);
     void prepareDecoder (Side& side);
     void loadCalibration (int side);
+    /** A finished calibration's gain correction split between the input's preamp setting and
+        the side's gain, then stored (message thread). */
+    void splitGainCorrection (int side);
     void browseTick (int side);
     void pollAudioReports();
     bool setting (int key) const;

@@ -2,8 +2,11 @@
 
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/core/audio/MasterDeviceManager.h"
 #include "velqa/core/audio/SampleOps.h"
+#include "velqa/engine/main/ControlMediaManager.h"
+#include "velqa/ui/desk/SessionComponent.h"
 
 #include <cmath>
 
@@ -13,6 +16,25 @@ namespace velqa
 namespace
 {
 std::atomic<SessionAudioProcessor*> session { nullptr };
+
+// The engine holds the one implementation of the control-media manager: from the moment the
+// engine is loaded, the external-control factory makes it.
+[[maybe_unused]] const bool managerMakerInstalled = []
+{
+    ExternalControlFactory::setControlMediaManagerMaker (
+        [] (settings::SettingsManager& store) -> ControlMediaManager*
+        {
+            ConcreteControlMediaManager::Services services;
+            // A side moves over to the session's other deck only while that deck is idle.
+            services.isPlayerIdle = [] (int player)
+            {
+                auto* deck = getPlayer (player);
+                return deck != nullptr && deck->isIdle();
+            };
+            return new ConcreteControlMediaManager (store, std::move (services));
+        });
+    return true;
+}();
 } // namespace
 
 SessionAudioProcessor* getSessionAudioProcessor() { return session.load(); }
@@ -66,6 +88,7 @@ SessionAudioProcessor::SessionAudioProcessor (int numberOfInputs, int numberOfOu
       masterDevices (MasterDeviceManager::getInstance()), pauseAudio (std::move (services.pauseAudio)), sessionRouting (services.store, services.currentDevice),
       inputRouting (services.store)
 {
+    controlMedia.store (services.controlMedia);
     for (auto& stage : gainStages)
         stage = std::make_unique<GainStageAudioProcessor> (2, 1000.0f, 0.0f);
     for (auto& preamp : phonoPreamps)
@@ -300,6 +323,8 @@ void SessionAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
         preamp->prepareToPlay (sampleRate, blockSize);
     for (auto& meter : inputMeters)
         meter->prepareToPlay (sampleRate, blockSize);
+    if (auto* media = controlMedia.load())
+        media->prepareSides (sampleRate, blockSize);
 }
 
 void SessionAudioProcessor::releaseResources()
@@ -312,6 +337,8 @@ void SessionAudioProcessor::releaseResources()
     inputRouting.releaseResources();
     for (auto& stage : gainStages)
         stage->releaseResources();
+    if (auto* media = controlMedia.load())
+        media->releaseSides();
 }
 
 void SessionAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) ZINDO_REALTIME
@@ -349,24 +376,49 @@ void SessionAudioProcessor::processChunk (juce::AudioBuffer<float>& whole, int o
         gainStages[k]->processBlock (*inputViews[k], noMidi);
     }
 
-    // Without a timecode front end the inputs keep their views; timecode use follows the
-    // channels' sources alone.
-    const bool timecode1 = mixer.getInputMode (1) == 0;
-    const bool timecode2 = mixer.getInputMode (2) == 0;
-    const bool swapped = inputsSwapped.load (std::memory_order_relaxed);
+    // Timecode use of the inputs follows the channels' sources; with a control media manager
+    // the sides' assignment may exchange them, and the inputs' copies go to the decoders.
+    bool timecode[2] { mixer.getInputMode (1) == 0, mixer.getInputMode (2) == 0 };
+    bool swapped = inputsSwapped.load (std::memory_order_relaxed);
+    auto* media = controlMedia.load (std::memory_order_acquire);
+    auto copy1 = samples::viewRange (timecodeCopy1, 0, 2, 0, n);
+    auto copy2 = samples::viewRange (timecodeCopy2, 0, 2, 0, n);
+    if (media != nullptr)
+    {
+        static constexpr int withoutDecoder = 4;
+        if (media->getMediaKindNow (0) == withoutDecoder && media->getMediaKindNow (1) == withoutDecoder)
+            swapped = false;
+        if (media->areSidesSwapped())
+            std::swap (timecode[0], timecode[1]);
+
+        juce::AudioBuffer<float>* copies[2] { &copy1, &copy2 };
+        const juce::AudioBuffer<float>* inputsOf[2] { &input1, &input2 };
+        for (std::size_t k = 0; k < 2; ++k)
+        {
+            if (timecode[k])
+            {
+                samples::copy (copies[k]->getWritePointer (0), inputsOf[k]->getReadPointer (0), n);
+                samples::copy (copies[k]->getWritePointer (1), inputsOf[k]->getReadPointer (1), n);
+            }
+            else
+                copies[k]->clear();
+        }
+    }
 
     for (std::size_t k = 0; k < 3; ++k)
     {
         phonoPreamps[k]->setPaddingEnabled (false);
         phonoPreamps[k]->setEnabled (phonoFlags[k].load (std::memory_order_relaxed));
     }
-    if (! timecode1)
+    if (! timecode[0])
         phonoPreamps[0]->processBlock (input1, noMidi);
-    if (! timecode2)
+    if (! timecode[1])
         phonoPreamps[1]->processBlock (input2, noMidi);
     phonoPreamps[2]->processBlock (aux, noMidi);
 
     carryOutDeckCopy();
+    if (media != nullptr)
+        exchangeTimecode (*media, timecode, n);
     carryOutSyncRequests();
     renderBeatDevices (n);
     updateMiniFx();
@@ -449,6 +501,71 @@ void SessionAudioProcessor::carryOutDeckCopy() ZINDO_REALTIME
     {
         to->seekTo (from->getPosition(), 8, false);
         copyState.store (0);
+    }
+}
+
+void SessionAudioProcessor::exchangeTimecode (ControlMediaManager& media, const bool carriesTimecode[2], int n) ZINDO_REALTIME
+{
+    // Deck A pairs with side 0 and deck B with side 1, or the other way round when the sides
+    // are swapped; deck A is served first.
+    const bool sidesSwapped = media.areSidesSwapped();
+    juce::AudioBuffer<float>* copies[2] { &timecodeCopy1, &timecodeCopy2 };
+    static constexpr int offMode = 3;
+
+    for (int deckIndex = 0; deckIndex < 2; ++deckIndex)
+    {
+        auto* deck = getDeck (deckIndex);
+        if (deck == nullptr)
+            continue;
+
+        const int side = sidesSwapped ? 1 - deckIndex : deckIndex;
+        ControlMediaManager::DeckLink link;
+        link.externalMode = deck->getExternalControlMode();
+        link.hasTrack = deck->hasTrack();
+        link.normalisedPosition = deck->getRelativePosition (true);
+        link.positionWithLeadInMs = deck->getPositionWithLeadIn();
+        link.leadInMs = deck->getLeadInMs();
+
+        auto& frames = sideFrames[static_cast<std::size_t> (side)];
+        static constexpr int withoutDecoder = 4;
+        const bool decode = carriesTimecode[side] && media.getSideMode (side) != offMode
+                            && media.getMediaKindNow (side) != withoutDecoder;
+        auto copy = samples::viewRange (*copies[side], 0, 2, 0, n);
+        const bool decoded = media.exchangeSide (side, link, decode, frames, copy);
+
+        auto& segments = deckSegments[static_cast<std::size_t> (deckIndex)];
+        int count = 0;
+        bool active = false;
+        if (decoded)
+        {
+            for (const auto& frame : frames)
+                if (count < PlayerAudioProcessor::maxExternalSegments)
+                    segments[static_cast<std::size_t> (count++)] = frame.segment;
+            active = frames.active;
+            if (count > 0)
+                lastSegments[static_cast<std::size_t> (deckIndex)] = segments[static_cast<std::size_t> (count - 1)];
+        }
+        else if (decode)
+        {
+            // The message thread held the media lock for a moment: the deck goes on with the
+            // last reading for this block.
+            segments[0] = lastSegments[static_cast<std::size_t> (deckIndex)];
+            segments[0].sampleCount = n;
+            segments[0].jump = false;
+            count = 1;
+            active = true;
+        }
+        else
+        {
+            // A side that decoded nothing holds its deck still for the block: one neutral
+            // segment, under control unless the side is off.
+            segments[0] = ExternalControlSegment {};
+            segments[0].state = 0;
+            segments[0].sampleCount = n;
+            count = 1;
+            active = media.getSideMode (side) != offMode;
+        }
+        deck->setExternalControlSegments (segments.data(), count, active);
     }
 }
 

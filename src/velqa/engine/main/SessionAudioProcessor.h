@@ -3,6 +3,7 @@
 #include "settings/SettingsListener.h"
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "velqa/core/audio/Syncer.h"
+#include "velqa/engine/main/ControlMediaManager.h"
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
 #include "velqa/core/audio/GainStageAudioProcessor.h"
 #include "velqa/engine/main/PhonoPreampAudioProcessor.h"
@@ -93,6 +94,8 @@ public:
         /** Runs a change while no block is in the engine; the program's front end when empty
             (and the change runs at once without one). */
         std::function<void (const std::function<void()>&)> pauseAudio;
+        /** The timecode inputs' manager; without one the inputs are plain line inputs. */
+        ControlMediaManager* controlMedia = nullptr;
     };
 
     /** The desk passes 4 and 8. Registers the decks, samplers, mini effects, pre-listen, mixer
@@ -111,6 +114,9 @@ public:
     int getMiniFxSource (int index) const noexcept;
     /** The recorder's tap (none by default); taken at the next block. */
     void setRecorderTap (RecorderTap* tap) noexcept { recorderTap.store (tap, std::memory_order_release); }
+    /** The timecode inputs' manager (none to run without); taken at the next block. Its owner
+        keeps it alive until a later block runs without it. */
+    void setControlMediaManager (ControlMediaManager* manager) noexcept { controlMedia.store (manager, std::memory_order_release); }
 
     PlayerAudioProcessor* getDeck (int index) const noexcept;
     SamplerAudioProcessor* getSampler (int index) const noexcept;
@@ -161,6 +167,8 @@ private:
     void processChunk (juce::AudioBuffer<float>& buffer, int offset, int n) ZINDO_REALTIME;
     void arrangeSlots() ZINDO_REALTIME;
     void carryOutDeckCopy() ZINDO_REALTIME;
+    /** Hands the decks A and B what their timecode sides decoded from the copies. */
+    void exchangeTimecode (ControlMediaManager& media, const bool carriesTimecode[2], int n) ZINDO_REALTIME;
     void carryOutSyncRequests() ZINDO_REALTIME;
     void renderBeatDevices (int n) ZINDO_REALTIME;
     void render (int slot, int n) ZINDO_REALTIME;
@@ -218,6 +226,10 @@ private:
 
     std::array<std::unique_ptr<VuMeterAudioProcessor>, 3> inputMeters;
     std::atomic<RecorderTap*> recorderTap { nullptr };
+    std::atomic<ControlMediaManager*> controlMedia { nullptr };
+    std::array<TimecodeFrames, 2> sideFrames;
+    std::array<std::array<ExternalControlSegment, PlayerAudioProcessor::maxExternalSegments>, 2> deckSegments {};
+    std::array<ExternalControlSegment, 2> lastSegments {};
 
     double preparedRate = 44100.0;
     int capacity = 0;

@@ -494,6 +494,8 @@ void Player::deliver (Kind kind, const Arguments& a)
         {
             const double position = getPosition();
             each ([&] (PlayerListener& l) { l.positionChanged (this, position); });
+            // The collection side (the automatic playback) watches the time left from here.
+            notifyPositionChanged (nullptr);
             sendDeckData (1);
             break;
         }
@@ -689,6 +691,7 @@ void Player::refresh (double nowMs)
 {
     const double elapsed = lastRefreshMs >= 0.0 ? std::max (0.0, nowMs - lastRefreshMs) : 0.0;
     lastRefreshMs = nowMs;
+    hideLoadErrorIfDismissed();
 
     if (processor != nullptr)
     {

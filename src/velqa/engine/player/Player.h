@@ -76,6 +76,8 @@ class Player : public juce::MultiTimer,
                public LoopController
 {
 public:
+    /** The deck's own listeners (the collection side's are vmod::PlayerListener). */
+    using PlayerListener = velqa::PlayerListener;
     using TrackPort = pipes::RefConnectionPort<core::Ref<tracks::Track>>;
     using Hook = void (*) (void* context, int value);
 

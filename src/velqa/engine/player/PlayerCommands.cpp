@@ -2,6 +2,7 @@
 // controller.
 
 #include "velqa/engine/player/Player.h"
+#include "vmod/AutoPlayController.h"
 
 #include "settings/SettingDescriptor.h"
 #include "settings/SettingsManager.h"
@@ -131,7 +132,7 @@ bool Player::isIdle()
         return true;
 
     return ! isPlaying() && ! isCueing() && ! processor->isHeld()
-           && ! (deckIndex < 2 && vmod::AutoPlayController::getInstance().drivesDecks());
+           && ! (deckIndex < 2 && vmod::AutoPlayController::isActive());
 }
 
 int Player::getExternalControlMode() { return processor != nullptr ? processor->getExternalControlMode() : 1; }

@@ -1,6 +1,7 @@
 // Track loading and unloading of the deck controller.
 
 #include "velqa/engine/player/Player.h"
+#include "vmod/AutoPlayController.h"
 
 #include "control/ControlCenter.h"
 #include "core/OutsideXml.h"
@@ -216,7 +217,8 @@ bool Player::loadTrack (core::Ref<tracks::Track> track, bool force, bool silent,
 
     // Clone: a track another deck holds is cloned by the deck views, unless the automatic
     // player asked for it.
-    if (loadAudio && ! asClone && requester != vmod::AutoPlayController::getInstance().getPlayerController())
+    const vmod::PlayerController* autoPlay = vmod::AutoPlayController::getInstanceWithoutCreating();
+    if (loadAudio && ! asClone && (autoPlay == nullptr || requester != autoPlay))
     {
         for (auto* other : getDecks())
         {

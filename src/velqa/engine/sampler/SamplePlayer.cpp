@@ -461,6 +461,8 @@ void SamplePlayer::deliver (Kind kind, const Arguments& a)
 
 void SamplePlayer::refresh (double)
 {
+    hideLoadErrorIfDismissed();
+
     if (processor != nullptr)
     {
         const double position = getPosition();

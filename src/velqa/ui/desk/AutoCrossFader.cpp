@@ -6,12 +6,73 @@
 #include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/player/ControlDispatch.h"
 
+#include <mutex>
+
 namespace velqa
 {
 
+namespace
+{
+struct ProgramWideFader
+{
+    std::mutex lock;
+    AutoCrossFader* fader = nullptr;
+    bool creating = false;
+};
+
+ProgramWideFader& programWide()
+{
+    static ProgramWideFader instance;
+    return instance;
+}
+} // namespace
+
+AutoCrossFader* AutoCrossFader::getInstance (settings::SettingsManager* settingsStore)
+{
+    auto& shared = programWide();
+    {
+        const std::lock_guard<std::mutex> guard (shared.lock);
+
+        if (shared.fader != nullptr || shared.creating)
+            return shared.fader;
+
+        shared.creating = true;
+    }
+
+    // Made outside the lock: its construction reaches the mixer and the settings.
+    auto* made = new AutoCrossFader (settingsStore);
+    const std::lock_guard<std::mutex> guard (shared.lock);
+    shared.fader = made;
+    shared.creating = false;
+    return made;
+}
+
+AutoCrossFader* AutoCrossFader::getInstanceWithoutCreating()
+{
+    auto& shared = programWide();
+    const std::lock_guard<std::mutex> guard (shared.lock);
+    return shared.fader;
+}
+
+void AutoCrossFader::deleteInstance()
+{
+    AutoCrossFader* gone = nullptr;
+    {
+        auto& shared = programWide();
+        const std::lock_guard<std::mutex> guard (shared.lock);
+        std::swap (gone, shared.fader);
+    }
+
+    delete gone;
+}
+
 AutoCrossFader::AutoCrossFader (settings::SettingsManager* settingsStore) : store (settingsStore)
 {
-    vmod::AutoPlayController::getInstance().setFadeTimeKey (fadeTimeSetting);
+    if (auto* autoPlay = vmod::AutoPlayController::getInstance())
+    {
+        autoPlay->setSettingsManager (store);
+        autoPlay->setMixDurationSettingKey (fadeTimeSetting);
+    }
     mixer.addListener (this);
     mixer.setValue (getMixerRef());
     listenToMixer();
@@ -26,6 +87,17 @@ AutoCrossFader::AutoCrossFader (settings::SettingsManager* settingsStore) : stor
 
 AutoCrossFader::~AutoCrossFader()
 {
+    {
+        auto& shared = programWide();
+        const std::lock_guard<std::mutex> guard (shared.lock);
+
+        if (shared.fader == this)
+            shared.fader = nullptr;
+    }
+
+    if (getSessionState().autoCrossFader == this)
+        getSessionState().autoCrossFader = nullptr;
+
     if (store != nullptr)
         store->getProperty (fadeTimeSetting).removeListener (this);
 

@@ -3,6 +3,7 @@
 #include "settings/PropertyValue.h"
 #include "vmod/Autofader.h"
 #include "vmod/Mixer.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
 
 namespace settings
@@ -40,6 +41,13 @@ public:
     /** The store, when given, must outlive the fader. */
     explicit AutoCrossFader (settings::SettingsManager* store = nullptr);
     ~AutoCrossFader() override;
+
+    /** The program-wide auto crossfader, made on first use over the store (a call after
+        deleteInstance makes a new one). */
+    static AutoCrossFader* getInstance (settings::SettingsManager* store);
+    static AutoCrossFader* getInstanceWithoutCreating();
+    /** Deletes the program-wide auto crossfader when it exists. */
+    static void deleteInstance();
 
     /** Starts from the crossfader's position towards 1 (rightwards) or 0: the sweep lasts
         fadeTimeMs times the distance still to go, in whole milliseconds. A sweep running is

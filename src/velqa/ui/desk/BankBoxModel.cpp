@@ -11,6 +11,8 @@
 #include "tracks/CreateSampleBankCommand.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
+#include "velqa/engine/player/MemoryTrack.h"
+#include "velqa/engine/player/PartialTrack.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "vmod/CollectionInputPort.h"
 
@@ -280,6 +282,27 @@ void BankBoxModel::listenToRows (int id, bool listen)
     }
 }
 
+int BankBoxModel::getHolders (const stuff::Node& bank)
+{
+    lube::Value value;
+    return bank.getProperty (holdersProperty, value) && ! value.isUndefined() ? value.toString().getIntValue() : 0;
+}
+
+void BankBoxModel::markHolder (int id, bool holds)
+{
+    auto bank = findBank (id);
+
+    if (bank == nullptr)
+        return;
+
+    const int mine = 1 << index;
+    const int before = getHolders (*bank);
+    const int after = holds ? (before | mine) : (before & ~mine);
+
+    if (after != before)
+        bank->lube::DynamicPropertyContainer::setProperty (holdersProperty, lube::Value (after));
+}
+
 bool BankBoxModel::isRowOf (const tracks_db::SampleTracks& rows, const tracks::Track* track) const
 {
     return track != nullptr && rows.findRow (track->getId()) == track;
@@ -313,6 +336,8 @@ void BankBoxModel::loadBank (int id)
         for (auto* pad : pads)
             if (pad != nullptr)
                 emptyPad (*pad);
+
+        markHolder (currentId, false);
 
         if (listener != nullptr)
             listener->bankNotice (hotStartModeOf (id));
@@ -353,6 +378,9 @@ void BankBoxModel::loadBank (int id)
                 juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Loading Error"),
                                                         TRANS ("Sample(s) not found."));
         }
+
+        markHolder (currentId, false);
+        markHolder (id, true);
     }
 
     loading = false;
@@ -382,6 +410,7 @@ void BankBoxModel::saveBank (int id)
 
         currentId = static_cast<int> (create.getCreatedId().getValue());
         rows = rowsOf (currentId);
+        markHolder (currentId, true);
         rebuildList (false);
         selector.setSelectedId (currentId, true);
     }
@@ -451,6 +480,22 @@ void BankBoxModel::storePad (tracks_db::SampleTracks& rows, int position)
 
     if (holder != nullptr && padMap.count (holder) == 0)
         padMap[holder] = 0;
+
+    // A sample recorded in memory, or a part of a track, is written to a file first: a bank
+    // holds collection rows, and the sample gets its row with its file. A failed write leaves
+    // the pad out of the bank.
+    if (auto* memory = dynamic_cast<MemoryTrack*> (track.get()); memory != nullptr && ! memory->hasFile())
+    {
+        if (memory->saveAsFile().isNotEmpty() || ! memory->hasFile())
+            return;
+    }
+    else if (auto* part = dynamic_cast<PartialTrack*> (track.get()); part != nullptr && ! part->isSaved())
+    {
+        part->saveAsVirtualTrack();
+
+        if (! part->isSaved())
+            return;
+    }
 
     // Anything else comes into the bank as a copy of its collection row.
     const tracks::Track* source = track.get();

@@ -108,6 +108,12 @@ public:
     /** The loaded bank's id, or a new-bank item's id. */
     int getCurrentBankId() const noexcept { return currentId; }
 
+    /** The property of a bank's node that tells which samplers hold the bank (bit 1 the first
+        sampler, bit 2 the second), for the collection tree to show. */
+    static inline const juce::String holdersProperty { "samplers" };
+    /** The samplers holding the bank, as those bits; 0 for none. */
+    static int getHolders (const stuff::Node& bank);
+
     /** The collection the model follows now, instead of the program's port (tests, a desk of
         its own). Null forgets the banks. */
     void setCollection (const core::Ref<tracks_db::Collection>& collection);
@@ -138,6 +144,8 @@ private:
     core::Ref<stuff::Node> findBank (int id) const;
     tracks_db::SampleTracks* rowsOf (int id) const;
     void listenToRows (int id, bool listen);
+    /** Sets or clears this sampler's bit on the bank's node; nothing for a new-bank id. */
+    void markHolder (int id, bool holds);
     void runScript (const juce::String& script) const;
     bool loadPad (SamplePlayer& pad, const core::Ref<tracks::Track>& track);
     void emptyPad (SamplePlayer& pad);

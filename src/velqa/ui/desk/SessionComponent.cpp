@@ -1,5 +1,8 @@
 #include "velqa/ui/desk/SessionComponent.h"
 
+#include "velqa/ui/desk/AutoCrossFader.h"
+#include "velqa/ui/desk/SessionDeckAccessor.h"
+
 #include "control/Controllable.h"
 
 namespace velqa
@@ -32,6 +35,7 @@ SessionDecks::SessionDecks() : preview (std::make_unique<PreviewPlayer>())
 {
     auto& state = getSessionState();
     jassert (state.players.empty()); // one set of decks at a time
+    setDeckAccessor (&getSessionDeckAccessor()); // the CDJ players read the decks through it
 
     for (int i = 0; i < numPlayers; ++i)
     {
@@ -56,6 +60,9 @@ SessionDecks::SessionDecks() : preview (std::make_unique<PreviewPlayer>())
 
 SessionDecks::~SessionDecks()
 {
+    if (getDeckAccessor() == &getSessionDeckAccessor())
+        setDeckAccessor (nullptr);
+
     auto& state = getSessionState();
 
     if (state.previewPlayer == preview.get())
@@ -179,7 +186,10 @@ MixerComponent* getMixerComponent()
 AutoCrossFader* getAutoCrossFader()
 {
     assertMessageThread();
-    return getSessionState().autoCrossFader;
+    if (auto* fader = getSessionState().autoCrossFader)
+        return fader;
+
+    return AutoCrossFader::getInstanceWithoutCreating();
 }
 
 core::Ref<vmod::Mixer> getMixerRef()

@@ -1,5 +1,7 @@
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
 
+#include "velqa/ui/external_control/CDJ2000NexusHIDSoft.h"
+
 #include "velqa/ui/settings/PlayerSlots.h"
 
 #include "hid_control/HIDListenerRegistry.h"
@@ -57,8 +59,14 @@ std::unique_ptr<CDJ2000NexusHIDHard>& listener()
 
 CDJ2000NexusHIDHard::CDJ2000NexusHIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping) : mappingFactory (std::move (makeMapping))
 {
+    // The program's mapping acts on the program's control centre; without a centre a player
+    // only chooses its deck.
     if (! mappingFactory)
-        mappingFactory = [] (CDJ2000Nexus_Device&) { return std::make_unique<SlotOnlyMapping>(); };
+        mappingFactory = [] (CDJ2000Nexus_Device& d) -> std::unique_ptr<CDJ2000NexusMapping> {
+            if (auto* centre = control::ControlCenter::getInstance())
+                return std::make_unique<CDJ2000NexusHIDSoft> (d, *centre);
+            return std::make_unique<SlotOnlyMapping>();
+        };
 }
 
 CDJ2000NexusHIDHard::~CDJ2000NexusHIDHard()

@@ -25,6 +25,7 @@
 #include "velqa/ui/widgets/VelqaButton.h"
 #include "velqa/ui/widgets/VelqaSlider.h"
 #include "vmod/DeckMode.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
 
 #include <cmath>
@@ -609,7 +610,7 @@ bool MixerComponent::getControlValue (std::uint8_t control, control::ControlValu
 //==================================================================================================
 bool MixerComponent::isAutoPlayActive() const
 {
-    return vmod::AutoPlayController::getInstance().isActive();
+    return vmod::AutoPlayController::isActive();
 }
 
 bool MixerComponent::performAction (const control::ControlCommand& command, const control::Modifiers&)

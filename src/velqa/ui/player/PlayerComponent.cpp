@@ -675,16 +675,26 @@ maquillage::LayoutComponent* PlayerComponent::findDeckElement() const
     return layout != nullptr ? layout->getComponentById ("player" + letter) : nullptr;
 }
 
-//==============================================================================
-void PlayerComponent::start()
+void PlayerComponent::autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool)
 {
-    started = true;
+    if (auto* element = findDeckElement())
+        element->repaint();
+}
 
+void PlayerComponent::listenToDeckProcessor()
+{
     if (attachedEngine != player.getAudioProcessor())
     {
         detachFromEngine();
         attachToEngine();
     }
+}
+
+//==============================================================================
+void PlayerComponent::start()
+{
+    started = true;
+    listenToDeckProcessor();
 
     if (auto* element = findDeckElement())
         element->setColour (deckElementColourId, deckColour);

@@ -5,6 +5,7 @@
 #include "maquillage/StylableImageButtonComponent.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsListener.h"
+#include "tracks-db/AutoPlaylistController.h"
 #include "tracks/ReferenceKey.h"
 #include "velqa/core/audio/BeatDevice.h"
 #include "velqa/engine/player/Device.h"
@@ -68,6 +69,7 @@ class PlayerComponent : public juce::Component,
                         public maquillage::LayoutManagerListener,
                         public maquillage::StylableImageButtonComponent::Listener,
                         public TempoTapperListener,
+                        public tracks_db::AutoPlaylistControllerListener,
                         public control::ControlCenter::TakeOverListener,
                         public BeatDeviceListener,
                         public BeatGridControllerListener,
@@ -243,6 +245,11 @@ public:
     /** Gives the deck's layout element its colour, refreshes the loop section and has the deck
         replay its state to the view, so that widgets and outputs start in step. */
     void start();
+    /** Listens to the deck processor the deck is attached to now (once), leaving the one it
+        listened to before; the view leaves it again when it goes. */
+    void listenToDeckProcessor();
+    /** The deck processor whose notifications the view hears; null for none. */
+    PlayerAudioProcessor* getListenedDeckProcessor() const noexcept { return attachedEngine; }
     /** Turns every output off. */
     void stop();
     bool isStarted() const noexcept { return started; }
@@ -401,6 +408,8 @@ public:
     void tempoDiscarded (TempoTapper*) override;
     void takeOverStateChanged (const control::ControlAddress& address, const control::ControlValue& requested,
                                const control::ControlValue& current) override;
+    /** The automatic player started or stopped: the deck's element shows it anew. */
+    void autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool running) override;
     void masterChanged (BeatDevice*, bool isMaster) override;
     void syncChanged (BeatDevice*, bool linked) override;
     void beatGridEditorShown (BeatGridController*, bool visible) override;

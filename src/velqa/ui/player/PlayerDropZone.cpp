@@ -13,6 +13,7 @@
 #include "velqa/engine/player/MemoryTrack.h"
 #include "velqa/engine/player/PartialTrack.h"
 #include "velqa/engine/player/Player.h"
+#include "vmod/AutoPlayController.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/player/DragCursors.h"
@@ -93,10 +94,12 @@ bool PlayerDropZone::isSamplePadReference (const juce::String& description)
 
 bool PlayerDropZone::isUnderAutoPlay (Player& player)
 {
-    auto& autoPlay = vmod::AutoPlayController::getInstance();
+    auto* autoPlayInstance = vmod::AutoPlayController::getInstanceWithoutCreating();
 
-    if (! autoPlay.isActive())
+    if (autoPlayInstance == nullptr || ! vmod::AutoPlayController::isActive())
         return false;
+
+    auto& autoPlay = *autoPlayInstance;
 
     for (auto* port : { &autoPlay.firstPlayer, &autoPlay.secondPlayer })
         if (port->getValue().get() == static_cast<vmod::Player*> (&player))

@@ -9,14 +9,17 @@
 #include "maquillage/LayoutManager.h"
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/core/audio/Syncer.h"
 #include "velqa/core/plugin/PluginInterface.h"
 #include "velqa/core/plugin/PluginManager.h"
+#include "velqa/engine/main/ControlMediaManager.h"
 #include "velqa/engine/main/SamplerAudioProcessor.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/engine/main/VirtualAudioIO.h"
 #include "velqa/engine/player/PreviewPlayer.h"
 #include "velqa/engine/player/ui/RecorderControllable.h"
+#include "velqa/ui/desk/AutoCrossFader.h"
 #include "velqa/ui/desk/PlayerRegistry.h"
 #include "velqa/ui/fx/FxComponent.h"
 #include "velqa/ui/fx/QuantizeWrapper.h"
@@ -28,6 +31,7 @@
 #include "velqa/ui/player/PlayerComponent.h"
 #include "velqa/ui/player/TurntableViews.h"
 #include "velqa/ui/player/WaveformColours.h"
+#include "velqa/ui/sampler/SamplePlayerComponent.h"
 #include "velqa/ui/sampler/SamplerComponent.h"
 #include "velqa/ui/veridorozor/VeriDorozor.h"
 #include "vmod/DeckMode.h"
@@ -111,6 +115,17 @@ SessionComponent::SessionComponent (control::Controllable* parentControllable, s
     state.beatMatcher = beatMatcher.get();
     addView (*beatMatcher, control::ControlAddress::syncTools, 1);
 
+    // The timecode control-media manager comes before the HUDs, so that their turntables are
+    // registered with it from the start.
+    if (controlMediaManager == nullptr)
+    {
+        controlMediaManager.reset (ExternalControlFactory::getInstance().createControlMediaManager (store));
+        controlMediaPresent = controlMediaManager != nullptr;
+    }
+
+    for (int side = 0; side < 2; ++side)
+        huds[static_cast<std::size_t> (side)] = std::make_unique<ExternalControlHud> (side, store, controlMediaManager.get());
+
     for (int deck = 2; deck < 4; ++deck)
     {
         artworkViews[static_cast<std::size_t> (deck - 2)] = std::make_unique<SimpleDeckArtworkComponent> (deck);
@@ -140,6 +155,10 @@ SessionComponent::SessionComponent (control::Controllable* parentControllable, s
     state.mixerRef = mixerRef;
     addView (*mixerPanel, control::ControlAddress::mixer, 1);
 
+    // The mixer's automatic crossfade moves this mixer's crossfader; the desk deletes the fader.
+    if (auto* fader = AutoCrossFader::getInstance (&store))
+        fader->mixer.setValue (mixerRef);
+
     quantize = std::make_unique<QuantizeWrapper> (store);
 
     for (int n = 0; n < SessionAudioProcessor::deckCount; ++n)
@@ -156,9 +175,11 @@ SessionComponent::SessionComponent (control::Controllable* parentControllable, s
     for (int k = 0; k < SessionAudioProcessor::samplerCount; ++k)
     {
         samplePlayers.emplace_back();
+        padViews.emplace_back();
         state.samplePlayers.emplace_back();
         state.padViews.emplace_back();
         std::vector<SamplePlayer*> pads;
+        std::vector<SamplePlayerComponent*> views;
 
         for (int s = 0; s < padsPerSampler; ++s)
         {
@@ -166,12 +187,16 @@ SessionComponent::SessionComponent (control::Controllable* parentControllable, s
             samplePlayers.back().back()->followSettings (store);
             pads.push_back (samplePlayers.back().back().get());
             state.samplePlayers.back().push_back (pads.back());
+
+            padViews.back().push_back (std::make_unique<SamplePlayerComponent> (*pads.back(), deckColour (k), 0x10 << k, s));
+            views.push_back (padViews.back().back().get());
+            state.padViews.back().push_back (views.back());
         }
 
         samplerViews.push_back (std::make_unique<SamplerComponent> (*sessionProcessor->getSampler (k), pads, k, &store));
         state.samplerViews.push_back (samplerViews.back().get());
         addView (*samplerViews.back(), control::ControlAddress::sampler, static_cast<std::uint8_t> (k + 1));
-        samplerViews.back()->attachPadViews();
+        samplerViews.back()->attachPadViews (views);
     }
 
     for (const auto& [id, name, description] : { std::tuple { activateNextPlayerCommand, "ActivateNextPlayer", "Activate next Player" },
@@ -217,14 +242,21 @@ SessionComponent::~SessionComponent()
     store.removeListener (this);
 
     externalControlDevice.reset();
+    // Each HUD takes its turntable out of the control-media manager's reach before deleting it.
+    huds = {};
     artworkViews = {};
     logStep ("views deleted");
 
     // The automatic player outlives the desk: it must not call views that are gone.
     if (autoPlay != nullptr)
     {
+        for (int n = 0; n < 2; ++n)
+            autoPlay->removeListener (deckViews[static_cast<std::size_t> (n)].get());
+
         for (auto& sampler : samplerViews)
             autoPlay->removeListener (sampler.get());
+
+        autoPlay->removeListener (mixerPanel);
 
         autoPlay->firstPlayer.setValue (nullptr);
         autoPlay->secondPlayer.setValue (nullptr);
@@ -240,8 +272,10 @@ SessionComponent::~SessionComponent()
     state.samplerViews.clear();
     samplerViews.clear();
     state.padViews.clear();
+    padViews.clear();
 
     WaveformColoursServer::deleteInstance();
+    AutoCrossFader::deleteInstance();
 
     state.mixer = nullptr;
     state.mixerRef = nullptr;
@@ -300,6 +334,10 @@ SessionComponent::~SessionComponent()
     if (decksLayoutSource != nullptr)
         decksLayoutSource->removeListener (this);
 
+    controlMediaManager.reset();
+    controlMediaPresent = false;
+    logStep ("control-media manager deleted");
+
     PlayerRegistry::deleteInstance();
 
     state = SessionState();
@@ -341,7 +379,10 @@ void SessionComponent::addView (control::Controlled& view, std::uint8_t family, 
 void SessionComponent::connectAudio()
 {
     for (int n = 0; n < static_cast<int> (players.size()); ++n)
+    {
         players[static_cast<std::size_t> (n)]->setAudioProcessor (sessionProcessor->getDeck (n));
+        deckViews[static_cast<std::size_t> (n)]->listenToDeckProcessor();
+    }
 
     for (int k = 0; k < static_cast<int> (samplePlayers.size()); ++k)
     {
@@ -418,6 +459,10 @@ void SessionComponent::connectAutoPlay (vmod::AutoPlayController& controller)
     controller.firstPlayer.setValue (deck (0));
     controller.secondPlayer.setValue (deck (1));
     controller.mixer.setValue (mixerRef);
+    controller.addListener (mixerPanel);
+
+    for (int n = 0; n < 2; ++n)
+        controller.addListener (deckViews[static_cast<std::size_t> (n)].get());
 
     for (auto& sampler : samplerViews)
         controller.addListener (sampler.get());
@@ -773,6 +818,20 @@ SamplerComponent* SessionComponent::getSamplerView (int index) const
 FxComponent* SessionComponent::getFxPanel (int index) const
 {
     return index >= 0 && index < static_cast<int> (fxPanels.size()) ? fxPanels[static_cast<std::size_t> (index)].get() : nullptr;
+}
+
+ExternalControlHud* SessionComponent::getExternalControlHud (int side) const
+{
+    return side == 0 || side == 1 ? huds[static_cast<std::size_t> (side)].get() : nullptr;
+}
+
+SamplePlayerComponent* SessionComponent::getPadView (int sampler, int slot) const
+{
+    if (sampler < 0 || sampler >= static_cast<int> (padViews.size()))
+        return nullptr;
+
+    const auto& views = padViews[static_cast<std::size_t> (sampler)];
+    return slot >= 0 && slot < static_cast<int> (views.size()) ? views[static_cast<std::size_t> (slot)].get() : nullptr;
 }
 
 SimpleDeckArtworkComponent* SessionComponent::getArtworkView (int deck) const

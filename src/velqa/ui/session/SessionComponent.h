@@ -6,6 +6,7 @@
 #include "settings/SettingsListener.h"
 #include "velqa/core/audio/DeviceMapper.h"
 #include "velqa/ui/desk/SessionComponent.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,9 +29,12 @@ class LayoutComponent;
 namespace velqa
 {
 
+class AutoCrossFader;
+class ControlMediaManager;
 class DefaultMixerSkin;
 class DefaultPlayerSkin;
 class ExternalControlDevice;
+class ExternalControlHud;
 class FxComponent;
 class MixerComponent;
 class PlayerComponent;
@@ -38,6 +42,7 @@ class PluginInterface;
 class PreviewPlayer;
 class QuantizeWrapper;
 class RecorderControllable;
+class SamplePlayerComponent;
 class SamplerComponent;
 class SessionAudioProcessor;
 class SimpleDeckArtworkComponent;
@@ -48,7 +53,9 @@ class VirtualAudioIO;
     the two samplers of eight pads, the engine's top stage (virtual input/output and session
     processor), the preview player and the desk's views (beat matcher, external-control device,
     artwork of decks C and D, the two FX panels, the mixer panel, the quantize selector binding,
-    the four deck views, the two sampler views and the recorder's control device). Each view is
+    the four deck views, the eight pad views of each sampler, the two sampler views and the
+    recorder's control device) and, when the external-control factory gives one, the timecode
+    control-media manager that the HUDs' turntables are registered with. Each view is
     entered in the control centre and in the desk's device mapper under its family and instance,
     so that mappings, the keyboard and skin scripts reach it by address; the chain of controlled
     objects runs view -> device mapper -> parent.
@@ -180,6 +187,13 @@ public:
     FxComponent* getFxPanel (int index) const;
     MixerComponent* getMixerPanel() const noexcept { return mixerPanel; }
     ExternalControlDevice* getExternalControlDevice() const noexcept { return externalControlDevice.get(); }
+    /** The external-control HUD of a side (0 left, 1 right); null for another side. */
+    ExternalControlHud* getExternalControlHud (int side) const;
+    /** The timecode control-media manager; null when the factory gave none. */
+    ControlMediaManager* getControlMediaManager() const noexcept { return controlMediaManager.get(); }
+    bool isControlMediaManagerPresent() const noexcept { return controlMediaPresent; }
+    /** The view of pad slot (0-7) of sampler k (0 or 1); null outside them. */
+    SamplePlayerComponent* getPadView (int sampler, int slot) const;
     RecorderControllable* getRecorderControl() const noexcept { return recorderControl.get(); }
     SessionAudioProcessor* getSessionProcessor() const noexcept { return sessionProcessor.get(); }
     VirtualAudioIO* getVirtualAudioIO() const noexcept { return virtualIO.get(); }
@@ -204,6 +218,7 @@ private:
     DeviceMapper deviceMapper;
 
     std::unique_ptr<QuantizeWrapper> quantize;
+    std::array<std::unique_ptr<ExternalControlHud>, 2> huds;
     std::array<std::unique_ptr<SimpleDeckArtworkComponent>, 2> artworkViews;
     std::unique_ptr<ExternalControlDevice> externalControlDevice;
     std::unique_ptr<PreviewPlayer> previewPlayer;
@@ -218,9 +233,13 @@ private:
     std::vector<std::unique_ptr<PlayerComponent>> deckViews;
     std::vector<std::unique_ptr<FxComponent>> fxPanels;
     std::vector<std::vector<std::unique_ptr<SamplePlayer>>> samplePlayers;
+    std::vector<std::vector<std::unique_ptr<SamplePlayerComponent>>> padViews;
     std::vector<std::unique_ptr<SamplerComponent>> samplerViews;
     MixerComponent* mixerPanel = nullptr;
     core::Ref<vmod::Mixer> mixerRef;
+
+    std::unique_ptr<ControlMediaManager> controlMediaManager;
+    bool controlMediaPresent = false;
 
     juce::Array<juce::ApplicationCommandInfo> commandInfos;
     maquillage::DataSourceBase* decksLayoutSource = nullptr;

@@ -524,3 +524,50 @@ TEST (TimecodeMediaDecoder, DecodesWithoutAllocatingOncePrepared)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_TRUE (finished);
 }
+
+// State 5 marks a record that leaves the medium while it stands still: the decoder reports no
+// position (the sync zones) while the record has run for less than 500 ms since a stop of at
+// least 100 ms. A lost signal alone keeps the last position, as the decoder holds it.
+TEST (ControlMedia, StateFiveOnlyWhenAStillRecordComesBackOffTheMedium)
+{
+    struct Case
+    {
+        const char* name;
+        Motion motion;
+        double startMs;
+        int stateFives;
+        int lastState;
+        double lastPosition;   // 0: not checked
+    };
+    const double m = 660000.0 + 1800.0;
+    const Case cases[] = {
+        { "signal lost on a still record", Motion::constant (1.0, 1.0).thenConstant (0.0, 0.5).thenLift (1.0), 30000.0, 0, 0, 0.0 },
+        { "signal lost while playing", Motion::constant (1.0, 1.0).thenLift (1.0), 30000.0, 0, 0, 0.0 },
+        { "lifted, then dropped into the lead-out", Motion::constant (1.0, 1.0).thenLift (0.5).thenDrop (665000.0, 1.0, 1.0), 30000.0, 1, 4, m },
+        { "stopped, then dropped into the lead-out", Motion::constant (1.0, 1.0).thenConstant (0.0, 0.5).thenDrop (665000.0, 1.0, 1.0), 30000.0, 1, 4, m },
+        { "playing in the lead-out, then lifted", Motion::constant (1.0, 1.0).thenLift (1.0), 665000.0, 0, 4, m },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BrelvoxControlVinyl medium;
+        medium.prepare (rate, 512);
+        VinylSignal signal (rate, c.motion, {}, c.startMs);
+        const auto runs = stateRuns (medium, signal, c.motion.totalSeconds());
+        ASSERT_FALSE (runs.empty());
+        int fives = 0;
+        for (size_t k = 0; k < runs.size(); ++k)
+            if (runs[k].first == 5)
+            {
+                fives += runs[k].second;
+                ASSERT_LT (k + 1, runs.size());
+                EXPECT_EQ (runs[k + 1].first, 4) << "state 4 follows: " << describe (runs);
+            }
+        EXPECT_EQ (fives, c.stateFives) << describe (runs);
+        EXPECT_EQ (runs.back().first, c.lastState) << describe (runs);
+        if (c.lastPosition > 0.0)
+            EXPECT_EQ (medium.getLastRecord().position, c.lastPosition);
+        else
+            EXPECT_NEAR (medium.getLastRecord().position, c.startMs + 1000.0, 30.0) << "the last position is held";
+    }
+}

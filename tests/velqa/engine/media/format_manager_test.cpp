@@ -583,6 +583,38 @@ TEST_F (FormatManagerTest, HeadersThatWouldRunTheFrameworksReadersAwayAreRefused
     ASSERT_NE (opened, nullptr);
     EXPECT_EQ (opened->lengthInSamples, 1000);
 
+    // An extensible format whose channel mask has its "any speaker" bit set, which JUCE's WAV
+    // reader takes for a negative number: the bit is cleared on the way, the file opens.
+    juce::MemoryOutputStream anySpeaker;
+    anySpeaker.write ("RIFF", 4);
+    anySpeaker.writeInt (4 + 48 + 8 + 4000);
+    anySpeaker.write ("WAVEfmt ", 8);
+    anySpeaker.writeInt (40);
+    anySpeaker.writeShort ((short) 0xfffe);
+    anySpeaker.writeShort (2);
+    anySpeaker.writeInt (44100);
+    anySpeaker.writeInt (44100 * 4);
+    anySpeaker.writeShort (4);
+    anySpeaker.writeShort (16);
+    anySpeaker.writeShort (22);
+    anySpeaker.writeShort (16);
+    anySpeaker.writeInt ((int) 0x80000003u);
+    const std::uint8_t pcm[16] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+    anySpeaker.write (pcm, 16);
+    anySpeaker.write ("data", 4);
+    anySpeaker.writeInt (4000);
+    anySpeaker.writeRepeatedByte (0, 4000);
+    juce::MemoryBlock anySpeakerSeen;
+    core::hideUnusedChunks (std::make_unique<juce::MemoryInputStream> (anySpeaker.getData(), anySpeaker.getDataSize(), false))
+        ->readIntoMemoryBlock (anySpeakerSeen);
+    EXPECT_EQ (static_cast<const std::uint8_t*> (anySpeakerSeen.getData())[43], 0u) << "the mask's top byte";
+    EXPECT_EQ (std::memcmp (anySpeakerSeen.getData(), anySpeaker.getData(), 43), 0);
+    const std::unique_ptr<juce::AudioFormatReader> anySpeakerReader (
+        manager->readerForStream (std::make_unique<juce::MemoryInputStream> (anySpeaker.getData(), anySpeaker.getDataSize(), true)));
+    ASSERT_NE (anySpeakerReader, nullptr);
+    EXPECT_EQ (anySpeakerReader->numChannels, 2u);
+    EXPECT_EQ (anySpeakerReader->lengthInSamples, 1000);
+
     // A plain stereo file is counted and opens.
     const auto good = mediatest::writeRampFile (temp.folder.getChildFile ("stereo.wav"), 44100.0, 2, 1000);
     juce::FileInputStream goodStream (good);

@@ -6,6 +6,7 @@
 #include "control/Modifiers.h"
 #include "settings/SettingsManager.h"
 #include "velqa/ui/desk/AutoCrossFader.h"
+#include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 
 #include <gtest/gtest.h>
@@ -68,10 +69,19 @@ TEST_F (AutoCrossFade, TheSweepTakesThePartOfTheFadeTimeThatRemainsAndMovesLinea
     {
         startAt (c.from, c.rightwards, 7000.0);
         EXPECT_EQ (fader.getAutofader().sweepTime.getValue(), c.sweepMs) << c.from;
+        const double target = c.rightwards ? 1.0 : 0.0;
+
+        // No way to go: at the end at once.
+        if (c.sweepMs == 0)
+        {
+            EXPECT_DOUBLE_EQ (crossfader->position, target);
+            EXPECT_FALSE (fader.isRunning());
+            continue;
+        }
+
         EXPECT_TRUE (fader.isRunning());
 
         // Within a tick of the straight line at every tick, and at the end exactly there.
-        const double target = c.rightwards ? 1.0 : 0.0;
         const double speed = 1.0 / 7000.0;
         const double tickSpan = speed * vmod::Autofader::tickIntervalMs;
 
@@ -189,6 +199,27 @@ TEST (AutoCrossFadeTime, TheSettingIsPublishedAsTrackerControl54)
     EXPECT_EQ (states.values.size(), 2u) << "a fader gone publishes nothing";
     centre.removeStateChangeListener (&states);
     centre.setHead (nullptr);
+}
+
+// The program-wide fader is made on first use, answered until it is deleted, and made anew after.
+TEST (AutoCrossFaderInstance, IsMadeOnFirstUseAndAgainAfterItsDeletion)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ASSERT_EQ (velqa::AutoCrossFader::getInstanceWithoutCreating(), nullptr);
+    auto* first = velqa::AutoCrossFader::getInstance (nullptr);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (velqa::AutoCrossFader::getInstance (nullptr), first);
+    EXPECT_EQ (velqa::getAutoCrossFader(), first);
+
+    velqa::AutoCrossFader::deleteInstance();
+    EXPECT_EQ (velqa::AutoCrossFader::getInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (velqa::getAutoCrossFader(), nullptr);
+    velqa::AutoCrossFader::deleteInstance();
+
+    auto* again = velqa::AutoCrossFader::getInstance (nullptr);
+    ASSERT_NE (again, nullptr);
+    delete again; // a fader that goes on its own leaves no instance behind
+    EXPECT_EQ (velqa::AutoCrossFader::getInstanceWithoutCreating(), nullptr);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "velqa/core/plugin/PluginInterface.h"
 #include "velqa/ui/desk/AvailablePlayer.h"
 #include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/ui/desk/SessionDeckAccessor.h"
 #include "velqa/ui/player/PlayerComponent.h"
 
 #include <gtest/gtest.h>
@@ -169,3 +170,27 @@ namespace
 {
 
 } // namespace
+
+TEST_F (FilledSession, TheDeckAccessorReadsTheDeckOfAnInstanceAndEmptyDecksReadAsEmpty)
+{
+    auto& access = velqa::getSessionDeckAccessor();
+    // Decks without a track: no position, no cue point, no loop, no texts.
+    for (const std::uint8_t instance : { std::uint8_t { 1 }, std::uint8_t { 4 }, std::uint8_t { 0xfe } })
+    {
+        EXPECT_EQ (access.getPosition (instance), 0.0);
+        EXPECT_LT (access.getCuePosition (instance), 0.0);
+        EXPECT_EQ (access.getLoop (instance), (std::pair<double, double> { 0.0, 0.0 }));
+        EXPECT_TRUE (access.getTrackText (instance, 2).isEmpty());
+        int length = 400;
+        std::uint8_t levels[400] {};
+        access.getWaveformOverview (instance, levels, length);
+        EXPECT_EQ (length, 0);
+    }
+    // Instances outside the decks (0, 5, 0xff) read as no deck, never as another one.
+    for (const std::uint8_t instance : { std::uint8_t { 0 }, std::uint8_t { 5 }, std::uint8_t { 0xff } })
+    {
+        EXPECT_EQ (access.getTrackLength (instance), 0.0);
+        EXPECT_LT (access.getCuePosition (instance), 0.0);
+        EXPECT_EQ (access.getSlipPosition (instance), 0.0);
+    }
+}

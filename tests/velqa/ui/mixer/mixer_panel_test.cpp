@@ -8,6 +8,7 @@
 #include "velqa/ui/mixer/MeterScale.h"
 #include "velqa/ui/widgets/VelqaButton.h"
 #include "velqa/ui/widgets/VelqaSlider.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
 
 #include <gtest/gtest.h>
@@ -384,7 +385,7 @@ TEST_F (MixerPanel, TheAutomaticFadeTriggersStartTheDesksCrossfaderUnlessAutomat
     EXPECT_EQ (fader.getLastFullTravelMs(), 3000);
 
     // While the automatic playback runs it owns the crossfader: handled, and nothing moves.
-    auto& autoPlay = vmod::AutoPlayController::getInstance();
+    auto& autoPlay = *vmod::AutoPlayController::getInstance();
     autoPlay.setActiveForTesting (true);
     ASSERT_TRUE (act (4, A (A::setNormal, V::makeNormal (0.5))));
     float left = 0.0f, right = 0.0f;

@@ -12,6 +12,7 @@
 #include "velqa/ui/player/DragCursors.h"
 #include "velqa/ui/player/PlayerDropZone.h"
 #include "vmod/CollectionInputPort.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,8 @@ struct DeckDrops : collection_files::OpenCollection
 
     ~DeckDrops() override
     {
-        vmod::AutoPlayController::getInstance().setActiveForTesting (false);
-        vmod::AutoPlayController::getInstance().firstPlayer.setValue (nullptr);
+        vmod::AutoPlayController::getInstance()->setActiveForTesting (false);
+        vmod::AutoPlayController::getInstance()->firstPlayer.setValue (nullptr);
         collectionPort()->setValue (nullptr);
         vmod::setCollectionInputHooks ({});
         stuff::setNodeCommandProvider (nullptr);
@@ -127,7 +128,7 @@ TEST_F (DeckDrops, DragsAreTakenByWhatTheyCarryButNeverFromTheDecksOwnView)
 
 TEST_F (DeckDrops, UnderAutomaticPlaybackEveryDragAndDropIsRefused)
 {
-    auto& autoPlay = vmod::AutoPlayController::getInstance();
+    auto& autoPlay = *vmod::AutoPlayController::getInstance();
     autoPlay.firstPlayer.setValue (core::Ref<vmod::Player> (&deck));
     autoPlay.setActiveForTesting (true);
     ASSERT_TRUE (velqa::PlayerDropZone::isUnderAutoPlay (deck));

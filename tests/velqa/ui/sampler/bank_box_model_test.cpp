@@ -5,15 +5,28 @@
 #include "../../../tracks-db/CollectionFixture.h"
 
 #include "maquillage/LayoutManager.h"
+#include "settings/SettingsManager.h"
+#include "stuff/ExportRowsCommand.h"
 #include "maquillage/StylableImageButtonComponent.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 #include "tracks-db/SampleTracks.h"
 #include "tracks/CreateSampleBankCommand.h"
+#include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/media/MediaSettings.h"
+#include "velqa/engine/media/ExtendedAudioFormatReader.h"
+#include "velqa/engine/media/SampleMemory.h"
+#include "velqa/engine/player/HotSampleTracks.h"
+#include "velqa/engine/player/MemoryTrack.h"
+#include "velqa/engine/player/PartialTrack.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/desk/BankBoxModel.h"
+#include "vsp/Vsp.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -192,6 +205,43 @@ TEST_F (BankBoxes, LoadingABankFillsItsPadsAndEmptiesTheOthers)
     EXPECT_EQ (scripts()[scripts().size() - 1], "toggleSaveButton(1,0)");
 }
 
+// The collection tree marks the banks the samplers hold: bit 1 the first sampler, bit 2 the second.
+TEST_F (BankBoxes, TheBankNodeTellsWhichSamplersHoldIt)
+{
+    auto drums = makeBank ("Drums", { { 1, 1 } });
+    auto bass = makeBank ("Bass", { { 2, 1 } });
+    HotStartModes otherModes;
+    std::vector<std::unique_ptr<velqa::SamplePlayer>> otherPlayers;
+    std::vector<velqa::SamplePlayer*> otherPads;
+    for (int i = 0; i < 8; ++i)
+    {
+        otherPlayers.push_back (std::make_unique<velqa::SamplePlayer> (1, i));
+        otherPads.push_back (otherPlayers.back().get());
+    }
+    maquillage::StylableImageButtonComponent otherSelector;
+    BankBoxModel second (otherSelector, nullptr, 32, &otherModes, otherPads);
+    second.setPadActions ({ [] (velqa::SamplePlayer& pad, const core::Ref<tracks::Track>& t) { pad.replaceLoadedTrack (t); return true; },
+                            [] (velqa::SamplePlayer& pad) { pad.replaceLoadedTrack (nullptr); } });
+    second.setCollection (collection);
+
+    choose (idOf (drums));
+    EXPECT_EQ (BankBoxModel::getHolders (*drums), 1);
+    second.loadBank (idOf (drums));
+    EXPECT_EQ (BankBoxModel::getHolders (*drums), 3);
+
+    choose (idOf (bass));
+    EXPECT_EQ (BankBoxModel::getHolders (*drums), 2) << "the first sampler left it";
+    EXPECT_EQ (BankBoxModel::getHolders (*bass), 1);
+
+    choose (BankBoxModel::newSampleBankId);
+    EXPECT_EQ (BankBoxModel::getHolders (*bass), 0);
+    second.loadBank (BankBoxModel::newSampleBankId);
+    EXPECT_EQ (BankBoxModel::getHolders (*drums), 0);
+
+    for (auto& p : otherPlayers)
+        p->replaceLoadedTrack (nullptr);
+}
+
 TEST_F (BankBoxes, MissingFilesShowOneBoxAndLeaveTheirPadsEmpty)
 {
     auto bank = makeBank ("Gone", { { 9, 1 }, { 2, 2 }, { 10, 3 } });
@@ -282,6 +332,98 @@ TEST_F (BankBoxes, SavingANewHotChromaticBankCreatesItAndSelectsIt)
     EXPECT_EQ (rows.findEntryOnPad (3)->getSourceTrack()->getId().getValue(), 6u);
     EXPECT_EQ (pads[2]->getLoadedTrack().get(), rows.findEntryOnPad (3)) << "the pad holds the bank's row now";
     EXPECT_EQ (sql ("SELECT name FROM SampleBanks").joinIntoString ("|"), "New Hot Chromatic Bank");
+}
+
+/** Ten seconds of a 440 Hz sine at 44.1 kHz, as a deck's reader. */
+class SineReader : public juce::AudioFormatReader
+{
+public:
+    SineReader() : juce::AudioFormatReader (nullptr, "WAV file")
+    {
+        sampleRate = 44100.0;
+        lengthInSamples = 441000;
+        numChannels = 2;
+        bitsPerSample = 32;
+        usesFloatingPointData = true;
+    }
+    bool readSamples (int* const* destinations, int numDestinations, int offset, juce::int64 start, int count) override
+    {
+        for (int c = 0; c < numDestinations; ++c)
+            if (destinations[c] != nullptr)
+                for (int i = 0; i < count; ++i)
+                    reinterpret_cast<float*> (destinations[c] + offset)[i] =
+                        0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 440.0 * static_cast<double> (start + i) / 44100.0));
+        return true;
+    }
+};
+
+// A sample recorded in memory, or a part of a track, has no file of its own yet: saving the bank
+// writes it first, and the bank holds the collection row of that file, not the whole track.
+TEST_F (BankBoxes, SavingABankWritesASampleWithoutAFileToItsOwnFileFirst)
+{
+    vsp::initialise();
+    settings::SettingsManager store;
+    velqa::MediaSettingsProvider provider;
+    store.registerProvider (provider);
+    const auto samples = folder.file ("User Samples");
+    store.setProperty (velqa::MediaSettingsProvider::userSamplesDirectory, settings::PropertyValue (samples.getFullPathName()));
+    auto* manager = velqa::MediaFormatManager::getInstance();
+    manager->followSettings (store);
+    // The collection files what is exported into it; collection track 5 stands for the new file's row.
+    stuff::ExportRowsCommand::registerTarget (velqa::getCollectionExportUri(),
+                                              [this] (stuff::Row&) { return core::Ref<stuff::Row> (track (5).get()); });
+
+    // Two seconds of a deck, copied into memory.
+    const auto recorded = [&]
+    {
+        core::Ref<velqa::MemoryTrack> memory (new velqa::MemoryTrack (track (1).get()));
+        auto* deck = new velqa::ExtendedStreamedAudioFormatReader (new SineReader());
+        auto* sample = manager->createSampleMemory (deck, 88200, 88200, 44100.0, 0.0);
+        EXPECT_NE (sample, nullptr);
+        auto& copy = dynamic_cast<velqa::SampleMemoryReadWriterFromReader&> (sample->getSampleMemory());
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! copy.holdsSource(); }, 10000));
+        memory->setSampleMemory (sample, 2000.0, 2000.0, 1.0);
+        manager->releaseReader (sample);
+        manager->releaseReader (deck);
+        return core::Ref<tracks::Track> (memory.get());
+    };
+    const struct
+    {
+        const char* kind;
+        const char* pattern;
+        std::function<core::Ref<tracks::Track>()> make;
+    } cases[] = {
+        { "recorded in memory", "*.wav", recorded },
+        { "part of a track", "*.zindomedia",
+          [this]
+          {
+              core::Ref<velqa::PartialTrack> p (new velqa::PartialTrack (track (1).get(), 1));
+              p->setRange (1000.0, 2000.0, 120.0);
+              return core::Ref<tracks::Track> (p.get());
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto bank = makeBank (juce::String ("Bank of a sample ") + c.kind);
+        choose (idOf (bank));
+        const auto sample = c.make();
+        ASSERT_NE (sample, nullptr) << c.kind;
+        pads[0]->replaceLoadedTrack (sample);
+        pads[0]->forward (velqa::SamplePlayer::Kind::sampleChanged);
+        ASSERT_TRUE (model->hasUnsavedChanges()) << c.kind;
+
+        save.triggerClick();
+        auto& rows = bankRows (bank);
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return rows.findEntryOnPad (1) != nullptr; }, 5000)) << c.kind;
+        EXPECT_EQ (samples.findChildFiles (juce::File::findFiles, false, c.pattern).size(), 1) << c.kind;
+        ASSERT_NE (rows.findEntryOnPad (1), nullptr) << c.kind;
+        EXPECT_EQ (rows.findEntryOnPad (1)->getSourceTrack()->getId().getValue(), 5u) << c.kind;
+        pads[0]->replaceLoadedTrack (nullptr);
+    }
+
+    stuff::ExportRowsCommand::unregisterTarget (velqa::getCollectionExportUri());
+    manager->stopFollowingSettings();
 }
 
 TEST_F (BankBoxes, ABankDeletedWhileLoadedLeavesANewSampleBankWithEmptyPads)

@@ -12,6 +12,7 @@
 #include "velqa/engine/main/VirtualAudioIO.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/ui/player/DeckInformation.h"
+#include "velqa/ui/player/PlayerComponent.h"
 #include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "vmod/VModSettingsProvider.h"
@@ -96,6 +97,22 @@ TEST (SessionAudio, ADeckPlaysThroughTheDeskAndTheTeardownLeavesTheDeviceFirst)
     auto* desk = velqa::createSessionComponent (nullptr, store);
     velqa::connectSessionAudio();
     EXPECT_EQ (audio->getCallback(), static_cast<juce::AudioIODeviceCallback*> (desk->getVirtualAudioIO()));
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ (desk->getDeckView (n)->getListenedDeckProcessor(), desk->getSessionProcessor()->getDeck (n))
+            << "deck view " << n << " hears its deck processor once the audio is connected";
+
+    // The desk's control-media manager moves the right turntable over to deck B, which is idle,
+    // when the left one takes deck A.
+    ASSERT_NE (desk->getControlMediaManager(), nullptr);
+    using velqa::SessionAudioProcessor;
+    store.setProperty (SessionAudioProcessor::rightDeckControlsASetting, settings::PropertyValue (true));
+    ASSERT_TRUE (store.getProperty (SessionAudioProcessor::rightDeckControlsASetting).getBool()) << "the device has the inputs";
+    store.setProperty (SessionAudioProcessor::leftDeckControlsASetting, settings::PropertyValue (true));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil (
+        [&] { return store.getProperty (SessionAudioProcessor::rightDeckControlsBSetting).getBool(); }, 2000));
+    EXPECT_FALSE (store.getProperty (SessionAudioProcessor::rightDeckControlsASetting).getBool());
+    for (int key : { SessionAudioProcessor::leftDeckControlsASetting, SessionAudioProcessor::rightDeckControlsBSetting })
+        store.setProperty (key, settings::PropertyValue (false));
 
     MasterTap tap;
     desk->getSessionProcessor()->setRecorderTap (&tap);
@@ -141,13 +158,15 @@ TEST (SessionAudio, ADeckPlaysThroughTheDeskAndTheTeardownLeavesTheDeviceFirst)
     const int callbackCleared = at ("velqa::AudioIO::setCallback none");
     ASSERT_GE (callbackCleared, 0) << calls.joinIntoString ("\n");
     for (const auto* step : { "views deleted", "virtual I/O processor cleared", "preview player deleted", "decks deleted",
-                              "sample players deleted", "session processor deleted" })
+                              "sample players deleted", "session processor deleted", "control-media manager deleted" })
         ASSERT_GE (at (juce::String ("velqa::SessionComponent ") + step), 0) << step;
     EXPECT_LT (at ("velqa::SessionComponent views deleted"), callbackCleared);
     EXPECT_LT (callbackCleared, at ("velqa::SessionComponent virtual I/O processor cleared"));
     for (const auto* later : { "velqa::SessionComponent preview player deleted", "velqa::SessionComponent decks deleted",
                                "velqa::SessionComponent sample players deleted", "velqa::SessionComponent session processor deleted" })
         EXPECT_GT (at (later), at ("velqa::SessionComponent virtual I/O processor cleared")) << later;
+    // The HUDs left the control-media manager with the views; the manager goes after the engine.
+    EXPECT_GT (at ("velqa::SessionComponent control-media manager deleted"), at ("velqa::SessionComponent session processor deleted"));
 
     EXPECT_EQ (velqa::getSessionComponent(), nullptr);
     EXPECT_EQ (velqa::getPlayerCount(), 0);

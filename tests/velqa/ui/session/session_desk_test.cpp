@@ -18,12 +18,16 @@
 #include "control/Modifiers.h"
 #include "velqa/core/audio/DeviceMapper.h"
 #include "velqa/core/plugin/PluginInterface.h"
+#include "velqa/engine/main/ControlMediaManager.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
+#include "velqa/ui/desk/AutoCrossFader.h"
 #include "velqa/ui/desk/PlayerRegistry.h"
 #include "velqa/ui/fx/FxComponent.h"
 #include "velqa/ui/mixer/MixerComponent.h"
 #include "velqa/ui/player/FocusComponent.h"
 #include "velqa/ui/player/PlayerComponent.h"
+#include "velqa/ui/player/TurntableViews.h"
+#include "velqa/ui/sampler/SamplePlayerComponent.h"
 #include "velqa/ui/sampler/SamplerComponent.h"
 #include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
@@ -291,8 +295,45 @@ TEST_F (Desk, AfterConstructionTheDecksSamplersAndViewsAreInPlace)
     }
     EXPECT_FALSE (answers (A::player, 5, 1));
 
-    for (const auto* id : { "artworkDeckC", "artworkDeckD" })
+    for (const auto* id : { "artworkDeckC", "artworkDeckD", "extControlLeft", "extControlRight" })
         EXPECT_TRUE (world->layout->getComponentFactory().isNativeComponentRegistered (id)) << id;
+
+    // The HUDs' turntables are the sides' views of the desk's control-media manager.
+    ASSERT_TRUE (desk().isControlMediaManagerPresent());
+    auto* media = dynamic_cast<velqa::ConcreteControlMediaManager*> (desk().getControlMediaManager());
+    ASSERT_NE (media, nullptr);
+    for (int side = 0; side < 2; ++side)
+    {
+        ASSERT_NE (desk().getExternalControlHud (side), nullptr);
+        EXPECT_EQ (media->getTurntableView (side), &desk().getExternalControlHud (side)->getTurntable()) << side;
+    }
+    EXPECT_EQ (desk().getExternalControlHud (2), nullptr);
+
+    // Each pad has its view, registered in the skin, entered in the record and attached to its
+    // sampler's controller, which follows the active pad through it.
+    for (int k = 0; k < 2; ++k)
+    {
+        ASSERT_EQ (velqa::getSessionState().padViews.size(), 2u);
+        for (int s = 0; s < 8; ++s)
+        {
+            auto* view = desk().getPadView (k, s);
+            ASSERT_NE (view, nullptr);
+            EXPECT_EQ (&view->getSamplePlayer(), velqa::getSamplePlayer (k, s));
+            EXPECT_EQ (velqa::getSessionState().padViews[static_cast<std::size_t> (k)][static_cast<std::size_t> (s)], view);
+            EXPECT_EQ (desk().getSamplerView (k)->padViewAt (s), view);
+            const auto id = "S" + juce::String (k + 1) + "P" + juce::String (s + 1);
+            for (const auto* suffix : { "-Pad", "-PlayMode" })
+                EXPECT_TRUE (world->layout->getComponentFactory().isNativeComponentRegistered (id + suffix)) << id << suffix;
+        }
+        EXPECT_TRUE (desk().getPadView (k, 0)->isActive()) << "pad 1 is the active pad";
+    }
+    EXPECT_EQ (desk().getPadView (2, 0), nullptr);
+    EXPECT_EQ (desk().getPadView (0, 8), nullptr);
+
+    // The program-wide auto crossfader moves the desk mixer's crossfader.
+    auto* fader = velqa::getAutoCrossFader();
+    ASSERT_NE (fader, nullptr);
+    EXPECT_EQ (fader->mixer.getValue().get(), velqa::getMixerRef().get());
 
     EXPECT_EQ (desk().getActiveDeck(), 0);
     EXPECT_EQ (velqa::getActivePlayer(), velqa::getPlayer (0));
@@ -300,7 +341,7 @@ TEST_F (Desk, AfterConstructionTheDecksSamplersAndViewsAreInPlace)
 
 TEST_F (Desk, TheCollectionPanelsControllersFollowTheDecks)
 {
-    auto& autoPlay = vmod::AutoPlayController::getInstance();
+    auto& autoPlay = *vmod::AutoPlayController::getInstance();
     vmod::HistoryPlayerListener history;
     vmod::PreparePlayerListener prepare;
     desk().connectAutoPlay (autoPlay);
@@ -313,6 +354,11 @@ TEST_F (Desk, TheCollectionPanelsControllersFollowTheDecks)
     const auto& listeners = autoPlay.getListeners();
     for (int k = 0; k < 2; ++k)
         EXPECT_NE (std::find (listeners.begin(), listeners.end(), desk().getSamplerView (k)), listeners.end()) << k;
+    for (int n = 0; n < 2; ++n)
+        EXPECT_NE (std::find (listeners.begin(), listeners.end(), desk().getDeckView (n)), listeners.end()) << "deck " << n;
+    EXPECT_EQ (std::find (listeners.begin(), listeners.end(), desk().getDeckView (2)), listeners.end());
+    EXPECT_NE (std::find (listeners.begin(), listeners.end(), desk().getMixerPanel()), listeners.end())
+        << "the mixer locks its crossfaders while the automatic player runs";
     for (int n = 0; n < 4; ++n)
     {
         EXPECT_EQ (history.players[static_cast<std::size_t> (n)].getValue().get(), static_cast<vmod::Player*> (velqa::getPlayer (n)));

@@ -1,3 +1,4 @@
+#include "vmod/AutoPlayController.h"
 #include "DeckControllerTesting.h"
 
 #include "control/ControlCenter.h"
@@ -161,7 +162,9 @@ TEST_F (DeckLoading, WithoutAnAudioThreadTheLoadGivesUpWithState6)
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! deck->isLoading(); }, 10000));
 
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
-    EXPECT_EQ (deck->getState(), 6);
+    // Reported (the alert's message) and the state back to no error.
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->getState() == 0; }, 10000));
+    EXPECT_EQ (deck->getLoadErrorMessage(), "Can't load track: Check your audio settings.");
     EXPECT_EQ (deck->getErrorText (6), "Check your audio settings");
     EXPECT_FALSE (deck->isLoaded());
     EXPECT_EQ (deck->getLoadedTrack(), nullptr);
@@ -292,7 +295,7 @@ TEST_F (DeckCollectionSide, ATrackOnAnotherDeckIsAskedToBeClonedUnlessTheAutomat
     EXPECT_FALSE (deck->isLoaded());
 
     startDevice();
-    auto* autoPlay = vmod::AutoPlayController::getInstance().getPlayerController();
+    auto* autoPlay = vmod::AutoPlayController::getInstance()->getPlayerController();
     EXPECT_TRUE (deck->loadTrack (core::Ref<tracks::Track> (shared.get()), false, false, autoPlay, false, true, true));
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->isLoaded() && ! deck->isLoading(); }));
     EXPECT_EQ (clones.sources.size(), 1u);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace vmod
+{
+
+/** The information boxes of the collection modules (asynchronous, one "OK" button). Tests
+    answer them through a presenter instead of a window. Message thread. */
+struct MessageBox
+{
+    juce::String title;
+    juce::String message;
+};
+
+using MessageBoxPresenter = std::function<void (const MessageBox&)>;
+
+/** An empty presenter restores the windows. */
+void setMessageBoxPresenter (MessageBoxPresenter presenter);
+
+/** Shows the box through the presenter, or as an asynchronous alert window. Title and message
+    are given translated. */
+void showMessageBox (const juce::String& title, const juce::String& message);
+
+} // namespace vmod

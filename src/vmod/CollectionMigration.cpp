@@ -1,0 +1,103 @@
+#include "vmod/CollectionMigration.h"
+
+#include "core/StandInLog.h"
+#include "tracks-db/Collection.h"
+#include "vmod/CollectionInputPort.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vmod
+{
+namespace
+{
+ChoicePresenter& choicePresenter()
+{
+    static ChoicePresenter presenter;
+    return presenter;
+}
+
+MigrationFunction& migrationFunction()
+{
+    static MigrationFunction function;
+    return function;
+}
+
+juce::File& restoredFile()
+{
+    static juce::File file;
+    return file;
+}
+
+int choose (const juce::String& title, const juce::String& message, const juce::String& first, const juce::String& second)
+{
+    if (choicePresenter())
+        return choicePresenter() (title);
+
+#if JUCE_MODAL_LOOPS_PERMITTED
+    juce::AlertWindow window (title, message, juce::MessageBoxIconType::QuestionIcon);
+    window.addButton (first, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton (second, 2, juce::KeyPress (juce::KeyPress::escapeKey));
+    return window.runModalLoop();
+#else
+    juce::ignoreUnused (message, first, second);
+    return 2;
+#endif
+}
+} // namespace
+
+bool openCollectionFile (const juce::File& file)
+{
+    const auto& hooks = getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+
+    if (input == nullptr || file == juce::File() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    auto collection = tracks_db::Collection::create (file);
+
+    if (collection == nullptr)
+        return false;
+
+    input->setValue (collection);
+    return true;
+}
+
+void setChoicePresenter (ChoicePresenter presenter) { choicePresenter() = std::move (presenter); }
+
+int MigrationChoiceWindow::show()
+{
+    return choose (TRANS ("Migrate Collection"), TRANS ("An older collection was found."), TRANS ("Migrate Now"), TRANS ("Migrate Later"));
+}
+
+int OverwriteChoiceWindow::show()
+{
+    return choose (TRANS ("Collection Exists"), TRANS ("The target collection exists already."), TRANS ("Merge"), TRANS ("Overwrite"));
+}
+
+core::Ref<tracks_db::Collection> migrateCollection (const juce::File& older, const juce::File& target)
+{
+    core::logStandInCall ("vmod::migrateCollection " + older.getFileName() + " " + target.getFileName());
+    return migrationFunction() ? migrationFunction() (older, target) : core::Ref<tracks_db::Collection>();
+}
+
+void setMigrationFunction (MigrationFunction function) { migrationFunction() = std::move (function); }
+
+std::unique_ptr<lube::CommandResult> BackupCollectionCommand::execute()
+{
+    core::logStandInCall ("vmod::BackupCollectionCommand " + file.getFullPathName());
+    return std::make_unique<lube::Status> (0, "OK");
+}
+
+void RestoreCollectionCommand::setRestoredFile (const juce::File& file) { restoredFile() = file; }
+
+std::unique_ptr<lube::CommandResult> RestoreCollectionCommand::execute()
+{
+    core::logStandInCall ("vmod::RestoreCollectionCommand");
+
+    if (restoredFile() != juce::File())
+        openCollectionFile (restoredFile());
+
+    return std::make_unique<lube::Status> (0, "OK");
+}
+
+} // namespace vmod
