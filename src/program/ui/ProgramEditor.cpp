@@ -478,11 +478,9 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
         if (auto* recent = store->getRecentSessions())
             vmod::CollectionFiles::openMostRecentCollectionAtStart (*recent);
 
-        if (velqa::getSessionState().autoCrossFader == nullptr && sessionDesk != nullptr)
-        {
-            autoCrossFader = std::make_unique<velqa::AutoCrossFader> (store);
-            velqa::getSessionState().autoCrossFader = autoCrossFader.get();
-        }
+        // The desk's automatic crossfade (made with the desk, which deletes it).
+        if (sessionDesk != nullptr)
+            velqa::AutoCrossFader::getInstance (store);
     }
 
     step ("collection listener, recent collection, auto crossfader");
@@ -701,11 +699,6 @@ ProgramEditor::~ProgramEditor()
     toolbar.reset();
     step ("toolbar deleted");
 
-    if (velqa::getSessionState().autoCrossFader == autoCrossFader.get())
-        velqa::getSessionState().autoCrossFader = nullptr;
-
-    autoCrossFader.reset();
-
     if (sessionDesk != nullptr)
     {
         velqa::deleteSessionComponent();
@@ -771,9 +764,11 @@ velqa::MixerComponent* ProgramEditor::getMixerPanel() const noexcept
 
 void ProgramEditor::connectCollectionPanel()
 {
-    if (sessionDesk != nullptr && collectionPanel != nullptr)
-        velqa::connectSessionModules (collectionPanel->getAutoPlayController(), collectionPanel->getHistoryListener(),
-                                      collectionPanel->getPrepareListener());
+    if (sessionDesk == nullptr || collectionPanel == nullptr)
+        return;
+
+    if (auto* autoPlay = collectionPanel->getAutoPlayController())
+        velqa::connectSessionModules (*autoPlay, collectionPanel->getHistoryListener(), collectionPanel->getPrepareListener());
 }
 
 void ProgramEditor::handleUri (const juce::String& text)

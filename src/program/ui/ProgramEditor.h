@@ -26,7 +26,6 @@ class KioskController;
 
 namespace velqa
 {
-class AutoCrossFader;
 class MixerComponent;
 class SessionComponent;
 class VelqaLookAndFeel;
@@ -266,7 +265,6 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<velqa::VelqaLookAndFeel> tooltipLookAndFeel;
     PreferencesWindow* preferencesWindow = nullptr;
-    std::unique_ptr<velqa::AutoCrossFader> autoCrossFader;
     juce::Component::SafePointer<juce::Component> aboutWindow;
     std::unique_ptr<ControlLog> controlLog;
     std::unique_ptr<ActivityWatcher> activityWatcher;
