@@ -16,7 +16,7 @@ TARGETS=(
   settings_test
   stuff_browser_test
   machine_test
-  program_test program_display_test program_desk_windows_test
+  program_test program_display_test program_desk_windows_test program_main_editor_test
   tracks_test tracks_display_test
   control_test
   fx_test

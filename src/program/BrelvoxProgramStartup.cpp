@@ -31,6 +31,7 @@
 #include "program/FramedSplashScreen.h"
 #include "program/PreferencesMigrator.h"
 #include "program/ui/ProgramEditor.h"
+#include "velqa/engine/main/Recorder.h"
 #include "program/ui/UriCommandHandler.h"
 #include "itracks/ItracksSettingsProvider.h"
 #include "remote_media/RemoteSettings.h"
@@ -317,7 +318,7 @@ void BrelvoxProgram::registerSettings()
     }
 }
 
-juce::Component* BrelvoxProgram::createMainComponent (vice::KioskController&, vice::Window& window)
+juce::Component* BrelvoxProgram::createMainComponent (vice::KioskController& kioskController, vice::Window& window)
 {
     trace::trace (trace::here(), "Initializing the application...");
 
@@ -328,7 +329,11 @@ juce::Component* BrelvoxProgram::createMainComponent (vice::KioskController&, vi
 
     setInterfaceFonts (FontFallbackList::getInstance());
 
-    mainEditor = std::make_unique<ProgramEditor> (*this, &window);
+    // "Record" records in the program: the mix recorder exists before the toolbar shows it.
+    if (auto* store = getSettingsManager())
+        velqa::Recorder::createInstance (*store, getDataFolder());
+
+    mainEditor = std::make_unique<ProgramEditor> (*this, &window, &kioskController);
 
     createControllers();
 
@@ -562,6 +567,7 @@ void BrelvoxProgram::shutdownProgram()
         setup->sendEventSet ("Shutdown", true);
 
     mainEditor.reset();
+    velqa::Recorder::deleteInstance();
 
     velqa::releaseKeyboardControllerMapping();
     midi::deleteControllerList();

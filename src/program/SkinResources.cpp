@@ -1,6 +1,7 @@
 #include "program/SkinResources.h"
 
-// The built-in skin: a layout with its style sheet, the mixer's layout with its scripts, a bitmap and
+// The built-in skin: a layout with its style sheet and scripts, the deck, FX, sampler and pad
+// templates it includes with their parameters, the mixer's layout with its scripts, a bitmap and
 // a vector logo. The text files are kept here as they are served; the bitmap is a 24 x 24 RGBA PNG
 // of the logo disc.
 
@@ -14,27 +15,72 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
   <head>
     <style source="css/main.css"/>
+    <script source="desk.js"/>
   </head>
   <body class="body">
     <block id="toolbar" class="toolbar">
       <block class="logo"/>
       <block class="title">Zindo</block>
+      <button id="menuButton" class="toolButton" tooltip="Menu">MENU</button>
+      <button id="dualDecksButton" class="toolButton" tooltip="Dual Decks mode">2 DECKS</button>
+      <button id="quadDecksButton" class="toolButton" tooltip="Quad Decks mode">4 DECKS</button>
+      <block id="masterButton" class="hidden"/>
       <block id="digitalClock" class="clock"/>
+      <block id="recordTime" class="recordTime"/>
+      <block id="auxVumeter" class="hidden"/>
+      <block id="auxGain" class="hidden"/>
     </block>
-    <block id="hud" class="hud"/>
-    <block class="desk">
-      <block id="playerA" class="deck"/>
+    <block id="hud" class="hud">
+      <block id="extControlLeft" class="extControl"/>
+      <block id="extControlRight" class="extControlRight"/>
+    </block>
+    <block id="desk" class="desk">
+      <block id="playerA" class="deck deckA">
+        <block source="decks/deck.xml?%L=A"/>
+      </block>
       <block id="mixer" class="mixer">
         <block source="mixer/mixer.xml"/>
       </block>
-      <block id="playerB" class="deck"/>
-      <block id="playerC" class="deck hidden"/>
-      <block id="playerD" class="deck hidden"/>
+      <block id="playerB" class="deck deckB">
+        <block source="decks/deck.xml?%L=B"/>
+      </block>
     </block>
-    <block id="fxLine" class="fxLine"/>
+    <block id="fxLine" class="fxLine">
+      <block id="fxSection1" class="fxSection">
+        <block source="fx/fx.xml?%F=A&amp;%N=1"/>
+      </block>
+      <block id="quantizeSelector" class="quantize"/>
+      <block id="fxSection2" class="fxSection">
+        <block source="fx/fx.xml?%F=B&amp;%N=2"/>
+      </block>
+    </block>
     <block id="session" class="session">
-      <block id="sampler1" class="sampler"/>
-      <block id="sampler2" class="sampler"/>
+      <block id="extendedLine" class="line hidden">
+        <block id="samplerLineA" class="samplerLine">
+          <block id="sampler1" class="sampler">
+            <block source="samplers/sampler.xml?%S=1&amp;%C=C"/>
+          </block>
+        </block>
+        <block id="auxiliaryPlayerLineC" class="auxiliaryLine hidden">
+          <block id="playerC" class="deck deckA">
+            <block source="decks/deck.xml?%L=C"/>
+          </block>
+          <block id="artworkDeckC" class="hidden"/>
+        </block>
+      </block>
+      <block id="extendedLineC" class="line hidden">
+        <block id="samplerLineB" class="samplerLine">
+          <block id="sampler2" class="sampler">
+            <block source="samplers/sampler.xml?%S=2&amp;%C=D"/>
+          </block>
+        </block>
+        <block id="auxiliaryPlayerLineD" class="auxiliaryLine hidden">
+          <block id="playerD" class="deck deckB">
+            <block source="decks/deck.xml?%L=D"/>
+          </block>
+          <block id="artworkDeckD" class="hidden"/>
+        </block>
+      </block>
       <block id="nodeDock" class="nodeDock"/>
     </block>
     <block id="centerCollectionZone" class="browser"/>
@@ -52,21 +98,34 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <toolbar yPositionning="top" width="100%" height="40px" background-color="ff23262c"
                border-bottom="1" border-type="0" border-color="ff0d0e10"/>
       <logo xPositionning="left" width="24px" height="24px" margin="8" background-image="images/logo.png"/>
-      <title xPositionning="left" width="auto" height="100%" padding-left="4" font-height="18" font-style="1"
+      <title xPositionning="left" width="80px" height="100%" padding-left="4" font-height="18" font-style="1"
              color="ffe6e8eb"/>
-
+      <toolButton xPositionning="left" width="72px" height="24px" margin="8" border-radius="3" font-height="12"
+                  background-color="ff2e3239" color="ffe6e8eb" text-align="center"/>
       <clock xPositionning="right" width="90px" height="100%" padding-right="8" font-height="16" color="ffe6e8eb"/>
+      <recordTime xPositionning="right" width="90px" height="100%" font-height="16" color="ffcccccc"/>
       <hud yPositionning="top" width="100%" height="24px" background-color="ff1a1c20"/>
+      <extControl xPositionning="left" width="200px" height="100%"/>
+      <extControlRight xPositionning="right" width="200px" height="100%"/>
       <hidden visible="false"/>
 
-      <desk yPositionning="top" width="100%" height="45%"/>
-      <deck xPositionning="left" width="40%" height="100%" margin="4" border-radius="4"
+      <desk yPositionning="top" width="100%" height="308px"/>
+      <deck xPositionning="left" width="476px" height="258px" margin="4" border-radius="4" border="1" border-type="0"
             background-color="ff1e2126" background-color-gradient="ff191b1f"/>
+      <deckA border-color="fff0c830"/>
+      <deckB border-color="fff04630"/>
       <mixer xPositionning="left" width="auto" height="100%" margin="4" background-color="ff1a1c20"/>
 
       <fxLine yPositionning="top" width="100%" height="32px" background-color="ff1e2126"/>
-      <session yPositionning="top" width="100%" height="64px"/>
-      <sampler xPositionning="left" width="30%" height="100%" margin="4" background-color="ff1a1c20"/>
+      <fxSection xPositionning="left" width="476px" height="100%" margin-left="4"/>
+      <quantize xPositionning="left" width="auto" height="100%"/>
+
+      <session yPositionning="top" width="100%" height="134px" visible="false"/>
+      <line xPositionning="left" width="476px" height="100%"/>
+      <samplerLine yPositionning="top" width="100%" height="134px"/>
+      <auxiliaryLine yPositionning="top" width="100%" height="262px"/>
+      <sampler xPositionning="left" width="476px" height="134px" margin="4" border-radius="4"
+               background-color="ff1a1c20"/>
       <nodeDock xPositionning="left" width="auto" height="100%" margin="4"/>
 
       <browser yPositionning="top" width="100%" height="auto" background-color="ff121316"
@@ -74,6 +133,354 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     </style>
   </head>
 </application>
+)skin";
+
+// One deck's panel, included once per deck with the deck's letter for %L: every place the deck
+// view registers its widgets under, the selectors and switches it looks up, on 468 x 250.
+const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
+<application>
+  <head>
+    <style>
+      <dk_info x="8px" y="6px" width="300px" height="44px"/>
+      <dk_time x="316px" y="6px" width="144px" height="24px" font-height="18"/>
+      <dk_bpm x="316px" y="32px" width="90px" height="30px"/>
+      <dk_pitchDisplay x="408px" y="36px" width="56px" height="20px"/>
+      <dk_focus x="8px" y="54px" width="36px" height="36px"/>
+      <dk_peakview x="50px" y="56px" width="360px" height="24px"/>
+      <dk_pitchSlider x="420px" y="62px" width="43px" height="120px"/>
+      <dk_pitchMode x="320px" y="88px" width="47px" height="14px"/>
+      <dk_bendDown x="370px" y="88px" width="22px" height="14px"/>
+      <dk_bendUp x="394px" y="88px" width="22px" height="14px"/>
+      <dk_scratch x="300px" y="88px" width="15px" height="15px"/>
+      <dk_zoomIn x="250px" y="88px" width="15px" height="15px"/>
+      <dk_zoomOut x="268px" y="88px" width="15px" height="15px"/>
+      <dk_zoomReset x="232px" y="88px" width="15px" height="15px"/>
+      <dk_scrollMode x="214px" y="88px" width="15px" height="15px"/>
+      <dk_ctl x="50px" y="88px" width="128px" height="15px"/>
+      <dk_flexible x="0px" y="0px" width="40px" height="15px"/>
+      <dk_relative x="44px" y="0px" width="40px" height="15px"/>
+      <dk_absolute x="88px" y="0px" width="40px" height="15px"/>
+      <dk_loopIn x="8px" y="110px" width="25px" height="14px"/>
+      <dk_loopOut x="36px" y="110px" width="25px" height="14px"/>
+      <dk_loopOnOff x="64px" y="110px" width="53px" height="14px"/>
+      <dk_autoLoopDec x="124px" y="104px" width="19px" height="31px"/>
+      <dk_infoAutoLoop x="146px" y="104px" width="54px" height="31px"/>
+      <dk_autoLoopInc x="203px" y="104px" width="19px" height="31px"/>
+      <dk_seekBackward x="232px" y="110px" width="19px" height="31px"/>
+      <dk_seekLength x="254px" y="110px" width="54px" height="31px"/>
+      <dk_seekForward x="311px" y="110px" width="19px" height="31px"/>
+      <dk_pitchRange x="370px" y="104px" width="40px" height="14px"/>
+      <dk_locators x="8px" y="144px" width="404px" height="40px"/>
+      <dk_locatorRow yPositionning="top" width="100%" height="20px"/>
+      <dk_locator xPositionning="left" width="76px" height="18px" margin-top="2"/>
+      <dk_delocator xPositionning="left" width="24px" height="17px" margin-top="2" margin-right="9"/>
+      <dk_buttons x="8px" y="190px" width="164px" height="40px"/>
+      <dk_cue x="0px" y="6px" width="54px" height="31px"/>
+      <dk_play x="62px" y="6px" width="54px" height="31px"/>
+      <dk_syncMeter x="124px" y="6px" width="31px" height="31px"/>
+      <dk_waveform x="176px" y="190px" width="236px" height="52px"/>
+      <dk_sync x="420px" y="196px" width="40px" height="20px" font-height="11" color="ffe6e8eb" text-align="center"/>
+      <dk_grid x="8px" y="234px" width="404px" height="14px"/>
+      <dk_gridButton xPositionning="left" width="34px" height="14px" margin-right="2"/>
+    </style>
+  </head>
+  <body>
+    <block id="infoSlot%L" class="dk_info"/>
+    <block id="time%L" class="dk_time"/>
+    <block id="bpmDisplay%L" class="dk_bpm"/>
+    <block id="pitchDisplay%L" class="dk_pitchDisplay"/>
+    <block id="focusLetter%L" class="dk_focus"/>
+    <block id="peakview%L" class="dk_peakview"/>
+    <block id="pitchSlider%L" class="dk_pitchSlider"/>
+    <block id="pitchMode%L" class="dk_pitchMode"/>
+    <block id="bendDown%L" class="dk_bendDown"/>
+    <block id="bendUp%L" class="dk_bendUp"/>
+    <block id="scratchMode%L" class="dk_scratch"/>
+    <block id="zoomIn%L" class="dk_zoomIn"/>
+    <block id="zoomOut%L" class="dk_zoomOut"/>
+    <block id="zoomReset%L" class="dk_zoomReset"/>
+    <block id="scrollMode%L" class="dk_scrollMode"/>
+    <block id="ctlExtern%L" class="dk_ctl" switchId="control%L" switchCaseId="extern">
+      <block id="flexibleCtrl%L" class="dk_flexible"/>
+      <block id="relativeCtrl%L" class="dk_relative"/>
+      <block id="absoluteCtrl%L" class="dk_absolute"/>
+    </block>
+    <block id="ctlIntern%L" switchId="control%L" switchCaseId="intern" defaultCase="1"/>
+    <block id="loopIn%L" class="dk_loopIn"/>
+    <block id="loopOut%L" class="dk_loopOut"/>
+    <block id="loopOnOff%L" class="dk_loopOnOff"/>
+    <block id="autoLoopDecrementButton%L" class="dk_autoLoopDec"/>
+    <block id="infoAutoLoop%L" class="dk_infoAutoLoop"/>
+    <block id="autoLoopIncrementButton%L" class="dk_autoLoopInc"/>
+    <block id="seekBackward%L" class="dk_seekBackward"/>
+    <block id="seekLength%L" class="dk_seekLength"/>
+    <block id="seekForward%L" class="dk_seekForward"/>
+    <button id="pitchRangeSelector%L" class="dk_pitchRange"/>
+    <block id="locators%L" class="dk_locators">
+      <block class="dk_locatorRow">
+        <block id="locator1-%L" class="dk_locator"/><block id="delocator1-%L" class="dk_delocator"/>
+        <block id="locator2-%L" class="dk_locator"/><block id="delocator2-%L" class="dk_delocator"/>
+        <block id="locator3-%L" class="dk_locator"/><block id="delocator3-%L" class="dk_delocator"/>
+        <block id="locator4-%L" class="dk_locator"/><block id="delocator4-%L" class="dk_delocator"/>
+      </block>
+      <block class="dk_locatorRow">
+        <block id="locator5-%L" class="dk_locator"/><block id="delocator5-%L" class="dk_delocator"/>
+        <block id="locator6-%L" class="dk_locator"/><block id="delocator6-%L" class="dk_delocator"/>
+        <block id="locator7-%L" class="dk_locator"/><block id="delocator7-%L" class="dk_delocator"/>
+        <block id="locator8-%L" class="dk_locator"/><block id="delocator8-%L" class="dk_delocator"/>
+      </block>
+    </block>
+    <block id="deckButtonsWrapper%L" class="dk_buttons">
+      <block id="cuePauseSlot%L" class="dk_cue"/>
+      <block id="playPauseSlot%L" class="dk_play"/>
+      <block id="syncMeter%L" class="dk_syncMeter"/>
+    </block>
+    <block id="waveformZone%L" class="dk_waveform"/>
+    <block id="playerDropZone%L" class="dk_waveform"/>
+    <button id="Sync%L" class="dk_sync">SYNC</button>
+    <block id="grid%L" class="dk_grid">
+      <block id="hideShowGridEdit%L" class="dk_gridButton"/>
+      <block id="defineDownBeat%L" class="dk_gridButton"/>
+      <block id="shrinkBeatIntervals%L" class="dk_gridButton"/>
+      <block id="expandBeatIntervals%L" class="dk_gridButton"/>
+      <block id="addSubGrid%L" class="dk_gridButton"/>
+      <block id="removeSubGrid%L" class="dk_gridButton"/>
+      <block id="moveGridLeft%L" class="dk_gridButton"/>
+      <block id="moveGridRight%L" class="dk_gridButton"/>
+      <block id="doubleBpm%L" class="dk_gridButton"/>
+      <block id="halveBpm%L" class="dk_gridButton"/>
+      <block id="clearAnalyzeBeatGrid%L" class="dk_gridButton"/>
+    </block>
+  </body>
+</application>
+)skin";
+
+// One FX panel (%F: A or B, %N: 1 or 2) on the FX line.
+const char fxXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
+<application>
+  <head>
+    <style>
+      <fx_label xPositionning="left" width="40px" height="100%" font-height="12" font-style="1" color="ffb8bcc4"/>
+      <fx_item xPositionning="left" width="72px" height="24px" margin="4"/>
+      <fx_select xPositionning="left" width="140px" height="24px" margin="4"/>
+    </style>
+  </head>
+  <body>
+    <block id="fx%NLabel" class="fx_label">FX %N</block>
+    <block id="inputMode%F" class="fx_item"/>
+    <block id="minifxOnOff%F" class="fx_item"/>
+    <block id="minifxSelect%F" class="fx_select"/>
+    <block id="minifxAmount%F" class="fx_item"/>
+    <block id="minifxDepth%F" class="fx_item"/>
+  </body>
+</application>
+)skin";
+
+// One sampler (%S: 1 or 2, %C: the line's letter C or D): its control strip and eight pads.
+const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
+<application>
+  <head>
+    <style>
+      <sm_strip yPositionning="top" width="100%" height="24px"/>
+      <sm_focus xPositionning="left" width="20px" height="20px" margin="2"/>
+      <sm_bank xPositionning="left" width="140px" height="20px" margin="2"/>
+      <sm_small xPositionning="left" width="40px" height="20px" margin="2" font-height="11" color="ffe6e8eb" text-align="center"/>
+      <sm_pads yPositionning="top" width="100%" height="100px"/>
+    </style>
+  </head>
+  <body>
+    <block class="sm_strip">
+      <block id="focusLetterSampler%C" class="sm_focus"/>
+      <button id="sampleBankSelector%S" class="sm_bank"/>
+      <button id="saveButton%S" class="sm_small hidden"/>
+      <block id="bpmEditor%S" class="sm_small"/>
+      <block id="syncMeter%S" class="sm_small"/>
+      <button id="pitchBendDown%S" class="sm_small">-</button>
+      <button id="pitchBendUp%S" class="sm_small">+</button>
+      <button id="startClock%S" class="sm_small">START</button>
+      <button id="stopClock%S" class="sm_small">STOP</button>
+    </block>
+    <block class="sm_pads">
+      <block source="samplers/pad.xml?%s=%S&amp;%P=1"/>
+      <block source="samplers/pad.xml?%s=%S&amp;%P=2"/>
+      <block source="samplers/pad.xml?%s=%S&amp;%P=3"/>
+      <block source="samplers/pad.xml?%s=%S&amp;%P=4"/>
+      <block source="samplers/pad.xml?%s=%S&amp;%P=5"/>
+      <block source="samplers/pad.xml?%s=%S&amp;%P=6"/>
+      <block source="samplers/pad.xml?%s=%S&amp;%P=7"/>
+      <block source="samplers/pad.xml?%s=%S&amp;%P=8"/>
+    </block>
+  </body>
+</application>
+)skin";
+
+// One pad (%s sampler, %P pad) of a sampler.
+const char padXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
+<application>
+  <head>
+    <style>
+      <pd_zone xPositionning="left" width="58px" height="100px" margin="2" border-radius="3" background-color="ff24272d"/>
+      <pd_pad x="2px" y="2px" width="50px" height="44px"/>
+      <pd_title x="2px" y="48px" width="50px" height="14px" font-height="11"/>
+      <pd_mode x="2px" y="64px" width="24px" height="14px"/>
+      <pd_mute x="28px" y="64px" width="24px" height="14px"/>
+      <pd_volume x="2px" y="80px" width="36px" height="14px"/>
+      <pd_roll x="40px" y="80px" width="12px" height="14px"/>
+    </style>
+  </head>
+  <body>
+    <block id="S%sP%P-PadZone" class="pd_zone">
+      <block id="S%sP%P-Pad" class="pd_pad"/>
+      <block id="S%sP%P-PadTitle" class="pd_title"/>
+      <block id="S%sP%P-PadEditor" class="pd_title hidden"/>
+      <block id="S%sP%P-PlayMode" class="pd_mode"/>
+      <button id="S%sP%P-Mute" class="pd_mute"/>
+      <block id="S%sP%P-Volume" class="pd_volume"/>
+      <button id="S%sP%P-RollFqcy" class="pd_roll"/>
+    </block>
+  </body>
+</application>
+)skin";
+
+// The desk's scripts: the functions the program runs by name, with their arguments as it sends them.
+const char deskJs[] = R"skin(
+var deskStates = {};
+var deskCollectionView = false;
+var deskHudInCollection = false;
+var deskCovers = { main: false, aux: false };
+
+function deskShow (id, shown) {
+    var c = getComponent (id);
+    if (c) c.visible = shown;
+}
+
+function deskVisible (id) {
+    var c = getComponent (id);
+    return c ? c.visible == true : false;
+}
+
+function toggleComponentState (id, on) {
+    deskStates[id] = on == true;
+    var c = getComponent (id);
+    if (c) c.active = on == true;
+}
+
+function setComponentVisibility (id, shown) { deskShow (id, shown == true); }
+
+// The component itself and its numbered copies 1 to n.
+function setComponentsVisibility (id, shown, n) {
+    deskShow (id, shown == true);
+    for (var k = 1; k <= n; ++k)
+        deskShow (id + k, shown == true);
+}
+
+function isComponentVisible (id, n) { return deskVisible (id); }
+
+function isComponentActive (id) {
+    var c = getComponent (id);
+    return c ? c.active == true : false;
+}
+
+function areMainPlayerCoversVisible () { return deskCovers.main; }
+function areAuxPlayerCoversVisible () { return deskCovers.aux; }
+function setMainPlayerCoversVisible (v) { deskCovers.main = v == 1; }
+function setAuxPlayerCoversVisible (v) { deskCovers.aux = v == 1; }
+function toggleCovers (main) {
+    if (main === undefined || main) deskCovers.main = ! deskCovers.main;
+    else deskCovers.aux = ! deskCovers.aux;
+}
+
+function isCollectionView () { return deskCollectionView; }
+function setCollectionView (on) {
+    deskCollectionView = on == true;
+    deskShow ('desk', ! deskCollectionView);
+    deskShow ('session', ! deskCollectionView);
+    deskShow ('fxLine', ! deskCollectionView);
+    deskShow ('hud', ! deskCollectionView || deskHudInCollection);
+}
+function browseCollection () { setCollectionView (! deskCollectionView); }
+function setShouldDisplayHud (on) { deskShow ('hud', on == true); }
+function setDisplayHudInCollectionView (on) { deskHudInCollection = on == true; }
+function toggleFxLine () { deskShow ('fxLine', ! deskVisible ('fxLine')); }
+
+function isAnyAuxiliaryPlayerVisible () { return areDecksCDVisible (); }
+function areExtendedMiniSamplersDisplayed () {
+    return (deskVisible ('extendedLine') && deskVisible ('samplerLineA')) || (deskVisible ('extendedLineC') && deskVisible ('samplerLineB'));
+}
+
+// The lines under the decks are as tall as a deck while one of them shows a deck.
+function deskFitSession () {
+    var c = getComponent ('session');
+    if (! c) return;
+    c.visible = deskVisible ('extendedLine') || deskVisible ('extendedLineC');
+    c.height = isAnyAuxiliaryPlayerVisible () ? 262 : 134;
+}
+
+// true: line C, false: line D, each between its deck and its sampler.
+function togglePlayerSampler (lineC) {
+    var deck = lineC ? 'auxiliaryPlayerLineC' : 'auxiliaryPlayerLineD';
+    var sampler = lineC ? 'samplerLineA' : 'samplerLineB';
+    var deckShown = ! deskVisible (deck);
+    deskShow (deck, deckShown);
+    deskShow (sampler, ! deckShown);
+    deskFitSession ();
+}
+
+// The lines of decks C and D (each showing the deck or its sampler).
+function setDecksCDVisibility (c, d) {
+    deskShow ('extendedLine', c == true);
+    deskShow ('extendedLineC', d == true);
+    deskFitSession ();
+}
+function toggleDecksCD () {
+    var shown = ! (deskVisible ('extendedLine') || deskVisible ('extendedLineC'));
+    setDecksCDVisibility (shown, shown);
+}
+
+var deskLocatorsExtended = { ab: false, cd: false };
+function toggleLocators (ab) {
+    if (ab) deskLocatorsExtended.ab = ! deskLocatorsExtended.ab;
+    else deskLocatorsExtended.cd = ! deskLocatorsExtended.cd;
+}
+function setLocatorsLayout (ab, cd, samplers) {
+    deskLocatorsExtended.ab = ab == true;
+    deskLocatorsExtended.cd = cd == true;
+}
+
+function toggleSaveButton (n, shown) { deskShow ('saveButton' + n, shown == 1); }
+function changeSlipAState (n) { deskStates['slipA'] = n; }
+function changeSlipBState (n) { deskStates['slipB'] = n; }
+function changeSlipCState (n) { deskStates['slipC'] = n; }
+function changeSlipDState (n) { deskStates['slipD'] = n; }
+function setFxToDualMode () { deskShow ('fxSection2', true); }
+function setFxToSingleMode () { deskShow ('fxSection2', false); }
+
+function padId (s, p, part) { return 'S' + s + 'P' + p + part; }
+function togglePadNameEdition (s, p, on) {
+    deskShow (padId (s, p, '-PadEditor'), on == true);
+    deskShow (padId (s, p, '-PadTitle'), on != true);
+}
+function togglePadBorder (s, p, on) {
+    var c = getComponent (padId (s, p, '-PadZone'));
+    if (c) c.active = on == 1;
+}
+function changeRollFqcyVisibility (s, p, shown) { deskShow (padId (s, p, '-RollFqcy'), shown == true); }
+function changeRollWrapperFqcyVisibility (s, p, shown) { deskShow (padId (s, p, '-RollFqcy'), shown == true); }
+function changeMuteVisibility (s, p, shown) { deskShow (padId (s, p, '-Mute'), shown == true); }
+function updateMiniPlayButtonsVisibility () {}
+
+// The beat-grid buttons of a deck stay shown while the grid is edited.
+function deskGridButtons (letter, shown) { deskShow ('grid' + letter, true); }
+function forceDisplayOfWaveformButtonsA (v) { deskGridButtons ('A', v == 1); }
+function forceDisplayOfWaveformButtonsB (v) { deskGridButtons ('B', v == 1); }
+function forceDisplayOfWaveformButtonsC (v) { deskGridButtons ('C', v == 1); }
+function forceDisplayOfWaveformButtonsD (v) { deskGridButtons ('D', v == 1); }
+
+// The recorder's aux input: its meter and gain, where the card has a free input pair.
+function changeAuxControlVisibility (shown) {
+    deskShow ('auxVumeter', shown == true);
+    deskShow ('auxGain', shown == true);
+}
 )skin";
 
 const char logoSvg[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
@@ -258,9 +665,18 @@ function setMixerCuesVisibility (shown) {
     mixerShow ('cueSwitchD', shown && four);
 }
 
+// Decks C and D show on lines of their own in the desk's skin (each line holds the deck or a
+// sampler), else as blocks of their own.
+function mixerLineShowsDeck (line, deck) {
+    var l = getComponent (line), d = getComponent (deck);
+    return l && d ? l.visible == true && d.visible == true : false;
+}
+
 function areDecksCDVisible () {
-    var c = getComponent ('playerC');
-    return c ? c.visible : false;
+    if (getComponent ('extendedLine'))
+        return mixerLineShowsDeck ('extendedLine', 'auxiliaryPlayerLineC') || mixerLineShowsDeck ('extendedLineC', 'auxiliaryPlayerLineD');
+    var p = getComponent ('playerC');
+    return p ? p.visible : false;
 }
 
 // No video plug-in lays out the built-in skin's mixer.
@@ -305,6 +721,11 @@ const Entry entries[] = {
     { "images\\logo.png", logoPng, sizeof (logoPng) },
     { "mixer\\mixer.xml", mixerXml, sizeof (mixerXml) - 1 },
     { "mixer\\mixer.js", mixerJs, sizeof (mixerJs) - 1 },
+    { "decks\\deck.xml", deckXml, sizeof (deckXml) - 1 },
+    { "fx\\fx.xml", fxXml, sizeof (fxXml) - 1 },
+    { "samplers\\sampler.xml", samplerXml, sizeof (samplerXml) - 1 },
+    { "samplers\\pad.xml", padXml, sizeof (padXml) - 1 },
+    { "desk.js", deskJs, sizeof (deskJs) - 1 },
     { "logo.svg", logoSvg, sizeof (logoSvg) - 1 },
 };
 

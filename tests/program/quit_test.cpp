@@ -13,6 +13,8 @@
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/engine/player/CallLog.h"
 #include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/engine/main/SessionAudioProcessor.h"
+#include "velqa/ui/mixer/DefaultMixerSkin.h"
 #include "velqa/ui/mixer/MixerComponent.h"
 #include "velqa/ui/player/DevicePanel.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
@@ -295,12 +297,20 @@ TEST (QuitMessage, RunningTasksAreCountedByKindWithoutTheArtworkRetrievals)
 TEST_F (QuitTest, ClosingTurnsThePanelsOutputsAndTheMastersAndChannelsABMetersOff)
 {
     auto& editor = zindo.createEditor();
+    // The desk's mixer panel, as the session desk enters it in the session record.
+    velqa::DefaultMixerSkin mixerSkin;
+    velqa::MixerComponent mixer (velqa::getDJMixerAudioProcessor(), std::uint8_t { 1 }, mixerSkin, store);
+    velqa::getSessionState().mixer = &mixer;
+    struct Forget
+    {
+        ~Forget() { velqa::getSessionState().mixer = nullptr; }
+    } forget;
     velqa::DevicePanel deckPanel ("Deck A");
     velqa::DevicePanel samplerPanel ("Sampler 1");
 
     // The mixer panel registered as the session desk registers it, so that its states are
     // published.
-    auto& mixer = editor.getMixerPanel();
+    ASSERT_EQ (editor.getMixerPanel(), &mixer);
     centre->registerControls (mixer);
     centre->setHead (&mixer);
     PublishedStates published;

@@ -810,11 +810,15 @@ const juce::StringArray firstStartOrder {
     "createMainComponent launchCount=1 splash=1 windowVisible=0",
     "trace Initializing the application... @ ",
     "velqa::Q58Manager::getInstance",
+    // The main editor: the session desk (whose views reach the tablet remote), the most recent
+    // collection opened, the desk's engine handed to the device callback.
+    "krelix::Module::getInstance",
+    "trace vmod::CollectionFiles::openMostRecentCollectionAtStart @ ",
+    "velqa::AudioIO::setCallback",
     "control::ControllerInfo::setDefaultPicture",
     "midi::MidiSetup::setAliasTranslator",
     "midi::registerMidiControllers 92 with user mappings",
     "control::ControllerFactory::loadUserMappings",
-    "krelix::Module::getInstance",
     "midi::MidiSetup::addControllerMapping KRELIX",
     "midi::MidiSetup::setControlCenter",
     "velqa::restoreMidiControllerMappings",
@@ -874,7 +878,8 @@ TEST_F (StartupTest, a_first_start_runs_every_step_in_order_and_leaves_a_new_use
     ASSERT_GE (first, 0);
     EXPECT_TRUE (finished.log[first].startsWith ("trace Initializing the application... @ "));
     EXPECT_TRUE (finished.log[first].fromFirstOccurrenceOf (" @ ", false, false).matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
-    EXPECT_EQ (countLines (finished.log, "trace "), 2);
+    // Between them only the collection module's opening of the most recent collection.
+    EXPECT_EQ (countLines (finished.log, "trace "), 3);
     EXPECT_TRUE (finished.log[findLine (finished.log, "trace Application")].matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
 
     // The closing sets the mixer's meters back (the panel's own test counts the values) before

@@ -1,27 +1,53 @@
 #include "program/ui/ProgramEditor.h"
 
+#include "control/AliasTranslator.h"
 #include "control/ControlCenter.h"
 #include "control/ControlValue.h"
+#include "core/DesktopLauncher.h"
+#include "lube/Style.h"
 #include "maquillage/DataSourceRegistry.h"
+#include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutManager.h"
+#include "program/AboutComponent.h"
 #include "program/Accessors.h"
+#include "program/ActivityWatcher.h"
 #include "program/BrelvoxProgram.h"
 #include "program/CollectionInput.h"
 #include "program/CollectionListener.h"
+#include "program/ProgramSettingsProvider.h"
+#include "program/SkinBinaryData.h"
+#include "program/ui/BrelvoxMenuBar.h"
+#include "program/ui/PreferencesWindow.h"
 #include "program/ui/ShutdownMessageAlertWindow.h"
+#include "program/ui/ToolDock.h"
+#include "program/ui/Toolbar.h"
 #include "program/ui/UriCommandHandler.h"
+#include "remote_media/ServiceManager.h"
+#include "settings/RecentlyOpenedSessionsSettings.h"
 #include "settings/SettingsFile.h"
+#include "task/TaskManager.h"
 #include "task/TaskTelltale.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/plugin/PluginManager.h"
+#include "velqa/engine/main/Recorder.h"
+#include "velqa/ui/desk/AboutWindow.h"
+#include "velqa/ui/desk/AutoCrossFader.h"
+#include "velqa/ui/desk/BankBoxModel.h"
 #include "velqa/ui/desk/DataSourceRegistrar.h"
+#include "velqa/ui/desk/LoadCommands.h"
+#include "velqa/ui/desk/MaquillageLayoutSettings.h"
 #include "velqa/ui/desk/SessionComponent.h"
-#include "velqa/engine/main/SessionAudioProcessor.h"
-#include "velqa/ui/mixer/DefaultMixerSkin.h"
 #include "velqa/ui/mixer/MixerComponent.h"
 #include "velqa/ui/player/DevicePanel.h"
+#include "velqa/ui/sampler/SamplerComponent.h"
+#include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "velqa/ui/settings/HIDControllers.h"
+#include "velqa/ui/widgets/Coloured.h"
+#include "velqa/ui/widgets/VelqaLookAndFeel.h"
+#include "vmod/CollectionComponent.h"
+#include "vmod/CollectionFiles.h"
 #include "vmod/RekordboxExport.h"
 
 #include <map>
@@ -35,10 +61,41 @@ namespace
     let go of what they hold of the engine. */
 constexpr juce::CommandID releaseEngineViewsCommand = 0x20042;
 
-ProgramEditor::QuitQuestion& quitQuestion()
+constexpr int deckModeSetting = static_cast<int> (0xff010004);
+
+// Layout flags of the layout settings.
+constexpr int abLocatorsExtended = 1, abCoversShown = 2, cdCoversShown = 4, fxLineHidden = 32, collectionExpanded = 64,
+              hudHidden = 128, cdLocatorsExtended = 1024;
+
+// The addresses of the help and download commands: constants, never outside text.
+constexpr const char* remoteIphoneAddress = "https://zindo.example.org/remote/iphone";
+constexpr const char* remoteIpadAddress = "https://zindo.example.org/remote/ipad";
+constexpr const char* userManualAddress = "https://zindo.example.org/manual";
+constexpr const char* midiManualsAddress = "https://zindo.example.org/controllers";
+
+using Question = ProgramEditor::QuitQuestion;
+
+Question& quitQuestion()
 {
-    static ProgramEditor::QuitQuestion question;
+    static Question question;
     return question;
+}
+
+Question& lineSwitchQuestion()
+{
+    static Question question;
+    return question;
+}
+
+juce::StringArray& stepLog()
+{
+    static juce::StringArray log;
+    return log;
+}
+
+void step (const juce::String& text)
+{
+    stepLog().add (text);
 }
 
 bool askWithAlertWindow (const juce::String& title, const juce::String& message)
@@ -49,9 +106,9 @@ bool askWithAlertWindow (const juce::String& title, const juce::String& message)
     return window.runModalLoop() == 1;
 }
 
-bool ask (const juce::String& title, const juce::String& message)
+bool ask (const Question& question, const juce::String& title, const juce::String& message)
 {
-    if (const auto& question = quitQuestion())
+    if (question)
         return question (title, message);
 
     return askWithAlertWindow (title, message);
@@ -60,7 +117,7 @@ bool ask (const juce::String& title, const juce::String& message)
 bool getBoolSetting (int key)
 {
     auto* store = program::getSettingsManager();
-    return store != nullptr && store->getProperty (key).getBool();
+    return store != nullptr && store->hasProperty (key) && store->getProperty (key).getBool();
 }
 
 /** Every deck idle and every pad of every sampler idle; stops at the first busy one. */
@@ -106,7 +163,214 @@ void showShutdownMessage (const BrelvoxProgram& program, juce::LookAndFeel& look
     window.runModalLoop();
     window.setLookAndFeel (nullptr);
 }
+
+/** Resumes the background jobs when the construction leaves, whether it ends or throws. */
+struct JobSuspension
+{
+    explicit JobSuspension (task::TaskManager* manager) : tasks (manager)
+    {
+        if (tasks != nullptr)
+            tasks->suspendJobs (-1);
+    }
+
+    ~JobSuspension() { resume(); }
+
+    void resume()
+    {
+        if (tasks != nullptr)
+            tasks->resumeJobs();
+
+        tasks = nullptr;
+    }
+
+    task::TaskManager* tasks;
+};
+
+/** Resumes the skin's layout updates however a load or reload ends. */
+struct LayoutSuspension
+{
+    explicit LayoutSuspension (maquillage::LayoutManager* m) : manager (m)
+    {
+        if (manager != nullptr)
+            manager->setLayoutUpdatesSuspended (true);
+    }
+
+    ~LayoutSuspension()
+    {
+        if (manager != nullptr)
+            manager->setLayoutUpdatesSuspended (false);
+    }
+
+    maquillage::LayoutManager* manager;
+};
+
+struct CommandRow
+{
+    juce::CommandID id;
+    const char* shortName;
+    const char* description;
+    const char* category;
+    int flags;
+    bool ellipsis;
+    bool translated;
+};
+
+// The fixed part of the command table; "%s" and the eight recent collections are filled in
+// describeCommand.
+const CommandRow commandRows[] = {
+    { 0x20010, "ImportFile", "Import File", "General", 0x40, true, false },
+    { 0x20011, "ImportDirectory", "Import Directory", "General", 0x40, true, false },
+    { 0x20012, "ImportPlaylist", "Import Playlist", "General", 0x40, true, false },
+    { 0x20013, "ImportXMLCollection", "Import Third Party Database", "General", 0x40, true, false },
+    { 0x20014, "ExportXMLCollection", "Export collection for rekordbox sync", "General", 0x40, true, false },
+    { 0x20020, "NewCollection", "Create collection", "General", 0x40, true, false },
+    { 0x20021, "OpenCollection", "Open collection", "General", 0x40, true, false },
+    { 0x20022, "SaveCollectionAs", "Save collection as", "General", 0x40, true, false },
+    { 0x20024, "OptimizeCollection", "Optimize collection", "General", 0x49, false, false },
+    { 0x20025, "ResolveAllMissingTracks", "Resolve all missing tracks", "General", 0x40, true, false },
+    { 0x20026, "BackupCollection", "Backup collection", "General", 0x40, true, false },
+    { 0x20027, "RestoreCollection", "Restore collection", "General", 0x40, true, false },
+    { 0x20040, "Preferences", "Preferences", "General", 0x40, true, false },
+    { 0x20041, "Plugin Preferences", "Plugin Preferences", "General", 0x40, true, false },
+    { 0x20042, "Close Preferences", "Close Preferences", "General", 0x48, true, false },
+    { 0x20050, "ShowVeridorozor", "Veridorozor", "View", 0x40, false, false },
+    { 0x20051, "ShowFXs", "FXs", "View", 0x40, false, false },
+    { 0x20052, "ExpandCollapseCollection", "Collection View Expanded", "View", 0x40, false, false },
+    { 0x20053, "ToggleNumberOfDecks", "Toggle number of Decks", "View", 0x40, false, true },
+    { 0x20054, "EnterDualDecksMode", "Dual Decks mode", "View", 0x48, false, true },
+    { 0x20055, "EnterQuadDecksMode", "Quad Decks mode", "View", 0x48, false, true },
+    { 0x20056, "FullScreen", "Full Screen", "View", 0x40, false, false },
+    { 0x20057, "ShowA&BLocators", "Locators %s", "View", 0x40, false, true },
+    { 0x20058, "ShowC&DLocators", "Locators %s", "View", 0x40, false, true },
+    { 0x20059, "ShowA&BCovers", "Covers %s", "View", 0x40, false, true },
+    { 0x2005A, "ShowC&DCovers", "Covers %s", "View", 0x40, false, true },
+    { 0x20060, "SwitchSamplerPlayerC", "Switch Sampler/Player %s", "", 0x40, false, false },
+    { 0x20061, "SwitchSamplerPlayerD", "Switch Sampler/Player %s", "", 0x40, false, false },
+    { 0x20081, "DownloadRemoteIphone", "Download Zindo DJ Remote for iPhone", "", 0x48, false, true },
+    { 0x20082, "DownloadRemoteIpad", "Download Zindo DJ Remote for iPad", "", 0x48, false, true },
+    { 0x20083, "About", "About", "", 0x40, true, false },
+    { 0x20084, "userManual", "User Manual", "", 0x48, false, false },
+    { 0x20085, "midiManuals", "MIDI Controllers Guides", "", 0x48, false, false },
+    { 0x20086, "rkbSync", "rekordbox sync tutorial", "", 0x48, false, false },
+    { 0x20087, "hidTuto", "How to connect Pioneer CDJs?", "", 0x48, false, false },
+    { 0x20090, "ReloadLayoutAndStyle", "Reload Layout And Style", "", 0x48, false, false },
+    { 0x20099, "TogglePlugin", "Load/Unload plugin", "", 0x48, false, false },
+};
+
+const char* argumentOf (juce::CommandID id)
+{
+    switch (id)
+    {
+        case 0x20057:
+        case 0x20059: return "A&B";
+        case 0x20058:
+        case 0x2005A: return "C&D";
+        case 0x20060: return "C";
+        case 0x20061: return "D";
+        default: return nullptr;
+    }
+}
+/** Every layout component with an id below the component, depth first: "<id> <x> <y> <w> <h>
+    <visible>" in screen coordinates. */
+void collectLayoutLines (juce::Component& component, juce::StringArray& lines)
+{
+    for (int i = 0; i < component.getNumChildComponents(); ++i)
+    {
+        auto* child = component.getChildComponent (i);
+
+        if (auto* layoutChild = dynamic_cast<maquillage::LayoutComponent*> (child); layoutChild != nullptr && layoutChild->getComponentID().isNotEmpty())
+        {
+            const auto area = child->isShowing() ? child->getScreenBounds() : child->getBounds();
+            lines.add (layoutChild->getComponentID() + " " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " "
+                       + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " "
+                       + (child->isShowing() ? "true" : "false"));
+        }
+
+        collectLayoutLines (*child, lines);
+    }
+}
 } // namespace
+
+//==============================================================================
+/** The diagnostic control log: every state the control centre publishes, one line
+    "<ms> <alias> <value>" with the milliseconds since the log began. */
+class ProgramEditor::ControlLog : public control::StateChangeListener
+{
+public:
+    ControlLog (control::ControlCenter& c, const juce::File& file) : centre (c), stream (file), start (juce::Time::currentTimeMillis())
+    {
+        if (stream.openedOk())
+            centre.addStateChangeListener (this);
+    }
+
+    ~ControlLog() override { centre.removeStateChangeListener (this); }
+
+    void controlStateChanged (const control::ControlState& state) override
+    {
+        const auto& address = state.getAddress();
+        auto* translator = centre.getAliasTranslator();
+        auto alias = translator != nullptr ? translator->getAliasForAddress (address) : juce::String();
+
+        if (alias.isEmpty())
+            alias = address.toString();
+
+        stream << juce::String (juce::Time::currentTimeMillis() - start) << " " << alias << " " << state.getValue().toString() << "\n";
+        stream.flush();
+    }
+
+private:
+    control::ControlCenter& centre;
+    juce::FileOutputStream stream;
+    juce::int64 start;
+};
+
+/** The skin's body: a plain component under the behaviour name "body". */
+class ProgramEditor::Body : public juce::Component
+{
+public:
+    Body() { setName ("body"); }
+};
+
+/** What the activity watcher reads: the recorder and the session's decks and pads. */
+struct ActivityEnvironment : ActivityWatcher::Environment
+{
+    bool isRecording() override
+    {
+        auto* recorder = velqa::MixRecorder::getRegistered();
+        return recorder != nullptr && recorder->isRecording();
+    }
+
+    bool isCapturing() override { return false; }
+    int getPlayerCount() override { return velqa::getPlayerCount(); }
+
+    bool isPlayerIdle (int player) override
+    {
+        auto* deck = velqa::getPlayer (player);
+        return deck == nullptr || deck->isIdle();
+    }
+
+    int getSamplerCount() override { return velqa::getSamplerCount(); }
+    int getSamplerSlotCount (int sampler) override { return velqa::getSamplerSlotCount (sampler); }
+
+    bool isSamplePlayerIdle (int sampler, int slot) override
+    {
+        auto* pad = velqa::getSamplePlayer (sampler, slot);
+        return pad == nullptr || pad->isIdle();
+    }
+
+    // The recorder runs the open collection's history commands.
+    void beginHistory (bool recording) override
+    {
+        if (auto* recorder = velqa::Recorder::getInstance())
+            recorder->startHistorySession (recording);
+    }
+
+    void endHistory() override
+    {
+        if (auto* recorder = velqa::Recorder::getInstance())
+            recorder->endHistorySession();
+    }
+};
 
 ProgramEditor::DeskDataSources::DeskDataSources()
 {
@@ -120,56 +384,391 @@ ProgramEditor::DeskDataSources::~DeskDataSources()
     velqa::DataSourceRegistrar::deleteInstance();
 }
 
-ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* window)
+const juce::StringArray& ProgramEditor::getStepLog()
+{
+    return stepLog();
+}
+
+void ProgramEditor::clearStepLog()
+{
+    stepLog().clear();
+}
+
+//==============================================================================
+ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* window, vice::KioskController* kiosk)
     : program (owner),
       mainWindow (window),
-      layoutManager (maquillage::LayoutManager::getInstance()),
-      mixerSkin (std::make_unique<velqa::DefaultMixerSkin>()),
-      mixerPanel (std::make_unique<velqa::MixerComponent> (velqa::getDJMixerAudioProcessor(), std::uint8_t { 1 }, *mixerSkin,
-                                                           program::getSettingsManager())),
+      programEditor (window != nullptr),
+      kioskController (kiosk),
       collectionListener (std::make_unique<CollectionListener>())
 {
-    juce::ignoreUnused (mainWindow);
+    step ("jobs suspended");
+    JobSuspension suspension (program.getTaskManager());
+    auto* store = program::getSettingsManager();
+    auto* centre = program.getControlCenter();
+
+    // Default style and the desk's data sources (made before the members above).
+    step ("default style and data sources");
+
+    lookAndFeel = std::make_unique<velqa::VelqaLookAndFeel>();
+
+    // The session desk, unless the caller made the session's decks already.
+    if (store != nullptr && velqa::getPlayerCount() == 0)
+        sessionDesk = velqa::createSessionComponent (this, *store);
+
+    step ("look and feel, session desk");
+
+    // The toolbar registers the digital clock with the skin.
+    layoutManager = maquillage::LayoutManager::getInstance();
+
+    if (store != nullptr && layoutManager != nullptr)
+        toolbar = std::make_unique<Toolbar> (*store, *layoutManager);
+
+    step ("toolbar");
+
+    velqa::LoadPlayerCommandFactory::get() = velqa::createLoadPlayerCommand;
+    velqa::LoadSamplerCommandFactory::get() = velqa::createLoadSamplerCommand;
+    velqa::LoadSampleBankCommandFactory::get() = velqa::createLoadSampleBankCommand;
+    step ("factory holders");
+
+    // The chain of controllables: collection panel, tool dock, tracks rack, session desk, editor.
+    auto* rack = vmod::TracksRackBrowsableContainer::getInstance();
+
+    if (rack != nullptr && sessionDesk != nullptr)
+    {
+        rack->setNextControllable (sessionDesk);
+
+        if (centre != nullptr)
+            centre->registerControls (*rack);
+    }
+
+    // The dock drives the preview player of the session the editor built.
+    if (auto* preview = sessionDesk != nullptr ? velqa::getPreviewPlayer() : nullptr)
+    {
+        toolDock = std::make_unique<ToolDock> (preview);
+        toolDock->setNextControllable (rack);
+
+        if (centre != nullptr)
+            centre->registerControls (*toolDock);
+    }
+
+    step ("tracks rack and tool dock");
+    step ("web collection");
+
+    collectionPanel = std::make_unique<vmod::CollectionComponent>();
+    collectionPanel->setNextControllable (toolDock != nullptr ? static_cast<control::Controllable*> (toolDock.get()) : rack);
+    collectionPanel->setToolDock (toolDock.get());
+
+    if (centre != nullptr)
+        centre->registerControls (*collectionPanel);
+
+    if (auto* collectionInput = getCollectionInput())
+        collectionPanel->getCollectionPort().connectTo (*collectionInput, true);
+
+    step ("collection panel");
+
+    // Told at once when a collection is open already, so its work is bound before any view asks.
+    if (auto* collectionInput = getCollectionInput())
+        collectionListener->getCollectionPort().connectTo (*collectionInput, true);
+
+    step ("collection input");
+
+    if (store != nullptr)
+    {
+        if (auto* recent = store->getRecentSessions())
+            vmod::CollectionFiles::openMostRecentCollectionAtStart (*recent);
+
+        // The desk's automatic crossfade (made with the desk, which deletes it).
+        if (sessionDesk != nullptr)
+            velqa::AutoCrossFader::getInstance (store);
+    }
+
+    step ("collection listener, recent collection, auto crossfader");
 
     // The skin keeps its sources' states and its scripts' values in the program's settings.
     if (layoutManager != nullptr)
     {
-        layoutManager->attachSettings (program::getSettingsManager(), velqa::BrelvoxSettingsProvider::maquillageDataSourcesSettings,
-                                       velqa::BrelvoxSettingsProvider::maquillageInternalSettings);
+        if (mainWindow != nullptr)
+            layoutManager->initialise (this, store, velqa::BrelvoxSettingsProvider::maquillageInternalSettings,
+                                       velqa::BrelvoxSettingsProvider::maquillageDataSourcesSettings, false, true);
+        else
+            layoutManager->attachSettings (store, velqa::BrelvoxSettingsProvider::maquillageDataSourcesSettings,
+                                           velqa::BrelvoxSettingsProvider::maquillageInternalSettings);
+
+        layoutManager->setLookAndFeel (lookAndFeel.get());
 
         // Bound skin controls show the control centre's current value as they are built; the
         // centre may not exist yet, or any more, when a skin is loaded.
         layoutManager->controlValueReader = [] (const control::ControlAddress& address, control::ControlValue& value)
         {
-            auto* centre = program::getControlCenter();
-            return centre != nullptr && centre->getValue (address, value);
+            auto* c = program::getControlCenter();
+            return c != nullptr && c->getValue (address, value);
         };
     }
 
-    // Told at once when a collection is open already, so its work is bound before any view asks.
-    if (auto* collectionInput = getCollectionInput())
-        collectionListener->getCollectionPort().connectTo (*collectionInput, true);
+    step ("layout manager");
+
+    if (store != nullptr)
+        velqa::MaquillageLayoutSettings::getInstance (store);
+
+    step ("layout settings");
+
+    body = std::make_unique<Body>();
+
+    if (layoutManager != nullptr)
+    {
+        layoutManager->registerNativeComponent (body.get(), "body");
+        layoutManager->registerNativeComponent (collectionPanel.get(), "centerCollectionZone");
+    }
+
+    step ("body and collection panel registered");
+
+    if (layoutManager != nullptr && mainWindow != nullptr)
+    {
+        LayoutSuspension updates (layoutManager);
+        layoutManager->build (std::make_unique<SkinBinaryData>(), true, true, true);
+        skinRoot = layoutManager->getBodyComponent();
+        dumpLayoutSoon();
+    }
+
+    step ("skin loaded");
+
+    applyLookAndFeelToSkin();
+    step ("look and feel given to the skin");
+
+    if (mainWindow != nullptr && store != nullptr && store->hasProperty (program::ProgramSettingsProvider::mainWindowKioskMode)
+        && store->getProperty (program::ProgramSettingsProvider::mainWindowKioskMode).getBool())
+        runScript ("toggleComponentState('fullscreen', true);");
+
+    step ("kiosk mode");
+
+    if (mainWindow != nullptr)
+        if (auto* about = program.createAboutWindow())
+        {
+            aboutWindow = about;
+            about->addToDesktop();
+            about->setVisible (false);
+            juce::Desktop::getInstance().addGlobalMouseListener (about);
+        }
+
+    step ("about window");
+
+    if (skinRoot != nullptr)
+    {
+        skinRoot->setColour (0x1001B00, velqa::getPaletteColour0());
+        skinRoot->setColour (0x1001C00, velqa::getPaletteColour2());
+        skinRoot->setColour (0x1001C10, velqa::getPaletteColour2());
+    }
+
+    step ("skin colours");
+
+    if (mainWindow != nullptr)
+        createTooltipWindow();
+
+    step ("tooltip window");
+
+    // Every named command is also a control of the "app" space.
+    juce::Array<juce::CommandID> commands;
+    getAllCommands (commands);
+
+    for (auto id : commands)
+    {
+        juce::ApplicationCommandInfo info (id);
+        getCommandInfo (id, info);
+
+        if (info.shortName.isNotEmpty())
+            addApplicationCommand (info);
+    }
+
+    step ("command controls");
+
+    if (centre != nullptr)
+    {
+        // The application's own commands (the quit among them) for the menus.
+        if (auto* application = juce::JUCEApplication::getInstance())
+            centre->getCommandManager().registerAllCommandsForTarget (application);
+
+        centre->registerCommands (*this);
+        centre->registerControls (*this);
+    }
+
+    step ("commands registered");
+
+    if (store != nullptr)
+        store->addListener (this);
+
+    if (centre != nullptr)
+        centre->getCommandManager().setFirstCommandTarget (this);
+
+    step ("settings listener, first command target");
+
+    // The window's own menu bar, drawn inside the window on this platform.
+    if (mainWindow != nullptr)
+    {
+        menuBar = std::make_unique<BrelvoxMenuBar>();
+        mainWindow->setMenuBar (menuBar.get());
+    }
+
+    if (sessionDesk != nullptr)
+    {
+        velqa::connectSessionAudio();
+        velqa::prepareSessionLayout();
+        velqa::activateNextSessionPlayer();
+    }
+
+    step ("session audio, layout, first deck");
+
+    if (mainWindow != nullptr)
+        if (auto* plugins = velqa::PluginManager::getInstance())
+            plugins->setTopComponent (this);
+
+    if (layoutManager != nullptr && mainWindow != nullptr)
+        layoutManager->updateLayout (false);
+
+    step ("layout updates resumed");
+
+    suspension.resume();
+    step ("jobs resumed");
+
+    // Diagnostics beside the trace: the published control states, when asked for.
+    if (const auto path = juce::SystemStats::getEnvironmentVariable ("ZINDO_CONTROL_LOG", {});
+        centre != nullptr && path.isNotEmpty() && juce::File::isAbsolutePath (path))
+        controlLog = std::make_unique<ControlLog> (*centre, juce::File (path));
+
+    activityEnvironment = std::make_unique<ActivityEnvironment>();
+    activityWatcher = std::make_unique<ActivityWatcher> (*activityEnvironment);
+    addActivityWatcher();
+    step ("activity watcher");
 }
 
+ProgramEditor::~ProgramEditor()
+{
+    if (mainWindow != nullptr && menuBar != nullptr)
+        mainWindow->setMenuBar (nullptr);
+
+    menuBar.reset();
+    controlLog.reset();
+    removeActivityWatcher();
+    step ("activity watcher removed");
+
+    if (preferencesWindow != nullptr)
+    {
+        preferencesWindow->removeChangeListener (this);
+        delete preferencesWindow;
+        preferencesWindow = nullptr;
+    }
+
+    step ("preferences window closed");
+
+    if (auto* store = program::getSettingsManager())
+        store->removeListener (this);
+
+    if (auto* centre = program.getControlCenter())
+    {
+        if (centre->getCommandManager().getFirstCommandTarget (0) == this)
+            centre->getCommandManager().setFirstCommandTarget (nullptr);
+    }
+
+    step ("settings listener and first command target");
+
+    if (layoutManager != nullptr)
+    {
+        layoutManager->unload (true, true, true);
+
+        if (layoutManager->getHostComponent() == this)
+            layoutManager->setHostComponent (nullptr);
+    }
+
+    collectionListener.reset();
+
+    if (collectionPanel != nullptr)
+        collectionPanel->setToolDock (nullptr);
+
+    collectionPanel.reset();
+    // The dock follows the session's preview player, which goes with the desk.
+    toolDock.reset();
+
+    if (auto* rack = vmod::TracksRackBrowsableContainer::getInstance())
+        rack->setNextControllable (nullptr);
+
+    step ("collection listener and panel deleted");
+
+    velqa::MaquillageLayoutSettings::deleteInstance();
+    step ("layout settings deleted");
+
+    toolbar.reset();
+    step ("toolbar deleted");
+
+    if (sessionDesk != nullptr)
+    {
+        velqa::deleteSessionComponent();
+        sessionDesk = nullptr;
+    }
+
+    step ("session desk deleted");
+
+    if (auto* plugins = velqa::PluginManager::getInstanceWithoutCreating(); plugins != nullptr && plugins->getTopComponent() == this)
+        plugins->setTopComponent (nullptr);
+
+    tooltipWindow.reset();
+    tooltipLookAndFeel.reset();
+    step ("tooltip window deleted");
+
+    if (aboutWindow != nullptr)
+        juce::Desktop::getInstance().removeGlobalMouseListener (aboutWindow.getComponent());
+
+    if (layoutManager != nullptr)
+    {
+        layoutManager->setLookAndFeel (nullptr);
+        layoutManager->detachSettings();
+        layoutManager->controlValueReader = nullptr;
+    }
+
+    lookAndFeel.reset();
+    body.reset();
+    step ("look and feel and body deleted");
+
+    if (programEditor)
+        remote_media::ServiceManager::deleteInstance();
+
+    step ("online services deleted");
+}
+
+//==============================================================================
 void ProgramEditor::settingsStoreLeaving (settings::SettingsManager& store)
 {
-    mixerPanel->forgetSettingsStore (store);
+    store.removeListener (this);
+
+    if (toolbar != nullptr)
+        toolbar->forgetSettingsStore (store);
+
+    // The layout settings live on the store; they are made again with the next one.
+    velqa::MaquillageLayoutSettings::deleteInstance();
+
+    if (auto* mixer = getMixerPanel())
+        mixer->forgetSettingsStore (store);
 
     if (auto* registrar = velqa::DataSourceRegistrar::getInstance())
         registrar->forgetSettingsStore (store);
 }
 
-ProgramEditor::~ProgramEditor()
+juce::Component& ProgramEditor::getBodyComponent() noexcept
 {
-    if (layoutManager != nullptr)
-    {
-        layoutManager->detachSettings();
-        layoutManager->controlValueReader = nullptr;
-    }
+    return *body;
+}
+
+velqa::MixerComponent* ProgramEditor::getMixerPanel() const noexcept
+{
+    return velqa::getMixerComponent();
 }
 
 void ProgramEditor::connectCollectionPanel()
 {
+    if (sessionDesk == nullptr || collectionPanel == nullptr)
+        return;
+
+    if (auto* autoPlay = collectionPanel->getAutoPlayController())
+        velqa::connectSessionModules (*autoPlay, collectionPanel->getHistoryListener(), collectionPanel->getPrepareListener());
 }
 
 void ProgramEditor::handleUri (const juce::String& text)
@@ -177,9 +776,535 @@ void ProgramEditor::handleUri (const juce::String& text)
     UriCommandHandler (program.getControlCenter(), layoutManager).handleUri (text);
 }
 
+void ProgramEditor::resized()
+{
+    if (layoutManager != nullptr && layoutManager->getHostComponent() == this)
+        if (auto* skinBody = layoutManager->getBodyComponent())
+            skinBody->setBounds (getLocalBounds());
+}
+
+//==============================================================================
+void ProgramEditor::dumpLayoutSoon()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("ZINDO_LAYOUT_DUMP", {});
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    // Once the window shows the skin, so that the places are those on the screen.
+    juce::Component::SafePointer<ProgramEditor> editor (this);
+    juce::Timer::callAfterDelay (500, [editor, path] {
+        if (editor == nullptr || editor->layoutManager == nullptr)
+            return;
+
+        juce::StringArray lines;
+
+        if (auto* skinBody = editor->layoutManager->getBodyComponent())
+            collectLayoutLines (*skinBody, lines);
+
+        juce::File (path).appendText (lines.joinIntoString ("\n") + "\n");
+    });
+}
+
+void ProgramEditor::runScript (const juce::String& script)
+{
+    if (layoutManager != nullptr)
+        layoutManager->executeScript (script);
+}
+
+juce::String ProgramEditor::evaluate (const juce::String& script)
+{
+    return layoutManager != nullptr ? layoutManager->executeScript (script) : juce::String();
+}
+
+bool ProgramEditor::askSkin (const juce::String& condition)
+{
+    return layoutManager != nullptr && layoutManager->evaluateCondition (condition);
+}
+
+int ProgramEditor::layoutFlags() const
+{
+    auto* settings = velqa::MaquillageLayoutSettings::getInstanceWithoutCreating();
+    return settings != nullptr ? settings->getFlags() : velqa::MaquillageLayoutSettings::defaultFlags;
+}
+
+void ProgramEditor::updateLayoutFlag (int bit)
+{
+    if (auto* settings = velqa::MaquillageLayoutSettings::getInstanceWithoutCreating())
+        settings->updateFlag (bit);
+}
+
+int ProgramEditor::readInt (int key) const
+{
+    auto* store = program::getSettingsManager();
+    return store != nullptr && store->hasProperty (key) ? store->getProperty (key).getInt() : 0;
+}
+
+bool ProgramEditor::readBool (int key) const
+{
+    return getBoolSetting (key);
+}
+
+void ProgramEditor::applyLookAndFeelToSkin()
+{
+    if (layoutManager == nullptr)
+        return;
+
+    for (const auto* id : { "toolbar", "hud", "fxLine", "session" })
+        if (auto* component = layoutManager->getComponentById (id))
+            component->setLookAndFeel (lookAndFeel.get());
+}
+
+void ProgramEditor::createTooltipWindow()
+{
+    tooltipLookAndFeel = std::make_unique<velqa::VelqaLookAndFeel>();
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
+    tooltipWindow->setLookAndFeel (tooltipLookAndFeel.get());
+}
+
+void ProgramEditor::addActivityWatcher()
+{
+    for (int deck = 0; deck < velqa::getPlayerCount(); ++deck)
+        if (auto* player = velqa::getPlayer (deck))
+            player->addListener (activityWatcher.get());
+
+    for (int sampler = 0; sampler < velqa::getSamplerCount(); ++sampler)
+        for (int slot = 0; slot < velqa::getSamplerSlotCount (sampler); ++slot)
+            if (auto* pad = velqa::getSamplePlayer (sampler, slot))
+                pad->addListener (activityWatcher.get());
+}
+
+void ProgramEditor::removeActivityWatcher()
+{
+    if (activityWatcher == nullptr)
+        return;
+
+    for (int deck = 0; deck < velqa::getPlayerCount(); ++deck)
+        if (auto* player = velqa::getPlayer (deck))
+            player->removeListener (activityWatcher.get());
+
+    for (int sampler = 0; sampler < velqa::getSamplerCount(); ++sampler)
+        for (int slot = 0; slot < velqa::getSamplerSlotCount (sampler); ++slot)
+            if (auto* pad = velqa::getSamplePlayer (sampler, slot))
+                pad->removeListener (activityWatcher.get());
+
+    activityWatcher.reset();
+}
+
+//==============================================================================
+void ProgramEditor::settingChanged (settings::SettingsManager* manager, int key)
+{
+    if (manager == nullptr || ! manager->hasProperty (key))
+        return;
+
+    const auto value = manager->getProperty (key);
+
+    if (key == velqa::BrelvoxSettingsProvider::routingMode)
+    {
+        routingFlag = value.getInt() == 3 || value.getInt() == 4;
+    }
+    else if (key == velqa::BrelvoxSettingsProvider::syncLink)
+    {
+        const juce::String text = value.getBool() ? juce::String ("true") : evaluate ("areDecksCDVisible();");
+        runScript ("setComponentsVisibility('masterButton', " + (text == "true" ? juce::String ("true") : juce::String ("false"))
+                   + ", 2);");
+    }
+    else if (key == velqa::BrelvoxSettingsProvider::playerCEnabled || key == velqa::BrelvoxSettingsProvider::playerDEnabled)
+    {
+        (key == velqa::BrelvoxSettingsProvider::playerCEnabled ? lineCShowsDeck : lineDShowsDeck) = value.getBool();
+
+        if (auto* plugins = velqa::PluginManager::getInstanceWithoutCreating())
+            plugins->setSamplerLines (! lineCShowsDeck, ! lineDShowsDeck);
+    }
+    else if (key == showTooltipsSetting)
+    {
+        if (value.getBool())
+        {
+            if (tooltipWindow == nullptr)
+                createTooltipWindow();
+        }
+        else
+        {
+            tooltipWindow.reset();
+            tooltipLookAndFeel.reset();
+        }
+    }
+}
+
+//==============================================================================
+juce::ApplicationCommandTarget* ProgramEditor::getNextCommandTarget()
+{
+    return findFirstTargetParentComponent();
+}
+
+void ProgramEditor::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray (getDeclaredCommands());
+}
+
+juce::Array<juce::CommandID> ProgramEditor::getDeclaredCommands()
+{
+    juce::Array<juce::CommandID> commands;
+
+    for (juce::CommandID id : { 0x20020, 0x20021, 0x20022, 0x20024, 0x20025, 0x20026, 0x20027 })
+        commands.add (id);
+
+    for (int n = 0; n < 8; ++n)
+        commands.add (openRecentCollection + n);
+
+    for (juce::CommandID id : { 0x20010, 0x20011, 0x20012, 0x20013, 0x20014, 0x20040, 0x20041, 0x20042, 0x20081, 0x20082, 0x20050,
+                                0x20051, 0x20057, 0x20058, 0x20059, 0x2005A, 0x20052, 0x20056, 0x20060, 0x20061, 0x20083, 0x20084,
+                                0x20085, 0x20086, 0x20087, 0x20099, 0x20053, 0x20054, 0x20055 })
+        commands.add (id);
+
+    return commands;
+}
+
+void ProgramEditor::describeCommand (juce::CommandID commandId, juce::ApplicationCommandInfo& info)
+{
+    if (commandId >= openRecentCollection && commandId < openRecentCollection + 8)
+    {
+        info.setInfo ("OpenRecentCollection", "Open recent " + juce::String (commandId - openRecentCollection), "General", 0x48);
+        return;
+    }
+
+    for (const auto& row : commandRows)
+        if (row.id == commandId)
+        {
+            juce::String description = row.translated ? juce::translate (row.description) : juce::String (row.description);
+
+            if (auto* argument = argumentOf (commandId))
+                description = description.replace ("%s", argument);
+
+            if (row.ellipsis)
+                description << "...";
+
+            info.setInfo (row.shortName, description, row.category, row.flags);
+            return;
+        }
+
+    info.flags = juce::ApplicationCommandInfo::hiddenFromKeyEditor;
+}
+
+void ProgramEditor::getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& info)
+{
+    describeCommand (commandId, info);
+
+    const int flags = layoutFlags();
+    const bool quad = readInt (deckModeSetting) == 1;
+    const bool expanded = (flags & collectionExpanded) != 0;
+
+    switch (commandId)
+    {
+        case showVeridorozor:
+            info.setTicked ((flags & hudHidden) == 0);
+            info.setActive (! expanded || readBool (velqa::BrelvoxSettingsProvider::keepBeatMatcherInCollectionView));
+            break;
+        case showFxs:
+            info.setTicked ((flags & fxLineHidden) == 0);
+            info.setActive (! expanded);
+            break;
+        case expandCollapseCollection: info.setTicked (expanded); break;
+        case toggleNumberOfDecks:
+        case enterDualDecksMode: info.setTicked (quad); break;
+        case enterQuadDecksMode: info.setTicked (! quad); break;
+        case showABLocators:
+            info.setTicked ((flags & abLocatorsExtended) != 0);
+            info.setActive (! expanded);
+            break;
+        case showCDLocators:
+            info.setTicked ((flags & cdLocatorsExtended) != 0);
+            info.setActive (! expanded);
+            break;
+        case showABCovers:
+            info.setTicked ((flags & abCoversShown) != 0);
+            info.setActive (! expanded);
+            break;
+        case showCDCovers:
+            info.setTicked ((flags & cdCoversShown) != 0);
+            info.setActive (! expanded);
+            break;
+        default: break;
+    }
+}
+
+void ProgramEditor::commandInfoFilled (juce::CommandID commandId, juce::ApplicationCommandInfo& info)
+{
+    getCommandInfo (commandId, info);
+}
+
+bool ProgramEditor::perform (const juce::ApplicationCommandTarget::InvocationInfo& invocation)
+{
+    const auto id = invocation.commandID;
+    auto* store = program::getSettingsManager();
+
+    const auto setDeckMode = [store] (int mode)
+    {
+        if (store != nullptr)
+            store->setProperty (deckModeSetting, settings::PropertyValue (mode));
+    };
+
+    if (id >= openRecentCollection && id < openRecentCollection + 8)
+    {
+        vmod::CollectionFiles::openRecentCollection (id - openRecentCollection);
+        return true;
+    }
+
+    switch (id)
+    {
+        case importFile: vmod::CollectionFiles::importFiles(); return true;
+        case importDirectory: vmod::CollectionFiles::importDirectories(); return true;
+        case importPlaylist: vmod::CollectionFiles::importPlaylist(); return true;
+        case importXmlCollection: vmod::CollectionFiles::importLibrary(); return true;
+        case exportXmlCollection: vmod::CollectionFiles::exportRekordboxXml(); return true;
+        case newCollection: vmod::CollectionFiles::newCollection(); return true;
+        case openCollection: vmod::CollectionFiles::openCollection(); return true;
+        case saveCollectionAs: vmod::CollectionFiles::saveCollectionAs(); return true;
+        case optimizeCollection:
+            if (auto* collectionInput = getCollectionInput())
+                if (auto collection = collectionInput->getValue())
+                    collection->optimize();
+            return true;
+        case resolveAllMissingTracks: vmod::CollectionFiles::resolveAllMissingTracks(); return true;
+        case backupCollection: vmod::CollectionFiles::backup(); return true;
+        case restoreCollection: vmod::CollectionFiles::restore(); return true;
+        case preferences: showPreferences (true, {}); return true;
+        case pluginPreferences: showPreferences (false, "Video"); return true;
+        case closePreferences:
+            if (preferencesWindow != nullptr)
+                preferencesWindow->closeButtonPressed();
+            return true;
+        case showVeridorozor:
+            runScript ((layoutFlags() & hudHidden) != 0 ? "setShouldDisplayHud(true);" : "setShouldDisplayHud(false);");
+            updateLayoutFlag (hudHidden);
+            return true;
+        case showFxs:
+            runScript ("toggleFxLine();");
+            updateLayoutFlag (fxLineHidden);
+            return true;
+        case expandCollapseCollection:
+        {
+            runScript ("browseCollection();");
+            updateLayoutFlag (collectionExpanded);
+
+            if (auto* centre = program.getControlCenter())
+            {
+                control::ControlAddress address (vmod::CollectionComponent::trackerFamily, 1, 0,
+                                                 vmod::CollectionComponent::expandCollapseCollection);
+                centre->publishState (control::ControlState (address, control::ControlValue::makeLogic ((layoutFlags() & collectionExpanded) != 0)));
+            }
+
+            return true;
+        }
+        case toggleNumberOfDecks: setDeckMode (readInt (deckModeSetting) == 1 ? 0 : 1); return true;
+        case enterDualDecksMode:
+            if (readInt (deckModeSetting) == 1)
+                setDeckMode (0);
+            return true;
+        case enterQuadDecksMode:
+            if (readInt (deckModeSetting) != 1)
+                setDeckMode (1);
+            return true;
+        case fullScreen:
+            if (mainWindow != nullptr)
+            {
+                mainWindow->setFullScreen (! mainWindow->isFullScreen());
+                runScript (mainWindow->isFullScreen() ? "toggleComponentState('fullscreen', true);"
+                                                      : "toggleComponentState('fullscreen', false);");
+            }
+            return true;
+        case showABLocators:
+            runScript ("toggleLocators(true);");
+            updateLayoutFlag (abLocatorsExtended);
+            return true;
+        case showCDLocators:
+            runScript ("toggleLocators(false);");
+            updateLayoutFlag (cdLocatorsExtended);
+            return true;
+        case showABCovers:
+            runScript ("toggleCovers(true);");
+            updateLayoutFlag (abCoversShown);
+            return true;
+        case showCDCovers:
+            runScript ("toggleCovers(false);");
+            updateLayoutFlag (cdCoversShown);
+            return true;
+        case switchSamplerPlayerC: switchLine (0); return true;
+        case switchSamplerPlayerD: switchLine (1); return true;
+        case downloadRemoteIphone:
+        case downloadRemoteIpad:
+        case userManual:
+        case midiManuals: openWebAddress (id); return true;
+        case about:
+            if (aboutWindow != nullptr)
+            {
+                aboutWindow->toFront (false);
+                aboutWindow->setVisible (true);
+                aboutWindow->setCentrePosition (isShowing() ? getScreenBounds().getCentre() : aboutWindow->getBounds().getCentre());
+            }
+            return true;
+        case rekordboxSyncTutorial: vmod::CollectionFiles::showRekordboxExportTutorial(); return true;
+        case hidTutorial:
+            if (store != nullptr)
+                velqa::showHidTutorial (*store, program.getControlCenter());
+            return true;
+        case reloadLayoutAndStyle: reloadSkin(); return true;
+        case togglePlugin:
+            if (store != nullptr)
+                store->setProperty (activateVideoSetting, settings::PropertyValue (! readBool (activateVideoSetting)), true);
+            return true;
+        default: return false;
+    }
+}
+
+void ProgramEditor::openWebAddress (juce::CommandID commandId)
+{
+    const char* address = commandId == downloadRemoteIphone ? remoteIphoneAddress
+                        : commandId == downloadRemoteIpad   ? remoteIpadAddress
+                        : commandId == userManual           ? userManualAddress
+                                                            : midiManualsAddress;
+    core::openWebAddress (address);
+}
+
+//==============================================================================
+void ProgramEditor::showPreferences (bool toggle, const juce::String& page)
+{
+    if (preferencesWindow != nullptr && toggle)
+    {
+        if (preferencesWindow->isVisible())
+        {
+            preferencesWindow->setVisible (false);
+            runScript ("toggleComponentState('preferences', false);");
+        }
+        else
+        {
+            preferencesWindow->setVisible (true);
+            preferencesWindow->toFront (true);
+            runScript ("toggleComponentState('preferences', true);");
+        }
+
+        return;
+    }
+
+    if (preferencesWindow == nullptr)
+    {
+        preferencesWindow = new PreferencesWindow (program::getSettingsManager());
+        preferencesWindow->addChangeListener (this);
+
+        if (auto* centre = program.getControlCenter())
+            if (auto mapping = centre->getControllerMapping (0, 0))
+                if (auto* keys = dynamic_cast<juce::KeyListener*> (mapping.get()))
+                    preferencesWindow->addKeyListener (keys);
+    }
+
+    if (page.isEmpty())
+        runScript ("toggleComponentState('preferences', true);");
+
+    preferencesWindow->setVisible (true);
+    preferencesWindow->toFront (true);
+
+    if (page.isNotEmpty())
+    {
+        preferencesWindow->showPage (page);
+        runScript ("toggleComponentState('preferences', true);");
+    }
+}
+
+void ProgramEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (preferencesWindow != nullptr && source == preferencesWindow)
+        forgetPreferencesWindow();
+}
+
+void ProgramEditor::forgetPreferencesWindow()
+{
+    preferencesWindow->removeChangeListener (this);
+
+    if (auto* centre = program.getControlCenter())
+        if (auto mapping = centre->getControllerMapping (0, 0))
+            if (auto* keys = dynamic_cast<juce::KeyListener*> (mapping.get()))
+                preferencesWindow->removeKeyListener (keys);
+
+    runScript ("toggleComponentState('preferences', false);");
+    // The window deletes itself once its listeners heard of its closing.
+    preferencesWindow = nullptr;
+}
+
+//==============================================================================
+void ProgramEditor::switchLine (int line)
+{
+    const juce::String letter = line == 0 ? "C" : "D";
+    const bool deckShown = askSkin ("isComponentVisible('auxiliaryPlayerLine" + letter + "', 1)");
+    const auto title = juce::translate ("Switch Player/Sampler %s").replace ("%s", letter);
+
+    if (deckShown)
+    {
+        if (auto* deck = velqa::getPlayer (line + 2))
+        {
+            if (deck->isPlaying()
+                && ! ask (lineSwitchQuestion(), title,
+                          juce::translate ("Player %s is playing a track, are you sure you want to switch to Sampler?").replace ("%s", letter)))
+                return;
+
+            deck->unloadTrack();
+        }
+    }
+    else if (auto* sampler = velqa::getSamplerComponent (line))
+    {
+        if (auto* bank = sampler->getBankBoxModel())
+        {
+            const auto samplerTitle = juce::translate ("Switch Sampler/Player %s").replace ("%s", letter);
+            juce::String message;
+
+            if (bank->hasUnsavedChanges())
+                message = juce::translate ("Sampler %s has unsaved changes, are you sure you want to switch to Player?");
+            else if (bank->getCurrentBankId() != 0xfffe)
+                message = juce::translate ("Sampler %s has a bank loaded, are you sure you want to switch to Player?");
+
+            if (message.isNotEmpty() && ! ask (lineSwitchQuestion(), samplerTitle, message.replace ("%s", letter)))
+                return;
+
+            bank->resetToNewBank();
+        }
+    }
+
+    runScript (line == 0 ? "togglePlayerSampler(true)" : "togglePlayerSampler(false)");
+
+    if (auto* store = program::getSettingsManager())
+        store->setProperty (line == 0 ? velqa::BrelvoxSettingsProvider::playerCEnabled : velqa::BrelvoxSettingsProvider::playerDEnabled,
+                            settings::PropertyValue (! deckShown));
+}
+
+void ProgramEditor::reloadSkin()
+{
+    if (layoutManager == nullptr)
+        return;
+
+    LayoutSuspension updates (layoutManager);
+    auto* plugins = velqa::PluginManager::getInstanceWithoutCreating();
+
+    if (plugins != nullptr)
+        plugins->detachViews();
+
+    layoutManager->reload();
+    skinRoot = layoutManager->getBodyComponent();
+    dumpLayoutSoon();
+
+    if (plugins != nullptr)
+        plugins->reattachViews();
+
+    applyLookAndFeelToSkin();
+}
+
+//==============================================================================
 void ProgramEditor::setQuitQuestion (QuitQuestion question)
 {
     quitQuestion() = std::move (question);
+}
+
+void ProgramEditor::setLineSwitchQuestion (QuitQuestion question)
+{
+    lineSwitchQuestion() = std::move (question);
 }
 
 juce::String ProgramEditor::getQuitTitle()
@@ -228,7 +1353,7 @@ bool ProgramEditor::requestQuit (bool force)
 
     if (! force && (getBoolSetting (velqa::BrelvoxSettingsProvider::securityMode) || ! quiet))
     {
-        if (! ask (getQuitTitle(), runningTasks))
+        if (! ask (quitQuestion(), getQuitTitle(), runningTasks))
         {
             quitInProgress = false;
             return false;
@@ -242,7 +1367,7 @@ bool ProgramEditor::requestQuit (bool force)
     if (auto* centre = program.getControlCenter())
         centre->invokeDirectly (releaseEngineViewsCommand, false);
 
-    showShutdownMessage (program, getLookAndFeel());
+    showShutdownMessage (program, juce::Component::getLookAndFeel());
 
     auto* plugins = velqa::PluginManager::getInstance();
 
@@ -281,7 +1406,8 @@ void ProgramEditor::prepareForClosing()
     for (auto* panel : std::vector<velqa::DevicePanel*> (velqa::DevicePanel::getRegisteredPanels()))
         panel->resetOutputs();
 
-    mixerPanel->resetOutputs();
+    if (auto* mixer = getMixerPanel())
+        mixer->resetOutputs();
 }
 
 } // namespace brelvox

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "control/Controlled.h"
+#include "program/ActivityWatcher.h"
+#include "settings/SettingsListener.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -15,29 +19,104 @@ namespace settings
 class SettingsManager;
 }
 
+namespace vice
+{
+class KioskController;
+}
+
 namespace velqa
 {
-class DefaultMixerSkin;
 class MixerComponent;
+class SessionComponent;
+class VelqaLookAndFeel;
+}
+
+namespace vmod
+{
+class CollectionComponent;
 }
 
 namespace brelvox
 {
 
+class ActivityWatcher;
+class BrelvoxMenuBar;
 class BrelvoxProgram;
 class CollectionListener;
+class PreferencesWindow;
+class ToolDock;
+class Toolbar;
 
-/** The main editor: the component the main window shows, holding the skin, toolbar, decks and
-    collection. So far a component without children: its name is the program's main component
-    name; it holds the mixer panel, answers quit requests (asking the user when something still
-    plays or runs) and prepares the controllers' outputs for the program's closing.
+/** The main editor: the component the main window shows. It builds the desk around the skin
+    (desk data sources, look and feel, the session desk, the toolbar, the tool dock and the
+    collection panel), registers the program's own components with the skin layout manager,
+    loads the built-in skin into itself and then answers the application commands of the
+    menus, the keyboard and the controllers. It also reacts to a few program settings
+    (tooltips, language, "Sync Link", lines C and D), watches deck activity for the recorder
+    and answers quit requests.
+
+    An editor built without a window (tests of the quit) loads no skin and leaves the
+    program-wide singletons in place at its end; an editor built while
+    the session's decks already exist (made by the caller) uses them and builds no desk.
 
     Message thread only. Not copyable. */
-class ProgramEditor : public juce::Component
+class ProgramEditor : public juce::Component,
+                      public juce::ChangeListener,
+                      public control::Controlled,
+                      public settings::SettingsListener
 {
 public:
-    /** The window may be null (an editor built without a window). Neither is owned. */
-    ProgramEditor (BrelvoxProgram& program, juce::DocumentWindow* mainWindow);
+    // The commands' ids.
+    enum CommandIds : juce::CommandID
+    {
+        importFile = 0x20010,
+        importDirectory = 0x20011,
+        importPlaylist = 0x20012,
+        importXmlCollection = 0x20013,
+        exportXmlCollection = 0x20014,
+        newCollection = 0x20020,
+        openCollection = 0x20021,
+        saveCollectionAs = 0x20022,
+        optimizeCollection = 0x20024,
+        resolveAllMissingTracks = 0x20025,
+        backupCollection = 0x20026,
+        restoreCollection = 0x20027,
+        openRecentCollection = 0x20030,
+        preferences = 0x20040,
+        pluginPreferences = 0x20041,
+        closePreferences = 0x20042,
+        showVeridorozor = 0x20050,
+        showFxs = 0x20051,
+        expandCollapseCollection = 0x20052,
+        toggleNumberOfDecks = 0x20053,
+        enterDualDecksMode = 0x20054,
+        enterQuadDecksMode = 0x20055,
+        fullScreen = 0x20056,
+        showABLocators = 0x20057,
+        showCDLocators = 0x20058,
+        showABCovers = 0x20059,
+        showCDCovers = 0x2005A,
+        switchSamplerPlayerC = 0x20060,
+        switchSamplerPlayerD = 0x20061,
+        downloadRemoteIphone = 0x20081,
+        downloadRemoteIpad = 0x20082,
+        about = 0x20083,
+        userManual = 0x20084,
+        midiManuals = 0x20085,
+        rekordboxSyncTutorial = 0x20086,
+        hidTutorial = 0x20087,
+        reloadLayoutAndStyle = 0x20090,
+        togglePlugin = 0x20099
+    };
+
+    // Settings the editor reads or follows.
+    static constexpr int showTooltipsSetting = static_cast<int> (0xff020082);
+    static constexpr int activateVideoSetting = static_cast<int> (0xff02007d);
+    static constexpr int tooltipDelayMs = 700;
+
+    /** The window may be null (an editor built without a window loads no skin); the kiosk
+        controller may be null. None is owned. */
+    ProgramEditor (BrelvoxProgram& program, juce::DocumentWindow* mainWindow, vice::KioskController* kioskController = nullptr);
     ~ProgramEditor() override;
 
     /** What the main window shows. */
@@ -46,7 +125,8 @@ public:
     /** The program's settings store is replaced or closed while the editor stays. */
     void settingsStoreLeaving (settings::SettingsManager& store);
 
-    /** Connects the collection panel to the controllers once they exist. */
+    /** Once the controllers exist: the collection panel's players, history and prepare list
+        are connected to the desk, whose views then start. */
     void connectCollectionPanel();
 
     /** A text handed to the running program from outside (a second start, an address of the
@@ -70,13 +150,17 @@ public:
         meters and clip lights), so that no light stays on after the program ends. */
     void prepareForClosing();
 
-    /** Asks the user whether to quit: true for "Yes". */
+    /** Asks the user a yes/no question: true for "Yes". */
     using QuitQuestion = std::function<bool (const juce::String& title, const juce::String& message)>;
 
     /** Replaces the question requestQuit asks through, by default a modal alert window with the
         warning icon, "Yes" on Return and "No" on Escape; an empty function restores that.
         Tests answer from a script. */
     static void setQuitQuestion (QuitQuestion question);
+
+    /** Replaces the question of the line switches (deck or sampler on lines C and D); an
+        empty function restores the modal alert. */
+    static void setLineSwitchQuestion (QuitQuestion question);
 
     /** The question's message for the telltale's "kind;status" lines: a count per kind of
         task, kinds in sorted order, artwork retrievals left out (they stop silently); empty
@@ -89,29 +173,103 @@ public:
     /** Keeps the background work with the collection on the program's collection input. */
     CollectionListener& getCollectionListener() noexcept { return *collectionListener; }
 
-    /** The desk's mixer panel. */
-    velqa::MixerComponent& getMixerPanel() noexcept { return *mixerPanel; }
+    /** The desk's mixer panel; null without a desk. */
+    velqa::MixerComponent* getMixerPanel() const noexcept;
+
+    /** The session desk the editor built; null when it uses one made by its caller. */
+    velqa::SessionComponent* getSessionDesk() const noexcept { return sessionDesk; }
+    Toolbar* getToolbar() const noexcept { return toolbar.get(); }
+    BrelvoxMenuBar* getMenuBar() const noexcept { return menuBar.get(); }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    PreferencesWindow* getPreferencesWindow() const noexcept { return preferencesWindow; }
+    juce::Component& getBodyComponent() noexcept;
 
     bool isQuitInProgress() const noexcept { return quitInProgress; }
     void setQuitInProgress (bool inProgress) noexcept { quitInProgress = inProgress; }
 
+    /** The construction's and teardown's steps, as they ran (for the start-up's trace). */
+    static const juce::StringArray& getStepLog();
+    static void clearStepLog();
+
+    //==============================================================================================
+    // Commands
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& info) override;
+    using control::Controlled::perform;
+    bool perform (const juce::ApplicationCommandTarget::InvocationInfo& invocation) override;
+
+    /** The 44 declared commands, in the order their controls are registered. */
+    static juce::Array<juce::CommandID> getDeclaredCommands();
+
+    /** The command table's fixed part (short name, description, category, flags) without the
+        state of the moment; any other id gets flag 8 only. */
+    static void describeCommand (juce::CommandID commandId, juce::ApplicationCommandInfo& info);
+
+    //==============================================================================================
+    void settingChanged (settings::SettingsManager* manager, int key) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void resized() override;
+
+protected:
+    void commandInfoFilled (juce::CommandID commandId, juce::ApplicationCommandInfo& info) override;
+
 private:
-    /** Makes the desk's data-source registrar first and deletes it last, after every view that
-        listens to its sources. */
     struct DeskDataSources
     {
         DeskDataSources();
         ~DeskDataSources();
     };
 
+    class Body;
+    class ControlLog;
+
+    void dumpLayoutSoon();
+    void runScript (const juce::String& script);
+    bool askSkin (const juce::String& condition);
+    juce::String evaluate (const juce::String& script);
+    int layoutFlags() const;
+    void updateLayoutFlag (int bit);
+    int readInt (int key) const;
+    bool readBool (int key) const;
+    void showPreferences (bool toggle, const juce::String& page);
+    void forgetPreferencesWindow();
+    void switchLine (int line);
+    void reloadSkin();
+    void applyLookAndFeelToSkin();
+    void createTooltipWindow();
+    void openWebAddress (juce::CommandID commandId);
+    void addActivityWatcher();
+    void removeActivityWatcher();
+
     DeskDataSources deskDataSources;
     BrelvoxProgram& program;
-    juce::DocumentWindow* mainWindow;
+    // The application may delete the window before the editor.
+    juce::Component::SafePointer<juce::DocumentWindow> mainWindow;
+    // The program's own editor (with a window) also deletes the program-wide singletons it uses.
+    const bool programEditor;
+    vice::KioskController* kioskController;
     bool quitInProgress = false;
+    bool routingFlag = false;
+    bool lineCShowsDeck = true, lineDShowsDeck = true;
     maquillage::LayoutManager* layoutManager = nullptr;
-    std::unique_ptr<velqa::DefaultMixerSkin> mixerSkin;
-    std::unique_ptr<velqa::MixerComponent> mixerPanel;
+    std::unique_ptr<velqa::VelqaLookAndFeel> lookAndFeel;
+    velqa::SessionComponent* sessionDesk = nullptr;
+    std::unique_ptr<Toolbar> toolbar;
+    std::unique_ptr<BrelvoxMenuBar> menuBar;
+    std::unique_ptr<ToolDock> toolDock;
+    std::unique_ptr<vmod::CollectionComponent> collectionPanel;
     std::unique_ptr<CollectionListener> collectionListener;
+    std::unique_ptr<Body> body;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<velqa::VelqaLookAndFeel> tooltipLookAndFeel;
+    PreferencesWindow* preferencesWindow = nullptr;
+    juce::Component::SafePointer<juce::Component> aboutWindow;
+    std::unique_ptr<ControlLog> controlLog;
+    std::unique_ptr<ActivityWatcher> activityWatcher;
+    std::unique_ptr<ActivityWatcher::Environment> activityEnvironment;
+    juce::Component* skinRoot = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (ProgramEditor)
 };

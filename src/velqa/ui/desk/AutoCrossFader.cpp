@@ -101,6 +101,11 @@ AutoCrossFader::~AutoCrossFader()
     if (store != nullptr)
         store->getProperty (fadeTimeSetting).removeListener (this);
 
+    // The automatic player outlives the fader: it must not keep listening to a store that may go
+    // before the next fader gives it another one.
+    if (auto* autoPlay = vmod::AutoPlayController::getInstanceWithoutCreating())
+        autoPlay->setSettingsManager (nullptr);
+
     if (connected)
     {
         fader.position.removeListener (this);

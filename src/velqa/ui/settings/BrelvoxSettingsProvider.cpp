@@ -142,8 +142,10 @@ const Declaration declarations[] = {
     { Key::playerDEnabled, "playerDEnabled", boolValue<false>, nullptr },
     { Key::limiterEnabled, "limiterEnabled", boolValue<true>, nullptr },
     { Key::keepBeatMatcherInCollectionView, "Keep beatmatcher when collection is expanded", boolValue<false>, "General" },
+    { Key::activateVideo, "Activate Video", boolValue<false>, nullptr },
     { Key::videoPluginCompatible, "Video Plugin Compatible", boolValue<true>, nullptr },
     { Key::language, "Language", intValue<0>, "General" },
+    { Key::showTooltips, "Show Tooltips", boolValue<true>, nullptr },
     // The FX panels' input items (1 master, 2 to 5 channels A to D) and effects (from 1).
     { Key::fx1InputChannel, "fx1 input channel", intValue<2>, nullptr },
     { Key::fx1Selection, "fx1 selection", intValue<1>, nullptr },

@@ -1,0 +1,549 @@
+// The main editor as the program builds it: a real settings store, control centre, session desk
+// and the built-in skin in a window, on the Silent device.
+
+#include "control/ControlCenter.h"
+#include "maquillage/LayoutComponent.h"
+#include "maquillage/LayoutComponentFactory.h"
+#include "maquillage/LayoutManager.h"
+#include "program/ProgramSettingsProvider.h"
+#include "program/Version.h"
+#include "program/WindowDefaults.h"
+#include "program/ZindoReleaseProgram.h"
+#include "program/ui/BrelvoxMenuBar.h"
+#include "program/ui/PreferencesWindow.h"
+#include "program/ui/ProgramEditor.h"
+#include "program/ui/Toolbar.h"
+#include "settings/SettingsFile.h"
+#include "support/GuiTest.h"
+#include "trace/Trace.h"
+#include "trace/Traces.h"
+#include "support/MessageLoop.h"
+#include "support/ScopedEnvironment.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "velqa/ui/desk/MaquillageLayoutSettings.h"
+#include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/ui/session/SessionComponent.h"
+#include "velqa/ui/player/PlayerComponent.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "velqa/ui/widgets/Coloured.h"
+#include "velqa/ui/widgets/VelqaLookAndFeel.h"
+#include "vmod/DeckMode.h"
+#include "vsp/Vsp.h"
+#include "vmod/VModSettingsProvider.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using brelvox::ProgramEditor;
+using Key = velqa::BrelvoxSettingsProvider::Key;
+
+class TestZindo : public ZindoReleaseProgram
+{
+public:
+    using Program::setControlCenter;
+    using Program::setSettingsManager;
+
+    ProgramEditor& createEditor (juce::DocumentWindow& window)
+    {
+        mainEditor = std::make_unique<ProgramEditor> (*this, &window);
+        return *mainEditor;
+    }
+
+    void deleteEditor() { mainEditor.reset(); }
+};
+
+class MainEditor : public zindo::test::GuiTest
+{
+protected:
+    MainEditor()
+    {
+        home.getFile().createDirectory();
+        environment.set ("HOME", home.getFile().getFullPathName().toRawUTF8());
+        environment.set ("ZINDO_SILENT_AUDIO", "1");
+        vsp::initialise();
+
+        auto settings = zindo.createSettings();
+        store = settings.get();
+        velqa::BrelvoxSettingsProvider brelvoxSettings (0);
+        store->registerProvider (brelvoxSettings);
+        vmod::VModSettingsProvider vmodSettings;
+        store->registerProvider (vmodSettings);
+        tracks::TracksSettingsProvider trackSettings;
+        store->registerProvider (trackSettings);
+        program::ProgramSettingsProvider programSettings (windowDefaults, program::Version (3, 2, 0, {}));
+        store->registerProvider (programSettings);
+        store->setProperty (program::ProgramSettingsProvider::mainWindowKioskMode, settings::PropertyValue (kioskAtStart));
+        zindo.setSettingsManager (std::move (settings));
+        velqa::setDeckModeSettings (store);
+        // Two decks, as a new user starts.
+        store->setProperty (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (0));
+        zindo.setControlCenter (std::make_unique<control::ControlCenter>());
+
+        window = std::make_unique<juce::DocumentWindow> ("Zindo", juce::Colour (0xff16181c), 0, true);
+        window->setUsingNativeTitleBar (false);
+        window->setTitleBarHeight (0);
+        window->setBounds (0, 0, 1920, 1080);
+        ProgramEditor::clearStepLog();
+        editor = &zindo.createEditor (*window);
+        window->setContentNonOwned (editor, false);
+        window->setVisible (true);
+        editor->connectCollectionPanel();
+        zindo::test::runMessageLoopFor (100);
+        layout = editor->getLayoutManager();
+    }
+
+    ~MainEditor() override
+    {
+        ProgramEditor::setLineSwitchQuestion (nullptr);
+        closeEditor();
+        window.reset();
+        velqa::setDeckModeSettings (nullptr);
+        zindo.setControlCenter (nullptr);
+        zindo.setSettingsManager (nullptr);
+    }
+
+    void set (int key, const settings::PropertyValue& value) { store->setProperty (key, value); }
+
+    void closeEditor()
+    {
+        if (editor == nullptr)
+            return;
+
+        window->clearContentComponent();
+        zindo.deleteEditor();
+        editor = nullptr;
+    }
+
+    juce::ApplicationCommandInfo infoOf (juce::CommandID id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        editor->getCommandInfo (id, info);
+        return info;
+    }
+
+    bool perform (juce::CommandID id)
+    {
+        juce::ApplicationCommandTarget::InvocationInfo invocation (id);
+        return editor->perform (invocation);
+    }
+
+    /** The scripts the skin ran since the mark. */
+    juce::StringArray scriptsSince (int mark) const
+    {
+        juce::StringArray ran;
+        const auto& all = layout->getExecutedScripts();
+
+        for (int i = mark; i < all.size(); ++i)
+            ran.add (all[i]);
+
+        return ran;
+    }
+
+    int mark() const { return layout->getExecutedScripts().size(); }
+
+    static inline bool kioskAtStart = false;
+    program::WindowDefaults windowDefaults;
+    juce::TemporaryFile home;
+    zindo::test::ScopedEnvironment environment;
+    TestZindo zindo;
+    settings::SettingsFile* store = nullptr;
+    std::unique_ptr<juce::DocumentWindow> window;
+    ProgramEditor* editor = nullptr;
+    maquillage::LayoutManager* layout = nullptr;
+};
+
+TEST_F (MainEditor, BuildsInOrderAndShowsDecksAAndBAndTheMixerInTheBuiltInSkin)
+{
+    const juce::StringArray order { "jobs suspended", "default style and data sources", "look and feel, session desk", "toolbar",
+                                    "factory holders", "tracks rack and tool dock", "web collection", "collection panel",
+                                    "collection input", "collection listener, recent collection, auto crossfader",
+                                    "layout manager", "layout settings", "body and collection panel registered",
+                                    "skin loaded", "look and feel given to the skin", "kiosk mode", "about window",
+                                    "skin colours", "tooltip window", "command controls", "commands registered",
+                                    "settings listener, first command target", "session audio, layout, first deck",
+                                    "layout updates resumed", "jobs resumed", "activity watcher" };
+    EXPECT_EQ (ProgramEditor::getStepLog(), order);
+
+    ASSERT_NE (layout, nullptr);
+    auto& factory = layout->getComponentFactory();
+
+    for (const auto* id : { "body", "centerCollectionZone", "digitalClock" })
+        EXPECT_TRUE (factory.isNativeComponentRegistered (id)) << id;
+
+    // The two decks' transport and the mixer are on screen, inside the window.
+    for (const auto* id : { "playerA", "playerB", "mixerPanel", "playPauseSlotA", "playPauseSlotB", "timeA", "timeB", "faderA",
+                            "faderB", "crossfader", "sampler1", "S1P1-Pad", "centerCollectionZone" })
+    {
+        auto* component = layout->getComponentById (id);
+        ASSERT_NE (component, nullptr) << id;
+        EXPECT_TRUE (component->isShowing()) << id;
+        EXPECT_TRUE (window->getScreenBounds().contains (component->getScreenBounds())) << id;
+    }
+
+    for (const auto* id : { "playerC", "playerD" })
+        EXPECT_FALSE (layout->getComponentById (id)->isShowing()) << id;
+
+    auto* root = layout->getBodyComponent();
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->findColour (0x1001B00), velqa::getPaletteColour0());
+    EXPECT_EQ (root->findColour (0x1001C00), velqa::getPaletteColour2());
+    EXPECT_EQ (root->findColour (0x1001C10), velqa::getPaletteColour2());
+
+    EXPECT_NE (editor->getTooltipWindow(), nullptr);
+    EXPECT_NE (editor->getSessionDesk(), nullptr);
+    EXPECT_EQ (velqa::getPlayerCount(), 4);
+}
+
+TEST_F (MainEditor, EveryIdTheDeskRegistersHasAHostAndEveryScriptItRunsIsDefined)
+{
+    // The ids of the desk's native components: each is hosted by an element of the skin.
+    juce::StringArray ids { "body", "centerCollectionZone", "digitalClock", "artworkDeckC", "artworkDeckD",
+                            "focusLetterSamplerC", "focusLetterSamplerD", "syncMeter1", "syncMeter2", "bpmEditor1", "bpmEditor2" };
+
+    for (const auto* letter : { "A", "B", "C", "D" })
+        ids.addArray (velqa::PlayerComponent::getElementIds (letter));
+
+    for (const auto* fx : { "A", "B" })
+        for (const auto* name : { "inputMode", "minifxOnOff", "minifxSelect", "minifxAmount", "minifxDepth" })
+            ids.add (juce::String (name) + fx);
+
+    for (int s = 1; s <= 2; ++s)
+        for (int p = 1; p <= 8; ++p)
+            for (const auto* part : { "-Pad", "-PlayMode", "-PadTitle", "-PadEditor" })
+                ids.add ("S" + juce::String (s) + "P" + juce::String (p) + part);
+
+    for (const auto& id : ids)
+        EXPECT_NE (layout->getComponentById (id), nullptr) << id;
+
+    // The elements the desk looks up or switches.
+    for (const auto* id : { "toolbar", "hud", "fxLine", "session", "menuButton", "dualDecksButton", "quadDecksButton", "mixer",
+                            "sampler1", "sampler2", "fx1Label", "fx2Label", "fxSection1", "fxSection2", "sampleBankSelector1",
+                            "sampleBankSelector2", "saveButton1", "saveButton2", "pitchRangeSelectorA", "SyncA", "quantizeSelector",
+                            "auxiliaryPlayerLineC", "auxiliaryPlayerLineD", "samplerLineA", "samplerLineB", "masterButton",
+                            "deckButtonsWrapperA", "S1P1-Volume", "S1P1-RollFqcy", "S1P1-Mute", "S1P1-PadZone" })
+        EXPECT_NE (layout->getComponentById (id), nullptr) << id;
+
+    // Each function the desk runs answers without a script error; the conditions answer
+    // "true" or "false" as the skin shows.
+    const auto before = mark();
+    const juce::StringArray calls { "toggleComponentState('preferences', true);", "setComponentsVisibility('masterButton', false, 2);",
+                                    "setComponentVisibility('deckButtonsWrapperA', true)", "toggleFxLine();", "toggleFxLine();",
+                                    "setShouldDisplayHud(true);", "setDisplayHudInCollectionView(false)", "toggleLocators(true);",
+                                    "toggleCovers(true);", "toggleCovers()", "setLocatorsLayout(false, false, false)",
+                                    "setMainPlayerCoversVisible(0)", "setAuxPlayerCoversVisible(0)", "toggleSaveButton(1,0)",
+                                    "changeSlipAState(0)", "changeSlipDState(1)", "setFxToDualMode()", "togglePadNameEdition(1, 1, false)",
+                                    "togglePadBorder(1, 1, 0)", "changeRollFqcyVisibility(1, 1, true)",
+                                    "changeRollWrapperFqcyVisibility(1, 1, true)", "changeMuteVisibility(1, 1,true)",
+                                    "updateMiniPlayButtonsVisibility()" };
+
+    for (const auto& call : calls)
+        layout->executeScript (call);
+
+    EXPECT_EQ (scriptsSince (before), calls);
+
+    struct Condition
+    {
+        const char* script;
+        bool expected;
+    };
+
+    for (const auto& c : { Condition { "areDecksCDVisible();", false }, Condition { "isComponentVisible('samplerLineA',1);", true },
+                           Condition { "isComponentVisible('auxiliaryPlayerLineC', 1)", false },
+                           Condition { "isComponentActive('preferences')", false }, Condition { "isCollectionView()", false },
+                           Condition { "isAnyAuxiliaryPlayerVisible()", false },
+                           Condition { "areExtendedMiniSamplersDisplayed()", true } })
+    {
+        const auto answer = layout->executeScript (c.script);
+        EXPECT_EQ (answer, c.expected ? "true" : "false") << c.script;
+    }
+
+    // The line switch shows the deck, and the queries follow.
+    layout->executeScript ("togglePlayerSampler(true)");
+    EXPECT_EQ (layout->executeScript ("isComponentVisible('auxiliaryPlayerLineC', 1)"), "true");
+    EXPECT_EQ (layout->executeScript ("areDecksCDVisible();"), "true");
+    EXPECT_TRUE (layout->getComponentById ("playerC")->isShowing());
+}
+
+TEST_F (MainEditor, CommandStatesFollowTheLayoutFlagsAndTheDeckMode)
+{
+    auto optimise = infoOf (ProgramEditor::optimizeCollection);
+    EXPECT_EQ (optimise.flags & 0x49, 0x49) << "disabled and hidden";
+    EXPECT_TRUE (perform (ProgramEditor::optimizeCollection)) << "and still performed";
+
+    set (Key::maquillageLayout, settings::PropertyValue (0));
+    set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (0));
+    EXPECT_TRUE ((infoOf (ProgramEditor::enterQuadDecksMode).flags & juce::ApplicationCommandInfo::isTicked) != 0);
+    EXPECT_FALSE ((infoOf (ProgramEditor::enterDualDecksMode).flags & juce::ApplicationCommandInfo::isTicked) != 0);
+    EXPECT_TRUE (perform (ProgramEditor::enterDualDecksMode));
+    EXPECT_EQ (store->getProperty (velqa::SessionComponent::deckModeSetting).getInt(), 0) << "dual mode stays";
+
+    auto* flags = velqa::MaquillageLayoutSettings::getInstanceWithoutCreating();
+    ASSERT_NE (flags, nullptr);
+    flags->setFlag (64, true);
+    set (Key::keepBeatMatcherInCollectionView, settings::PropertyValue (false));
+    EXPECT_TRUE ((infoOf (ProgramEditor::showVeridorozor).flags & juce::ApplicationCommandInfo::isDisabled) != 0);
+
+    for (auto id : { ProgramEditor::showABLocators, ProgramEditor::showCDLocators, ProgramEditor::showABCovers, ProgramEditor::showCDCovers })
+        EXPECT_TRUE ((infoOf (id).flags & juce::ApplicationCommandInfo::isDisabled) != 0) << id;
+
+    set (Key::keepBeatMatcherInCollectionView, settings::PropertyValue (true));
+    EXPECT_FALSE ((infoOf (ProgramEditor::showVeridorozor).flags & juce::ApplicationCommandInfo::isDisabled) != 0);
+
+    flags->setFlag (64, false);
+    EXPECT_FALSE ((infoOf (ProgramEditor::showABLocators).flags & juce::ApplicationCommandInfo::isDisabled) != 0);
+    EXPECT_FALSE (perform (0x20015)) << "an id outside the table is not performed";
+}
+
+TEST_F (MainEditor, PreferencesShowAndHideAndAClosedWindowIsForgotten)
+{
+    auto before = mark();
+    ASSERT_TRUE (perform (ProgramEditor::preferences));
+    ASSERT_NE (editor->getPreferencesWindow(), nullptr);
+    EXPECT_TRUE (editor->getPreferencesWindow()->isVisible());
+    ASSERT_TRUE (perform (ProgramEditor::preferences));
+    EXPECT_FALSE (editor->getPreferencesWindow()->isVisible());
+    EXPECT_EQ (scriptsSince (before),
+               juce::StringArray ({ "toggleComponentState('preferences', true);", "toggleComponentState('preferences', false);" }));
+
+    // Closed by its button: the window goes, and the next command makes a new one.
+    editor->getPreferencesWindow()->closeButtonPressed();
+    EXPECT_EQ (editor->getPreferencesWindow(), nullptr);
+    zindo::test::runMessageLoopFor (50);
+
+    before = mark();
+    ASSERT_TRUE (perform (ProgramEditor::pluginPreferences));
+    ASSERT_NE (editor->getPreferencesWindow(), nullptr);
+    EXPECT_EQ (scriptsSince (before), juce::StringArray ({ "toggleComponentState('preferences', true);" }));
+    perform (ProgramEditor::closePreferences);
+    EXPECT_EQ (editor->getPreferencesWindow(), nullptr);
+    EXPECT_EQ (brelvox::PreferencesWindow::getLastPageName(), "Video") << "the plug-in preferences opened the video page";
+}
+
+TEST_F (MainEditor, SettingsReachTheSkinAndTheTooltips)
+{
+    set (Key::syncLink, settings::PropertyValue (true));
+    auto before = mark();
+    set (Key::syncLink, settings::PropertyValue (false));
+    EXPECT_TRUE (scriptsSince (before).contains ("setComponentsVisibility('masterButton', false, 2);"));
+    before = mark();
+    set (Key::syncLink, settings::PropertyValue (true));
+    EXPECT_TRUE (scriptsSince (before).contains ("setComponentsVisibility('masterButton', true, 2);"));
+
+    set (ProgramEditor::showTooltipsSetting, settings::PropertyValue (false));
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr);
+    set (ProgramEditor::showTooltipsSetting, settings::PropertyValue (true));
+    EXPECT_NE (editor->getTooltipWindow(), nullptr);
+
+    // The toolbar keeps the deck-mode buttons in step: dual first, then quad.
+    set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (0));
+    before = mark();
+    set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (1));
+    auto ran = scriptsSince (before);
+    const int dual = ran.indexOf ("toggleComponentState('dualDecksButton', false);");
+    const int quad = ran.indexOf ("toggleComponentState('quadDecksButton', true);");
+    EXPECT_GE (dual, 0);
+    EXPECT_GT (quad, dual);
+}
+
+TEST_F (MainEditor, MenusNameTheCommandsAndLineCShowsWhatItHolds)
+{
+    ASSERT_NE (editor->getMenuBar(), nullptr);
+    auto& menus = *editor->getMenuBar();
+    EXPECT_EQ (menus.getMenuBarNames(), juce::StringArray ({ "Collection", "View", "Help " }));
+
+    // With no recent file the recent collections are an empty sub-menu.
+    auto collection = menus.getMenuForIndex (0, "Collection");
+    bool foundRecent = false;
+
+    for (juce::PopupMenu::MenuItemIterator it (collection); it.next();)
+        if (it.getItem().text == "Recent collections")
+        {
+            foundRecent = true;
+            ASSERT_NE (it.getItem().subMenu, nullptr);
+            EXPECT_EQ (it.getItem().subMenu->getNumItems(), 0);
+        }
+
+    EXPECT_TRUE (foundRecent);
+
+    const auto hasDetailsCD = [&menus]
+    {
+        auto view = menus.getMenuForIndex (1, "View");
+
+        for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+            if (it.getItem().text == "C&D Details")
+                return true;
+
+        return false;
+    };
+
+    set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (0));
+    EXPECT_FALSE (hasDetailsCD()) << "dual mode";
+    set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (1));
+    EXPECT_TRUE (hasDetailsCD()) << "quad mode";
+
+    // Line C shows its sampler: "Player C" is the command that switches it, "Sampler C" is
+    // ticked and cannot be chosen.
+    ASSERT_EQ (layout->executeScript ("isComponentVisible('samplerLineA',1);"), "true");
+    auto view = menus.getMenuForIndex (1, "View");
+    const juce::PopupMenu* details = nullptr;
+
+    for (juce::PopupMenu::MenuItemIterator it (view); it.next();)
+        if (it.getItem().text == "C&D Details")
+            details = it.getItem().subMenu.get();
+
+    ASSERT_NE (details, nullptr);
+    juce::PopupMenu::MenuItemIterator entries (*details);
+    ASSERT_TRUE (entries.next());
+    EXPECT_EQ (entries.getItem().text, "Player C");
+    EXPECT_EQ (entries.getItem().itemID, ProgramEditor::switchSamplerPlayerC);
+    EXPECT_NE (entries.getItem().commandManager, nullptr) << "chosen, it runs the command";
+    ASSERT_TRUE (entries.next());
+    EXPECT_EQ (entries.getItem().text, "Sampler C");
+    EXPECT_TRUE (entries.getItem().isTicked);
+    EXPECT_FALSE (entries.getItem().isEnabled);
+
+    // The toolbar's drop-down menu holds the three menus and the program's own entries.
+    auto combined = menus.getCombinedMenu();
+    juce::StringArray texts;
+    juce::Array<int> ids;
+
+    for (juce::PopupMenu::MenuItemIterator it (combined); it.next();)
+    {
+        texts.add (it.getItem().text);
+        ids.add (it.getItem().itemID);
+    }
+
+    for (const auto* name : { "Collection", "View", "Help " })
+        EXPECT_TRUE (texts.contains (name)) << name;
+
+    for (int id : { 0x20081, 0x20082, 0x20040, 0x20083 })
+        EXPECT_TRUE (ids.contains (id)) << id;
+
+    ASSERT_NE (editor->getToolbar(), nullptr);
+    EXPECT_NE (editor->getToolbar()->getMenuButton(), nullptr);
+}
+
+TEST_F (MainEditor, SwitchingLinesWithNothingAtStakeAsksNothingAndStoresWhatTheLinesShow)
+{
+    layout->executeScript ("togglePlayerSampler(true)");
+    ASSERT_EQ (layout->executeScript ("isComponentVisible('auxiliaryPlayerLineC', 1)"), "true");
+
+    juce::StringArray asked;
+    bool answer = false;
+    ProgramEditor::setLineSwitchQuestion ([&] (const juce::String& title, const juce::String& message) {
+        asked.add (title + " | " + message);
+        return answer;
+    });
+
+    // Not playing: nothing is asked; the line becomes the sampler's and "playerCEnabled" is
+    // stored as the negation of what it showed.
+    auto before = mark();
+    ASSERT_TRUE (perform (ProgramEditor::switchSamplerPlayerC));
+    EXPECT_TRUE (asked.isEmpty());
+    EXPECT_TRUE (scriptsSince (before).contains ("togglePlayerSampler(true)"));
+    EXPECT_FALSE (store->getProperty (Key::playerCEnabled).getBool());
+
+    // Switching line D to the deck while no bank is loaded asks nothing either.
+    before = mark();
+    ASSERT_TRUE (perform (ProgramEditor::switchSamplerPlayerD));
+    EXPECT_TRUE (asked.isEmpty());
+    EXPECT_TRUE (scriptsSince (before).contains ("togglePlayerSampler(false)"));
+    EXPECT_TRUE (store->getProperty (Key::playerDEnabled).getBool());
+}
+
+TEST_F (MainEditor, AReloadBuildsTheSkinAgainAroundTheSameViewsAndTheTeardownLeavesNothing)
+{
+    ASSERT_TRUE (perform (ProgramEditor::reloadLayoutAndStyle));
+    EXPECT_FALSE (layout->areLayoutUpdatesSuspended());
+
+    for (const auto* id : { "playPauseSlotA", "playPauseSlotB", "faderA", "crossfader", "digitalClock", "centerCollectionZone" })
+    {
+        auto* component = layout->getComponentById (id);
+        ASSERT_NE (component, nullptr) << id;
+        EXPECT_TRUE (component->isShowing()) << id;
+    }
+
+    // The editor's look and feel again on the four zones that have it.
+    for (const auto* id : { "toolbar", "hud", "fxLine", "session" })
+        EXPECT_NE (dynamic_cast<velqa::VelqaLookAndFeel*> (&layout->getComponentById (id)->getLookAndFeel()), nullptr) << id;
+
+    ASSERT_NE (editor->getToolbar(), nullptr);
+    EXPECT_NE (editor->getToolbar()->getMenuButton(), nullptr) << "the menu button is found again";
+
+    // A skin without the menu button: no drop-down menu, and nothing goes wrong.
+    layout->removeChild ("menuButton", 0);
+    editor->getToolbar()->layoutLoaded();
+    EXPECT_EQ (editor->getToolbar()->getMenuButton(), nullptr);
+
+    ProgramEditor::clearStepLog();
+    closeEditor();
+    const juce::StringArray order { "activity watcher removed", "preferences window closed", "settings listener and first command target",
+                                    "collection listener and panel deleted", "layout settings deleted", "toolbar deleted",
+                                    "session desk deleted", "tooltip window deleted", "look and feel and body deleted",
+                                    "online services deleted" };
+    EXPECT_EQ (ProgramEditor::getStepLog(), order);
+    EXPECT_EQ (velqa::MaquillageLayoutSettings::getInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (velqa::getSessionComponent(), nullptr);
+    EXPECT_EQ (velqa::getPlayerCount(), 0);
+    EXPECT_EQ (velqa::getMixerComponent(), nullptr);
+}
+
+/** The collection module's operations, as the editor's commands reach them. */
+struct CollectionCalls : trace::Trace
+{
+    CollectionCalls() { trace::addTrace (this); }
+    ~CollectionCalls() override { trace::removeTrace (this); }
+
+    void write (const trace::TraceEntry& entry) override
+    {
+        if (entry.message.startsWith ("vmod::CollectionFiles::"))
+            calls.add (entry.message.fromFirstOccurrenceOf ("::", false, false).fromFirstOccurrenceOf ("::", false, false));
+    }
+
+    juce::StringArray calls;
+};
+
+TEST_F (MainEditor, CollectionCommandsReachTheCollectionModule)
+{
+    CollectionCalls collection;
+
+    for (auto id : { 0x20034, 0x20030, 0x20037, 0x20010, 0x20011, 0x20012, 0x20013, 0x20014, 0x20020, 0x20021, 0x20022, 0x20025,
+                     0x20026, 0x20027, 0x20086 })
+        EXPECT_TRUE (perform (id)) << id;
+
+    EXPECT_EQ (collection.calls, juce::StringArray ({ "openRecentCollection 4", "openRecentCollection 0", "openRecentCollection 7",
+                                                      "importFiles", "importDirectories", "importPlaylist", "importLibrary",
+                                                      "exportRekordboxXml", "newCollection", "openCollection", "saveCollectionAs",
+                                                      "resolveAllMissingTracks", "backup", "restore", "showRekordboxExportTutorial" }));
+}
+
+/** The same editor, started with the main window in kiosk mode. */
+class MainEditorInKioskMode : public MainEditor
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MainEditor::SetUpTestSuite();
+        kioskAtStart = true;
+    }
+
+    static void TearDownTestSuite()
+    {
+        kioskAtStart = false;
+        MainEditor::TearDownTestSuite();
+    }
+};
+
+TEST_F (MainEditorInKioskMode, TheSkinStartsInItsFullScreenState)
+{
+    EXPECT_TRUE (layout->getExecutedScripts().contains ("toggleComponentState('fullscreen', true);"));
+}
+
+TEST_F (MainEditor, WithoutKioskModeTheSkinIsNotAskedForFullScreen)
+{
+    EXPECT_FALSE (layout->getExecutedScripts().contains ("toggleComponentState('fullscreen', true);"));
+}
+
+} // namespace
