@@ -46,8 +46,7 @@ zindo_fuzz_target(tag_fields        DEPS zindo::tracks
 zindo_fuzz_target(media_tags        DEPS zindo::tracks
                                     READS tracks::Mp3Tagger::read tracks::FlacTagger::read tracks::OggVorbisTagger::read
                                           tracks::WaveTagger::read tracks::M4aTagger::read tracks::MediaInfoTagger::read
-                                          tracks::WindowsMediaTagger::read tracks::MediaInfoFile::parse
-                                          tracks::hasMpeg4TablesPastTheirBoxes)
+                                          tracks::WindowsMediaTagger::read tracks::MediaInfoFile::parse)
 zindo_fuzz_target(video_track_link  DEPS zindo::tracks READS tracks::readVideoTrackMeta tracks::readVideoTrackFields)
 zindo_fuzz_target(anchored_rectangle DEPS zindo::vice READS vice::AnchoredRectangle::AnchoredRectangle)
 zindo_fuzz_target(playlist_file     DEPS zindo::vice READS vice::PlaylistFileReader::parseBytes)

@@ -111,6 +111,11 @@ bool tablesFit (juce::InputStream& in, juce::int64 start, juce::int64 end, int d
 
         const auto* type = header + 4;
 
+        // Box names are printed letters: past the first that is not, the file is no (or no
+        // longer a) box structure.
+        if (! std::all_of (type, type + 4, [] (std::uint8_t c) { return (c >= 0x20 && c < 0x7f) || c == 0xa9; }))
+            return true;
+
         if (isContainer (type))
         {
             if (! tablesFit (in, position + headerSize, position + size, depth + 1, boxesLeft))
@@ -154,16 +159,11 @@ bool tablesFit (juce::InputStream& in, juce::int64 start, juce::int64 end, int d
 
 bool hasMpeg4TablesPastTheirBoxes (juce::InputStream& in)
 {
-    std::uint8_t head[8] = {};
-    if (! in.setPosition (0) || in.read (head, 8) != 8)
-        return false;
-
-    bool mpeg4 = false;
-    for (const auto* name : { "ftyp", "moov", "mdat", "free", "skip", "wide", "pnot", "moof", "styp" })
-        mpeg4 = mpeg4 || isType (head + 4, name);
-
+    // Every file is walked as boxes, whatever its first box is called: MediaInfoLib takes a file
+    // for MPEG-4 by its extension and its later boxes as well. A file of another kind ends the
+    // walk at its first "box", whose name is no name or which claims nothing the walk looks at.
     int boxesLeft = 100000;
-    return mpeg4 && ! tablesFit (in, 0, in.getTotalLength(), 0, boxesLeft);
+    return ! tablesFit (in, 0, in.getTotalLength(), 0, boxesLeft);
 }
 
 MediaInfoFile::MediaInfoFile (const juce::File& file, bool withCover, double timeLimitMs)

@@ -55,7 +55,8 @@ private:
 /** Whether an MPEG-4 or QuickTime file has a sample table (time-to-sample, chunk offsets, sample
     sizes, sync samples, edit list, descriptions, ...) that claims more entries than its box
     holds, or boxes beyond the walk's bounds. Such a file is not given to MediaInfoLib, which
-    reads every claimed entry. False for files of other kinds. */
+    reads every claimed entry. Any file is walked as boxes; one of another kind has none of
+    these tables. */
 bool hasMpeg4TablesPastTheirBoxes (juce::InputStream& in);
 
 /** The display aspect ratio of a width and height in lowest terms, the closest fraction whose
