@@ -96,6 +96,15 @@ TEST (PropertyValue, DoubleTextWithinOneEpsilonChangesNothing)
     value.setFromString ("3e-16");
     EXPECT_EQ (value.getDouble(), 3e-16);
     EXPECT_EQ (watch.count(), 1u);
+
+    // A text that is no finite number would be written back as no number: it changes nothing.
+    for (const char* text : { "nan", "-inf", "1e999" })
+    {
+        value.setFromString (text);
+        EXPECT_EQ (value.getDouble(), 3e-16) << text;
+    }
+
+    EXPECT_EQ (watch.count(), 1u);
 }
 
 TEST (PropertyValue, DiffersComparesKindThenContent)
@@ -178,6 +187,8 @@ TEST (PropertyValue, LoadFromReadsTheEntryAsTheValuesKind)
     juce::PropertySet set;
     set.setValue ("notANumber", "abc");
     set.setValue ("two", "2");
+    set.setValue ("nan", "nan");
+    set.setValue ("huge", "1e999");
 
     struct Case
     {
@@ -194,6 +205,8 @@ TEST (PropertyValue, LoadFromReadsTheEntryAsTheValuesKind)
         { PropertyValue (false), "two", PropertyValue (false), "1" },
         { PropertyValue (true), "notANumber", PropertyValue (true), "0" },
         { PropertyValue (1.5), "missing", PropertyValue (0.5), "0.5" },
+        { PropertyValue (1.5), "nan", PropertyValue (0.5), "0.5" },     // no finite number: the default
+        { PropertyValue (1.5), "huge", PropertyValue (0.5), "0.5" },
         { PropertyValue ("x"), "two", PropertyValue ("d"), "2" },
         { PropertyValue ("x"), "missing", PropertyValue ("d"), "d" },
     };
