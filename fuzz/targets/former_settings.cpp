@@ -87,7 +87,8 @@ void migrate (const std::uint8_t* data, std::size_t size)
     former.getParentDirectory().createDirectory();
     target.deleteFile();
 
-    if (! former.replaceWithData (data, size))
+    // An empty input is an empty file (JUCE deletes the file it is asked to fill with nothing).
+    if (! former.replaceWithData (data, size) || (size == 0 && ! former.create()))
         return;
 
     const bool readable = settings::SettingsStore::parse (data, size).has_value();
