@@ -9,6 +9,7 @@
 #include "FuzzTarget.h"
 #include "WorkFolder.h"
 
+#include "core/DisplaySession.h"
 #include "program/PreferencesMigrator.h"
 #include "program/SettingsUpgrader.h"
 #include "program/Version.h"
@@ -81,7 +82,12 @@ void migrate (const std::uint8_t* data, std::size_t size)
         return made;
     }();
     const auto target = root.getChildFile ("Zindo/Zindo.settings");
-    static auto* migrator = new brelvox::PreferencesMigrator (target, running, places);
+    // The migrator's window is made, never shown; where a display exists (the replay tests) it
+    // is prepared first, as the program does.
+    static auto* migrator = [&target] {
+        core::openDisplaySession();
+        return new brelvox::PreferencesMigrator (target, running, places);
+    }();
 
     const auto former = migrator->getFormerFolders()[1].getChildFile ("Zindo DJ.settings");
     former.getParentDirectory().createDirectory();

@@ -1,6 +1,7 @@
 #include "velqa/core/audio/VelqaAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -259,11 +260,15 @@ int VelqaAudioProcessor::valueToChoice (float value, int count) noexcept
 {
     if (count <= 1)
         return 0;
-    // A value outside 0 to 1 (or not a number) gives the nearest end, never a number that no
-    // int holds. A float cannot hold c / (n - 1) exactly; without the tolerance 5/6 would read
-    // back as 4.
-    const double normalised = value > 0.0f ? std::min (static_cast<double> (value), 1.0) : 0.0;
-    return static_cast<int> (normalised * (count - 1) + 1.0e-4);
+    // A float cannot hold c / (n - 1) exactly; without the tolerance 5/6 would read back as 4.
+    // A value far outside 0 to 1 still names no choice, but never a number that no int holds;
+    // one that is no number names the first.
+    const double scaled = static_cast<double> (value) * (count - 1) + 1.0e-4;
+
+    if (std::isnan (scaled))
+        return 0;
+
+    return static_cast<int> (std::clamp (scaled, -1.0e9, 1.0e9));
 }
 
 void VelqaAudioProcessor::broadcastChange() ZINDO_REALTIME
