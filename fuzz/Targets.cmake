@@ -17,6 +17,18 @@ zindo_fuzz_target(settings_file DEPS zindo::settings
                                       settings::ColourPropertyValue::fromString settings::StringArrayPropertyValue::fromString
                                       settings::ControllerMappingPropertyValue::fromString
                                       settings::RecentlyOpenedSessionsSettings::loadFrom)
+zindo_fuzz_target(former_settings DEPS zindo::program
+                                READS brelvox::SettingsUpgrader::upgrade brelvox::SettingsUpgrader::updateVersion
+                                      brelvox::PreferencesMigrator::migrateSettings settings::SettingsStore::parse
+                                      settings::SettingsStore::salvage)
+zindo_fuzz_target(stored_state  DEPS zindo::velqa_audio zindo::velqa_player zindo::velqa_plugin zindo::vice
+                                READS velqa::VelqaAudioDeviceManager::restoreDeviceState
+                                      velqa::PlayerAudioProcessor::restoreParameters
+                                      vice::ViceTreeView::restoreOpennessState vice::ViceTreeViewItem::restoreOpennessState
+                                      velqa::PluginSettingsManager::readFrom settings::PropertyValue::loadFrom
+                                      settings::ColourPropertyValue::fromString settings::StringArrayPropertyValue::fromString
+                                      settings::ControllerMappingPropertyValue::fromString
+                                      settings::IntPairPropertyValue::fromString)
 zindo_fuzz_target(window_bounds SOURCES src/program/ui/WindowBounds.cpp DEPS zindo::core READS brelvox::parseWindowBounds)
 zindo_fuzz_target(virtual_track SOURCES src/tracks/VirtualTrack.cpp DEPS zindo::core READS tracks::VirtualTrack::read)
 zindo_fuzz_target(control_text  DEPS zindo::control READS control::ControlValue::parse)
@@ -81,6 +93,11 @@ zindo_fuzz_target(query_rows        DEPS zindo::stuff READS stuff::parseQueryTex
 zindo_fuzz_target(midi_event        DEPS zindo::midi READS midi::MidiEvent::readXml)
 zindo_fuzz_target(krelix_link       DEPS krelix_core READS krelix::readTcpLink krelix::handleDatagram krelix::parseIdentityBlock)
 zindo_fuzz_target(http_request      DEPS zindo::velqa_krelix READS velqa::HttpRequestReader::append velqa::HttpRequestReader::getText)
+zindo_fuzz_target(dropped_items     DEPS zindo::vmod zindo::velqa_deck_views zindo::velqa_sampler_views
+                                    READS stuff::NodeCommandProvider::resolveDescription stuff::NodeCommandProvider::createCommand
+                                          vmod::NodeCommandProvider::createCommand
+                                          velqa::SamplePadComponent::parseDragDescription
+                                          velqa::PlayerDropZone::isSamplePadReference)
 zindo_fuzz_target(recording_name    DEPS zindo::rec READS rec::makeRecordingFile)
 zindo_fuzz_target(timecode_signal   DEPS zindo::velqa_external_control READS velqa::TimecodeDecoder::process)
 zindo_fuzz_target(timecode_calibration DEPS zindo::velqa_external_control

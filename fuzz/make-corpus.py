@@ -1007,3 +1007,79 @@ unplug /dev/hidraw0
 write("hid_input", "script-faults", b"\x01plug /dev/x 08e4:10162 in=21 out=65\nin /dev/x 0g\n")
 write("hid_input", "script-not-utf8", b"\x01in /dev/\xff 00\n")
 write("hid_input", "script-big-numbers", b"\x01wait 4294967296\nin /dev/x pitch=0xffffffff knob1=99999999999\n")
+
+# Former settings: byte 0 even, the user's file of an older version (upgraded); odd, a former
+# product's file (migrated). Every rewrite of the upgrader, a damaged file, hostile XML.
+def properties(entries):
+    body = "".join('<VALUE name="%s" val="%s"/>' % (name, value.replace("&", "&amp;").replace('"', "&quot;")
+                                                    .replace("<", "&lt;"))
+                   for name, value in entries)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>%s</PROPERTIES>' % body).encode()
+
+LAYOUT = '<COLUMNS><COLUMN id="artwork" headerSortable="1"/><COLUMN id="key" headerSize="20"/>' \
+         '<COLUMN id="date" title="Release Date"/></COLUMNS>'
+OLD_ENTRIES = [("programVersion", "2.9.1"), ("TableHeader-Music", LAYOUT.replace("Release Date", "&quot;Release Date&quot;")),
+               ("TableHeader-Files", LAYOUT), ("Do not write in files tags", "1"), ("recPlayerA", "1"),
+               ("recMasterMix", "1"), ("Fine Bend Value", "7"), ("Normal Bend Value", "3"),
+               ("mainSyncMeterToggleMode", "1"), ("maquillageLayout", "16"), ("recNamingPattern", "%Y-%M-%D %H%i%s"),
+               ("recentSessions", "/home/dj/old.zindodb"), ("Language", "5"), ("snapActiveA", "0"),
+               ("snapActiveB", "1"), ("displayMode", "2")]
+write("former_settings", "upgrade-every-rewrite", b"\x00" + properties(OLD_ENTRIES))
+write("former_settings", "upgrade-current", b"\x00" + properties([("Key Notation", "1"), ("recentCollections", "/a"),
+                                                                   ("programVersion", "3.2.0")]))
+write("former_settings", "upgrade-numbers-not-numbers", b"\x00" + properties([("Fine Bend Value", "+"), ("recentSessions", ""),
+                                                                               ("Language", "-99999999999"),
+                                                                               ("maquillageLayout", "0x10"),
+                                                                               ("TableHeader-Prepare", "<COLUMNS><COLUMN id=\"key\"/>")]))
+write("former_settings", "upgrade-damaged", b"\x00" + properties(OLD_ENTRIES)[:300])
+write("former_settings", "migrate-former", b"\x01" + properties([("Peak Files Directory", "C:\\Peaks"), ("origin", "Zindo DJ")]))
+write("former_settings", "migrate-damaged", b"\x01" + properties([("origin", "x")])[:60])
+for name, data in HOSTILE_XML.items():
+    write("former_settings", "upgrade-" + name, b"\x00" + data)
+write("former_settings", "migrate-external-entity", b"\x01" + HOSTILE_XML["external-entity"])
+
+# Stored states: byte 0 chooses the reader (0 device state, 1 deck parameters, 2 tree state,
+# 3 plug-in settings).
+write("stored_state", "device-silent", b"\x00" + b'<DEVICESETUP deviceType="Silent" audioOutputDeviceName="Silent Device" '
+      b'audioDeviceRate="48000" audioDeviceBufferSize="256" audioDeviceInChans="11" audioDeviceOutChans="1111"/>')
+write("stored_state", "device-gone", b"\x00" + b'<DEVICESETUP deviceType="ALSA" audioOutputDeviceName="USB Headset"/>')
+write("stored_state", "device-numbers-out-of-range", b"\x00" + b'<DEVICESETUP deviceType="Silent" audioInputDeviceName="Silent Device" '
+      b'audioDeviceRate="1e999" audioDeviceBufferSize="-2147483648" audioDeviceInChans="' + b"1" * 4000 + b'" audioDeviceOutChans="2"/>')
+write("stored_state", "device-not-xml", b"\x00<DEVICESETUP deviceType=\"Silent\"")
+write("stored_state", "device-wrong-root", b"\x00<PROPERTIES/>")
+deck = b"".join(bytes([i]) + struct.pack("<f", v) for i, v in enumerate([0.5, 1.0, 0.25, 1.0, 0.0, 0.3, 1.0, 0.5]))
+write("stored_state", "deck-parameters", b"\x01" + deck)
+write("stored_state", "deck-parameters-not-finite",
+      b"\x01" + b"".join(bytes([i]) + struct.pack("<f", v) for i, v in
+                         enumerate([float("nan"), float("inf"), -float("inf"), 1e30, -1e30, 2.0, -0.5])))
+write("stored_state", "deck-parameters-by-name", b"\x01\xf4Gain" + struct.pack("<f", 0.2) + b"\xf5Nope!" + struct.pack("<f", 1.0))
+write("stored_state", "tree-open", b'\x02<OPEN id="root" selected="0" scrollPos="40"><OPEN id="a"><CLOSED id="b" selected="1"/>'
+      b'<OPEN id="c" selected="1"/></OPEN><CLOSED id="c"/><OPEN id="zz"/></OPEN>')
+write("stored_state", "tree-closed", b'\x02<CLOSED id="root" selected="1" scrollPos="-99999999999"/>')
+write("stored_state", "tree-other-tag", b'\x02<TREE id="root"><OPEN id="a"/></TREE>')
+write("stored_state", "plugin-settings", b'\x03<PROPERTIES><VALUE name="videoEnabled" val="0"/><VALUE name="videoOutput" val="3"/>'
+      b'<VALUE name="videoFade" val="0.25"/><VALUE name="videoFolder" val="/media/v"/>'
+      b'<VALUE name="videoBackground" val="ff336699"/><VALUE name="videoWindow" val="800,600"/>'
+      b'<VALUE name="videoEffects" val="blur\tfade in"/>'
+      b'<VALUE name="videoController" val="in:Pad out:Pad LEDs useIn:1 useOut:0 14bits:1 forced:1 controllerId:3"/></PROPERTIES>')
+write("stored_state", "plugin-settings-odd-values", b'\x03<PROPERTIES><VALUE name="videoOutput" val="99999999999"/>'
+      b'<VALUE name="videoFade" val="nan"/><VALUE name="videoBackground" val="zz"/><VALUE name="videoWindow" val="1"/>'
+      b'<VALUE name="videoEffects" val="a b&#9;&#9;c"/><VALUE name="videoController" val="&#9;&#9;x"/>'
+      b'<VALUE name="videoController"><inner/></VALUE></PROPERTIES>')
+for name, data in HOSTILE_XML.items():
+    write("stored_state", "tree-" + name, b"\x02" + data)
+
+# Dropped items: byte 0 even, a file list; 1 (mod 4), a drag's text; 3 and 7 (mod 8), a pooled
+# drag key with the rest appended.
+write("dropped_items", "files-absolute", b"\x00/home/dj/Music/a.mp3\n/home/dj/Music/b \xc3\xa9.flac\n/media/usb\n")
+write("dropped_items", "files-relative", b"\x00/home/dj/a.mp3\nb.mp3\n")
+write("dropped_items", "files-address-first", b"\x00db://local/Playlists/x?artist=A\n/home/dj/a.mp3\n")
+write("dropped_items", "files-latin1", b"\x00/home/dj/caf\xe9|x.mp3\r\n~/b.mp3\n")
+write("dropped_items", "text-address", b"\x01db://local/Playlists/Set?title=Night")
+write("dropped_items", "text-node", b"\x01db://local/Playlists/Set")
+write("dropped_items", "text-pad", b"\x01S2P7")
+write("dropped_items", "text-pad-zero", b"\x01S0P9")
+write("dropped_items", "text-path", b"\x01/etc/passwd")
+write("dropped_items", "text-pooled-rows", b"\x03")
+write("dropped_items", "text-pooled-node", b"\x07")
+write("dropped_items", "text-pooled-key-longer", b"\x07x")

@@ -218,9 +218,11 @@ void PropertyValue::setFromString (const juce::String& newText)
         {
             // An absolute tolerance: a value written and read back through a text whose last
             // digit was rounded must not count as a change.
+            // A text that reads as no number ("nan") changes nothing: it could not be written
+            // back into the settings file as a number.
             const double value = core::doubleFromText (newText);
 
-            if (std::abs (value - scalar.doubleValue) > std::numeric_limits<double>::epsilon())
+            if (! std::isnan (value) && std::abs (value - scalar.doubleValue) > std::numeric_limits<double>::epsilon())
             {
                 scalar.doubleValue = value;
                 notifyChanged();
@@ -277,9 +279,15 @@ void PropertyValue::loadFrom (const juce::String& name, const juce::PropertySet&
             break;
 
         case doubleKind:
-            scalar.doubleValue = entryText (set, name).has_value() ? core::doubleFromText (*entryText (set, name))
-                                                                    : (useDefault ? defaultValue.scalar.doubleValue : 0.0);
+        {
+            // An entry that reads as no number ("nan") gives the default, like a missing one; a
+            // magnitude beyond the range is the nearest infinity.
+            const auto stored = entryText (set, name);
+            const double value = stored.has_value() ? core::doubleFromText (*stored) : 0.0;
+            scalar.doubleValue = stored.has_value() && ! std::isnan (value) ? value
+                                                                             : (useDefault ? defaultValue.scalar.doubleValue : 0.0);
             break;
+        }
 
         case stringKind:
             text = set.getValue (name, useDefault ? defaultValue.text : juce::String());

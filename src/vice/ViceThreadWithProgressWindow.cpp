@@ -177,8 +177,15 @@ void ViceThreadWithProgressWindow::ProgressWindow::updateLayout()
     const int w = getWidth();
     const int h = getHeight();
 
+    // Centred on the main screen; while the desktop knows no screen (no display is open yet)
+    // the window keeps its place and is centred when it is shown.
     if (! isVisible())
-        centreWithSize (w, h);
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+            centreWithSize (w, h);
+        else
+            setSize (w, h);
+    }
     else
         setBounds (getBounds().withSizeKeepingCentre (w, h));
 

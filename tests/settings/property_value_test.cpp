@@ -96,6 +96,15 @@ TEST (PropertyValue, DoubleTextWithinOneEpsilonChangesNothing)
     value.setFromString ("3e-16");
     EXPECT_EQ (value.getDouble(), 3e-16);
     EXPECT_EQ (watch.count(), 1u);
+
+    // A text that reads as no number could not be written back as one: it changes nothing.
+    for (const char* text : { "nan", "-NaN", " nan(0x1)" })
+    {
+        value.setFromString (text);
+        EXPECT_EQ (value.getDouble(), 3e-16) << text;
+    }
+
+    EXPECT_EQ (watch.count(), 1u);
 }
 
 TEST (PropertyValue, DiffersComparesKindThenContent)
@@ -178,6 +187,8 @@ TEST (PropertyValue, LoadFromReadsTheEntryAsTheValuesKind)
     juce::PropertySet set;
     set.setValue ("notANumber", "abc");
     set.setValue ("two", "2");
+    set.setValue ("nan", "nan");
+    set.setValue ("minus-nan", "-nan(1)");
 
     struct Case
     {
@@ -194,6 +205,8 @@ TEST (PropertyValue, LoadFromReadsTheEntryAsTheValuesKind)
         { PropertyValue (false), "two", PropertyValue (false), "1" },
         { PropertyValue (true), "notANumber", PropertyValue (true), "0" },
         { PropertyValue (1.5), "missing", PropertyValue (0.5), "0.5" },
+        { PropertyValue (1.5), "nan", PropertyValue (0.5), "0.5" },     // no number: the default
+        { PropertyValue (1.5), "minus-nan", PropertyValue (0.5), "0.5" },
         { PropertyValue ("x"), "two", PropertyValue ("d"), "2" },
         { PropertyValue ("x"), "missing", PropertyValue ("d"), "d" },
     };

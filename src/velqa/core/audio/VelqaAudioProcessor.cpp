@@ -1,6 +1,7 @@
 #include "velqa/core/audio/VelqaAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -260,7 +261,14 @@ int VelqaAudioProcessor::valueToChoice (float value, int count) noexcept
     if (count <= 1)
         return 0;
     // A float cannot hold c / (n - 1) exactly; without the tolerance 5/6 would read back as 4.
-    return static_cast<int> (static_cast<double> (value) * (count - 1) + 1.0e-4);
+    // A value far outside 0 to 1 still names no choice, but never a number that no int holds;
+    // one that is no number names the first.
+    const double scaled = static_cast<double> (value) * (count - 1) + 1.0e-4;
+
+    if (std::isnan (scaled))
+        return 0;
+
+    return static_cast<int> (std::clamp (scaled, -1.0e9, 1.0e9));
 }
 
 void VelqaAudioProcessor::broadcastChange() ZINDO_REALTIME

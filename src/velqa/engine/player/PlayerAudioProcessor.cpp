@@ -342,11 +342,13 @@ void PlayerAudioProcessor::setParameter (int index, float value) ZINDO_REALTIME
 
 void PlayerAudioProcessor::restoreParameters (const std::vector<std::pair<juce::String, float>>& namesAndValues)
 {
+    // Every parameter is a normalised value: a stored value outside 0 to 1 is taken at the
+    // nearest end, and one that is no number leaves the parameter as it is.
     for (const auto& [name, value] : namesAndValues)
     {
         const int index = getParameterIndex (name);
-        if (index >= 0)
-            setParameter (index, value);
+        if (index >= 0 && std::isfinite (value))
+            setParameter (index, juce::jlimit (0.0f, 1.0f, value));
     }
 }
 

@@ -156,7 +156,8 @@ public:
     void setParameter (int index, float value) ZINDO_REALTIME override;
 
     /** Looks each name up among the parameters and sets it through setParameter; unknown names
-        are skipped. Message thread. */
+        and values that are no number are skipped, and a value outside 0 to 1 is taken at the
+        nearest end. Message thread. */
     void restoreParameters (const std::vector<std::pair<juce::String, float>>& namesAndValues);
 
     /** Audio thread: the requests raised since the last call (CommandRequest bits). */

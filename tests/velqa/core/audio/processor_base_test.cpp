@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <thread>
 
 namespace
@@ -133,6 +135,14 @@ TEST (ProcessorBase, ChoicesReadBackExactly)
 
     EXPECT_EQ (velqa::VelqaAudioProcessor::valueToChoice (0.49f, 3), 0);
     EXPECT_EQ (velqa::VelqaAudioProcessor::valueToChoice (0.5f, 3), 1);
+
+    // A value far outside 0 to 1 names no choice (the choice lies beyond either end), and one
+    // that is no number names the first; neither overflows.
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ (velqa::VelqaAudioProcessor::valueToChoice (2.0f, 3), 4);
+    EXPECT_GT (velqa::VelqaAudioProcessor::valueToChoice (inf, 3), 2);
+    EXPECT_LT (velqa::VelqaAudioProcessor::valueToChoice (-1.0e30f, 3), 0);
+    EXPECT_EQ (velqa::VelqaAudioProcessor::valueToChoice (std::numeric_limits<float>::quiet_NaN(), 3), 0);
 }
 
 } // namespace

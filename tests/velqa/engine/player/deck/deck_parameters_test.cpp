@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <thread>
 
 namespace
@@ -467,6 +468,16 @@ TEST_F (DeckCommands, SavedParametersAreRestoredByName)
     EXPECT_FLOAT_EQ (value (Deck::gainParam), 0.2f);
     EXPECT_EQ (deck.getPitchRangeIndex(), 6);
     EXPECT_FALSE (deck.getParameter (Deck::slipModeParam) >= 0.5f);
+
+    // Stored values that are no normalised value: the nearest end, or (no number) unchanged.
+    const float inf = std::numeric_limits<float>::infinity();
+    deck.restoreParameters ({ { "Gain", std::numeric_limits<float>::quiet_NaN() }, { "Pitch Range", inf },
+                              { "Lead In", 7.0f }, { "Lead Out", -inf }, { "Looping Mode", -0.5f } });
+    EXPECT_FLOAT_EQ (value (Deck::gainParam), 0.2f);
+    EXPECT_EQ (deck.getPitchRangeIndex(), 6);
+    EXPECT_FLOAT_EQ (value (Deck::leadInParam), 1.0f);
+    EXPECT_FLOAT_EQ (value (Deck::leadOutParam), 0.0f);
+    EXPECT_FLOAT_EQ (value (Deck::loopingModeParam), 0.0f);
 }
 
 TEST_F (DeckCommands, PositionsInMillisecondsWithAndWithoutLeadTimes)
