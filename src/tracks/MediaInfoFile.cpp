@@ -111,10 +111,6 @@ bool tablesFit (juce::InputStream& in, juce::int64 start, juce::int64 end, int d
 
         const auto* type = header + 4;
 
-        // Box names are printed letters: past the first that is not, the file is no (or no
-        // longer a) box structure.
-        if (! std::all_of (type, type + 4, [] (std::uint8_t c) { return (c >= 0x20 && c < 0x7f) || c == 0xa9; }))
-            return true;
 
         if (isContainer (type))
         {
@@ -159,9 +155,10 @@ bool tablesFit (juce::InputStream& in, juce::int64 start, juce::int64 end, int d
 
 bool hasMpeg4TablesPastTheirBoxes (juce::InputStream& in)
 {
-    // Every file is walked as boxes, whatever its first box is called: MediaInfoLib takes a file
-    // for MPEG-4 by its extension and its later boxes as well. A file of another kind ends the
-    // walk at its first "box", whose name is no name or which claims nothing the walk looks at.
+    // Every file is walked as boxes, whatever its boxes are called: MediaInfoLib takes a file for
+    // MPEG-4 by its extension and its later boxes as well, and skips boxes it does not know. In
+    // a file of another kind the first few "box" sizes almost always point past the end, which
+    // ends the walk.
     int boxesLeft = 100000;
     return ! tablesFit (in, 0, in.getTotalLength(), 0, boxesLeft);
 }

@@ -84,6 +84,15 @@ TEST (MediaInfoFile, ASampleTableThatClaimsMoreThanItsBoxHoldsKeepsTheFileFromTh
         const MediaInfoFile media (folder.write (juce::String ("damaged-") + c.box + ".mp4", damaged));
         EXPECT_FALSE (media.isOpen()) << c.box;
 
+        // The same whatever the boxes around it are called: the parser takes the file for
+        // MPEG-4 by its extension and skips the boxes it does not know.
+        juce::MemoryBlock renamed (damaged);
+        auto* renamedBytes = static_cast<char*> (renamed.getData());
+        for (const char* name : { "ftyp", "mdhd" })
+            std::fill_n (std::search (renamedBytes, renamedBytes + renamed.getSize(), name, name + 4), 4, '\xa5');
+        juce::MemoryInputStream renamedStream (renamed, false);
+        EXPECT_TRUE (hasMpeg4TablesPastTheirBoxes (renamedStream)) << c.box << " renamed";
+
         // The same, cut off inside its description: the boxes that claim more than is left
         // are read as far as they go.
         damaged.setSize ((size_t) (found - bytes) + 24);
