@@ -196,12 +196,23 @@ TEST_F (ColumnSettings, ProfilesTakeTheirIdsInRegistrationOrderAndDeclareTheirDo
 {
     EXPECT_EQ (static_cast<std::uint32_t> (music), 0xEE88FF22u);
     EXPECT_EQ (static_cast<std::uint32_t> (playlist), 0xEE88FF23u);
-    EXPECT_EQ (static_cast<std::uint32_t> (stuff::SpotlightColumnSettingsProvider::getInstance()->addProfile ("Music", {})), 0xFF88FF22u);
-    EXPECT_EQ (static_cast<std::uint32_t> (stuff::ColumnNavigationColumnsViewSettingsProvider::getInstance()->addProfile ("Music", {})), 0xFF88DD33u);
+    auto* spotlights = stuff::SpotlightColumnSettingsProvider::getInstance();
+    auto* navigators = stuff::ColumnNavigationColumnsViewSettingsProvider::getInstance();
+    const auto spotlight = spotlights->addProfile ("Music", {});
+    const auto navigator = navigators->addProfile ("Music", {});
+    const auto secondNavigator = navigators->addProfile ("Playlist", {});
+    EXPECT_EQ (static_cast<std::uint32_t> (spotlight), 0xFF88FF22u);
+    EXPECT_EQ (static_cast<std::uint32_t> (navigator), 0xFF88DD33u);
+    EXPECT_EQ (static_cast<std::uint32_t> (secondNavigator), 0xFF88DD34u);
 
     registerSettings();
+    manager.registerProvider (*spotlights);
+    manager.registerProvider (*navigators);
     EXPECT_EQ (manager.getDescriptor (music).getName(), "TableHeader-Music");
     EXPECT_EQ (manager.getDescriptor (playlist).getName(), "TableHeader-Playlist");
+    EXPECT_EQ (manager.getDescriptor (spotlight).getName(), "Spotlight-Music");
+    EXPECT_EQ (manager.getDescriptor (navigator).getName(), "Navigator-Music");
+    EXPECT_EQ (manager.getDescriptor (secondNavigator).getName(), "Navigator-Playlist");
     EXPECT_EQ (manager.getProperty (playlist).getString(),
                stuff::TableHeaderColumnSettingsProvider::getInstance()->getDefaultDocument (playlist));
 

@@ -19,6 +19,7 @@
 #include "lube/DynamicPropertyContainer.h"
 #include "lube/Command.h"
 #include "lube/IdRegistry.h"
+#include "lube/types/NumericTypes.h"
 #include "lube/types/TimeTypes.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,7 @@ TEST_F (TrackLists, TracksDeclareTheSharedColumnsInDisplayOrderAndFlagTheHiddenO
     EXPECT_EQ (listColumns.getIdAt (49), Ids::trackNo);
     EXPECT_EQ (listColumns.getIdAt (34), Ids::gainDb);
     EXPECT_TRUE (listColumns.getColumn (Ids::cloudProperties)->getFlag());
+    EXPECT_TRUE (listColumns.getColumnValue (Ids::trackNo)->isType<lube::Int32Type>());
     EXPECT_EQ (listColumns.getColumnValue (Ids::trackNo)->toDisplayString(), "0");
     EXPECT_EQ (list->getOrderColumn(), Ids::trackNo);
     list->getNames (plural, singular);
