@@ -829,7 +829,13 @@ void NodeDock::releaseButton (NodeDockButton& button, const juce::MouseEvent& ev
 
             notifyChanged();
         }
-        else if (dragState != dragging || !button.hasFlag (LayoutItem::draggedOverFlag))
+        else if (dragState == dragging)
+        {
+            // The release ends a drag of the button within the dock, not a click.
+            button.setFlag (LayoutItem::draggedOverFlag, false);
+            button.setFlag (LayoutItem::draggedOutFlag, false);
+        }
+        else
         {
             selectEntry (index);
         }
@@ -926,9 +932,8 @@ void NodeDock::itemDropped (const SourceDetails& details)
             layout.setShown (from, true);
         }
 
-        buttons[(size_t)juce::jmax (0, juce::jmin (from, static_cast<int> (buttons.size()) - 1))]->setFlag (
-            LayoutItem::draggedOverFlag, false);
-        dragState = noDrag;
+        // The button's own release (before or after this drop, as the mouse listeners run)
+        // ends the drag: it clears the drag flags and state without selecting the entry.
         notifyChanged();
     }
     else if (zone == NodeDockLayoutManager::cellMiddle)

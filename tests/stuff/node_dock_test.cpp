@@ -511,4 +511,66 @@ TEST_F (Dock, TheViewFollowsAGapOpeningBelowItsBottom)
     EXPECT_EQ (viewTop (view) + 126, state.insertionPosition + state.gapSizeNow);
 }
 
+TEST_F (Dock, ARealDragOfAButtonGoesThroughTheViewsContainerAndMovesIt)
+{
+    load();
+    stuff::NodeDockView view (dock);
+    view.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    view.setBounds (200, 200, 90, 400);
+    view.setVisible (true);
+    auto* peer = view.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const juce::Point<int> warmup (45, 12 + 180 + 45), collectionTop (45, 12 + 6);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return peer->contains (collectionTop, true); })) << "the window is mapped";
+
+    // The events a window gets from the X server, handed to its peer as JUCE's own event loop does.
+    const auto send = [&] (juce::Point<int> at, bool down) {
+        const auto mods = down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    send (warmup, true);
+    send (warmup + juce::Point<int> (0, 10), true);
+    EXPECT_EQ (dock.getDragState(), stuff::NodeDock::pressed);
+    EXPECT_FALSE (view.isDragAndDropActive()) << "10 pixels start no drag";
+
+    send (warmup + juce::Point<int> (0, -13), true);
+    EXPECT_EQ (dock.getDragState(), stuff::NodeDock::dragging);
+    ASSERT_TRUE (view.isDragAndDropActive());
+    EXPECT_EQ (view.getCurrentDragDescription().toString(), "dock-tracks://lib/Playlists/Gigs/Warmup");
+
+    // Held over the top of the collection's button until the gap is open, then let go.
+    send (collectionTop, true);
+    runFor (400);
+    send (collectionTop + juce::Point<int> (0, 1), true);
+    EXPECT_NE (dock.getLayout().getDropState().flags & Layout::insertBefore, 0);
+    send (collectionTop + juce::Point<int> (0, 1), false);
+
+    EXPECT_EQ (addresses().joinIntoString (" "),
+               "dock-tracks://lib/Playlists/Gigs/Warmup dock-tracks://lib/ cloud-tracks://lib/SoundCloud");
+    EXPECT_EQ (changes.count, 1);
+    EXPECT_EQ (dock.getDragState(), stuff::NodeDock::noDrag);
+    EXPECT_EQ (dock.getSelectedIndex(), 1) << "the drag selects nothing: the collection stays selected";
+    EXPECT_EQ (dock.getButton (0)->getStateFlags(), stuff::LayoutItem::shownFlag) << "no drag flag left behind";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !view.isDragAndDropActive(); }));
+
+    // The SoundCloud button dragged out of the window and let go there: hidden, not removed.
+    const juce::Point<int> soundCloud (45, 12 + 180 + 45);
+    send (soundCloud, true);
+    send (soundCloud + juce::Point<int> (0, 20), true);
+    ASSERT_TRUE (view.isDragAndDropActive());
+    send ({ 300, 240 }, true);
+    EXPECT_TRUE (dock.getButton (2)->hasFlag (stuff::LayoutItem::draggedOutFlag));
+    send ({ 300, 240 }, false);
+    EXPECT_EQ (dock.getEntries().size(), 3u);
+    EXPECT_EQ (dock.getEntries()[2].flags, Entry::builtInFlag);
+    EXPECT_FALSE (dock.getButton (2)->isShownInLayout());
+    EXPECT_EQ (changes.count, 2);
+    EXPECT_EQ (dock.getSelectedIndex(), 1);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return !view.isDragAndDropActive(); }));
+}
+
 } // namespace
