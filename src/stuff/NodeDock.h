@@ -323,7 +323,8 @@ private:
 /** Shows the dock in a vertical scrolling area with a scroll button above and below, and is
     the container its button drags start from: the cells are as wide as the visible area, the
     dock at least as high; the wheel moves one entry, the arrow, page, home and end keys move
-    the selection. Message thread only. */
+    the selection. The dock, which belongs to its owner, outlives the view. Message thread
+    only. */
 class NodeDockView : public vice::ScrollButtonView, public juce::DragAndDropContainer, public vice::Browsable
 {
 public:

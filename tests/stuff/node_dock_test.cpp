@@ -422,6 +422,20 @@ TEST_F (Dock, TheViewSizesTheCellsToItsWidthAndGlidesTenPixelsATickToTheFirstEnt
     EXPECT_EQ (juce::DragAndDropContainer::findParentDragContainerFor (dock.getButton (2)), &view);
 }
 
+TEST_F (Dock, WithoutAClockOfItsOwnTheViewScrollsOnItsTimerAndThenLetsItRest)
+{
+    stuff::NodeDock ownTimer;
+    ownTimer.setEntries ({ { nullptr, stuff::Uri ("dock-tracks://lib/"), builtIn },
+                           { nullptr, stuff::Uri ("cloud-tracks://lib/SoundCloud"), builtIn },
+                           { nullptr, stuff::Uri ("dock-tracks://lib/Playlists/Gigs/Warmup"), Entry::shownFlag } });
+    stuff::NodeDockView view (ownTimer);
+    view.setBounds (0, 0, 90, 150);
+    view.scrollBy (1);
+    EXPECT_TRUE (view.getViewController().isScrolling());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return viewTop (view) == 90 && !view.getViewController().isScrolling(); }));
+    ownTimer.removeAll();
+}
+
 TEST_F (Dock, AHeldScrollButtonOrADragOverItStepsOneEntryEveryThirdOfASecond)
 {
     load();
