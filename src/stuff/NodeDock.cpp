@@ -829,7 +829,13 @@ void NodeDock::releaseButton (NodeDockButton& button, const juce::MouseEvent& ev
 
             notifyChanged();
         }
-        else if (dragState != dragging || !button.hasFlag (LayoutItem::draggedOverFlag))
+        else if (dragState == dragging)
+        {
+            // The release ends a drag of the button within the dock, not a click.
+            button.setFlag (LayoutItem::draggedOverFlag, false);
+            button.setFlag (LayoutItem::draggedOutFlag, false);
+        }
+        else
         {
             selectEntry (index);
         }
@@ -878,6 +884,14 @@ void NodeDock::itemDragEnter (const SourceDetails& details)
 void NodeDock::itemDragMove (const SourceDetails& details)
 {
     layout.dragMove (details.localPosition.y, allowedModesFor (details));
+    wakeView();
+}
+
+void NodeDock::wakeView()
+{
+    // The view follows a gap that opens below it, and returns once the drag is over.
+    if (view != nullptr)
+        view->getViewController().wake();
 }
 
 void NodeDock::itemDragExit (const SourceDetails& details)
@@ -889,6 +903,7 @@ void NodeDock::itemDragExit (const SourceDetails& details)
     }
 
     layout.endDrag (true);
+    wakeView();
 }
 
 void NodeDock::itemDropped (const SourceDetails& details)
@@ -917,9 +932,8 @@ void NodeDock::itemDropped (const SourceDetails& details)
             layout.setShown (from, true);
         }
 
-        buttons[(size_t)juce::jmax (0, juce::jmin (from, static_cast<int> (buttons.size()) - 1))]->setFlag (
-            LayoutItem::draggedOverFlag, false);
-        dragState = noDrag;
+        // The button's own release (before or after this drop, as the mouse listeners run)
+        // ends the drag: it clears the drag flags and state without selecting the entry.
         notifyChanged();
     }
     else if (zone == NodeDockLayoutManager::cellMiddle)
@@ -941,6 +955,7 @@ void NodeDock::itemDropped (const SourceDetails& details)
     }
 
     layout.endDrag (false);
+    wakeView();
 }
 
 void NodeDock::filesDropped (const juce::StringArray& files, int, int y)
@@ -960,59 +975,348 @@ void NodeDock::filesDropped (const juce::StringArray& files, int, int y)
 namespace stuff
 {
 
-NodeDockView::NodeDockView (NodeDock& dockToShow) : dock (dockToShow)
+NodeDockViewController::NodeDockViewController (vice::ViceViewPort* port, NodeDock& dockToScroll)
+    : vice::ScrollButtonViewController (port), dock (dockToScroll)
 {
-    setName ("nodeDockView");
-    viewport.setViewedComponent (&dock, false);
-    viewport.setScrollBarsShown (false, false, true, false);
-    addAndMakeVisible (viewport);
+}
+
+NodeDockViewController::~NodeDockViewController()
+{
+    stopTimer();
+}
+
+int NodeDockViewController::shownCellPosition (int shownIndex) const
+{
+    auto& layout = dock.getLayout();
+    int shown = -1;
+
+    for (int i = 0; i < layout.getCount(); ++i)
+        if (layout.getItem (i)->isShownInLayout() && ++shown == shownIndex)
+            return layout.getItemPosition (i);
+
+    return 0;
+}
+
+void NodeDockViewController::indexToPosition (int, int iy, int& x, int& y)
+{
+    x = 0;
+    y = shownCellPosition (iy) + (farEdgeAlignment ? dock.getLayout().getCellSize() : 0);
+}
+
+void NodeDockViewController::scrollBy (int delta)
+{
+    if (delta > 0 && (scrollFlags & lastItemFullyVisibleFlag) != 0)
+        return;
+
+    firstItem = juce::jlimit (0, juce::jmax (0, dock.getLayout().getShownCount() - 1), firstItem + delta);
+    indexY = firstItem;
+    wake();
+}
+
+void NodeDockViewController::scrollBy (int, int dy)
+{
+    scrollBy (dy);
+}
+
+void NodeDockViewController::setViewPortBounds (int x, int y, int width, int height)
+{
+    int viewX = 0, viewY = 0;
+    getViewPosition (viewX, viewY);
+    viewport->setBounds (x, y, width, height);
+    viewport->setViewPosition (viewX, viewY, false);
+    updateLastItemVisibility();
+}
+
+void NodeDockViewController::startAutoScroll (bool forwards)
+{
+    scrollFlags &= ~(autoScrollBackwardsFlag | autoScrollForwardsFlag);
+    scrollFlags |= forwards ? autoScrollForwardsFlag : autoScrollBackwardsFlag;
+    autoScrollSteps = 0;
+    wake();
+}
+
+void NodeDockViewController::stopAutoScroll()
+{
+    scrollFlags &= ~(autoScrollBackwardsFlag | autoScrollForwardsFlag);
+    autoScrollClock = autoScrollStepMs;
+}
+
+void NodeDockViewController::scrollToEntry (int index)
+{
+    auto& layout = dock.getLayout();
+    auto* item = layout.getItem (index);
+
+    if (item == nullptr || !item->isShownInLayout())
+        return;
+
+    int shownIndex = -1;
+
+    for (int i = 0; i <= index; ++i)
+        if (layout.getItem (i)->isShownInLayout())
+            ++shownIndex;
+
+    int width = 0, height = 0;
+    getVisibleSize (width, height);
+    const auto cell = juce::jmax (1, layout.getCellSize());
+
+    if (shownIndex < firstItem)
+        firstItem = shownIndex;
+    else if (height > 0)
+    {
+        // The fewest entries from the top that keep this one's whole cell in view.
+        const auto wholeCells = juce::jmax (1, height / cell);
+        firstItem = juce::jmax (firstItem, shownIndex - wholeCells + 1);
+    }
+
+    // Bringing an entry into view also scrolls forwards when the last is already in view:
+    // the clamp of the target keeps the view inside the dock.
+    firstItem = juce::jlimit (0, juce::jmax (0, layout.getShownCount() - 1), firstItem);
+    indexY = firstItem;
+    wake();
+}
+
+void NodeDockViewController::wake()
+{
+    running = true;
+
+    if (!dock.getLayout().hasOwnClock() && !isTimerRunning())
+        startTimer (tickMs);
+}
+
+void NodeDockViewController::rest()
+{
+    running = false;
+    stopTimer();
+}
+
+int NodeDockViewController::scrollTargetFor (int target) const
+{
+    int width = 0, height = 0, contentWidth = 0, contentHeight = 0;
+    getVisibleSize (width, height);
+    getContentSize (contentWidth, contentHeight);
+    return juce::jlimit (0, juce::jmax (0, contentHeight - height), target);
+}
+
+void NodeDockViewController::updateLastItemVisibility()
+{
+    auto& layout = dock.getLayout();
+    int x = 0, y = 0, width = 0, height = 0;
+    getViewPosition (x, y);
+    getVisibleSize (width, height);
+    const auto bottom = y + height;
+    const auto lastShown = layout.getLastShown();
+    auto atBottom = -1;
+
+    for (int i = 0; i < layout.getCount() && atBottom < 0; ++i)
+    {
+        const auto top = layout.getItemPosition (i);
+
+        if (layout.getItem (i)->isShownInLayout() && bottom >= top && bottom <= top + layout.getCellSize())
+            atBottom = i;
+    }
+
+    const auto fullyVisible = atBottom < 0
+                              || (atBottom == lastShown && bottom >= layout.getItemPosition (atBottom) + layout.getCellSize());
+    scrollFlags = fullyVisible ? (scrollFlags | lastItemFullyVisibleFlag) : (scrollFlags & ~lastItemFullyVisibleFlag);
+}
+
+void NodeDockViewController::tick()
+{
+    auto& layout = dock.getLayout();
+    scrollFlags |= animatingFlag;
+    const auto autoScrolling = (scrollFlags & (autoScrollBackwardsFlag | autoScrollForwardsFlag)) != 0;
+
+    if (autoScrolling)
+    {
+        autoScrollClock += tickMs;
+
+        if (autoScrollClock > autoScrollStepMs)
+        {
+            const auto lastItem = juce::jmax (0, layout.getShownCount() - 1);
+
+            if ((scrollFlags & autoScrollBackwardsFlag) != 0)
+                firstItem = juce::jmax (0, firstItem - 1);
+            else if ((scrollFlags & lastItemFullyVisibleFlag) == 0)
+                firstItem = juce::jmin (lastItem, firstItem + 1);
+
+            indexY = firstItem;
+            ++autoScrollSteps;
+            autoScrollClock = 0;
+        }
+    }
+
+    int x = 0, y = 0, width = 0, height = 0;
+    getViewPosition (x, y);
+    getVisibleSize (width, height);
+    const auto& drop = layout.getDropState();
+    const auto gapEnd = drop.insertionPosition + drop.gapSizeNow;
+    const auto followGap = (drop.flags & NodeDockLayoutManager::insertAfter) != 0 && gapEnd >= y + height;
+    const auto scrolls = followGap || layout.getLastZone() == NodeDockLayoutManager::noZone
+                         || (drop.flags & NodeDockLayoutManager::gapAtEnd) != 0;
+    auto moved = false;
+
+    if (scrolls)
+    {
+        // The view's top approaches the first item, or its bottom the end of the gap; a target
+        // the dock's size cannot reach is clamped, so that the scroll comes to rest.
+        const auto target = scrollTargetFor (followGap ? gapEnd - height : shownCellPosition (firstItem));
+
+        if (target != y)
+        {
+            const auto step = juce::jlimit (-pixelsPerTick, pixelsPerTick, target - y);
+            viewport->setViewPosition (x, y + step, false);
+            moved = true;
+        }
+    }
+
+    if (!moved && !autoScrolling)
+    {
+        scrollFlags &= ~animatingFlag;
+        rest();
+    }
+
+    updateLastItemVisibility();
+    updateView();
+}
+
+void NodeDockViewController::updateView()
+{
+    if (auto* view = dock.getView())
+        view->scrollPositionChanged();
+}
+
+//==============================================================================
+NodeDockScrollButton::NodeDockScrollButton (const juce::String& name, int buttonDirection, NodeDockViewController* controller)
+    : vice::ScrollButton (name, buttonDirection, controller), dockController (controller)
+{
+    if (isVertical())
+        setSize (getWidth(), thickness);
+    else
+        setSize (thickness, getHeight());
+}
+
+void NodeDockScrollButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown)
+{
+    if (auto* look = dynamic_cast<RepositoryLookAndFeel*> (&getLookAndFeel()))
+        look->drawNodeDockScrollButton (g, getWidth(), getHeight(), getDirection(), isMouseOver, isButtonDown, canScroll());
+}
+
+void NodeDockScrollButton::startScrolling()
+{
+    if (!isVertical() || dockController == nullptr)
+        return;
+
+    scrolling = true;
+    dockController->startAutoScroll (scrollsForwards());
+}
+
+void NodeDockScrollButton::stopScrolling()
+{
+    if (!scrolling)
+        return;
+
+    scrolling = false;
+
+    if (dockController != nullptr)
+        dockController->stopAutoScroll();
+}
+
+void NodeDockScrollButton::buttonStateChanged()
+{
+    if (getState() == buttonDown)
+        startScrolling();
+    else
+        stopScrolling();
+}
+
+bool NodeDockScrollButton::isInterestedInDragSource (const SourceDetails& details)
+{
+    const auto text = details.description.toString();
+    return Uri (text).isValid() || !pooledAddress (details.description).isEmpty();
+}
+
+void NodeDockScrollButton::itemDragEnter (const SourceDetails&)
+{
+    startScrolling();
+}
+
+void NodeDockScrollButton::itemDragExit (const SourceDetails&)
+{
+    stopScrolling();
+}
+
+//==============================================================================
+NodeDockView::NodeDockView (NodeDock& dockToShow)
+    : vice::ScrollButtonView ("nodeDockView", nullptr), dock (dockToShow), viewPort (new vice::ViceViewPort (&dockToShow))
+{
+    // The controller needs the viewport, which needs the dock: both are made here and handed
+    // to the scroll-button view as its own base would have taken them.
+    controller = std::make_unique<NodeDockViewController> (viewPort, dock);
+    addAndMakeVisible (viewPort);
+    dock.addComponentListener (this);
+    dock.setView (this);
+    initialise();
+    setHorizontalScrollEnabled (false);
     setWantsKeyboardFocus (true);
 }
 
 NodeDockView::~NodeDockView()
 {
-    viewport.setViewedComponent (nullptr, false);
+    dock.removeComponentListener (this);
+
+    if (dock.getView() == this)
+        dock.setView (nullptr);
+
+    // The dock belongs to its owner: it leaves the viewport, which deletes what it holds.
+    viewPort->removeChildComponent (&dock);
+    controller.reset();
+    removeAllChildren();
+    horizontalPrevious.reset();
+    horizontalNext.reset();
+    verticalPrevious.reset();
+    verticalNext.reset();
+    delete viewPort;
+}
+
+NodeDockViewController& NodeDockView::getViewController() const noexcept
+{
+    return *static_cast<NodeDockViewController*> (controller.get());
+}
+
+void NodeDockView::createButtons()
+{
+    auto* c = &getViewController();
+    horizontalPrevious = std::make_unique<NodeDockScrollButton> ("horizontalPreviousButton", vice::ScrollButton::horizontalPrevious, c);
+    horizontalNext = std::make_unique<NodeDockScrollButton> ("horizontalNextButton", vice::ScrollButton::horizontalNext, c);
+    verticalPrevious = std::make_unique<NodeDockScrollButton> ("verticalPreviousButton", vice::ScrollButton::verticalPrevious, c);
+    verticalNext = std::make_unique<NodeDockScrollButton> ("verticalNextButton", vice::ScrollButton::verticalNext, c);
+    horizontalPrevious->setSize (NodeDockScrollButton::thickness, getHeight());
+    horizontalNext->setSize (NodeDockScrollButton::thickness, getHeight());
+    verticalPrevious->setSize (getWidth(), NodeDockScrollButton::thickness);
+    verticalNext->setSize (getWidth(), NodeDockScrollButton::thickness);
+}
+
+void NodeDockView::scrollBy (int delta)
+{
+    if (controller != nullptr)
+        getViewController().scrollBy (delta);
+}
+
+int NodeDockView::getFirstItem() const noexcept
+{
+    return controller != nullptr ? getViewController().getFirstItem() : 0;
 }
 
 void NodeDockView::resized()
 {
-    viewport.setBounds (getLocalBounds());
-    dock.getLayout().setCellSize (viewport.getMaximumVisibleWidth(), viewport.getMaximumVisibleHeight());
+    vice::ScrollButtonView::resized();
+    dock.getLayout().setCellSize (viewPort->getVisibleWidth(), viewPort->getVisibleHeight());
 }
 
 void NodeDockView::paint (juce::Graphics& g)
 {
     if (auto* look = dynamic_cast<RepositoryLookAndFeel*> (&getLookAndFeel()))
         look->drawNodeDockBackground (g, getWidth(), getHeight(), false);
-}
-
-void NodeDockView::scrollBy (int delta)
-{
-    auto& layout = dock.getLayout();
-    const auto lastIndex = juce::jmax (0, layout.getShownCount() - 1);
-    const auto bottomVisible = viewport.getViewPositionY() + viewport.getMaximumVisibleHeight() >= dock.getHeight();
-
-    if (delta > 0 && bottomVisible)
-        return;
-
-    firstItem = juce::jlimit (0, lastIndex, firstItem + delta);
-
-    // The n-th shown cell's position.
-    int shown = -1, y = 0;
-
-    for (int i = 0; i < layout.getCount(); ++i)
-    {
-        if (!layout.getItem (i)->isShownInLayout())
-            continue;
-
-        if (++shown == firstItem)
-        {
-            y = layout.getItemPosition (i);
-            break;
-        }
-    }
-
-    viewport.setViewPosition (0, y);
 }
 
 void NodeDockView::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
@@ -1031,7 +1335,26 @@ void NodeDockView::mouseDown (const juce::MouseEvent& event)
 
 bool NodeDockView::keyPressed (const juce::KeyPress& key)
 {
-    return dock.keyPressed (key);
+    if (!dock.keyPressed (key))
+        return false;
+
+    if (controller != nullptr)
+        getViewController().scrollToEntry (dock.getSelectedIndex());
+
+    return true;
+}
+
+void NodeDockView::buttonClicked (juce::Button* button)
+{
+    // A press already scrolls while held; a click too short for a step moves one entry.
+    auto* scrollButton = dynamic_cast<vice::ScrollButton*> (button);
+
+    if (scrollButton == nullptr || controller == nullptr || !scrollButton->canScroll()
+        || (scrollButton->getDirection() & vice::ScrollButton::vertical) == 0)
+        return;
+
+    if (getViewController().getAutoScrollSteps() == 0)
+        getViewController().scrollBy ((scrollButton->getDirection() & vice::ScrollButton::next) != 0 ? 1 : -1);
 }
 
 } // namespace stuff

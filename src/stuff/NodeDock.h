@@ -16,6 +16,7 @@
 #include "pipes/Input.h"
 #include "pipes/Ports.h"
 #include "vice/Browsable.h"
+#include "vice/ScrollButtonView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +29,7 @@ namespace stuff
 
 class Node;
 class NodeDock;
+class NodeDockView;
 
 /** One docked node: its browser (made on the first selection), its address and its flags. */
 struct NodeDockEntry
@@ -144,6 +146,9 @@ public:
     NodeDockLayoutManager& getLayout() noexcept { return layout; }
     NodeDockButton* getButton (int index) const;
     int getDragState() const noexcept { return dragState; }
+    /** The view that shows the dock (it registers itself), or null. */
+    NodeDockView* getView() const noexcept { return view; }
+    void setView (NodeDockView* newView) noexcept { view = newView; }
 
     /** How the "node does not exist anymore" warning is shown; a modal box unless replaced. */
     using Warning = std::function<void (const juce::String& message)>;
@@ -187,6 +192,7 @@ private:
     NodeDockButton* makeButton (const Uri& address) const;
     void rebuildButtons();
     void notifyChanged();
+    void wakeView();
     int allowedModesFor (const SourceDetails& details) const;
     juce::DrawableButton::ButtonStyle getStyle();
 
@@ -196,6 +202,7 @@ private:
     int dragState = noDrag;
     juce::Point<int> pressPosition;
     Uri pendingAddress;
+    NodeDockView* view = nullptr;
     std::vector<core::Ref<Node>> listenedNodes;
 
     JUCE_DECLARE_NON_COPYABLE (NodeDock)
@@ -206,49 +213,150 @@ private:
 namespace stuff
 {
 
-/** Shows the dock in a vertical scrolling area and is the container its button drags start
-    from: the cells are as wide as the visible area, the dock at least as high; the wheel moves
-    one entry, the arrow, page, home and end keys move the selection. Message thread only. */
-class NodeDockView : public juce::Component, public juce::DragAndDropContainer, public vice::Browsable
+class NodeDockView;
+
+/** Scrolls the dock by whole entries, smoothly: the view moves at most 10 pixels per 40 ms tick
+    towards the first item's cell, or follows an insertion gap opened below the visible area;
+    a pressed scroll button, or a drag held over one, steps one entry every third of a second.
+
+    The timer idles once there is nothing to move. When the dock's layout runs on a clock of
+    its own (a test's), the timer is never started: whoever gave the clock calls tick.
+    Message thread only. */
+class NodeDockViewController : public vice::ScrollButtonViewController,
+                               private juce::Timer,
+                               public vice::Browsable
+{
+public:
+    enum ScrollFlags
+    {
+        animatingFlag = 1,
+        autoScrollBackwardsFlag = 2,
+        autoScrollForwardsFlag = 4,
+        lastItemFullyVisibleFlag = 8
+    };
+
+    static constexpr int tickMs = 40;
+    static constexpr int pixelsPerTick = 10;
+    static constexpr juce::int64 autoScrollStepMs = 333;
+
+    NodeDockViewController (vice::ViceViewPort* viewport, NodeDock& dock);
+    ~NodeDockViewController() override;
+
+    /** Moves the first item by delta entries (not forwards once the last is fully visible). */
+    void scrollBy (int delta);
+    /** The scroll buttons step vertically by one entry. */
+    void scrollBy (int dx, int dy) override;
+    /** Places the viewport, keeping the current scroll position. */
+    void setViewPortBounds (int x, int y, int width, int height) override;
+    /** The first item's cell position, or (with far-edge alignment) its bottom. */
+    void indexToPosition (int indexX, int indexY, int& x, int& y) override;
+
+    /** Steps towards the start or the end every third of a second until stopped. */
+    void startAutoScroll (bool forwards);
+    void stopAutoScroll();
+
+    /** Brings the entry's button fully into view. */
+    void scrollToEntry (int index);
+
+    int getFirstItem() const noexcept { return firstItem; }
+    juce::int64 getAutoScrollClock() const noexcept { return autoScrollClock; }
+    int getScrollFlags() const noexcept { return scrollFlags; }
+    /** Whether ticks are due (the timer runs, or would with a clock of the layout's own). */
+    bool isScrolling() const noexcept { return running; }
+    /** Auto-scroll steps taken since the last start of auto-scrolling. */
+    int getAutoScrollSteps() const noexcept { return autoScrollSteps; }
+
+    /** Starts the ticks unless they run (a drag over the dock may open a gap to follow). */
+    void wake();
+    /** One 40 ms step. */
+    void tick();
+
+    void browse (int delta) override { dock.moveSelection (delta); }
+
+private:
+    void timerCallback() override { tick(); }
+    void rest();
+    int shownCellPosition (int shownIndex) const;
+    int scrollTargetFor (int target) const;
+    void updateLastItemVisibility();
+    void updateView();
+
+    NodeDock& dock;
+    int firstItem = 0;
+    juce::int64 autoScrollClock = autoScrollStepMs;
+    int scrollFlags = 0;
+    int autoScrollSteps = 0;
+    bool running = false;
+
+    JUCE_DECLARE_NON_COPYABLE (NodeDockViewController)
+};
+
+/** One of the dock view's four scroll buttons. A pressed vertical one, or one a drag of an
+    address hovers over, scrolls the dock in its direction until released or left. */
+class NodeDockScrollButton : public vice::ScrollButton, public juce::DragAndDropTarget
+{
+public:
+    static constexpr int thickness = 12;
+
+    NodeDockScrollButton (const juce::String& name, int direction, NodeDockViewController* controller);
+
+    void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
+    void buttonStateChanged() override;
+
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails&) override {}
+
+private:
+    bool isVertical() const noexcept { return (getDirection() & vertical) != 0; }
+    bool scrollsForwards() const noexcept { return (getDirection() & next) != 0; }
+    void startScrolling();
+    void stopScrolling();
+
+    NodeDockViewController* dockController;
+    bool scrolling = false;
+
+    JUCE_DECLARE_NON_COPYABLE (NodeDockScrollButton)
+};
+
+/** Shows the dock in a vertical scrolling area with a scroll button above and below, and is
+    the container its button drags start from: the cells are as wide as the visible area, the
+    dock at least as high; the wheel moves one entry, the arrow, page, home and end keys move
+    the selection. The dock, which belongs to its owner, outlives the view. Message thread
+    only. */
+class NodeDockView : public vice::ScrollButtonView, public juce::DragAndDropContainer, public vice::Browsable
 {
 public:
     explicit NodeDockView (NodeDock& dock);
     ~NodeDockView() override;
 
-    /** The wheel moves whole entries here rather than pixels. */
-    class Viewport : public juce::Viewport
-    {
-    public:
-        explicit Viewport (NodeDockView& owner) : view (owner) {}
-        void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
-        {
-            view.mouseWheelMove (e, wheel);
-        }
-
-    private:
-        NodeDockView& view;
-    };
-
     NodeDock& getDock() noexcept { return dock; }
-    juce::Viewport& getViewport() noexcept { return viewport; }
+    NodeDockViewController& getViewController() const noexcept;
+    vice::ViceViewPort& getViewPort() const noexcept { return *viewPort; }
 
-    /** The first entry shown at the top; clamped to the shown entries. */
+    /** Moves the first entry shown at the top; the view follows over the next ticks. */
     void scrollBy (int delta);
-    int getFirstItem() const noexcept { return firstItem; }
+    int getFirstItem() const noexcept;
+    /** The controller moved the view: the buttons' can-scroll flags follow. */
+    void scrollPositionChanged() { updateButtons(); }
 
     void resized() override;
     void paint (juce::Graphics& g) override;
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void mouseDown (const juce::MouseEvent& event) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void buttonClicked (juce::Button* button) override;
 
     void browse (int delta) override { dock.moveSelection (delta); }
     juce::String getBrowsableName() const override { return "nodeDockView"; }
 
+protected:
+    void createButtons() override;
+
 private:
     NodeDock& dock;
-    Viewport viewport{*this};
-    int firstItem = 0;
+    vice::ViceViewPort* viewPort;
 
     JUCE_DECLARE_NON_COPYABLE (NodeDockView)
 };

@@ -122,6 +122,8 @@ public:
     bool needsTicks() const;
     /** Whether the layout's own timer runs now (it stops once nothing needs ticks). */
     bool isTicking() const { return isTimerRunning(); }
+    /** Whether a clock was given: then nothing starts a timer, the clock's owner ticks. */
+    bool hasOwnClock() const noexcept { return static_cast<bool> (clock); }
 
     /** One step of every animation. */
     void tick();

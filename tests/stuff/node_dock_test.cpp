@@ -356,22 +356,235 @@ TEST_F (Dock, DisplayLinesRunOverTheShownButtons)
     EXPECT_FALSE (dock.getSelectedIcon().isValid()) << "a node without an image";
 }
 
-TEST_F (Dock, TheViewSizesTheCellsToItsWidthScrollsByEntriesAndCarriesTheDrags)
+int viewTop (const stuff::NodeDockView& view)
+{
+    int x = 0, y = 0;
+    view.getViewPort().getViewPosition (x, y, false);
+    return y;
+}
+
+/** Ticks the view's scroll controller (and the layout) until it rests; answers the ticks. */
+int settle (stuff::NodeDockView& view, int limit = 100)
+{
+    int ticks = 0;
+
+    while (view.getViewController().isScrolling() && ticks < limit)
+    {
+        view.getViewController().tick();
+        ++ticks;
+    }
+
+    return ticks;
+}
+
+TEST_F (Dock, TheViewSizesTheCellsToItsWidthAndGlidesTenPixelsATickToTheFirstEntry)
 {
     load();
     stuff::NodeDockView view (dock);
     view.setBounds (0, 0, 90, 150);
     view.addToDesktop (0);
     view.setVisible (true);
+    auto& scroller = view.getViewController();
     EXPECT_EQ (dock.getLayout().getCellSize(), 90);
+    EXPECT_EQ (view.getViewPort().getBounds(), juce::Rectangle<int> (0, 12, 90, 126)) << "12-pixel buttons above and below";
     EXPECT_EQ (dock.getBounds(), juce::Rectangle<int> (0, 0, 90, 270));
+    EXPECT_FALSE (view.getHorizontalPreviousButton()->isVisible());
+    EXPECT_EQ (view.getVerticalNextButton()->getBounds(), juce::Rectangle<int> (0, 138, 90, 12));
+    EXPECT_FALSE (view.getVerticalPreviousButton()->canScroll());
+    EXPECT_TRUE (view.getVerticalNextButton()->canScroll());
 
     view.scrollBy (1);
-    EXPECT_EQ (view.getViewport().getViewPositionY(), 90);
+    EXPECT_EQ (view.getFirstItem(), 1);
+    EXPECT_EQ (viewTop (view), 0) << "the view glides rather than jumps";
+    scroller.tick();
+    EXPECT_EQ (viewTop (view), 10);
+    EXPECT_NE (scroller.getScrollFlags() & stuff::NodeDockViewController::animatingFlag, 0);
+    EXPECT_EQ (settle (view), 9) << "8 more steps of 10 pixels, then a tick that finds nothing to do";
+    EXPECT_EQ (viewTop (view), 90);
+    EXPECT_EQ (scroller.getScrollFlags() & stuff::NodeDockViewController::animatingFlag, 0);
+    EXPECT_TRUE (view.getVerticalPreviousButton()->canScroll());
+
     view.scrollBy (5);
-    EXPECT_EQ (view.getViewport().getViewPositionY(), 120) << "not past the end";
+    EXPECT_EQ (view.getFirstItem(), 2) << "clamped to the last shown entry";
+    settle (view);
+    EXPECT_EQ (viewTop (view), 144) << "not past the end";
+    EXPECT_NE (scroller.getScrollFlags() & stuff::NodeDockViewController::lastItemFullyVisibleFlag, 0);
+    EXPECT_FALSE (view.getVerticalNextButton()->canScroll());
+    view.scrollBy (1);
+    EXPECT_EQ (view.getFirstItem(), 2) << "nothing further once the last entry is in view";
+    EXPECT_FALSE (scroller.isScrolling());
+
+    view.mouseWheelMove (mouseAt (view, {}, {}, {}), juce::MouseWheelDetails { 0.0f, 1.0f, false, false, false });
+    EXPECT_EQ (view.getFirstItem(), 1) << "the wheel moves one entry up";
+    settle (view);
+    EXPECT_EQ (viewTop (view), 90);
 
     EXPECT_EQ (juce::DragAndDropContainer::findParentDragContainerFor (dock.getButton (2)), &view);
+}
+
+TEST_F (Dock, WithoutAClockOfItsOwnTheViewScrollsOnItsTimerAndThenLetsItRest)
+{
+    stuff::NodeDock ownTimer;
+    ownTimer.setEntries ({ { nullptr, stuff::Uri ("dock-tracks://lib/"), builtIn },
+                           { nullptr, stuff::Uri ("cloud-tracks://lib/SoundCloud"), builtIn },
+                           { nullptr, stuff::Uri ("dock-tracks://lib/Playlists/Gigs/Warmup"), Entry::shownFlag } });
+    stuff::NodeDockView view (ownTimer);
+    view.setBounds (0, 0, 90, 150);
+    view.scrollBy (1);
+    EXPECT_TRUE (view.getViewController().isScrolling());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return viewTop (view) == 90 && !view.getViewController().isScrolling(); }));
+    ownTimer.removeAll();
+}
+
+TEST_F (Dock, AHeldScrollButtonOrADragOverItStepsOneEntryEveryThirdOfASecond)
+{
+    load();
+    for (auto* path : { "Playlists/Club", "Files", "Playlists" })
+        ASSERT_TRUE (dock.addNode (stuff::Uri (juce::String ("dock-tracks://lib/") + path), -1, Entry::shownFlag));
+
+    stuff::NodeDockView view (dock);
+    view.setBounds (0, 0, 90, 150);
+    auto& scroller = view.getViewController();
+    auto* down = view.getVerticalNextButton();
+    auto* up = view.getVerticalPreviousButton();
+    ASSERT_NE (dynamic_cast<stuff::NodeDockScrollButton*> (down), nullptr);
+    EXPECT_EQ (down->getDirection(), 34);
+    EXPECT_EQ (up->getDirection(), 18);
+
+    down->setState (juce::Button::buttonDown);
+    EXPECT_NE (scroller.getScrollFlags() & stuff::NodeDockViewController::autoScrollForwardsFlag, 0);
+    scroller.tick();
+    EXPECT_EQ (view.getFirstItem(), 1) << "the clock starts at 333 ms: the first tick steps";
+    EXPECT_EQ (scroller.getAutoScrollClock(), 0);
+
+    for (int t = 0; t < 8; ++t)
+        scroller.tick();
+
+    EXPECT_EQ (view.getFirstItem(), 1) << "320 ms later, not yet";
+    scroller.tick();
+    EXPECT_EQ (view.getFirstItem(), 2) << "360 ms later, the next step";
+
+    down->setState (juce::Button::buttonNormal);
+    EXPECT_EQ (scroller.getScrollFlags() & stuff::NodeDockViewController::autoScrollForwardsFlag, 0);
+    EXPECT_EQ (scroller.getAutoScrollClock(), 333);
+    settle (view);
+    EXPECT_EQ (viewTop (view), 180);
+    EXPECT_FALSE (scroller.isScrolling()) << "the timer rests once the view arrives";
+
+    // A click too short for a tick still moves one entry.
+    up->setState (juce::Button::buttonDown);
+    up->setState (juce::Button::buttonNormal);
+    view.buttonClicked (up);
+    EXPECT_EQ (view.getFirstItem(), 1);
+    settle (view);
+
+    // A dragged address held over the button above scrolls back; leaving stops it.
+    const juce::DragAndDropTarget::SourceDetails address ("dock-tracks://lib/Files", nullptr, {});
+    auto* target = dynamic_cast<juce::DragAndDropTarget*> (up);
+    ASSERT_NE (target, nullptr);
+    EXPECT_TRUE (target->isInterestedInDragSource (address));
+    EXPECT_TRUE (target->isInterestedInDragSource ({ pooled (stuff::Uri ("dock-tracks://lib/Files")), nullptr, {} }));
+    EXPECT_FALSE (target->isInterestedInDragSource ({ "just text", nullptr, {} }));
+    target->itemDragEnter (address);
+    scroller.tick();
+    EXPECT_EQ (view.getFirstItem(), 0);
+    target->itemDragExit (address);
+    EXPECT_EQ (scroller.getScrollFlags() & (stuff::NodeDockViewController::autoScrollBackwardsFlag
+                                            | stuff::NodeDockViewController::autoScrollForwardsFlag), 0);
+    settle (view);
+    EXPECT_EQ (viewTop (view), 0);
+}
+
+TEST_F (Dock, TheViewFollowsAGapOpeningBelowItsBottom)
+{
+    load();
+    dock.addNode (stuff::Uri ("dock-tracks://lib/Playlists/Club"), -1, Entry::shownFlag);
+    stuff::NodeDockView view (dock);
+    view.setBounds (0, 0, 90, 150);
+    auto& scroller = view.getViewController();
+
+    // A node held over the bottom quarter of the second cell: the gap opens after it, below
+    // the visible area's bottom (126), and the view's bottom follows the gap's end.
+    const juce::DragAndDropTarget::SourceDetails drag (pooled (stuff::Uri ("dock-tracks://lib/Playlists/Gigs")), nullptr,
+                                                       { 40, 175 });
+    dock.itemDragEnter (drag);
+
+    for (int t = 0; t < 40; ++t)
+    {
+        clock += Layout::tickMs;
+        dock.getLayout().tick();
+        dock.itemDragMove (drag);
+
+        if (scroller.isScrolling())
+            scroller.tick();
+    }
+
+    const auto& state = dock.getLayout().getDropState();
+    ASSERT_NE (state.flags & Layout::insertAfter, 0);
+    EXPECT_GT (viewTop (view), 0);
+    EXPECT_EQ (viewTop (view) + 126, state.insertionPosition + state.gapSizeNow);
+}
+
+TEST_F (Dock, ARealDragOfAButtonGoesThroughTheViewsContainerAndMovesIt)
+{
+    load();
+    stuff::NodeDockView view (dock);
+    view.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    view.setBounds (200, 200, 90, 400);
+    view.setVisible (true);
+    auto* peer = view.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const juce::Point<int> warmup (45, 12 + 180 + 45), collectionTop (45, 12 + 6);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return peer->contains (collectionTop, true); })) << "the window is mapped";
+
+    // The events a window gets from the X server, handed to its peer as JUCE's own event loop does.
+    const auto send = [&] (juce::Point<int> at, bool down) {
+        const auto mods = down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    send (warmup, true);
+    send (warmup + juce::Point<int> (0, 10), true);
+    EXPECT_EQ (dock.getDragState(), stuff::NodeDock::pressed);
+    EXPECT_FALSE (view.isDragAndDropActive()) << "10 pixels start no drag";
+
+    send (warmup + juce::Point<int> (0, -13), true);
+    EXPECT_EQ (dock.getDragState(), stuff::NodeDock::dragging);
+    ASSERT_TRUE (view.isDragAndDropActive());
+    EXPECT_EQ (view.getCurrentDragDescription().toString(), "dock-tracks://lib/Playlists/Gigs/Warmup");
+
+    // Held over the top of the collection's button until the gap is open, then let go.
+    send (collectionTop, true);
+    runFor (400);
+    send (collectionTop + juce::Point<int> (0, 1), true);
+    EXPECT_NE (dock.getLayout().getDropState().flags & Layout::insertBefore, 0);
+    send (collectionTop + juce::Point<int> (0, 1), false);
+
+    EXPECT_EQ (addresses().joinIntoString (" "),
+               "dock-tracks://lib/Playlists/Gigs/Warmup dock-tracks://lib/ cloud-tracks://lib/SoundCloud");
+    EXPECT_EQ (changes.count, 1);
+    EXPECT_EQ (dock.getDragState(), stuff::NodeDock::noDrag);
+    EXPECT_EQ (dock.getSelectedIndex(), 1) << "the drag selects nothing: the collection stays selected";
+    EXPECT_EQ (dock.getButton (0)->getStateFlags(), stuff::LayoutItem::shownFlag) << "no drag flag left behind";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !view.isDragAndDropActive(); }));
+
+    // The SoundCloud button dragged out of the window and let go there: hidden, not removed.
+    const juce::Point<int> soundCloud (45, 12 + 180 + 45);
+    send (soundCloud, true);
+    send (soundCloud + juce::Point<int> (0, 20), true);
+    ASSERT_TRUE (view.isDragAndDropActive());
+    send ({ 300, 240 }, true);
+    EXPECT_TRUE (dock.getButton (2)->hasFlag (stuff::LayoutItem::draggedOutFlag));
+    send ({ 300, 240 }, false);
+    EXPECT_EQ (dock.getEntries().size(), 3u);
+    EXPECT_EQ (dock.getEntries()[2].flags, Entry::builtInFlag);
+    EXPECT_FALSE (dock.getButton (2)->isShownInLayout());
+    EXPECT_EQ (changes.count, 2);
+    EXPECT_EQ (dock.getSelectedIndex(), 1);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return !view.isDragAndDropActive(); }));
 }
 
 } // namespace

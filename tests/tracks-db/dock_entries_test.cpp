@@ -6,6 +6,7 @@
 #include "stuff/NodeDock.h"
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
@@ -112,6 +113,58 @@ TEST_F (DockedCollection, AnEmptyTableGivesTheBuiltInEntriesAndAReorderIsStoredI
         EXPECT_EQ (stored[i].uri, dock.getEntries()[i].address) << i;
         EXPECT_EQ (stored[i].flags & 3u, 3u) << i;
     }
+}
+
+TEST_F (DockedCollection, TheTableHoldsTheDockOrderWithTheCollectionsAuthorityLeftOutAndMissingSoundCloudReturns)
+{
+    open();
+    const auto count = static_cast<int> (dock.getEntries().size());
+    ASSERT_GE (count, 3);
+    const auto soundCloud = dock.getEntries()[1].address.toString();
+
+    // The last entry dragged to the top, through the dock.
+    dock.getLayout().setCellSize (80, 0);
+    auto* button = dock.getButton (count - 1);
+    juce::DragAndDropTarget::SourceDetails drag (dock.getEntries().back().address.toString(), button, {40, 2});
+    dock.getLayout().beginDragOf (button);
+    dock.itemDragEnter (drag);
+
+    for (int t = 0; t < 400; t += 40)
+    {
+        clock += 40;
+        dock.getLayout().tick();
+    }
+
+    dock.itemDragMove (drag);
+    dock.itemDropped (drag);
+    ASSERT_TRUE (saved);
+
+    // The table's own rows: dock order, the collection's address without its file, flag 4.
+    juce::StringArray expected;
+    const auto authority = file.getFullPathName();
+
+    for (const auto& e : dock.getEntries())
+        expected.add (e.address.getAuthority() == authority
+                          ? e.address.withoutAuthority().toString() + " " + juce::String (e.flags | 4)
+                          : e.address.toString() + " " + juce::String (e.flags));
+
+    auto& database = collection->getCollectionRepository()->getDatabase();
+    const auto rows = collection_files::query (database, "SELECT address || ' ' || flags FROM Docks ORDER BY rowid");
+    EXPECT_EQ (rows.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    ASSERT_EQ (rows.size(), count);
+    EXPECT_TRUE (rows[1].endsWith (" 7")) << rows[1] << ": the collection's entry, now second";
+    EXPECT_FALSE (rows[1].contains (authority));
+
+    // Without the SoundCloud row, the next load puts it back after the collection's entry.
+    collection_files::query (database, "DELETE FROM Docks WHERE address LIKE '%/SoundCloud'");
+    ASSERT_EQ (collection_files::query (database, "SELECT count(*) FROM Docks"), juce::StringArray (juce::String (count - 1)));
+    dock.removeAll();
+    collection = nullptr;
+    open();
+    ASSERT_EQ (static_cast<int> (dock.getEntries().size()), count);
+    EXPECT_EQ (dock.getEntries()[1].address, collection->getRootPathUri());
+    EXPECT_EQ (dock.getEntries()[2].address.toString(), soundCloud);
+    EXPECT_EQ (dock.getEntries()[2].flags, 3);
 }
 
 } // namespace
