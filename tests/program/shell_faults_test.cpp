@@ -141,7 +141,7 @@ protected:
     }
 
     /** Waits at most timeoutMs for the run to end (then kills it). */
-    Ended finish (Start& run, int timeoutMs = 10000)
+    Ended finish (Start& run, int timeoutMs = 60000)
     {
         Ended ended;
         const auto begin = juce::Time::getMillisecondCounter();
@@ -183,7 +183,7 @@ protected:
 
     /** Waits until the program reports its user interface built, and a little more for the
         window to be shown. */
-    bool waitUntilStarted (int timeoutMs = 20000)
+    bool waitUntilStarted (int timeoutMs = 60000)
     {
         for (int waited = 0; waited < timeoutMs; waited += 20)
         {

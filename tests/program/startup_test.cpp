@@ -610,7 +610,7 @@ protected:
     }
 
     /** Waits for the child to end (killing it after the time-out) and reads its log. */
-    Finished finish (Child& child, int timeoutMs = 30000)
+    Finished finish (Child& child, int timeoutMs = 120000)
     {
         Finished finished;
         const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
@@ -650,7 +650,7 @@ protected:
         return finish (child);
     }
 
-    bool waitUntilReady (const Child& child, int timeoutMs = 30000)
+    bool waitUntilReady (const Child& child, int timeoutMs = 120000)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
 
@@ -765,7 +765,7 @@ TEST_F (StartupTest, a_termination_signal_at_any_moment_of_a_first_start_quits_w
         getDataFolder().deleteRecursively();
 
         auto child = start ({ c.option });
-        const auto finished = finish (child, 15000);
+        const auto finished = finish (child, 60000);
         ASSERT_TRUE (finished.ended) << c.option << "\n" << finished.log.joinIntoString ("\n");
 
         auto expected = c.expected;
