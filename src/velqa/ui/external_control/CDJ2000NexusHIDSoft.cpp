@@ -2,13 +2,9 @@
 
 #include "velqa/ui/external_control/CDJ2000Nexus_Device.h"
 #include "velqa/ui/player/DeckAccessors.h"
-#include "velqa/ui/settings/PlayerSlots.h"
 
 #include "control/CDJ2000HotCues.h"
 #include "control/ControlAction.h"
-#include "control/ControlCommand.h"
-#include "control/ControlState.h"
-#include "control/Modifiers.h"
 #include "vmod/CollectionComponent.h"
 
 #include <algorithm>
