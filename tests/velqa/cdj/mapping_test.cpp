@@ -146,6 +146,56 @@ TEST_F (CdjMapping, AMappingDeletedWithoutDetachLeavesTheListenersWhileStatesAre
     juce::ignoreUnused (kept);
 }
 
+// --- the model's own values ------------------------------------------------------------------
+
+// The CDJ-2000nexus's choices within the shared mapping machinery: its loop sizes of the strip
+// zones and the timer each behaviour runs on.
+TEST_F (CdjMapping, TheCdj2000nexusKeepsItsStripTablesAndTimerIds)
+{
+    EXPECT_EQ (std::vector<int> (std::begin (velqa::CDJ2000NexusHIDSoft::table1), std::end (velqa::CDJ2000NexusHIDSoft::table1)),
+               (std::vector<int> { 2, 3, 4, 12, 5, 13, 6, 7 }));
+    EXPECT_EQ (std::vector<int> (std::begin (velqa::CDJ2000NexusHIDSoft::table2), std::end (velqa::CDJ2000NexusHIDSoft::table2)),
+               (std::vector<int> { 3, 4, 5, 6, 7, 8, 9, 10 }));
+    EXPECT_EQ (velqa::CDJ2000NexusHIDSoft::numTimers, 14);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> start;
+        int timer;
+    };
+    const Case cases[] = {
+        { "play time", [] {}, 0 },
+        { "browser artwork", [this] { rack->publishSelectionChanged(); }, 1 },
+        { "cue blink", [this] { publish ("CueStateOutput", integer (2)); }, 2 },
+        { "play blink", [this] { publish ("PlayPause", logic (false)); }, 3 },
+        { "loaded blink", [this] { publish ("Loading", logic (true)); }, 4 },
+        { "shortest loading", [this] { publish ("Loading", logic (true)); }, 5 },
+        { "first search step", [this] { input ({ { "A5", 1 } }); }, 7 },
+        { "search repeat", [this] { input ({ { "A5", 1 } }); advance (250); }, 6 },
+        { "loop in adjust blink", [this] { publish ("LoopInAdjustOnOff", logic (true)); }, 8 },
+        { "loop out adjust blink", [this] { publish ("LoopOutAdjustOnOff", logic (true)); }, 9 },
+        { "loop blink", [this] { publish ("LoopOnOff", logic (true)); }, 10 },
+        { "loop in held", [this] { input ({ { "A15", 1 } }); }, 11 },
+        { "refused strip search", [this] { publish ("SafelyBreakable", logic (false)); input ({ { "B26", 1 }, { "strip", 200 } }); }, 12 },
+        { "slip blink", [this] { publish ("SlipState", integer (2)); }, 13 },
+    };
+
+    deckA.values[1] = logic (true); // playing: the play lamp does not blink
+    const auto deckValues = deckA.values;
+
+    for (const auto& c : cases)
+    {
+        auto& m = connect (p1);
+        advance (300); // the artwork asked for by the first list refresh
+        EXPECT_EQ (m.isTimerRunning (c.timer), c.timer == 0) << c.what << " before";
+        c.start();
+        EXPECT_TRUE (m.isTimerRunning (c.timer)) << c.what;
+        rig->unplug (p1);
+        deckA.values = deckValues;
+    }
+}
+
 // --- the input table -------------------------------------------------------------------------
 
 TEST_F (CdjMapping, EveryInputPerformsItsActionOnTheDeck)

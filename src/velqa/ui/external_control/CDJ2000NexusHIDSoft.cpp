@@ -2,13 +2,9 @@
 
 #include "velqa/ui/external_control/CDJ2000Nexus_Device.h"
 #include "velqa/ui/player/DeckAccessors.h"
-#include "velqa/ui/settings/PlayerSlots.h"
 
 #include "control/CDJ2000HotCues.h"
 #include "control/ControlAction.h"
-#include "control/ControlCommand.h"
-#include "control/ControlState.h"
-#include "control/Modifiers.h"
 #include "vmod/CollectionComponent.h"
 
 #include <algorithm>
@@ -23,26 +19,7 @@ using control::ControlValue;
 
 namespace
 {
-// Player family controls.
-enum : std::uint8_t
-{
-    playPause = 1, cue = 3, loopIn = 8, loopOut = 9, reloopOnOff = 11, loopHalve = 14, loopDouble = 15, autoLoopSelect = 16,
-    autoLoopSelectAndTrigger = 18, autoLoopFromInPoint = 19, setMaster = 33, syncWithMaster = 34, pitchValue = 37,
-    pitchRange = 38, pitchMode = 39, smartSeek = 49, activeLocatorSelect = 53, activeLocatorControl = 54,
-    activeLocatorClear = 55, activeLocatorSelectAndSeek = 56, locator1Control = 57, locator1Clear = 65, reverse = 73,
-    vinylMode = 74, comboJog = 77, timeDisplayMode = 88, slipMode = 89, needleSearch = 90, startTime = 109, brakeTime = 110,
-    pioneerRestrictions = 112
-};
-
-// SyncTools and Tracker controls.
-constexpr std::uint8_t quantizeOnOff = 3;
 using Rack = vmod::TracksRackBrowsableContainer;
-
-// Bits of the state mask.
-enum : int
-{
-    loopInSetBit = 1, loopOutSetBit = 2, loopOnBit = 4, loopInAdjustBit = 8, loopOutAdjustBit = 16, playingBit = 32
-};
 
 enum : int
 {
@@ -51,53 +28,22 @@ enum : int
     autoLoopTimer = 11, refusalTimer = 12, slipBlinkTimer = 13
 };
 
+// What the CDJ-2000nexus gives the shared machinery: its timer ids, six browser rows, and a
+// scratch position that grows by one per 5.4 jog counts.
+const CdjMappingBase::Model nexusModel {
+    CDJ2000NexusHIDSoft::numTimers,
+    { playTimer, artworkTimer, loadedBlinkTimer, loadingTimer, searchRepeatTimer, searchFirstTimer, loopInBlinkTimer,
+      loopOutBlinkTimer, loopBlinkTimer },
+    6,
+    5.4
+};
+
 constexpr double removedMark = -666.0;
-
-int asInt (const ControlValue& v)
-{
-    switch (v.getType())
-    {
-        case ControlValue::logicType: return v.getLogic() ? 1 : 0;
-        case ControlValue::integerType:
-        case ControlValue::modifierType: return v.getInteger();
-        case ControlValue::normalType:
-        case ControlValue::polarType:
-        case ControlValue::realType:
-        {
-            const double d = v.getDouble();
-            return std::isfinite (d) ? static_cast<int> (juce::jlimit (-1.0e9, 1.0e9, std::round (d))) : 0;
-        }
-        default: return 0;
-    }
-}
-
-bool asBool (const ControlValue& v)
-{
-    if (v.getType() == ControlValue::logicType)
-        return v.getLogic();
-    if (v.getType() == ControlValue::normalType || v.getType() == ControlValue::realType || v.getType() == ControlValue::polarType)
-        return v.getDouble() != 0.0;
-    return asInt (v) != 0;
-}
-
-double asReal (const ControlValue& v)
-{
-    switch (v.getType())
-    {
-        case ControlValue::normalType:
-        case ControlValue::polarType:
-        case ControlValue::realType: return std::isfinite (v.getDouble()) ? v.getDouble() : 0.0;
-        default: return asInt (v);
-    }
-}
 } // namespace
 
 CDJ2000NexusHIDSoft::CDJ2000NexusHIDSoft (CDJ2000Nexus_Device& d, control::ControlCenter& c)
-    : device (d), centre (c), timers (numTimers, [this] (int id) { timerCallback (id); }), sourceId (d.getPath().hashCode())
+    : CdjMappingBase (c, d.getPath(), nexusModel), device (d)
 {
-    scratch.usePosition = true;
-    scratch.speed = 0.0;
-
     for (int k = 1; k <= 7; ++k)
         stripImages[0][static_cast<size_t> (400 * k / 8)] = 255;
 
@@ -119,45 +65,11 @@ CDJ2000NexusHIDSoft::~CDJ2000NexusHIDSoft()
 
 void CDJ2000NexusHIDSoft::assignPlayer (int index)
 {
-    if (index < 0 || index >= PlayerSlots::numSlots)
-        return;
-
-    // A new choice gives the slot of the previous one back.
-    if (playerIndex >= 0 && playerIndex != index)
-        PlayerSlots::claim (playerIndex, nullptr);
-
-    PlayerSlots::claim (index, this);
-    playerIndex = index;
-    setDeckAddress (ControlAddress (ControlAddress::player, static_cast<std::uint8_t> (firstDeckInstance + index), 0, 0));
+    assignDeck (index);
 }
 
-void CDJ2000NexusHIDSoft::setDeckAddress (const ControlAddress& address)
+void CDJ2000NexusHIDSoft::addStates (const DeckAlias& deck)
 {
-    deckAddress = address;
-    rebuildMapping();
-    performDeck (pioneerRestrictions, ControlAction::setLogic, ControlValue::makeLogic (true));
-    timers.startTimer (playTimer, 10);
-}
-
-void CDJ2000NexusHIDSoft::addState (const juce::String& alias, Handler handler)
-{
-    auto* translator = centre.getAliasTranslator();
-    ControlAddress address;
-
-    if (translator != nullptr && translator->getAddressForAlias (alias, address))
-        addressMap[address.toString()] = std::move (handler);
-}
-
-void CDJ2000NexusHIDSoft::rebuildMapping()
-{
-    addressMap.clear();
-
-    if (! assigned())
-        return;
-
-    const juce::String player = deckInstance() == ControlAddress::currentByte ? juce::String ("@") : "0x" + juce::String (playerIndex + 1);
-    const auto deck = [&player] (const char* name) { return "fam(Player)[" + player + "]." + name; };
-
     addState ("fam(SyncTools).QuantizeOnOffControl", [this] (const ControlValue& v) { device.setQuantizeLamp (asBool (v)); });
     addState (deck ("PlayPause"), [this] (const ControlValue& v) {
         if (asBool (v))
@@ -237,19 +149,7 @@ void CDJ2000NexusHIDSoft::rebuildMapping()
     addState (deck ("LoopOutSet"), [this] (const ControlValue& v) { setMaskBit (loopOutSetBit, asBool (v)); });
     addState (deck ("LoopInAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopInAdjustBit, asBool (v)); });
     addState (deck ("LoopOutAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopOutAdjustBit, asBool (v)); });
-    addState (deck ("Loading"), [this] (const ControlValue& v) {
-        loadingOn = asBool (v);
-        if (loadingOn)
-        {
-            loadedReceived = false;
-            timers.startTimer (loadedBlinkTimer, 50);
-            timers.startTimer (loadingTimer, 1000);
-        }
-        else if (! timers.isTimerRunning (loadingTimer))
-        {
-            timers.stopTimer (loadedBlinkTimer);
-        }
-    });
+    addState (deck ("Loading"), [this] (const ControlValue& v) { loadingChanged (asBool (v)); });
     addState (deck ("Loaded"), [this] (const ControlValue& v) { loaded (asBool (v)); });
     addState (deck ("PlayerBPM"), [this] (const ControlValue& v) { device.setTempo (asReal (v)); });
     addState (deck ("PlayerPitch"), [this] (const ControlValue& v) { device.setPitchDisplay (asReal (v)); });
@@ -267,96 +167,11 @@ void CDJ2000NexusHIDSoft::rebuildMapping()
         });
         addState ("fam(Tracker).SelectionChanged", [this] (const ControlValue&) { refreshBrowserList(); });
     }
-
-    if (! listening)
-    {
-        centre.addStateChangeListener (this);
-        listening = true;
-    }
-
-    centre.refreshOutputs();
-}
-
-std::vector<juce::String> CDJ2000NexusHIDSoft::getMappedAddresses() const
-{
-    std::vector<juce::String> keys;
-    for (const auto& [key, handler] : addressMap)
-        keys.push_back (key);
-    return keys;
-}
-
-void CDJ2000NexusHIDSoft::removeListener()
-{
-    if (listening)
-    {
-        centre.removeStateChangeListener (this);
-        listening = false;
-    }
 }
 
 void CDJ2000NexusHIDSoft::detach()
 {
-    addressMap.clear();
-    timers.stopAllTimers();
-    removeListener();
-
-    if (assigned())
-        performDeck (pioneerRestrictions, ControlAction::setLogic, ControlValue::makeLogic (false));
-
-    deckAddress = ControlAddress();
-
-    if (playerIndex >= 0)
-        PlayerSlots::claim (playerIndex, nullptr);
-    playerIndex = -1;
-}
-
-void CDJ2000NexusHIDSoft::controlStateChanged (const control::ControlState& state)
-{
-    if (addressMap.empty())
-        return;
-
-    const auto found = addressMap.find (state.getAddress().toString());
-    if (found != addressMap.end())
-    {
-        const auto handler = found->second; // a handler may rebuild the map
-        handler (state.getValue());
-    }
-}
-
-// --- performing ------------------------------------------------------------------------------
-
-void CDJ2000NexusHIDSoft::perform (const ControlAddress& address, const ControlAction& action)
-{
-    if (! assigned())
-        return;
-
-    const control::Modifiers none;
-    centre.perform (control::ControlCommand (address, action), none);
-}
-
-void CDJ2000NexusHIDSoft::performDeck (std::uint8_t control, std::int32_t kind)
-{
-    auto address = deckAddress;
-    address.setControl (control);
-    perform (address, ControlAction (kind, 0));
-}
-
-void CDJ2000NexusHIDSoft::performDeck (std::uint8_t control, std::int32_t kind, const ControlValue& operand)
-{
-    performDeck (control, kind, operand, sourceId);
-}
-
-void CDJ2000NexusHIDSoft::performDeck (std::uint8_t control, std::int32_t kind, const ControlValue& operand, std::int32_t source)
-{
-    auto address = deckAddress;
-    address.setControl (control);
-    perform (address, ControlAction (kind, operand, source));
-}
-
-void CDJ2000NexusHIDSoft::performTracker (std::uint8_t control, std::int32_t kind, const ControlValue& operand)
-{
-    const ControlAddress address (ControlAddress::tracker, trackerInstance, 0, control);
-    perform (address, operand.isEmpty() ? ControlAction (kind, 0) : ControlAction (kind, operand, sourceId));
+    releaseDeck();
 }
 
 // --- hardware events -------------------------------------------------------------------------
@@ -385,13 +200,9 @@ void CDJ2000NexusHIDSoft::buttonA (int bit, bool pressed)
         case 4:
         case 5:
             if (pressed)
-                search (bit == 4 ? -1 : 1);
+                startSearch (bit == 4 ? -1 : 1);
             else
-            {
-                seekDirection = 0;
-                timers.stopTimer (searchFirstTimer);
-                timers.stopTimer (searchRepeatTimer);
-            }
+                stopSearch();
             break;
         case 6: performDeck (cue, A::setLogic, ControlValue::makeLogic (pressed)); break;
         case 7:
@@ -621,66 +432,14 @@ void CDJ2000NexusHIDSoft::pushCurrentState (bool reverseOn, double knob1, double
 
 void CDJ2000NexusHIDSoft::pitchFader (double x, bool direct)
 {
-    pitchFaderValue = 1.0 - x;
-
-    if (tempoResetActive)
-        return;
-
-    performDeck (pitchValue, direct ? ControlAction::setNormal : ControlAction::setNormalTakeOver, ControlValue::makeNormal (pitchFaderValue));
-}
-
-void CDJ2000NexusHIDSoft::tempoResetPressed()
-{
-    tempoResetActive = tempoResetRequested = ! tempoResetActive;
-    performDeck (pitchValue, ControlAction::setNormal, ControlValue::makeNormal (0.5), 0);
-
-    if (! tempoResetActive)
-        performDeck (pitchValue, ControlAction::setNormal, ControlValue::makeNormal (pitchFaderValue));
-
-    device.setTempoResetLamp (tempoResetActive);
-}
-
-void CDJ2000NexusHIDSoft::pitchZeroChanged (bool atZero)
-{
-    if (! atZero && tempoResetActive)
-        tempoResetActive = false;
-    else if (atZero && tempoResetRequested)
-        tempoResetActive = true;
-
-    device.setTempoResetLamp (tempoResetActive);
+    // The fader reports 0 at its top; the deck's pitch grows upward.
+    setPitchValue (1.0 - x, direct);
 }
 
 void CDJ2000NexusHIDSoft::jogMoved (int difference, bool touched, bool moving, double speed)
 {
-    if (! assigned())
-        return;
-
-    bool pitchBend = false;
-
-    if (! jogLatched && ! touched)
-        pitchBend = true;
-    else if (! jogLatched && touched)
-        jogLatched = true;
-    else if (jogLatched && ! touched && ! moving)
-        jogLatched = false;
-
-    scratch.speed = speed;
-    scratch.move = moving;
-    scratch.usePosition = true;
-    scratch.position += difference / 5.4;
-    scratch.timeStamp = CdjMappingTimers::now();
-    scratch.shouldPitchBend = pitchBend;
-    scratch.touch = pitchBend || touched;
-
-    performDeck (comboJog, ControlAction::setScratch, ControlValue::makeScratch (scratch));
-}
-
-void CDJ2000NexusHIDSoft::search (int direction)
-{
-    seekDirection = direction;
-    performDeck (smartSeek, ControlAction::setInteger, ControlValue::makeInteger (seekDirection));
-    timers.stopTimer (searchRepeatTimer);
-    timers.startTimer (searchFirstTimer, 250);
+    if (assigned())
+        jog (difference, touched, moving, speed);
 }
 
 void CDJ2000NexusHIDSoft::touchStripChanged (bool touched, double position)
@@ -775,56 +534,18 @@ void CDJ2000NexusHIDSoft::showWaveform()
     device.setWaveform (length > 0 ? levels.data() : nullptr, true, false);
 }
 
-void CDJ2000NexusHIDSoft::setMaskBit (int bit, bool on)
+void CDJ2000NexusHIDSoft::showLoopInLamp (bool on)
 {
-    stateMask = on ? (stateMask | bit) : (stateMask & ~bit);
-    updateLoopLamps();
+    device.setLoopInLamp (on);
 }
 
-void CDJ2000NexusHIDSoft::updateLoopLamps()
+void CDJ2000NexusHIDSoft::showLoopOutLamp (bool on)
 {
-    if ((stateMask & loopOutAdjustBit) != 0)
-    {
-        timers.stopTimer (loopBlinkTimer);
-        timers.stopTimer (loopInBlinkTimer);
-        device.setLoopInLamp (loopInLamp = false);
-        if (! timers.isTimerRunning (loopOutBlinkTimer))
-        {
-            device.setLoopOutLamp (loopOutLamp = true);
-            timers.startTimer (loopOutBlinkTimer, 150);
-        }
-    }
-    else if ((stateMask & loopInAdjustBit) != 0)
-    {
-        timers.stopTimer (loopBlinkTimer);
-        timers.stopTimer (loopOutBlinkTimer);
-        device.setLoopOutLamp (loopOutLamp = false);
-        if (! timers.isTimerRunning (loopInBlinkTimer))
-        {
-            device.setLoopInLamp (loopInLamp = true);
-            timers.startTimer (loopInBlinkTimer, 150);
-        }
-    }
-    else if ((stateMask & loopOnBit) != 0)
-    {
-        timers.stopTimer (loopOutBlinkTimer);
-        timers.stopTimer (loopInBlinkTimer);
-        if (! timers.isTimerRunning (loopBlinkTimer))
-        {
-            device.setLoopInLamp (loopInLamp = true);
-            device.setLoopOutLamp (loopOutLamp = true);
-            timers.startTimer (loopBlinkTimer, 250);
-        }
-    }
-    else
-    {
-        timers.stopTimer (loopOutBlinkTimer);
-        timers.stopTimer (loopInBlinkTimer);
-        timers.stopTimer (loopBlinkTimer);
-        device.setLoopOutLamp (loopOutLamp = (stateMask & loopOutSetBit) != 0);
-        device.setLoopInLamp (loopInLamp = (stateMask & loopInSetBit) != 0);
-    }
+    device.setLoopOutLamp (on);
+}
 
+void CDJ2000NexusHIDSoft::loopStateShown()
+{
     const bool bothSet = (stateMask & (loopInSetBit | loopOutSetBit)) == (loopInSetBit | loopOutSetBit);
     device.setReloopLamp (bothSet);
 
@@ -841,11 +562,6 @@ void CDJ2000NexusHIDSoft::updateLoopLamps()
 
 // --- hot cues --------------------------------------------------------------------------------
 
-void CDJ2000NexusHIDSoft::sortHotCues()
-{
-    std::stable_sort (hotCues.begin(), hotCues.end(), [] (const HotCue& a, const HotCue& b) { return a.time < b.time; });
-}
-
 void CDJ2000NexusHIDSoft::hotCueKindChanged (int index, int kind)
 {
     hotCueExists[static_cast<size_t> (index)] = kind > 0;
@@ -859,26 +575,8 @@ void CDJ2000NexusHIDSoft::hotCueKindChanged (int index, int kind)
     if (index >= 3 && ! device.isExtended())
         return;
 
-    const auto entry = std::find_if (hotCues.begin(), hotCues.end(), [index] (const HotCue& h) { return h.index == index; });
-
-    if (kind > 0)
-    {
-        const double time = getDeckLocatorPosition (index, deckInstance());
-        if (entry != hotCues.end())
-        {
-            entry->time = time;
-            sortHotCues();
-            return;
-        }
-        hotCues.push_back ({ index, time });
-    }
-    else if (entry != hotCues.end())
-    {
-        hotCues.erase (entry);
-    }
-
-    sortHotCues();
-    pushHotCueMarks();
+    if (storeHotCue (index, kind))
+        pushHotCueMarks();
 }
 
 void CDJ2000NexusHIDSoft::pushHotCueMarks()
@@ -905,68 +603,43 @@ void CDJ2000NexusHIDSoft::updatePlayTime()
     device.setTimeA (t.minutes, t.seconds, t.hundredths);
     device.setPlayheadPosition (slipActive ? getDeckSlipPosition (deckInstance()) : removedMark);
 
-    previousHotCue = nextHotCue = -1;
-
-    if (hotCues.empty())
-        return;
-
-    int before = -1;
-    for (size_t i = 0; i < hotCues.size(); ++i)
-    {
-        if (hotCues[i].time < position)
-            before = static_cast<int> (i);
-        else if (hotCues[i].time > position && nextHotCue < 0)
-            nextHotCue = hotCues[i].index;
-    }
-
-    previousHotCue = before > 0 ? hotCues[static_cast<size_t> (before)].index : hotCues.front().index;
+    updateHotCueNeighbours (position);
 }
 
 // --- loading, browser, track -----------------------------------------------------------------
 
-void CDJ2000NexusHIDSoft::loaded (bool value)
+void CDJ2000NexusHIDSoft::showLoadedLamp (bool on)
 {
-    loadedValue = value;
-    loadedReceived = true;
+    device.setLoadedLamp (on);
+}
 
-    if (! timers.isTimerRunning (loadingTimer))
-    {
-        timers.stopTimer (loadedBlinkTimer);
-        device.setLoadedLamp (loadedBlink = value);
-    }
-
+void CDJ2000NexusHIDSoft::trackLoaded (bool value)
+{
     device.setTrackPresent (value);
     refreshBrowserList();
 }
 
-void CDJ2000NexusHIDSoft::refreshBrowserList()
+bool CDJ2000NexusHIDSoft::hasBrowser() const
 {
-    if (! device.isExtended())
-        return;
+    return device.isExtended();
+}
 
-    timers.startTimer (artworkTimer, 250);
+void CDJ2000NexusHIDSoft::showBrowserList (const std::vector<Rack::Row>& rows, int selected)
+{
+    std::vector<cdj2000nexus::ListRow> list;
+    for (const auto& r : rows)
+        list.push_back ({ r.text, r.flags, r.indent });
+    device.setMenuList (list, selected, playerIndex);
+}
 
-    auto* rack = Rack::getInstance();
-    if (rack == nullptr)
-        return;
+void CDJ2000NexusHIDSoft::showArtwork (const juce::Image& artwork)
+{
+    device.setArtwork (artwork);
+}
 
-    std::vector<Rack::Row> rows (6);
-    int selected = -1;
-    rack->getVisibleRows (rows, selected, false);
-
-    if (! rows.empty())
-    {
-        std::vector<cdj2000nexus::ListRow> list;
-        for (const auto& r : rows)
-            list.push_back ({ r.text, r.flags, r.indent });
-        device.setMenuList (list, selected, playerIndex);
-    }
-
-    if (selected < 0)
-    {
-        performTracker (Rack::changeActiveBrowsable, ControlAction::addInteger, ControlValue::makeInteger (0));
-        performTracker (Rack::browseActiveBrowsable, ControlAction::addInteger, ControlValue::makeInteger (0));
-    }
+void CDJ2000NexusHIDSoft::showTempoResetLamp (bool on)
+{
+    device.setTempoResetLamp (on);
 }
 
 void CDJ2000NexusHIDSoft::trackModified()
@@ -1014,60 +687,13 @@ void CDJ2000NexusHIDSoft::slipStateChanged (int state)
 
 // --- timers ----------------------------------------------------------------------------------
 
-void CDJ2000NexusHIDSoft::timerCallback (int id)
+void CDJ2000NexusHIDSoft::modelTimerCallback (int id)
 {
-    if (! assigned())
-    {
-        timers.stopTimer (id);
-        return;
-    }
-
     switch (id)
     {
         case playTimer: updatePlayTime(); break;
-        case artworkTimer:
-        {
-            timers.stopTimer (artworkTimer);
-            auto* rack = Rack::getInstance();
-            const auto artwork = rack != nullptr ? rack->getSelectedArtwork() : juce::Image();
-            device.setArtwork (artwork.isValid() ? artwork : vmod::getPlaceholderCover());
-            break;
-        }
         case cueBlinkTimer: device.setCueLamp (cueBlink = ! cueBlink); break;
         case playBlinkTimer: device.setPlayLamp (playBlink = ! playBlink); break;
-        case loadedBlinkTimer: device.setLoadedLamp (loadedBlink = ! loadedBlink); break;
-        case loadingTimer:
-            timers.stopTimer (loadingTimer);
-            if (loadedReceived)
-                loaded (loadedValue);
-            else if (! loadingOn)
-            {
-                // The loading ended without a result: the blink stops with the lamp off.
-                timers.stopTimer (loadedBlinkTimer);
-                device.setLoadedLamp (loadedBlink = false);
-            }
-            break;
-        case searchFirstTimer:
-            timers.stopTimer (searchFirstTimer);
-            if (seekDirection != 0)
-            {
-                performDeck (smartSeek, ControlAction::setInteger, ControlValue::makeInteger (seekDirection));
-                timers.startTimer (searchRepeatTimer, 1);
-            }
-            break;
-        case searchRepeatTimer:
-            if (seekDirection != 0)
-                performDeck (smartSeek, ControlAction::setInteger, ControlValue::makeInteger (seekDirection));
-            else
-                timers.stopTimer (searchRepeatTimer);
-            break;
-        case loopInBlinkTimer: device.setLoopInLamp (loopInLamp = ! loopInLamp); break;
-        case loopOutBlinkTimer: device.setLoopOutLamp (loopOutLamp = ! loopOutLamp); break;
-        case loopBlinkTimer:
-            loopInLamp = loopOutLamp = ! loopInLamp;
-            device.setLoopInLamp (loopInLamp);
-            device.setLoopOutLamp (loopOutLamp);
-            break;
         case autoLoopTimer:
             timers.stopTimer (autoLoopTimer);
             performDeck (autoLoopFromInPoint, ControlAction::setInteger, ControlValue::makeInteger (8));

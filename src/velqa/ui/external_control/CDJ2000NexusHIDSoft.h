@@ -1,15 +1,9 @@
 #pragma once
 
 #include "velqa/ui/external_control/CDJ2000NexusMapping.h"
-#include "velqa/ui/external_control/CdjMappingTimers.h"
-
-#include "control/ControlAddress.h"
-#include "control/ControlCenter.h"
-#include "control/ControlValue.h"
+#include "velqa/ui/external_control/CdjMappingBase.h"
 
 #include <array>
-#include <functional>
-#include <map>
 #include <vector>
 
 namespace velqa
@@ -22,17 +16,19 @@ class CDJ2000Nexus_Device;
     the centre's state listener and drive the player's lamps, displays, waveform strip, track
     report and browser list through the device's setters.
 
+    The shared machinery of the CDJ mappings is in CdjMappingBase; this class holds the
+    player's tables: its buttons, its listened states, the touch strip and its loop-length
+    pictures, the hot cue buttons and lamps, and the device's lamps and displays.
+
     Inert until assignPlayer: no listener, no timer, every handler does nothing. Everything runs
     on the message thread. Timers (ids): 0 play time and previous/next hot cue (10 ms), 1 browser
     artwork (250 ms, once), 2 cue lamp blink, 3 play lamp blink, 4 loaded lamp blink, 5 shortest
     loading blink (1000 ms, once), 6 search repeat (1 ms), 7 first search repeat (250 ms, once),
     8/9/10 loop lamp blinks, 11 auto-loop from the in point (1000 ms, once), 12 refused touch
     search blink, 13 slip lamp blink. */
-class CDJ2000NexusHIDSoft final : public CDJ2000NexusMapping, public control::StateChangeListener
+class CDJ2000NexusHIDSoft final : public CDJ2000NexusMapping, public CdjMappingBase
 {
 public:
-    /** The deck instance of Player A, and the Tracker and SyncTools instances. */
-    static constexpr std::uint8_t firstDeckInstance = 1, trackerInstance = 1, syncToolsInstance = 1;
     static constexpr int numTimers = 14;
 
     /** The mapping acts on the centre (not owned; it must outlive the mapping). */
@@ -50,112 +46,59 @@ public:
     void jogMoved (int difference, bool touched, bool moving, double speed) override;
     void touchStripChanged (bool touched, double position) override;
 
-    /** Stores the deck, rebuilds the state map, sets the deck's "PioneerRestrictions" and starts
-        the play-time timer. */
-    void setDeckAddress (const control::ControlAddress& address);
-    /** Rebuilds the map of listened states for the deck and asks the centre to republish its
-        outputs. */
-    void rebuildMapping();
-
-    // control::StateChangeListener
-    void controlStateChanged (const control::ControlState& state) override;
-
-    void timerCallback (int timerId);
-
     // Read by tests and diagnostics.
-    const control::ControlAddress& getDeckAddress() const noexcept { return deckAddress; }
-    int getPlayerIndex() const noexcept { return playerIndex; }
-    std::int32_t getSourceId() const noexcept { return sourceId; }
-    /** The address texts of the listened states. */
-    std::vector<juce::String> getMappedAddresses() const;
-    bool isListening() const noexcept { return listening; }
-    bool isTimerRunning (int id) const { return timers.isTimerRunning (id); }
-    int getPreviousHotCue() const noexcept { return previousHotCue; }
-    int getNextHotCue() const noexcept { return nextHotCue; }
     bool isStripMode() const noexcept { return stripMode; }
-    bool isTempoResetActive() const noexcept { return tempoResetActive; }
-    const control::ControlValue::Scratch& getScratch() const noexcept { return scratch; }
     /** Strip picture 0..8 of the loop-length mode. */
     const std::array<std::uint8_t, 400>& getStripImage (int k) const { return stripImages[static_cast<size_t> (k)]; }
 
+    /** Loop sizes of the strip's eight zones in loop-length mode, with slip on and off. */
     static constexpr int table1[8] = { 2, 3, 4, 12, 5, 13, 6, 7 };
     static constexpr int table2[8] = { 3, 4, 5, 6, 7, 8, 9, 10 };
 
 private:
-    struct HotCue
-    {
-        int index;
-        double time;
-    };
-
-    using Handler = std::function<void (const control::ControlValue&)>;
-
-    bool assigned() const noexcept { return deckAddress.getSpace() == control::ControlAddress::controlSpace; }
-    std::uint8_t deckInstance() const noexcept { return deckAddress.getInstance(); }
-    void perform (const control::ControlAddress& address, const control::ControlAction& action);
-    void performDeck (std::uint8_t control, std::int32_t kind);
-    void performDeck (std::uint8_t control, std::int32_t kind, const control::ControlValue& operand);
-    void performDeck (std::uint8_t control, std::int32_t kind, const control::ControlValue& operand, std::int32_t source);
-    void performTracker (std::uint8_t control, std::int32_t kind, const control::ControlValue& operand = {});
-    void removeListener();
+    // CdjMappingBase
+    void addStates (const DeckAlias& deck) override;
+    void modelTimerCallback (int timerId) override;
+    bool hasBrowser() const override;
+    void showLoopInLamp (bool on) override;
+    void showLoopOutLamp (bool on) override;
+    void loopStateShown() override;
+    void showLoadedLamp (bool on) override;
+    void trackLoaded (bool loaded) override;
+    void showTempoResetLamp (bool on) override;
+    void showBrowserList (const std::vector<vmod::TracksRackBrowsableContainer::Row>& rows, int selected) override;
+    void showArtwork (const juce::Image& artwork) override;
 
     void buttonA (int bit, bool pressed);
     void buttonB (int bit, bool pressed);
     void hotCueButton (int hotCue, bool pressed);
     void hotCueModeButton (bool pressed);
     void updateHotCueLamps();
-    void tempoResetPressed();
     void pitchFader (double x, bool direct);
-    void search (int direction);
     void setStripMode (bool on);
     void showStripPicture();
     void showWaveform();
-    void updateLoopLamps();
-    void setMaskBit (int bit, bool on);
     void hotCueKindChanged (int index, int kind);
     void pushHotCueMarks();
-    void sortHotCues();
     void updatePlayTime();
-    void loaded (bool value);
-    void refreshBrowserList();
     void slipStateChanged (int state);
     void trackModified();
-    void pitchZeroChanged (bool atZero);
-    void addState (const juce::String& alias, Handler handler);
 
     CDJ2000Nexus_Device& device;
-    control::ControlCenter& centre;
-    CdjMappingTimers timers;
-    control::ControlAddress deckAddress;
-    int playerIndex = -1;
-    std::int32_t sourceId;
-    bool listening = false;
 
-    control::ControlValue::Scratch scratch;
-    bool jogLatched = false;
     bool hotCueModeHeld = false, hotCueRecordMode = false;
-    bool tempoResetActive = false, tempoResetRequested = false;
-    bool cueBlink = false, playBlink = false, loadedBlink = false, loopInLamp = false, loopOutLamp = false, slipBlink = false;
+    bool cueBlink = false, playBlink = false, slipBlink = false;
     bool stripLamp = false;
     int refusalBlinks = 0;
     bool touchSearchAllowed = true;
-    bool loadedReceived = false, loadedValue = false;
-    int seekDirection = 0;
-    double pitchFaderValue = 0.5;
-    std::vector<HotCue> hotCues;
-    int previousHotCue = -1, nextHotCue = -1;
-    std::map<juce::String, Handler> addressMap;
     bool cueSet = false;
-    int stateMask = 0;
     bool stripMode = false;
     int autoLoopValue = 0;
     std::array<std::array<std::uint8_t, 400>, 9> stripImages {};
     std::array<int, 3> hotCueKinds {};
-    std::array<bool, 8> hotCueExists {};
     bool slipActive = false, slipOn = false;
     bool stripTouched = false;
     int stripZone = -1;
-    bool loadingOn = false;
 
     JUCE_DECLARE_NON_COPYABLE (CDJ2000NexusHIDSoft)
 };

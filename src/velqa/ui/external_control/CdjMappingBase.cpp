@@ -1,0 +1,515 @@
+#include "velqa/ui/external_control/CdjMappingBase.h"
+
+#include "velqa/ui/player/DeckAccessors.h"
+#include "velqa/ui/settings/PlayerSlots.h"
+
+#include "control/ControlCommand.h"
+#include "control/ControlState.h"
+#include "control/Modifiers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velqa
+{
+
+using control::ControlAction;
+using control::ControlAddress;
+using control::ControlValue;
+using Rack = vmod::TracksRackBrowsableContainer;
+
+CdjMappingBase::CdjMappingBase (control::ControlCenter& c, const juce::String& devicePath, const Model& m)
+    : centre (c), model (m), timers (m.numTimers, [this] (int id) { timerCallback (id); }), sourceId (devicePath.hashCode())
+{
+    scratch.usePosition = true;
+    scratch.speed = 0.0;
+}
+
+CdjMappingBase::~CdjMappingBase()
+{
+    // The model's destructor releases the deck; this only makes sure nothing reaches a freed
+    // mapping when it did not.
+    addressMap.clear();
+    timers.stopAllTimers();
+    removeListener();
+}
+
+// --- reading values ------------------------------------------------------------------------
+
+int CdjMappingBase::asInt (const ControlValue& v)
+{
+    switch (v.getType())
+    {
+        case ControlValue::logicType: return v.getLogic() ? 1 : 0;
+        case ControlValue::integerType:
+        case ControlValue::modifierType: return v.getInteger();
+        case ControlValue::normalType:
+        case ControlValue::polarType:
+        case ControlValue::realType:
+        {
+            const double d = v.getDouble();
+            return std::isfinite (d) ? static_cast<int> (juce::jlimit (-1.0e9, 1.0e9, std::round (d))) : 0;
+        }
+        default: return 0;
+    }
+}
+
+bool CdjMappingBase::asBool (const ControlValue& v)
+{
+    if (v.getType() == ControlValue::logicType)
+        return v.getLogic();
+    if (v.getType() == ControlValue::normalType || v.getType() == ControlValue::realType || v.getType() == ControlValue::polarType)
+        return v.getDouble() != 0.0;
+    return asInt (v) != 0;
+}
+
+double CdjMappingBase::asReal (const ControlValue& v)
+{
+    switch (v.getType())
+    {
+        case ControlValue::normalType:
+        case ControlValue::polarType:
+        case ControlValue::realType: return std::isfinite (v.getDouble()) ? v.getDouble() : 0.0;
+        default: return asInt (v);
+    }
+}
+
+// --- assignment ------------------------------------------------------------------------------
+
+void CdjMappingBase::assignDeck (int index)
+{
+    if (index < 0 || index >= PlayerSlots::numSlots)
+        return;
+
+    // A new choice gives the slot of the previous one back.
+    if (playerIndex >= 0 && playerIndex != index)
+        PlayerSlots::claim (playerIndex, nullptr);
+
+    PlayerSlots::claim (index, this);
+    playerIndex = index;
+    setDeckAddress (ControlAddress (ControlAddress::player, static_cast<std::uint8_t> (firstDeckInstance + index), 0, 0));
+}
+
+void CdjMappingBase::setDeckAddress (const ControlAddress& address)
+{
+    deckAddress = address;
+    rebuildMapping();
+    performDeck (pioneerRestrictions, ControlAction::setLogic, ControlValue::makeLogic (true));
+    timers.startTimer (model.timers.play, 10);
+}
+
+void CdjMappingBase::addState (const juce::String& alias, Handler handler)
+{
+    auto* translator = centre.getAliasTranslator();
+    ControlAddress address;
+
+    if (translator != nullptr && translator->getAddressForAlias (alias, address))
+        addressMap[address.toString()] = std::move (handler);
+}
+
+void CdjMappingBase::rebuildMapping()
+{
+    addressMap.clear();
+
+    if (! assigned())
+        return;
+
+    const juce::String player = deckInstance() == ControlAddress::currentByte ? juce::String ("@") : "0x" + juce::String (playerIndex + 1);
+    addStates ([&player] (const char* name) { return "fam(Player)[" + player + "]." + name; });
+
+    if (! listening)
+    {
+        centre.addStateChangeListener (this);
+        listening = true;
+    }
+
+    centre.refreshOutputs();
+}
+
+std::vector<juce::String> CdjMappingBase::getMappedAddresses() const
+{
+    std::vector<juce::String> keys;
+    for (const auto& [key, handler] : addressMap)
+        keys.push_back (key);
+    return keys;
+}
+
+void CdjMappingBase::removeListener()
+{
+    if (listening)
+    {
+        centre.removeStateChangeListener (this);
+        listening = false;
+    }
+}
+
+void CdjMappingBase::releaseDeck()
+{
+    addressMap.clear();
+    timers.stopAllTimers();
+    removeListener();
+
+    if (assigned())
+        performDeck (pioneerRestrictions, ControlAction::setLogic, ControlValue::makeLogic (false));
+
+    deckAddress = ControlAddress();
+
+    if (playerIndex >= 0)
+        PlayerSlots::claim (playerIndex, nullptr);
+    playerIndex = -1;
+}
+
+void CdjMappingBase::controlStateChanged (const control::ControlState& state)
+{
+    if (addressMap.empty())
+        return;
+
+    const auto found = addressMap.find (state.getAddress().toString());
+    if (found != addressMap.end())
+    {
+        const auto handler = found->second; // a handler may rebuild the map
+        handler (state.getValue());
+    }
+}
+
+// --- performing ------------------------------------------------------------------------------
+
+void CdjMappingBase::perform (const ControlAddress& address, const ControlAction& action)
+{
+    if (! assigned())
+        return;
+
+    const control::Modifiers none;
+    centre.perform (control::ControlCommand (address, action), none);
+}
+
+void CdjMappingBase::performDeck (std::uint8_t control, std::int32_t kind)
+{
+    auto address = deckAddress;
+    address.setControl (control);
+    perform (address, ControlAction (kind, 0));
+}
+
+void CdjMappingBase::performDeck (std::uint8_t control, std::int32_t kind, const ControlValue& operand)
+{
+    performDeck (control, kind, operand, sourceId);
+}
+
+void CdjMappingBase::performDeck (std::uint8_t control, std::int32_t kind, const ControlValue& operand, std::int32_t source)
+{
+    auto address = deckAddress;
+    address.setControl (control);
+    perform (address, ControlAction (kind, operand, source));
+}
+
+void CdjMappingBase::performTracker (std::uint8_t control, std::int32_t kind, const ControlValue& operand)
+{
+    const ControlAddress address (ControlAddress::tracker, trackerInstance, 0, control);
+    perform (address, operand.isEmpty() ? ControlAction (kind, 0) : ControlAction (kind, operand, sourceId));
+}
+
+// --- search, jog, pitch ----------------------------------------------------------------------
+
+void CdjMappingBase::startSearch (int direction)
+{
+    seekDirection = direction;
+    performDeck (smartSeek, ControlAction::setInteger, ControlValue::makeInteger (seekDirection));
+    timers.stopTimer (model.timers.searchRepeat);
+    timers.startTimer (model.timers.searchFirst, 250);
+}
+
+void CdjMappingBase::stopSearch()
+{
+    seekDirection = 0;
+    timers.stopTimer (model.timers.searchFirst);
+    timers.stopTimer (model.timers.searchRepeat);
+}
+
+void CdjMappingBase::jog (int difference, bool touched, bool moving, double speed)
+{
+    bool pitchBend = false;
+
+    // An untouched turn bends the pitch; a touch on the top scratches and stays latched until
+    // the top is released and still.
+    if (! jogLatched && ! touched)
+        pitchBend = true;
+    else if (! jogLatched && touched)
+        jogLatched = true;
+    else if (jogLatched && ! touched && ! moving)
+        jogLatched = false;
+
+    scratch.speed = speed;
+    scratch.move = moving;
+    scratch.usePosition = true;
+    scratch.position += difference / model.jogCountsPerUnit;
+    scratch.timeStamp = CdjMappingTimers::now();
+    scratch.shouldPitchBend = pitchBend;
+    scratch.touch = pitchBend || touched;
+
+    performDeck (comboJog, ControlAction::setScratch, ControlValue::makeScratch (scratch));
+}
+
+void CdjMappingBase::setPitchValue (double value, bool direct)
+{
+    pitchFaderValue = value;
+
+    if (tempoResetActive)
+        return;
+
+    performDeck (pitchValue, direct ? ControlAction::setNormal : ControlAction::setNormalTakeOver, ControlValue::makeNormal (pitchFaderValue));
+}
+
+void CdjMappingBase::tempoResetPressed()
+{
+    tempoResetActive = tempoResetRequested = ! tempoResetActive;
+    performDeck (pitchValue, ControlAction::setNormal, ControlValue::makeNormal (0.5), 0);
+
+    if (! tempoResetActive)
+        performDeck (pitchValue, ControlAction::setNormal, ControlValue::makeNormal (pitchFaderValue));
+
+    showTempoResetLamp (tempoResetActive);
+}
+
+void CdjMappingBase::pitchZeroChanged (bool atZero)
+{
+    if (! atZero && tempoResetActive)
+        tempoResetActive = false;
+    else if (atZero && tempoResetRequested)
+        tempoResetActive = true;
+
+    showTempoResetLamp (tempoResetActive);
+}
+
+// --- loop lamps ------------------------------------------------------------------------------
+
+void CdjMappingBase::setMaskBit (int bit, bool on)
+{
+    stateMask = on ? (stateMask | bit) : (stateMask & ~bit);
+    updateLoopLamps();
+}
+
+void CdjMappingBase::updateLoopLamps()
+{
+    const auto& t = model.timers;
+
+    if ((stateMask & loopOutAdjustBit) != 0)
+    {
+        timers.stopTimer (t.loopBlink);
+        timers.stopTimer (t.loopInBlink);
+        showLoopInLamp (loopInLamp = false);
+        if (! timers.isTimerRunning (t.loopOutBlink))
+        {
+            showLoopOutLamp (loopOutLamp = true);
+            timers.startTimer (t.loopOutBlink, 150);
+        }
+    }
+    else if ((stateMask & loopInAdjustBit) != 0)
+    {
+        timers.stopTimer (t.loopBlink);
+        timers.stopTimer (t.loopOutBlink);
+        showLoopOutLamp (loopOutLamp = false);
+        if (! timers.isTimerRunning (t.loopInBlink))
+        {
+            showLoopInLamp (loopInLamp = true);
+            timers.startTimer (t.loopInBlink, 150);
+        }
+    }
+    else if ((stateMask & loopOnBit) != 0)
+    {
+        timers.stopTimer (t.loopOutBlink);
+        timers.stopTimer (t.loopInBlink);
+        if (! timers.isTimerRunning (t.loopBlink))
+        {
+            showLoopInLamp (loopInLamp = true);
+            showLoopOutLamp (loopOutLamp = true);
+            timers.startTimer (t.loopBlink, 250);
+        }
+    }
+    else
+    {
+        timers.stopTimer (t.loopOutBlink);
+        timers.stopTimer (t.loopInBlink);
+        timers.stopTimer (t.loopBlink);
+        showLoopOutLamp (loopOutLamp = (stateMask & loopOutSetBit) != 0);
+        showLoopInLamp (loopInLamp = (stateMask & loopInSetBit) != 0);
+    }
+
+    loopStateShown();
+}
+
+// --- hot cues --------------------------------------------------------------------------------
+
+bool CdjMappingBase::storeHotCue (int index, int kind)
+{
+    const auto byTime = [] (const HotCue& a, const HotCue& b) { return a.time < b.time; };
+    const auto entry = std::find_if (hotCues.begin(), hotCues.end(), [index] (const HotCue& h) { return h.index == index; });
+
+    if (kind > 0)
+    {
+        const double time = getDeckLocatorPosition (index, deckInstance());
+        if (entry != hotCues.end())
+        {
+            entry->time = time;
+            std::stable_sort (hotCues.begin(), hotCues.end(), byTime);
+            return false;
+        }
+        hotCues.push_back ({ index, time });
+    }
+    else if (entry != hotCues.end())
+    {
+        hotCues.erase (entry);
+    }
+
+    std::stable_sort (hotCues.begin(), hotCues.end(), byTime);
+    return true;
+}
+
+void CdjMappingBase::updateHotCueNeighbours (double position)
+{
+    previousHotCue = nextHotCue = -1;
+
+    if (hotCues.empty())
+        return;
+
+    int before = -1;
+    for (size_t i = 0; i < hotCues.size(); ++i)
+    {
+        if (hotCues[i].time < position)
+            before = static_cast<int> (i);
+        else if (hotCues[i].time > position && nextHotCue < 0)
+            nextHotCue = hotCues[i].index;
+    }
+
+    previousHotCue = before > 0 ? hotCues[static_cast<size_t> (before)].index : hotCues.front().index;
+}
+
+// --- loading and browser ---------------------------------------------------------------------
+
+void CdjMappingBase::loadingChanged (bool on)
+{
+    loadingOn = on;
+
+    // The lamp blinks for at least a second, however quickly the track arrives.
+    if (loadingOn)
+    {
+        loadedReceived = false;
+        timers.startTimer (model.timers.loadedBlink, 50);
+        timers.startTimer (model.timers.loading, 1000);
+    }
+    else if (! timers.isTimerRunning (model.timers.loading))
+    {
+        timers.stopTimer (model.timers.loadedBlink);
+    }
+}
+
+void CdjMappingBase::loaded (bool value)
+{
+    loadedValue = value;
+    loadedReceived = true;
+
+    if (! timers.isTimerRunning (model.timers.loading))
+    {
+        timers.stopTimer (model.timers.loadedBlink);
+        showLoadedLamp (loadedBlink = value);
+    }
+
+    trackLoaded (value);
+}
+
+void CdjMappingBase::refreshBrowserList()
+{
+    if (! hasBrowser())
+        return;
+
+    timers.startTimer (model.timers.artwork, 250);
+
+    auto* rack = Rack::getInstance();
+    if (rack == nullptr)
+        return;
+
+    std::vector<Rack::Row> rows (static_cast<size_t> (model.browserRows));
+    int selected = -1;
+    rack->getVisibleRows (rows, selected, false);
+
+    if (! rows.empty())
+        showBrowserList (rows, selected);
+
+    if (selected < 0)
+    {
+        performTracker (Rack::changeActiveBrowsable, ControlAction::addInteger, ControlValue::makeInteger (0));
+        performTracker (Rack::browseActiveBrowsable, ControlAction::addInteger, ControlValue::makeInteger (0));
+    }
+}
+
+// --- timers ----------------------------------------------------------------------------------
+
+void CdjMappingBase::timerCallback (int id)
+{
+    if (! assigned())
+    {
+        timers.stopTimer (id);
+        return;
+    }
+
+    const auto& t = model.timers;
+
+    if (id == t.artwork)
+    {
+        timers.stopTimer (id);
+        auto* rack = Rack::getInstance();
+        const auto artwork = rack != nullptr ? rack->getSelectedArtwork() : juce::Image();
+        showArtwork (artwork.isValid() ? artwork : vmod::getPlaceholderCover());
+    }
+    else if (id == t.loadedBlink)
+    {
+        showLoadedLamp (loadedBlink = ! loadedBlink);
+    }
+    else if (id == t.loading)
+    {
+        timers.stopTimer (id);
+        if (loadedReceived)
+            loaded (loadedValue);
+        else if (! loadingOn)
+        {
+            // The loading ended without a result: the blink stops with the lamp off.
+            timers.stopTimer (t.loadedBlink);
+            showLoadedLamp (loadedBlink = false);
+        }
+    }
+    else if (id == t.searchFirst)
+    {
+        timers.stopTimer (id);
+        if (seekDirection != 0)
+        {
+            performDeck (smartSeek, ControlAction::setInteger, ControlValue::makeInteger (seekDirection));
+            timers.startTimer (t.searchRepeat, 1);
+        }
+    }
+    else if (id == t.searchRepeat)
+    {
+        if (seekDirection != 0)
+            performDeck (smartSeek, ControlAction::setInteger, ControlValue::makeInteger (seekDirection));
+        else
+            timers.stopTimer (id);
+    }
+    else if (id == t.loopInBlink)
+    {
+        showLoopInLamp (loopInLamp = ! loopInLamp);
+    }
+    else if (id == t.loopOutBlink)
+    {
+        showLoopOutLamp (loopOutLamp = ! loopOutLamp);
+    }
+    else if (id == t.loopBlink)
+    {
+        loopInLamp = loopOutLamp = ! loopInLamp;
+        showLoopInLamp (loopInLamp);
+        showLoopOutLamp (loopOutLamp);
+    }
+    else
+    {
+        modelTimerCallback (id);
+    }
+}
+
+} // namespace velqa
