@@ -93,9 +93,18 @@ juce::StringArray& stepLog()
     return log;
 }
 
+std::function<void (const juce::String&)>& stepHook()
+{
+    static std::function<void (const juce::String&)> hook;
+    return hook;
+}
+
 void step (const juce::String& text)
 {
     stepLog().add (text);
+
+    if (auto& hook = stepHook())
+        hook (text);
 }
 
 bool askWithAlertWindow (const juce::String& title, const juce::String& message)
@@ -394,6 +403,11 @@ void ProgramEditor::clearStepLog()
     stepLog().clear();
 }
 
+void ProgramEditor::setStepHook (std::function<void (const juce::String&)> hook)
+{
+    stepHook() = std::move (hook);
+}
+
 //==============================================================================
 ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* window, vice::KioskController* kiosk)
     : program (owner),
@@ -402,8 +416,22 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
       kioskController (kiosk),
       collectionListener (std::make_unique<CollectionListener>())
 {
-    step ("jobs suspended");
+    try
+    {
+        build();
+    }
+    catch (...)
+    {
+        // Whatever the steps made goes again, as at the end; the jobs were resumed already.
+        tearDown();
+        throw;
+    }
+}
+
+void ProgramEditor::build()
+{
     JobSuspension suspension (program.getTaskManager());
+    step ("jobs suspended");
     auto* store = program::getSettingsManager();
     auto* centre = program.getControlCenter();
 
@@ -642,6 +670,11 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
 }
 
 ProgramEditor::~ProgramEditor()
+{
+    tearDown();
+}
+
+void ProgramEditor::tearDown()
 {
     if (mainWindow != nullptr && menuBar != nullptr)
         mainWindow->setMenuBar (nullptr);

@@ -191,6 +191,10 @@ public:
     static const juce::StringArray& getStepLog();
     static void clearStepLog();
 
+    /** Called after each step is written to the log (tests watch the construction there, or
+        make a step fail by throwing); an empty function removes it. */
+    static void setStepHook (std::function<void (const juce::String& step)> hook);
+
     //==============================================================================================
     // Commands
 
@@ -225,6 +229,9 @@ private:
     class Body;
     class ControlLog;
 
+    // The construction's steps, and the teardown, which also undoes a construction that throws.
+    void build();
+    void tearDown();
     void dumpLayoutSoon();
     void runScript (const juce::String& script);
     bool askSkin (const juce::String& condition);
