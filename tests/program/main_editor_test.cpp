@@ -24,7 +24,10 @@
 #include "tracks/TrackPropertyIds.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/player/Player.h"
+#include "velqa/engine/player/PlayerAudioProcessor.h"
 #include "velqa/engine/player/PlayerListener.h"
+#include "velqa/engine/sampler/SamplePlayer.h"
+#include "velqa/engine/sampler/SamplePlayerAudioProcessor.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "velqa/ui/desk/MaquillageLayoutSettings.h"
 #include "velqa/ui/desk/SessionComponent.h"
@@ -729,6 +732,84 @@ TEST_F (MainEditorWithAFailingStep, TheJobsResumeAndWhatTheStepsMadeGoesAgain)
     EXPECT_EQ (velqa::getSessionComponent(), nullptr);
     EXPECT_EQ (velqa::getPlayerCount(), 0);
     EXPECT_EQ (velqa::MaquillageLayoutSettings::getInstanceWithoutCreating(), nullptr);
+}
+
+/** Answers the activity watcher: everything busy, at a time the test sets. */
+struct BusyDesk : brelvox::ActivityWatcher::Environment
+{
+    bool isRecording() override { return false; }
+    bool isCapturing() override { return false; }
+    int getPlayerCount() override { return velqa::getPlayerCount(); }
+    bool isPlayerIdle (int) override { return false; }
+    int getSamplerCount() override { return velqa::getSamplerCount(); }
+    int getSamplerSlotCount (int sampler) override { return velqa::getSamplerSlotCount (sampler); }
+    bool isSamplePlayerIdle (int, int) override { return false; }
+    void beginHistory (bool) override {}
+    void endHistory() override {}
+    juce::Time getCurrentTime() override { return now; }
+
+    juce::Time now { juce::Time (2026, 0, 1, 12, 0) };
+};
+
+/** The same editor, its activity watcher reading the busy desk above. */
+class MainEditorWatchingActivity : public MainEditor
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MainEditor::SetUpTestSuite();
+        ProgramEditor::setActivityEnvironment (&desk);
+    }
+
+    static void TearDownTestSuite()
+    {
+        ProgramEditor::setActivityEnvironment (nullptr);
+        MainEditor::TearDownTestSuite();
+    }
+
+    static inline BusyDesk desk;
+};
+
+TEST_F (MainEditorWatchingActivity, TheWatcherHearsEachOfTheFourDecksAndSixteenPads)
+{
+    auto* watcher = editor->getActivityWatcher();
+    ASSERT_NE (watcher, nullptr);
+    ASSERT_EQ (velqa::getPlayerCount(), 4);
+    ASSERT_EQ (velqa::getSamplerCount(), 2);
+
+    // One notification of one source at a time, delivered at once on this thread: the watcher
+    // looks again only if it listens to that source.
+    int heard = 0;
+    const auto notifies = [&] (const std::function<void()>& notify) {
+        desk.now += juce::RelativeTime::seconds (1.0);
+        notify();
+        const bool looked = watcher->getLastActivity() == desk.now;
+        heard += looked ? 1 : 0;
+        return looked;
+    };
+
+    for (int deck = 0; deck < 4; ++deck)
+    {
+        auto* player = velqa::getPlayer (deck);
+        ASSERT_NE (player, nullptr);
+        EXPECT_TRUE (notifies ([player] { player->audioProcessorParameterChanged (nullptr, velqa::PlayerAudioProcessor::pitchModeParam, 0.0f); }))
+            << "deck " << deck;
+    }
+
+    for (int sampler = 0; sampler < 2; ++sampler)
+    {
+        ASSERT_EQ (velqa::getSamplerSlotCount (sampler), 8);
+
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            auto* pad = velqa::getSamplePlayer (sampler, slot);
+            ASSERT_NE (pad, nullptr);
+            EXPECT_TRUE (notifies ([pad] { pad->audioProcessorParameterChanged (nullptr, velqa::SamplePlayerAudioProcessor::pitchModeParam, 0.0f); }))
+                << "sampler " << sampler << " pad " << slot;
+        }
+    }
+
+    EXPECT_EQ (heard, 20);
 }
 
 TEST_F (MainEditor, WithoutKioskModeTheSkinIsNotAskedForFullScreen)

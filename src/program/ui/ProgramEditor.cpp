@@ -93,6 +93,12 @@ juce::StringArray& stepLog()
     return log;
 }
 
+brelvox::ActivityWatcher::Environment*& replacedActivityEnvironment()
+{
+    static brelvox::ActivityWatcher::Environment* environment = nullptr;
+    return environment;
+}
+
 std::function<void (const juce::String&)>& stepHook()
 {
     static std::function<void (const juce::String&)> hook;
@@ -403,6 +409,11 @@ void ProgramEditor::clearStepLog()
     stepLog().clear();
 }
 
+void ProgramEditor::setActivityEnvironment (ActivityWatcher::Environment* environment)
+{
+    replacedActivityEnvironment() = environment;
+}
+
 void ProgramEditor::setStepHook (std::function<void (const juce::String&)> hook)
 {
     stepHook() = std::move (hook);
@@ -664,7 +675,8 @@ void ProgramEditor::build()
         controlLog = std::make_unique<ControlLog> (*centre, juce::File (path));
 
     activityEnvironment = std::make_unique<ActivityEnvironment>();
-    activityWatcher = std::make_unique<ActivityWatcher> (*activityEnvironment);
+    auto* replaced = replacedActivityEnvironment();
+    activityWatcher = std::make_unique<ActivityWatcher> (replaced != nullptr ? *replaced : *activityEnvironment);
     addActivityWatcher();
     step ("activity watcher");
 }
