@@ -19,6 +19,15 @@
 #include "trace/Traces.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestTrack.h"
+#include "task/TaskManager.h"
+#include "tracks/TrackPropertyIds.h"
+#include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/player/Player.h"
+#include "velqa/engine/player/PlayerAudioProcessor.h"
+#include "velqa/engine/player/PlayerListener.h"
+#include "velqa/engine/sampler/SamplePlayer.h"
+#include "velqa/engine/sampler/SamplePlayerAudioProcessor.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "velqa/ui/desk/MaquillageLayoutSettings.h"
 #include "velqa/ui/desk/SessionComponent.h"
@@ -31,7 +40,11 @@
 #include "vsp/Vsp.h"
 #include "vmod/VModSettingsProvider.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace
 {
@@ -86,7 +99,31 @@ protected:
         window->setTitleBarHeight (0);
         window->setBounds (0, 0, 1920, 1080);
         ProgramEditor::clearStepLog();
-        editor = &zindo.createEditor (*window);
+
+        // Each step notes whether the background jobs were suspended while it ran; the one
+        // the test names fails.
+        auto* tasks = zindo.getTaskManager();
+        ProgramEditor::setStepHook ([this, tasks] (const juce::String& step) {
+            jobsSuspendedAt.add (step + (tasks != nullptr && tasks->isSuspended() ? " (suspended)" : ""));
+
+            if (step == failingStep)
+                throw std::runtime_error ("the step failed");
+        });
+
+        try
+        {
+            editor = &zindo.createEditor (*window);
+        }
+        catch (const std::runtime_error& e)
+        {
+            failure = e.what();
+        }
+
+        ProgramEditor::setStepHook (nullptr);
+
+        if (editor == nullptr)
+            return;
+
         window->setContentNonOwned (editor, false);
         window->setVisible (true);
         editor->connectCollectionPanel();
@@ -144,6 +181,9 @@ protected:
     int mark() const { return layout->getExecutedScripts().size(); }
 
     static inline bool kioskAtStart = false;
+    static inline juce::String failingStep;
+    juce::StringArray jobsSuspendedAt;
+    juce::String failure;
     program::WindowDefaults windowDefaults;
     juce::TemporaryFile home;
     zindo::test::ScopedEnvironment environment;
@@ -165,6 +205,14 @@ TEST_F (MainEditor, BuildsInOrderAndShowsDecksAAndBAndTheMixerInTheBuiltInSkin)
                                     "settings listener, first command target", "session audio, layout, first deck",
                                     "layout updates resumed", "jobs resumed", "activity watcher" };
     EXPECT_EQ (ProgramEditor::getStepLog(), order);
+
+    // The background jobs wait from the first step to the layout's resumption.
+    juce::StringArray suspended;
+
+    for (int i = 0; i < order.size(); ++i)
+        suspended.add (order[i] + (i < 24 ? " (suspended)" : ""));
+
+    EXPECT_EQ (jobsSuspendedAt, suspended);
 
     ASSERT_NE (layout, nullptr);
     auto& factory = layout->getComponentFactory();
@@ -490,6 +538,116 @@ TEST_F (MainEditor, AReloadBuildsTheSkinAgainAroundTheSameViewsAndTheTeardownLea
     EXPECT_EQ (velqa::getMixerComponent(), nullptr);
 }
 
+/** A 440 Hz stereo WAV of that length. */
+juce::File writeTone (const juce::File& file, double seconds)
+{
+    constexpr double rate = 44100.0;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 2, 16, {}, 0));
+    const int total = static_cast<int> (seconds * rate);
+    juce::AudioBuffer<float> buffer (2, total);
+
+    for (int i = 0; i < total; ++i)
+    {
+        const auto v = 0.5f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, v);
+    }
+
+    writer->writeFromAudioSampleBuffer (buffer, 0, total);
+    return file;
+}
+
+/** Notes, when the deck's track goes, whether the line switch had run in the skin already. */
+struct EjectWatch : velqa::PlayerListener
+{
+    explicit EjectWatch (maquillage::LayoutManager& m, int from) : manager (m), mark (from) {}
+
+    void trackChanged (velqa::Player* player) override
+    {
+        if (player->getLoadedTrack() != nullptr || ejected)
+            return;
+
+        ejected = true;
+        const auto& scripts = manager.getExecutedScripts();
+
+        for (int i = mark; i < scripts.size(); ++i)
+            switchedBeforeEject = switchedBeforeEject || scripts[i] == "togglePlayerSampler(true)";
+    }
+
+    void positionChanged (velqa::Player*, double) override {}
+    void directionChanged (velqa::Player*, bool) override {}
+    void playbackStateChanged (velqa::Player*, int, bool) override {}
+    void pitchChanged (velqa::Player*, double, double, bool) override {}
+    void pitchModeChanged (velqa::Player*, int) override {}
+    void vinylModeChanged (velqa::Player*, int) override {}
+    void loopActivated (velqa::Player*) override {}
+    void loopDeactivated (velqa::Player*) override {}
+    void activeLoopChanged (velqa::Player*, velqa::Loop) override {}
+    void bpmChanged (velqa::Player*, double) override {}
+
+    maquillage::LayoutManager& manager;
+    int mark;
+    bool ejected = false, switchedBeforeEject = false;
+};
+
+TEST_F (MainEditor, SwitchingLineCWhileDeckCPlaysAsksAndAYesEjectsTheTrackFirst)
+{
+    set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (1));
+    layout->executeScript ("togglePlayerSampler(true)");
+    ASSERT_EQ (layout->executeScript ("isComponentVisible('auxiliaryPlayerLineC', 1)"), "true");
+    set (Key::playerCEnabled, settings::PropertyValue (true));
+
+    // Deck C plays a tone on the Silent device.
+    velqa::MediaFormatManager::getInstance();
+    const auto folder = home.getFile().getChildFile ("tracks");
+    folder.createDirectory();
+    auto track = core::Ref<zindo::test::TestTrack> (new zindo::test::TestTrack (1));
+    track->setValue (tracks::TrackPropertyIds::fullpath,
+                     lube::Value (writeTone (folder.getChildFile ("tone.wav"), 30.0).getFullPathName()));
+    auto* deck = velqa::getPlayer (2);
+    ASSERT_NE (deck, nullptr);
+    deck->getTrackPort().setValue (core::Ref<tracks::Track> (track.get()));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->getLoadedTrack() == track && ! deck->isLoading(); }, 10000));
+    deck->play();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return deck->isPlaying(); }, 5000));
+
+    juce::StringArray asked;
+    bool answer = false;
+    ProgramEditor::setLineSwitchQuestion ([&] (const juce::String& title, const juce::String& message) {
+        asked.add (title + " | " + message);
+        return answer;
+    });
+    const juce::String question ("Switch Player/Sampler C | Player C is playing a track, are you sure you want to switch to Sampler?");
+
+    // "No": the deck plays on and the line keeps it.
+    auto before = mark();
+    ASSERT_TRUE (perform (ProgramEditor::switchSamplerPlayerC));
+    EXPECT_EQ (asked, juce::StringArray (question));
+    EXPECT_TRUE (deck->isPlaying());
+    EXPECT_EQ (deck->getLoadedTrack(), track);
+    EXPECT_FALSE (scriptsSince (before).contains ("togglePlayerSampler(true)"));
+    EXPECT_EQ (layout->executeScript ("isComponentVisible('auxiliaryPlayerLineC', 1)"), "true");
+    EXPECT_TRUE (store->getProperty (Key::playerCEnabled).getBool());
+
+    // "Yes": the track leaves the deck, then the line shows the sampler and the choice is kept.
+    answer = true;
+    before = mark();
+    EjectWatch watch (*layout, before);
+    deck->addListener (&watch);
+    ASSERT_TRUE (perform (ProgramEditor::switchSamplerPlayerC));
+    deck->removeListener (&watch);
+    EXPECT_EQ (asked.size(), 2);
+    EXPECT_EQ (asked[1], question);
+    EXPECT_EQ (deck->getLoadedTrack(), nullptr);
+    EXPECT_FALSE (deck->isPlaying());
+    EXPECT_TRUE (watch.ejected);
+    EXPECT_FALSE (watch.switchedBeforeEject) << "the track is ejected before the line switches";
+    EXPECT_TRUE (scriptsSince (before).contains ("togglePlayerSampler(true)"));
+    EXPECT_EQ (layout->executeScript ("isComponentVisible('auxiliaryPlayerLineC', 1)"), "false");
+    EXPECT_FALSE (store->getProperty (Key::playerCEnabled).getBool());
+}
+
 /** The collection module's operations, as the editor's commands reach them. */
 struct CollectionCalls : trace::Trace
 {
@@ -539,6 +697,119 @@ protected:
 TEST_F (MainEditorInKioskMode, TheSkinStartsInItsFullScreenState)
 {
     EXPECT_TRUE (layout->getExecutedScripts().contains ("toggleComponentState('fullscreen', true);"));
+}
+
+/** The same start, with the step after the skin load failing. */
+class MainEditorWithAFailingStep : public MainEditor
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MainEditor::SetUpTestSuite();
+        failingStep = "skin loaded";
+    }
+
+    static void TearDownTestSuite()
+    {
+        failingStep = {};
+        MainEditor::TearDownTestSuite();
+    }
+};
+
+TEST_F (MainEditorWithAFailingStep, TheJobsResumeAndWhatTheStepsMadeGoesAgain)
+{
+    EXPECT_EQ (failure, "the step failed");
+    EXPECT_EQ (editor, nullptr);
+    ASSERT_NE (zindo.getTaskManager(), nullptr);
+    EXPECT_FALSE (zindo.getTaskManager()->isSuspended()) << "the background jobs run again";
+    EXPECT_TRUE (jobsSuspendedAt.contains ("skin loaded (suspended)"));
+
+    // The partly built desk is taken down as at the end: the skin, the desk and the layout
+    // settings are gone.
+    const auto& log = ProgramEditor::getStepLog();
+    EXPECT_EQ (log.indexOf ("activity watcher removed"), log.indexOf ("skin loaded") + 1);
+    EXPECT_EQ (log[log.size() - 1], "online services deleted");
+    EXPECT_EQ (velqa::getSessionComponent(), nullptr);
+    EXPECT_EQ (velqa::getPlayerCount(), 0);
+    EXPECT_EQ (velqa::MaquillageLayoutSettings::getInstanceWithoutCreating(), nullptr);
+}
+
+/** Answers the activity watcher: everything busy, at a time the test sets. */
+struct BusyDesk : brelvox::ActivityWatcher::Environment
+{
+    bool isRecording() override { return false; }
+    bool isCapturing() override { return false; }
+    int getPlayerCount() override { return velqa::getPlayerCount(); }
+    bool isPlayerIdle (int) override { return false; }
+    int getSamplerCount() override { return velqa::getSamplerCount(); }
+    int getSamplerSlotCount (int sampler) override { return velqa::getSamplerSlotCount (sampler); }
+    bool isSamplePlayerIdle (int, int) override { return false; }
+    void beginHistory (bool) override {}
+    void endHistory() override {}
+    juce::Time getCurrentTime() override { return now; }
+
+    juce::Time now { juce::Time (2026, 0, 1, 12, 0) };
+};
+
+/** The same editor, its activity watcher reading the busy desk above. */
+class MainEditorWatchingActivity : public MainEditor
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MainEditor::SetUpTestSuite();
+        ProgramEditor::setActivityEnvironment (&desk);
+    }
+
+    static void TearDownTestSuite()
+    {
+        ProgramEditor::setActivityEnvironment (nullptr);
+        MainEditor::TearDownTestSuite();
+    }
+
+    static inline BusyDesk desk;
+};
+
+TEST_F (MainEditorWatchingActivity, TheWatcherHearsEachOfTheFourDecksAndSixteenPads)
+{
+    auto* watcher = editor->getActivityWatcher();
+    ASSERT_NE (watcher, nullptr);
+    ASSERT_EQ (velqa::getPlayerCount(), 4);
+    ASSERT_EQ (velqa::getSamplerCount(), 2);
+
+    // One notification of one source at a time, delivered at once on this thread: the watcher
+    // looks again only if it listens to that source.
+    int heard = 0;
+    const auto notifies = [&] (const std::function<void()>& notify) {
+        desk.now += juce::RelativeTime::seconds (1.0);
+        notify();
+        const bool looked = watcher->getLastActivity() == desk.now;
+        heard += looked ? 1 : 0;
+        return looked;
+    };
+
+    for (int deck = 0; deck < 4; ++deck)
+    {
+        auto* player = velqa::getPlayer (deck);
+        ASSERT_NE (player, nullptr);
+        EXPECT_TRUE (notifies ([player] { player->audioProcessorParameterChanged (nullptr, velqa::PlayerAudioProcessor::pitchModeParam, 0.0f); }))
+            << "deck " << deck;
+    }
+
+    for (int sampler = 0; sampler < 2; ++sampler)
+    {
+        ASSERT_EQ (velqa::getSamplerSlotCount (sampler), 8);
+
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            auto* pad = velqa::getSamplePlayer (sampler, slot);
+            ASSERT_NE (pad, nullptr);
+            EXPECT_TRUE (notifies ([pad] { pad->audioProcessorParameterChanged (nullptr, velqa::SamplePlayerAudioProcessor::pitchModeParam, 0.0f); }))
+                << "sampler " << sampler << " pad " << slot;
+        }
+    }
+
+    EXPECT_EQ (heard, 20);
 }
 
 TEST_F (MainEditor, WithoutKioskModeTheSkinIsNotAskedForFullScreen)

@@ -93,9 +93,24 @@ juce::StringArray& stepLog()
     return log;
 }
 
+brelvox::ActivityWatcher::Environment*& replacedActivityEnvironment()
+{
+    static brelvox::ActivityWatcher::Environment* environment = nullptr;
+    return environment;
+}
+
+std::function<void (const juce::String&)>& stepHook()
+{
+    static std::function<void (const juce::String&)> hook;
+    return hook;
+}
+
 void step (const juce::String& text)
 {
     stepLog().add (text);
+
+    if (auto& hook = stepHook())
+        hook (text);
 }
 
 bool askWithAlertWindow (const juce::String& title, const juce::String& message)
@@ -394,6 +409,16 @@ void ProgramEditor::clearStepLog()
     stepLog().clear();
 }
 
+void ProgramEditor::setActivityEnvironment (ActivityWatcher::Environment* environment)
+{
+    replacedActivityEnvironment() = environment;
+}
+
+void ProgramEditor::setStepHook (std::function<void (const juce::String&)> hook)
+{
+    stepHook() = std::move (hook);
+}
+
 //==============================================================================
 ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* window, vice::KioskController* kiosk)
     : program (owner),
@@ -402,8 +427,22 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
       kioskController (kiosk),
       collectionListener (std::make_unique<CollectionListener>())
 {
-    step ("jobs suspended");
+    try
+    {
+        build();
+    }
+    catch (...)
+    {
+        // Whatever the steps made goes again, as at the end; the jobs were resumed already.
+        tearDown();
+        throw;
+    }
+}
+
+void ProgramEditor::build()
+{
     JobSuspension suspension (program.getTaskManager());
+    step ("jobs suspended");
     auto* store = program::getSettingsManager();
     auto* centre = program.getControlCenter();
 
@@ -636,12 +675,18 @@ ProgramEditor::ProgramEditor (BrelvoxProgram& owner, juce::DocumentWindow* windo
         controlLog = std::make_unique<ControlLog> (*centre, juce::File (path));
 
     activityEnvironment = std::make_unique<ActivityEnvironment>();
-    activityWatcher = std::make_unique<ActivityWatcher> (*activityEnvironment);
+    auto* replaced = replacedActivityEnvironment();
+    activityWatcher = std::make_unique<ActivityWatcher> (replaced != nullptr ? *replaced : *activityEnvironment);
     addActivityWatcher();
     step ("activity watcher");
 }
 
 ProgramEditor::~ProgramEditor()
+{
+    tearDown();
+}
+
+void ProgramEditor::tearDown()
 {
     if (mainWindow != nullptr && menuBar != nullptr)
         mainWindow->setMenuBar (nullptr);

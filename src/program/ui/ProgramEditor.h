@@ -191,6 +191,16 @@ public:
     static const juce::StringArray& getStepLog();
     static void clearStepLog();
 
+    /** What the activity watcher of the editors built from now on reads and tells, instead of
+        the recorder and the session desk (tests answer it themselves); null restores those.
+        Not owned; it must outlive those editors. */
+    static void setActivityEnvironment (ActivityWatcher::Environment* environment);
+    ActivityWatcher* getActivityWatcher() const noexcept { return activityWatcher.get(); }
+
+    /** Called after each step is written to the log (tests watch the construction there, or
+        make a step fail by throwing); an empty function removes it. */
+    static void setStepHook (std::function<void (const juce::String& step)> hook);
+
     //==============================================================================================
     // Commands
 
@@ -225,6 +235,9 @@ private:
     class Body;
     class ControlLog;
 
+    // The construction's steps, and the teardown, which also undoes a construction that throws.
+    void build();
+    void tearDown();
     void dumpLayoutSoon();
     void runScript (const juce::String& script);
     bool askSkin (const juce::String& condition);
