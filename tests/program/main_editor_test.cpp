@@ -33,6 +33,7 @@
 #include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/player/PlayerComponent.h"
+#include "velqa/ui/player/PlayerDropZone.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
@@ -818,3 +819,24 @@ TEST_F (MainEditor, WithoutKioskModeTheSkinIsNotAskedForFullScreen)
 }
 
 } // namespace
+
+TEST_F (MainEditor, AFileDraggedFromTheDesktopFindsTheDeckDropZoneUnderThePointer)
+{
+    // A deck's drop zone lets the mouse through outside a drag inside the program, so the
+    // desktop's drag, which finds its target by the mouse's hit test, reaches the editor, which
+    // hands the files to the zone under the point.
+    for (const auto* id : { "playerDropZoneA", "playerDropZoneB" })
+    {
+        auto* host = layout->getComponentById (id);
+        ASSERT_NE (host, nullptr) << id;
+        const auto centre = editor->getLocalPoint (host, host->getLocalBounds().getCentre());
+        auto* target = dynamic_cast<velqa::PlayerDropZone*> (editor->findFileDropTargetAt (centre));
+        ASSERT_NE (target, nullptr) << id;
+        EXPECT_FALSE (target->hitTest (target->getWidth() / 2, target->getHeight() / 2)) << id << ": the mouse goes through";
+        EXPECT_TRUE (host->getScreenBounds().contains (target->getScreenBounds().getCentre())) << id;
+        EXPECT_TRUE (editor->isInterestedInFileDrag ({ "/tmp/a.wav" }));
+    }
+
+    // Beside every deck, nothing takes the files.
+    EXPECT_EQ (editor->findFileDropTargetAt ({ -10, -10 }), nullptr);
+}

@@ -829,6 +829,51 @@ void ProgramEditor::resized()
 }
 
 //==============================================================================
+namespace
+{
+juce::FileDragAndDropTarget* deepestFileDropTarget (juce::Component& component, juce::Point<int> screenPosition)
+{
+    for (int i = component.getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = component.getChildComponent (i);
+
+        if (child->isShowing() && child->getScreenBounds().contains (screenPosition))
+        {
+            if (auto* found = deepestFileDropTarget (*child, screenPosition))
+                return found;
+
+            if (auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (child))
+                return target;
+        }
+    }
+
+    return nullptr;
+}
+} // namespace
+
+juce::FileDragAndDropTarget* ProgramEditor::findFileDropTargetAt (juce::Point<int> position)
+{
+    return deepestFileDropTarget (*this, localPointToGlobal (position));
+}
+
+bool ProgramEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ! files.isEmpty();
+}
+
+void ProgramEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    auto* target = findFileDropTargetAt ({ x, y });
+    auto* component = dynamic_cast<juce::Component*> (target);
+
+    if (target == nullptr || component == nullptr || ! target->isInterestedInFileDrag (files))
+        return;
+
+    const auto local = component->getLocalPoint (this, juce::Point<int> (x, y));
+    target->filesDropped (files, local.x, local.y);
+}
+
+//==============================================================================
 void ProgramEditor::dumpLayoutSoon()
 {
     const auto path = juce::SystemStats::getEnvironmentVariable ("ZINDO_LAYOUT_DUMP", {});

@@ -62,6 +62,7 @@ class Toolbar;
     Message thread only. Not copyable. */
 class ProgramEditor : public juce::Component,
                       public juce::ChangeListener,
+                      public juce::FileDragAndDropTarget,
                       public control::Controlled,
                       public settings::SettingsListener
 {
@@ -221,6 +222,17 @@ public:
     void settingChanged (settings::SettingsManager* manager, int key) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void resized() override;
+
+    /** Files dragged in from the desktop reach the window's deepest drop target under the
+        point even where that target lets the mouse through to what lies behind it (a deck's
+        drop zone outside a drag inside the program), since the desktop's drag finds its target
+        by the mouse's hit test. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** The deepest showing file drop target inside the editor whose bounds hold the point
+        (editor coordinates), whatever its hit test answers; null when there is none. */
+    juce::FileDragAndDropTarget* findFileDropTargetAt (juce::Point<int> position);
 
 protected:
     void commandInfoFilled (juce::CommandID commandId, juce::ApplicationCommandInfo& info) override;
