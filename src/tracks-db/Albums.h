@@ -174,7 +174,7 @@ protected:
 
 //==============================================================================
 /** The collection's "Albums" node: its rows are the Albums of the collection over the Music
-    node's tracks. Nothing stores its key: addresses of nodes
+    node's tracks. It carries the third node flag. Nothing stores its key: addresses of nodes
     are paths of names. */
 class AlbumsNode : public stuff::Node
 {
