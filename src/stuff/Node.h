@@ -80,7 +80,10 @@ public:
     {
         canHaveChildrenFlag = 1,
         renamableFlag = 2,
-        hiddenInTreeFlag = 4
+        /** A mark that some node kinds carry in their flags word (and so in the node data
+            that a drag of their rows describes); the framework gives it no meaning. */
+        thirdFlag = 4,
+        hiddenInTreeFlag = 8
     };
 
     /** Only canHaveChildren set; no parent, no children, not loaded. */
@@ -200,6 +203,8 @@ public:
     bool isRenamable() const noexcept { return (flags & renamableFlag) != 0; }
     /** The flags word (Flags). */
     int getFlags() const noexcept { return flags; }
+    void setFlag3 (bool should) { setFlag (thirdFlag, should); }
+    bool getFlag3() const noexcept { return (flags & thirdFlag) != 0; }
     void setHiddenInTree (bool should) { setFlag (hiddenInTreeFlag, should); }
     bool isHiddenInTree() const noexcept { return (flags & hiddenInTreeFlag) != 0; }
 

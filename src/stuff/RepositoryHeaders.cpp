@@ -176,7 +176,11 @@ void DefaultRepositoryNodeHeaderComponent::paint (juce::Graphics& g)
 void DefaultCollectionRepositoryNodeHeaderComponent::paint (juce::Graphics& g)
 {
     DefaultRepositoryNodeHeaderComponent::paint (g);
+    drawPicture (g);
+}
 
+void DefaultCollectionRepositoryNodeHeaderComponent::drawPicture (juce::Graphics& g)
+{
     if (picture.isValid())
         g.drawImageWithin (picture, (getWidth() - picture.getWidth()) / 2, 0, picture.getWidth(), getHeight(),
                            juce::RectanglePlacement::centred);

@@ -140,6 +140,12 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    const juce::Image& getPicture() const noexcept { return picture; }
+
+protected:
+    /** The picture centred over the header's width, at full height. */
+    void drawPicture (juce::Graphics& g);
+
 private:
     juce::Image picture;
 };

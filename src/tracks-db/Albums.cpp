@@ -367,6 +367,7 @@ AlbumsNode::AlbumsNode (stuff::Repository* repository, CollectionDatabase& colle
     : stuff::Node (repository), database (collectionDatabase), music (musicNode)
 {
     setCanHaveChildren (false);
+    setFlag3 (true);
 }
 
 stuff::NodeRows* AlbumsNode::createRows()

@@ -174,14 +174,16 @@ protected:
 
 //==============================================================================
 /** The collection's "Albums" node: its rows are the Albums of the collection over the Music
-    node's tracks. */
+    node's tracks. It carries the third node flag. Nothing stores its key: addresses of nodes
+    are paths of names. */
 class AlbumsNode : public stuff::Node
 {
 public:
     AlbumsNode (stuff::Repository* repository, CollectionDatabase& database, stuff::Node& musicNode);
 
     juce::String getName() const override { return "Albums"; }
-    lube::Id getId() const override { return lube::Id (7); }
+    static constexpr std::uint64_t key = 287;
+    lube::Id getId() const override { return lube::Id (key); }
     juce::String getDisplayName() const override { return juce::translate ("Albums"); }
 
 protected:

@@ -111,6 +111,14 @@ TEST_F (Collection, AFreshFileOpensEightRepositoriesAndTheWholeTree)
         EXPECT_EQ (childNames (root), (juce::StringArray { "Music", "Playlists", "Smartlists", "SampleBanks", "History", "Albums" }));
         EXPECT_EQ (collection->getHistoryNode(), root->getChild ("History"));
 
+        // The albums node: key 287 and the third node flag; it stays in the tree.
+        const auto albums = root->getChild ("Albums");
+        ASSERT_NE (albums, nullptr);
+        EXPECT_EQ (albums->getId(), lube::Id (287));
+        EXPECT_EQ (root->findChild (lube::Id (287)), albums);
+        EXPECT_EQ (albums->getFlags() & stuff::Node::thirdFlag, 4);
+        EXPECT_FALSE (albums->isHiddenInTree());
+
         // Music is the home node; its views sit below it and resolve under "/Music".
         const auto music = root->getChild ("Music");
         EXPECT_EQ (childNames (music), (juce::StringArray { "AllMusic", "AllVideos", "AllSamples", "AllRecordings" }));

@@ -8,13 +8,22 @@
 #include "stuff/Browser.h"
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/NodeEditorFactory.h"
+#include "itracks/ITunesRepository.h"
+#include "lube/types/TimeTypes.h"
 #include "tracks-db/AlbumFilters.h"
+#include "tracks/Track.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+#include "tracks/list/Tracks.h"
+#include "tracks/list/TracksNode.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "tracks/list/TableEditor.h"
 #include "tracks/list/TracksContentEditor.h"
 #include "vice/TextFormatting.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace
 {
@@ -36,6 +45,61 @@ struct TestTracksHeader : tracks::TracksHeaderComponent
     void showUploadsPopup (bool show) override { popups.add (show ? "show" : "hide"); }
     std::unique_ptr<juce::Button> createUploadsButton() override { return std::make_unique<juce::TextButton> ("UploadTool"); }
     juce::StringArray popups;
+};
+
+/** A track of a list outside the collection, its properties in a map. */
+class ForeignTrack : public tracks::Track
+{
+public:
+    ForeignTrack (stuff::Rows* owner, std::uint64_t rowId, const juce::String& title) : Track (owner), id (rowId)
+    {
+        values[tracks::TrackPropertyIds::name] = lube::Value (title);
+        values[tracks::TrackPropertyIds::duration] = lube::Value (std::in_place_type<lube::RelativeTimeType>, 200.0);
+    }
+
+    lube::Id getId() const override { return id; }
+    void getDisplayText (juce::String& text) const override { text = values.at (tracks::TrackPropertyIds::name).toString(); }
+    bool isPropertyEditable (lube::Id) const override { return false; }
+
+    const lube::Value& getValue (lube::Id property) const override
+    {
+        const auto it = values.find (property);
+        return it != values.end() ? it->second : getUndefinedValue();
+    }
+
+    bool doSetValue (lube::Id, const lube::Value&) override { return false; }
+
+private:
+    lube::Id id;
+    std::map<lube::Id, lube::Value> values;
+};
+
+/** A list of two tracks in a repository of its own: the iTunes library, the file explorer or
+    the online services, each opened under its real scheme. Their trees bring no lists of their
+    own yet, so the list is a plain tracks node of that repository. */
+struct ForeignList
+{
+    ForeignList (stuff::Repository* source, const juce::String& scheme, const juce::String& name) : repository (source)
+    {
+        EXPECT_TRUE (repository->open (stuff::RepositoryRoot { scheme, scheme == "itunes-tracks" ? "/tmp/iTunes Library.xml" : "" }));
+        node = new tracks::DefaultTracksNode (repository.get(), name, lube::Id (40),
+                                              [] (stuff::Node& n)
+                                              {
+                                                  auto* rows = new tracks::Tracks (&n);
+                                                  rows->addTrack (core::Ref<stuff::Row> (new ForeignTrack (rows, 1, "Far")));
+                                                  rows->addTrack (core::Ref<stuff::Row> (new ForeignTrack (rows, 2, "Away")));
+                                                  return static_cast<stuff::NodeRows*> (rows);
+                                              });
+    }
+
+    ~ForeignList()
+    {
+        node = nullptr;
+        repository->close();
+    }
+
+    core::Ref<stuff::Repository> repository;
+    core::Ref<stuff::Node> node;
 };
 
 /** Twelve tracks of 800 s ("Keep 1" to "Keep 3", then "Other 4" ...) in the playlist
@@ -103,6 +167,18 @@ protected:
         const auto node = playlist (name);
         ASSERT_NE (node, nullptr) << name;
         ASSERT_TRUE (browser->cd (node->getUri()));
+        showCurrent (node, name);
+    }
+
+    /** Shows a node of another repository. */
+    void show (const core::Ref<stuff::Node>& node)
+    {
+        browser->setCurrentNode (node);
+        showCurrent (node, node->getName());
+    }
+
+    void showCurrent (const core::Ref<stuff::Node>& node, const juce::String& name)
+    {
         editor->browserPort.setValue (browser);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return header->getNode() == node.get() && header->getText().startsWith (name); }))
             << header->getText() << " content " << (editor->getContentEditor() == content.get()) << " rows "
@@ -227,15 +303,86 @@ TEST_F (TrackPane, TheAlbumToggleShowsForCollectionListsAndOpensTheStrip)
     EXPECT_EQ (content->getTable().getY(), tracks::TracksContentEditor::albumBrowserHeight);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return content->getAlbumBrowser().getHeader().getText() == "All Albums (1)"; }))
         << content->getAlbumBrowser().getHeader().getText();
+}
 
-    // A list from outside the collection (iTunes, files, a service): no album browser, even
-    // with its profile's state open.
-    auto& pipeline = content->getFilterPipeline();
-    pipeline.albumBrowserAvailableInput.setValue (false);
-    header->setFilterPipeline (&pipeline);
-    EXPECT_FALSE (albums->isVisible());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! content->getAlbumBrowser().isVisible(); }));
-    EXPECT_EQ (content->getTable().getY(), 0);
+TEST_F (TrackPane, ListsOfITunesFilesAndServicesNeverShowTheAlbumBrowser)
+{
+    show ("Warmup");
+    header->getAlbumBrowserToggle()->triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return content->getAlbumBrowser().isVisible(); }));
+
+    struct Case
+    {
+        stuff::Repository* repository;
+        const char* scheme;
+        const char* profile;
+    };
+    const Case cases[] = { { new itracks::ITunesRepository ("iTunes"), "itunes-tracks", "ITunesPlaylist" },
+                           { new tracks::LocalTracksRepository(), "file-tracks", "Files" },
+                           { new tracks::RemoteTracksRepository(), "remote-tracks", "Cloud" } };
+
+    for (const auto& c : cases)
+    {
+        ForeignList list (c.repository, c.scheme, juce::String ("List of ") + c.scheme);
+        provider->profile = c.profile;
+        show (list.node);
+        EXPECT_EQ (content->getFilterPipeline().inputRowsPort.getValue(), list.node->getRows()) << c.scheme;
+        EXPECT_FALSE (header->getAlbumBrowserToggle()->isVisible()) << c.scheme;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! content->getAlbumBrowser().isVisible(); })) << c.scheme;
+        EXPECT_FALSE (content->isAlbumBrowserShown()) << c.scheme;
+        EXPECT_EQ (content->getTable().getY(), 0) << c.scheme;
+        EXPECT_EQ (content->getTable().getTable()->getRowCount(), 2) << c.scheme;
+        EXPECT_EQ (header->getText(), "List of " + juce::String (c.scheme) + " (2 tracks) : "
+                                          + vice::getDurationText (juce::RelativeTime (400.0)));
+        EXPECT_EQ (stored (*tracks::AlbumBrowserSettingsProvider::getInstance(), "Playlist"), "Opened");
+
+        // Back on a collection list, its stored state opens the strip again.
+        provider->profile = "Playlist";
+        show ("Single");
+        EXPECT_TRUE (header->getAlbumBrowserToggle()->isVisible()) << c.scheme;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return content->getAlbumBrowser().isVisible(); })) << c.scheme;
+    }
+}
+
+TEST_F (TrackPane, TheHeaderDrawsItsPictureOnlyWhenItEndsLeftOfTheButtons)
+{
+    juce::Image picture (juce::Image::ARGB, 40, 24, true);
+    picture.clear (picture.getBounds(), juce::Colours::red);
+    TestTracksHeader pictured (settings, picture);
+    pictured.setLookAndFeel (&editor->getLookAndFeel());
+    pictured.setSize (900, 24);
+    pictured.sendLookAndFeelChange();
+    ASSERT_NE (pictured.getUploadsButton(), nullptr);
+    pictured.resized();
+    EXPECT_EQ (pictured.getPicture().getWidth(), 40);
+
+    const auto centreIsRed = [&]
+    {
+        juce::Image shot (juce::Image::ARGB, pictured.getWidth(), pictured.getHeight(), true);
+        juce::Graphics g (shot);
+        pictured.paint (g);
+        return shot.getPixelAt (pictured.getWidth() / 2, 12) == juce::Colours::red;
+    };
+
+    // Wide: the buttons start far right of the centred picture.
+    const int buttons = pictured.getUploadsButton()->getX();
+    ASSERT_GT (buttons, (40 + 900) / 2);
+    EXPECT_TRUE (pictured.isPictureShown());
+    EXPECT_TRUE (centreIsRed());
+
+    // Narrow: the picture would reach under the buttons, so none is drawn.
+    pictured.setSize (400, 24);
+    ASSERT_LE (pictured.getUploadsButton()->getX(), (40 + 400) / 2);
+    EXPECT_FALSE (pictured.isPictureShown());
+    EXPECT_FALSE (centreIsRed());
+
+    // The edge: shown exactly when (picture width + width) / 2 is smaller than the buttons' x.
+    for (int width = 600; width <= 900; ++width)
+    {
+        pictured.setSize (width, 24);
+        EXPECT_EQ (pictured.isPictureShown(), (40 + width) / 2 < pictured.getUploadsButton()->getX()) << width;
+    }
+    pictured.setLookAndFeel (nullptr);
 }
 
 TEST_F (TrackPane, ChangesOfTheListClearTheSelectionAndTheTextHeightReachesTheColumnBrowser)

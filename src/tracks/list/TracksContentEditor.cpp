@@ -457,9 +457,24 @@ juce::Rectangle<int> TracksHeaderComponent::getTextArea()
     return { 4, 0, juce::jmax (0, x - 4), getHeight() };
 }
 
+bool TracksHeaderComponent::isPictureShown()
+{
+    const auto& picture = getPicture();
+    if (! picture.isValid())
+        return false;
+
+    // Only when the centred picture ends left of the buttons: a narrow header shows none
+    // rather than a picture under its buttons.
+    const int x = uploadsButton != nullptr ? uploadsButton->getX() : searchEditor.getX();
+    return (picture.getWidth() + getWidth()) / 2 < x;
+}
+
 void TracksHeaderComponent::paint (juce::Graphics& g)
 {
-    stuff::DefaultCollectionRepositoryNodeHeaderComponent::paint (g);
+    stuff::DefaultRepositoryNodeHeaderComponent::paint (g);
+
+    if (isPictureShown())
+        drawPicture (g);
 }
 
 bool TracksHeaderComponent::canEdit (stuff::AtomicRepositoryEditor* editor, stuff::Node* node)

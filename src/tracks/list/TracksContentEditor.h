@@ -198,6 +198,9 @@ public:
     void detach() override;
     juce::Rectangle<int> getTextArea() override;
     void updateText() override;
+    /** Whether paint draws the picture: only when, centred, it ends left of the uploads
+        button. */
+    bool isPictureShown();
 
     virtual void setFilterPipeline (TracksFilterPipeline* pipeline);
     virtual void showUploadsPopup (bool show) = 0;
