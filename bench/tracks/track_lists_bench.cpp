@@ -64,7 +64,9 @@ private:
 };
 
 // 10,000 of a 100,000-track collection leave it while 50 playlists of 1,000 entries each
-// listen: one notification, every list drops its entries and renumbers.
+// listen: one notification, every list drops its entries and renumbers. Target 300 ms, and within
+// 2 times its peer removeThroughSqliteTool (bench/tracks-db/track_removal_peer_bench.cpp): the
+// same lists in a collection file, changed by the sqlite3 tool.
 void removeFromCollectionWithPlaylists (benchmark::State& state)
 {
     constexpr int collectionSize = 100000, removedCount = 10000, listCount = 50, listSize = 1000;

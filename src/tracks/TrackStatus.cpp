@@ -77,7 +77,18 @@ core::Ref<TrackStatusItem> TrackStatusFactory::createItem (std::int32_t kind) co
     if (const auto it = prototypesByKind.find (kind); it != prototypesByKind.end())
         return core::Ref<TrackStatusItem> (it->second->clone());
 
-    return core::Ref<TrackStatusItem> (new TrackStatusItem (kind));
+    bool firstRequest = false;
+
+    {
+        const std::lock_guard<std::mutex> lock (unregisteredLock);
+        firstRequest = unregisteredKindsLogged.insert (kind).second;
+    }
+
+    if (firstRequest)
+        juce::Logger::writeToLog ("Track status: no item is registered for kind " + juce::String (kind)
+                                  + "; the empty item stands in for it");
+
+    return emptyItem;
 }
 
 std::int32_t TrackStatusFactory::getPriority (std::int32_t kind) const
@@ -159,6 +170,11 @@ void TrackStatus::addItem (std::int32_t kind, float value)
 {
     auto* f = factory();
     auto item = f != nullptr ? f->createItem (kind) : core::Ref<TrackStatusItem> (new TrackStatusItem (kind));
+
+    // The shared empty item stands in for an unknown kind: it is neither changed nor stored.
+    if (item == nullptr || (f != nullptr && item == f->getEmptyItem()))
+        return;
+
     item->setValue (value);
     putItem (item);
 }

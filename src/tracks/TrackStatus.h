@@ -12,6 +12,8 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace tracks
@@ -106,7 +108,9 @@ public:
     int registerItem (TrackStatusItem* prototype);
     int registerItem (TrackStatusItem* prototype, std::int32_t priority);
 
-    /** A new item cloned from the kind's prototype, or a plain item of an unregistered kind. */
+    /** A new item cloned from the kind's prototype. A kind never registered answers the shared
+        empty item (kind 0), which callers must not change; the first request of each such kind
+        is logged. */
     core::Ref<TrackStatusItem> createItem (std::int32_t kind) const;
 
     std::int32_t getPriority (std::int32_t kind) const;
@@ -124,6 +128,9 @@ private:
     std::vector<core::Ref<TrackStatusItem>> prototypes;
     std::map<std::int32_t, core::Ref<TrackStatusItem>> prototypesByKind;
     core::Ref<TrackStatusItem> emptyItem;
+
+    mutable std::mutex unregisteredLock;
+    mutable std::set<std::int32_t> unregisteredKindsLogged;
 
     JUCE_DECLARE_NON_COPYABLE (TrackStatusFactory)
 };
@@ -163,7 +170,8 @@ public:
     /** Null when the kind is absent. */
     core::Ref<TrackStatusItem> getItem (std::int32_t kind) const;
 
-    /** A new item of the kind with the value, replacing one already there. */
+    /** A new item of the kind with the value, replacing one already there. Nothing for a kind
+        the factory has no item for. */
     void addItem (std::int32_t kind, float value);
     /** Stores the item under its kind, replacing one already there. */
     void putItem (const core::Ref<TrackStatusItem>& item);

@@ -19,6 +19,7 @@
 #include "tracks/VideoTrackLink.h"
 #include "tracks/VirtualTrack.h"
 #include "vice/Step.h"
+#include "vmod/TrackStatusItems.h"
 #include "settings/SettingsManager.h"
 #include "task/Task.h"
 #include "task/TaskManager.h"
@@ -119,6 +120,8 @@ class CollectionTracks : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The missing, remote and running-task marks exist only once registered.
+        vmod::registerTrackStatusItems();
         ASSERT_TRUE (database.setFile (folder.file ("main.zindodb")));
         bool created = false;
         ASSERT_TRUE (database.openCollection (created));

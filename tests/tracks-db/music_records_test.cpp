@@ -18,6 +18,7 @@
 #include "tracks/TrackPropertyTypes.h"
 #include "tracks/TrackQualityType.h"
 #include "tracks/TrackStatus.h"
+#include "vmod/TrackStatusItems.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,8 @@ TEST_F (MusicRecords, aTrackGoesInAndComesBackWithItsValuesStoredAsTheFileKeepsT
 
 TEST_F (MusicRecords, storedPathsAreRepairedOnLoadAndForeignOnesLeftAlone)
 {
+    // The remote and missing marks exist only once registered, as the collection modules do.
+    vmod::registerTrackStatusItems();
     const auto beside = temp.file ("a.mp3").getFullPathName();
     struct Case { const char* stored; juce::String loaded; bool remote; };
     const Case cases[] = {

@@ -62,4 +62,15 @@ inline void registerStatusKinds()
     juce::ignoreUnused (done);
 }
 
+/** Registers plain items for the kinds first to first + count - 1 that have none yet, for tests
+    that need many distinct kinds; each gets a priority of its own. */
+inline void registerExtraStatusKinds (std::int32_t first, std::int32_t count)
+{
+    auto& factory = *tracks::TrackStatusFactory::getInstance();
+
+    for (auto kind = first; kind < first + count; ++kind)
+        if (factory.getPriority (kind) == tracks::TrackStatusFactory::unregisteredPriority)
+            factory.registerItem (new RecordingStatusItem (kind, true));
+}
+
 } // namespace tracks_test

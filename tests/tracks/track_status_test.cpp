@@ -131,6 +131,39 @@ TEST_F (TrackStatusTest, TheDisplayedKindsAreThoseOfTheLowestPriorityPresent)
     EXPECT_EQ (items.front(), tracks::TrackStatusFactory::getInstance()->getEmptyItem());
 }
 
+TEST_F (TrackStatusTest, AKindNeverRegisteredGivesTheEmptyItemIsNeverStoredAndIsLoggedOnce)
+{
+    struct Lines : juce::Logger
+    {
+        void logMessage (const juce::String& message) override { lines.add (message); }
+        juce::StringArray lines;
+    } logged;
+    juce::Logger::setCurrentLogger (&logged);
+
+    auto* factory = tracks::TrackStatusFactory::getInstance();
+    const auto& empty = factory->getEmptyItem();
+    EXPECT_EQ (factory->createItem (777), empty);
+    EXPECT_EQ (factory->createItem (777)->getKind(), 0);
+
+    TrackStatus status;
+    status.addItem (777, 5.0f);
+    status.addItem (0, 3.0f);
+    EXPECT_TRUE (status.isEmpty());
+    EXPECT_EQ (empty->getValue(), 0.0f) << "the shared empty item is never changed";
+
+    status.addItem (4, 0.0f);
+    status.addItem (778, 1.0f);
+    EXPECT_EQ (status.getDisplayedKinds(), (std::vector<std::int32_t> { 4 }));
+
+    juce::Logger::setCurrentLogger (nullptr);
+    // Once per unknown kind: 777 (asked three times), 0 and 778.
+    ASSERT_EQ (logged.lines.size(), 3) << logged.lines.joinIntoString ("\n");
+    EXPECT_TRUE (logged.lines[0].contains ("kind 777"));
+    EXPECT_TRUE (logged.lines[1].contains ("kind 0"));
+    EXPECT_TRUE (logged.lines[2].contains ("kind 778"));
+    EXPECT_EQ (factory->createItem (4)->getKind(), 4);
+}
+
 TEST_F (TrackStatusTest, StatusesOrderByTheKindOfTheirTopItem)
 {
     const auto missing = valueOf (statusOf ({ 1, 4 }));

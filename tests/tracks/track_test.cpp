@@ -192,6 +192,8 @@ TEST_F (TrackTest, StatusChangesFromSeveralThreadsAreNeverLost)
 {
     MapTrack track;
     constexpr int perThread = 200;
+    tracks_test::registerExtraStatusKinds (1000, perThread);
+    tracks_test::registerExtraStatusKinds (2000, perThread);
 
     auto addKinds = [&track] (int first) {
         for (int kind = first; kind < first + perThread; ++kind)
@@ -233,6 +235,8 @@ TEST_F (TrackTest, StatusSetFromEightThreadsIsAnnouncedOnTheMessageThreadOncePer
 
         constexpr int threads = 8;
         constexpr int perThread = 100;
+        for (int t = 0; t < threads; ++t)
+            tracks_test::registerExtraStatusKinds (1000 * (t + 1), perThread);
         std::atomic<int> done { 0 };
         std::vector<std::thread> workers;
 

@@ -425,6 +425,8 @@ class AutoPlayback : public collection_files::OpenCollection
 protected:
     AutoPlayback()
     {
+        // The auto-play marks exist only once registered, as at start-up.
+        vmod::registerTrackStatusItems();
         juce::StringArray seed;
         for (int id = 1; id <= 5; ++id)
         {

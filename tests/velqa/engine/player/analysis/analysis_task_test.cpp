@@ -20,6 +20,7 @@
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSettings.h"
 #include "vsp/Vsp.h"
+#include "vmod/TrackStatusItems.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -195,6 +196,8 @@ class AnalysisTaskTest : public ::testing::Test
 protected:
     AnalysisTaskTest()
     {
+        // The missing and remote marks exist only once registered, as the collection modules do.
+        vmod::registerTrackStatusItems();
         // Tests of this program run side by side in separate processes: each takes a folder of its own.
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zindo-analysis-task-" + juce::Uuid().toString());
         folder.createDirectory();

@@ -4,6 +4,7 @@
 #include "control/ControlCenter.h"
 #include "velqa/engine/player/CallLog.h"
 #include "velqa/krelix/Module.h"
+#include "vmod/TrackStatusItems.h"
 
 namespace
 {
@@ -22,7 +23,12 @@ struct JuceShutdown : ::testing::Environment
 
 [[maybe_unused]] const auto* const juceShutdown = ::testing::AddGlobalTestEnvironment (new JuceShutdown);
 
-using DeckLoading = DeckFixture;
+// The deck marks its tracks (loaded in a deck, played) with the marks the collection modules
+// register at start-up.
+struct DeckLoading : DeckFixture
+{
+    DeckLoading() { vmod::registerTrackStatusItems(); }
+};
 
 TEST_F (DeckLoading, AWavPutIntoThePortLoadsPlaysAndAdvances)
 {

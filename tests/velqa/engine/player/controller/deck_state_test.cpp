@@ -2,6 +2,7 @@
 
 #include "stuff/DragAndDropDataPool.h"
 #include "tracks/StraightBeatGrid.h"
+#include "vmod/TrackStatusItems.h"
 
 namespace
 {
@@ -189,7 +190,12 @@ TEST_F (DeckQueries, ASeekWrappedIntoTheLoopFoldsByTheLoopLength)
 }
 
 //==============================================================================
-using DeckTracking = DeckFixture;
+// The deck marks its tracks (loaded in a deck, played) with the marks the collection modules
+// register at start-up.
+struct DeckTracking : DeckFixture
+{
+    DeckTracking() { vmod::registerTrackStatusItems(); }
+};
 
 TEST_F (DeckTracking, ATrackWithAGridButNoCueGetsItsCueOnTheFirstBeat)
 {
