@@ -7,6 +7,7 @@
 #include "support/Signals.h"
 #include "velqa/engine/player/PreviewPlayer.h"
 #include "velqa/engine/player/TrackPreviewerAudioProcessor.h"
+#include "vmod/TrackStatusItems.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ struct Previewing : ::testing::Test
     {
         juce::MessageManager::getInstance();
         velqa::MediaFormatManager::getInstance();
+        vmod::registerTrackStatusItems(); // a missing track is known by its status
         settings::SettingDescriptor descriptor (PreviewPlayer::previewPositionKey);
         descriptor.declareSimple ("PreviewPosition", settings::PropertyValue (0.0));
         store.addDescriptor (descriptor);
