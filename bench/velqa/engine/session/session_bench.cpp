@@ -1,9 +1,18 @@
+#include "control/ControlCenter.h"
+#include "core/DisplaySession.h"
+#include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
+#include "velqa/engine/external_control/signals/TimecodeSignals.h"
+#include "velqa/engine/main/ControlMediaManager.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/engine/main/VirtualAudioIO.h"
 #include "velqa/engine/media/ExtendedAudioFormatReader.h"
 #include "velqa/engine/media/MediaSource.h"
+#include "velqa/ui/session/SessionComponent.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "vmod/VModSettingsProvider.h"
 
 #include "rec/RecorderThread.h"
 #include "vsp/Vsp.h"
@@ -15,7 +24,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace
@@ -55,15 +66,17 @@ private:
     double phase = 0.0;
 };
 
-/** A float reader of a generated one-second stereo loop (a pad's short sample). */
+/** A float reader of a generated stereo sine, one second long by default (a pad's short
+    sample), or as long as a deck's track. */
 class LoopReader : public juce::AudioFormatReader
 {
 public:
-    explicit LoopReader (double frequency) : juce::AudioFormatReader (nullptr, "Loop"), step (2.0 * juce::MathConstants<double>::pi * frequency / ::sampleRate)
+    explicit LoopReader (double frequency, double seconds = 1.0)
+        : juce::AudioFormatReader (nullptr, "Loop"), step (2.0 * juce::MathConstants<double>::pi * frequency / ::sampleRate)
     {
         sampleRate = ::sampleRate;
         bitsPerSample = 32;
-        lengthInSamples = static_cast<int> (::sampleRate);
+        lengthInSamples = static_cast<juce::int64> (seconds * ::sampleRate);
         numChannels = 2;
         usesFloatingPointData = true;
     }
@@ -82,16 +95,22 @@ private:
     double step;
 };
 
+/** The reader's samples held in memory, once it has read them all. */
+velqa::ExtendedCachedAudioFormatReader* loadedWhole (juce::AudioFormatReader* reader)
+{
+    auto* cached = new velqa::ExtendedCachedAudioFormatReader (reader);
+    for (bool complete = false; ! complete; juce::Thread::sleep (2))
+        cached->getLoadedRange (complete);
+    return cached;
+}
+
 /** Every pad of the sampler plays its own looped one-second sample in the pitch mode given
     (0 resampling, 1 time-stretching). Message thread, while no block runs. */
 void playAllPads (velqa::SamplerAudioProcessor& sampler, int pitchMode, double baseFrequency)
 {
     for (int p = 0; p < velqa::SamplerAudioProcessor::padCount; ++p)
     {
-        auto* reader = new velqa::ExtendedCachedAudioFormatReader (new LoopReader (baseFrequency * (p + 1)));
-        for (bool complete = false; ! complete; juce::Thread::sleep (2))
-            reader->getLoadedRange (complete);
-        auto source = std::make_unique<velqa::MediaSource> (reader);
+        auto source = std::make_unique<velqa::MediaSource> (loadedWhole (new LoopReader (baseFrequency * (p + 1))));
         source->setTempo (124.0f);
         auto* pad = sampler.getSamplePlayer (p);
         pad->setMediaSource (std::move (source));
@@ -215,6 +234,40 @@ struct RunningRecorder
     RecorderTapToCallback tap { callback };
 };
 
+/** The mixing of the whole engine: "Dual Stereo", "DJM" equalisers off the centre, every filter
+    engaged, both mini effects in their slots. Message thread, before the device starts. */
+void setUpMixing (velqa::SessionAudioProcessor& session)
+{
+    auto& routing = session.getSessionRouting();
+    routing.setParameter (routing.getPresetParameterIndex(), velqa::VelqaAudioProcessor::choiceToValue (velqa::dualStereoPreset, 8));
+
+    auto& mixer = session.getMixer();
+    mixer.setEqPreset (1);
+    for (int ch = 1; ch <= 4; ++ch)
+    {
+        mixer.setBassGain (0.3f, ch);
+        mixer.setMidGain (0.7f, ch);
+        mixer.setTrebleGain (0.6f, ch);
+        mixer.setFilter (ch % 2 == 0 ? 0.3 : 0.7, ch);
+        mixer.setFilterOn (true, ch);
+    }
+    mixer.setFxChannel (0, 1);
+    mixer.setFxChannel (2, 2);
+}
+
+/** The sub-block times as counters: p99 and maximum, in ms and as a share of the period. */
+void reportTimes (benchmark::State& state, const TimedSession& timed)
+{
+    const auto times = timed.sortedTimes();
+    if (times.empty())
+        return;
+    const double p99 = times[std::min (times.size() - 1, static_cast<std::size_t> (0.99 * static_cast<double> (times.size())))];
+    state.counters["sub_block_p99_ms"] = p99;
+    state.counters["sub_block_max_ms"] = times.back();
+    state.counters["p99_of_period"] = p99 / subBlockPeriodMs;
+    state.counters["max_of_period"] = times.back() / subBlockPeriodMs;
+}
+
 /** The whole engine: front end, virtual input/output with its four limiters, the session with
     sine decks A and B, both samplers in slots 3 and 4 with all sixteen pads playing (the
     session renders four slots: decks C and D idle while the samplers hold them), the preview
@@ -231,21 +284,7 @@ struct WholeEngine
         velqa::SessionAudioProcessor::Services services;
         services.makeDeck = [] (int d) { return std::make_unique<SineDeck> (d, 220.0 * (d + 1)); };
         session = std::make_unique<velqa::SessionAudioProcessor> (4, 8, services);
-        auto& routing = session->getSessionRouting();
-        routing.setParameter (routing.getPresetParameterIndex(), velqa::VelqaAudioProcessor::choiceToValue (velqa::dualStereoPreset, 8));
-
-        auto& mixer = session->getMixer();
-        mixer.setEqPreset (1);
-        for (int ch = 1; ch <= 4; ++ch)
-        {
-            mixer.setBassGain (0.3f, ch);
-            mixer.setMidGain (0.7f, ch);
-            mixer.setTrebleGain (0.6f, ch);
-            mixer.setFilter (ch % 2 == 0 ? 0.3 : 0.7, ch);
-            mixer.setFilterOn (true, ch);
-        }
-        mixer.setFxChannel (0, 1);
-        mixer.setFxChannel (2, 2);
+        setUpMixing (*session);
 
         timed = std::make_unique<TimedSession> (*session, 2 * deviceBlocks + 64);
         virtualIO.setProcessor (timed.get());
@@ -278,15 +317,7 @@ struct WholeEngine
             for (int p = 0; p < velqa::SamplerAudioProcessor::padCount; ++p)
                 playing += session->getSampler (s)->getSamplePlayer (p)->isPlaying() ? 1 : 0;
         state.counters["pads_playing"] = playing;
-
-        const auto times = timed->sortedTimes();
-        if (times.empty())
-            return;
-        const double p99 = times[std::min (times.size() - 1, static_cast<std::size_t> (0.99 * static_cast<double> (times.size())))];
-        state.counters["sub_block_p99_ms"] = p99;
-        state.counters["sub_block_max_ms"] = times.back();
-        state.counters["p99_of_period"] = p99 / subBlockPeriodMs;
-        state.counters["max_of_period"] = times.back() / subBlockPeriodMs;
+        reportTimes (state, *timed);
     }
 
     std::vector<velqa::AudioDeviceValidator*> noValidators;
@@ -361,7 +392,186 @@ void recorderPaced (benchmark::State& state)
     }
 }
 
+/** A turntable's control vinyl on the device's first input pair, silence on the others. */
+struct TurntableInput : velqa::SilentAudioIODevice::InputSource
+{
+    void fillInputs (float* const* data, int numChannels, int numSamples) override
+    {
+        for (int c = 0; c < numChannels; ++c)
+            juce::FloatVectorOperations::clear (data[c], numSamples);
+        if (numChannels >= 2)
+            signal.render (data[0], data[1], numSamples);
+    }
+
+    velqa::signals::VinylSignal signal { sampleRate, velqa::signals::Motion::constant (1.0, 2.0 * audioSeconds + 60.0), {}, 20000.0 };
+};
+
+/** The engine as the session desk builds it, with the real decks, on a Silent device in manual
+    mode: either the desk itself, every view present and listening to its processors, its two
+    HUD turntables registered with its control-media manager; or the same engine (session
+    processor, control-media manager of the same factory, virtual input/output on the same
+    settings) without any view. Decks A and B play a 70 s sine each, both samplers' sixteen pads
+    play (resampling), the mixing is the whole engine's (setUpMixing) and the recorder writes all
+    six channels. With timecode, control vinyl plays on the left input pair and the left side
+    drives deck A (relative), so that each block is decoded and handed to the left turntable. */
+struct DeskEngine
+{
+    DeskEngine (bool withDesk, bool withTimecode)
+    {
+        // The desk's program audio is the Silent device; this engine renders on one of its own.
+        setenv ("ZINDO_SILENT_AUDIO", "1", 1);
+        vsp::initialise();
+        {
+            vmod::VModSettingsProvider provider;
+            store.registerProvider (provider);
+        }
+        {
+            velqa::BrelvoxSettingsProvider provider (0);
+            store.registerProvider (provider);
+        }
+
+        // Both engines see the program's audio as the desk does (its inputs decide what the
+        // timecode sides and the input routing may use), but render on the bench's own device.
+        velqa::AudioIO::getInstance();
+
+        if (withDesk)
+        {
+            desk = velqa::createSessionComponent (nullptr, store);
+            velqa::connectSessionAudio();
+            session = desk->getSessionProcessor();
+            virtualIO = desk->getVirtualAudioIO();
+        }
+        else
+        {
+            media.reset (velqa::ExternalControlFactory::getInstance().createControlMediaManager (store));
+            velqa::SessionAudioProcessor::Services services;
+            services.store = &store;
+            ownSession = std::make_unique<velqa::SessionAudioProcessor> (4, 8, services);
+            ownSession->setControlMediaManager (media.get());
+            ownVirtualIO = std::make_unique<velqa::VirtualAudioIO> (6, 12, &store);
+            session = ownSession.get();
+            virtualIO = ownVirtualIO.get();
+        }
+
+        if (withTimecode)
+        {
+            store.setProperty (velqa::SessionRoutingAudioProcessor::routingModeSetting, settings::PropertyValue (1));
+            store.setProperty (velqa::BrelvoxSettingsProvider::controlMediaLeft, settings::PropertyValue (0));
+            store.setProperty (velqa::BrelvoxSettingsProvider::controlDeckLeft, settings::PropertyValue (true));
+            store.setProperty (velqa::SessionAudioProcessor::leftDeckControlsASetting, settings::PropertyValue (true));
+        }
+        if (auto* audio = velqa::AudioIO::getInstanceWithoutCreating())
+            audio->setCallback (nullptr);
+
+        setUpMixing (*session);
+        timed = std::make_unique<TimedSession> (*session, 2 * deviceBlocks + 64);
+        virtualIO->setProcessor (timed.get());
+        front.setCallback (virtualIO);
+
+        device = std::make_unique<velqa::SilentAudioIODevice> (6, 8, velqa::SilentAudioIODevice::Mode::manual);
+        device->open (channels (6), channels (8), sampleRate, deviceBlock);
+        if (withTimecode)
+            device->setInputSource (&input);
+        session->prepareToPlay (sampleRate, 2 * subBlock);
+
+        for (int d = 0; d < 2; ++d)
+        {
+            auto& deck = *session->getDeck (d);
+            deck.setMedia (std::make_unique<velqa::MediaSource> (loadedWhole (new LoopReader (220.0 * (d + 1), 70.0))));
+            deck.setParameter (velqa::PlayerAudioProcessor::playbackStateParam, 0.0f);
+        }
+        for (int s = 0; s < velqa::SessionAudioProcessor::samplerCount; ++s)
+            playAllPads (*session->getSampler (s), 0, 110.0 * (s + 1));
+        session->setRecorderTap (&recorder.tap);
+    }
+
+    ~DeskEngine()
+    {
+        device->stop();
+        device->setInputSource (nullptr);
+        session->setRecorderTap (nullptr);
+        front.setCallback (nullptr);
+        if (desk != nullptr)
+        {
+            velqa::deleteSessionComponent();
+        }
+        else
+        {
+            virtualIO->setProcessor (nullptr);
+            ownSession.reset();
+            media.reset();
+        }
+        timed.reset();
+    }
+
+    settings::SettingsManager store;
+    control::ControlCenter centre;
+    velqa::SessionComponent* desk = nullptr;
+    std::unique_ptr<velqa::ControlMediaManager> media;
+    std::unique_ptr<velqa::SessionAudioProcessor> ownSession;
+    std::unique_ptr<velqa::VirtualAudioIO> ownVirtualIO;
+    velqa::SessionAudioProcessor* session = nullptr;
+    velqa::VirtualAudioIO* virtualIO = nullptr;
+    std::unique_ptr<TimedSession> timed;
+    std::vector<velqa::AudioDeviceValidator*> noValidators;
+    velqa::ConcreteAudioIO front { std::make_unique<velqa::VelqaAudioDeviceManager> (
+                                       [] (juce::OwnedArray<juce::AudioIODeviceType>&) {}, &noValidators),
+                                   [] (const juce::String&) {} };
+    TurntableInput input;
+    std::unique_ptr<velqa::SilentAudioIODevice> device;
+    RunningRecorder recorder;
+};
+
+/** Session CPU with and without the session desk: DeskEngine for 60 s of audio, rendered as
+    sessionCpu renders. Arguments: desk (0 the engine without any view, 1 the real desk) and
+    timecode (0 none, 1 control vinyl driving deck A). "cpu_per_audio_second" is the fraction of
+    real time the rendering thread takes; the views must leave it as it is. Also the sub-block
+    times, "dropped_blocks", "decks_playing" (2 when A and B play to the end) and "deck_a_
+    controlled" (1 when the timecode drove deck A). Needs an X display (xvfb-run). */
+void sessionCpuWithDesk (benchmark::State& state)
+{
+    if (! core::openDisplaySession())
+    {
+        state.SkipWithError ("no X display: run under xvfb-run");
+        return;
+    }
+
+    // JUCE stays up for the whole run: the program's audio, made once per process, goes with
+    // its shutdown.
+    static auto* gui = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (gui);
+
+    DeskEngine engine (state.range (0) != 0, state.range (1) != 0);
+    engine.device->start (&engine.front);
+    engine.device->renderBlocks (8);
+    engine.timed->startTiming();
+
+    std::int64_t blocks = 0;
+    const double cpuBefore = threadCpuSeconds();
+    for (auto _ : state)
+    {
+        engine.device->renderBlocks (1);
+        ++blocks;
+    }
+    const double cpuSeconds = threadCpuSeconds() - cpuBefore;
+    const double renderedSeconds = static_cast<double> (blocks) * deviceBlock / sampleRate;
+
+    engine.device->stop();
+    engine.recorder.finish();
+    state.counters["cpu_per_audio_second"] = cpuSeconds / renderedSeconds;
+    state.counters["dropped_blocks"] = engine.recorder.thread.getDroppedBlocks();
+    int playing = 0;
+    for (int d = 0; d < 2; ++d)
+        playing += engine.session->getDeck (d)->isPlaying() ? 1 : 0;
+    state.counters["decks_playing"] = playing;
+    state.counters["deck_a_controlled"] =
+        engine.session->getDeck (0)->getParameter (velqa::PlayerAudioProcessor::externallyControlledParam);
+    reportTimes (state, *engine.timed);
+    state.SetItemsProcessed (blocks * deviceBlock);
+}
+
 } // namespace
 
 BENCHMARK (sessionCpu)->ArgName ("padPitchMode")->Arg (0)->Arg (1)->Arg (-1)->Iterations (bench_support::iterations (deviceBlocks))->Unit (benchmark::kMicrosecond);
 BENCHMARK (recorderPaced)->Iterations (bench_support::iterations (1))->UseRealTime()->Unit (benchmark::kSecond);
+BENCHMARK (sessionCpuWithDesk)->ArgNames ({ "desk", "timecode" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Iterations (bench_support::iterations (deviceBlocks))->Unit (benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // The real desk on the Silent device: a deck heard on the master, and a teardown that takes the
-// engine away from the device thread before anything it uses is deleted.
+// engine away from the device thread before anything it uses is deleted, run while the device
+// decodes generated control vinyl for a deck and hands it to the HUD turntables.
 
 #include "DeckControllerTesting.h"
 
@@ -9,10 +10,14 @@
 #include "support/ScopedEnvironment.h"
 #include "support/Signals.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/SilentAudioIODevice.h"
+#include "velqa/engine/external_control/signals/TimecodeSignals.h"
+#include "velqa/engine/main/ControlMediaManager.h"
 #include "velqa/engine/main/VirtualAudioIO.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/ui/player/DeckInformation.h"
 #include "velqa/ui/player/PlayerComponent.h"
+#include "velqa/ui/player/TurntableViews.h"
 #include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "vmod/VModSettingsProvider.h"
@@ -63,6 +68,25 @@ struct MasterTap : velqa::RecorderTap
     int written = 0;
     std::atomic<int> filled { 0 };
     std::atomic<int> requested { 0 }, begun { 0 };
+};
+
+/** A turntable's signal on the device's first input pair, silence on the others. The device
+    thread renders it; it counts the blocks it filled. */
+struct TurntableInput : velqa::SilentAudioIODevice::InputSource
+{
+    explicit TurntableInput (velqa::signals::TimecodeSignal& s) : signal (s) {}
+
+    void fillInputs (float* const* data, int numChannels, int numSamples) override
+    {
+        for (int c = 0; c < numChannels; ++c)
+            juce::FloatVectorOperations::clear (data[c], numSamples);
+        if (numChannels >= 2)
+            signal.render (data[0], data[1], numSamples);
+        blocks.fetch_add (1, std::memory_order_release);
+    }
+
+    velqa::signals::TimecodeSignal& signal;
+    std::atomic<int> blocks { 0 };
 };
 
 TEST (SessionAudio, ADeckPlaysThroughTheDeskAndTheTeardownLeavesTheDeviceFirst)
@@ -150,6 +174,37 @@ TEST (SessionAudio, ADeckPlaysThroughTheDeskAndTheTeardownLeavesTheDeviceFirst)
     EXPECT_LT (peak, 1.0e-4f) << "paused: silence";
     desk->getSessionProcessor()->setRecorderTap (nullptr);
 
+    // Control vinyl on the left input pair, the left side set to deck A: the device decodes it
+    // into deck A and the left HUD's turntable at every block, and keeps doing so through the
+    // teardown below.
+    auto* silent = dynamic_cast<velqa::SilentAudioIODevice*> (audio->getCurrentDevice());
+    ASSERT_NE (silent, nullptr);
+    auto* media = dynamic_cast<velqa::ConcreteControlMediaManager*> (desk->getControlMediaManager());
+    ASSERT_NE (media, nullptr);
+    for (int side = 0; side < 2; ++side)
+    {
+        ASSERT_NE (desk->getExternalControlHud (side), nullptr);
+        EXPECT_EQ (media->getTurntableView (side), &desk->getExternalControlHud (side)->getTurntable())
+            << "side " << side << ": the HUD's turntable is registered";
+    }
+    velqa::signals::VinylSignal signal (rate, velqa::signals::Motion::constant (1.0, 600.0), {}, 20000.0);
+    TurntableInput input (signal);
+    silent->setInputSource (&input);
+    store.setProperty (velqa::SessionRoutingAudioProcessor::routingModeSetting, settings::PropertyValue (1));
+    store.setProperty (velqa::BrelvoxSettingsProvider::controlMediaLeft, settings::PropertyValue (0));
+    store.setProperty (velqa::BrelvoxSettingsProvider::controlDeckLeft, settings::PropertyValue (true));
+    store.setProperty (SessionAudioProcessor::leftDeckControlsASetting, settings::PropertyValue (true));
+    ASSERT_TRUE (media->hasDecoder (0));
+    auto& deckA = *desk->getSessionProcessor()->getDeck (0);
+    auto& leftTurntable = desk->getExternalControlHud (0)->getTurntable();
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] {
+        return deckA.getParameter (velqa::PlayerAudioProcessor::externallyControlledParam) > 0.5f
+               && leftTurntable.readTimecodeState().remaining > 0.0f;
+    }, 10000)) << "deck A follows the record and the left turntable shows it";
+    EXPECT_GT (deckA.getParameter (velqa::PlayerAudioProcessor::externallyControlledParam), 0.5f);
+    EXPECT_GT (leftTurntable.readTimecodeState().remaining, 0.0f);
+    ASSERT_TRUE (silent->isPlaying());
+
     // The teardown with the device running: the callback and the processor go first.
     core::clearStandInCalls();
     velqa::deleteSessionComponent();
@@ -171,6 +226,13 @@ TEST (SessionAudio, ADeckPlaysThroughTheDeskAndTheTeardownLeavesTheDeviceFirst)
     EXPECT_EQ (velqa::getSessionComponent(), nullptr);
     EXPECT_EQ (velqa::getPlayerCount(), 0);
     EXPECT_EQ (audio->getCallback(), nullptr);
+
+    // The device was never stopped: it ran through the teardown and runs on without the engine,
+    // the signal still on its inputs, reaching nothing the desk deleted.
+    EXPECT_TRUE (silent->isPlaying());
+    const int blocksAfter = input.blocks.load (std::memory_order_acquire);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil (
+        [&] { return input.blocks.load (std::memory_order_acquire) >= blocksAfter + 20; }, 10000));
     velqa::AudioIO::deleteInstance();
 }
 
