@@ -23,6 +23,13 @@ extern char** environ;
 
 namespace
 {
+// Under ThreadSanitizer the whole program runs many times slower: the time bounds the program
+// keeps at its own speed are scaled to that speed there.
+#if defined(__SANITIZE_THREAD__)
+constexpr unsigned slowdown = 8;
+#else
+constexpr unsigned slowdown = 1;
+#endif
 
 /** One run of the program: its process, and where its output and trace go. */
 struct Start
@@ -256,7 +263,7 @@ TEST_F (ShellFaultsTest, a_termination_signal_at_any_moment_of_a_first_start_end
         }
 
         EXPECT_EQ (ended.exitCode, 0) << delayMs << "\n" << ended.output;
-        EXPECT_LT (ended.tookMs, 5000u) << delayMs;
+        EXPECT_LT (ended.tookMs, 5000u * slowdown) << delayMs;
         EXPECT_EQ (readSetting ("launchCount"), "1") << "signal after " << delayMs << " ms";
     }
 }
@@ -283,7 +290,7 @@ TEST_F (ShellFaultsTest, starts_with_other_or_missing_runtime_folders_never_give
         const auto second = runToEnd ({ "control://mixer?name=VolumeA" }, environment);
         ASSERT_TRUE (second.ended);
         EXPECT_EQ (second.exitCode, 0) << second.output;
-        EXPECT_LT (second.tookMs, 3000u);
+        EXPECT_LT (second.tookMs, 3000u * slowdown);
         EXPECT_EQ (kill (first.pid, 0), 0) << "the first instance runs on";
     }
 
@@ -339,7 +346,7 @@ TEST_F (ShellFaultsTest, hand_overs_that_cannot_be_made_are_reported_and_those_w
     ASSERT_EQ (kill (first.pid, SIGCONT), 0);
 
     ASSERT_TRUE (ended.ended);
-    EXPECT_LT (ended.tookMs, 3000u);
+    EXPECT_LT (ended.tookMs, 3000u * slowdown);
     EXPECT_EQ (ended.exitCode, 1);
     EXPECT_EQ (ended.output.trim(), "Zindo: the running instance did not take the command line within 2.0 s (is it stopped or hung?)");
 

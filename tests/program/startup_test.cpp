@@ -745,6 +745,14 @@ void expectInOrder (const juce::StringArray& log, const juce::StringArray& expec
 
 TEST_F (StartupTest, a_termination_signal_at_any_moment_of_a_first_start_quits_within_5_s_and_keeps_the_settings)
 {
+    // A quit during the start-up waits for its end; under ThreadSanitizer the whole start runs
+    // many times slower, so there the bound is the program's own at that speed.
+#if defined(__SANITIZE_THREAD__)
+    constexpr int quitBoundMs = 5000 * 8;
+#else
+    constexpr int quitBoundMs = 5000;
+#endif
+
     struct Case
     {
         const char* option;
@@ -773,7 +781,7 @@ TEST_F (StartupTest, a_termination_signal_at_any_moment_of_a_first_start_quits_w
         expectInOrder (finished.log, expected);
 
         const auto ended = finished.log[findLine (finished.log, "ended ")];
-        EXPECT_LT (ended.fromFirstOccurrenceOf ("ended ", false, false).getIntValue(), 5000) << c.option << ": " << ended;
+        EXPECT_LT (ended.fromFirstOccurrenceOf ("ended ", false, false).getIntValue(), quitBoundMs) << c.option << ": " << ended;
         EXPECT_EQ (countLines (finished.log, "requestQuit force=1"), 1) << c.option;
         EXPECT_EQ (countLines (finished.log, "quit question"), juce::String (c.option) == "signal-while-asking" ? 1 : 0) << c.option;
         EXPECT_EQ (readSettings()["launchCount"], "1") << c.option;

@@ -108,7 +108,7 @@ TracksFilterPipeline::TracksFilterPipeline (juce::TableHeaderComponent* header, 
     if (tableHeader != nullptr)
     {
         tableHeader->addListener (sortFilter.get());
-        sortFilter->tableSortOrderChanged (tableHeader);
+        sortFilter->tableSortOrderChanged (tableHeader.getComponent());
     }
 
     for (auto& filter : propertyFilters)

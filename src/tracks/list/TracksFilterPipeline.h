@@ -129,7 +129,8 @@ private:
     core::Ref<stuff::RowsSortByTableHeader> sortFilter;
     core::Ref<stuff::RowsCacheFilter> cacheFilter;
     std::vector<stuff::RowsFilter*> stages;
-    juce::TableHeaderComponent* tableHeader;
+    // The header may go first (its table is deleted before the pipeline that is shared).
+    juce::Component::SafePointer<juce::TableHeaderComponent> tableHeader;
     settings::SettingsManager* settingsManager;
 
     JUCE_DECLARE_NON_COPYABLE (TracksFilterPipeline)
