@@ -180,7 +180,7 @@ void AutoPlayController::settingChanged (settings::SettingsManager* manager, int
     setFadeTime (static_cast<double> (seconds));
 }
 
-void AutoPlayController::fadeTimeChanged()
+void AutoPlayController::mixDurationChanged()
 {
     const int ms = getFadeTimeMs();
     autofader.sweepTime.setValue (ms);
@@ -270,11 +270,6 @@ bool AutoPlayController::tryLoad (int mask, tracks::Track* track, bool& busy)
     return busy;
 }
 
-void AutoPlayController::startPlayback (stuff::Row* firstTrack, int deck)
-{
-    play (dynamic_cast<tracks::Track*> (firstTrack), deck);
-}
-
 void AutoPlayController::play (tracks::Track* track, int deckMask)
 {
     core::Ref<tracks::Track> chosen (track != nullptr ? track : getTrackAt (1));
@@ -346,7 +341,7 @@ bool AutoPlayController::start (tracks::Track* track, int mask)
 
     if (handled && ! busy)
     {
-        notifyRunningChanged (true);
+        notifyActiveChanged (true);
         return true;
     }
 
@@ -461,7 +456,7 @@ void AutoPlayController::onTrackLoaded (Player* player, tracks::Track* track)
     if (otherPlays)
     {
         if (isSyncTransitions())
-            notifyDeckStarted (mask);
+            notifySyncRequested (mask);
 
         if (currentTrack == nullptr)
             currentTrack = other->getCurrentItem();
@@ -705,7 +700,7 @@ void AutoPlayController::stopCompletely()
     nextTrack = nullptr;
     starting = false;
     firstTried = nullptr;
-    notifyRunningChanged (false);
+    notifyActiveChanged (false);
 }
 
 void AutoPlayController::setEngaged (bool value)

@@ -471,8 +471,8 @@ protected:
 
     struct Heard : tracks_db::AutoPlaylistControllerListener
     {
-        void autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool running) override { lines.add (running ? "active" : "idle"); }
-        void autoPlayDeckStarted (tracks_db::AutoPlaylistController*, int deck) override { lines.add ("sync " + juce::String (deck)); }
+        void activeChanged (tracks_db::AutoPlaylistController*, bool running) override { lines.add (running ? "active" : "idle"); }
+        void syncRequested (tracks_db::AutoPlaylistController*, int deck) override { lines.add ("sync " + juce::String (deck)); }
         juce::StringArray lines;
     } heard;
 

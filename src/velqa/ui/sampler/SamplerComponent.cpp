@@ -680,7 +680,7 @@ void SamplerComponent::masterChanged (BeatDevice*, bool nowMaster)
             key->setKey ({});
 }
 
-void SamplerComponent::autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool running)
+void SamplerComponent::activeChanged (tracks_db::AutoPlaylistController*, bool running)
 {
     if (running)
         setSyncWithMaster (false);
