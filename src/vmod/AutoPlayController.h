@@ -29,9 +29,8 @@ public:
 
     void trackLoaded (Player*, PlayerController*, tracks::Track*) override;
     void trackUnloaded (Player*, PlayerController*, tracks::Track*) override;
-    void trackLoadFailed (Player*, PlayerController*) override;
     void positionChanged (Player*, PlayerController*) override;
-    void endReached (Player*, PlayerController*) override;
+    void trackEnded (Player*, PlayerController*) override;
 
 private:
     AutoPlayController& owner;
