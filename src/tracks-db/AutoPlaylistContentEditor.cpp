@@ -3,6 +3,7 @@
 #include "control/ControlCenter.h"
 #include "control/ControlState.h"
 #include "stuff/NodeRows.h"
+#include "tracks/Track.h"
 
 #include <cmath>
 
@@ -138,9 +139,9 @@ void Bar::setStartStop (bool start)
         return;
 
     if (start)
-        controller.startPlayback (editor.getFirstSelectedRow(), targetPlayerButton->getToggleState() ? 2 : 1);
+        controller.play (dynamic_cast<tracks::Track*> (editor.getFirstSelectedRow()), targetPlayerButton->getToggleState() ? 2 : 1);
     else
-        controller.stopPlayback();
+        controller.stop();
 }
 
 bool Bar::getStartStop() const
@@ -221,9 +222,9 @@ void Bar::buttonClicked (juce::Button* button)
     if (button == startStopButton.get())
         setStartStop (! startStopButton->getToggleState());
     else if (button == previousButton.get())
-        controller.playPreviousTrack();
+        controller.previous();
     else if (button == nextButton.get())
-        controller.playNextTrack();
+        controller.next();
     else if (button == repeatButton.get())
     {
         controller.setRepeat (repeatButton->getToggleState());
@@ -240,7 +241,7 @@ void Bar::buttonClicked (juce::Button* button)
         controller.shuffle();
 }
 
-void Bar::autoPlayRunningChanged (AutoPlaylistController*, bool nowRunning)
+void Bar::activeChanged (AutoPlaylistController*, bool nowRunning)
 {
     const bool changed = nowRunning != running;
     running = nowRunning;

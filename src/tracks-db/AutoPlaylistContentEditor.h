@@ -47,7 +47,7 @@ public:
 private:
     void rowsChanged (stuff::Rows*) override { updateStartStop(); }
     void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override { updateStartStop(); }
-    void autoPlayRunningChanged (AutoPlaylistController*, bool) override { updateStartStop(); }
+    void activeChanged (AutoPlaylistController*, bool) override { updateStartStop(); }
 
     AutoPlaylistController& controller;
     core::Ref<stuff::Rows> rows;
@@ -129,7 +129,7 @@ public:
     void buttonClicked (juce::Button* button) override;
 
 private:
-    void autoPlayRunningChanged (AutoPlaylistController*, bool running) override;
+    void activeChanged (AutoPlaylistController*, bool running) override;
     void portChanged (pipes::ConnectionPortBase*) override { updateEnabling(); }
     void updateEnabling();
     /** Hands the control's current value to the control centre. */

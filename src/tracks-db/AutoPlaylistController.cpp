@@ -30,7 +30,7 @@ void AutoPlaylistController::setFadeTime (double seconds)
     if (std::isnan (clamped) || clamped == fadeTime)
         return;
     fadeTime = clamped;
-    fadeTimeChanged();
+    mixDurationChanged();
 }
 
 int AutoPlaylistController::getFadeTimeMs() const
@@ -94,16 +94,16 @@ void AutoPlaylistController::shuffle()
     stuff::ShuffleRowsCommand (uri).execute();
 }
 
-void AutoPlaylistController::notifyRunningChanged (bool running)
+void AutoPlaylistController::notifyActiveChanged (bool running)
 {
     listeners.notify (this, core::UnaryNotification<AutoPlaylistController, AutoPlaylistControllerListener, bool,
-                                                    &AutoPlaylistControllerListener::autoPlayRunningChanged> (running));
+                                                    &AutoPlaylistControllerListener::activeChanged> (running));
 }
 
-void AutoPlaylistController::notifyDeckStarted (int deck)
+void AutoPlaylistController::notifySyncRequested (int deck)
 {
     listeners.notify (this, core::UnaryNotification<AutoPlaylistController, AutoPlaylistControllerListener, int,
-                                                    &AutoPlaylistControllerListener::autoPlayDeckStarted> (deck));
+                                                    &AutoPlaylistControllerListener::syncRequested> (deck));
 }
 
 } // namespace tracks_db

@@ -27,10 +27,10 @@ public:
     virtual ~AutoPlaylistControllerListener() = default;
 
     /** Automatic playback started (true) or stopped (false). */
-    virtual void autoPlayRunningChanged (AutoPlaylistController* controller, bool running) = 0;
+    virtual void activeChanged (AutoPlaylistController* controller, bool running) = 0;
     /** Playback started the deck (1 = deck A); sent only while synchronised transitions are
         on. */
-    virtual void autoPlayDeckStarted (AutoPlaylistController*, int /*deck*/) {}
+    virtual void syncRequested (AutoPlaylistController*, int /*deck*/) {}
 };
 
 /** The collection side of the automatic playback ("Autoplay"): the auto-play list in position
@@ -51,14 +51,17 @@ public:
     //==============================================================================
     // The playback, given by the subclass.
 
-    /** Starts with the track (the first selected one of the list; null for none) on the deck
-        (2 when the bar's target-player button is on, 1 otherwise). */
-    virtual void startPlayback (stuff::Row* firstTrack, int deck) = 0;
-    virtual void stopPlayback() = 0;
-    virtual void playPreviousTrack() = 0;
-    virtual void playNextTrack() = 0;
+    /** Starts with the track (the first selected one of the list; null: the first entry) on
+        the deck (mask 2 when the bar's target-player button is on, 1 otherwise); while it runs,
+        queues the track next. */
+    virtual void play (tracks::Track* track, int deckMask) = 0;
+    virtual void stop() = 0;
+    virtual void previous() = 0;
+    virtual void next() = 0;
     /** Called after every change of the fade time. */
-    virtual void fadeTimeChanged() = 0;
+    virtual void mixDurationChanged() = 0;
+    /** The fade duration input, milliseconds (for the views that show or edit it). */
+    virtual pipes::Input<pipes::IntPort>& getMixDurationPort() = 0;
     virtual bool isPlaying() const = 0;
 
     //==============================================================================
@@ -91,9 +94,9 @@ public:
     const std::vector<AutoPlaylistControllerListener*>& getListeners() const noexcept { return listeners.getListeners(); }
 
     /** Sent by the subclass when playback starts (true) and stops (false). */
-    void notifyRunningChanged (bool running);
+    void notifyActiveChanged (bool running);
     /** Sent by the subclass, while synchronised transitions are on, for each deck it starts. */
-    void notifyDeckStarted (int deck);
+    void notifySyncRequested (int deck);
 
     /** The playback's own switch, false at first; driven and read by the subclass, and the
         auto-play bar enables its track buttons only while it is true. */

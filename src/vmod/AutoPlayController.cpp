@@ -38,11 +38,18 @@ int otherMask (int mask) { return mask == 1 ? 2 : 1; }
 } // namespace
 
 //==============================================================================
-void AutoPlayPlayerListener::trackLoaded (Player* p, PlayerController*, tracks::Track* t) { owner.onTrackLoaded (p, t); }
+void AutoPlayPlayerListener::trackLoaded (Player* p, PlayerController*, tracks::Track* t)
+{
+    // A null track: the load failed, the player's state code holds the reason.
+    if (t == nullptr)
+        owner.onLoadFailed (p);
+    else
+        owner.onTrackLoaded (p, t);
+}
+
 void AutoPlayPlayerListener::trackUnloaded (Player*, PlayerController*, tracks::Track* t) { owner.onTrackUnloaded (t); }
-void AutoPlayPlayerListener::trackLoadFailed (Player* p, PlayerController*) { owner.onLoadFailed (p); }
 void AutoPlayPlayerListener::positionChanged (Player* p, PlayerController*) { owner.onPositionChanged (p); }
-void AutoPlayPlayerListener::endReached (Player* p, PlayerController*) { owner.onTrackEnded (p); }
+void AutoPlayPlayerListener::trackEnded (Player* p, PlayerController*) { owner.onTrackEnded (p); }
 
 //==============================================================================
 AutoPlayController* AutoPlayController::getInstance()
@@ -130,7 +137,7 @@ Player* AutoPlayController::playerOf (int mask) const { return playerHolder.getP
 int AutoPlayController::nextDeck() const
 {
     auto* a = playerOf (1);
-    return a != nullptr && a->getCurrentItem() != nullptr ? 2 : 1;
+    return a != nullptr && a->getLoadedTrack() != nullptr ? 2 : 1;
 }
 
 bool AutoPlayController::isAvailable (tracks::Track* track) const
@@ -180,7 +187,7 @@ void AutoPlayController::settingChanged (settings::SettingsManager* manager, int
     setFadeTime (static_cast<double> (seconds));
 }
 
-void AutoPlayController::fadeTimeChanged()
+void AutoPlayController::mixDurationChanged()
 {
     const int ms = getFadeTimeMs();
     autofader.sweepTime.setValue (ms);
@@ -251,7 +258,7 @@ bool AutoPlayController::tryLoad (int mask, tracks::Track* track, bool& busy)
             return false;
         }
 
-        if (player->load (this, core::Ref<tracks::Track> (track), false, true))
+        if (player->loadTrack (this, core::Ref<tracks::Track> (track), false, true))
             return true;
 
         loadingDeck = 0;
@@ -259,7 +266,7 @@ bool AutoPlayController::tryLoad (int mask, tracks::Track* track, bool& busy)
     else
     {
         unloading = true;
-        const bool done = player->unload (this);
+        const bool done = player->unloadTrack (this);
         unloading = false;
 
         if (done)
@@ -268,11 +275,6 @@ bool AutoPlayController::tryLoad (int mask, tracks::Track* track, bool& busy)
 
     busy = player->hasStateError();
     return busy;
-}
-
-void AutoPlayController::startPlayback (stuff::Row* firstTrack, int deck)
-{
-    play (dynamic_cast<tracks::Track*> (firstTrack), deck);
 }
 
 void AutoPlayController::play (tracks::Track* track, int deckMask)
@@ -346,7 +348,7 @@ bool AutoPlayController::start (tracks::Track* track, int mask)
 
     if (handled && ! busy)
     {
-        notifyRunningChanged (true);
+        notifyActiveChanged (true);
         return true;
     }
 
@@ -453,7 +455,7 @@ void AutoPlayController::onTrackLoaded (Player* player, tracks::Track* track)
         return;
 
     core::Ref<tracks::Track> loaded (track);
-    player->play();
+    player->play (this);
 
     auto* other = playerOf (otherMask (mask));
     const bool otherPlays = other != nullptr && other->isPlaying();
@@ -461,10 +463,10 @@ void AutoPlayController::onTrackLoaded (Player* player, tracks::Track* track)
     if (otherPlays)
     {
         if (isSyncTransitions())
-            notifyDeckStarted (mask);
+            notifySyncRequested (mask);
 
         if (currentTrack == nullptr)
-            currentTrack = other->getCurrentItem();
+            currentTrack = other->getLoadedTrack();
     }
 
     if (currentTrack != nullptr)
@@ -487,10 +489,10 @@ void AutoPlayController::onTrackLoaded (Player* player, tracks::Track* track)
         autofader.startPosition.setValue (getMixer() != nullptr ? static_cast<float> (getMixer()->getCrossfader()) : (mask == 2 ? 0.0f : 1.0f));
         setEngaged (true);
 
-        if (player->getCurrentItem() != nullptr)
+        if (player->getLoadedTrack() != nullptr)
         {
-            const int half = static_cast<int> (player->getTrackLength() / 2.0);
-            const int left = juce::roundToInt (other->getTrackLength() - other->getPlayPosition());
+            const int half = static_cast<int> (player->getLength() / 2.0);
+            const int left = juce::roundToInt (other->getLength() - other->getPosition());
             autofader.sweepTime.setValue (juce::jmin (getFadeTimeMs(), half, left));
         }
 
@@ -595,7 +597,7 @@ void AutoPlayController::finishTransition (bool towardsB)
     if (auto* old = playerOf (oldDeck))
     {
         unloading = true;
-        old->unload (this);
+        old->unloadTrack (this);
         unloading = false;
     }
 
@@ -611,12 +613,12 @@ void AutoPlayController::finishTransition (bool towardsB)
 
 void AutoPlayController::onPositionChanged (Player* player)
 {
-    if (player->getCurrentItem() == nullptr || ! isActiveNow() || nextTrack != nullptr)
+    if (player->getLoadedTrack() == nullptr || ! isActiveNow() || nextTrack != nullptr)
         return;
 
     const int duration = autofader.sweepTime.getValue();
 
-    if (player->getTrackLength() <= player->getPlayPosition() + duration)
+    if (player->getLength() <= player->getPosition() + duration)
     {
         if (auto* candidate = getNextTrack (true))
         {
@@ -628,7 +630,7 @@ void AutoPlayController::onPositionChanged (Player* player)
 
 void AutoPlayController::onTrackEnded (Player* player)
 {
-    if (player->getCurrentItem() == nullptr || ! isActiveNow() || nextTrack != nullptr)
+    if (player->getLoadedTrack() == nullptr || ! isActiveNow() || nextTrack != nullptr)
         return;
 
     if (auto* candidate = getNextTrack (true))
@@ -705,7 +707,7 @@ void AutoPlayController::stopCompletely()
     nextTrack = nullptr;
     starting = false;
     firstTried = nullptr;
-    notifyRunningChanged (false);
+    notifyActiveChanged (false);
 }
 
 void AutoPlayController::setEngaged (bool value)

@@ -29,9 +29,8 @@ public:
 
     void trackLoaded (Player*, PlayerController*, tracks::Track*) override;
     void trackUnloaded (Player*, PlayerController*, tracks::Track*) override;
-    void trackLoadFailed (Player*, PlayerController*) override;
     void positionChanged (Player*, PlayerController*) override;
-    void endReached (Player*, PlayerController*) override;
+    void trackEnded (Player*, PlayerController*) override;
 
 private:
     AutoPlayController& owner;
@@ -92,10 +91,10 @@ public:
     //==============================================================================
     /** Starts with the track (null: the first entry) on the deck (mask 1 or 2), or, when it
         runs already, queues the track next. */
-    void play (tracks::Track* track, int deckMask);
-    void stop();
-    void previous();
-    void next();
+    void play (tracks::Track* track, int deckMask) override;
+    void stop() override;
+    void previous() override;
+    void next() override;
 
     /** The entry before or after the queued one (or the current one), as the repeat option
         says; null when there is none. */
@@ -107,7 +106,7 @@ public:
 
     Autofader& getAutofader() noexcept { return autofader; }
     /** The autofader's duration, milliseconds. */
-    pipes::Input<pipes::IntPort>& getMixDurationPort() noexcept { return autofader.sweepTime; }
+    pipes::Input<pipes::IntPort>& getMixDurationPort() override { return autofader.sweepTime; }
 
     /** Runs the stepping timer's work now (tests). */
     void runStepTimerNow() { timerCallback(); }
@@ -120,11 +119,7 @@ public:
 
     //==============================================================================
     // The playback of the base, answered here.
-    void startPlayback (stuff::Row* firstTrack, int deck) override;
-    void stopPlayback() override { stop(); }
-    void playPreviousTrack() override { previous(); }
-    void playNextTrack() override { next(); }
-    void fadeTimeChanged() override;
+    void mixDurationChanged() override;
     bool isPlaying() const override { return isActiveNow(); }
 
 private:

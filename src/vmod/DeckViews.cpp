@@ -98,7 +98,7 @@ PlayerTrackListener::~PlayerTrackListener()
     player.removeListener (this);
 
     if (followed != nullptr)
-        followed->removePlayerListener (this);
+        followed->removeListener (this);
 }
 
 void PlayerTrackListener::portChanged (pipes::ConnectionPortBase* port)
@@ -111,12 +111,12 @@ void PlayerTrackListener::portChanged (pipes::ConnectionPortBase* port)
     if (now != followed)
     {
         if (followed != nullptr)
-            followed->removePlayerListener (this);
+            followed->removeListener (this);
 
         followed = now;
 
         if (followed != nullptr)
-            followed->addPlayerListener (this);
+            followed->addListener (this);
     }
 
     publishTrack();
@@ -124,7 +124,7 @@ void PlayerTrackListener::portChanged (pipes::ConnectionPortBase* port)
 
 void PlayerTrackListener::publishTrack()
 {
-    track.setValue (followed != nullptr ? followed->getCurrentItem() : core::Ref<tracks::Track>());
+    track.setValue (followed != nullptr ? followed->getLoadedTrack() : core::Ref<tracks::Track>());
 }
 
 //==============================================================================

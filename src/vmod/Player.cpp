@@ -13,7 +13,7 @@ PlayerListener::~PlayerListener()
 {
     for (auto& p : players)
         if (p != nullptr)
-            p->removePlayerListener (this);
+            p->removeListener (this);
 }
 
 int PlayerListener::slotOfMask (int mask) noexcept
@@ -39,12 +39,12 @@ void PlayerListener::setPlayer (Player* player, int mask)
         return;
 
     if (players[slot] != nullptr)
-        players[slot]->removePlayerListener (this);
+        players[slot]->removeListener (this);
 
     players[slot] = player;
 
     if (player != nullptr)
-        player->addPlayerListener (this);
+        player->addListener (this);
 }
 
 bool PlayerListener::hasPlayer (int mask) const { return getPlayer (mask) != nullptr; }
@@ -100,9 +100,8 @@ juce::String Player::getDeckLetter() const
 
 tracks_db::CollectionTrack* Player::getTrack()
 {
-    auto track = getCurrentItem();
     // The player keeps its own reference while the track is loaded.
-    return dynamic_cast<tracks_db::CollectionTrack*> (track.get());
+    return dynamic_cast<tracks_db::CollectionTrack*> (getLoadedTrack().get());
 }
 
 void Player::setState (int code, bool notify)
@@ -200,7 +199,7 @@ void Player::addController (PlayerController* controller)
 
 void Player::removeController (PlayerController* controller) { std::erase (controllers, controller); }
 
-void Player::addPlayerListener (PlayerListener* listener)
+void Player::addListener (PlayerListener* listener)
 {
     assertMessageThread();
 
@@ -211,7 +210,7 @@ void Player::addPlayerListener (PlayerListener* listener)
     lengthNotifier.addListener (listener);
 }
 
-void Player::removePlayerListener (PlayerListener* listener)
+void Player::removeListener (PlayerListener* listener)
 {
     assertMessageThread();
     notifier.removeListener (listener);
@@ -237,33 +236,33 @@ void Player::notifyExcluding (PlayerController* initiator, Notifier& target, Cal
         target.addListener (self);
 }
 
-void Player::sendLoaded (PlayerController* requester, tracks::Track* track)
+void Player::notifyTrackLoaded (PlayerController* requester, tracks::Track* track)
 {
     core::Ref<tracks::Track> held (track);
     notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->trackLoaded (p, requester, held.get()); });
-    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->trackReady (p, requester, held.get()); });
 }
 
-void Player::sendUnloaded (PlayerController* requester, tracks::Track* track)
+void Player::notifyTrackLoadDone (PlayerController* requester, tracks::Track* track)
+{
+    core::Ref<tracks::Track> held (track);
+    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->trackLoadDone (p, requester, held.get()); });
+}
+
+void Player::notifyTrackUnloaded (PlayerController* requester, tracks::Track* track)
 {
     core::Ref<tracks::Track> held (track);
     notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->trackUnloaded (p, requester, held.get()); });
 }
 
-void Player::sendLoadFailed (PlayerController* requester)
-{
-    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->trackLoadFailed (p, requester); });
-}
-
-void Player::sendStartedPlaying (PlayerController* requester, tracks::Track* track)
+void Player::notifyTrackStarted (PlayerController* initiator, tracks::Track* track, double value)
 {
     core::Ref<tracks::Track> held (track);
-    notifyExcluding (requester, notifier, [&] (Player* p, PlayerListener* l) { l->startedPlaying (p, requester, held.get(), 0); });
+    notifyExcluding (initiator, notifier, [&] (Player* p, PlayerListener* l) { l->trackStarted (p, held.get(), value); });
 }
 
-void Player::sendEndReached (PlayerController* sender)
+void Player::notifyTrackEnded (PlayerController* sender)
 {
-    notifyExcluding (sender, notifier, [&] (Player* p, PlayerListener* l) { l->endReached (p, sender); });
+    notifyExcluding (sender, notifier, [&] (Player* p, PlayerListener* l) { l->trackEnded (p, sender); });
 }
 
 void Player::notifyPositionChanged (PlayerController* requester)

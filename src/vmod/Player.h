@@ -39,19 +39,20 @@ public:
     /** Stops listening to every bound player and releases them. */
     virtual ~PlayerListener();
 
+    /** A load the requester asked for finished; a null track means it failed (the player's
+        state code then holds the reason). */
     virtual void trackLoaded (Player*, PlayerController* /*requester*/, tracks::Track*) {}
     virtual void trackUnloaded (Player*, PlayerController* /*requester*/, tracks::Track*) {}
-    /** A load that was accepted failed; the player's state code holds the reason. */
-    virtual void trackLoadFailed (Player*, PlayerController* /*requester*/) {}
     /** Sent right after trackLoaded, once the player is ready to be driven. */
-    virtual void trackReady (Player*, PlayerController* /*requester*/, tracks::Track*) {}
+    virtual void trackLoadDone (Player*, PlayerController* /*requester*/, tracks::Track*) {}
     /** The play position moved (periodic updates while it changes, and after seek). */
     virtual void positionChanged (Player*, PlayerController* /*requester*/) {}
     /** Sent through the player's length notifier only. */
     virtual void trackLengthChanged (Player*, PlayerController* /*requester*/) {}
-    virtual void startedPlaying (Player*, PlayerController* /*requester*/, tracks::Track*, int /*flags*/) {}
+    /** The loaded track played for the first time since it was loaded. */
+    virtual void trackStarted (Player*, tracks::Track*, double /*value*/) {}
     /** The track played to its end; the sender is the player's own controller. */
-    virtual void endReached (Player*, PlayerController* /*sender*/) {}
+    virtual void trackEnded (Player*, PlayerController* /*sender*/) {}
     virtual void stateChanged (Player*, int /*code*/) {}
 
     /** Binds the player (may be null) to the slot of the mask: 1, 2, 4, 8 give slots 0 to 3,
@@ -92,7 +93,7 @@ class TrackHolder
 public:
     virtual ~TrackHolder() = default;
     /** True when the holder let the track go. */
-    virtual bool unloadHeldTrack() = 0;
+    virtual bool releaseTrack() = 0;
 };
 
 /** The collection-side model of a player (a deck, a sampler slot): the item it holds, a state
@@ -124,17 +125,24 @@ public:
     juce::String getDeckLetter() const;
 
     //==============================================================================
-    virtual bool load (PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent) = 0;
-    virtual bool unload (PlayerController* requester) = 0;
-    virtual void play() = 0;
+    /** Accepts or refuses a load; an accepted one ends in one trackLoaded (a null track when
+        it failed). Unless forced, refused while canLoad is false. */
+    virtual bool loadTrack (PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent) = 0;
+    virtual bool unloadTrack (PlayerController* requester) = 0;
+    virtual void play (PlayerController* requester) = 0;
     virtual bool isPlaying() = 0;
-    virtual void seek (double positionMs) = 0;
-    virtual double getPlayPosition() = 0;
-    virtual double getTrackLength() = 0;
-    virtual bool mayBeInterrupted() = 0;
-    virtual bool mayBeReplaced() = 0;
+    virtual void setPosition (PlayerController* requester, double positionMs) = 0;
+    virtual double getPosition() = 0;
+    virtual double getLength() = 0;
+    /** Stores the length of the loaded media and sends trackLengthChanged (length notifier). */
+    virtual void setTrackLength (PlayerController* requester, double lengthMs) = 0;
+    /** Whether a track may be loaded now (under "Security Mode" the deck's rule). */
+    virtual bool canLoad() = 0;
+    /** Whether the player counts as free for a new track (under "Security Mode" the deck's rule). */
+    virtual bool isFree() = 0;
     virtual int getExternalControlState() = 0;
-    virtual core::Ref<tracks::Track> getCurrentItem() = 0;
+    /** Null when nothing is loaded. */
+    virtual const core::Ref<tracks::Track>& getLoadedTrack() const = 0;
     /** True while a timecode or an external player drives the deck. */
     virtual bool isExternallyControlled() { return getExternalControlState() != 0; }
     /** Forgets how long the loaded track played, so that it counts again. */
@@ -174,8 +182,8 @@ public:
     const std::vector<PlayerController*>& getControllers() const noexcept { return controllers; }
 
     /** Adds to both listener lists; during a notification the listener first hears the next one. */
-    void addPlayerListener (PlayerListener* listener);
-    void removePlayerListener (PlayerListener* listener);
+    void addListener (PlayerListener* listener);
+    void removeListener (PlayerListener* listener);
     bool hasPlayerListener (const PlayerListener* listener) const noexcept { return notifier.hasListener (listener); }
 
     /** The player's window follows the owner's refresh; nothing to show yet. */
@@ -187,11 +195,12 @@ public:
     const Notifier& getLengthNotifier() const noexcept { return lengthNotifier; }
 
 protected:
-    void sendLoaded (PlayerController* requester, tracks::Track* track);
-    void sendUnloaded (PlayerController* requester, tracks::Track* track);
-    void sendLoadFailed (PlayerController* requester);
-    void sendStartedPlaying (PlayerController* requester, tracks::Track* track);
-    void sendEndReached (PlayerController* sender);
+    /** A null track tells that the load failed (store the reason with setState first). */
+    void notifyTrackLoaded (PlayerController* requester, tracks::Track* track);
+    void notifyTrackUnloaded (PlayerController* requester, tracks::Track* track);
+    void notifyTrackLoadDone (PlayerController* requester, tracks::Track* track);
+    void notifyTrackStarted (PlayerController* initiator, tracks::Track* track, double value = 0.0);
+    void notifyTrackEnded (PlayerController* sender);
     void notifyPositionChanged (PlayerController* requester);
     void notifyTrackLengthChanged (PlayerController* requester);
 

@@ -13,30 +13,31 @@ class TestCollectionPlayer : public vmod::Player
 public:
     TestCollectionPlayer() : vmod::Player (1) {}
 
-    bool load (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool, bool) override
+    bool loadTrack (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool, bool) override
     {
         item = track;
-        sendLoaded (requester, track.get());
+        notifyTrackLoaded (requester, track.get());
         return true;
     }
 
-    bool unload (vmod::PlayerController* requester) override
+    bool unloadTrack (vmod::PlayerController* requester) override
     {
         auto old = item;
         item = nullptr;
-        sendUnloaded (requester, old.get());
+        notifyTrackUnloaded (requester, old.get());
         return true;
     }
 
-    void play() override {}
+    void play (vmod::PlayerController*) override {}
     bool isPlaying() override { return false; }
-    void seek (double) override {}
-    double getPlayPosition() override { return 0.0; }
-    double getTrackLength() override { return 0.0; }
-    bool mayBeInterrupted() override { return true; }
-    bool mayBeReplaced() override { return true; }
+    void setPosition (vmod::PlayerController*, double) override {}
+    double getPosition() override { return 0.0; }
+    double getLength() override { return 0.0; }
+    void setTrackLength (vmod::PlayerController* requester, double) override { notifyTrackLengthChanged (requester); }
+    bool canLoad() override { return true; }
+    bool isFree() override { return true; }
     int getExternalControlState() override { return 0; }
-    core::Ref<tracks::Track> getCurrentItem() override { return item; }
+    const core::Ref<tracks::Track>& getLoadedTrack() const override { return item; }
 
     core::Ref<tracks::Track> item;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "stuff/Row.h"
+#include "pipes/Ports.h"
+#include "tracks/Track.h"
 #include "tracks-db/AutoPlaylistController.h"
 
 #include <juce_core/juce_core.h>
@@ -14,7 +15,7 @@ namespace vmod
 class AutoPlayController : public tracks_db::AutoPlaylistController
 {
 public:
-    void startPlayback (stuff::Row* first, int deck) override
+    void play (tracks::Track* first, int deck) override
     {
         juce::String text;
         if (first != nullptr)
@@ -22,25 +23,27 @@ public:
         log.add ("start " + (first != nullptr ? juce::String ((int) first->getId().getValue()) : juce::String ("none")) + " on "
                  + juce::String (deck));
         playing = true;
-        notifyRunningChanged (true);
+        notifyActiveChanged (true);
         if (isSyncTransitions())
-            notifyDeckStarted (deck);
+            notifySyncRequested (deck);
     }
 
-    void stopPlayback() override
+    void stop() override
     {
         log.add ("stop");
         playing = false;
-        notifyRunningChanged (false);
+        notifyActiveChanged (false);
     }
 
-    void playPreviousTrack() override { log.add ("previous"); }
-    void playNextTrack() override { log.add ("next"); }
-    void fadeTimeChanged() override { log.add ("fade " + juce::String (getFadeTime())); }
+    void previous() override { log.add ("previous"); }
+    void next() override { log.add ("next"); }
+    void mixDurationChanged() override { log.add ("fade " + juce::String (getFadeTime())); }
     bool isPlaying() const override { return playing; }
+    pipes::Input<pipes::IntPort>& getMixDurationPort() override { return mixDuration; }
 
     juce::StringArray log;
     bool playing = false;
+    pipes::Input<pipes::IntPort> mixDuration;
 };
 
 } // namespace vmod

@@ -161,8 +161,8 @@ protected:
 
     struct DeckStarts : tracks_db::AutoPlaylistControllerListener
     {
-        void autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool running) override { runs.add (running ? "on" : "off"); }
-        void autoPlayDeckStarted (tracks_db::AutoPlaylistController*, int deck) override { decks.add (juce::String (deck)); }
+        void activeChanged (tracks_db::AutoPlaylistController*, bool running) override { runs.add (running ? "on" : "off"); }
+        void syncRequested (tracks_db::AutoPlaylistController*, int deck) override { decks.add (juce::String (deck)); }
         juce::StringArray runs, decks;
     } deckStarts;
 

@@ -17,7 +17,7 @@ class FakePlayer : public vmod::Player
 public:
     explicit FakePlayer (int mask) : vmod::Player (mask) {}
 
-    bool load (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool) override
+    bool loadTrack (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool) override
     {
         ++loads;
         if (refuse || (securityMode && playing && ! force))
@@ -26,41 +26,46 @@ public:
         if (failLoads)
         {
             setState (vmod::Player::missingTrackState, false);
-            sendLoadFailed (requester);
+            notifyTrackLoaded (requester, nullptr);
             return true;
         }
 
         if (item != nullptr)
-            unload (requester);
+            unloadTrack (requester);
 
         item = track;
         position = 0.0;
         const auto it = lengths.find (track.get());
         length = it != lengths.end() ? it->second : 60000.0;
-        sendLoaded (requester, track.get());
+        notifyTrackLoaded (requester, track.get());
         return true;
     }
 
-    bool unload (vmod::PlayerController* requester) override
+    bool unloadTrack (vmod::PlayerController* requester) override
     {
         if (item == nullptr)
             return false;
         auto old = item;
         item = nullptr;
         playing = false;
-        sendUnloaded (requester, old.get());
+        notifyTrackUnloaded (requester, old.get());
         return true;
     }
 
-    void play() override { playing = item != nullptr; }
+    void play (vmod::PlayerController*) override { playing = item != nullptr; }
     bool isPlaying() override { return playing; }
-    void seek (double ms) override { position = ms; }
-    double getPlayPosition() override { return position; }
-    double getTrackLength() override { return length; }
-    bool mayBeInterrupted() override { return ! playing; }
-    bool mayBeReplaced() override { return ! playing; }
+    void setPosition (vmod::PlayerController*, double ms) override { position = ms; }
+    double getPosition() override { return position; }
+    double getLength() override { return length; }
+    void setTrackLength (vmod::PlayerController* requester, double ms) override
+    {
+        length = ms;
+        notifyTrackLengthChanged (requester);
+    }
+    bool canLoad() override { return ! playing; }
+    bool isFree() override { return ! playing; }
     int getExternalControlState() override { return external; }
-    core::Ref<tracks::Track> getCurrentItem() override { return item; }
+    const core::Ref<tracks::Track>& getLoadedTrack() const override { return item; }
     juce::String getErrorText (int code) const override { return vmod::Player::getErrorText (code); }
 
     /** The deck's periodic update after its position moved. */
@@ -72,9 +77,9 @@ public:
 
     using vmod::Player::notifyPositionChanged;
     using vmod::Player::notifyTrackLengthChanged;
-    using vmod::Player::sendEndReached;
-    using vmod::Player::sendLoaded;
-    using vmod::Player::sendUnloaded;
+    using vmod::Player::notifyTrackEnded;
+    using vmod::Player::notifyTrackLoaded;
+    using vmod::Player::notifyTrackUnloaded;
 
     core::Ref<tracks::Track> item;
     std::map<const tracks::Track*, double> lengths;

@@ -74,11 +74,11 @@ TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)
     track->setValue (tracks::TrackPropertyIds::artwork,
                      lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
                                   core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (cover))));
-    deck->load (nullptr, track, false, false);
+    deck->loadTrack (nullptr, track, false, false);
     EXPECT_EQ (trackOfDeck.track.getPointer(), track.get());
     EXPECT_EQ (picture.image.getValue().getWidth(), 8);
 
-    deck->unload (nullptr);
+    deck->unloadTrack (nullptr);
     EXPECT_EQ (trackOfDeck.track.getPointer(), nullptr);
     EXPECT_FALSE (picture.image.getValue().isValid());
 }

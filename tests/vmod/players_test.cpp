@@ -14,7 +14,10 @@
 #include "settings/SettingsManager.h"
 #include "support/MessageLoop.h"
 #include "support/TestTrack.h"
+#include "tracks-db/AnalysisResult.h"
+#include "tracks-db/CollectionTrack.h"
 #include "tracks-db/TrackListEntries.h"
+#include "tracks/StraightBeatGrid.h"
 #include "tracks/Track.h"
 #include "vmod/Alerts.h"
 #include "vmod/AutoPlayController.h"
@@ -58,17 +61,17 @@ TEST (PlayerNotifications, TheInitiatorHearsNothingOfItsOwnActionAndStaysRegiste
     juce::ScopedJuceInitialiser_GUI gui;
     core::Ref<FakePlayer> deck (new FakePlayer (1));
     Recorder initiator ("I"), other ("O"), late ("L");
-    deck->addPlayerListener (&initiator);
-    deck->addPlayerListener (&other);
+    deck->addListener (&initiator);
+    deck->addListener (&other);
 
     // Someone else removes the initiator while the notification runs; a listener added then
     // hears only the next one.
     other.onLoaded = [&] (vmod::Player* p)
     {
-        p->removePlayerListener (&initiator);
-        p->addPlayerListener (&late);
+        p->removeListener (&initiator);
+        p->addListener (&late);
     };
-    deck->sendLoaded (&initiator, nullptr);
+    deck->notifyTrackLoaded (&initiator, nullptr);
     EXPECT_EQ (initiator.lines, juce::StringArray());
     EXPECT_EQ (other.lines, juce::StringArray ({ "O loaded" }));
     EXPECT_EQ (late.lines, juce::StringArray());
@@ -76,7 +79,7 @@ TEST (PlayerNotifications, TheInitiatorHearsNothingOfItsOwnActionAndStaysRegiste
     EXPECT_TRUE (deck->hasPlayerListener (&late));
 
     other.onLoaded = {};
-    deck->sendLoaded (&other, nullptr);
+    deck->notifyTrackLoaded (&other, nullptr);
     EXPECT_EQ (initiator.lines, juce::StringArray ({ "I loaded" }));
     EXPECT_EQ (late.lines, juce::StringArray ({ "L loaded" }));
     EXPECT_EQ (other.lines.size(), 1) << "the initiator again hears nothing";
@@ -91,7 +94,7 @@ TEST (PlayerNotifications, TheInitiatorHearsNothingOfItsOwnActionAndStaysRegiste
     EXPECT_FALSE (late.lines.contains ("L position"));
 
     for (auto* l : { &initiator, &other, &late })
-        deck->removePlayerListener (l);
+        deck->removeListener (l);
 }
 
 TEST (PlayerNotifications, SlotsOfMasksAndTheCollectionTrackOfADeck)
@@ -473,8 +476,8 @@ protected:
 
     struct Heard : tracks_db::AutoPlaylistControllerListener
     {
-        void autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool running) override { lines.add (running ? "active" : "idle"); }
-        void autoPlayDeckStarted (tracks_db::AutoPlaylistController*, int deck) override { lines.add ("sync " + juce::String (deck)); }
+        void activeChanged (tracks_db::AutoPlaylistController*, bool running) override { lines.add (running ? "active" : "idle"); }
+        void syncRequested (tracks_db::AutoPlaylistController*, int deck) override { lines.add ("sync " + juce::String (deck)); }
         juce::StringArray lines;
     } heard;
 
@@ -584,11 +587,52 @@ TEST_F (AutoPlayback, TwoDecksTakeTurnsWithAFadeBetweenThem)
     EXPECT_EQ (controller->getAutofader().sweepTime.getValue(), 4000);
 
     // A hand unload of the playing deck stops; the other deck is left alone.
-    a->unload (nullptr);
+    a->unloadTrack (nullptr);
     EXPECT_FALSE (vmod::AutoPlayController::isActive());
     EXPECT_EQ (b->item.get(), entry (2));
     EXPECT_EQ (heard.lines[heard.lines.size() - 1], "idle");
     EXPECT_FALSE (has (entry (2), vmod::autoPlayingKind));
+    EXPECT_TRUE (boxes.isEmpty()) << boxes.joinIntoString ("\n");
+}
+
+TEST_F (AutoPlayback, TheEntryAfterTheNextGetsOnlyTheAnalysisItLacks)
+{
+    fill (3);
+    const std::uint8_t bytes[3] = { 10, 20, 30 };
+    const std::uint8_t* const channels[5] = { bytes, bytes, bytes, bytes, bytes };
+    const struct
+    {
+        bool peaks, grid;
+        const char* kinds;
+    } cases[] = { { true, false, "5" }, { false, true, "3" }, { true, true, nullptr } };
+
+    for (const auto& c : cases)
+    {
+        auto* source = dynamic_cast<tracks_db::CollectionTrack*> (entry (2)->getSourceTrack());
+        ASSERT_NE (source, nullptr);
+        auto result = source->getAnalysisResult (false);
+        ASSERT_NE (result, nullptr);
+        result->assign (*core::Ref<tracks_db::AnalysisResult> (new tracks_db::AnalysisResult()), true);
+        if (c.peaks)
+            result->setPeaks (channels, 3, 5.0);
+        if (c.grid)
+            result->setBeatGrid (tracks::StraightBeatGrid (128.0, 0.0, 60000.0, 0.0));
+
+        analyses.clear();
+        controller->play (nullptr, 1);
+        ASSERT_EQ (a->item.get(), entry (1));
+
+        if (c.kinds == nullptr)
+            EXPECT_TRUE (analyses.isEmpty()) << analyses.joinIntoString (", ");
+        else
+        {
+            ASSERT_EQ (analyses.size(), 1) << c.peaks << c.grid;
+            EXPECT_TRUE (analyses[0].startsWith (juce::String (c.kinds) + " ")) << analyses[0];
+        }
+
+        controller->stop();
+        a->unloadTrack (nullptr);
+    }
     EXPECT_TRUE (boxes.isEmpty()) << boxes.joinIntoString ("\n");
 }
 

@@ -99,7 +99,7 @@ void Syncer::settingChanged (settings::SettingsManager* store, int key)
         readSetting (*store, key);
 }
 
-void Syncer::autoPlayDeckStarted (tracks_db::AutoPlaylistController*, int deck)
+void Syncer::syncRequested (tracks_db::AutoPlaylistController*, int deck)
 {
     auto* centre = control::ControlCenter::getInstance();
     if (centre == nullptr || deck < 1 || deck > 0xfd)

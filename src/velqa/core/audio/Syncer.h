@@ -102,8 +102,8 @@ public:
 
     void settingChanged (settings::SettingsManager* store, int key) override;
     /** Triggers fam(Player)[deck].SyncWithMaster through the control centre. */
-    void autoPlayDeckStarted (tracks_db::AutoPlaylistController* controller, int deck) override;
-    void autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool) override {}
+    void syncRequested (tracks_db::AutoPlaylistController* controller, int deck) override;
+    void activeChanged (tracks_db::AutoPlaylistController*, bool) override {}
 
 private:
     bool request (BeatClock* target, BeatClock* reference, bool tempoOnly);

@@ -679,7 +679,7 @@ void Player::deliver (Kind kind, const Arguments& a)
             each ([&] (PlayerListener& l) { l.playbackSettingsChanged (this, a.number, a.integers[0]); });
             break;
         case Kind::restartLoopAdjustTimer: startTimer (loopAdjustTimer, 10000); break;
-        case Kind::endReached: sendEndReached (this); break;
+        case Kind::endReached: notifyTrackEnded (this); break;
         case Kind::count: break;
     }
 }
@@ -701,7 +701,7 @@ void Player::refresh (double nowMs)
             if (! playedCounting)
             {
                 playedCounting = true;
-                sendStartedPlaying (loadOptions.requester, loadedTrack.get());
+                notifyTrackStarted (loadOptions.requester, loadedTrack.get());
             }
 
             playedMs += elapsed;

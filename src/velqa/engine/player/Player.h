@@ -180,6 +180,9 @@ public:
 
     void addListener (PlayerListener* listener);
     void removeListener (PlayerListener* listener);
+    /** The collection side's listeners. */
+    using vmod::Player::addListener;
+    using vmod::Player::removeListener;
 
     /** The deck view's jog mailboxes (null: none), which the engine reads once per block through
         this controller. Clearing waits for a read in progress to end, so that the source may be
@@ -208,8 +211,9 @@ public:
     /** The settings store the deck follows; null before followSettings. */
     settings::SettingsManager* getFollowedSettings() const noexcept { return settingsStore; }
 
-    /** Whether a track may be loaded now: under "Security Mode" only while the deck is idle. */
-    bool canLoad() { return ! securityMode || isIdle(); }
+    /** Whether the deck counts as free for a new track: under "Security Mode" only while it is
+        idle. */
+    bool isFree() override { return ! securityMode || isIdle(); }
 
     void setWaveformHook (Hook function, void* context);
     void setDeckViewHook (Hook function, void* context);
@@ -243,7 +247,7 @@ public:
     /** The program shell's eject: unloadTrack with the collection's defaults. */
     bool unloadTrack();
 
-    const core::Ref<tracks::Track>& getLoadedTrack() const noexcept { return loadedTrack; }
+    const core::Ref<tracks::Track>& getLoadedTrack() const noexcept override { return loadedTrack; }
     /** The media of the loaded track, as handed to the engine (which owns it); null without
         one. The deck's waveform views read it on the message thread. */
     MediaSource* getMediaSource() const noexcept { return media; }
@@ -266,7 +270,14 @@ public:
     bool isPlaying() override;
     bool isCueing();
     double getPosition() override;
-    double getLength();
+    double getLength() override;
+    /** Stores the length for the loops and announces it; the play length is the engine's. */
+    void setTrackLength (vmod::PlayerController* requester, double ms) override
+    {
+        LoopController::setTrackLength (ms);
+        notifyTrackLengthChanged (requester);
+    }
+    using LoopController::setTrackLength;
     double getPositionRatio();
     double getBpm();
     /** The deck's beat grid's tempo at a position in ms; 0 without a grid. */
@@ -343,7 +354,8 @@ public:
     //==============================================================================
     // Commands.
 
-    void play() override;
+    void play();
+    void play (vmod::PlayerController*) override { play(); }
     void play (bool prepare);
     void pause (bool prepare);
     void playPause();
@@ -452,17 +464,18 @@ public:
     void rowPropertyChanged (stuff::Row* row, lube::Id property, const lube::Value& value) override;
     void analysisResultChanged (tracks_db::AnalysisResult* result, int changes) override;
 
-    bool load (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent) override;
-    bool unload (vmod::PlayerController* requester) override;
-    void seek (double positionMs) override;
-    double getPlayPosition() override { return getPosition(); }
-    double getTrackLength() override { return getLength(); }
-    bool mayBeInterrupted() override;
-    bool mayBeReplaced() override { return mayBeInterrupted(); }
+    bool loadTrack (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent) override;
+    bool unloadTrack (vmod::PlayerController* requester) override;
+    void seek (double positionMs);
+    void setPosition (vmod::PlayerController* requester, double positionMs) override
+    {
+        seek (positionMs);
+        notifyPositionChanged (requester);
+    }
+    bool canLoad() override;
     int getExternalControlState() override { return getExternalControlMode(); }
-    core::Ref<tracks::Track> getCurrentItem() override { return loadedTrack; }
     juce::String getErrorText (int code) const override;
-    bool unloadHeldTrack() override;
+    bool releaseTrack() override;
 
     void tempoValidated (TempoTapper*, double bpm) override;
     TempoTapper& getTempoTapper() noexcept { return tapper; }

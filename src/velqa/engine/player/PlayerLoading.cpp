@@ -112,7 +112,7 @@ juce::String Player::getErrorText (int code) const
     return code == 0 ? juce::String() : MediaFormatManager::getErrorText (code);
 }
 
-bool Player::mayBeInterrupted()
+bool Player::canLoad()
 {
     return ! securityMode || isSafelyBreakable();
 }
@@ -175,7 +175,7 @@ void Player::trackPortChanged()
     loadTrack (track, options.force, false, options.requester, false, options.loadAudio, options.withVideo);
 }
 
-bool Player::load (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent)
+bool Player::loadTrack (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent)
 {
     return loadTrack (track, force, silent, requester, false, true, true);
 }
@@ -242,7 +242,7 @@ bool Player::loadTrack (core::Ref<tracks::Track> track, bool force, bool silent,
     if (! loading)
         setLoading (true);
 
-    if (processor == nullptr || (! mayBeInterrupted() && ! force))
+    if (processor == nullptr || (! canLoad() && ! force))
         return refuse();
 
     // A virtual track plays a segment of another file.
@@ -460,7 +460,7 @@ void Player::readerReady (juce::AudioFormatReader* reader, int status)
 
         setState (status != 0 ? status : MediaFormatManager::unspecifiedError, ! record.silentLoad);
         setLoading (false);
-        sendLoadFailed (record.requester);
+        notifyTrackLoaded (record.requester, nullptr);
 
         if (record.asClone)
             setCloneDone (false);
@@ -484,7 +484,7 @@ void Player::readerReady (juce::AudioFormatReader* reader, int status)
         processor->clearPendingMedia();
         setState (busyState, ! record.silentLoad);
         setLoading (false);
-        sendLoadFailed (record.requester);
+        notifyTrackLoaded (record.requester, nullptr);
         listenToTrack (track.get(), false);
         loadedTrack = nullptr;
         media = nullptr;
@@ -543,7 +543,9 @@ void Player::readerReady (juce::AudioFormatReader* reader, int status)
     playedCounting = false;
     playedMarked = false;
     setLoading (false);
-    sendLoaded (record.requester, track.get());
+    notifyTrackLoaded (record.requester, track.get());
+    notifyTrackLoadDone (record.requester, track.get());
+    setTrackLength (record.requester, getLength());
 
     if (record.asClone)
     {
@@ -554,9 +556,9 @@ void Player::readerReady (juce::AudioFormatReader* reader, int status)
     }
 }
 
-bool Player::unloadHeldTrack() { return unloadTrack (nullptr, false, false, false, true, true); }
+bool Player::releaseTrack() { return unloadTrack (nullptr, false, false, false, true, true); }
 
-bool Player::unload (vmod::PlayerController* requester) { return unloadTrack (requester, false, false, false, true, true); }
+bool Player::unloadTrack (vmod::PlayerController* requester) { return unloadTrack (requester, false, false, false, true, true); }
 
 bool Player::unloadTrack()
 {
@@ -577,7 +579,7 @@ bool Player::unloadTrack (vmod::PlayerController* requester, bool silent, bool r
     if (! loaded || ! hasMedia())
         return false;
 
-    if (checkSecurity && ! processor->isExternallyControlled() && ! mayBeInterrupted())
+    if (checkSecurity && ! processor->isExternallyControlled() && ! canLoad())
         return false;
 
     processor->setMedia (nullptr);
@@ -597,7 +599,7 @@ bool Player::unloadTrack (vmod::PlayerController* requester, bool silent, bool r
             listenToTrack (loadedTrack.get(), false);
 
         loadedTrack->clearStatusFlag (loadedOnDeckKind + deckIndex);
-        sendUnloaded (requester, loadedTrack.get());
+        notifyTrackUnloaded (requester, loadedTrack.get());
     }
 
     if (withVideo && videoTrack != nullptr)

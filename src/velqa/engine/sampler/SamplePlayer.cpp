@@ -499,7 +499,7 @@ void SamplePlayer::refresh (double)
         }
 
         if (loadedTrack != nullptr && isPlaying())
-            sendStartedPlaying (this, loadedTrack.get());
+            notifyTrackStarted (this, loadedTrack.get());
     }
 
     refreshWindow();

@@ -150,6 +150,9 @@ public:
 
     void addListener (SamplePlayerListener* listener);
     void removeListener (SamplePlayerListener* listener);
+    /** The collection side's listeners. */
+    using vmod::Player::addListener;
+    using vmod::Player::removeListener;
     void sendStateTo (SamplePlayerListener* listener);
     /** The value a parameter of the stored list holds; -1 for a name not in the list. */
     float getStoredParameter (const juce::String& name) const;
@@ -167,7 +170,7 @@ public:
     /** The analyses still needed (1 length, 2 peaks, 4 tempo and grid, 8 gain, 64 key). */
     int applyAnalysisResult (tracks_db::AnalysisResult* result);
 
-    const core::Ref<tracks::Track>& getLoadedTrack() const noexcept { return loadedTrack; }
+    const core::Ref<tracks::Track>& getLoadedTrack() const noexcept override { return loadedTrack; }
     bool isLoaded() const noexcept { return loaded; }
     bool isLoading() const noexcept { return loading; }
     bool hasReaderRequest() const noexcept { return readerRequestPending; }
@@ -184,8 +187,10 @@ public:
     bool isPlaying() override;
     bool isWaitingToStart();
     bool isIdle();
-    double getPosition();
-    double getLength();
+    double getPosition() override;
+    double getLength() override;
+    /** The length itself is the engine's, taken from the media; this announces it. */
+    void setTrackLength (vmod::PlayerController* requester, double) override { notifyTrackLengthChanged (requester); }
     double getPositionRatio();
     double getDisplayPosition();
     double getDisplayLength();
@@ -211,8 +216,8 @@ public:
     const juce::String& getKeyText() const noexcept { return keyText; }
     double getClockTempo() const noexcept { return clockTempo.load (std::memory_order_relaxed); }
     int getQuantizeMode() const noexcept { return quantizeMode; }
-    bool mayBeInterrupted() override;
-    bool mayBeReplaced() override { return mayBeInterrupted(); }
+    bool canLoad() override;
+    bool isFree() override { return canLoad(); }
     virtual bool mayQuit();
 
     //==============================================================================
@@ -231,7 +236,12 @@ public:
     void setPitchValue (float value, bool relative);
     void setPitchBend (float amount);
     void setBend (bool active, bool forward);
-    void seek (double positionMs) override;
+    void seek (double positionMs);
+    void setPosition (vmod::PlayerController* requester, double positionMs) override
+    {
+        seek (positionMs);
+        notifyPositionChanged (requester);
+    }
     void setLoopingActive (bool on);
     void setKeyText (const juce::String& text);
     void tapTempoResult (double bpm);
@@ -258,15 +268,13 @@ public:
     void rowPropertyChanged (stuff::Row* row, lube::Id property, const lube::Value& value) override;
     void analysisResultChanged (tracks_db::AnalysisResult* result, int changes) override;
 
-    bool load (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent) override;
-    bool unload (vmod::PlayerController* requester) override;
-    void play() override;
-    double getPlayPosition() override { return getPosition(); }
-    double getTrackLength() override { return getLength(); }
+    bool loadTrack (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent) override;
+    bool unloadTrack (vmod::PlayerController* requester) override;
+    void play();
+    void play (vmod::PlayerController*) override { play(); }
     int getExternalControlState() override { return 0; }
-    core::Ref<tracks::Track> getCurrentItem() override { return loadedTrack; }
     juce::String getErrorText (int code) const override;
-    bool unloadHeldTrack() override;
+    bool releaseTrack() override;
 
     void tempoValidated (TempoTapper*, double bpm) override { tapTempoResult (bpm); }
     TempoTapper& getTempoTapper() noexcept { return tapper; }

@@ -128,7 +128,7 @@ int SamplePlayer::captureFromDeck (int step, int mode)
         hotSample->setValue (warpModeProperty, lube::Value (pitchMode));
 
     captureMode = 0;
-    return load (this, hotSample, true, false) ? 1 : 0;
+    return loadTrack (this, hotSample, true, false) ? 1 : 0;
 }
 
 } // namespace velqa

@@ -145,8 +145,8 @@ bool SamplePlayer::isBending (bool forwardBend)
     return forwardBend ? state == 1 : state == 2;
 }
 
-bool SamplePlayer::mayBeInterrupted() { return ! (securityMode && isPlaying()); }
-bool SamplePlayer::mayQuit() { return mayBeInterrupted() && captureMode == 0; }
+bool SamplePlayer::canLoad() { return ! (securityMode && isPlaying()); }
+bool SamplePlayer::mayQuit() { return canLoad() && captureMode == 0; }
 
 //==============================================================================
 // Commands.

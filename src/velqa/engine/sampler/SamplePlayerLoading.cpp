@@ -96,13 +96,13 @@ void SamplePlayer::trackPortChanged()
         setPorts (loadedTrack);
 }
 
-bool SamplePlayer::load (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent)
+bool SamplePlayer::loadTrack (vmod::PlayerController* requester, const core::Ref<tracks::Track>& track, bool force, bool silent)
 {
     return loadSample (track, force, silent, requester);
 }
 
-bool SamplePlayer::unload (vmod::PlayerController* requester) { return unloadSample (requester, false, false); }
-bool SamplePlayer::unloadHeldTrack() { return unloadSample (this, false, false); }
+bool SamplePlayer::unloadTrack (vmod::PlayerController* requester) { return unloadSample (requester, false, false); }
+bool SamplePlayer::releaseTrack() { return unloadSample (this, false, false); }
 
 bool SamplePlayer::waitForEngine (const std::function<bool()>& done)
 {
@@ -284,7 +284,7 @@ void SamplePlayer::readerReady (juce::AudioFormatReader* reader, int status)
     {
         setState (status != 0 ? status : MediaFormatManager::unspecifiedError, ! record.silent);
         setLoading (false);
-        sendLoadFailed (record.requester);
+        notifyTrackLoaded (record.requester, nullptr);
         return;
     }
 
@@ -329,7 +329,7 @@ void SamplePlayer::readerReady (juce::AudioFormatReader* reader, int status)
         listenToTrack (track.get(), false);
         loadedTrack = nullptr;
         setPorts (nullptr);
-        sendLoadFailed (record.requester);
+        notifyTrackLoaded (record.requester, nullptr);
         return;
     }
 
@@ -369,7 +369,9 @@ void SamplePlayer::readerReady (juce::AudioFormatReader* reader, int status)
             if (auto* owner = AnalysisTaskOwner::getInstance())
                 owner->analyse (collectionTrack, needed);
 
-    sendLoaded (record.requester, track.get());
+    notifyTrackLoaded (record.requester, track.get());
+    notifyTrackLoadDone (record.requester, track.get());
+    setTrackLength (record.requester, getLength());
     setLoading (false);
 }
 
@@ -413,7 +415,7 @@ bool SamplePlayer::unloadSample (vmod::PlayerController* requester, bool silent,
     if (! loaded || processor == nullptr || processor->getMediaSource() == nullptr)
         return false;
 
-    if (checkSecurity && ! mayBeInterrupted())
+    if (checkSecurity && ! canLoad())
         return false;
 
     captureVideoTrack = nullptr;
@@ -431,7 +433,7 @@ bool SamplePlayer::unloadSample (vmod::PlayerController* requester, bool silent,
     if (track != nullptr)
     {
         listenToTrack (track.get(), false);
-        sendUnloaded (requester != nullptr ? requester : this, track.get());
+        notifyTrackUnloaded (requester != nullptr ? requester : this, track.get());
     }
 
     if (isMessageThread())

@@ -15,7 +15,7 @@ Player* findAvailablePlayer()
         auto* player = state.players[i];
         auto* view = i < state.deckViews.size() ? state.deckViews[i] : nullptr;
 
-        if (player != nullptr && (view == nullptr || view->isEnabled()) && player->canLoad())
+        if (player != nullptr && (view == nullptr || view->isEnabled()) && player->isFree())
             return player;
     }
 

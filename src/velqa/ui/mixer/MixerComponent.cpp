@@ -1261,7 +1261,7 @@ void MixerComponent::removeAutoPlaylistListener (tracks_db::AutoPlaylistControll
         autoPlaylist = nullptr;
 }
 
-void MixerComponent::autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool running)
+void MixerComponent::activeChanged (tracks_db::AutoPlaylistController*, bool running)
 {
     if (auto* manager = layoutManager())
         manager->executeScript (running ? "disableCrossFaders(true)" : "disableCrossFaders(false)");

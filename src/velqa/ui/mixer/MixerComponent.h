@@ -233,7 +233,7 @@ public:
     /** The settings store is going away before the panel: the panel no longer reads or writes it. */
     void forgetSettingsStore (settings::SettingsManager& leaving);
     void refresh (double elapsedMs) override;
-    void autoPlayRunningChanged (tracks_db::AutoPlaylistController* controller, bool running) override;
+    void activeChanged (tracks_db::AutoPlaylistController* controller, bool running) override;
     void takeOverStateChanged (const control::ControlAddress& address, const control::ControlValue& requested,
                                const control::ControlValue& current) override;
 

@@ -675,7 +675,7 @@ maquillage::LayoutComponent* PlayerComponent::findDeckElement() const
     return layout != nullptr ? layout->getComponentById ("player" + letter) : nullptr;
 }
 
-void PlayerComponent::autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool)
+void PlayerComponent::activeChanged (tracks_db::AutoPlaylistController*, bool)
 {
     if (auto* element = findDeckElement())
         element->repaint();

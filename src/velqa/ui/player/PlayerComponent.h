@@ -409,7 +409,7 @@ public:
     void takeOverStateChanged (const control::ControlAddress& address, const control::ControlValue& requested,
                                const control::ControlValue& current) override;
     /** The automatic player started or stopped: the deck's element shows it anew. */
-    void autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool running) override;
+    void activeChanged (tracks_db::AutoPlaylistController*, bool running) override;
     void masterChanged (BeatDevice*, bool isMaster) override;
     void syncChanged (BeatDevice*, bool linked) override;
     void beatGridEditorShown (BeatGridController*, bool visible) override;

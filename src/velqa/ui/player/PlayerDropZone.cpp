@@ -231,7 +231,7 @@ void PlayerDropZone::loadTrack (const core::Ref<tracks::Track>& track)
 
 juce::MouseCursor PlayerDropZone::getCursorAt (int, int)
 {
-    return ! deck.canLoad() || isUnderAutoPlay (deck) ? dropRefusedCursor() : dropAllowedCursor();
+    return ! deck.isFree() || isUnderAutoPlay (deck) ? dropRefusedCursor() : dropAllowedCursor();
 }
 
 } // namespace velqa

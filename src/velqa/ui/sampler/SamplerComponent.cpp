@@ -293,7 +293,7 @@ template<int P> bool SamplerComponent::padGetLoaded() const
 template<int P> bool SamplerComponent::padGetMediaAllowed() const
 {
     auto* pad = padAt (P);
-    return pad != nullptr && pad->mayBeReplaced();
+    return pad != nullptr && pad->isFree();
 }
 
 template<int P> void SamplerComponent::padSetPitchBend (double bend)
@@ -315,7 +315,7 @@ template<int P> double SamplerComponent::padGetPitchBend() const
 template<int P> void SamplerComponent::padEmpty()
 {
     if (auto* pad = padAt (P))
-        pad->unload (nullptr);
+        pad->unloadTrack (nullptr);
 }
 
 template<int P> double SamplerComponent::padGetNeedle() const
@@ -680,7 +680,7 @@ void SamplerComponent::masterChanged (BeatDevice*, bool nowMaster)
             key->setKey ({});
 }
 
-void SamplerComponent::autoPlayRunningChanged (tracks_db::AutoPlaylistController*, bool running)
+void SamplerComponent::activeChanged (tracks_db::AutoPlaylistController*, bool running)
 {
     if (running)
         setSyncWithMaster (false);

@@ -129,7 +129,7 @@ public:
 
     void settingChanged (settings::SettingsManager* manager, int key) override;
     void masterChanged (BeatDevice* device, bool isMaster) override;
-    void autoPlayRunningChanged (tracks_db::AutoPlaylistController* controller, bool running) override;
+    void activeChanged (tracks_db::AutoPlaylistController* controller, bool running) override;
 
 private:
     // Controls 1-14, 150, 151.

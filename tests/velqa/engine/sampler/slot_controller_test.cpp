@@ -412,8 +412,8 @@ TEST_F (SlotFixture, SettingsReachTheSlot)
     loadTone();
     slot.padPressed();
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return slot.isPlaying(); }, 5000));
-    EXPECT_FALSE (slot.mayBeInterrupted());
-    EXPECT_FALSE (slot.mayBeReplaced());
+    EXPECT_FALSE (slot.canLoad());
+    EXPECT_FALSE (slot.isFree());
     EXPECT_FALSE (slot.mayQuit());
     settings.set ("Security Mode", settings::PropertyValue (false));
     EXPECT_TRUE (slot.mayQuit());

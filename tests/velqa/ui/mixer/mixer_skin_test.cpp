@@ -176,22 +176,24 @@ TEST_F (MixerSkinTest, AutomaticPlaybackLocksAndFreesTheSkinsCrossfaders)
 {
     struct Playback : tracks_db::AutoPlaylistController
     {
-        void startPlayback (stuff::Row*, int) override {}
-        void stopPlayback() override {}
-        void playPreviousTrack() override {}
-        void playNextTrack() override {}
-        void fadeTimeChanged() override {}
+        void play (tracks::Track*, int) override {}
+        void stop() override {}
+        void previous() override {}
+        void next() override {}
+        void mixDurationChanged() override {}
         bool isPlaying() const override { return false; }
+        pipes::Input<pipes::IntPort>& getMixDurationPort() override { return mixDuration; }
+        pipes::Input<pipes::IntPort> mixDuration;
     } playback;
 
     load (true);
     panel->addAutoPlaylistListener (playback);
-    playback.notifyRunningChanged (true);
-    playback.notifyRunningChanged (false);
+    playback.notifyActiveChanged (true);
+    playback.notifyActiveChanged (false);
     EXPECT_EQ (calls(), "disableCrossFaders(true) disableCrossFaders(false)");
 
     panel->removeAutoPlaylistListener (playback);
-    playback.notifyRunningChanged (true);
+    playback.notifyActiveChanged (true);
     EXPECT_EQ (calls(), "disableCrossFaders(true) disableCrossFaders(false)");
 }
 

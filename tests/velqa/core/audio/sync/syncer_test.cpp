@@ -105,15 +105,17 @@ public:
 class AutoPlay : public tracks_db::AutoPlaylistController
 {
 public:
-    void startPlayback (stuff::Row*, int) override {}
-    void stopPlayback() override {}
-    void playPreviousTrack() override {}
-    void playNextTrack() override {}
-    void fadeTimeChanged() override {}
+    void play (tracks::Track*, int) override {}
+    void stop() override {}
+    void previous() override {}
+    void next() override {}
+    void mixDurationChanged() override {}
     bool isPlaying() const override { return false; }
+    pipes::Input<pipes::IntPort>& getMixDurationPort() override { return mixDuration; }
+    pipes::Input<pipes::IntPort> mixDuration;
 
-    void handOver (int deck) { notifyDeckStarted (deck); }
-    void changeState (bool state) { notifyRunningChanged (state); }
+    void handOver (int deck) { notifySyncRequested (deck); }
+    void changeState (bool state) { notifyActiveChanged (state); }
 };
 
 TEST_F (Sync, AnAutomaticHandOverSyncsThatDeckOnce)

@@ -232,12 +232,11 @@ using namespace decktest;
 
 struct CollectionSide : vmod::PlayerListener
 {
-    void trackLoaded (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("loaded"); }
+    void trackLoaded (vmod::Player*, vmod::PlayerController*, tracks::Track* t) override { lines.add (t != nullptr ? "loaded" : "failed"); }
     void trackUnloaded (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("unloaded"); }
-    void trackLoadFailed (vmod::Player*, vmod::PlayerController*) override { lines.add ("failed"); }
-    void trackReady (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("ready"); }
-    void startedPlaying (vmod::Player*, vmod::PlayerController*, tracks::Track*, int) override { lines.add ("started"); }
-    void endReached (vmod::Player*, vmod::PlayerController* sender) override
+    void trackLoadDone (vmod::Player*, vmod::PlayerController*, tracks::Track*) override { lines.add ("ready"); }
+    void trackStarted (vmod::Player*, tracks::Track*, double) override { lines.add ("started"); }
+    void trackEnded (vmod::Player*, vmod::PlayerController* sender) override
     {
         lines.add (sender != nullptr ? "end by " + sender->getControllerName() : juce::String ("end"));
     }
@@ -249,7 +248,7 @@ using DeckCollectionSide = DeckFixture;
 TEST_F (DeckCollectionSide, TheCollectionSideHearsLoadsUnloadsPlayingAndTheEnd)
 {
     CollectionSide side;
-    deck->addPlayerListener (&side);
+    deck->addListener (&side);
     EXPECT_EQ (deck->getControllers().front()->getControllerName(), "Manual");
 
     auto t = track ("short.wav", 1.0);
@@ -261,19 +260,19 @@ TEST_F (DeckCollectionSide, TheCollectionSideHearsLoadsUnloadsPlayingAndTheEnd)
     ASSERT_TRUE (pumpUntil ([&] { return side.lines.contains ("end by Manual"); }, 8000)) << side.lines.joinIntoString (",");
     EXPECT_TRUE (side.lines.contains ("started"));
 
-    EXPECT_TRUE (deck->unload (nullptr));
+    EXPECT_TRUE (deck->unloadTrack (nullptr));
     EXPECT_EQ (side.lines[side.lines.size() - 1], "unloaded");
-    deck->removePlayerListener (&side);
+    deck->removeListener (&side);
 }
 
 TEST_F (DeckCollectionSide, ALoadThatTheEngineNeverTakesTellsTheFailure)
 {
     CollectionSide side;
-    deck->addPlayerListener (&side);
+    deck->addListener (&side);
     deck->getTrackPort().setValue (core::Ref<tracks::Track> (track ("a.wav").get()));
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! deck->isLoading(); }, 10000));
     EXPECT_EQ (side.lines, juce::StringArray ({ "failed" }));
-    deck->removePlayerListener (&side);
+    deck->removeListener (&side);
 }
 
 TEST_F (DeckCollectionSide, ATrackOnAnotherDeckIsAskedToBeClonedUnlessTheAutomaticPlayerLoadsIt)
