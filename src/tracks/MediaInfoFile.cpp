@@ -41,11 +41,6 @@ MediaInfoLib::stream_t streamKind (MediaInfoFile::Stream stream)
 
 namespace
 {
-std::uint32_t bigEndian32 (const std::uint8_t* bytes)
-{
-    return (std::uint32_t) bytes[0] << 24 | (std::uint32_t) bytes[1] << 16 | (std::uint32_t) bytes[2] << 8 | bytes[3];
-}
-
 bool isType (const std::uint8_t* type, const char* name) { return std::memcmp (type, name, 4) == 0; }
 
 /** The bytes of one entry of a sample table whose entry count is the first field after the
@@ -87,14 +82,14 @@ bool tablesFit (juce::InputStream& in, juce::int64 start, juce::int64 end, int d
         if (! in.setPosition (position) || in.read (header, 8) != 8)
             return true;
 
-        juce::int64 size = bigEndian32 (header);
+        juce::int64 size = juce::ByteOrder::bigEndianInt (header);
         juce::int64 headerSize = 8;
 
         if (size == 1)
         {
             if (in.read (header + 8, 8) != 8)
                 return true;
-            size = (juce::int64) ((std::uint64_t) bigEndian32 (header + 8) << 32 | bigEndian32 (header + 12));
+            size = (juce::int64) ((std::uint64_t) juce::ByteOrder::bigEndianInt (header + 8) << 32 | juce::ByteOrder::bigEndianInt (header + 12));
             headerSize = 16;
         }
         else if (size == 0)
@@ -125,17 +120,17 @@ bool tablesFit (juce::InputStream& in, juce::int64 start, juce::int64 end, int d
             if (payload >= 8 && in.read (fields, 12) >= 8)
             {
                 const int version = fields[0];
-                auto entries = (juce::int64) bigEndian32 (fields + 4);
+                auto entries = (juce::int64) juce::ByteOrder::bigEndianInt (fields + 4);
                 auto entrySize = (juce::int64) entrySizeOf (type, version);
                 auto held = payload - 8;
 
                 if (isType (type, "stsz"))
                 {
                     // A sample size of zero is followed by the count and one size a sample.
-                    if (payload < 12 || bigEndian32 (fields + 4) != 0)
+                    if (payload < 12 || juce::ByteOrder::bigEndianInt (fields + 4) != 0)
                         entries = 0;
                     else
-                        entries = (juce::int64) bigEndian32 (fields + 8);
+                        entries = (juce::int64) juce::ByteOrder::bigEndianInt (fields + 8);
 
                     entrySize = 4;
                     held = payload - 12;
