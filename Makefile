@@ -1,14 +1,15 @@
 # The two entry points of a fresh Debian 12 machine:
 #   make run    installs what is missing, builds and starts Zindo
 #   make test   installs what is missing, builds and runs every test, runs each benchmark once
-#               briefly (scripts/bench-smoke.sh), then the audio-path tests again under
-#               RealtimeSanitizer (scripts/rtsan-tests.sh, in build-rtsan/), the fuzz targets
-#               (scripts/fuzz-tests.sh, in build-fuzz/) and the threaded modules' tests under
-#               ThreadSanitizer (scripts/tsan-tests.sh, in build-tsan/). Each phase prints its
-#               time ("phase: NAME N s"), and the times are summed up at the end. A sanitizer
-#               build folder that passed is removed before the next is built, so that the run
-#               needs the disk of the main build and one sanitizer build at a time (a failing
-#               one is kept to look into).
+#               briefly (scripts/bench-smoke.sh), the fuzz targets (scripts/fuzz-tests.sh, in
+#               build-fuzz/), the audio-path tests again under RealtimeSanitizer
+#               (scripts/rtsan-tests.sh, in build-rtsan/) and the threaded modules' tests under
+#               ThreadSanitizer (scripts/tsan-tests.sh, in build-tsan/). After the main build
+#               these run as two chains side by side (scripts/checks.sh): the tests, benchmarks
+#               and fuzzing beside the two sanitizer builds and their runs. Each phase prints its
+#               time ("phase: NAME N s"), and the times are listed at the end. A sanitizer build
+#               folder that passed is removed when its phase ends (a failing one is kept to look
+#               into).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
@@ -37,13 +38,8 @@ test:
 	@$(PHASE) deps bash scripts/install-deps.sh
 	@$(PHASE) configure $(CONFIGURE)
 	@$(PHASE) build $(COMPILE)
-	@status=0; $(PHASE) tests $(XVFB) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300 || status=$$?; \
-	  bash scripts/slowest-tests.sh $(BUILD_DIR); exit $$status
-	@$(PHASE) benchmarks bash scripts/bench-smoke.sh $(BUILD_DIR)
-	@JOBS=$(JOBS) bash scripts/rtsan-tests.sh && rm -rf build-rtsan
-	@bash scripts/fuzz-tests.sh && rm -rf build-fuzz
-	@JOBS=$(JOBS) bash scripts/tsan-tests.sh
-	@echo "time of each phase:" && cat $(PHASE_LOG)
+	@status=0; JOBS=$(JOBS) BUILD_DIR=$(BUILD_DIR) bash scripts/checks.sh || status=$$?; \
+	  echo "time of each phase:" && cat $(PHASE_LOG); exit $$status
 
 clean:
 	@rm -rf $(BUILD_DIR) build-rtsan build-fuzz build-tsan

@@ -62,7 +62,7 @@ else
   for name in "${names[@]}"; do build_targets+=("fuzz_$name"); done
 fi
 
-if ! cmake --build "$build" -j "$build_jobs" --target "${build_targets[@]}" >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" -j "$build_jobs" --target "${build_targets[@]}" ${ZINDO_BUILD_LOAD:+-- -l "$ZINDO_BUILD_LOAD"} >"$build/build.log" 2>&1; then
   grep -E -B2 -A12 "error|FAILED" "$build/build.log" | head -n 120 >&2
   echo "fuzz-tests: the build failed (log: $build/build.log)" >&2
   exit 1

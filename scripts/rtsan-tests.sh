@@ -59,7 +59,7 @@ targets=()
 for dir in "${audio_path_tests[@]}"; do
   targets+=("tests/$dir/all")
 done
-cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
+cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}" ${ZINDO_BUILD_LOAD:+-- -l "$ZINDO_BUILD_LOAD"}
 built=$(date +%s)
 bash "$here/scripts/phase.sh" --record rtsan-build "$(( built - start ))"
 
@@ -67,9 +67,39 @@ bash "$here/scripts/phase.sh" --record rtsan-build "$(( built - start ))"
 # llvm-symbolizer names the functions in its stacks.
 export PATH="$llvm_bin:$PATH"
 export RTSAN_OPTIONS="halt_on_error=true${RTSAN_OPTIONS:+:$RTSAN_OPTIONS}"
-failed=()
+# A folder's tests include those of the folders below it: each test folder runs once, under the
+# highest listed folder that holds it, and the folders run side by side.
+run_dirs=()
 for dir in "${audio_path_tests[@]}"; do
-  if ! ctest --test-dir "$build_dir/tests/$dir" --output-on-failure -j "$jobs"; then
+  nested=0
+  for other in "${audio_path_tests[@]}"; do
+    case "$dir" in "$other"/*) nested=1 ;; esac
+  done
+  [ "$nested" -eq 1 ] || run_dirs+=("$dir")
+done
+logs="$build_dir/rtsan-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+run_dir() {
+  local dir="$1" build_dir="$2" logs="$3" jobs="$4"
+  local log="$logs/${dir//\//_}.log"
+  if ctest --test-dir "$build_dir/tests/$dir" --output-on-failure -j "$jobs" >"$log" 2>&1; then
+    echo ok >"$log.status"
+  else
+    echo failed >"$log.status"
+  fi
+}
+export -f run_dir
+parallel_dirs=$(( jobs / 4 > 0 ? jobs / 4 : 1 ))
+printf '%s\n' "${run_dirs[@]}" |
+  xargs -P "$parallel_dirs" -I{} bash -c 'run_dir "$@"' _ {} "$build_dir" "$logs" 4
+failed=()
+for dir in "${run_dirs[@]}"; do
+  log="$logs/${dir//\//_}.log"
+  if [ "$(cat "$log.status" 2>/dev/null)" = ok ]; then
+    echo "rtsan-tests: $dir: $(grep -E '^[0-9]+% tests passed' "$log" || echo passed)"
+  else
+    cat "$log"
     failed+=("$dir")
   fi
 done

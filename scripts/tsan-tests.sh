@@ -40,7 +40,7 @@ TARGETS=(
 start=$(date +%s)
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZINDO_TSAN=ON -DZINDO_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TARGETS[@]}"
+cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TARGETS[@]}" ${ZINDO_BUILD_LOAD:+-- -l "$ZINDO_BUILD_LOAD"}
 built=$(date +%s)
 bash scripts/phase.sh --record tsan-build "$(( built - start ))"
 

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Everything `make test` runs after the main build, as two chains side by side, so that the
+# phases that wait (GUI tests, benchmarks, fuzzing at half the cores) overlap the sanitizer
+# builds, which keep the processor busy:
+#   main:        tests under Xvfb, the slowest ten, each benchmark once (bench-smoke.sh), then
+#                the fuzz targets (fuzz-tests.sh, build-fuzz/)
+#   sanitizers:  the audio-path tests under RealtimeSanitizer (rtsan-tests.sh, build-rtsan/),
+#                then the threaded modules' tests under ThreadSanitizer (tsan-tests.sh,
+#                build-tsan/)
+# Each line of a chain's output carries its name; a chain stops at its first failing phase.
+# At the end the phase times are listed, and the last lines of a failed chain are printed
+# again, so that the cause is at the bottom of the log. A sanitizer build folder that passed is
+# removed when its phase ends, so the disk holds the main build and at most two sanitizer builds.
+#   BUILD_DIR   the main build (default build)
+#   JOBS        jobs of each chain (default: every core); two builds running at once are kept
+#               from piling up by a load limit of JOBS + 4
+#   PHASE_LOG   file the phase times are appended to (scripts/phase.sh)
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+build_dir="${BUILD_DIR:-build}"
+jobs="${JOBS:-$(nproc)}"
+export JOBS="$jobs" FUZZ_BUILD_JOBS="$jobs" ZINDO_BUILD_LOAD="$(( jobs + 4 ))"
+logs="$build_dir/checks"
+mkdir -p "$logs"
+xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
+
+main_chain() {
+  local status=0
+  bash scripts/phase.sh tests "${xvfb[@]}" \
+    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300 || status=$?
+  bash scripts/slowest-tests.sh "$build_dir"
+  [ "$status" -eq 0 ] || return "$status"
+  bash scripts/phase.sh benchmarks bash scripts/bench-smoke.sh "$build_dir" || return $?
+  bash scripts/fuzz-tests.sh || return $?
+  rm -rf build-fuzz
+}
+
+sanitizer_chain() {
+  bash scripts/rtsan-tests.sh || return $?
+  rm -rf build-rtsan
+  bash scripts/tsan-tests.sh
+}
+
+# Runs one chain with its name before each line of its output, into its log and to the screen.
+run_chain() {
+  local name="$1" function="$2"
+  { "$function"; echo "$?" >"$logs/$name.status"; } 2>&1 |
+    tee "$logs/$name.log" | sed -u "s/^/[$name] /"
+}
+
+rm -f "$logs"/*.status
+run_chain main main_chain &
+main_pid=$!
+run_chain sanitizers sanitizer_chain &
+sanitizers_pid=$!
+wait "$main_pid" "$sanitizers_pid"
+
+failed=0
+for name in main sanitizers; do
+  status=$(cat "$logs/$name.status" 2>/dev/null || echo missing)
+  if [ "$status" != 0 ]; then
+    echo
+    echo "checks: the $name chain failed (exit $status); its last lines (whole log: $logs/$name.log):"
+    tail -n 80 "$logs/$name.log"
+    failed=1
+  fi
+done
+exit "$failed"
