@@ -36,8 +36,9 @@ constexpr double sampleRate = 44100.0;
 constexpr int deviceBlock = 512;
 constexpr int subBlock = 256;
 constexpr double subBlockPeriodMs = 1000.0 * subBlock / sampleRate;
-constexpr int audioSeconds = 60;
-constexpr int deviceBlocks = static_cast<int> (audioSeconds * sampleRate) / deviceBlock;
+// A smoke run records two seconds in real time instead of the minute.
+const int audioSeconds = static_cast<int> (bench_support::argument (60, 2));
+const int deviceBlocks = static_cast<int> (audioSeconds * sampleRate) / deviceBlock;
 
 /** A deck that plays a sine of its own, as a deck with a decoded source would fill its buffer. */
 class SineDeck : public velqa::PlayerAudioProcessor

@@ -24,7 +24,8 @@
 namespace
 {
 constexpr double rate = 44100.0;
-constexpr int minute = 60 * 44100;
+// A smoke run plays two seconds instead of the minute: it only shows that every case still runs.
+const int minute = static_cast<int> (bench_support::argument (60 * 44100, 2 * 44100));
 constexpr int block = 512;
 
 double threadCpuSeconds()
