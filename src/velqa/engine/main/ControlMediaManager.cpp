@@ -397,8 +397,15 @@ bool ConcreteControlMediaManager::exchangeSide (int index, const DeckLink& deck,
 
     const juce::SpinLock::ScopedTryLockType lock (mediaLock);
 
-    if (! lock.isLocked() || side.decoder == nullptr)
+    if (! lock.isLocked())
         return false;
+
+    if (side.decoder == nullptr)
+    {
+        if (deck.state != nullptr)
+            *deck.state = defaultState;
+        return false;
+    }
 
     auto& decoder = *side.decoder;
     double leadIn = deck.leadInMs;
@@ -418,6 +425,10 @@ bool ConcreteControlMediaManager::exchangeSide (int index, const DeckLink& deck,
     }
     else if (deck.externalMode == 1)
     {
+        // Relative: the side goes on from the anchor the deck carried, even when the side's
+        // decoder was made anew or drove the other deck in between.
+        if (deck.hasTrack && deck.state != nullptr)
+            decoder.restoreState (*deck.state);
         decoder.setDeckMode (1, 1);
     }
     else
@@ -428,6 +439,8 @@ bool ConcreteControlMediaManager::exchangeSide (int index, const DeckLink& deck,
 
     if (decode)
         decodeLocked (side, index, frames, input);
+    if (deck.state != nullptr)
+        *deck.state = decoder.getState();
     return decode;
 }
 

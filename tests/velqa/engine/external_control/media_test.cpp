@@ -500,6 +500,42 @@ TEST (TimecodeMediaDecoder, CarriesTheMediumThroughTheEngineSeam)
     EXPECT_STREQ (seam->getDiagnostics(), "No input signal.\nPlease check the deck is connected and playing.");
 }
 
+// The relative tracking state goes through the seam as the engine's opaque block: a restored
+// block reaches the medium at the next decode, and what the medium tracks comes back.
+TEST (TimecodeMediaDecoder, CarriesTheRelativeStateBothWays)
+{
+    auto seam = createTimecodeMediaDecoder (0);
+    seam->prepare (rate, 2048);
+    seam->setDeckMode (1, 1);
+    VinylSignal signal (rate, Motion::constant (1.0, 4.0), {}, 30000.0);
+    juce::AudioBuffer<float> block (2, 2048);
+    TimecodeFrames frames;
+    auto decodeFor = [&] (double seconds)
+    {
+        for (int i = 0; i < static_cast<int> (seconds * rate / 2048); ++i)
+        {
+            signal.render (block.getWritePointer (0), block.getWritePointer (1), 2048);
+            frames.clear();
+            seam->decode (block, frames);
+        }
+    };
+    decodeFor (1.0);
+    EXPECT_EQ (seam->getState().readDouble (TimecodeState::scaleAt), 1.0);
+
+    TimecodeState carried = TimecodeState::getDefault();
+    carried.writeDouble (TimecodeState::anchorAt, 4321.0);
+    carried.writeDouble (TimecodeState::referenceAt, 250.0);
+    carried.writeDouble (TimecodeState::scaleAt, 1.5);
+    carried.writeDouble (TimecodeState::deckPositionAt, 250.0);
+    seam->restoreState (carried);
+    decodeFor (0.1);
+
+    EXPECT_FALSE (seam->isStateRestored()) << "the decode took it";
+    auto& medium = static_cast<TimecodeMediaDecoder&> (*seam).getMedium();
+    EXPECT_EQ (medium.getRelativeState().anchor, 4321.0);
+    EXPECT_EQ (medium.getRelativeState().scale, 1.5);
+    EXPECT_EQ (seam->getState(), carried) << "a steady record leaves the anchor where it was";
+}
 
 TEST (TimecodeMediaDecoder, DecodesWithoutAllocatingOncePrepared)
 {
