@@ -566,8 +566,8 @@ void SessionAudioProcessor::exchangeTimecode (ControlMediaManager& media, const 
             count = 1;
             active = media.getSideMode (side) != offMode;
         }
-        // A deck that comes under a control vinyl in Master Tempo plays in the hybrid mode,
-        // which keeps the key while playing and sounds like the record under the hand.
+        // A deck in Master Tempo that comes under a control vinyl asks for the hybrid mode and
+        // keeps what it answers (resampling where its restrictions allow no hybrid mode).
         const int kind = media.getMediaKindNow (side);
         const bool vinyl = kind == 0 || kind == 2;
         if (active && vinyl && (! deck->isExternallyControlled() || ! deck->wasOnVinylSide())
