@@ -100,6 +100,8 @@ public:
     void setSignalThreshold (double value) noexcept { threshold = value; }
     double getSignalThreshold() const noexcept { return threshold; }
     void setRelativeMode (bool relative, bool phaseLock) noexcept { relativeMode = relative ? 1 : 0; relativePhaseLock = phaseLock ? 1 : 0; }
+    bool isRelativeMode() const noexcept { return relativeMode != 0; }
+    bool isRelativePhaseLocked() const noexcept { return relativePhaseLock != 0; }
     void setLeadIn (double ms) noexcept { leadInMs = ms; }
     double getLeadIn() const noexcept { return leadInMs; }
     void setPositionOverride (double ms) noexcept { overrideMs = ms; overridePending = 1; }

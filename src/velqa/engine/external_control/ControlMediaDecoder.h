@@ -53,11 +53,23 @@ private:
     int count = 0;
 };
 
-/** A decoder's state between runs, kept by the program as an opaque block of bytes. */
+/** A decoder's state between runs, kept by the program as an opaque block of bytes: the
+    relative tracking state of the side, which the deck it drives carries from block to block
+    (64-bit floats: anchor in media ms at byte 0, reference deck position at 8, scale at 16, deck
+    position at 24; the valid flag at byte 32). */
 struct TimecodeState
 {
     static constexpr int size = 64;
+    static constexpr int anchorAt = 0, referenceAt = 8, scaleAt = 16, deckPositionAt = 24, validAt = 32;
     std::array<std::uint8_t, size> bytes {};
+
+    double readDouble (int at) const noexcept
+    {
+        double value;
+        std::memcpy (&value, bytes.data() + at, sizeof (value));
+        return value;
+    }
+    void writeDouble (int at, double value) noexcept { std::memcpy (bytes.data() + at, &value, sizeof (value)); }
 
     /** All zero but for the 64-bit 1.0 in bytes 16 to 23: what a side without decoder shows. */
     static const TimecodeState& getDefault();
@@ -125,6 +137,13 @@ public:
     const TimecodeState& getState() const noexcept { return state; }
     bool isStateRestored() const noexcept { return stateRestored; }
     void restoreState (const TimecodeState& block) noexcept { state = block; stateRestored = true; }
+    /** The restored flag, cleared: the decoder takes a restored state into its next block. */
+    bool takeStateRestored() noexcept
+    {
+        const bool was = stateRestored;
+        stateRestored = false;
+        return was;
+    }
 
     void setDeckPosition (double ms) noexcept { deckPosition = ms; deckPositionKnown = true; }
     double getDeckPosition() const noexcept { return deckPosition; }

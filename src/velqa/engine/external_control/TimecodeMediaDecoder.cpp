@@ -3,6 +3,29 @@
 namespace velqa
 {
 
+namespace
+{
+RelativeTrackingState relativeStateOf (const TimecodeState& block) noexcept
+{
+    RelativeTrackingState s;
+    s.anchor = block.readDouble (TimecodeState::anchorAt);
+    s.referenceDeckPosition = block.readDouble (TimecodeState::referenceAt);
+    s.scale = block.readDouble (TimecodeState::scaleAt);
+    s.deckPosition = block.readDouble (TimecodeState::deckPositionAt);
+    s.valid = block.bytes[TimecodeState::validAt] != 0 ? 1 : 0;
+    return s;
+}
+
+void storeRelativeState (const RelativeTrackingState& s, TimecodeState& block) noexcept
+{
+    block.writeDouble (TimecodeState::anchorAt, s.anchor);
+    block.writeDouble (TimecodeState::referenceAt, s.referenceDeckPosition);
+    block.writeDouble (TimecodeState::scaleAt, s.scale);
+    block.writeDouble (TimecodeState::deckPositionAt, s.deckPosition);
+    block.bytes[TimecodeState::validAt] = s.valid != 0 ? 1 : 0;
+}
+} // namespace
+
 TimecodeMediaDecoder::TimecodeMediaDecoder (std::unique_ptr<ControlMedia> m)
     : medium (std::move (m))
 {
@@ -21,7 +44,8 @@ void TimecodeMediaDecoder::pushSettings() noexcept
 {
     medium->setRotation (getRpm() == 1 || getRpm() == 45 ? 1 : 0);
     medium->setSignalThreshold (getThreshold());
-    medium->setRelativeMode (getRelativeMode() != 0, false);
+    // The two deck-mode integers: relative mode, and the phase lock of the relative tracking.
+    medium->setRelativeMode (getRelativeMode() != 0, getDeckEnabled() != 0);
     medium->setLeadIn (juce::jmax (5000.0, getLeadIn()));
     if (isDeckPositionKnown() && getDeckPosition() != pushedDeckPosition)
     {
@@ -35,6 +59,9 @@ void TimecodeMediaDecoder::pushSettings() noexcept
     chain.setBalance (getBalance());
     chain.setStereoInverted (isLrInverted());
     chain.setPhaseInverted (isPhaseInverted());
+
+    if (takeStateRestored())
+        medium->restoreRelativeState (relativeStateOf (getState()));
 
     if (gainCalibrationRequested || thresholdCalibrationRequested)
     {
@@ -64,6 +91,7 @@ void TimecodeMediaDecoder::decode (const juce::AudioBuffer<float>& input, Timeco
         frame.segment = toExternalControlSegment (record);
         frames.add (frame);
     }
+    storeRelativeState (medium->getRelativeState(), getState());
 
     if (medium->isCalibrationFinished() && medium->getCalibrationError() == 0)
     {

@@ -397,8 +397,15 @@ bool ConcreteControlMediaManager::exchangeSide (int index, const DeckLink& deck,
 
     const juce::SpinLock::ScopedTryLockType lock (mediaLock);
 
-    if (! lock.isLocked() || side.decoder == nullptr)
+    if (! lock.isLocked())
         return false;
+
+    if (side.decoder == nullptr)
+    {
+        if (deck.state != nullptr)
+            *deck.state = defaultState;
+        return false;
+    }
 
     auto& decoder = *side.decoder;
     double leadIn = deck.leadInMs;
@@ -418,6 +425,10 @@ bool ConcreteControlMediaManager::exchangeSide (int index, const DeckLink& deck,
     }
     else if (deck.externalMode == 1)
     {
+        // Relative: the side goes on from the anchor the deck carried, even when the side's
+        // decoder was made anew or drove the other deck in between.
+        if (deck.hasTrack && deck.state != nullptr)
+            decoder.restoreState (*deck.state);
         decoder.setDeckMode (1, 1);
     }
     else
@@ -428,6 +439,8 @@ bool ConcreteControlMediaManager::exchangeSide (int index, const DeckLink& deck,
 
     if (decode)
         decodeLocked (side, index, frames, input);
+    if (deck.state != nullptr)
+        *deck.state = decoder.getState();
     return decode;
 }
 
@@ -488,34 +501,36 @@ void ConcreteControlMediaManager::publish (Side& side, int, const juce::AudioBuf
     if (auto* listener = side.speedListener.load (std::memory_order_acquire))
         listener->timecodeSpeedChanged (speed);
 
+    // The deck panel's state of the block: the platter turns once per 1800 ms of the last
+    // record's position, forward also before the start.
+    const double position = decoder.getPosition(), length = decoder.getLength();
+    double degrees = std::fmod (position, 1800.0) * 360.0 / 1800.0;
+    if (degrees < 0.0)
+        degrees += 360.0;
+    if (! (degrees >= 0.0 && degrees < 360.0))
+        degrees = 0.0;   // a position of no number, or a rounding up to a whole turn
+
+    DeckPanelState panel;
+    panel.angle = static_cast<float> (degrees);
+    if (panel.angle >= 360.0f)
+        panel.angle = 0.0f;
+    panel.progress = length > 0.0 ? static_cast<float> (juce::jlimit (0.0, 1.0, 1.0 - position / length)) : 0.0f;
+    panel.browsing = report.browsing || report.kind4;
+    panel.browseAmount = report.kind4 ? 0.0 : report.browseAmount;
+    panel.end = report.end || report.kind4;
+
     if (auto* display = side.display.load (std::memory_order_acquire))
-    {
-        const double position = decoder.getPosition(), length = decoder.getLength();
-        double degrees = std::fmod (std::fmod (position, 1800.0) * juce::MathConstants<double>::twoPi / 1800.0
-                                        * 180.0 / juce::MathConstants<double>::pi, 360.0);
-
-        if (degrees < 0.0)
-            degrees += 360.0;
-
-        TimecodeDisplayReport shown;
-        shown.angle = static_cast<float> (degrees);
-        shown.progress = length > 0.0 ? static_cast<float> (juce::jlimit (0.0, 1.0, 1.0 - position / length)) : 0.0f;
-        shown.browsing = report.browsing || report.kind4;
-        shown.browseAmount = report.kind4 ? 0.0 : report.browseAmount;
-        shown.end = report.end || report.kind4;
-        display->setReport (shown);
-    }
+        display->setReport (panel);
 
     if (auto* turntable = side.turntable)
     {
-        // One turn for 1800 position units, in degrees with the position's sign.
-        const double position = decoder.getPosition(), length = decoder.getLength();
+        // The turntable's record is the same state: off the medium, leaving step, end warning.
         TurntableTimecodeState state;
-        state.angle = static_cast<float> (std::fmod (std::fmod (position, 1800.0) / 1800.0 * 360.0, 360.0));
-        state.remaining = length > 0.0 ? static_cast<float> (juce::jlimit (0.0, 1.0, 1.0 - position / length)) : 0.0f;
-        state.firstFlag = side.mode.load (std::memory_order_relaxed) != off;
-        state.thirdValue = static_cast<float> (speed);
-        state.secondFlag = report.end || report.kind4;
+        state.angle = panel.angle;
+        state.remaining = panel.progress;
+        state.firstFlag = panel.browsing;
+        state.thirdValue = static_cast<float> (panel.browseAmount);
+        state.secondFlag = panel.end;
         turntable->setTimecodeState (state);
     }
 

@@ -61,12 +61,17 @@ public:
         double positionWithLeadInMs = 0.0;
         /** The deck's "Lead In", ms. */
         double leadInMs = 0.0;
+        /** The deck's copy of its side's relative tracking state (none: not carried): restored
+            into the side in relative mode with a track, and overwritten with the side's state
+            once the side has decoded. */
+        TimecodeState* state = nullptr;
     };
 
     /** One side's share of the block's timecode exchange (audio thread), under one try of the
-        media lock: the deck's mode, position and lead-in go into the side's decoder, then the
-        side decodes its input into frames when `decode` is set. False, with no frames, when the
-        message thread holds the lock or the side has no decoder. */
+        media lock: the deck's mode, position, relative state and lead-in go into the side's
+        decoder, then the side decodes its input into frames when `decode` is set, and the deck's
+        state becomes the side's. False, with no frames, when the message thread holds the lock
+        (the deck's state is left as it was) or the side has no decoder. */
     virtual bool exchangeSide (int side, const DeckLink& deck, bool decode, TimecodeFrames& frames,
                                const juce::AudioBuffer<float>& input) ZINDO_REALTIME = 0;
 
@@ -264,6 +269,9 @@ private:
     control::Modifiers noModifiers;
     mutable juce::SpinLock mediaLock;
     std::array<Side, 2> sides;
+    /** What a side without decoder hands its deck, copied here so that the audio thread never
+        meets the first use of the shared default. */
+    const TimecodeState defaultState = TimecodeState::getDefault();
     double sampleRate = 44100.0;
     int blockSize = 128;
     int browseRate = 0;

@@ -525,6 +525,7 @@ void SessionAudioProcessor::exchangeTimecode (ControlMediaManager& media, const 
         link.normalisedPosition = deck->getRelativePosition (true);
         link.positionWithLeadInMs = deck->getPositionWithLeadIn();
         link.leadInMs = deck->getLeadInMs();
+        link.state = &deck->getTimecodeState();
 
         auto& frames = sideFrames[static_cast<std::size_t> (side)];
         static constexpr int withoutDecoder = 4;
@@ -565,6 +566,17 @@ void SessionAudioProcessor::exchangeTimecode (ControlMediaManager& media, const 
             count = 1;
             active = media.getSideMode (side) != offMode;
         }
+        // A deck in Master Tempo that comes under a control vinyl asks for the hybrid mode and
+        // keeps what it answers (resampling where its restrictions allow no hybrid mode).
+        const int kind = media.getMediaKindNow (side);
+        const bool vinyl = kind == 0 || kind == 2;
+        if (active && vinyl && (! deck->isExternallyControlled() || ! deck->wasOnVinylSide())
+            && static_cast<int> (deck->getParameter (PlayerAudioProcessor::pitchModeParam) * 2.0f) == 1)
+        {
+            const int answer = deck->requestPitchMode (2);
+            deck->setParameter (PlayerAudioProcessor::pitchModeParam, answer == 2 ? 1.0f : 0.0f);
+        }
+        deck->setOnVinylSide (vinyl);
         deck->setExternalControlSegments (segments.data(), count, active);
     }
 }

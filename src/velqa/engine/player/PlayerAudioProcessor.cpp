@@ -481,6 +481,16 @@ int PlayerAudioProcessor::getEffectivePitchMode() const noexcept
     return mode;
 }
 
+int PlayerAudioProcessor::requestPitchMode (int mode) const noexcept ZINDO_REALTIME
+{
+    auto* self = const_cast<PlayerAudioProcessor*> (this);
+    int answer = juce::jlimit (0, pitchModeCount - 1, mode);
+    if (self->isOn (pioneerRestrictionsParam))
+        while (! restrictedModes[static_cast<std::size_t> (answer)])
+            answer = (answer + 1) % pitchModeCount;
+    return answer;
+}
+
 double PlayerAudioProcessor::getUnbentRatio() const noexcept
 {
     const auto [low, high] = getPitchLimits();

@@ -5,6 +5,7 @@
 #include "velqa/core/audio/QuantizedActionTarget.h"
 #include "velqa/core/audio/TripleBuffer.h"
 #include "velqa/engine/media/MediaSource.h"
+#include "velqa/engine/external_control/ControlMediaDecoder.h"
 #include "velqa/engine/external_control/ExternalControlSegment.h"
 #include "velqa/engine/player/BeatGridTrasher.h"
 #include "velqa/engine/player/ExternalSpeedStabiliser.h"
@@ -196,6 +197,10 @@ public:
     /** The mode the warping source plays in: "Pitch Mode", moved on to an allowed one under
         restrictions. */
     int getEffectivePitchMode() const noexcept;
+    /** Asks for a pitch mode (0 resample, 1 stretch, 2 hybrid): the mode the deck would play
+        it in, moved on to an allowed one under "Pioneer Restrictions" as the render step does.
+        The caller stores the answer in "Pitch Mode". Audio thread. */
+    int requestPitchMode (int mode) const noexcept ZINDO_REALTIME;
     int getPitchRangeIndex() const noexcept;
 
     /** minimum + (1 - fader) x (maximum - minimum). */
@@ -719,6 +724,13 @@ public:
     /** Audio thread, before the block: the segments of the signal decoded for this block (at
         most maxExternalSegments are kept) and whether external control is on. */
     void setExternalControlSegments (const ExternalControlSegment* segments, int count, bool active) noexcept ZINDO_REALTIME;
+    /** The relative tracking state of the timecode side that drives the deck, which the deck
+        carries from block to block: the session restores it into the side in relative mode and
+        overwrites it with what the side decoded. Audio thread. */
+    TimecodeState& getTimecodeState() noexcept ZINDO_REALTIME { return timecodeState; }
+    /** Whether the side that drove the deck in the last block was a vinyl one. Audio thread. */
+    bool wasOnVinylSide() const noexcept ZINDO_REALTIME { return onVinylSide; }
+    void setOnVinylSide (bool vinyl) noexcept ZINDO_REALTIME { onVinylSide = vinyl; }
     /** The transition code between two external control modes; 0 for none. */
     static int externalTransitionCode (int fromMode, int toMode) noexcept;
     /** The transition waiting for the next block; 0 for none. */
@@ -819,6 +831,8 @@ private:
 
     // External control (audio thread, but for the transition code any thread may set).
     std::array<ExternalControlSegment, maxExternalSegments> externalSegments {};
+    TimecodeState timecodeState = TimecodeState::getDefault();
+    bool onVinylSide = false;
     int externalSegmentCount = 0;
     bool externalActive = false;
     std::atomic<int> externalTransition { 0 };

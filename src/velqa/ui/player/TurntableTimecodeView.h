@@ -5,15 +5,20 @@
 namespace velqa
 {
 
-/** What a turntable shows of its side's timecode, once per decoded block. */
+/** What a turntable shows of its side's timecode, once per decoded block: the deck panel's
+    state of the block (the same five values as DeckPanelState). */
 struct TurntableTimecodeState
 {
-    /** Degrees, within (-360, 360). */
+    /** Degrees, 0 up to 360: one turn per 1800 ms of the last record's position. */
     float angle = 0.0f;
     /** The share of the record still ahead of the needle, 1 to 0. */
     float remaining = 0.0f;
+    /** Off the medium: a record of the block was off it. */
     bool firstFlag = false;
+    /** The leaving step: the steps from the block's first off-and-stopped record on, 0 when a
+        record was plainly off. */
     float thirdValue = 0.0f;
+    /** The end warning: the last record near the end, or a record off the medium. */
     bool secondFlag = false;
 
     bool operator== (const TurntableTimecodeState& other) const noexcept

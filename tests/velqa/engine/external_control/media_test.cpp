@@ -500,6 +500,124 @@ TEST (TimecodeMediaDecoder, CarriesTheMediumThroughTheEngineSeam)
     EXPECT_STREQ (seam->getDiagnostics(), "No input signal.\nPlease check the deck is connected and playing.");
 }
 
+// The relative tracking state goes through the seam as the engine's opaque block: a restored
+// block reaches the medium at the next decode, and what the medium tracks comes back.
+TEST (TimecodeMediaDecoder, CarriesTheRelativeStateBothWays)
+{
+    auto seam = createTimecodeMediaDecoder (0);
+    seam->prepare (rate, 2048);
+    seam->setDeckMode (1, 0);   // relative, the phase lock off: the deck's fields stay as given
+    VinylSignal signal (rate, Motion::constant (1.0, 4.0), {}, 30000.0);
+    juce::AudioBuffer<float> block (2, 2048);
+    TimecodeFrames frames;
+    auto decodeFor = [&] (double seconds)
+    {
+        for (int i = 0; i < static_cast<int> (seconds * rate / 2048); ++i)
+        {
+            signal.render (block.getWritePointer (0), block.getWritePointer (1), 2048);
+            frames.clear();
+            seam->decode (block, frames);
+        }
+    };
+    decodeFor (1.0);
+    EXPECT_EQ (seam->getState().readDouble (TimecodeState::scaleAt), 1.0);
+
+    TimecodeState carried = TimecodeState::getDefault();
+    carried.writeDouble (TimecodeState::anchorAt, 4321.0);
+    carried.writeDouble (TimecodeState::referenceAt, 250.0);
+    carried.writeDouble (TimecodeState::scaleAt, 1.5);
+    carried.writeDouble (TimecodeState::deckPositionAt, 250.0);
+    carried.bytes[TimecodeState::validAt] = 1;
+    seam->restoreState (carried);
+    decodeFor (0.1);
+
+    EXPECT_FALSE (seam->isStateRestored()) << "the decode took it";
+    auto& medium = static_cast<TimecodeMediaDecoder&> (*seam).getMedium();
+    EXPECT_EQ (medium.getRelativeState().anchor, 4321.0);
+    EXPECT_EQ (medium.getRelativeState().scale, 1.5);
+    EXPECT_EQ (medium.getRelativeState().valid, 1);
+    EXPECT_EQ (seam->getState(), carried) << "a steady record leaves the anchor where it was";
+}
+
+// What the engine stores in the seam reaches the medium before each block; a calibration
+// request gives one calibration, whose settings come back into the seam only when it succeeds.
+TEST (TimecodeMediaDecoder, HandsTheEngineSettingsToTheMediumAndTakesACalibrationBack)
+{
+    auto seam = createTimecodeMediaDecoder (0);
+    auto& medium = static_cast<TimecodeMediaDecoder&> (*seam).getMedium();
+    seam->setRpm (45);
+    seam->setThreshold (0.05);
+    seam->setDeckMode (1, 1);
+    seam->setLeadIn (1200.0);
+    seam->setGain (2.5);
+    seam->setBalance (0.25f);
+    seam->setLrInverted (true);
+    seam->setPhaseInverted (true);
+    seam->prepare (rate, 2048);
+    EXPECT_EQ (medium.getRotation(), 1);
+    EXPECT_EQ (medium.getSignalThreshold(), 0.05);
+    EXPECT_TRUE (medium.isRelativeMode());
+    EXPECT_TRUE (medium.isRelativePhaseLocked());
+    EXPECT_EQ (medium.getLeadIn(), 5000.0) << "never less than 5000 ms";
+    EXPECT_EQ (medium.getInputChain().getGainDb(), 7);
+    EXPECT_EQ (medium.getInputChain().getBalance(), 0.25f);
+    EXPECT_TRUE (medium.getInputChain().isStereoInverted());
+    EXPECT_TRUE (medium.getInputChain().isPhaseInverted());
+
+    juce::AudioBuffer<float> block (2, 2048);
+    TimecodeFrames frames;
+    int finished = 0;
+    auto decodeFor = [&] (TimecodeSignal* signal, double seconds)
+    {
+        for (int i = 0; i < static_cast<int> (seconds * rate / 2048); ++i)
+        {
+            block.clear();
+            if (signal != nullptr)
+                signal->render (block.getWritePointer (0), block.getWritePointer (1), 2048);
+            frames.clear();
+            seam->decode (block, frames);
+            finished += seam->isCalibrationFinished() ? 1 : 0;
+        }
+    };
+
+    seam->setRpm (0);
+    seam->setDeckMode (0, 0);
+    seam->setLeadIn (8000.0);
+    seam->setLrInverted (false);
+    seam->setPhaseInverted (false);
+    seam->setBalance (0.5f);
+    seam->requestCalibration();
+    decodeFor (nullptr, 6.0);
+    EXPECT_EQ (medium.getRotation(), 0);
+    EXPECT_FALSE (medium.isRelativeMode());
+    EXPECT_FALSE (medium.isRelativePhaseLocked());
+    EXPECT_EQ (medium.getLeadIn(), 8000.0);
+    EXPECT_EQ (finished, 1) << "one request, one calibration";
+    EXPECT_STREQ (seam->getDiagnostics(), "No input signal.\nPlease check the deck is connected and playing.");
+    EXPECT_EQ (seam->getGainDb(), 7) << "a failed calibration leaves the settings";
+
+    // Swapped cables found: the seam takes the medium's findings.
+    Impairments swapped;
+    swapped.swapChannels = true;
+    VinylSignal signal (rate, Motion::constant (1.0, 8.0), swapped, 30000.0);
+    decodeFor (&signal, 0.5);
+    seam->requestCalibration();
+    finished = 0;
+    decodeFor (&signal, 3.0);
+    ASSERT_EQ (finished, 1);
+    EXPECT_STREQ (seam->getDiagnostics(), "");
+    EXPECT_TRUE (seam->isLrInverted());
+    EXPECT_EQ (seam->getGainDb(), medium.getInputChain().getGainDb());
+    EXPECT_EQ (seam->getBalance(), medium.getInputChain().getBalance());
+    EXPECT_NE (seam->getGainDb(), 7);
+
+    // Each frame carries its record as the deck's segment.
+    decodeFor (&signal, 0.2);
+    ASSERT_FALSE (frames.isEmpty());
+    EXPECT_EQ (frames[0].segment.sampleCount, 2048);
+    EXPECT_NEAR (frames[0].segment.speed, 1.0, 0.05);
+    EXPECT_EQ (frames[0].segment.positionMs, medium.getRecords()[0].position);
+}
 
 TEST (TimecodeMediaDecoder, DecodesWithoutAllocatingOncePrepared)
 {

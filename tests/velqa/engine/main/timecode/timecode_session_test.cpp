@@ -255,3 +255,80 @@ TEST_F (TimecodeSession, ACalibrationSplitsItsGainBetweenThePreampAndTheSide)
     EXPECT_NEAR (session->getInputGain (0), std::pow (10.0, preamp / 20.0), 1.0e-4) << "the preamp raises the input";
     EXPECT_EQ (media->getSideGain (0, true), trim);
 }
+
+// A deck in Master Tempo that comes under a control vinyl asks for the hybrid mode once; a CD
+// leaves it alone, and under "Pioneer Restrictions" (no hybrid mode) it resamples.
+TEST_F (TimecodeSession, AControlVinylMovesAMasterTempoDeckToTheHybridModeOnce)
+{
+    constexpr auto pitchMode = velqa::PlayerAudioProcessor::pitchModeParam;
+    struct Case
+    {
+        const char* name;
+        int mediaKind;
+        float pitchModeBefore;
+        bool restrictions;
+        float pitchModeAfter;
+    };
+    const Case cases[] {
+        { "vinyl, Master Tempo", 0, 0.5f, false, 1.0f },
+        { "seven-inch vinyl, Master Tempo", 2, 0.5f, false, 1.0f },
+        { "vinyl, restricted to resample and Master Tempo", 0, 0.5f, true, 0.0f },
+        { "vinyl, resample", 0, 0.0f, false, 0.0f },
+        { "vinyl, hybrid", 0, 1.0f, false, 1.0f },
+        { "CD, Master Tempo", 1, 0.5f, false, 0.5f },
+    };
+    VinylSignal signal (rate, Motion::constant (1.0, 30.0), {}, 20000.0);
+    input.signal = &signal;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        settings.set (leftA, false);
+        run (0.1);
+        ASSERT_LT (deck().getParameter (velqa::PlayerAudioProcessor::externallyControlledParam), 0.5f);
+        settings.set (controlMediaLeft, c.mediaKind);
+        deck().setParameter (velqa::PlayerAudioProcessor::pioneerRestrictionsParam, c.restrictions ? 1.0f : 0.0f);
+        deck().setParameter (pitchMode, c.pitchModeBefore);
+        settings.set (leftA, true);
+        run (0.2);
+        ASSERT_EQ (deck().getParameter (velqa::PlayerAudioProcessor::externallyControlledParam), 1.0f);
+        EXPECT_EQ (deck().getParameter (pitchMode), c.pitchModeAfter);
+
+        // Chosen again under the record, Master Tempo stays.
+        deck().setParameter (pitchMode, 0.5f);
+        run (0.2);
+        EXPECT_EQ (deck().getParameter (pitchMode), 0.5f);
+    }
+}
+
+// In relative mode the deck carries its side's relative tracking state: what the deck holds
+// goes into the side before it decodes, and the side's state comes back to the deck after.
+// In absolute mode the deck's copy only receives.
+TEST_F (TimecodeSession, TheDeckCarriesTheRelativeTrackingStateOfItsSide)
+{
+    VinylSignal signal (rate, Motion::constant (1.0, 30.0), {}, 20000.0);
+    input.signal = &signal;
+    run (1.0);
+    ASSERT_EQ (deck().getExternalControlMode(), 1);
+    ASSERT_TRUE (deck().hasTrack());
+    EXPECT_EQ (deck().getTimecodeState(), media->getSideState (0));
+    EXPECT_EQ (deck().getTimecodeState().readDouble (velqa::TimecodeState::scaleAt), 1.0);
+
+    auto carried = deck().getTimecodeState();
+    carried.writeDouble (velqa::TimecodeState::anchorAt, 4321.0);
+    carried.writeDouble (velqa::TimecodeState::scaleAt, 1.25);
+    deck().getTimecodeState() = carried;
+    run (0.1);
+    EXPECT_EQ (media->getSideState (0).readDouble (velqa::TimecodeState::anchorAt), 4321.0);
+    EXPECT_EQ (media->getSideState (0).readDouble (velqa::TimecodeState::scaleAt), 1.25);
+    EXPECT_EQ (deck().getTimecodeState(), media->getSideState (0));
+
+    deck().setParameter (velqa::PlayerAudioProcessor::externalControlModeParam, 0.0f);   // absolute
+    run (0.1);
+    ASSERT_EQ (deck().getExternalControlMode(), 0);
+    auto ignored = deck().getTimecodeState();
+    ignored.writeDouble (velqa::TimecodeState::anchorAt, 99.0);
+    deck().getTimecodeState() = ignored;
+    run (0.1);
+    EXPECT_EQ (media->getSideState (0).readDouble (velqa::TimecodeState::anchorAt), 4321.0);
+    EXPECT_EQ (deck().getTimecodeState(), media->getSideState (0)) << "the deck's copy is overwritten";
+}

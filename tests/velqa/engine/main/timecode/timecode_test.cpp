@@ -488,3 +488,51 @@ TEST_F (Timecode, TheRealMediaDriveTheDeckPanel)
     EXPECT_EQ (display.last, velqa::TimecodeDisplayReport {});
     m.setPositionDisplay (nullptr, 0);
 }
+
+// The deck panel's state of one block, from the block's records (state, step) and the last
+// record's position, over a medium of 9000 ms.
+TEST_F (Timecode, TheDeckPanelStateOfABlock)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<velqa::TimecodeFrame> records;
+        double position;
+        float angle, remaining;
+        bool off;
+        double step;
+        bool endWarning;
+    };
+    const Case cases[] {
+        { "playing", { { 0, 0.0 }, { 0, 0.0 } }, 2250.0, 90.0f, 0.75f, false, 0.0, false },
+        { "last record near the end", { { 0, 0.0 }, { 2, 3.0 } }, 8000.0, 160.0f, 1.0f / 9.0f, false, 0.0, true },
+        { "near the end, then playing", { { 2, 0.0 }, { 0, 0.0 } }, 900.0, 180.0f, 0.9f, false, 0.0, false },
+        { "steps from the first stopped record on", { { 3, 9.0 }, { 5, 3.0 }, { 0, 1.0 } }, 0.0, 0.0f, 1.0f, true, 4.0, false },
+        { "plainly off: no step, end warning", { { 5, 2.0 }, { 4, 7.0 } }, 1800.0, 0.0f, 0.8f, true, 0.0, true },
+        { "a position before the start turns forward", { { 0, 0.0 } }, -450.0, 270.0f, 1.0f, false, 0.0, false },
+        { "beyond the length", { { 0, 0.0 } }, 12600.0, 0.0f, 0.0f, false, 0.0, false },
+    };
+
+    settings.set (controlDeckLeft, true);
+    settings.set (leftA, true);
+    auto& m = manager();
+    RecordingDisplay display;
+    m.setPositionDisplay (&display, 0);
+    m.prepareSides (44100.0, 128);
+    auto& fake = decoder (0);
+    fake.length = 9000.0;
+    for (const auto& c : cases)
+    {
+        fake.nextFrames = c.records;
+        fake.position = c.position;
+        frames.clear();
+        decode (0);
+        EXPECT_NEAR (display.last.angle, c.angle, 1.0e-3f) << c.name;
+        EXPECT_NEAR (display.last.progress, c.remaining, 1.0e-6f) << c.name;
+        EXPECT_EQ (display.last.browsing, c.off) << c.name;
+        EXPECT_EQ (display.last.browseAmount, c.step) << c.name;
+        EXPECT_EQ (display.last.end, c.endWarning) << c.name;
+    }
+    m.releaseSides();
+    m.setPositionDisplay (nullptr, 0);
+}

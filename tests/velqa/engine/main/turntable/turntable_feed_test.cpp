@@ -118,18 +118,24 @@ TEST_F (TurntableFeed, TheSidesTurntableShowsTheDecodedStateAndHearsPrepareAndRe
     m.prepareSides (48000.0, 256);
     EXPECT_EQ (left.running, 1);
 
-    // A turn and a quarter forward; a quarter turn backward keeps its sign.
+    // The deck panel's state: a turn and a quarter forward; a quarter turn before the start
+    // is three quarters of a turn; off the medium with its leaving step.
     auto& fake = decoder (0);
     fake.speed = 1.5;
     fake.length = 9000.0;
-    for (const auto& [position, angle, remaining] : { std::tuple { 2250.0, 90.0f, 0.75f }, std::tuple { -450.0, -90.0f, 1.0f } })
+    struct Case { double position; std::vector<velqa::TimecodeFrame> records; float angle, remaining; bool off; float step; bool end; };
+    for (const auto& c : { Case { 2250.0, {}, 90.0f, 0.75f, false, 0.0f, false },
+                           Case { -450.0, {}, 270.0f, 1.0f, false, 0.0f, false },
+                           Case { 900.0, { { 0, 0.0 }, { 5, 2.5 } }, 180.0f, 0.9f, true, 2.5f, false } })
     {
-        fake.position = position;
+        fake.position = c.position;
+        fake.nextFrames = c.records;
         decode (0);
-        EXPECT_NEAR (left.last.angle, angle, 1.0e-3f) << position;
-        EXPECT_NEAR (left.last.remaining, remaining, 1.0e-6f) << position;
-        EXPECT_TRUE (left.last.firstFlag);
-        EXPECT_FLOAT_EQ (left.last.thirdValue, 1.5f);
+        EXPECT_NEAR (left.last.angle, c.angle, 1.0e-3f) << c.position;
+        EXPECT_NEAR (left.last.remaining, c.remaining, 1.0e-6f) << c.position;
+        EXPECT_EQ (left.last.firstFlag, c.off) << c.position;
+        EXPECT_FLOAT_EQ (left.last.thirdValue, c.step) << c.position;
+        EXPECT_EQ (left.last.secondFlag, c.end) << c.position;
     }
 
     const int before = left.states.load();
