@@ -5,8 +5,8 @@
 #               build-fuzz/), the audio-path tests again under RealtimeSanitizer
 #               (scripts/rtsan-tests.sh, in build-rtsan/) and the threaded modules' tests under
 #               ThreadSanitizer (scripts/tsan-tests.sh, in build-tsan/). After the main build
-#               these run as two chains side by side (scripts/checks.sh): the tests, benchmarks
-#               and fuzzing beside the two sanitizer builds and their runs. Each phase prints its
+#               and its tests, these run as two chains side by side (scripts/checks.sh): the
+#               benchmarks and fuzzing beside the two sanitizer builds and their runs. Each phase prints its
 #               time ("phase: NAME N s"), and the times are listed at the end. A sanitizer build
 #               folder that passed is removed when its phase ends (a failing one is kept to look
 #               into).

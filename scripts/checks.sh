@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Everything `make test` runs after the main build, as two chains side by side, so that the
-# phases that wait (GUI tests, benchmarks, fuzzing at half the cores) overlap the sanitizer
-# builds, which keep the processor busy:
-#   main:        tests under Xvfb, the slowest ten, each benchmark once (bench-smoke.sh), then
-#                the fuzz targets (fuzz-tests.sh, build-fuzz/)
+# Everything `make test` runs after the main build. First the tests under Xvfb, alone (the
+# start-up and quit tests hold the program to its own time bounds, which a loaded machine
+# would stretch), and the slowest ten. Then two chains side by side, so that the phases that
+# wait (benchmarks, fuzzing at half the cores) overlap the sanitizer builds, which keep the
+# processor busy:
+#   main:        each benchmark once (bench-smoke.sh), then the fuzz targets (fuzz-tests.sh,
+#                build-fuzz/)
 #   sanitizers:  the audio-path tests under RealtimeSanitizer (rtsan-tests.sh, build-rtsan/),
 #                then the threaded modules' tests under ThreadSanitizer (tsan-tests.sh,
 #                build-tsan/)
@@ -26,11 +28,6 @@ mkdir -p "$logs"
 xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
 
 main_chain() {
-  local status=0
-  bash scripts/phase.sh tests "${xvfb[@]}" \
-    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300 || status=$?
-  bash scripts/slowest-tests.sh "$build_dir"
-  [ "$status" -eq 0 ] || return "$status"
   bash scripts/phase.sh benchmarks bash scripts/bench-smoke.sh "$build_dir" || return $?
   bash scripts/fuzz-tests.sh || return $?
   rm -rf build-fuzz
@@ -48,6 +45,12 @@ run_chain() {
   { "$function"; echo "$?" >"$logs/$name.status"; } 2>&1 |
     tee "$logs/$name.log" | sed -u "s/^/[$name] /"
 }
+
+status=0
+bash scripts/phase.sh tests "${xvfb[@]}" \
+  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300 || status=$?
+bash scripts/slowest-tests.sh "$build_dir"
+[ "$status" -eq 0 ] || exit "$status"
 
 rm -f "$logs"/*.status
 run_chain main main_chain &
