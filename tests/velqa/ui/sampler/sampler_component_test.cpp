@@ -679,6 +679,36 @@ TEST_F (Pads, DropsMoveSwapAndCopyBetweenPads)
     }
 }
 
+// Dropped file texts are outside input: only absolute paths of existing regular files are
+// handed on, each as it is written, whatever characters it holds.
+TEST (PadFileDrops, OnlyAbsolutePathsOfExistingRegularFilesReachTheImport)
+{
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto kick = folder.getChildFile ("kick.wav"), odd = folder.getChildFile ("a;b $(x) `y`.wav");
+    ASSERT_TRUE (kick.replaceWithText ("RIFF"));
+    ASSERT_TRUE (odd.replaceWithText ("RIFF"));
+    const auto k = kick.getFullPathName(), o = odd.getFullPathName();
+
+    const struct
+    {
+        juce::String text, expected;
+    } cases[] = {
+        { k, k },
+        { k + "|" + o, k + "|" + o },
+        { "kick.wav|" + k, k },                                  // relative
+        { folder.getChildFile ("gone.wav").getFullPathName(), "" }, // missing
+        { folder.getFullPathName(), "" },                         // a folder
+        { "||" + k + "|", k },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (velqa::SamplePadComponent::droppedFilePaths (c.text).joinIntoString ("|"), c.expected) << c.text;
+
+    folder.deleteRecursively();
+}
+
 TEST_F (Pads, TheMenuGreysTheTickedPitchModeAndTheUnsyncedNone)
 {
     auto& pad = *padViews[0];
