@@ -288,8 +288,9 @@ void BM_SixteenPads_MessageThread (benchmark::State& state)
         long seconds = 0;
         int playing = 0;
 
-        for (auto _ : state)
+        const auto oneSecond = [&]
         {
+            double spent = 0.0;
             for (int frame = 0; frame < framesPerSecond; ++frame)
             {
                 // The device thread's share is not the message thread's: it is left out.
@@ -302,8 +303,16 @@ void BM_SixteenPads_MessageThread (benchmark::State& state)
                     manager->timerCallback();
                 if (auto* peer = window.getPeer())
                     peer->performAnyPendingRepaintsNow();
-                busy += threadSeconds() - start;
+                spent += threadSeconds() - start;
             }
+            return spent;
+        };
+
+        oneSecond(); // a second to warm up: the first paints of the window and its pads are not the running cost
+
+        for (auto _ : state)
+        {
+            busy += oneSecond();
             ++seconds;
         }
 
