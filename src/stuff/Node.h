@@ -107,6 +107,10 @@ public:
     virtual core::Ref<NodeRows> getRows();
     /** The node's address with the query of all its rows. */
     virtual Uri getSelectionUri();
+    /** Short tags a tree draws after the node's name (the samplers that hold a sample bank, say);
+        none here. A change of them comes with a change of one of the node's dynamic
+        properties. */
+    virtual juce::StringArray getMarks() const { return {}; }
     virtual juce::Image getFirstImage() const { return {}; }
     virtual juce::Image getSecondImage() const { return {}; }
     virtual bool isInitiallyOpen() const { return false; }

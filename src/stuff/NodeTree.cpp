@@ -68,10 +68,12 @@ NodeTreeItem::NodeTreeItem (const core::Ref<Node>& nodeToShow, int itemIndex, bo
 {
     jassert (node != nullptr);
     node->addListener (this);
+    node->addPropertyListener (this);
 }
 
 NodeTreeItem::~NodeTreeItem()
 {
+    node->removePropertyListener (this);
     node->removeListener (this);
 }
 
@@ -208,7 +210,8 @@ int NodeTreeItem::getItemWidth() const
 
     const auto height = getItemHeight();
     const juce::Font font (static_cast<float> (height + 12) / 2.0f);
-    return font.getStringWidth (getLabel()) + iconWidthFor (*node, height - 4) + 25;
+    return font.getStringWidth (getLabel()) + iconWidthFor (*node, height - 4) + 25
+           + RepositoryLookAndFeel::getNodeTreeItemMarksWidth (node->getMarks(), height);
 }
 
 void NodeTreeItem::paintRowBackground (juce::Graphics& g, int width, int height)
@@ -232,14 +235,28 @@ void NodeTreeItem::paintItem (juce::Graphics& g, int width, int height)
     auto* icon = isSelected() && node->getIcon (1) != nullptr ? node->getIcon (1) : node->getIcon (0);
     const auto* drawable = icon != nullptr ? icon->getDrawable() : nullptr;
 
+    const auto marks = node->getMarks();
+    const int marksWidth = juce::jmin (width, RepositoryLookAndFeel::getNodeTreeItemMarksWidth (marks, height));
+
     if (auto* look = dynamic_cast<RepositoryLookAndFeel*> (&tree->getLookAndFeel()))
     {
-        look->drawNodeTreeItem (g, width, height, getLabel(), drawable, isSelected(), tree->hasKeyboardFocus (true));
+        look->drawNodeTreeItem (g, width - marksWidth, height, getLabel(), drawable, isSelected(), tree->hasKeyboardFocus (true));
+
+        if (marksWidth > 0)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (width - marksWidth, 0);
+            look->drawNodeTreeItemMarks (g, marksWidth, height, marks, isSelected(), tree->hasKeyboardFocus (true));
+        }
+
         return;
     }
 
     g.setColour (tree->findColour (juce::TreeView::linesColourId, true));
-    g.drawText (getLabel(), 15, 0, width - 15, height, juce::Justification::centredLeft, true);
+    g.drawText (getLabel(), 15, 0, width - marksWidth - 15, height, juce::Justification::centredLeft, true);
+
+    if (marksWidth > 0)
+        g.drawText (marks.joinIntoString (" "), width - marksWidth, 0, marksWidth, height, juce::Justification::centred, true);
 }
 
 void NodeTreeItem::itemClicked (const juce::MouseEvent& event, bool wasSelectedBeforeTheClick)

@@ -28,7 +28,10 @@ class NodeTreeComponent;
     children. Sub-items exist only while the item is open. What a menu, a drop or a rename does
     is asked of the program's node command provider. Listens to its node for its whole life.
     Message thread only. */
-class NodeTreeItem : public vice::ViceTreeViewItem, public NodeListener, public babylon::LocalisationListener
+class NodeTreeItem : public vice::ViceTreeViewItem,
+                     public NodeListener,
+                     public babylon::LocalisationListener,
+                     private lube::DynamicPropertyListener
 {
 public:
     NodeTreeItem (const core::Ref<Node>& node, int index, bool numbered);
@@ -65,11 +68,16 @@ public:
     void renameRequested (Node*) override;
     void languageChanged (babylon::Localisation*) override { treeHasChanged(); }
 
+    /** The node's marks, as the row draws them after the label. */
+    juce::StringArray getMarks() const { return node->getMarks(); }
+
     /** The time of the last single click that counts towards a slow second click. */
     static juce::uint32 lastClickTime;
 
 private:
     NodeTreeComponent* getTree() const;
+    void propertyChanged (lube::DynamicPropertyContainer*, const juce::String&) override { treeHasChanged(); }
+    void propertyRemoved (lube::DynamicPropertyContainer*, const juce::String&) override { treeHasChanged(); }
     void runCommand (std::unique_ptr<lube::Command> command, bool keepOpenness);
 
     core::Ref<Node> node;

@@ -265,6 +265,51 @@ void RepositoryLookAndFeel::drawNodeTreeItem (juce::Graphics& g, int width, int 
     g.drawText (text, x, 0, width - x, height, juce::Justification::centredLeft, true);
 }
 
+namespace
+{
+juce::Font nodeMarkFont (int height) { return juce::Font (static_cast<float> (juce::jmax (8, height - 5))); }
+constexpr int nodeMarkGap = 4, nodeMarkPadding = 3;
+} // namespace
+
+int RepositoryLookAndFeel::getNodeTreeItemMarksWidth (const juce::StringArray& marks, int height)
+{
+    if (marks.isEmpty() || height <= 0)
+        return 0;
+
+    const auto font = nodeMarkFont (height);
+    int width = nodeMarkGap;
+
+    for (const auto& mark : marks)
+        width += font.getStringWidth (mark) + 2 * nodeMarkPadding + nodeMarkGap;
+
+    return width;
+}
+
+void RepositoryLookAndFeel::drawNodeTreeItemMarks (juce::Graphics& g, int width, int height, const juce::StringArray& marks,
+                                                   bool selected, bool focused)
+{
+    const auto colour = ! selected ? Catalog::treeEditorTextColourId
+                        : focused  ? Catalog::treeEditorActiveHighlightedTextColourId
+                                   : Catalog::treeEditorPassiveHighlightedTextColourId;
+    const auto font = nodeMarkFont (height);
+    g.setColour (findColour (colour));
+    g.setFont (font);
+    int x = nodeMarkGap;
+
+    for (const auto& mark : marks)
+    {
+        const int w = font.getStringWidth (mark) + 2 * nodeMarkPadding;
+
+        if (x + w > width)
+            break;
+
+        const juce::Rectangle<float> frame (static_cast<float> (x), 2.0f, static_cast<float> (w), static_cast<float> (juce::jmax (1, height - 4)));
+        g.drawRoundedRectangle (frame.reduced (0.5f), 2.0f, 1.0f);
+        g.drawText (mark, frame.toNearestInt(), juce::Justification::centred, false);
+        x += w + nodeMarkGap;
+    }
+}
+
 void RepositoryLookAndFeel::drawNodeTreeItemBackground (juce::Graphics& g, int width, int height, bool selected, bool focused)
 {
     if (! selected)

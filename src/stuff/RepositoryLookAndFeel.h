@@ -120,6 +120,10 @@ public:
     virtual void drawNodeTreeItem (juce::Graphics& g, int width, int height, const juce::String& text,
                                    const juce::Drawable* icon, bool selected, bool focused);
     virtual void drawNodeTreeItemBackground (juce::Graphics& g, int width, int height, bool selected, bool focused);
+    /** A node's marks, left to right in the area: each its text in a rounded frame, in the
+        item's text colour. */
+    virtual void drawNodeTreeItemMarks (juce::Graphics& g, int width, int height, const juce::StringArray& marks,
+                                        bool selected, bool focused);
     virtual void drawNodeHeaderBackground (juce::Graphics& g, int width, int height);
     virtual void drawNodeFooterBackground (juce::Graphics& g, int width, int height);
     virtual void drawNodeTreeBackground (juce::Graphics& g);
@@ -145,6 +149,8 @@ public:
     //==============================================================================
     /** Where a node tree item's text starts: after the icon, or at 15 without one. */
     static int getNodeTreeItemTextX (int height, bool hasIcon) noexcept { return hasIcon ? height + 15 : 15; }
+    /** The width a node tree item's marks take after its text: 0 without marks. */
+    static int getNodeTreeItemMarksWidth (const juce::StringArray& marks, int height);
     /** The font height of a node tree item: (height + 12) / 2, at least 10. */
     static int getNodeTreeItemFontHeight (int height) noexcept { return juce::jmax (10, (height + 12) / 2); }
 

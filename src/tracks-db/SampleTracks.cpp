@@ -309,6 +309,23 @@ SampleTrack* SampleTracks::findEntryOnPad (int pad) const
 }
 
 //==============================================================================
+juce::StringArray SampleBankNode::getMarks() const
+{
+    lube::Value value;
+
+    if (! getProperty (holdersProperty, value) || value.isUndefined())
+        return {};
+
+    const int holders = value.toString().getIntValue();
+    juce::StringArray marks;
+
+    for (int sampler = 0; sampler < 2; ++sampler)
+        if ((holders & (1 << sampler)) != 0)
+            marks.add ("S" + juce::String (sampler + 1));
+
+    return marks;
+}
+
 core::Ref<stuff::Node> SampleBankRootNode::createChild (const stuff::ChildRequest& request)
 {
     loadChildren();

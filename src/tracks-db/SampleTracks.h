@@ -92,6 +92,13 @@ class SampleBankNode : public tracks::TrackListNode
 public:
     using tracks::TrackListNode::TrackListNode;
 
+    /** The dynamic property that tells which samplers hold the bank: bit 1 the first sampler,
+        bit 2 the second. The samplers' bank models set it. */
+    static inline const juce::String holdersProperty { "samplers" };
+
+    /** "S1" and "S2" for the samplers that hold the bank. */
+    juce::StringArray getMarks() const override;
+
     bool isPadLess() const noexcept { return padLess; }
     void setPadLess (bool shouldBePadLess) noexcept { padLess = shouldBePadLess; }
 

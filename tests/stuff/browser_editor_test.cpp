@@ -3,6 +3,7 @@
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 #include "support/TestTree.h"
+#include "stuff/RepositoryLookAndFeel.h"
 
 #include "stuff/AtomicRepositoryEditor.h"
 #include "stuff/NodeTree.h"
@@ -389,6 +390,52 @@ TEST_F (BrowserViews, ABankMadeCurrentElsewhereIsRevealedAndNumbered)
     EXPECT_TRUE (item->getParentItem()->isOpen());
     EXPECT_EQ (itemNamed ("Drums")->getLabel(), "01 - Drums");
     EXPECT_EQ (itemNamed ("Music")->getLabel(), "Music");
+}
+
+// A bank held by a sampler is marked in the tree: the item grows by its marks as soon as the
+// node's property that tells them changes.
+TEST_F (BrowserViews, AnItemMakesRoomForItsNodesMarksWhenTheyChange)
+{
+    ASSERT_TRUE (browse ("database-tracks://lib/Music"));
+    ASSERT_TRUE (browser->cd (stuff::Uri ("database-tracks://lib/SampleBanks/Name")));
+    ASSERT_TRUE (settle());
+    auto* item = itemNamed ("Drums");
+    ASSERT_NE (item, nullptr);
+    auto* drums = dynamic_cast<zindo::test::TestNode*> (item->getNode());
+    ASSERT_NE (drums, nullptr);
+    const int plain = item->getItemWidth();
+    const int height = item->getItemHeight();
+    auto& tree = panel.editor->getTree();
+    stuff::RepositoryLookAndFeel look;
+    look.setColour (stuff::RepositoryLookAndFeelColourCatalog::treeEditorTextColourId, juce::Colours::red);
+    look.setColour (stuff::RepositoryLookAndFeelColourCatalog::treeEditorActiveHighlightedTextColourId, juce::Colours::red);
+    look.setColour (stuff::RepositoryLookAndFeelColourCatalog::treeEditorPassiveHighlightedTextColourId, juce::Colours::red);
+    tree.setLookAndFeel (&look);
+    const auto painted = [&] {
+        juce::Image image (juce::Image::ARGB, item->getItemWidth(), height, true);
+        juce::Graphics g (image);
+        item->paintItem (g, image.getWidth(), height);
+        return image;
+    };
+    const auto inkBeyond = [&] (const juce::Image& image, int x0) {
+        for (int x = x0; x < image.getWidth(); ++x)
+            for (int y = 0; y < height; ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    return true;
+        return false;
+    };
+
+    drums->marks = { "S1", "S2" };
+    drums->lube::DynamicPropertyContainer::setProperty ("samplers", lube::Value (3));
+    const int marksWidth = stuff::RepositoryLookAndFeel::getNodeTreeItemMarksWidth (drums->marks, height);
+    ASSERT_GT (marksWidth, 0);
+    EXPECT_EQ (item->getItemWidth(), plain + marksWidth);
+    EXPECT_TRUE (inkBeyond (painted(), plain + 4)) << "the marks are drawn after the label";
+
+    drums->marks.clear();
+    drums->lube::DynamicPropertyContainer::removeProperty ("samplers");
+    EXPECT_EQ (item->getItemWidth(), plain);
+    tree.setLookAndFeel (nullptr);
 }
 
 TEST_F (BrowserViews, RenamingInPlaceRenamesOnlyAChangedNameAndEscapeKeepsIt)

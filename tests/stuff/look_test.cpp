@@ -143,6 +143,43 @@ TEST_F (Look, TreeItemsRatingStarsAndSeparatorsFollowTheirMeasures)
     }
 }
 
+// A node's marks (the samplers holding a bank) take room after the label, in framed tags.
+TEST_F (Look, ANodesMarksAreFramedTagsAfterItsLabel)
+{
+    stuff::RepositoryLookAndFeel look;
+    look.setColour (Catalog::treeEditorTextColourId, juce::Colours::red);
+    const juce::StringArray one { "S1" }, two { "S1", "S2" };
+
+    EXPECT_EQ (stuff::RepositoryLookAndFeel::getNodeTreeItemMarksWidth ({}, 16), 0);
+    const int oneWidth = stuff::RepositoryLookAndFeel::getNodeTreeItemMarksWidth (one, 16);
+    const int twoWidth = stuff::RepositoryLookAndFeel::getNodeTreeItemMarksWidth (two, 16);
+    EXPECT_GT (oneWidth, 10);
+    EXPECT_GT (twoWidth, oneWidth + 10);
+
+    const auto inkColumns = [] (const juce::Image& image) {
+        int first = -1, last = -1;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        return std::pair { first, last };
+    };
+    const auto painted = paintedBy (twoWidth, 16, [&] (juce::Graphics& g) { look.drawNodeTreeItemMarks (g, twoWidth, 16, two, false, false); });
+    const auto [first, last] = inkColumns (painted);
+    EXPECT_GE (first, 2);
+    EXPECT_LT (last, twoWidth);
+    EXPECT_GT (last, oneWidth) << "the second tag follows the first";
+    EXPECT_EQ (painted.getPixelAt (first, 8).withAlpha ((juce::uint8) 255).getRed(), 255) << "in the item's text colour";
+
+    // Too narrow a row draws only the tags that fit.
+    const auto narrow = paintedBy (twoWidth, 16, [&] (juce::Graphics& g) { look.drawNodeTreeItemMarks (g, oneWidth, 16, two, false, false); });
+    EXPECT_LT (inkColumns (narrow).second, oneWidth);
+}
+
 TEST_F (Look, TheTableHeaderMarksTheSortedColumnWithATriangle)
 {
     stuff::RepositoryLookAndFeel look;

@@ -146,6 +146,7 @@ public:
 
     bool numbersChildren() const override { return numbered; }
     bool isInitiallyOpen() const override { return initiallyOpen; }
+    juce::StringArray getMarks() const override { return marks; }
 
     std::function<void (TestNode&)> populateWith;
     int populateCount = 0;
@@ -153,6 +154,8 @@ public:
     /** The tree numbers the children ("02 - Name"). */
     bool numbered = false;
     bool initiallyOpen = false;
+    /** The tags a tree draws after the name. */
+    juce::StringArray marks;
 
 protected:
     void populate() override

@@ -1,11 +1,14 @@
 // The samplers' message-thread costs: loading an eight-pad bank from a collection file into the
-// pads (the pads take the rows in place; decoding is not counted), and one pass of play
-// positions through eight pad views, with the Needle Search publications it makes per pad
-// (at most 129 a pass).
+// pads (the pads take the rows in place; decoding is not counted), one pass of play positions
+// through eight pad views, with the Needle Search publications it makes per pad (at most 129 a
+// pass), and the sixteen pads of both samplers playing on the X display (xvfb-run): what the
+// refresh passes and the pads' repaints of one second cost the message thread, in percent of
+// one core (at most 5 %).
 
 #include "BenchSmoke.h"
 
 #include "control/ControlCenter.h"
+#include "core/DisplaySession.h"
 #include "control/ControlState.h"
 #include "lube/IdRegistry.h"
 #include "maquillage/StylableImageButtonComponent.h"
@@ -25,8 +28,20 @@
 #include "velqa/ui/sampler/SamplePlayerComponent.h"
 #include "velqa/ui/sampler/SamplerComponent.h"
 
+#include "support/BufferReader.h"
+#include "support/TestTrack.h"
+#include "velqa/engine/media/ExtendedAudioFormatReader.h"
+#include "velqa/engine/media/MediaSource.h"
+#include "velqa/engine/sampler/SamplePlayerAudioProcessor.h"
+#include "velqa/ui/sampler/SamplePadComponent.h"
+#include "velqa/ui/widgets/RefreshManager.h"
+#include "vsp/Vsp.h"
+
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -170,5 +185,153 @@ void BM_PadViews_NeedlePass (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PadViews_NeedlePass)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (0.5));
+
+/** The message thread's own processor time, in seconds. */
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+/** A ten-second sample of a low tone, held in memory and read whole before it plays. */
+std::unique_ptr<velqa::MediaSource> makeSample (int pad)
+{
+    constexpr int length = 441000;
+    juce::AudioBuffer<float> audio (2, length);
+    for (int i = 0; i < length; ++i)
+        for (int c = 0; c < 2; ++c)
+            audio.setSample (c, i, 0.05f * (float) std::sin (0.01 * (pad + 1) * i));
+
+    auto* reader = new velqa::ExtendedCachedAudioFormatReader (new zindo::test::BufferReader (audio, 44100.0));
+    auto source = std::make_unique<velqa::MediaSource> (reader);
+    for (int wait = 0; wait < 1000; ++wait)
+    {
+        bool complete = false;
+        reader->getLoadedRange (complete);
+        if (complete)
+            break;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    source->setTempo (120.0f);
+    return source;
+}
+
+void BM_SixteenPads_MessageThread (benchmark::State& state)
+{
+    if (! core::openDisplaySession())
+    {
+        state.SkipWithError ("no X display: run under xvfb-run");
+        return;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    vsp::initialise();
+    settings::SettingsManager store;
+    for (auto [key, name] : { std::pair { velqa::SamplerComponent::syncLinkKey, "Sync Link" }, std::pair { velqa::SamplerComponent::deckModeKey, "Deck Mode" } })
+    {
+        settings::SettingDescriptor d (key);
+        d.declareSimple (name, settings::PropertyValue (1));
+        store.addDescriptor (d);
+    }
+
+    constexpr double rate = 44100.0;
+    constexpr int framesPerSecond = 60, blockSize = 735; // one refresh pass per 735 samples
+    control::ControlCenter centre;
+    std::array<velqa::SamplerAudioProcessor, 2> samplers { velqa::SamplerAudioProcessor { velqa::BeatClock::firstSamplerOwner },
+                                                            velqa::SamplerAudioProcessor { velqa::BeatClock::secondSamplerOwner } };
+    std::vector<std::unique_ptr<velqa::SamplePlayer>> players;
+    std::vector<velqa::SamplePlayer*> pads[2];
+
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < 8; ++i)
+        {
+            auto* processor = samplers[(size_t) s].getSamplePlayer (i);
+            processor->setMediaSource (makeSample (8 * s + i));
+            processor->processIdle();
+            processor->reset();
+            processor->setSync (false);
+            processor->setLoopingWanted (true);
+            processor->prepareToPlay (rate, blockSize);
+            players.push_back (std::make_unique<velqa::SamplePlayer> (s, i));
+            players.back()->setAudioProcessor (processor);
+            players.back()->replaceLoadedTrack (new zindo::test::TestTrack ((std::uint64_t) (8 * s + i + 1)));
+            pads[s].push_back (players.back().get());
+            processor->setParameter (velqa::SamplePlayerAudioProcessor::playbackStateParam, 0.0f);
+        }
+
+    {
+        velqa::SamplerComponent first (samplers[0], pads[0], 0, &store), second (samplers[1], pads[1], 1, &store);
+        centre.setHead (&first);
+        centre.registerControls (first);
+        centre.registerControls (second);
+
+        juce::Component window;
+        window.setSize (8 * 120, 2 * 60);
+        std::vector<std::unique_ptr<velqa::SamplePlayerComponent>> views;
+        for (int s = 0; s < 2; ++s)
+            for (int i = 0; i < 8; ++i)
+            {
+                views.push_back (std::make_unique<velqa::SamplePlayerComponent> (*pads[s][(size_t) i], juce::Colours::orange, s == 0 ? 0x10 : 0x20, i));
+                views.back()->attachTo (s == 0 ? &first : &second);
+                auto& pad = views.back()->getPadComponent();
+                window.addAndMakeVisible (pad);
+                pad.setBounds (120 * i, 60 * s, 120, 60);
+            }
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        auto* manager = velqa::RefreshManager::getInstance();
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        double busy = 0.0;
+        long seconds = 0;
+        int playing = 0;
+
+        const auto oneSecond = [&]
+        {
+            double spent = 0.0;
+            for (int frame = 0; frame < framesPerSecond; ++frame)
+            {
+                // The device thread's share is not the message thread's: it is left out.
+                for (auto& sampler : samplers)
+                    for (int i = 0; i < 8; ++i)
+                        sampler.getSamplePlayer (i)->processBlock (block, midi);
+
+                const double start = threadSeconds();
+                if (manager != nullptr)
+                    manager->timerCallback();
+                if (auto* peer = window.getPeer())
+                    peer->performAnyPendingRepaintsNow();
+                spent += threadSeconds() - start;
+            }
+            return spent;
+        };
+
+        oneSecond(); // a second to warm up: the first paints of the window and its pads are not the running cost
+
+        for (auto _ : state)
+        {
+            busy += oneSecond();
+            ++seconds;
+        }
+
+        for (auto& pad : players)
+            playing += pad->isPlaying() ? 1 : 0;
+
+        state.counters["message thread % of one core"] = seconds > 0 ? 100.0 * busy / (double) seconds : 0.0;
+        state.counters["pads playing"] = playing;
+        centre.setHead (nullptr);
+        window.removeAllChildren();
+        views.clear();
+    }
+
+    for (auto& p : players)
+    {
+        p->setAudioProcessor (nullptr);
+        p->replaceLoadedTrack (nullptr);
+    }
+}
+BENCHMARK (BM_SixteenPads_MessageThread)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "pipes/ConnectionPortBase.h"
 #include "stuff/NodeListener.h"
 #include "stuff/RowsListener.h"
+#include "tracks-db/SampleTracks.h"
 #include "velqa/engine/sampler/SamplePlayerListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -110,7 +111,7 @@ public:
 
     /** The property of a bank's node that tells which samplers hold the bank (bit 1 the first
         sampler, bit 2 the second), for the collection tree to show. */
-    static inline const juce::String holdersProperty { "samplers" };
+    static inline const juce::String& holdersProperty = tracks_db::SampleBankNode::holdersProperty;
     /** The samplers holding the bank, as those bits; 0 for none. */
     static int getHolders (const stuff::Node& bank);
 

@@ -279,6 +279,12 @@ void SamplePadComponent::loadDroppedFiles (const juce::String& text)
     if (player.isPlaying())
         return;
 
+    if (auto track = importFirst (droppedFilePaths (text)))
+        load (player, track);
+}
+
+juce::StringArray SamplePadComponent::droppedFilePaths (const juce::String& text)
+{
     // Only existing regular files reach the import, and only as paths.
     juce::StringArray paths;
 
@@ -286,8 +292,7 @@ void SamplePadComponent::loadDroppedFiles (const juce::String& text)
         if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
             paths.add (juce::File (path).getFullPathName());
 
-    if (auto track = importFirst (paths))
-        load (player, track);
+    return paths;
 }
 
 bool SamplePadComponent::load (SamplePlayer& target, const core::Ref<tracks::Track>& track) const

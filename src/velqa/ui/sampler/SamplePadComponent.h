@@ -121,6 +121,9 @@ public:
     /** The DropFile control: paths split at "|", imported into the open collection; the first
         imported row is loaded. Nothing while this pad plays. */
     void loadDroppedFiles (const juce::String& text);
+    /** The paths of a DropFile text that the import may take: split at "|", absolute, and
+        naming an existing regular file; the rest is dropped. */
+    static juce::StringArray droppedFilePaths (const juce::String& text);
 
     juce::PopupMenu createMenu() const;
     void menuChosen (int result);

@@ -1,5 +1,6 @@
 #include "velqa/ui/sampler/StripView.h"
 
+#include "lube/objects/ImageObject.h"
 #include "tracks/Track.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
 #include "tracks/TrackPropertyIds.h"
@@ -27,6 +28,63 @@ void SampleActiveLoopMarker::update (const Loop& loop, int state, bool loaded)
 bool ArtworkTimeLine::mayShowArtwork (int padNumber, int mediaType, bool recordedInMemory) noexcept
 {
     return padNumber >= 1 && padNumber <= 4 && mediaType == 1 && ! recordedInMemory;
+}
+
+ArtworkTimeLine::~ArtworkTimeLine() { follow (nullptr); }
+
+void ArtworkTimeLine::follow (tracks::Track* newTrack)
+{
+    if (track.get() == newTrack)
+        return;
+
+    if (track != nullptr)
+        track->removeRowListener (this);
+
+    track = newTrack;
+
+    if (track != nullptr)
+        track->addRowListener (this);
+}
+
+void ArtworkTimeLine::trackChanged (SamplePlayer* player)
+{
+    const auto& loaded = player != nullptr ? player->getLoadedTrack() : core::Ref<tracks::Track>();
+    const bool memory = dynamic_cast<MemoryTrack*> (loaded.get()) != nullptr;
+    const int mediaType = loaded != nullptr ? loaded->getValue (tracks::TrackPropertyIds::mediaType).getInt32() : -1;
+
+    if (loaded == nullptr || ! mayShowArtwork (player->getSlotNumber(), mediaType, memory))
+    {
+        follow (nullptr);
+        setArtwork ({});
+        return;
+    }
+
+    follow (loaded.get());
+    readArtwork();
+}
+
+void ArtworkTimeLine::readArtwork()
+{
+    juce::Image picture;
+
+    if (track != nullptr)
+    {
+        // A collection track without a cached picture starts its retrieval here; the picture
+        // arrives later as a change of the artwork property.
+        lube::Value value;
+        track->getArtwork (value);
+
+        if (auto object = value.getObjectRef<lube::ImageObject>())
+            picture = object->getImage();
+    }
+
+    setArtwork (picture);
+}
+
+void ArtworkTimeLine::rowPropertyChanged (stuff::Row*, lube::Id property, const lube::Value&)
+{
+    if (property == tracks::TrackPropertyIds::artwork)
+        readArtwork();
 }
 
 void ArtworkTimeLine::setArtwork (const juce::Image& picture)
@@ -73,6 +131,7 @@ StripView::~StripView()
     composed.removeLayer (&peaks);
     composed.removeLayer (&artworkLayer);
     composed.removeLayer (&loopLayer);
+    artworkLayer.trackChanged (nullptr);
 }
 
 std::optional<StripView::Section> StripView::peakSection (double periodMs, double sampleRate, double startMs, double lengthMs)
@@ -165,10 +224,7 @@ void StripView::trackChanged()
         rebuildPeaks (listenedResult.get());
     }
 
-    const bool memory = dynamic_cast<MemoryTrack*> (track.get()) != nullptr;
-    const int mediaType = track != nullptr ? track->getValue (tracks::TrackPropertyIds::mediaType).getInt32() : -1;
-    artworkLayer.setArtwork ({});
-    artworkLayer.setHidden (track == nullptr || ! ArtworkTimeLine::mayShowArtwork (player.getSlotNumber(), mediaType, memory));
+    artworkLayer.trackChanged (&player);
     refreshLoop();
     resized();
 }

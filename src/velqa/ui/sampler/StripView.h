@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Ref.h"
+#include "stuff/RowListener.h"
+#include "tracks/Track.h"
 #include "tracks-db/AnalysisResult.h"
 #include "velqa/engine/sampler/SamplePlayerListener.h"
 #include "velqa/ui/mixer/LoadingBar.h"
@@ -30,20 +32,33 @@ public:
 };
 
 /** The sample's artwork under the peaks, on the sampler's first four pads only and only for a
-    track that is not a sample recorded in memory. */
-class ArtworkTimeLine : public TimeLine
+    track that is not a sample recorded in memory. It follows the track's artwork property, which
+    a collection track fills once its artwork is retrieved. */
+class ArtworkTimeLine : public TimeLine, private stuff::RowListener
 {
 public:
+    ~ArtworkTimeLine() override;
+
     /** Whether a pad (number 1 to 8) shows artwork for a track of that media type (1 audio). */
     static bool mayShowArtwork (int padNumber, int mediaType, bool recordedInMemory) noexcept;
 
+    /** Takes the player's track and shows its artwork when the pad may show one; with no
+        player or track, nothing. */
+    void trackChanged (SamplePlayer* player);
+
     void setArtwork (const juce::Image& picture);
     bool isShown() const noexcept { return shown; }
+    const juce::Image& getArtwork() const noexcept { return artwork; }
 
 protected:
     void paint (juce::Graphics& g, juce::Rectangle<int> area, double start, double length) override;
 
 private:
+    void rowPropertyChanged (stuff::Row* row, lube::Id property, const lube::Value& value) override;
+    void readArtwork();
+    void follow (tracks::Track* newTrack);
+
+    core::Ref<tracks::Track> track;
     juce::Image artwork;
     bool shown = false;
 };

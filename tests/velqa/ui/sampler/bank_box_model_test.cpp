@@ -226,8 +226,11 @@ TEST_F (BankBoxes, TheBankNodeTellsWhichSamplersHoldIt)
 
     choose (idOf (drums));
     EXPECT_EQ (BankBoxModel::getHolders (*drums), 1);
+    EXPECT_EQ (drums->getMarks().joinIntoString (" "), "S1") << "what the collection tree draws";
     second.loadBank (idOf (drums));
     EXPECT_EQ (BankBoxModel::getHolders (*drums), 3);
+    EXPECT_EQ (drums->getMarks().joinIntoString (" "), "S1 S2");
+    EXPECT_TRUE (bass->getMarks().isEmpty());
 
     choose (idOf (bass));
     EXPECT_EQ (BankBoxModel::getHolders (*drums), 2) << "the first sampler left it";
@@ -237,6 +240,7 @@ TEST_F (BankBoxes, TheBankNodeTellsWhichSamplersHoldIt)
     EXPECT_EQ (BankBoxModel::getHolders (*bass), 0);
     second.loadBank (BankBoxModel::newSampleBankId);
     EXPECT_EQ (BankBoxModel::getHolders (*drums), 0);
+    EXPECT_TRUE (drums->getMarks().isEmpty());
 
     for (auto& p : otherPlayers)
         p->replaceLoadedTrack (nullptr);

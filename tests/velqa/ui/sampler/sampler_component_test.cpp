@@ -23,6 +23,11 @@
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/player/FocusComponent.h"
 #include "support/TestTrack.h"
+#include "lube/types/ObjectType.h"
+#include "tracks/ArtworkObject.h"
+#include "tracks/TrackPropertyIds.h"
+#include "velqa/engine/sampler/SamplePlayerAudioProcessor.h"
+#include "velqa/engine/sampler/SlotTesting.h"
 #include "velqa/ui/sampler/SamplePadComponent.h"
 #include "velqa/ui/sampler/SamplePlayerComponent.h"
 #include "velqa/ui/sampler/StripView.h"
@@ -674,6 +679,36 @@ TEST_F (Pads, DropsMoveSwapAndCopyBetweenPads)
     }
 }
 
+// Dropped file texts are outside input: only absolute paths of existing regular files are
+// handed on, each as it is written, whatever characters it holds.
+TEST (PadFileDrops, OnlyAbsolutePathsOfExistingRegularFilesReachTheImport)
+{
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto kick = folder.getChildFile ("kick.wav"), odd = folder.getChildFile ("a;b $(x) `y`.wav");
+    ASSERT_TRUE (kick.replaceWithText ("RIFF"));
+    ASSERT_TRUE (odd.replaceWithText ("RIFF"));
+    const auto k = kick.getFullPathName(), o = odd.getFullPathName();
+
+    const struct
+    {
+        juce::String text, expected;
+    } cases[] = {
+        { k, k },
+        { k + "|" + o, k + "|" + o },
+        { "kick.wav|" + k, k },                                  // relative
+        { folder.getChildFile ("gone.wav").getFullPathName(), "" }, // missing
+        { folder.getFullPathName(), "" },                         // a folder
+        { "||" + k + "|", k },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (velqa::SamplePadComponent::droppedFilePaths (c.text).joinIntoString ("|"), c.expected) << c.text;
+
+    folder.deleteRecursively();
+}
+
 TEST_F (Pads, TheMenuGreysTheTickedPitchModeAndTheUnsyncedNone)
 {
     auto& pad = *padViews[0];
@@ -802,6 +837,99 @@ TEST_F (Pads, ArtworkOnlyOnTheFirstFourPadsAndTheLoopOnlyWhilePlaying)
         marker.update (*c.loop, c.state, c.loaded);
         EXPECT_EQ (marker.isShowingLoop(), c.shown) << c.state << " " << c.loaded;
     }
+}
+
+// The artwork of an audio track fills the strip of the first four pads, and a picture that
+// arrives later (a collection track's retrieval) replaces it.
+TEST_F (Pads, TheFirstFourPadsShowTheirTracksArtworkAndFollowItsChanges)
+{
+    const auto artworkOf = [] (juce::Colour colour) {
+        juce::Image picture (juce::Image::RGB, 8, 8, false);
+        picture.clear (picture.getBounds(), colour);
+        return lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                            core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (picture)));
+    };
+    const auto audioTrack = [&] (std::uint64_t id, juce::Colour colour) {
+        core::Ref<tracks::Track> track (new zindo::test::TestTrack (id));
+        track->setValue (tracks::TrackPropertyIds::mediaType, lube::Value (1));
+        track->setValue (tracks::TrackPropertyIds::artwork, artworkOf (colour));
+        return track;
+    };
+    const auto centre = [&] (int pad) {
+        auto& strip = padViews[(size_t) pad]->getStrip();
+        return strip.createComponentSnapshot (strip.getLocalBounds()).getPixelAt (60, 30);
+    };
+
+    for (int pad : { 0, 4 })
+    {
+        padViews[(size_t) pad]->setBounds (0, 0, 120, 60);
+        pads[(size_t) pad]->replaceLoadedTrack (audioTrack ((std::uint64_t) pad + 1, juce::Colours::red));
+        padViews[(size_t) pad]->getStrip().sampleChanged (pads[(size_t) pad]);
+    }
+
+    auto& first = padViews[0]->getStrip().getArtworkLayer();
+    EXPECT_TRUE (first.isShown());
+    EXPECT_EQ (centre (0), juce::Colours::red);
+    EXPECT_FALSE (padViews[4]->getStrip().getArtworkLayer().isShown()) << "pad 5";
+    EXPECT_EQ (centre (4).getAlpha(), 0);
+
+    pads[0]->getLoadedTrack()->setValue (tracks::TrackPropertyIds::artwork, artworkOf (juce::Colours::blue));
+    EXPECT_EQ (centre (0), juce::Colours::blue) << "the picture that arrives later";
+    pads[0]->getLoadedTrack()->setValue (tracks::TrackPropertyIds::artwork, lube::Value());
+    EXPECT_FALSE (first.isShown());
+
+    // A track of another media type, and an emptied pad, show none; the old track is let go.
+    core::Ref<tracks::Track> old = pads[0]->getLoadedTrack();
+    auto video = audioTrack (9, juce::Colours::red);
+    video->setValue (tracks::TrackPropertyIds::mediaType, lube::Value (2));
+    pads[0]->replaceLoadedTrack (video);
+    padViews[0]->getStrip().sampleChanged (pads[0]);
+    EXPECT_FALSE (first.isShown());
+    old->setValue (tracks::TrackPropertyIds::artwork, artworkOf (juce::Colours::green));
+    EXPECT_FALSE (first.isShown()) << "no longer the pad's track";
+    pads[0]->replaceLoadedTrack (nullptr);
+    padViews[0]->getStrip().sampleChanged (pads[0]);
+    EXPECT_FALSE (first.isShown());
+}
+
+// A pad played by its processor keeps its sample: its title starts no drag, and drops onto it
+// or from it do nothing, where the same pad stopped takes them.
+TEST_F (Pads, APlayingPadStartsNoDragAndTakesNoDrop)
+{
+    auto* processor = sampler.getSamplePlayer (0);
+    processor->setMediaSource (slottest::makeSource (slottest::level (0.1f, 441000), 120.0f));
+    processor->processIdle();
+    processor->reset();
+    processor->setSync (false);
+    processor->setLoopingWanted (true);
+    processor->prepareToPlay (44100.0, 512);
+    const auto run = [&] (float state) {
+        processor->setParameter (velqa::SamplePlayerAudioProcessor::playbackStateParam, state);
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 4; ++i)
+            processor->processBlock (block, midi);
+    };
+
+    pads[0]->replaceLoadedTrack (new zindo::test::TestTrack (7));
+    pads[1]->replaceLoadedTrack (new zindo::test::TestTrack (8));
+    run (0.0f);
+    ASSERT_TRUE (pads[0]->isPlaying());
+    EXPECT_FALSE (padViews[0]->getTitle().mayStartDrag()) << "the title's drag asks this first";
+    padViews[0]->handleDrop ("S2P1", false);
+    EXPECT_EQ (held(), "7 8 - - - - - -") << "a drop onto the playing pad";
+    padViews[1]->handleDrop ("S2P0", false);
+    EXPECT_EQ (held(), "7 8 - - - - - -") << "a drop from the playing pad";
+    padViews[0]->handleDrop ("S2P1", true);
+    EXPECT_EQ (held(), "7 8 - - - - - -") << "a Ctrl-drop onto the playing pad";
+
+    run (0.5f);
+    ASSERT_FALSE (pads[0]->isPlaying());
+    EXPECT_TRUE (padViews[0]->getTitle().mayStartDrag());
+    padViews[0]->handleDrop ("S2P1", false);
+    EXPECT_EQ (held(), "8 7 - - - - - -") << "the stopped pad swaps";
+
+    processor->releaseResources();
 }
 
 TEST_F (Pads, ThePeakLineTakesTheResultsLeftAndRightRowsAndNothingFromAResultWithoutGrain)
