@@ -294,6 +294,17 @@ TEST_F (Cdj900NexusMapping, TheAutoLoopSizeLightsItsButton)
         EXPECT_EQ (autoLoopLamps(), c.lamps) << c.value;
     }
 
+    // A running loop blinks its auto-loop button with the loop lamps.
+    publish ("AutoLoopSelectAndTrigger", integer (4));
+    publish ("LoopOnOff", logic (true));
+    EXPECT_TRUE (lit (5, 17));
+    advance (250);
+    EXPECT_EQ (autoLoopLamps(), (std::vector<bool> { false, false, false, false, false }));
+    EXPECT_FALSE (lit (5, 5)) << "with the loop in lamp";
+    advance (250);
+    EXPECT_EQ (autoLoopLamps(), (std::vector<bool> { false, true, false, false, false }));
+    EXPECT_TRUE (lit (5, 5));
+
     const struct
     {
         int value, position;
