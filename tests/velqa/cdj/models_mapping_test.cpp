@@ -46,6 +46,13 @@ ControlValue logic (bool v) { return ControlValue::makeLogic (v); }
 ControlValue integer (int v) { return ControlValue::makeInteger (v); }
 ControlValue normal (double v) { return ControlValue::makeNormal (v); }
 
+struct InputRow
+{
+    const char* field;
+    std::uint32_t value;
+    juce::StringArray onPress, onRelease;
+};
+
 /** The mapping fixture with the drivers of one model and its real mapping. */
 template <typename Mapping, typename Device>
 class ModelMapping : public MappingTest
@@ -66,6 +73,18 @@ protected:
     }
 
     bool lit (int dwordByte, int bit, const juce::String& path = p1) { return lamp (dwordByte, bit, path); }
+
+    /** Presses and releases each row's field in turn on player 1. */
+    void pressEach (std::initializer_list<InputRow> rows)
+    {
+        for (const auto& row : rows)
+        {
+            input ({ { row.field, row.value } });
+            EXPECT_EQ (taken(), row.onPress) << row.field << " pressed";
+            input ({ { row.field, 0 } });
+            EXPECT_EQ (taken(), row.onRelease) << row.field << " released";
+        }
+    }
 };
 
 class Cdj2000Mapping : public ModelMapping<velqa::CDJ2000HIDSoft, velqa::CDJ2000_Device>
@@ -397,4 +416,163 @@ TEST_F (Cdj900NexusMapping, LocatorsReachTheTrackReportAndTheirMarks)
     EXPECT_EQ (report[5], 0x80) << "count 0";
     for (const int column : device.getHotCueColumns())
         EXPECT_EQ (column, -1);
+}
+
+// --- every input of each model ---------------------------------------------------------------
+
+TEST_F (Cdj2000Mapping, EveryInputPerformsItsActionOnTheDeck)
+{
+    connectPlayer (p1);
+    rack->setRows ({ { "One" } }, 0);
+    taken();
+    pressEach ({
+                          { "A0", 1, {}, {} },
+                          { "A2", 1, { line ("NeedleSearch", A::setNormal, normal (0)) }, {} },
+                          { "A3", 1, {}, {} },
+                          { "A4", 1, { line ("SmartSeek", A::setInteger, integer (-1)) }, {} },
+                          { "A5", 1, { line ("SmartSeek", A::setInteger, integer (1)) }, {} },
+                          { "A6", 1, { line ("Cue", A::setLogic, logic (true)) }, { line ("Cue", A::setLogic, logic (false)) } },
+                          { "A7", 1, { line ("PlayPause", A::toggleLogic) }, {} },
+                          { "A13", 1, { line ("ReloopOnOff", A::toggleLogic) }, {} },
+                          { "A14", 1, { line ("LoopOut", A::trigger) }, {} },
+                          { "A19", 1, { line ("TimeDisplayMode", A::toggleLogic) }, {} },
+                          { "A20", 1, { line ("ActiveLocatorClear", A::trigger) }, {} },
+                          { "A21", 1, {}, {} }, // no hot cue
+                          { "A22", 1, {}, {} },
+                          { "A23", 1,
+                            { line ("ActiveLocatorSelect", A::setInteger, integer (0)), line ("ActiveLocatorControl", A::setLogic, logic (true)),
+                              line ("ActiveLocatorControl", A::setLogic, logic (false)) },
+                            {} },
+                          { "A25", 1, { line ("VinylMode", A::toggleLogic) }, {} },
+                          { "A27", 1, { line ("PitchMode", A::addInteger, integer (1)) }, {} },
+                          { "A28", 1, { line ("PitchRange", A::addInteger, integer (1)) }, {} },
+                          { "A29", 1, { tracker ("PerformActionCOnActiveBrowsable", A::addInteger, integer (1)) }, {} },
+                          { "A30", 1, { tracker ("ChangeActiveBrowsable", A::addInteger, integer (-1)) }, {} },
+                          { "B16", 1, { tracker ("AddToPrepare", A::trigger) }, {} },
+                          { "B24", 1, { line ("Reverse", A::setLogic, logic (true)) }, { line ("Reverse", A::setLogic, logic (false)) } },
+                          { "knob1", 255, { line ("BrakeTime", A::setNormal, normal (1)) }, { line ("BrakeTime", A::setNormal, normal (0)) } },
+                          { "knob2", 51, { line ("StartTime", A::setNormal, normal (0.2)) }, { line ("StartTime", A::setNormal, normal (0)) } },
+                          { "rotary", 3, { tracker ("BrowseActiveBrowsable", A::addInteger, integer (3)) },
+                            { tracker ("BrowseActiveBrowsable", A::addInteger, integer (-3)) } },
+                      });
+
+    input ({ { "pitch", 500 } });
+    EXPECT_EQ (taken(), lines ({ line ("PitchValue", A::setNormalTakeOver, normal (0.25)) })) << "the mapping turns the fader round";
+}
+
+TEST_F (Cdj900NexusMapping, EveryInputPerformsItsActionOnTheDeck)
+{
+    connectPlayer (p1);
+    rack->setRows ({ { "One" } }, 0);
+    taken();
+    pressEach ({
+                          { "A0", 1, {}, {} },
+                          { "A2", 1, { line ("NeedleSearch", A::setNormal, normal (0)) }, {} },
+                          { "A4", 1, { line ("SmartSeek", A::setInteger, integer (-1)) }, {} },
+                          { "A5", 1, { line ("SmartSeek", A::setInteger, integer (1)) }, {} },
+                          { "A6", 1, { line ("Cue", A::setLogic, logic (true)) }, { line ("Cue", A::setLogic, logic (false)) } },
+                          { "A7", 1, { line ("PlayPause", A::toggleLogic) }, {} },
+                          { "A13", 1, { line ("ReloopOnOff", A::toggleLogic) }, {} },
+                          { "A14", 1, { line ("LoopOut", A::trigger) }, {} },
+                          { "A15", 1, { line ("LoopIn", A::trigger) }, {} },
+                          { "A19", 1, { line ("TimeDisplayMode", A::toggleLogic) }, {} },
+                          { "A20", 1, { line ("ActiveLocatorClear", A::trigger) }, {} },
+                          { "A21", 1, {}, {} }, // no loop, no hot cue
+                          { "A23", 1,
+                            { line ("ActiveLocatorSelect", A::setInteger, integer (0)), line ("ActiveLocatorControl", A::setLogic, logic (true)),
+                              line ("ActiveLocatorControl", A::setLogic, logic (false)) },
+                            {} },
+                          { "A25", 1, { line ("VinylMode", A::toggleLogic) }, {} },
+                          { "A27", 1, { line ("PitchMode", A::addInteger, integer (1)) }, {} },
+                          { "A28", 1, { line ("PitchRange", A::addInteger, integer (1)) }, {} },
+                          { "A30", 1, { tracker ("ChangeActiveBrowsable", A::addInteger, integer (-1)) }, {} },
+                          { "B6", 1, { line ("AutoLoopSelectAndTrigger", A::setInteger, integer (8)) }, {} },
+                          { "B16", 1, { tracker ("AddToPrepare", A::trigger) }, {} },
+                          { "B27", 1, {}, {} },
+                          { "B28", 1, {}, {} },
+                          { "rotary", 0xfffe, { tracker ("BrowseActiveBrowsable", A::addInteger, integer (-2)) },
+                            { tracker ("BrowseActiveBrowsable", A::addInteger, integer (2)) } },
+                      });
+
+    // A hot cue ahead and behind, then a running loop: the arrows jump, then halve and double.
+    auto& deck = access.decks[1];
+    deck.locators[0] = 10000;
+    deck.position = 5000;
+    publish ("Locator1KindControl", integer (1));
+    advance (10);
+    taken();
+    pressEach ({ { "A22", 1, { line ("ActiveLocatorSelectAndSeekControl", A::setInteger, integer (0)) }, {} } });
+    publish ("LoopOnOff", logic (true));
+    taken();
+    pressEach ({ { "A21", 1, { line ("LoopHalve", A::trigger) }, {} },
+                        { "A22", 1, { line ("LoopDouble", A::trigger) }, {} },
+                        { "B6", 1, { line ("LoopHalve", A::trigger) }, {} } });
+}
+
+TEST_F (Cdj900NexusMapping, TheDeckFillsTimesMarksLoopAndCueLamp)
+{
+    connectPlayer (p1);
+    auto& deck = access.decks[1];
+    auto& device = deviceOf (p1);
+    deck.trackLength = 400000; // a column per second
+    deck.position = 83456;
+    publish ("TrackModified", ControlValue::makeTrigger());
+    advance (10);
+    const auto& led = device.getLedState();
+    EXPECT_EQ (std::vector<int> (led.begin() + 13, led.begin() + 19), (std::vector<int> { 1, 23, 45, 6, 40, 0 }));
+    EXPECT_EQ (device.getPlayheadColumn(), -1) << "not slipping: no playhead";
+
+    deck.slip = 100000;
+    publish ("SlipState", integer (2));
+    advance (10);
+    EXPECT_EQ (device.getPlayheadColumn(), 100);
+    publish ("SlipState", integer (0));
+    advance (10);
+    EXPECT_EQ (device.getPlayheadColumn(), -1);
+
+    deck.loop = { 200000, 10000 };
+    publish ("LoopInSet", logic (true));
+    EXPECT_EQ (device.getLoopStartColumn(), 0) << "one point is no loop";
+    publish ("LoopOutSet", logic (true));
+    EXPECT_TRUE (lit (5, 3)) << "reloop";
+    EXPECT_EQ (device.getLoopStartColumn(), 200);
+    EXPECT_EQ (device.getLoopLengthColumns(), 10);
+    publish ("LoopOutSet", logic (false));
+    EXPECT_FALSE (lit (5, 3));
+    EXPECT_EQ (device.getLoopStartColumn(), 0);
+    EXPECT_EQ (device.getLoopLengthColumns(), 0);
+
+    deck.cue = 50000;
+    publish ("SetCue", ControlValue::makeTrigger());
+    EXPECT_TRUE (lit (5, 6));
+    EXPECT_EQ (device.getCueColumn(), 50);
+    publish ("CueStateOutput", integer (2));
+    advance (200);
+    EXPECT_FALSE (lit (5, 6)) << "blinking";
+    publish ("CueStateOutput", integer (0));
+    EXPECT_TRUE (lit (5, 6)) << "steady: the deck has a cue point";
+
+    // The locators' strip marks go when the last one does.
+    std::vector<std::uint8_t> levels (400, 255);
+    deck.overview = levels;
+    publish ("PeakChanged", ControlValue::makeTrigger());
+    deck.locators[0] = 30000;
+    publish ("Locator1KindControl", integer (1));
+    rig->settle();
+    EXPECT_EQ (device.getWaveformPayload().size(), 0u) << "sent";
+    const auto marked = countReports (waveformPayload);
+    publish ("Locator1KindControl", integer (0));
+    EXPECT_GT (countReports (waveformPayload), marked) << "the strip is drawn again without the mark";
+
+    // The list's symbols are those of the player's own deck.
+    rack->setRows ({ { "Mine", 1, 0 }, { "B's", 2, 0 } }, 0);
+    rack->publishSelectionChanged();
+    rig->settle();
+    std::vector<std::uint8_t> payload;
+    for (const auto& w : rig->fake.writesTo (p1))
+        if (w.bytes[1] == listPayload)
+            payload.assign (w.bytes.begin() + 7, w.bytes.end());
+    ASSERT_GT (payload.size(), 14u);
+    EXPECT_EQ (payload[1], 0x80 | 15) << "a track of its own deck, selected";
+    EXPECT_EQ (payload[2 + 8 + 2 + 1], 18) << "a track of deck B";
 }
