@@ -576,3 +576,48 @@ TEST_F (Cdj900NexusMapping, TheDeckFillsTimesMarksLoopAndCueLamp)
     EXPECT_EQ (payload[1], 0x80 | 15) << "a track of its own deck, selected";
     EXPECT_EQ (payload[2 + 8 + 2 + 1], 18) << "a track of deck B";
 }
+
+TEST_F (Cdj2000Mapping, TheDeckFillsLampsTextsAndTheStrip)
+{
+    connectPlayer (p1);
+    EXPECT_EQ (taken()[4], line ("PitchValue", A::setNormal, normal (0.5))) << "the fader's position, set directly";
+    auto& deck = access.decks[1];
+    auto& device = deviceOf (p1);
+
+    publish ("PlayPause", logic (false));
+    EXPECT_FALSE (lit (5, 7));
+    EXPECT_EQ (device.getLedState()[11], 2);
+    advance (500);
+    EXPECT_TRUE (lit (5, 7)) << "paused: the play lamp blinks";
+    publish ("PlayPause", logic (true));
+    advance (500);
+    EXPECT_TRUE (lit (5, 7));
+    EXPECT_EQ (device.getLedState()[11], 1);
+
+    publish ("CueStateOutput", integer (2));
+    EXPECT_TRUE (lit (5, 6));
+    EXPECT_EQ (device.getLedState()[11], 3);
+    advance (200);
+    EXPECT_FALSE (lit (5, 6));
+
+    deck.trackLength = 399000;
+    deck.tempo = 128;
+    deck.texts = { { 2, "Name" }, { 3, "Artist" }, { 4, "Album" }, { 5, "Genre" } };
+    publish ("TrackModified", ControlValue::makeTrigger());
+    const auto report = [] (int kind, const juce::String& text) {
+        const auto first = textReports (kind, text)[0];
+        return std::vector<std::uint8_t> (first.begin(), first.end());
+    };
+    EXPECT_EQ (lastReport (text1), report (text1, "Name"));
+    EXPECT_EQ (lastReport (text3), report (text3, "Album"));
+    EXPECT_EQ (lastReport (text5), report (text5, "128.0")) << "the tempo with one decimal";
+
+    deck.loop = { 100000, 10000 };
+    publish ("LoopInSet", logic (true));
+    EXPECT_EQ (device.getLoopStartColumn(), 0);
+    publish ("LoopOutSet", logic (true));
+    publish ("LoopOnOff", logic (true)); // a new start: the length comes with the next change
+    EXPECT_TRUE (lit (5, 3)) << "reloop";
+    EXPECT_EQ (device.getLoopStartColumn(), 100);
+    EXPECT_EQ (device.getLoopLengthColumns(), 10);
+}
