@@ -8,6 +8,9 @@
 //   a core; the target is at most 1 % (10 ms per iteration).
 // - Play-time tick: one run of the CDJ-2000nexus mapping's 10 ms timer (play time, slip mark,
 //   previous and next of eight hot cues) on an assigned player; target at most 20 us per tick.
+//   The same for the CDJ-2000 and CDJ-900nexus mappings, whose strips draw every mark.
+// - Interpretation on the CDJ-2000 and the CDJ-900nexus: as for the CDJ-2000nexus, the target
+//   is at most 1 % of a core (10 ms per iteration of one second of input).
 
 #include "BenchSmoke.h"
 
@@ -18,6 +21,10 @@
 #include "support/TestAliases.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDSoft.h"
+#include "velqa/ui/external_control/CDJ2000HIDSoft.h"
+#include "velqa/ui/external_control/CDJ2000_Device.h"
+#include "velqa/ui/external_control/CDJ900NexusHIDSoft.h"
+#include "velqa/ui/external_control/CDJ900Nexus_Device.h"
 #include "velqa/ui/player/DeckAccessors.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/settings/PlayerSlots.h"
@@ -34,18 +41,23 @@ namespace
 {
 struct Players
 {
-    explicit Players (int count)
+    explicit Players (int count, std::uint16_t product = productId)
     {
         for (int s = 0; s < velqa::PlayerSlots::numSlots; ++s)
             velqa::PlayerSlots::claim (s, nullptr);
         hid_control::HIDListenerRegistry::useBackend (std::make_unique<zindo::test::FakeHidBackend::Proxy> (fake));
-        listener = std::make_unique<velqa::CDJ2000NexusHIDHard> (nullptr);
-        hid_control::HIDListenerRegistry::getInstance().addListener (listener.get(), vendorId, productId);
+        if (product == velqa::cdj2000::productId)
+            listener = std::make_unique<velqa::CDJ2000HIDHard> (nullptr);
+        else if (product == velqa::cdj900nexus::productId)
+            listener = std::make_unique<velqa::CDJ900NexusHIDHard> (nullptr);
+        else
+            listener = std::make_unique<velqa::CDJ2000NexusHIDHard> (nullptr);
+        hid_control::HIDListenerRegistry::getInstance().addListener (listener.get(), vendorId, product);
 
         for (int i = 0; i < count; ++i)
         {
             const auto path = "/dev/hidraw" + juce::String (i);
-            fake.plug (path, vendorId, productId);
+            fake.plug (path, vendorId, product);
             hid_control::HIDListenerRegistry::getInstance().scanDevices();
             devices.push_back (listener->findDevice (path));
             transports.push_back (hid_control::HIDListenerRegistry::getInstance().findDevice (path));
@@ -145,9 +157,9 @@ void BM_CoalescingWhileTheWriterIsHeld (benchmark::State& state)
     state.counters["repeated_reports"] = repeats;
 }
 
-void BM_InterpretingOneSecondOfInput (benchmark::State& state)
+void BM_InterpretingOneSecondOfInput (benchmark::State& state, std::uint16_t product)
 {
-    Players players (1);
+    Players players (1, product);
     auto& d = *players.devices[0];
     players.assign (d);
     InputReport r {};
@@ -183,6 +195,7 @@ struct PlayingDeck final : velqa::DeckAccessor
     double position = 0.0;
 };
 
+template <typename Mapping, typename Device>
 void BM_MappingPlayTimeTick (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -194,9 +207,9 @@ void BM_MappingPlayTimeTick (benchmark::State& state)
     PlayingDeck deck;
     velqa::setDeckAccessor (&deck);
 
-    velqa::CDJ2000NexusHIDSoft* mapping = nullptr;
-    velqa::CDJ2000Nexus_Device device ("/dev/hidraw9", true, [&centre, &mapping] (velqa::CDJ2000Nexus_Device& d) {
-        auto made = std::make_unique<velqa::CDJ2000NexusHIDSoft> (d, centre);
+    Mapping* mapping = nullptr;
+    Device device ("/dev/hidraw9", true, [&centre, &mapping] (velqa::CDJ2000Nexus_Device& d) {
+        auto made = std::make_unique<Mapping> (static_cast<Device&> (d), centre);
         mapping = made.get();
         return made;
     });
@@ -230,6 +243,28 @@ void BM_MappingPlayTimeTick (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_MappingPlayTimeTick)->MinTime (bench_support::minTime (0.5))->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MappingPlayTimeTick<velqa::CDJ2000NexusHIDSoft, velqa::CDJ2000Nexus_Device>)
+    ->Name ("BM_MappingPlayTimeTick")
+    ->MinTime (bench_support::minTime (0.5))
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MappingPlayTimeTick<velqa::CDJ2000HIDSoft, velqa::CDJ2000_Device>)
+    ->Name ("BM_Cdj2000MappingPlayTimeTick")
+    ->MinTime (bench_support::minTime (0.5))
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MappingPlayTimeTick<velqa::CDJ900NexusHIDSoft, velqa::CDJ900Nexus_Device>)
+    ->Name ("BM_Cdj900NexusMappingPlayTimeTick")
+    ->MinTime (bench_support::minTime (0.5))
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_CoalescingWhileTheWriterIsHeld)->Iterations (bench_support::iterations (20))->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_InterpretingOneSecondOfInput)->MinTime (bench_support::minTime (1.0))->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj2000nexus, productId)
+    ->Name ("BM_InterpretingOneSecondOfInput")
+    ->MinTime (bench_support::minTime (1.0))
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj2000, velqa::cdj2000::productId)
+    ->Name ("BM_Cdj2000InterpretingOneSecondOfInput")
+    ->MinTime (bench_support::minTime (1.0))
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj900nexus, velqa::cdj900nexus::productId)
+    ->Name ("BM_Cdj900NexusInterpretingOneSecondOfInput")
+    ->MinTime (bench_support::minTime (1.0))
+    ->Unit (benchmark::kMillisecond);

@@ -79,6 +79,8 @@
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/settings/HIDControllers.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
+#include "velqa/ui/external_control/CDJ2000_Device.h"
+#include "velqa/ui/external_control/CDJ900Nexus_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionPanelSingletons.h"
@@ -396,9 +398,13 @@ void BrelvoxProgram::createControllers()
                     velqa::showHidTutorial (*settings, program::getControlCenter());
             });
             velqa::registerCdj2000Nexus();
+            velqa::registerCdj2000();
+            velqa::registerCdj900Nexus();
         },
         [] {
             velqa::unregisterCdj2000Nexus();
+            velqa::unregisterCdj2000();
+            velqa::unregisterCdj900Nexus();
             hid_control::HIDListenerRegistry::deleteInstance();
         });
 

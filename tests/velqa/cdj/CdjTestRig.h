@@ -5,6 +5,8 @@
 #include "hid_control/HidScript.h"
 #include "support/MessageLoop.h"
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
+#include "velqa/ui/external_control/CDJ2000_Device.h"
+#include "velqa/ui/external_control/CDJ900Nexus_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/settings/PlayerSlots.h"
 
@@ -29,6 +31,10 @@ public:
         player = playerIndex;
         velqa::PlayerSlots::claim (player, this);
         log.add ("assign " + juce::String (playerIndex));
+    }
+    void pushKnobAndPitch (double knob, double pitch) override
+    {
+        log.add ("push knob=" + juce::String (knob, 3) + " fader=" + juce::String (pitch, 3) + " direct");
     }
     void pushCurrentState (bool reverse, double knob1, double knob2, double pitch) override
     {
@@ -64,40 +70,73 @@ private:
     int player = -1;
 };
 
-/** A CDJ-2000nexus driver on the scripted HID backend, with recording mappings unless a test
-    gives the mappings to make. */
+/** A CDJ driver on the scripted HID backend (the CDJ-2000nexus's unless a product id is given),
+    with recording mappings unless a test gives the mappings to make. addModel registers the
+    driver of another model beside it. */
 class CdjRig
 {
 public:
-    explicit CdjRig (velqa::CDJ2000Nexus_Device::MappingFactory makeMapping = {})
+    explicit CdjRig (velqa::CDJ2000Nexus_Device::MappingFactory makeMapping = {}, std::uint16_t productId = 0x0162)
+        : product (productId)
     {
         for (int s = 0; s < velqa::PlayerSlots::numSlots; ++s)
             velqa::PlayerSlots::claim (s, nullptr);
         velqa::setDeckChoiceNames ("Brelvox", "Zindo");
         hid_control::HIDListenerRegistry::useBackend (std::make_unique<FakeHidBackend::Proxy> (fake));
+        listener = makeListener (productId, std::move (makeMapping));
+        hid_control::HIDListenerRegistry::getInstance().addListener (listener.get(), 0x08e4, productId);
+    }
+
+    /** Registers the driver of another model too; its players are plugged with plugModel. */
+    void addModel (std::uint16_t productId, velqa::CDJ2000Nexus_Device::MappingFactory makeMapping = {})
+    {
+        others.push_back (makeListener (productId, std::move (makeMapping)));
+        hid_control::HIDListenerRegistry::getInstance().addListener (others.back().get(), 0x08e4, productId);
+    }
+
+    std::unique_ptr<velqa::CDJ2000NexusHIDHard> makeListener (std::uint16_t productId, velqa::CDJ2000Nexus_Device::MappingFactory makeMapping)
+    {
         if (! makeMapping)
             makeMapping = [this] (velqa::CDJ2000Nexus_Device& d) { return std::make_unique<RecordingMapping> (calls[d.getPath()]); };
-        listener = std::make_unique<velqa::CDJ2000NexusHIDHard> ([this, makeMapping] (velqa::CDJ2000Nexus_Device& d) {
+        auto recorded = [this, makeMapping] (velqa::CDJ2000Nexus_Device& d) {
             calls[d.getPath()];
             return makeMapping (d);
-        });
-        hid_control::HIDListenerRegistry::getInstance().addListener (listener.get(), 0x08e4, 0x0162);
+        };
+        if (productId == velqa::cdj2000::productId)
+            return std::make_unique<velqa::CDJ2000HIDHard> (recorded);
+        if (productId == velqa::cdj900nexus::productId)
+            return std::make_unique<velqa::CDJ900NexusHIDHard> (recorded);
+        return std::make_unique<velqa::CDJ2000NexusHIDHard> (recorded);
+    }
+
+    /** The player's device, whichever model's driver holds it. */
+    velqa::CDJ2000Nexus_Device* findDevice (const juce::String& path) const
+    {
+        if (auto* d = listener->findDevice (path))
+            return d;
+        for (const auto& l : others)
+            if (auto* d = l->findDevice (path))
+                return d;
+        return nullptr;
+    }
+
+    velqa::CDJ2000Nexus_Device* plugModel (const juce::String& path, std::uint16_t productId, int out = 65)
+    {
+        fake.plug (path, 0x08e4, productId, 21, out);
+        hid_control::HIDListenerRegistry::getInstance().scanDevices();
+        return findDevice (path);
     }
 
     ~CdjRig()
     {
         listener.reset();
+        others.clear();
         hid_control::HIDListenerRegistry::deleteInstance();
         for (int s = 0; s < velqa::PlayerSlots::numSlots; ++s)
             velqa::PlayerSlots::claim (s, nullptr);
     }
 
-    velqa::CDJ2000Nexus_Device* plug (const juce::String& path, int out = 65)
-    {
-        fake.plug (path, 0x08e4, 0x0162, 21, out);
-        hid_control::HIDListenerRegistry::getInstance().scanDevices();
-        return listener->findDevice (path);
-    }
+    velqa::CDJ2000Nexus_Device* plug (const juce::String& path, int out = 65) { return plugModel (path, product, out); }
 
     void unplug (const juce::String& path)
     {
@@ -118,7 +157,7 @@ public:
 
         for (const auto& [path, log] : calls)
         {
-            if (auto* d = listener->findDevice (path))
+            if (auto* d = findDevice (path))
             {
                 if (d->isUpdatePending() || d->getCommitter().isUpdatePending() || d->getInitStateMachine().isUpdatePending())
                     return false;
@@ -133,7 +172,7 @@ public:
     /** Hands the player one input report and waits until it has been interpreted. */
     void input (const juce::String& path, const velqa::cdj2000nexus::InputReport& report)
     {
-        auto* d = listener->findDevice (path);
+        auto* d = findDevice (path);
         ASSERT_NE (d, nullptr);
         const int before = d->getInputCount();
         fake.pushInput (path, std::vector<std::uint8_t> (report.begin(), report.end()));
@@ -146,7 +185,7 @@ public:
     {
         velqa::cdj2000nexus::InputReport r {};
         input (path, r);
-        listener->findDevice (path)->getInitStateMachine().timerCallback();
+        findDevice (path)->getInitStateMachine().timerCallback();
         settle();
         velqa::cdj2000nexus::applyInputField (r, "B23", 1);
         input (path, r);
@@ -190,7 +229,7 @@ public:
                 case Type::wait:
                     virtualTime += c.waitMs;
                     fake.setVirtualTime (virtualTime);
-                    if (auto* d = listener->findDevice (c.path.isEmpty() ? lastPath : c.path))
+                    if (auto* d = findDevice (c.path.isEmpty() ? lastPath : c.path))
                         if (c.waitMs >= 1000 && d->getInitStateMachine().isTimerRunning())
                             d->getInitStateMachine().timerCallback();
                     settle();
@@ -235,7 +274,9 @@ public:
     FakeHidBackend fake;
     std::map<juce::String, juce::StringArray> calls;
     std::map<juce::String, velqa::cdj2000nexus::InputReport> lastInput;
+    std::uint16_t product;
     std::unique_ptr<velqa::CDJ2000NexusHIDHard> listener;
+    std::vector<std::unique_ptr<velqa::CDJ2000NexusHIDHard>> others;
     juce::String lastPath;
     double virtualTime = 0;
 };

@@ -240,9 +240,9 @@ protected:
 
     velqa::CDJ2000NexusHIDSoft& mappingOf (const juce::String& path)
     {
-        return dynamic_cast<velqa::CDJ2000NexusHIDSoft&> (rig->listener->findDevice (path)->getMapping());
+        return dynamic_cast<velqa::CDJ2000NexusHIDSoft&> (rig->findDevice (path)->getMapping());
     }
-    velqa::CDJ2000Nexus_Device& deviceOf (const juce::String& path) { return *rig->listener->findDevice (path); }
+    velqa::CDJ2000Nexus_Device& deviceOf (const juce::String& path) { return *rig->findDevice (path); }
 
     /** Publishes a deck state as the deck does, its value kept by the deck. */
     void publish (RecordingPlayerDeck& deck, const juce::String& name, const ControlValue& value)

@@ -37,7 +37,15 @@ public:
 private:
     int player = -1;
 };
+} // namespace
 
+std::unique_ptr<CDJ2000NexusMapping> makeSlotOnlyMapping()
+{
+    return std::make_unique<SlotOnlyMapping>();
+}
+
+namespace
+{
 std::function<void()>& acceptedHook()
 {
     static std::function<void()> hook;
@@ -57,15 +65,26 @@ std::unique_ptr<CDJ2000NexusHIDHard>& listener()
 }
 } // namespace
 
-CDJ2000NexusHIDHard::CDJ2000NexusHIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping) : mappingFactory (std::move (makeMapping))
+CDJ2000NexusHIDHard::CDJ2000NexusHIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping)
+    : CDJ2000NexusHIDHard (std::move (makeMapping), {})
 {
+}
+
+CDJ2000NexusHIDHard::CDJ2000NexusHIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping, DeviceMaker makeDevice)
+    : mappingFactory (std::move (makeMapping)), deviceMaker (std::move (makeDevice))
+{
+    if (! deviceMaker)
+        deviceMaker = [] (const juce::String& path, bool extended, const CDJ2000Nexus_Device::MappingFactory& makeMapping) {
+            return std::make_unique<CDJ2000Nexus_Device> (path, extended, makeMapping);
+        };
+
     // The program's mapping acts on the program's control centre; without a centre a player
     // only chooses its deck.
     if (! mappingFactory)
         mappingFactory = [] (CDJ2000Nexus_Device& d) -> std::unique_ptr<CDJ2000NexusMapping> {
             if (auto* centre = control::ControlCenter::getInstance())
                 return std::make_unique<CDJ2000NexusHIDSoft> (d, *centre);
-            return std::make_unique<SlotOnlyMapping>();
+            return makeSlotOnlyMapping();
         };
 }
 
@@ -90,8 +109,7 @@ bool CDJ2000NexusHIDHard::deviceArrived (hid_control::HID::Device* device)
     if (const auto& hook = acceptedHook())
         hook();
 
-    auto made = std::make_unique<CDJ2000Nexus_Device> (device->getPath(), device->outputReportLength == cdj2000nexus::reportLength,
-                                                       mappingFactory);
+    auto made = deviceMaker (device->getPath(), device->outputReportLength == cdj2000nexus::reportLength, mappingFactory);
     const juce::ScopedLock sl (devicesLock);
     devices.push_back (std::move (made));
     return true;

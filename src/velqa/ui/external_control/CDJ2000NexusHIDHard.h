@@ -17,7 +17,7 @@ namespace velqa
     player, in connection order. deviceArrived and deviceRemoved run on the message thread,
     dataReceived on the transport's reader threads; searching the device list and changing it
     exclude each other, and a device is deleted only once it is out of the list. */
-class CDJ2000NexusHIDHard final : public hid_control::HIDListener
+class CDJ2000NexusHIDHard : public hid_control::HIDListener
 {
 public:
     explicit CDJ2000NexusHIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping);
@@ -37,13 +37,25 @@ public:
         here; without one a player chooses its deck and does nothing more). */
     static void setMappingFactory (CDJ2000Nexus_Device::MappingFactory makeMapping);
 
+protected:
+    /** Makes the device of an accepted player: (path, extended mode, the mapping factory). */
+    using DeviceMaker = std::function<std::unique_ptr<CDJ2000Nexus_Device> (const juce::String&, bool,
+                                                                           const CDJ2000Nexus_Device::MappingFactory&)>;
+    /** A model on the same report layouts, with its own devices. */
+    CDJ2000NexusHIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping, DeviceMaker makeDevice);
+
 private:
     CDJ2000Nexus_Device::MappingFactory mappingFactory;
+    DeviceMaker deviceMaker;
     mutable juce::CriticalSection devicesLock;
     std::vector<std::unique_ptr<CDJ2000Nexus_Device>> devices;
 
     JUCE_DECLARE_NON_COPYABLE (CDJ2000NexusHIDHard)
 };
+
+/** A mapping that only takes the deck slot it is given and gives it back: a player's mapping
+    when the program has no control centre. */
+std::unique_ptr<CDJ2000NexusMapping> makeSlotOnlyMapping();
 
 /** Creates the listener if there is none and registers it with the HID transport for
     08e4:0162 (which opens a player already plugged in). Message thread. */

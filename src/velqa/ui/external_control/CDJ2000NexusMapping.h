@@ -19,6 +19,10 @@ public:
         the pitch fader (0..1), to be set directly, without take-over. */
     virtual void pushCurrentState (bool reverse, double knob1, double knob2, double pitchFader) = 0;
 
+    /** In place of pushCurrentState on players with one knob and no reverse switch to hand
+        over: knob 1 (0..1) and the pitch fader (0..1), set directly. */
+    virtual void pushKnobAndPitch (double /*knob*/, double /*pitchFader*/) {}
+
     /** The device goes away: the mapping stops acting and gives its player slot back. */
     virtual void detach() = 0;
 

@@ -130,21 +130,27 @@ int listSymbolCode (int flags, int listKind) noexcept
 
 std::vector<std::uint8_t> listPayloadBytes (const std::vector<ListRow>& rows, int selectedRow, int listKind)
 {
+    return listPayloadBytes (rows, selectedRow, listKind, listSymbolCode, maximumListRowLength);
+}
+
+std::vector<std::uint8_t> listPayloadBytes (const std::vector<ListRow>& rows, int selectedRow, int listKind,
+                                            int (*symbolCode) (int flags, int listKind) noexcept, int rowLength)
+{
     std::vector<std::uint8_t> bytes;
 
     for (size_t i = 0; i < rows.size(); ++i)
     {
         const auto& row = rows[i];
         bytes.push_back (static_cast<std::uint8_t> (i));
-        const int code = listSymbolCode (row.flags, listKind) + (static_cast<int> (i) == selectedRow ? 0x80 : 0);
+        const int code = symbolCode (row.flags, listKind) + (static_cast<int> (i) == selectedRow ? 0x80 : 0);
         bytes.push_back (static_cast<std::uint8_t> (code));
 
-        const auto text = juce::String::repeatedString (" ", juce::jlimit (0, maximumListRowLength, row.indent))
+        const auto text = juce::String::repeatedString (" ", juce::jlimit (0, rowLength, row.indent))
                           + row.text.replace ("\n", "\r\n");
         const auto utf16 = text.toUTF16();
         int n = 0;
 
-        for (auto p = utf16; ! p.isEmpty() && n < maximumListRowLength; ++n)
+        for (auto p = utf16; ! p.isEmpty() && n < rowLength; ++n)
         {
             const auto unit = static_cast<std::uint16_t> (*p.getAddress());
             bytes.push_back (static_cast<std::uint8_t> (unit & 0xff));

@@ -88,6 +88,9 @@ struct ListRow
 /** The list payload (kind 17): per row its number, symbol code (+0x80 on the selected row),
     UTF-16LE text led by the indent and cut to 128 characters, a 16-bit 0. */
 std::vector<std::uint8_t> listPayloadBytes (const std::vector<ListRow>& rows, int selectedRow, int listKind);
+/** The same with another model's symbol codes and row length. */
+std::vector<std::uint8_t> listPayloadBytes (const std::vector<ListRow>& rows, int selectedRow, int listKind,
+                                            int (*symbolCode) (int flags, int listKind) noexcept, int rowLength);
 
 /** Text reports of one line (kinds 2, 3, 4, 6): cut to 64 characters, one report per 16. */
 std::vector<std::array<std::uint8_t, reportLength>> textReports (int kind, const juce::String& text);

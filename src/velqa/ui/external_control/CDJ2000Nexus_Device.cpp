@@ -28,7 +28,13 @@ void CDJ2000Nexus_DeviceCommitter::handleAsyncUpdate()
 }
 
 CDJ2000Nexus_Device::CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const MappingFactory& makeMapping)
-    : path (transportPath), extended (extendedMode)
+    : CDJ2000Nexus_Device (transportPath, extendedMode, Model {})
+{
+    installMapping (makeMapping);
+}
+
+CDJ2000Nexus_Device::CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const Model& differences)
+    : path (transportPath), extended (extendedMode), model (differences)
 {
     ledState[1] = lamps;
     trackReportImage[1] = trackReport;
@@ -37,6 +43,10 @@ CDJ2000Nexus_Device::CDJ2000Nexus_Device (const juce::String& transportPath, boo
     artworkImage = juce::Image (juce::Image::RGB, 80, 80, true);
     committer = std::make_unique<CDJ2000Nexus_DeviceCommitter> (*this);
     initStateMachine = std::make_unique<CDJ2000NexusInitStateMachine> (*this);
+}
+
+void CDJ2000Nexus_Device::installMapping (const MappingFactory& makeMapping)
+{
     mapping = makeMapping (*this);
 }
 
@@ -113,22 +123,24 @@ void CDJ2000Nexus_Device::handleAsyncUpdate()
         const auto* o = before.data();
         const bool browseValid = bitOf (n, 5, 23);
 
-        for (int bit = 0; bit < 32; ++bit)
-            if (bitOf (n, 1, bit) != bitOf (o, 1, bit) && ((bit != 29 && bit != 30) || browseValid))
-                mapping->buttonChanged ('A', bit, bitOf (n, 1, bit));
+        const auto dispatched = [] (std::uint32_t mask, int bit) { return ((mask >> bit) & 1u) != 0; };
 
         for (int bit = 0; bit < 32; ++bit)
-            if (bit != 23 && bit != 26 && bit < 29 && bitOf (n, 5, bit) != bitOf (o, 5, bit))
+            if (dispatched (model.buttonsA, bit) && bitOf (n, 1, bit) != bitOf (o, 1, bit) && ((bit != 29 && bit != 30) || browseValid))
+                mapping->buttonChanged ('A', bit, bitOf (n, 1, bit));
+
+        for (int bit = 0; bit < 29; ++bit)
+            if (dispatched (model.buttonsB, bit) && bit != 23 && bit != 26 && bitOf (n, 5, bit) != bitOf (o, 5, bit))
                 mapping->buttonChanged ('B', bit, bitOf (n, 5, bit));
 
         if (n[9] != o[9])
             mapping->knobChanged (1, knobValue (n[9]));
-        if (n[10] != o[10])
+        if (model.readsKnob2 && n[10] != o[10])
             mapping->knobChanged (2, knobValue (n[10]));
         if (browseValid && wordAt (n, 11) != wordAt (o, 11))
             mapping->rotaryMoved (wrappedDifference (wordAt (n, 11), wordAt (o, 11)));
         if (wordAt (n, 13) != wordAt (o, 13))
-            mapping->pitchFaderMoved (pitchFaderValue (n));
+            mapping->pitchFaderMoved (faderOf (n));
 
         const bool jogMoves = bitOf (n, 5, 31);
         if (wordAt (n, 15) != wordAt (o, 15) || jogMoves != bitOf (o, 5, 31) || bitOf (n, 5, 29) != bitOf (o, 5, 29))
@@ -138,13 +150,17 @@ void CDJ2000Nexus_Device::handleAsyncUpdate()
             mapping->jogMoved (difference, bitOf (n, 5, 29), jogMoves, speed);
         }
 
-        if (bitOf (n, 5, 26) != bitOf (o, 5, 26) || wordAt (n, 19) != wordAt (o, 19))
+        if (model.readsStrip && (bitOf (n, 5, 26) != bitOf (o, 5, 26) || wordAt (n, 19) != wordAt (o, 19))
+            && (model.stripReportsRelease || bitOf (n, 5, 26)))
             mapping->touchStripChanged (bitOf (n, 5, 26), stripPosition (n));
-    }
 
-    const bool vinyl = ((dwordAt (ledState.data(), 5) >> 22) & 3) != 0;
-    setBit (ledState.data(), 5, 21, vinyl && bitOf (now.data(), 5, 29));
-    changed();
+        if (model.jogTouchEcho)
+        {
+            const bool vinyl = ((dwordAt (ledState.data(), 5) >> 22) & 3) != 0;
+            setBit (ledState.data(), 5, 21, vinyl && bitOf (now.data(), 5, 29));
+            changed();
+        }
+    }
 
     const juce::SpinLock::ScopedLockType sl (inputLock);
     previousInput = now;
@@ -158,7 +174,16 @@ void CDJ2000Nexus_Device::pushCurrentState()
         last = previousInput;
     }
 
-    mapping->pushCurrentState (bitOf (last.data(), 5, 24), knobValue (last[9]), knobValue (last[10]), pitchFaderValue (last.data()));
+    if (model.pushesReverseAndKnob2)
+        mapping->pushCurrentState (bitOf (last.data(), 5, 24), knobValue (last[9]), knobValue (last[10]), faderOf (last.data()));
+    else
+        mapping->pushKnobAndPitch (knobValue (last[9]), faderOf (last.data()));
+}
+
+double CDJ2000Nexus_Device::faderOf (const std::uint8_t* report) const noexcept
+{
+    const double x = pitchFaderValue (report);
+    return model.pitchInverted ? 1.0 - x : x;
 }
 
 // --- lamps ---------------------------------------------------------------------------------
@@ -237,7 +262,7 @@ void CDJ2000Nexus_Device::setTimeB (int minutes, int seconds, int hundredths)
         trackReportImage[6] = ledState[16];
         trackReportImage[7] = ledState[17];
         trackReportImage[8] = ledState[18];
-        trackReportDirty = true;
+        trackReportDirty = trackReportDirty || model.trackLengthSendsTrackReport;
     }
 
     changed();
@@ -288,7 +313,7 @@ void CDJ2000Nexus_Device::setMenuList (const std::vector<ListRow>& rows, int sel
     if (! extended)
         return;
 
-    listPayloadBytes = cdj2000nexus::listPayloadBytes (rows, selectedRow, listKind);
+    listPayloadBytes = cdj2000nexus::listPayloadBytes (rows, selectedRow, listKind, model.listSymbol, model.listRowLength);
     committer->triggerAsyncUpdate();
 }
 
@@ -338,14 +363,21 @@ void CDJ2000Nexus_Device::setWaveform (const std::uint8_t* levels, bool full, bo
     hasWaveform = levels != nullptr;
     if (hasWaveform)
         std::copy (levels, levels + waveformColumns, waveformLevels.begin());
-    waveformFull = full;
-    waveformAltColour = alternativeColour;
+    waveformFull = full || model.stripAlwaysFull;
+    waveformAltColour = alternativeColour && ! model.stripAlwaysFull;
     renderWaveform();
 }
 
 void CDJ2000Nexus_Device::setCuePosition (double milliseconds)
 {
-    const int column = columnOf (milliseconds, 399.0, false);
+    if (! extended)
+        return;
+
+    int column = model.stripColumnsBy400 ? columnOf (milliseconds, 400.0, true) : columnOf (milliseconds, 399.0, false);
+
+    // The two-column mark of the 400-column strip stays on the strip.
+    if (model.stripColumnsBy400 && column >= 399)
+        column = 398;
 
     if (column != cueColumn)
     {
@@ -357,7 +389,10 @@ void CDJ2000Nexus_Device::setCuePosition (double milliseconds)
 
 void CDJ2000Nexus_Device::setPlayheadPosition (double milliseconds)
 {
-    const int column = columnOf (milliseconds, 399.0, false);
+    if (! extended)
+        return;
+
+    const int column = model.stripColumnsBy400 ? columnOf (milliseconds, 400.0, true) : columnOf (milliseconds, 399.0, false);
 
     if (column != playheadColumn)
     {
@@ -368,13 +403,16 @@ void CDJ2000Nexus_Device::setPlayheadPosition (double milliseconds)
 
 void CDJ2000Nexus_Device::setLoop (double startMs, double lengthMs, bool active)
 {
-    if (! (lengthMs >= 0) || lengthMs > 100000000.0)
+    if (! extended)
+        return;
+
+    if (! (lengthMs >= 0) || (model.loopLengthBounded && lengthMs > 100000000.0) || ! std::isfinite (lengthMs))
         lengthMs = 0;
 
-    const int start = columnOf (startMs, 399.0, true);
+    const int start = columnOf (startMs, model.stripColumnsBy400 ? 400.0 : 399.0, true);
     int length = trackLengthMs > 0 ? juce::jmax (0, columnOf (lengthMs, 400.0, true)) : 0;
 
-    if (start > loopStartColumn + loopLengthColumns)
+    if (model.loopStartResetsLength && start > loopStartColumn + loopLengthColumns)
         length = 0;
 
     if (start != loopStartColumn || length != loopLengthColumns || active != loopActive)
@@ -390,7 +428,7 @@ void CDJ2000Nexus_Device::setLoop (double startMs, double lengthMs, bool active)
 
 void CDJ2000Nexus_Device::setHotCue (int slot, int minutes, int seconds, int hundredths, int count, bool redraw)
 {
-    if (slot < 0 || slot > 7)
+    if (! extended || slot < 0 || slot > 7)
         return;
 
     count = juce::jlimit (0, 8, count);
@@ -401,7 +439,8 @@ void CDJ2000Nexus_Device::setHotCue (int slot, int minutes, int seconds, int hun
     trackReportDirty = true;
     committer->triggerAsyncUpdate();
 
-    hotCueColumns[static_cast<size_t> (slot)] = columnOf (minutes * 60000.0 + seconds * 1000.0 + hundredths * 10.0, 399.0, true);
+    hotCueColumns[static_cast<size_t> (slot)] =
+        columnOf (minutes * 60000.0 + seconds * 1000.0 + hundredths * 10.0, model.stripColumnsBy400 ? 400.0 : 399.0, true);
     for (int s = count; s < 8; ++s)
         hotCueColumns[static_cast<size_t> (s)] = -1;
 
@@ -430,11 +469,13 @@ void CDJ2000Nexus_Device::renderWaveform()
         const int height = (level + 1) * 8;
         int value = height + (waveformAltColour ? alternativeColour : normalColour);
 
-        const bool loop = loopLengthColumns > 0 || loopStartColumn > 0;
+        const bool loop = model.loopRegionAlwaysDrawn || loopLengthColumns > 0 || loopStartColumn > 0;
 
         if (column == playheadColumn)
             value = 0xf8 + positionColour;
-        else if (waveformFull && cueColumn >= 0 && (column == cueColumn || column == cueColumn - 1 || (cueColumn == 0 && column == 1)))
+        else if (waveformFull && cueColumn >= 0
+                 && (column == cueColumn
+                     || (model.stripColumnsBy400 ? column == cueColumn + 1 : (column == cueColumn - 1 || (cueColumn == 0 && column == 1)))))
             value = 0xf8 + cueColour;
         else if (waveformFull && std::find (hotCueColumns.begin(), hotCueColumns.end(), column) != hotCueColumns.end())
             value = height + hotCueColour;
@@ -576,8 +617,9 @@ void CDJ2000Nexus_Device::clearDisplay()
     sendReport (work.data());
 
     std::vector<std::uint8_t> blank { 0 };
-    sendPayload (artworkPayload, blank);
-    blank = { 0 };
+    if (model.blanksArtwork)
+        sendPayload (artworkPayload, blank);
+    blank.assign (static_cast<size_t> (juce::jmax (1, model.blankListBytes)), 0);
     sendPayload (listPayload, blank);
     blank = { 0 };
     sendPayload (waveformPayload, blank);

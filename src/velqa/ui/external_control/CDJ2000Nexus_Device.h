@@ -32,11 +32,53 @@ private:
     display content, its mapping, committer and deck choice. Made and deleted on the message
     thread by the listener; inputReceived runs on the transport's reader thread, everything
     else on the message thread. Setters only change the images and trigger the committer,
-    which sends what differs from what was sent last. Not copyable. */
-class CDJ2000Nexus_Device final : public juce::AsyncUpdater
+    which sends what differs from what was sent last. Not copyable.
+
+    The players that share the CDJ-2000nexus's report layouts (the CDJ-2000) derive from it
+    and give their differences as a Model. */
+class CDJ2000Nexus_Device : public juce::AsyncUpdater
 {
 public:
     using MappingFactory = std::function<std::unique_ptr<CDJ2000NexusMapping> (CDJ2000Nexus_Device&)>;
+
+    /** Where a model on these report layouts differs from the CDJ-2000nexus. */
+    struct Model
+    {
+        /** The button bits of dwords A and B handed to the mapping (A29 and A30 only while the
+            browse section is valid). The flags of B (23, 26, 29, 30, 31) never are. */
+        std::uint32_t buttonsA = 0xffffffffu;
+        std::uint32_t buttonsB = 0x1b7fffffu;
+        /** Knob 2 (byte 10) and the touch strip (B26, bytes 19-20) are read. */
+        bool readsKnob2 = true;
+        bool readsStrip = true;
+        /** Lifting the finger off the touch strip is handed to the mapping. */
+        bool stripReportsRelease = true;
+        /** The fader is handed over as 1 - (v + 1000) / 2000: its top gives 1. */
+        bool pitchInverted = false;
+        /** L21 echoes the jog top's touch while the vinyl mode is on. */
+        bool jogTouchEcho = true;
+        /** The deck choice hands over the reverse switch and both knobs, not only knob 1. */
+        bool pushesReverseAndKnob2 = true;
+        /** The symbol code of a list row, and the characters a row is cut to. */
+        int (*listSymbol) (int flags, int listKind) noexcept = cdj2000nexus::listSymbolCode;
+        int listRowLength = cdj2000nexus::maximumListRowLength;
+        /** Every strip column is round(t x 400 / length); the cue mark covers its column and
+            the next, and stops at 398. Otherwise columns scale by 399 (loop lengths by 400). */
+        bool stripColumnsBy400 = false;
+        /** The strip always shows its marks in the normal colour, whatever setWaveform asks. */
+        bool stripAlwaysFull = false;
+        /** The loop region is drawn even at column 0 with no length (no loop at all). */
+        bool loopRegionAlwaysDrawn = false;
+        /** Loop lengths above 100000000 ms count as 0. */
+        bool loopLengthBounded = true;
+        /** A new start beyond the old region resets the loop length first. */
+        bool loopStartResetsLength = true;
+        /** The track length marks the track report for sending. */
+        bool trackLengthSendsTrackReport = true;
+        /** Blanking the player also blanks the artwork; the blank list payload's length. */
+        bool blanksArtwork = true;
+        int blankListBytes = 1;
+    };
 
     CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const MappingFactory& makeMapping);
     ~CDJ2000Nexus_Device() override;
@@ -93,6 +135,9 @@ public:
     CDJ2000NexusInitStateMachine& getInitStateMachine() noexcept { return *initStateMachine; }
     CDJ2000Nexus_DeviceCommitter& getCommitter() noexcept { return *committer; }
     const std::array<std::uint8_t, cdj2000nexus::ledStateLength>& getLedState() const noexcept { return ledState; }
+    const std::array<int, 8>& getHotCueColumns() const noexcept { return hotCueColumns; }
+    int getLoopStartColumn() const noexcept { return loopStartColumn; }
+    int getLoopLengthColumns() const noexcept { return loopLengthColumns; }
     int getCueColumn() const noexcept { return cueColumn; }
     int getPlayheadColumn() const noexcept { return playheadColumn; }
     /** Reports handed over by the reader thread so far. */
@@ -102,10 +147,15 @@ public:
 
     void handleAsyncUpdate() override;
 
+protected:
+    /** A model of its own; the derived device makes its mapping with installMapping. */
+    CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const Model& differences);
+    void installMapping (const MappingFactory& makeMapping);
+    void setLamp (int dwordByte, int bit, bool on);
+
 private:
     friend class CDJ2000Nexus_DeviceCommitter;
 
-    void setLamp (int dwordByte, int bit, bool on);
     void changed();
     void commit();
     void sendReport (const std::uint8_t* report);
@@ -115,6 +165,7 @@ private:
     void renderWaveform();
     void clearDisplay();
     int columnOf (double milliseconds, double scale, bool rounded) const noexcept;
+    double faderOf (const std::uint8_t* report) const noexcept;
     int sendLength() const noexcept { return extended ? cdj2000nexus::reportLength : cdj2000nexus::basicReportLength; }
 
     std::array<std::uint8_t, cdj2000nexus::reportLength> sent {}, work {};
@@ -132,6 +183,7 @@ private:
     std::array<TextLine, 5> textLines;
     juce::String path;
     bool extended;
+    Model model;
     std::unique_ptr<CDJ2000NexusMapping> mapping;
     std::unique_ptr<CDJ2000NexusInitStateMachine> initStateMachine;
     bool started = false;               // reader thread

@@ -505,6 +505,7 @@ void CdjMappingBase::timerCallback (int id)
         loopInLamp = loopOutLamp = ! loopInLamp;
         showLoopInLamp (loopInLamp);
         showLoopOutLamp (loopOutLamp);
+        loopBlinkShown (loopInLamp);
     }
     else
     {

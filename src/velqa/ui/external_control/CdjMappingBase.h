@@ -128,6 +128,8 @@ protected:
     virtual bool hasBrowser() const = 0;
     virtual void showLoopInLamp (bool on) = 0;
     virtual void showLoopOutLamp (bool on) = 0;
+    /** The running loop's blink showed both loop lamps in this phase. */
+    virtual void loopBlinkShown (bool /*on*/) {}
     /** After the loop lamps changed: the model's reloop lamp and loop display from stateMask. */
     virtual void loopStateShown() = 0;
     virtual void showLoadedLamp (bool on) = 0;
