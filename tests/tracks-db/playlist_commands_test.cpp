@@ -159,7 +159,7 @@ protected:
         juce::StringArray paths;
         const auto rows = stuff::findNodeRows (list);
         for (int i = 0; rows != nullptr && i < rows->getSize(); ++i)
-            paths.add (rows->getRow (i)->getValue (ids::fullpath).toDisplayString());
+            paths.add (rows->getRow (i)->getValue (ids::fullpath).toString());
         return paths;
     }
 
@@ -250,6 +250,184 @@ TEST_F (PlaylistCommands, ACopiedBankHoldsTheSourceRowsUnderAFreeCopyName)
 
     tracks::CopySampleBankCommand noSource (banks, {}, stuff::Uri ("collection://nowhere/at/all"));
     EXPECT_EQ (noSource.execute()->getCode(), 11);
+    close();
+}
+
+
+TEST_F (PlaylistCommands, ExportsWriteEachFormatByteForByte)
+{
+    const char* const inserts[] = {
+        "INSERT INTO Music (fullpath, artist, name, comments) VALUES ('/music/a.mp3', 'Artist A', 'Title A', 'warm, \"up\"');",
+        "INSERT INTO Music (fullpath, name, comments) VALUES ('/music/b.mp3', 'Only Title', 'line' || char(10) || 'break');",
+        "INSERT INTO Music (fullpath, artist, comments) VALUES ('/music/c.mp3', 'Only Artist', '\"quoted');",
+    };
+    for (const auto* sql : inserts)
+        ASSERT_EQ (queryFile (file, sql), juce::StringArray());
+
+    open();
+    const auto set = makeList ("Set", { 0, 1, 2 });
+    const auto empty = makeList ("Empty", {});
+
+    const auto exportAs = [&] (const stuff::Uri& list, int kind, const juce::String& name)
+    {
+        answer = folder.file (name);
+        const auto result = tracks::SavePlaylistAsCommand (list, kind).execute();
+        EXPECT_EQ (result->getCode(), 0) << name;
+        EXPECT_TRUE (answer.existsAsFile()) << name;
+        return bytesOf (answer);
+    };
+    const auto hex = [] (const std::string& text) { return juce::String::toHexString (text.data(), static_cast<int> (text.size()), 0); };
+
+    EXPECT_EQ (exportAs (set, 1, "set.txt"), hex ("\xef\xbb\xbfTracklist:\r\n\r\n1. Artist A - Title A\r\n2. Only Title\r\n3. Only Artist\r\n"
+                                                 "\r\n\r\n\r\nPerformed with Brelvox Zindo\r\n"));
+    ASSERT_EQ (choices.size(), 1u);
+    EXPECT_EQ (choices[0].title, "Export Playlist As...");
+    EXPECT_EQ (choices[0].patterns, "*.txt");
+    EXPECT_TRUE (choices[0].saving);
+    EXPECT_EQ (choices[0].start, tracks::getPlaylistFolder().getChildFile ("Set.txt"));
+
+    EXPECT_EQ (exportAs (set, 0, "set.m3u"), hex ("\xef\xbb\xbf/music/a.mp3\r\n/music/b.mp3\r\n/music/c.mp3\r\n"));
+    EXPECT_EQ (choices.back().patterns, "*.m3u");
+    for (const int kind : { 0, 1, 3 })
+        EXPECT_EQ (exportAs (empty, kind, "empty" + juce::String (kind)), "") << "no tracks, no byte-order mark";
+
+    // The CSV: the 51 property names, then cells that Python's reader gives back as stored.
+    exportAs (set, 3, "set.csv");
+    juce::StringArray names;
+    for (int id = 1; id <= 51; ++id)
+        names.add (lube::IdRegistry::getInstance()->getName (lube::Id (id)));
+    EXPECT_EQ (names[0], "status");
+    EXPECT_EQ (names[50], "cloudProperties");
+    const auto csv = folder.file ("set.csv").loadFileAsString();
+    EXPECT_TRUE (bytesOf (folder.file ("set.csv")).startsWith ("efbbbf"));
+    EXPECT_TRUE (csv.startsWith (names.joinIntoString (",") + "\r\n")) << "JUCE drops the byte-order mark";
+    EXPECT_TRUE (csv.contains (",\"warm, \"\"up\"\"\","));
+    EXPECT_TRUE (csv.endsWith ("\r\n"));
+
+    juce::ChildProcess python;
+    ASSERT_TRUE (python.start (juce::StringArray {
+        "python3", "-c",
+        "import csv, json, sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig')))\n"
+        "print(json.dumps([len(rows)] + [len(r) for r in rows] + [r[5] for r in rows[1:]] + [r[26] for r in rows[1:]]))\n",
+        folder.file ("set.csv").getFullPathName() }));
+    const auto read = python.readAllProcessOutput().trim();
+    EXPECT_EQ (read, "[4, 51, 51, 51, 51, \"warm, \\\"up\\\"\", \"line\\nbreak\", \"\\\"quoted\", \"###\", \"###\", \"###\"]");
+
+    // A cancelled chooser writes nothing; a list that is not there shows none.
+    choices.clear();
+    answer = juce::File();
+    EXPECT_EQ (tracks::SavePlaylistAsCommand (set, 0).execute()->getCode(), 0);
+    EXPECT_EQ (choices.size(), 1u);
+    EXPECT_NE (tracks::SavePlaylistAsCommand (stuff::Uri ("collection://nowhere/at/all"), 0).execute()->getCode(), 0);
+    EXPECT_EQ (choices.size(), 1u);
+
+    // A file that cannot be replaced is told, and what was there stays whole.
+    answer = folder.file ("taken.m3u");
+    ASSERT_TRUE (answer.getChildFile ("inside").create());
+    const auto failed = tracks::SavePlaylistAsCommand (set, 0).execute();
+    EXPECT_EQ (failed->getCode(), 1);
+    EXPECT_EQ (dynamic_cast<lube::Status&> (*failed).getMessage(), answer.getFullPathName());
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_TRUE (notices[0].contains (answer.getFullPathName()));
+    EXPECT_TRUE (answer.getChildFile ("inside").existsAsFile());
+    EXPECT_EQ (answer.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file left";
+
+    // An older file is replaced whole.
+    answer = folder.file ("set.m3u");
+    EXPECT_EQ (tracks::SavePlaylistAsCommand (set, 0).execute()->getCode(), 0);
+    EXPECT_EQ (answer.getSize(), 3 + 3 * 14);
+    close();
+}
+
+TEST(PlaylistFileNames, TheProposedNameDropsWhatFileNamesMustNotHold)
+{
+    const struct
+    {
+        juce::String name;
+        int kind;
+        juce::String expected;
+    } cases[] = {
+        { "A\"#@,;:<>*^|?\\/B", 0, "AB.m3u" },
+        { "Set 1.5", 1, "Set 1.txt" },
+        { juce::String::repeatedString ("x", 200), 3, juce::String::repeatedString ("x", 128) + ".csv" },
+        { "Warm-up", 3, "Warm-up.csv" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tracks::SavePlaylistAsCommand::proposeFileName (c.name, c.kind), c.expected) << c.name;
+
+    EXPECT_EQ (tracks::SavePlaylistAsCommand::getTypeName (0), "M3U playlist");
+    EXPECT_EQ (tracks::SavePlaylistAsCommand::getTypeName (1), "Text file");
+    EXPECT_EQ (tracks::SavePlaylistAsCommand::getTypeName (3), "CSV file");
+    EXPECT_EQ (tracks::SavePlaylistAsCommand::getTypeName (2), "undefined type");
+}
+
+TEST_F (PlaylistCommands, AnExportedPlaylistImportsAsTheSameTracksUnderAFreeName)
+{
+    juce::StringArray paths;
+    ASSERT_TRUE (folder.file ("music").createDirectory());
+    for (const auto* name : { "Zeta.wav", "Alpha.wav", "Mid.wav" })
+        paths.add (tracks::test::writePcm (folder.file ("music").getChildFile (name), 44100.0, 2, 16, 4410).getFullPathName());
+
+    open();
+    tracks::CreatePlaylistCommand warmup (collection->getPlaylistsUri(), "Warmup");
+    ASSERT_EQ (warmup.execute()->getCode(), 0);
+    for (const auto& path : paths)
+        ASSERT_EQ (stuff::RoutedImportFilesRowsCommand (musicUri, warmup.getCreatedUri(), { path }, false).execute()->getCode(), 0);
+    ASSERT_EQ (locationsOf (warmup.getCreatedUri()), paths);
+
+    answer = folder.file ("Warmup.m3u");
+    ASSERT_EQ (tracks::SavePlaylistAsCommand (warmup.getCreatedUri(), 0).execute()->getCode(), 0);
+
+    choices.clear();
+    ASSERT_EQ (tracks::ImportPlaylistCommand (collection->getPlaylistsUri()).execute()->getCode(), 0);
+    ASSERT_EQ (choices.size(), 1u);
+    EXPECT_EQ (choices[0].title, "Import Playlist *.m3u, *.pls");
+    EXPECT_EQ (choices[0].patterns, "*.m3u;*.pls;*.m3u8");
+    EXPECT_EQ (choices[0].start, tracks::getPlaylistFolder());
+    EXPECT_FALSE (choices[0].saving);
+
+    const auto imported = playlists->getChild ("Warmup (1)");
+    ASSERT_NE (imported, nullptr) << childNames().joinIntoString (", ");
+    EXPECT_EQ (locationsOf (imported->getUri()), paths);
+
+    // A file that is no playlist leaves its empty playlist, is told and answers its path.
+    answer = folder.file ("Broken.m3u");
+    ASSERT_TRUE (answer.replaceWithData ("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
+    const auto broken = tracks::ImportPlaylistCommand (collection->getPlaylistsUri()).execute();
+    EXPECT_EQ (broken->getCode(), 1);
+    EXPECT_EQ (dynamic_cast<lube::Status&> (*broken).getMessage(), answer.getFullPathName());
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_TRUE (notices[0].contains (answer.getFullPathName()));
+    ASSERT_NE (playlists->getChild ("Broken"), nullptr);
+    EXPECT_EQ (locationsOf (playlists->getChild ("Broken")->getUri()).size(), 0);
+
+    answer = juce::File();
+    EXPECT_EQ (tracks::ImportPlaylistCommand (collection->getPlaylistsUri()).execute()->getCode(), 0) << "cancelled";
+    close();
+}
+
+TEST_F (PlaylistCommands, AFolderImportTakesTheM3uFilesOfEverySubFolder)
+{
+    ASSERT_TRUE (folder.file ("music").createDirectory());
+    const auto track = tracks::test::writePcm (folder.file ("music").getChildFile ("One.wav"), 44100.0, 2, 16, 4410);
+    const auto lists = folder.file ("lists");
+    for (const auto* name : { "top.m3u", "sub/deeper/inner.m3u", "sub/skipped.pls", "sub/skipped.m3u8" })
+        ASSERT_TRUE (lists.getChildFile (name).create() && lists.getChildFile (name).replaceWithText (track.getFullPathName() + "\n"));
+    ASSERT_TRUE (lists.getChildFile ("sub/binary.m3u").replaceWithData ("\0\0\0\0", 4));
+
+    open();
+    const auto result = tracks::ImportPlaylistDirectoryCommand (collection->getPlaylistsUri(), lists.getFullPathName()).execute();
+    EXPECT_EQ (result->getCode(), 1) << "one file failed";
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_TRUE (notices[0].startsWith ("1 of 3 ")) << notices[0];
+
+    auto names = childNames();
+    names.sort (false);
+    EXPECT_EQ (names, (juce::StringArray { "binary", "inner", "top" }));
+    EXPECT_EQ (locationsOf (playlists->getChild ("inner")->getUri()), juce::StringArray { track.getFullPathName() });
+    EXPECT_EQ (locationsOf (playlists->getChild ("top")->getUri()), juce::StringArray { track.getFullPathName() });
     close();
 }
 

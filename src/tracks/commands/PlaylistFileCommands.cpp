@@ -52,17 +52,12 @@ juce::String programName()
     return "Zindo";
 }
 
-/** A cell of the CSV table: the value's text, else its exact form, else "###"; quoted when it
-    holds a comma, a double quote or a line break, its quotes doubled. */
+/** A cell of the CSV table: the value's display text, or "###" for a value whose type shows
+    none (the artwork); quoted when it holds a comma, a double quote or a line break, its quotes
+    doubled. */
 juce::String csvCell (const lube::Value& value)
 {
-    const auto& type = value.getType();
-    juce::String text = "###";
-
-    if (type.isPrettyPrintable (value.getData()))
-        text = value.toString();
-    else if (type.isSerializable (value.getData()))
-        text = value.toDisplayString();
+    auto text = value.getType().isPrettyPrintable (value.getData()) ? value.toString() : juce::String ("###");
 
     if (text.containsAnyOf (",\"\r\n"))
         return "\"" + text.replace ("\"", "\"\"") + "\"";
@@ -70,29 +65,32 @@ juce::String csvCell (const lube::Value& value)
     return text;
 }
 
+/** The file's text for the kind, every line ended by CR LF. */
 juce::String textOf (const std::vector<const stuff::Row*>& tracks, int kind)
 {
     namespace ids = TrackPropertyIds;
+    // Every line ends in CR LF; a line break inside a CSV cell stays as it is, in its quotes.
+    const char* const eol = "\r\n";
     juce::String text;
 
     if (kind == SavePlaylistAsCommand::m3uKind)
     {
         for (const auto* track : tracks)
-            text << track->getValue (ids::fullpath).toDisplayString() << "\n";
+            text << track->getValue (ids::fullpath).toString() << eol;
     }
     else if (kind == SavePlaylistAsCommand::textKind)
     {
-        text << "Tracklist:\n\n";
+        text << "Tracklist:" << eol << eol;
         int number = 0;
 
         for (const auto* track : tracks)
         {
             const auto artist = track->getValue (ids::artist).toString();
             const auto title = track->getValue (ids::name).toString();
-            text << ++number << ". " << artist << (artist.isNotEmpty() && title.isNotEmpty() ? " - " : "") << title << "\n";
+            text << ++number << ". " << artist << (artist.isNotEmpty() && title.isNotEmpty() ? " - " : "") << title << eol;
         }
 
-        text << "\n\n\nPerformed with Brelvox " << programName() << "\n";
+        text << eol << eol << eol << "Performed with Brelvox " << programName() << eol;
     }
     else if (kind == SavePlaylistAsCommand::csvKind)
     {
@@ -102,7 +100,7 @@ juce::String textOf (const std::vector<const stuff::Row*>& tracks, int kind)
         for (int id = 1; id <= 51; ++id)
             header.add (registry != nullptr ? registry->getName (lube::Id (id)) : juce::String (id));
 
-        text << header.joinIntoString (",") << "\n";
+        text << header.joinIntoString (",") << eol;
 
         for (const auto* track : tracks)
         {
@@ -111,7 +109,7 @@ juce::String textOf (const std::vector<const stuff::Row*>& tracks, int kind)
             for (int id = 1; id <= 51; ++id)
                 cells.add (csvCell (track->getValue (lube::Id (id))));
 
-            text << cells.joinIntoString (",") << "\n";
+            text << cells.joinIntoString (",") << eol;
         }
     }
 
@@ -272,7 +270,7 @@ juce::MemoryBlock SavePlaylistAsCommand::writeContent (const std::vector<const s
     out.writeByte (static_cast<char> (0xef));
     out.writeByte (static_cast<char> (0xbb));
     out.writeByte (static_cast<char> (0xbf));
-    const auto text = textOf (tracks, kind).replace ("\n", "\r\n");
+    const auto text = textOf (tracks, kind);
     out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     out.flush();
     return bytes;
