@@ -17,6 +17,7 @@
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
+#include "tracks-db/commands/AddToNewListCommands.h"
 #include "tracks/MediaFixtures.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
@@ -240,7 +241,7 @@ TEST_F (PlaylistCommands, ACopiedBankHoldsTheSourceRowsUnderAFreeCopyName)
 
     for (const auto* expected : { "Loops-copy", "Loops-copy (1)" })
     {
-        tracks::CopySampleBankCommand copy (banks, {}, source);
+        tracks::CopySampleBankCommand copy (source, banks, {});
         ASSERT_EQ (copy.execute()->getCode(), 0);
         EXPECT_EQ (stuff::findNode (copy.getCreatedUri())->getName(), expected);
         EXPECT_EQ (locationsOf (copy.getCreatedUri()), locationsOf (source));
@@ -248,7 +249,7 @@ TEST_F (PlaylistCommands, ACopiedBankHoldsTheSourceRowsUnderAFreeCopyName)
 
     EXPECT_EQ (watcher.requested, (juce::StringArray { "Loops-copy", "Loops-copy (1)" }));
 
-    tracks::CopySampleBankCommand noSource (banks, {}, stuff::Uri ("collection://nowhere/at/all"));
+    tracks::CopySampleBankCommand noSource (stuff::Uri ("collection://nowhere/at/all"), banks, {});
     EXPECT_EQ (noSource.execute()->getCode(), 11);
     close();
 }
@@ -428,6 +429,69 @@ TEST_F (PlaylistCommands, AFolderImportTakesTheM3uFilesOfEverySubFolder)
     EXPECT_EQ (names, (juce::StringArray { "binary", "inner", "top" }));
     EXPECT_EQ (locationsOf (playlists->getChild ("inner")->getUri()), juce::StringArray { track.getFullPathName() });
     EXPECT_EQ (locationsOf (playlists->getChild ("top")->getUri()), juce::StringArray { track.getFullPathName() });
+    close();
+}
+
+
+TEST_F (PlaylistCommands, AddToNewPlaylistAsksAgainForATakenNameAndDropsTheRowsOnTheNewList)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ (queryFile (file, "INSERT INTO Music (fullpath) VALUES ('/music/" + juce::String (i) + ".mp3');"), juce::StringArray());
+
+    open();
+    tracks::CreatePlaylistCommand taken (collection->getPlaylistsUri(), "Name");
+    ASSERT_EQ (taken.execute()->getCode(), 0);
+
+    struct Asked
+    {
+        juce::String title, prompt, name;
+    };
+    std::vector<Asked> asked;
+    juce::StringArray typed;
+    tracks_db::setListNamePrompt ([&] (const juce::String& title, const juce::String& prompt, const juce::String& name) -> std::optional<juce::String>
+    {
+        asked.push_back ({ title, prompt, name });
+        if (typed.isEmpty())
+            return std::nullopt;
+        const auto answer = typed[0];
+        typed.remove (0);
+        return answer;
+    });
+
+    auto music = collection->getMusicRows();
+    lube::IdSelection two;
+    two.add (music->getRow (2)->getId());
+    two.add (music->getRow (0)->getId());
+    const stuff::Uri source (musicUri, stuff::IdSelectionQuery (two));
+
+    typed = { "Name", "Name (1)" };
+    tracks_db::AddToNewPlaylistCommand add (source, collection->getPlaylistsUri(), {});
+    EXPECT_EQ (add.execute()->getCode(), 0);
+    ASSERT_EQ (asked.size(), 2u);
+    EXPECT_EQ (asked[0].title, "Create New Playlist");
+    EXPECT_EQ (asked[0].prompt, "Please enter a name for the new playlist");
+    EXPECT_EQ (asked[0].name, "Untitled Playlist");
+    EXPECT_EQ (asked[1].prompt, "There is already a playlist with the given name. Please enter a different name.");
+    EXPECT_EQ (asked[1].name, "Name (1)");
+    ASSERT_NE (playlists->getChild ("Name (1)"), nullptr);
+    EXPECT_EQ (locationsOf (add.getCreatedUri()).size(), 2);
+
+    // Escape: nothing is made.
+    const auto before = childNames();
+    tracks_db::AddToNewPlaylistCommand cancelled (source, collection->getPlaylistsUri(), "Other");
+    const auto result = cancelled.execute();
+    EXPECT_EQ (result->getCode(), 0);
+    EXPECT_EQ (dynamic_cast<lube::Status&> (*result).getMessage(), "OK");
+    EXPECT_EQ (asked.back().name, "Other");
+    EXPECT_EQ (childNames(), before);
+
+    const auto asks = asked.size();
+    const auto missing = tracks_db::AddToNewPlaylistCommand (source, stuff::Uri ("collection://nowhere/at/all"), {}).execute();
+    EXPECT_EQ (missing->getCode(), 3);
+    EXPECT_EQ (dynamic_cast<lube::Status&> (*missing).getMessage(), "OK");
+    EXPECT_EQ (asked.size(), asks) << "no dialog without a parent";
+
+    tracks_db::setListNamePrompt ({});
     close();
 }
 

@@ -63,7 +63,7 @@ std::unique_ptr<lube::CommandResult> CreatePlaylistCommandBase::execute()
 }
 
 //==============================================================================
-CopySampleBankCommand::CopySampleBankCommand (const stuff::Uri& parent, const juce::String& requested, const stuff::Uri& source)
+CopySampleBankCommand::CopySampleBankCommand (const stuff::Uri& source, const stuff::Uri& parent, const juce::String& requested)
     : CreatePlaylistCommandBase (parent, requested), sourceUri (source)
 {
 }

@@ -59,7 +59,7 @@ public:
 class CopySampleBankCommand : public CreatePlaylistCommandBase
 {
 public:
-    CopySampleBankCommand (const stuff::Uri& parent, const juce::String& name, const stuff::Uri& source);
+    CopySampleBankCommand (const stuff::Uri& source, const stuff::Uri& parent, const juce::String& name);
 
     juce::String getName() const override { return "copy-samplebank"; }
     juce::String getDefaultName() override;
