@@ -585,6 +585,35 @@ TEST_F (SmartRules, TextValuesAreQuotedAndEscapedSoTheyReadBackWhole)
     EXPECT_EQ (model->rules[0].value1.toString(), "C:\\Music");
 }
 
+TEST_F (SmartRules, FieldTextsCompareExactlyAndOddFieldsWriteTheirDefaults)
+{
+    // Field texts are exact: "all" is not "ALL" (so any), "on" is not "ON" (so off).
+    ASSERT_TRUE (model->parseRules (juce::String ("all;on;on;nosuchkey;on;12;LMN;")));
+    EXPECT_TRUE (model->matchAny);
+    EXPECT_FALSE (model->autoRefresh);
+    EXPECT_FALSE (model->sortEnabled);
+    EXPECT_FALSE (model->limitEnabled);
+    EXPECT_EQ (model->sortId, 0) << "an unknown sort key";
+    EXPECT_EQ (model->limitUnit, tracks::SmartPlaylistModel::minutesUnit);
+    EXPECT_EQ (model->writeRules(), "ANY;OFF;OFF;titleAsc;OFF;12;LMN;") << "the first sort item once written";
+
+    model->limitUnit = 9;
+    EXPECT_EQ (model->writeRules(), "ANY;OFF;OFF;titleAsc;OFF;12;;") << "a unit outside 1 to 5 writes an empty field";
+
+    // An unknown first property stops reading before a rule that would read.
+    EXPECT_FALSE (model->parseRules (juce::String ("ALL;ON;ON;bpmAsc;OFF;25;LTR;nosuchproperty,1,x,y;bpm,15,115,135;")));
+    EXPECT_TRUE (model->rules.empty());
+
+    // A value with a comma and quotes comes back whole.
+    const juce::String band ("Earth, Wind & \"Fire\"");
+    model->rules.clear();
+    model->rules.push_back ({ Ids::name, 19, lube::Value (band), lube::Value (juce::String()) });
+    ASSERT_TRUE (model->parseRules (model->writeRules()));
+    ASSERT_EQ (model->rules.size(), 1u);
+    EXPECT_EQ (model->rules[0].op, 19);
+    EXPECT_EQ (model->rules[0].value1.toString(), band);
+}
+
 TEST_F (SmartRules, StoredBytesAreCheckedAndBounded)
 {
     ASSERT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;OFF;25;LTR;bpm,15,1,2;")));
@@ -647,8 +676,8 @@ TEST_F (SmartRules, LimitersSumTheirPropertyAgainstTheLimitInItsUnit)
         EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (unit), code);
     }
 
-    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (0), "LTR");
-    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (6), "LTR");
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (0), "");
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (6), "");
     EXPECT_EQ (tracks::SmartPlaylistModel::unitFromCode ("ltr"), 0);
 }
 

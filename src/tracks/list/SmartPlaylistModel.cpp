@@ -321,7 +321,7 @@ SmartPlaylistSortInfo& SmartPlaylistModel::getSortInfo()
 
 juce::String SmartPlaylistModel::unitCode (int unit)
 {
-    return unit >= tracksUnit && unit <= hoursUnit ? unitCodes[unit - 1] : unitCodes[0];
+    return unit >= tracksUnit && unit <= hoursUnit ? juce::String (unitCodes[unit - 1]) : juce::String();
 }
 
 int SmartPlaylistModel::unitFromCode (const juce::String& code)

@@ -144,6 +144,7 @@ public:
     /** A new limiter (owned by the caller) for the limit value and unit. */
     std::unique_ptr<SmartPlaylistLimiter> createLimiter() const;
 
+    /** The unit's text in the rules; empty for a unit outside 1 to 5. */
     static juce::String unitCode (int unit);
     /** 0 for an unknown code. */
     static int unitFromCode (const juce::String& code);
