@@ -65,13 +65,13 @@ juce::String csvCell (const lube::Value& value)
     return text;
 }
 
-/** The file's text for the kind, every line ended by CR LF. */
-juce::String textOf (const std::vector<const stuff::Row*>& tracks, int kind)
+/** Writes the file's text for the kind as UTF-8, every line ended by CR LF. A stream, not a
+    String: appending to a String measures the whole text again each time. */
+void writeText (juce::MemoryOutputStream& text, const std::vector<const stuff::Row*>& tracks, int kind)
 {
     namespace ids = TrackPropertyIds;
     // Every line ends in CR LF; a line break inside a CSV cell stays as it is, in its quotes.
     const char* const eol = "\r\n";
-    juce::String text;
 
     if (kind == SavePlaylistAsCommand::m3uKind)
     {
@@ -87,7 +87,7 @@ juce::String textOf (const std::vector<const stuff::Row*>& tracks, int kind)
         {
             const auto artist = track->getValue (ids::artist).toString();
             const auto title = track->getValue (ids::name).toString();
-            text << ++number << ". " << artist << (artist.isNotEmpty() && title.isNotEmpty() ? " - " : "") << title << eol;
+            text << juce::String (++number) << ". " << artist << (artist.isNotEmpty() && title.isNotEmpty() ? " - " : "") << title << eol;
         }
 
         text << eol << eol << eol << "Performed with Brelvox " << programName() << eol;
@@ -104,16 +104,12 @@ juce::String textOf (const std::vector<const stuff::Row*>& tracks, int kind)
 
         for (const auto* track : tracks)
         {
-            juce::StringArray cells;
-
             for (int id = 1; id <= 51; ++id)
-                cells.add (csvCell (track->getValue (lube::Id (id))));
+                text << (id > 1 ? "," : "") << csvCell (track->getValue (lube::Id (id)));
 
-            text << cells.joinIntoString (",") << eol;
+            text << eol;
         }
     }
-
-    return text;
 }
 
 void warn (const juce::String& text)
@@ -270,8 +266,7 @@ juce::MemoryBlock SavePlaylistAsCommand::writeContent (const std::vector<const s
     out.writeByte (static_cast<char> (0xef));
     out.writeByte (static_cast<char> (0xbb));
     out.writeByte (static_cast<char> (0xbf));
-    const auto text = textOf (tracks, kind);
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    writeText (out, tracks, kind);
     out.flush();
     return bytes;
 }
