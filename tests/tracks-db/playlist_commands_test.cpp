@@ -23,6 +23,8 @@
 #include "tracks/TrackSources.h"
 #include "tracks/commands/PlaylistCommands.h"
 #include "tracks/commands/PlaylistFileCommands.h"
+#include "tracks/list/TrackListNode.h"
+#include "tracks/list/smart/SmartPlaylistComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,13 @@ TEST_F (PlaylistCommands, NewListsTakeFreeNamesAndOpenTheirNameEditorWhenNamedBy
 
     EXPECT_EQ (watcher.requested, (juce::StringArray { "Untitled Playlist", "Untitled Playlist (1)", "Untitled Playlist (2)", "Migrated" }))
         << "a given name opens no editor, except for a folder";
+
+    // Only a smart list opens its rules editor.
+    EXPECT_EQ (tracks::EditSmartPlaylistCommand (given.getCreatedUri(), true).execute()->getCode(), 15);
+    ASSERT_EQ (tracks::EditSmartPlaylistCommand (smart.getCreatedUri(), true).execute()->getCode(), 0);
+    const auto* smartNode = dynamic_cast<tracks::TrackListNode*> (stuff::findNode (smart.getCreatedUri()).get());
+    ASSERT_NE (smartNode, nullptr);
+    EXPECT_TRUE (dynamic_cast<tracks::SmartPlaylistModel&> (*smartNode->getModel()).isEditing());
 
     tracks::CreatePlaylistCommand nowhere (stuff::Uri ("collection://nowhere/at/all"), {});
     EXPECT_NE (nowhere.execute()->getCode(), 0);
