@@ -99,7 +99,18 @@ void SmartPlaylistComponent::setModel (SmartPlaylistModel* newModel)
         return;
 
     if (model != nullptr)
+    {
         model->removeListener (this);
+
+        // The rows let the old list go: none keeps it alive or listens to it.
+        for (int row = 0; row < getNumRows(); ++row)
+        {
+            if (auto* fixed = dynamic_cast<SmartPlaylistFixedRowComponent*> (list.getComponentForRowNumber (row)))
+                fixed->setModel (nullptr);
+            else if (auto* criterion = dynamic_cast<SmartPlaylistCriterionComponent*> (list.getComponentForRowNumber (row)))
+                criterion->setRule (nullptr, -1);
+        }
+    }
 
     model = newModel;
 
