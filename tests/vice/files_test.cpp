@@ -430,6 +430,10 @@ TEST_F (Files, PlaylistsOfEachForm)
         { "list.pls", "[playlist]\nFile1=/a.mp3\nTitle1=A\nLength1=10\nNumberOfEntries=2\nFile2=/b.mp3\nTitle2=B\nLength2=20\n",
           { { "/a.mp3", "A", "10000" }, { "/b.mp3", "B", "20000" } } },
         { "header.m3u", "#EXTM3U\n", {} },
+        { "utf8.m3u8", "/m/caf\xc3\xa9 \xf0\x9f\x8e\xb5.mp3\n/m/cut\xc3", { { u8 ("/m/caf\xc3\xa9 \xf0\x9f\x8e\xb5.mp3"), {}, {} },
+                                                                          { u8 ("/m/cut\xef\xbf\xbd"), {}, {} } } },
+        { "utf16pair.m3u", utf16 (u8 ("/m/\xf0\x9f\x8e\xb5.mp3"), false), { { u8 ("/m/\xf0\x9f\x8e\xb5.mp3"), {}, {} } } },
+        { "schemes.m3u", "svn+ssh://host/a.mp3\nfile:///m/100%25%zz%.mp3\n", { { "svn+ssh://host/a.mp3", {}, {} }, { "/m/100%%zz%.mp3", {}, {} } } },
     };
 
     for (const auto& c : cases)
@@ -453,7 +457,8 @@ TEST_F (Files, PlaylistsOfEachForm)
     // Not playlists: nothing but blanks, binary bytes, a line or a file beyond the bounds.
     const std::string longLine (vice::PlaylistFileReader::maximumLineLength + 1, 'a');
     const std::vector<std::string> refused = { "\n\n\r\n", "", "\xef\xbb\xbf", "\xef\xbb\xbf\r\n", std::string ("\x7f" "ELF\x02\x01\x01\0\0", 9),
-                                               std::string ("/m/a.mp3\n\0\0", 11), longLine };
+                                               std::string ("/m/a.mp3\n\0\0", 11), longLine,
+                                               "#a comment and nothing else\n" };
 
     for (const auto& bytes : refused)
     {
