@@ -331,6 +331,8 @@ TEST_F (PlaylistCommands, ExportsWriteEachFormatByteForByte)
     EXPECT_EQ (choices.size(), 1u);
     EXPECT_NE (tracks::SavePlaylistAsCommand (stuff::Uri ("collection://nowhere/at/all"), 0).execute()->getCode(), 0);
     EXPECT_EQ (choices.size(), 1u);
+    EXPECT_EQ (tracks::SavePlaylistAsCommand (set, 2).execute()->getCode(), 0);
+    EXPECT_EQ (choices.size(), 1u) << "a kind without a format asks for no file";
 
     // A file that cannot be replaced is told, and what was there stays whole.
     answer = folder.file ("taken.m3u");
@@ -426,16 +428,17 @@ TEST_F (PlaylistCommands, AFolderImportTakesTheM3uFilesOfEverySubFolder)
     for (const auto* name : { "top.m3u", "sub/deeper/inner.m3u", "sub/skipped.pls", "sub/skipped.m3u8" })
         ASSERT_TRUE (lists.getChildFile (name).create() && lists.getChildFile (name).replaceWithText (track.getFullPathName() + "\n"));
     ASSERT_TRUE (lists.getChildFile ("sub/binary.m3u").replaceWithData ("\0\0\0\0", 4));
+    ASSERT_TRUE (lists.getChildFile ("sub/empty.m3u").replaceWithText ("#EXTM3U\n")) << "an empty playlist is no failure";
 
     open();
     const auto result = tracks::ImportPlaylistDirectoryCommand (collection->getPlaylistsUri(), lists.getFullPathName()).execute();
     EXPECT_EQ (result->getCode(), 1) << "one file failed";
     ASSERT_EQ (notices.size(), 1);
-    EXPECT_TRUE (notices[0].startsWith ("1 of 3 ")) << notices[0];
+    EXPECT_TRUE (notices[0].startsWith ("1 of 4 ")) << notices[0];
 
     auto names = childNames();
     names.sort (false);
-    EXPECT_EQ (names, (juce::StringArray { "binary", "inner", "top" }));
+    EXPECT_EQ (names, (juce::StringArray { "binary", "empty", "inner", "top" }));
     EXPECT_EQ (locationsOf (playlists->getChild ("inner")->getUri()), juce::StringArray { track.getFullPathName() });
     EXPECT_EQ (locationsOf (playlists->getChild ("top")->getUri()), juce::StringArray { track.getFullPathName() });
     close();
