@@ -13,6 +13,7 @@
 #include "tracks/KeyType.h"
 #include "stuff/Row.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tracks
@@ -580,10 +581,30 @@ juce::Array<lube::Id> SmartPlaylistModel::getRuleProperties() const
     return { ids::name, ids::artist, ids::album, ids::genre, ids::bpm, ids::key, ids::rating };
 }
 
+void SmartPlaylistModel::addListener (SmartPlaylistModelListener* listener)
+{
+    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void SmartPlaylistModel::removeListener (SmartPlaylistModelListener* listener)
+{
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+void SmartPlaylistModel::tellListeners (void (SmartPlaylistModelListener::*message) (SmartPlaylistModel&))
+{
+    const auto present = listeners;
+
+    for (auto* listener : present)
+        if (std::find (listeners.begin(), listeners.end(), listener) != listeners.end())
+            (listener->*message) (*this);
+}
+
 void SmartPlaylistModel::notifyRulesChanged()
 {
     rulesChanged();
-    listeners.call ([this] (SmartPlaylistModelListener& l) { l.smartPlaylistRulesChanged (*this); });
+    tellListeners (&SmartPlaylistModelListener::smartPlaylistRulesChanged);
 }
 
 void SmartPlaylistModel::toggleMatchMode()
@@ -628,7 +649,7 @@ void SmartPlaylistModel::setEditing (bool shouldEdit)
         return;
 
     editing = shouldEdit;
-    listeners.call ([this] (SmartPlaylistModelListener& l) { l.smartPlaylistEditingChanged (*this); });
+    tellListeners (&SmartPlaylistModelListener::smartPlaylistEditingChanged);
 }
 
 void SmartPlaylistModel::resetRule (Rule& rule)

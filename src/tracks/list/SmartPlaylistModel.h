@@ -162,8 +162,10 @@ public:
     // Changes made by the rules editor. Each one that changes something calls rulesChanged,
     // then tells the listeners; addRule, clearRules and toggleMatchMode always do. Reading a
     // rules text tells nobody.
-    void addListener (SmartPlaylistModelListener* listener) { listeners.add (listener); }
-    void removeListener (SmartPlaylistModelListener* listener) { listeners.remove (listener); }
+    /** A listener added or removed while the listeners are told takes effect for the next
+        change; a removed one is not told any more. */
+    void addListener (SmartPlaylistModelListener* listener);
+    void removeListener (SmartPlaylistModelListener* listener);
 
     void toggleMatchMode();
     void setAutoRefresh (bool shouldRefresh);
@@ -228,7 +230,9 @@ private:
     bool readRules (const juce::String& text);
     void resetRule (Rule& rule);
 
-    juce::ListenerList<SmartPlaylistModelListener> listeners;
+    void tellListeners (void (SmartPlaylistModelListener::*message) (SmartPlaylistModel&));
+
+    std::vector<SmartPlaylistModelListener*> listeners;
     bool editing = false;
 
     int effectiveSortId = 0;
