@@ -647,6 +647,33 @@ TEST_F (SmartRules, LimitersSumTheirPropertyAgainstTheLimitInItsUnit)
         return track;
     };
 
+    // The leading run that fits, as the list is filled: stop at the first track refused.
+    const struct
+    {
+        int value, unit;
+        lube::Id property;
+        std::vector<double> amounts;
+        int kept;
+    } runs[] = {
+        { 1, tracks::SmartPlaylistModel::megabytesUnit, Ids::size, { 600000.0, 600000.0, 1.0 }, 1 },
+        { 2, tracks::SmartPlaylistModel::minutesUnit, Ids::duration, { 60.0, 60.0, 1.0 }, 2 },
+        { 2, tracks::SmartPlaylistModel::minutesUnit, Ids::duration, { 119.0, 1.0 }, 2 },
+    };
+
+    for (const auto& run : runs)
+    {
+        model->limitEnabled = true;
+        model->limitValue = run.value;
+        model->limitUnit = run.unit;
+        auto limiter = model->createLimiter();
+        int kept = 0;
+
+        while (kept < static_cast<int> (run.amounts.size()) && limiter->accept (*trackWith (run.property, run.amounts[static_cast<std::size_t> (kept)])))
+            ++kept;
+
+        EXPECT_EQ (kept, run.kept) << run.value << " in unit " << run.unit;
+    }
+
     constexpr double gib = 1024.0 * 1024.0 * 1024.0;
     model->limitValue = 2;
     model->limitUnit = 3; // "LGB"
