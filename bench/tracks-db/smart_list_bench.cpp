@@ -123,6 +123,107 @@ void BM_SmartListPeer (benchmark::State& state)
     sqlite3_close (connection);
 }
 
+/** A smart list with three REGEXP rules (genre contains "House", artist contains "7", title
+    starts with "Track"), all to match, on the 100,000-track collection. */
+struct ThreeRegexpList
+{
+    ThreeRegexpList()
+    {
+        collection = tracks_db::Collection::create (smartFolder().file);
+        if (collection == nullptr)
+            return;
+        auto* database = &dynamic_cast<tracks_db::CollectionRepository&> (*collection->getRepository()).getDatabase();
+        root = new tracks_db::SmartPlaylistRootModel (database, "Smartlists", lube::Id (0x70000000));
+        tree = new tracks::TrackListRootNode (collection->getRepository().get(), core::Ref<tracks::TrackListModel> (root.get()));
+        list = dynamic_cast<tracks_db::SmartPlaylistModel*> (root->createChild ("Three", 0, nullptr).get());
+        if (list == nullptr)
+            return;
+        const auto text = [] (const char* t) { return lube::Value (std::in_place_type<lube::StringType>, juce::String (t)); };
+        list->rules = { { tracks::TrackPropertyIds::genre, 19, text ("House"), {} },
+                        { tracks::TrackPropertyIds::artist, 19, text ("7"), {} },
+                        { tracks::TrackPropertyIds::name, 23, text ("Track"), {} } };
+        list->createRows (tree.get());
+    }
+
+    core::Ref<tracks_db::Collection> collection;
+    core::Ref<tracks_db::SmartPlaylistRootModel> root;
+    core::Ref<tracks::TrackListRootNode> tree;
+    core::Ref<tracks_db::SmartPlaylistModel> list;
+};
+
+/** The view made again and read into the rows. Target: at most 300 ms, and at most 1.5 times
+    BM_SmartListThreeRegexpsPeer. */
+void BM_SmartListThreeRegexps (benchmark::State& state)
+{
+    ThreeRegexpList fixture;
+    if (fixture.list == nullptr)
+    {
+        state.SkipWithError ("no list");
+        return;
+    }
+
+    for (auto _ : state)
+        fixture.list->updateView();
+
+    const int size = fixture.list->getTracks() != nullptr ? fixture.list->getTracks()->getSize() : 0;
+    state.counters["tracks"] = size;
+    if (size == 0)
+        state.SkipWithError ("the list is empty");
+}
+
+/** The same list's selection run by plain SQLite with Debian's sqlite3-pcre. */
+void BM_SmartListThreeRegexpsPeer (benchmark::State& state)
+{
+    juce::String sql;
+    {
+        ThreeRegexpList fixture;
+        if (fixture.list == nullptr)
+        {
+            state.SkipWithError ("no list");
+            return;
+        }
+        sql = "SELECT id FROM Music" + fixture.list->buildSelection();
+    }
+
+    // The extension fails on a NULL subject (an empty genre): it is given the empty text.
+    for (const auto* column : { "genre", "artist", "name" })
+        sql = sql.replace ("(" + juce::String (column) + " REGEXP", "(coalesce(" + juce::String (column) + ", '') REGEXP");
+
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2 (smartFolder().file.getFullPathName().toRawUTF8(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    {
+        state.SkipWithError ("cannot open");
+        return;
+    }
+    sqlite3_enable_load_extension (connection, 1);
+    char* error = nullptr;
+    if (sqlite3_load_extension (connection, "/usr/lib/sqlite3/pcre.so", nullptr, &error) != SQLITE_OK)
+    {
+        state.SkipWithError (error != nullptr ? error : "sqlite3-pcre is not installed");
+        sqlite3_free (error);
+        sqlite3_close (connection);
+        return;
+    }
+
+    int rows = 0;
+    for (auto _ : state)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &statement, nullptr);
+        rows = 0;
+        while (sqlite3_step (statement) == SQLITE_ROW)
+        {
+            benchmark::DoNotOptimize (sqlite3_column_int64 (statement, 0));
+            ++rows;
+        }
+        sqlite3_finalize (statement);
+    }
+    state.counters["tracks"] = rows;
+    if (rows == 0)
+        state.SkipWithError ((juce::String (sqlite3_errmsg (connection)) + ": " + sql).toRawUTF8());
+    sqlite3_close (connection);
+}
+
 /** The eight smart lists a new collection is given, created one after another on a new
     100,000-track collection and filled (view made and read). Target: at most 3 s in all. */
 void BM_DefaultSmartListsOnNewCollection (benchmark::State& state)
@@ -187,4 +288,6 @@ void BM_DefaultSmartListsOnNewCollection (benchmark::State& state)
 
 BENCHMARK (BM_SmartListUpdateView)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SmartListPeer)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SmartListThreeRegexps)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SmartListThreeRegexpsPeer)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DefaultSmartListsOnNewCollection)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (2));

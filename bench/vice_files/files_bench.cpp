@@ -1,4 +1,5 @@
-// Zip archives, the XML writer and the playlist reader against the tools and JUCE code a user
+// Zip archives, the XML writer and the playlist reader (extended M3U; 10,000 paths, target
+// at most 50 ms) against the tools and JUCE code a user
 // would otherwise rely on. The archive tree is 40 incompressible 5 MB files (as MP3s are) and
 // a 5 MB compressible database; Info-ZIP's zip and unzip run on the same tree.
 
@@ -206,6 +207,27 @@ void playlistReader (benchmark::State& state)
     }
 }
 BENCHMARK (playlistReader)->Unit (benchmark::kMillisecond);
+
+/** A plain M3U of 10,000 absolute paths, read and resolved. Target: at most 50 ms. */
+void playlistReaderPaths (benchmark::State& state)
+{
+    const auto file = scratch().getChildFile ("paths.m3u");
+    {
+        juce::MemoryOutputStream text;
+        for (int i = 0; i < 10000; ++i)
+            text << "/home/dj/Music/Artist " << (i % 300) << "/Album " << (i % 40) << "/track " << i << ".mp3\r\n";
+        file.replaceWithData (text.getData(), text.getDataSize());
+    }
+
+    for (auto _ : state)
+    {
+        vice::PlaylistFileReader reader (file);
+        benchmark::DoNotOptimize (reader.parse());
+        if (reader.getNumEntries() != 10000)
+            state.SkipWithError ("entries missing");
+    }
+}
+BENCHMARK (playlistReaderPaths)->Unit (benchmark::kMillisecond);
 
 } // namespace
 

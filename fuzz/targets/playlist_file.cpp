@@ -7,18 +7,18 @@
 
 ZINDO_FUZZ_TARGET
 {
-    vice::PlaylistFileReader reader (juce::File ("/music/lists/fuzz.m3u"));
-    const bool parsed = reader.parseBytes (data, size);
-
-    // Every entry has a location that is absolute, a drive path or an address.
-    for (int i = 0; i < reader.getNumEntries(); ++i)
+    for (const char* name : { "/music/lists/fuzz.m3u", "/music/lists/fuzz.m3u8" })
     {
-        const auto location = reader.getLocation (i);
+        vice::PlaylistFileReader reader ((juce::File (name)));
+        const bool parsed = reader.parseBytes (data, size);
 
-        if (! (location.startsWithChar ('/') || location.contains (":/")))
-            std::abort();
+        // Every entry has a location that is absolute, a drive or network path, or an address.
+        for (int i = 0; i < reader.getNumEntries(); ++i)
+            if (! vice::PlaylistFileReader::isResolvedLocation (reader.getLocation (i)))
+                std::abort();
+
+        zindo::fuzz::keep (parsed);
     }
 
-    zindo::fuzz::keep (parsed);
     return 0;
 }

@@ -53,10 +53,18 @@ public:
         rows. Nothing before createRows. Rules that were not read whole, or that SQLite cannot
         evaluate, make an empty view, and getEvaluationProblem says why. */
     void updateView();
+    /** updateView, for the smart-list pane. */
+    void rebuildView() override { updateView(); }
     /** Why the list shows no tracks although it has rules; empty when its view is its rules'. */
     const juce::String& getEvaluationProblem() const noexcept { return evaluationProblem; }
     /** Writes only the rules column of the model's row. */
     bool saveRules();
+
+protected:
+    /** A change of the editor is stored at once. */
+    void rulesChanged() override { saveRules(); }
+
+public:
 
     /** Replaces the table "KRELIX_SmartPlaylistTable" by the tracks of the rules, with the
         columns id, name, artist, album, genre, fullpath, bpm, duration and artwork, for the

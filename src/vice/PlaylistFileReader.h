@@ -8,26 +8,39 @@
 namespace vice
 {
 
-/** Reads the playlist files users import: extended M3U (first line "#EXTM3U"), PLS (first line
-    "[playlist]") and plain M3U (anything else), whatever the extension. Each entry is a set of
-    pairs with case-insensitive keys: "location" (a path, absolute unless it is an address),
-    "name" and, for extended M3U and PLS, "duration" in milliseconds.
+/** Reads the playlist files users import: M3U (extended or plain) and PLS (first line
+    "[playlist]" in any case), whatever the extension. Each entry is a set of pairs with
+    case-insensitive keys: "location", "name" and, when the file gives one, "duration" in
+    milliseconds.
 
-    The file is read whole (at most 64 MB) and decoded as UTF-8, or as Latin-1 when it is not
-    valid UTF-8 (older M3U files); a leading byte-order mark is skipped. Entry paths written on
-    Windows read with "/": a path that starts with an address scheme ("letters://") or a drive
-    ("C:/") is kept, one that starts with "/" is absolute, any other is taken relative to the
-    playlist's folder. One thread at a time. */
+    Text: a byte-order mark chooses UTF-8 or UTF-16 (either order); without one the file is
+    UTF-8 when it is valid UTF-8, else Windows-1252, except that an ".m3u8" file is always UTF-8
+    with its invalid bytes replaced. Files over maximumBytes, lines over maximumLineLength
+    characters and files holding NUL or other control bytes are refused.
+
+    M3U: a path is a line that does not start with "#"; an "#EXTINF:" line gives the title and
+    length of the next path; other "#" lines are skipped. PLS: "FileN", "TitleN" and "LengthN"
+    in any order and case, keyed by their number; only FileN is needed.
+
+    Locations: addresses ("scheme://...") are kept, except "file://" addresses of this machine,
+    which become their percent-decoded local path; absolute paths are kept as written; Windows
+    drive paths ("C:\...") and network paths ("\\host\...") are kept untouched (they name
+    missing tracks that a relocation maps later); a path from the root of a drive ("\Music\a.mp3")
+    is taken from the root of the mounted volume that holds the playlist; any other path is
+    relative to the playlist's folder, with "\" read as "/" and "." and ".." resolved. A path
+    line with blanks around it is trimmed when the untrimmed path names no file.
+
+    One thread at a time. */
 class PlaylistFileReader
 {
 public:
     explicit PlaylistFileReader (const juce::File& file);
     ~PlaylistFileReader();
 
-    /** Reads the file and appends its entries. False only when it holds no non-empty line
-        (a missing or unreadable file counts as empty). */
+    /** Reads the file and appends its entries. False when the file is missing, unreadable, too
+        large, not text, or holds no entry line. */
     bool parse();
-    /** The same over the file's bytes already read (at most maximumBytes are looked at). */
+    /** The same over the file's bytes already read. */
     bool parseBytes (const void* data, std::size_t size);
 
     int getNumEntries() const noexcept { return static_cast<int> (entries.size()); }
@@ -35,11 +48,17 @@ public:
     juce::String getLocation (int index) const;
     const juce::StringPairArray& getEntry (int index) const { return *entries[static_cast<std::size_t> (index)]; }
 
-    /** The largest playlist read. */
-    static constexpr std::size_t maximumBytes = 64 * 1024 * 1024;
+    /** The largest playlist read, and the longest line in characters. */
+    static constexpr std::size_t maximumBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t maximumLineLength = 32 * 1024;
+
+    /** True for the locations this reader gives: an absolute local path, a Windows drive or
+        network path, or an address. */
+    static bool isResolvedLocation (const juce::String& location);
 
 private:
     juce::String resolve (const juce::String& path) const;
+    juce::String resolveUntrimmed (const juce::String& path) const;
     void add (const juce::String& location, const juce::String& name, const juce::String& duration);
 
     std::vector<std::unique_ptr<juce::StringPairArray>> entries;

@@ -211,6 +211,8 @@ TEST_F (SmartLists, eachRuleGivesItsCondition)
         { rule ("genre", 19, text ("  ")), "genre REGEXP '.*(\\ \\ ).*'", "" },
         { rule ("genre", 19, text ("")), "", "Alpha,Bravo,Charlie,Delta,Echo,Foxtrot" },
         { rule ("genre", 9, text ("O'Neil")), "genre == 'O''Neil'", "Echo" },
+        { rule ("genre", 19, text ("O'Neil")), "genre REGEXP '.*(O\\''Neil).*'", "Echo" },
+        { rule ("genre", 24, text ("'Neil")), "genre REGEXP '.*(\\''Neil)$'", "Echo" },
         { rule ("genre", 9, text ("")), "genre IS NULL", "Charlie" },
         { rule ("genre", 20, text ("House")), "genre NOT REGEXP '.*(House).*'", "Bravo,Charlie,Echo" },
         { rule ("genre", 23, text ("deep")), "genre REGEXP '^(deep).*'", "Alpha" },

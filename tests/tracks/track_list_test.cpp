@@ -585,6 +585,35 @@ TEST_F (SmartRules, TextValuesAreQuotedAndEscapedSoTheyReadBackWhole)
     EXPECT_EQ (model->rules[0].value1.toString(), "C:\\Music");
 }
 
+TEST_F (SmartRules, FieldTextsCompareExactlyAndOddFieldsWriteTheirDefaults)
+{
+    // Field texts are exact: "all" is not "ALL" (so any), "on" is not "ON" (so off).
+    ASSERT_TRUE (model->parseRules (juce::String ("all;on;on;nosuchkey;on;12;LMN;")));
+    EXPECT_TRUE (model->matchAny);
+    EXPECT_FALSE (model->autoRefresh);
+    EXPECT_FALSE (model->sortEnabled);
+    EXPECT_FALSE (model->limitEnabled);
+    EXPECT_EQ (model->sortId, 0) << "an unknown sort key";
+    EXPECT_EQ (model->limitUnit, tracks::SmartPlaylistModel::minutesUnit);
+    EXPECT_EQ (model->writeRules(), "ANY;OFF;OFF;titleAsc;OFF;12;LMN;") << "the first sort item once written";
+
+    model->limitUnit = 9;
+    EXPECT_EQ (model->writeRules(), "ANY;OFF;OFF;titleAsc;OFF;12;;") << "a unit outside 1 to 5 writes an empty field";
+
+    // An unknown first property stops reading before a rule that would read.
+    EXPECT_FALSE (model->parseRules (juce::String ("ALL;ON;ON;bpmAsc;OFF;25;LTR;nosuchproperty,1,x,y;bpm,15,115,135;")));
+    EXPECT_TRUE (model->rules.empty());
+
+    // A value with a comma and quotes comes back whole.
+    const juce::String band ("Earth, Wind & \"Fire\"");
+    model->rules.clear();
+    model->rules.push_back ({ Ids::name, 19, lube::Value (band), lube::Value (juce::String()) });
+    ASSERT_TRUE (model->parseRules (model->writeRules()));
+    ASSERT_EQ (model->rules.size(), 1u);
+    EXPECT_EQ (model->rules[0].op, 19);
+    EXPECT_EQ (model->rules[0].value1.toString(), band);
+}
+
 TEST_F (SmartRules, StoredBytesAreCheckedAndBounded)
 {
     ASSERT_TRUE (model->parseRules (juce::String ("ALL;ON;OFF;;OFF;25;LTR;bpm,15,1,2;")));
@@ -618,6 +647,33 @@ TEST_F (SmartRules, LimitersSumTheirPropertyAgainstTheLimitInItsUnit)
         return track;
     };
 
+    // The leading run that fits, as the list is filled: stop at the first track refused.
+    const struct
+    {
+        int value, unit;
+        lube::Id property;
+        std::vector<double> amounts;
+        int kept;
+    } runs[] = {
+        { 1, tracks::SmartPlaylistModel::megabytesUnit, Ids::size, { 600000.0, 600000.0, 1.0 }, 1 },
+        { 2, tracks::SmartPlaylistModel::minutesUnit, Ids::duration, { 60.0, 60.0, 1.0 }, 2 },
+        { 2, tracks::SmartPlaylistModel::minutesUnit, Ids::duration, { 119.0, 1.0 }, 2 },
+    };
+
+    for (const auto& run : runs)
+    {
+        model->limitEnabled = true;
+        model->limitValue = run.value;
+        model->limitUnit = run.unit;
+        auto limiter = model->createLimiter();
+        int kept = 0;
+
+        while (kept < static_cast<int> (run.amounts.size()) && limiter->accept (*trackWith (run.property, run.amounts[static_cast<std::size_t> (kept)])))
+            ++kept;
+
+        EXPECT_EQ (kept, run.kept) << run.value << " in unit " << run.unit;
+    }
+
     constexpr double gib = 1024.0 * 1024.0 * 1024.0;
     model->limitValue = 2;
     model->limitUnit = 3; // "LGB"
@@ -647,8 +703,8 @@ TEST_F (SmartRules, LimitersSumTheirPropertyAgainstTheLimitInItsUnit)
         EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (unit), code);
     }
 
-    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (0), "LTR");
-    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (6), "LTR");
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (0), "");
+    EXPECT_EQ (tracks::SmartPlaylistModel::unitCode (6), "");
     EXPECT_EQ (tracks::SmartPlaylistModel::unitFromCode ("ltr"), 0);
 }
 

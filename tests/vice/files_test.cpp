@@ -364,35 +364,82 @@ TEST_F (Files, PlaylistsOfEachForm)
 {
     const auto lists = root.getChildFile ("lists");
     const auto folder = lists.getFullPathName();
+    const auto up = root.getFullPathName();
+    ASSERT_TRUE (lists.createDirectory());
+    ASSERT_TRUE (lists.getChildFile (" lead.mp3").create());
+
+    ASSERT_EQ (run ({ "stat", "-c", "%m", folder }), 0);
+    const auto volume = juce::File (output.trim());
+
+    const auto utf16 = [] (const juce::String& text, bool bigEndian)
+    {
+        std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+        const auto units = text.toUTF16();
+
+        for (auto p = units.getAddress(); *p != 0; ++p)
+        {
+            const auto high = static_cast<char> (*p >> 8), low = static_cast<char> (*p & 0xff);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+
+        return bytes;
+    };
+
+    const auto u8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+    const auto cafe = u8 ("/m/caf\xc3\xa9 \xe2\x82\xac.mp3");
+
+    struct Entry
+    {
+        juce::String location, name, duration;
+    };
 
     struct Case
     {
         const char* name;
-        const char* text;
-        std::vector<std::tuple<juce::String, juce::String, juce::String>> entries; // location, name, duration
+        std::string bytes;
+        std::vector<Entry> entries; // an empty name stands for the location
     };
 
-    const Case cases[] = {
-        { "bom.m3u8", "\xef\xbb\xbf#EXTM3U\n#EXTINF:213,Artist - Song\nmusic/a.mp3\n",
-          { { folder + "/music/a.mp3", "Artist - Song", "213000" } } },
-        { "ext.m3u", "#EXTM3U\r\n\r\n#EXTINF:-1,Stream\r\nhttp://host/x.mp3\r\n#EXTINF:5,Cut\r\n",
-          { { "http://host/x.mp3", "Stream", "-1000" } } },
-        { "blank.m3u", "#EXTM3U \n#EXTINF:1,x\n/abs/a.mp3\nmusic\\b.mp3\nC:\\Music\\c.mp3\nArtist: Song.mp3\n",
-          { { "/abs/a.mp3", "/abs/a.mp3", "" }, { folder + "/music/b.mp3", folder + "/music/b.mp3", "" },
-            { "C:/Music/c.mp3", "C:/Music/c.mp3", "" }, { folder + "/Artist: Song.mp3", folder + "/Artist: Song.mp3", "" } } },
+    const std::vector<Case> cases = {
+        { "bom.m3u8", "\xef\xbb\xbf#EXTM3U\n#EXTINF:213,Artist - Song\nmusic/a.mp3\n", { { folder + "/music/a.mp3", "Artist - Song", "213000" } } },
+        { "ext.m3u", "#EXTM3U\r\n\r\n#EXTINF:-1,Stream\r\nhttp://host/x.mp3\r\n#EXTINF:5,Cut\r\n", { { "http://host/x.mp3", "Stream", "-1000" } } },
+        { "utf16le.m3u", utf16 (cafe + "\r\n/m/b.mp3", false), { { cafe, {}, {} }, { "/m/b.mp3", {}, {} } } },
+        { "utf16be.m3u", utf16 (cafe + "\n", true), { { cafe, {}, {} } } },
+        { "cp1252.m3u", "/m/caf\xe9 \x80.mp3\n", { { cafe, {}, {} } } },
+        { "broken.m3u8", "/m/caf\xe9.mp3\n", { { u8 ("/m/caf\xef\xbf\xbd.mp3"), {}, {} } } },
+        { "ends.m3u", "a.mp3\rb.mp3\nc.mp3\r\nd.mp3",
+          { { folder + "/a.mp3", {}, {} }, { folder + "/b.mp3", {}, {} }, { folder + "/c.mp3", {}, {} }, { folder + "/d.mp3", {}, {} } } },
+        { "blanks.m3u", "\n  \t\n  /m/x.mp3\t\n lead.mp3\n", { { "/m/x.mp3", {}, {} }, { folder + "/ lead.mp3", {}, {} } } },
+        { "relative.m3u", "music/a.mp3\n..\\Music\\a.mp3\n./a.mp3\n01/track.mp3\nArtist: Song.mp3\n~x.mp3\n",
+          { { folder + "/music/a.mp3", {}, {} }, { up + "/Music/a.mp3", {}, {} }, { folder + "/a.mp3", {}, {} },
+            { folder + "/01/track.mp3", {}, {} }, { folder + "/Artist: Song.mp3", {}, {} }, { folder + "/~x.mp3", {}, {} } } },
+        { "absolute.m3u", "/home/dj/Music/a.mp3\n\\Music\\a.mp3\n",
+          { { "/home/dj/Music/a.mp3", {}, {} }, { volume.getChildFile ("Music/a.mp3").getFullPathName(), {}, {} } } },
+        { "windows.m3u", "C:\\Music\\a.mp3\nC:/Music/a.mp3\n\\\\nas\\music\\a.mp3\n",
+          { { "C:\\Music\\a.mp3", {}, {} }, { "C:/Music/a.mp3", {}, {} }, { "\\\\nas\\music\\a.mp3", {}, {} } } },
+        { "urls.m3u", "file:///home/dj/a%20b.mp3\nfile://localhost/home/dj/%C3%A9.mp3\nfile:///C:/Music/a.mp3\nfile://nas/share/a.mp3\n"
+                      "https://host/a%20b.mp3\nremote-track://service/123\n",
+          { { "/home/dj/a b.mp3", {}, {} }, { u8 ("/home/dj/\xc3\xa9.mp3"), {}, {} }, { "C:/Music/a.mp3", {}, {} },
+            { "file://nas/share/a.mp3", {}, {} }, { "https://host/a%20b.mp3", {}, {} }, { "remote-track://service/123", {}, {} } } },
+        { "directives.m3u", "#EXTM3U\n#EXTINF:10,A\n#EXTGRP:g\n#EXTALB:x\n/m/a.mp3\n/m/b.mp3\n#PLAYLIST:p\n#EXTINF:20,C\n/m/c.mp3\n",
+          { { "/m/a.mp3", "A", "10000" }, { "/m/b.mp3", {}, {} }, { "/m/c.mp3", "C", "20000" } } },
+        { "lower.m3u", "#extm3u \n#EXTINF:5,T\n/m/a.mp3", { { "/m/a.mp3", "T", "5000" } } },
+        { "any.pls", "[Playlist]\nnumberofentries=3\nfile2=/m/b.mp3\nTITLE1=One\nFile1=/m/a.mp3\nLength2=30\nFile3=/m/c.mp3\nVersion=2\n",
+          { { "/m/a.mp3", "One", {} }, { "/m/b.mp3", {}, "30000" }, { "/m/c.mp3", {}, {} } } },
         { "list.pls", "[playlist]\nFile1=/a.mp3\nTitle1=A\nLength1=10\nNumberOfEntries=2\nFile2=/b.mp3\nTitle2=B\nLength2=20\n",
           { { "/a.mp3", "A", "10000" }, { "/b.mp3", "B", "20000" } } },
-        { "stop.pls", "[playlist]\nFile1=/a.mp3\nTitle1=A\nLength1=10\nFile2=/b.mp3\nLength2=20\nFile3=/c.mp3\nTitle3=C\nLength3=1\n",
-          { { "/a.mp3", "A", "10000" } } },
-        { "latin1.m3u", "/music/caf\xe9.mp3\n", { { juce::String (juce::CharPointer_UTF8 ("/music/caf\xc3\xa9.mp3")),
-                                                   juce::String (juce::CharPointer_UTF8 ("/music/caf\xc3\xa9.mp3")), "" } } },
+        { "header.m3u", "#EXTM3U\n", {} },
+        { "utf8.m3u8", "/m/caf\xc3\xa9 \xf0\x9f\x8e\xb5.mp3\n/m/cut\xc3", { { u8 ("/m/caf\xc3\xa9 \xf0\x9f\x8e\xb5.mp3"), {}, {} },
+                                                                          { u8 ("/m/cut\xef\xbf\xbd"), {}, {} } } },
+        { "utf16pair.m3u", utf16 (u8 ("/m/\xf0\x9f\x8e\xb5.mp3"), false), { { u8 ("/m/\xf0\x9f\x8e\xb5.mp3"), {}, {} } } },
+        { "schemes.m3u", "svn+ssh://host/a.mp3\nfile:///m/100%25%zz%.mp3\n", { { "svn+ssh://host/a.mp3", {}, {} }, { "/m/100%%zz%.mp3", {}, {} } } },
     };
 
     for (const auto& c : cases)
     {
         const auto file = lists.getChildFile (c.name);
-        lists.createDirectory();
-        ASSERT_TRUE (file.replaceWithData (c.text, std::strlen (c.text)));
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
 
         vice::PlaylistFileReader reader (file);
         ASSERT_TRUE (reader.parse()) << c.name;
@@ -400,28 +447,32 @@ TEST_F (Files, PlaylistsOfEachForm)
 
         for (int i = 0; i < reader.getNumEntries(); ++i)
         {
-            const auto& [location, name, duration] = c.entries[static_cast<std::size_t> (i)];
-            EXPECT_EQ (reader.getLocation (i), location) << c.name;
-            EXPECT_EQ (reader.getEntry (i)["NAME"], name) << c.name;
-            EXPECT_EQ (reader.getEntry (i)["duration"], duration) << c.name;
+            const auto& expected = c.entries[static_cast<std::size_t> (i)];
+            EXPECT_EQ (reader.getLocation (i), expected.location) << c.name << " " << i;
+            EXPECT_EQ (reader.getEntry (i)["NAME"], expected.name.isEmpty() ? expected.location : expected.name) << c.name << " " << i;
+            EXPECT_EQ (reader.getEntry (i)["duration"], expected.duration) << c.name << " " << i;
         }
     }
 
-    // A relative folder whose third character is a slash is still relative.
+    // Not playlists: nothing but blanks, binary bytes, a line or a file beyond the bounds.
+    const std::string longLine (vice::PlaylistFileReader::maximumLineLength + 1, 'a');
+    const std::vector<std::string> refused = { "\n\n\r\n", "", "\xef\xbb\xbf", "\xef\xbb\xbf\r\n", std::string ("\x7f" "ELF\x02\x01\x01\0\0", 9),
+                                               std::string ("/m/a.mp3\n\0\0", 11), longLine,
+                                               "#a comment and nothing else\n" };
+
+    for (const auto& bytes : refused)
     {
-        const auto file = lists.getChildFile ("numbered.m3u");
-        ASSERT_TRUE (file.replaceWithText ("01/track.mp3\n"));
+        const auto file = root.getChildFile ("refused.m3u");
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
         vice::PlaylistFileReader reader (file);
-        ASSERT_TRUE (reader.parse());
-        EXPECT_EQ (reader.getLocation (0), folder + "/01/track.mp3");
+        EXPECT_FALSE (reader.parse()) << bytes.size();
     }
 
-    for (const char* empty : { "\n\n\r\n", "", "\xef\xbb\xbf", "\xef\xbb\xbf\r\n" })
     {
-        const auto file = root.getChildFile ("empty.m3u");
-        ASSERT_TRUE (file.replaceWithData (empty, std::strlen (empty)));
-        vice::PlaylistFileReader reader (file);
-        EXPECT_FALSE (reader.parse()) << juce::String (empty).length();
+        std::string big (vice::PlaylistFileReader::maximumBytes + 1, '\n');
+        big.replace (0, 9, "/m/a.mp3\n");
+        vice::PlaylistFileReader reader (root.getChildFile ("big.m3u"));
+        EXPECT_FALSE (reader.parseBytes (big.data(), big.size()));
     }
 
     vice::PlaylistFileReader missing (root.getChildFile ("none.m3u"));

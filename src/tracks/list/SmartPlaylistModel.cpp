@@ -9,8 +9,11 @@
 #include "lube/TextSource.h"
 #include "lube/TokenStream.h"
 #include "lube/types/StringTypes.h"
+#include "lube/types/TimeTypes.h"
+#include "tracks/KeyType.h"
 #include "stuff/Row.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tracks
@@ -321,7 +324,7 @@ SmartPlaylistSortInfo& SmartPlaylistModel::getSortInfo()
 
 juce::String SmartPlaylistModel::unitCode (int unit)
 {
-    return unit >= tracksUnit && unit <= hoursUnit ? unitCodes[unit - 1] : unitCodes[0];
+    return unit >= tracksUnit && unit <= hoursUnit ? juce::String (unitCodes[unit - 1]) : juce::String();
 }
 
 int SmartPlaylistModel::unitFromCode (const juce::String& code)
@@ -488,6 +491,247 @@ std::unique_ptr<SmartPlaylistLimiter> SmartPlaylistModel::createLimiter() const
         case hoursUnit: return std::make_unique<SumLimiter> (TrackPropertyIds::duration, amount * 3600.0);
         default: return std::make_unique<AcceptEveryTrack>();
     }
+}
+
+} // namespace tracks
+
+//==============================================================================
+namespace tracks
+{
+
+namespace
+{
+enum class RuleKind
+{
+    date,
+    enumerated,
+    key,
+    numeric,
+    text,
+    other
+};
+
+RuleKind kindOf (lube::Id property)
+{
+    const auto& value = getTrackPropertyPrototype (property);
+    const auto& type = value.getType();
+
+    if (dynamic_cast<const lube::TimeType*> (&type) != nullptr)
+        return RuleKind::date;
+
+    if (type.isEnumerable (value.getData()))
+        return RuleKind::enumerated;
+
+    if (dynamic_cast<const KeyType*> (&type) != nullptr)
+        return RuleKind::key;
+
+    if (type.isNumeric (value.getData()))
+        return RuleKind::numeric;
+
+    if (dynamic_cast<const lube::StringType*> (&type) != nullptr)
+        return RuleKind::text;
+
+    return RuleKind::other;
+}
+} // namespace
+
+juce::Array<int> SmartPlaylistModel::getOperators (lube::Id property)
+{
+    switch (kindOf (property))
+    {
+        case RuleKind::date: return { 1, 2, 3, 4, 5, 6, 7, 8 };
+        case RuleKind::enumerated: return { 9, 10 };
+        case RuleKind::numeric: return { 11, 12, 13, 14, 15, 16, 17, 18 };
+        case RuleKind::key: return { 21, 22, 25, 26 };
+        case RuleKind::text: return { 19, 20, 21, 22, 23, 24, 25, 26 };
+        case RuleKind::other: return { 27, 28 };
+    }
+
+    return {};
+}
+
+juce::Range<int> SmartPlaylistModel::getOperatorRange (lube::Id property)
+{
+    switch (kindOf (property))
+    {
+        case RuleKind::date: return { 1, 8 };
+        case RuleKind::enumerated: return { 9, 10 };
+        case RuleKind::key: return { 21, 22 };
+        case RuleKind::numeric: return { 11, 18 };
+        case RuleKind::text: return { 19, 26 };
+        case RuleKind::other: return { 27, 28 };
+    }
+
+    return {};
+}
+
+juce::String SmartPlaylistModel::getOperatorText (int op)
+{
+    static const char* const texts[] = { "is", "is not", "is after", "is before", "is in the range", "is not in the range",
+                                         "is defined", "is not defined", "is", "is not", "is", "is not", "is less than",
+                                         "is greater than", "is in the range", "is not in the range", "is defined",
+                                         "is not defined", "contains", "does not contain", "is", "is not", "starts with",
+                                         "ends with", "is defined", "is not defined", "is defined", "is not defined" };
+    return op >= 1 && op <= 28 ? juce::String (texts[op - 1]) : juce::String();
+}
+
+juce::Array<lube::Id> SmartPlaylistModel::getRuleProperties() const
+{
+    namespace ids = TrackPropertyIds;
+    return { ids::name, ids::artist, ids::album, ids::genre, ids::bpm, ids::key, ids::rating };
+}
+
+void SmartPlaylistModel::addListener (SmartPlaylistModelListener* listener)
+{
+    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void SmartPlaylistModel::removeListener (SmartPlaylistModelListener* listener)
+{
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+void SmartPlaylistModel::tellListeners (void (SmartPlaylistModelListener::*message) (SmartPlaylistModel&))
+{
+    const auto present = listeners;
+
+    for (auto* listener : present)
+        if (std::find (listeners.begin(), listeners.end(), listener) != listeners.end())
+            (listener->*message) (*this);
+}
+
+void SmartPlaylistModel::notifyRulesChanged()
+{
+    rulesChanged();
+    tellListeners (&SmartPlaylistModelListener::smartPlaylistRulesChanged);
+}
+
+void SmartPlaylistModel::toggleMatchMode()
+{
+    matchAny = ! matchAny;
+    notifyRulesChanged();
+}
+
+void SmartPlaylistModel::setAutoRefresh (bool shouldRefresh)
+{
+    if (autoRefresh == shouldRefresh)
+        return;
+
+    autoRefresh = shouldRefresh;
+    notifyRulesChanged();
+}
+
+void SmartPlaylistModel::setLimit (bool enabled, int value, int unit)
+{
+    if (limitEnabled == enabled && limitValue == value && limitUnit == unit)
+        return;
+
+    limitEnabled = enabled;
+    limitValue = value;
+    limitUnit = unit;
+    notifyRulesChanged();
+}
+
+void SmartPlaylistModel::setSort (bool enabled, int key)
+{
+    if (sortEnabled == enabled && sortId == key)
+        return;
+
+    sortEnabled = enabled;
+    sortId = key;
+    notifyRulesChanged();
+}
+
+void SmartPlaylistModel::setEditing (bool shouldEdit)
+{
+    if (editing == shouldEdit)
+        return;
+
+    editing = shouldEdit;
+    tellListeners (&SmartPlaylistModelListener::smartPlaylistEditingChanged);
+}
+
+void SmartPlaylistModel::resetRule (Rule& rule)
+{
+    const auto range = getOperatorRange (rule.property);
+
+    if (! range.isEmpty() && (rule.op < range.getStart() || rule.op > range.getEnd()))
+        rule.op = range.getStart();
+
+    rule.value1 = getTrackPropertyPrototype (rule.property);
+    rule.value2 = getTrackPropertyPrototype (rule.property);
+}
+
+void SmartPlaylistModel::addRule()
+{
+    Rule rule;
+    const auto properties = getRuleProperties();
+    rule.property = properties.isEmpty() ? TrackPropertyIds::name : properties.getFirst();
+    resetRule (rule);
+    rules.push_back (std::move (rule));
+    notifyRulesChanged();
+}
+
+void SmartPlaylistModel::removeRule (int index)
+{
+    if (index < 0 || index >= static_cast<int> (rules.size()))
+        return;
+
+    rules.erase (rules.begin() + index);
+    notifyRulesChanged();
+}
+
+void SmartPlaylistModel::clearRules()
+{
+    rules.clear();
+    notifyRulesChanged();
+}
+
+void SmartPlaylistModel::setRuleProperty (int index, lube::Id property)
+{
+    if (index < 0 || index >= static_cast<int> (rules.size()) || rules[static_cast<std::size_t> (index)].property == property)
+        return;
+
+    auto& rule = rules[static_cast<std::size_t> (index)];
+    rule.property = property;
+    resetRule (rule);
+    notifyRulesChanged();
+}
+
+void SmartPlaylistModel::setRuleOperator (int index, int op)
+{
+    if (index < 0 || index >= static_cast<int> (rules.size()) || rules[static_cast<std::size_t> (index)].op == op)
+        return;
+
+    rules[static_cast<std::size_t> (index)].op = op;
+    notifyRulesChanged();
+}
+
+void SmartPlaylistModel::setRuleValues (int index, const lube::Value& first, const lube::Value& second)
+{
+    if (index < 0 || index >= static_cast<int> (rules.size()))
+        return;
+
+    auto& rule = rules[static_cast<std::size_t> (index)];
+
+    if (rule.value1 == first && rule.value2 == second)
+        return;
+
+    rule.value1 = first;
+    rule.value2 = second;
+    notifyRulesChanged();
+}
+
+bool SmartPlaylistModel::usesProperty (lube::Id property)
+{
+    for (const auto& rule : rules)
+        if (rule.property == property)
+            return true;
+
+    const auto key = getEffectiveSortId();
+    const auto* item = key != 0 ? getSortInfo().getItem (key) : nullptr;
+    return item != nullptr && item->hasProperty (property);
 }
 
 } // namespace tracks

@@ -81,6 +81,17 @@ public:
     virtual bool accept (const stuff::Row& track) = 0;
 };
 
+class SmartPlaylistModel;
+
+/** Hears the changes of a smart list's rules and of its editing state. */
+class SmartPlaylistModelListener
+{
+public:
+    virtual ~SmartPlaylistModelListener() = default;
+    virtual void smartPlaylistRulesChanged (SmartPlaylistModel& model) = 0;
+    virtual void smartPlaylistEditingChanged (SmartPlaylistModel&) {}
+};
+
 /** The rules of a smart list and their text form.
 
     The text is kept in the collection as the bytes of its UTF-8 form and so comes back as
@@ -144,7 +155,54 @@ public:
     /** A new limiter (owned by the caller) for the limit value and unit. */
     std::unique_ptr<SmartPlaylistLimiter> createLimiter() const;
 
+    /** The unit's text in the rules; empty for a unit outside 1 to 5. */
     static juce::String unitCode (int unit);
+
+    //==============================================================================
+    // Changes made by the rules editor. Each one that changes something calls rulesChanged,
+    // then tells the listeners; addRule, clearRules and toggleMatchMode always do. Reading a
+    // rules text tells nobody.
+    /** A listener added or removed while the listeners are told takes effect for the next
+        change; a removed one is not told any more. */
+    void addListener (SmartPlaylistModelListener* listener);
+    void removeListener (SmartPlaylistModelListener* listener);
+
+    void toggleMatchMode();
+    void setAutoRefresh (bool shouldRefresh);
+    void setLimit (bool enabled, int value, int unit);
+    void setSort (bool enabled, int key);
+    /** Whether the rules editor of this list is open; listeners hear smartPlaylistEditingChanged. */
+    void setEditing (bool shouldEdit);
+    bool isEditing() const noexcept { return editing; }
+
+    /** Appends a rule on the first property offered, brought into line with it. */
+    void addRule();
+    /** Removes the rule at the index; an index outside does nothing. */
+    void removeRule (int index);
+    void clearRules();
+    /** A new property for the rule: its operator comes into the property's range and both values
+        become the property's empty value. */
+    void setRuleProperty (int index, lube::Id property);
+    void setRuleOperator (int index, int op);
+    void setRuleValues (int index, const lube::Value& first, const lube::Value& second);
+
+    /** True when a rule, or the sort order while one is chosen, reads the property. */
+    bool usesProperty (lube::Id property);
+
+    /** The properties offered for rules, in the editor's order; the track's title, artist,
+        album, genre, BPM, key and rating here. */
+    virtual juce::Array<lube::Id> getRuleProperties() const;
+    /** Makes the list again from the rules; nothing here (the collection's list rebuilds its
+        view). */
+    virtual void rebuildView() {}
+
+    /** The operators offered for the property's kind, in the editor's order (none for a
+        property that has no kind). */
+    static juce::Array<int> getOperators (lube::Id property);
+    /** The first and last operator of the property's kind; an empty range when it has none. */
+    static juce::Range<int> getOperatorRange (lube::Id property);
+    /** "is", "contains", "is in the range" … (not localised). */
+    static juce::String getOperatorText (int op);
     /** 0 for an unknown code. */
     static int unitFromCode (const juce::String& code);
 
@@ -163,8 +221,19 @@ public:
         (a rename must not replace them by the part that could be read). */
     juce::MemoryBlock unreadRules;
 
+protected:
+    /** Called before the listeners hear of a change of the rules. */
+    virtual void rulesChanged() {}
+    void notifyRulesChanged();
+
 private:
     bool readRules (const juce::String& text);
+    void resetRule (Rule& rule);
+
+    void tellListeners (void (SmartPlaylistModelListener::*message) (SmartPlaylistModel&));
+
+    std::vector<SmartPlaylistModelListener*> listeners;
+    bool editing = false;
 
     int effectiveSortId = 0;
 };

@@ -153,7 +153,8 @@ core::Ref<stuff::Node> TrackListFolderNode::createChild (const stuff::ChildReque
     if (request.properties != nullptr && request.properties->getProperty ("is-recording", recording) && recording.getBool())
         kind = 2;
 
-    const auto childModel = getModel()->createChild (request.name, kind, request.properties);
+    // A new list never takes a sibling's name: "Name (1)", "Name (2)" and so on.
+    const auto childModel = getModel()->createChild (makeUniqueChildName (request.name), kind, request.properties);
 
     if (childModel == nullptr)
         return {};
