@@ -50,59 +50,104 @@ void ToolDock::resized()
 TracksRackBrowsableContainer::TracksRackBrowsableContainer()
 {
     using namespace control;
+    using Rack = TracksRackBrowsableContainer;
     setOwnerInfo (CollectionComponent::trackerFamily, 1, tracksRackName);
 
-    const std::pair<std::uint8_t, const char*> integers[] = { { changeActiveBrowsable, "ChangeActiveBrowsable" },
-                                                              { browseActiveBrowsable, "BrowseActiveBrowsable" },
-                                                              { performActionCOnActiveBrowsable, "PerformActionCOnActiveBrowsable" } };
-    for (const auto& [id, name] : integers)
-        addControl (new IntegerMethodValueControl<TracksRackBrowsableContainer> (*this, &TracksRackBrowsableContainer::ignoreValue,
-                                                                                 &TracksRackBrowsableContainer::readNothing),
-                    id, name, name, ControlDescription::input, false);
-    addControl (addToPrepare, "AddToPrepare", "AddToPrepare", new TriggerMethodInputControl<TracksRackBrowsableContainer> (*this, &TracksRackBrowsableContainer::ignoreTrigger));
-    addControl (new IntegerMethodValueControl<TracksRackBrowsableContainer> (*this, &TracksRackBrowsableContainer::ignoreValue,
-                                                                             &TracksRackBrowsableContainer::getSelectedRow),
-                selectionChanged, "SelectionChanged", "SelectionChanged",
-                ControlDescription::output, false);
+    addControl (new IntegerMethodInputControl<Rack> (*this, &Rack::changeActive), changeActiveBrowsable,
+                "ChangeActiveBrowsable", "Change the Active Browsable", ControlDescription::input, false);
+    addControl (new IntegerMethodInputControl<Rack> (*this, &Rack::browseActive), browseActiveBrowsable,
+                "BrowseActiveBrowsable", "Browse the Active Browsable", ControlDescription::input, false);
+    addControl (performPrimaryActionOnActiveBrowsable, "PerformPrimaryActionOnActiveBrowsable",
+                "Perform Primary Action On Active Browsable", new TriggerMethodInputControl<Rack> (*this, &Rack::performPrimaryAction));
+    addControl (performActionBOnActiveBrowsable, "PerformActionBOnActiveBrowsable",
+                "Perform Secondary Action On Active Browsable", new TriggerMethodInputControl<Rack> (*this, &Rack::performSecondaryAction));
+    addControl (new IntegerMethodInputControl<Rack> (*this, &Rack::performTertiaryAction), performActionCOnActiveBrowsable,
+                "PerformActionCOnActiveBrowsable", "Perform Tertiary Action On Active Browsable", ControlDescription::input, false);
 }
 
-bool TracksRackBrowsableContainer::performAction (const control::ControlCommand& command, const control::Modifiers&)
-{
-    control::ControlDescription description;
-    if (! describe (command.getAddress(), description))
-        return false;
+TracksRackBrowsableContainer::~TracksRackBrowsableContainer() = default;
 
-    received.add (description.name + " " + command.getAction().toString());
-    return true;
+juce::String TracksRackBrowsableContainer::getActiveBrowsableName() const
+{
+    auto* active = activeBrowsable();
+    return active != nullptr ? active->getBrowsableName() : juce::String();
 }
 
-void TracksRackBrowsableContainer::getVisibleRows (std::vector<Row>& rows, int& selectedRow, bool) const
+void TracksRackBrowsableContainer::fillActiveBrowsableItems (std::vector<Row>& items, int& currentIndex, int option) const
 {
-    const auto wanted = rows.size();
-    rows.clear();
+    if (auto* active = activeBrowsable())
+    {
+        active->fillDisplayItems (items, currentIndex, option);
+        return;
+    }
 
-    for (size_t i = 0; i < visibleRows.size() && i < wanted; ++i)
-        rows.push_back (visibleRows[i]);
+    items.clear();
+    currentIndex = -1;
+}
 
-    selectedRow = rows.empty() ? -1 : juce::jmin (selected, static_cast<int> (rows.size()) - 1);
+void TracksRackBrowsableContainer::getVisibleRows (std::vector<Row>& rows, int& selectedRow, bool window) const
+{
+    fillActiveBrowsableItems (rows, selectedRow, window ? 1 : 0);
 }
 
 juce::Image TracksRackBrowsableContainer::getSelectedArtwork() const
 {
-    return selected >= 0 ? artwork : juce::Image();
+    auto* active = activeBrowsable();
+    return active != nullptr ? active->getCurrentItemImage() : juce::Image();
 }
 
-void TracksRackBrowsableContainer::setRows (std::vector<Row> rows, int selectedRow)
+void TracksRackBrowsableContainer::activateBrowsable (vice::Browsable* browsable)
 {
-    visibleRows = std::move (rows);
-    selected = selectedRow;
+    if (browsable != nullptr && browsable->isAvailable())
+        selectPage (browsable, true);
+}
+
+void TracksRackBrowsableContainer::browse (int delta)
+{
+    if (getPages().size() < 2 || delta == 0)
+        return;
+
+    vice::BrowsableContainer::browse (delta);
+}
+
+void TracksRackBrowsableContainer::changeActive (int delta)
+{
+    browse (delta);
+
+    if (delta != 0)
+        publishSelectionChanged();
+}
+
+void TracksRackBrowsableContainer::browseActive (int delta)
+{
+    if (auto* active = activeBrowsable())
+        active->browse (delta);
+}
+
+void TracksRackBrowsableContainer::performPrimaryAction()
+{
+    if (auto* active = activeBrowsable())
+        active->primaryAction();
+}
+
+void TracksRackBrowsableContainer::performSecondaryAction()
+{
+    if (auto* active = activeBrowsable())
+        active->secondaryAction();
+}
+
+void TracksRackBrowsableContainer::performTertiaryAction (int code)
+{
+    if (auto* active = activeBrowsable())
+        if (! active->tertiaryAction (code))
+            changeActive (1);
 }
 
 void TracksRackBrowsableContainer::publishSelectionChanged()
 {
     if (auto* centre = control::ControlCenter::getInstance())
         centre->publishState (control::ControlState (control::ControlAddress (CollectionComponent::trackerFamily, 1, selectionChanged),
-                                                     control::ControlValue::makeInteger (selected)));
+                                                     control::ControlValue::makeTrigger()));
 }
 
 juce::Image getPlaceholderCover()
@@ -163,7 +208,7 @@ void CollectionComponent::resized()
 
 bool CollectionComponent::getControlDescription (int index, control::ControlDescription& description) const
 {
-    static constexpr std::uint8_t ids[] { autoplayFadeTime, expandCollapseCollection };
+    static constexpr std::uint8_t ids[] { autoplayFadeTime, expandCollapseCollection, selectionChanged };
 
     if (index < 0 || index >= getNumControls())
         return false;
@@ -175,7 +220,7 @@ bool CollectionComponent::describeControl (const control::ControlAddress& addres
 {
     const auto id = address.getControl();
 
-    if (id != autoplayFadeTime && id != expandCollapseCollection)
+    if (id != autoplayFadeTime && id != expandCollapseCollection && id != selectionChanged)
         return false;
 
     description.address = address;
@@ -188,6 +233,14 @@ bool CollectionComponent::describeControl (const control::ControlAddress& addres
         description.name = "AutoplayFadeTime";
         description.description = "Autoplay Fade Time";
         description.valueType = control::ControlValue::integerType;
+    }
+    else if (id == selectionChanged)
+    {
+        // A state only: published when the browsed node, its selection or the rack's active
+        // browsable changes.
+        description.name = "SelectionChanged";
+        description.description = "Selection Changed";
+        description.valueType = control::ControlValue::triggerType;
     }
     else
     {
@@ -205,6 +258,8 @@ bool CollectionComponent::getControlValue (std::uint8_t control, control::Contro
         value = control::ControlValue::makeInteger (fadeTimeSeconds);
     else if (control == expandCollapseCollection)
         value = control::ControlValue::makeLogic (collectionShown);
+    else if (control == selectionChanged)
+        value = control::ControlValue::makeTrigger();
     else
         return false;
 

@@ -4,6 +4,7 @@
 #include "vmod/CollectionInputPort.h"
 #include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
+#include "vice/Browsable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,62 +53,61 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ToolDock)
 };
 
-/** The tracks rack's link in the chain of controllable objects: a controllable of the Tracker
-    family, instance 1 ("Tracks Rack"), and the container of the browsables that controllers
-    step through. A process-wide singleton; message thread only.
+/** The tracks rack: the one program-wide rack of the collection views (track tables, node
+    dock, node tree) that a controller browses without a mouse. One of its browsables is active
+    at a time; the controls of the Tracker family, instance 1 ("Tracks Rack"), switch the active
+    browsable (6), browse inside it (7) and trigger its primary (8), secondary (9) and tertiary
+    (10) actions. The CDJ drivers read the active browsable's lines and artwork through it.
 
-    Until the browsables are built it holds the least of them: the controls 6
-    "ChangeActiveBrowsable", 7 "BrowseActiveBrowsable", 10 "PerformActionCOnActiveBrowsable"
-    and 58 "AddToPrepare" note the actions they receive ("BrowseActiveBrowsable AddInteger(2)"),
-    and the visible rows and artwork are the ones set with setRows and setArtwork. */
-class TracksRackBrowsableContainer : public control::Controlled
+    The browsables are not owned: each component removes its own before it goes. A
+    process-wide singleton made on first request; message thread only. */
+class TracksRackBrowsableContainer : public control::Controlled, public vice::BrowsableContainer
 {
 public:
-    static constexpr std::uint8_t changeActiveBrowsable = 6, browseActiveBrowsable = 7, performActionCOnActiveBrowsable = 10,
-                                  addToPrepare = 58, selectionChanged = 61;
+    static constexpr std::uint8_t changeActiveBrowsable = 6, browseActiveBrowsable = 7,
+                                  performPrimaryActionOnActiveBrowsable = 8, performActionBOnActiveBrowsable = 9,
+                                  performActionCOnActiveBrowsable = 10, addToPrepare = 58, selectionChanged = 61;
 
-    struct Row
-    {
-        juce::String text;
-        int flags = 0;
-        int indent = 0;
-    };
+    using Row = vice::Browsable::DisplayItem;
 
     static TracksRackBrowsableContainer* getInstance();
     static void deleteInstance();
 
     TracksRackBrowsableContainer();
+    ~TracksRackBrowsableContainer() override;
 
-    /** Fills at most `rows.size()` rows with the active browsable's visible rows and sets the
-        selected row (negative when none is selected); with no active browsable the list is
-        emptied. */
+    /** The active browsable's name; empty when none is active. */
+    juce::String getActiveBrowsableName() const;
+    /** Lets the active browsable fill the items (at most as many as the vector holds) and set
+        the current index; with no active browsable the vector is emptied and the index is -1. */
+    void fillActiveBrowsableItems (std::vector<Row>& items, int& currentIndex, int option) const;
+    /** The lines a player's display shows: fillActiveBrowsableItems (window: option 1). */
     void getVisibleRows (std::vector<Row>& rows, int& selectedRow, bool window) const;
-    /** The artwork of the selected row; a null image when it has none. */
+    /** The artwork of the active browsable's current row; a null image when there is none. */
     juce::Image getSelectedArtwork() const;
 
-    /** The active browsable's rows and selection (no rows: no active browsable). */
-    void setRows (std::vector<Row> rows, int selectedRow);
-    void setArtwork (const juce::Image& image) { artwork = image; }
-    /** Publishes "SelectionChanged" through the control centre, if there is one. */
+    /** Makes the browsable active, unless it already is or cannot be activated. */
+    void activateBrowsable (vice::Browsable* browsable);
+
+    /** Changes the active browsable by n available steps, wrapping past either end; with fewer
+        than two browsables or n = 0 nothing happens. */
+    void browse (int delta) override;
+
+    /** Publishes the Trigger state of (Tracker, 1, 61) "SelectionChanged" through the control
+        centre, if there is one. */
     void publishSelectionChanged();
 
-    /** The actions the controls received, oldest first. */
-    const juce::StringArray& getReceived() const noexcept { return received; }
-    void clearReceived() { received.clear(); }
-
-    bool performAction (const control::ControlCommand& command, const control::Modifiers& modifierState) override;
-
-    // The controls' value ends; the actions themselves are noted by performAction.
-    void ignoreValue (int) {}
-    int readNothing() const { return 0; }
-    void ignoreTrigger() {}
-    int getSelectedRow() const { return selected; }
+    // The controls' handlers.
+    void changeActive (int delta);
+    void browseActive (int delta);
+    void performPrimaryAction();
+    void performSecondaryAction();
+    void performTertiaryAction (int code);
 
 private:
-    std::vector<Row> visibleRows;
-    int selected = -1;
-    juce::Image artwork;
-    juce::StringArray received;
+    vice::Browsable* activeBrowsable() const { return getCurrentPage(); }
+
+    JUCE_DECLARE_NON_COPYABLE (TracksRackBrowsableContainer)
 };
 
 /** The collection look and feel's cover shown when a row has no artwork: 100 x 100. */
@@ -125,6 +125,7 @@ public:
     static constexpr std::uint8_t trackerFamily = 4;
     static constexpr std::uint8_t autoplayFadeTime = 54;
     static constexpr std::uint8_t expandCollapseCollection = 60;
+    static constexpr std::uint8_t selectionChanged = 61;
 
     CollectionComponent();
     ~CollectionComponent() override;
@@ -142,7 +143,7 @@ public:
     void setFadeTimeSeconds (int seconds) noexcept { fadeTimeSeconds = seconds; }
     void setCollectionView (bool collectionView) noexcept { collectionShown = collectionView; }
 
-    int getNumControls() const override { return 2; }
+    int getNumControls() const override { return 3; }
     bool getControlDescription (int index, control::ControlDescription& description) const override;
     bool performAction (const control::ControlCommand&, const control::Modifiers&) override { return false; }
 
