@@ -5,6 +5,11 @@
 #include "control/Control.h"
 #include "control/ControlState.h"
 #include "core/ProcessSingleton.h"
+#include "settings/PropertyValue.h"
+#include "settings/SettingsManager.h"
+#include "stuff/ExportRowsCommand.h"
+#include "vmod/CommandFactories.h"
+#include "vmod/DeckMode.h"
 
 namespace vmod
 {
@@ -175,15 +180,168 @@ void TracksRackBrowsableContainer::deleteInstance()
 }
 
 //==============================================================================
-CollectionComponent::CollectionComponent() : control::LegacyDevice (trackerFamily, 1)
+namespace
+{
+/** A Trigger, Integer or String control that runs a function of the panel. */
+class TriggerFunctionControl final : public control::TriggerInputControl
+{
+public:
+    explicit TriggerFunctionControl (std::function<void()> f) : function (std::move (f)) {}
+    void trigger() override { function(); }
+
+private:
+    std::function<void()> function;
+};
+
+class IntegerFunctionControl final : public control::IntegerInputControl
+{
+public:
+    explicit IntegerFunctionControl (std::function<void (int)> f) : function (std::move (f)) {}
+    void set (std::int32_t value) override { function (value); }
+
+private:
+    std::function<void (int)> function;
+};
+
+class StringFunctionControl final : public control::StringInputControl
+{
+public:
+    explicit StringFunctionControl (std::function<void (const juce::String&)> f) : function (std::move (f)) {}
+    void set (const juce::String& value) override { function (value); }
+
+private:
+    std::function<void (const juce::String&)> function;
+};
+
+constexpr std::uint8_t yes = 1, no = 0;
+} // namespace
+
+CollectionComponent::CollectionComponent (settings::SettingsManager* settings) : settingsManager (settings)
 {
     setComponentID ("centerCollectionZone");
-    setOwnerInfo (trackerFamily, 1, tracksRackName);
+
+    nodeDock = std::make_unique<stuff::NodeDock>();
+    nodeDock->addListener (this);
+    nodeDock->setComponentID ("nodeDock");
+
+    editorFactory = std::make_unique<stuff::NodeEditorFactory>();
+    repositoryEditor = std::make_unique<stuff::AtomicRepositoryEditor> (*editorFactory, settingsManager);
+    repositoryEditor->browserPort.connectTo (nodeDock->browserPort, true);
+    repositoryEditor->pathPort.connectTo (nodeDock->pathPort, true);
+    repositoryEditor->addChangeListener (this);
+    addAndMakeVisible (*repositoryEditor);
+
+    addPort (collectionPort);
+    addPort (repositoryEditor->rowsPort);
+    repositoryEditor->uriPort.setValue (stuff::Uri());
+    addPort (repositoryEditor->uriPort);
+    nodeDock->selectedIndexPort.setValue (nodeDock->getSelectedIndex());
+    addPort (nodeDock->selectedIndexPort);
+
+    // The rack browses the dock and the node tree (the track tables add themselves).
+    if (auto* rack = TracksRackBrowsableContainer::getInstance())
+    {
+        rack->addBrowsable (nodeDock.get());
+        rack->addBrowsable (&repositoryEditor->getTreeWrapper());
+    }
+
+    registerPanelControls();
+
+    if (settingsManager != nullptr)
+        settingsManager->addListener (this);
 }
 
 CollectionComponent::~CollectionComponent()
 {
+    if (settingsManager != nullptr)
+        settingsManager->removeListener (this);
+
+    removePort (collectionPort);
+    removePort (repositoryEditor->rowsPort);
+    removePort (repositoryEditor->uriPort);
+    removePort (nodeDock->selectedIndexPort);
+    repositoryEditor->removeChangeListener (this);
+    nodeDock->removeListener (this);
+
+    if (auto* rack = TracksRackBrowsableContainer::getInstance())
+    {
+        rack->removeBrowsable (&repositoryEditor->getTreeWrapper());
+        rack->removeBrowsable (nodeDock.get());
+    }
+
+    if (currentCollection != nullptr)
+        history.clearEntries();
+
+    disconnect();
     setToolDock (nullptr);
+    removeAllChildren();
+    repositoryEditor.reset();
+    editorFactory.reset();
+    nodeDock.reset();
+    currentCollection = nullptr;
+}
+
+void CollectionComponent::registerPanelControls()
+{
+    using control::ControlDescription;
+    setOwnerInfo (trackerFamily, 1, tracksRackName);
+
+    const auto trigger = [this] (std::uint8_t id, const char* alias, const char* name, bool hidden, std::function<void()> f) {
+        addControl (new TriggerFunctionControl (std::move (f)), id, alias, name, ControlDescription::input, hidden);
+    };
+    const auto integer = [this] (std::uint8_t id, const char* alias, const char* name, std::function<void (int)> f) {
+        addControl (new IntegerFunctionControl (std::move (f)), id, alias, name, ControlDescription::input, false);
+    };
+    const auto text = [this] (std::uint8_t id, const char* alias, const char* name, std::function<void (const juce::String&)> f) {
+        addControl (new StringFunctionControl (std::move (f)), id, alias, name, ControlDescription::input, true);
+    };
+    const auto quad = [] { return velqa::readSettingFlag(); };
+
+    addControl (new control::LogicMethodValueControl<CollectionComponent> (*this, &CollectionComponent::setCollectionExpanded,
+                                                                          &CollectionComponent::isCollectionExpanded),
+                expandCollapseCollection, "ExpandCollapseCollection", "Expand/Collapse collection", ControlDescription::inputOutput, false);
+    integer (1, "TracksBrowse", "Browse Tracks", [this] (int v) { browseTracks (v); });
+    integer (2, "TreeBrowse", "Browse Tree", [this] (int v) { browseTree (v); });
+    trigger (3, "ExpandCollapseTree", "Expand/Collapse Tree", false, [this] { expandCollapseTree(); });
+    addControl (new control::IntegerMethodValueControl<CollectionComponent> (*this, &CollectionComponent::browseNodeDock,
+                                                                            &CollectionComponent::readNodeDockIndex),
+                nodeDockBrowse, "NodeDockBrowse", "Browse NodeDock", ControlDescription::inputOutput, false);
+    trigger (focusSpotlight, "FocusSpotlight", "Focus The Spotlight", false, [this] { giveSpotlightFocus(); });
+    trigger (11, "LoadInPlayerA", "Load in Player A", false, [this] { loadSelectionInPlayer (0, no, yes, yes); });
+    trigger (12, "LoadInPlayerB", "Load in Player B", false, [this] { loadSelectionInPlayer (1, no, yes, yes); });
+    trigger (13, "LoadInPlayerC", "Load in Player C", false, [this, quad] { if (quad()) loadSelectionInPlayer (2, no, yes, yes); });
+    trigger (14, "LoadInPlayerD", "Load in Player D", false, [this, quad] { if (quad()) loadSelectionInPlayer (3, no, yes, yes); });
+    trigger (20, "LoadAudioInPlayerA", "Load Audio in Player A", true, [this] { loadSelectionInPlayer (0, no, yes, no); });
+    trigger (21, "LoadAudioInPlayerB", "Load Audio in Player B", true, [this] { loadSelectionInPlayer (1, no, yes, no); });
+    trigger (24, "LoadVideoInPlayerA", "Load Video in Player A", true, [this] { loadSelectionInPlayer (0, no, no, yes); });
+    trigger (25, "LoadVideoInPlayerB", "Load Video in Player B", true, [this] { loadSelectionInPlayer (1, no, no, yes); });
+    trigger (15, "LoadInPlayerAByForce", "Load in Player A By Force", true, [this] { loadSelectionInPlayer (0, yes, yes, yes); });
+    trigger (16, "LoadInPlayerBByForce", "Load in Player B By Force", true, [this] { loadSelectionInPlayer (1, yes, yes, yes); });
+    text (36, "LoadTrackInPlayerAByPath", "Load Track only in Player A By Path", [this] (const juce::String& p) { loadPathInPlayer (0, p, false, no); });
+    text (37, "LoadTrackInPlayerBByPath", "Load Audio only in Player B By Path", [this] (const juce::String& p) { loadPathInPlayer (1, p, false, no); });
+    text (38, "LoadAudioInPlayerAByPath", "Load Audio only in Player A By Path", [this] (const juce::String& p) { loadPathInPlayer (0, p, true, no); });
+    text (39, "LoadAudioInPlayerBByPath", "Load Audio only in Player B By Path", [this] (const juce::String& p) { loadPathInPlayer (1, p, true, no); });
+    trigger (40, "LoadInActivePlayer", "Load in Active Player", false, [this] { loadSelectionInPlayer (4, no, yes, yes); });
+    trigger (19, "LoadInActivePlayerByForce", "Load in Active Player By Force", true, [this] { loadSelectionInPlayer (4, yes, yes, yes); });
+    trigger (41, "LoadInFirstAvailablePlayer", "Load in First Available Player", false, [this] { loadSelectionInPlayer (5, no, yes, yes); });
+    integer (42, "LoadInSamplerCPad", "Load in Sampler C Pad", [this, quad] (int v) { if (quad()) loadSelectionInSampler (0, v); });
+    integer (43, "LoadInSamplerDPad", "Load in Sampler D Pad", [this, quad] (int v) { if (quad()) loadSelectionInSampler (1, v); });
+    integer (44, "LoadInActiveSamplerPad", "Load in Active Sampler Pad", [this] (int v) { loadSelectionInSampler (2, v); });
+    trigger (17, "LoadInPlayerCByForce", "Load in Player C By Force", true, [this, quad] { if (quad()) loadSelectionInPlayer (2, yes, yes, yes); });
+    trigger (18, "LoadInPlayerDByForce", "Load in Player D By Force", true, [this, quad] { if (quad()) loadSelectionInPlayer (3, yes, yes, yes); });
+    text (28, "LoadInPlayerAByDragHash", "Load in Player A By Drag Hash", [this] (const juce::String& k) { loadDragKeyInPlayer (0, k, no, yes); });
+    text (29, "LoadInPlayerBByDragHash", "Load in Player B By Drag Hash", [this] (const juce::String& k) { loadDragKeyInPlayer (1, k, no, yes); });
+    text (32, "LoadAudioInPlayerAByDragHash", "Load Audio only in Player A By Drag Hash", [this] (const juce::String& k) { loadDragKeyInPlayer (0, k, no, no); });
+    text (33, "LoadAudioInPlayerBByDragHash", "Load Audio only in Player BBy Drag Hash", [this] (const juce::String& k) { loadDragKeyInPlayer (1, k, no, no); });
+    trigger (addToPrepare, "AddToPrepare", "Add to Prepare", false, [this] { addSelectionTo (false); });
+    trigger (addToAutoPlay, "AddToAutoPlay", "Add to Autoplay", false, [this] { addSelectionTo (true); });
+    addControl (new control::IntegerMethodOutputControl<CollectionComponent> (*this, &CollectionComponent::readNothing),
+                selectionChanged, "SelectionChanged", "Selection Changed", ControlDescription::output, false);
+
+    // The automatic playback's fade time, which the auto-playlist's control bar reports once the
+    // panel holds that list's editor.
+    addControl (new control::IntegerMethodOutputControl<CollectionComponent> (*this, &CollectionComponent::readFadeTime),
+                autoplayFadeTime, "AutoplayFadeTime", "Autoplay Fade Time", ControlDescription::output, false);
 }
 
 void CollectionComponent::setToolDock (ToolDock* dock)
@@ -202,68 +360,282 @@ void CollectionComponent::setToolDock (ToolDock* dock)
 
 void CollectionComponent::resized()
 {
+    auto area = getLocalBounds();
+
     if (toolDock != nullptr)
-        toolDock->setBounds (getLocalBounds().removeFromRight (juce::jmin (300, getWidth() / 3)));
-}
-
-bool CollectionComponent::getControlDescription (int index, control::ControlDescription& description) const
-{
-    static constexpr std::uint8_t ids[] { autoplayFadeTime, expandCollapseCollection, selectionChanged };
-
-    if (index < 0 || index >= getNumControls())
-        return false;
-
-    return describeControl (control::ControlAddress (trackerFamily, 1, ids[index]), description);
-}
-
-bool CollectionComponent::describeControl (const control::ControlAddress& address, control::ControlDescription& description) const
-{
-    const auto id = address.getControl();
-
-    if (id != autoplayFadeTime && id != expandCollapseCollection && id != selectionChanged)
-        return false;
-
-    description.address = address;
-    description.family = trackerFamily;
-    description.category = tracksRackName;
-    description.direction = control::ControlDescription::output;
-
-    if (id == autoplayFadeTime)
     {
-        description.name = "AutoplayFadeTime";
-        description.description = "Autoplay Fade Time";
-        description.valueType = control::ControlValue::integerType;
-    }
-    else if (id == selectionChanged)
-    {
-        // A state only: published when the browsed node, its selection or the rack's active
-        // browsable changes.
-        description.name = "SelectionChanged";
-        description.description = "Selection Changed";
-        description.valueType = control::ControlValue::triggerType;
-    }
-    else
-    {
-        description.name = "ExpandCollapseCollection";
-        description.description = "Expand/Collapse collection";
-        description.valueType = control::ControlValue::logicType;
+        const auto width = toolDock->getWidth() > 0 ? toolDock->getWidth() : juce::jmin (300, getWidth() / 3);
+        toolDock->setBounds (area.removeFromRight (width));
     }
 
-    return true;
+    if (repositoryEditor != nullptr)
+        repositoryEditor->setBounds (area);
 }
 
-bool CollectionComponent::getControlValue (std::uint8_t control, control::ControlValue& value) const
+//==============================================================================
+bool CollectionComponent::getValue (const control::ControlAddress& address, control::ControlValue& value) const
 {
-    if (control == autoplayFadeTime)
-        value = control::ControlValue::makeInteger (fadeTimeSeconds);
-    else if (control == expandCollapseCollection)
-        value = control::ControlValue::makeLogic (collectionShown);
-    else if (control == selectionChanged)
-        value = control::ControlValue::makeTrigger();
-    else
-        return false;
+    if (address.getFamily() == trackerFamily && address.getInstance() == 1 && address.getControl() == nodeDockBrowse)
+    {
+        nodeDock->selectedIndexPort.update();
+        value = control::ControlValue::makeInteger (nodeDock->selectedIndexPort.getValue());
+        return true;
+    }
 
-    return true;
+    return control::Controlled::getValue (address, value);
+}
+
+void CollectionComponent::publish (std::uint8_t control, const control::ControlValue& value)
+{
+    if (auto* centre = control::ControlCenter::getInstance())
+        centre->publishState (control::ControlState (control::ControlAddress (trackerFamily, 1, control), value));
+}
+
+void CollectionComponent::portsChanged()
+{
+    if (hasChanged (&collectionPort))
+    {
+        collectionPort.update();
+        const auto collection = collectionPort.getValue();
+
+        if (collection != currentCollection)
+        {
+            if (currentCollection != nullptr)
+                history.clearEntries();
+
+            disconnect();
+            currentCollection = collection;
+
+            if (currentCollection != nullptr)
+                connect (*currentCollection);
+        }
+    }
+
+    if (hasChanged (&repositoryEditor->uriPort))
+    {
+        repositoryEditor->uriPort.update();
+        publish (selectionChanged, control::ControlValue::makeTrigger());
+    }
+
+    if (hasChanged (&nodeDock->selectedIndexPort))
+    {
+        nodeDock->selectedIndexPort.update();
+        publish (nodeDockBrowse, control::ControlValue::makeInteger (nodeDock->selectedIndexPort.getValue()));
+    }
+}
+
+void CollectionComponent::connect (tracks_db::Collection& collection)
+{
+    tracks_db::DockEntries stored;
+    collection.getDocks (stored);
+
+    stuff::NodeDockEntries entries;
+    for (const auto& entry : stored)
+        entries.push_back ({ entry.browser, entry.uri, static_cast<int> (entry.flags) });
+
+    // Filled without being told: these are the collection's own entries, not a change.
+    nodeDock->removeListener (this);
+    nodeDock->setEntries (entries);
+    nodeDock->addListener (this);
+}
+
+void CollectionComponent::disconnect()
+{
+    if (nodeDock == nullptr)
+        return;
+
+    nodeDock->removeListener (this);
+    nodeDock->removeAll();
+    nodeDock->addListener (this);
+}
+
+//==============================================================================
+void CollectionComponent::settingChanged (settings::SettingsManager* manager, int key)
+{
+    if (manager == nullptr || ! manager->hasProperty (key))
+        return;
+
+    if (key == resizerBarSetting)
+    {
+        const auto position = manager->getProperty (key).getInt();
+        auto& layout = repositoryEditor->getLayout();
+
+        if (position != layout.getItemCurrentPosition (1) && position > 0 && position < repositoryEditor->getWidth())
+        {
+            layout.setItemPosition (1, position);
+            repositoryEditor->resized();
+        }
+    }
+    else if (key == keyNotationSetting)
+    {
+        repaint();
+    }
+    else if (key == textHeightSetting)
+    {
+        repositoryEditor->getTree().setDefaultItemHeight (manager->getProperty (key).getInt() + 1);
+    }
+}
+
+void CollectionComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != repositoryEditor.get() || settingsManager == nullptr || ! settingsManager->hasProperty (resizerBarSetting))
+        return;
+
+    const auto position = repositoryEditor->getLayout().getItemCurrentPosition (1);
+
+    if (settingsManager->getProperty (resizerBarSetting).getInt() != position)
+        settingsManager->setProperty (resizerBarSetting, settings::PropertyValue (position));
+}
+
+void CollectionComponent::dockChanged (stuff::NodeDock* dock)
+{
+    collectionPort.update();
+    const auto collection = collectionPort.getValue();
+
+    if (collection == nullptr || dock == nullptr)
+        return;
+
+    tracks_db::DockEntries entries;
+    for (const auto& entry : dock->getEntries())
+        entries.push_back ({ entry.browser, entry.address, static_cast<std::uint32_t> (entry.flags) });
+
+    collection->setDocks (entries);
+}
+
+//==============================================================================
+void CollectionComponent::browseTracks (int delta)
+{
+    if (auto* content = repositoryEditor->getContentEditor())
+        if (auto* browsable = dynamic_cast<vice::Browsable*> (content); browsable != nullptr && content->isShowing())
+            browsable->browse (delta);
+}
+
+void CollectionComponent::browseTree (int delta)
+{
+    auto& tree = repositoryEditor->getTreeWrapper();
+    if (tree.isAvailable())
+        tree.browse (delta);
+}
+
+void CollectionComponent::expandCollapseTree()
+{
+    auto& tree = repositoryEditor->getTreeWrapper();
+    if (tree.isAvailable())
+        tree.primaryAction();
+}
+
+void CollectionComponent::browseNodeDock (int delta)
+{
+    if (nodeDock->isShowing())
+        nodeDock->browse (delta);
+}
+
+int CollectionComponent::readNodeDockIndex() const
+{
+    return nodeDock->selectedIndexPort.getValue();
+}
+
+void CollectionComponent::giveSpotlightFocus()
+{
+    for (auto* child : repositoryEditor->getHeaderSlot().getChildren())
+    {
+        if (child->getComponentID() == "AdvancedSpotlight")
+        {
+            child->grabKeyboardFocus();
+            return;
+        }
+
+        // The header shown in the slot holds the search field among its own children.
+        for (auto* inner : child->getChildren())
+            if (inner->getComponentID() == "AdvancedSpotlight")
+            {
+                inner->grabKeyboardFocus();
+                return;
+            }
+    }
+}
+
+bool CollectionComponent::isCollectionExpanded() const
+{
+    if (collectionViewCondition)
+        return collectionViewCondition();
+
+    return false;
+}
+
+void CollectionComponent::setCollectionExpanded (bool expanded)
+{
+    if (expanded == isCollectionExpanded())
+        return;
+
+    if (auto* centre = control::ControlCenter::getInstance())
+        centre->getCommandManager().invokeDirectly (expandCollapseCommandId, false);
+}
+
+//==============================================================================
+void CollectionComponent::loadSelectionInPlayer (int deck, std::uint8_t force, std::uint8_t audio, std::uint8_t video)
+{
+    if (force == 0 && AutoPlayController::isActive())
+        return;
+
+    repositoryEditor->rowsPort.update();
+    const auto rows = repositoryEditor->rowsPort.getValue();
+
+    if (rows == nullptr || rows->getSize() == 0)
+        return;
+
+    repositoryEditor->uriPort.update();
+    const auto uri = repositoryEditor->uriPort.getValue();
+
+    if (auto* factory = getLoadPlayerCommandFactory())
+        if (auto command = factory->create (uri, deck, force, audio, video))
+            command->execute();
+}
+
+void CollectionComponent::loadSelectionInSampler (int sampler, int controlValue)
+{
+    repositoryEditor->rowsPort.update();
+    const auto rows = repositoryEditor->rowsPort.getValue();
+
+    if (rows == nullptr || rows->getSize() == 0)
+        return;
+
+    repositoryEditor->uriPort.update();
+    const auto uri = repositoryEditor->uriPort.getValue();
+
+    if (auto* factory = getLoadSamplerCommandFactory())
+        if (auto command = factory->create (uri, sampler, controlValue - 1))
+            command->execute();
+}
+
+void CollectionComponent::loadDragKeyInPlayer (int, const juce::String&, std::uint8_t, std::uint8_t)
+{
+}
+
+void CollectionComponent::loadPathInPlayer (int, const juce::String&, bool, std::uint8_t)
+{
+}
+
+void CollectionComponent::addSelectionTo (bool autoPlayList)
+{
+    repositoryEditor->rowsPort.update();
+    const auto rows = repositoryEditor->rowsPort.getValue();
+
+    if (rows == nullptr || rows->getSize() == 0)
+        return;
+
+    repositoryEditor->uriPort.update();
+    const auto source = repositoryEditor->uriPort.getValue();
+
+    collectionPort.update();
+    const auto collection = collectionPort.getValue();
+
+    if (collection == nullptr)
+        return;
+
+    const stuff::Uri target (autoPlayList ? collection->getAutoPlayKey() : collection->getPrepareKey());
+    stuff::ExportRowsCommand transfer (source, target);
+    transfer.execute();
 }
 
 } // namespace vmod

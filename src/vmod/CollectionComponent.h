@@ -1,12 +1,20 @@
 #pragma once
 
-#include "control/LegacyDevice.h"
+#include "control/Controlled.h"
+#include "pipes/PortHolder.h"
+#include "settings/SettingsListener.h"
+#include "stuff/AtomicRepositoryEditor.h"
+#include "stuff/NodeDock.h"
+#include "stuff/NodeEditorFactory.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
 #include "vice/Browsable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
 
 namespace vmod
 {
@@ -113,22 +121,42 @@ private:
 /** The collection look and feel's cover shown when a row has no artwork: 100 x 100. */
 juce::Image getPlaceholderCover();
 
-/** The collection panel, registered in the skin as "centerCollectionZone". So far a
-    placeholder: it hosts the tool dock, keeps the collection port and the three player-side
-    controllers the session desk connects to the decks, and is the "Tracks Rack" control device
-    (Tracker, instance 1) for the two controls the desk publishes: 54 "AutoplayFadeTime" (the
-    automatic playback's fade time in seconds) and 60 "ExpandCollapseCollection" (whether the
-    collection fills the window). Message thread. Not copyable. */
-class CollectionComponent : public juce::Component, public control::LegacyDevice
+/** The collection panel, the main window's browser area (the skin's "centerCollectionZone"):
+    the node dock, the repository editor (node tree, resizer bar, content of the current node)
+    and, once the main window hands it over, the tool dock on its right edge. It is the control
+    device of the Tracker family, instance 1 ("Tracks Rack"): its controls browse the tree and
+    the tables, focus the search field and load the current selection onto decks and samplers
+    through the command factories.
+
+    It follows the open collection through its collection port: the node dock's entries come
+    from the collection's Docks table and go back there whenever the user changes the dock.
+    Settings followed: "ResizerBar Position" (written when the bar moves), "Text Height" and
+    "Key Notation". Port reactions come in the port holder's asynchronous update. Message
+    thread. Not copyable. */
+class CollectionComponent : public juce::Component,
+                            public control::Controlled,
+                            public pipes::PortHolder,
+                            public settings::SettingsListener,
+                            public juce::ChangeListener,
+                            public stuff::NodeDockListener
 {
 public:
     static constexpr std::uint8_t trackerFamily = 4;
+    static constexpr std::uint8_t nodeDockBrowse = 4, focusSpotlight = 5;
     static constexpr std::uint8_t autoplayFadeTime = 54;
+    static constexpr std::uint8_t addToPrepare = 58, addToAutoPlay = 59;
     static constexpr std::uint8_t expandCollapseCollection = 60;
     static constexpr std::uint8_t selectionChanged = 61;
+    /** The main window's application command that toggles the collection view. */
+    static constexpr int expandCollapseCommandId = 0x20052;
+    static constexpr int resizerBarSetting = static_cast<int> (0xff010003);
+    static constexpr int keyNotationSetting = 0x3000, textHeightSetting = 0x3001;
 
-    CollectionComponent();
+    /** The settings manager keeps the panel's settings (none: nothing is read or stored). */
+    explicit CollectionComponent (settings::SettingsManager* settings = nullptr);
     ~CollectionComponent() override;
+
+    juce::String getName() const override { return "CollectionComponent"; }
 
     /** Hosts the dock (not owned; null removes it). */
     void setToolDock (ToolDock* dock);
@@ -139,27 +167,68 @@ public:
     AutoPlayController* getAutoPlayController() noexcept { return AutoPlayController::getInstance(); }
     HistoryPlayerListener& getHistoryListener() noexcept { return history; }
     PreparePlayerListener& getPrepareListener() noexcept { return prepare; }
+    stuff::NodeDock& getNodeDock() noexcept { return *nodeDock; }
+    stuff::AtomicRepositoryEditor& getRepositoryEditor() noexcept { return *repositoryEditor; }
+    /** The collection the panel is wired to; null when none. */
+    const core::Ref<tracks_db::Collection>& getCurrentCollection() const noexcept { return currentCollection; }
 
+    /** The automatic playback's fade time that (Tracker, 1, 54) reports. */
     void setFadeTimeSeconds (int seconds) noexcept { fadeTimeSeconds = seconds; }
-    void setCollectionView (bool collectionView) noexcept { collectionShown = collectionView; }
+    /** Answers whether the collection view is expanded (the skin's "isCollectionView();" by
+        default). */
+    void setCollectionViewCondition (std::function<bool()> condition) { collectionViewCondition = std::move (condition); }
 
-    int getNumControls() const override { return 3; }
-    bool getControlDescription (int index, control::ControlDescription& description) const override;
-    bool performAction (const control::ControlCommand&, const control::Modifiers&) override { return false; }
+    //==============================================================================
+    // What the load controls run.
+    /** deck 0-3 A-D, 4 the active deck, 5 the first free one. */
+    void loadSelectionInPlayer (int deck, std::uint8_t force, std::uint8_t audio, std::uint8_t video);
+    void loadDragKeyInPlayer (int deck, const juce::String& dragKey, std::uint8_t force, std::uint8_t video);
+    void loadPathInPlayer (int deck, const juce::String& path, bool audioOnly, std::uint8_t force);
+    /** sampler 0 C, 1 D, 2 the active one; the pad is the control value minus one. */
+    void loadSelectionInSampler (int sampler, int controlValue);
+    /** Transfers the selection to the open collection's prepare list or automatic-playback list. */
+    void addSelectionTo (bool autoPlayList);
 
+    //==============================================================================
     void resized() override;
+    bool getValue (const control::ControlAddress& address, control::ControlValue& value) const override;
+    void settingChanged (settings::SettingsManager* manager, int key) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void dockChanged (stuff::NodeDock* dock) override;
 
 protected:
-    bool getControlValue (std::uint8_t control, control::ControlValue& value) const override;
-    bool describeControl (const control::ControlAddress& address, control::ControlDescription& description) const override;
+    void portsChanged() override;
 
 private:
-    ToolDock* toolDock = nullptr;
+    void registerPanelControls();
+    void connect (tracks_db::Collection& collection);
+    void disconnect();
+    void publish (std::uint8_t control, const control::ControlValue& value);
+
+    // The handlers of the browsing and focus controls.
+    void browseTracks (int delta);
+    void browseTree (int delta);
+    void expandCollapseTree();
+    void browseNodeDock (int delta);
+    int readNodeDockIndex() const;
+    void giveSpotlightFocus();
+    void setCollectionExpanded (bool expanded);
+    bool isCollectionExpanded() const;
+    int readFadeTime() const { return fadeTimeSeconds; }
+    int readNothing() const { return 0; }
+    void ignoreInteger (int) {}
+
+    settings::SettingsManager* settingsManager;
     CollectionInputPort collectionPort;
+    std::unique_ptr<stuff::NodeDock> nodeDock;
+    std::unique_ptr<stuff::NodeEditorFactory> editorFactory;
+    std::unique_ptr<stuff::AtomicRepositoryEditor> repositoryEditor;
+    ToolDock* toolDock = nullptr;
     HistoryPlayerListener history;
     PreparePlayerListener prepare;
+    core::Ref<tracks_db::Collection> currentCollection;
+    std::function<bool()> collectionViewCondition;
     int fadeTimeSeconds = 7;
-    bool collectionShown = false;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionComponent)
 };

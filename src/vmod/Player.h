@@ -262,10 +262,16 @@ public:
     void setPlayedTime (const settings::PropertyValue& value);
     int getPlayedTimeSeconds() const noexcept { return playedTimeSeconds; }
 
+    /** Forgets the history entries of the tracks now playing (a collection switch); counts
+        the calls until the history is recorded. */
+    void clearEntries() { ++clearCalls; }
+    int getClearCalls() const noexcept { return clearCalls; }
+
     std::array<PlayerPort, numPlayers> players;
 
 private:
     int playedTimeSeconds = 0;
+    int clearCalls = 0;
 };
 
 /** Keeps the prepare list in step with the decks; so far the four decks it follows. */

@@ -113,7 +113,7 @@ TEST (CollectionPanel, ItsTrackerOutputsPassTheControlCentresPublishing)
     control::ControlDescription d;
     ASSERT_TRUE (panel.describe (control::ControlAddress (4, 1, 60), d));
     EXPECT_EQ (d.name, "ExpandCollapseCollection");
-    EXPECT_EQ (d.direction, control::ControlDescription::output);
+    EXPECT_EQ (d.direction, control::ControlDescription::inputOutput);
     control::ControlValue value;
     ASSERT_TRUE (panel.getValue (control::ControlAddress (4, 1, 54), value));
     EXPECT_EQ (value.getInteger(), 12);

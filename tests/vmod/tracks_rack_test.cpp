@@ -5,6 +5,7 @@
 #include "control/ControlCommand.h"
 #include "control/ControlDescription.h"
 #include "control/ControlState.h"
+#include "control/Control.h"
 #include "vmod/CollectionComponent.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,18 @@ struct Page : vice::Browsable
     juce::Image artwork;
 };
 
-/** The panel's state that the rack publishes, declared as the panel does. */
+/** Declares the panel's state that the rack publishes, as the panel does. */
+struct SelectionState : control::Controlled
+{
+    SelectionState()
+    {
+        setOwnerInfo (4, 1, "Tracks Rack");
+        addControl (new control::IntegerMethodOutputControl<SelectionState> (*this, &SelectionState::zero), 61, "SelectionChanged",
+                    "Selection Changed", control::ControlDescription::output, false);
+    }
+    int zero() const { return 0; }
+};
+
 struct StateCounter : control::StateChangeListener
 {
     void controlStateChanged (const control::ControlState& state) override
@@ -108,7 +120,7 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI gui;
     control::ControlCenter centre;
-    vmod::CollectionComponent panel;
+    SelectionState panel;
     StateCounter states;
     std::vector<std::unique_ptr<Page>> pages;
 };

@@ -494,7 +494,7 @@ void ProgramEditor::build()
     step ("tracks rack and tool dock");
     step ("web collection");
 
-    collectionPanel = std::make_unique<vmod::CollectionComponent>();
+    collectionPanel = std::make_unique<vmod::CollectionComponent> (store);
     collectionPanel->setNextControllable (toolDock != nullptr ? static_cast<control::Controllable*> (toolDock.get()) : rack);
     collectionPanel->setToolDock (toolDock.get());
 
@@ -558,6 +558,8 @@ void ProgramEditor::build()
     {
         layoutManager->registerNativeComponent (body.get(), "body");
         layoutManager->registerNativeComponent (collectionPanel.get(), "centerCollectionZone");
+        layoutManager->registerNativeComponent (&collectionPanel->getNodeDock(), "nodeDock");
+        collectionPanel->setCollectionViewCondition ([manager = layoutManager] { return manager->evaluateCondition ("isCollectionView();"); });
     }
 
     step ("body and collection panel registered");
