@@ -7,7 +7,15 @@
 #include "core/ProcessSingleton.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
+#include "stuff/Command.h"
 #include "stuff/ExportRowsCommand.h"
+#include "stuff/Node.h"
+#include "stuff/NodeCommandProvider.h"
+#include "stuff/Query.h"
+#include "stuff/RepositoryRegistry.h"
+#include "task/TaskManager.h"
+
+#include <optional>
 #include "vmod/CommandFactories.h"
 #include "vmod/DeckMode.h"
 
@@ -608,12 +616,89 @@ void CollectionComponent::loadSelectionInSampler (int sampler, int controlValue)
             command->execute();
 }
 
-void CollectionComponent::loadDragKeyInPlayer (int, const juce::String&, std::uint8_t, std::uint8_t)
+namespace
 {
+/** The rows a drop or an import placed in the collection, as the collection's root with a query
+    selecting them; empty when there are none. */
+stuff::Uri rowsPlacedBy (lube::Command& command, const stuff::Uri& root)
+{
+    auto* move = dynamic_cast<stuff::MoveCommand*> (&command);
+
+    if (move == nullptr || move->getTargetIds().isEmpty())
+        return {};
+
+    return stuff::Uri (root, stuff::IdSelectionQuery (move->getTargetIds()));
+}
+} // namespace
+
+void CollectionComponent::loadDragKeyInPlayer (int deck, const juce::String& dragKey, std::uint8_t force, std::uint8_t video)
+{
+    if (force == 0 && AutoPlayController::isActive())
+        return;
+
+    collectionPort.update();
+    const auto collection = collectionPort.getValue();
+
+    if (collection == nullptr)
+        return;
+
+    const auto root = collection->getRootUri();
+    const auto rootNode = stuff::findNode (root);
+    auto* provider = stuff::getNodeCommandProvider();
+
+    if (rootNode == nullptr || provider == nullptr)
+        return;
+
+    // The drop may import tracks: the analysis jobs wait until the load is done, whatever way
+    // this returns.
+    std::optional<task::TaskManager::ScopedSuspend> suspension;
+    if (taskManager != nullptr)
+        suspension.emplace (*taskManager);
+
+    auto drop = provider->getDropCommand (*rootNode, dragKey, loadDropMode, -1);
+
+    if (drop == nullptr)
+        return;
+
+    drop->execute();
+    const auto rows = rowsPlacedBy (*drop, root);
+
+    if (rows.isEmpty())
+        return;
+
+    if (auto* factory = getLoadPlayerCommandFactory())
+        if (auto command = factory->create (rows, deck, force, 1, video))
+            command->execute();
 }
 
-void CollectionComponent::loadPathInPlayer (int, const juce::String&, bool, std::uint8_t)
+void CollectionComponent::loadPathInPlayer (int deck, const juce::String& path, bool audioOnly, std::uint8_t force)
 {
+    collectionPort.update();
+    const auto collection = collectionPort.getValue();
+    auto* provider = stuff::getNodeCommandProvider();
+
+    if (collection == nullptr || provider == nullptr)
+        return;
+
+    const auto root = collection->getRootUri();
+    auto import = provider->createCommand (root, juce::StringArray (path));
+
+    if (import == nullptr)
+        return;
+
+    const auto status = import->execute();
+
+    if (status != nullptr && ! status->isOk())
+        return;
+
+    const auto rows = rowsPlacedBy (*import, root);
+
+    if (rows.isEmpty())
+        return;
+
+    if (auto* factory = getLoadPlayerCommandFactory())
+        if (auto command = factory->create (rows, deck, force, 1, audioOnly ? 0 : 1))
+            command->execute();
 }
 
 void CollectionComponent::addSelectionTo (bool autoPlayList)

@@ -16,6 +16,11 @@
 #include <functional>
 #include <memory>
 
+namespace task
+{
+class TaskManager;
+}
+
 namespace vmod
 {
 
@@ -151,6 +156,8 @@ public:
     static constexpr int expandCollapseCommandId = 0x20052;
     static constexpr int resizerBarSetting = static_cast<int> (0xff010003);
     static constexpr int keyNotationSetting = 0x3000, textHeightSetting = 0x3001;
+    /** The drop mode of loads: the collection's root may also be the drop's source. */
+    static constexpr int loadDropMode = 128;
 
     /** The settings manager keeps the panel's settings (none: nothing is read or stored). */
     explicit CollectionComponent (settings::SettingsManager* settings = nullptr);
@@ -174,6 +181,9 @@ public:
 
     /** The automatic playback's fade time that (Tracker, 1, 54) reports. */
     void setFadeTimeSeconds (int seconds) noexcept { fadeTimeSeconds = seconds; }
+    /** The jobs a drag-key load suspends while it runs (none: nothing is suspended). */
+    void setTaskManager (task::TaskManager* manager) noexcept { taskManager = manager; }
+
     /** Answers whether the collection view is expanded (the skin's "isCollectionView();" by
         default). */
     void setCollectionViewCondition (std::function<bool()> condition) { collectionViewCondition = std::move (condition); }
@@ -228,6 +238,7 @@ private:
     PreparePlayerListener prepare;
     core::Ref<tracks_db::Collection> currentCollection;
     std::function<bool()> collectionViewCondition;
+    task::TaskManager* taskManager = nullptr;
     int fadeTimeSeconds = 7;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionComponent)

@@ -495,6 +495,7 @@ void ProgramEditor::build()
     step ("web collection");
 
     collectionPanel = std::make_unique<vmod::CollectionComponent> (store);
+    collectionPanel->setTaskManager (program.getTaskManager());
     collectionPanel->setNextControllable (toolDock != nullptr ? static_cast<control::Controllable*> (toolDock.get()) : rack);
     collectionPanel->setToolDock (toolDock.get());
 

@@ -1,0 +1,160 @@
+// The collection panel's loads by file path and by drag key, on a real collection file with
+// real audio files: what enters the collection and what the load factory is asked for, and the
+// task manager's jobs suspended only while a drag-key load runs.
+
+#include "support/GuiTest.h"
+#include "tracks-db/CollectionFiles.h"
+#include "tracks/MediaFixtures.h"
+
+#include "control/ControlCenter.h"
+#include "control/ControlCommand.h"
+#include "lube/IdRegistry.h"
+#include "lube/Value.h"
+#include "lube/types/ObjectType.h"
+#include "stuff/DragAndDropDataPool.h"
+#include "stuff/NodeCommandProvider.h"
+#include "task/TaskManager.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+#include "vmod/CollectionComponent.h"
+#include "vmod/CollectionPanelSingletons.h"
+#include "vmod/CommandFactories.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using collection_files::TempFolder;
+
+class NotedLoad : public lube::Command
+{
+public:
+    NotedLoad (juce::StringArray& logToUse, juce::String what) : log (logToUse), text (std::move (what)) {}
+    juce::String getName() const override { return "noted"; }
+    std::unique_ptr<lube::CommandResult> execute() override
+    {
+        log.add (text);
+        return {};
+    }
+
+private:
+    juce::StringArray& log;
+    juce::String text;
+};
+
+class PanelLoads : public zindo::test::GuiTest
+{
+protected:
+    PanelLoads()
+    {
+        tracks::registerTrackSourceSchemes();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks_db::registerCollectionModule();
+        vmod::createCollectionPanelSingletons();
+        vmod::createCommandFactories();
+        vmod::getLoadPlayerCommandFactory()->install ([this] (const stuff::Uri& uri, int deck, std::uint8_t force, std::uint8_t audio,
+                                                              std::uint8_t video) {
+            requests.push_back (uri);
+            return std::make_unique<NotedLoad> (log, "deck " + juce::String (deck) + " force " + juce::String (force) + " audio "
+                                                         + juce::String (audio) + " video " + juce::String (video));
+        });
+
+        collection = tracks_db::Collection::create (file);
+        panel = std::make_unique<vmod::CollectionComponent>();
+        panel->getCollectionPort().setValue (collection);
+        panel->setTaskManager (&jobs);
+        centre.setHead (panel.get());
+    }
+
+    ~PanelLoads() override
+    {
+        centre.setHead (nullptr);
+        panel.reset();
+        vmod::getLoadPlayerCommandFactory()->install ({});
+        collection = nullptr;
+        stuff::setNodeCommandProvider (nullptr);
+        tracks_db::CollectionTracks::followSettings (nullptr);
+    }
+
+    void sendText (std::uint8_t id, const juce::String& text)
+    {
+        centre.perform (control::ControlCommand (control::ControlAddress (4, 1, id),
+                                                 control::ControlAction (control::ControlAction::setString,
+                                                                         control::ControlValue::makeString (text), 1)),
+                        control::Modifiers());
+    }
+
+    juce::StringArray taken()
+    {
+        auto all = log;
+        log.clear();
+        return all;
+    }
+
+    TempFolder folder;
+    const juce::File file = folder.file (juce::Uuid().toString()).getChildFile ("main.zindodb");
+    core::Ref<tracks_db::Collection> collection;
+    task::TaskManager jobs { 1 };
+    control::ControlCenter centre;
+    std::unique_ptr<vmod::CollectionComponent> panel;
+    juce::StringArray log;
+    std::vector<stuff::Uri> requests;
+};
+
+TEST_F (PanelLoads, APathOutsideTheCollectionIsImportedAndLoaded)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto wav = tracks::test::writePcm (folder.file ("Outside.wav"), 44100.0, 2, 16, 4410);
+    const auto before = collection->getMusicRows()->getSize();
+
+    sendText (36, wav.getFullPathName());
+    EXPECT_EQ (collection->getMusicRows()->getSize(), before + 1);
+    EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 0 force 0 audio 1 video 1")));
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].getAuthority(), collection->getRootUri().getAuthority());
+    EXPECT_TRUE (requests[0].hasQuery()) << requests[0].toString();
+
+    // The same file again is found, not imported twice; audio only on deck B.
+    sendText (39, wav.getFullPathName());
+    EXPECT_EQ (collection->getMusicRows()->getSize(), before + 1);
+    EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 1 force 0 audio 1 video 0")));
+
+    // A text file is no track: nothing enters, nothing loads.
+    const auto notes = folder.file ("notes.txt");
+    notes.replaceWithText ("not a track");
+    sendText (36, notes.getFullPathName());
+    EXPECT_EQ (collection->getMusicRows()->getSize(), before + 1);
+    EXPECT_TRUE (taken().isEmpty());
+    EXPECT_FALSE (jobs.isSuspended()) << "a path load does not suspend the jobs";
+}
+
+TEST_F (PanelLoads, ADragKeyLoadsWhatItNamesAndAKeyPushedOutOfThePoolLoadsNothing)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto wav = tracks::test::writePcm (folder.file ("Dragged.wav"), 44100.0, 2, 16, 4410);
+    sendText (36, wav.getFullPathName());
+    ASSERT_EQ (requests.size(), 1u);
+    const auto imported = requests[0];
+    taken();
+
+    auto* pool = stuff::DragAndDropDataPool::getInstance();
+    // As a track table puts its selection in the pool when a drag starts.
+    const auto dragged = [&] { return pool->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, imported)); };
+    const auto key = dragged();
+    sendText (28, key);
+    EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 0 force 0 audio 1 video 1")));
+    EXPECT_FALSE (jobs.isSuspended()) << "resumed after the load";
+
+    const auto old = dragged();
+    for (int i = 0; i < stuff::DragAndDropDataPool::capacity; ++i)
+        pool->add (lube::Value (juce::String ("newer ") + juce::String (i)));
+    sendText (33, old);
+    EXPECT_TRUE (taken().isEmpty());
+    EXPECT_FALSE (jobs.isSuspended()) << "resumed after an early return too";
+}
+
+} // namespace
