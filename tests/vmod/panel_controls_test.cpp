@@ -6,6 +6,8 @@
 #include "control/ControlCommand.h"
 #include "control/ControlDescription.h"
 #include "control/ControlState.h"
+#include "control/Control.h"
+#include "control/Controlled.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
 #include "support/GuiTest.h"
@@ -16,6 +18,7 @@
 #include "vmod/CollectionComponent.h"
 #include "vmod/CommandFactories.h"
 #include "vmod/DeckMode.h"
+#include "vmod/TableEditor.h"
 #include "vmod/VModSettingsProvider.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +324,62 @@ TEST_F (PanelControls, TheResizerBarFollowsItsSettingInsideTheEditorAndIsStoredW
 
     store.setProperty (tracks::TracksSettingsProvider::textHeight, settings::PropertyValue (14));
     EXPECT_EQ (panel->getRepositoryEditor().getTree().getDefaultItemHeight(), 15);
+}
+
+} // namespace
+
+namespace
+{
+
+/** Notes the actions that reach the Tracker controls the table's actions send to. */
+struct ToolAndLoadControls : control::Controlled
+{
+    ToolAndLoadControls()
+    {
+        setOwnerInfo (4, 1, "Tracks Rack");
+        for (int id : { 5, 15, 16, 17, 18, 19, 46 })
+            addControl (static_cast<std::uint8_t> (id), juce::String (id), juce::String (id),
+                        new control::TriggerMethodInputControl<ToolAndLoadControls> (*this, &ToolAndLoadControls::nothing));
+    }
+
+    bool performAction (const control::ControlCommand& command, const control::Modifiers&) override
+    {
+        received.add (juce::String (command.getAddress().getControl()) + " " + command.getAction().toString());
+        return true;
+    }
+    void nothing() {}
+
+    juce::StringArray received;
+};
+
+class TableActions : public zindo::test::GuiTest
+{
+protected:
+    control::ControlCenter centre;
+    ToolAndLoadControls controls;
+};
+
+TEST_F (TableActions, TheTablesThreeActionsBecomeTrackerControlActions)
+{
+    centre.setHead (&controls);
+    vmod::TableEditor table;
+
+    table.primaryAction();
+    table.secondaryAction();
+    juce::StringArray first;
+    first.add ("46 " + ControlAction (ControlAction::toggleLogic, 0).toString());
+    first.add ("5 " + ControlAction (ControlAction::trigger, 0).toString());
+    EXPECT_EQ (controls.received, first);
+    controls.received.clear();
+
+    for (int code = 0; code <= 6; ++code)
+        EXPECT_TRUE (table.tertiaryAction (code)) << "every code reports success: " << code;
+    juce::StringArray loads;
+    for (int id = 15; id <= 19; ++id)
+        loads.add (juce::String (id) + " " + ControlAction (ControlAction::trigger, 0).toString());
+    EXPECT_EQ (controls.received, loads) << "codes 1 to 5 only";
+
+    centre.setHead (nullptr);
 }
 
 } // namespace
