@@ -3,6 +3,7 @@
 // task manager's jobs suspended only while a drag-key load runs.
 
 #include "support/GuiTest.h"
+#include "support/MessageLoop.h"
 #include "tracks-db/CollectionFiles.h"
 #include "tracks/MediaFixtures.h"
 
@@ -155,6 +156,64 @@ TEST_F (PanelLoads, ADragKeyLoadsWhatItNamesAndAKeyPushedOutOfThePoolLoadsNothin
     sendText (33, old);
     EXPECT_TRUE (taken().isEmpty());
     EXPECT_FALSE (jobs.isSuspended()) << "resumed after an early return too";
+}
+
+TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothing)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto entriesOf = [] (const tracks_db::Collection& c) {
+        tracks_db::DockEntries entries;
+        c.getDocks (entries);
+        juce::StringArray uris;
+        for (const auto& e : entries)
+            uris.add (e.uri.toString());
+        return uris;
+    };
+    const auto storedFlags = [] (const tracks_db::Collection& c) {
+        tracks_db::DockEntries entries;
+        c.getDocks (entries);
+        juce::StringArray flags;
+        for (const auto& e : entries)
+            flags.add (juce::String (e.flags));
+        return flags;
+    };
+    const auto dockShows = [this] {
+        juce::StringArray uris;
+        for (const auto& e : panel->getNodeDock().getEntries())
+            uris.add (e.address.toString());
+        return uris;
+    };
+
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == collection; }, 3000));
+    EXPECT_EQ (dockShows(), entriesOf (*collection));
+    EXPECT_FALSE (dockShows().isEmpty());
+    EXPECT_EQ (panel->getHistoryListener().getClearCalls(), 0);
+
+    // The same collection again: nothing changes, no history entry is forgotten.
+    panel->getCollectionPort().setValue (collection);
+    zindo::test::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_EQ (panel->getHistoryListener().getClearCalls(), 0);
+
+    // The user's change of the dock (hiding a built-in entry) goes back into the Docks table.
+    const auto before = dockShows().size();
+    const auto flagsBefore = storedFlags (*collection);
+    panel->getNodeDock().toggleEntry (before - 1);
+    const auto flagsAfter = storedFlags (*collection);
+    EXPECT_NE (flagsAfter, flagsBefore);
+
+    // Another collection: its own entries, the history told once.
+    const auto other = tracks_db::Collection::create (folder.file (juce::Uuid().toString()).getChildFile ("other.zindodb"));
+    ASSERT_NE (other, nullptr);
+    panel->getCollectionPort().setValue (other);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == other; }, 3000));
+    EXPECT_EQ (panel->getHistoryListener().getClearCalls(), 1);
+    EXPECT_EQ (dockShows(), entriesOf (*other));
+    EXPECT_EQ (dockShows().size(), before) << "the other collection's defaults";
+    EXPECT_EQ (storedFlags (*collection), flagsAfter) << "the first collection keeps what it stored";
+
+    panel->getCollectionPort().setValue (nullptr);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == nullptr; }, 3000));
+    EXPECT_TRUE (dockShows().isEmpty());
 }
 
 } // namespace
