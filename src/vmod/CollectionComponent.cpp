@@ -278,7 +278,10 @@ CollectionComponent::~CollectionComponent()
     }
 
     if (currentCollection != nullptr)
+    {
+        currentCollection->removeListener (this);
         history.clearEntries();
+    }
 
     disconnect();
     setToolDock (nullptr);
@@ -409,13 +412,19 @@ void CollectionComponent::portsChanged()
         if (collection != currentCollection)
         {
             if (currentCollection != nullptr)
+            {
+                currentCollection->removeListener (this);
                 history.clearEntries();
+            }
 
             disconnect();
             currentCollection = collection;
 
             if (currentCollection != nullptr)
+            {
                 connect (*currentCollection);
+                currentCollection->addListener (this);
+            }
         }
     }
 
@@ -508,6 +517,11 @@ void CollectionComponent::dockChanged (stuff::NodeDock* dock)
         entries.push_back ({ entry.browser, entry.address, static_cast<std::uint32_t> (entry.flags) });
 
     collection->setDocks (entries);
+}
+
+void CollectionComponent::repositoryReplaced (tracks_db::Collection*, const stuff::Uri& root)
+{
+    nodeDock->retargetScheme ("itunes-tracks", root.getAuthority());
 }
 
 //==============================================================================

@@ -143,7 +143,8 @@ class CollectionComponent : public juce::Component,
                             public pipes::PortHolder,
                             public settings::SettingsListener,
                             public juce::ChangeListener,
-                            public stuff::NodeDockListener
+                            public stuff::NodeDockListener,
+                            public tracks_db::CollectionListener
 {
 public:
     static constexpr std::uint8_t trackerFamily = 4;
@@ -205,6 +206,10 @@ public:
     void settingChanged (settings::SettingsManager* manager, int key) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void dockChanged (stuff::NodeDock* dock) override;
+    /** The iTunes library moved: the dock's "itunes-tracks" entries follow it. */
+    void repositoryReplaced (tracks_db::Collection* collection, const stuff::Uri& root) override;
+    void collectionClosing (tracks_db::Collection*) override {}
+    void collectionClosed (tracks_db::Collection*) override {}
 
 protected:
     void portsChanged() override;

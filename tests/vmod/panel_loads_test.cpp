@@ -211,6 +211,26 @@ TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothin
     EXPECT_EQ (dockShows().size(), before) << "the other collection's defaults";
     EXPECT_EQ (storedFlags (*collection), flagsAfter) << "the first collection keeps what it stored";
 
+    // The iTunes library moved: only the iTunes entries take the new library's authority.
+    auto& dock = panel->getNodeDock();
+    if (std::none_of (dock.getEntries().begin(), dock.getEntries().end(),
+                      [] (const auto& e) { return e.address.getScheme() == "itunes-tracks"; }))
+        dock.addNode (stuff::Uri ("itunes-tracks://old-library/"), -1, stuff::NodeDockEntry::builtInFlag);
+    const auto shownBefore = dockShows();
+    ASSERT_TRUE (shownBefore.joinIntoString (" ").contains ("itunes-tracks://"));
+    ASSERT_TRUE (shownBefore.joinIntoString (" ").contains ("database-tracks://"));
+    panel->repositoryReplaced (other.get(), stuff::Uri ("itunes-tracks://new-library/"));
+    const auto& entries = dock.getEntries();
+    ASSERT_EQ (static_cast<int> (entries.size()), shownBefore.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const stuff::Uri was (shownBefore[(int) i]);
+        if (was.getScheme() == "itunes-tracks")
+            EXPECT_EQ (entries[i].address.getAuthority(), "new-library");
+        else
+            EXPECT_EQ (entries[i].address.toString(), shownBefore[(int) i]);
+    }
+
     panel->getCollectionPort().setValue (nullptr);
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == nullptr; }, 3000));
     EXPECT_TRUE (dockShows().isEmpty());
