@@ -732,7 +732,7 @@ void CollectionComponent::addSelectionTo (bool autoPlayList)
     if (collection == nullptr)
         return;
 
-    const stuff::Uri target (autoPlayList ? collection->getAutoPlayKey() : collection->getPrepareKey());
+    const auto target = autoPlayList ? collection->getAutoPlayUri() : collection->getPrepareUri();
     stuff::ExportRowsCommand transfer (source, target);
     transfer.execute();
 }

@@ -13,7 +13,10 @@
 #include "lube/Value.h"
 #include "lube/types/ObjectType.h"
 #include "stuff/DragAndDropDataPool.h"
+#include "stuff/Command.h"
 #include "stuff/NodeCommandProvider.h"
+#include "stuff/Query.h"
+#include "stuff/RepositoryRegistry.h"
 #include "task/TaskManager.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionTracks.h"
@@ -234,6 +237,36 @@ TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothin
     panel->getCollectionPort().setValue (nullptr);
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == nullptr; }, 3000));
     EXPECT_TRUE (dockShows().isEmpty());
+}
+
+TEST_F (PanelLoads, AddingTwoSelectedRowsAppendsTwoEntriesToThePrepareAndTheAutoList)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto first = tracks::test::writePcm (folder.file ("First.wav"), 44100.0, 2, 16, 4410);
+    const auto second = tracks::test::writePcm (folder.file ("Second.wav"), 44100.0, 2, 16, 4410);
+    auto import = stuff::getNodeCommandProvider()->createCommand (collection->getRootUri(),
+                                                                  { first.getFullPathName(), second.getFullPathName() });
+    ASSERT_NE (import, nullptr);
+    import->execute();
+    const auto& ids = dynamic_cast<stuff::MoveCommand&> (*import).getTargetIds();
+    ASSERT_EQ (ids.size(), 2);
+
+    const stuff::Uri selection (collection->getRootUri(), stuff::IdSelectionQuery (ids));
+    panel->getRepositoryEditor().rowsPort.setValue (stuff::findRows (selection, true));
+    panel->getRepositoryEditor().uriPort.setValue (selection);
+    ASSERT_EQ (panel->getRepositoryEditor().rowsPort.getValue()->getSize(), 2);
+
+    const auto sizeOf = [] (const stuff::Uri& list) { return stuff::findNodeRows (list)->getSize(); };
+    panel->addSelectionTo (false);
+    EXPECT_EQ (sizeOf (collection->getPrepareUri()), 2);
+    EXPECT_EQ (sizeOf (collection->getAutoPlayUri()), 0);
+    panel->addSelectionTo (true);
+    EXPECT_EQ (sizeOf (collection->getAutoPlayUri()), 2);
+
+    // Nothing selected: nothing is added.
+    panel->getRepositoryEditor().rowsPort.setValue (nullptr);
+    panel->addSelectionTo (false);
+    EXPECT_EQ (sizeOf (collection->getPrepareUri()), 2);
 }
 
 } // namespace
