@@ -301,6 +301,55 @@ TEST_F (PanelControls, TheNodeUriAndTheDockIndexArePublishedWhenTheyChange)
     EXPECT_EQ (index.getInteger(), 2);
 }
 
+/** The main window's command that toggles the collection view, noting each invocation. */
+struct ExpandCommand : control::Controlled
+{
+    ExpandCommand()
+    {
+        juce::ApplicationCommandInfo info (vmod::CollectionComponent::expandCollapseCommandId);
+        info.shortName = "ExpandCollapseCollection";
+        addApplicationCommand (info);
+    }
+    bool performAction (const control::ControlCommand&, const control::Modifiers&) override
+    {
+        ++invoked;
+        return true;
+    }
+    int invoked = 0;
+};
+
+TEST_F (PanelControls, ExpandCollapseInvokesTheCommandOnlyForTheOtherStateAndTheSpotlightTakesFocus)
+{
+    ExpandCommand expand;
+    panel->setNextControllable (&expand);
+    centre.registerControls (expand);
+    bool expanded = true;
+    panel->setCollectionViewCondition ([&] { return expanded; });
+
+    ControlValue state;
+    ASSERT_TRUE (centre.getValue (ControlAddress (4, 1, 60), state));
+    EXPECT_TRUE (state.getLogic());
+    const auto setExpanded = [this] (bool on) {
+        centre.perform (control::ControlCommand (ControlAddress (4, 1, 60),
+                                                 ControlAction (ControlAction::setLogic, ControlValue::makeLogic (on), 1)),
+                        control::Modifiers());
+    };
+    setExpanded (true);
+    EXPECT_EQ (expand.invoked, 0) << "the current state";
+    setExpanded (false);
+    EXPECT_EQ (expand.invoked, 1);
+
+    // The search field among the header's children takes the keyboard focus.
+    juce::TextEditor spotlight;
+    spotlight.setComponentID ("AdvancedSpotlight");
+    panel->getRepositoryEditor().getHeaderSlot().addAndMakeVisible (spotlight);
+    spotlight.setBounds (0, 0, 100, 20);
+    send (vmod::CollectionComponent::focusSpotlight);
+    EXPECT_TRUE (spotlight.hasKeyboardFocus (false) || juce::Component::getCurrentlyFocusedComponent() == &spotlight);
+    panel->getRepositoryEditor().getHeaderSlot().removeChildComponent (&spotlight);
+    panel->setNextControllable (nullptr);
+}
+
 TEST_F (PanelControls, TheResizerBarFollowsItsSettingInsideTheEditorAndIsStoredWhenMoved)
 {
     auto& layout = panel->getRepositoryEditor().getLayout();
