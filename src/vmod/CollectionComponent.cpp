@@ -18,6 +18,8 @@
 #include <optional>
 #include "vmod/CommandFactories.h"
 #include "vmod/DeckMode.h"
+#include "vmod/InfoSectionFactory.h"
+#include "vmod/TreeStrips.h"
 
 namespace vmod
 {
@@ -233,6 +235,12 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     nodeDock->setComponentID ("nodeDock");
 
     editorFactory = std::make_unique<stuff::NodeEditorFactory>();
+    fileTreeHeader = std::make_unique<FileTracksTreeViewHeaderComponent>();
+    itunesTreeHeader = std::make_unique<ITracksTreeViewHeaderComponent>();
+    treeFooter = std::make_unique<CollectionTreeViewFooterComponent>();
+    editorFactory->addTreeViewHeader (fileTreeHeader.get());
+    editorFactory->addTreeViewHeader (itunesTreeHeader.get());
+    editorFactory->addTreeViewFooter (treeFooter.get());
     repositoryEditor = std::make_unique<stuff::AtomicRepositoryEditor> (*editorFactory, settingsManager);
     repositoryEditor->browserPort.connectTo (nodeDock->browserPort, true);
     repositoryEditor->pathPort.connectTo (nodeDock->pathPort, true);
@@ -288,6 +296,9 @@ CollectionComponent::~CollectionComponent()
     removeAllChildren();
     repositoryEditor.reset();
     editorFactory.reset();
+    treeFooter.reset();
+    itunesTreeHeader.reset();
+    fileTreeHeader.reset();
     nodeDock.reset();
     currentCollection = nullptr;
 }
@@ -443,6 +454,17 @@ void CollectionComponent::portsChanged()
 
 void CollectionComponent::connect (tracks_db::Collection& collection)
 {
+    if (auto* autoPlay = AutoPlayController::getInstance())
+        autoPlay->rowsInput.setValue (collection.getAutoPlayRows());
+
+    history.historyRoot.setValue (collection.getHistoryNode());
+    prepare.prepareNode.setValue (collection.getPrepareNode());
+
+    if (auto* sections = InfoSectionFactory::getInstance())
+        sections->albumRows.setValue (collection.getAlbumsRows());
+
+    createDefaultSmartPlaylists (collection.getSchemeKey());
+
     tracks_db::DockEntries stored;
     collection.getDocks (stored);
 
@@ -458,6 +480,16 @@ void CollectionComponent::connect (tracks_db::Collection& collection)
 
 void CollectionComponent::disconnect()
 {
+    // Every follower lets go of the old collection's lists before the new ones arrive.
+    if (auto* sections = InfoSectionFactory::getInstance())
+        sections->albumRows.setValue (nullptr);
+
+    history.historyRoot.setValue (nullptr);
+    prepare.prepareNode.setValue (nullptr);
+
+    if (auto* autoPlay = AutoPlayController::getInstanceWithoutCreating())
+        autoPlay->rowsInput.setValue (nullptr);
+
     if (nodeDock == nullptr)
         return;
 

@@ -237,6 +237,8 @@ private:
     CollectionInputPort collectionPort;
     std::unique_ptr<stuff::NodeDock> nodeDock;
     std::unique_ptr<stuff::NodeEditorFactory> editorFactory;
+    std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> fileTreeHeader, itunesTreeHeader;
+    std::unique_ptr<stuff::RepositoryNodeTreeViewFooterComponent> treeFooter;
     std::unique_ptr<stuff::AtomicRepositoryEditor> repositoryEditor;
     ToolDock* toolDock = nullptr;
     HistoryPlayerListener history;

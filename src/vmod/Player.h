@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stuff/NodePort.h"
+
 #include "core/Notifier.h"
 #include "core/Ref.h"
 #include "core/RefCounted.h"
@@ -268,6 +270,8 @@ public:
     int getClearCalls() const noexcept { return clearCalls; }
 
     std::array<PlayerPort, numPlayers> players;
+    /** The open collection's "History" node, under which the played lists are kept. */
+    pipes::Input<stuff::NodePort> historyRoot;
 
 private:
     int playedTimeSeconds = 0;
@@ -281,6 +285,8 @@ public:
     static constexpr int numPlayers = 4;
 
     std::array<PlayerPort, numPlayers> players;
+    /** The open collection's prepare list. */
+    pipes::Input<stuff::NodePort> prepareNode;
 };
 
 } // namespace vmod

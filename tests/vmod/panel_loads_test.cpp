@@ -26,8 +26,12 @@
 #include "vmod/CollectionComponent.h"
 #include "vmod/CollectionPanelSingletons.h"
 #include "vmod/CommandFactories.h"
+#include "vmod/InfoSectionFactory.h"
+#include "vmod/AutoPlayController.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace
 {
@@ -267,6 +271,82 @@ TEST_F (PanelLoads, AddingTwoSelectedRowsAppendsTwoEntriesToThePrepareAndTheAuto
     panel->getRepositoryEditor().rowsPort.setValue (nullptr);
     panel->addSelectionTo (false);
     EXPECT_EQ (sizeOf (collection->getPrepareUri()), 2);
+}
+
+/** Notes, at every change of the ports it watches, which collection's list each one holds. */
+struct FollowerSpy : pipes::ConnectionPortBaseListener
+{
+    struct Watched
+    {
+        juce::String name;
+        pipes::ConnectionPortBase* port;
+        std::function<const void*()> value;
+    };
+
+    void watch (juce::String name, pipes::ConnectionPortBase& port, std::function<const void*()> value)
+    {
+        watched.push_back ({ std::move (name), &port, std::move (value) });
+        port.addListener (this);
+    }
+    ~FollowerSpy() override
+    {
+        for (auto& w : watched)
+            w.port->removeListener (this);
+    }
+
+    void portChanged (pipes::ConnectionPortBase*) override
+    {
+        juce::String state;
+        for (auto& w : watched)
+        {
+            const auto* v = w.value();
+            state << (v == nullptr ? "-" : owners.count (v) != 0 ? owners[v] : "?");
+        }
+        states.add (state);
+    }
+
+    std::vector<Watched> watched;
+    std::map<const void*, juce::String> owners;
+    juce::StringArray states;
+};
+
+TEST_F (PanelLoads, SwitchingCollectionsEmptiesEveryFollowerBeforeTheNewListsArrive)
+{
+    ASSERT_NE (collection, nullptr);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == collection; }, 3000));
+    const auto other = tracks_db::Collection::create (folder.file (juce::Uuid().toString()).getChildFile ("other.zindodb"));
+    ASSERT_NE (other, nullptr);
+
+    auto* autoPlay = vmod::AutoPlayController::getInstance();
+    auto* sections = vmod::InfoSectionFactory::getInstance();
+    ASSERT_NE (autoPlay, nullptr);
+    ASSERT_NE (sections, nullptr);
+
+    FollowerSpy spy;
+    for (const auto& [c, letter] : { std::pair { collection.get(), "X" }, std::pair { other.get(), "Y" } })
+    {
+        spy.owners[c->getAutoPlayRows().get()] = letter;
+        spy.owners[c->getHistoryNode().get()] = letter;
+        spy.owners[c->getPrepareNode().get()] = letter;
+        spy.owners[c->getAlbumsRows().get()] = letter;
+    }
+    spy.watch ("auto list", autoPlay->rowsInput, [autoPlay] { return (const void*) autoPlay->rowsInput.getValue().get(); });
+    spy.watch ("history root", panel->getHistoryListener().historyRoot,
+               [this] { return (const void*) panel->getHistoryListener().historyRoot.getValue().get(); });
+    spy.watch ("prepare node", panel->getPrepareListener().prepareNode,
+               [this] { return (const void*) panel->getPrepareListener().prepareNode.getValue().get(); });
+    spy.watch ("album rows", sections->albumRows, [sections] { return (const void*) sections->albumRows.getValue().get(); });
+
+    spy.portChanged (nullptr);
+    EXPECT_EQ (spy.states[0], "XXXX") << "each follower holds the open collection's list";
+
+    panel->getCollectionPort().setValue (other);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == other; }, 3000));
+    spy.portChanged (nullptr);
+    EXPECT_EQ (spy.states.strings.getLast(), "YYYY");
+    for (const auto& state : spy.states)
+        EXPECT_FALSE (state.containsChar ('X') && state.containsChar ('Y')) << "X next to Y: " << state;
+    EXPECT_TRUE (spy.states.contains ("----")) << "every follower empty before Y arrives";
 }
 
 } // namespace
