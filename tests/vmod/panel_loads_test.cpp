@@ -17,6 +17,7 @@
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/Query.h"
 #include "stuff/RepositoryRegistry.h"
+#include "task/AsyncThreadedTask.h"
 #include "task/TaskManager.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionTracks.h"
@@ -347,6 +348,53 @@ TEST_F (PanelLoads, SwitchingCollectionsEmptiesEveryFollowerBeforeTheNewListsArr
     for (const auto& state : spy.states)
         EXPECT_FALSE (state.containsChar ('X') && state.containsChar ('Y')) << "X next to Y: " << state;
     EXPECT_TRUE (spy.states.contains ("----")) << "every follower empty before Y arrives";
+}
+
+/** What the waiting work saw, shared with the test. */
+struct WaitState
+{
+    std::atomic<bool> started { false }, answered { false };
+};
+
+/** Running work that asks the message thread for something and waits for the answer. */
+class MessageThreadWork : public task::Task
+{
+public:
+    explicit MessageThreadWork (std::shared_ptr<WaitState> s) : task::Task ("Analysis"), state (std::move (s)) {}
+
+    bool launch() override
+    {
+        state->started = true;
+        auto done = std::make_shared<juce::WaitableEvent>();
+        juce::MessageManager::callAsync ([done] { done->signal(); });
+        state->answered = done->wait (10000);
+        return true;
+    }
+
+private:
+    std::shared_ptr<WaitState> state;
+};
+
+TEST_F (PanelLoads, ADragKeyLoadWaitsForAJobThatNeedsTheMessageThreadWithoutHanging)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto wav = tracks::test::writePcm (folder.file ("Waiting.wav"), 44100.0, 2, 16, 4410);
+    sendText (36, wav.getFullPathName());
+    ASSERT_EQ (requests.size(), 1u);
+    taken();
+
+    auto state = std::make_shared<WaitState>();
+    core::Ref<task::AsyncThreadedTask> work (new task::AsyncThreadedTask (new MessageThreadWork (state), 1.0f, 0));
+    work->start (&jobs);
+    for (int i = 0; i < 500 && ! state->started; ++i)
+        juce::Thread::sleep (10);
+    ASSERT_TRUE (state->started);
+
+    auto* pool = stuff::DragAndDropDataPool::getInstance();
+    sendText (28, pool->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, requests[0])));
+    EXPECT_TRUE (state->answered) << "the message thread answered the work while the load waited for it";
+    EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 0 force 0 audio 1 video 1")));
+    EXPECT_FALSE (jobs.isSuspended());
 }
 
 } // namespace
