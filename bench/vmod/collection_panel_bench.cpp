@@ -6,7 +6,10 @@
 //   most 3 times the peer;
 // - BM_LoadInPlayerA: the "LoadInPlayerA" control through the control centre to the load
 //   command the factory makes (the panel's share of a deck load; the decks' command is theirs):
-//   target a median of at most 30 ms and a p99 of at most 100 ms for the whole road.
+//   target a median of at most 30 ms and a p99 of at most 100 ms for the whole road;
+// - BM_ImportPathMp3: "LoadTrackInPlayerAByPath" with an MP3 the collection does not hold yet
+//   (imported with its tags, then loaded), beside BM_ImportPathPeer, one run of
+//   `ffprobe -v error -show_format` on the same kind of file: target at most 1.0 times the peer.
 
 #include "tracks-db/GeneratedCollectionFile.h"
 
@@ -18,7 +21,9 @@
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackSources.h"
 #include "vmod/CollectionComponent.h"
+#include "vmod/CollectionPanelSingletons.h"
 #include "vmod/CommandFactories.h"
+#include "tracks/MediaFixtures.h"
 
 #include "BenchSmoke.h"
 
@@ -146,8 +151,72 @@ void BM_LoadInPlayerA (benchmark::State& state)
     vmod::getLoadPlayerCommandFactory()->install ({});
 }
 
+/** A new ten-second MP3 of silence, under a name no earlier run used. */
+juce::File newMp3()
+{
+    static int count = 0;
+    const auto file = library().folder.getChildFile ("import " + juce::String (++count) + ".mp3");
+    file.replaceWithData (tracks::test::makeMp3 (383, tracks::test::Mp3Header::xing).getData(), 383 * 417);
+    return file;
+}
+
+void BM_ImportPathMp3 (benchmark::State& state)
+{
+    // A copy: the imports must not grow the library the other benchmarks read.
+    const auto copy = library().folder.getChildFile ("imports.zindodb");
+    library().file.copyFileTo (copy);
+    const auto collection = tracks_db::Collection::create (copy);
+    if (collection == nullptr)
+    {
+        state.SkipWithError ("no collection");
+        return;
+    }
+
+    vmod::createCollectionPanelSingletons();
+    vmod::createCommandFactories();
+    int loads = 0;
+    vmod::getLoadPlayerCommandFactory()->install (
+        [&loads] (const stuff::Uri&, int, std::uint8_t, std::uint8_t, std::uint8_t) { return std::make_unique<CountedLoad> (loads); });
+
+    vmod::CollectionComponent panel;
+    panel.getCollectionPort().setValue (collection);
+    panel.handleUpdateNowIfNeeded();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto file = newMp3();
+        state.ResumeTiming();
+        panel.loadPathInPlayer (0, file.getFullPathName(), false, 0);
+    }
+
+    if (loads != static_cast<int> (state.iterations()))
+        state.SkipWithError ("not every file was imported and loaded");
+    vmod::getLoadPlayerCommandFactory()->install ({});
+}
+
+void BM_ImportPathPeer (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto file = newMp3();
+        state.ResumeTiming();
+
+        juce::ChildProcess probe;
+        if (! probe.start (juce::StringArray { "ffprobe", "-v", "error", "-show_format", file.getFullPathName() }))
+        {
+            state.SkipWithError ("no ffprobe");
+            return;
+        }
+        probe.readAllProcessOutput();
+    }
+}
+
 } // namespace
 
+BENCHMARK (BM_ImportPathMp3)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (30));
+BENCHMARK (BM_ImportPathPeer)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (30));
 BENCHMARK (BM_CollectionSwitch)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 BENCHMARK (BM_CollectionSwitchPeer)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (3));
 BENCHMARK (BM_LoadInPlayerA)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("p99", [] (const std::vector<double>& v) {
