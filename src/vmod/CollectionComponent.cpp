@@ -247,6 +247,22 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     repositoryEditor->addChangeListener (this);
     addAndMakeVisible (*repositoryEditor);
 
+    // The automatic-playback list's editor, whose bar gives the controls 50 to 57.
+    if (auto* autoPlay = AutoPlayController::getInstance())
+    {
+        std::array<std::uint8_t, 8> numbers {};
+        for (size_t i = 0; i < numbers.size(); ++i)
+            numbers[i] = static_cast<std::uint8_t> (firstAutoplayControl + i);
+
+        autoPlaylistEditor = std::make_unique<tracks_db::AutoPlaylistContentEditor> (*autoPlay, nullptr, trackerFamily, 1,
+                                                                                     tracksRackName, numbers);
+        auto& bar = autoPlaylistEditor->getControlBar().getControlled();
+        setNextControllable (&bar);
+
+        if (auto* centre = control::ControlCenter::getInstance())
+            centre->registerControls (bar);
+    }
+
     addPort (collectionPort);
     addPort (repositoryEditor->rowsPort);
     repositoryEditor->uriPort.setValue (stuff::Uri());
@@ -294,6 +310,7 @@ CollectionComponent::~CollectionComponent()
     disconnect();
     setToolDock (nullptr);
     removeAllChildren();
+    autoPlaylistEditor.reset();
     repositoryEditor.reset();
     editorFactory.reset();
     treeFooter.reset();
@@ -360,10 +377,6 @@ void CollectionComponent::registerPanelControls()
     addControl (new control::IntegerMethodOutputControl<CollectionComponent> (*this, &CollectionComponent::readNothing),
                 selectionChanged, "SelectionChanged", "Selection Changed", ControlDescription::output, false);
 
-    // The automatic playback's fade time, which the auto-playlist's control bar reports once the
-    // panel holds that list's editor.
-    addControl (new control::IntegerMethodOutputControl<CollectionComponent> (*this, &CollectionComponent::readFadeTime),
-                autoplayFadeTime, "AutoplayFadeTime", "Autoplay Fade Time", ControlDescription::output, false);
 }
 
 void CollectionComponent::setToolDock (ToolDock* dock)
@@ -372,6 +385,20 @@ void CollectionComponent::setToolDock (ToolDock* dock)
         removeChildComponent (toolDock);
 
     toolDock = dock;
+
+    // The chain: the panel, the automatic-playback bar, then the tool dock when it is a
+    // controllable (otherwise what followed the panel before).
+    if (autoPlaylistEditor != nullptr)
+    {
+        auto& bar = autoPlaylistEditor->getControlBar().getControlled();
+        auto* after = getNextControllable() == &bar ? bar.getNextControllable() : getNextControllable();
+
+        if (auto* controllable = dynamic_cast<control::Controllable*> (dock))
+            after = controllable;
+
+        bar.setNextControllable (after);
+        setNextControllable (&bar);
+    }
 
     if (toolDock != nullptr)
     {

@@ -6,6 +6,7 @@
 #include "stuff/AtomicRepositoryEditor.h"
 #include "stuff/NodeDock.h"
 #include "stuff/NodeEditorFactory.h"
+#include "tracks-db/AutoPlaylistContentEditor.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
@@ -149,7 +150,8 @@ class CollectionComponent : public juce::Component,
 public:
     static constexpr std::uint8_t trackerFamily = 4;
     static constexpr std::uint8_t nodeDockBrowse = 4, focusSpotlight = 5;
-    static constexpr std::uint8_t autoplayFadeTime = 54;
+    /** The automatic-playback control bar's controls, in its order from "AutoplayStartStop". */
+    static constexpr std::uint8_t firstAutoplayControl = 50, autoplayFadeTime = 54;
     static constexpr std::uint8_t addToPrepare = 58, addToAutoPlay = 59;
     static constexpr std::uint8_t expandCollapseCollection = 60;
     static constexpr std::uint8_t selectionChanged = 61;
@@ -180,8 +182,9 @@ public:
     /** The collection the panel is wired to; null when none. */
     const core::Ref<tracks_db::Collection>& getCurrentCollection() const noexcept { return currentCollection; }
 
-    /** The automatic playback's fade time that (Tracker, 1, 54) reports. */
-    void setFadeTimeSeconds (int seconds) noexcept { fadeTimeSeconds = seconds; }
+    /** The automatic-playback list's editor, whose control bar holds the controls 50 to 57;
+        null when the automatic playback is gone (after the module's shutdown). */
+    tracks_db::AutoPlaylistContentEditor* getAutoPlaylistEditor() const noexcept { return autoPlaylistEditor.get(); }
     /** The jobs a drag-key load suspends while it runs (none: nothing is suspended). */
     void setTaskManager (task::TaskManager* manager) noexcept { taskManager = manager; }
 
@@ -229,7 +232,6 @@ private:
     void giveSpotlightFocus();
     void setCollectionExpanded (bool expanded);
     bool isCollectionExpanded() const;
-    int readFadeTime() const { return fadeTimeSeconds; }
     int readNothing() const { return 0; }
     void ignoreInteger (int) {}
 
@@ -240,13 +242,13 @@ private:
     std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> fileTreeHeader, itunesTreeHeader;
     std::unique_ptr<stuff::RepositoryNodeTreeViewFooterComponent> treeFooter;
     std::unique_ptr<stuff::AtomicRepositoryEditor> repositoryEditor;
+    std::unique_ptr<tracks_db::AutoPlaylistContentEditor> autoPlaylistEditor;
     ToolDock* toolDock = nullptr;
     HistoryPlayerListener history;
     PreparePlayerListener prepare;
     core::Ref<tracks_db::Collection> currentCollection;
     std::function<bool()> collectionViewCondition;
     task::TaskManager* taskManager = nullptr;
-    int fadeTimeSeconds = 7;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionComponent)
 };

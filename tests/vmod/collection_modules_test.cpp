@@ -100,23 +100,17 @@ TEST (CollectionPanel, ItsTrackerOutputsPassTheControlCentresPublishing)
     Heard heard;
     centre.addStateChangeListener (&heard);
 
-    panel.setFadeTimeSeconds (12);
-    centre.publishState (control::ControlState (control::ControlAddress (4, 1, 54), control::ControlValue::makeInteger (12)));
     centre.publishState (control::ControlState (control::ControlAddress (4, 1, 60), control::ControlValue::makeLogic (true)));
     centre.publishState (control::ControlState (control::ControlAddress (4, 1, 61), control::ControlValue::makeTrigger()));
     centre.publishState (control::ControlState (control::ControlAddress (4, 1, 62), control::ControlValue::makeTrigger()));
-    ASSERT_EQ (heard.states.size(), 3u) << "an address nobody declares is not published";
-    EXPECT_EQ (heard.states[0].getAddress().getControl(), 54);
-    EXPECT_EQ (heard.states[1].getAddress().getControl(), 60);
-    EXPECT_EQ (heard.states[2].getAddress().getControl(), 61);
+    ASSERT_EQ (heard.states.size(), 2u) << "an address nobody declares is not published";
+    EXPECT_EQ (heard.states[0].getAddress().getControl(), 60);
+    EXPECT_EQ (heard.states[1].getAddress().getControl(), 61);
 
     control::ControlDescription d;
     ASSERT_TRUE (panel.describe (control::ControlAddress (4, 1, 60), d));
     EXPECT_EQ (d.name, "ExpandCollapseCollection");
     EXPECT_EQ (d.direction, control::ControlDescription::inputOutput);
-    control::ControlValue value;
-    ASSERT_TRUE (panel.getValue (control::ControlAddress (4, 1, 54), value));
-    EXPECT_EQ (value.getInteger(), 12);
 
     centre.removeStateChangeListener (&heard);
     centre.setHead (nullptr);

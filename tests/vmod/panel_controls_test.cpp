@@ -178,8 +178,7 @@ TEST_F (PanelControls, ThePanelDeclaresItsThirtyFiveControlsInTheTablesOrder)
         { 61, "SelectionChanged", "Selection Changed", integer, false },
     };
 
-    // The 35 of the table, then the automatic playback's fade time the panel reports for now.
-    ASSERT_EQ (panel->getNumControls(), 36);
+    ASSERT_EQ (panel->getNumControls(), 35);
     for (int i = 0; i < 35; ++i)
     {
         D d;
@@ -194,9 +193,23 @@ TEST_F (PanelControls, ThePanelDeclaresItsThirtyFiveControlsInTheTablesOrder)
         EXPECT_EQ (d.address.getFamily(), 4);
         EXPECT_EQ (d.address.getInstance(), 1);
     }
-    D last;
-    ASSERT_TRUE (panel->getControlDescription (35, last));
-    EXPECT_EQ (last.address.getControl(), 54);
+
+    // The automatic-playback bar follows the panel in the chain with the ids 50 to 57.
+    const char* const bar[] = { "AutoplayStartStop", "AutoplayNext", "AutoplayPrevious", "AutoplayTargetPlayer",
+                                "AutoplayFadeTime", "AutoplayRepeat", "AutoplayShuffle", "AutoplaySync" };
+    ASSERT_NE (panel->getAutoPlaylistEditor(), nullptr);
+    auto& controls = panel->getAutoPlaylistEditor()->getControlBar().getControlled();
+    EXPECT_EQ (panel->getNextControllable(), &controls);
+    ASSERT_EQ (controls.getNumControls(), 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        D d;
+        ASSERT_TRUE (controls.getControlDescription (i, d));
+        EXPECT_EQ (d.address.getControl(), 50 + i);
+        EXPECT_EQ (d.name, bar[i]);
+        EXPECT_EQ (d.address.getInstance(), 1);
+        EXPECT_EQ (d.category, "Tracks Rack");
+    }
 }
 
 TEST_F (PanelControls, EveryDeckLoadAsksTheFactoryForItsDeckAndOptions)
