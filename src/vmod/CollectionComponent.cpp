@@ -18,6 +18,8 @@
 #include <optional>
 #include "vmod/CommandFactories.h"
 #include "vmod/DeckMode.h"
+#include "vmod/TableEditor.h"
+#include "tracks-db/AlbumFilters.h"
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/TreeStrips.h"
 
@@ -235,6 +237,14 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     nodeDock->setComponentID ("nodeDock");
 
     editorFactory = std::make_unique<stuff::NodeEditorFactory>();
+
+    // The track lists' pane, on the collection's own table and album stage.
+    if (settingsManager != nullptr)
+    {
+        tracksEditor = std::make_unique<tracks::TracksContentEditor> (*settingsManager, new tracks_db::AlbumFilterPipeline(),
+                                                                     new TableEditor (settingsManager));
+        editorFactory->addContentEditor (tracksEditor.get());
+    }
     fileTreeHeader = std::make_unique<FileTracksTreeViewHeaderComponent>();
     itunesTreeHeader = std::make_unique<ITracksTreeViewHeaderComponent>();
     treeFooter = std::make_unique<CollectionTreeViewFooterComponent>();
@@ -270,9 +280,12 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     nodeDock->selectedIndexPort.setValue (nodeDock->getSelectedIndex());
     addPort (nodeDock->selectedIndexPort);
 
-    // The rack browses the dock and the node tree (the track tables add themselves).
+    // The rack browses the track table, the dock and the node tree.
     if (auto* rack = TracksRackBrowsableContainer::getInstance())
     {
+        if (tracksEditor != nullptr)
+            tracksEditor->addTableTo (*rack);
+
         rack->addBrowsable (nodeDock.get());
         rack->addBrowsable (&repositoryEditor->getTreeWrapper());
     }
@@ -299,6 +312,9 @@ CollectionComponent::~CollectionComponent()
     {
         rack->removeBrowsable (&repositoryEditor->getTreeWrapper());
         rack->removeBrowsable (nodeDock.get());
+
+        if (tracksEditor != nullptr)
+            rack->removeBrowsable (&tracksEditor->getTable());
     }
 
     if (currentCollection != nullptr)
@@ -312,6 +328,7 @@ CollectionComponent::~CollectionComponent()
     removeAllChildren();
     autoPlaylistEditor.reset();
     repositoryEditor.reset();
+    tracksEditor.reset();
     editorFactory.reset();
     treeFooter.reset();
     itunesTreeHeader.reset();
@@ -487,6 +504,9 @@ void CollectionComponent::connect (tracks_db::Collection& collection)
     history.historyRoot.setValue (collection.getHistoryNode());
     prepare.prepareNode.setValue (collection.getPrepareNode());
 
+    if (tracksEditor != nullptr)
+        tracks_db::connectAlbumSource (tracksEditor->getFilterPipeline(), collection);
+
     if (auto* sections = InfoSectionFactory::getInstance())
         sections->albumRows.setValue (collection.getAlbumsRows());
 
@@ -510,6 +530,9 @@ void CollectionComponent::disconnect()
     // Every follower lets go of the old collection's lists before the new ones arrive.
     if (auto* sections = InfoSectionFactory::getInstance())
         sections->albumRows.setValue (nullptr);
+
+    if (tracksEditor != nullptr)
+        tracksEditor->getFilterPipeline().albumSourcePort.setValue (nullptr);
 
     history.historyRoot.setValue (nullptr);
     prepare.prepareNode.setValue (nullptr);
@@ -586,6 +609,12 @@ void CollectionComponent::repositoryReplaced (tracks_db::Collection*, const stuf
 //==============================================================================
 void CollectionComponent::browseTracks (int delta)
 {
+    if (tracksEditor != nullptr && tracksEditor->isShowing())
+    {
+        tracksEditor->browse (delta);
+        return;
+    }
+
     if (auto* content = repositoryEditor->getContentEditor())
         if (auto* browsable = dynamic_cast<vice::Browsable*> (content); browsable != nullptr && content->isShowing())
             browsable->browse (delta);

@@ -7,6 +7,7 @@
 #include "stuff/NodeDock.h"
 #include "stuff/NodeEditorFactory.h"
 #include "tracks-db/AutoPlaylistContentEditor.h"
+#include "tracks/list/TracksContentEditor.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
@@ -185,6 +186,8 @@ public:
     /** The automatic-playback list's editor, whose control bar holds the controls 50 to 57;
         null when the automatic playback is gone (after the module's shutdown). */
     tracks_db::AutoPlaylistContentEditor* getAutoPlaylistEditor() const noexcept { return autoPlaylistEditor.get(); }
+    /** The content editor of the collection's track lists; null without a settings manager. */
+    tracks::TracksContentEditor* getTracksEditor() const noexcept { return tracksEditor.get(); }
     /** The jobs a drag-key load suspends while it runs (none: nothing is suspended). */
     void setTaskManager (task::TaskManager* manager) noexcept { taskManager = manager; }
 
@@ -243,6 +246,7 @@ private:
     std::unique_ptr<stuff::RepositoryNodeTreeViewFooterComponent> treeFooter;
     std::unique_ptr<stuff::AtomicRepositoryEditor> repositoryEditor;
     std::unique_ptr<tracks_db::AutoPlaylistContentEditor> autoPlaylistEditor;
+    std::unique_ptr<tracks::TracksContentEditor> tracksEditor;
     ToolDock* toolDock = nullptr;
     HistoryPlayerListener history;
     PreparePlayerListener prepare;
