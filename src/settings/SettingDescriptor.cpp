@@ -66,6 +66,14 @@ void SettingDescriptor::setInternal (bool internal) noexcept
         flags.clear (internalFlag);
 }
 
+void SettingDescriptor::setVisible (bool visible) noexcept
+{
+    if (visible)
+        flags.set (visibleFlag);
+    else
+        flags.clear (visibleFlag);
+}
+
 void SettingDescriptor::storeTo (juce::PropertySet& set) const
 {
     currentValue.storeTo (name, set);

@@ -37,6 +37,10 @@ public:
     /** A setting that is not persistent (transient) keeps its value for the run only. */
     void setPersistent (bool persistent) noexcept;
     void setInternal (bool internal) noexcept;
+    /** A declaration its provider marks visible: one a user may be shown (the internal page
+        lists it) even when it is kept for the program's own use. */
+    void setVisible (bool visible) noexcept;
+    bool isVisible() const noexcept { return flags.test (visibleFlag); }
     bool isPersistent() const noexcept { return ! flags.test (transientFlag); }
     bool isInternal() const noexcept { return flags.test (internalFlag); }
 
@@ -67,6 +71,7 @@ public:
 private:
     static constexpr std::uint32_t transientFlag = 1u << 0;
     static constexpr std::uint32_t internalFlag = 1u << 1;
+    static constexpr std::uint32_t visibleFlag = 1u << 2;
 
     int key;
     core::Flags flags;

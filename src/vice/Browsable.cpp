@@ -2,6 +2,7 @@
 
 #include "vice/LookAndFeelColourCatalog.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vice
@@ -37,7 +38,46 @@ void BrowsableComponent::activeStateChanged (bool nowActive)
     flash->show ({}, 0);
 }
 
+void Browsable::fillDisplayItems (std::vector<DisplayItem>& items, int& current, int option)
+{
+    juce::ignoreUnused (option);
+    juce::StringArray texts;
+    getBrowseTexts (texts, static_cast<int> (items.size()));
+    const auto wanted = items.size();
+    items.clear();
+
+    for (const auto& text : texts)
+        if (items.size() < wanted)
+            items.push_back ({ text, 0, 0 });
+
+    current = -1;
+}
+
 //==============================================================================
+void BrowsableContainer::removeBrowsable (Browsable* page)
+{
+    const auto it = std::find (pages.begin(), pages.end(), page);
+
+    if (it == pages.end())
+        return;
+
+    const bool wasActive = page->isActive();
+    pages.erase (it);
+    page->container = nullptr;
+
+    if (wasActive)
+    {
+        page->setAnnounce (false);
+        page->setActive (false);
+
+        if (! pages.empty())
+        {
+            pages.front()->setAnnounce (false);
+            pages.front()->setActive (true);
+        }
+    }
+}
+
 void BrowsableContainer::addBrowsable (Browsable* page)
 {
     if (page == nullptr)

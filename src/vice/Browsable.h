@@ -43,6 +43,20 @@ public:
     virtual juce::Image getCurrentItemImage() { return {}; }
     virtual juce::String getBrowsableName() const { return {}; }
 
+    /** One line of a device display: its text and two numbers the page gives it (its flags
+        and its indent, say). */
+    struct DisplayItem
+    {
+        juce::String text;
+        int flags = 0;
+        int indent = 0;
+    };
+
+    /** Fills at most `items.size()` lines around the current item and sets `current` to the
+        current line's index (negative when none); option is the caller's (1: a window around
+        the current item). Here: the browse texts, with no current line. */
+    virtual void fillDisplayItems (std::vector<DisplayItem>& items, int& current, int option);
+
     BrowsableContainer* getContainer() const noexcept { return container; }
     bool shouldAnnounce() const noexcept { return announce; }
     void setAnnounce (bool shouldAnnounceActivation) noexcept { announce = shouldAnnounceActivation; }
@@ -83,6 +97,10 @@ public:
     int getCurrentIndex() const;
     Browsable* getCurrentPage() const;
     const std::vector<Browsable*>& getPages() const noexcept { return pages; }
+
+    /** Takes the page out of the list (it stays as it is); the first remaining page becomes
+        current when it was. */
+    void removeBrowsable (Browsable* page);
 
     /** Makes the page current, unless it already is or cannot be activated. */
     void selectPage (Browsable* page, bool announce);

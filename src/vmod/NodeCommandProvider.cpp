@@ -1,6 +1,9 @@
 #include "vmod/NodeCommandProvider.h"
 
+#include "stuff/Command.h"
 #include "stuff/FileImport.h"
+#include "stuff/Row.h"
+#include "stuff/Rows.h"
 #include "stuff/Node.h"
 #include "stuff/Repository.h"
 #include "stuff/RepositoryRegistry.h"
@@ -29,6 +32,31 @@ stuff::Uri absoluteIn (const stuff::Repository& repository, const stuff::Uri& ur
 {
     return stuff::Uri (uri.getRoot(), repository.canonicalPath (uri.getPath()));
 }
+/** Rows dropped where they are: execute names them as the rows placed, and changes nothing. */
+class SelfDropCommand : public stuff::MoveCommand
+{
+public:
+    explicit SelfDropCommand (const stuff::Rows& rows)
+    {
+        for (int i = 0; i < rows.getSize(); ++i)
+            if (auto* row = rows.getRow (i))
+                ids.push_back (row->getId());
+    }
+
+    juce::String getName() const override { return "self-drop"; }
+
+    std::unique_ptr<lube::CommandResult> execute() override
+    {
+        targetIds = lube::IdSelection();
+        for (const auto id : ids)
+            targetIds.add (id);
+        createdIds = lube::IdSelection();
+        return std::make_unique<lube::CommandResult> (0);
+    }
+
+private:
+    std::vector<lube::Id> ids;
+};
 } // namespace
 
 NodeCommandProvider::NodeCommandProvider()
@@ -62,6 +90,26 @@ NodeCommandProvider::ImportRoute NodeCommandProvider::getImportRoute (const stuf
             return entry.route;
 
     return noImport;
+}
+
+std::unique_ptr<lube::Command> NodeCommandProvider::getDropCommand (stuff::Node& node, const juce::String& description, int action,
+                                                                    int index)
+{
+    if ((action & loadDropAction) != 0)
+    {
+        const auto dropped = resolveDescription (description);
+
+        if (dropped.isValidWithQuery())
+        {
+            const auto source = stuff::findNode (stuff::Uri (dropped.getRoot(), dropped.getPath()));
+
+            if (source.get() == &node)
+                if (const auto rows = stuff::findRows (dropped, true))
+                    return std::make_unique<SelfDropCommand> (*rows);
+        }
+    }
+
+    return stuff::NodeCommandProvider::getDropCommand (node, description, action, index);
 }
 
 std::unique_ptr<stuff::Command> NodeCommandProvider::createCommand (const stuff::Uri& node, const juce::StringArray& arguments)

@@ -34,6 +34,13 @@ public:
 
     std::unique_ptr<stuff::Command> createCommand (const stuff::Uri& node, const juce::StringArray& arguments) override;
 
+    /** A load's drop (the action has loadDropAction) of rows of the node itself places
+        nothing: its command names those rows as placed, so the load takes them as they are.
+        Every other drop is built as the framework builds it. */
+    std::unique_ptr<lube::Command> getDropCommand (stuff::Node& node, const juce::String& description, int action, int index) override;
+
+    static constexpr int loadDropAction = 128;
+
     /** The route of the first import table entry at or above the node (authorities are not
         compared); noImport for a node that does not exist or that no entry holds. */
     ImportRoute getImportRoute (const stuff::Uri& node) const;

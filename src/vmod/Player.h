@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stuff/NodePort.h"
+
 #include "core/Notifier.h"
 #include "core/Ref.h"
 #include "core/RefCounted.h"
@@ -262,10 +264,18 @@ public:
     void setPlayedTime (const settings::PropertyValue& value);
     int getPlayedTimeSeconds() const noexcept { return playedTimeSeconds; }
 
+    /** Forgets the history entries of the tracks now playing (a collection switch); counts
+        the calls until the history is recorded. */
+    void clearEntries() { ++clearCalls; }
+    int getClearCalls() const noexcept { return clearCalls; }
+
     std::array<PlayerPort, numPlayers> players;
+    /** The open collection's "History" node, under which the played lists are kept. */
+    pipes::Input<stuff::NodePort> historyRoot;
 
 private:
     int playedTimeSeconds = 0;
+    int clearCalls = 0;
 };
 
 /** Keeps the prepare list in step with the decks; so far the four decks it follows. */
@@ -275,6 +285,8 @@ public:
     static constexpr int numPlayers = 4;
 
     std::array<PlayerPort, numPlayers> players;
+    /** The open collection's prepare list. */
+    pipes::Input<stuff::NodePort> prepareNode;
 };
 
 } // namespace vmod

@@ -29,6 +29,8 @@ void VModSettingsProvider::getPropertyIds (juce::Array<int>& ids)
 
 int VModSettingsProvider::getProperty (int key, settings::SettingDescriptor& descriptor)
 {
+    descriptor.setVisible (true);
+
     switch (key)
     {
         case leftDeckView: descriptor.declareSimple ("Left Deck View", settings::PropertyValue (juce::String ("fullArtwork"))); return 1;

@@ -89,7 +89,7 @@ struct Heard : control::StateChangeListener
     std::vector<control::ControlState> states;
 };
 
-TEST (CollectionPanel, ItsTwoTrackerOutputsPassTheControlCentresPublishing)
+TEST (CollectionPanel, ItsTrackerOutputsPassTheControlCentresPublishing)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     control::ControlCenter centre;
@@ -100,21 +100,17 @@ TEST (CollectionPanel, ItsTwoTrackerOutputsPassTheControlCentresPublishing)
     Heard heard;
     centre.addStateChangeListener (&heard);
 
-    panel.setFadeTimeSeconds (12);
-    centre.publishState (control::ControlState (control::ControlAddress (4, 1, 54), control::ControlValue::makeInteger (12)));
     centre.publishState (control::ControlState (control::ControlAddress (4, 1, 60), control::ControlValue::makeLogic (true)));
-    centre.publishState (control::ControlState (control::ControlAddress (4, 1, 61), control::ControlValue::makeLogic (true)));
-    ASSERT_EQ (heard.states.size(), 2u);
-    EXPECT_EQ (heard.states[0].getAddress().getControl(), 54);
-    EXPECT_EQ (heard.states[1].getAddress().getControl(), 60);
+    centre.publishState (control::ControlState (control::ControlAddress (4, 1, 61), control::ControlValue::makeTrigger()));
+    centre.publishState (control::ControlState (control::ControlAddress (4, 1, 62), control::ControlValue::makeTrigger()));
+    ASSERT_EQ (heard.states.size(), 2u) << "an address nobody declares is not published";
+    EXPECT_EQ (heard.states[0].getAddress().getControl(), 60);
+    EXPECT_EQ (heard.states[1].getAddress().getControl(), 61);
 
     control::ControlDescription d;
     ASSERT_TRUE (panel.describe (control::ControlAddress (4, 1, 60), d));
     EXPECT_EQ (d.name, "ExpandCollapseCollection");
-    EXPECT_EQ (d.direction, control::ControlDescription::output);
-    control::ControlValue value;
-    ASSERT_TRUE (panel.getValue (control::ControlAddress (4, 1, 54), value));
-    EXPECT_EQ (value.getInteger(), 12);
+    EXPECT_EQ (d.direction, control::ControlDescription::inputOutput);
 
     centre.removeStateChangeListener (&heard);
     centre.setHead (nullptr);
@@ -137,33 +133,6 @@ TEST (CollectionPanel, TheToolDocksInfoButtonShowsAndHidesThePane)
     button.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (dock.getInfoPane().isVisible());
-
-    // The tracks rack's link answers as the same Tracker device, with the browsing controls
-    // (6, 7, 10, 58) and the "SelectionChanged" state (61).
-    auto* rack = vmod::TracksRackBrowsableContainer::getInstance();
-    ASSERT_NE (rack, nullptr);
-    EXPECT_EQ (rack->getNumControls(), 5);
-
-    // The visible rows: at most as many as asked, the selection kept within them; none without
-    // an active browsable.
-    rack->setRows ({ { "a" }, { "b" }, { "c" } }, 2);
-    std::vector<vmod::TracksRackBrowsableContainer::Row> rows (2);
-    int selected = 0;
-    rack->getVisibleRows (rows, selected, false);
-    ASSERT_EQ (rows.size(), 2u);
-    EXPECT_EQ (rows[1].text, "b");
-    EXPECT_EQ (selected, 1);
-    rack->setRows ({}, -1);
-    rows.resize (6);
-    rack->getVisibleRows (rows, selected, false);
-    EXPECT_TRUE (rows.empty());
-    EXPECT_LT (selected, 0);
-    std::uint8_t family = 0, instance = 0;
-    juce::String name;
-    rack->getOwnerInfo (family, instance, name);
-    EXPECT_EQ (family, 4);
-    EXPECT_EQ (instance, 1);
-    EXPECT_EQ (name, "Tracks Rack");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "vmod/DeckMode.h"
 #include "program/ui/BrelvoxMenuBar.h"
 
 #include "control/ControlCenter.h"
@@ -17,8 +18,6 @@ namespace
 {
 using Record = control::MenuItemRecord;
 using E = ProgramEditor;
-
-constexpr int deckModeSetting = static_cast<int> (0xff010004);
 
 bool askSkin (const juce::String& condition)
 {
@@ -103,8 +102,7 @@ juce::PopupMenu BrelvoxMenuBar::viewMenu()
     build (abRecords);
     menu.addSubMenu (juce::translate ("A&B Details"), abDetails);
 
-    auto* store = program::getSettingsManager();
-    const bool quad = store != nullptr && store->hasProperty (deckModeSetting) && store->getProperty (deckModeSetting).getInt() == 1;
+    const bool quad = velqa::readSettingFlag();
 
     if (quad)
     {

@@ -47,6 +47,7 @@
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionComponent.h"
+#include "vmod/DeckMode.h"
 #include "vmod/CollectionFiles.h"
 #include "vmod/RekordboxExport.h"
 
@@ -494,7 +495,8 @@ void ProgramEditor::build()
     step ("tracks rack and tool dock");
     step ("web collection");
 
-    collectionPanel = std::make_unique<vmod::CollectionComponent>();
+    collectionPanel = std::make_unique<vmod::CollectionComponent> (store);
+    collectionPanel->setTaskManager (program.getTaskManager());
     collectionPanel->setNextControllable (toolDock != nullptr ? static_cast<control::Controllable*> (toolDock.get()) : rack);
     collectionPanel->setToolDock (toolDock.get());
 
@@ -558,6 +560,8 @@ void ProgramEditor::build()
     {
         layoutManager->registerNativeComponent (body.get(), "body");
         layoutManager->registerNativeComponent (collectionPanel.get(), "centerCollectionZone");
+        layoutManager->registerNativeComponent (&collectionPanel->getNodeDock(), "nodeDock");
+        collectionPanel->setCollectionViewCondition ([manager = layoutManager] { return manager->evaluateCondition ("isCollectionView();"); });
     }
 
     step ("body and collection panel registered");
@@ -1081,7 +1085,7 @@ void ProgramEditor::getCommandInfo (juce::CommandID commandId, juce::Application
     describeCommand (commandId, info);
 
     const int flags = layoutFlags();
-    const bool quad = readInt (deckModeSetting) == 1;
+    const bool quad = velqa::readSettingFlag();
     const bool expanded = (flags & collectionExpanded) != 0;
 
     switch (commandId)
@@ -1186,13 +1190,13 @@ bool ProgramEditor::perform (const juce::ApplicationCommandTarget::InvocationInf
 
             return true;
         }
-        case toggleNumberOfDecks: setDeckMode (readInt (deckModeSetting) == 1 ? 0 : 1); return true;
+        case toggleNumberOfDecks: setDeckMode (velqa::readSettingFlag() ? 0 : 1); return true;
         case enterDualDecksMode:
-            if (readInt (deckModeSetting) == 1)
+            if (velqa::readSettingFlag())
                 setDeckMode (0);
             return true;
         case enterQuadDecksMode:
-            if (readInt (deckModeSetting) != 1)
+            if (! velqa::readSettingFlag())
                 setDeckMode (1);
             return true;
         case fullScreen:

@@ -10,6 +10,7 @@
 #include "control/Control.h"
 #include "control/ControlCenter.h"
 #include "control/ControlState.h"
+#include "control/ControlDescription.h"
 #include "control/Controlled.h"
 #include "support/FakeTimerSource.h"
 #include "support/TestAliases.h"
@@ -189,6 +190,69 @@ public:
     std::map<std::uint8_t, Deck> decks;
 };
 
+/** The browsable the rack shows the players: the rows and artwork the test sets. */
+class RackPage : public vice::Browsable
+{
+public:
+    void setRows (std::vector<vmod::TracksRackBrowsableContainer::Row> newRows, int selectedRow)
+    {
+        rows = std::move (newRows);
+        selected = selectedRow;
+    }
+    void setArtwork (const juce::Image& image) { artwork = image; }
+
+    void browse (int) override {}
+    void fillDisplayItems (std::vector<DisplayItem>& items, int& current, int) override
+    {
+        const auto wanted = items.size();
+        items.clear();
+        for (size_t i = 0; i < rows.size() && i < wanted; ++i)
+            items.push_back (rows[i]);
+        current = items.empty() ? -1 : juce::jmin (selected, static_cast<int> (items.size()) - 1);
+    }
+    juce::Image getCurrentItemImage() override { return selected >= 0 ? artwork : juce::Image(); }
+
+private:
+    std::vector<DisplayItem> rows;
+    int selected = -1;
+    juce::Image artwork;
+};
+
+/** Stands where the rack and the collection panel take the Tracker controls the players send
+    (6, 7, 10 and 58), noting each action ("BrowseActiveBrowsable AddInteger(2)"). */
+class TrackerRecorder : public control::Controlled
+{
+public:
+    TrackerRecorder()
+    {
+        using namespace control;
+        setOwnerInfo (ControlAddress::tracker, 1, "Tracks Rack");
+        for (const auto& [id, name] : { std::pair<int, const char*> { 6, "ChangeActiveBrowsable" }, { 7, "BrowseActiveBrowsable" },
+                                        { 10, "PerformActionCOnActiveBrowsable" } })
+            addControl (new IntegerMethodInputControl<TrackerRecorder> (*this, &TrackerRecorder::ignore), static_cast<std::uint8_t> (id),
+                        name, name, ControlDescription::input, false);
+        addControl (58, "AddToPrepare", "AddToPrepare", new TriggerMethodInputControl<TrackerRecorder> (*this, &TrackerRecorder::nothing));
+        // The panel's state that the rack publishes.
+        addControl (new IntegerMethodValueControl<TrackerRecorder> (*this, &TrackerRecorder::ignore, &TrackerRecorder::zero), 61,
+                    "SelectionChanged", "Selection Changed", ControlDescription::output, false);
+    }
+
+    bool performAction (const control::ControlCommand& command, const control::Modifiers&) override
+    {
+        control::ControlDescription description;
+        if (! describe (command.getAddress(), description))
+            return false;
+        received.add (description.name + " " + command.getAction().toString());
+        return true;
+    }
+
+    void ignore (int) {}
+    void nothing() {}
+    int zero() const { return 0; }
+
+    juce::StringArray received;
+};
+
 /** The fixture: centre, decks, rack, quantize, aliases of every deck state, and the driver with
     real mappings. Player paths p1 and p2. */
 class MappingTest : public ::testing::Test
@@ -199,13 +263,12 @@ protected:
     MappingTest()
     {
         rack = vmod::TracksRackBrowsableContainer::getInstance();
-        rack->setRows ({}, -1);
-        rack->setArtwork ({});
-        rack->clearReceived();
-        quantize.setNextControllable (rack);
+        rack->addBrowsable (&page);
+        rack->activateBrowsable (&page);
+        quantize.setNextControllable (&trackerControls);
         centre.setAliasTranslator (&aliases);
         centre.setHead (&deckA);
-        for (auto* c : std::initializer_list<control::Controllable*> { &deckA, &deckB, &deckC, &quantize, rack })
+        for (auto* c : std::initializer_list<control::Controllable*> { &deckA, &deckB, &deckC, &quantize, &trackerControls })
             centre.registerControls (*c);
 
         for (auto* deck : { &deckA, &deckB, &deckC })
@@ -225,8 +288,7 @@ protected:
     {
         rig.reset();
         centre.setHead (nullptr);
-        rack->setRows ({}, -1);
-        rack->clearReceived();
+        rack->removeBrowsable (&page);
     }
 
     /** Plugs a player and chooses the deck it is offered first (the first free one). */
@@ -274,10 +336,10 @@ protected:
     juce::StringArray taken()
     {
         auto all = log;
-        for (const auto& r : rack->getReceived())
+        for (const auto& r : trackerControls.received)
             all.add ("Tracker " + r);
         log.clear();
-        rack->clearReceived();
+        trackerControls.received.clear();
         return all;
     }
 
@@ -310,6 +372,8 @@ protected:
     control::ControlCenter centre;
     TestAliases aliases;
     vmod::TracksRackBrowsableContainer* rack = nullptr;
+    RackPage page;
+    TrackerRecorder trackerControls;
     QuantizeSwitch quantize { log, nullptr };
     RecordingPlayerDeck deckC { 3, log, &quantize };
     RecordingPlayerDeck deckB { 2, log, &deckC };

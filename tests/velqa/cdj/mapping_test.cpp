@@ -266,7 +266,7 @@ TEST_F (CdjMapping, EveryInputPerformsItsActionOnTheDeck)
                                              tracker ("ChangeActiveBrowsable", A::addInteger, integer (0)),
                                              tracker ("BrowseActiveBrowsable", A::addInteger, integer (0)) }))
         << "the action, then the list refresh (no row selected: the browser is nudged)";
-    rack->setRows ({ { "One" }, { "Two" } }, 0);
+    page.setRows ({ { "One" }, { "Two" } }, 0);
     const int lists = countReports (listPayload);
     input ({ { "A29", 0 } });
     input ({ { "A29", 1 } });
@@ -890,7 +890,7 @@ TEST_F (CdjMapping, ASelectionChangeSendsSixRowsThenTheArtwork)
         if (i < 6)
             expected.push_back ({ rows.back().text, rows.back().flags, rows.back().indent });
     }
-    rack->setRows (rows, 2);
+    page.setRows (rows, 2);
     taken();
 
     const auto writesBefore = rig->fake.writesTo (p1).size();
@@ -914,7 +914,7 @@ TEST_F (CdjMapping, ASelectionChangeSendsSixRowsThenTheArtwork)
     EXPECT_GT (countReports (artworkPayload), artworks) << "the artwork after 250 ms";
 
     // No selection: the browser is nudged once per change.
-    rack->setRows ({}, -1);
+    page.setRows ({}, -1);
     rack->publishSelectionChanged();
     rig->settle();
     advance (1000);
@@ -926,8 +926,8 @@ TEST_F (CdjMapping, WithoutArtworkThePlaceholderCoverIsSent)
 {
     connect (p1);
     const auto artworkSent = [this] (const juce::Image& image) {
-        rack->setRows ({ { "Row" } }, 0);
-        rack->setArtwork (image);
+        page.setRows ({ { "Row" } }, 0);
+        page.setArtwork (image);
         rig->fake.clearWrites();
         rack->publishSelectionChanged();
         rig->settle();

@@ -1,0 +1,10 @@
+#include "vmod/TreeStrips.h"
+
+namespace vmod
+{
+
+void createDefaultSmartPlaylists (const stuff::RepositoryRoot&)
+{
+}
+
+} // namespace vmod

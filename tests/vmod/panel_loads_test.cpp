@@ -1,0 +1,400 @@
+// The collection panel's loads by file path and by drag key, on a real collection file with
+// real audio files: what enters the collection and what the load factory is asked for, and the
+// task manager's jobs suspended only while a drag-key load runs.
+
+#include "support/GuiTest.h"
+#include "support/MessageLoop.h"
+#include "tracks-db/CollectionFiles.h"
+#include "tracks/MediaFixtures.h"
+
+#include "control/ControlCenter.h"
+#include "control/ControlCommand.h"
+#include "lube/IdRegistry.h"
+#include "lube/Value.h"
+#include "lube/types/ObjectType.h"
+#include "stuff/DragAndDropDataPool.h"
+#include "stuff/Command.h"
+#include "stuff/NodeCommandProvider.h"
+#include "stuff/Query.h"
+#include "stuff/RepositoryRegistry.h"
+#include "task/AsyncThreadedTask.h"
+#include "task/TaskManager.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+#include "vmod/CollectionComponent.h"
+#include "vmod/CollectionPanelSingletons.h"
+#include "vmod/CommandFactories.h"
+#include "vmod/InfoSectionFactory.h"
+#include "vmod/AutoPlayController.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+
+using collection_files::TempFolder;
+
+class NotedLoad : public lube::Command
+{
+public:
+    NotedLoad (juce::StringArray& logToUse, juce::String what) : log (logToUse), text (std::move (what)) {}
+    juce::String getName() const override { return "noted"; }
+    std::unique_ptr<lube::CommandResult> execute() override
+    {
+        log.add (text);
+        return {};
+    }
+
+private:
+    juce::StringArray& log;
+    juce::String text;
+};
+
+class PanelLoads : public zindo::test::GuiTest
+{
+protected:
+    PanelLoads()
+    {
+        tracks::registerTrackSourceSchemes();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks_db::registerCollectionModule();
+        vmod::createCollectionPanelSingletons();
+        vmod::createCommandFactories();
+        vmod::getLoadPlayerCommandFactory()->install ([this] (const stuff::Uri& uri, int deck, std::uint8_t force, std::uint8_t audio,
+                                                              std::uint8_t video) {
+            requests.push_back (uri);
+            return std::make_unique<NotedLoad> (log, "deck " + juce::String (deck) + " force " + juce::String (force) + " audio "
+                                                         + juce::String (audio) + " video " + juce::String (video));
+        });
+
+        collection = tracks_db::Collection::create (file);
+        panel = std::make_unique<vmod::CollectionComponent>();
+        panel->getCollectionPort().setValue (collection);
+        panel->setTaskManager (&jobs);
+        centre.setHead (panel.get());
+    }
+
+    ~PanelLoads() override
+    {
+        centre.setHead (nullptr);
+        panel.reset();
+        vmod::getLoadPlayerCommandFactory()->install ({});
+        collection = nullptr;
+        stuff::setNodeCommandProvider (nullptr);
+        tracks_db::CollectionTracks::followSettings (nullptr);
+    }
+
+    void sendText (std::uint8_t id, const juce::String& text)
+    {
+        centre.perform (control::ControlCommand (control::ControlAddress (4, 1, id),
+                                                 control::ControlAction (control::ControlAction::setString,
+                                                                         control::ControlValue::makeString (text), 1)),
+                        control::Modifiers());
+    }
+
+    juce::StringArray taken()
+    {
+        auto all = log;
+        log.clear();
+        return all;
+    }
+
+    TempFolder folder;
+    const juce::File file = folder.file (juce::Uuid().toString()).getChildFile ("main.zindodb");
+    core::Ref<tracks_db::Collection> collection;
+    task::TaskManager jobs { 1 };
+    control::ControlCenter centre;
+    std::unique_ptr<vmod::CollectionComponent> panel;
+    juce::StringArray log;
+    std::vector<stuff::Uri> requests;
+};
+
+TEST_F (PanelLoads, APathOutsideTheCollectionIsImportedAndLoaded)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto wav = tracks::test::writePcm (folder.file ("Outside.wav"), 44100.0, 2, 16, 4410);
+    const auto before = collection->getMusicRows()->getSize();
+
+    sendText (36, wav.getFullPathName());
+    EXPECT_EQ (collection->getMusicRows()->getSize(), before + 1);
+    EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 0 force 0 audio 1 video 1")));
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].getAuthority(), collection->getRootUri().getAuthority());
+    EXPECT_TRUE (requests[0].hasQuery()) << requests[0].toString();
+
+    // The same file again is found, not imported twice; audio only on deck B.
+    sendText (39, wav.getFullPathName());
+    EXPECT_EQ (collection->getMusicRows()->getSize(), before + 1);
+    EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 1 force 0 audio 1 video 0")));
+
+    // A text file is no track: nothing enters, nothing loads.
+    const auto notes = folder.file ("notes.txt");
+    notes.replaceWithText ("not a track");
+    sendText (36, notes.getFullPathName());
+    EXPECT_EQ (collection->getMusicRows()->getSize(), before + 1);
+    EXPECT_TRUE (taken().isEmpty());
+    EXPECT_FALSE (jobs.isSuspended()) << "a path load does not suspend the jobs";
+}
+
+TEST_F (PanelLoads, ADragKeyLoadsWhatItNamesAndAKeyPushedOutOfThePoolLoadsNothing)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto wav = tracks::test::writePcm (folder.file ("Dragged.wav"), 44100.0, 2, 16, 4410);
+    sendText (36, wav.getFullPathName());
+    ASSERT_EQ (requests.size(), 1u);
+    const auto imported = requests[0];
+    taken();
+
+    auto* pool = stuff::DragAndDropDataPool::getInstance();
+    // As a track table puts its selection in the pool when a drag starts.
+    const auto dragged = [&] { return pool->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, imported)); };
+    const auto key = dragged();
+    sendText (28, key);
+    EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 0 force 0 audio 1 video 1")));
+    EXPECT_FALSE (jobs.isSuspended()) << "resumed after the load";
+
+    const auto old = dragged();
+    for (int i = 0; i < stuff::DragAndDropDataPool::capacity; ++i)
+        pool->add (lube::Value (juce::String ("newer ") + juce::String (i)));
+    sendText (33, old);
+    EXPECT_TRUE (taken().isEmpty());
+    EXPECT_FALSE (jobs.isSuspended()) << "resumed after an early return too";
+}
+
+TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothing)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto entriesOf = [] (const tracks_db::Collection& c) {
+        tracks_db::DockEntries entries;
+        c.getDocks (entries);
+        juce::StringArray uris;
+        for (const auto& e : entries)
+            uris.add (e.uri.toString());
+        return uris;
+    };
+    const auto storedFlags = [] (const tracks_db::Collection& c) {
+        tracks_db::DockEntries entries;
+        c.getDocks (entries);
+        juce::StringArray flags;
+        for (const auto& e : entries)
+            flags.add (juce::String (e.flags));
+        return flags;
+    };
+    const auto dockShows = [this] {
+        juce::StringArray uris;
+        for (const auto& e : panel->getNodeDock().getEntries())
+            uris.add (e.address.toString());
+        return uris;
+    };
+
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == collection; }, 3000));
+    EXPECT_EQ (dockShows(), entriesOf (*collection));
+    EXPECT_FALSE (dockShows().isEmpty());
+    EXPECT_EQ (panel->getHistoryListener().getClearCalls(), 0);
+
+    // The same collection again: nothing changes, no history entry is forgotten.
+    panel->getCollectionPort().setValue (collection);
+    zindo::test::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_EQ (panel->getHistoryListener().getClearCalls(), 0);
+
+    // The user's change of the dock (hiding a built-in entry) goes back into the Docks table.
+    const auto before = dockShows().size();
+    const auto flagsBefore = storedFlags (*collection);
+    panel->getNodeDock().toggleEntry (before - 1);
+    const auto flagsAfter = storedFlags (*collection);
+    EXPECT_NE (flagsAfter, flagsBefore);
+
+    // Another collection: its own entries, the history told once.
+    const auto other = tracks_db::Collection::create (folder.file (juce::Uuid().toString()).getChildFile ("other.zindodb"));
+    ASSERT_NE (other, nullptr);
+    panel->getCollectionPort().setValue (other);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == other; }, 3000));
+    EXPECT_EQ (panel->getHistoryListener().getClearCalls(), 1);
+    EXPECT_EQ (dockShows(), entriesOf (*other));
+    EXPECT_EQ (dockShows().size(), before) << "the other collection's defaults";
+    EXPECT_EQ (storedFlags (*collection), flagsAfter) << "the first collection keeps what it stored";
+
+    // The iTunes library moved: only the iTunes entries take the new library's authority.
+    auto& dock = panel->getNodeDock();
+    if (std::none_of (dock.getEntries().begin(), dock.getEntries().end(),
+                      [] (const auto& e) { return e.address.getScheme() == "itunes-tracks"; }))
+        dock.addNode (stuff::Uri ("itunes-tracks://old-library/"), -1, stuff::NodeDockEntry::builtInFlag);
+    const auto shownBefore = dockShows();
+    ASSERT_TRUE (shownBefore.joinIntoString (" ").contains ("itunes-tracks://"));
+    ASSERT_TRUE (shownBefore.joinIntoString (" ").contains ("database-tracks://"));
+    panel->repositoryReplaced (other.get(), stuff::Uri ("itunes-tracks://new-library/"));
+    const auto& entries = dock.getEntries();
+    ASSERT_EQ (static_cast<int> (entries.size()), shownBefore.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const stuff::Uri was (shownBefore[(int) i]);
+        if (was.getScheme() == "itunes-tracks")
+            EXPECT_EQ (entries[i].address.getAuthority(), "new-library");
+        else
+            EXPECT_EQ (entries[i].address.toString(), shownBefore[(int) i]);
+    }
+
+    panel->getCollectionPort().setValue (nullptr);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == nullptr; }, 3000));
+    EXPECT_TRUE (dockShows().isEmpty());
+}
+
+TEST_F (PanelLoads, AddingTwoSelectedRowsAppendsTwoEntriesToThePrepareAndTheAutoList)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto first = tracks::test::writePcm (folder.file ("First.wav"), 44100.0, 2, 16, 4410);
+    const auto second = tracks::test::writePcm (folder.file ("Second.wav"), 44100.0, 2, 16, 4410);
+    auto import = stuff::getNodeCommandProvider()->createCommand (collection->getRootUri(),
+                                                                  { first.getFullPathName(), second.getFullPathName() });
+    ASSERT_NE (import, nullptr);
+    import->execute();
+    const auto& ids = dynamic_cast<stuff::MoveCommand&> (*import).getTargetIds();
+    ASSERT_EQ (ids.size(), 2);
+
+    const stuff::Uri selection (collection->getRootUri(), stuff::IdSelectionQuery (ids));
+    panel->getRepositoryEditor().rowsPort.setValue (stuff::findRows (selection, true));
+    panel->getRepositoryEditor().uriPort.setValue (selection);
+    ASSERT_EQ (panel->getRepositoryEditor().rowsPort.getValue()->getSize(), 2);
+
+    const auto sizeOf = [] (const stuff::Uri& list) { return stuff::findNodeRows (list)->getSize(); };
+    panel->addSelectionTo (false);
+    EXPECT_EQ (sizeOf (collection->getPrepareUri()), 2);
+    EXPECT_EQ (sizeOf (collection->getAutoPlayUri()), 0);
+    panel->addSelectionTo (true);
+    EXPECT_EQ (sizeOf (collection->getAutoPlayUri()), 2);
+
+    // Nothing selected: nothing is added.
+    panel->getRepositoryEditor().rowsPort.setValue (nullptr);
+    panel->addSelectionTo (false);
+    EXPECT_EQ (sizeOf (collection->getPrepareUri()), 2);
+}
+
+/** Notes, at every change of the ports it watches, which collection's list each one holds. */
+struct FollowerSpy : pipes::ConnectionPortBaseListener
+{
+    struct Watched
+    {
+        juce::String name;
+        pipes::ConnectionPortBase* port;
+        std::function<const void*()> value;
+    };
+
+    void watch (juce::String name, pipes::ConnectionPortBase& port, std::function<const void*()> value)
+    {
+        watched.push_back ({ std::move (name), &port, std::move (value) });
+        port.addListener (this);
+    }
+    ~FollowerSpy() override
+    {
+        for (auto& w : watched)
+            w.port->removeListener (this);
+    }
+
+    void portChanged (pipes::ConnectionPortBase*) override
+    {
+        juce::String state;
+        for (auto& w : watched)
+        {
+            const auto* v = w.value();
+            state << (v == nullptr ? "-" : owners.count (v) != 0 ? owners[v] : "?");
+        }
+        states.add (state);
+    }
+
+    std::vector<Watched> watched;
+    std::map<const void*, juce::String> owners;
+    juce::StringArray states;
+};
+
+TEST_F (PanelLoads, SwitchingCollectionsEmptiesEveryFollowerBeforeTheNewListsArrive)
+{
+    ASSERT_NE (collection, nullptr);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == collection; }, 3000));
+    const auto other = tracks_db::Collection::create (folder.file (juce::Uuid().toString()).getChildFile ("other.zindodb"));
+    ASSERT_NE (other, nullptr);
+
+    auto* autoPlay = vmod::AutoPlayController::getInstance();
+    auto* sections = vmod::InfoSectionFactory::getInstance();
+    ASSERT_NE (autoPlay, nullptr);
+    ASSERT_NE (sections, nullptr);
+
+    FollowerSpy spy;
+    for (const auto& [c, letter] : { std::pair { collection.get(), "X" }, std::pair { other.get(), "Y" } })
+    {
+        spy.owners[c->getAutoPlayRows().get()] = letter;
+        spy.owners[c->getHistoryNode().get()] = letter;
+        spy.owners[c->getPrepareNode().get()] = letter;
+        spy.owners[c->getAlbumsRows().get()] = letter;
+    }
+    spy.watch ("auto list", autoPlay->rowsInput, [autoPlay] { return (const void*) autoPlay->rowsInput.getValue().get(); });
+    spy.watch ("history root", panel->getHistoryListener().historyRoot,
+               [this] { return (const void*) panel->getHistoryListener().historyRoot.getValue().get(); });
+    spy.watch ("prepare node", panel->getPrepareListener().prepareNode,
+               [this] { return (const void*) panel->getPrepareListener().prepareNode.getValue().get(); });
+    spy.watch ("album rows", sections->albumRows, [sections] { return (const void*) sections->albumRows.getValue().get(); });
+
+    spy.portChanged (nullptr);
+    EXPECT_EQ (spy.states[0], "XXXX") << "each follower holds the open collection's list";
+
+    panel->getCollectionPort().setValue (other);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == other; }, 3000));
+    spy.portChanged (nullptr);
+    EXPECT_EQ (spy.states.strings.getLast(), "YYYY");
+    for (const auto& state : spy.states)
+        EXPECT_FALSE (state.containsChar ('X') && state.containsChar ('Y')) << "X next to Y: " << state;
+    EXPECT_TRUE (spy.states.contains ("----")) << "every follower empty before Y arrives";
+}
+
+/** What the waiting work saw, shared with the test. */
+struct WaitState
+{
+    std::atomic<bool> started { false }, answered { false };
+};
+
+/** Running work that asks the message thread for something and waits for the answer. */
+class MessageThreadWork : public task::Task
+{
+public:
+    explicit MessageThreadWork (std::shared_ptr<WaitState> s) : task::Task ("Analysis"), state (std::move (s)) {}
+
+    bool launch() override
+    {
+        state->started = true;
+        auto done = std::make_shared<juce::WaitableEvent>();
+        juce::MessageManager::callAsync ([done] { done->signal(); });
+        state->answered = done->wait (10000);
+        return true;
+    }
+
+private:
+    std::shared_ptr<WaitState> state;
+};
+
+TEST_F (PanelLoads, ADragKeyLoadWaitsForAJobThatNeedsTheMessageThreadWithoutHanging)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto wav = tracks::test::writePcm (folder.file ("Waiting.wav"), 44100.0, 2, 16, 4410);
+    sendText (36, wav.getFullPathName());
+    ASSERT_EQ (requests.size(), 1u);
+    taken();
+
+    auto state = std::make_shared<WaitState>();
+    core::Ref<task::AsyncThreadedTask> work (new task::AsyncThreadedTask (new MessageThreadWork (state), 1.0f, 0));
+    work->start (&jobs);
+    for (int i = 0; i < 500 && ! state->started; ++i)
+        juce::Thread::sleep (10);
+    ASSERT_TRUE (state->started);
+
+    auto* pool = stuff::DragAndDropDataPool::getInstance();
+    sendText (28, pool->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, requests[0])));
+    EXPECT_TRUE (state->answered) << "the message thread answered the work while the load waited for it";
+    EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 0 force 0 audio 1 video 1")));
+    EXPECT_FALSE (jobs.isSuspended());
+}
+
+} // namespace
