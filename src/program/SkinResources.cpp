@@ -102,7 +102,8 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <title xPositionning="left" width="80px" height="100%" padding-left="4" font-height="18" font-style="1"
              color="ffe6e8eb"/>
       <toolButton xPositionning="left" width="88px" height="100%" margin="8" border-radius="3" font-height="12"
-                  background-color="ff2e3239" color="ffe6e8eb" text-align="center"/>
+                  background-color="ff2e3239" color="ffe6e8eb" text-align="center"
+                  background-color-active="ff4a5060" color-active="fff0c830"/>
       <clock xPositionning="right" width="90px" height="100%" padding-right="8" font-height="16" color="ffe6e8eb"/>
       <recordTime xPositionning="right" width="90px" height="100%" font-height="16" color="ffcccccc"/>
       <hud yPositionning="top" width="100%" height="24px" background-color="ff1a1c20"/>
