@@ -1,8 +1,8 @@
 // The shipped program as a DJ meets it, on the X display the test runs on: the real executable
 // with a home folder of its own and the Silent device, a track dragged from a file manager onto
-// deck A (the X drag-and-drop protocol), the mix recorder's button clicked, Return pressed to
-// play the current deck, the deck's time display followed through the diagnostic control log,
-// and the tone looked for in the recording the program wrote.
+// deck A and a sample onto a pad (the X drag-and-drop protocol), the mix recorder's button
+// clicked, Return pressed to play the current deck, the deck's time display followed through the
+// diagnostic control log, and the tone looked for in the recording the program wrote.
 
 #include "XdndSource.h"
 #include "support/Signals.h"
@@ -72,6 +72,8 @@ protected:
         home = juce::File (pattern);
         track = home.getChildFile ("tone440.wav");
         writeTone (track, 440.0, 30.0);
+        sample = home.getChildFile ("tone1000.wav");
+        writeTone (sample, 1000.0, 5.0);
     }
 
     void TearDown() override
@@ -233,11 +235,11 @@ protected:
         return runTool ({ "xdotool", "click", "1" });
     }
 
-    juce::File home, track;
+    juce::File home, track, sample;
     pid_t pid = -1;
 };
 
-TEST_F (EndToEnd, ATrackDraggedOntoDeckAPlaysOnReturnAndIsHeardInTheRecording)
+TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheRecording)
 {
     startProgram();
 
@@ -265,6 +267,15 @@ TEST_F (EndToEnd, ATrackDraggedOntoDeckAPlaysOnReturnAndIsHeardInTheRecording)
     EXPECT_TRUE (logged ("fam(Player)[0x1].TrackTitle", "tone440"));
     EXPECT_TRUE (logged ("fam(Player)[0x1].TrackDurationTime", "00:30"));
     EXPECT_FALSE (logged ("fam(Player)[0x1].PlayPause", "true")) << "loading does not start the deck";
+
+    // Four decks: the samplers show on the lines of decks C and D, and a file dropped on a pad
+    // loads into it (and does not play).
+    ASSERT_TRUE (click (places["quadDecksButton"]));
+    ASSERT_TRUE (waitFor ([this] { return readPlaces()["S1P1-Pad"].visible; }, 30));
+    const auto pad = readPlaces()["S1P1-Pad"];
+    ASSERT_TRUE (fileManager.drop ({ sample.getFullPathName().toStdString() }, pad.centreX(), pad.centreY()));
+    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Sampler)[0x1].Pad1Loaded", "true"); }, 60));
+    EXPECT_FALSE (logged ("fam(Sampler)[0x1].Pad1Control", "true"));
 
     // Record, then Return: the click on the button leaves the keyboard to the desk, and
     // Return plays the current deck, A.
