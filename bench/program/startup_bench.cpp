@@ -1,7 +1,8 @@
 // How long the product takes from its process start to the end of its user-interface
 // initialisation (the trace "Application initialisation done."), with today's stand-ins. Runs the
 // built Zindo executable (bin/Zindo beside this benchmark's build folder) on the X display of the
-// environment, in a home folder of its own, and reads the moment from its trace file.
+// environment, in a home folder of its own, and reads the moment from its trace file. Target: 2 s
+// with the full desk (its decks, samplers and built-in skin).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=Startup
 

@@ -205,6 +205,10 @@ void ControlCenter::addCommandMenuItem (juce::PopupMenu& menu, juce::CommandID c
         // The tables translate the words; the dots that promise a dialog stay outside them.
         if (described.endsWith ("..."))
             itemText = juce::translate (described.dropLastCharacters (3)) + "...";
+        // Without a text of its own the entry shows what the command says it does (the
+        // framework would show the short name, an identifier such as "DownloadRemoteIphone").
+        else if (itemText.isEmpty())
+            itemText = juce::translate (described);
     }
 
     menu.addCommandItem (commandManager.get(), commandId, itemText);

@@ -56,6 +56,10 @@ std::pair<juce::String, juce::String> splitMenuItemText (const juce::String& nam
 //==================================================================================================
 StylableImageButtonComponent::StylableImageButtonComponent() : juce::Button ({}), textPainter (this)
 {
+    // A click leaves the keyboard where it was: a button that kept it would take Return and
+    // the space bar from the keyboard mapping (and click itself again).
+    setWantsKeyboardFocus (false);
+
     presentMenu = [this] (juce::PopupMenu& shown, const juce::PopupMenu::Options& options)
     {
         juce::Component::SafePointer<StylableImageButtonComponent> safeThis (this);

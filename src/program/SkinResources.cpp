@@ -22,8 +22,9 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block class="logo"/>
       <block class="title">Zindo</block>
       <button id="menuButton" class="toolButton" tooltip="Menu">MENU</button>
-      <button id="dualDecksButton" class="toolButton" tooltip="Dual Decks mode">2 DECKS</button>
-      <button id="quadDecksButton" class="toolButton" tooltip="Quad Decks mode">4 DECKS</button>
+      <button id="dualDecksButton" class="toolButton" controlAddress="app(EnterDualDecksMode)" tooltip="Dual Decks mode">2 DECKS</button>
+      <button id="quadDecksButton" class="toolButton" controlAddress="app(EnterQuadDecksMode)" tooltip="Quad Decks mode">4 DECKS</button>
+      <button id="recordButton" class="toolButton" controlAddress="fam(Recorder).Record" tooltip="Record the mix">REC</button>
       <block id="masterButton" class="hidden"/>
       <block id="digitalClock" class="clock"/>
       <block id="recordTime" class="recordTime"/>
@@ -100,8 +101,9 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <logo xPositionning="left" width="24px" height="24px" margin="8" background-image="images/logo.png"/>
       <title xPositionning="left" width="80px" height="100%" padding-left="4" font-height="18" font-style="1"
              color="ffe6e8eb"/>
-      <toolButton xPositionning="left" width="72px" height="24px" margin="8" border-radius="3" font-height="12"
-                  background-color="ff2e3239" color="ffe6e8eb" text-align="center"/>
+      <toolButton xPositionning="left" width="88px" height="100%" margin="8" border-radius="3" font-height="12"
+                  background-color="ff2e3239" color="ffe6e8eb" text-align="center"
+                  background-color-active="ff4a5060" color-active="fff0c830"/>
       <clock xPositionning="right" width="90px" height="100%" padding-right="8" font-height="16" color="ffe6e8eb"/>
       <recordTime xPositionning="right" width="90px" height="100%" font-height="16" color="ffcccccc"/>
       <hud yPositionning="top" width="100%" height="24px" background-color="ff1a1c20"/>
@@ -178,6 +180,7 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <dk_cue x="0px" y="6px" width="54px" height="31px"/>
       <dk_play x="62px" y="6px" width="54px" height="31px"/>
       <dk_syncMeter x="124px" y="6px" width="31px" height="31px"/>
+      <dk_miniButtons x="8px" y="190px" width="0px" height="0px"/>
       <dk_waveform x="176px" y="190px" width="236px" height="52px"/>
       <dk_sync x="420px" y="196px" width="40px" height="20px" font-height="11" color="ffe6e8eb" text-align="center"/>
       <dk_grid x="8px" y="234px" width="404px" height="14px"/>
@@ -230,11 +233,12 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
         <block id="locator8-%L" class="dk_locator"/><block id="delocator8-%L" class="dk_delocator"/>
       </block>
     </block>
-    <block id="deckButtonsWrapper%L" class="dk_buttons">
+    <block id="transport%L" class="dk_buttons">
       <block id="cuePauseSlot%L" class="dk_cue"/>
       <block id="playPauseSlot%L" class="dk_play"/>
       <block id="syncMeter%L" class="dk_syncMeter"/>
     </block>
+    <block id="deckButtonsWrapper%L" class="dk_miniButtons"/>
     <block id="waveformZone%L" class="dk_waveform"/>
     <block id="playerDropZone%L" class="dk_waveform"/>
     <button id="Sync%L" class="dk_sync">SYNC</button>

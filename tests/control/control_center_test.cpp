@@ -614,7 +614,8 @@ struct Menus : Centre
             {
                 for (const auto& [id, name, description] :
                      {std::tuple (0x2001, "SaveAs", "Save As..."), std::tuple (0x2002, "Mix", "Mix"),
-                      std::tuple (0x2003, "Save", ""), std::tuple (0x1001, "Quit", "Quit")})
+                      std::tuple (0x2003, "Save", ""), std::tuple (0x1001, "Quit", "Quit"),
+                      std::tuple (0x2004, "ShowFXs", "Effects")})
                 {
                     juce::ApplicationCommandInfo info (id);
                     info.setInfo (name, description, "Application", 0);
@@ -625,7 +626,7 @@ struct Menus : Centre
 
         centre.registerControls (commands);
         juce::LocalisedStrings::setCurrentMappings (
-            new juce::LocalisedStrings ("language: Test\n\"Save As\" = \"Enregistrer sous\"\n", false));
+            new juce::LocalisedStrings ("language: Test\n\"Save As\" = \"Enregistrer sous\"\n\"Effects\" = \"Effets\"\n", false));
     }
 
     ~Menus() override { juce::LocalisedStrings::setCurrentMappings (nullptr); }
@@ -650,6 +651,13 @@ TEST_F (Menus, DottedDescriptionsAreTranslatedWithoutTheirDots)
     centre.addCommandMenuItem (menu, 0x1001, "Quit");
 
     EXPECT_EQ (itemTexts (menu), juce::StringArray ("Enregistrer sous...", "Given", "Quit"));
+
+    // Without a text, the translated description; the short name only where there is none.
+    juce::PopupMenu plain;
+    centre.addCommandMenuItem (plain, 0x2004, {});
+    centre.addCommandMenuItem (plain, 0x2003, {});
+    centre.addCommandMenuItem (plain, 0x2001, {});
+    EXPECT_EQ (itemTexts (plain), juce::StringArray ("Effets", "Save", "Enregistrer sous..."));
     EXPECT_EQ (
         centre.getCommandManager().getKeyMappings()->getKeyPressesAssignedToCommand (0x1001),
         juce::Array<juce::KeyPress> (juce::KeyPress (juce::KeyPress::F4Key, juce::ModifierKeys::altModifier, 0)));

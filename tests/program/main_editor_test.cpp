@@ -470,6 +470,26 @@ TEST_F (MainEditor, MenusNameTheCommandsAndLineCShowsWhatItHolds)
     for (int id : { 0x20081, 0x20082, 0x20040, 0x20083 })
         EXPECT_TRUE (ids.contains (id)) << id;
 
+    // Entries show the commands' descriptions, never their short names.
+    for (const auto* text : { "Download Zindo DJ Remote for iPhone", "Download Zindo DJ Remote for iPad", "Preferences...", "About..." })
+        EXPECT_TRUE (texts.contains (text)) << text;
+
+    const auto textsOf = [] (const juce::PopupMenu& menu)
+    {
+        juce::StringArray found;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator)
+                found.add (it.getItem().text);
+
+        return found;
+    };
+
+    EXPECT_EQ (textsOf (menus.getMenuForIndex (2, "Help ")),
+               juce::StringArray ({ "User Manual", "MIDI Controllers Guides", "rekordbox sync tutorial", "How to connect Pioneer CDJs?" }));
+    EXPECT_EQ (textsOf (menus.getMenuForIndex (1, "View"))[0], "Veridorozor");
+    EXPECT_EQ (textsOf (menus.getMenuForIndex (0, "Collection"))[0], "Import File...");
+
     ASSERT_NE (editor->getToolbar(), nullptr);
     EXPECT_NE (editor->getToolbar()->getMenuButton(), nullptr);
 }

@@ -340,6 +340,43 @@ private:
     juce::int64 start;
 };
 
+/** The diagnostic layout dump: once the window shows a loaded skin, the places of its elements
+    (collectLayoutLines), and again, after an empty line, whenever they have changed since (a
+    deck mode switched, the window resized). */
+class ProgramEditor::LayoutDump : private juce::Timer
+{
+public:
+    LayoutDump (ProgramEditor& e, const juce::File& f) : editor (e), file (f) {}
+
+    void skinLoaded()
+    {
+        lastLines.clear();
+        // Once the window shows the skin, so that the places are those on the screen.
+        startTimer (500);
+    }
+
+private:
+    void timerCallback() override
+    {
+        juce::StringArray lines;
+
+        if (auto* skinBody = editor.layoutManager != nullptr ? editor.layoutManager->getBodyComponent() : nullptr)
+            collectLayoutLines (*skinBody, lines);
+
+        if (lines.isEmpty() || lines == lastLines)
+            return;
+
+        file.appendText ((written ? "\n" : "") + lines.joinIntoString ("\n") + "\n");
+        written = true;
+        lastLines = std::move (lines);
+    }
+
+    ProgramEditor& editor;
+    juce::File file;
+    juce::StringArray lastLines;
+    bool written = false;
+};
+
 /** The skin's body: a plain component under the behaviour name "body". */
 class ProgramEditor::Body : public juce::Component
 {
@@ -640,8 +677,10 @@ void ProgramEditor::build()
     if (store != nullptr)
         store->addListener (this);
 
+    // The chain's first link leads the control centre: the keyboard's, the controllers' and the
+    // menus' commands walk from the collection panel down to the editor.
     if (centre != nullptr)
-        centre->getCommandManager().setFirstCommandTarget (this);
+        centre->setHead (getChainHead());
 
     step ("settings listener, first command target");
 
@@ -697,6 +736,7 @@ void ProgramEditor::tearDown()
 
     menuBar.reset();
     controlLog.reset();
+    layoutDump.reset();
     removeActivityWatcher();
     step ("activity watcher removed");
 
@@ -714,7 +754,9 @@ void ProgramEditor::tearDown()
 
     if (auto* centre = program.getControlCenter())
     {
-        if (centre->getCommandManager().getFirstCommandTarget (0) == this)
+        if (centre->getHead() == getChainHead())
+            centre->setHead (nullptr);
+        else if (centre->getCommandManager().getFirstCommandTarget (0) == this)
             centre->getCommandManager().setFirstCommandTarget (nullptr);
     }
 
@@ -885,19 +927,18 @@ void ProgramEditor::dumpLayoutSoon()
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return;
 
-    // Once the window shows the skin, so that the places are those on the screen.
-    juce::Component::SafePointer<ProgramEditor> editor (this);
-    juce::Timer::callAfterDelay (500, [editor, path] {
-        if (editor == nullptr || editor->layoutManager == nullptr)
-            return;
+    if (layoutDump == nullptr)
+        layoutDump = std::make_unique<LayoutDump> (*this, juce::File (path));
 
-        juce::StringArray lines;
+    layoutDump->skinLoaded();
+}
 
-        if (auto* skinBody = editor->layoutManager->getBodyComponent())
-            collectLayoutLines (*skinBody, lines);
+control::Controllable* ProgramEditor::getChainHead() noexcept
+{
+    if (collectionPanel != nullptr)
+        return collectionPanel.get();
 
-        juce::File (path).appendText (lines.joinIntoString ("\n") + "\n");
-    });
+    return this;
 }
 
 void ProgramEditor::runScript (const juce::String& script)

@@ -246,11 +246,14 @@ private:
 
     class Body;
     class ControlLog;
+    class LayoutDump;
 
     // The construction's steps, and the teardown, which also undoes a construction that throws.
     void build();
     void tearDown();
     void dumpLayoutSoon();
+    /** The controllable chain's first link: the collection panel, or the editor without one. */
+    control::Controllable* getChainHead() noexcept;
     void runScript (const juce::String& script);
     bool askSkin (const juce::String& condition);
     juce::String evaluate (const juce::String& script);
@@ -292,6 +295,7 @@ private:
     PreferencesWindow* preferencesWindow = nullptr;
     juce::Component::SafePointer<juce::Component> aboutWindow;
     std::unique_ptr<ControlLog> controlLog;
+    std::unique_ptr<LayoutDump> layoutDump;
     std::unique_ptr<ActivityWatcher> activityWatcher;
     std::unique_ptr<ActivityWatcher::Environment> activityEnvironment;
     juce::Component* skinRoot = nullptr;

@@ -8,7 +8,10 @@
 #include "velqa/engine/main/ControlMediaManager.h"
 #include "velqa/ui/desk/SessionComponent.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace velqa
 {
@@ -298,10 +301,50 @@ SessionAudioProcessor::Calibration SessionAudioProcessor::splitGainCorrection (i
 }
 
 //==============================================================================
+namespace
+{
+/** Prepares the warping sources' stretchers side by side, on as many threads as the machine has
+    cores (at least two): each warms its buffers up by stretching silence far, tens of
+    milliseconds each, and the four decks and sixteen pads are independent of one another. What
+    the devices' own preparation then asks of them is done already (a stretcher prepared for the
+    same rate and block makes nothing again). No audio block runs meanwhile. */
+void prepareTogether (const std::vector<WarpingAudioSource*>& sources, double sampleRate, int blockSize)
+{
+    std::atomic<std::size_t> next { 0 };
+    const auto work = [&] {
+        for (auto i = next.fetch_add (1); i < sources.size(); i = next.fetch_add (1))
+            sources[i]->prepareStretcherAhead (blockSize, sampleRate);
+    };
+
+    const auto cores = (std::size_t) juce::jmax (2, juce::SystemStats::getNumCpus());
+    std::vector<std::thread> helpers;
+
+    for (std::size_t t = 1; t < std::min (cores, sources.size()); ++t)
+        helpers.emplace_back (work);
+
+    work();
+
+    for (auto& helper : helpers)
+        helper.join();
+}
+} // namespace
+
 void SessionAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
 {
     preparedRate = sampleRate;
     capacity = 2 * juce::jmax (1, blockSize);
+
+    std::vector<WarpingAudioSource*> sources;
+
+    for (auto& deck : decks)
+        sources.push_back (&deck->getWarpingSource());
+
+    for (auto& sampler : samplers)
+        for (int pad = 0; pad < SamplerAudioProcessor::padCount; ++pad)
+            if (auto* player = sampler->getSamplePlayer (pad))
+                sources.push_back (&player->getWarpingSource());
+
+    prepareTogether (sources, sampleRate, blockSize);
 
     for (std::size_t d = 0; d < devices.size(); ++d)
     {

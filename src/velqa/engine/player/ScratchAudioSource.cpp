@@ -20,9 +20,9 @@ void ScratchAudioSource::prepareToPlay (int block, double rate)
 {
     method.setRampSampleRate (static_cast<unsigned int> (rate));
     method.reset();
-    if (4 * block > capacity)
+    if (getCapacityFor (block) > capacity)
     {
-        capacity = 4 * block;
+        capacity = getCapacityFor (block);
         interleaved.allocate (static_cast<size_t> (capacity), true);
     }
     if (inputStretched != nullptr)

@@ -5,6 +5,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 namespace velqa
 {
 
@@ -57,6 +59,8 @@ public:
     ScratchMethod& getMethod() noexcept { return method; }
 
     int getCapacity() const noexcept { return capacity; }
+    /** The block its inputs are prepared with by a prepareToPlay with this block. */
+    int getCapacityFor (int block) const noexcept { return std::max (capacity, 4 * block); }
 
 private:
     ScratchMethod method { 2 };

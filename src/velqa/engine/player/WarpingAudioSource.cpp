@@ -37,6 +37,12 @@ WarpingAudioSource::~WarpingAudioSource()
     stretchSource.setInput (nullptr, false);
 }
 
+void WarpingAudioSource::prepareStretcherAhead (int block, double rate)
+{
+    // The scratch stage prepares the stretched input with its capacity.
+    stretchSource.getStretcher().prepare (rate, scratchSource.getCapacityFor (block));
+}
+
 void WarpingAudioSource::prepareToPlay (int block, double rate)
 {
     if (sampleRate > 0.0 && rate > 0.0 && rate != sampleRate)

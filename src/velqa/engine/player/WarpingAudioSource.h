@@ -45,6 +45,10 @@ public:
     ~WarpingAudioSource() override;
 
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    /** Makes the stretcher a prepareToPlay with this block and rate will ask for, ahead of it
+        and on any thread that no other call to this source runs on: it is the slow part of a
+        preparation. */
+    void prepareStretcherAhead (int samplesPerBlockExpected, double sampleRate);
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) ZINDO_REALTIME override;
 

@@ -131,6 +131,8 @@ public:
     double getGainDb() { return getParameter (gainParam) * 100.0 - 12.0; }
     /** The time-stretching engine (a RubberBandKit::Mode), from the next prepareToPlay on. */
     void setStretcherMode (int kitMode) { warping.getStretchSource().setKitMode (kitMode); }
+    /** The pad's warping source, whose stretcher may be prepared ahead of prepareToPlay. */
+    WarpingAudioSource& getWarpingSource() noexcept { return warping; }
     /** Stops, rewinds and gives the pitch back its neutral value: after every load. */
     void reset() override;
 

@@ -116,6 +116,8 @@ SamplePadComponent::Services& SamplePadComponent::services()
 SamplePadComponent::SamplePadComponent (SamplePlayer& samplePlayer, juce::Colour padColour, int index, SamplePlayerComponent* view)
     : juce::Button ("SamplePad"), player (samplePlayer), colour (padColour), padIndex (index), padView (view)
 {
+    // A click plays the pad and leaves the keyboard to the keyboard mapping.
+    setWantsKeyboardFocus (false);
     strip = std::make_unique<StripView> (player, colour);
     addAndMakeVisible (*strip);
     title = std::make_unique<TitleMenu> (*this);
@@ -276,23 +278,43 @@ void SamplePadComponent::handleDrop (const juce::String& dragKey, bool copy)
 
 void SamplePadComponent::loadDroppedFiles (const juce::String& text)
 {
+    loadDroppedFiles (juce::StringArray::fromTokens (text, "|", ""));
+}
+
+void SamplePadComponent::loadDroppedFiles (const juce::StringArray& dropped)
+{
     if (player.isPlaying())
         return;
 
-    if (auto track = importFirst (droppedFilePaths (text)))
+    if (auto track = importFirst (droppedFilePaths (dropped)))
         load (player, track);
 }
 
 juce::StringArray SamplePadComponent::droppedFilePaths (const juce::String& text)
 {
+    return droppedFilePaths (juce::StringArray::fromTokens (text, "|", ""));
+}
+
+juce::StringArray SamplePadComponent::droppedFilePaths (const juce::StringArray& dropped)
+{
     // Only existing regular files reach the import, and only as paths.
     juce::StringArray paths;
 
-    for (const auto& path : juce::StringArray::fromTokens (text, "|", ""))
+    for (const auto& path : dropped)
         if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
             paths.add (juce::File (path).getFullPathName());
 
     return paths;
+}
+
+bool SamplePadComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ! files.isEmpty() && ! player.isPlaying();
+}
+
+void SamplePadComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    loadDroppedFiles (files);
 }
 
 bool SamplePadComponent::load (SamplePlayer& target, const core::Ref<tracks::Track>& track) const

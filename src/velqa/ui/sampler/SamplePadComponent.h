@@ -40,7 +40,8 @@ private:
 
     A pad is dragged under the description "S" s "P" i (sampler number, pad index: "S1P0" is the
     first pad of sampler 1). Message thread. Not copyable. */
-class SamplePadComponent : public juce::Button
+class SamplePadComponent : public juce::Button,
+                           public juce::FileDragAndDropTarget
 {
 public:
     /** The title: the sample's name, the pad menu on a click, and the pad's drag. */
@@ -121,9 +122,17 @@ public:
     /** The DropFile control: paths split at "|", imported into the open collection; the first
         imported row is loaded. Nothing while this pad plays. */
     void loadDroppedFiles (const juce::String& text);
+    /** The same for paths dropped from the desktop (a name may hold "|"). */
+    void loadDroppedFiles (const juce::StringArray& paths);
     /** The paths of a DropFile text that the import may take: split at "|", absolute, and
         naming an existing regular file; the rest is dropped. */
     static juce::StringArray droppedFilePaths (const juce::String& text);
+    /** The same for a list of dropped paths. */
+    static juce::StringArray droppedFilePaths (const juce::StringArray& dropped);
+
+    // Files dragged from the desktop onto the pad: taken unless the pad plays.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     juce::PopupMenu createMenu() const;
     void menuChosen (int result);

@@ -18,6 +18,7 @@
 #include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/engine/main/VirtualAudioIO.h"
 #include "velqa/engine/player/PreviewPlayer.h"
+#include "velqa/engine/main/Recorder.h"
 #include "velqa/engine/player/ui/RecorderControllable.h"
 #include "velqa/ui/desk/AutoCrossFader.h"
 #include "velqa/ui/desk/PlayerRegistry.h"
@@ -292,6 +293,8 @@ SessionComponent::~SessionComponent()
         audio->setCallback (nullptr);
 
     logStep ("device callback cleared");
+    sessionProcessor->setRecorderTap (nullptr);
+    recorderFeed.reset();
     virtualIO->setProcessor (nullptr);
     logStep ("virtual I/O processor cleared");
 
@@ -402,6 +405,13 @@ void SessionComponent::connectAudio()
     }
 
     virtualIO->setProcessor (sessionProcessor.get());
+
+    // The mix the session renders reaches the program's recorder, when there is one.
+    if (auto* recorder = Recorder::getInstance(); recorder != nullptr && recorderFeed == nullptr)
+    {
+        recorderFeed = std::make_unique<RecorderFeed> (*recorder);
+        sessionProcessor->setRecorderTap (recorderFeed.get());
+    }
 
     if (auto* audio = AudioIO::getInstance())
         audio->setCallback (virtualIO.get());

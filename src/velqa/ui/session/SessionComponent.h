@@ -42,6 +42,7 @@ class PluginInterface;
 class PreviewPlayer;
 class QuantizeWrapper;
 class RecorderControllable;
+class RecorderFeed;
 class SamplePlayerComponent;
 class SamplerComponent;
 class SessionAudioProcessor;
@@ -226,6 +227,8 @@ private:
     std::unique_ptr<VirtualAudioIO> virtualIO;
     std::unique_ptr<VeriDorozor> beatMatcher;
     std::unique_ptr<RecorderControllable> recorderControl;
+    /** Hands the rendered mix to the recorder; set while the audio is connected. */
+    std::unique_ptr<RecorderFeed> recorderFeed;
     std::unique_ptr<DefaultPlayerSkin> deckSkin;
     std::unique_ptr<DefaultMixerSkin> mixerSkin;
 

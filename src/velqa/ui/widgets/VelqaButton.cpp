@@ -15,6 +15,10 @@ VelqaButton::VelqaButton (const juce::String& name, int count)
         stateTexts.add (name);
 
     setButtonText (name);
+
+    // The desk's buttons leave the keyboard to the keyboard mapping: one that took the focus
+    // on a click would answer Return itself.
+    setWantsKeyboardFocus (false);
 }
 
 VelqaButton::~VelqaButton() = default;

@@ -1,0 +1,334 @@
+// The shipped program as a DJ meets it, on the X display the test runs on: the real executable
+// with a home folder of its own and the Silent device, a track dragged from a file manager onto
+// deck A and a sample onto a pad (the X drag-and-drop protocol), the mix recorder's button
+// clicked, Return pressed to play the current deck, the deck's time display followed through the
+// diagnostic control log, and the tone looked for in the recording the program wrote.
+
+#include "XdndSource.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+struct Place
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool visible = false;
+
+    int centreX() const noexcept { return x + width / 2; }
+    int centreY() const noexcept { return y + height / 2; }
+};
+
+/** "mm:ss:mmm", with a leading "-" for the remaining time: milliseconds (absolute). */
+std::optional<int> parseTrackTime (juce::String text)
+{
+    text = text.trim().trimCharactersAtStart ("-");
+    const auto parts = juce::StringArray::fromTokens (text, ":", {});
+
+    if (parts.size() != 3)
+        return std::nullopt;
+
+    return parts[0].getIntValue() * 60000 + parts[1].getIntValue() * 1000 + parts[2].getIntValue();
+}
+
+/** Runs a tool of the display (xdotool) with its arguments, no shell; true when it ends with 0. */
+bool runTool (const juce::StringArray& arguments)
+{
+    juce::ChildProcess tool;
+
+    if (! tool.start (arguments, 0))
+        return false;
+
+    return tool.waitForProcessToFinish (30000) && tool.getExitCode() == 0;
+}
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Short paths: the hand-over socket lies in the home folder.
+        char pattern[] = "/tmp/zee-XXXXXX";
+        ASSERT_NE (mkdtemp (pattern), nullptr);
+        home = juce::File (pattern);
+        track = home.getChildFile ("tone440.wav");
+        writeTone (track, 440.0, 30.0);
+        sample = home.getChildFile ("tone1000.wav");
+        writeTone (sample, 1000.0, 5.0);
+    }
+
+    void TearDown() override
+    {
+        // A failed run keeps its folder, with what the screen showed at the end.
+        if (HasFailure())
+            runTool ({ "import", "-window", "root", home.getChildFile ("screen.png").getFullPathName() });
+
+        if (pid > 0)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+
+        if (HasFailure())
+            std::cerr << "The run's folder is kept: " << home.getFullPathName() << "\n";
+        else
+            home.deleteRecursively();
+    }
+
+    static void writeTone (const juce::File& file, double frequency, double seconds)
+    {
+        constexpr double rate = 44100.0;
+        const auto count = (int) (seconds * rate);
+        const auto sine = zindo::test::makeSine (frequency, rate, count, 0.5);
+        juce::AudioBuffer<float> buffer (2, count);
+
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, sine.data(), count);
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (buffer, 0, count);
+    }
+
+    juce::File controlLog() const { return home.getChildFile ("control.log"); }
+    juce::File layoutDump() const { return home.getChildFile ("layout.txt"); }
+
+    void startProgram()
+    {
+        std::map<std::string, std::string> environment;
+
+        for (char** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string text (*entry);
+            const auto equals = text.find ('=');
+
+            if (equals != std::string::npos)
+                environment[text.substr (0, equals)] = text.substr (equals + 1);
+        }
+
+        for (const char* name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "ZINDO_UPDATE_URL", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
+            environment.erase (name);
+
+        environment["LANG"] = "C";
+        environment["HOME"] = home.getFullPathName().toStdString();
+        environment["ZINDO_SILENT_AUDIO"] = "1";
+        environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
+        environment["ZINDO_CONTROL_LOG"] = controlLog().getFullPathName().toStdString();
+        environment["ZINDO_LAYOUT_DUMP"] = layoutDump().getFullPathName().toStdString();
+
+        std::vector<std::string> texts;
+
+        for (const auto& [name, value] : environment)
+            texts.push_back (name + "=" + value);
+
+        std::vector<char*> envp;
+
+        for (auto& text : texts)
+            envp.push_back (text.data());
+
+        envp.push_back (nullptr);
+
+        std::string executable = ZINDO_EXECUTABLE;
+        char* argv[] = { executable.data(), nullptr };
+        const auto output = home.getChildFile ("run.out").getFullPathName().toStdString();
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+        ASSERT_EQ (posix_spawn (&pid, executable.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    /** Waits until the condition holds, checking every 100 ms; false after the time. A slow,
+        loaded machine builds the whole desk at start: the bounds only catch a run that is stuck. */
+    static bool waitFor (const std::function<bool()>& condition, int seconds = 120)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (condition())
+                return true;
+
+            juce::Thread::sleep (100);
+        }
+
+        return condition();
+    }
+
+    /** The places of the last layout dump (the layout as the screen shows it now). */
+    std::map<juce::String, Place> readPlaces() const
+    {
+        juce::StringArray lines;
+        lines.addLines (layoutDump().loadFileAsString());
+
+        int first = 0;
+
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].isEmpty() && i < lines.size() - 1)
+            {
+                first = i + 1;
+                break;
+            }
+
+        std::map<juce::String, Place> places;
+
+        for (int i = first; i < lines.size(); ++i)
+        {
+            const auto words = juce::StringArray::fromTokens (lines[i], " ", {});
+
+            if (words.size() == 6)
+                places[words[0]] = { words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue(),
+                                     words[5] == "true" };
+        }
+
+        return places;
+    }
+
+    /** Every "<ms> <alias> <value>" line of the control log for the alias: the values in order. */
+    juce::StringArray valuesOf (const juce::String& alias) const
+    {
+        juce::StringArray lines, values;
+        lines.addLines (controlLog().loadFileAsString());
+
+        for (const auto& line : lines)
+        {
+            const auto afterTime = line.fromFirstOccurrenceOf (" ", false, false);
+
+            if (afterTime.upToFirstOccurrenceOf (" ", false, false) == alias)
+                values.add (afterTime.fromFirstOccurrenceOf (" ", false, false));
+        }
+
+        return values;
+    }
+
+    bool logged (const juce::String& alias, const juce::String& value) const { return valuesOf (alias).contains (value); }
+
+    /** Points at the place, as a hand on the mouse does a moment before it clicks, and clicks. */
+    static bool click (const Place& place)
+    {
+        if (! runTool ({ "xdotool", "mousemove", "--sync", juce::String (place.centreX()), juce::String (place.centreY()) }))
+            return false;
+
+        juce::Thread::sleep (300);
+        return runTool ({ "xdotool", "click", "1" });
+    }
+
+    juce::File home, track, sample;
+    pid_t pid = -1;
+};
+
+TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheRecording)
+{
+    startProgram();
+
+    // The skin is on screen with deck A's drop zone and the toolbar's record button.
+    ASSERT_TRUE (waitFor ([this] {
+        const auto places = readPlaces();
+        return places.count ("playerDropZoneA") > 0 && places.count ("recordButton") > 0;
+    })) << home.getChildFile ("run.out").loadFileAsString();
+
+    // The window is mapped, and shows the layout the last dump holds.
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zindo [0-9]" }));
+    juce::Thread::sleep (1000);
+    auto places = readPlaces();
+    const auto zone = places["playerDropZoneA"];
+    const auto record = places["recordButton"];
+    ASSERT_TRUE (zone.visible);
+    ASSERT_TRUE (record.visible);
+    ASSERT_TRUE (places["playPauseSlotA"].visible) << "deck A's own play button shows";
+
+    // A file manager drags the track onto deck A: the deck loads it and its display follows.
+    zindo::test::XdndSource fileManager;
+    ASSERT_TRUE (fileManager.isOpen());
+    ASSERT_TRUE (fileManager.drop ({ track.getFullPathName().toStdString() }, zone.centreX(), zone.centreY()));
+    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Player)[0x1].Loaded", "true"); }, 60));
+    EXPECT_TRUE (logged ("fam(Player)[0x1].TrackTitle", "tone440"));
+    EXPECT_TRUE (logged ("fam(Player)[0x1].TrackDurationTime", "00:30"));
+    EXPECT_FALSE (logged ("fam(Player)[0x1].PlayPause", "true")) << "loading does not start the deck";
+
+    // Four decks: the samplers show on the lines of decks C and D, and a file dropped on a pad
+    // loads into it (and does not play).
+    ASSERT_TRUE (click (places["quadDecksButton"]));
+    ASSERT_TRUE (waitFor ([this] { return readPlaces()["S1P1-Pad"].visible; }, 30));
+    const auto pad = readPlaces()["S1P1-Pad"];
+    ASSERT_TRUE (fileManager.drop ({ sample.getFullPathName().toStdString() }, pad.centreX(), pad.centreY()));
+    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Sampler)[0x1].Pad1Loaded", "true"); }, 60));
+    EXPECT_FALSE (logged ("fam(Sampler)[0x1].Pad1Control", "true"));
+
+    // Record, then Return: the click on the button leaves the keyboard to the desk, and
+    // Return plays the current deck, A.
+    ASSERT_TRUE (click (record));
+    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Recorder).Record", "true"); }, 30));
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
+    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Player)[0x1].PlayPause", "true"); }, 30));
+    EXPECT_EQ (valuesOf ("fam(Recorder).Record").strings.getLast(), "true") << "Return did not reach the record button";
+
+    // The time display runs: the elapsed time grows past two seconds and the remaining time
+    // falls by as much, both under the current deck's address too.
+    const auto latest = [this] (const juce::String& alias) -> int {
+        const auto values = valuesOf (alias);
+        const auto parsed = values.isEmpty() ? std::nullopt : parseTrackTime (values.strings.getLast());
+        return parsed.value_or (-1);
+    };
+    ASSERT_TRUE (waitFor ([&] { return latest ("fam(Player)[0x1].TrackElapsedTime") >= 2500; }, 60));
+    const auto elapsed = latest ("fam(Player)[0x1].TrackElapsedTime");
+    const auto remaining = latest ("fam(Player)[0x1].TrackRemainingTime");
+    EXPECT_NEAR (elapsed + remaining, 30000, 500);
+    EXPECT_GE (latest ("fam(Player)[@].TrackElapsedTime"), 2500);
+    EXPECT_TRUE (logged ("fam(Player)[@].PlayPause", "true"));
+
+    // Stop the recording, then quit as the system asks a program to.
+    ASSERT_TRUE (click (record));
+    ASSERT_TRUE (waitFor ([this] { return valuesOf ("fam(Recorder).Record").strings.getLast() == "false"; }, 30));
+    ASSERT_EQ (kill (pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_TRUE (waitFor ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 60));
+    pid = -1;
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << home.getChildFile ("run.out").loadFileAsString();
+
+    // The recording holds the tone: its last two seconds before the stop are 440 Hz at the
+    // track's level, nothing at another pitch.
+    const auto recordings = home.getChildFile (".config/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, "*.wav");
+    ASSERT_EQ (recordings.size(), 1);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (recordings[0]), true));
+    ASSERT_NE (reader, nullptr);
+    const auto rate = reader->sampleRate;
+    const auto span = (int) (2 * rate);
+    ASSERT_GT (reader->lengthInSamples, span + (juce::int64) (rate / 2));
+    juce::AudioBuffer<float> tail (2, span);
+    reader->read (&tail, 0, span, reader->lengthInSamples - span - (juce::int64) (rate / 4), true, true);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto* samples = tail.getReadPointer (channel);
+        const auto tone = zindo::test::goertzelLevelDb (samples, span, 440.0, rate);
+        EXPECT_GT (tone, -20.0) << "channel " << channel;
+        EXPECT_LT (zindo::test::goertzelLevelDb (samples, span, 1000.0, rate), tone - 40.0) << "channel " << channel;
+    }
+}
+
+} // namespace
