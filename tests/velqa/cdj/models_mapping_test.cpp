@@ -423,7 +423,7 @@ TEST_F (Cdj900NexusMapping, LocatorsReachTheTrackReportAndTheirMarks)
 TEST_F (Cdj2000Mapping, EveryInputPerformsItsActionOnTheDeck)
 {
     connectPlayer (p1);
-    rack->setRows ({ { "One" } }, 0);
+    page.setRows ({ { "One" } }, 0);
     taken();
     pressEach ({
                           { "A0", 1, {}, {} },
@@ -463,7 +463,7 @@ TEST_F (Cdj2000Mapping, EveryInputPerformsItsActionOnTheDeck)
 TEST_F (Cdj900NexusMapping, EveryInputPerformsItsActionOnTheDeck)
 {
     connectPlayer (p1);
-    rack->setRows ({ { "One" } }, 0);
+    page.setRows ({ { "One" } }, 0);
     taken();
     pressEach ({
                           { "A0", 1, {}, {} },
@@ -565,7 +565,7 @@ TEST_F (Cdj900NexusMapping, TheDeckFillsTimesMarksLoopAndCueLamp)
     EXPECT_GT (countReports (waveformPayload), marked) << "the strip is drawn again without the mark";
 
     // The list's symbols are those of the player's own deck.
-    rack->setRows ({ { "Mine", 1, 0 }, { "B's", 2, 0 } }, 0);
+    page.setRows ({ { "Mine", 1, 0 }, { "B's", 2, 0 } }, 0);
     rack->publishSelectionChanged();
     rig->settle();
     std::vector<std::uint8_t> payload;
