@@ -313,6 +313,7 @@ void EventSequenceLiveMappingEngine::load()
 
     if (index >= 0 && set.getMapping (target, index, edited))
     {
+        name = set.getMappingName (target, index);
         mapping::PresetParameters parameters;
         set.getPresetParameters (target, index, parameters);
         adapter.selectPresetOf (parameters);
@@ -345,10 +346,48 @@ bool EventSequenceLiveMappingEngine::apply()
     for (const auto& command : target.getCommands())
         learned.addCommand (command);
 
-    // An edited mapping is replaced where it stands and keeps its name.
-    const auto name = index >= 0 && index < set.countMappings (target) ? set.getMappingName (target, index) : juce::String();
+    // An edited mapping is replaced where it stands, under the name the window shows.
     set.addMapping (learned, parameters, index);
     set.setMappingName (learned, index, name);
+    return true;
+}
+
+//==============================================================================
+LiveMapperWindow::LiveMapperWindow (const juce::String& title, const juce::String& message)
+    : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon)
+{
+}
+
+LiveMapperWindow::~LiveMapperWindow()
+{
+    for (auto& [button, result] : resultButtons)
+        removeChildComponent (button.get());
+}
+
+juce::TextButton& LiveMapperWindow::addResultButton (const juce::String& text, int result)
+{
+    auto button = std::make_unique<juce::TextButton> (text);
+    button->setSize (140, 26);
+    button->onClick = [this, result] { pressButton (result); };
+    addCustomComponent (button.get());
+    resultButtons.emplace_back (std::move (button), result);
+    return *resultButtons.back().first;
+}
+
+juce::TextButton* LiveMapperWindow::getResultButton (int result) const
+{
+    for (const auto& [button, code] : resultButtons)
+        if (code == result)
+            return button.get();
+    return nullptr;
+}
+
+bool LiveMapperWindow::pressButton (int result)
+{
+    if (! buttonPressed (result))
+        return false;
+
+    exitModalState (result);
     return true;
 }
 
@@ -360,7 +399,7 @@ juce::String LiveMapper::getControlText (const EventMapping& target) const
 
 std::unique_ptr<juce::ComboBox> LiveMapper::createInstanceChooser (const EventMapping& target) const
 {
-    auto chooser = std::make_unique<juce::ComboBox> ("instance");
+    auto chooser = std::make_unique<ChannelChooser>();
     if (controlCenter != nullptr && target.getNumCommands() > 0)
         controlCenter->fillInstanceChooser (target.getFirstCommand(), *chooser);
     return chooser;

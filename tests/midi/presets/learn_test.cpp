@@ -325,13 +325,15 @@ TEST_F (MidiLearnTest, AJogIsLearnedAsASequenceOfItsPresetsInputs)
         message = window->getMessageText();
         offered = namesOf (mapper.getPresetListModel());
         mapper.getPresetListModel().selectRow (offered.indexOf ("Touch"));
-        inputs = mapper.getTable().getInputNames();
+        inputs = mapper.getTable().getGroupNames();
 
         send ({ noteOn (0x20, 100), juce::MidiMessage (0x80, 0x20, 0) }); // the shift's: not recorded
         send ({ cc (1, 0x10, 65), cc (1, 0x10, 63) });
         recordedBeforeOk = mapper.getTable().getNumEvents();
+        mapper.getTable().assign (0, inputs[0]);
         incompleteClosed = window->ok();
         send ({ noteOn (0x21, 127) });
+        mapper.getTable().assign (1, inputs[1]);
         completeClosed = window->ok();
     };
     controller->learn (address (Deck::scratchJog), -1, nullptr);
@@ -376,7 +378,7 @@ TEST_F (MidiLearnTest, ASequenceWithoutAPresetAssignsNothingAndBuildsNothing)
     events.emplace_back (new MidiEvent (noteOn (0x21, 1), MidiEvent::Plain));
     adapter.loadSequence (events);
     EXPECT_EQ (learn->getTable().getNumEvents(), 2);
-    EXPECT_FALSE (learn->getTable().isRecording()) << "loading does not start the recording";
+    EXPECT_TRUE (learn->getTable().isLearning()) << "loading leaves the learning as it was";
 
     EXPECT_FALSE (adapter.buildEvents (events));
     EXPECT_TRUE (events.empty());
@@ -385,12 +387,12 @@ TEST_F (MidiLearnTest, ASequenceWithoutAPresetAssignsNothingAndBuildsNothing)
     EXPECT_FALSE (learn->getEngine().apply());
     EXPECT_EQ (set.countMappings (set.makeMappingFor (address (Deck::scratchJog))), 0);
 
-    // With a preset, the loaded events go to its inputs in order.
-    learn->getPresetListModel().refreshForControl();
+    // With a preset, loaded events go to its groups in order.
+    learn->getPresetListModel().filterForSequence();
     learn->getPresetListModel().selectRow (3);
     adapter.setInputs (learn->getPresetListModel().getSelectedPreset().get());
-    EXPECT_TRUE (learn->getTable().isComplete()) << "the events loaded before go to the chosen preset's inputs";
-    learn->getTable().clear();
+    EXPECT_FALSE (learn->getTable().isComplete()) << "a new preset's groups start unassigned";
+    learn->getTable().reset();
     EXPECT_FALSE (learn->getTable().isComplete());
     events.emplace_back (new MidiEvent (cc (1, 0x10, 1), MidiEvent::Plain));
     events.emplace_back (new MidiEvent (noteOn (0x21, 1), MidiEvent::Plain));
