@@ -358,27 +358,38 @@ LiveMapperWindow::LiveMapperWindow (const juce::String& title, const juce::Strin
 {
 }
 
-LiveMapperWindow::~LiveMapperWindow()
-{
-    for (auto& [button, result] : resultButtons)
-        removeChildComponent (button.get());
-}
+LiveMapperWindow::~LiveMapperWindow() = default;
 
 juce::TextButton& LiveMapperWindow::addResultButton (const juce::String& text, int result)
 {
-    auto button = std::make_unique<juce::TextButton> (text);
-    button->setSize (140, 26);
+    addButton (text, result);
+
+    // The alert window made the button among its children: the one of that name not taken yet.
+    juce::TextButton* button = nullptr;
+    for (auto* child : getChildren())
+        if (auto* candidate = dynamic_cast<juce::TextButton*> (child); candidate != nullptr && candidate->getName() == text)
+            if (getResultButtonIndex (candidate) < 0)
+                button = candidate;
+
+    jassert (button != nullptr);
     button->onClick = [this, result] { pressButton (result); };
-    addCustomComponent (button.get());
-    resultButtons.emplace_back (std::move (button), result);
-    return *resultButtons.back().first;
+    resultButtons.emplace_back (button, result);
+    return *button;
+}
+
+int LiveMapperWindow::getResultButtonIndex (const juce::Button* button) const
+{
+    for (std::size_t i = 0; i < resultButtons.size(); ++i)
+        if (resultButtons[i].first == button)
+            return static_cast<int> (i);
+    return -1;
 }
 
 juce::TextButton* LiveMapperWindow::getResultButton (int result) const
 {
     for (const auto& [button, code] : resultButtons)
         if (code == result)
-            return button.get();
+            return button;
     return nullptr;
 }
 

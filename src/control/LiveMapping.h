@@ -202,7 +202,7 @@ public:
     LiveMapperWindow (const juce::String& title, const juce::String& message);
     ~LiveMapperWindow() override;
 
-    /** Adds a button of the text with the result code; the window owns it. */
+    /** Adds a button of the text with the result code to the window's row of buttons. */
     juce::TextButton& addResultButton (const juce::String& text, int result);
     /** The button of a result code, null when there is none. */
     juce::TextButton* getResultButton (int result) const;
@@ -213,7 +213,10 @@ public:
     bool pressButton (int result);
 
 private:
-    std::vector<std::pair<std::unique_ptr<juce::TextButton>, int>> resultButtons;
+    int getResultButtonIndex (const juce::Button* button) const;
+
+    // Owned by the alert window.
+    std::vector<std::pair<juce::TextButton*, int>> resultButtons;
 };
 
 /** Where a learn window takes its look and feel from (the controller pages). */
