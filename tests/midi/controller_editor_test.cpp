@@ -28,6 +28,19 @@ void click (juce::Button& button)
     button.onClick = nullptr;
 }
 
+/** The component's picture, when the environment names a folder for it. */
+void keepPicture (juce::Component& component, const char* name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("ZINDO_TEST_PICTURES", {});
+    if (folder.isEmpty())
+        return;
+    const auto file = juce::File (folder).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (component.createComponentSnapshot (component.getLocalBounds()), out);
+}
+
 //==================================================================================================
 TEST_F (MidiTest, TheStatusShowsThePlugStateAndEnablesTheSwitchesItAllows)
 {
@@ -239,6 +252,8 @@ TEST_F (MappingEditorTest, TheSwitchesDriveTheMappingAndIts14BitModeComesBack)
 
     plugInController();
     EXPECT_EQ (status.getPlugStateLabel().getText(), "Online");
+    editor->setSize (640, 200);
+    keepPicture (*editor, "mapping-editor.png");
     click (status.getMidiInButton());
     EXPECT_FALSE (controllerMapping->getInputEnablingPin().getValue());
     click (status.getMidiOutButton());
