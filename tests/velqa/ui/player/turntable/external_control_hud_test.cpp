@@ -13,11 +13,15 @@
 #include "velqa/ui/player/ExternalControlMeters.h"
 #include "velqa/ui/player/TurntableViews.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "velqa/engine/main/timecode/FakeControlMedia.h"
 #include "vmod/VModSettingsProvider.h"
+#include "vsp/Vsp.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -257,6 +261,60 @@ TEST_F (ExternalControlHudTest, WithoutASkinNothingIsRememberedAndALoadedSkinGet
     // And the next change goes through.
     set (Key::leftDeckControlsB, false);
     EXPECT_EQ (cases(), "regular/regular");
+}
+
+//==================================================================================================
+TEST_F (ExternalControlHudTest, DisplaysComeAndGoWhileTheAudioThreadDecodes)
+{
+    vsp::initialise();
+    std::vector<zindo::test::FakeControlMedia*> decoders;
+    velqa::ConcreteControlMediaManager::Services services;
+    services.createDecoder = [&decoders] (int kind) { return std::make_unique<zindo::test::FakeControlMedia> (kind, decoders); };
+    services.isPlayerIdle = [] (int) { return true; };
+    services.availableInputs = [] { return 4; };
+    services.perform = [] (const control::ControlCommand&) { return true; };
+    set (Key::controlDeckLeft, true);
+    set (Key::leftDeckControlsA, true);
+    velqa::ConcreteControlMediaManager media (store, services);
+    ASSERT_TRUE (media.hasDecoder (0));
+    media.prepareSides (48000.0, 256);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        velqa::TimecodeFrames frames;
+        juce::AudioBuffer<float> input (2, 256);
+        for (int i = 0; i < 256; ++i)
+        {
+            input.setSample (0, i, std::sin (i * 0.3f) * 0.5f);
+            input.setSample (1, i, std::cos (i * 0.3f) * 0.5f);
+        }
+        while (! stop.load())
+        {
+            frames.clear();
+            media.decodeSide (frames, 0, input);
+            blocks.fetch_add (1);
+        }
+    });
+
+    bool fed = false;
+    for (int round = 0; round < 20; ++round)
+    {
+        auto hud = std::make_unique<ExternalControlHud> (0, store, &media, io.get());
+        hud->getPhaseMeter().setVisible (true);
+        hud->getQualityMeter().setVisible (true);
+        const int from = blocks.load();
+        while (blocks.load() < from + 3)
+            std::this_thread::yield();
+        fed = fed || hud->getPhaseMeter().getStoredFrames() > 0;
+        // Deleted while the thread decodes: every part is out of its reach first.
+        hud.reset();
+    }
+
+    stop = true;
+    audio.join();
+    media.releaseSides();
+    EXPECT_TRUE (fed) << "the phase meter is one of the side's displays";
 }
 
 } // namespace
