@@ -92,7 +92,7 @@ maquillage::LayoutManager* ExternalControlLayoutSwitcher::loadedLayout()
 void ExternalControlLayoutSwitcher::toggleControlDeck (char deck, bool on)
 {
     if (auto* layout = loadedLayout())
-        layout->runScript (juce::String ("toggleExtControl('") + deck + "', " + (on ? "1" : "0") + ");", "application");
+        layout->executeScript (juce::String ("toggleExtControl('") + deck + "', " + (on ? "1" : "0") + ");");
 }
 
 void ExternalControlLayoutSwitcher::switchTo (bool toRegular, bool force)

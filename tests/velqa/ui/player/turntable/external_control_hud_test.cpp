@@ -63,7 +63,7 @@ struct RecordingMedia final : velqa::ConcreteControlMediaManager
 };
 
 /** The program's settings, a Silent front end with six inputs, and the program's layout
-    manager with its scripts logged. */
+    manager. */
 class ExternalControlHudTest : public zindo::test::GuiTest
 {
 protected:
@@ -80,13 +80,24 @@ protected:
             [] (const juce::String& text) { ADD_FAILURE() << text; });
         layout = maquillage::LayoutManager::getInstance();
         ASSERT_NE (layout, nullptr);
-        layout->scriptRunner = [this] (const juce::String& code, const juce::String&) { scripts.add (code); };
+        layout->scriptRunner = [] (const juce::String&, const juce::String&) {};
     }
 
     void TearDown() override
     {
         layout->unload (true, true, true);
         layout->scriptRunner = nullptr;
+    }
+
+    /** From now on, scriptsRun lists what the skin was asked to run. */
+    void markScripts() { scriptMark = layout->getExecutedScripts().size(); }
+    juce::StringArray scriptsRun() const
+    {
+        const auto& all = layout->getExecutedScripts();
+        juce::StringArray since;
+        for (int i = juce::jmin (scriptMark, all.size()); i < all.size(); ++i)
+            since.add (all[i]);
+        return since;
     }
 
     /** A skin with both switches, each showing "regular" at first. */
@@ -120,7 +131,7 @@ protected:
     std::unique_ptr<velqa::ConcreteAudioIO> io;
     maquillage::LayoutManager* layout = nullptr;
     std::unique_ptr<zindo::test::SkinFolder> skin;
-    juce::StringArray scripts;
+    int scriptMark = 0;
 };
 
 TEST_F (ExternalControlHudTest, EachDeckRegistersItsPartsAndTakesThemBackFromTheManager)
@@ -200,13 +211,13 @@ TEST_F (ExternalControlHudTest, TheSwitcherRunsTheDeckScriptsAndShowsTheArrangem
     auto* switcher = ExternalControlLayoutSwitcher::getInstanceWithoutCreating();
     ASSERT_NE (switcher, nullptr) << "the display makes sure the switcher exists";
     EXPECT_EQ (ExternalControlLayoutSwitcher::getInstance(), switcher);
-    scripts.clear();
+    markScripts();
 
     set (Key::controlDeckLeft, true);
     set (Key::controlDeckLeft, false);
     set (Key::controlDeckRight, true);
     set (Key::controlDeckRight, false);
-    EXPECT_EQ (scripts, juce::StringArray ({ "toggleExtControl('1', 1);", "toggleExtControl('1', 0);",
+    EXPECT_EQ (scriptsRun(), juce::StringArray ({ "toggleExtControl('1', 1);", "toggleExtControl('1', 0);",
                                              "toggleExtControl('2', 1);", "toggleExtControl('2', 0);" }));
 
     const struct
@@ -245,16 +256,17 @@ TEST_F (ExternalControlHudTest, WithoutASkinNothingIsRememberedAndALoadedSkinGet
     ASSERT_NE (switcher, nullptr);
     set (Key::leftDeckControlsA, true);
     ASSERT_TRUE (switcher->isRegular());
-    scripts.clear();
+    markScripts();
 
     set (Key::controlDeckRight, true);
     set (Key::leftDeckControlsB, true);
-    EXPECT_TRUE (scripts.isEmpty()) << "no skin runs no script";
+    EXPECT_TRUE (scriptsRun().isEmpty()) << "no skin runs no script";
     EXPECT_TRUE (switcher->isRegular()) << "a change without a skin is not remembered";
 
     // The skin loads: it is given the stored values, whatever it showed by itself.
+    markScripts();
     loadSkin();
-    EXPECT_EQ (scripts, juce::StringArray ({ "toggleExtControl('1', 0);", "toggleExtControl('2', 1);" }));
+    EXPECT_EQ (scriptsRun(), juce::StringArray ({ "toggleExtControl('1', 0);", "toggleExtControl('2', 1);" }));
     EXPECT_EQ (cases(), "goofy/goofy");
     EXPECT_FALSE (switcher->isRegular());
 
