@@ -313,6 +313,7 @@ void EventSequenceLiveMappingEngine::load()
 
     if (index >= 0 && set.getMapping (target, index, edited))
     {
+        name = set.getMappingName (target, index);
         mapping::PresetParameters parameters;
         set.getPresetParameters (target, index, parameters);
         adapter.selectPresetOf (parameters);
@@ -345,10 +346,59 @@ bool EventSequenceLiveMappingEngine::apply()
     for (const auto& command : target.getCommands())
         learned.addCommand (command);
 
-    // An edited mapping is replaced where it stands and keeps its name.
-    const auto name = index >= 0 && index < set.countMappings (target) ? set.getMappingName (target, index) : juce::String();
+    // An edited mapping is replaced where it stands, under the name the window shows.
     set.addMapping (learned, parameters, index);
     set.setMappingName (learned, index, name);
+    return true;
+}
+
+//==============================================================================
+LiveMapperWindow::LiveMapperWindow (const juce::String& title, const juce::String& message)
+    : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon)
+{
+}
+
+LiveMapperWindow::~LiveMapperWindow() = default;
+
+juce::TextButton& LiveMapperWindow::addResultButton (const juce::String& text, int result)
+{
+    addButton (text, result);
+
+    // The alert window made the button among its children: the one of that name not taken yet.
+    juce::TextButton* button = nullptr;
+    for (auto* child : getChildren())
+        if (auto* candidate = dynamic_cast<juce::TextButton*> (child); candidate != nullptr && candidate->getName() == text)
+            if (getResultButtonIndex (candidate) < 0)
+                button = candidate;
+
+    jassert (button != nullptr);
+    button->onClick = [this, result] { pressButton (result); };
+    resultButtons.emplace_back (button, result);
+    return *button;
+}
+
+int LiveMapperWindow::getResultButtonIndex (const juce::Button* button) const
+{
+    for (std::size_t i = 0; i < resultButtons.size(); ++i)
+        if (resultButtons[i].first == button)
+            return static_cast<int> (i);
+    return -1;
+}
+
+juce::TextButton* LiveMapperWindow::getResultButton (int result) const
+{
+    for (const auto& [button, code] : resultButtons)
+        if (code == result)
+            return button;
+    return nullptr;
+}
+
+bool LiveMapperWindow::pressButton (int result)
+{
+    if (! buttonPressed (result))
+        return false;
+
+    exitModalState (result);
     return true;
 }
 
@@ -360,7 +410,7 @@ juce::String LiveMapper::getControlText (const EventMapping& target) const
 
 std::unique_ptr<juce::ComboBox> LiveMapper::createInstanceChooser (const EventMapping& target) const
 {
-    auto chooser = std::make_unique<juce::ComboBox> ("instance");
+    auto chooser = std::make_unique<ChannelChooser>();
     if (controlCenter != nullptr && target.getNumCommands() > 0)
         controlCenter->fillInstanceChooser (target.getFirstCommand(), *chooser);
     return chooser;

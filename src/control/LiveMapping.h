@@ -165,6 +165,10 @@ public:
     bool apply();
     void stopRecording() { adapter.setRecording (false); }
 
+    /** The name the learned mapping gets: the edited mapping's once loaded, empty for a new one. */
+    const juce::String& getName() const noexcept { return name; }
+    void setName (const juce::String& text) { name = text; }
+
     const EventMapping& getTarget() const noexcept { return target; }
     EventSequenceLiveMappingEngineAdapter& getAdapter() const noexcept { return adapter; }
 
@@ -173,8 +177,46 @@ private:
     EventMappingSet& set;
     EventMapping target;
     int index;
+    juce::String name;
 
     JUCE_DECLARE_NON_COPYABLE (EventSequenceLiveMappingEngine)
+};
+
+/** The target device chooser of a learn window: a combo box of the control's instance numbers
+    (item id = instance), filled by the control centre. */
+class ChannelChooser : public juce::ComboBox
+{
+public:
+    ChannelChooser() : juce::ComboBox ("instance") {}
+
+    /** The chosen instance, 0 for none. */
+    int getInstance() const { return getSelectedId(); }
+};
+
+/** The base of the learn windows: an alert window whose buttons carry result codes. A button
+    asks buttonPressed first and the window leaves its modal state with the button's result
+    only when that answers true. Runs modally; message thread only. */
+class LiveMapperWindow : public juce::AlertWindow
+{
+public:
+    LiveMapperWindow (const juce::String& title, const juce::String& message);
+    ~LiveMapperWindow() override;
+
+    /** Adds a button of the text with the result code to the window's row of buttons. */
+    juce::TextButton& addResultButton (const juce::String& text, int result);
+    /** The button of a result code, null when there is none. */
+    juce::TextButton* getResultButton (int result) const;
+
+    /** What a button's press does before the window closes; true lets it close. */
+    virtual bool buttonPressed (int result) = 0;
+    /** Presses the button of the result code as a click would (disabled buttons included). */
+    bool pressButton (int result);
+
+private:
+    int getResultButtonIndex (const juce::Button* button) const;
+
+    // Owned by the alert window.
+    std::vector<std::pair<juce::TextButton*, int>> resultButtons;
 };
 
 /** Where a learn window takes its look and feel from (the controller pages). */

@@ -223,4 +223,17 @@ void PresetListModel::selectedRowsChanged (int lastRowSelected)
         selectRow (lastRowSelected);
 }
 
+//==================================================================================================
+PresetSelector::PresetSelector (PresetListModel& model) : juce::ListBox ("presets", &model), listModel (model)
+{
+    setRowHeight (20);
+    listModel.setListBox (this);
+}
+
+PresetSelector::~PresetSelector()
+{
+    listModel.setListBox (nullptr);
+    setModel (nullptr);
+}
+
 } // namespace mapping

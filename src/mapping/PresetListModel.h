@@ -108,4 +108,19 @@ private:
     bool updatingBox = false;
 };
 
+/** The list box of a preset list model: it shows the model's presets and follows its selection,
+    and picking a row makes that preset the model's current one. The model must outlive it.
+    Message thread only. */
+class PresetSelector : public juce::ListBox
+{
+public:
+    explicit PresetSelector (PresetListModel& model);
+    ~PresetSelector() override;
+
+    PresetListModel& getPresetListModel() const noexcept { return listModel; }
+
+private:
+    PresetListModel& listModel;
+};
+
 } // namespace mapping

@@ -135,6 +135,54 @@ std::uint32_t MidiEvent::getKey() const noexcept
     return head | data;
 }
 
+namespace
+{
+/** 1 to 16, and 0 for system messages. */
+int textChannelOf (const juce::MidiMessage& message) noexcept
+{
+    return statusOf (message) >= 0xf0 ? 0 : channelOf (message);
+}
+
+/** The first data byte as the texts write it: a byte of 0x80 or more counts as 127. */
+juce::String dataByteText (const juce::MidiMessage& message)
+{
+    return upperHex (juce::jmin (byteAt (message, 1), 127));
+}
+} // namespace
+
+juce::String describeMidiMessage (const juce::MidiMessage& message)
+{
+    juce::String text;
+    text << "Channel " << textChannelOf (message) << " - ";
+
+    if (isNote (message))
+        text << "Note 0x" << dataByteText (message);
+    else if (isOfType (message, 0xb0))
+        text << "Controller 0x" << dataByteText (message);
+    else if (isOfType (message, 0xe0))
+        text << "Pitch Wheel";
+    else if (isOfType (message, 0xc0))
+        text << "Program Change 0x" << dataByteText (message);
+
+    return text;
+}
+
+juce::String shortMidiMessageText (const juce::MidiMessage& message)
+{
+    juce::String text;
+
+    if (isNote (message))
+        text << "N" << dataByteText (message);
+    else if (isOfType (message, 0xb0))
+        text << "CC" << dataByteText (message);
+    else if (isOfType (message, 0xe0))
+        text << "PW";
+    else if (isOfType (message, 0xc0))
+        text << "PG" << dataByteText (message);
+
+    return text << " CH" << textChannelOf (message);
+}
+
 const juce::MidiMessage& MidiEvent::namingMessage() const noexcept
 {
     return kind == HiResPair && partnerPresent ? partnerMessage : message;
@@ -150,37 +198,12 @@ juce::String MidiEvent::modifierPrefix() const
 
 juce::String MidiEvent::getShortDescription (bool) const
 {
-    const auto& named = namingMessage();
-    juce::String text = modifierPrefix();
-
-    if (isNote (named))
-        text << "N" << upperHex (byteAt (named, 1));
-    else if (isOfType (named, 0xb0))
-        text << "CC" << upperHex (byteAt (named, 1));
-    else if (isOfType (named, 0xe0))
-        text << "PW";
-    else if (isOfType (named, 0xc0))
-        text << "PG" << upperHex (byteAt (named, 1));
-
-    return text << " CH" << channelOf (named);
+    return modifierPrefix() + shortMidiMessageText (namingMessage());
 }
 
 juce::String MidiEvent::getLongDescription() const
 {
-    const auto& named = namingMessage();
-    juce::String text = modifierPrefix();
-    text << "Channel " << channelOf (named) << " - ";
-
-    if (isNote (named))
-        text << "Note 0x" << upperHex (byteAt (named, 1));
-    else if (isOfType (named, 0xb0))
-        text << "Controller 0x" << upperHex (byteAt (named, 1));
-    else if (isOfType (named, 0xe0))
-        text << "Pitch Wheel";
-    else if (isOfType (named, 0xc0))
-        text << "Program Change 0x" << upperHex (byteAt (named, 1));
-
-    return text;
+    return modifierPrefix() + describeMidiMessage (namingMessage());
 }
 
 std::unique_ptr<juce::XmlElement> MidiEvent::writeXml() const

@@ -10,6 +10,14 @@
 namespace midi
 {
 
+/** The long text of a MIDI message: "Channel 1 - Note 0x3C", "Channel 2 - Controller 0x7",
+    "Channel 16 - Pitch Wheel", "Channel 1 - Program Change 0x5"; other messages only
+    "Channel n - ". Numbers in upper-case hexadecimal (a data byte of 0x80 or more reads 127),
+    the channel 1 to 16, 0 for system messages. */
+juce::String describeMidiMessage (const juce::MidiMessage& message);
+/** The short text of a MIDI message, as lists show it: "N3C CH1", "CC7 CH2", "PW CH16", "PG5 CH1". */
+juce::String shortMidiMessageText (const juce::MidiMessage& message);
+
 /** One MIDI message on its way from a device to the mappings (or from the feedback mappings to
     a device), with the modifier state it arrived under. A 14-bit controller travels as one
     event: the least significant message carries its most significant partner.

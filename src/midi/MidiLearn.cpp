@@ -60,15 +60,24 @@ MidiPresetListModel::MidiPresetListModel (const control::ControlCenter* centre, 
         group = sequenceNameOf (*centre, mapping.getFirstCommand().getAddress());
 }
 
-void MidiPresetListModel::refreshForControl()
+void MidiPresetListModel::filterForSequence()
 {
+    if (group.isEmpty())
+        return;
+
     std::vector<lube::Id> identifiers;
 
     if (auto* registry = getMidiPresetRegistry())
         for (auto* preset : presetsForControl (*registry, group))
             identifiers.push_back (preset->getId());
 
+    sequence = true;
     setIdentifiers (identifiers);
+}
+
+bool MidiPresetListModel::selectPreset (const mapping::MappingPreset* preset)
+{
+    return preset != nullptr && selectPresetWithId (preset->getId());
 }
 
 juce::StringArray MidiPresetListModel::getInputNames() const
@@ -82,104 +91,206 @@ juce::StringArray MidiPresetListModel::getInputNames() const
     return names;
 }
 
-void MidiPresetListModel::refresh (const control::Event* event)
+void MidiPresetListModel::filterForEvent (const control::Event* event)
 {
     std::vector<lube::Id> identifiers;
     const auto* midiEvent = dynamic_cast<const MidiEvent*> (event);
     auto* registry = getMidiPresetRegistry();
 
-    if (midiEvent != nullptr && registry != nullptr)
+    if (midiEvent != nullptr && registry != nullptr && outputKind >= 0)
         for (auto* preset : presetsForEvent (*registry, *midiEvent, outputKind))
             identifiers.push_back (preset->getId());
 
+    sequence = false;
     setIdentifiers (identifiers);
 }
 
-void MidiPresetListModel::selectForParameters (const control::Event* event, const mapping::PresetParameters& parameters)
+void MidiPresetListModel::refilterForEvent (const control::Event* event, const mapping::MappingPreset* preset)
 {
-    refresh (event);
+    filterForEvent (event);
+    selectPreset (preset);
+}
+
+void MidiPresetListModel::refilterForParameters (const control::Event* event, const mapping::PresetParameters& parameters)
+{
+    filterForEvent (event);
     selectAndLoad (parameters);
 }
 
 //==================================================================================================
-void MidiMappingTableModel::addEvent (const MidiEvent& event)
+int MidiLearnedEventList::count() const
 {
-    if (! recording)
-        return;
+    const juce::ScopedLock sl (lock);
+    return static_cast<int> (events.size());
+}
+
+MidiEvent MidiLearnedEventList::get (int index) const
+{
+    const juce::ScopedLock sl (lock);
+    return juce::isPositiveAndBelow (index, static_cast<int> (events.size())) ? events[static_cast<std::size_t> (index)] : MidiEvent();
+}
+
+void MidiLearnedEventList::clear()
+{
+    const juce::ScopedLock sl (lock);
+    events.clear();
+}
+
+bool MidiLearnedEventList::add (const MidiEvent& event)
+{
+    const juce::ScopedLock sl (lock);
 
     for (const auto& held : events)
         if (held.getKey() == event.getKey())
-            return;
+            return false;
 
     events.push_back (event);
-
-    const auto free = std::find (assigned.begin(), assigned.end(), -1);
-    if (free != assigned.end())
-        *free = static_cast<int> (events.size()) - 1;
+    return true;
 }
 
-void MidiMappingTableModel::clear()
+//==================================================================================================
+MidiMappingTableModel::MidiMappingTableModel() = default;
+
+MidiMappingTableModel::~MidiMappingTableModel()
+{
+    cancelPendingUpdate();
+}
+
+void MidiMappingTableModel::addEvent (const MidiEvent& event)
+{
+    if (! learning)
+        return;
+
+    events.add (event);
+    triggerAsyncUpdate();
+}
+
+void MidiMappingTableModel::reset()
 {
     events.clear();
-    std::fill (assigned.begin(), assigned.end(), -1);
+    assignments.clear();
+    triggerAsyncUpdate();
 }
 
-bool MidiMappingTableModel::assign (int eventIndex, const juce::String& inputName)
+void MidiMappingTableModel::addGroup (const juce::String& name)
 {
-    const auto input = inputNames.indexOf (inputName);
-    if (input < 0 || ! juce::isPositiveAndBelow (eventIndex, getNumEvents()))
-        return false;
+    groups.add (name);
+    triggerAsyncUpdate();
+}
 
-    assigned[static_cast<std::size_t> (input)] = eventIndex;
-    return true;
+void MidiMappingTableModel::clearGroups()
+{
+    groups.clear();
+    assignments.clear();
+    triggerAsyncUpdate();
+}
+
+void MidiMappingTableModel::assign (int row, const juce::String& group)
+{
+    for (auto it = assignments.begin(); it != assignments.end();)
+        it = it->first != row && it->second == group ? assignments.erase (it) : std::next (it);
+
+    assignments[row] = group;
+    triggerAsyncUpdate();
 }
 
 bool MidiMappingTableModel::isComplete() const
 {
-    return ! assigned.empty() && std::find (assigned.begin(), assigned.end(), -1) == assigned.end();
+    if (assignments.empty() || static_cast<int> (assignments.size()) < groups.size())
+        return false;
+
+    for (const auto& [row, group] : assignments)
+        if (group.isEmpty())
+            return false;
+
+    return true;
 }
 
-std::unique_ptr<MidiEvent> MidiMappingTableModel::getEventOf (const juce::String& inputName) const
+std::unique_ptr<MidiEvent> MidiMappingTableModel::eventOfGroup (const juce::String& group) const
 {
-    const auto input = inputNames.indexOf (inputName);
-    if (input < 0 || assigned[static_cast<std::size_t> (input)] < 0)
+    for (const auto& [row, assigned] : assignments)
+        if (assigned == group && juce::isPositiveAndBelow (row, events.count()))
+            return std::make_unique<MidiEvent> (events.get (row));
+
+    return nullptr;
+}
+
+juce::String MidiMappingTableModel::groupOf (int row) const
+{
+    const auto found = assignments.find (row);
+    return found != assignments.end() ? found->second : juce::String();
+}
+
+void MidiMappingTableModel::paintRowBackground (juce::Graphics& g, int, int, int, bool)
+{
+    g.fillAll (juce::Colour (rowColour));
+}
+
+void MidiMappingTableModel::paintCell (juce::Graphics& g, int row, int column, int width, int height, bool)
+{
+    juce::String text;
+
+    if (column == numberColumn)
+        text = juce::String (row + 1);
+    else if (column == eventColumn && juce::isPositiveAndBelow (row, events.count()))
+        text = events.get (row).getShortDescription (false);
+    else
+        return;
+
+    g.setColour (juce::Colour (textColour));
+    g.setFont (12.0f);
+    g.drawText (text, 0, 0, width, height, juce::Justification::centredLeft, false);
+}
+
+juce::Component* MidiMappingTableModel::refreshComponentForCell (int row, int column, bool, juce::Component* existing)
+{
+    delete existing;
+
+    if (column != controlColumn)
         return nullptr;
 
-    return std::make_unique<MidiEvent> (events[static_cast<std::size_t> (assigned[static_cast<std::size_t> (input)])]);
+    auto* box = new juce::ComboBox (juce::String (row));
+    for (int i = 0; i < groups.size(); ++i)
+        box->addItem (groups[i], i + 1);
+
+    box->setSelectedId (groups.indexOf (groupOf (row)) + 1, juce::dontSendNotification);
+    box->addListener (this);
+    return box;
 }
 
-void MidiMappingTableModel::clearInputNames()
+void MidiMappingTableModel::comboBoxChanged (juce::ComboBox* box)
 {
-    inputNames.clear();
-    assigned.clear();
+    const auto index = box->getSelectedItemIndex();
+
+    if (index >= 0)
+        assign (box->getName().getIntValue(), box->getItemText (index));
 }
 
-void MidiMappingTableModel::addInputName (const juce::String& inputName)
+void MidiMappingTableModel::handleAsyncUpdate()
 {
-    inputNames.add (inputName);
-    assigned.push_back (-1);
+    struct Changed final : core::Notification<MidiMappingTableModel, MidiMappingTableModelListener>
+    {
+        void call (MidiMappingTableModel*, MidiMappingTableModelListener* l) const override { l->tableChanged(); }
+    };
+    notify (this, Changed());
 }
 
 //==================================================================================================
 void MidiEventSequenceLiveMappingEngineAdapter::loadSequence (const std::vector<std::unique_ptr<control::Event>>& events)
 {
-    const bool wasRecording = table.isRecording();
-    table.clear();
-    table.setRecording (true);
+    const bool wasLearning = table.isLearning();
+    table.reset();
+    table.setLearning (true);
 
-    // Assigned by the table as they come, then again by position, as the preset's inputs ask.
     for (const auto& event : events)
         if (const auto* midiEvent = dynamic_cast<const MidiEvent*> (event.get()))
             table.addEvent (*midiEvent);
 
-    table.setRecording (wasRecording);
+    table.setLearning (wasLearning);
 
-    if (model.getSelectedPreset() != nullptr)
-    {
-        const auto names = model.getInputNames();
-        for (int i = 0; i < names.size() && i < table.getNumEvents(); ++i)
-            table.assign (i, names[i]);
-    }
+    const auto& groups = table.getGroupNames();
+    for (int i = 0; i < groups.size() && i < table.getNumEvents(); ++i)
+        table.assign (i, groups[i]);
 }
 
 bool MidiEventSequenceLiveMappingEngineAdapter::buildEvents (std::vector<std::unique_ptr<control::Event>>& events)
@@ -189,9 +300,9 @@ bool MidiEventSequenceLiveMappingEngineAdapter::buildEvents (std::vector<std::un
     if (model.getSelectedPreset() == nullptr || ! table.isComplete())
         return false;
 
-    for (const auto& name : model.getInputNames())
+    for (const auto& group : table.getGroupNames())
     {
-        auto event = table.getEventOf (name);
+        auto event = table.eventOfGroup (group);
         if (event == nullptr)
         {
             events.clear();
@@ -205,84 +316,158 @@ bool MidiEventSequenceLiveMappingEngineAdapter::buildEvents (std::vector<std::un
 
 void MidiEventSequenceLiveMappingEngineAdapter::setInputs (const mapping::MappingPreset* preset)
 {
-    table.clearInputNames();
+    table.clearGroups();
 
-    if (preset == nullptr)
-        return;
-
-    // Events recorded before the preset was chosen are kept, in the order they came.
-    for (int i = 0; i < preset->getNumEvents(); ++i)
-    {
-        table.addInputName (preset->getEventName (i));
-        table.assign (i, preset->getEventName (i));
-    }
+    if (preset != nullptr)
+        for (int i = 0; i < preset->getNumEvents(); ++i)
+            table.addGroup (preset->getEventName (i));
 }
 
 void MidiEventSequenceLiveMappingEngineAdapter::selectPresetOf (const mapping::PresetParameters& parameters)
 {
-    model.refreshForControl();
+    model.filterForSequence();
     model.selectAndLoad (parameters);
 }
 
 //==================================================================================================
-MidiEventSequenceMappingWindow::MidiEventSequenceMappingWindow (control::EventSequenceLiveMappingEngine& learnEngine,
-                                                                MidiMappingTableModel& sequenceTable, const juce::String& title,
-                                                                const juce::String& message,
-                                                                std::unique_ptr<juce::ComboBox> instanceChoices)
-    : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon),
-      engine (learnEngine), table (sequenceTable), model (learnEngine.getAdapter().getPresetListModel()),
-      instances (std::move (instanceChoices)), messageText (message)
+MidiEventSequenceComponent::MidiEventSequenceComponent (MidiMappingTableModel& tableModel) : model (tableModel)
 {
-    presetList.setSize (300, 140);
-    addCustomComponent (&presetList);
+    infoLabel.setFont (juce::Font (12.0f, juce::Font::italic));
+    addAndMakeVisible (infoLabel);
 
-    okButton.setButtonText (juce::translate ("OK"));
-    cancelButton.setButtonText (juce::translate ("Cancel"));
-    okButton.onClick = [this] { ok(); };
-    cancelButton.onClick = [this] { cancel(); };
-    for (auto* button : { &okButton, &cancelButton })
-    {
-        button->setSize (140, 26);
-        addCustomComponent (button);
-    }
+    table.setModel (&model);
+    table.setRowHeight (20);
+    table.setHeaderHeight (20);
+    auto& header = table.getHeader();
+    header.addColumn ("#", MidiMappingTableModel::numberColumn, 20);
+    header.addColumn ("Event", MidiMappingTableModel::eventColumn, 100);
+    header.addColumn ("Control", MidiMappingTableModel::controlColumn, 100);
+    addAndMakeVisible (table);
 
-    if (model != nullptr)
-    {
-        model->addListener (this);
-        model->setListBox (&presetList);
-        engine.presetChosen (model->getSelectedPreset().get());
-    }
+    resetButton.addListener (this);
+    addAndMakeVisible (resetButton);
+    model.addListener (this);
+}
+
+MidiEventSequenceComponent::~MidiEventSequenceComponent()
+{
+    model.removeListener (this);
+    resetButton.removeListener (this);
+    table.setModel (nullptr);
+}
+
+void MidiEventSequenceComponent::resized()
+{
+    auto area = getLocalBounds();
+    infoLabel.setBounds (area.removeFromTop (20));
+    resetButton.setBounds (area.removeFromBottom (20));
+    table.setBounds (area);
+}
+
+void MidiEventSequenceComponent::buttonClicked (juce::Button*)
+{
+    model.reset();
+}
+
+void MidiEventSequenceComponent::tableChanged()
+{
+    table.updateContent();
+    table.repaint();
+}
+
+//==================================================================================================
+MidiEventSequenceMappingWindowComponent::MidiEventSequenceMappingWindowComponent (MidiEventSequenceMappingWindow& owner)
+    : window (owner)
+{
+    for (juce::Component* child : { static_cast<juce::Component*> (&window.presetSelector), static_cast<juce::Component*> (&window.sequenceComponent),
+                                    static_cast<juce::Component*> (&window.options), static_cast<juce::Component*> (&window.nameLabel),
+                                    static_cast<juce::Component*> (&window.nameEditor) })
+        addAndMakeVisible (child);
+
+    // Made, never shown.
+    addChildComponent (window.targetDeviceLabel);
+    if (window.instances != nullptr)
+        addChildComponent (*window.instances);
+}
+
+void MidiEventSequenceMappingWindowComponent::resized()
+{
+    const int width = getWidth();
+    window.presetSelector.setBounds (0, 0, 260, 200);
+    window.sequenceComponent.setBounds (280, 0, juce::jmax (0, width - 280), 200);
+    window.options.setBounds (0, 210, width, 220);
+    window.nameLabel.setBounds (0, 440, width, 20);
+    window.nameEditor.setBounds (0, 470, width, 20);
+}
+
+//==================================================================================================
+MidiEventSequenceMappingWindow::MidiEventSequenceMappingWindow (control::EventSequenceLiveMappingEngine& learnEngine,
+                                                                MidiMappingTableModel& sequenceTable, MidiPresetListModel& presetList,
+                                                                const juce::String& title, const juce::String& message,
+                                                                std::unique_ptr<juce::ComboBox> instanceChoices)
+    : control::LiveMapperWindow (title, message),
+      engine (learnEngine), table (sequenceTable), presets (presetList),
+      instances (std::move (instanceChoices)),
+      presetSelector ((presets.addListener (this), table.addListener (this), presets)),
+      sequenceComponent (table),
+      content (*this),
+      messageText (message)
+{
+    if (instances != nullptr)
+        instances->addListener (this);
+
+    nameEditor.setText (engine.getName(), juce::dontSendNotification);
+    nameEditor.addListener (this);
+    presets.setOptionsViewport (&options);
+
+    content.setSize (contentWidth, contentHeight);
+    addCustomComponent (&content);
+
+    addResultButton (juce::translate ("OK"), okResult).setEnabled (false);
+    addResultButton (juce::translate ("Cancel"), cancelResult);
+
+    presets.filterForSequence();
+    engine.presetChosen (presets.getSelectedPreset().get());
 }
 
 MidiEventSequenceMappingWindow::~MidiEventSequenceMappingWindow()
 {
-    if (model != nullptr)
+    removeChildComponent (&content);
+    presets.setOptionsViewport (nullptr);
+    presets.removeListener (this);
+    table.removeListener (this);
+    nameEditor.removeListener (this);
+    if (instances != nullptr)
+        instances->removeListener (this);
+}
+
+bool MidiEventSequenceMappingWindow::buttonPressed (int result)
+{
+    if (result == cancelResult)
     {
-        model->setListBox (nullptr);
-        model->removeListener (this);
+        engine.stopRecording();
+        return true;
     }
-    presetList.setModel (nullptr);
+
+    engine.setName (nameEditor.getText());
+
+    if (! engine.apply())
+        return false;
+
+    engine.stopRecording();
+    return true;
 }
 
 void MidiEventSequenceMappingWindow::presetSelected (mapping::MappingPresetNotifier*, mapping::MappingPreset* preset)
 {
     engine.presetChosen (preset);
+    sequenceComponent.getTable().updateContent();
 }
 
-bool MidiEventSequenceMappingWindow::ok()
+void MidiEventSequenceMappingWindow::tableChanged()
 {
-    if (! engine.apply())
-        return false;
-
-    engine.stopRecording();
-    exitModalState (okResult);
-    return true;
-}
-
-void MidiEventSequenceMappingWindow::cancel()
-{
-    engine.stopRecording();
-    exitModalState (cancelResult);
+    if (auto* okButton = getResultButton (okResult))
+        okButton->setEnabled (table.isComplete());
 }
 
 //==================================================================================================
@@ -298,7 +483,6 @@ MidiEventSequenceLiveMapper::MidiEventSequenceLiveMapper (MidiEventMappingSet& m
       learningModifier (target.getNumCommands() > 0
                         && target.getFirstCommand().getAddress().getSpace() == control::ControlAddress::modifierSpace)
 {
-    model.refreshForControl();
 }
 
 MidiEventSequenceLiveMapper::~MidiEventSequenceLiveMapper()
@@ -324,7 +508,7 @@ void MidiEventSequenceLiveMapper::process (mapping::ChipPin& pin)
 juce::Component* MidiEventSequenceLiveMapper::createWindow (control::LookAndFeelSource* source)
 {
     const auto& target = engine.getTarget();
-    window = std::make_unique<MidiEventSequenceMappingWindow> (engine, table,
+    window = std::make_unique<MidiEventSequenceMappingWindow> (engine, table, model,
                                                                "Complex midi control mapping for \"" + getControlText (target) + "\"",
                                                                juce::String(), createInstanceChooser (target));
     styleWindow (*window, source);

@@ -6,6 +6,10 @@
 #include "mapping/PresetListModel.h"
 #include "midi/MidiEvent.h"
 
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace control
 {
 class ControlAddress;
@@ -32,24 +36,31 @@ public:
 
 /** The MIDI presets MIDI learn offers for the control being mapped: for a learned event, those
     that take its message and drive the control's kind of value (a modifier for a modifier's
-    address); for a control that needs a sequence of events, the dedicated presets of its name.
-    Message thread only. */
+    address); for a control that needs a sequence of events, the dedicated presets of its group
+    text (its group, else its name). Message thread only. */
 class MidiPresetListModel final : public mapping::PresetListModel
 {
 public:
     MidiPresetListModel (const control::ControlCenter* centre, const control::EventMapping& mapping);
 
-    /** The dedicated presets of the control (sequenceNameOf), for a sequence learn. */
-    void refreshForControl();
-
-    /** Lists what suits the event (nothing for none or a message no preset takes). */
-    void refresh (const control::Event* event);
-    /** Refreshes, then selects the parameters' preset with their values. */
-    void selectForParameters (const control::Event* event, const mapping::PresetParameters& parameters);
+    /** Lists what suits the event (nothing for none, a message no preset takes, or a control
+        the centre cannot describe); the current preset stays when it is still listed. */
+    void filterForEvent (const control::Event* event);
+    /** filterForEvent, then selects the preset's row and tells the listeners. */
+    void refilterForEvent (const control::Event* event, const mapping::MappingPreset* preset);
+    /** filterForEvent, then selects the parameters' preset with their values. */
+    void refilterForParameters (const control::Event* event, const mapping::PresetParameters& parameters);
+    /** The dedicated presets of the control's group text, for a sequence learn; an empty text
+        leaves the list as it was. */
+    void filterForSequence();
+    /** Selects the preset's row and tells the listeners; false when it is not listed. */
+    bool selectPreset (const mapping::MappingPreset* preset);
 
     /** The control's preset value kind (PresetOutputKind), -1 when the centre cannot describe it. */
     int getOutputKind() const noexcept { return outputKind; }
     const juce::String& getControlGroup() const noexcept { return group; }
+    /** Whether the list was last filtered for a sequence. */
+    bool isSequence() const noexcept { return sequence; }
 
     /** The selected preset's inputs: their number and names (none while nothing is selected). */
     juce::StringArray getInputNames() const;
@@ -58,6 +69,7 @@ private:
     MidiPresetListAdaptor adaptor;
     int outputKind = -1;
     juce::String group;
+    bool sequence = false;
 };
 
 /** The single-event learn engine's side of the MIDI preset list. */
@@ -74,10 +86,10 @@ public:
     }
     bool getSelectedPresetParameters (mapping::PresetParameters& parameters) override { return writeMapping (parameters); }
 
-    void eventLearned (const control::Event* event) { model.refresh (event); }
+    void eventLearned (const control::Event* event) { model.filterForEvent (event); }
     void editMapping (const control::Event* event, const mapping::PresetParameters& parameters)
     {
-        model.selectForParameters (event, parameters);
+        model.refilterForParameters (event, parameters);
     }
     /** False, writing nothing, while no preset is selected. */
     bool writeMapping (mapping::PresetParameters& parameters) { return model.writeSelected (parameters); }
@@ -86,40 +98,98 @@ private:
     MidiPresetListModel& model;
 };
 
-/** The events of a sequence learn and the preset inputs they are assigned to. While recording,
-    each event not in the table yet is added and assigned to the first input that has none, so
-    moving the controls in the order of the inputs fills them. Message thread only. */
-class MidiMappingTableModel
+/** The events a sequence learn has heard, in arrival order, one per key: the MIDI input thread
+    may add while the window reads, so every access takes the list's own lock. */
+class MidiLearnedEventList
 {
 public:
-    void setRecording (bool shouldRecord) noexcept { recording = shouldRecord; }
-    bool isRecording() const noexcept { return recording; }
-
-    /** Ignored while not recording, and for an event (by key) the table holds already. */
-    void addEvent (const MidiEvent& event);
+    int count() const;
+    /** A copy of the event at the index; a plain empty event beyond the end. */
+    MidiEvent get (int index) const;
     void clear();
-    /** Assigns the i-th event of the table to the input; false when there is no such event or input. */
-    bool assign (int eventIndex, const juce::String& inputName);
-    /** Every input has an event (false without inputs). */
-    bool isComplete() const;
-    /** A copy of the event assigned to the input, null when none is. */
-    std::unique_ptr<MidiEvent> getEventOf (const juce::String& inputName) const;
-
-    void clearInputNames();
-    void addInputName (const juce::String& inputName);
-    const juce::StringArray& getInputNames() const noexcept { return inputNames; }
-    int getNumEvents() const noexcept { return static_cast<int> (events.size()); }
-    const MidiEvent& getEvent (int i) const { return events[static_cast<std::size_t> (i)]; }
+    /** Appends a copy unless an event of the same key is listed; true when it was added. */
+    bool add (const MidiEvent& event);
 
 private:
-    bool recording = false;
+    mutable juce::CriticalSection lock;
     std::vector<MidiEvent> events;
-    juce::StringArray inputNames;
-    // For each input name, the index of its event, -1 for none.
-    std::vector<int> assigned;
 };
 
-/** The sequence learn engine's side of the preset list and the sequence table. */
+class MidiMappingTableModelListener
+{
+public:
+    virtual ~MidiMappingTableModelListener() = default;
+    /** The events, the groups or the assignments changed (told asynchronously). */
+    virtual void tableChanged() = 0;
+};
+
+/** The table of a sequence learn: the learned events, one row each ("#", "Event" and a
+    "Control" combo box of the group names, the events the chosen preset needs), and which
+    group each row is assigned to; a group is assigned to at most one row. Events are taken
+    while learning is on (from construction until the learn stops). Listeners hear of every
+    change on the next message-loop turn. Message thread, but for the event list. */
+class MidiMappingTableModel : public juce::TableListBoxModel,
+                              public core::Notifier<MidiMappingTableModel, MidiMappingTableModelListener>,
+                              private juce::ComboBox::Listener,
+                              private juce::AsyncUpdater
+{
+public:
+    enum Column
+    {
+        numberColumn = 1,
+        eventColumn = 2,
+        controlColumn = 3
+    };
+
+    static constexpr juce::uint32 rowColour = 0xff151515, textColour = 0xffc6ced9;
+
+    MidiMappingTableModel();
+    ~MidiMappingTableModel() override;
+
+    void setLearning (bool shouldLearn) noexcept { learning = shouldLearn; }
+    bool isLearning() const noexcept { return learning; }
+
+    /** While learning: adds the event (once per key), then tells the listeners. */
+    void addEvent (const MidiEvent& event);
+    /** Empties the events and the assignments. */
+    void reset();
+    void addGroup (const juce::String& name);
+    /** Empties the group names and the assignments. */
+    void clearGroups();
+    /** The row takes the group; another row that had it loses it. */
+    void assign (int row, const juce::String& group);
+    /** Every group name has a row, and no assignment is empty. */
+    bool isComplete() const;
+    /** A copy of the event of the first row assigned to the group, null when none is. */
+    std::unique_ptr<MidiEvent> eventOfGroup (const juce::String& group) const;
+
+    /** The row's group, empty when it has none. */
+    juce::String groupOf (int row) const;
+    const juce::StringArray& getGroupNames() const noexcept { return groups; }
+    const MidiLearnedEventList& getEvents() const noexcept { return events; }
+    int getNumEvents() const { return events.count(); }
+
+    /** Tells the listeners now of a change waiting for the message loop. */
+    void flushChanges() { handleUpdateNowIfNeeded(); }
+
+    // juce::TableListBoxModel
+    int getNumRows() override { return events.count(); }
+    void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
+    void paintCell (juce::Graphics& g, int row, int column, int width, int height, bool selected) override;
+    juce::Component* refreshComponentForCell (int row, int column, bool selected, juce::Component* existing) override;
+
+private:
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void handleAsyncUpdate() override;
+
+    MidiLearnedEventList events;
+    bool learning = true;
+    juce::StringArray groups;
+    std::map<int, juce::String> assignments;
+};
+
+/** The sequence engine's side of the preset list and the sequence table: the groups are the
+    chosen preset's event names, and the learned mapping takes the event of each group. */
 class MidiEventSequenceLiveMappingEngineAdapter final : public control::EventSequenceLiveMappingEngineAdapter
 {
 public:
@@ -128,7 +198,8 @@ public:
     {
     }
 
-    void setRecording (bool recording) override { table.setRecording (recording); }
+    void setRecording (bool recording) override { table.setLearning (recording); }
+    /** Resets the table, adds the events and assigns row i to group i. */
     void loadSequence (const std::vector<std::unique_ptr<control::Event>>& events) override;
     bool buildEvents (std::vector<std::unique_ptr<control::Event>>& events) override;
     void setInputs (const mapping::MappingPreset* preset) override;
@@ -141,36 +212,109 @@ private:
     MidiMappingTableModel& table;
 };
 
-/** The learn window of a sequence: its title and message; confirming writes the learned
-    mapping when it is complete, cancelling leaves the mappings as they were. Runs modally. */
-class MidiEventSequenceMappingWindow final : public juce::AlertWindow,
-                                             private mapping::MappingPresetListener
+/** The learned events of a sequence learn: the line "Please assign all midi events to a group
+    control.", the table ("MidiEventsListBox") and "Reset Table", which empties it. */
+class MidiEventSequenceComponent : public juce::Component,
+                                   private juce::Button::Listener,
+                                   private MidiMappingTableModelListener
 {
 public:
-    static constexpr int okResult = 1, cancelResult = 0;
+    explicit MidiEventSequenceComponent (MidiMappingTableModel& model);
+    ~MidiEventSequenceComponent() override;
+
+    void resized() override;
+
+    juce::Label& getInfoLabel() noexcept { return infoLabel; }
+    juce::TableListBox& getTable() noexcept { return table; }
+    juce::TextButton& getResetButton() noexcept { return resetButton; }
+
+private:
+    void buttonClicked (juce::Button*) override;
+    void tableChanged() override;
+
+    MidiMappingTableModel& model;
+    juce::Label infoLabel { "infoLabel", "Please assign all midi events to a group control." };
+    juce::TableListBox table { "MidiEventsListBox", nullptr };
+    juce::TextButton resetButton { "Reset Table" };
+};
+
+class MidiEventSequenceMappingWindow;
+
+/** The content of the sequence learn window, 620 by 500: the preset selector and the learned
+    events side by side, the chosen preset's options under them, the mapping's name below. */
+class MidiEventSequenceMappingWindowComponent : public juce::Component
+{
+public:
+    explicit MidiEventSequenceMappingWindowComponent (MidiEventSequenceMappingWindow& window);
+    void resized() override;
+
+private:
+    MidiEventSequenceMappingWindow& window;
+};
+
+/** The learn window of a sequence: the presets of the control, the learned events with their
+    groups, the chosen preset's options and the mapping's name. "OK" is enabled while every
+    group has its event, and writes the learned mapping; "Cancel" leaves the mappings as they
+    were. The target device chooser exists but is never shown. Runs modally. */
+class MidiEventSequenceMappingWindow final : public control::LiveMapperWindow,
+                                             private mapping::MappingPresetListener,
+                                             private MidiMappingTableModelListener,
+                                             private juce::ComboBox::Listener,
+                                             private juce::TextEditor::Listener
+{
+public:
+    static constexpr int okResult = 0, cancelResult = 1;
+    static constexpr int contentWidth = 620, contentHeight = 500;
 
     MidiEventSequenceMappingWindow (control::EventSequenceLiveMappingEngine& engine, MidiMappingTableModel& table,
-                                    const juce::String& title, const juce::String& message,
+                                    MidiPresetListModel& presets, const juce::String& title, const juce::String& message,
                                     std::unique_ptr<juce::ComboBox> instanceChoices);
     ~MidiEventSequenceMappingWindow() override;
 
-    /** Closes only when the mapping was written. */
-    bool ok();
-    void cancel();
+    /** Writes the learned mapping and closes; false, staying open, while it is incomplete. */
+    bool ok() { return pressButton (okResult); }
+    void cancel() { pressButton (cancelResult); }
+
+    bool buttonPressed (int result) override;
 
     MidiMappingTableModel& getTable() noexcept { return table; }
     const juce::String& getMessageText() const noexcept { return messageText; }
 
+    mapping::PresetSelector& getPresetSelector() noexcept { return presetSelector; }
+    mapping::PresetOptionsViewport& getOptionsViewport() noexcept { return options; }
+    MidiEventSequenceComponent& getSequenceComponent() noexcept { return sequenceComponent; }
+    juce::ComboBox* getTargetDeviceChooser() const noexcept { return instances.get(); }
+    juce::Label& getTargetDeviceLabel() noexcept { return targetDeviceLabel; }
+    juce::TextEditor& getNameEditor() noexcept { return nameEditor; }
+    juce::Label& getNameLabel() noexcept { return nameLabel; }
+    MidiEventSequenceMappingWindowComponent& getContent() noexcept { return content; }
+    juce::TextButton& getOkButton() noexcept { return *getResultButton (okResult); }
+
 private:
+    friend class MidiEventSequenceMappingWindowComponent;
+
     void presetSelected (mapping::MappingPresetNotifier*, mapping::MappingPreset* preset) override;
+    void tableChanged() override;
+    void comboBoxChanged (juce::ComboBox*) override {}
+    void textEditorReturnKeyPressed (juce::TextEditor&) override { engine.setName (nameEditor.getText()); }
+    void textEditorFocusLost (juce::TextEditor&) override { engine.setName (nameEditor.getText()); }
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override
+    {
+        nameEditor.setText (engine.getName(), juce::dontSendNotification);
+    }
     void userTriedToCloseWindow() override { cancel(); }
 
     control::EventSequenceLiveMappingEngine& engine;
     MidiMappingTableModel& table;
-    mapping::PresetListModel* model;
-    juce::ListBox presetList;
-    juce::TextButton okButton, cancelButton;
+    MidiPresetListModel& presets;
     std::unique_ptr<juce::ComboBox> instances;
+    juce::Label targetDeviceLabel { "targetDevice", "Target Device" };
+    mapping::PresetSelector presetSelector;
+    mapping::PresetOptionsViewport options;
+    MidiEventSequenceComponent sequenceComponent;
+    juce::Label nameLabel { "optionalName", "Optional name" };
+    juce::TextEditor nameEditor { "name" };
+    MidiEventSequenceMappingWindowComponent content;
     juce::String messageText;
 };
 

@@ -123,7 +123,7 @@ void MidiSetupComponent::stopListening()
 MidiControllerMapping* MidiSetupComponent::mappingOfTab (int index)
 {
     auto* editor = dynamic_cast<MidiControllerMappingEditor*> (getTabbedComponent().getTabContentComponent (index));
-    return editor != nullptr ? editor->getMapping().get() : nullptr;
+    return editor != nullptr ? editor->getObject().get() : nullptr;
 }
 
 void MidiSetupComponent::rebuildTabs (bool selectPlugged)
@@ -141,7 +141,7 @@ void MidiSetupComponent::rebuildTabs (bool selectPlugged)
                 continue;
 
             auto* editor = new MidiControllerMappingEditor();
-            editor->setMapping (mapping);
+            editor->setObject (mapping.get());
 
             mapping->getEventOutputPin().addListener (this);
             heard.push_back (mapping);
@@ -218,12 +218,12 @@ void MidiSetupComponent::chipPinChanged (mapping::ChipPin* pin)
 
 void MidiSetupComponent::tabRemoved (MidiControllerMappingEditor* content)
 {
-    if (content == nullptr || content->getMapping() == nullptr)
+    if (content == nullptr || content->getObject() == nullptr)
         return;
 
     // Taken before the set-up lets go of it: removing fires the change at once, and the rebuild
     // deletes this tab's editor with the others.
-    core::Ref<MidiControllerMapping> mapping (content->getMapping());
+    core::Ref<MidiControllerMapping> mapping (content->getObject());
     mapping->getEventOutputPin().removeListener (this);
     std::erase (heard, mapping);
 

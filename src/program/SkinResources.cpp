@@ -32,8 +32,22 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="auxGain" class="hidden"/>
     </block>
     <block id="hud" class="hud">
-      <block id="extControlLeft" class="extControl"/>
-      <block id="extControlRight" class="extControlRight"/>
+      <block id="extControl1" class="extControlSide hidden">
+        <block id="extControlLeftSwitchRegular" class="extControlCase" switchId="extControlLeftSwitch" switchCaseId="regular" defaultCase="1">
+          <block id="aDeck1" class="deckButton"/><block id="bDeck1" class="deckButton"/><block id="qualityMeter1" class="qualityMeter"/><block id="extControlLeft" class="extControl"/>
+        </block>
+        <block id="extControlLeftSwitchGoofy" class="extControlCase" switchId="extControlLeftSwitch" switchCaseId="goofy">
+          <block id="extControlLeft" class="extControl"/><block id="qualityMeter1" class="qualityMeter"/><block id="bDeck1" class="deckButton"/><block id="aDeck1" class="deckButton"/>
+        </block>
+      </block>
+      <block id="extControl2" class="extControlSideRight hidden">
+        <block id="extControlRightSwitchRegular" class="extControlCase" switchId="extControlRightSwitch" switchCaseId="regular" defaultCase="1">
+          <block id="aDeck2" class="deckButton"/><block id="bDeck2" class="deckButton"/><block id="qualityMeter2" class="qualityMeter"/><block id="extControlRight" class="extControl"/>
+        </block>
+        <block id="extControlRightSwitchGoofy" class="extControlCase" switchId="extControlRightSwitch" switchCaseId="goofy">
+          <block id="extControlRight" class="extControl"/><block id="qualityMeter2" class="qualityMeter"/><block id="bDeck2" class="deckButton"/><block id="aDeck2" class="deckButton"/>
+        </block>
+      </block>
     </block>
     <block id="desk" class="desk">
       <block id="playerA" class="deck deckA">
@@ -107,8 +121,12 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <clock xPositionning="right" width="90px" height="100%" padding-right="8" font-height="16" color="ffe6e8eb"/>
       <recordTime xPositionning="right" width="90px" height="100%" font-height="16" color="ffcccccc"/>
       <hud yPositionning="top" width="100%" height="24px" background-color="ff1a1c20"/>
-      <extControl xPositionning="left" width="200px" height="100%"/>
-      <extControlRight xPositionning="right" width="200px" height="100%"/>
+      <extControlSide xPositionning="left" width="200px" height="100%"/>
+      <extControlSideRight xPositionning="right" width="200px" height="100%"/>
+      <extControlCase xPositionning="left" width="100%" height="100%"/>
+      <deckButton xPositionning="left" width="24px" height="100%"/>
+      <qualityMeter xPositionning="left" width="8px" height="100%"/>
+      <extControl xPositionning="left" width="144px" height="100%"/>
       <hidden visible="false"/>
 
       <desk yPositionning="top" width="100%" height="308px"/>
@@ -404,6 +422,8 @@ function setCollectionView (on) {
 }
 function browseCollection () { setCollectionView (! deskCollectionView); }
 function setShouldDisplayHud (on) { deskShow ('hud', on == true); }
+// The external-control parts of control deck n ('1' the left input, '2' the right): 1 shows them.
+function toggleExtControl (n, on) { deskShow ('extControl' + n, on == 1); }
 function setDisplayHudInCollectionView (on) { deskHudInCollection = on == true; }
 function toggleFxLine () { deskShow ('fxLine', ! deskVisible ('fxLine')); }
 

@@ -1,5 +1,6 @@
 #include "control/ModifierState.h"
 #include "midi/MidiEvent.h"
+#include "midi/MidiEventModifierDecorator.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,64 @@ juce::String pinText (const MidiEvent& event)
     pin.setEvent (event);
     juce::String text;
     return pin.getText (text) ? text : juce::String ("(none)");
+}
+
+TEST (MidiEvent, MessageTextsNameTheKindAndTheChannel)
+{
+    const std::uint8_t wideController[] = { 0xb3, 0x90, 0x10 };
+    const std::uint8_t clock[] = { 0xf8 };
+    const std::uint8_t songSelect[] = { 0xf3, 0x05 };
+
+    const struct
+    {
+        MidiMessage message;
+        const char* longText;
+        const char* shortText;
+    } cases[] = {
+        { MidiMessage::noteOn (1, 60, (juce::uint8) 100), "Channel 1 - Note 0x3C", "N3C CH1" },
+        { MidiMessage::noteOff (3, 0x0b), "Channel 3 - Note 0xB", "NB CH3" },
+        { MidiMessage::controllerEvent (2, 7, 1), "Channel 2 - Controller 0x7", "CC7 CH2" },
+        { MidiMessage::pitchWheel (16, 8192), "Channel 16 - Pitch Wheel", "PW CH16" },
+        { MidiMessage::programChange (10, 0x2a), "Channel 10 - Program Change 0x2A", "PG2A CH10" },
+        { MidiMessage (wideController, 3), "Channel 4 - Controller 0x7F", "CC7F CH4" },
+        { MidiMessage (clock, 1), "Channel 0 - ", " CH0" },
+        { MidiMessage (songSelect, 2), "Channel 0 - ", " CH0" },
+        { MidiMessage::aftertouchChange (5, 60, 3), "Channel 5 - ", " CH5" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (midi::describeMidiMessage (c.message), c.longText);
+        EXPECT_EQ (midi::shortMidiMessageText (c.message), c.shortText);
+        // The event's own texts are the same, with no modifier in front.
+        EXPECT_EQ (MidiEvent (c.message, MidiEvent::Plain).getLongDescription(), c.longText);
+        EXPECT_EQ (MidiEvent (c.message, MidiEvent::Plain).getShortDescription(), c.shortText);
+    }
+}
+
+TEST (MidiEvent, OnlyNotesAreModifierKeysAndAZeroVelocityNoteOnIsARelease)
+{
+    const midi::MidiEventModifierDecorator decorator;
+    const struct
+    {
+        MidiMessage message;
+        bool modifier, press, release;
+    } cases[] = {
+        { MidiMessage (0x90, 0x30, 0x40), true, true, false },
+        { MidiMessage (0x90, 0x30, 0x00), true, false, true },
+        { MidiMessage (0x8f, 0x30, 0x40), true, false, true },
+        { MidiMessage::controllerEvent (1, 0x30, 0x7f), false, false, false },
+        { MidiMessage::pitchWheel (1, 16383), false, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const MidiEvent event (c.message, MidiEvent::Plain);
+        const auto text = event.getShortDescription() + " " + juce::String (c.message.getRawData()[2]);
+        EXPECT_EQ (decorator.canDecorate (event), c.modifier) << text;
+        EXPECT_EQ (decorator.isPress (event), c.press) << text;
+        EXPECT_EQ (decorator.isRelease (event), c.release) << text;
+    }
 }
 
 TEST (MidiEvent, KeysAndTexts)

@@ -31,6 +31,8 @@
 #include "tracks/TracksSettingsProvider.h"
 #include "velqa/ui/desk/MaquillageLayoutSettings.h"
 #include "velqa/ui/desk/SessionComponent.h"
+#include "velqa/ui/player/TurntableViews.h"
+#include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/player/PlayerComponent.h"
 #include "velqa/ui/player/PlayerDropZone.h"
@@ -271,7 +273,9 @@ TEST_F (MainEditor, EveryIdTheDeskRegistersHasAHostAndEveryScriptItRunsIsDefined
                             "sampler1", "sampler2", "fx1Label", "fx2Label", "fxSection1", "fxSection2", "sampleBankSelector1",
                             "sampleBankSelector2", "saveButton1", "saveButton2", "pitchRangeSelectorA", "SyncA", "quantizeSelector",
                             "auxiliaryPlayerLineC", "auxiliaryPlayerLineD", "samplerLineA", "samplerLineB", "masterButton",
-                            "deckButtonsWrapperA", "S1P1-Volume", "S1P1-RollFqcy", "S1P1-Mute", "S1P1-PadZone" })
+                            "deckButtonsWrapperA", "S1P1-Volume", "S1P1-RollFqcy", "S1P1-Mute", "S1P1-PadZone",
+                            "extControl1", "extControl2", "aDeck1", "bDeck1", "qualityMeter1", "extControlLeft", "aDeck2",
+                            "bDeck2", "qualityMeter2", "extControlRight" })
         EXPECT_NE (layout->getComponentById (id), nullptr) << id;
 
     // Each function the desk runs answers without a script error; the conditions answer
@@ -285,7 +289,7 @@ TEST_F (MainEditor, EveryIdTheDeskRegistersHasAHostAndEveryScriptItRunsIsDefined
                                     "changeSlipAState(0)", "changeSlipDState(1)", "setFxToDualMode()", "togglePadNameEdition(1, 1, false)",
                                     "togglePadBorder(1, 1, 0)", "changeRollFqcyVisibility(1, 1, true)",
                                     "changeRollWrapperFqcyVisibility(1, 1, true)", "changeMuteVisibility(1, 1,true)",
-                                    "updateMiniPlayButtonsVisibility()" };
+                                    "updateMiniPlayButtonsVisibility()", "toggleExtControl('1', 1);", "toggleExtControl('2', 0);" };
 
     for (const auto& call : calls)
         layout->executeScript (call);
@@ -302,7 +306,9 @@ TEST_F (MainEditor, EveryIdTheDeskRegistersHasAHostAndEveryScriptItRunsIsDefined
                            Condition { "isComponentVisible('auxiliaryPlayerLineC', 1)", false },
                            Condition { "isComponentActive('preferences')", false }, Condition { "isCollectionView()", false },
                            Condition { "isAnyAuxiliaryPlayerVisible()", false },
-                           Condition { "areExtendedMiniSamplersDisplayed()", true } })
+                           Condition { "areExtendedMiniSamplersDisplayed()", true },
+                           Condition { "isComponentVisible('extControl1', 1)", true },
+                           Condition { "isComponentVisible('extControl2', 1)", false } })
     {
         const auto answer = layout->executeScript (c.script);
         EXPECT_EQ (answer, c.expected ? "true" : "false") << c.script;
@@ -313,6 +319,17 @@ TEST_F (MainEditor, EveryIdTheDeskRegistersHasAHostAndEveryScriptItRunsIsDefined
     EXPECT_EQ (layout->executeScript ("isComponentVisible('auxiliaryPlayerLineC', 1)"), "true");
     EXPECT_EQ (layout->executeScript ("areDecksCDVisible();"), "true");
     EXPECT_TRUE (layout->getComponentById ("playerC")->isShowing());
+
+    // The HUD of a control deck: its turntable goes with the arrangement's case.
+    auto* session = velqa::getSessionState().session;
+    ASSERT_NE (session, nullptr);
+    auto* turntable = session->getExternalControlHud (0);
+    ASSERT_NE (turntable, nullptr);
+    EXPECT_EQ (layout->getCurrentCase ("extControlLeftSwitch"), "regular");
+    EXPECT_TRUE (layout->getComponentById ("extControlLeftSwitchRegular")->isParentOf (&turntable->getTurntable()));
+    layout->switchCase ("extControlLeftSwitch", "goofy");
+    EXPECT_TRUE (layout->getComponentById ("extControlLeftSwitchGoofy")->isParentOf (&turntable->getTurntable()));
+    layout->switchCase ("extControlLeftSwitch", "regular");
 }
 
 TEST_F (MainEditor, CommandStatesFollowTheLayoutFlagsAndTheDeckMode)

@@ -15,6 +15,8 @@
 #include "support/FakeTimerSource.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
 
+#include <thread>
+
 namespace
 {
 
@@ -26,7 +28,7 @@ using midi::MidiEvent;
 class Deck final : public control::Controlled
 {
 public:
-    static constexpr std::uint8_t playPause = 0x01, cue = 0x02, sync = 0x06, scratchJog = 0x4b;
+    static constexpr std::uint8_t playPause = 0x01, cue = 0x02, sync = 0x06, pitch = 0x25, scratchJog = 0x4b, comboJog = 0x4d;
 
     Deck()
     {
@@ -39,6 +41,10 @@ public:
                     "SyncWithMaster", "Sync", io, false);
         addControl (new control::LogicMethodValueControl<Deck> (*this, &Deck::setSync, &Deck::isSynced), scratchJog,
                     "ScratchJog", "Scratch Jog", io, false);
+        addControl (new control::LogicMethodValueControl<Deck> (*this, &Deck::setSync, &Deck::isSynced), comboJog,
+                    "ComboJog", "Combo Jog", io, false);
+        addControl (new control::NormalMethodValueControl<Deck> (*this, &Deck::setPitch, &Deck::getPitch), pitch, "PitchValue",
+                    "Pitch", io, false);
     }
 
     bool getControlDescription (int index, control::ControlDescription& description) const override
@@ -55,8 +61,11 @@ public:
     bool isCueing() const { return cueing; }
     void setSync (bool on) { synced = on; }
     bool isSynced() const { return synced; }
+    void setPitch (double v) { pitchValue = v; }
+    double getPitch() const { return pitchValue; }
 
     bool playing = false, cueing = false, synced = false;
+    double pitchValue = 0.5;
 };
 
 struct MidiLearnTest : MidiTest
@@ -325,13 +334,15 @@ TEST_F (MidiLearnTest, AJogIsLearnedAsASequenceOfItsPresetsInputs)
         message = window->getMessageText();
         offered = namesOf (mapper.getPresetListModel());
         mapper.getPresetListModel().selectRow (offered.indexOf ("Touch"));
-        inputs = mapper.getTable().getInputNames();
+        inputs = mapper.getTable().getGroupNames();
 
         send ({ noteOn (0x20, 100), juce::MidiMessage (0x80, 0x20, 0) }); // the shift's: not recorded
         send ({ cc (1, 0x10, 65), cc (1, 0x10, 63) });
         recordedBeforeOk = mapper.getTable().getNumEvents();
+        mapper.getTable().assign (0, inputs[0]);
         incompleteClosed = window->ok();
         send ({ noteOn (0x21, 127) });
+        mapper.getTable().assign (1, inputs[1]);
         completeClosed = window->ok();
     };
     controller->learn (address (Deck::scratchJog), -1, nullptr);
@@ -376,7 +387,7 @@ TEST_F (MidiLearnTest, ASequenceWithoutAPresetAssignsNothingAndBuildsNothing)
     events.emplace_back (new MidiEvent (noteOn (0x21, 1), MidiEvent::Plain));
     adapter.loadSequence (events);
     EXPECT_EQ (learn->getTable().getNumEvents(), 2);
-    EXPECT_FALSE (learn->getTable().isRecording()) << "loading does not start the recording";
+    EXPECT_TRUE (learn->getTable().isLearning()) << "loading leaves the learning as it was";
 
     EXPECT_FALSE (adapter.buildEvents (events));
     EXPECT_TRUE (events.empty());
@@ -385,12 +396,12 @@ TEST_F (MidiLearnTest, ASequenceWithoutAPresetAssignsNothingAndBuildsNothing)
     EXPECT_FALSE (learn->getEngine().apply());
     EXPECT_EQ (set.countMappings (set.makeMappingFor (address (Deck::scratchJog))), 0);
 
-    // With a preset, the loaded events go to its inputs in order.
-    learn->getPresetListModel().refreshForControl();
+    // With a preset, loaded events go to its groups in order.
+    learn->getPresetListModel().filterForSequence();
     learn->getPresetListModel().selectRow (3);
     adapter.setInputs (learn->getPresetListModel().getSelectedPreset().get());
-    EXPECT_TRUE (learn->getTable().isComplete()) << "the events loaded before go to the chosen preset's inputs";
-    learn->getTable().clear();
+    EXPECT_FALSE (learn->getTable().isComplete()) << "a new preset's groups start unassigned";
+    learn->getTable().reset();
     EXPECT_FALSE (learn->getTable().isComplete());
     events.emplace_back (new MidiEvent (cc (1, 0x10, 1), MidiEvent::Plain));
     events.emplace_back (new MidiEvent (noteOn (0x21, 1), MidiEvent::Plain));
@@ -398,6 +409,223 @@ TEST_F (MidiLearnTest, ASequenceWithoutAPresetAssignsNothingAndBuildsNothing)
     ASSERT_TRUE (adapter.buildEvents (events));
     ASSERT_EQ (events.size(), 2u);
     EXPECT_EQ (events[1]->getDescription (false), "Channel 1 - Note 0x21");
+}
+
+//==================================================================================================
+TEST_F (MidiLearnTest, ThePresetListsFitTheLearnedEventAndTheTargetControl)
+{
+    const auto mappingFor = [] (const ControlAddress& target) {
+        control::EventMapping mapping;
+        mapping.addCommand (control::ControlCommand (target, control::ControlAction()));
+        return mapping;
+    };
+    const ControlAddress undescribed (ControlAddress::player, 1, 0x70);
+
+    const struct
+    {
+        const char* what;
+        ControlAddress target;
+        juce::MidiMessage message;
+        const char* listed;
+    } cases[] = {
+        { "a note for a Logic control", address (Deck::playPause), noteOn (0x30, 100), "Holder Button|Toggler Button" },
+        { "a note-off for a Logic control", address (Deck::playPause), juce::MidiMessage (0x80, 0x30, 0), "Holder Button|Toggler Button" },
+        { "a controller for a Normal control", address (Deck::pitch), cc (1, 7, 3), "Direct Fader/Knob|Inc.-Dec. Normal Fader/Knob" },
+        { "the pitch wheel for a Normal control", address (Deck::pitch), juce::MidiMessage::pitchWheel (1, 100),
+          "Direct Fader/Knob|Inc.-Dec. Normal Fader/Knob" },
+        { "a controller for a Logic control", address (Deck::playPause), cc (1, 7, 3), "Logic Fader/Knob|Holder Fader/Knob|Toggler Fader/Knob" },
+        { "a target without description", undescribed, noteOn (0x30, 100), "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        midi::MidiPresetListModel model (&centre, mappingFor (c.target));
+        const MidiEvent event (c.message, MidiEvent::Plain);
+        model.filterForEvent (&event);
+        EXPECT_EQ (namesOf (model).joinIntoString ("|"), c.listed) << c.what;
+        EXPECT_FALSE (model.isSequence());
+    }
+
+    // Filtering again keeps the chosen preset, and refiltering selects the one given.
+    midi::MidiPresetListModel model (&centre, mappingFor (address (Deck::pitch)));
+    const MidiEvent controller (cc (1, 7, 3), MidiEvent::Plain);
+    model.filterForEvent (&controller);
+    model.selectRow (1);
+    const MidiEvent wheel (juce::MidiMessage::pitchWheel (1, 100), MidiEvent::Plain);
+    model.filterForEvent (&wheel);
+    EXPECT_EQ (model.getSelectedPreset()->getName(), "Inc.-Dec. Normal Fader/Knob");
+    auto direct = midi::getMidiPresetRegistry()->getByKey ("Direct Fader/Knob");
+    model.refilterForEvent (&controller, direct.get());
+    EXPECT_EQ (model.getSelectedRow(), 0);
+
+    // The jog presets for a "ComboJog" control; a control without a group text leaves the list.
+    midi::MidiPresetListModel jog (&centre, mappingFor (address (Deck::comboJog)));
+    jog.filterForSequence();
+    EXPECT_TRUE (jog.isSequence());
+    EXPECT_EQ (namesOf (jog), juce::StringArray ({ "Basic", "Bidirectional", "Position", "Touch", "Bidirectional Touch",
+                                                   "Touch Alt.", "Touch Position" }));
+    midi::MidiPresetListModel none (&centre, mappingFor (undescribed));
+    none.setIdentifiers ({ direct->getId() });
+    none.filterForSequence();
+    EXPECT_EQ (namesOf (none), juce::StringArray ({ "Direct Fader/Knob" }));
+    EXPECT_FALSE (none.isSequence());
+}
+
+TEST_F (MidiLearnTest, TheLearnedEventListHoldsOneEventPerKeyUnderItsLock)
+{
+    midi::MidiLearnedEventList list;
+    std::thread midiThread ([&list] {
+        for (int i = 0; i < 200; ++i)
+            list.add (MidiEvent (cc (1, 0x10 + i % 4, i % 128), MidiEvent::Plain));
+    });
+    for (int i = 0; i < 200; ++i)
+        (void) list.get (list.count() - 1);
+    midiThread.join();
+
+    ASSERT_EQ (list.count(), 4) << "one row per control, whatever its value";
+    EXPECT_EQ (list.get (0).getShortDescription(), "CC10 CH1");
+    EXPECT_EQ (list.get (3).getShortDescription(), "CC13 CH1");
+    EXPECT_FALSE (list.add (MidiEvent (cc (1, 0x12, 5), MidiEvent::Plain)));
+    list.clear();
+    EXPECT_EQ (list.count(), 0);
+}
+
+/** The sequence window's table, as the user sees it: its combo box per row. */
+juce::ComboBox* groupChooserOf (midi::MidiEventSequenceMappingWindow& window, int row)
+{
+    return dynamic_cast<juce::ComboBox*> (window.getSequenceComponent().getTable().getCellComponent (3, row));
+}
+
+void chooseGroup (midi::MidiEventSequenceMappingWindow& window, int row, const juce::String& group)
+{
+    auto* chooser = groupChooserOf (window, row);
+    ASSERT_NE (chooser, nullptr) << "row " << row;
+    for (int i = 0; i < chooser->getNumItems(); ++i)
+        if (chooser->getItemText (i) == group)
+            chooser->setSelectedItemIndex (i, juce::sendNotificationSync);
+}
+
+/** The window's picture, when the environment names a folder for it. */
+void keepPicture (juce::Component& window, const char* name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("ZINDO_TEST_PICTURES", {});
+    if (folder.isEmpty())
+        return;
+    const auto file = juce::File (folder).getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (window.createComponentSnapshot (window.getLocalBounds()), out);
+}
+
+TEST_F (MidiLearnTest, TheSequenceWindowAssignsEachGroupOnceAndEnablesOkWhenAllAre)
+{
+    struct Seen
+    {
+        juce::Rectangle<int> content, selector, sequence, options;
+        bool chooserVisible = true, labelVisible = true;
+        juce::String info, columns;
+        int rowsAfterSameJog = 0, rowsAfterReset = -1;
+        bool okAtFirst = true, okWhenAssigned = false, okAfterSwap = true, okAfterReset = true;
+        juce::String firstAfterSwap, secondAfterSwap;
+        juce::Colour rowPixel;
+        bool textColourFound = false;
+    } seen;
+
+    sequenceSteps = [&] (midi::MidiEventSequenceLiveMapper& mapper) {
+        auto& window = *mapper.getWindow();
+        auto& table = mapper.getTable();
+        auto& sequence = window.getSequenceComponent();
+        mapper.getPresetListModel().selectRow (namesOf (mapper.getPresetListModel()).indexOf ("Bidirectional"));
+        ASSERT_EQ (table.getGroupNames(), juce::StringArray ({ "Move Forward", "Move Backward" }));
+
+        seen.content = window.getContent().getBounds().withPosition (0, 0);
+        seen.selector = window.getPresetSelector().getBounds();
+        seen.sequence = sequence.getBounds();
+        seen.options = window.getOptionsViewport().getBounds();
+        seen.chooserVisible = window.getTargetDeviceChooser()->isVisible();
+        seen.labelVisible = window.getTargetDeviceLabel().isVisible();
+        seen.info = sequence.getInfoLabel().getText();
+        auto& header = sequence.getTable().getHeader();
+        seen.columns = header.getColumnName (1) + "|" + header.getColumnName (2) + "|" + header.getColumnName (3);
+        seen.okAtFirst = window.getOkButton().isEnabled();
+
+        // The jog moved twice is one row; the second wheel another.
+        send ({ cc (1, 0x10, 65), cc (1, 0x10, 63) });
+        table.flushChanges();
+        seen.rowsAfterSameJog = sequence.getTable().getNumRows();
+        send ({ cc (1, 0x11, 65) });
+        table.flushChanges();
+
+        chooseGroup (window, 0, "Move Forward");
+        chooseGroup (window, 1, "Move Backward");
+        table.flushChanges();
+        seen.okWhenAssigned = window.getOkButton().isEnabled();
+        keepPicture (window, "sequence-learn.png");
+
+        // The first row takes the second group: the second row gives it up.
+        chooseGroup (window, 0, "Move Backward");
+        table.flushChanges();
+        seen.okAfterSwap = window.getOkButton().isEnabled();
+        seen.firstAfterSwap = table.groupOf (0);
+        seen.secondAfterSwap = table.groupOf (1);
+
+        const auto picture = sequence.getTable().createComponentSnapshot (sequence.getTable().getLocalBounds());
+        seen.rowPixel = picture.getPixelAt (5, 20 + 10);
+        for (int x = 20; x < 120 && ! seen.textColourFound; ++x)
+            for (int y = 20; y < 40 && ! seen.textColourFound; ++y)
+                seen.textColourFound = picture.getPixelAt (x, y) == juce::Colour (198, 206, 217);
+
+        sequence.getResetButton().triggerClick();
+        runMessageLoopUntil ([&] { return table.getNumEvents() == 0; }, 2000);
+        table.flushChanges();
+        seen.rowsAfterReset = sequence.getTable().getNumRows();
+        seen.okAfterReset = window.getOkButton().isEnabled();
+        window.cancel();
+    };
+    controller->learn (address (Deck::comboJog), -1, nullptr);
+
+    EXPECT_EQ (seen.content, juce::Rectangle<int> (0, 0, 620, 500));
+    EXPECT_EQ (seen.selector, juce::Rectangle<int> (0, 0, 260, 200));
+    EXPECT_EQ (seen.sequence, juce::Rectangle<int> (280, 0, 340, 200));
+    EXPECT_EQ (seen.options, juce::Rectangle<int> (0, 210, 620, 220));
+    EXPECT_FALSE (seen.chooserVisible);
+    EXPECT_FALSE (seen.labelVisible);
+    EXPECT_EQ (seen.info, "Please assign all midi events to a group control.");
+    EXPECT_EQ (seen.columns, "#|Event|Control");
+    EXPECT_FALSE (seen.okAtFirst);
+    EXPECT_EQ (seen.rowsAfterSameJog, 1);
+    EXPECT_TRUE (seen.okWhenAssigned);
+    EXPECT_FALSE (seen.okAfterSwap);
+    EXPECT_EQ (seen.firstAfterSwap, "Move Backward");
+    EXPECT_EQ (seen.secondAfterSwap, "");
+    EXPECT_EQ (seen.rowPixel, juce::Colour (21, 21, 21));
+    EXPECT_TRUE (seen.textColourFound) << "the cells' text in RGB (198, 206, 217)";
+    EXPECT_EQ (seen.rowsAfterReset, 0);
+    EXPECT_FALSE (seen.okAfterReset);
+    EXPECT_TRUE (mappingsOf (address (Deck::comboJog)).first.empty()) << "cancelled";
+}
+
+TEST_F (MidiLearnTest, TheSequenceWindowWritesTheAssignedEventsUnderItsName)
+{
+    sequenceSteps = [&] (midi::MidiEventSequenceLiveMapper& mapper) {
+        auto& window = *mapper.getWindow();
+        mapper.getPresetListModel().selectRow (namesOf (mapper.getPresetListModel()).indexOf ("Bidirectional"));
+        send ({ cc (1, 0x11, 65), cc (1, 0x10, 65) });
+        mapper.getTable().flushChanges();
+        chooseGroup (window, 0, "Move Backward");
+        chooseGroup (window, 1, "Move Forward");
+        window.getNameEditor().setText ("Left wheel");
+        window.ok();
+    };
+    controller->learn (address (Deck::comboJog), -1, nullptr);
+
+    const auto [events, preset] = mappingsOf (address (Deck::comboJog));
+    EXPECT_EQ (preset, "Bidirectional");
+    EXPECT_EQ (events, (std::vector<juce::String> { "Channel 1 - Controller 0x10", "Channel 1 - Controller 0x11" }))
+        << "in the order of the preset's events";
+    auto& set = controller->getMidiEventSet();
+    EXPECT_EQ (set.getMappingName (set.makeMappingFor (address (Deck::comboJog)), 0), "Left wheel");
 }
 
 } // namespace

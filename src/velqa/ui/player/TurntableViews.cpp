@@ -1,6 +1,9 @@
 #include "velqa/ui/player/TurntableViews.h"
 
 #include "maquillage/LayoutManager.h"
+#include "velqa/ui/player/DeckControlButton.h"
+#include "velqa/ui/player/ExternalControlLayoutSwitcher.h"
+#include "velqa/ui/player/ExternalControlMeters.h"
 #include "velqa/engine/main/ControlMediaManager.h"
 
 #include "settings/SettingsManager.h"
@@ -242,28 +245,77 @@ void SimpleDeckArtworkComponent::resized()
 }
 
 //==============================================================================
-ExternalControlHud::ExternalControlHud (int sideIndex, settings::SettingsManager& store, ControlMediaManager* mediaManager,
-                                        juce::Component* phaseMeterDisplay)
+ExternalControlHud::ExternalControlHud (int sideIndex, settings::SettingsManager& settingsStore, ControlMediaManager* mediaManager,
+                                        AudioIO* audio)
     : side (sideIndex == 1 ? 1 : 0),
+      store (settingsStore),
       manager (mediaManager),
+      phaseMeter (std::make_unique<ExternalControlPhaseMeter> (static_cast<std::uint8_t> (side), store)),
+      qualityMeter (std::make_unique<ExternalControlVuMeter> (static_cast<std::uint8_t> (side), store)),
       turntable (std::make_unique<DeckComponent> (side == 1, store))
 {
-    if (auto* layout = maquillage::LayoutManager::getInstance())
+    // The switcher is missing while it is made and after shutdown deleted it.
+    if (auto* switcher = ExternalControlLayoutSwitcher::getInstance())
+        switcher->attach (store);
+
+    auto* layout = maquillage::LayoutManager::getInstance();
+
+    if (audio != nullptr)
+    {
+        firstButton = std::make_unique<DeckControlButton> (static_cast<std::uint8_t> (side), true, store, *audio);
+        secondButton = std::make_unique<DeckControlButton> (static_cast<std::uint8_t> (side), false, store, *audio);
+
+        if (layout != nullptr)
+        {
+            layout->registerNativeComponent (firstButton.get(), buttonIdOf (side, true));
+            layout->registerNativeComponent (secondButton.get(), buttonIdOf (side, false));
+        }
+    }
+
+    if (manager != nullptr)
+        manager->addPhaseMeterDisplay (phaseMeter.get(), side);
+
+    if (layout != nullptr)
+        layout->registerNativeComponent (qualityMeter.get(), qualityMeterIdOf (side));
+
+    if (manager != nullptr)
+        manager->setVuMeterListener (qualityMeter.get(), side);
+
+    if (layout != nullptr)
         layout->registerNativeComponent (turntable.get(), elementIdOf (side));
 
     if (manager != nullptr)
         manager->registerTurntableView (turntable.get(), side);
 
-    turntable->setPhaseMeterDisplay (phaseMeterDisplay);
+    turntable->setPhaseMeterDisplay (phaseMeter.get());
 }
 
 ExternalControlHud::~ExternalControlHud()
 {
     // First out of the audio thread's reach, then gone.
     if (manager != nullptr)
+    {
+        manager->removePhaseMeterDisplay (phaseMeter.get(), side);
+        manager->setVuMeterListener (nullptr, side);
         manager->unregisterTurntableView (turntable.get());
+    }
 
+    if (auto* switcher = ExternalControlLayoutSwitcher::getInstanceWithoutCreating())
+        switcher->detach (store);
+
+    turntable->setPhaseMeterDisplay (nullptr);
     turntable.reset();
+    firstButton.reset();
+    secondButton.reset();
+    qualityMeter.reset();
+    phaseMeter.reset();
+}
+
+void ExternalControlHud::activeChanged (tracks_db::AutoPlaylistController*, bool running)
+{
+    for (auto* button : { firstButton.get(), secondButton.get() })
+        if (button != nullptr)
+            button->update (! running);
 }
 
 } // namespace velqa

@@ -2,6 +2,7 @@
 
 #include "core/Realtime.h"
 #include "settings/SettingsListener.h"
+#include "tracks-db/AutoPlaylistController.h"
 #include "velqa/ui/player/TurntableTimecodeView.h"
 #include "velqa/ui/widgets/RefreshManager.h"
 #include "vmod/DeckViews.h"
@@ -120,31 +121,51 @@ private:
     JUCE_DECLARE_NON_COPYABLE (SimpleDeckArtworkComponent)
 };
 
+class AudioIO;
 class ControlMediaManager;
+class DeckControlButton;
+class ExternalControlPhaseMeter;
+class ExternalControlVuMeter;
 
-/** One side (0 left, 1 right) of the external-control display: it owns the side's turntable,
-    registered with the skin as "extControlLeft" or "extControlRight" and, when there is a
-    control media manager, as that side's turntable, drawing the side's phase meter display
-    (not owned; null for none).
+/** The head-up display of one timecode control deck (0 the left input, 1 the right), as the
+    skin shows it: the two deck-control buttons ("aDeck1"/"bDeck1", "aDeck2"/"bDeck2"), the
+    phase meter, the quality meter ("qualityMeter1", "qualityMeter2") and the turntable
+    ("extControlLeft", "extControlRight"), which draws the phase meter. With a control media
+    manager, the phase meter is one of the side's displays, the quality meter the side's VU
+    meter and the turntable the side's view. Without an audio front end there are no
+    deck-control buttons. It makes sure the layout switcher exists and attaches the store to it.
 
-    Its destruction unregisters the turntable from the manager before deleting it, so that the
-    audio thread, which may still be decoding, never reaches a deleted view. The manager must
-    outlive the display. Message thread. */
-class ExternalControlHud
+    Its destruction takes every component back from the manager before deleting it, so that
+    the audio thread, which may still be decoding, never reaches a deleted one. The manager
+    and the store must outlive the display. Message thread. */
+class ExternalControlHud : public tracks_db::AutoPlaylistControllerListener
 {
 public:
-    ExternalControlHud (int side, settings::SettingsManager& store, ControlMediaManager* manager,
-                        juce::Component* phaseMeterDisplay = nullptr);
-    ~ExternalControlHud();
+    ExternalControlHud (int side, settings::SettingsManager& store, ControlMediaManager* manager, AudioIO* audio);
+    ~ExternalControlHud() override;
+
+    /** While automatic playback runs, the deck-control buttons are disabled; afterwards they
+        take their settings again. */
+    void activeChanged (tracks_db::AutoPlaylistController* controller, bool running) override;
 
     int getSide() const noexcept { return side; }
     DeckComponent& getTurntable() noexcept { return *turntable; }
+    ExternalControlPhaseMeter& getPhaseMeter() noexcept { return *phaseMeter; }
+    ExternalControlVuMeter& getQualityMeter() noexcept { return *qualityMeter; }
+    /** The button of deck A (first) or deck B; null without an audio front end. */
+    DeckControlButton* getDeckButton (bool deckA) const noexcept { return deckA ? firstButton.get() : secondButton.get(); }
 
     static juce::String elementIdOf (int side) { return side == 0 ? "extControlLeft" : "extControlRight"; }
+    static juce::String buttonIdOf (int side, bool deckA) { return (deckA ? "aDeck" : "bDeck") + juce::String (side + 1); }
+    static juce::String qualityMeterIdOf (int side) { return "qualityMeter" + juce::String (side + 1); }
 
 private:
     const int side;
+    settings::SettingsManager& store;
     ControlMediaManager* manager;
+    std::unique_ptr<DeckControlButton> firstButton, secondButton;
+    std::unique_ptr<ExternalControlPhaseMeter> phaseMeter;
+    std::unique_ptr<ExternalControlVuMeter> qualityMeter;
     std::unique_ptr<DeckComponent> turntable;
 
     JUCE_DECLARE_NON_COPYABLE (ExternalControlHud)

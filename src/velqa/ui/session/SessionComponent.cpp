@@ -129,7 +129,8 @@ SessionComponent::SessionComponent (control::Controllable* parentControllable, s
     sessionProcessor->setControlMediaManager (controlMediaManager.get());
 
     for (int side = 0; side < 2; ++side)
-        huds[static_cast<std::size_t> (side)] = std::make_unique<ExternalControlHud> (side, store, controlMediaManager.get());
+        huds[static_cast<std::size_t> (side)] = std::make_unique<ExternalControlHud> (side, store, controlMediaManager.get(),
+                                                                                     AudioIO::getInstance());
 
     for (int deck = 2; deck < 4; ++deck)
     {
@@ -247,6 +248,11 @@ SessionComponent::~SessionComponent()
     store.removeListener (this);
 
     externalControlDevice.reset();
+
+    if (autoPlay != nullptr)
+        for (auto& hud : huds)
+            autoPlay->removeListener (hud.get());
+
     // Each HUD takes its turntable out of the control-media manager's reach before deleting it.
     huds = {};
     artworkViews = {};
@@ -480,6 +486,10 @@ void SessionComponent::connectAutoPlay (vmod::AutoPlayController& controller)
 
     for (auto& sampler : samplerViews)
         controller.addListener (sampler.get());
+
+    for (auto& hud : huds)
+        if (hud != nullptr)
+            controller.addListener (hud.get());
 
     if (auto* syncer = Syncer::getInstance())
         controller.addListener (syncer);

@@ -359,6 +359,13 @@ TEST_F (Desk, TheCollectionPanelsControllersFollowTheDecks)
     EXPECT_EQ (std::find (listeners.begin(), listeners.end(), desk().getDeckView (2)), listeners.end());
     EXPECT_NE (std::find (listeners.begin(), listeners.end(), desk().getMixerPanel()), listeners.end())
         << "the mixer locks its crossfaders while the automatic player runs";
+    for (int side = 0; side < 2; ++side)
+    {
+        auto* hud = static_cast<tracks_db::AutoPlaylistControllerListener*> (desk().getExternalControlHud (side));
+        EXPECT_NE (std::find (listeners.begin(), listeners.end(), hud), listeners.end())
+            << "side " << side << ": the HUD's deck buttons wait while the automatic player runs";
+        ASSERT_NE (desk().getExternalControlHud (side)->getDeckButton (true), nullptr) << "the session has a front end";
+    }
     for (int n = 0; n < 4; ++n)
     {
         EXPECT_EQ (history.players[static_cast<std::size_t> (n)].getValue().get(), static_cast<vmod::Player*> (velqa::getPlayer (n)));

@@ -181,8 +181,7 @@ TEST_F (Turntables, EachSidesDisplayRegistersItsTurntableAndLetsItGoBeforeDeleti
 {
     velqa::ConcreteControlMediaManager media (store, {});
     {
-        juce::Component leftMeter;
-        velqa::ExternalControlHud leftHud (0, store, &media, &leftMeter), rightHud (1, store, &media);
+        velqa::ExternalControlHud leftHud (0, store, &media, nullptr), rightHud (1, store, &media, nullptr);
         EXPECT_EQ (velqa::ExternalControlHud::elementIdOf (0), "extControlLeft");
         EXPECT_EQ (velqa::ExternalControlHud::elementIdOf (1), "extControlRight");
         EXPECT_FALSE (leftHud.getTurntable().isRightSide());
@@ -190,14 +189,13 @@ TEST_F (Turntables, EachSidesDisplayRegistersItsTurntableAndLetsItGoBeforeDeleti
         EXPECT_EQ (media.getTurntableView (0), &leftHud.getTurntable());
         EXPECT_EQ (media.getTurntableView (1), &rightHud.getTurntable());
         EXPECT_TRUE (leftHud.getTurntable().isVisible()) << "registering shows the turntable";
-        EXPECT_EQ (leftHud.getTurntable().getAnimationView().getPhaseMeterDisplay(), &leftMeter);
     }
 
     EXPECT_EQ (media.getTurntableView (0), nullptr);
     EXPECT_EQ (media.getTurntableView (1), nullptr);
 
     // Without a manager the display still builds its turntable.
-    velqa::ExternalControlHud alone (1, store, nullptr);
+    velqa::ExternalControlHud alone (1, store, nullptr, nullptr);
     EXPECT_TRUE (alone.getTurntable().isRightSide());
 }
 
