@@ -1,6 +1,7 @@
 #include "velqa/ui/sampler/StripView.h"
 
 #include "lube/objects/ImageObject.h"
+#include "lube/types/ObjectType.h"
 #include "tracks/Track.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
 #include "tracks/TrackPropertyIds.h"
