@@ -27,6 +27,13 @@ std::unique_ptr<AudioPeakSampleBuffer> copyPeakRows (const tracks_db::PeakData& 
     return buffer;
 }
 
+std::unique_ptr<AudioPeakSampleBuffer> copySegmentPeakRows (const tracks_db::PeakData& data, int channels, double startMs,
+                                                            double lengthMs, double sampleRate)
+{
+    const auto extract = data.createExtract ({ startMs, lengthMs }, sampleRate);
+    return extract != nullptr ? copyPeakRows (*extract, channels) : nullptr;
+}
+
 NewPeakTimeLine::NewPeakTimeLine (bool shouldCache) : cached (shouldCache) {}
 
 NewPeakTimeLine::~NewPeakTimeLine()
