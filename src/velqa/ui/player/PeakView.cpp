@@ -4,6 +4,7 @@
 #include "tracks-db/AnalysisResult.h"
 #include "tracks-db/CollectionTrack.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
+#include "velqa/engine/media/MediaSource.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/krelix/Module.h"
 #include "velqa/ui/player/WaveformColours.h"
@@ -103,10 +104,10 @@ void PeakView::updatePeaks (tracks_db::AnalysisResult* result, double fraction)
     if (data != nullptr && data->entryCount > 0)
     {
         peaks.setPeakGrain (data->resolutionMs);
-        buffer = copyPeakRows (*data, 2);
+        buffer = isSegment ? copySegmentPeakRows (*data, 2, segmentStart, segmentLength, segmentSampleRate) : copyPeakRows (*data, 2);
     }
 
-    peaks.setAnalysis (result, 1 << std::clamp (deck.getDeckIndex(), 0, 3), 0.0);
+    peaks.setAnalysis (result, 1 << std::clamp (deck.getDeckIndex(), 0, 3), isSegment ? segmentStart : 0.0);
 
     const auto* sent = buffer.get();
     const int filled = buffer != nullptr ? static_cast<int> (std::nearbyint (fraction * buffer->getNumSamples())) : 0;
@@ -114,6 +115,14 @@ void PeakView::updatePeaks (tracks_db::AnalysisResult* result, double fraction)
 
     if (fraction >= 1.0)
         sendPeaksToRemote (sent);
+}
+
+void PeakView::setSegment (bool segment, double startMs, double lengthMs, double sampleRate)
+{
+    isSegment = segment;
+    segmentStart = segment ? std::max (0.0, startMs) : 0.0;
+    segmentLength = segment ? std::max (0.0, lengthMs) : 0.0;
+    segmentSampleRate = segment ? sampleRate : 0.0;
 }
 
 void PeakView::sendPeaksToRemote (const AudioPeakSampleBuffer* buffer)
@@ -260,7 +269,11 @@ void PeakView::trackChanged (Player*)
     auto track = deck.getLoadedTrack();
     auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track.get());
     if (collectionTrack != nullptr)
+    {
+        auto* media = deck.getMediaSource();
+        setSegment (deck.isSegmentOfFile(), deck.getSegmentStart(), deck.getSegmentLength(), media != nullptr ? media->getSampleRate() : 0.0);
         updatePeaks (collectionTrack->getAnalysisResult (true).get(), 1.0);
+    }
     else
         peaks.setAnalysis (nullptr, 255, 0.0);
 

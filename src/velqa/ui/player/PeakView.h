@@ -52,6 +52,10 @@ public:
     /** Loads or refreshes the waveform from the result's peaks; fraction (0..1) is how much
         of them is filled. */
     void updatePeaks (tracks_db::AnalysisResult* result, double fraction);
+    /** Whether the deck plays a segment of a longer file, and where (ms) at which sample rate:
+        the overview then draws only the segment's peaks, with colours from its place in the
+        file. Read from the deck on every load. */
+    void setSegment (bool isSegment, double startMs, double lengthMs, double sampleRate);
     /** Sends the buffer's first channel as the tablet's peak count of bytes scaled to 255
         (decks A and B only); without a buffer an empty set. */
     void sendPeaksToRemote (const AudioPeakSampleBuffer* buffer);
@@ -123,6 +127,8 @@ private:
     bool collectionShown = false;
     NewPeakTimeLine peaks { true };
     PeaksArea peaksArea { peaks };
+    bool isSegment = false;
+    double segmentStart = 0.0, segmentLength = 0.0, segmentSampleRate = 0.0;
     core::Segment loadedRange;
     bool loadComplete = true;
     bool endOfTrackWarning = false;

@@ -2,6 +2,7 @@
 
 #include "tracks-db/CollectionTrack.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
+#include "velqa/engine/media/MediaSource.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/ui/player/NewPeakTimeLine.h"
 #include "velqa/ui/player/PeakResampler.h"

@@ -1,3 +1,4 @@
+#include "tracks-db/AnalysisResult.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/ui/mixer/LoadingBar.h"
@@ -147,6 +148,35 @@ TEST_F (Overview, LoadingBarFillsFromTheTopLeft)
             for (int y = 0; y < 5; ++y)
                 ASSERT_EQ (image.getPixelAt (x, y).getAlpha() == 255, c.filled.contains (x, y)) << x << "," << y << " " << c.progress;
     }
+}
+
+TEST_F (Overview, ASegmentOfALongerFileDrawsOnlyItsOwnPeaks)
+{
+    std::vector<std::uint8_t> rows[5];
+    const std::uint8_t* channels[5];
+    for (int c = 0; c < 5; ++c)
+    {
+        rows[c].resize (100);
+        for (int i = 0; i < 100; ++i)
+            rows[c][(size_t) i] = static_cast<std::uint8_t> (c == 0 ? i : 0);
+        channels[c] = rows[c].data();
+    }
+    core::Ref<tracks_db::AnalysisResult> result (new tracks_db::AnalysisResult());
+    result->setPeaks (channels, 100, 5.0);
+
+    // 100 ms from 200 ms on, at 48 kHz: grains 40 to 59.
+    view.setSegment (true, 200.0, 100.0, 48000.0);
+    view.updatePeaks (result.get(), 0.5);
+    const auto* buffer = view.getPeaks().getPeakBuffer();
+    ASSERT_NE (buffer, nullptr);
+    ASSERT_EQ (buffer->getNumSamples(), 20);
+    EXPECT_EQ (buffer->getChannel (0)[0], 40);
+    EXPECT_EQ (buffer->getChannel (0)[19], 59);
+
+    view.setSegment (false, 0.0, 0.0, 0.0);
+    view.updatePeaks (result.get(), 1.0);
+    EXPECT_EQ (view.getPeaks().getPeakBuffer()->getNumSamples(), 100);
+    view.getPeaks().setAnalysis (nullptr, 255, 0.0);
 }
 
 } // namespace
