@@ -76,8 +76,6 @@ private:
     int computeColumns (int columnCount, int firstTrackPixel, int trackPixels);
     void drawColumns (juce::Image::BitmapData& pixels, int x0, int height, int firstTrackPixel, int trackPixels);
 
-    juce::Colour colourAt (int sampleIndex) const;
-
     core::Ref<tracks_db::AnalysisResult> analysis;
     int colourMode = 255;
     double timeOffset = 0.0;
