@@ -36,8 +36,38 @@ PeakView::PeakView (Player& player) : deck (player), store (player.getFollowedSe
 
     peaks.setRefreshStep (2);
     peaks.setPeakGrain (peakGrainMs);
-    addAndMakeVisible (peaksArea);
+
+    for (int i = 0; i < 9; ++i)
+        cueMarkers[(std::size_t) i] = std::make_unique<CueMarkerTimeLine> (i, true);
+
+    layers.addLayer (&peaks);
+    layers.addLayer (&beatMarkers);
+    layers.addLayer (&playedShade);
+    layers.addLayer (&subGrid);
+    layers.addLayer (&activeLoop);
+    for (int i = 1; i < 9; ++i)
+        layers.addLayer (cueMarkers[(std::size_t) i].get());
+    layers.addLayer (cueMarkers[0].get());
+
+    for (auto& marker : cueMarkers)
+        deck.addListener (marker.get());
+    for (PlayerListener* listener : std::initializer_list<PlayerListener*> { &activeLoop, &subGrid, &beatMarkers })
+        deck.addListener (listener);
+
+    // The overview never scrolls: its window is the whole track. Clicks are the view's.
+    addAndMakeVisible (overviewPlayer);
+    addChildComponent (slipPlayer);
     addChildComponent (progressBar);
+    overviewPlayer.setInterceptsMouseClicks (false, false);
+    slipPlayer.setInterceptsMouseClicks (false, false);
+    overviewPlayer.setTimeLine (&layers);
+    overviewPlayer.setScrollMode (0, 0.0, 1.0);
+    overviewPlayer.setReversed (deck.isReversed());
+    slipPlayer.setScrollMode (0);
+    slipPlayer.setReversed (false);
+    auto slipHead = std::make_unique<PlayHead>();
+    slipHead->setColour (loadingColour);
+    slipPlayer.setPlayHead (std::move (slipHead));
 }
 
 PeakView::~PeakView()
@@ -46,6 +76,22 @@ PeakView::~PeakView()
         store->removeListener (this);
     quantizeBlinker.stopBlinking();
     endBlinker.stopBlinking();
+
+    overviewPlayer.setTimeLine (nullptr);
+    slipPlayer.setTimeLine (nullptr);
+    layers.removeLayer (&peaks);
+    layers.removeLayer (&beatMarkers);
+    layers.removeLayer (&playedShade);
+    layers.removeLayer (&subGrid);
+    layers.removeLayer (&activeLoop);
+    for (auto& marker : cueMarkers)
+        layers.removeLayer (marker.get());
+
+    for (auto& marker : cueMarkers)
+        deck.removeListener (marker.get());
+    for (PlayerListener* listener : std::initializer_list<PlayerListener*> { &activeLoop, &subGrid, &beatMarkers })
+        deck.removeListener (listener);
+
     peaks.setAnalysis (nullptr, 255, 0.0);
 }
 
@@ -94,6 +140,14 @@ void PeakView::settingChanged (settings::SettingsManager* manager, int key)
 {
     if (key == layoutSetting && manager != nullptr)
         setLayoutFlags (manager->getProperty (key).getInt());
+
+    // The cue point stays white whatever the setting.
+    if (key == locatorColorsSetting)
+    {
+        for (int i = 1; i < 9; ++i)
+            cueMarkers[(std::size_t) i]->getMarker().refreshColour();
+        activeLoop.notifyRangeChanged ({});
+    }
 }
 
 void PeakView::updatePeaks (tracks_db::AnalysisResult* result, double fraction)
@@ -202,19 +256,82 @@ void PeakView::resized()
     }
 
     playerBounds = { 0, y, getWidth(), std::max (0, h) };
-    peaksArea.setBounds (playerBounds);
+    overviewPlayer.setBounds (playerBounds);
+    slipPlayer.setBounds (playerBounds);
+    updateTimeScale();
+}
 
+void PeakView::updateTimeScale()
+{
     const double length = getWidth() > 0 ? deck.getLength() : 0.0;
     peaks.setTrackLength (length);
     peaks.setHidden (length == 0.0);
+
     if (length != 0.0)
-        peaks.setTimeScale (length / getWidth());
+    {
+        const double scale = length / getWidth();
+        layers.setTimeScale (scale);
+        peaks.setTimeScale (scale);
+        overviewPlayer.setZoom (scale);
+        slipPlayer.setZoom (scale);
+    }
 }
 
-void PeakView::PeaksArea::paint (juce::Graphics& g)
+void PeakView::updatePlayedShade()
 {
-    if (layer.getTrackLength() > 0.0)
-        layer.paintIfVisible (g, getLocalBounds(), 0.0, layer.getTrackLength());
+    // Looping: the loop; reversed: what lies behind; otherwise what is still to play.
+    if (! deck.hasMedia())
+    {
+        playedShade.setRange ({});
+        return;
+    }
+
+    const double position = deck.getPosition();
+    const auto loop = deck.getCurrentLoop();
+
+    if (loop.isDefined() && loop.isActive())
+        playedShade.setRange ({ loop.getStart(), loop.getLength() });
+    else if (deck.isReversed())
+        playedShade.setRange ({ 0.0, position });
+    else
+        playedShade.setRange ({ position, std::max (0.0, deck.getLength() - position) });
+}
+
+void PeakView::updateLoopColour()
+{
+    const int index = deck.getSavedLoopIndex();
+    activeLoop.setColourIndex (index >= 0 ? index + 1 : -1);
+}
+
+void PeakView::positionChanged (Player*, double positionMs)
+{
+    overviewPlayer.setCurrentTime (positionMs);
+    updatePlayedShade();
+}
+
+void PeakView::directionChanged (Player*, bool forward)
+{
+    overviewPlayer.setReversed (! forward);
+    updatePlayedShade();
+}
+
+void PeakView::activeLoopChanged (Player*, Loop)
+{
+    updatePlayedShade();
+    updateLoopColour();
+}
+
+void PeakView::slipStateChanged (Player*, bool, bool slipRunning)
+{
+    const bool turnedVisible = slipRunning && ! slipPlayer.isVisible();
+    slipPlayer.setVisible (slipRunning);
+    if (turnedVisible)
+        resized();
+}
+
+void PeakView::slipPositionChanged (Player*, double positionMs)
+{
+    slipPlayer.setCurrentTime (positionMs);
 }
 
 juce::Colour PeakView::deckColour() const
@@ -279,6 +396,7 @@ void PeakView::trackChanged (Player*)
 
     resized();
     repaint();
+    updatePlayedShade();
 }
 
 void PeakView::endOfTrackAlarmChanged (Player*, bool on)

@@ -22,6 +22,9 @@ struct Overview : zindo::test::GuiTest
     {
         vsp::initialise();
         view.setSize (400, 40);
+        // These cases look at what the view paints itself: without media the played shade
+        // would darken the whole strip under it.
+        view.getPlayedShade().setHidden (true);
     }
 
     juce::Image render()
@@ -104,13 +107,14 @@ TEST_F (Overview, TheQuantizeFrameShowsOnlyWithTheCollectionFlag)
 {
     view.startQuantizeBlink();
     EXPECT_TRUE (view.isQuantizeBlinking());
-    EXPECT_EQ (render().getPixelAt (0, 20).getAlpha(), 0);
+    // The right edge: the play head stands at the left one.
+    EXPECT_EQ (render().getPixelAt (399, 20).getAlpha(), 0);
 
     view.setLayoutFlags (PeakView::collectionShownFlag); // turned on while blinking: starts it
-    EXPECT_EQ (render().getPixelAt (0, 20), juce::Colour (0xfff0c830));
+    EXPECT_EQ (render().getPixelAt (399, 20), juce::Colour (0xfff0c830));
 
     view.stopQuantizeBlink();
-    EXPECT_EQ (render().getPixelAt (0, 20).getAlpha(), 0);
+    EXPECT_EQ (render().getPixelAt (399, 20).getAlpha(), 0);
 }
 
 TEST_F (Overview, OnlyDecksAAndBSendPeaksScaledToFullHeight)
@@ -177,6 +181,33 @@ TEST_F (Overview, ASegmentOfALongerFileDrawsOnlyItsOwnPeaks)
     view.updatePeaks (result.get(), 1.0);
     EXPECT_EQ (view.getPeaks().getPeakBuffer()->getNumSamples(), 100);
     view.getPeaks().setAnalysis (nullptr, 255, 0.0);
+}
+
+TEST_F (Overview, TheLayersStackBottomFirstAndTheSlipHeadShowsOnlyWhileASlipRuns)
+{
+    auto& layers = view.getLayers();
+    EXPECT_EQ (layers.getNumLayers(), 14); // peaks, beat marks, shade, sub-grid, loop, 8 locators, cue
+    EXPECT_EQ (view.getOverviewPlayer().getTimeLine(), &layers);
+    EXPECT_EQ (view.getOverviewPlayer().getScrollMode(), 0);
+    EXPECT_NE (view.getOverviewPlayer().getPlayHead(), nullptr);
+    EXPECT_EQ (view.getCueMarker (0).getIndex(), 0);
+    EXPECT_EQ (view.getCueMarker (8).getIndex(), 8);
+    EXPECT_EQ (view.getOverviewPlayer().getBounds(), view.getPlayerBounds());
+
+    // Without media the played part is empty.
+    view.positionChanged (&deck, 1000.0);
+    EXPECT_EQ (view.getPlayedShade().getRange(), core::Segment());
+
+    EXPECT_FALSE (view.getSlipPlayer().isVisible());
+    view.slipStateChanged (&deck, true, false);
+    EXPECT_FALSE (view.getSlipPlayer().isVisible()) << "slip mode alone";
+    view.slipStateChanged (&deck, true, true);
+    EXPECT_TRUE (view.getSlipPlayer().isVisible());
+    EXPECT_EQ (view.getSlipPlayer().getBounds(), view.getPlayerBounds());
+    view.slipPositionChanged (&deck, 2500.0);
+    EXPECT_DOUBLE_EQ (view.getSlipPlayer().getCurrentTime(), 2500.0);
+    view.slipStateChanged (&deck, true, false);
+    EXPECT_FALSE (view.getSlipPlayer().isVisible());
 }
 
 } // namespace
