@@ -1,6 +1,7 @@
 #include "velqa/ui/player/PeakView.h"
 
 #include "settings/SettingsManager.h"
+#include "task/Task.h"
 #include "tracks-db/AnalysisResult.h"
 #include "tracks-db/CollectionTrack.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
@@ -76,6 +77,7 @@ PeakView::~PeakView()
         store->removeListener (this);
     quantizeBlinker.stopBlinking();
     endBlinker.stopBlinking();
+    followTrack (nullptr);
 
     overviewPlayer.setTimeLine (nullptr);
     slipPlayer.setTimeLine (nullptr);
@@ -161,7 +163,7 @@ void PeakView::updatePeaks (tracks_db::AnalysisResult* result, double fraction)
         buffer = isSegment ? copySegmentPeakRows (*data, 2, segmentStart, segmentLength, segmentSampleRate) : copyPeakRows (*data, 2);
     }
 
-    peaks.setAnalysis (result, 1 << std::clamp (deck.getDeckIndex(), 0, 3), isSegment ? segmentStart : 0.0);
+    peaks.setAnalysis (result, getWaveformDeck(), isSegment ? segmentStart : 0.0);
 
     const auto* sent = buffer.get();
     const int filled = buffer != nullptr ? static_cast<int> (std::nearbyint (fraction * buffer->getNumSamples())) : 0;
@@ -383,13 +385,13 @@ void PeakView::trackChanged (Player*)
     peaks.setPeakGrain (peakGrainMs);
     progressBar.setVisible (false);
 
-    auto track = deck.getLoadedTrack();
-    auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track.get());
-    if (collectionTrack != nullptr)
+    followTrack (deck.getLoadedTrack());
+
+    if (auto result = collectionAnalysis())
     {
         auto* media = deck.getMediaSource();
         setSegment (deck.isSegmentOfFile(), deck.getSegmentStart(), deck.getSegmentLength(), media != nullptr ? media->getSampleRate() : 0.0);
-        updatePeaks (collectionTrack->getAnalysisResult (true).get(), 1.0);
+        updatePeaks (result.get(), 1.0);
     }
     else
         peaks.setAnalysis (nullptr, 255, 0.0);
@@ -397,6 +399,60 @@ void PeakView::trackChanged (Player*)
     resized();
     repaint();
     updatePlayedShade();
+}
+
+void PeakView::followTrack (const core::Ref<tracks::Track>& newTrack)
+{
+    if (auto* previous = dynamic_cast<tracks_db::CollectionTrack*> (track.get()))
+    {
+        static_cast<task::TaskNotifier*> (previous)->removeListener (static_cast<task::TaskListener*> (this));
+        peaks.setAnalysis (nullptr, getWaveformDeck(), 0.0);
+    }
+    if (followedAnalysis != nullptr)
+        followedAnalysis->removeListener (this);
+    followedAnalysis = nullptr;
+
+    track = newTrack;
+
+    if (auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track.get()))
+    {
+        static_cast<task::TaskNotifier*> (collectionTrack)->addListener (static_cast<task::TaskListener*> (this));
+        followedAnalysis = collectionTrack->getAnalysisResult (true);
+        if (followedAnalysis != nullptr)
+            followedAnalysis->addListener (this);
+    }
+}
+
+core::Ref<tracks_db::AnalysisResult> PeakView::collectionAnalysis() const
+{
+    return dynamic_cast<tracks_db::CollectionTrack*> (track.get()) != nullptr ? followedAnalysis : nullptr;
+}
+
+void PeakView::analysisResultChanged (tracks_db::AnalysisResult*, int changes)
+{
+    if ((changes & tracks_db::AnalysisResult::peaksChange) == 0)
+        return;
+
+    if (auto result = collectionAnalysis())
+    {
+        updatePeaks (result.get(), 1.0);
+        resized();
+    }
+}
+
+void PeakView::waveformColoursChanged (const BandColours&)
+{
+    peaks.invalidateImage();
+    peaks.notifyRangeChanged ({});
+
+    if (auto result = collectionAnalysis())
+        updatePeaks (result.get(), 1.0);
+}
+
+int PeakView::getWaveformDeck() const
+{
+    const int index = deck.getDeckIndex();
+    return index >= 0 && index < 4 ? 1 << index : 255;
 }
 
 void PeakView::endOfTrackAlarmChanged (Player*, bool on)

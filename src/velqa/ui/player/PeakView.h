@@ -3,12 +3,16 @@
 #include "core/Ref.h"
 #include "core/Segment.h"
 #include "settings/SettingsListener.h"
+#include "task/TaskListener.h"
+#include "tracks-db/AnalysisResult.h"
+#include "tracks/Track.h"
 #include "velqa/engine/player/PlayerListener.h"
 #include "velqa/ui/mixer/LoadingBar.h"
 #include "velqa/ui/player/BeatGridLayers.h"
 #include "velqa/ui/player/NewPeakTimeLine.h"
 #include "velqa/ui/player/TimeLineLayers.h"
 #include "velqa/ui/player/TimeLinePlayer.h"
+#include "velqa/ui/player/WaveformColours.h"
 #include "vice/Blinker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,6 +40,9 @@ class AudioPeakSampleBuffer;
     to the tablet remote once the analysis is complete. Message thread. Not copyable. */
 class PeakView : public juce::Component,
                  public PlayerListener,
+                 public WaveformColoursListener,
+                 public task::TaskListener,
+                 public tracks_db::AnalysisResultListener,
                  public settings::SettingsListener
 {
 public:
@@ -114,6 +121,18 @@ public:
     void settingChanged (settings::SettingsManager* manager, int key) override;
     void availableRegionChanged (Player*, double start, double length, bool complete) override;
     void slipStateChanged (Player*, bool slipMode, bool slipRunning) override;
+
+    /** The analysis task of the loaded collection track: its progress shows the bar. */
+    void taskStarted (task::Task*) override { analysisStarted(); }
+    void taskAborted (task::Task*) override { analysisFinished(); }
+    void taskFinished (task::Task*) override { analysisFinished(); }
+    void taskProgressChanged (task::Task*, float percent) override { analysisProgress (percent); }
+    /** New peaks of the loaded collection track's analysis are drawn again. */
+    void analysisResultChanged (tracks_db::AnalysisResult* result, int changes) override;
+    /** A new colour scheme: the picture is drawn again with the track's colours. */
+    void waveformColoursChanged (const BandColours& colours) override;
+    /** The deck's identifier (1, 2, 4, 8), 255 without one. */
+    int getWaveformDeck() const override;
     void slipPositionChanged (Player*, double positionMs) override;
 
 private:
@@ -125,12 +144,17 @@ private:
     };
 
     void updatePlayedShade();
+    void followTrack (const core::Ref<tracks::Track>& newTrack);
+    /** The loaded track's analysis when it is a collection track; null otherwise. */
+    core::Ref<tracks_db::AnalysisResult> collectionAnalysis() const;
     void updateLoopColour();
     void updateTimeScale();
     void moveDeckTo (float x);
     juce::Colour deckColour() const;
 
     Player& deck;
+    core::Ref<tracks::Track> track;
+    core::Ref<tracks_db::AnalysisResult> followedAnalysis;
     settings::SettingsManager* store = nullptr;
     Blinking quantizeBlinker { *this };
     Blinking endBlinker { *this };

@@ -56,7 +56,8 @@ TEST_F (Overview, AReadingTrackShowsItsLoadedPartAsALineAbove)
 
 TEST_F (Overview, AnalysisShowsItsBarAndText)
 {
-    view.analysisProgress (40.0);
+    // The loaded track's analysis task reports its progress in percent.
+    view.taskProgressChanged (nullptr, 40.0f);
     EXPECT_TRUE (view.getProgressBar().isVisible());
     EXPECT_EQ (view.getProgressBar().getBounds(), juce::Rectangle<int> (0, 0, 400, 5));
     EXPECT_EQ (view.getPlayerBounds(), juce::Rectangle<int> (0, 5, 400, 35));
@@ -71,7 +72,7 @@ TEST_F (Overview, AnalysisShowsItsBarAndText)
     EXPECT_GT (light, 20);
     EXPECT_EQ (image.getPixelAt (20, 17).getAlpha(), 0);
 
-    view.analysisFinished();
+    view.taskFinished (nullptr);
     EXPECT_FALSE (view.getProgressBar().isVisible());
     EXPECT_EQ (view.getPlayerBounds(), juce::Rectangle<int> (0, 0, 400, 40));
 }
@@ -187,6 +188,7 @@ TEST_F (Overview, TheLayersStackBottomFirstAndTheSlipHeadShowsOnlyWhileASlipRuns
 {
     auto& layers = view.getLayers();
     EXPECT_EQ (layers.getNumLayers(), 14); // peaks, beat marks, shade, sub-grid, loop, 8 locators, cue
+    EXPECT_EQ (view.getWaveformDeck(), 1);
     EXPECT_EQ (view.getOverviewPlayer().getTimeLine(), &layers);
     EXPECT_EQ (view.getOverviewPlayer().getScrollMode(), 0);
     EXPECT_NE (view.getOverviewPlayer().getPlayHead(), nullptr);
