@@ -179,7 +179,7 @@ void VeriDorozor::detachClocks()
     }
 }
 
-std::vector<BeatGridControllerListener*> VeriDorozor::getLaneListeners (int deckIdentifier)
+std::vector<BeatGridLayerBase*> VeriDorozor::getLaneListeners (int deckIdentifier)
 {
     for (int i = 0; i < 4; ++i)
         if (deckIdentifier == (1 << i))

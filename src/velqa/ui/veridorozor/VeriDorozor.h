@@ -89,8 +89,8 @@ public:
     void attachDeckClocks();
 
     /** The beat-grid controller listeners of the lane of the deck identifier (1, 2, 4, 8):
-        its beat-grid layer. Empty for any other value. */
-    std::vector<BeatGridControllerListener*> getLaneListeners (int deckIdentifier);
+        its beat-grid layer (the peak layer draws no grid). Empty for any other value. */
+    std::vector<BeatGridLayerBase*> getLaneListeners (int deckIdentifier);
 
     /** Whether only lanes A and B show, facing each other. */
     bool isTwoLanes() const noexcept { return twoLanes; }

@@ -121,4 +121,32 @@ TEST (PeakSampler, ValuesOverFullScaleAreHeldAtTheTopOfAByte)
     EXPECT_EQ (row (buffer, 1)[1], 255);
 }
 
+TEST (PeakSampler, EachBlockHoldsItsOwnPeakAndASecondRunStartsAfresh)
+{
+    // Blocks of 100 samples: a loud block, then quiet ones.
+    PeakSampleWriter writer;
+    AudioPeakSampleBuffer buffer (2, 4);
+    std::vector<float> stream (300, 0.2f);
+    std::fill_n (stream.begin(), 100, 0.9f);
+    ASSERT_TRUE (writer.start (4, 44100.0, &buffer, 100));
+    writer.process (stream.data(), 300);
+    const int quiet = (int) std::trunc (0.2f * 255.0f);
+    EXPECT_EQ (row (buffer, 0), (std::vector<int> { 0, (int) std::trunc (0.9f * 255.0f), quiet, quiet }));
+    const auto firstOnsets = row (buffer, 1);
+    EXPECT_EQ (firstOnsets[2], 0) << "a falling envelope does not rise";
+
+    // The same quiet stream from a new start reads as a fresh writer's would.
+    const std::vector<float> calm (300, 0.2f);
+    ASSERT_TRUE (writer.start (4, 44100.0, &buffer, 100));
+    writer.process (calm.data(), 300);
+    PeakSampleWriter fresh;
+    AudioPeakSampleBuffer expected (2, 4);
+    ASSERT_TRUE (fresh.start (4, 44100.0, &expected, 100));
+    fresh.process (calm.data(), 300);
+    EXPECT_EQ (writer.getNumWritten(), 4);
+    EXPECT_EQ (row (buffer, 0), row (expected, 0));
+    EXPECT_EQ (row (buffer, 1), row (expected, 1));
+    EXPECT_GT (row (buffer, 1)[1], 0);
+}
+
 } // namespace
