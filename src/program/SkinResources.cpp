@@ -69,6 +69,16 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
         <block source="fx/fx.xml?%F=B&amp;%N=2"/>
       </block>
     </block>
+    <block id="beatMatcher" class="beatMatcher">
+      <block id="mainSyncMeter" class="bmSyncMeter"/>
+      <block id="beatMatcherLanes" class="bmLanes">
+        <block id="veriDorozorWaveFormA" class="bmLane"/>
+        <block id="veriDorozorWaveFormB" class="bmLane"/>
+        <block id="veriDorozorWaveFormC" class="bmLane hidden"/>
+        <block id="veriDorozorWaveFormD" class="bmLane hidden"/>
+      </block>
+      <block id="zoomSelector" class="bmZoom"/>
+    </block>
     <block id="session" class="session">
       <block id="extendedLine" class="line hidden">
         <block id="samplerLineA" class="samplerLine">
@@ -139,6 +149,12 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <fxLine yPositionning="top" width="100%" height="32px" background-color="ff1e2126"/>
       <fxSection xPositionning="left" width="476px" height="100%" margin-left="4"/>
       <quantize xPositionning="left" width="auto" height="100%"/>
+
+      <beatMatcher yPositionning="top" width="100%" height="88px" background-color="ff101114"/>
+      <bmSyncMeter xPositionning="left" width="40px" height="40px" margin="4"/>
+      <bmLanes xPositionning="left" width="auto" height="100%" padding-top="2"/>
+      <bmLane yPositionning="top" width="100%" height="20px" margin-bottom="1" background-color="ff16181c"/>
+      <bmZoom xPositionning="left" width="20px" height="100%" margin="2"/>
 
       <session yPositionning="top" width="100%" height="134px" visible="false"/>
       <line xPositionning="left" width="476px" height="100%"/>

@@ -13,7 +13,9 @@ namespace
 // The ids the program's views register or look up: each must have a place in the built-in skin.
 const char* const contractIds[] = { "body",    "centerCollectionZone", "digitalClock", "toolbar",  "hud",
                                     "fxLine",  "session",              "playerA",      "playerB",  "playerC",
-                                    "playerD", "sampler1",             "sampler2",     "mixer",    "nodeDock" };
+                                    "playerD", "sampler1",             "sampler2",     "mixer",    "nodeDock",
+                                    "veriDorozorWaveFormA", "veriDorozorWaveFormB", "veriDorozorWaveFormC", "veriDorozorWaveFormD",
+                                    "zoomSelector", "mainSyncMeter" };
 
 TEST (DefaultSkin, BuildsAndGivesEveryContractIdALayoutComponent)
 {

@@ -251,6 +251,11 @@ public:
     /** The media of the loaded track, as handed to the engine (which owns it); null without
         one. The deck's waveform views read it on the message thread. */
     MediaSource* getMediaSource() const noexcept { return media; }
+    /** Whether the loaded media is a segment of a longer file, and the segment's place in it
+        (ms); the views that draw the file's analysis show only that part. */
+    bool isSegmentOfFile() const noexcept { return isVirtualTrack; }
+    double getSegmentStart() const noexcept { return segmentStart; }
+    double getSegmentLength() const noexcept { return segmentLength; }
     bool isLoaded() const noexcept { return loaded; }
     bool isLoading() const noexcept { return loading; }
     bool hasReaderRequest() const noexcept { return readerRequestPending; }

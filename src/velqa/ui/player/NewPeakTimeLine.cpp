@@ -27,6 +27,13 @@ std::unique_ptr<AudioPeakSampleBuffer> copyPeakRows (const tracks_db::PeakData& 
     return buffer;
 }
 
+std::unique_ptr<AudioPeakSampleBuffer> copySegmentPeakRows (const tracks_db::PeakData& data, int channels, double startMs,
+                                                            double lengthMs, double sampleRate)
+{
+    const auto extract = data.createExtract ({ startMs, lengthMs }, sampleRate);
+    return extract != nullptr ? copyPeakRows (*extract, channels) : nullptr;
+}
+
 NewPeakTimeLine::NewPeakTimeLine (bool shouldCache) : cached (shouldCache) {}
 
 NewPeakTimeLine::~NewPeakTimeLine()
@@ -89,17 +96,6 @@ void NewPeakTimeLine::setAnalysis (tracks_db::AnalysisResult* result, int mode, 
     notifyRangeChanged ({});
 }
 
-juce::Colour NewPeakTimeLine::colourAt (int sampleIndex) const
-{
-    if (analysis == nullptr)
-        return plainColour;
-
-    if (auto* server = WaveformColoursServer::getInstanceWithoutCreating())
-        return server->getColour (analysis.get(), colourMode, sampleIndex * peakGrain + timeOffset, 0.0);
-
-    return plainColour;
-}
-
 int NewPeakTimeLine::computeColumns (int columnCount, int firstTrackPixel, int trackPixels)
 {
     if (columnCount <= 0 || trackPixels <= 0 || buffer == nullptr || buffer->getChannel (0) == nullptr)
@@ -151,6 +147,28 @@ void NewPeakTimeLine::drawColumns (juce::Image::BitmapData& pixels, int x0, int 
     const std::uint8_t* samples = buffer->getChannel (0);
     const double spp = double (total) / trackPixels;
 
+    // The samples come in time order, so the key that holds each one is found by walking the
+    // map's keys along with them instead of searching the map for every sample.
+    const ColourMap* map = nullptr;
+    if (auto* server = analysis != nullptr ? WaveformColoursServer::getInstanceWithoutCreating() : nullptr)
+    {
+        bool found = false;
+        const auto& held = server->findColourMap (analysis.get(), colourMode, found);
+        map = found && ! held.isEmpty() ? &held : nullptr;
+    }
+    int key = 0;
+    const auto colourOf = [&] (int index)
+    {
+        if (map == nullptr)
+            return plainColour;
+        const double t = index * peakGrain + timeOffset;
+        if (key > 0 && t < (*map)[key].time)
+            key = 0;
+        while (key + 1 < map->size() && (*map)[key + 1].time <= t)
+            ++key;
+        return (*map)[key].colour.withAlpha (std::uint8_t (255));
+    };
+
     for (size_t column = 0; column < columns.size(); ++column)
     {
         std::fill (levelCount.begin(), levelCount.end(), 0u);
@@ -172,7 +190,7 @@ void NewPeakTimeLine::drawColumns (juce::Image::BitmapData& pixels, int x0, int 
             if (reach < 0)
                 continue;
 
-            const auto colour = colourAt (index);
+            const auto colour = colourOf (index);
             ++levelCount[size_t (reach)];
             levelRed[size_t (reach)] += colour.getRed();
             levelGreen[size_t (reach)] += colour.getGreen();

@@ -20,6 +20,11 @@ class AudioPeakSampleBuffer;
     without grains. Rows the data lacks stay 0. */
 std::unique_ptr<AudioPeakSampleBuffer> copyPeakRows (const tracks_db::PeakData& data, int channels);
 
+/** The same for a segment of the analysed file (start and length in ms, read at the sample
+    rate): only the segment's grains, zeros where it reaches before or past the analysis. */
+std::unique_ptr<AudioPeakSampleBuffer> copySegmentPeakRows (const tracks_db::PeakData& data, int channels, double startMs,
+                                                            double lengthMs, double sampleRate);
+
 /** The pixel of time t in a view of [start, start + length) over width pixels, rounded to the
     nearest. */
 inline int pixelOfTime (double t, double start, double length, int width) noexcept
@@ -70,8 +75,6 @@ protected:
 private:
     int computeColumns (int columnCount, int firstTrackPixel, int trackPixels);
     void drawColumns (juce::Image::BitmapData& pixels, int x0, int height, int firstTrackPixel, int trackPixels);
-
-    juce::Colour colourAt (int sampleIndex) const;
 
     core::Ref<tracks_db::AnalysisResult> analysis;
     int colourMode = 255;

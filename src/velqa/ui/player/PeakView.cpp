@@ -1,9 +1,11 @@
 #include "velqa/ui/player/PeakView.h"
 
 #include "settings/SettingsManager.h"
+#include "task/Task.h"
 #include "tracks-db/AnalysisResult.h"
 #include "tracks-db/CollectionTrack.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
+#include "velqa/engine/media/MediaSource.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/krelix/Module.h"
 #include "velqa/ui/player/WaveformColours.h"
@@ -35,8 +37,38 @@ PeakView::PeakView (Player& player) : deck (player), store (player.getFollowedSe
 
     peaks.setRefreshStep (2);
     peaks.setPeakGrain (peakGrainMs);
-    addAndMakeVisible (peaksArea);
+
+    for (int i = 0; i < 9; ++i)
+        cueMarkers[(std::size_t) i] = std::make_unique<CueMarkerTimeLine> (i, true);
+
+    layers.addLayer (&peaks);
+    layers.addLayer (&beatMarkers);
+    layers.addLayer (&playedShade);
+    layers.addLayer (&subGrid);
+    layers.addLayer (&activeLoop);
+    for (int i = 1; i < 9; ++i)
+        layers.addLayer (cueMarkers[(std::size_t) i].get());
+    layers.addLayer (cueMarkers[0].get());
+
+    for (auto& marker : cueMarkers)
+        deck.addListener (marker.get());
+    for (PlayerListener* listener : std::initializer_list<PlayerListener*> { &activeLoop, &subGrid, &beatMarkers })
+        deck.addListener (listener);
+
+    // The overview never scrolls: its window is the whole track. Clicks are the view's.
+    addAndMakeVisible (overviewPlayer);
+    addChildComponent (slipPlayer);
     addChildComponent (progressBar);
+    overviewPlayer.setInterceptsMouseClicks (false, false);
+    slipPlayer.setInterceptsMouseClicks (false, false);
+    overviewPlayer.setTimeLine (&layers);
+    overviewPlayer.setScrollMode (0, 0.0, 1.0);
+    overviewPlayer.setReversed (deck.isReversed());
+    slipPlayer.setScrollMode (0);
+    slipPlayer.setReversed (false);
+    auto slipHead = std::make_unique<PlayHead>();
+    slipHead->setColour (loadingColour);
+    slipPlayer.setPlayHead (std::move (slipHead));
 }
 
 PeakView::~PeakView()
@@ -45,6 +77,23 @@ PeakView::~PeakView()
         store->removeListener (this);
     quantizeBlinker.stopBlinking();
     endBlinker.stopBlinking();
+    followTrack (nullptr);
+
+    overviewPlayer.setTimeLine (nullptr);
+    slipPlayer.setTimeLine (nullptr);
+    layers.removeLayer (&peaks);
+    layers.removeLayer (&beatMarkers);
+    layers.removeLayer (&playedShade);
+    layers.removeLayer (&subGrid);
+    layers.removeLayer (&activeLoop);
+    for (auto& marker : cueMarkers)
+        layers.removeLayer (marker.get());
+
+    for (auto& marker : cueMarkers)
+        deck.removeListener (marker.get());
+    for (PlayerListener* listener : std::initializer_list<PlayerListener*> { &activeLoop, &subGrid, &beatMarkers })
+        deck.removeListener (listener);
+
     peaks.setAnalysis (nullptr, 255, 0.0);
 }
 
@@ -93,6 +142,14 @@ void PeakView::settingChanged (settings::SettingsManager* manager, int key)
 {
     if (key == layoutSetting && manager != nullptr)
         setLayoutFlags (manager->getProperty (key).getInt());
+
+    // The cue point stays white whatever the setting.
+    if (key == locatorColorsSetting)
+    {
+        for (int i = 1; i < 9; ++i)
+            cueMarkers[(std::size_t) i]->getMarker().refreshColour();
+        activeLoop.notifyRangeChanged ({});
+    }
 }
 
 void PeakView::updatePeaks (tracks_db::AnalysisResult* result, double fraction)
@@ -103,10 +160,10 @@ void PeakView::updatePeaks (tracks_db::AnalysisResult* result, double fraction)
     if (data != nullptr && data->entryCount > 0)
     {
         peaks.setPeakGrain (data->resolutionMs);
-        buffer = copyPeakRows (*data, 2);
+        buffer = isSegment ? copySegmentPeakRows (*data, 2, segmentStart, segmentLength, segmentSampleRate) : copyPeakRows (*data, 2);
     }
 
-    peaks.setAnalysis (result, 1 << std::clamp (deck.getDeckIndex(), 0, 3), 0.0);
+    peaks.setAnalysis (result, getWaveformDeck(), isSegment ? segmentStart : 0.0);
 
     const auto* sent = buffer.get();
     const int filled = buffer != nullptr ? static_cast<int> (std::nearbyint (fraction * buffer->getNumSamples())) : 0;
@@ -114,6 +171,14 @@ void PeakView::updatePeaks (tracks_db::AnalysisResult* result, double fraction)
 
     if (fraction >= 1.0)
         sendPeaksToRemote (sent);
+}
+
+void PeakView::setSegment (bool segment, double startMs, double lengthMs, double sampleRate)
+{
+    isSegment = segment;
+    segmentStart = segment ? std::max (0.0, startMs) : 0.0;
+    segmentLength = segment ? std::max (0.0, lengthMs) : 0.0;
+    segmentSampleRate = segment ? sampleRate : 0.0;
 }
 
 void PeakView::sendPeaksToRemote (const AudioPeakSampleBuffer* buffer)
@@ -193,19 +258,82 @@ void PeakView::resized()
     }
 
     playerBounds = { 0, y, getWidth(), std::max (0, h) };
-    peaksArea.setBounds (playerBounds);
+    overviewPlayer.setBounds (playerBounds);
+    slipPlayer.setBounds (playerBounds);
+    updateTimeScale();
+}
 
+void PeakView::updateTimeScale()
+{
     const double length = getWidth() > 0 ? deck.getLength() : 0.0;
     peaks.setTrackLength (length);
     peaks.setHidden (length == 0.0);
+
     if (length != 0.0)
-        peaks.setTimeScale (length / getWidth());
+    {
+        const double scale = length / getWidth();
+        layers.setTimeScale (scale);
+        peaks.setTimeScale (scale);
+        overviewPlayer.setZoom (scale);
+        slipPlayer.setZoom (scale);
+    }
 }
 
-void PeakView::PeaksArea::paint (juce::Graphics& g)
+void PeakView::updatePlayedShade()
 {
-    if (layer.getTrackLength() > 0.0)
-        layer.paintIfVisible (g, getLocalBounds(), 0.0, layer.getTrackLength());
+    // Looping: the loop; reversed: what lies behind; otherwise what is still to play.
+    if (! deck.hasMedia())
+    {
+        playedShade.setRange ({});
+        return;
+    }
+
+    const double position = deck.getPosition();
+    const auto loop = deck.getCurrentLoop();
+
+    if (loop.isDefined() && loop.isActive())
+        playedShade.setRange ({ loop.getStart(), loop.getLength() });
+    else if (deck.isReversed())
+        playedShade.setRange ({ 0.0, position });
+    else
+        playedShade.setRange ({ position, std::max (0.0, deck.getLength() - position) });
+}
+
+void PeakView::updateLoopColour()
+{
+    const int index = deck.getSavedLoopIndex();
+    activeLoop.setColourIndex (index >= 0 ? index + 1 : -1);
+}
+
+void PeakView::positionChanged (Player*, double positionMs)
+{
+    overviewPlayer.setCurrentTime (positionMs);
+    updatePlayedShade();
+}
+
+void PeakView::directionChanged (Player*, bool forward)
+{
+    overviewPlayer.setReversed (! forward);
+    updatePlayedShade();
+}
+
+void PeakView::activeLoopChanged (Player*, Loop)
+{
+    updatePlayedShade();
+    updateLoopColour();
+}
+
+void PeakView::slipStateChanged (Player*, bool, bool slipRunning)
+{
+    const bool turnedVisible = slipRunning && ! slipPlayer.isVisible();
+    slipPlayer.setVisible (slipRunning);
+    if (turnedVisible)
+        resized();
+}
+
+void PeakView::slipPositionChanged (Player*, double positionMs)
+{
+    slipPlayer.setCurrentTime (positionMs);
 }
 
 juce::Colour PeakView::deckColour() const
@@ -257,15 +385,74 @@ void PeakView::trackChanged (Player*)
     peaks.setPeakGrain (peakGrainMs);
     progressBar.setVisible (false);
 
-    auto track = deck.getLoadedTrack();
-    auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track.get());
-    if (collectionTrack != nullptr)
-        updatePeaks (collectionTrack->getAnalysisResult (true).get(), 1.0);
+    followTrack (deck.getLoadedTrack());
+
+    if (auto result = collectionAnalysis())
+    {
+        auto* media = deck.getMediaSource();
+        setSegment (deck.isSegmentOfFile(), deck.getSegmentStart(), deck.getSegmentLength(), media != nullptr ? media->getSampleRate() : 0.0);
+        updatePeaks (result.get(), 1.0);
+    }
     else
         peaks.setAnalysis (nullptr, 255, 0.0);
 
     resized();
     repaint();
+    updatePlayedShade();
+}
+
+void PeakView::followTrack (const core::Ref<tracks::Track>& newTrack)
+{
+    if (auto* previous = dynamic_cast<tracks_db::CollectionTrack*> (track.get()))
+    {
+        static_cast<task::TaskNotifier*> (previous)->removeListener (static_cast<task::TaskListener*> (this));
+        peaks.setAnalysis (nullptr, getWaveformDeck(), 0.0);
+    }
+    if (followedAnalysis != nullptr)
+        followedAnalysis->removeListener (this);
+    followedAnalysis = nullptr;
+
+    track = newTrack;
+
+    if (auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track.get()))
+    {
+        static_cast<task::TaskNotifier*> (collectionTrack)->addListener (static_cast<task::TaskListener*> (this));
+        followedAnalysis = collectionTrack->getAnalysisResult (true);
+        if (followedAnalysis != nullptr)
+            followedAnalysis->addListener (this);
+    }
+}
+
+core::Ref<tracks_db::AnalysisResult> PeakView::collectionAnalysis() const
+{
+    return dynamic_cast<tracks_db::CollectionTrack*> (track.get()) != nullptr ? followedAnalysis : nullptr;
+}
+
+void PeakView::analysisResultChanged (tracks_db::AnalysisResult*, int changes)
+{
+    if ((changes & tracks_db::AnalysisResult::peaksChange) == 0)
+        return;
+
+    if (auto result = collectionAnalysis())
+    {
+        updatePeaks (result.get(), 1.0);
+        resized();
+    }
+}
+
+void PeakView::waveformColoursChanged (const BandColours&)
+{
+    peaks.invalidateImage();
+    peaks.notifyRangeChanged ({});
+
+    if (auto result = collectionAnalysis())
+        updatePeaks (result.get(), 1.0);
+}
+
+int PeakView::getWaveformDeck() const
+{
+    const int index = deck.getDeckIndex();
+    return index >= 0 && index < 4 ? 1 << index : 255;
 }
 
 void PeakView::endOfTrackAlarmChanged (Player*, bool on)

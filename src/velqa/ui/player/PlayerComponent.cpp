@@ -22,6 +22,7 @@
 #include "velqa/ui/player/TimeDisplay.h"
 #include "velqa/ui/player/WaveformView.h"
 #include "velqa/ui/veridorozor/SyncMeter.h"
+#include "velqa/ui/veridorozor/VeriDorozor.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/TextUtilities.h"
 
@@ -290,6 +291,11 @@ PlayerComponent::~PlayerComponent()
     if (widgets.beatGrid != nullptr)
         widgets.beatGrid->removeListener (this);
 
+    // The controller goes before the overview's layers: they let go of it first. The beat
+    // matcher, gone already at the desk's end, let go of it with its lanes.
+    for (auto* layer : beatGridLayers())
+        layer->setController (nullptr);
+
     player.getTempoTapper().removeListener (this);
 
     if (widgets.tempo != nullptr)
@@ -488,6 +494,10 @@ void PlayerComponent::build (PlayerSkin& skin)
     w.beatGridDeck->setController (w.beatGrid.get());
     w.beatGrid->addListener (this);
 
+    // The overview's and the beat matcher lane's grid layers follow this deck's controller.
+    for (auto* layer : beatGridLayers())
+        layer->setController (w.beatGrid.get());
+
     w.focus = skin.createFocusComponent (code);
 
     blinkers.setButtons ({ w.playPause.get(), w.cue.get(), w.cuePlay.get(), w.bendUp.get(), w.bendDown.get(), w.loopIn.get(),
@@ -557,6 +567,20 @@ void PlayerComponent::registerElements()
     for (size_t i = 0; i < parts.size(); ++i)
         if (parts[i] != nullptr)
             layout->registerNativeComponent (parts[i], ids[(int) i]);
+}
+
+std::vector<BeatGridLayerBase*> PlayerComponent::beatGridLayers()
+{
+    std::vector<BeatGridLayerBase*> layers;
+
+    if (widgets.peakView != nullptr)
+        layers = widgets.peakView->getBeatGridListeners();
+
+    if (auto* matcher = getVeriDorozor())
+        for (auto* layer : matcher->getLaneListeners (player.getDeckBit()))
+            layers.push_back (layer);
+
+    return layers;
 }
 
 PlayerComponent::SettingNames PlayerComponent::getSettingNames (std::uint8_t deckCode)

@@ -30,6 +30,7 @@ namespace velqa
 {
 
 class AutoLoopDisplay;
+class BeatGridLayerBase;
 class FocusComponent;
 class InfoDisplay;
 class PeakView;
@@ -299,6 +300,10 @@ public:
     int getActiveLocator() const noexcept { return activeLocator; }
 
     /** The widgets; null in a deck view made without a skin. */
+    /** The beat-grid layers that follow this deck's controller: the overview's and the beat
+        matcher lane's. */
+    std::vector<BeatGridLayerBase*> beatGridLayers();
+
     struct Widgets
     {
         std::unique_ptr<VelqaButton> playPause, cue, cuePlay, flexible, relative, absolute, vinyl, zoomIn, zoomOut, zoomReset,

@@ -10,6 +10,7 @@
 #include "stuff/Uri.h"
 #include "task/TaskManager.h"
 #include "tracks-db/Collection.h"
+#include "velqa/engine/player/DeckDropLoading.h"
 #include "velqa/engine/player/MemoryTrack.h"
 #include "velqa/engine/player/PartialTrack.h"
 #include "velqa/engine/player/Player.h"
@@ -25,37 +26,11 @@
 namespace velqa
 {
 
+using deckdrops::firstTargetTrack;
+using deckdrops::openCollectionUri;
+
 namespace
 {
-/** The open collection's root address; empty without one. */
-stuff::Uri openCollectionUri()
-{
-    const auto& hooks = vmod::getCollectionInputHooks();
-    auto* port = hooks.get != nullptr ? hooks.get() : nullptr;
-    auto collection = port != nullptr ? port->getValue() : nullptr;
-    return collection != nullptr ? collection->getRootUri() : stuff::Uri();
-}
-
-/** The row of the command's first target id in the node's rows, after the command ran well. */
-core::Ref<tracks::Track> firstTargetTrack (stuff::Command& command, const stuff::Uri& node)
-{
-    auto result = command.execute();
-
-    if (auto* status = dynamic_cast<lube::Status*> (result.get()); status != nullptr && status->getCode() != 0)
-        return {};
-
-    auto* move = dynamic_cast<stuff::MoveCommand*> (&command);
-
-    if (move == nullptr || move->getTargetIds().isEmpty())
-        return {};
-
-    if (auto rows = stuff::findNodeRows (node); rows != nullptr)
-        if (auto* track = dynamic_cast<tracks::Track*> (rows->getRowById (move->getTargetIds().getId (0))))
-            return core::Ref<tracks::Track> (track);
-
-    return {};
-}
-
 /** A sample recorded or cut in the program is written to a file before a deck loads it; null
     when it could not be written. */
 core::Ref<tracks::Track> fileBacked (const core::Ref<tracks::Track>& track)
@@ -94,18 +69,7 @@ bool PlayerDropZone::isSamplePadReference (const juce::String& description)
 
 bool PlayerDropZone::isUnderAutoPlay (Player& player)
 {
-    auto* autoPlayInstance = vmod::AutoPlayController::getInstanceWithoutCreating();
-
-    if (autoPlayInstance == nullptr || ! vmod::AutoPlayController::isActive())
-        return false;
-
-    auto& autoPlay = *autoPlayInstance;
-
-    for (auto* port : { &autoPlay.firstPlayer, &autoPlay.secondPlayer })
-        if (port->getValue().get() == static_cast<vmod::Player*> (&player))
-            return true;
-
-    return false;
+    return deckdrops::isUnderAutoPlay (player);
 }
 
 bool PlayerDropZone::hitTest (int, int)

@@ -112,7 +112,8 @@ SessionComponent::SessionComponent (control::Controllable* parentControllable, s
     previewPlayer = std::make_unique<PreviewPlayer>();
     state.previewPlayer = previewPlayer.get();
 
-    beatMatcher = std::make_unique<VeriDorozor> (store);
+    beatMatcher = std::make_unique<VeriDorozor> (
+        store, std::array<Player*, 4> { players[0].get(), players[1].get(), players[2].get(), players[3].get() });
     state.beatMatcher = beatMatcher.get();
     addView (*beatMatcher, control::ControlAddress::syncTools, 1);
 
@@ -396,6 +397,9 @@ void SessionComponent::connectAudio()
         players[static_cast<std::size_t> (n)]->setAudioProcessor (sessionProcessor->getDeck (n));
         deckViews[static_cast<std::size_t> (n)]->listenToDeckProcessor();
     }
+
+    if (beatMatcher != nullptr)
+        beatMatcher->attachDeckClocks();
 
     for (int k = 0; k < static_cast<int> (samplePlayers.size()); ++k)
     {

@@ -138,6 +138,8 @@ const Declaration declarations[] = {
     // Shown as "Beat Sync Mode"; the page label is the translation of the stored name.
     { Key::syncMode, "Sync Mode", intValue<2>, "Display", syncModeNames },
     { Key::syncLink, "Sync Link", boolValue<false>, "General" },
+    // The beat matcher's zoom: seconds over the width of its lanes.
+    { Key::beatMatchZoomSelector, "beatMatchZoomSelector", doubleValue<5000>, nullptr },
     { Key::playerCEnabled, "playerCEnabled", boolValue<false>, nullptr },
     { Key::playerDEnabled, "playerDEnabled", boolValue<false>, nullptr },
     { Key::limiterEnabled, "limiterEnabled", boolValue<true>, nullptr },

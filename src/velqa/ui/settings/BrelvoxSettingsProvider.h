@@ -67,6 +67,7 @@ public:
         snapMode = static_cast<int> (0xff020067),
         syncMode = static_cast<int> (0xff020069),
         syncLink = static_cast<int> (0xff02006a),
+        beatMatchZoomSelector = static_cast<int> (0xff02006b),
         playerCEnabled = static_cast<int> (0xff020075),
         playerDEnabled = static_cast<int> (0xff020076),
         limiterEnabled = static_cast<int> (0xff020077),

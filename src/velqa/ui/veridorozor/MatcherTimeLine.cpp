@@ -2,6 +2,7 @@
 
 #include "tracks-db/CollectionTrack.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
+#include "velqa/engine/media/MediaSource.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/ui/player/NewPeakTimeLine.h"
 #include "velqa/ui/player/PeakResampler.h"
@@ -99,11 +100,21 @@ void MatcherTimeLine::updatePeaks (tracks_db::AnalysisResult* result)
     }
 
     msPerPeak = data->resolutionMs;
-    auto peaks = copyPeakRows (*data, data->getBand (0) != nullptr ? tracks_db::PeakData::channelCount : 2);
+    const int channels = data->getBand (0) != nullptr ? tracks_db::PeakData::channelCount : 2;
+    auto peaks = segment ? copySegmentPeakRows (*data, channels, segmentStart, segmentLength, segmentSampleRate)
+                         : copyPeakRows (*data, channels);
 
-    setAnalysis (result, getWaveformDeck(), 0.0);
-    const int count = peaks->getNumSamples();
+    setAnalysis (result, getWaveformDeck(), segment ? segmentStart : 0.0);
+    const int count = peaks != nullptr ? peaks->getNumSamples() : 0;
     setPeakBuffer (std::move (peaks), count);
+}
+
+void MatcherTimeLine::setSegment (bool isSegment, double startMs, double lengthMs, double sampleRate)
+{
+    segment = isSegment;
+    segmentStart = isSegment ? std::max (0.0, startMs) : 0.0;
+    segmentLength = isSegment ? std::max (0.0, lengthMs) : 0.0;
+    segmentSampleRate = isSegment ? sampleRate : 0.0;
 }
 
 void MatcherTimeLine::stopFollowingTrack()
@@ -125,6 +136,12 @@ void MatcherTimeLine::trackChanged (Player*)
     }
 
     track = deck != nullptr ? deck->getLoadedTrack() : core::Ref<tracks::Track>();
+
+    if (deck != nullptr && deck->isSegmentOfFile())
+        setSegment (true, deck->getSegmentStart(), deck->getSegmentLength(),
+                    deck->getMediaSource() != nullptr ? deck->getMediaSource()->getSampleRate() : 0.0);
+    else
+        setSegment (false, 0.0, 0.0, 0.0);
 
     if (auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track.get()))
     {

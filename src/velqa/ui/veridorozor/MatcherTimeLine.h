@@ -47,6 +47,13 @@ public:
     void setTrackLength (double ms) noexcept { trackLength = ms; }
     void updatePeaks (tracks_db::AnalysisResult* result);
 
+    /** Whether the deck plays a segment of a longer file, and where (ms) at which sample rate:
+        the lane then shows only the segment's peaks, with colours from its place in the file.
+        Read from the deck on every load. */
+    void setSegment (bool isSegment, double startMs, double lengthMs, double sampleRate);
+    double getAnalysisOffset() const noexcept { return analysisOffset; }
+    const AudioPeakSampleBuffer* getPeakBuffer() const noexcept { return buffer.get(); }
+
     /** The deck's identifier byte (1, 2, 4, 8), or 255 without a deck. */
     int getWaveformDeck() const noexcept;
 
@@ -88,6 +95,8 @@ private:
     core::Ref<tracks_db::AnalysisResult> analysis;
     int colourDeck = 0;
     double analysisOffset = 0.0;
+    bool segment = false;
+    double segmentStart = 0.0, segmentLength = 0.0, segmentSampleRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (MatcherTimeLine)
 };

@@ -1,38 +1,57 @@
 #pragma once
 
+#include "core/Ref.h"
+#include "tracks/Track.h"
+#include "velqa/ui/player/TimeLinePlayer.h"
+#include "vice/DropZone.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velqa
 {
 
-/** One time line of the beat matcher. So far it keeps what the beat matcher hands it (the
-    deck's tempo value, the flag, the zoom, the label) and counts the resets of its visible
-    range and the label changes; it draws the label only. Message thread. Not copyable. */
-class VeriDorozorTimeLinePlayer : public juce::Component
+class Player;
+
+/** One lane of the beat matcher: a time-line player over the lane's composed time line with
+    its play head, which also takes tracks dropped on it for its deck.
+
+    Rows dragged from the collection or the browser (an address of rows) load the first row's
+    track through the open collection's drop command; files from the desktop go through its
+    import command. While the automatic playback drives the deck, the lane refuses both. The
+    hover cursor says whether the deck would load now. Message thread. Not copyable. */
+class VeriDorozorTimeLinePlayer : public TimeLinePlayer,
+                                  public vice::DropZone
 {
 public:
-    explicit VeriDorozorTimeLinePlayer (const juce::String& name);
+    explicit VeriDorozorTimeLinePlayer (Player& deck);
+    ~VeriDorozorTimeLinePlayer() override;
 
-    void setTempo (double value);
-    void setFlag (bool flag);
-    void setZoom (double value);
-    void resetVisibleRange();
-    void setLabel (const juce::String& text);
+    Player& getDeck() const noexcept { return deck; }
 
-    double getTempo() const noexcept { return tempo; }
-    bool getFlag() const noexcept { return flag; }
-    double getZoom() const noexcept { return zoom; }
-    int getNumResets() const noexcept { return resets; }
-    const juce::String& getLabel() const noexcept { return label; }
-    int getNumLabelChanges() const noexcept { return labelChanges; }
+    /** The cursor that says a drop will load, and the one that says the deck refuses now. */
+    const juce::MouseCursor& getLoadCursor() const noexcept { return dragCursorA; }
+    const juce::MouseCursor& getRefuseCursor() const noexcept { return dragCursorB; }
 
-    void paint (juce::Graphics& g) override;
+    /** The cursor a hovering drag shows: the load cursor while the deck can load now. */
+    juce::MouseCursor getCursorAt (int x, int y) override;
+
+    bool acceptsDrag (const juce::String& description, juce::Component* source) override;
+    void itemDroppedHere (const juce::String& description, juce::Component* source, int x, int y) override;
+    bool acceptsFiles (const juce::StringArray& files) override;
+    void filesDroppedHere (const juce::StringArray& files, int x, int y) override;
+
+    void paintOverChildren (juce::Graphics& g) override;
+
+protected:
+    /** Hands the dropped track to the deck's track port, whose load decides. */
+    virtual void loadTrack (const core::Ref<tracks::Track>& track);
+    /** The overlay of a hovering drag: the look and feel's drop-zone picture in the deck's
+        colour. */
+    void paintOverlay (juce::Graphics& g, juce::Component* source) override;
 
 private:
-    double tempo = 0.0, zoom = 1.0;
-    bool flag = false;
-    int resets = 0, labelChanges = 0;
-    juce::String label;
+    Player& deck;
+    juce::MouseCursor dragCursorA, dragCursorB;
 
     JUCE_DECLARE_NON_COPYABLE (VeriDorozorTimeLinePlayer)
 };

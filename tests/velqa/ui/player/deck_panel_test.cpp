@@ -20,6 +20,7 @@
 #include "velqa/ui/player/FocusComponent.h"
 #include "velqa/ui/player/LoopLengthSelectors.h"
 #include "velqa/ui/player/PitchWidgets.h"
+#include "velqa/ui/player/PeakView.h"
 #include "velqa/ui/player/PlayerComponent.h"
 #include "velqa/ui/player/TimeDisplay.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
@@ -312,6 +313,11 @@ TEST_F (DeckPanel, ThePanelStartsCentredAndFollowsItsDeck)
     const auto& w = view->getWidgets();
     ASSERT_NE (w.pitchSlider, nullptr);
     EXPECT_DOUBLE_EQ (w.pitchSlider->getValue(), 0.5);
+
+    // The overview's grid layers follow the deck's beat-grid controller.
+    ASSERT_NE (w.peakView, nullptr);
+    for (auto* layer : w.peakView->getBeatGridListeners())
+        EXPECT_EQ (layer->getController(), w.beatGrid.get());
     EXPECT_EQ (velqa::PitchDisplay::pitchText (w.pitchDisplay->getRatio(), 3, 2), " 0.00");
     EXPECT_EQ (w.autoLoop->getText(), "4");
 

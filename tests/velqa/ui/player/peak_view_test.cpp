@@ -1,3 +1,4 @@
+#include "tracks-db/AnalysisResult.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/ui/mixer/LoadingBar.h"
@@ -21,6 +22,9 @@ struct Overview : zindo::test::GuiTest
     {
         vsp::initialise();
         view.setSize (400, 40);
+        // These cases look at what the view paints itself: without media the played shade
+        // would darken the whole strip under it.
+        view.getPlayedShade().setHidden (true);
     }
 
     juce::Image render()
@@ -52,7 +56,8 @@ TEST_F (Overview, AReadingTrackShowsItsLoadedPartAsALineAbove)
 
 TEST_F (Overview, AnalysisShowsItsBarAndText)
 {
-    view.analysisProgress (40.0);
+    // The loaded track's analysis task reports its progress in percent.
+    view.taskProgressChanged (nullptr, 40.0f);
     EXPECT_TRUE (view.getProgressBar().isVisible());
     EXPECT_EQ (view.getProgressBar().getBounds(), juce::Rectangle<int> (0, 0, 400, 5));
     EXPECT_EQ (view.getPlayerBounds(), juce::Rectangle<int> (0, 5, 400, 35));
@@ -67,7 +72,7 @@ TEST_F (Overview, AnalysisShowsItsBarAndText)
     EXPECT_GT (light, 20);
     EXPECT_EQ (image.getPixelAt (20, 17).getAlpha(), 0);
 
-    view.analysisFinished();
+    view.taskFinished (nullptr);
     EXPECT_FALSE (view.getProgressBar().isVisible());
     EXPECT_EQ (view.getPlayerBounds(), juce::Rectangle<int> (0, 0, 400, 40));
 }
@@ -103,13 +108,14 @@ TEST_F (Overview, TheQuantizeFrameShowsOnlyWithTheCollectionFlag)
 {
     view.startQuantizeBlink();
     EXPECT_TRUE (view.isQuantizeBlinking());
-    EXPECT_EQ (render().getPixelAt (0, 20).getAlpha(), 0);
+    // The right edge: the play head stands at the left one.
+    EXPECT_EQ (render().getPixelAt (399, 20).getAlpha(), 0);
 
     view.setLayoutFlags (PeakView::collectionShownFlag); // turned on while blinking: starts it
-    EXPECT_EQ (render().getPixelAt (0, 20), juce::Colour (0xfff0c830));
+    EXPECT_EQ (render().getPixelAt (399, 20), juce::Colour (0xfff0c830));
 
     view.stopQuantizeBlink();
-    EXPECT_EQ (render().getPixelAt (0, 20).getAlpha(), 0);
+    EXPECT_EQ (render().getPixelAt (399, 20).getAlpha(), 0);
 }
 
 TEST_F (Overview, OnlyDecksAAndBSendPeaksScaledToFullHeight)
@@ -147,6 +153,63 @@ TEST_F (Overview, LoadingBarFillsFromTheTopLeft)
             for (int y = 0; y < 5; ++y)
                 ASSERT_EQ (image.getPixelAt (x, y).getAlpha() == 255, c.filled.contains (x, y)) << x << "," << y << " " << c.progress;
     }
+}
+
+TEST_F (Overview, ASegmentOfALongerFileDrawsOnlyItsOwnPeaks)
+{
+    std::vector<std::uint8_t> rows[5];
+    const std::uint8_t* channels[5];
+    for (int c = 0; c < 5; ++c)
+    {
+        rows[c].resize (100);
+        for (int i = 0; i < 100; ++i)
+            rows[c][(size_t) i] = static_cast<std::uint8_t> (c == 0 ? i : 0);
+        channels[c] = rows[c].data();
+    }
+    core::Ref<tracks_db::AnalysisResult> result (new tracks_db::AnalysisResult());
+    result->setPeaks (channels, 100, 5.0);
+
+    // 100 ms from 200 ms on, at 48 kHz: grains 40 to 59.
+    view.setSegment (true, 200.0, 100.0, 48000.0);
+    view.updatePeaks (result.get(), 0.5);
+    const auto* buffer = view.getPeaks().getPeakBuffer();
+    ASSERT_NE (buffer, nullptr);
+    ASSERT_EQ (buffer->getNumSamples(), 20);
+    EXPECT_EQ (buffer->getChannel (0)[0], 40);
+    EXPECT_EQ (buffer->getChannel (0)[19], 59);
+
+    view.setSegment (false, 0.0, 0.0, 0.0);
+    view.updatePeaks (result.get(), 1.0);
+    EXPECT_EQ (view.getPeaks().getPeakBuffer()->getNumSamples(), 100);
+    view.getPeaks().setAnalysis (nullptr, 255, 0.0);
+}
+
+TEST_F (Overview, TheLayersStackBottomFirstAndTheSlipHeadShowsOnlyWhileASlipRuns)
+{
+    auto& layers = view.getLayers();
+    EXPECT_EQ (layers.getNumLayers(), 14); // peaks, beat marks, shade, sub-grid, loop, 8 locators, cue
+    EXPECT_EQ (view.getWaveformDeck(), 1);
+    EXPECT_EQ (view.getOverviewPlayer().getTimeLine(), &layers);
+    EXPECT_EQ (view.getOverviewPlayer().getScrollMode(), 0);
+    EXPECT_NE (view.getOverviewPlayer().getPlayHead(), nullptr);
+    EXPECT_EQ (view.getCueMarker (0).getIndex(), 0);
+    EXPECT_EQ (view.getCueMarker (8).getIndex(), 8);
+    EXPECT_EQ (view.getOverviewPlayer().getBounds(), view.getPlayerBounds());
+
+    // Without media the played part is empty.
+    view.positionChanged (&deck, 1000.0);
+    EXPECT_EQ (view.getPlayedShade().getRange(), core::Segment());
+
+    EXPECT_FALSE (view.getSlipPlayer().isVisible());
+    view.slipStateChanged (&deck, true, false);
+    EXPECT_FALSE (view.getSlipPlayer().isVisible()) << "slip mode alone";
+    view.slipStateChanged (&deck, true, true);
+    EXPECT_TRUE (view.getSlipPlayer().isVisible());
+    EXPECT_EQ (view.getSlipPlayer().getBounds(), view.getPlayerBounds());
+    view.slipPositionChanged (&deck, 2500.0);
+    EXPECT_DOUBLE_EQ (view.getSlipPlayer().getCurrentTime(), 2500.0);
+    view.slipStateChanged (&deck, true, false);
+    EXPECT_FALSE (view.getSlipPlayer().isVisible());
 }
 
 } // namespace

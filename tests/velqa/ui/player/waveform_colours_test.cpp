@@ -4,7 +4,10 @@
 #include "WaveformTesting.h"
 #include "maquillage/DataSourceRegistry.h"
 #include "support/MessageLoop.h"
+#include "velqa/core/audio/AudioPeakSampleBuffer.h"
+#include "velqa/ui/player/NewPeakTimeLine.h"
 #include "velqa/ui/player/WaveformColours.h"
+#include "vsp/Vsp.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,44 @@ TEST_F (ColourServerTest, NewPeaksRebuildTheMapsAndAResultWithoutBandsLeavesThem
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! server.findColourMap (bare.get(), 4, found).isEmpty(); }));
     EXPECT_EQ (server.getColour (bare.get(), 4, 0.0, 5.0), juce::Colour (1, 1, 255)) << "the low band alone";
     server.releaseColourMap (bare.get(), 4);
+}
+
+TEST_F (ColourServerTest, TheOverviewColoursEachPeakSampleByTheKeyThatHoldsItsTime)
+{
+    // Grains 0 and 1 high band only (red), 2 and 3 low band only (blue), 4 and 5 high again;
+    // the overview starts 10 ms into the analysis, one peak sample a column.
+    core::Ref<tracks_db::AnalysisResult> coloured (new tracks_db::AnalysisResult());
+    std::vector<std::uint8_t> zeros (6, 0), level (6, 200), low { 0, 0, 255, 255, 0, 0 }, high { 255, 255, 0, 0, 255, 255 };
+    const std::uint8_t* channels[] = { level.data(), zeros.data(), low.data(), zeros.data(), high.data() };
+    coloured->setPeaks (channels, 6, 5.0);
+
+    vsp::initialise(); // the peak buffers live on the vector back end, as in the program
+    auto* server = WaveformColoursServer::getInstance();
+    {
+        velqa::NewPeakTimeLine peaks;
+        auto buffer = std::make_unique<velqa::AudioPeakSampleBuffer> (2, 4);
+        std::fill_n (buffer->getChannel (0), 4, std::uint8_t (200));
+        peaks.setTrackLength (20.0);
+        peaks.setPeakGrain (5.0);
+        peaks.setTimeScale (5.0);
+        peaks.setPeakBuffer (std::move (buffer), 4);
+        peaks.setAnalysis (coloured.get(), 1, 10.0);
+
+        juce::Image image (juce::Image::ARGB, 4, 20, true);
+        {
+            juce::Graphics g (image);
+            peaks.paintIfVisible (g, image.getBounds(), 0.0, 20.0);
+        }
+        for (int x = 0; x < 4; ++x)
+        {
+            const auto expected = server->getColour (coloured.get(), 1, x * 5.0 + 10.0, 0.0);
+            EXPECT_EQ (image.getPixelAt (x, 10), expected) << x;
+            EXPECT_EQ (image.getPixelAt (x, 5), expected) << x;
+        }
+        EXPECT_NE (image.getPixelAt (0, 10), image.getPixelAt (2, 10)) << "two keys, two colours";
+        peaks.setAnalysis (nullptr, 1, 0.0);
+    }
+    WaveformColoursServer::deleteInstance();
 }
 
 } // namespace

@@ -295,7 +295,8 @@ TEST_F (Desk, AfterConstructionTheDecksSamplersAndViewsAreInPlace)
     }
     EXPECT_FALSE (answers (A::player, 5, 1));
 
-    for (const auto* id : { "artworkDeckC", "artworkDeckD", "extControlLeft", "extControlRight" })
+    for (const auto* id : { "artworkDeckC", "artworkDeckD", "extControlLeft", "extControlRight", "veriDorozorWaveFormA",
+                            "veriDorozorWaveFormB", "veriDorozorWaveFormC", "veriDorozorWaveFormD", "zoomSelector", "mainSyncMeter" })
         EXPECT_TRUE (world->layout->getComponentFactory().isNativeComponentRegistered (id)) << id;
 
     // The HUDs' turntables are the sides' views of the desk's control-media manager.

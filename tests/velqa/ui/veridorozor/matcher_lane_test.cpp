@@ -1,3 +1,4 @@
+#include "tracks-db/AnalysisResult.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
 #include "velqa/ui/veridorozor/MatcherTimeLine.h"
 
@@ -130,6 +131,45 @@ TEST_F (Lane, AGrowingBufferRepaintsOncePerFivePixelsOfPeaks)
         EXPECT_EQ (changes.count, step.notifications) << step.filled;
     }
     lane.removeListener (&changes);
+}
+
+TEST_F (Lane, ASegmentOfALongerFileShowsOnlyItsOwnPeaksWithColoursFromItsPlace)
+{
+    // 100 grains of 5 ms, each holding its own index; the deck plays 100 ms from 200 ms on,
+    // at 48 kHz (240 samples a grain), and a segment reaching past the file's end.
+    std::vector<std::uint8_t> rows[5];
+    const std::uint8_t* channels[5];
+    for (int c = 0; c < 5; ++c)
+    {
+        rows[c].resize (100);
+        for (int i = 0; i < 100; ++i)
+            rows[c][(size_t) i] = static_cast<std::uint8_t> (c < 2 ? i : 0);
+        channels[c] = rows[c].data();
+    }
+    core::Ref<tracks_db::AnalysisResult> result (new tracks_db::AnalysisResult());
+    result->setPeaks (channels, 100, 5.0);
+
+    lane.setSegment (true, 200.0, 100.0, 48000.0);
+    lane.updatePeaks (result.get());
+    const auto* buffer = lane.getPeakBuffer();
+    ASSERT_NE (buffer, nullptr);
+    ASSERT_EQ (buffer->getNumSamples(), 20);
+    EXPECT_EQ (buffer->getChannel (0)[0], 40);
+    EXPECT_EQ (buffer->getChannel (0)[19], 59);
+    EXPECT_EQ (buffer->getChannel (1)[0], 40);
+    EXPECT_DOUBLE_EQ (lane.getAnalysisOffset(), 200.0);
+
+    lane.setSegment (true, 490.0, 20.0, 48000.0);
+    lane.updatePeaks (result.get());
+    ASSERT_EQ (lane.getPeakBuffer()->getNumSamples(), 4);
+    EXPECT_EQ (lane.getPeakBuffer()->getChannel (0)[1], 99);
+    EXPECT_EQ (lane.getPeakBuffer()->getChannel (0)[2], 0) << "past the analysis: zeros";
+
+    lane.setSegment (false, 0.0, 0.0, 0.0);
+    lane.updatePeaks (result.get());
+    EXPECT_EQ (lane.getPeakBuffer()->getNumSamples(), 100);
+    EXPECT_DOUBLE_EQ (lane.getAnalysisOffset(), 0.0);
+    lane.setAnalysis (nullptr, 255, 0.0);
 }
 
 } // namespace

@@ -1,38 +1,59 @@
+// The beat matcher: its sync-tools controls over the settings, the lanes' zoom, the two-lane
+// layout and the external-control mode texts.
+
+#include "control/ControlCenter.h"
+#include "control/ControlCommand.h"
+#include "control/ControlDescription.h"
+#include "control/ControlState.h"
+#include "control/Modifiers.h"
+#include "maquillage/LayoutManager.h"
+#include "settings/SettingsManager.h"
+#include "settings/SettingsProvider.h"
 #include "velqa/core/audio/ExternalControlFactory.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/engine/player/PlayerAudioProcessor.h"
 #include "velqa/ui/veridorozor/VeriDorozor.h"
-
-#include "settings/SettingsManager.h"
-#include "settings/SettingsProvider.h"
+#include "velqa/ui/widgets/VelqaSlider.h"
+#include "vice/TransientInfo.h"
 
 #include "support/GuiTest.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using velqa::VeriDorozor;
 
 namespace
 {
 
-/** The three switch settings the beat matcher writes. */
-struct SwitchSettings : settings::SettingsProvider
+/** The settings the beat matcher reads, with the program's defaults. */
+struct MatcherSettings : settings::SettingsProvider
 {
-    int getNumProperties() override { return 3; }
+    static constexpr int keys[] = { VeriDorozor::snapActiveSetting, VeriDorozor::quantizeActiveSetting, VeriDorozor::quantizeModeSetting,
+                                    VeriDorozor::snapModeSetting, VeriDorozor::syncLinkSetting, VeriDorozor::zoomSetting,
+                                    VeriDorozor::playerCEnabledSetting, VeriDorozor::playerDEnabledSetting, VeriDorozor::layoutSetting };
 
-    void getPropertyIds (juce::Array<int>& ids) override
-    {
-        ids.addArray ({ VeriDorozor::snapActiveSetting, VeriDorozor::quantizeActiveSetting, VeriDorozor::syncLinkSetting });
-    }
+    int getNumProperties() override { return (int) std::size (keys); }
+    void getPropertyIds (juce::Array<int>& ids) override { ids.addArray (keys, (int) std::size (keys)); }
 
-    int getProperty (int key, settings::SettingDescriptor& descriptor) override
+    int getProperty (int key, settings::SettingDescriptor& d) override
     {
-        if (key == VeriDorozor::snapActiveSetting)
-            descriptor.declareSimple ("snapActive", settings::PropertyValue (true));
-        else if (key == VeriDorozor::quantizeActiveSetting)
-            descriptor.declareSimple ("quantizeActive", settings::PropertyValue (false));
-        else if (key == VeriDorozor::syncLinkSetting)
-            descriptor.declareSimple ("Sync Link", settings::PropertyValue (false));
+        using P = settings::PropertyValue;
+        switch (key)
+        {
+            case VeriDorozor::snapActiveSetting: d.declareSimple ("snapActive", P (true)); break;
+            case VeriDorozor::quantizeActiveSetting: d.declareSimple ("quantizeActive", P (true)); break;
+            case VeriDorozor::quantizeModeSetting: d.declareSimple ("quantizeMode", P (3)); break;
+            case VeriDorozor::snapModeSetting: d.declareSimple ("snapMode", P (3)); break;
+            case VeriDorozor::syncLinkSetting: d.declareSimple ("Sync Link", P (false)); break;
+            case VeriDorozor::zoomSetting: d.declareSimple ("beatMatchZoomSelector", P (5.0)); break;
+            case VeriDorozor::playerCEnabledSetting: d.declareSimple ("playerCEnabled", P (false)); break;
+            case VeriDorozor::playerDEnabledSetting: d.declareSimple ("playerDEnabled", P (false)); break;
+            case VeriDorozor::layoutSetting: d.declareSimple ("maquillageLayout", P (150)); break;
+            default: break;
+        }
         return 0;
     }
 };
@@ -44,153 +65,304 @@ struct ExternalControl : velqa::ExternalControlFactory
     bool available;
 };
 
-struct BeatMatcher : zindo::test::GuiTest
+struct Published : control::StateChangeListener
 {
-    BeatMatcher() { store.registerProvider (provider); }
-    ~BeatMatcher() override { velqa::ExternalControlFactory::setInstance (nullptr); }
-
-    bool setting (int key) { return store.getProperty (key).getBool(); }
-
-    SwitchSettings provider;
-    settings::SettingsManager store;
-    VeriDorozor matcher { store };
-    velqa::Player deckA { 0 }, deckB { 1 }, deckC { 2 }, deckD { 3 };
+    void controlStateChanged (const control::ControlState& state) override { states.push_back (state); }
+    std::vector<control::ControlState> states;
 };
 
-TEST_F (BeatMatcher, SwitchesWriteTheirSettings)
+struct BeatMatcher : zindo::test::GuiTest
 {
-    const std::pair<int, int> cases[] = {
-        { VeriDorozor::SnapOnOffControl, VeriDorozor::snapActiveSetting },
-        { VeriDorozor::QuantizeOnOffControl, VeriDorozor::quantizeActiveSetting },
-        { VeriDorozor::SyncLink, VeriDorozor::syncLinkSetting },
-    };
-    for (const auto& [control, key] : cases)
+    using A = control::ControlAction;
+
+    BeatMatcher()
     {
-        for (bool value : { true, false, true })
+        store.registerProvider (provider);
+        centre.addStateChangeListener (&published);
+    }
+
+    ~BeatMatcher() override
+    {
+        dropMatcher();
+        centre.removeStateChangeListener (&published);
+        velqa::ExternalControlFactory::setInstance (nullptr);
+        for (auto* deck : { &deckA, &deckB })
+            deck->setAudioProcessor (nullptr);
+    }
+
+    void makeMatcher()
+    {
+        matcher = std::make_unique<VeriDorozor> (store, std::array<velqa::Player*, 4> { &deckA, &deckB, &deckC, &deckD });
+        centre.setHead (matcher.get());
+        centre.registerControls (*matcher);
+    }
+
+    void dropMatcher()
+    {
+        if (matcher == nullptr)
+            return;
+        centre.setHead (nullptr);
+        centre.unregisterCategory ("veriDorozor");
+        matcher.reset();
+    }
+
+    bool act (int id, const A& action)
+    {
+        return matcher->performAction (control::ControlCommand (control::ControlAddress (3, 1, (std::uint8_t) id), action), control::Modifiers());
+    }
+
+    /** The skin scripts run since the last call. */
+    juce::StringArray takeScripts()
+    {
+        juce::StringArray scripts;
+        if (auto* layout = maquillage::LayoutManager::getInstance())
         {
-            EXPECT_TRUE (matcher.switchChanged (control, value));
-            EXPECT_EQ (setting (key), value) << control;
+            const auto& all = layout->getExecutedScripts();
+            for (int i = scriptsSeen; i < all.size(); ++i)
+                scripts.add (all[i]);
+            scriptsSeen = all.size();
         }
+        return scripts;
     }
-    EXPECT_TRUE (matcher.isSyncLinkOn());
-    matcher.switchChanged (VeriDorozor::SyncLink, false);
-    EXPECT_FALSE (matcher.isSyncLinkOn());
 
-    EXPECT_FALSE (matcher.switchChanged (2, true));
+    void setInt (int key, int value) { store.setProperty (key, settings::PropertyValue (value)); }
+    void setBool (int key, bool value) { store.setProperty (key, settings::PropertyValue (value)); }
+
+    MatcherSettings provider;
+    settings::SettingsManager store;
+    control::ControlCenter centre;
+    Published published;
+    velqa::Player deckA { 0 }, deckB { 1 }, deckC { 2 }, deckD { 3 };
+    std::unique_ptr<VeriDorozor> matcher;
+    int scriptsSeen = 0;
+};
+
+TEST_F (BeatMatcher, TheFiveSyncToolsControlsDescribeThemselvesAndReadTheirSettings)
+{
+    makeMatcher();
+    EXPECT_EQ (matcher->getNumControls(), 5);
+    EXPECT_EQ (matcher->getDeviceName(), "veriDorozor");
+
+    const struct { const char* name; const char* shown; std::int32_t kind; } rows[] = {
+        { "SnapOnOffControl", "Snap ON/OFF", control::ControlValue::logicType },
+        { "SnapValue", "Snap Value", control::ControlValue::integerType },
+        { "QuantizeOnOffControl", "Quantize ON/OFF", control::ControlValue::logicType },
+        { "QuantizeMode", "Quantize Value", control::ControlValue::integerType },
+        { "SyncLink", "Sync Link", control::ControlValue::logicType },
+    };
+    for (int index = 0; index < 5; ++index)
+    {
+        control::ControlDescription d;
+        ASSERT_TRUE (matcher->getControlDescription (index, d)) << index;
+        EXPECT_EQ (d.name, rows[index].name);
+        EXPECT_EQ (d.description, rows[index].shown);
+        EXPECT_EQ (d.valueType, rows[index].kind);
+        EXPECT_EQ (d.group, "Sync Tools");
+        EXPECT_EQ (d.family, 3);
+        EXPECT_EQ (d.address.getControl(), index + 1);
+        EXPECT_EQ (d.direction, control::ControlDescription::input | control::ControlDescription::output);
+    }
+    control::ControlDescription none;
+    EXPECT_FALSE (matcher->getControlDescription (5, none));
+
+    setInt (VeriDorozor::snapModeSetting, 2);
+    control::ControlValue value;
+    ASSERT_TRUE (matcher->getValue (control::ControlAddress (3, 1, 2), value));
+    EXPECT_EQ (value.getInteger(), 2);
+    ASSERT_TRUE (matcher->getValue (control::ControlAddress (3, 1, 5), value));
+    EXPECT_FALSE (value.getLogic());
+    EXPECT_FALSE (matcher->getValue (control::ControlAddress (3, 1, 6), value));
 }
 
-TEST_F (BeatMatcher, DeckValuesReachTheirOwnTimeLine)
+TEST_F (BeatMatcher, ActionsWriteTheSettingsWrappingTheValuesRound)
 {
-    velqa::Player* decks[] = { &deckA, &deckB, &deckC, &deckD };
-    for (int i = 0; i < 4; ++i)
-    {
-        matcher.tempoChangedOnDeck (*decks[i], 120.0 + i);
-        matcher.flagChangedOnDeck (*decks[i], i % 2 == 0);
-    }
-    for (int i = 0; i < 4; ++i)
-    {
-        EXPECT_EQ (matcher.getTimeLine (i).getTempo(), 120.0 + i) << i;
-        EXPECT_EQ (matcher.getTimeLine (i).getFlag(), i % 2 != 0) << i;   // the inverse of the deck's flag
-    }
-
-    matcher.setZoom (4.0);
-    for (int i = 0; i < 4; ++i)
-    {
-        EXPECT_EQ (matcher.getTimeLine (i).getZoom(), 4.0);
-        EXPECT_EQ (matcher.getTimeLine (i).getNumResets(), 1);
-    }
-}
-
-TEST_F (BeatMatcher, RelativeModeLabelsMarkExternallyControlledDecks)
-{
-    struct Case { bool available, external; int mode; const char* label; };
+    makeMatcher();
+    struct Case { int id; int before; A action; int stored; };
     const Case cases[] = {
-        { true, false, 0, "ABSOLUTE" },
-        { true, false, 1, "RELATIVE" },
-        { true, true, 2, ">>> FLEXIBLE" },
-        { true, true, 3, ">>> FLEX. STOPPED" },
-        { false, true, 1, "RELATIVE" },
-        { true, false, 2, "FLEXIBLE" },
+        { 2, 3, A (A::addInteger, control::ControlValue::makeInteger (1)), 0 },
+        { 4, 0, A (A::addInteger, control::ControlValue::makeInteger (-1)), 6 },
+        { 2, 1, A (A::addInteger, control::ControlValue::makeInteger (1)), 2 },
+        { 4, 6, A (A::addInteger, control::ControlValue::makeInteger (1)), 0 },
+        { 4, 2, A (A::setInteger, control::ControlValue::makeInteger (9)), 2 },
     };
-    for (auto* deck : { &deckA, &deckB })
+    for (const auto& c : cases)
     {
-        auto& line = matcher.getTimeLine (deck->getDeckIndex());
-        for (const auto& c : cases)
-        {
-            velqa::ExternalControlFactory::setInstance (std::make_unique<ExternalControl> (c.available));
-            deck->setExternallyControlled (c.external);
-            matcher.showRelativeMode (*deck, c.mode);
-            EXPECT_EQ (line.getLabel(), c.label) << deck->getDeckName() << " mode " << c.mode;
-        }
+        const int key = c.id == 2 ? VeriDorozor::snapModeSetting : VeriDorozor::quantizeModeSetting;
+        setInt (key, c.before);
+        EXPECT_TRUE (act (c.id, c.action));
+        EXPECT_EQ (store.getProperty (key).getInt(), c.stored) << "control " << c.id << " from " << c.before;
     }
+
+    EXPECT_TRUE (act (5, A (A::toggleLogic)));
+    EXPECT_TRUE (store.getProperty (VeriDorozor::syncLinkSetting).getBool());
+    EXPECT_TRUE (act (1, A (A::setLogic, control::ControlValue::makeLogic (false))));
+    EXPECT_FALSE (store.getProperty (VeriDorozor::snapActiveSetting).getBool());
+    EXPECT_FALSE (act (6, A (A::toggleLogic)));
+    EXPECT_FALSE (matcher->performAction (control::ControlCommand (control::ControlAddress (2, 1, 1), A (A::toggleLogic)), control::Modifiers()));
 }
 
-TEST_F (BeatMatcher, TheModeAlreadyShownIsNotRebuilt)
+TEST_F (BeatMatcher, NothingIsPublishedWhileConstructingButEachLaterChangeIsOnce)
 {
-    auto& lineA = matcher.getTimeLine (0);
-    matcher.showRelativeMode (deckA, 1);
-    EXPECT_EQ (lineA.getNumLabelChanges(), 1);
+    // Stored values that differ from the defaults are replayed to the new matcher.
+    setInt (VeriDorozor::quantizeModeSetting, 5);
+    setBool (VeriDorozor::syncLinkSetting, true);
+    makeMatcher();
+    EXPECT_EQ (matcher->getNumPublished(), 0);
+    EXPECT_TRUE (published.states.empty());
 
-    // Going external does not relabel a mode already shown.
+    setInt (VeriDorozor::quantizeModeSetting, 1);
+    ASSERT_EQ (published.states.size(), 1u);
+    EXPECT_EQ (published.states[0].getAddress(), control::ControlAddress (3, 1, 4));
+    EXPECT_EQ (published.states[0].getValue().getInteger(), 1);
+
+    matcher->publishSnapValue();
+    ASSERT_EQ (published.states.size(), 2u);
+    EXPECT_EQ (published.states[1].getAddress().getControl(), 2);
+    EXPECT_EQ (published.states[1].getValue().getInteger(), 3);
+}
+
+TEST_F (BeatMatcher, ModeChangesShowOnTheirDecksTextOnlyWhenNewAndExternallyControlled)
+{
+    makeMatcher();
+    auto& infoA = matcher->getModeInfo (0);
+    auto& infoB = matcher->getModeInfo (1);
+    EXPECT_EQ (infoA.getDuration(), 2000);
+    EXPECT_EQ (infoA.getTextColour(), juce::Colour (240, 200, 48));
+    EXPECT_EQ (infoB.getTextColour(), juce::Colour (240, 70, 48));
+
+    // Without external control nothing shows, yet the mode is taken.
+    velqa::ExternalControlFactory::setInstance (std::make_unique<ExternalControl> (false));
     deckA.setExternallyControlled (true);
-    matcher.showRelativeMode (deckA, 1);
-    EXPECT_EQ (lineA.getNumLabelChanges(), 1);
-    EXPECT_EQ (lineA.getLabel(), "RELATIVE");
+    matcher->externalControlModesChanged (&deckA, 1, false, false);
+    EXPECT_TRUE (infoA.getText().isEmpty());
 
-    // Each deck keeps its own last mode: deck C's change does not hide deck B's.
-    matcher.showRelativeMode (deckC, 1);
-    matcher.showRelativeMode (deckB, 1);
-    EXPECT_EQ (matcher.getTimeLine (1).getLabel(), "RELATIVE");
-    EXPECT_EQ (matcher.getTimeLine (2).getNumLabelChanges(), 0);   // secondary lines carry no mode label
+    // Now available: RELATIVE again is no change and shows nothing; ABSOLUTE shows.
+    velqa::ExternalControlFactory::setInstance (std::make_unique<ExternalControl> (true));
+    matcher->externalControlModesChanged (&deckA, 1, false, false);
+    EXPECT_TRUE (infoA.getText().isEmpty());
+    matcher->externalControlModesChanged (&deckA, 0, false, false);
+    EXPECT_EQ (infoA.getText(), ">>> ABSOLUTE");
+    EXPECT_TRUE (infoA.isWaitingToFade());
+
+    // A deck that is not externally controlled shows nothing.
+    matcher->externalControlModesChanged (&deckB, 2, false, false);
+    EXPECT_TRUE (infoB.getText().isEmpty());
+
+    // Decks B, C and D share one stored mode: C's change lets B's same mode show again.
+    deckB.setExternallyControlled (true);
+    matcher->externalControlModesChanged (&deckC, 3, false, false);
+    matcher->externalControlModesChanged (&deckB, 2, false, false);
+    EXPECT_EQ (infoB.getText(), ">>> FLEXIBLE");
+    EXPECT_EQ (infoA.getText(), ">>> ABSOLUTE");
 }
 
-TEST (DeckPlaybackSpeed, IsTheSizeOfTheSpeedRatioToFiveDecimals)
+TEST_F (BeatMatcher, TheSliderSetsEveryLanesScaleByItsDecksRateAndWritesTheSetting)
 {
-    velqa::Player deck (0);
-    EXPECT_EQ (deck.getPlaybackSpeed(), 1.0);
+    makeMatcher();
+    velqa::PlayerAudioProcessor engineA (0), engineB (1);
+    deckA.setAudioProcessor (&engineA);
+    deckB.setAudioProcessor (&engineB);
+    engineB.setSpeedRatio (1.08);
+    matcher->getLane (0).setSize (750, 40);
 
-    velqa::PlayerAudioProcessor processor (0);
-    deck.setAudioProcessor (&processor);
-    const std::pair<double, double> cases[] = {
-        { 1.0, 1.0 }, { -1.0, 1.0 }, { 1.0812345, 1.08123 }, { 1.0812351, 1.08124 }, { -0.9999949, 0.99999 }, { 0.0, 0.0 },
-    };
-    for (const auto& [ratio, speed] : cases)
+    matcher->getZoomSlider().setValue (7.5, juce::sendNotificationSync);
+    EXPECT_NEAR (matcher->getLane (0).getZoom(), 10.0, 1e-9);
+    EXPECT_NEAR (matcher->getLane (1).getZoom(), 10.8, 1e-9) << "8 % faster shows 8 % more time a pixel";
+    EXPECT_NEAR (matcher->getLane (2).getZoom(), 10.0, 1e-9) << "a deck without an engine at rate 1";
+    EXPECT_DOUBLE_EQ (store.getProperty (VeriDorozor::zoomSetting).getDouble(), 7.5);
+
+    for (const auto& [ratio, msPerPixel] : { std::pair { 0.005, 10.0 }, std::pair { 0.02, 0.2 }, std::pair { 0.0, 10.0 } })
     {
-        processor.setSpeedRatio (ratio);
-        EXPECT_DOUBLE_EQ (deck.getPlaybackSpeed(), speed) << ratio;
+        engineA.setSpeedRatio (ratio);
+        matcher->pitchChanged (&deckA, 0.0, ratio, false);
+        EXPECT_NEAR (matcher->getLane (0).getZoom(), msPerPixel, 1e-9) << ratio;
     }
-    deck.setAudioProcessor (nullptr);
-    EXPECT_EQ (deck.getPlaybackSpeed(), 1.0);
+
+    // The stored zoom comes back to the slider.
+    store.setProperty (VeriDorozor::zoomSetting, settings::PropertyValue (4.0));
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_DOUBLE_EQ (matcher->getZoomSlider().getValue(), 4.0);
 }
 
-} // namespace
-
-namespace
-{
-
-TEST (BeatMatcherControls, TheSyncToolsControlsAndTheirWrappedValues)
-{
-    const char* names[] = { "SnapOnOffControl", "SnapValue", "QuantizeOnOffControl", "QuantizeMode", "SyncLink" };
-    const char* shown[] = { "Snap ON/OFF", "Snap Value", "Quantize ON/OFF", "Quantize Value", "Sync Link" };
-    for (int id = 1; id <= 5; ++id)
-    {
-        EXPECT_EQ (VeriDorozor::controlName (id), names[id - 1]);
-        EXPECT_EQ (VeriDorozor::controlDisplayName (id), shown[id - 1]);
-    }
-    EXPECT_TRUE (VeriDorozor::controlName (6).isEmpty());
-
-    struct Case { int control, result, stored; };
-    for (const Case c : { Case { 2, 4, 0 }, Case { 2, -1, 3 }, Case { 4, -1, 6 }, Case { 4, 7, 0 }, Case { 4, 5, 5 }, Case { 1, 2, 1 }, Case { 3, 0, 0 } })
-        EXPECT_EQ (VeriDorozor::wrapControlValue (c.control, c.result), c.stored) << c.control << " " << c.result;
-}
-
-TEST (BeatMatcherControls, LaneZoomFollowsTheSliderAndTheDecksRate)
+TEST (BeatMatcherZoom, LaneScaleFollowsTheSliderAndTheDecksRate)
 {
     struct Case { double slider; int width; double rate; double msPerPixel; };
     for (const Case c : { Case { 7.5, 750, 1.0, 10.0 }, Case { 7.5, 750, 0.005, 10.0 }, Case { 7.5, 750, 0.02, 0.2 },
                           Case { 7.5, 750, 1.08, 10.8 }, Case { 7.5, 750, 0.0, 10.0 }, Case { 7.5, 0, 1.0, 1.0 },
                           Case { 5.0, 1000, -1.0, 5.0 } })
         EXPECT_NEAR (VeriDorozor::laneTimeScale (c.slider, c.width, c.rate), c.msPerPixel, 1e-9) << c.slider << " " << c.width << " " << c.rate;
+}
+
+TEST_F (BeatMatcher, WithDecksCAndDOffTwoLanesShowAndLaneBFacesLaneA)
+{
+    makeMatcher();
+    takeScripts();
+    setInt (VeriDorozor::layoutSetting, 0);
+    EXPECT_TRUE (matcher->isTwoLanes());
+    EXPECT_TRUE (matcher->getMatcherLayer (1).isFlipped());
+    EXPECT_FALSE (matcher->getMatcherLayer (0).isFlipped());
+    EXPECT_TRUE (takeScripts().isEmpty()) << "lanes C and D are left alone";
+
+    setBool (VeriDorozor::playerCEnabledSetting, true);
+    EXPECT_EQ (takeScripts(), juce::StringArray ("setComponentVisibility('veriDorozorWaveFormC', true);"));
+    EXPECT_FALSE (matcher->isTwoLanes());
+    EXPECT_FALSE (matcher->getMatcherLayer (1).isFlipped());
+
+    setBool (VeriDorozor::playerCEnabledSetting, false);
+    EXPECT_EQ (takeScripts(), juce::StringArray ("setComponentVisibility('veriDorozorWaveFormC', false);"));
+    EXPECT_TRUE (matcher->isTwoLanes());
+    EXPECT_TRUE (matcher->getMatcherLayer (1).isFlipped());
+}
+
+TEST_F (BeatMatcher, WithDecksCAndDHiddenAnEnabledDeckWithoutMediaKeepsItsLaneHidden)
+{
+    setBool (VeriDorozor::playerCEnabledSetting, true);
+    makeMatcher();
+    takeScripts();
+
+    setInt (VeriDorozor::layoutSetting, VeriDorozor::decksHiddenFlag);
+    EXPECT_EQ (takeScripts(), juce::StringArray ("setComponentVisibility('veriDorozorWaveFormC', false);"));
+    EXPECT_TRUE (matcher->isTwoLanes());
+
+    // A load without media (a failed one) changes nothing; the lane comes with the deck's
+    // media, which needs a decoded track (the deck panel tests load one).
+    matcher->trackChanged (&deckC);
+    EXPECT_TRUE (takeScripts().isEmpty());
+    EXPECT_TRUE (matcher->isTwoLanes());
+}
+
+TEST_F (BeatMatcher, TheLanesAreBuiltAsTheSkinExpectsThem)
+{
+    makeMatcher();
+    const velqa::Player* decks[] = { &deckA, &deckB, &deckC, &deckD };
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& lane = matcher->getLane (i);
+        EXPECT_EQ (&lane.getDeck(), decks[i]);
+        EXPECT_EQ (lane.getTimeLine(), &matcher->getComposition (i));
+        EXPECT_EQ (matcher->getComposition (i).getNumLayers(), 3);
+        EXPECT_TRUE (matcher->getComposition (i).isCaching());
+        EXPECT_EQ (lane.getScrollMode(), 2);
+        EXPECT_NE (lane.getPlayHead(), nullptr);
+        EXPECT_EQ (matcher->getMatcherLayer (i).getDeck(), &lane.getDeck());
+    }
+    EXPECT_EQ (matcher->getSyncMeter().getName(), "mainSyncMeter");
+    EXPECT_EQ (matcher->getZoomSlider().getName(), "zoomSelector");
+    EXPECT_DOUBLE_EQ (matcher->getZoomSlider().getMinimum(), 2.0);
+    EXPECT_DOUBLE_EQ (matcher->getZoomSlider().getMaximum(), 10.0);
+    EXPECT_DOUBLE_EQ (matcher->getZoomSlider().getInterval(), 0.5);
+    EXPECT_EQ (matcher->getLaneListeners (4).size(), 1u);
+    EXPECT_TRUE (matcher->getLaneListeners (3).empty());
+
+    // Decks A and B's clocks reach the meter once their engines are connected.
+    velqa::PlayerAudioProcessor engineA (0), engineB (1);
+    deckA.setAudioProcessor (&engineA);
+    deckB.setAudioProcessor (&engineB);
+    matcher->attachDeckClocks();
+    EXPECT_EQ (matcher->getSyncMeter().getIdentifier (0), 1);
+    EXPECT_EQ (matcher->getSyncMeter().getIdentifier (1), 2);
+    EXPECT_TRUE (matcher->getSyncMeter().isAttachedTo (engineA.getBeatClock()));
+    dropMatcher();
 }
 
 } // namespace
