@@ -21,6 +21,13 @@ Names& names()
     return n;
 }
 
+/** The last choice shown by any player with a windowed deck choice, -1 before the first. */
+int& rememberedChoice()
+{
+    static int remembered = -1;
+    return remembered;
+}
+
 /** The five pictures of the deck choice, drawn once: a disc for the title, and for each player
     the disc with its quarter lit (A top left, then clockwise). */
 const juce::Image& picture (int index)
@@ -86,6 +93,34 @@ std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceMenu()
     return rows;
 }
 
+std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceWindow (int first)
+{
+    std::vector<ListRow> rows { { titleRow(), 0, 0 }, { "Choose control channel:", 0x10000, 0 } };
+
+    for (int p = first; p < first + 2; ++p)
+        rows.push_back ({ "Player " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + p)),
+                          PlayerSlots::isTaken (p) ? 0x4000 : (1 << p), 0 });
+
+    return rows;
+}
+
+std::pair<int, int> CDJ2000NexusInitStateMachine::windowOf (int choice, bool forward) noexcept
+{
+    switch (choice)
+    {
+        case 0: return { 0, 2 };
+        case 1: return forward ? std::pair { 0, 3 } : std::pair { 1, 2 };
+        case 2: return forward ? std::pair { 1, 3 } : std::pair { 2, 2 };
+        case 3: return { 2, 3 };
+        default: return { -1, -1 };
+    }
+}
+
+void CDJ2000NexusInitStateMachine::forgetRememberedChoice() noexcept
+{
+    rememberedChoice() = -1;
+}
+
 void CDJ2000NexusInitStateMachine::start()
 {
     shownPicture = -1;
@@ -111,7 +146,8 @@ void CDJ2000NexusInitStateMachine::showIdleScreen()
     if (device.isExtended())
     {
         device.setMenuList ({ { titleRow(), 0, 0 } }, -1, deckChoiceListKind);
-        showPicture (0);
+        if (! device.getModel().deckChoiceWindows)
+            showPicture (0);
     }
     else
     {
@@ -138,6 +174,22 @@ void CDJ2000NexusInitStateMachine::showChoice()
         return;
 
     choice = free;
+
+    if (device.getModel().deckChoiceWindows)
+    {
+        auto& remembered = rememberedChoice();
+        if (remembered < 0)
+            remembered = choice;
+        const bool forward = choice >= remembered;
+        remembered = choice;
+
+        if (device.isExtended())
+        {
+            const auto [first, row] = windowOf (choice, forward);
+            device.setMenuList (choiceWindow (first), row, deckChoiceListKind);
+            return;
+        }
+    }
 
     if (device.isExtended())
     {

@@ -270,7 +270,7 @@ void CDJ2000Nexus_Device::setTimeB (int minutes, int seconds, int hundredths)
 
 void CDJ2000Nexus_Device::setTempo (double beatsPerMinute)
 {
-    const auto field = tempoField (beatsPerMinute);
+    const auto field = model.wholeTempoTiesToEven ? wholeTempoField (beatsPerMinute) : tempoField (beatsPerMinute);
     ledState[21] = static_cast<std::uint8_t> (field & 0xff);
     ledState[22] = static_cast<std::uint8_t> (field >> 8);
     setBit (ledState.data(), 9, 29, true);
@@ -279,7 +279,7 @@ void CDJ2000Nexus_Device::setTempo (double beatsPerMinute)
 
 void CDJ2000Nexus_Device::setPitchDisplay (double percent)
 {
-    const auto field = static_cast<std::uint16_t> (pitchField (percent));
+    const auto field = static_cast<std::uint16_t> (model.wholeTempoTiesToEven ? pitchFieldTiesToEven (percent) : pitchField (percent));
     ledState[23] = static_cast<std::uint8_t> (field & 0xff);
     ledState[24] = static_cast<std::uint8_t> (field >> 8);
     setBit (ledState.data(), 9, 28, true);
@@ -362,7 +362,7 @@ void CDJ2000Nexus_Device::setWaveform (const std::uint8_t* levels, bool full, bo
 
     hasWaveform = levels != nullptr;
     if (hasWaveform)
-        std::copy (levels, levels + waveformColumns, waveformLevels.begin());
+        std::copy (levels, levels + juce::jlimit (0, waveformColumns, model.waveformColumns), waveformLevels.begin());
     waveformFull = full || model.stripAlwaysFull;
     waveformAltColour = alternativeColour && ! model.stripAlwaysFull;
     renderWaveform();
@@ -456,6 +456,17 @@ void CDJ2000Nexus_Device::renderWaveform()
     if (! hasWaveform)
     {
         waveformPayloadBytes.assign (1, 0);
+        committer->triggerAsyncUpdate();
+        return;
+    }
+
+    if (model.waveformColumns < waveformColumns)
+    {
+        // The short strip has no marks: heights only.
+        waveformPayloadBytes.assign (1 + static_cast<size_t> (model.waveformColumns), 0);
+        waveformPayloadBytes[0] = 0x80;
+        for (int column = 0; column < model.waveformColumns; ++column)
+            waveformPayloadBytes[static_cast<size_t> (1 + column)] = plainWaveformColumn (waveformLevels[static_cast<size_t> (column)]);
         committer->triggerAsyncUpdate();
         return;
     }

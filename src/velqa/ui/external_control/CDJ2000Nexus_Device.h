@@ -78,6 +78,15 @@ public:
         /** Blanking the player also blanks the artwork; the blank list payload's length. */
         bool blanksArtwork = true;
         int blankListBytes = 1;
+        /** The tempo field holds whole beats per minute, and the tempo and pitch fields round
+            ties to even (127.5 gives 128, 120.5 gives 120). */
+        bool wholeTempoTiesToEven = false;
+        /** Columns of the waveform strip. A strip of fewer than 400 columns has no marks: each
+            column is (round(level x 14 / 256) + 1) x 8, ties to even. */
+        int waveformColumns = cdj2000nexus::waveformColumns;
+        /** The deck choice shows a window of two players (no pictures), and one choice is
+            remembered by every player of the model. */
+        bool deckChoiceWindows = false;
     };
 
     CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const MappingFactory& makeMapping);
@@ -126,7 +135,8 @@ public:
     void setLoop (double startMs, double lengthMs, bool active);
     void setHotCue (int slot, int minutes, int seconds, int hundredths, int count, bool redraw);
     bool isExtended() const noexcept { return extended; }
-    int waveformWidth() const noexcept { return cdj2000nexus::waveformColumns; }
+    int waveformWidth() const noexcept { return model.waveformColumns; }
+    const Model& getModel() const noexcept { return model; }
     /** Hands the mapping the present reverse switch, knobs and fader, from the last report. */
     void pushCurrentState();
 
