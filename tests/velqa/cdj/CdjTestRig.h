@@ -8,6 +8,7 @@
 #include "velqa/ui/external_control/CDJ2000_Device.h"
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
 #include "velqa/ui/external_control/CDJ900_Device.h"
+#include "velqa/ui/external_control/CDJ850_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/settings/PlayerSlots.h"
 
@@ -110,6 +111,8 @@ public:
             return std::make_unique<velqa::CDJ900NexusHIDHard> (recorded);
         if (productId == velqa::cdj900::productId)
             return std::make_unique<velqa::CDJ900HIDHard> (recorded);
+        if (productId == velqa::cdj850::productId)
+            return std::make_unique<velqa::CDJ850HIDHard> (recorded);
         return std::make_unique<velqa::CDJ2000NexusHIDHard> (recorded);
     }
 

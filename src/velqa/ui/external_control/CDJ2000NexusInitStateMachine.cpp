@@ -21,11 +21,17 @@ Names& names()
     return n;
 }
 
-/** The last choice shown by any player with a windowed deck choice, -1 before the first. */
-int& rememberedChoice()
+/** The last choice shown by any player of a model with a windowed deck choice, -1 before the
+    first: one for the list players, one for the line players. */
+int& rememberedChoice (bool lines)
 {
-    static int remembered = -1;
-    return remembered;
+    static int remembered[2] = { -1, -1 };
+    return remembered[lines ? 1 : 0];
+}
+
+juce::String centredIn16 (const juce::String& text)
+{
+    return text.length() < 16 ? juce::String::repeatedString (" ", (16 - text.length()) / 2) + text : text;
 }
 
 /** The five pictures of the deck choice, drawn once: a disc for the title, and for each player
@@ -118,7 +124,20 @@ std::pair<int, int> CDJ2000NexusInitStateMachine::windowOf (int choice, bool for
 
 void CDJ2000NexusInitStateMachine::forgetRememberedChoice() noexcept
 {
-    rememberedChoice() = -1;
+    rememberedChoice (false) = rememberedChoice (true) = -1;
+}
+
+std::vector<ListRow> CDJ2000NexusInitStateMachine::titleLines()
+{
+    return { { centredIn16 (names().company), 0x10000, 0 }, { centredIn16 (names().program), 0x10000, 0 } };
+}
+
+std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceLines (int first)
+{
+    std::vector<ListRow> rows { { "Control channel:", 0x10000, 0 } };
+    for (int p = first; p < first + 2; ++p)
+        rows.push_back ({ "Player " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + p)), 0, 0 });
+    return rows;
 }
 
 void CDJ2000NexusInitStateMachine::start()
@@ -143,7 +162,9 @@ void CDJ2000NexusInitStateMachine::showPicture (int index)
 
 void CDJ2000NexusInitStateMachine::showIdleScreen()
 {
-    if (device.isExtended())
+    if (device.getModel().lineDisplay)
+        device.showLines (titleLines(), -1);
+    else if (device.isExtended())
     {
         device.setMenuList ({ { titleRow(), 0, 0 } }, -1, deckChoiceListKind);
         if (! device.getModel().deckChoiceWindows)
@@ -177,11 +198,19 @@ void CDJ2000NexusInitStateMachine::showChoice()
 
     if (device.getModel().deckChoiceWindows)
     {
-        auto& remembered = rememberedChoice();
+        const bool lines = device.getModel().lineDisplay;
+        auto& remembered = rememberedChoice (lines);
         if (remembered < 0)
             remembered = choice;
         const bool forward = choice >= remembered;
         remembered = choice;
+
+        if (lines)
+        {
+            const auto [first, row] = windowOf (choice, forward);
+            device.showLines (choiceLines (first), row - 1);
+            return;
+        }
 
         if (device.isExtended())
         {
@@ -210,7 +239,7 @@ void CDJ2000NexusInitStateMachine::handleInput (const InputReport& current, cons
     const auto* n = current.data();
     const auto* o = previous.data();
 
-    if (bitOf (n, 5, 23))
+    if (device.getModel().browseAlwaysRead || bitOf (n, 5, 23))
     {
         if (wordAt (n, 11) != wordAt (o, 11))
         {

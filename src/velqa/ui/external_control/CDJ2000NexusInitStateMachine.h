@@ -42,6 +42,10 @@ public:
     /** The window of the choice and its selected row (2 or 3): forward keeps the previous
         window while it still shows the choice. */
     static std::pair<int, int> windowOf (int choice, bool forward) noexcept;
+    /** On players with three text lines: the title (company and program name, each centred in
+        16) and the window of players first and first + 1 under "Control channel:". */
+    static std::vector<cdj2000nexus::ListRow> titleLines();
+    static std::vector<cdj2000nexus::ListRow> choiceLines (int first);
     /** Forgets the choice the windowed players remember (tests). */
     static void forgetRememberedChoice() noexcept;
 
