@@ -726,7 +726,7 @@ TEST_F (Cdj900Mapping, TheRunningLoopsButtonBlinksWhenItBelongsToAnotherPage)
     {
         pressOn (c.lastPageUsed);
         toPage (c.shown);
-        publish ("AutoLoopSelectAndTrigger", integer (velqa::CDJ900HIDSoft::autoLoopValueOf (c.shown, 3))); // a steady one first, so a blink starts anew
+        publish ("AutoLoopSelectAndTrigger", integer (velqa::CdjPagedMapping::autoLoopValueOf (c.shown, 3))); // a steady one first, so a blink starts anew
         publish ("AutoLoopSelectAndTrigger", integer (c.value));
         EXPECT_EQ (autoLoopLamps(), c.lamps) << c.why;
         EXPECT_EQ (mapping.getBlinkingAutoLoopButton(), c.blinking) << c.why;

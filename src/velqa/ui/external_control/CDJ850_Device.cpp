@@ -1,6 +1,6 @@
 #include "velqa/ui/external_control/CDJ850_Device.h"
 
-#include "velqa/ui/external_control/CDJ900Nexus_Device.h"
+#include "velqa/ui/external_control/CDJ850HIDSoft.h"
 #include "velqa/ui/widgets/TextUtilities.h"
 
 #include "hid_control/HIDListenerRegistry.h"
@@ -203,8 +203,11 @@ CDJ2000Nexus_Device::MappingFactory programMapping (CDJ2000Nexus_Device::Mapping
     if (given)
         return given;
 
-    // The CDJ-850's own control mapping is still to come: the player chooses its deck only.
-    return [] (CDJ2000Nexus_Device&) { return makeSlotOnlyMapping(); };
+    return [] (CDJ2000Nexus_Device& d) -> std::unique_ptr<CDJ2000NexusMapping> {
+        if (auto* centre = control::ControlCenter::getInstance())
+            return std::make_unique<CDJ850HIDSoft> (static_cast<CDJ850_Device&> (d), *centre);
+        return makeSlotOnlyMapping();
+    };
 }
 } // namespace
 
