@@ -7,6 +7,7 @@
 #include "velqa/ui/external_control/CDJ2000HIDSoft.h"
 #include "velqa/ui/external_control/CDJ900NexusHIDSoft.h"
 #include "velqa/ui/external_control/CDJ900HIDSoft.h"
+#include "velqa/ui/external_control/CDJ850HIDSoft.h"
 
 namespace juce
 {
@@ -884,4 +885,130 @@ TEST_F (Cdj900Mapping, TheDeckFillsTimesTempoAndTheWaveform)
     publish ("SlipState", integer (1));
     advance (400);
     EXPECT_TRUE (lit (5, 9)) << "steady";
+}
+
+// --- CDJ-850 ---------------------------------------------------------------------------------
+
+namespace
+{
+class Cdj850Mapping : public ModelMapping<velqa::CDJ850HIDSoft, velqa::CDJ850_Device>
+{
+protected:
+    Cdj850Mapping() : ModelMapping (velqa::cdj850::productId) {}
+
+    velqa::CDJ850HIDSoft& connect850 (const juce::String& path = p1)
+    {
+        EXPECT_NE (rig->plug (path, 37), nullptr);
+        rig->choose (path);
+        return dynamic_cast<velqa::CDJ850HIDSoft&> (rig->findDevice (path)->getMapping());
+    }
+
+    juce::String autoLoopLamps()
+    {
+        juce::String on;
+        for (const int bit : { 16, 17, 18, 19 })
+            on += lit (5, bit) ? "1" : "0";
+        return on;
+    }
+};
+} // namespace
+
+TEST_F (Cdj850Mapping, TwoAutoLoopPagesToggledOnEachPress)
+{
+    auto& mapping = connect850();
+    EXPECT_EQ (mapping.getMappedAddresses().size(), 26u) << "26 states are listened to";
+    taken();
+
+    const struct
+    {
+        int page;
+        std::vector<int> values;
+    } pages[] = { { 0, { 6, 7, 8, 9 } }, { 1, { 2, 3, 4, 5 } }, { 0, { 6, 7, 8, 9 } } };
+    for (size_t i = 0; i < std::size (pages); ++i)
+    {
+        if (i > 0)
+        {
+            input ({ { "B3", 1 } });
+            EXPECT_EQ (mapping.getAutoLoopPage(), pages[i].page) << "on the press";
+            advance (600);
+            input ({ { "B3", 0 } });
+            EXPECT_EQ (mapping.getAutoLoopPage(), pages[i].page) << "a long press is no other page";
+        }
+        const char* buttons[] = { "B4", "B5", "B6", "B7" };
+        for (int b = 0; b < 4; ++b)
+        {
+            input ({ { buttons[b], 1 } });
+            input ({ { buttons[b], 0 } });
+            EXPECT_EQ (taken(), lines ({ line ("AutoLoopSelectAndTrigger", A::setInteger, integer (pages[i].values[static_cast<size_t> (b)])) }))
+                << "page " << pages[i].page << " button " << b + 1;
+        }
+    }
+    EXPECT_FALSE (lit (5, 25)) << "no loop mode lamps";
+    EXPECT_FALSE (lit (5, 24));
+}
+
+TEST_F (Cdj850Mapping, TheAutoLoopLampsShowThePageAndTheRunningLength)
+{
+    auto& mapping = connect850();
+
+    publish ("AutoLoopSelectAndTrigger", integer (3));
+    EXPECT_EQ (autoLoopLamps(), "1111") << "page 0: 1, 3 and 4 lit, 2 blinking from lit";
+    EXPECT_EQ (mapping.getBlinkingAutoLoopButton(), 1);
+    advance (90);
+    EXPECT_EQ (autoLoopLamps(), "1011");
+    advance (90);
+    EXPECT_EQ (autoLoopLamps(), "1111");
+
+    input ({ { "B3", 1 } });
+    input ({ { "B3", 0 } });
+    publish ("AutoLoopSelectAndTrigger", integer (4));
+    EXPECT_EQ (autoLoopLamps(), "0010") << "page 1 with 4: button 3 lit, the others dark";
+    EXPECT_FALSE (mapping.isTimerRunning (velqa::CdjPagedMapping::autoLoopBlinkTimer));
+    advance (500);
+    EXPECT_EQ (autoLoopLamps(), "0010") << "steady";
+
+    publish ("LoopOnOff", logic (true));
+    EXPECT_TRUE (lit (5, 5));
+    advance (249);
+    EXPECT_EQ (autoLoopLamps(), "0010");
+    advance (1);
+    EXPECT_EQ (autoLoopLamps(), "0000") << "with the loop lamps at 250 ms";
+    EXPECT_FALSE (lit (5, 5));
+    EXPECT_FALSE (lit (5, 4));
+    advance (250);
+    EXPECT_EQ (autoLoopLamps(), "0010");
+    EXPECT_TRUE (lit (5, 5));
+}
+
+TEST_F (Cdj850Mapping, CueButtonsAndTheBrowserOnTheLines)
+{
+    auto& mapping = connect850();
+    auto& deck = access.decks[1];
+    for (int i = 0; i < 8; ++i)
+        deck.locators[static_cast<size_t> (i)] = 2000.0 * (i + 1);
+    for (const int n : { 2, 6 })
+        publish ("Locator" + juce::String (n) + "KindControl", integer (1));
+
+    deck.position = 1000;
+    advance (10);
+    taken();
+    input ({ { "A21", 1 } });
+    input ({ { "A21", 0 } });
+    EXPECT_EQ (taken(), lines ({ line ("ActiveLocatorSelectAndSeekControl", A::setInteger, integer (1)) }))
+        << "previous before the first hot cue seeks to the first";
+
+    deck.position = 13000;
+    advance (10);
+    EXPECT_EQ (mapping.getNextHotCue(), -1);
+    taken();
+    input ({ { "A22", 1 } });
+    input ({ { "A22", 0 } });
+    EXPECT_TRUE (taken().isEmpty()) << "next after the last does nothing";
+
+    deck.trackLength = 4 * 60000 + 2000;
+    deck.texts[2] = "Title";
+    publish ("TrackModified", ControlValue::makeTrigger());
+    const auto& led = deviceOf (p1).getLedState();
+    EXPECT_EQ (std::vector<int> (led.begin() + 16, led.begin() + 19), (std::vector<int> { 4, 2, 0 }));
+    EXPECT_EQ (countReports (velqa::cdj850::textReportKind), 3 + 3) << "only the deck choice's lines: no track texts";
 }
