@@ -1012,3 +1012,33 @@ TEST_F (Cdj850Mapping, CueButtonsAndTheBrowserOnTheLines)
     EXPECT_EQ (std::vector<int> (led.begin() + 16, led.begin() + 19), (std::vector<int> { 4, 2, 0 }));
     EXPECT_EQ (countReports (velqa::cdj850::textReportKind), 3 + 3) << "only the deck choice's lines: no track texts";
 }
+
+TEST_F (Cdj850Mapping, TheBrowserShowsThreeRowsOnTheLines)
+{
+    connect850();
+    rack->setRows ({ { "Playlists", 0x200, 0 }, { "Track one", 0x40, 1 }, { "Track two", 0x40, 1 }, { "Track three", 0x40, 1 } }, 1);
+    taken();
+    rig->fake.clearWrites();
+    rack->publishSelectionChanged();
+    rig->settle();
+
+    std::map<int, std::vector<std::uint8_t>> shown;
+    for (const auto& w : rig->fake.writesTo (p1))
+        if (w.bytes[1] == velqa::cdj850::textReportKind)
+            shown[w.bytes[5]] = std::vector<std::uint8_t> (w.bytes.begin() + 7, w.bytes.begin() + 7 + 13);
+    ASSERT_EQ (shown.size(), 3u) << "three rows of four";
+    auto playlists = velqa::cdj850::lineMessage ("Playlists", 0x10, 0, false, false);
+    playlists.push_back (0); // the zero fill
+    EXPECT_EQ (shown[0], playlists) << "0x200 gives the prefix 0x10";
+    EXPECT_EQ (shown[1][0], 0x11);
+    EXPECT_EQ (shown[1][1], 0xbb) << "the selected row";
+    EXPECT_EQ (shown[2][1], 0x05);
+    EXPECT_EQ (shown[2][2], ' ') << "indented";
+    EXPECT_TRUE (taken().isEmpty()) << "a selected row: no nudge";
+
+    rack->setRows ({}, -1);
+    rack->publishSelectionChanged();
+    rig->settle();
+    EXPECT_EQ (taken(), lines ({ tracker ("ChangeActiveBrowsable", ControlAction::addInteger, integer (0)),
+                                 tracker ("BrowseActiveBrowsable", ControlAction::addInteger, integer (0)) }));
+}
