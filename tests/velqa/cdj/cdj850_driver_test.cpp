@@ -182,7 +182,12 @@ TEST_F (Cdj850, AHighlightedLongTextScrollsFiveLoopsWithRests)
             EXPECT_EQ (scroller.isTimerRunning() ? scroller.getTimerInterval() : 0, expectedInterval) << loop << ":" << p;
             if (loop == 1 && p == 18)
             {
-                rig.settle();
+                // Sent without running the message loop, where the scroller's own timer would
+                // step it too.
+                d.getCommitter().handleUpdateNowIfNeeded();
+                auto* transport = hid_control::HIDListenerRegistry::getInstance().findDevice (p1);
+                for (int wait = 0; transport->getUnwrittenBatchCount() > 0 && wait < 5000; ++wait)
+                    juce::Thread::sleep (1);
                 EXPECT_EQ (lastLine (1), Bytes ({ 0x00, 0xbb }) + bytesOf ("ST     ABCDEFG") + Bytes { 0 })
                     << "the text's end, the five spaces and its start again";
             }
