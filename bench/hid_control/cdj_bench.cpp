@@ -11,6 +11,8 @@
 //   The same for the CDJ-2000 and CDJ-900nexus mappings, whose strips draw every mark.
 // - Interpretation on the CDJ-2000 and the CDJ-900nexus: as for the CDJ-2000nexus, the target
 //   is at most 1 % of a core (10 ms per iteration of one second of input).
+// - The CDJ-900 and CDJ-850: the play-time tick of their paged mappings (at most 20 us) and one
+//   second of input (at most 10 ms); the CDJ-850 also echoes the jog touch on every report.
 
 #include "BenchSmoke.h"
 
@@ -25,6 +27,10 @@
 #include "velqa/ui/external_control/CDJ2000_Device.h"
 #include "velqa/ui/external_control/CDJ900NexusHIDSoft.h"
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
+#include "velqa/ui/external_control/CDJ900HIDSoft.h"
+#include "velqa/ui/external_control/CDJ900_Device.h"
+#include "velqa/ui/external_control/CDJ850HIDSoft.h"
+#include "velqa/ui/external_control/CDJ850_Device.h"
 #include "velqa/ui/player/DeckAccessors.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/settings/PlayerSlots.h"
@@ -33,7 +39,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <thread>
+#include <type_traits>
 
 using namespace velqa::cdj2000nexus;
 
@@ -50,6 +58,10 @@ struct Players
             listener = std::make_unique<velqa::CDJ2000HIDHard> (nullptr);
         else if (product == velqa::cdj900nexus::productId)
             listener = std::make_unique<velqa::CDJ900NexusHIDHard> (nullptr);
+        else if (product == velqa::cdj900::productId)
+            listener = std::make_unique<velqa::CDJ900HIDHard> (nullptr);
+        else if (product == velqa::cdj850::productId)
+            listener = std::make_unique<velqa::CDJ850HIDHard> (nullptr);
         else
             listener = std::make_unique<velqa::CDJ2000NexusHIDHard> (nullptr);
         hid_control::HIDListenerRegistry::getInstance().addListener (listener.get(), vendorId, product);
@@ -208,11 +220,18 @@ void BM_MappingPlayTimeTick (benchmark::State& state)
     velqa::setDeckAccessor (&deck);
 
     Mapping* mapping = nullptr;
-    Device device ("/dev/hidraw9", true, [&centre, &mapping] (velqa::CDJ2000Nexus_Device& d) {
+    const velqa::CDJ2000Nexus_Device::MappingFactory makeMapping = [&centre, &mapping] (velqa::CDJ2000Nexus_Device& d) {
         auto made = std::make_unique<Mapping> (static_cast<Device&> (d), centre);
         mapping = made.get();
         return made;
-    });
+    };
+    // The CDJ-850 has one display mode only.
+    std::optional<Device> made;
+    if constexpr (std::is_constructible_v<Device, juce::String, bool, velqa::CDJ2000Nexus_Device::MappingFactory>)
+        made.emplace ("/dev/hidraw9", true, makeMapping);
+    else
+        made.emplace ("/dev/hidraw9", makeMapping);
+    Device& device = *made;
     mapping->assignPlayer (0);
     device.setTimeB (5, 0, 0); // a five-minute track: the slip mark moves over the strip
     const std::vector<std::uint8_t> levels (400, 128);
@@ -255,6 +274,14 @@ BENCHMARK (BM_MappingPlayTimeTick<velqa::CDJ900NexusHIDSoft, velqa::CDJ900Nexus_
     ->Name ("BM_Cdj900NexusMappingPlayTimeTick")
     ->MinTime (bench_support::minTime (0.5))
     ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MappingPlayTimeTick<velqa::CDJ900HIDSoft, velqa::CDJ900_Device>)
+    ->Name ("BM_Cdj900MappingPlayTimeTick")
+    ->MinTime (bench_support::minTime (0.5))
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MappingPlayTimeTick<velqa::CDJ850HIDSoft, velqa::CDJ850_Device>)
+    ->Name ("BM_Cdj850MappingPlayTimeTick")
+    ->MinTime (bench_support::minTime (0.5))
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_CoalescingWhileTheWriterIsHeld)->Iterations (bench_support::iterations (20))->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj2000nexus, productId)
     ->Name ("BM_InterpretingOneSecondOfInput")
@@ -266,5 +293,13 @@ BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj2000, velqa::cdj2000::pro
     ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj900nexus, velqa::cdj900nexus::productId)
     ->Name ("BM_Cdj900NexusInterpretingOneSecondOfInput")
+    ->MinTime (bench_support::minTime (1.0))
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj900, velqa::cdj900::productId)
+    ->Name ("BM_Cdj900InterpretingOneSecondOfInput")
+    ->MinTime (bench_support::minTime (1.0))
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj850, velqa::cdj850::productId)
+    ->Name ("BM_Cdj850InterpretingOneSecondOfInput")
     ->MinTime (bench_support::minTime (1.0))
     ->Unit (benchmark::kMillisecond);

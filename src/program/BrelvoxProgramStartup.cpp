@@ -81,6 +81,8 @@
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
 #include "velqa/ui/external_control/CDJ2000_Device.h"
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
+#include "velqa/ui/external_control/CDJ900_Device.h"
+#include "velqa/ui/external_control/CDJ850_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionPanelSingletons.h"
@@ -400,11 +402,15 @@ void BrelvoxProgram::createControllers()
             velqa::registerCdj2000Nexus();
             velqa::registerCdj2000();
             velqa::registerCdj900Nexus();
+            velqa::registerCdj900();
+            velqa::registerCdj850();
         },
         [] {
             velqa::unregisterCdj2000Nexus();
             velqa::unregisterCdj2000();
             velqa::unregisterCdj900Nexus();
+            velqa::unregisterCdj900();
+            velqa::unregisterCdj850();
             hid_control::HIDListenerRegistry::deleteInstance();
         });
 

@@ -7,6 +7,8 @@
 #include "velqa/ui/external_control/CDJ2000NexusHIDHard.h"
 #include "velqa/ui/external_control/CDJ2000_Device.h"
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
+#include "velqa/ui/external_control/CDJ900_Device.h"
+#include "velqa/ui/external_control/CDJ850_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/settings/PlayerSlots.h"
 
@@ -82,6 +84,7 @@ public:
         for (int s = 0; s < velqa::PlayerSlots::numSlots; ++s)
             velqa::PlayerSlots::claim (s, nullptr);
         velqa::setDeckChoiceNames ("Brelvox", "Zindo");
+        velqa::CDJ2000NexusInitStateMachine::forgetRememberedChoice();
         hid_control::HIDListenerRegistry::useBackend (std::make_unique<FakeHidBackend::Proxy> (fake));
         listener = makeListener (productId, std::move (makeMapping));
         hid_control::HIDListenerRegistry::getInstance().addListener (listener.get(), 0x08e4, productId);
@@ -106,6 +109,10 @@ public:
             return std::make_unique<velqa::CDJ2000HIDHard> (recorded);
         if (productId == velqa::cdj900nexus::productId)
             return std::make_unique<velqa::CDJ900NexusHIDHard> (recorded);
+        if (productId == velqa::cdj900::productId)
+            return std::make_unique<velqa::CDJ900HIDHard> (recorded);
+        if (productId == velqa::cdj850::productId)
+            return std::make_unique<velqa::CDJ850HIDHard> (recorded);
         return std::make_unique<velqa::CDJ2000NexusHIDHard> (recorded);
     }
 

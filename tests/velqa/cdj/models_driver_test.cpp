@@ -373,3 +373,219 @@ TEST (CdjModels, ACdj2000AndACdj900nexusDriveTheirOwnDecks)
     rig.input (p2, with ({ { "A7", 1 }, { "B23", 1 } }));
     EXPECT_TRUE (rig.calls[p2].contains ("A7=1"));
 }
+
+// --- CDJ-900 ---------------------------------------------------------------------------------
+
+namespace
+{
+class Cdj900 : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    CdjRig rig { {}, velqa::cdj900::productId };
+};
+
+struct ShownRow
+{
+    juce::String text;
+    bool selected;
+};
+
+/** The rows of the last list payload: row number, symbol (bit 7 on the selected row), UTF-16LE
+    text, a 16-bit 0; the zero padding after the last row ends it. */
+std::vector<ShownRow> shownRows (CdjRig& rig, const juce::String& path)
+{
+    const auto p = lastList (rig, path);
+    std::vector<ShownRow> rows;
+    size_t i = 0;
+    while (i + 2 <= p.size() && p[i] == rows.size() && (rows.empty() || p[i + 1] != 0 || p[i + 2] != 0))
+    {
+        ShownRow row { {}, (p[i + 1] & 0x80) != 0 };
+        for (i += 2; i + 1 < p.size() && (p[i] | p[i + 1]) != 0; i += 2)
+            row.text += juce::String::charToString (static_cast<juce::juce_wchar> (p[i] | (p[i + 1] << 8)));
+        i += 2;
+        rows.push_back (row);
+    }
+    return rows;
+}
+
+/** "B*" for the window A, B with B selected. */
+juce::String windowShown (CdjRig& rig, const juce::String& path)
+{
+    const auto rows = shownRows (rig, path);
+    juce::String shown;
+    for (size_t r = 2; r < rows.size(); ++r)
+        shown += rows[r].text.getLastCharacters (1) + (rows[r].selected ? "*" : "");
+    return shown;
+}
+} // namespace
+
+TEST_F (Cdj900, LampReportRoundsTiesToEvenAndPlacesItsOwnLamps)
+{
+    auto* d = dynamic_cast<velqa::CDJ900_Device*> (rig.plug (p1));
+    ASSERT_NE (d, nullptr);
+    const auto& led = d->getLedState();
+
+    const struct
+    {
+        double bpm;
+        int word;
+    } tempos[] = { { 127.6, 128 }, { 120.5, 120 }, { 121.5, 122 }, { 127.4, 127 }, { 0.5, 0 } };
+    for (const auto& t : tempos)
+    {
+        d->setTempo (t.bpm);
+        EXPECT_EQ (wordAt (led.data(), 21), t.word) << t.bpm << ": whole beats, ties to even, bits 12-15 at 0";
+    }
+    EXPECT_TRUE (bitOf (led.data(), 9, 29));
+
+    const struct
+    {
+        double percent;
+        int field;
+    } pitches[] = { { 150.0, 10000 }, { -8.25, -825 }, { 0.125, 12 }, { 0.135, 14 }, { -150.0, -10000 } };
+    for (const auto& p : pitches)
+    {
+        d->setPitchDisplay (p.percent);
+        EXPECT_EQ (static_cast<std::int16_t> (wordAt (led.data(), 23)), p.field) << p.percent;
+    }
+
+    const struct
+    {
+        std::function<void()> set;
+        int bit;
+    } lampsOn[] = {
+        { [d] { d->setLoopModeLamp1 (true); }, 25 }, { [d] { d->setLoopModeLamp2 (true); }, 24 },
+        { [d] { d->setAutoLoopLamp (1, true); }, 16 }, { [d] { d->setAutoLoopLamp (2, true); }, 17 },
+        { [d] { d->setAutoLoopLamp (3, true); }, 18 }, { [d] { d->setAutoLoopLamp (4, true); }, 19 },
+        { [d] { d->setSlipLamp (true); }, 9 },
+    };
+    for (const auto& l : lampsOn)
+    {
+        const auto before = dwordAt (led.data(), 5);
+        l.set();
+        EXPECT_EQ (dwordAt (led.data(), 5) ^ before, 1u << l.bit) << "L" << l.bit << " and nothing else";
+    }
+    const auto before = dwordAt (led.data(), 5);
+    d->setAutoLoopLamp (5, true);
+    EXPECT_EQ (dwordAt (led.data(), 5), before) << "there is no fifth auto-loop button";
+}
+
+TEST_F (Cdj900, WaveformHasAHundredMarklessColumns)
+{
+    auto* d = rig.plug (p1);
+    rig.choose (p1);
+    EXPECT_EQ (d->waveformWidth(), 100);
+
+    std::array<std::uint8_t, 100> levels {};
+    const std::pair<int, int> cases[] = { { 255, 0x78 }, { 0, 0x08 }, { 64, 0x28 }, { 192, 0x58 }, { 9, 0x08 }, { 10, 0x10 } };
+    for (size_t c = 0; c < std::size (cases); ++c)
+        levels[c] = static_cast<std::uint8_t> (cases[c].first);
+    d->setCuePosition (0);
+    d->setLoop (0, 1000, true);
+    rig.fake.clearWrites();
+    d->setWaveform (levels.data(), true, false);
+    rig.settle();
+
+    std::vector<zindo::test::FakeHidBackend::Write> reports;
+    for (const auto& w : rig.fake.writesTo (p1))
+        if (w.bytes[1] == waveformPayload)
+            reports.push_back (w);
+    ASSERT_EQ (reports.size(), 2u) << "101 bytes: 60 and 41";
+    EXPECT_EQ (reports[0].bytes[3], 0x12);
+    EXPECT_EQ (reports[1].bytes[3], 0x22);
+    EXPECT_EQ (reports[0].bytes[2], 0x20);
+    EXPECT_EQ (reports[0].bytes[5], 0x80);
+    EXPECT_NE (reports[1].bytes[5 + 40], 0) << "the 101st byte";
+    EXPECT_TRUE (std::all_of (reports[1].bytes.begin() + 46, reports[1].bytes.end(), [] (auto v) { return v == 0; }));
+
+    const auto payload = lastWaveform (rig, p1);
+    for (size_t c = 0; c < std::size (cases); ++c)
+        EXPECT_EQ (payload[1 + c], cases[c].second) << "level " << cases[c].first << ", no cue or loop mark";
+    EXPECT_TRUE (std::all_of (payload.begin() + 1 + static_cast<long> (std::size (cases)), payload.begin() + 101,
+                              [] (auto v) { return v == 0x08; }));
+
+    d->setWaveform (nullptr, true, false);
+    rig.settle();
+    const auto none = lastWaveform (rig, p1);
+    EXPECT_EQ (none[0], 0x00);
+    EXPECT_TRUE (std::all_of (none.begin(), none.end(), [] (auto v) { return v == 0; })) << "the one-byte payload";
+}
+
+TEST_F (Cdj900, DeckChoiceShowsTwoPlayerWindows)
+{
+    velqa::PlayerSlots::claim (0, this);
+    auto* d = rig.plug (p1);
+    auto r = with ({});
+    rig.input (p1, r);
+    EXPECT_EQ (shownRows (rig, p1).size(), 1u) << "the title alone";
+    EXPECT_EQ (shownRows (rig, p1)[0].text.trim(), "Brelvox Zindo");
+    d->getInitStateMachine().timerCallback();
+    rig.settle();
+
+    const auto rows = shownRows (rig, p1);
+    ASSERT_EQ (rows.size(), 4u);
+    EXPECT_EQ (rows[1].text, "Choose control channel:");
+    EXPECT_EQ (windowShown (rig, p1), "AB*") << "Player B on row 3 of choiceMenuAB";
+
+    const struct
+    {
+        int steps;
+        const char* shown;
+        const char* why;
+    } turns[] = {
+        { -1, "CD*", "back from B past the taken A lands on D, row 3 of choiceMenuCD" },
+        { -1, "C*D", "back to C: row 2 of choiceMenuCD" },
+        { 1, "CD*", "forward from C to D: row 3 of choiceMenuCD" },
+        { 1, "B*C", "forward from D wraps past A to B, shown as a step back" },
+        { 1, "BC*", "forward to C keeps the window B, C" },
+    };
+    applyInputField (r, "B23", 1);
+    std::uint16_t rotary = 0;
+    for (const auto& t : turns)
+    {
+        rotary = static_cast<std::uint16_t> (rotary + t.steps);
+        applyInputField (r, "rotary", rotary);
+        rig.input (p1, r);
+        EXPECT_EQ (windowShown (rig, p1), t.shown) << t.why;
+    }
+
+    // A second CDJ-900 takes up the choice the first one remembered (C): its first choice, B,
+    // counts as a step back.
+    rig.plug (p2);
+    rig.input (p2, with ({}));
+    rig.findDevice (p2)->getInitStateMachine().timerCallback();
+    rig.settle();
+    EXPECT_EQ (windowShown (rig, p2), "B*C") << "the remembered choice is shared by every CDJ-900";
+    velqa::PlayerSlots::claim (0, nullptr);
+}
+
+TEST_F (Cdj900, BasicModeShowsTwelveCharactersOfTheTitle)
+{
+    auto* d = rig.plug (p1, 37);
+    ASSERT_FALSE (d->isExtended());
+    rig.input (p1, with ({}));
+    const auto& led = d->getLedState();
+    EXPECT_EQ (juce::String (reinterpret_cast<const char*> (led.data() + 25), 12), "Brelvox Zind");
+    d->getInitStateMachine().timerCallback();
+    rig.settle();
+    EXPECT_EQ (juce::String (reinterpret_cast<const char*> (led.data() + 25), 11), "> Player A?");
+    for (const auto& w : rig.fake.writesTo (p1))
+        EXPECT_NE (w.bytes[1], listPayload);
+}
+
+TEST_F (Cdj900, ReadsItsOwnButtonsAndAnInvertedFader)
+{
+    auto* d = rig.plug (p1);
+    rig.choose (p1);
+    ASSERT_EQ (d->getInitStateMachine().getState(), 3);
+    runSteps (rig, p1, rig.lastInput[p1],
+              {
+                  { { { "pitch", 1000 } }, { "fader 0.000" }, "+1000 gives 0" },
+                  { { { "A8", 1 }, { "A12", 1 }, { "A26", 1 }, { "A13", 1 } }, { "A13=1" }, "no auto-loop buttons in dword A" },
+                  { { { "B3", 1 }, { "B4", 1 }, { "B7", 1 }, { "B18", 1 }, { "B20", 1 } }, { "B3=1", "B4=1", "B7=1" },
+                    "loop mode and auto-loop buttons, no sync or quantize" },
+                  { { { "B17", 1 }, { "B24", 1 } }, { "B17=1", "B24=1" }, "slip and reverse" },
+                  { { { "knob2", 9 }, { "strip", 100 }, { "B26", 1 } }, {}, "no second knob, no strip" },
+                  { { { "B23", 0 }, { "A29", 0 }, { "rotary", 5 } }, {}, "no browse flag: the browse section is not read" },
+              });
+}

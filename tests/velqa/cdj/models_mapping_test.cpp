@@ -6,6 +6,8 @@
 #include "control/CDJ2000HotCues.h"
 #include "velqa/ui/external_control/CDJ2000HIDSoft.h"
 #include "velqa/ui/external_control/CDJ900NexusHIDSoft.h"
+#include "velqa/ui/external_control/CDJ900HIDSoft.h"
+#include "velqa/ui/external_control/CDJ850HIDSoft.h"
 
 namespace juce
 {
@@ -106,6 +108,22 @@ protected:
             on.push_back (lit (5, bit));
         return on;
     }
+};
+class Cdj900Mapping : public ModelMapping<velqa::CDJ900HIDSoft, velqa::CDJ900_Device>
+{
+protected:
+    Cdj900Mapping() : ModelMapping (velqa::cdj900::productId) {}
+
+    /** The auto-loop lamps L16 to L19, as "1111" with 0 for a dark lamp. */
+    juce::String autoLoopLamps()
+    {
+        juce::String on;
+        for (const int bit : { 16, 17, 18, 19 })
+            on += lit (5, bit) ? "1" : "0";
+        return on;
+    }
+    /** The page the loop mode lamps show: L25 for page 1, L24 for page 2. */
+    int shownPage() { return lit (5, 25) ? (lit (5, 24) ? -1 : 1) : (lit (5, 24) ? 2 : 0); }
 };
 } // namespace
 
@@ -620,4 +638,407 @@ TEST_F (Cdj2000Mapping, TheDeckFillsLampsTextsAndTheStrip)
     EXPECT_TRUE (lit (5, 3)) << "reloop";
     EXPECT_EQ (device.getLoopStartColumn(), 100);
     EXPECT_EQ (device.getLoopLengthColumns(), 10);
+}
+
+// --- CDJ-900 ---------------------------------------------------------------------------------
+
+TEST_F (Cdj900Mapping, TheLoopModeButtonTurnsThreeAutoLoopPages)
+{
+    auto& mapping = connectPlayer (p1);
+    taken();
+
+    const auto buttonValues = [this] {
+        juce::StringArray values;
+        for (const char* b : { "B4", "B5", "B6", "B7" })
+        {
+            input ({ { b, 1 } });
+            input ({ { b, 0 } });
+            for (const auto& l : taken())
+                values.add (l.fromFirstOccurrenceOf ("(", false, false).upToFirstOccurrenceOf (")", false, false));
+        }
+        return values.joinIntoString (",");
+    };
+
+    const struct
+    {
+        double holdMs;
+        int pageWhileHeld, pageAfter;
+        const char* values;
+        const char* why;
+    } presses[] = {
+        { 0, -1, 0, "6,7,8,9", "page 0 at the start" },
+        { 100, 0, 1, "2,3,4,5", "a short press goes to page 1 on release" },
+        { 100, 0, 0, "6,7,8,9", "a press on page 1 goes to page 0 at once, and the release keeps it" },
+        { 500, 2, 2, "4,12,5,13", "held 500 ms on page 0: page 2, and the release keeps it" },
+        { 100, 2, 0, "6,7,8,9", "the next short press returns to page 0" },
+        { 100, 0, 1, "2,3,4,5", "" },
+        { 500, 2, 2, "4,12,5,13", "held from page 1: page 0 at once, then page 2" },
+    };
+    for (const auto& p : presses)
+    {
+        if (p.pageWhileHeld >= 0)
+        {
+            input ({ { "B3", 1 } });
+            advance (p.holdMs);
+            EXPECT_EQ (mapping.getAutoLoopPage(), p.pageWhileHeld) << p.why;
+            input ({ { "B3", 0 } });
+        }
+        EXPECT_EQ (mapping.getAutoLoopPage(), p.pageAfter) << p.why;
+        EXPECT_EQ (shownPage(), p.pageAfter) << p.why;
+        EXPECT_EQ (buttonValues(), p.values) << p.why;
+    }
+    EXPECT_TRUE (taken().isEmpty()) << "the loop mode button itself performs nothing";
+}
+
+TEST_F (Cdj900Mapping, TheRunningLoopsButtonBlinksWhenItBelongsToAnotherPage)
+{
+    auto& mapping = connectPlayer (p1);
+    const auto toPage = [&] (int page) {
+        while (mapping.getAutoLoopPage() != page)
+        {
+            input ({ { "B3", 1 } });
+            advance (page == 2 ? 500 : 10);
+            input ({ { "B3", 0 } });
+        }
+    };
+    const auto pressOn = [&] (int page) {
+        toPage (page);
+        input ({ { "B4", 1 } });
+        input ({ { "B4", 0 } });
+    };
+
+    const struct
+    {
+        int lastPageUsed, shown, value;
+        const char* lamps;
+        int blinking;
+        const char* why;
+    } cases[] = {
+        { 0, 0, 7, "1111", -1, "page 0 lights every button, steadily" },
+        { 0, 1, 3, "0100", -1, "the running loop's own button, steadily" },
+        { 0, 1, 8, "0010", 2, "a page-0 value on page 1 blinks button 3" },
+        { 1, 0, 4, "1111", 2, "4 after a press on page 1: its page-1 button 3" },
+        { 1, 0, 5, "1111", 3, "5 after a press on page 1: button 4" },
+        { 2, 0, 4, "1111", 0, "4 after a press on page 2: its page-2 button 1" },
+        { 2, 1, 5, "0001", -1, "5 shown on page 1 is steady on button 4, whatever page was used" },
+        { 1, 2, 2, "1000", 0, "2 shown on page 2 blinks its page-1 button 1" },
+    };
+    for (const auto& c : cases)
+    {
+        pressOn (c.lastPageUsed);
+        toPage (c.shown);
+        publish ("AutoLoopSelectAndTrigger", integer (velqa::CdjPagedMapping::autoLoopValueOf (c.shown, 3))); // a steady one first, so a blink starts anew
+        publish ("AutoLoopSelectAndTrigger", integer (c.value));
+        EXPECT_EQ (autoLoopLamps(), c.lamps) << c.why;
+        EXPECT_EQ (mapping.getBlinkingAutoLoopButton(), c.blinking) << c.why;
+        EXPECT_EQ (mapping.isTimerRunning (velqa::CDJ900HIDSoft::autoLoopBlinkTimer), c.blinking >= 0) << c.why;
+
+        if (c.blinking >= 0)
+        {
+            const int bit = 16 + c.blinking;
+            const bool before = lit (5, bit);
+            advance (89);
+            EXPECT_EQ (lit (5, bit), before) << c.why;
+            advance (1);
+            EXPECT_NE (lit (5, bit), before) << "90 ms: " << c.why;
+            advance (90);
+            EXPECT_EQ (lit (5, bit), before) << c.why;
+        }
+    }
+
+    // A running loop blinks the steady button with the loop lamps.
+    toPage (1);
+    publish ("AutoLoopSelectAndTrigger", integer (4));
+    publish ("LoopOnOff", logic (true));
+    advance (250);
+    EXPECT_EQ (autoLoopLamps(), "0000");
+    advance (250);
+    EXPECT_EQ (autoLoopLamps(), "0010");
+}
+
+TEST_F (Cdj900Mapping, CueButtonsFollowTheLocatorsAroundThePosition)
+{
+    auto& mapping = connectPlayer (p1);
+    auto& deck = access.decks[1];
+
+    deck.locators[0] = 1000;
+    deck.locators[2] = 3000;
+    publish ("Locator1KindControl", integer (1));
+    publish ("Locator3KindControl", integer (1));
+    taken();
+    input ({ { "A23", 1 } });
+    input ({ { "A23", 0 } });
+    EXPECT_EQ (taken(), lines ({ line ("ActiveLocatorSelect", A::setInteger, integer (1)), line ("ActiveLocatorControl", A::setLogic, logic (true)),
+                                 line ("ActiveLocatorControl", A::setLogic, logic (false)) }))
+        << "memory takes the first unused locator";
+
+    deck.locators[2] = 5000;
+    publish ("Locator3KindControl", integer (1));
+    const struct
+    {
+        double position;
+        int previous, next;
+    } positions[] = { { 3000, 0, 2 }, { 5000, 0, -1 }, { 500, 0, 0 }, { 7000, 2, -1 } };
+    for (const auto& p : positions)
+    {
+        deck.position = p.position;
+        advance (10);
+        EXPECT_EQ (mapping.getPreviousHotCue(), p.previous) << p.position;
+        EXPECT_EQ (mapping.getNextHotCue(), p.next) << p.position;
+
+        taken();
+        input ({ { "A21", 1 } });
+        input ({ { "A21", 0 }, { "A22", 1 } });
+        input ({ { "A22", 0 } });
+        juce::StringArray expected { line ("ActiveLocatorSelectAndSeekControl", A::setInteger, integer (p.previous)) };
+        if (p.next >= 0)
+            expected.add (line ("ActiveLocatorSelectAndSeekControl", A::setInteger, integer (p.next)));
+        EXPECT_EQ (taken(), expected) << p.position;
+    }
+
+    publish ("LoopOnOff", logic (true));
+    taken();
+    input ({ { "A21", 1 } });
+    input ({ { "A21", 0 } });
+    EXPECT_EQ (taken(), lines ({ line ("ActiveLocatorSelectAndSeekControl", A::setInteger, integer (2)) })) << "a running loop changes nothing";
+}
+
+TEST_F (Cdj900Mapping, InBasicModeLocatorsFourToEightOnlyFillTheMemory)
+{
+    ASSERT_FALSE (rig->plug (p1, 37)->isExtended());
+    rig->choose (p1);
+    auto& mapping = dynamic_cast<velqa::CDJ900HIDSoft&> (rig->findDevice (p1)->getMapping());
+    auto& deck = access.decks[1];
+
+    for (int i = 0; i < 8; ++i)
+    {
+        deck.locators[static_cast<size_t> (i)] = 1000.0 * (i + 1);
+        if (i != 2)
+            publish ("Locator" + juce::String (i + 1) + "KindControl", integer (1));
+    }
+    deck.position = 20000;
+    advance (10);
+    EXPECT_EQ (mapping.getPreviousHotCue(), 1) << "the last of locators 1 to 3 in the list";
+    deck.position = 2500;
+    advance (10);
+    EXPECT_EQ (mapping.getNextHotCue(), -1) << "locators 4 to 8 never join the list";
+
+    taken();
+    input ({ { "A23", 1 } });
+    input ({ { "A23", 0 } });
+    EXPECT_EQ (taken()[0], line ("ActiveLocatorSelect", A::setInteger, integer (2))) << "but they count as used";
+    publish ("Locator3KindControl", integer (1));
+    input ({ { "A23", 1 } });
+    input ({ { "A23", 0 } });
+    EXPECT_TRUE (taken().isEmpty()) << "all eight used";
+
+    publish ("PeakChanged", ControlValue::makeTrigger());
+    for (const auto& w : rig->fake.writesTo (p1))
+        EXPECT_NE (w.bytes[1], waveformPayload) << "no waveform in the basic mode";
+}
+
+TEST_F (Cdj900Mapping, TheDeckFillsTimesTempoAndTheWaveform)
+{
+    connectPlayer (p1);
+    auto& deck = access.decks[1];
+    auto& device = deviceOf (p1);
+
+    deck.overview.clear();
+    rig->fake.clearWrites();
+    publish ("PeakChanged", ControlValue::makeTrigger());
+    auto payload = lastReport (waveformPayload);
+    ASSERT_FALSE (payload.empty());
+    EXPECT_EQ (payload[3], 0x11);
+    EXPECT_TRUE (std::all_of (payload.begin() + 5, payload.end(), [] (auto v) { return v == 0; }))
+        << "a track without analysis: the one-byte payload";
+
+    deck.overview.assign (100, 192);
+    publish ("PeakChanged", ControlValue::makeTrigger());
+    EXPECT_EQ (countReports (waveformPayload), 3);
+    EXPECT_EQ (device.getWaveformPayload().size(), 0u) << "sent";
+    EXPECT_EQ (lastReport (waveformPayload)[5], 0x58);
+
+    publish ("PlayerBPM", ControlValue::makeReal (120.5));
+    EXPECT_EQ (wordAt (device.getLedState().data(), 21), 120);
+    publish ("PlayerPitch", ControlValue::makeReal (-8.25));
+    EXPECT_EQ (static_cast<std::int16_t> (wordAt (device.getLedState().data(), 23)), -825);
+
+    deck.trackLength = 3 * 60000 + 25 * 1000 + 340;
+    publish ("TrackModified", ControlValue::makeTrigger());
+    const auto& led = device.getLedState();
+    EXPECT_EQ (std::vector<int> (led.begin() + 16, led.begin() + 19), (std::vector<int> { 3, 25, 34 }));
+    deck.position = 61000;
+    advance (10);
+    EXPECT_EQ (std::vector<int> (led.begin() + 13, led.begin() + 16), (std::vector<int> { 1, 1, 0 }));
+
+    publish ("PlayPause", logic (false));
+    EXPECT_EQ (led[11], 2);
+    publish ("CueStateOutput", integer (2));
+    EXPECT_EQ (led[11], 3);
+    publish ("PlayPause", logic (true));
+    EXPECT_EQ (led[11], 1);
+
+    publish ("SlipState", integer (2));
+    EXPECT_TRUE (lit (5, 9));
+    advance (200);
+    EXPECT_FALSE (lit (5, 9));
+    publish ("SlipState", integer (1));
+    advance (400);
+    EXPECT_TRUE (lit (5, 9)) << "steady";
+}
+
+// --- CDJ-850 ---------------------------------------------------------------------------------
+
+namespace
+{
+class Cdj850Mapping : public ModelMapping<velqa::CDJ850HIDSoft, velqa::CDJ850_Device>
+{
+protected:
+    Cdj850Mapping() : ModelMapping (velqa::cdj850::productId) {}
+
+    velqa::CDJ850HIDSoft& connect850 (const juce::String& path = p1)
+    {
+        EXPECT_NE (rig->plug (path, 37), nullptr);
+        rig->choose (path);
+        return dynamic_cast<velqa::CDJ850HIDSoft&> (rig->findDevice (path)->getMapping());
+    }
+
+    juce::String autoLoopLamps()
+    {
+        juce::String on;
+        for (const int bit : { 16, 17, 18, 19 })
+            on += lit (5, bit) ? "1" : "0";
+        return on;
+    }
+};
+} // namespace
+
+TEST_F (Cdj850Mapping, TwoAutoLoopPagesToggledOnEachPress)
+{
+    auto& mapping = connect850();
+    EXPECT_EQ (mapping.getMappedAddresses().size(), 26u) << "26 states are listened to";
+    taken();
+
+    const struct
+    {
+        int page;
+        std::vector<int> values;
+    } pages[] = { { 0, { 6, 7, 8, 9 } }, { 1, { 2, 3, 4, 5 } }, { 0, { 6, 7, 8, 9 } } };
+    for (size_t i = 0; i < std::size (pages); ++i)
+    {
+        if (i > 0)
+        {
+            input ({ { "B3", 1 } });
+            EXPECT_EQ (mapping.getAutoLoopPage(), pages[i].page) << "on the press";
+            advance (600);
+            input ({ { "B3", 0 } });
+            EXPECT_EQ (mapping.getAutoLoopPage(), pages[i].page) << "a long press is no other page";
+        }
+        const char* buttons[] = { "B4", "B5", "B6", "B7" };
+        for (int b = 0; b < 4; ++b)
+        {
+            input ({ { buttons[b], 1 } });
+            input ({ { buttons[b], 0 } });
+            EXPECT_EQ (taken(), lines ({ line ("AutoLoopSelectAndTrigger", A::setInteger, integer (pages[i].values[static_cast<size_t> (b)])) }))
+                << "page " << pages[i].page << " button " << b + 1;
+        }
+    }
+    EXPECT_FALSE (lit (5, 25)) << "no loop mode lamps";
+    EXPECT_FALSE (lit (5, 24));
+}
+
+TEST_F (Cdj850Mapping, TheAutoLoopLampsShowThePageAndTheRunningLength)
+{
+    auto& mapping = connect850();
+
+    publish ("AutoLoopSelectAndTrigger", integer (3));
+    EXPECT_EQ (autoLoopLamps(), "1111") << "page 0: 1, 3 and 4 lit, 2 blinking from lit";
+    EXPECT_EQ (mapping.getBlinkingAutoLoopButton(), 1);
+    advance (90);
+    EXPECT_EQ (autoLoopLamps(), "1011");
+    advance (90);
+    EXPECT_EQ (autoLoopLamps(), "1111");
+
+    input ({ { "B3", 1 } });
+    input ({ { "B3", 0 } });
+    publish ("AutoLoopSelectAndTrigger", integer (4));
+    EXPECT_EQ (autoLoopLamps(), "0010") << "page 1 with 4: button 3 lit, the others dark";
+    EXPECT_FALSE (mapping.isTimerRunning (velqa::CdjPagedMapping::autoLoopBlinkTimer));
+    advance (500);
+    EXPECT_EQ (autoLoopLamps(), "0010") << "steady";
+
+    publish ("LoopOnOff", logic (true));
+    EXPECT_TRUE (lit (5, 5));
+    advance (249);
+    EXPECT_EQ (autoLoopLamps(), "0010");
+    advance (1);
+    EXPECT_EQ (autoLoopLamps(), "0000") << "with the loop lamps at 250 ms";
+    EXPECT_FALSE (lit (5, 5));
+    EXPECT_FALSE (lit (5, 4));
+    advance (250);
+    EXPECT_EQ (autoLoopLamps(), "0010");
+    EXPECT_TRUE (lit (5, 5));
+}
+
+TEST_F (Cdj850Mapping, CueButtonsAndTheBrowserOnTheLines)
+{
+    auto& mapping = connect850();
+    auto& deck = access.decks[1];
+    for (int i = 0; i < 8; ++i)
+        deck.locators[static_cast<size_t> (i)] = 2000.0 * (i + 1);
+    for (const int n : { 2, 6 })
+        publish ("Locator" + juce::String (n) + "KindControl", integer (1));
+
+    deck.position = 1000;
+    advance (10);
+    taken();
+    input ({ { "A21", 1 } });
+    input ({ { "A21", 0 } });
+    EXPECT_EQ (taken(), lines ({ line ("ActiveLocatorSelectAndSeekControl", A::setInteger, integer (1)) }))
+        << "previous before the first hot cue seeks to the first";
+
+    deck.position = 13000;
+    advance (10);
+    EXPECT_EQ (mapping.getNextHotCue(), -1);
+    taken();
+    input ({ { "A22", 1 } });
+    input ({ { "A22", 0 } });
+    EXPECT_TRUE (taken().isEmpty()) << "next after the last does nothing";
+
+    deck.trackLength = 4 * 60000 + 2000;
+    deck.texts[2] = "Title";
+    publish ("TrackModified", ControlValue::makeTrigger());
+    const auto& led = deviceOf (p1).getLedState();
+    EXPECT_EQ (std::vector<int> (led.begin() + 16, led.begin() + 19), (std::vector<int> { 4, 2, 0 }));
+    EXPECT_EQ (countReports (velqa::cdj850::textReportKind), 3 + 3) << "only the deck choice's lines: no track texts";
+}
+
+TEST_F (Cdj850Mapping, TheBrowserShowsThreeRowsOnTheLines)
+{
+    connect850();
+    page.setRows ({ { "Playlists", 0x200, 0 }, { "Track one", 0x40, 1 }, { "Track two", 0x40, 1 }, { "Track three", 0x40, 1 } }, 1);
+    taken();
+    rig->fake.clearWrites();
+    rack->publishSelectionChanged();
+    rig->settle();
+
+    std::map<int, std::vector<std::uint8_t>> shown;
+    for (const auto& w : rig->fake.writesTo (p1))
+        if (w.bytes[1] == velqa::cdj850::textReportKind)
+            shown[w.bytes[5]] = std::vector<std::uint8_t> (w.bytes.begin() + 7, w.bytes.begin() + 7 + 13);
+    ASSERT_EQ (shown.size(), 3u) << "three rows of four";
+    auto playlists = velqa::cdj850::lineMessage ("Playlists", 0x10, 0, false, false);
+    playlists.push_back (0); // the zero fill
+    EXPECT_EQ (shown[0], playlists) << "0x200 gives the prefix 0x10";
+    EXPECT_EQ (shown[1][0], 0x11);
+    EXPECT_EQ (shown[1][1], 0xbb) << "the selected row";
+    EXPECT_EQ (shown[2][1], 0x05);
+    EXPECT_EQ (shown[2][2], ' ') << "indented";
+    EXPECT_TRUE (taken().isEmpty()) << "a selected row: no nudge";
+
+    page.setRows ({}, -1);
+    rack->publishSelectionChanged();
+    rig->settle();
+    EXPECT_EQ (taken(), lines ({ tracker ("ChangeActiveBrowsable", ControlAction::addInteger, integer (0)),
+                                 tracker ("BrowseActiveBrowsable", ControlAction::addInteger, integer (0)) }));
 }

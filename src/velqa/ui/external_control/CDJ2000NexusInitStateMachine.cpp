@@ -21,6 +21,19 @@ Names& names()
     return n;
 }
 
+/** The last choice shown by any player of a model with a windowed deck choice, -1 before the
+    first: one for the list players, one for the line players. */
+int& rememberedChoice (bool lines)
+{
+    static int remembered[2] = { -1, -1 };
+    return remembered[lines ? 1 : 0];
+}
+
+juce::String centredIn16 (const juce::String& text)
+{
+    return text.length() < 16 ? juce::String::repeatedString (" ", (16 - text.length()) / 2) + text : text;
+}
+
 /** The five pictures of the deck choice, drawn once: a disc for the title, and for each player
     the disc with its quarter lit (A top left, then clockwise). */
 const juce::Image& picture (int index)
@@ -86,6 +99,47 @@ std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceMenu()
     return rows;
 }
 
+std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceWindow (int first)
+{
+    std::vector<ListRow> rows { { titleRow(), 0, 0 }, { "Choose control channel:", 0x10000, 0 } };
+
+    for (int p = first; p < first + 2; ++p)
+        rows.push_back ({ "Player " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + p)),
+                          PlayerSlots::isTaken (p) ? 0x4000 : (1 << p), 0 });
+
+    return rows;
+}
+
+std::pair<int, int> CDJ2000NexusInitStateMachine::windowOf (int choice, bool forward) noexcept
+{
+    switch (choice)
+    {
+        case 0: return { 0, 2 };
+        case 1: return forward ? std::pair { 0, 3 } : std::pair { 1, 2 };
+        case 2: return forward ? std::pair { 1, 3 } : std::pair { 2, 2 };
+        case 3: return { 2, 3 };
+        default: return { -1, -1 };
+    }
+}
+
+void CDJ2000NexusInitStateMachine::forgetRememberedChoice() noexcept
+{
+    rememberedChoice (false) = rememberedChoice (true) = -1;
+}
+
+std::vector<ListRow> CDJ2000NexusInitStateMachine::titleLines()
+{
+    return { { centredIn16 (names().company), 0x10000, 0 }, { centredIn16 (names().program), 0x10000, 0 } };
+}
+
+std::vector<ListRow> CDJ2000NexusInitStateMachine::choiceLines (int first)
+{
+    std::vector<ListRow> rows { { "Control channel:", 0x10000, 0 } };
+    for (int p = first; p < first + 2; ++p)
+        rows.push_back ({ "Player " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + p)), 0, 0 });
+    return rows;
+}
+
 void CDJ2000NexusInitStateMachine::start()
 {
     shownPicture = -1;
@@ -108,10 +162,13 @@ void CDJ2000NexusInitStateMachine::showPicture (int index)
 
 void CDJ2000NexusInitStateMachine::showIdleScreen()
 {
-    if (device.isExtended())
+    if (device.getModel().lineDisplay)
+        device.showLines (titleLines(), -1);
+    else if (device.isExtended())
     {
         device.setMenuList ({ { titleRow(), 0, 0 } }, -1, deckChoiceListKind);
-        showPicture (0);
+        if (! device.getModel().deckChoiceWindows)
+            showPicture (0);
     }
     else
     {
@@ -139,6 +196,30 @@ void CDJ2000NexusInitStateMachine::showChoice()
 
     choice = free;
 
+    if (device.getModel().deckChoiceWindows)
+    {
+        const bool lines = device.getModel().lineDisplay;
+        auto& remembered = rememberedChoice (lines);
+        if (remembered < 0)
+            remembered = choice;
+        const bool forward = choice >= remembered;
+        remembered = choice;
+
+        if (lines)
+        {
+            const auto [first, row] = windowOf (choice, forward);
+            device.showLines (choiceLines (first), row - 1);
+            return;
+        }
+
+        if (device.isExtended())
+        {
+            const auto [first, row] = windowOf (choice, forward);
+            device.setMenuList (choiceWindow (first), row, deckChoiceListKind);
+            return;
+        }
+    }
+
     if (device.isExtended())
     {
         showPicture (choice + 1);
@@ -158,7 +239,7 @@ void CDJ2000NexusInitStateMachine::handleInput (const InputReport& current, cons
     const auto* n = current.data();
     const auto* o = previous.data();
 
-    if (bitOf (n, 5, 23))
+    if (device.getModel().browseAlwaysRead || bitOf (n, 5, 23))
     {
         if (wordAt (n, 11) != wordAt (o, 11))
         {

@@ -35,6 +35,19 @@ public:
     static std::vector<cdj2000nexus::ListRow> choiceMenu();
     /** The title row, company and program name centred in 32 characters. */
     static juce::String titleRow();
+    /** On players that show two players at a time: the window of players first and first + 1
+        (0 for A and B, 1 for B and C, 2 for C and D) under the title and "Choose control
+        channel:". */
+    static std::vector<cdj2000nexus::ListRow> choiceWindow (int first);
+    /** The window of the choice and its selected row (2 or 3): forward keeps the previous
+        window while it still shows the choice. */
+    static std::pair<int, int> windowOf (int choice, bool forward) noexcept;
+    /** On players with three text lines: the title (company and program name, each centred in
+        16) and the window of players first and first + 1 under "Control channel:". */
+    static std::vector<cdj2000nexus::ListRow> titleLines();
+    static std::vector<cdj2000nexus::ListRow> choiceLines (int first);
+    /** Forgets the choice the windowed players remember (tests). */
+    static void forgetRememberedChoice() noexcept;
 
 private:
     void showIdleScreen();

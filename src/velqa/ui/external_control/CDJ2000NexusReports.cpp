@@ -74,6 +74,27 @@ std::int16_t pitchField (double percent) noexcept
     return static_cast<std::int16_t> (juce::jlimit (-10000.0, 10000.0, std::round (juce::jlimit (-1.0e6, 1.0e6, percent) * 100.0)));
 }
 
+std::uint16_t wholeTempoField (double beatsPerMinute) noexcept
+{
+    if (! std::isfinite (beatsPerMinute) || beatsPerMinute < 0)
+        return 0;
+
+    return static_cast<std::uint16_t> (static_cast<int> (std::nearbyint (juce::jmin (beatsPerMinute, 4095.0))) & 0xfff);
+}
+
+std::int16_t pitchFieldTiesToEven (double percent) noexcept
+{
+    if (std::isnan (percent))
+        return 0;
+
+    return static_cast<std::int16_t> (juce::jlimit (-10000.0, 10000.0, std::nearbyint (juce::jlimit (-1.0e6, 1.0e6, percent) * 100.0)));
+}
+
+std::uint8_t plainWaveformColumn (std::uint8_t level) noexcept
+{
+    return static_cast<std::uint8_t> ((static_cast<int> (std::nearbyint (level * 14.0 / 256.0)) + 1) * 8);
+}
+
 int listSymbolCode (int flags, int listKind) noexcept
 {
     const auto has = [flags] (int mask) { return (flags & mask) != 0; };

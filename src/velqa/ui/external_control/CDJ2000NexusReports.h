@@ -72,6 +72,13 @@ TimeFields splitTime (double milliseconds) noexcept;
 std::uint16_t tempoField (double beatsPerMinute) noexcept;
 /** The pitch field (bytes 23-24): hundredths of a percent, clamped to -10000..10000. */
 std::int16_t pitchField (double percent) noexcept;
+/** The same on players that show whole beats per minute: the tempo in bits 0-11 and the pitch,
+    both rounded to the nearest integer with ties to even. */
+std::uint16_t wholeTempoField (double beatsPerMinute) noexcept;
+std::int16_t pitchFieldTiesToEven (double percent) noexcept;
+/** A column of the markless 100-column waveform strip: the level 0..255 as a height 1..15 in
+    bits 3-7, rounded with ties to even. */
+std::uint8_t plainWaveformColumn (std::uint8_t level) noexcept;
 
 /** The symbol code of a list row from its flags and the list kind (deck 0..3, -1 for the
     current deck, -666 for the deck choice). */

@@ -1,6 +1,7 @@
 #include "velqa/ui/external_control/CDJ2000Nexus_Device.h"
 
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
+#include "velqa/ui/external_control/CDJ850Reports.h"
 
 #include "hid_control/HIDListenerRegistry.h"
 
@@ -121,7 +122,7 @@ void CDJ2000Nexus_Device::handleAsyncUpdate()
     {
         const auto* n = now.data();
         const auto* o = before.data();
-        const bool browseValid = bitOf (n, 5, 23);
+        const bool browseValid = model.browseAlwaysRead || bitOf (n, 5, 23);
 
         const auto dispatched = [] (std::uint32_t mask, int bit) { return ((mask >> bit) & 1u) != 0; };
 
@@ -270,7 +271,7 @@ void CDJ2000Nexus_Device::setTimeB (int minutes, int seconds, int hundredths)
 
 void CDJ2000Nexus_Device::setTempo (double beatsPerMinute)
 {
-    const auto field = tempoField (beatsPerMinute);
+    const auto field = model.wholeTempoTiesToEven ? wholeTempoField (beatsPerMinute) : tempoField (beatsPerMinute);
     ledState[21] = static_cast<std::uint8_t> (field & 0xff);
     ledState[22] = static_cast<std::uint8_t> (field >> 8);
     setBit (ledState.data(), 9, 29, true);
@@ -279,7 +280,7 @@ void CDJ2000Nexus_Device::setTempo (double beatsPerMinute)
 
 void CDJ2000Nexus_Device::setPitchDisplay (double percent)
 {
-    const auto field = static_cast<std::uint16_t> (pitchField (percent));
+    const auto field = static_cast<std::uint16_t> (model.wholeTempoTiesToEven ? pitchFieldTiesToEven (percent) : pitchField (percent));
     ledState[23] = static_cast<std::uint8_t> (field & 0xff);
     ledState[24] = static_cast<std::uint8_t> (field >> 8);
     setBit (ledState.data(), 9, 28, true);
@@ -362,7 +363,7 @@ void CDJ2000Nexus_Device::setWaveform (const std::uint8_t* levels, bool full, bo
 
     hasWaveform = levels != nullptr;
     if (hasWaveform)
-        std::copy (levels, levels + waveformColumns, waveformLevels.begin());
+        std::copy (levels, levels + juce::jlimit (0, waveformColumns, model.waveformColumns), waveformLevels.begin());
     waveformFull = full || model.stripAlwaysFull;
     waveformAltColour = alternativeColour && ! model.stripAlwaysFull;
     renderWaveform();
@@ -460,6 +461,17 @@ void CDJ2000Nexus_Device::renderWaveform()
         return;
     }
 
+    if (model.waveformColumns < waveformColumns)
+    {
+        // The short strip has no marks: heights only.
+        waveformPayloadBytes.assign (1 + static_cast<size_t> (model.waveformColumns), 0);
+        waveformPayloadBytes[0] = 0x80;
+        for (int column = 0; column < model.waveformColumns; ++column)
+            waveformPayloadBytes[static_cast<size_t> (1 + column)] = plainWaveformColumn (waveformLevels[static_cast<size_t> (column)]);
+        committer->triggerAsyncUpdate();
+        return;
+    }
+
     waveformPayloadBytes.assign (1 + waveformColumns, 0);
     waveformPayloadBytes[0] = 0x80;
 
@@ -501,15 +513,24 @@ void CDJ2000Nexus_Device::sendReport (const std::uint8_t* report)
     std::copy (report, report + reportLength, sent.begin());
 }
 
-void CDJ2000Nexus_Device::sendReportStartingBatch (const std::uint8_t* report)
+bool CDJ2000Nexus_Device::sendReportStartingBatch (const std::uint8_t* report)
 {
     auto* device = transportDevice (path);
 
     if (device == nullptr || std::equal (report, report + reportLength, sent.begin()))
-        return;
+        return false;
 
-    if (device->beginBatch (report, sendLength()))
-        std::copy (report, report + reportLength, sent.begin());
+    if (! device->beginBatch (report, sendLength()))
+        return false;
+
+    std::copy (report, report + reportLength, sent.begin());
+    return true;
+}
+
+void CDJ2000Nexus_Device::endBatch()
+{
+    if (auto* device = transportDevice (path))
+        device->endBatch();
 }
 
 void CDJ2000Nexus_Device::sendText (int line, int kind)
@@ -550,6 +571,8 @@ void CDJ2000Nexus_Device::commit()
     if (shuttingDown)
         return;
 
+    commitFirst();
+
     if (! listPayloadBytes.empty())
         sendPayload (listPayload, listPayloadBytes);
     if (! artworkPayloadBytes.empty())
@@ -585,6 +608,32 @@ void CDJ2000Nexus_Device::commit()
 
 void CDJ2000Nexus_Device::clearDisplay()
 {
+    if (model.lineDisplay)
+    {
+        ledState.fill (0);
+        ledState[1] = lamps;
+        ledState[12] = 0xf8; // S27 to S31
+        work.fill (0);
+        std::copy (ledState.begin(), ledState.end(), work.begin());
+        ledDirty = false;
+        sendReport (work.data());
+
+        bool batchOpen = false;
+        for (int line = 0; line < cdj850::numLines; ++line)
+        {
+            for (const auto& r : cdj850::lineReports (line, { 0 }))
+            {
+                if (batchOpen)
+                    sendReport (r.data());
+                else
+                    batchOpen = sendReportStartingBatch (r.data());
+            }
+        }
+        if (batchOpen)
+            endBatch();
+        return;
+    }
+
     if (! extended)
     {
         for (int kind = 1; kind <= 6; ++kind)

@@ -78,6 +78,20 @@ public:
         /** Blanking the player also blanks the artwork; the blank list payload's length. */
         bool blanksArtwork = true;
         int blankListBytes = 1;
+        /** The tempo field holds whole beats per minute, and the tempo and pitch fields round
+            ties to even (127.5 gives 128, 120.5 gives 120). */
+        bool wholeTempoTiesToEven = false;
+        /** Columns of the waveform strip. A strip of fewer than 400 columns has no marks: each
+            column is (round(level x 14 / 256) + 1) x 8, ties to even. */
+        int waveformColumns = cdj2000nexus::waveformColumns;
+        /** The deck choice shows a window of two players (no pictures), and one choice is
+            remembered by every player of the model. */
+        bool deckChoiceWindows = false;
+        /** The browse section (rotary, load and back) is read whatever B23 says. */
+        bool browseAlwaysRead = false;
+        /** The display is three text lines (showLines): the deck choice goes there, and the
+            blanking sends the state report with S27-S31 and three empty lines. */
+        bool lineDisplay = false;
     };
 
     CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const MappingFactory& makeMapping);
@@ -126,9 +140,12 @@ public:
     void setLoop (double startMs, double lengthMs, bool active);
     void setHotCue (int slot, int minutes, int seconds, int hundredths, int count, bool redraw);
     bool isExtended() const noexcept { return extended; }
-    int waveformWidth() const noexcept { return cdj2000nexus::waveformColumns; }
+    int waveformWidth() const noexcept { return model.waveformColumns; }
+    const Model& getModel() const noexcept { return model; }
     /** Hands the mapping the present reverse switch, knobs and fader, from the last report. */
     void pushCurrentState();
+    /** On players with a line display: up to three rows, one highlighted (-1 for none). */
+    virtual void showLines (const std::vector<cdj2000nexus::ListRow>& /*rows*/, int /*selectedRow*/) {}
 
     const juce::String& getPath() const noexcept { return path; }
     CDJ2000NexusMapping& getMapping() noexcept { return *mapping; }
@@ -152,14 +169,19 @@ protected:
     CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const Model& differences);
     void installMapping (const MappingFactory& makeMapping);
     void setLamp (int dwordByte, int bit, bool on);
+    /** Sends a report unless it equals the last one queued; the second starts a batch and says
+        whether it did. */
+    void sendReport (const std::uint8_t* report);
+    bool sendReportStartingBatch (const std::uint8_t* report);
+    void endBatch();
+    /** Run first by each commit: the model's own reports. */
+    virtual void commitFirst() {}
 
 private:
     friend class CDJ2000Nexus_DeviceCommitter;
 
     void changed();
     void commit();
-    void sendReport (const std::uint8_t* report);
-    void sendReportStartingBatch (const std::uint8_t* report);
     void sendText (int line, int kind);
     void sendPayload (int kind, std::vector<std::uint8_t>& payload);
     void renderWaveform();
