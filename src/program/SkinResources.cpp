@@ -93,7 +93,7 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
   <head>
     <style>
-      <body width="1280px" height="720px" background-color="ff16181c" color="ffe6e8eb"/>
+      <body width="1280px" height="696px" background-color="ff16181c" color="ffe6e8eb"/>
 
       <toolbar yPositionning="top" width="100%" height="40px" background-color="ff23262c"
                border-bottom="1" border-type="0" border-color="ff0d0e10"/>
@@ -174,10 +174,10 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <dk_locatorRow yPositionning="top" width="100%" height="20px"/>
       <dk_locator xPositionning="left" width="76px" height="18px" margin-top="2"/>
       <dk_delocator xPositionning="left" width="24px" height="17px" margin-top="2" margin-right="9"/>
-      <dk_buttons x="8px" y="190px" width="164px" height="40px"/>
-      <dk_cue x="0px" y="6px" width="54px" height="31px"/>
-      <dk_play x="62px" y="6px" width="54px" height="31px"/>
-      <dk_syncMeter x="124px" y="6px" width="31px" height="31px"/>
+      <dk_buttons x="8px" y="190px" width="0px" height="0px"/>
+      <dk_cue x="8px" y="196px" width="54px" height="31px"/>
+      <dk_play x="70px" y="196px" width="54px" height="31px"/>
+      <dk_syncMeter x="132px" y="196px" width="31px" height="31px"/>
       <dk_waveform x="176px" y="190px" width="236px" height="52px"/>
       <dk_sync x="420px" y="196px" width="40px" height="20px" font-height="11" color="ffe6e8eb" text-align="center"/>
       <dk_grid x="8px" y="234px" width="404px" height="14px"/>
@@ -230,11 +230,10 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
         <block id="locator8-%L" class="dk_locator"/><block id="delocator8-%L" class="dk_delocator"/>
       </block>
     </block>
-    <block id="deckButtonsWrapper%L" class="dk_buttons">
-      <block id="cuePauseSlot%L" class="dk_cue"/>
-      <block id="playPauseSlot%L" class="dk_play"/>
-      <block id="syncMeter%L" class="dk_syncMeter"/>
-    </block>
+    <block id="cuePauseSlot%L" class="dk_cue"/>
+    <block id="playPauseSlot%L" class="dk_play"/>
+    <block id="syncMeter%L" class="dk_syncMeter"/>
+    <block id="deckButtonsWrapper%L" class="dk_buttons"/>
     <block id="waveformZone%L" class="dk_waveform"/>
     <block id="playerDropZone%L" class="dk_waveform"/>
     <button id="Sync%L" class="dk_sync">SYNC</button>
@@ -502,7 +501,7 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
                   background-color="ff1e2126" background-color-gradient="ff191b1f"/>
       <mixerLabel font-height="11" font-style="1" color="ffb8bcc4" text-align="center"/>
       <deckLetterA font-height="14" font-style="1" color="fff0c830" text-align="center"/>
-      <deckLetterB font-height="14" font-style="1" color="fff04630" text-align="center"/>
+      <deckLetterB font-height="14" font-style="1" color="fff05a46" text-align="center"/>
       <cueBlock background-color="ff24272d" border-radius="3"/>
       <mixerHidden visible="false"/>
       <mx_masterLabel x="60px" y="3px" width="60px" height="14px"/>

@@ -1,0 +1,497 @@
+// The built-in skin in the shipped program, at the two screen sizes a DJ's laptop has: the real
+// executable on an X server of its own at 1280 x 720 and at 1920 x 1080, its window filling the
+// screen, the places of the skin's elements (ZINDO_LAYOUT_DUMP) checked against what the skin
+// promises (the decks, their transport, the mixer and the browser shown, inside the window, not on
+// one another) and against the reference layout kept in tests/program/reference. And the skin's
+// text colours against the backgrounds they are drawn on, read from the skin's own styles.
+//
+// To write the reference layouts (and the reference pictures, with imagemagick's import) again
+// after a deliberate change of the skin:
+//   ZINDO_LAYOUT_REFERENCE_WRITE=1 build/tests/program/program_layout_test
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include "program/SkinResources.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+const juce::File referenceFolder (ZINDO_LAYOUT_REFERENCE_FOLDER);
+
+bool writingReferences()
+{
+    return juce::SystemStats::getEnvironmentVariable ("ZINDO_LAYOUT_REFERENCE_WRITE", {}) == "1";
+}
+
+/** A child process started with the given words and environment; ended (SIGTERM, then SIGKILL)
+    when it goes. */
+struct Child
+{
+    pid_t pid = -1;
+
+    Child() = default;
+    Child (const Child&) = delete;
+    Child& operator= (const Child&) = delete;
+
+    ~Child() { stop(); }
+
+    bool start (std::vector<std::string> words, const std::map<std::string, std::string>& environment,
+                const std::string& output)
+    {
+        std::vector<std::string> texts;
+
+        for (const auto& [name, value] : environment)
+            texts.push_back (name + "=" + value);
+
+        std::vector<char*> envp, argv;
+
+        for (auto& text : texts)
+            envp.push_back (text.data());
+
+        envp.push_back (nullptr);
+
+        for (auto& word : words)
+            argv.push_back (word.data());
+
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+        const bool started = posix_spawnp (&pid, words[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy (&actions);
+
+        if (! started)
+            pid = -1;
+
+        return started;
+    }
+
+    void stop()
+    {
+        if (pid <= 0)
+            return;
+
+        kill (pid, SIGTERM);
+
+        for (int waited = 0; waited < 5000; waited += 20)
+        {
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+            {
+                pid = -1;
+                return;
+            }
+
+            juce::Thread::sleep (20);
+        }
+
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+        pid = -1;
+    }
+};
+
+std::map<std::string, std::string> currentEnvironment()
+{
+    std::map<std::string, std::string> environment;
+
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text (*entry);
+        const auto equals = text.find ('=');
+
+        if (equals != std::string::npos)
+            environment[text.substr (0, equals)] = text.substr (equals + 1);
+    }
+
+    for (const char* name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "ZINDO_UPDATE_URL", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
+        environment.erase (name);
+
+    environment["LANG"] = "C";
+    return environment;
+}
+
+struct Place
+{
+    juce::Rectangle<int> bounds;
+    bool visible = false;
+};
+
+using Layout = std::map<juce::String, Place>;
+
+/** The lines "<id> <x> <y> <w> <h> <visible>" of a layout dump, or of a reference layout. */
+Layout readLayout (const juce::String& text)
+{
+    Layout layout;
+
+    for (const auto& line : juce::StringArray::fromLines (text))
+    {
+        const auto words = juce::StringArray::fromTokens (line, " ", {});
+
+        if (words.size() != 6)
+            continue;
+
+        layout[words[0]] = { { words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue() },
+                             words[5] == "true" };
+    }
+
+    return layout;
+}
+
+// The elements a DJ needs at every size: the decks with their times, tempo and transport, the
+// mixer's channels and crossfader, the waveforms and the browser.
+const char* const mainElements[] = {
+    "toolbar", "desk", "playerA", "playerB", "mixer", "mixerPanel",
+    "timeA", "timeB", "bpmDisplayA", "bpmDisplayB", "pitchSliderA", "pitchSliderB",
+    "playPauseSlotA", "playPauseSlotB", "cuePauseSlotA", "cuePauseSlotB", "SyncA", "SyncB",
+    "waveformZoneA", "waveformZoneB", "peakviewA", "peakviewB",
+    "gainKnobA", "gainKnobB", "faderA", "faderB", "meterAView", "meterBView", "masterVolume", "crossfader",
+    "centerCollectionZone",
+};
+
+// Elements that never lie on one another.
+const std::pair<const char*, const char*> apart[] = {
+    { "playerA", "mixer" }, { "mixer", "playerB" }, { "playerA", "playerB" },
+    { "desk", "centerCollectionZone" }, { "toolbar", "desk" },
+    { "playPauseSlotA", "cuePauseSlotA" }, { "playPauseSlotB", "cuePauseSlotB" },
+    { "playPauseSlotA", "waveformZoneA" }, { "playPauseSlotB", "waveformZoneB" },
+    { "SyncA", "waveformZoneA" }, { "SyncB", "waveformZoneB" },
+    { "faderA", "faderB" }, { "crossfader", "faderA" }, { "crossfader", "faderB" },
+};
+
+/** The program on an X server of its own at one screen size, its window filling the screen. */
+class ProgramOnScreen
+{
+public:
+    ProgramOnScreen (int screenWidth, int screenHeight) : width (screenWidth), height (screenHeight)
+    {
+        char pattern[] = "/tmp/zlr-XXXXXX";
+        if (mkdtemp (pattern) != nullptr)
+            home = juce::File (pattern);
+    }
+
+    ~ProgramOnScreen()
+    {
+        program.stop();
+        server.stop();
+        if (juce::SystemStats::getEnvironmentVariable ("ZINDO_LAYOUT_KEEP", {}).isEmpty()) home.deleteRecursively();
+    }
+
+    juce::String getDisplay() const { return display; }
+    juce::File getHome() const { return home; }
+
+    /** Starts the server and the program, and waits for the first layout dump. */
+    juce::String startAndDumpLayout()
+    {
+        if (! startServer())
+            return "the X server did not start: " + home.getChildFile ("xvfb.out").loadFileAsString();
+
+        // A user's window as large as the screen, at its corner (no window manager under Xvfb).
+        const auto settingsFolder = home.getChildFile (".config/Brelvox");
+        settingsFolder.createDirectory();
+        settingsFolder.getChildFile ("Brelvox.settings")
+            .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"mainWindowPosition\" val=\"0,0\"/>\n"
+                              "  <VALUE name=\"mainWindowSize\" val=\""
+                              + juce::String (width) + "," + juce::String (height) + "\"/>\n</PROPERTIES>\n");
+
+        auto environment = currentEnvironment();
+        environment["DISPLAY"] = display.toStdString();
+        environment["HOME"] = home.getFullPathName().toStdString();
+        environment["ZINDO_SILENT_AUDIO"] = "1";
+        environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
+        environment["ZINDO_LAYOUT_DUMP"] = dumpFile().getFullPathName().toStdString();
+
+        if (! program.start ({ ZINDO_EXECUTABLE }, environment, home.getChildFile ("zindo.out").getFullPathName().toStdString()))
+            return "the program did not start";
+
+        for (int waited = 0; waited < 60000; waited += 50)
+        {
+            if (dumpFile().getSize() > 0)
+            {
+                // The dump is written in one go; a moment more for the last repaint.
+                juce::Thread::sleep (300);
+                return {};
+            }
+
+            if (waitpid (program.pid, nullptr, WNOHANG) == program.pid)
+            {
+                program.pid = -1;
+                return "the program ended: " + home.getChildFile ("zindo.out").loadFileAsString();
+            }
+
+            juce::Thread::sleep (50);
+        }
+
+        return "no layout dump within 60 s: " + home.getChildFile ("zindo.out").loadFileAsString();
+    }
+
+    Layout readDump() const { return readLayout (dumpFile().loadFileAsString()); }
+
+    /** A picture of the whole screen (the window fills it). */
+    bool takeScreenshot (const juce::File& target)
+    {
+        juce::ChildProcess import;
+        const juce::StringArray words { "import", "-display", display, "-window", "root", "-depth", "8",
+                                        "-define", "png:compression-level=9", target.getFullPathName() };
+        return import.start (words) && import.waitForProcessToFinish (30000) && import.getExitCode() == 0 && target.getSize() > 0;
+    }
+
+    const int width, height;
+
+private:
+    juce::File dumpFile() const { return home.getChildFile ("layout.txt"); }
+
+    bool startServer()
+    {
+        // A free display number: the lowest from 40 whose lock file is absent.
+        for (int number = 40; number < 400; ++number)
+        {
+            if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists()
+                || juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+                continue;
+
+            display = ":" + juce::String (number);
+            const auto screen = juce::String (width) + "x" + juce::String (height) + "x24";
+
+            if (! server.start ({ "Xvfb", display.toStdString(), "-screen", "0", screen.toStdString(), "-nolisten", "tcp" },
+                                currentEnvironment(), home.getChildFile ("xvfb.out").getFullPathName().toStdString()))
+                return false;
+
+            for (int waited = 0; waited < 10000; waited += 50)
+            {
+                if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+                    return true;
+
+                if (waitpid (server.pid, nullptr, WNOHANG) == server.pid)
+                {
+                    server.pid = -1;
+                    break;    // taken meanwhile by another server: the next number
+                }
+
+                juce::Thread::sleep (50);
+            }
+
+            server.stop();
+        }
+
+        return false;
+    }
+
+    juce::File home;
+    juce::String display;
+    Child server, program;
+};
+
+juce::String describe (const juce::Rectangle<int>& r)
+{
+    return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
+         + juce::String (r.getHeight());
+}
+
+class SkinLayoutAtScreenSize : public ::testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_and_where_the_reference_has_them)
+{
+    const auto [width, height] = GetParam();
+    ProgramOnScreen screen (width, height);
+    const auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    const auto layout = screen.readDump();
+    const juce::Rectangle<int> window (0, 0, width, height);
+    const auto size = juce::String (width) + "x" + juce::String (height);
+    const auto referenceFile = referenceFolder.getChildFile ("layout_" + size + ".txt");
+
+    for (const auto* id : mainElements)
+    {
+        const auto found = layout.find (id);
+        ASSERT_NE (found, layout.end()) << id << " is not in the layout at " << size;
+        const auto& place = found->second;
+        EXPECT_TRUE (place.visible) << id << " is hidden at " << size;
+        EXPECT_FALSE (place.bounds.isEmpty()) << id << " has no room at " << size;
+        EXPECT_TRUE (window.contains (place.bounds)) << id << " at " << describe (place.bounds) << " leaves the window " << size;
+    }
+
+    // Every shown element lies inside the window, whatever its role.
+    for (const auto& [id, place] : layout)
+    {
+        if (place.visible && ! place.bounds.isEmpty())
+        {
+            EXPECT_TRUE (window.contains (place.bounds)) << id << " at " << describe (place.bounds) << " leaves the window " << size;
+        }
+    }
+
+    for (const auto& [first, second] : apart)
+    {
+        ASSERT_TRUE (layout.count (first) != 0 && layout.count (second) != 0) << first << ", " << second;
+        EXPECT_FALSE (layout.at (first).bounds.intersects (layout.at (second).bounds))
+                << first << " (" << describe (layout.at (first).bounds) << ") lies on " << second << " ("
+                << describe (layout.at (second).bounds) << ") at " << size;
+    }
+
+    // A and B mirrored, the mixer between them.
+    EXPECT_LT (layout.at ("playerA").bounds.getRight(), layout.at ("mixer").bounds.getX() + 1);
+    EXPECT_LT (layout.at ("mixer").bounds.getRight(), layout.at ("playerB").bounds.getX() + 1);
+
+    if (writingReferences())
+    {
+        juce::String text;
+
+        for (const auto* id : mainElements)
+            text << id << " " << describe (layout.at (id).bounds) << " " << (layout.at (id).visible ? "true" : "false") << "\n";
+
+        ASSERT_TRUE (referenceFile.replaceWithText (text));
+        // The reference picture; the program has had time to draw the decks.
+        juce::Thread::sleep (1000);
+        EXPECT_TRUE (screen.takeScreenshot (referenceFolder.getChildFile ("skin_" + size + ".png")));
+        return;
+    }
+
+    ASSERT_TRUE (referenceFile.existsAsFile()) << referenceFile.getFullPathName() << ": write it with ZINDO_LAYOUT_REFERENCE_WRITE=1";
+    const auto reference = readLayout (referenceFile.loadFileAsString());
+    constexpr int tolerance = 4;    // pixels: the fonts' metrics may differ a little between machines
+
+    for (const auto& [id, expected] : reference)
+    {
+        const auto found = layout.find (id);
+        ASSERT_NE (found, layout.end()) << id;
+        const auto& actual = found->second.bounds;
+        const auto& want = expected.bounds;
+        EXPECT_TRUE (std::abs (actual.getX() - want.getX()) <= tolerance && std::abs (actual.getY() - want.getY()) <= tolerance
+                     && std::abs (actual.getRight() - want.getRight()) <= tolerance
+                     && std::abs (actual.getBottom() - want.getBottom()) <= tolerance)
+            << id << " at " << size << ": " << describe (actual) << ", the reference has " << describe (want);
+        EXPECT_EQ (found->second.visible, expected.visible) << id << " at " << size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ScreenSizes, SkinLayoutAtScreenSize,
+                          ::testing::Values (std::make_pair (1280, 720), std::make_pair (1920, 1080)),
+                          [] (const auto& info) { return std::to_string (info.param.first) + "x" + std::to_string (info.param.second); });
+
+//==============================================================================
+/** The rules of the skin's style sheets, by name: the style of each of the skin's files. */
+std::map<juce::String, const juce::XmlElement*> readRules (std::vector<std::unique_ptr<juce::XmlElement>>& documents)
+{
+    std::map<juce::String, const juce::XmlElement*> rules;
+
+    for (const auto* name : { "css\\main.css", "decks\\deck.xml", "mixer\\mixer.xml", "fx\\fx.xml", "samplers\\sampler.xml",
+                              "samplers\\pad.xml" })
+    {
+        const auto resource = brelvox::findSkinResource (name);
+        documents.push_back (juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (resource.data), (int) resource.size)));
+
+        if (documents.back() == nullptr)
+            continue;
+
+        if (auto* head = documents.back()->getChildByName ("head"))
+            for (auto* style : head->getChildWithTagNameIterator ("style"))
+                for (auto* rule : style->getChildIterator())
+                    rules[rule->getTagName()] = rule;
+    }
+
+    return rules;
+}
+
+/** WCAG's relative luminance of an sRGB colour. */
+double luminance (juce::Colour colour)
+{
+    const auto channel = [] (juce::uint8 value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow ((c + 0.055) / 1.055, 2.4);
+    };
+
+    return 0.2126 * channel (colour.getRed()) + 0.7152 * channel (colour.getGreen()) + 0.0722 * channel (colour.getBlue());
+}
+
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_background_by_4_5_to_1)
+{
+    std::vector<std::unique_ptr<juce::XmlElement>> documents;
+    const auto rules = readRules (documents);
+    ASSERT_FALSE (rules.empty());
+
+    // Each style that draws text, with the style whose background it is drawn on (its own, or
+    // that of the block it sits in).
+    const std::pair<const char*, const char*> textOnBackground[] = {
+        { "body", "body" },
+        { "title", "toolbar" },
+        { "toolButton", "toolButton" },
+        { "clock", "toolbar" },
+        { "recordTime", "toolbar" },
+        { "dk_time", "deck" },
+        { "dk_sync", "deck" },
+        { "fx_label", "fxLine" },
+        { "mixerLabel", "mixerPanel" },
+        { "mixerLabel", "cueBlock" },
+        { "deckLetterA", "mixerPanel" },
+        { "deckLetterB", "mixerPanel" },
+        { "sm_small", "sampler" },
+        { "pd_title", "pd_zone" },
+    };
+
+    // Text without a colour of its own takes the body's.
+    const auto colourOf = [&] (const char* rule, const char* attribute) -> std::optional<juce::Colour> {
+        const auto found = rules.find (rule);
+
+        if (found == rules.end() || ! found->second->hasAttribute (attribute))
+            return std::nullopt;
+
+        return juce::Colour::fromString (found->second->getStringAttribute (attribute));
+    };
+
+    const auto bodyText = colourOf ("body", "color");
+    ASSERT_TRUE (bodyText.has_value());
+
+    for (const auto& [text, background] : textOnBackground)
+    {
+        ASSERT_NE (rules.count (text), 0u) << text;
+        const auto foreground = colourOf (text, "color").value_or (*bodyText);
+        const auto behind = colourOf (background, "background-color");
+        ASSERT_TRUE (behind.has_value()) << background << " has no background colour";
+        const auto ratio = contrast (foreground, *behind);
+        EXPECT_GE (ratio, 4.5) << text << " (" << foreground.toDisplayString (false) << ") on " << background << " ("
+                               << behind->toDisplayString (false) << "): " << ratio << " : 1";
+
+        // A gradient's far end is a background too.
+        if (const auto gradient = colourOf (background, "background-color-gradient"))
+        {
+            EXPECT_GE (contrast (foreground, *gradient), 4.5) << text << " on the gradient of " << background;
+        }
+    }
+
+    // The smallest text is 11 px high.
+    for (const auto& [name, rule] : rules)
+        if (rule->hasAttribute ("font-height"))
+        {
+            EXPECT_GE (rule->getIntAttribute ("font-height"), 11) << name;
+        }
+}
+
+} // namespace
