@@ -15,6 +15,12 @@
 
 #include "program/SkinResources.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -301,6 +307,171 @@ private:
     Child server, program;
 };
 
+/** A track of clicks on a tone: a beat every half second over a quiet sine, 60 s. */
+juce::File writeTrack (const juce::File& file, double hertz)
+{
+    constexpr double rate = 44100.0;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 2, 16, {}, 0));
+
+    if (writer == nullptr)
+        return {};
+
+    const int total = static_cast<int> (60.0 * rate);
+    juce::AudioBuffer<float> buffer (2, total);
+
+    for (int i = 0; i < total; ++i)
+    {
+        const bool click = (i % static_cast<int> (rate / 2)) < 400;
+        const auto v = static_cast<float> ((click ? 0.8 : 0.25) * std::sin (2.0 * juce::MathConstants<double>::pi * hertz * i / rate));
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, v);
+    }
+
+    writer->writeFromAudioSampleBuffer (buffer, 0, total);
+    return file;
+}
+
+/** Drops files on the screen point of an X display as a file manager does (the XDND protocol,
+    version 3, type text/uri-list): the window under the point is told of the drag, asked for the
+    data and told of the drop. False when the target never finishes the drop. */
+bool dropFiles (const juce::String& displayName, const juce::StringArray& files, juce::Point<int> at)
+{
+    auto* display = XOpenDisplay (displayName.toRawUTF8());
+
+    if (display == nullptr)
+        return false;
+
+    const auto atom = [display] (const char* name) { return XInternAtom (display, name, False); };
+    const auto aware = atom ("XdndAware"), selection = atom ("XdndSelection"), uriList = atom ("text/uri-list");
+    const auto root = DefaultRootWindow (display);
+
+    // The XDND-aware window under the point.
+    ::Window target = None;
+    {
+        ::Window child = None;
+        int x = 0, y = 0;
+        ::Window parent = root;
+
+        while (XTranslateCoordinates (display, root, parent, at.x, at.y, &x, &y, &child) && child != None)
+        {
+            parent = child;
+            int count = 0;
+            auto* properties = XListProperties (display, parent, &count);
+
+            for (int i = 0; i < count; ++i)
+                if (properties[i] == aware)
+                    target = parent;
+
+            if (properties != nullptr)
+                XFree (properties);
+
+            if (target != None)
+                break;
+        }
+    }
+
+    bool finished = false;
+
+    if (target != None)
+    {
+        const auto source = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput (display, source, PropertyChangeMask);
+        XSetSelectionOwner (display, selection, source, CurrentTime);
+
+        juce::String text;
+
+        for (const auto& file : files)
+            text << juce::URL (juce::File (file)).toString (false) << "\r\n";
+
+        const auto send = [&] (const char* type, long l1, long l2, long l3, long l4) {
+            XEvent event {};
+            event.xclient.type = ClientMessage;
+            event.xclient.display = display;
+            event.xclient.window = target;
+            event.xclient.message_type = atom (type);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = (long) source;
+            event.xclient.data.l[1] = l1;
+            event.xclient.data.l[2] = l2;
+            event.xclient.data.l[3] = l3;
+            event.xclient.data.l[4] = l4;
+            XSendEvent (display, target, False, NoEventMask, &event);
+            XFlush (display);
+        };
+
+        send ("XdndEnter", 3L << 24, (long) uriList, 0, 0);
+        send ("XdndPosition", 0, (at.x << 16) | at.y, CurrentTime, (long) atom ("XdndActionCopy"));
+
+        bool dropped = false;
+
+        for (int waited = 0; waited < 10000 && ! finished; waited += 10)
+        {
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+
+                if (event.type == SelectionRequest)
+                {
+                    const auto& request = event.xselectionrequest;
+                    XChangeProperty (display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                                     reinterpret_cast<const unsigned char*> (text.toRawUTF8()), (int) text.getNumBytesAsUTF8());
+                    XEvent answer {};
+                    answer.xselection.type = SelectionNotify;
+                    answer.xselection.display = display;
+                    answer.xselection.requestor = request.requestor;
+                    answer.xselection.selection = request.selection;
+                    answer.xselection.target = request.target;
+                    answer.xselection.property = request.property;
+                    answer.xselection.time = request.time;
+                    XSendEvent (display, request.requestor, False, NoEventMask, &answer);
+                    XFlush (display);
+                }
+                else if (event.type == ClientMessage && event.xclient.message_type == atom ("XdndStatus") && ! dropped)
+                {
+                    dropped = true;
+                    send ("XdndDrop", 0, CurrentTime, 0, 0);
+                }
+                else if (event.type == ClientMessage && event.xclient.message_type == atom ("XdndFinished"))
+                {
+                    finished = true;
+                }
+            }
+
+            juce::Thread::sleep (10);
+        }
+
+        XDestroyWindow (display, source);
+    }
+
+    XCloseDisplay (display);
+    return finished;
+}
+
+/** The screen's picture, read back. */
+juce::Image grabScreen (const juce::String& display, const juce::File& file)
+{
+    juce::ChildProcess import;
+
+    if (! import.start (juce::StringArray { "import", "-display", display, "-window", "root", file.getFullPathName() })
+        || ! import.waitForProcessToFinish (30000))
+        return {};
+
+    return juce::ImageFileFormat::loadFrom (file);
+}
+
+/** Whether two pictures differ inside the area. */
+bool differInside (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+
+    return false;
+}
+
 juce::String describe (const juce::Rectangle<int>& r)
 {
     return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
@@ -354,6 +525,45 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
     EXPECT_LT (layout.at ("playerA").bounds.getRight(), layout.at ("mixer").bounds.getX() + 1);
     EXPECT_LT (layout.at ("mixer").bounds.getRight(), layout.at ("playerB").bounds.getX() + 1);
 
+    // Two tracks dropped on the decks from the desktop and played with the decks' play buttons,
+    // as a DJ starts a mix: both decks' times run.
+    const auto tracks = screen.getHome().getChildFile ("tracks");
+    ASSERT_TRUE (tracks.createDirectory());
+    const auto x = juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool ";
+
+    for (const auto& [letter, hertz] : { std::make_pair ("A", 440.0), std::make_pair ("B", 660.0) })
+    {
+        const auto zone = juce::String ("playerDropZone") + letter;
+        ASSERT_NE (layout.count (zone), 0u) << zone;
+        const auto track = writeTrack (tracks.getChildFile (juce::String ("deck") + letter + ".wav"), hertz);
+        ASSERT_TRUE (track.existsAsFile());
+        EXPECT_TRUE (dropFiles (screen.getDisplay(), { track.getFullPathName() }, layout.at (zone).bounds.getCentre()))
+            << "deck " << letter << " took no drop";
+    }
+
+    juce::Thread::sleep (1500);    // the decoders read the tracks
+
+    for (const auto* play : { "playPauseSlotA", "playPauseSlotB" })
+    {
+        const auto centre = layout.at (play).bounds.getCentre();
+        juce::ChildProcess click;
+        ASSERT_TRUE (click.start (x + "mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
+        EXPECT_TRUE (click.waitForProcessToFinish (10000));
+    }
+
+    // The pointer away from the decks, so that no hover or tooltip shows in the pictures.
+    juce::ChildProcess away;
+    ASSERT_TRUE (away.start (x + "mousemove " + juce::String (width - 1) + " " + juce::String (height - 1)));
+    away.waitForProcessToFinish (10000);
+
+    const auto before = grabScreen (screen.getDisplay(), screen.getHome().getChildFile ("before.png"));
+    juce::Thread::sleep (1500);
+    const auto after = grabScreen (screen.getDisplay(), screen.getHome().getChildFile ("after.png"));
+    ASSERT_TRUE (before.isValid() && after.isValid());
+
+    for (const auto* time : { "timeA", "timeB" })
+        EXPECT_TRUE (differInside (before, after, layout.at (time).bounds)) << time << " stands still at " << size << ": the deck does not play";
+
     if (writingReferences())
     {
         juce::String text;
@@ -362,8 +572,6 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
             text << id << " " << describe (layout.at (id).bounds) << " " << (layout.at (id).visible ? "true" : "false") << "\n";
 
         ASSERT_TRUE (referenceFile.replaceWithText (text));
-        // The reference picture; the program has had time to draw the decks.
-        juce::Thread::sleep (1000);
         EXPECT_TRUE (screen.takeScreenshot (referenceFolder.getChildFile ("skin_" + size + ".png")));
         return;
     }
