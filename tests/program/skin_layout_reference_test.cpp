@@ -202,6 +202,7 @@ public:
     }
 
     juce::String getDisplay() const { return display; }
+    int getProgramId() const { return (int) program.pid; }
     juce::File getHome() const { return home; }
 
     /** Starts the server and the program, and waits for the first layout dump. */
@@ -524,6 +525,29 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
     // A and B mirrored, the mixer between them.
     EXPECT_LT (layout.at ("playerA").bounds.getRight(), layout.at ("mixer").bounds.getX() + 1);
     EXPECT_LT (layout.at ("mixer").bounds.getRight(), layout.at ("playerB").bounds.getX() + 1);
+
+    // No resize hides the transport or the mixer: the smallest window the program lets a window
+    // manager make still holds every main element (they lie from the window's corner, which is
+    // the screen's).
+    {
+        juce::ChildProcess search;
+        ASSERT_TRUE (search.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool search --onlyvisible --pid "
+                                   + juce::String (screen.getProgramId()) + " --name Zindo"));
+        const auto windows = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
+        ASSERT_FALSE (windows.isEmpty() || windows[0].isEmpty()) << "no window of the program";
+
+        juce::ChildProcess hints;
+        ASSERT_TRUE (hints.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xprop -id " + windows[0] + " WM_NORMAL_HINTS"));
+        const auto text = hints.readAllProcessOutput();
+        const auto minimum = text.fromFirstOccurrenceOf ("minimum size:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        const auto words = juce::StringArray::fromTokens (minimum.trim(), " \t", {});
+        ASSERT_EQ (words.size(), 3) << text;
+        const juce::Rectangle<int> smallest (0, 0, words[0].getIntValue(), words[2].getIntValue());
+
+        for (const auto* id : mainElements)
+            EXPECT_TRUE (smallest.contains (layout.at (id).bounds))
+                << id << " at " << describe (layout.at (id).bounds) << " is cut by the smallest window, " << minimum.trim();
+    }
 
     // Two tracks dropped on the decks from the desktop and played with the decks' play buttons,
     // as a DJ starts a mix: both decks' times run.
