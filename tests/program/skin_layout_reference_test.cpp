@@ -269,38 +269,31 @@ private:
 
     bool startServer()
     {
-        // A free display number: the lowest from 40 whose lock file is absent.
-        for (int number = 40; number < 400; ++number)
-        {
-            if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists()
-                || juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
-                continue;
+        // The server picks a free display number itself and writes it to the pipe once it
+        // listens, so that tests side by side never share a server.
+        int fds[2];
 
-            display = ":" + juce::String (number);
-            const auto screen = juce::String (width) + "x" + juce::String (height) + "x24";
+        if (pipe (fds) != 0)
+            return false;
 
-            if (! server.start ({ "Xvfb", display.toStdString(), "-screen", "0", screen.toStdString(), "-nolisten", "tcp" },
-                                currentEnvironment(), home.getChildFile ("xvfb.out").getFullPathName().toStdString()))
-                return false;
+        const auto screen = juce::String (width) + "x" + juce::String (height) + "x24";
+        const bool started = server.start ({ "Xvfb", "-displayfd", std::to_string (fds[1]), "-screen", "0", screen.toStdString(),
+                                             "-nolisten", "tcp" },
+                                           currentEnvironment(), home.getChildFile ("xvfb.out").getFullPathName().toStdString());
+        close (fds[1]);
+        std::string number;
+        char c = 0;
 
-            for (int waited = 0; waited < 10000; waited += 50)
-            {
-                if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
-                    return true;
+        while (started && read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
 
-                if (waitpid (server.pid, nullptr, WNOHANG) == server.pid)
-                {
-                    server.pid = -1;
-                    break;    // taken meanwhile by another server: the next number
-                }
+        close (fds[0]);
 
-                juce::Thread::sleep (50);
-            }
+        if (number.empty())
+            return false;
 
-            server.stop();
-        }
-
-        return false;
+        display = ":" + juce::String (number);
+        return true;
     }
 
     juce::File home;
