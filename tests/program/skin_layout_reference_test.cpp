@@ -711,6 +711,20 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
         }
     }
 
+    // Every style that gives a text colour is in the table: a new one needs its background named.
+    for (const auto& [name, rule] : rules)
+    {
+        if (! rule->hasAttribute ("color"))
+            continue;
+
+        bool listed = false;
+
+        for (const auto& pair : textOnBackground)
+            listed = listed || name == pair.first;
+
+        EXPECT_TRUE (listed) << name << " colours text: add it with its background to the table";
+    }
+
     // The smallest text is 11 px high.
     for (const auto& [name, rule] : rules)
         if (rule->hasAttribute ("font-height"))
