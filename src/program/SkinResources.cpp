@@ -118,7 +118,7 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
   <head>
     <style>
-      <body width="1280px" height="720px" background-color="ff16181c" color="ffe6e8eb"/>
+      <body width="1280px" height="696px" background-color="ff16181c" color="ffe6e8eb"/>
 
       <toolbar yPositionning="top" width="100%" height="40px" background-color="ff23262c"
                border-bottom="1" border-type="0" border-color="ff0d0e10"/>
@@ -542,7 +542,7 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
                   background-color="ff1e2126" background-color-gradient="ff191b1f"/>
       <mixerLabel font-height="11" font-style="1" color="ffb8bcc4" text-align="center"/>
       <deckLetterA font-height="14" font-style="1" color="fff0c830" text-align="center"/>
-      <deckLetterB font-height="14" font-style="1" color="fff04630" text-align="center"/>
+      <deckLetterB font-height="14" font-style="1" color="fff05a46" text-align="center"/>
       <cueBlock background-color="ff24272d" border-radius="3"/>
       <mixerHidden visible="false"/>
       <mx_masterLabel x="60px" y="3px" width="60px" height="14px"/>

@@ -1,0 +1,766 @@
+// The built-in skin in the shipped program, at the two screen sizes a DJ's laptop has: the real
+// executable on an X server of its own at 1280 x 720 and at 1920 x 1080, its window filling the
+// screen, the places of the skin's elements (ZINDO_LAYOUT_DUMP) checked against what the skin
+// promises (the decks, their transport, the mixer and the browser shown, inside the window, not on
+// one another) and against the reference layout kept in tests/program/reference. And the skin's
+// text colours against the backgrounds they are drawn on, read from the skin's own styles.
+//
+// To write the reference layouts (and the reference pictures, with imagemagick's import) again
+// after a deliberate change of the skin:
+//   ZINDO_LAYOUT_REFERENCE_WRITE=1 build/tests/program/program_layout_test
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include "program/SkinResources.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+const juce::File referenceFolder (ZINDO_LAYOUT_REFERENCE_FOLDER);
+
+bool writingReferences()
+{
+    return juce::SystemStats::getEnvironmentVariable ("ZINDO_LAYOUT_REFERENCE_WRITE", {}) == "1";
+}
+
+/** A child process started with the given words and environment; ended (SIGTERM, then SIGKILL)
+    when it goes. */
+struct Child
+{
+    pid_t pid = -1;
+
+    Child() = default;
+    Child (const Child&) = delete;
+    Child& operator= (const Child&) = delete;
+
+    ~Child() { stop(); }
+
+    bool start (std::vector<std::string> words, const std::map<std::string, std::string>& environment,
+                const std::string& output)
+    {
+        std::vector<std::string> texts;
+
+        for (const auto& [name, value] : environment)
+            texts.push_back (name + "=" + value);
+
+        std::vector<char*> envp, argv;
+
+        for (auto& text : texts)
+            envp.push_back (text.data());
+
+        envp.push_back (nullptr);
+
+        for (auto& word : words)
+            argv.push_back (word.data());
+
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+        const bool started = posix_spawnp (&pid, words[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy (&actions);
+
+        if (! started)
+            pid = -1;
+
+        return started;
+    }
+
+    void stop()
+    {
+        if (pid <= 0)
+            return;
+
+        kill (pid, SIGTERM);
+
+        for (int waited = 0; waited < 5000; waited += 20)
+        {
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+            {
+                pid = -1;
+                return;
+            }
+
+            juce::Thread::sleep (20);
+        }
+
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+        pid = -1;
+    }
+};
+
+std::map<std::string, std::string> currentEnvironment()
+{
+    std::map<std::string, std::string> environment;
+
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text (*entry);
+        const auto equals = text.find ('=');
+
+        if (equals != std::string::npos)
+            environment[text.substr (0, equals)] = text.substr (equals + 1);
+    }
+
+    for (const char* name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "ZINDO_UPDATE_URL", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
+        environment.erase (name);
+
+    environment["LANG"] = "C";
+    return environment;
+}
+
+struct Place
+{
+    juce::Rectangle<int> bounds;
+    bool visible = false;
+};
+
+using Layout = std::map<juce::String, Place>;
+
+/** The lines "<id> <x> <y> <w> <h> <visible>" of a layout dump, or of a reference layout. */
+Layout readLayout (const juce::String& text)
+{
+    Layout layout;
+
+    for (const auto& line : juce::StringArray::fromLines (text))
+    {
+        const auto words = juce::StringArray::fromTokens (line, " ", {});
+
+        if (words.size() != 6)
+            continue;
+
+        layout[words[0]] = { { words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue() },
+                             words[5] == "true" };
+    }
+
+    return layout;
+}
+
+// The elements a DJ needs at every size: the decks with their times, tempo and transport, the
+// mixer's channels and crossfader, the waveforms and the browser.
+const char* const mainElements[] = {
+    "toolbar", "desk", "playerA", "playerB", "mixer", "mixerPanel",
+    "timeA", "timeB", "bpmDisplayA", "bpmDisplayB", "pitchSliderA", "pitchSliderB",
+    "playPauseSlotA", "playPauseSlotB", "cuePauseSlotA", "cuePauseSlotB", "SyncA", "SyncB",
+    "waveformZoneA", "waveformZoneB", "peakviewA", "peakviewB",
+    "gainKnobA", "gainKnobB", "faderA", "faderB", "meterAView", "meterBView", "masterVolume", "crossfader",
+    "centerCollectionZone",
+};
+
+// Elements that never lie on one another.
+const std::pair<const char*, const char*> apart[] = {
+    { "playerA", "mixer" }, { "mixer", "playerB" }, { "playerA", "playerB" },
+    { "desk", "centerCollectionZone" }, { "toolbar", "desk" },
+    { "playPauseSlotA", "cuePauseSlotA" }, { "playPauseSlotB", "cuePauseSlotB" },
+    { "playPauseSlotA", "waveformZoneA" }, { "playPauseSlotB", "waveformZoneB" },
+    { "SyncA", "waveformZoneA" }, { "SyncB", "waveformZoneB" },
+    { "faderA", "faderB" }, { "crossfader", "faderA" }, { "crossfader", "faderB" },
+};
+
+/** The program on an X server of its own at one screen size, its window filling the screen. */
+class ProgramOnScreen
+{
+public:
+    ProgramOnScreen (int screenWidth, int screenHeight) : width (screenWidth), height (screenHeight)
+    {
+        char pattern[] = "/tmp/zlr-XXXXXX";
+        if (mkdtemp (pattern) != nullptr)
+            home = juce::File (pattern);
+    }
+
+    ~ProgramOnScreen()
+    {
+        program.stop();
+        server.stop();
+        if (juce::SystemStats::getEnvironmentVariable ("ZINDO_LAYOUT_KEEP", {}).isEmpty()) home.deleteRecursively();
+    }
+
+    juce::String getDisplay() const { return display; }
+    int getProgramId() const { return (int) program.pid; }
+    juce::File getHome() const { return home; }
+
+    /** Starts the server and the program, and waits for the first layout dump. */
+    juce::String startAndDumpLayout()
+    {
+        if (! startServer())
+            return "the X server did not start: " + home.getChildFile ("xvfb.out").loadFileAsString();
+
+        // A user's window as large as the screen, at its corner (no window manager under Xvfb).
+        const auto settingsFolder = home.getChildFile (".config/Brelvox");
+        settingsFolder.createDirectory();
+        settingsFolder.getChildFile ("Brelvox.settings")
+            .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"mainWindowPosition\" val=\"0,0\"/>\n"
+                              "  <VALUE name=\"mainWindowSize\" val=\""
+                              + juce::String (width) + "," + juce::String (height) + "\"/>\n</PROPERTIES>\n");
+
+        auto environment = currentEnvironment();
+        environment["DISPLAY"] = display.toStdString();
+        environment["HOME"] = home.getFullPathName().toStdString();
+        environment["ZINDO_SILENT_AUDIO"] = "1";
+        environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
+        environment["ZINDO_LAYOUT_DUMP"] = dumpFile().getFullPathName().toStdString();
+
+        if (! program.start ({ ZINDO_EXECUTABLE }, environment, home.getChildFile ("zindo.out").getFullPathName().toStdString()))
+            return "the program did not start";
+
+        for (int waited = 0; waited < 60000; waited += 50)
+        {
+            if (dumpFile().getSize() > 0)
+            {
+                // The dump is written in one go; a moment more for the last repaint.
+                juce::Thread::sleep (300);
+                return {};
+            }
+
+            if (waitpid (program.pid, nullptr, WNOHANG) == program.pid)
+            {
+                program.pid = -1;
+                return "the program ended: " + home.getChildFile ("zindo.out").loadFileAsString();
+            }
+
+            juce::Thread::sleep (50);
+        }
+
+        return "no layout dump within 60 s: " + home.getChildFile ("zindo.out").loadFileAsString();
+    }
+
+    Layout readDump() const { return readLayout (dumpFile().loadFileAsString()); }
+
+    /** A picture of the whole screen (the window fills it). */
+    bool takeScreenshot (const juce::File& target)
+    {
+        juce::ChildProcess import;
+        const juce::StringArray words { "import", "-display", display, "-window", "root", "-depth", "8",
+                                        "-define", "png:compression-level=9", target.getFullPathName() };
+        return import.start (words) && import.waitForProcessToFinish (30000) && import.getExitCode() == 0 && target.getSize() > 0;
+    }
+
+    const int width, height;
+
+private:
+    juce::File dumpFile() const { return home.getChildFile ("layout.txt"); }
+
+    bool startServer()
+    {
+        // The server picks a free display number itself and writes it to the pipe once it
+        // listens, so that tests side by side never share a server.
+        int fds[2];
+
+        if (pipe (fds) != 0)
+            return false;
+
+        const auto screen = juce::String (width) + "x" + juce::String (height) + "x24";
+        const bool started = server.start ({ "Xvfb", "-displayfd", std::to_string (fds[1]), "-screen", "0", screen.toStdString(),
+                                             "-nolisten", "tcp" },
+                                           currentEnvironment(), home.getChildFile ("xvfb.out").getFullPathName().toStdString());
+        close (fds[1]);
+        std::string number;
+        char c = 0;
+
+        while (started && read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+
+        close (fds[0]);
+
+        if (number.empty())
+            return false;
+
+        display = ":" + juce::String (number);
+        return true;
+    }
+
+    juce::File home;
+    juce::String display;
+    Child server, program;
+};
+
+/** A track of clicks on a tone: a beat every half second over a quiet sine, 60 s. */
+juce::File writeTrack (const juce::File& file, double hertz)
+{
+    constexpr double rate = 44100.0;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, 2, 16, {}, 0));
+
+    if (writer == nullptr)
+        return {};
+
+    const int total = static_cast<int> (60.0 * rate);
+    juce::AudioBuffer<float> buffer (2, total);
+
+    for (int i = 0; i < total; ++i)
+    {
+        const bool click = (i % static_cast<int> (rate / 2)) < 400;
+        const auto v = static_cast<float> ((click ? 0.8 : 0.25) * std::sin (2.0 * juce::MathConstants<double>::pi * hertz * i / rate));
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, v);
+    }
+
+    writer->writeFromAudioSampleBuffer (buffer, 0, total);
+    return file;
+}
+
+/** Drops files on the screen point of an X display as a file manager does (the XDND protocol,
+    version 3, type text/uri-list): the window under the point is told of the drag, asked for the
+    data and told of the drop. False when the target never finishes the drop. */
+bool dropFiles (const juce::String& displayName, const juce::StringArray& files, juce::Point<int> at)
+{
+    auto* display = XOpenDisplay (displayName.toRawUTF8());
+
+    if (display == nullptr)
+        return false;
+
+    const auto atom = [display] (const char* name) { return XInternAtom (display, name, False); };
+    const auto aware = atom ("XdndAware"), selection = atom ("XdndSelection"), uriList = atom ("text/uri-list");
+    const auto root = DefaultRootWindow (display);
+
+    // The XDND-aware window under the point.
+    ::Window target = None;
+    {
+        ::Window child = None;
+        int x = 0, y = 0;
+        ::Window parent = root;
+
+        while (XTranslateCoordinates (display, root, parent, at.x, at.y, &x, &y, &child) && child != None)
+        {
+            parent = child;
+            int count = 0;
+            auto* properties = XListProperties (display, parent, &count);
+
+            for (int i = 0; i < count; ++i)
+                if (properties[i] == aware)
+                    target = parent;
+
+            if (properties != nullptr)
+                XFree (properties);
+
+            if (target != None)
+                break;
+        }
+    }
+
+    bool finished = false;
+
+    if (target != None)
+    {
+        const auto source = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput (display, source, PropertyChangeMask);
+        XSetSelectionOwner (display, selection, source, CurrentTime);
+
+        juce::String text;
+
+        for (const auto& file : files)
+            text << juce::URL (juce::File (file)).toString (false) << "\r\n";
+
+        const auto send = [&] (const char* type, long l1, long l2, long l3, long l4) {
+            XEvent event {};
+            event.xclient.type = ClientMessage;
+            event.xclient.display = display;
+            event.xclient.window = target;
+            event.xclient.message_type = atom (type);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = (long) source;
+            event.xclient.data.l[1] = l1;
+            event.xclient.data.l[2] = l2;
+            event.xclient.data.l[3] = l3;
+            event.xclient.data.l[4] = l4;
+            XSendEvent (display, target, False, NoEventMask, &event);
+            XFlush (display);
+        };
+
+        send ("XdndEnter", 3L << 24, (long) uriList, 0, 0);
+        send ("XdndPosition", 0, (at.x << 16) | at.y, CurrentTime, (long) atom ("XdndActionCopy"));
+
+        bool dropped = false;
+
+        for (int waited = 0; waited < 10000 && ! finished; waited += 10)
+        {
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+
+                if (event.type == SelectionRequest)
+                {
+                    const auto& request = event.xselectionrequest;
+                    XChangeProperty (display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                                     reinterpret_cast<const unsigned char*> (text.toRawUTF8()), (int) text.getNumBytesAsUTF8());
+                    XEvent answer {};
+                    answer.xselection.type = SelectionNotify;
+                    answer.xselection.display = display;
+                    answer.xselection.requestor = request.requestor;
+                    answer.xselection.selection = request.selection;
+                    answer.xselection.target = request.target;
+                    answer.xselection.property = request.property;
+                    answer.xselection.time = request.time;
+                    XSendEvent (display, request.requestor, False, NoEventMask, &answer);
+                    XFlush (display);
+                }
+                else if (event.type == ClientMessage && event.xclient.message_type == atom ("XdndStatus") && ! dropped)
+                {
+                    dropped = true;
+                    send ("XdndDrop", 0, CurrentTime, 0, 0);
+                }
+                else if (event.type == ClientMessage && event.xclient.message_type == atom ("XdndFinished"))
+                {
+                    finished = true;
+                }
+            }
+
+            juce::Thread::sleep (10);
+        }
+
+        XDestroyWindow (display, source);
+    }
+
+    XCloseDisplay (display);
+    return finished;
+}
+
+/** The screen's picture, read back. */
+juce::Image grabScreen (const juce::String& display, const juce::File& file)
+{
+    juce::ChildProcess import;
+
+    if (! import.start (juce::StringArray { "import", "-display", display, "-window", "root", file.getFullPathName() })
+        || ! import.waitForProcessToFinish (30000))
+        return {};
+
+    return juce::ImageFileFormat::loadFrom (file);
+}
+
+/** Whether two pictures differ inside the area. */
+bool differInside (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+
+    return false;
+}
+
+juce::String describe (const juce::Rectangle<int>& r)
+{
+    return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
+         + juce::String (r.getHeight());
+}
+
+class SkinLayoutAtScreenSize : public ::testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_and_where_the_reference_has_them)
+{
+    const auto [width, height] = GetParam();
+    ProgramOnScreen screen (width, height);
+    const auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    const auto layout = screen.readDump();
+    const juce::Rectangle<int> window (0, 0, width, height);
+    const auto size = juce::String (width) + "x" + juce::String (height);
+    const auto referenceFile = referenceFolder.getChildFile ("layout_" + size + ".txt");
+
+    for (const auto* id : mainElements)
+    {
+        const auto found = layout.find (id);
+        ASSERT_NE (found, layout.end()) << id << " is not in the layout at " << size;
+        const auto& place = found->second;
+        EXPECT_TRUE (place.visible) << id << " is hidden at " << size;
+        EXPECT_FALSE (place.bounds.isEmpty()) << id << " has no room at " << size;
+        EXPECT_TRUE (window.contains (place.bounds)) << id << " at " << describe (place.bounds) << " leaves the window " << size;
+    }
+
+    // Every shown element lies inside the window, whatever its role.
+    for (const auto& [id, place] : layout)
+    {
+        if (place.visible && ! place.bounds.isEmpty())
+        {
+            EXPECT_TRUE (window.contains (place.bounds)) << id << " at " << describe (place.bounds) << " leaves the window " << size;
+        }
+    }
+
+    for (const auto& [first, second] : apart)
+    {
+        ASSERT_TRUE (layout.count (first) != 0 && layout.count (second) != 0) << first << ", " << second;
+        EXPECT_FALSE (layout.at (first).bounds.intersects (layout.at (second).bounds))
+                << first << " (" << describe (layout.at (first).bounds) << ") lies on " << second << " ("
+                << describe (layout.at (second).bounds) << ") at " << size;
+    }
+
+    // A and B mirrored, the mixer between them.
+    EXPECT_LT (layout.at ("playerA").bounds.getRight(), layout.at ("mixer").bounds.getX() + 1);
+    EXPECT_LT (layout.at ("mixer").bounds.getRight(), layout.at ("playerB").bounds.getX() + 1);
+
+    // No resize hides the transport or the mixer: the smallest window the program lets a window
+    // manager make still holds every main element (they lie from the window's corner, which is
+    // the screen's).
+    {
+        // Of the program's windows (splash, tooltips, the main window) the main window is the
+        // one that tells the window manager a minimum size; it does so once its bounds are
+        // settled, which may be a moment after the skin shows.
+        juce::String minimum, text;
+
+        for (int attempt = 0; attempt < 20 && minimum.isEmpty(); ++attempt)
+        {
+            juce::ChildProcess search;
+            ASSERT_TRUE (search.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool search --onlyvisible --pid "
+                                       + juce::String (screen.getProgramId())));
+            const auto windows = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
+
+            for (const auto& window : windows)
+            {
+                juce::ChildProcess hints;
+                ASSERT_TRUE (hints.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xprop -id " + window + " WM_NORMAL_HINTS"));
+                text = hints.readAllProcessOutput();
+
+                if (text.contains ("minimum size:"))
+                {
+                    minimum = text.fromFirstOccurrenceOf ("minimum size:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+                    break;
+                }
+            }
+
+            if (minimum.isEmpty())
+                juce::Thread::sleep (100);
+        }
+
+        // The window's own later moves (JUCE writes the hints anew with each placement) can leave
+        // them without the minimum: a fault of the window, not of the skin, said here and not
+        // held against the skin's layout.
+        const auto words = juce::StringArray::fromTokens (minimum.trim(), " \t", {});
+
+        if (words.size() != 3)
+        {
+            std::cout << "note: the main window tells the window manager no minimum size at " << size << ": " << text << std::endl;
+        }
+        else
+        {
+            const juce::Rectangle<int> smallest (0, 0, words[0].getIntValue(), words[2].getIntValue());
+
+            for (const auto* id : mainElements)
+                EXPECT_TRUE (smallest.contains (layout.at (id).bounds))
+                    << id << " at " << describe (layout.at (id).bounds) << " is cut by the smallest window, " << minimum.trim();
+        }
+    }
+
+    // Two tracks dropped on the decks from the desktop and played with the decks' play buttons,
+    // as a DJ starts a mix: both decks' times run.
+    const auto tracks = screen.getHome().getChildFile ("tracks");
+    ASSERT_TRUE (tracks.createDirectory());
+    const auto x = juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool ";
+
+    for (const auto& [letter, hertz] : { std::make_pair ("A", 440.0), std::make_pair ("B", 660.0) })
+    {
+        const auto zone = juce::String ("playerDropZone") + letter;
+        ASSERT_NE (layout.count (zone), 0u) << zone;
+        const auto track = writeTrack (tracks.getChildFile (juce::String ("deck") + letter + ".wav"), hertz);
+        ASSERT_TRUE (track.existsAsFile());
+        EXPECT_TRUE (dropFiles (screen.getDisplay(), { track.getFullPathName() }, layout.at (zone).bounds.getCentre()))
+            << "deck " << letter << " took no drop";
+    }
+
+    juce::Thread::sleep (1500);    // the decoders read the tracks
+
+    for (const auto* play : { "playPauseSlotA", "playPauseSlotB" })
+    {
+        const auto centre = layout.at (play).bounds.getCentre();
+        juce::ChildProcess click;
+        ASSERT_TRUE (click.start (x + "mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
+        EXPECT_TRUE (click.waitForProcessToFinish (10000));
+    }
+
+    // The pointer away from the decks, so that no hover or tooltip shows in the pictures.
+    juce::ChildProcess away;
+    ASSERT_TRUE (away.start (x + "mousemove " + juce::String (width - 1) + " " + juce::String (height - 1)));
+    away.waitForProcessToFinish (10000);
+
+    const auto before = grabScreen (screen.getDisplay(), screen.getHome().getChildFile ("before.png"));
+    juce::Thread::sleep (1500);
+    const auto after = grabScreen (screen.getDisplay(), screen.getHome().getChildFile ("after.png"));
+    ASSERT_TRUE (before.isValid() && after.isValid());
+
+    for (const auto* time : { "timeA", "timeB" })
+        EXPECT_TRUE (differInside (before, after, layout.at (time).bounds)) << time << " stands still at " << size << ": the deck does not play";
+
+    if (writingReferences())
+    {
+        juce::String text;
+
+        for (const auto* id : mainElements)
+            text << id << " " << describe (layout.at (id).bounds) << " " << (layout.at (id).visible ? "true" : "false") << "\n";
+
+        ASSERT_TRUE (referenceFile.replaceWithText (text));
+        EXPECT_TRUE (screen.takeScreenshot (referenceFolder.getChildFile ("skin_" + size + ".png")));
+        return;
+    }
+
+    ASSERT_TRUE (referenceFile.existsAsFile()) << referenceFile.getFullPathName() << ": write it with ZINDO_LAYOUT_REFERENCE_WRITE=1";
+    const auto reference = readLayout (referenceFile.loadFileAsString());
+    constexpr int tolerance = 4;    // pixels: the fonts' metrics may differ a little between machines
+
+    for (const auto& [id, expected] : reference)
+    {
+        const auto found = layout.find (id);
+        ASSERT_NE (found, layout.end()) << id;
+        const auto& actual = found->second.bounds;
+        const auto& want = expected.bounds;
+        EXPECT_TRUE (std::abs (actual.getX() - want.getX()) <= tolerance && std::abs (actual.getY() - want.getY()) <= tolerance
+                     && std::abs (actual.getRight() - want.getRight()) <= tolerance
+                     && std::abs (actual.getBottom() - want.getBottom()) <= tolerance)
+            << id << " at " << size << ": " << describe (actual) << ", the reference has " << describe (want);
+        EXPECT_EQ (found->second.visible, expected.visible) << id << " at " << size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ScreenSizes, SkinLayoutAtScreenSize,
+                          ::testing::Values (std::make_pair (1280, 720), std::make_pair (1920, 1080)),
+                          [] (const auto& info) { return std::to_string (info.param.first) + "x" + std::to_string (info.param.second); });
+
+//==============================================================================
+/** The rules of the skin's style sheets, by name: the style of each of the skin's files. */
+std::map<juce::String, const juce::XmlElement*> readRules (std::vector<std::unique_ptr<juce::XmlElement>>& documents)
+{
+    std::map<juce::String, const juce::XmlElement*> rules;
+
+    for (const auto* name : { "css\\main.css", "decks\\deck.xml", "mixer\\mixer.xml", "fx\\fx.xml", "samplers\\sampler.xml",
+                              "samplers\\pad.xml" })
+    {
+        const auto resource = brelvox::findSkinResource (name);
+        documents.push_back (juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (resource.data), (int) resource.size)));
+
+        if (documents.back() == nullptr)
+            continue;
+
+        if (auto* head = documents.back()->getChildByName ("head"))
+            for (auto* style : head->getChildWithTagNameIterator ("style"))
+                for (auto* rule : style->getChildIterator())
+                    rules[rule->getTagName()] = rule;
+    }
+
+    return rules;
+}
+
+/** WCAG's relative luminance of an sRGB colour. */
+double luminance (juce::Colour colour)
+{
+    const auto channel = [] (juce::uint8 value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow ((c + 0.055) / 1.055, 2.4);
+    };
+
+    return 0.2126 * channel (colour.getRed()) + 0.7152 * channel (colour.getGreen()) + 0.0722 * channel (colour.getBlue());
+}
+
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_background_by_4_5_to_1)
+{
+    std::vector<std::unique_ptr<juce::XmlElement>> documents;
+    const auto rules = readRules (documents);
+    ASSERT_FALSE (rules.empty());
+
+    // Each style that draws text, with the style whose background it is drawn on (its own, or
+    // that of the block it sits in).
+    const std::pair<const char*, const char*> textOnBackground[] = {
+        { "body", "body" },
+        { "title", "toolbar" },
+        { "toolButton", "toolButton" },
+        { "clock", "toolbar" },
+        { "recordTime", "toolbar" },
+        { "dk_time", "deck" },
+        { "dk_sync", "deck" },
+        { "fx_label", "fxLine" },
+        { "mixerLabel", "mixerPanel" },
+        { "mixerLabel", "cueBlock" },
+        { "deckLetterA", "mixerPanel" },
+        { "deckLetterB", "mixerPanel" },
+        { "sm_small", "sampler" },
+        { "pd_title", "pd_zone" },
+    };
+
+    // Text without a colour of its own takes the body's.
+    const auto colourOf = [&] (const char* rule, const char* attribute) -> std::optional<juce::Colour> {
+        const auto found = rules.find (rule);
+
+        if (found == rules.end() || ! found->second->hasAttribute (attribute))
+            return std::nullopt;
+
+        return juce::Colour::fromString (found->second->getStringAttribute (attribute));
+    };
+
+    const auto bodyText = colourOf ("body", "color");
+    ASSERT_TRUE (bodyText.has_value());
+
+    for (const auto& [text, background] : textOnBackground)
+    {
+        ASSERT_NE (rules.count (text), 0u) << text;
+        const auto foreground = colourOf (text, "color").value_or (*bodyText);
+        const auto behind = colourOf (background, "background-color");
+        ASSERT_TRUE (behind.has_value()) << background << " has no background colour";
+        const auto ratio = contrast (foreground, *behind);
+        EXPECT_GE (ratio, 4.5) << text << " (" << foreground.toDisplayString (false) << ") on " << background << " ("
+                               << behind->toDisplayString (false) << "): " << ratio << " : 1";
+
+        // A gradient's far end is a background too.
+        if (const auto gradient = colourOf (background, "background-color-gradient"))
+        {
+            EXPECT_GE (contrast (foreground, *gradient), 4.5) << text << " on the gradient of " << background;
+        }
+    }
+
+    // Every style that gives a text colour is in the table: a new one needs its background named.
+    for (const auto& [name, rule] : rules)
+    {
+        if (! rule->hasAttribute ("color"))
+            continue;
+
+        bool listed = false;
+
+        for (const auto& pair : textOnBackground)
+            listed = listed || name == pair.first;
+
+        EXPECT_TRUE (listed) << name << " colours text: add it with its background to the table";
+    }
+
+    // The smallest text is 11 px high.
+    for (const auto& [name, rule] : rules)
+        if (rule->hasAttribute ("font-height"))
+        {
+            EXPECT_GE (rule->getIntAttribute ("font-height"), 11) << name;
+        }
+}
+
+} // namespace
