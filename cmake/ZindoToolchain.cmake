@@ -67,8 +67,10 @@ if(ZINDO_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# The sanitizer builds compile at -O1 (after the build type's -O2, so it wins): about a third
-# less compile time than -O2, and what the sanitizers find does not depend on it.
-if(ZINDO_RTSAN OR ZINDO_FUZZ OR ZINDO_TSAN)
+# The fuzz and ThreadSanitizer builds compile at -O1 (after the build type's -O2, so it wins):
+# about a third less compile time, and what those sanitizers find does not depend on it. The
+# RealtimeSanitizer build keeps -O2: what it checks depends on how the marked functions are
+# inlined, and its checks are set against that build.
+if(ZINDO_FUZZ OR ZINDO_TSAN)
   add_compile_options(-O1)
 endif()
