@@ -3,8 +3,8 @@
 # Xvfb and one JACK dummy server of this script's own, each program with a collection of 10,000
 # tracks and a private HOME:
 #   - time from start to a usable window: the program's main window is mapped and its pictures
-#     have settled (consecutive screenshots of the window differ in under 0.1 % of their pixels
-#     for SETTLE_FRAMES frames in a row); the time is that of the first settled frame. Median of
+#     have settled (screenshots of the window then differ in under 0.1 % of their pixels, at the
+#     same size, for SETTLE_SECONDS); the time is that of the first settled frame. Median of
 #     RUNS starts, after one warm-up start that is not counted;
 #   - CPU of the whole process and of its main (message) thread, from /proc/PID/task/*/stat over
 #     CPU_SECONDS, once idle with the window open and once with two decks playing a generated
@@ -14,7 +14,7 @@
 # whether or not they are met: a measurement, not a test.
 #
 #   bench/peer/compare-with-mixxx.sh [ZINDO_BUILD_DIR]     (default: build/)
-# Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_FRAMES (5), KEEP=1 keeps the
+# Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_SECONDS (5), KEEP=1 keeps the
 # work folder.
 #
 # Collections. Zindo: `zindo-make-collection` writes the collection file where the program keeps
@@ -25,12 +25,16 @@
 # files is used rather than writing Mixxx's database by hand: it is how Mixxx's users get there,
 # and it does not depend on the schema of one Mixxx version.
 #
-# Playing two decks. Mixxx: the track is given twice on its command line (each file goes to the
-# next deck), then its default keyboard mapping's play keys, "d" (deck 1) and "l" (deck 2), are
-# typed into its window with xdotool. Zindo: the program has no way yet to load a track from a
-# command, the command line or a script (the browser is not in the window and the command line
-# takes only collections), so its "two decks" figures are marked as not measured and only the
-# idle figures compare.
+# Playing two decks. Mixxx: as a user would, with xdotool: each played track's title is typed
+# into the search field and its one row dragged to a deck, then, once Mixxx's analysis of the
+# loaded tracks is over, its default keyboard mapping's play keys "d" (deck 1) and "l" (deck 2)
+# are typed. The points clicked are fractions of the window fitted to Mixxx 2.3's default skin at
+# the size it opens with; the output peak tells whether both really played, and the screenshot
+# mixxx-playing.png (KEEP=1) shows it. (Files on Mixxx 2.3's command line were tried first: only
+# the first one lands on a visible deck, deck 2.) Zindo: the program has no way yet to load a
+# track from a command, its command line or a script (the window has no browser yet, and the
+# command line takes only collections), so its "two decks" figures are marked as not measured
+# and only the idle figures compare.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -39,7 +43,7 @@ build="${1:-$repo/build}"
 runs="${RUNS:-3}"
 cpu_seconds="${CPU_SECONDS:-20}"
 tracks="${TRACKS:-10000}"
-settle_frames="${SETTLE_FRAMES:-5}"
+settle_seconds="${SETTLE_SECONDS:-5}"
 
 say() { echo "compare-with-mixxx: $*" >&2; }
 
@@ -115,9 +119,9 @@ jack_lsp >/dev/null 2>&1 || { say "jackd did not start"; cat "$work/jackd.log" >
 cc -O2 -std=c11 -Wall -o "$work/jack-watch" "$here/jack-watch.c" -ljack -lm || exit 1
 
 # --- the tracks -----------------------------------------------------------------------------
-# The played track: five minutes of two tones, the same file for both programs and both decks.
-sox -n -r 44100 -c 2 -b 16 "$work/play.wav" synth 300 sine 220 sine 330 gain -12 || exit 1
-cp "$work/play.wav" "$work/play-b.wav"
+# The played tracks: five minutes of a tone each, one per deck.
+sox -n -r 44100 -c 2 -b 16 "$work/play.wav" synth 300 sine 220 gain -12 || exit 1
+sox -n -r 44100 -c 2 -b 16 "$work/play-b.wav" synth 300 sine 330 gain -12 || exit 1
 
 zindo_home="$work/home-zindo"
 mkdir -p "$zindo_home/Music/Brelvox"
@@ -127,56 +131,69 @@ mixxx_home="$work/home-mixxx"
 mixxx_settings="$mixxx_home/.mixxx"
 mkdir -p "$mixxx_home" "$work/music"
 sox -n -r 8000 -c 1 -b 16 "$work/short.wav" synth 0.2 sine 440 || exit 1
-for n in $(seq -w 1 "$tracks"); do cp "$work/short.wav" "$work/music/track-$n.wav"; done
+# The two played tracks are in the collection (searched for and dragged to the decks): with them
+# the folder holds TRACKS files.
+for n in $(seq -w 1 $((tracks - 2))); do cp "$work/short.wav" "$work/music/track-$n.wav"; done
 rm -f "$work/short.wav"
+cp "$work/play.wav" "$work/music/deck-a.wav"
+cp "$work/play-b.wav" "$work/music/deck-b.wav"
 
 now() { date +%s.%N; }
 
 # --- one start: PID of the program in program_pid, seconds to a settled window on stdout -----
-window_of() { # NAME-REGEX: the id of the visible window of that name, or nothing
-  xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
-
 start_program() { # LOG COMMAND...: starts it in the background, sets program_pid
   local log="$1"; shift
   "$@" >"$log" 2>&1 &
   program_pid=$!
 }
 
-time_to_settled_window() { # NAME-REGEX START: seconds from START to the first settled frame
-  local name="$1" start="$2" window="" deadline
-  deadline=$(( $(date +%s) + 120 ))
-  while [ -z "$window" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || { echo "timeout"; return 1; }
-    kill -0 "$program_pid" 2>/dev/null || { echo "exited"; return 1; }
-    window="$(window_of "$name")"
-    [ -n "$window" ] || sleep 0.02
+main_window_of() { # NAME-REGEX: the largest visible window of that name, when at least 640 x 360
+  local id best="" best_area=0 WIDTH HEIGHT
+  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    [ "${WIDTH:-0}" -ge 640 ] && [ "${HEIGHT:-0}" -ge 360 ] || continue
+    if [ $((WIDTH * HEIGHT)) -gt "$best_area" ]; then best="$id"; best_area=$((WIDTH * HEIGHT)); fi
   done
-  local previous="" previous_time="" first_time="" same=0 frame=0 pixels
+  echo "$best"
+}
+
+# NAME-REGEX START LABEL: seconds from START to the first frame of the main window's settled
+# picture. A frame counts once the window is mapped, at least 640 x 360 and shows a picture (64
+# colours or more: an unpainted window does not). The picture is settled when, for SETTLE_SECONDS,
+# no frame differs from its predecessor in 0.1 % of its pixels or more (a clock or a meter may
+# move) and the window keeps its size: a loading screen inside the main window that stays for a
+# moment therefore does not count as the usable window. The first settled frame is kept as
+# LABEL-usable.png.
+time_to_settled_window() {
+  local name="$1" start="$2" label="$3" deadline window shot shot_time differ pixels colours
+  local previous="" changed_time="" changed=1
+  deadline=$(( $(date +%s) + 120 ))
   while [ "$(date +%s)" -lt "$deadline" ]; do
-    local shot="$work/frame-$((frame % 2)).png" shot_time
+    kill -0 "$program_pid" 2>/dev/null || { echo "exited"; return 1; }
+    window="$(main_window_of "$name")"
+    if [ -z "$window" ]; then sleep 0.02; continue; fi
+    shot="$work/frame.png"
     shot_time="$(now)"
     import -silent -window "$window" "$shot" 2>/dev/null || { sleep 0.05; continue; }
+    read -r pixels colours < <(identify -format '%[fx:w*h] %k\n' "$shot" 2>/dev/null)
+    if [ "${colours:-0}" -lt 64 ]; then previous=""; changed_time=""; continue; fi
+    changed=1
     if [ -n "$previous" ]; then
-      pixels="$(identify -format '%[fx:w*h]' "$shot" 2>/dev/null)"
-      local differ
       differ="$(compare -metric AE -fuzz 2% "$previous" "$shot" null: 2>&1 >/dev/null | cut -d' ' -f1)"
-      # A frame of another size (the window was still being laid out) counts as different.
+      # A frame of another size (the window was still being laid out) counts as changed.
       if [[ "$differ" =~ ^[0-9.e+]+$ ]] && awk -v d="$differ" -v p="$pixels" 'BEGIN { exit !(d < p * 0.001) }'; then
-        same=$((same + 1))
-        [ "$same" -eq 1 ] && first_time="$previous_time"
-        if [ "$same" -ge "$settle_frames" ]; then
-          awk -v a="$first_time" -v s="$start" 'BEGIN { printf "%.2f\n", a - s }'
-          return 0
-        fi
-      else
-        same=0
+        changed=0
       fi
     fi
-    cp "$shot" "$work/previous.png"
+    if [ "$changed" = 1 ] || [ -z "$changed_time" ]; then
+      changed_time="$shot_time"
+      cp "$shot" "$work/$label-usable.png"
+    elif awk -v n="$shot_time" -v c="$changed_time" -v q="$settle_seconds" 'BEGIN { exit !(n - c >= q) }'; then
+      awk -v a="$changed_time" -v s="$start" 'BEGIN { printf "%.2f\n", a - s }'
+      return 0
+    fi
+    mv "$shot" "$work/previous.png"
     previous="$work/previous.png"
-    previous_time="$shot_time"
-    frame=$((frame + 1))
   done
   echo "timeout"
   return 1
@@ -230,13 +247,67 @@ median() { tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n | awk '{ v[NR] = $1 } END
 zindo_start() { HOME="$zindo_home" start_program "$work/zindo-$1.log" "$build/bin/Zindo"; }
 mixxx_run() { local label="$1"; shift; HOME="$mixxx_home" start_program "$work/mixxx-$label.log" mixxx --settingsPath "$mixxx_settings" "$@"; }
 
+# PID FILE-NAME: "yes" when the process holds a file of that name open (its collection)
+collection_open() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    [ "$(basename "$(readlink "$fd" 2>/dev/null)")" = "$2" ] && { echo yes; return; }
+  done
+  echo no
+}
+
+# WINDOW X Y: a click at a point given as fractions of the window's width and height. Mixxx's
+# default skin at the size it opens with on a 1920 x 1080 screen is what these fractions fit; the
+# screenshot mixxx-playing.png (KEEP=1) shows what came of them.
+click_at() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  xdotool mousemove --window "$1" "$(awk -v f="$2" -v w="$WIDTH" 'BEGIN { printf "%d", f * w }')" \
+    "$(awk -v f="$3" -v h="$HEIGHT" 'BEGIN { printf "%d", f * h }')" click 1
+}
+
+# WINDOW TITLE DECK-X: types TITLE into Mixxx's search field, then drags the one row left to
+# the deck whose track area is at DECK-X (fraction of the width), as a user would.
+mixxx_load_deck() {
+  local window="$1" title="$2" deck_x="$3" WIDTH HEIGHT x y to_x to_y step
+  click_at "$window" 0.068 0.617
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$title"
+  sleep 1.5
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  x=$((WIDTH * 525 / 1000)); y=$((HEIGHT * 641 / 1000))
+  to_x="$(awk -v f="$deck_x" -v w="$WIDTH" 'BEGIN { printf "%d", f * w }')"; to_y=$((HEIGHT * 405 / 1000))
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.3
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --window "$window" $((x + (to_x - x) * step / 8)) $((y + (to_y - y) * step / 8))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 1
+}
+
+# PID PATTERN: waits (at most 90 s) until the threads whose name holds PATTERN used no CPU for
+# two seconds in a row
+wait_threads_quiet() {
+  local last="" current quiet=0
+  for _ in $(seq 90); do
+    current="$(for f in /proc/"$1"/task/*; do grep -q "$2" "$f/comm" 2>/dev/null && awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$f/stat"; done | awk '{ s += $1 } END { print s + 0 }')"
+    if [ "$current" = "$last" ]; then quiet=$((quiet + 1)); [ "$quiet" -ge 2 ] && return 0; else quiet=0; fi
+    last="$current"
+    sleep 1
+  done
+}
+
 zindo_window='^Zindo [0-9]'
 mixxx_window='^Mixxx$'
 
 # --- warm-ups (not counted): each program's first start, Mixxx's library scan -----------------
 say "warm-up: Zindo's first start"
 zindo_start warmup
-time_to_settled_window "$zindo_window" "$(now)" >/dev/null
+time_to_settled_window "$zindo_window" "$(now)" zindo-warmup >/dev/null
 stop_pid "$program_pid"; program_pid=""
 
 say "warm-up: Mixxx's first start (makes its library), then its scan of $tracks tracks"
@@ -263,9 +334,9 @@ say "Mixxx's library holds $scanned tracks"
 zindo_times=(); mixxx_times=()
 for run in $(seq "$runs"); do
   say "start $run of $runs"
-  zindo_start "start$run"; t="$(time_to_settled_window "$zindo_window" "$(now)")"; zindo_times+=("$t")
+  t0="$(now)"; zindo_start "start$run"; t="$(time_to_settled_window "$zindo_window" "$t0" "zindo-start$run")"; zindo_times+=("$t")
   stop_pid "$program_pid"; program_pid=""
-  mixxx_run "start$run"; t="$(time_to_settled_window "$mixxx_window" "$(now)")"; mixxx_times+=("$t")
+  t0="$(now)"; mixxx_run "start$run"; t="$(time_to_settled_window "$mixxx_window" "$t0" "mixxx-start$run")"; mixxx_times+=("$t")
   stop_pid "$program_pid"; program_pid=""
 done
 zindo_start_median="$(echo "${zindo_times[*]}" | median)"
@@ -276,29 +347,37 @@ ports_of() { jack_lsp 2>/dev/null | grep -E "^$1:(out|Master)" | head -n 2; }
 
 say "CPU: Zindo, idle"
 zindo_start cpu
-time_to_settled_window "$zindo_window" "$(now)" >/dev/null
+time_to_settled_window "$zindo_window" "$(now)" zindo-cpu >/dev/null
 sleep 2
+zindo_collection_open="$(collection_open "$program_pid" main.zindodb)"
 read -r -a zindo_ports <<<"$(ports_of Zindo | tr '\n' ' ')"
 zindo_idle="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
 stop_pid "$program_pid"; program_pid=""
 
 say "CPU: Mixxx, idle, then two decks playing"
-mixxx_run cpu "$work/play.wav" "$work/play-b.wav"
-window_mixxx=""
-time_to_settled_window "$mixxx_window" "$(now)" >/dev/null
-window_mixxx="$(window_of "$mixxx_window")"
+mixxx_run cpu
+time_to_settled_window "$mixxx_window" "$(now)" mixxx-cpu >/dev/null
+window_mixxx="$(main_window_of "$mixxx_window")"
+mixxx_collection_open="$(collection_open "$program_pid" mixxxdb.sqlite)"
 sleep 2
 read -r -a mixxx_ports <<<"$(ports_of Mixxx | tr '\n' ' ')"
 mixxx_idle="$(measure_cpu "$program_pid" "${mixxx_ports[@]}")"
-# No window manager runs on our display: the window is given the focus, then the keys are
-# typed through XTEST as a user would.
-xdotool windowfocus --sync "$window_mixxx" 2>/dev/null || xdotool windowfocus "$window_mixxx"
-sleep 0.5
+mixxx_load_deck "$window_mixxx" deck-a 0.135
+mixxx_load_deck "$window_mixxx" deck-b 0.780
+# Loading analyses each track (beats, key, waveform): the decks play once that is over.
+wait_threads_quiet "$program_pid" Analyzer
+# No window manager runs on our display: a click on the empty part of the track list takes the
+# focus from the search field, then the default mapping's play keys are typed as a user would.
+xdotool key Escape
+click_at "$window_mixxx" 0.525 0.838
 xdotool key --delay 200 d l
-sleep 3
+sleep 2
 import -silent -window "$window_mixxx" "$work/mixxx-playing.png" 2>/dev/null
 mixxx_play="$(measure_cpu "$program_pid" "${mixxx_ports[@]}")"
 stop_pid "$program_pid"; program_pid=""
+
+say "xruns of the JACK server alone, for comparison"
+baseline="$("$work/jack-watch" "$cpu_seconds" 2>>"$work/jack-watch.log")"
 
 # --- the table ------------------------------------------------------------------------------
 field() { echo "$1" | cut -d' ' -f"$2"; }
@@ -308,7 +387,7 @@ zindo_play_note="not measured: Zindo cannot load a track by a command yet"
 echo
 echo "Zindo beside Mixxx $(dpkg-query -W -f='${Version}' mixxx 2>/dev/null), $tracks-track collections, Xvfb 1920x1080, jackd -d dummy -r 44100 -p 256"
 echo "machine: $(nproc) cores, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "starts: Zindo ${zindo_times[*]} s; Mixxx ${mixxx_times[*]} s (settled = $settle_frames frames in a row under 0.1 % changed pixels)"
+echo "starts: Zindo ${zindo_times[*]} s; Mixxx ${mixxx_times[*]} s (first frame of a picture that then stays for ${settle_seconds} s, under 0.1 % of pixels changing)"
 echo
 printf '%-44s %12s %12s %8s %8s\n' "figure" "Zindo" "Mixxx" "ratio" "target"
 printf '%-44s %12s %12s %8s %8s\n' "start to usable window, s (median of $runs)" "$zindo_start_median" "$mixxx_start_median" "$(ratio "$zindo_start_median" "$mixxx_start_median")" "<= 1.0"
@@ -318,6 +397,8 @@ printf '%-44s %12s %12s %8s %8s\n' "CPU two decks playing, % of one core" "n/a" 
 printf '%-44s %12s %12s %8s %8s\n' "  main (message) thread, playing, %" "n/a" "$(field "$mixxx_play" 2)" "" "<= 10 %"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, idle" "$(field "$zindo_idle" 3)" "$(field "$mixxx_idle" 3)" "" "0"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, playing" "n/a" "$(field "$mixxx_play" 3)" "" "0"
+printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, server alone" "$(field "$baseline" 2)" "" "" ""
+printf '%-44s %12s %12s %8s %8s\n' "collection file open once started" "$zindo_collection_open" "$mixxx_collection_open" "" "yes"
 printf '%-44s %12s %12s %8s %8s\n' "output peak while playing (0 = silent)" "n/a" "$(field "$mixxx_play" 4)" "" "> 0"
 echo
 echo "busiest threads, Zindo idle:   $(echo "$zindo_idle" | cut -d' ' -f5-)"

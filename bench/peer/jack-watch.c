@@ -1,6 +1,6 @@
 /* jack-watch SECONDS PORT...: joins the JACK server named by JACK_DEFAULT_SERVER as the client
    "peer-watch", connects each PORT (another client's output) to an input of its own, and after
-   SECONDS prints one line: "xruns N peak P" — the server's xruns counted while it listened, and
+   SECONDS (counted from half a second after connecting) prints one line: "xruns N peak P" — the server's xruns counted while it listened, and
    the highest absolute sample seen on the given ports (0 when nothing played). Used by
    compare-with-mixxx.sh to tell a dropout and to check that a deck really plays. */
 #define _POSIX_C_SOURCE 200809L
@@ -11,7 +11,6 @@
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <time.h>
 
 #define MAX_PORTS 8
@@ -75,6 +74,13 @@ int main (int argc, char** argv)
     for (int p = 0; p < inputCount; ++p)
         if (jack_connect (client, argv[p + 2], jack_port_name (inputs[p])) != 0)
             fprintf (stderr, "jack-watch: cannot connect %s\n", argv[p + 2]);
+
+    // Counting starts once the new connections have settled: joining the graph is this
+    // client's doing, not the measured program's.
+    const struct timespec settle = { 0, 500000000L };
+    nanosleep (&settle, NULL);
+    atomic_store (&xruns, 0);
+    atomic_store (&peak, 0.0f);
 
     struct timespec wait = { (time_t) seconds, (long) ((seconds - (double) (time_t) seconds) * 1e9) };
     while (nanosleep (&wait, &wait) != 0)
