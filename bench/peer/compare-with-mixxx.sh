@@ -14,7 +14,7 @@
 # whether or not they are met: a measurement, not a test.
 #
 #   bench/peer/compare-with-mixxx.sh [ZINDO_BUILD_DIR]     (default: build/)
-# Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_SECONDS (5), KEEP=1 keeps the
+# Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_SECONDS (8), KEEP=1 keeps the
 # work folder.
 #
 # Collections. Zindo: `zindo-make-collection` writes the collection file where the program keeps
@@ -43,7 +43,7 @@ build="${1:-$repo/build}"
 runs="${RUNS:-3}"
 cpu_seconds="${CPU_SECONDS:-20}"
 tracks="${TRACKS:-10000}"
-settle_seconds="${SETTLE_SECONDS:-5}"
+settle_seconds="${SETTLE_SECONDS:-8}"
 
 say() { echo "compare-with-mixxx: $*" >&2; }
 
@@ -52,7 +52,7 @@ as_root() {
 }
 
 # --- what it needs, from Debian -------------------------------------------------------------
-packages=(mixxx jackd2 libjack-jackd2-dev gcc xvfb xauth xdotool x11-utils imagemagick sqlite3 sox procps)
+packages=(mixxx jackd2 libjack-jackd2-dev libx11-dev gcc xvfb xauth xdotool x11-utils imagemagick sqlite3 sox procps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -117,6 +117,7 @@ for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 jack_lsp >/dev/null 2>&1 || { say "jackd did not start"; cat "$work/jackd.log" >&2; exit 1; }
 
 cc -O2 -std=c11 -Wall -o "$work/jack-watch" "$here/jack-watch.c" -ljack -lm || exit 1
+cc -O2 -std=c11 -Wall -o "$work/xdnd-drop" "$here/xdnd-drop.c" -lX11 || exit 1
 
 # --- the tracks -----------------------------------------------------------------------------
 # The played tracks: five minutes of a tone each, one per deck.
@@ -200,6 +201,7 @@ time_to_settled_window() {
 }
 
 # --- CPU over a window, per thread ---------------------------------------------------------
+field() { echo "$1" | cut -d' ' -f"$2"; }
 ticks_per_second="$(getconf CLK_TCK)"
 thread_ticks() { # PID: "TID TICKS" per thread (utime + stime); the command name may hold blanks
   local stat
@@ -352,6 +354,23 @@ sleep 2
 zindo_collection_open="$(collection_open "$program_pid" main.zindodb)"
 read -r -a zindo_ports <<<"$(ports_of Zindo | tr '\n' ' ')"
 zindo_idle="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
+# Zindo's window takes dropped files: the played tracks are dropped on the decks as a file
+# manager drops them, then every deck's play key (shift + return) is pressed. The output peak
+# tells whether it played; the two-deck figures count only then.
+window_zindo="$(main_window_of "$zindo_window")"
+for drop in "0.156 $work/play.wav" "0.781 $work/play-b.wav"; do
+  eval "$(xdotool getwindowgeometry --shell "$window_zindo" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  "$work/xdnd-drop" "$window_zindo" "$(awk -v f="${drop%% *}" -v w="$WIDTH" 'BEGIN { printf "%d", f * w }')" \
+    $((HEIGHT * 347 / 1000)) "${drop#* }" 2>>"$work/xdnd-drop.log" || true
+  sleep 1
+done
+wait_threads_quiet "$program_pid" nalys
+xdotool windowfocus "$window_zindo" 2>/dev/null
+xdotool key shift+Return
+sleep 2
+import -silent -window "$window_zindo" "$work/zindo-playing.png" 2>/dev/null
+zindo_play="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
+zindo_played="$(awk -v p="$(field "$zindo_play" 4)" 'BEGIN { print (p + 0 > 0) ? "yes" : "no" }')"
 stop_pid "$program_pid"; program_pid=""
 
 say "CPU: Mixxx, idle, then two decks playing"
@@ -380,10 +399,15 @@ say "xruns of the JACK server alone, for comparison"
 baseline="$("$work/jack-watch" "$cpu_seconds" 2>>"$work/jack-watch.log")"
 
 # --- the table ------------------------------------------------------------------------------
-field() { echo "$1" | cut -d' ' -f"$2"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a !~ /^[0-9.]+$/ || b !~ /^[0-9.]+$/ || b == 0) print "n/a"; else printf "%.2f", a / b }'; }
 
-zindo_play_note="not measured: Zindo cannot load a track by a command yet"
+if [ "$zindo_played" = yes ]; then
+  zp1="$(field "$zindo_play" 1)"; zp2="$(field "$zindo_play" 2)"; zp3="$(field "$zindo_play" 3)"; zp4="$(field "$zindo_play" 4)"
+  zindo_play_note="measured (tracks dropped on the decks, shift + return)"
+else
+  zp1="n/a"; zp2="n/a"; zp3="n/a"; zp4="$(field "$zindo_play" 4)"
+  zindo_play_note="not measured: the tracks dropped on the decks did not play (output peak $zp4; see xdnd-drop.log and zindo-playing.png with KEEP=1)"
+fi
 echo
 echo "Zindo beside Mixxx $(dpkg-query -W -f='${Version}' mixxx 2>/dev/null), $tracks-track collections, Xvfb 1920x1080, jackd -d dummy -r 44100 -p 256"
 echo "machine: $(nproc) cores, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -393,16 +417,17 @@ printf '%-44s %12s %12s %8s %8s\n' "figure" "Zindo" "Mixxx" "ratio" "target"
 printf '%-44s %12s %12s %8s %8s\n' "start to usable window, s (median of $runs)" "$zindo_start_median" "$mixxx_start_median" "$(ratio "$zindo_start_median" "$mixxx_start_median")" "<= 1.0"
 printf '%-44s %12s %12s %8s %8s\n' "CPU idle, window open, % of one core" "$(field "$zindo_idle" 1)" "$(field "$mixxx_idle" 1)" "$(ratio "$(field "$zindo_idle" 1)" "$(field "$mixxx_idle" 1)")" "-"
 printf '%-44s %12s %12s %8s %8s\n' "  main (message) thread, idle, %" "$(field "$zindo_idle" 2)" "$(field "$mixxx_idle" 2)" "" "-"
-printf '%-44s %12s %12s %8s %8s\n' "CPU two decks playing, % of one core" "n/a" "$(field "$mixxx_play" 1)" "n/a" "<= 1.0"
-printf '%-44s %12s %12s %8s %8s\n' "  main (message) thread, playing, %" "n/a" "$(field "$mixxx_play" 2)" "" "<= 10 %"
+printf '%-44s %12s %12s %8s %8s\n' "CPU two decks playing, % of one core" "$zp1" "$(field "$mixxx_play" 1)" "$(ratio "$zp1" "$(field "$mixxx_play" 1)")" "<= 1.0"
+printf '%-44s %12s %12s %8s %8s\n' "  main (message) thread, playing, %" "$zp2" "$(field "$mixxx_play" 2)" "" "<= 10 %"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, idle" "$(field "$zindo_idle" 3)" "$(field "$mixxx_idle" 3)" "" "0"
-printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, playing" "n/a" "$(field "$mixxx_play" 3)" "" "0"
+printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, playing" "$zp3" "$(field "$mixxx_play" 3)" "" "0"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, server alone" "$(field "$baseline" 2)" "" "" ""
 printf '%-44s %12s %12s %8s %8s\n' "collection file open once started" "$zindo_collection_open" "$mixxx_collection_open" "" "yes"
-printf '%-44s %12s %12s %8s %8s\n' "output peak while playing (0 = silent)" "n/a" "$(field "$mixxx_play" 4)" "" "> 0"
+printf '%-44s %12s %12s %8s %8s\n' "output peak while playing (0 = silent)" "$zp4" "$(field "$mixxx_play" 4)" "" "> 0"
 echo
 echo "busiest threads, Zindo idle:   $(echo "$zindo_idle" | cut -d' ' -f5-)"
 echo "busiest threads, Mixxx idle:   $(echo "$mixxx_idle" | cut -d' ' -f5-)"
+echo "busiest threads, Zindo playing: $(echo "$zindo_play" | cut -d' ' -f5-)"
 echo "busiest threads, Mixxx playing: $(echo "$mixxx_play" | cut -d' ' -f5-)"
 echo "Zindo two decks playing: $zindo_play_note"
 echo "waveform repaint rate: not measured (Xvfb has no display refresh to compare against)"
