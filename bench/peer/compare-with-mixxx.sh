@@ -1,0 +1,434 @@
+#!/usr/bin/env bash
+# Measures Zindo beside Mixxx (the Debian package), on the same machine in one run, under one
+# Xvfb and one JACK dummy server of this script's own, each program with a collection of 10,000
+# tracks and a private HOME:
+#   - time from start to a usable window: the program's main window is mapped and its pictures
+#     have settled (screenshots of the window then differ in under 0.1 % of their pixels, at the
+#     same size, for SETTLE_SECONDS); the time is that of the first settled frame. Median of
+#     RUNS starts, after one warm-up start that is not counted;
+#   - CPU of the whole process and of its main (message) thread, from /proc/PID/task/*/stat over
+#     CPU_SECONDS, once idle with the window open and once with two decks playing a generated
+#     track; JACK xruns over the same window, and the peak level on the program's outputs (which
+#     tells whether the decks really played).
+# It prints a table with both programs' figures and the ratios against the targets, and exits 0
+# whether or not they are met: a measurement, not a test.
+#
+#   bench/peer/compare-with-mixxx.sh [ZINDO_BUILD_DIR]     (default: build/)
+# Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_SECONDS (8), KEEP=1 keeps the
+# work folder.
+#
+# Collections. Zindo: `zindo-make-collection` writes the collection file where the program keeps
+# it (~/Music/Brelvox/main.zindodb). Mixxx: a folder of TRACKS short WAV files (0.2 s, each with
+# its own name) put in Mixxx's library as its music folder (the directories table of
+# mixxxdb.sqlite, which Mixxx creates on its first start) and scanned during a warm-up start
+# that is not timed; the script waits until Mixxx's library table holds them all. Scanning real
+# files is used rather than writing Mixxx's database by hand: it is how Mixxx's users get there,
+# and it does not depend on the schema of one Mixxx version.
+#
+# Playing two decks. Mixxx: as a user would, with xdotool: each played track's title is typed
+# into the search field and its one row dragged to a deck, then, once Mixxx's analysis of the
+# loaded tracks is over, its default keyboard mapping's play keys "d" (deck 1) and "l" (deck 2)
+# are typed. The points clicked are fractions of the window fitted to Mixxx 2.3's default skin at
+# the size it opens with; the output peak tells whether both really played, and the screenshot
+# mixxx-playing.png (KEEP=1) shows it. (Files on Mixxx 2.3's command line were tried first: only
+# the first one lands on a visible deck, deck 2.) Zindo: the program has no way yet to load a
+# track from a command, its command line or a script (the window has no browser yet, and the
+# command line takes only collections), so its "two decks" figures are marked as not measured
+# and only the idle figures compare.
+set -uo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+build="${1:-$repo/build}"
+runs="${RUNS:-3}"
+cpu_seconds="${CPU_SECONDS:-20}"
+tracks="${TRACKS:-10000}"
+settle_seconds="${SETTLE_SECONDS:-8}"
+
+say() { echo "compare-with-mixxx: $*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# --- what it needs, from Debian -------------------------------------------------------------
+packages=(mixxx jackd2 libjack-jackd2-dev libx11-dev gcc xvfb xauth xdotool x11-utils imagemagick sqlite3 sox procps)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  say "installing ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || {
+    say "could not install ${missing[*]}"; exit 1; }
+fi
+
+if [ ! -x "$build/bin/Zindo" ] || [ ! -x "$build/bin/zindo-make-collection" ]; then
+  say "building Zindo and zindo-make-collection in $build"
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING || exit 1
+  fi
+  cmake --build "$build" -j4 --target Zindo zindo-make-collection || exit 1
+fi
+
+work="$(mktemp -d /tmp/peerbench.XXXXXX)"
+jack_name="peerbench-$$"
+xvfb_pid=""
+jack_pid=""
+program_pid=""
+
+stop_pid() { # PID [SECONDS]: TERM, then KILL after SECONDS (default 20)
+  local pid="$1" limit="${2:-20}"
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq $((limit * 10))); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+cleanup() {
+  stop_pid "$program_pid" 5
+  stop_pid "$jack_pid" 5
+  stop_pid "$xvfb_pid" 2
+  [ -n "${display_number:-}" ] && rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
+  # Only this server's own shared-memory files: other servers on the machine keep theirs.
+  rm -f /dev/shm/jack_"$jack_name"_* /dev/shm/jack_sem.*_"$jack_name"_* 2>/dev/null
+  if [ "${KEEP:-0}" = 1 ]; then say "work folder kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# --- a display and a JACK server of our own -------------------------------------------------
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+if ! read -r -t 30 display_number <"$work/displayfd"; then
+  say "Xvfb did not start"; cat "$work/xvfb.log" >&2; exit 1
+fi
+export DISPLAY=":$display_number"
+export JACK_DEFAULT_SERVER="$jack_name"
+jackd -n "$jack_name" -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
+jack_pid=$!
+for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+jack_lsp >/dev/null 2>&1 || { say "jackd did not start"; cat "$work/jackd.log" >&2; exit 1; }
+
+cc -O2 -std=c11 -Wall -o "$work/jack-watch" "$here/jack-watch.c" -ljack -lm || exit 1
+cc -O2 -std=c11 -Wall -o "$work/xdnd-drop" "$here/xdnd-drop.c" -lX11 || exit 1
+
+# --- the tracks -----------------------------------------------------------------------------
+# The played tracks: five minutes of a tone each, one per deck.
+sox -n -r 44100 -c 2 -b 16 "$work/play.wav" synth 300 sine 220 gain -12 || exit 1
+sox -n -r 44100 -c 2 -b 16 "$work/play-b.wav" synth 300 sine 330 gain -12 || exit 1
+
+zindo_home="$work/home-zindo"
+mkdir -p "$zindo_home/Music/Brelvox"
+"$build/bin/zindo-make-collection" "$zindo_home/Music/Brelvox/main.zindodb" "$tracks" >&2 || exit 1
+
+mixxx_home="$work/home-mixxx"
+mixxx_settings="$mixxx_home/.mixxx"
+mkdir -p "$mixxx_home" "$work/music"
+sox -n -r 8000 -c 1 -b 16 "$work/short.wav" synth 0.2 sine 440 || exit 1
+# The two played tracks are in the collection (searched for and dragged to the decks): with them
+# the folder holds TRACKS files.
+for n in $(seq -w 1 $((tracks - 2))); do cp "$work/short.wav" "$work/music/track-$n.wav"; done
+rm -f "$work/short.wav"
+cp "$work/play.wav" "$work/music/deck-a.wav"
+cp "$work/play-b.wav" "$work/music/deck-b.wav"
+
+now() { date +%s.%N; }
+
+# --- one start: PID of the program in program_pid, seconds to a settled window on stdout -----
+start_program() { # LOG COMMAND...: starts it in the background, sets program_pid
+  local log="$1"; shift
+  "$@" >"$log" 2>&1 &
+  program_pid=$!
+}
+
+main_window_of() { # NAME-REGEX: the largest visible window of that name, when at least 640 x 360
+  local id best="" best_area=0 WIDTH HEIGHT
+  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    [ "${WIDTH:-0}" -ge 640 ] && [ "${HEIGHT:-0}" -ge 360 ] || continue
+    if [ $((WIDTH * HEIGHT)) -gt "$best_area" ]; then best="$id"; best_area=$((WIDTH * HEIGHT)); fi
+  done
+  echo "$best"
+}
+
+# NAME-REGEX START LABEL: seconds from START to the first frame of the main window's settled
+# picture. A frame counts once the window is mapped, at least 640 x 360 and shows a picture (64
+# colours or more: an unpainted window does not). The picture is settled when, for SETTLE_SECONDS,
+# no frame differs from its predecessor in 0.1 % of its pixels or more (a clock or a meter may
+# move) and the window keeps its size: a loading screen inside the main window that stays for a
+# moment therefore does not count as the usable window. The first settled frame is kept as
+# LABEL-usable.png.
+time_to_settled_window() {
+  local name="$1" start="$2" label="$3" deadline window shot shot_time differ pixels colours
+  local previous="" changed_time="" changed=1
+  deadline=$(( $(date +%s) + 120 ))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    kill -0 "$program_pid" 2>/dev/null || { echo "exited"; return 1; }
+    window="$(main_window_of "$name")"
+    if [ -z "$window" ]; then sleep 0.02; continue; fi
+    shot="$work/frame.png"
+    shot_time="$(now)"
+    import -silent -window "$window" "$shot" 2>/dev/null || { sleep 0.05; continue; }
+    read -r pixels colours < <(identify -format '%[fx:w*h] %k\n' "$shot" 2>/dev/null)
+    if [ "${colours:-0}" -lt 64 ]; then previous=""; changed_time=""; continue; fi
+    changed=1
+    if [ -n "$previous" ]; then
+      differ="$(compare -metric AE -fuzz 2% "$previous" "$shot" null: 2>&1 >/dev/null | cut -d' ' -f1)"
+      # A frame of another size (the window was still being laid out) counts as changed.
+      if [[ "$differ" =~ ^[0-9.e+]+$ ]] && awk -v d="$differ" -v p="$pixels" 'BEGIN { exit !(d < p * 0.001) }'; then
+        changed=0
+      fi
+    fi
+    if [ "$changed" = 1 ] || [ -z "$changed_time" ]; then
+      changed_time="$shot_time"
+      cp "$shot" "$work/$label-usable.png"
+    elif awk -v n="$shot_time" -v c="$changed_time" -v q="$settle_seconds" 'BEGIN { exit !(n - c >= q) }'; then
+      awk -v a="$changed_time" -v s="$start" 'BEGIN { printf "%.2f\n", a - s }'
+      return 0
+    fi
+    mv "$shot" "$work/previous.png"
+    previous="$work/previous.png"
+  done
+  echo "timeout"
+  return 1
+}
+
+# --- CPU over a window, per thread ---------------------------------------------------------
+field() { echo "$1" | cut -d' ' -f"$2"; }
+ticks_per_second="$(getconf CLK_TCK)"
+thread_ticks() { # PID: "TID TICKS" per thread (utime + stime); the command name may hold blanks
+  local stat
+  for stat in /proc/"$1"/task/*/stat; do
+    awk '{ sub(/^.*\) /, ""); print FILENAME, $12 + $13 }' "$stat" 2>/dev/null
+  done | sed -E 's#^/proc/[0-9]+/task/([0-9]+)/stat#\1#'
+}
+
+# PID PORTS...: prints "process% main% xruns peak top-threads" over cpu_seconds
+measure_cpu() {
+  local pid="$1"; shift
+  local before after watch
+  before="$(thread_ticks "$pid")"
+  local t0; t0="$(now)"
+  watch="$("$work/jack-watch" "$cpu_seconds" "$@" 2>>"$work/jack-watch.log")"
+  local t1; t1="$(now)"
+  after="$(thread_ticks "$pid")"
+  local names
+  names="$(for f in /proc/"$pid"/task/*/comm; do t="${f#/proc/$pid/task/}"; echo "${t%/comm} $(tr ' ' '_' <"$f")"; done 2>/dev/null)"
+  awk -v pid="$pid" -v hz="$ticks_per_second" -v t0="$t0" -v t1="$t1" -v watch="$watch" \
+      -v names="$names" -v before="$before" -v after="$after" 'BEGIN {
+    n = split(before, b, "\n"); for (i = 1; i <= n; ++i) { split(b[i], f, " "); start[f[1]] = f[2] }
+    n = split(names, m, "\n"); for (i = 1; i <= n; ++i) { split(m[i], f, " "); name[f[1]] = f[2] }
+    n = split(after, a, "\n"); total = 0; main = 0; top = ""
+    span = (t1 - t0) * hz
+    for (i = 1; i <= n; ++i) {
+      split(a[i], f, " "); used = f[2] - (f[1] in start ? start[f[1]] : 0)
+      total += used; if (f[1] == pid) main = used
+      share[f[1]] = used
+    }
+    # the three busiest threads, for the notes
+    for (k = 0; k < 3; ++k) {
+      best = ""; for (t in share) if (best == "" || share[t] > share[best]) best = t
+      if (best == "" || share[best] <= 0) break
+      top = top sprintf("%s%s=%.1f%%", top == "" ? "" : " ", (best in name ? name[best] : best), 100 * share[best] / span)
+      delete share[best]
+    }
+    split(watch, w, " ")
+    printf "%.1f %.1f %s %s %s\n", 100 * total / span, 100 * main / span, (w[2] == "" ? "?" : w[2]), (w[4] == "" ? "?" : w[4]), (top == "" ? "-" : top)
+  }'
+}
+
+median() { tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+zindo_start() { HOME="$zindo_home" start_program "$work/zindo-$1.log" "$build/bin/Zindo"; }
+mixxx_run() { local label="$1"; shift; HOME="$mixxx_home" start_program "$work/mixxx-$label.log" mixxx --settingsPath "$mixxx_settings" "$@"; }
+
+# PID FILE-NAME: "yes" when the process holds a file of that name open (its collection)
+collection_open() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    [ "$(basename "$(readlink "$fd" 2>/dev/null)")" = "$2" ] && { echo yes; return; }
+  done
+  echo no
+}
+
+# WINDOW X Y: a click at a point given as fractions of the window's width and height. Mixxx's
+# default skin at the size it opens with on a 1920 x 1080 screen is what these fractions fit; the
+# screenshot mixxx-playing.png (KEEP=1) shows what came of them.
+click_at() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  xdotool mousemove --window "$1" "$(awk -v f="$2" -v w="$WIDTH" 'BEGIN { printf "%d", f * w }')" \
+    "$(awk -v f="$3" -v h="$HEIGHT" 'BEGIN { printf "%d", f * h }')" click 1
+}
+
+# WINDOW TITLE DECK-X: types TITLE into Mixxx's search field, then drags the one row left to
+# the deck whose track area is at DECK-X (fraction of the width), as a user would.
+mixxx_load_deck() {
+  local window="$1" title="$2" deck_x="$3" WIDTH HEIGHT x y to_x to_y step
+  click_at "$window" 0.068 0.617
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$title"
+  sleep 1.5
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  x=$((WIDTH * 525 / 1000)); y=$((HEIGHT * 641 / 1000))
+  to_x="$(awk -v f="$deck_x" -v w="$WIDTH" 'BEGIN { printf "%d", f * w }')"; to_y=$((HEIGHT * 405 / 1000))
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.3
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --window "$window" $((x + (to_x - x) * step / 8)) $((y + (to_y - y) * step / 8))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 1
+}
+
+# PID PATTERN: waits (at most 90 s) until the threads whose name holds PATTERN used no CPU for
+# two seconds in a row
+wait_threads_quiet() {
+  local last="" current quiet=0
+  for _ in $(seq 90); do
+    current="$(for f in /proc/"$1"/task/*; do grep -q "$2" "$f/comm" 2>/dev/null && awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$f/stat"; done | awk '{ s += $1 } END { print s + 0 }')"
+    if [ "$current" = "$last" ]; then quiet=$((quiet + 1)); [ "$quiet" -ge 2 ] && return 0; else quiet=0; fi
+    last="$current"
+    sleep 1
+  done
+}
+
+zindo_window='^Zindo [0-9]'
+mixxx_window='^Mixxx$'
+
+# --- warm-ups (not counted): each program's first start, Mixxx's library scan -----------------
+say "warm-up: Zindo's first start"
+zindo_start warmup
+time_to_settled_window "$zindo_window" "$(now)" zindo-warmup >/dev/null
+stop_pid "$program_pid"; program_pid=""
+
+say "warm-up: Mixxx's first start (makes its library), then its scan of $tracks tracks"
+mixxx_run warmup1
+for _ in $(seq 300); do
+  [ -s "$mixxx_settings/mixxxdb.sqlite" ] && sqlite3 "$mixxx_settings/mixxxdb.sqlite" "select 1 from directories limit 0" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 2
+stop_pid "$program_pid"; program_pid=""
+sqlite3 "$mixxx_settings/mixxxdb.sqlite" "insert or ignore into directories (directory) values ('$work/music')" || exit 1
+mixxx_run warmup2
+scanned=0
+for _ in $(seq 600); do
+  scanned="$(sqlite3 "$mixxx_settings/mixxxdb.sqlite" "select count(*) from library" 2>/dev/null || echo 0)"
+  [ "$scanned" -ge "$tracks" ] 2>/dev/null && break
+  sleep 0.5
+done
+sleep 2
+stop_pid "$program_pid"; program_pid=""
+say "Mixxx's library holds $scanned tracks"
+
+# --- start times, alternating so that a change of load falls on both -----------------------
+zindo_times=(); mixxx_times=()
+for run in $(seq "$runs"); do
+  say "start $run of $runs"
+  t0="$(now)"; zindo_start "start$run"; t="$(time_to_settled_window "$zindo_window" "$t0" "zindo-start$run")"; zindo_times+=("$t")
+  stop_pid "$program_pid"; program_pid=""
+  t0="$(now)"; mixxx_run "start$run"; t="$(time_to_settled_window "$mixxx_window" "$t0" "mixxx-start$run")"; mixxx_times+=("$t")
+  stop_pid "$program_pid"; program_pid=""
+done
+zindo_start_median="$(echo "${zindo_times[*]}" | median)"
+mixxx_start_median="$(echo "${mixxx_times[*]}" | median)"
+
+# --- CPU: idle with the window open, then two decks playing ---------------------------------
+ports_of() { jack_lsp 2>/dev/null | grep -E "^$1:(out|Master)" | head -n 2; }
+
+say "CPU: Zindo, idle"
+zindo_start cpu
+time_to_settled_window "$zindo_window" "$(now)" zindo-cpu >/dev/null
+sleep 2
+zindo_collection_open="$(collection_open "$program_pid" main.zindodb)"
+read -r -a zindo_ports <<<"$(ports_of Zindo | tr '\n' ' ')"
+zindo_idle="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
+# Zindo's window takes dropped files: the played tracks are dropped on the decks as a file
+# manager drops them, then every deck's play key (shift + return) is pressed. The output peak
+# tells whether it played; the two-deck figures count only then.
+window_zindo="$(main_window_of "$zindo_window")"
+for drop in "0.156 $work/play.wav" "0.781 $work/play-b.wav"; do
+  eval "$(xdotool getwindowgeometry --shell "$window_zindo" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  "$work/xdnd-drop" "$window_zindo" "$(awk -v f="${drop%% *}" -v w="$WIDTH" 'BEGIN { printf "%d", f * w }')" \
+    $((HEIGHT * 347 / 1000)) "${drop#* }" 2>>"$work/xdnd-drop.log" || true
+  sleep 1
+done
+wait_threads_quiet "$program_pid" nalys
+xdotool windowfocus "$window_zindo" 2>/dev/null
+xdotool key shift+Return
+sleep 2
+import -silent -window "$window_zindo" "$work/zindo-playing.png" 2>/dev/null
+zindo_play="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
+zindo_played="$(awk -v p="$(field "$zindo_play" 4)" 'BEGIN { print (p + 0 > 0) ? "yes" : "no" }')"
+stop_pid "$program_pid"; program_pid=""
+
+say "CPU: Mixxx, idle, then two decks playing"
+mixxx_run cpu
+time_to_settled_window "$mixxx_window" "$(now)" mixxx-cpu >/dev/null
+window_mixxx="$(main_window_of "$mixxx_window")"
+mixxx_collection_open="$(collection_open "$program_pid" mixxxdb.sqlite)"
+sleep 2
+read -r -a mixxx_ports <<<"$(ports_of Mixxx | tr '\n' ' ')"
+mixxx_idle="$(measure_cpu "$program_pid" "${mixxx_ports[@]}")"
+mixxx_load_deck "$window_mixxx" deck-a 0.135
+mixxx_load_deck "$window_mixxx" deck-b 0.780
+# Loading analyses each track (beats, key, waveform): the decks play once that is over.
+wait_threads_quiet "$program_pid" Analyzer
+# No window manager runs on our display: a click on the empty part of the track list takes the
+# focus from the search field, then the default mapping's play keys are typed as a user would.
+xdotool key Escape
+click_at "$window_mixxx" 0.525 0.838
+xdotool key --delay 200 d l
+sleep 2
+import -silent -window "$window_mixxx" "$work/mixxx-playing.png" 2>/dev/null
+mixxx_play="$(measure_cpu "$program_pid" "${mixxx_ports[@]}")"
+stop_pid "$program_pid"; program_pid=""
+
+say "xruns of the JACK server alone, for comparison"
+baseline="$("$work/jack-watch" "$cpu_seconds" 2>>"$work/jack-watch.log")"
+
+# --- the table ------------------------------------------------------------------------------
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a !~ /^[0-9.]+$/ || b !~ /^[0-9.]+$/ || b == 0) print "n/a"; else printf "%.2f", a / b }'; }
+
+if [ "$zindo_played" = yes ]; then
+  zp1="$(field "$zindo_play" 1)"; zp2="$(field "$zindo_play" 2)"; zp3="$(field "$zindo_play" 3)"; zp4="$(field "$zindo_play" 4)"
+  zindo_play_note="measured (tracks dropped on the decks, shift + return)"
+else
+  zp1="n/a"; zp2="n/a"; zp3="n/a"; zp4="$(field "$zindo_play" 4)"
+  zindo_play_note="not measured: the tracks dropped on the decks did not play (output peak $zp4; see xdnd-drop.log and zindo-playing.png with KEEP=1)"
+fi
+echo
+echo "Zindo beside Mixxx $(dpkg-query -W -f='${Version}' mixxx 2>/dev/null), $tracks-track collections, Xvfb 1920x1080, jackd -d dummy -r 44100 -p 256"
+echo "machine: $(nproc) cores, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "starts: Zindo ${zindo_times[*]} s; Mixxx ${mixxx_times[*]} s (first frame of a picture that then stays for ${settle_seconds} s, under 0.1 % of pixels changing)"
+echo
+printf '%-44s %12s %12s %8s %8s\n' "figure" "Zindo" "Mixxx" "ratio" "target"
+printf '%-44s %12s %12s %8s %8s\n' "start to usable window, s (median of $runs)" "$zindo_start_median" "$mixxx_start_median" "$(ratio "$zindo_start_median" "$mixxx_start_median")" "<= 1.0"
+printf '%-44s %12s %12s %8s %8s\n' "CPU idle, window open, % of one core" "$(field "$zindo_idle" 1)" "$(field "$mixxx_idle" 1)" "$(ratio "$(field "$zindo_idle" 1)" "$(field "$mixxx_idle" 1)")" "-"
+printf '%-44s %12s %12s %8s %8s\n' "  main (message) thread, idle, %" "$(field "$zindo_idle" 2)" "$(field "$mixxx_idle" 2)" "" "-"
+printf '%-44s %12s %12s %8s %8s\n' "CPU two decks playing, % of one core" "$zp1" "$(field "$mixxx_play" 1)" "$(ratio "$zp1" "$(field "$mixxx_play" 1)")" "<= 1.0"
+printf '%-44s %12s %12s %8s %8s\n' "  main (message) thread, playing, %" "$zp2" "$(field "$mixxx_play" 2)" "" "<= 10 %"
+printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, idle" "$(field "$zindo_idle" 3)" "$(field "$mixxx_idle" 3)" "" "0"
+printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, playing" "$zp3" "$(field "$mixxx_play" 3)" "" "0"
+printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, server alone" "$(field "$baseline" 2)" "" "" ""
+printf '%-44s %12s %12s %8s %8s\n' "collection file open once started" "$zindo_collection_open" "$mixxx_collection_open" "" "yes"
+printf '%-44s %12s %12s %8s %8s\n' "output peak while playing (0 = silent)" "$zp4" "$(field "$mixxx_play" 4)" "" "> 0"
+echo
+echo "busiest threads, Zindo idle:   $(echo "$zindo_idle" | cut -d' ' -f5-)"
+echo "busiest threads, Mixxx idle:   $(echo "$mixxx_idle" | cut -d' ' -f5-)"
+echo "busiest threads, Zindo playing: $(echo "$zindo_play" | cut -d' ' -f5-)"
+echo "busiest threads, Mixxx playing: $(echo "$mixxx_play" | cut -d' ' -f5-)"
+echo "Zindo two decks playing: $zindo_play_note"
+echo "waveform repaint rate: not measured (Xvfb has no display refresh to compare against)"
+exit 0
