@@ -1,5 +1,7 @@
 #include "tracks/MediaInfoFile.h"
 
+#include "core/AudioFileChunks.h"
+
 #include "core/OutsideText.h"
 
 #include <MediaInfo/MediaInfo.h>
@@ -178,8 +180,10 @@ bool MediaInfoFile::parse (const juce::File& file, double timeLimitMs)
         return false;
 
     // MediaInfoLib reads as many entries as a table claims, long after its box has ended: a
-    // table of a few bytes that claims a billion entries holds it for minutes.
-    if (hasMpeg4TablesPastTheirBoxes (in) || ! in.setPosition (0))
+    // table of a few bytes that claims a billion entries holds it for minutes. It does the same
+    // with the lists of a WAV or AIFF file (whatever the file is named: it goes by the content),
+    // which the checks of those files before JUCE's readers refuse too.
+    if (hasMpeg4TablesPastTheirBoxes (in) || ! in.setPosition (0) || ! core::mayBeReadByJuce (in) || ! in.setPosition (0))
         return false;
 
     auto& info = library->info;

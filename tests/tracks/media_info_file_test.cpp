@@ -110,3 +110,34 @@ TEST (MediaInfoFile, AMissingOrEmptyFileIsNotOpenOrHasNoValues)
     EXPECT_EQ (empty.get (MediaInfoFile::Stream::video, "Width"), "");
     EXPECT_FALSE (empty.wasCutShort());
 }
+
+TEST (MediaInfoFile, AnAiffWhoseCommentsClaimMoreThanTheirChunkNeverReachesTheParserWhateverItsName)
+{
+    // MediaInfoLib goes by the content, not the name: an AIFF file named as Windows Media whose
+    // comment list claims 65535 comments in a chunk of four bytes held it for seconds.
+    test::TempFolder folder;
+    const auto aiff = [] (bool damaged)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("FORM", 4);
+        out.writeIntBigEndian (4 + 26 + 12);
+        out.write ("AIFFCOMM", 8);
+        out.writeIntBigEndian (18);
+        out.writeShortBigEndian (1);
+        out.writeIntBigEndian (0);
+        out.writeShortBigEndian (16);
+        const std::uint8_t rate[10] = { 0x40, 0x0e, 0xac, 0x44 };
+        out.write (rate, 10);
+        out.write ("COMT", 4);
+        out.writeIntBigEndian (4);
+        out.writeShortBigEndian (damaged ? (short) 0xffff : (short) 0);
+        out.writeShortBigEndian (0);
+        return out.getMemoryBlock();
+    };
+
+    for (const char* name : { "comments.wmv", "comments.wma", "comments.aiff" })
+    {
+        EXPECT_FALSE (MediaInfoFile (folder.write (juce::String ("damaged-") + name, aiff (true))).isOpen()) << name;
+        EXPECT_TRUE (MediaInfoFile (folder.write (juce::String ("plain-") + name, aiff (false))).isOpen()) << name;
+    }
+}
