@@ -1,0 +1,222 @@
+// The history tree's menus and delete commands on a real collection file: what each menu
+// offers, what the questions say, and that deleting recording sessions frees their recordings.
+#include "CollectionFixture.h"
+#include "support/GuiTest.h"
+
+#include "lube/CommandPopupMenu.h"
+#include "stuff/NodeRows.h"
+#include "stuff/Questions.h"
+#include "stuff/Row.h"
+#include "tracks-db/commands/HistoryNodeCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using collection_files::musicRow;
+namespace ids = tracks::TrackPropertyIds;
+
+// History rows: id, folder flag, parent, name, creation time, recording flag, then the seven
+// recorded-input track ids (video, mix, A to D, auxiliary).
+// The roots' own ids, the parents of their top-level rows.
+constexpr int historyRoot = 0x60000000, playlistsRoot = 0x50000000;
+
+juce::String historyRow (int id, int parent, bool folder, const juce::String& name, bool recording = false,
+                         int mixTrack = 0, int channelATrack = 0)
+{
+    return "INSERT INTO History VALUES (" + juce::String (id) + ", " + juce::String (folder ? 1 : 0) + ", "
+           + juce::String (parent) + ", '" + name + "', 0, " + juce::String (recording ? 1 : 0) + ", 0, "
+           + juce::String (mixTrack) + ", " + juce::String (channelATrack) + ", 0, 0, 0, 0)";
+}
+
+juce::String playlistRow (int id, int parent, bool folder, const juce::String& name)
+{
+    return "INSERT INTO Playlists VALUES (" + juce::String (id) + ", " + juce::String (folder ? 1 : 0) + ", "
+           + juce::String (parent) + ", '" + name + "')";
+}
+
+class HistoryCommands : public collection_files::OpenCollectionOf<zindo::test::GuiTest>
+{
+protected:
+    HistoryCommands()
+    {
+        stuff::setQuestionAsker ([this] (const stuff::Question& question)
+        {
+            questions.add (question.title + "|" + question.text);
+            return answer;
+        });
+    }
+
+    ~HistoryCommands() override { stuff::setQuestionAsker ({}); }
+
+    core::Ref<stuff::Node> history()
+    {
+        auto node = collection->getHistoryNode();
+        if (node != nullptr && ! node->isLoaded())
+            node->loadChildren();
+        return node;
+    }
+
+    core::Ref<stuff::Node> session (const juce::String& name)
+    {
+        auto node = history()->getChild (name);
+        if (node != nullptr && ! node->isLoaded())
+            node->loadChildren();
+        return node;
+    }
+
+    static juce::StringArray commandTexts (const lube::CommandPopupMenu& menu)
+    {
+        juce::StringArray texts;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            texts.add (menu.getCommand (i)->getText());
+        return texts;
+    }
+
+    // The menu's shape: items by name, sub-menus as "name[ … ]", separators as "-".
+    static juce::String shape (const juce::PopupMenu& menu)
+    {
+        juce::StringArray parts;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSeparator)
+                parts.add ("-");
+            else if (item.subMenu != nullptr)
+                parts.add (item.text + "[" + shape (*item.subMenu) + "]");
+            else
+                parts.add (item.text);
+        }
+        return parts.joinIntoString (",");
+    }
+
+    juce::String recordedPath (int id) { return track (id)->getValue (ids::recordedSessionPath).toString(); }
+
+    static juce::String messageOf (const std::unique_ptr<lube::CommandResult>& result)
+    {
+        auto* status = dynamic_cast<const lube::Status*> (result.get());
+        return status != nullptr ? status->getMessage() : juce::String ("(no status)");
+    }
+
+    juce::StringArray questions;
+    int answer = 1;
+};
+
+TEST_F (HistoryCommands, WithoutSessionsTheRootOffersANewSessionOnly)
+{
+    open();
+    tracks_db::HistoryRootNodeCommandProvider provider;
+    {
+        lube::CommandPopupMenu menu;
+        ASSERT_TRUE (provider.fillMenu (*history(), menu));
+        EXPECT_EQ (shape (menu.getMenu()), "New Session");
+        EXPECT_EQ (menu.getCommand (0)->getName(), "new-history-session");
+    }
+}
+
+TEST_F (HistoryCommands, WithSessionsTheRootAlsoOffersTheWholeDeletion)
+{
+    open ({ historyRow (1, historyRoot, false, "Friday") });
+    tracks_db::HistoryRootNodeCommandProvider provider;
+    lube::CommandPopupMenu menu;
+    ASSERT_TRUE (provider.fillMenu (*history(), menu));
+    EXPECT_EQ (shape (menu.getMenu()), "New Session,-,Delete Entire History");
+    ASSERT_EQ (menu.getNumCommands(), 2);
+    EXPECT_EQ (menu.getCommand (1)->getName(), "delete-history-node");
+
+    // Providers of the other kinds leave the root alone.
+    lube::CommandPopupMenu untouched;
+    EXPECT_FALSE (tracks_db::HistoryFolderCommandProvider().fillMenu (*history(), untouched));
+    EXPECT_FALSE (tracks_db::HistoryNodeCommandProvider().fillMenu (*history(), untouched));
+    EXPECT_EQ (untouched.getNumCommands(), 0);
+}
+
+TEST_F (HistoryCommands, FoldersAndSessionsOfferTheirOwnItemsWithNestedPlaylistFolders)
+{
+    open ({ historyRow (1, historyRoot, true, "2026"), historyRow (2, 1, false, "Friday"), historyRow (3, historyRoot, false, "Saturday"),
+            playlistRow (10, playlistsRoot, true, "Gigs"), playlistRow (11, 10, true, "Summer"),
+            playlistRow (12, playlistsRoot, false, "Loose list"), playlistRow (13, playlistsRoot, true, "Radio") });
+
+    lube::CommandPopupMenu folderMenu;
+    ASSERT_TRUE (tracks_db::HistoryFolderCommandProvider().fillMenu (*session ("2026"), folderMenu));
+    EXPECT_EQ (shape (folderMenu.getMenu()), "Delete Folder");
+    EXPECT_FALSE (tracks_db::HistoryNodeCommandProvider().fillMenu (*session ("2026"), folderMenu));
+
+    tracks_db::HistoryNodeCommandProvider provider;
+    lube::CommandPopupMenu menu;
+    ASSERT_TRUE (provider.fillMenu (*session ("Saturday"), menu));
+    EXPECT_EQ (shape (menu.getMenu()), "Import to Playlists,Import to Playlists Folder[Gigs[Gigs,Summer],Radio],"
+                                       "Export as...[M3U playlist,Text file],-,Delete History");
+    EXPECT_EQ (commandTexts (menu),
+               (juce::StringArray { "Import to Playlists", "Gigs", "Summer", "Radio", "M3U playlist", "Text file", "Delete History" }));
+    EXPECT_EQ (menu.getCommand (0)->getName(), "export-node");
+    EXPECT_EQ (menu.getCommand (4)->getName(), "save-playlist-as");
+    EXPECT_EQ (provider.getRenameCommand (*session ("Saturday"))->getName(), "rename-node");
+    EXPECT_EQ (provider.getRenameCommand (*session ("2026")), nullptr);
+}
+
+TEST_F (HistoryCommands, DeleteQuestionsNameTheNodeAndCancelChangesNothing)
+{
+    open ({ historyRow (1, historyRoot, true, "2026"), historyRow (2, historyRoot, false, "Friday") });
+
+    struct Case
+    {
+        std::function<std::unique_ptr<lube::Command>()> make;
+        juce::String question;
+    };
+    const std::vector<Case> cases {
+        { [this] { return tracks_db::HistoryRootNodeCommandProvider().getDeleteCommand (*history()); },
+          "Delete|Are you sure you want to delete all the histories?" },
+        { [this] { return tracks_db::HistoryFolderCommandProvider().getDeleteCommand (*session ("2026")); },
+          "Delete|Are you sure you want to delete this folder?\n\n\t'2026'" },
+        { [this] { return tracks_db::HistoryNodeCommandProvider().getDeleteCommand (*session ("Friday")); },
+          "Delete|Are you sure you want to delete this history?\n\n\t'Friday'" },
+    };
+
+    answer = 0;
+    for (const auto& c : cases)
+    {
+        questions.clear();
+        auto command = c.make();
+        ASSERT_NE (command, nullptr);
+        auto result = command->execute();
+        EXPECT_EQ (result->getCode(), 0);
+        EXPECT_EQ (messageOf (result), "Aborted");
+        EXPECT_EQ (questions, juce::StringArray (c.question));
+    }
+    EXPECT_EQ (sql ("SELECT name FROM History ORDER BY id"), (juce::StringArray { "2026", "Friday" }));
+
+    answer = 1;
+    ASSERT_EQ (tracks_db::HistoryNodeCommandProvider().getDeleteCommand (*session ("Friday"))->execute()->getCode(), 0);
+    EXPECT_EQ (sql ("SELECT name FROM History"), juce::StringArray ("2026"));
+}
+
+TEST_F (HistoryCommands, DeletingSessionsFreesTheTracksTheyRecordedBeforeTheyGo)
+{
+    open ({ musicRow (4, "recordedSessionPath", "'/History/2026/Friday'"),
+            musicRow (5, "recordedSessionPath", "'/History/2026/Friday'"),
+            musicRow (6, "recordedSessionPath", "'/History/Saturday'"),
+            musicRow (7, "recordedSessionPath", "'/History/Plain'"),
+            historyRow (1, historyRoot, true, "2026"), historyRow (2, 1, false, "Friday", true, 4, 5),
+            historyRow (3, historyRoot, false, "Saturday", true, 6), historyRow (8, historyRoot, false, "Plain", false, 7),
+            historyRow (9, historyRoot, false, "Gone", true, 99) });
+
+    // One session: only its own recordings.
+    ASSERT_EQ (tracks_db::HistoryNodeCommandProvider().getDeleteCommand (*session ("Saturday"))->execute()->getCode(), 0);
+    EXPECT_EQ (recordedPath (6), "");
+    EXPECT_EQ (recordedPath (4), "/History/2026/Friday");
+
+    // The whole history: every recording session below the root, folders walked; a session
+    // that does not record leaves the path it happens to share alone.
+    auto result = tracks_db::HistoryRootNodeCommandProvider().getDeleteCommand (*history())->execute();
+    EXPECT_EQ (result->getCode(), 0);
+    EXPECT_EQ (messageOf (result), "OK");
+    EXPECT_EQ (recordedPath (4), "");
+    EXPECT_EQ (recordedPath (5), "");
+    EXPECT_EQ (recordedPath (7), "/History/Plain");
+    EXPECT_EQ (history()->getNumChildren(), 0);
+    EXPECT_TRUE (sql ("SELECT id FROM History").isEmpty());
+}
+
+} // namespace
