@@ -7,9 +7,15 @@
 #include "stuff/NodeRows.h"
 #include "stuff/Questions.h"
 #include "stuff/Row.h"
+#include "stuff/Query.h"
+#include "stuff/RowsWork.h"
+#include "task/TaskManager.h"
+#include "tracks-db/commands/CollectionTrackCommands.h"
 #include "tracks-db/commands/HistoryNodeCommands.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace
 {
@@ -217,6 +223,117 @@ TEST_F (HistoryCommands, DeletingSessionsFreesTheTracksTheyRecordedBeforeTheyGo)
     EXPECT_EQ (recordedPath (7), "/History/Plain");
     EXPECT_EQ (history()->getNumChildren(), 0);
     EXPECT_TRUE (sql ("SELECT id FROM History").isEmpty());
+}
+
+//==============================================================================
+// Removing tracks from the collection: who is asked what, and the background jobs held still.
+class RemoveCollectionTracks : public HistoryCommands
+{
+protected:
+    RemoveCollectionTracks() { stuff::setWorkTaskManager (&jobs); }
+
+    ~RemoveCollectionTracks() override
+    {
+        stuff::setWorkTaskManager (nullptr);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    }
+
+    void openWithHistory()
+    {
+        open ({ musicRow (1), musicRow (2), musicRow (3), musicRow (4), historyRow (10, historyRoot, false, "Friday"),
+                "INSERT INTO HistoryTracks (trackID, playlistID) VALUES (2, 10)" });
+        musicUri = collection->getRootNode()->getChild ("Music")->getUri();
+    }
+
+    stuff::Uri selection (std::initializer_list<int> ids) const
+    {
+        lube::IdSelection chosen;
+        for (auto id : ids)
+            chosen.add (lube::Id ((std::uint64_t) id));
+        return stuff::Uri (musicUri, stuff::IdSelectionQuery (chosen));
+    }
+
+    task::TaskManager jobs { 1 };
+    stuff::Uri musicUri;
+};
+
+TEST_F (RemoveCollectionTracks, AsksUnlessCtrlWasHeldAndAlwaysWarnsAboutHistoryTracks)
+{
+    openWithHistory();
+    const juce::String plain = "Remove|Are you sure you want to remove the selected tracks?\n"
+                               "(Press CTRL + Delete to remove immediately)";
+    const juce::String warned = "Remove|One or several tracks belong to the History.\n"
+                                "Are you sure you want to remove the selected tracks?";
+    constexpr auto ctrl = tracks_db::RemoveCollectionTracksCommand::ctrlFlag;
+    constexpr auto right = tracks_db::RemoveCollectionTracksCommand::rightButtonFlag;
+
+    struct Case
+    {
+        std::initializer_list<int> ids;
+        std::uint32_t modifiers, ask;
+        bool ctrlNow;
+        int answer;
+        juce::String question; // empty: nothing asked
+        bool removed;
+    };
+    const Case cases[] {
+        { { 1 }, 0, 1, false, 0, plain, false },
+        { { 1 }, ctrl, 1, false, 0, {}, true },
+        { { 2, 3 }, ctrl, 1, false, 0, warned, false },
+        { { 3 }, right, 1, true, 0, {}, true },
+        { { 4 }, right, 1, false, 1, plain, true },
+        { { 2 }, 0, 0, false, 0, {}, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int) c.modifiers) + " " + juce::String ((int) c.ask));
+        questions.clear();
+        answer = c.answer;
+        juce::ModifierKeys::currentModifiers = c.ctrlNow ? juce::ModifierKeys (juce::ModifierKeys::ctrlModifier) : juce::ModifierKeys();
+        const auto before = sql ("SELECT id FROM Music").size();
+
+        auto result = tracks_db::RemoveCollectionTracksCommand (selection (c.ids), c.modifiers, c.ask).execute();
+        EXPECT_EQ (result->getCode(), 0);
+        EXPECT_EQ (questions, c.question.isEmpty() ? juce::StringArray() : juce::StringArray (c.question));
+        EXPECT_EQ (sql ("SELECT id FROM Music").size(), c.removed ? before - (int) c.ids.size() : before);
+        if (! c.removed)
+            EXPECT_EQ (messageOf (result), "Aborted");
+    }
+    EXPECT_TRUE (sql ("SELECT id FROM Music").isEmpty());
+}
+
+TEST_F (RemoveCollectionTracks, BackgroundJobsStaySuspendedWhileAskingAndResumeOnEveryWayOut)
+{
+    openWithHistory();
+    bool suspendedWhileAsking = false;
+    stuff::setQuestionAsker ([&] (const stuff::Question&)
+    {
+        suspendedWhileAsking = jobs.isSuspended();
+        return 0;
+    });
+    EXPECT_EQ (messageOf (tracks_db::RemoveCollectionTracksCommand (selection ({ 1 }), 0, 1).execute()), "Aborted");
+    EXPECT_TRUE (suspendedWhileAsking);
+    EXPECT_FALSE (jobs.isSuspended());
+
+    stuff::setQuestionAsker ([] (const stuff::Question&) -> int { throw std::runtime_error ("dialog failed"); });
+    EXPECT_THROW (tracks_db::RemoveCollectionTracksCommand (selection ({ 2 }), 0, 1).execute(), std::runtime_error);
+    EXPECT_FALSE (jobs.isSuspended());
+
+    EXPECT_EQ (tracks_db::RemoveCollectionTracksCommand (selection ({ 1 }), 0, 0).execute()->getCode(), 0);
+    EXPECT_FALSE (jobs.isSuspended());
+    EXPECT_EQ (sql ("SELECT id FROM Music ORDER BY id"), (juce::StringArray { "2", "3", "4" }));
+}
+
+TEST_F (RemoveCollectionTracks, TheHistoryCheckLeavesNoTemporaryTableBehind)
+{
+    openWithHistory();
+    tracks_db::RemoveCollectionTracksCommand withHistory (selection ({ 1, 2 }), 0, 1);
+    tracks_db::RemoveCollectionTracksCommand without (selection ({ 3, 4 }), 0, 1);
+    EXPECT_TRUE (withHistory.belongsToHistory());
+    EXPECT_FALSE (without.belongsToHistory());
+    EXPECT_TRUE (withHistory.belongsToHistory()) << "a second check must find no table left over";
+    EXPECT_TRUE (sql ("SELECT name FROM sqlite_temp_master WHERE name = 'BelongsToHistoryTrackIds'").isEmpty());
 }
 
 } // namespace
