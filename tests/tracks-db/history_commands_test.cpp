@@ -7,6 +7,7 @@
 #include "stuff/NodeRows.h"
 #include "stuff/Questions.h"
 #include "stuff/Row.h"
+#include "remote_media/ServiceManager.h"
 #include "stuff/Query.h"
 #include "stuff/RowsWork.h"
 #include "task/TaskManager.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -334,6 +337,121 @@ TEST_F (RemoveCollectionTracks, TheHistoryCheckLeavesNoTemporaryTableBehind)
     EXPECT_FALSE (without.belongsToHistory());
     EXPECT_TRUE (withHistory.belongsToHistory()) << "a second check must find no table left over";
     EXPECT_TRUE (sql ("SELECT name FROM sqlite_temp_master WHERE name = 'BelongsToHistoryTrackIds'").isEmpty());
+}
+
+//==============================================================================
+// Sharing a track: the file sent or the private file to transcode into, and the description.
+class ShareTrack : public RemoveCollectionTracks
+{
+protected:
+    ShareTrack() : runtime (folder.file ("runtime"))
+    {
+        runtime.createDirectory();
+        previousRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+        ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+
+        auto* services = remote_media::ServiceManager::getInstance();
+        services->setProgramName ("Zindo");
+        services->addService ({ "Cloud", {}, "*.mp3;*.m4a", false });
+        services->addService ({ "Mixes", {}, "*.m4a;*.mp3", true });
+        services->setConversions ({ { ".wav", ".mp3" } });
+    }
+
+    ~ShareTrack() override
+    {
+        auto* services = remote_media::ServiceManager::getInstance();
+        services->removeAllServices();
+        services->clearUploadRequests();
+        services->setConversions ({});
+        ::setenv ("XDG_RUNTIME_DIR", previousRuntime.toRawUTF8(), 1);
+    }
+
+    void openWithSet()
+    {
+        folder.file ("Deep.mp3").replaceWithText ("mp3");
+        folder.file ("Set.wav").replaceWithText ("wav");
+        const auto path = [this] (const char* name) { return folder.file (name).getFullPathName(); };
+        open ({ "INSERT INTO Music (id, fullpath, duration, name, artist) VALUES (1, '" + path ("Deep.mp3") + "', 60, 'Deep', 'Kilo')",
+                "INSERT INTO Music (id, fullpath, duration, name, artist) VALUES (2, '" + path ("Set.wav") + "', 60, 'Set', '')",
+                "INSERT INTO Music (id, fullpath, duration, name, artist) VALUES (3, '" + path ("Gone.mp3") + "', 60, 'Solo', '')",
+                historyRow (10, historyRoot, false, "Friday", true, 2),
+                "INSERT INTO HistoryTracks (trackID, playlistID, trackNo, relativeStartTime) VALUES (1, 10, 1, 0.0)",
+                "INSERT INTO HistoryTracks (trackID, playlistID, trackNo, relativeStartTime) VALUES (3, 10, 2, 95.25)" });
+        musicUri = collection->getRootNode()->getChild ("Music")->getUri();
+    }
+
+    const auto& uploads() { return remote_media::ServiceManager::getInstance()->getUploadRequests(); }
+
+    juce::File runtime;
+    juce::String previousRuntime;
+};
+
+TEST_F (ShareTrack, AnAcceptedFileGoesItselfWithTheProgramCredit)
+{
+    openWithSet();
+    EXPECT_EQ (messageOf (tracks_db::SharOnCommand (selection ({ 1 }), nullptr, "Cloud").execute()), "OK");
+    ASSERT_EQ (uploads().size(), 1u);
+    const auto& [service, description] = uploads().front();
+    EXPECT_EQ (service, "Cloud");
+    EXPECT_EQ (description.fileToUpload, folder.file ("Deep.mp3").getFullPathName());
+    EXPECT_EQ (description.sourceFile, description.fileToUpload);
+    EXPECT_EQ (description.title, "Deep");
+    EXPECT_EQ (description.description, "\nPerformed with Brelvox Zindo\n");
+    EXPECT_EQ (description.tags, juce::StringArray ("Brelvox"));
+    EXPECT_TRUE (description.trackList.empty());
+    EXPECT_EQ (description.reserved, 0);
+    EXPECT_EQ (description.trailing, -1);
+}
+
+TEST_F (ShareTrack, ARecordingListsItsSetWithStartTimesAndIsTranscodedIntoAPrivateFile)
+{
+    openWithSet();
+    auto session = history()->getChild ("Friday");
+    ASSERT_NE (session, nullptr);
+    ASSERT_EQ (tracks_db::SharOnCommand (selection ({ 2 }), session.get(), "Mixes").execute()->getCode(), 0);
+    ASSERT_EQ (uploads().size(), 1u);
+    const auto& description = uploads().front().second;
+
+    EXPECT_EQ (description.description, "Tracklist:\n\n1. Kilo - Deep\n2. Solo\n\n\nPerformed with Brelvox Zindo\n");
+    ASSERT_EQ (description.trackList.size(), 2u);
+    EXPECT_EQ (description.trackList[0].artist, "Kilo");
+    EXPECT_EQ (description.trackList[0].start, 0);
+    EXPECT_EQ (description.trackList[1].title, "Solo");
+    EXPECT_EQ (description.trackList[1].start, 95250);
+
+    // ".wav" is not taken; of the service's patterns in its order the transcoder makes ".mp3".
+    const juce::File target (description.fileToUpload);
+    EXPECT_EQ (target.getParentDirectory(), runtime.getChildFile ("zindo-uploads"));
+    EXPECT_TRUE (target.getFileName().matchesWildcard (".temp_*Set.mp3", false)) << target.getFileName();
+    const auto number = target.getFileName().fromFirstOccurrenceOf (".temp_", false, false).upToFirstOccurrenceOf ("Set", false, false);
+    EXPECT_TRUE (number.isNotEmpty() && number.containsOnly ("0123456789")) << number;
+    EXPECT_TRUE (target.existsAsFile()) << "made exclusively, so nobody can plant a link in its place";
+    EXPECT_EQ (description.sourceFile, folder.file ("Set.wav").getFullPathName());
+
+    struct stat info {};
+    ASSERT_EQ (::stat (target.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+}
+
+TEST_F (ShareTrack, AMissingFileOrAnUnknownServiceSendsNothing)
+{
+    openWithSet();
+    EXPECT_EQ (messageOf (tracks_db::SharOnCommand (selection ({ 3 }), nullptr, "Cloud").execute()), "OK");
+    EXPECT_EQ (messageOf (tracks_db::SharOnCommand (selection ({ 1 }), nullptr, "Nowhere").execute()), "OK");
+    EXPECT_EQ (messageOf (tracks_db::SharOnCommand (selection ({}), nullptr, "Cloud").execute()), "OK");
+    EXPECT_TRUE (uploads().empty());
+}
+
+TEST_F (ShareTrack, APlantedLinkInPlaceOfTheUploadFolderIsRefused)
+{
+    openWithSet();
+    const auto elsewhere = folder.file ("elsewhere");
+    elsewhere.createDirectory();
+    ASSERT_TRUE (elsewhere.createSymbolicLink (runtime.getChildFile ("zindo-uploads"), true));
+    EXPECT_EQ (tracks_db::SharOnCommand::getPrivateUploadFolder(), juce::File());
+    EXPECT_EQ (tracks_db::SharOnCommand (selection ({ 2 }), nullptr, "Mixes").execute()->getCode(), 0);
+    EXPECT_TRUE (uploads().empty());
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 } // namespace

@@ -14,7 +14,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "remote_media/ServiceManager.h"
+#include "tracks-db/TrackListEntries.h"
+#include "tracks-db/TrackListModels.h"
+#include "tracks/Track.h"
+#include "tracks/TrackPropertyIds.h"
+
+#include <cmath>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tracks_db
 {
@@ -95,6 +106,143 @@ bool RemoveCollectionTracksCommand::belongsToHistory()
     database.exec ("DROP TABLE " + idsTableName + ";");
     database.commit();
     return found;
+}
+
+//==============================================================================
+namespace
+{
+namespace ids = tracks::TrackPropertyIds;
+
+juce::String textOf (const stuff::Row& row, lube::Id property) { return row.getValue (property).toString(); }
+
+std::int32_t startOf (stuff::Row& row)
+{
+    auto* entry = dynamic_cast<HistoryTrack*> (&row);
+    if (entry == nullptr)
+        return 0;
+
+    // The session keeps the start in seconds.
+    const auto seconds = entry->getHistoryEntry().relativeStartTime.toDouble();
+    return std::isfinite (seconds) ? (std::int32_t) std::llround (seconds * 1000.0) : 0;
+}
+
+} // namespace
+
+SharOnCommand::SharOnCommand (const stuff::Uri& tracks, stuff::Node* historyNode, const juce::String& service)
+    : serviceName (service), rows (stuff::findRows (tracks, true)), history (historyNode)
+{
+}
+
+juce::String SharOnCommand::makeTrackListText() const
+{
+    auto historyRows = history != nullptr ? history->getRows() : nullptr;
+    if (historyRows == nullptr || historyRows->getSize() == 0)
+        return "\n";
+
+    juce::String text ("Tracklist:\n\n");
+    for (int i = 0; i < historyRows->getSize(); ++i)
+    {
+        auto* row = historyRows->getRow (i);
+        const auto artist = row != nullptr ? textOf (*row, ids::artist) : juce::String();
+        const auto title = row != nullptr ? textOf (*row, ids::name) : juce::String();
+        text << (i + 1) << ". " << artist << (artist.isNotEmpty() && title.isNotEmpty() ? " - " : "") << title << "\n";
+    }
+    return text + "\n\n";
+}
+
+juce::File SharOnCommand::getPrivateUploadFolder()
+{
+    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    const auto base = runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime)
+                          ? juce::File (runtime)
+                          : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Zindo");
+    const auto folder = base.getChildFile ("zindo-uploads");
+
+    base.createDirectory();
+    if (::mkdir (folder.getFullPathName().toRawUTF8(), 0700) != 0 && errno != EEXIST)
+        return {};
+
+    struct stat info {};
+    if (::lstat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::getuid())
+    {
+        trace::trace ("SharOnCommand", "The upload folder " + folder.getFullPathName() + " is not the user's own: not used");
+        return {};
+    }
+    if ((info.st_mode & 077) != 0)
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    return folder;
+}
+
+juce::File SharOnCommand::createPrivateFile (const juce::File& folder, const juce::String& name, const juce::String& extension)
+{
+    if (folder == juce::File())
+        return {};
+
+    auto& random = juce::Random::getSystemRandom();
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto file = folder.getChildFile (".temp_" + juce::String (random.nextInt (1 << 30)) + name + extension);
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+        {
+            ::close (fd);
+            return file;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+std::unique_ptr<lube::CommandResult> SharOnCommand::execute()
+{
+    auto* services = remote_media::ServiceManager::getInstance();
+    const auto* service = services != nullptr ? services->findService (serviceName) : nullptr;
+    if (service == nullptr || rows == nullptr || rows->getSize() == 0 || rows->getRow (0) == nullptr)
+        return std::make_unique<lube::Status> (0, "OK");
+
+    auto* track = dynamic_cast<tracks::Track*> (rows->getRow (0));
+    const auto file = track != nullptr ? track->getFile() : juce::File();
+    if (! file.existsAsFile())
+        return std::make_unique<lube::Status> (0, "OK");
+
+    UploadDescription description;
+    description.sourceFile = description.fileToUpload = file.getFullPathName();
+    description.title = textOf (*track, ids::name);
+    description.description = makeTrackListText() + "Performed with Brelvox " + services->getProgramName() + "\n";
+    description.tags.add ("Brelvox");
+
+    if (service->takesTimedTrackList)
+        if (auto historyRows = history != nullptr ? history->getRows() : nullptr)
+            for (int i = 0; i < historyRows->getSize(); ++i)
+                if (auto* row = historyRows->getRow (i))
+                    description.trackList.push_back ({ textOf (*row, ids::artist), textOf (*row, ids::name), startOf (*row), {} });
+
+    const auto extension = file.getFileExtension();
+    if (! service->acceptedPatterns.contains (extension))
+    {
+        auto chosen = extension;
+        for (auto pattern : juce::StringArray::fromTokens (service->acceptedPatterns, ";", {}))
+        {
+            pattern = pattern.removeCharacters ("*").trim();
+            if (pattern.isNotEmpty() && services->canConvert (extension, pattern))
+            {
+                chosen = pattern;
+                break;
+            }
+        }
+
+        const auto target = createPrivateFile (getPrivateUploadFolder(), file.getFileNameWithoutExtension(), chosen);
+        if (target == juce::File())
+        {
+            stuff::tellUser ({ juce::translate ("Share"), juce::translate ("The file to upload could not be prepared.") });
+            return std::make_unique<lube::Status> (0, "OK");
+        }
+        description.fileToUpload = target.getFullPathName();
+    }
+
+    services->upload (serviceName, description);
+    return std::make_unique<lube::Status> (0, "OK");
 }
 
 } // namespace tracks_db

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/Ref.h"
 #include "stuff/Command.h"
+#include "stuff/Node.h"
+#include "stuff/Rows.h"
 #include "stuff/Uri.h"
+#include "tracks-db/UploadDescription.h"
 
 #include <cstdint>
 
@@ -36,6 +40,38 @@ private:
     const stuff::Uri tracksUri;
     const std::uint32_t modifiers;
     const std::uint32_t askFlag;
+};
+
+/** "share-track": hands the first selected track's file to an online service, with the set's
+    track list (from the history session, when given) in its description. A file the service
+    does not take is to be transcoded into a new file of the user's private upload folder. A
+    missing service, a missing file and an empty selection answer "OK" and send nothing.
+    Message thread. */
+class SharOnCommand : public stuff::Command
+{
+public:
+    SharOnCommand (const stuff::Uri& tracks, stuff::Node* historyNode, const juce::String& serviceName);
+
+    juce::String getName() const override { return "share-track"; }
+    std::unique_ptr<lube::CommandResult> execute() override;
+
+    /** A line feed without a session or for an empty one; else "Tracklist:", two line feeds,
+        one numbered "artist - title" line per track and two more line feeds. */
+    juce::String makeTrackListText() const;
+
+    /** The folder shares are transcoded into: "zindo-uploads" in the user's runtime folder (or,
+        without one, in the program's data folder), made with mode 0700 and refused when it is a
+        link or belongs to another user. An invalid file when it cannot be had. */
+    static juce::File getPrivateUploadFolder();
+
+    /** A new empty file, made exclusively in the folder, named ".temp_", a random number, the
+        name and the extension. An invalid file on failure. */
+    static juce::File createPrivateFile (const juce::File& folder, const juce::String& name, const juce::String& extension);
+
+private:
+    const juce::String serviceName;
+    core::Ref<stuff::Rows> rows;
+    core::Ref<stuff::Node> history;
 };
 
 } // namespace tracks_db
