@@ -1,5 +1,6 @@
 // The history tree's menus and delete commands on a real collection file: what each menu
 // offers, what the questions say, and that deleting recording sessions frees their recordings.
+#include "AutoPlayController.h"
 #include "CollectionFixture.h"
 #include "support/GuiTest.h"
 
@@ -452,6 +453,16 @@ TEST_F (ShareTrack, APlantedLinkInPlaceOfTheUploadFolderIsRefused)
     EXPECT_EQ (tracks_db::SharOnCommand (selection ({ 2 }), nullptr, "Mixes").execute()->getCode(), 0);
     EXPECT_TRUE (uploads().empty());
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (RemoveCollectionTracks, AutoBlendStartsWithTheFirstSelectedTrackOnThePlayerAsked)
+{
+    openWithHistory();
+    vmod::AutoPlayController autoPlay;
+    for (int player : { 0, 1, 2 })
+        EXPECT_EQ (messageOf (tracks_db::AutoBlendTrackCommand (&autoPlay, selection ({ 3, 4 }), player).execute()), "OK");
+    EXPECT_EQ (messageOf (tracks_db::AutoBlendTrackCommand (&autoPlay, selection ({}), 1).execute()), "OK");
+    EXPECT_EQ (autoPlay.log, (juce::StringArray { "start 3 on 0", "start 3 on 1", "start 3 on 2" }));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "remote_media/ServiceManager.h"
+#include "tracks-db/AutoPlaylistController.h"
 #include "tracks-db/TrackListEntries.h"
 #include "tracks-db/TrackListModels.h"
 #include "tracks/Track.h"
@@ -242,6 +243,22 @@ std::unique_ptr<lube::CommandResult> SharOnCommand::execute()
     }
 
     services->upload (serviceName, description);
+    return std::make_unique<lube::Status> (0, "OK");
+}
+
+//==============================================================================
+AutoBlendTrackCommand::AutoBlendTrackCommand (AutoPlaylistController* autoPlay, const stuff::Uri& tracks, std::int32_t playerNumber)
+    : controller (autoPlay), tracksUri (tracks), player (playerNumber)
+{
+}
+
+std::unique_ptr<lube::CommandResult> AutoBlendTrackCommand::execute()
+{
+    if (controller != nullptr)
+        if (auto selected = stuff::findRows (tracksUri, true); selected != nullptr && selected->getSize() > 0)
+            if (auto* track = dynamic_cast<tracks::Track*> (selected->getRow (0)))
+                controller->play (track, player);
+
     return std::make_unique<lube::Status> (0, "OK");
 }
 

@@ -74,4 +74,23 @@ private:
     core::Ref<stuff::Node> history;
 };
 
+class AutoPlaylistController;
+
+/** "auto-blend-track": starts the automatic playback with the first selected track on the
+    player (0 "Autoplay", 1 "Autoplay in Player A", 2 "Autoplay in Player B"). An empty
+    selection starts nothing; the answer is "OK" either way. Message thread. */
+class AutoBlendTrackCommand : public stuff::Command
+{
+public:
+    AutoBlendTrackCommand (AutoPlaylistController* controller, const stuff::Uri& tracks, std::int32_t player);
+
+    juce::String getName() const override { return "auto-blend-track"; }
+    std::unique_ptr<lube::CommandResult> execute() override;
+
+private:
+    AutoPlaylistController* controller;
+    const stuff::Uri tracksUri;
+    const std::int32_t player;
+};
+
 } // namespace tracks_db
