@@ -81,4 +81,55 @@ TEST (AdditionalRelocationTexts, AskWithTheFolderAndReportTheCount)
     EXPECT_EQ (tracks_db::getAdditionalRelocationsText (12), "12 additional tracks were found.");
 }
 
+TEST_F (AdditionalRelocations, RelocatingOneTrackOffersItsExtensionAndRefusesPresentOrKnownFiles)
+{
+    const auto present = folder.file ("here.mp3");
+    present.replaceWithText ("mp3");
+    const auto known = folder.file ("known.mp3");
+    known.replaceWithText ("mp3");
+    const auto picked = folder.file ("new/x.mp3");
+    picked.getParentDirectory().createDirectory();
+    picked.replaceWithText ("mp3");
+    const auto row = [] (int id, const juce::String& location)
+    {
+        return "INSERT INTO Music (id, fullpath, duration) VALUES (" + juce::String (id) + ", '" + location + "', 60)";
+    };
+    open ({ row (1, present.getFullPathName()), row (2, known.getFullPathName()), row (3, "C:\\Music\\Old\\Artist\\x.mp3") });
+    auto music = collection->getMusicRows();
+
+    juce::StringArray notices, asked;
+    stuff::setNoticeTeller ([&] (const stuff::Notice& notice) { notices.add (notice.title + "|" + notice.text); });
+    std::vector<juce::File> answers { known, picked };
+    tracks_db::setRelocationChooser ([&] (const juce::String& title, const juce::File&, const juce::String& pattern)
+    {
+        asked.add (title + "|" + pattern);
+        auto answer = answers.front();
+        answers.erase (answers.begin());
+        return answer;
+    });
+
+    EXPECT_FALSE (tracks_db::relocateMissingTrack (*music, *track (1)));
+    EXPECT_EQ (notices, juce::StringArray ("Track Relocation Error|The track is not missing. It cannot be relocated."));
+    EXPECT_TRUE (asked.isEmpty());
+
+    notices.clear();
+    EXPECT_TRUE (tracks_db::relocateMissingTrack (*music, *track (3)));
+    EXPECT_EQ (asked, (juce::StringArray { "Choose a new path for : x.mp3|*.mp3", "Choose a new path for : x.mp3|*.mp3" }))
+        << "asked again after the known file";
+    EXPECT_EQ (notices, juce::StringArray ("Track Relocation Error|This track is already part of the library.\nPlease select another file."));
+    EXPECT_EQ (path (3), picked.getFullPathName());
+    EXPECT_EQ (track (3)->getValue (ids::fileName).toString(), "x.mp3");
+    EXPECT_EQ (tracks_db::getLastChosenFolder(), picked.getParentDirectory());
+
+    // A cancelled chooser leaves the track alone.
+    answers = { juce::File() };
+    const auto before = path (2);
+    known.deleteFile();
+    EXPECT_FALSE (tracks_db::relocateMissingTrack (*music, *track (2)));
+    EXPECT_EQ (path (2), before);
+
+    tracks_db::setRelocationChooser ({});
+    stuff::setNoticeTeller ({});
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "tracks-db/missing/TrackRelocation.h"
 
 #include "stuff/Questions.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 #include "stuff/Row.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks/Track.h"
@@ -92,6 +94,121 @@ juce::String getAdditionalRelocationsText (int count)
 void reportAdditionalRelocations (int count)
 {
     stuff::tellUser ({ "Missing Tracks Resolver", getAdditionalRelocationsText (count) });
+}
+
+//==============================================================================
+namespace
+{
+RelocationChooser& chooserHook()
+{
+    static RelocationChooser hook;
+    return hook;
+}
+
+juce::File& lastChosen()
+{
+    static juce::File folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    return folder;
+}
+
+juce::File& lastMissing()
+{
+    static juce::File folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    return folder;
+}
+
+juce::File choose (const juce::String& title, const juce::File& start, const juce::String& pattern)
+{
+    if (auto& hook = chooserHook())
+        return hook (title, start, pattern);
+
+    juce::FileChooser chooser (title, start, pattern, true);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
+
+bool holdsPath (stuff::Rows& rows, const juce::String& path)
+{
+    for (int i = 0; i < rows.getSize(); ++i)
+        if (auto* row = rows.getRow (i); row != nullptr && row->getValue (tracks::TrackPropertyIds::fullpath).toString() == path)
+            return true;
+    return false;
+}
+
+// The file name of a path that may come from another system.
+juce::String nameOf (const juce::String& path)
+{
+    const auto components = FolderRelocation::split (path);
+    return components.isEmpty() ? path : components[components.size() - 1];
+}
+
+juce::String extensionOf (const juce::String& path)
+{
+    const auto name = nameOf (path);
+    return name.containsChar ('.') ? name.fromLastOccurrenceOf (".", true, false) : juce::String();
+}
+} // namespace
+
+void setRelocationChooser (RelocationChooser chooser) { chooserHook() = std::move (chooser); }
+
+juce::File getLastChosenFolder() { return lastChosen(); }
+juce::File getLastMissingFolder() { return lastMissing(); }
+
+bool relocateTrackTo (stuff::Rows& collectionRows, tracks::Track& track, const juce::String& currentPath, juce::File& chosen)
+{
+    namespace ids = tracks::TrackPropertyIds;
+    if (juce::File::isAbsolutePath (currentPath))
+        lastMissing() = juce::File (currentPath).getParentDirectory();
+
+    if (! lastChosen().isDirectory())
+        lastChosen() = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+
+    if (juce::File::isAbsolutePath (currentPath) && juce::File (currentPath).existsAsFile())
+        return true;
+
+    const auto title = juce::translate ("Choose a new path for") + " : " + nameOf (currentPath);
+    const auto pattern = "*" + extensionOf (currentPath);
+    for (;;)
+    {
+        const auto file = choose (title, lastChosen(), pattern);
+        if (file == juce::File())
+            return false;
+
+        if (holdsPath (collectionRows, file.getFullPathName()))
+        {
+            stuff::tellUser ({ juce::translate ("Track Relocation Error"),
+                               juce::translate ("This track is already part of the library.\nPlease select another file.") });
+            continue;
+        }
+
+        lastChosen() = file.getParentDirectory();
+        track.setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, file.getFullPathName()));
+        track.setValue (ids::fileName, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, file.getFileName()));
+        chosen = file;
+        return true;
+    }
+}
+
+bool relocateTrack (stuff::Rows& collectionRows, tracks::Track& track, const juce::String& currentPath)
+{
+    juce::File chosen;
+    return relocateTrackTo (collectionRows, track, currentPath, chosen);
+}
+
+bool relocateMissingTrack (stuff::Rows& collectionRows, tracks::Track& track)
+{
+    const auto path = track.getValue (tracks::TrackPropertyIds::fullpath).toString();
+    if (juce::File::isAbsolutePath (path) && isMediaFileAvailable (path))
+    {
+        stuff::tellUser ({ juce::translate ("Track Relocation Error"),
+                           juce::translate ("The track is not missing. It cannot be relocated.") });
+        return false;
+    }
+
+    if (! relocateTrack (collectionRows, track, path))
+        return false;
+
+    setAvailabilityStatus (track, false, false);
+    return true;
 }
 
 } // namespace tracks_db

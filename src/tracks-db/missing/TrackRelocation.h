@@ -4,6 +4,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
+namespace tracks
+{
+class Track;
+}
+
 namespace tracks_db
 {
 
@@ -40,5 +47,29 @@ void reportAdditionalRelocations (int count);
 
 /** The text of that report. */
 juce::String getAdditionalRelocationsText (int count);
+
+/** How a relocation asks for the new file: the title, the folder to start in and the single
+    pattern ("*.mp3"); an invalid file when the user cancelled. */
+using RelocationChooser = std::function<juce::File (const juce::String& title, const juce::File& start, const juce::String& pattern)>;
+
+/** Replaces the native chooser (tests answer it); an empty function restores it. */
+void setRelocationChooser (RelocationChooser chooser);
+
+/** The folder of the file picked last, and the folder that held the missing file of the last
+    relocation; both the user's Music folder at first. */
+juce::File getLastChosenFolder();
+juce::File getLastMissingFolder();
+
+/** Asks for a new file for a track whose file is gone, offering files of its extension only
+    and refusing (with a warning, then asking again) a file the collection already holds; the
+    track takes the file's path and name. False when the file is there after all, or when the
+    user cancelled. Message thread. */
+bool relocateTrackTo (stuff::Rows& collectionRows, tracks::Track& track, const juce::String& currentPath, juce::File& chosen);
+bool relocateTrack (stuff::Rows& collectionRows, tracks::Track& track, const juce::String& currentPath);
+
+/** The relocation of one track from its menu: a track whose file is there is refused with
+    "Track Relocation Error"; otherwise relocateTrack, and a relocated track loses its missing
+    and remote marks. */
+bool relocateMissingTrack (stuff::Rows& collectionRows, tracks::Track& track);
 
 } // namespace tracks_db
