@@ -87,13 +87,17 @@ bool RemoveCollectionTracksCommand::belongsToHistory()
         return true;
     }
 
-    auto& database = repository->getDatabase();
+    return rowsBelongToHistory (repository->getDatabase(), *rows);
+}
+
+bool rowsBelongToHistory (CollectionDatabase& database, const stuff::Rows& rows)
+{
     const auto history = database.getHistoryTracksTable().getName();
 
     database.begin (true);
     dropTable (database, idsTableName);
     bool found = true;
-    if (createIdsTable (database, idsTableName, *rows))
+    if (createIdsTable (database, idsTableName, rows))
     {
         sqlite_wrapper::Statement select (database, "SELECT trackID FROM " + idsTableName + " LEFT JOIN " + history + " ON "
                                                         + idsTableName + ".id = " + history + ".trackID"

@@ -12,6 +12,13 @@
 namespace tracks_db
 {
 
+class CollectionDatabase;
+
+/** Whether any of the rows' tracks is an entry of a history session: one join of the rows'
+    ids against the history entries, in an exclusive transaction. A check that cannot run
+    answers true (it only adds a question). */
+bool rowsBelongToHistory (CollectionDatabase& database, const stuff::Rows& rows);
+
 /** "remove-collection-track": removes the selected tracks from the collection after asking.
     Tracks that a history session holds always ask, with a warning first; other tracks go
     without a question when Ctrl was held (also from a right-click menu chosen with Ctrl), or
