@@ -167,4 +167,20 @@ void ServiceManager::removeResult (int id)
     results.erase (id);
 }
 
+//==============================================================================
+void ServiceManager::upload (const juce::String& serviceName, const tracks_db::UploadDescription& description)
+{
+    uploadRequests.emplace_back (serviceName, description);
+    if ((int) uploadRequests.size() > maximumKeptUris)
+        uploadRequests.erase (uploadRequests.begin());
+}
+
+bool ServiceManager::canConvert (const juce::String& fromExtension, const juce::String& toExtension) const
+{
+    for (const auto& [from, to] : conversions)
+        if (from.equalsIgnoreCase (fromExtension) && to.equalsIgnoreCase (toExtension))
+            return true;
+    return false;
+}
+
 } // namespace remote_media

@@ -3,6 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 #include <juce_core/juce_core.h>
 
+#include "remote_media/UploadDescription.h"
+
 #include <map>
 #include <vector>
 
@@ -25,6 +27,8 @@ struct Service
     juce::String name;
     juce::Image logo;
     juce::String acceptedPatterns;
+    /** The service shows the set's tracks at their start times. */
+    bool takesTimedTrackList = false;
 };
 
 /** A finished upload: the service it went to, its logo, the links the service returned (text
@@ -97,6 +101,7 @@ public:
     // task listeners, as the services' upload tasks will.
     const std::vector<Service>& getServices() const noexcept { return services; }
     void addService (const Service& service) { services.push_back (service); }
+    void removeAllServices() { services.clear(); }
     const Service* findService (const juce::String& name) const;
 
     /** A running upload of the task (not owned; it stays valid until finished or stopped). */
@@ -122,6 +127,22 @@ public:
         reported); empty for a task the manager does not own. */
     juce::String getProgressText (task::Task* task) const;
 
+    /** Hands a share to the service, which transcodes the file when asked to and uploads it in
+        the background. Until the services exist the descriptions are kept (getUploadRequests),
+        oldest first, at most maximumKeptUris of them. */
+    void upload (const juce::String& serviceName, const tracks_db::UploadDescription& description);
+    const std::vector<std::pair<juce::String, tracks_db::UploadDescription>>& getUploadRequests() const noexcept { return uploadRequests; }
+    void clearUploadRequests() { uploadRequests.clear(); }
+
+    /** Whether the transcoder turns a file of the extension (".flac") into one of the other
+        (".mp3"). Until it exists it knows the pairs it was told (setConversions). */
+    bool canConvert (const juce::String& fromExtension, const juce::String& toExtension) const;
+    void setConversions (std::vector<std::pair<juce::String, juce::String>> pairs) { conversions = std::move (pairs); }
+
+    /** The program's name, which shares credit in their description. */
+    void setProgramName (const juce::String& name) { programName = name; }
+    const juce::String& getProgramName() const noexcept { return programName; }
+
     int getResultCount() const noexcept { return (int) results.size(); }
     juce::Array<int> getResultIds() const;
     const UploadResult* getResult (int id) const;
@@ -135,6 +156,9 @@ private:
     int nextResultId = 1;
 
     juce::StringArray offeredUris;
+    std::vector<std::pair<juce::String, tracks_db::UploadDescription>> uploadRequests;
+    std::vector<std::pair<juce::String, juce::String>> conversions;
+    juce::String programName;
     RemoteTrackOpener remoteTrackOpener;
 
     JUCE_DECLARE_NON_COPYABLE (ServiceManager)

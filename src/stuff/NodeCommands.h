@@ -80,6 +80,8 @@ public:
     /** Asks "Delete" with the question and the name, at most once per command. */
     virtual bool confirm (const juce::String& nodeName);
 
+    const Uri& getUri() const noexcept { return uri; }
+
 private:
     const Uri uri;
     bool mustConfirm;

@@ -1,0 +1,214 @@
+#include "tracks-db/missing/TrackRelocation.h"
+
+#include "stuff/Questions.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "stuff/Row.h"
+#include "tracks-db/TrackAvailability.h"
+#include "tracks/Track.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackPropertyTypes.h"
+#include "lube/types/StringTypes.h"
+
+namespace tracks_db
+{
+
+juce::StringArray FolderRelocation::split (const juce::String& path)
+{
+    auto components = juce::StringArray::fromTokens (path, "/\\", {});
+    components.removeEmptyStrings (false);
+    return components;
+}
+
+FolderRelocation::FolderRelocation (const juce::String& oldFolder, const juce::String& newFolder)
+    : newComponents (split (newFolder)), absolute (newFolder.startsWith ("/"))
+{
+    const auto oldComponents = split (oldFolder);
+    oldCut = oldComponents.size() - 1;
+    newCut = newComponents.size() - 1;
+    while (oldCut >= 0 && newCut >= 0 && oldComponents[oldCut] == newComponents[newCut])
+    {
+        --oldCut;
+        --newCut;
+    }
+}
+
+juce::String FolderRelocation::map (const juce::String& path) const
+{
+    const auto components = split (path);
+    juce::StringArray mapped;
+    for (int i = 0; i <= newCut; ++i)
+        mapped.add (newComponents[i]);
+    for (int i = oldCut + 1; i < components.size(); ++i)
+        mapped.add (components[i]);
+    return (absolute ? "/" : "") + mapped.joinIntoString ("/");
+}
+
+int attemptAdditionalRelocations (stuff::Rows& rows, const juce::String& oldFolder, const juce::String& newFolder)
+{
+    namespace ids = tracks::TrackPropertyIds;
+    const FolderRelocation relocation (oldFolder, newFolder);
+    int relocated = 0;
+
+    for (int i = 0; i < rows.getSize(); ++i)
+    {
+        auto* track = dynamic_cast<tracks::Track*> (rows.getRow (i));
+        if (track == nullptr)
+            continue;
+
+        const auto location = track->getValue (ids::fullpath).toString();
+        if (location.startsWith ("remote-track://") || juce::File::isAbsolutePath (location) && juce::File (location).existsAsFile())
+            continue;
+
+        const auto mapped = relocation.map (location);
+        if (! juce::File::isAbsolutePath (mapped) || ! isMediaFileAvailable (mapped))
+            continue;
+
+        const juce::File file (mapped);
+        track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, file.getFullPathName()));
+        track->setValue (ids::fileName, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, file.getFileName()));
+        setAvailabilityStatus (*track, false, false);
+        ++relocated;
+    }
+    return relocated;
+}
+
+bool askForAdditionalRelocations (const juce::String& folderName)
+{
+    return stuff::askQuestion ({ juce::translate ("Missing Tracks Resolver"),
+                                 juce::translate ("Would you like to attempt additional missing tracks relocations using this folder?")
+                                     + "\n\n'" + folderName + "'",
+                                 { juce::translate ("Yes"), juce::translate ("No") } })
+           == 1;
+}
+
+juce::String getAdditionalRelocationsText (int count)
+{
+    if (count == 0)
+        return juce::translate ("No additional tracks were found.");
+    if (count == 1)
+        return juce::translate ("One additional track was found.");
+    return juce::String (count) + " " + juce::translate ("additional tracks were found.");
+}
+
+void reportAdditionalRelocations (int count)
+{
+    stuff::tellUser ({ "Missing Tracks Resolver", getAdditionalRelocationsText (count) });
+}
+
+//==============================================================================
+namespace
+{
+RelocationChooser& chooserHook()
+{
+    static RelocationChooser hook;
+    return hook;
+}
+
+juce::File& lastChosen()
+{
+    static juce::File folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    return folder;
+}
+
+juce::File& lastMissing()
+{
+    static juce::File folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    return folder;
+}
+
+juce::File choose (const juce::String& title, const juce::File& start, const juce::String& pattern)
+{
+    if (auto& hook = chooserHook())
+        return hook (title, start, pattern);
+
+    juce::FileChooser chooser (title, start, pattern, true);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
+
+bool holdsPath (stuff::Rows& rows, const juce::String& path)
+{
+    for (int i = 0; i < rows.getSize(); ++i)
+        if (auto* row = rows.getRow (i); row != nullptr && row->getValue (tracks::TrackPropertyIds::fullpath).toString() == path)
+            return true;
+    return false;
+}
+
+// The file name of a path that may come from another system.
+juce::String nameOf (const juce::String& path)
+{
+    const auto components = FolderRelocation::split (path);
+    return components.isEmpty() ? path : components[components.size() - 1];
+}
+
+juce::String extensionOf (const juce::String& path)
+{
+    const auto name = nameOf (path);
+    return name.containsChar ('.') ? name.fromLastOccurrenceOf (".", true, false) : juce::String();
+}
+} // namespace
+
+void setRelocationChooser (RelocationChooser chooser) { chooserHook() = std::move (chooser); }
+
+juce::File getLastChosenFolder() { return lastChosen(); }
+juce::File getLastMissingFolder() { return lastMissing(); }
+
+bool relocateTrackTo (stuff::Rows& collectionRows, tracks::Track& track, const juce::String& currentPath, juce::File& chosen)
+{
+    namespace ids = tracks::TrackPropertyIds;
+    if (juce::File::isAbsolutePath (currentPath))
+        lastMissing() = juce::File (currentPath).getParentDirectory();
+
+    if (! lastChosen().isDirectory())
+        lastChosen() = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+
+    if (juce::File::isAbsolutePath (currentPath) && juce::File (currentPath).existsAsFile())
+        return true;
+
+    const auto title = juce::translate ("Choose a new path for") + " : " + nameOf (currentPath);
+    const auto pattern = "*" + extensionOf (currentPath);
+    for (;;)
+    {
+        const auto file = choose (title, lastChosen(), pattern);
+        if (file == juce::File())
+            return false;
+
+        if (holdsPath (collectionRows, file.getFullPathName()))
+        {
+            stuff::tellUser ({ juce::translate ("Track Relocation Error"),
+                               juce::translate ("This track is already part of the library.\nPlease select another file.") });
+            continue;
+        }
+
+        lastChosen() = file.getParentDirectory();
+        track.setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, file.getFullPathName()));
+        track.setValue (ids::fileName, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, file.getFileName()));
+        chosen = file;
+        return true;
+    }
+}
+
+bool relocateTrack (stuff::Rows& collectionRows, tracks::Track& track, const juce::String& currentPath)
+{
+    juce::File chosen;
+    return relocateTrackTo (collectionRows, track, currentPath, chosen);
+}
+
+bool relocateMissingTrack (stuff::Rows& collectionRows, tracks::Track& track)
+{
+    const auto path = track.getValue (tracks::TrackPropertyIds::fullpath).toString();
+    if (juce::File::isAbsolutePath (path) && isMediaFileAvailable (path))
+    {
+        stuff::tellUser ({ juce::translate ("Track Relocation Error"),
+                           juce::translate ("The track is not missing. It cannot be relocated.") });
+        return false;
+    }
+
+    if (! relocateTrack (collectionRows, track, path))
+        return false;
+
+    setAvailabilityStatus (track, false, false);
+    return true;
+}
+
+} // namespace tracks_db
