@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 #include <juce_core/juce_core.h>
 
-#include "remote_media/UploadDescription.h"
+#include "tracks-db/UploadDescription.h"
 
 #include <map>
 #include <vector>

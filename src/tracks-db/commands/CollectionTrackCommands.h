@@ -5,7 +5,7 @@
 #include "stuff/Node.h"
 #include "stuff/Rows.h"
 #include "stuff/Uri.h"
-#include "remote_media/UploadDescription.h"
+#include "tracks-db/UploadDescription.h"
 
 #include <cstdint>
 
