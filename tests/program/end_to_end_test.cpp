@@ -20,6 +20,7 @@
 
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -260,27 +261,30 @@ TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheR
     ASSERT_TRUE (places["playPauseSlotA"].visible) << "deck A's own play button shows";
 
     // A file manager drags the track onto deck A: the deck loads it and its display follows.
-    zindo::test::XdndSource fileManager;
-    ASSERT_TRUE (fileManager.isOpen());
-    ASSERT_TRUE (fileManager.drop ({ track.getFullPathName().toStdString() }, zone.centreX(), zone.centreY()));
+    auto fileManager = std::make_unique<zindo::test::XdndSource>();
+    ASSERT_TRUE (fileManager->isOpen());
+    ASSERT_TRUE (fileManager->drop ({ track.getFullPathName().toStdString() }, zone.centreX(), zone.centreY()));
     ASSERT_TRUE (waitFor ([this] { return logged ("fam(Player)[0x1].Loaded", "true"); }, 60));
     EXPECT_TRUE (logged ("fam(Player)[0x1].TrackTitle", "tone440"));
     EXPECT_TRUE (logged ("fam(Player)[0x1].TrackDurationTime", "00:30"));
     EXPECT_FALSE (logged ("fam(Player)[0x1].PlayPause", "true")) << "loading does not start the deck";
+
+    // Record: the mix goes to a file from now on.
+    ASSERT_TRUE (click (record));
+    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Recorder).Record", "true"); }, 30));
 
     // Four decks: the samplers show on the lines of decks C and D, and a file dropped on a pad
     // loads into it (and does not play).
     ASSERT_TRUE (click (places["quadDecksButton"]));
     ASSERT_TRUE (waitFor ([this] { return readPlaces()["S1P1-Pad"].visible; }, 30));
     const auto pad = readPlaces()["S1P1-Pad"];
-    ASSERT_TRUE (fileManager.drop ({ sample.getFullPathName().toStdString() }, pad.centreX(), pad.centreY()));
+    ASSERT_TRUE (fileManager->drop ({ sample.getFullPathName().toStdString() }, pad.centreX(), pad.centreY()));
     ASSERT_TRUE (waitFor ([this] { return logged ("fam(Sampler)[0x1].Pad1Loaded", "true"); }, 60));
     EXPECT_FALSE (logged ("fam(Sampler)[0x1].Pad1Control", "true"));
+    // The file manager is closed once its drops are done, as a user's is left alone.
+    fileManager.reset();
 
-    // Record, then Return: the click on the button leaves the keyboard to the desk, and
-    // Return plays the current deck, A.
-    ASSERT_TRUE (click (record));
-    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Recorder).Record", "true"); }, 30));
+    // Return plays the current deck, A: the clicks on the buttons left the keyboard to the desk.
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
     ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
     ASSERT_TRUE (waitFor ([this] { return logged ("fam(Player)[0x1].PlayPause", "true"); }, 30));
