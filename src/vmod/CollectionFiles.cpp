@@ -2,10 +2,40 @@
 
 #include "settings/RecentlyOpenedSessionsSettings.h"
 #include "trace/Traces.h"
+#include "velqa/ui/widgets/CollectionDirectory.h"
+#include "vice/FileUtilities.h"
 #include "vmod/CollectionInputPort.h"
 
 namespace vmod
 {
+
+juce::String getCollectionFileExtension() { return ".zindodb"; }
+
+juce::String getOpenCollectionFilter() { return "*.zindodb;*.orq;*.vlqx"; }
+
+juce::File getDefaultNewCollectionFile()
+{
+    return vice::makeUniqueFile (velqa::getCollectionDirectory().getChildFile ("collection" + getCollectionFileExtension()));
+}
+
+juce::File getMigratedCollectionFile (const juce::File& olderFile)
+{
+    const auto candidate = olderFile.withFileExtension (getCollectionFileExtension());
+    const auto dataFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+
+    if (! candidate.isAChildOf (dataFolder))
+        return vice::makeUniqueFile (candidate);
+
+    auto relative = candidate.getParentDirectory().getRelativePathFrom (dataFolder).toLowerCase();
+    relative = relative.replaceCharacter ('/', '-').replaceCharacter ('\\', '-').replaceCharacter (' ', '-');
+
+    // Right in the data folder there is no folder part, and no dash before the name.
+    if (relative == ".")
+        relative.clear();
+
+    const auto name = (relative.isEmpty() ? juce::String() : relative + "-") + candidate.getFileNameWithoutExtension() + getCollectionFileExtension();
+    return vice::makeUniqueFile (velqa::getCollectionDirectory().getChildFile (name));
+}
 
 namespace
 {

@@ -10,6 +10,20 @@ class RecentlyOpenedSessionsSettings;
 namespace vmod
 {
 
+/** ".zindodb", the extension of every collection file. */
+juce::String getCollectionFileExtension();
+/** "*.zindodb;*.orq;*.vlqx": current collections and the older ones that are migrated first. */
+juce::String getOpenCollectionFilter();
+
+/** "collection.zindodb" in the collection folder, or the first free "collection_<n>.zindodb". */
+juce::File getDefaultNewCollectionFile();
+
+/** Where an older collection file is migrated to: beside it under its base name with the
+    ".zindodb" extension, made unique; but a file inside the application-data folder goes to the
+    collection folder, named after its folder relative to the application-data folder (lower
+    case, each "/", "\" and blank a "-"), "-" and its base name, made unique. */
+juce::File getMigratedCollectionFile (const juce::File& olderFile);
+
 /** The collection file operations of the menus and the tool bar, on the program's collection
     input. So far each one only writes a trace line ("vmod::CollectionFiles::newCollection"),
     except the opening at start, which opens the most recent collection (creating its file when

@@ -1,4 +1,5 @@
-// Opening the most recent collection at start, on a real collection file.
+// The names of collection files, and opening the most recent collection at start, on a real
+// collection file.
 
 #include "vmod/CollectionFiles.h"
 
@@ -68,6 +69,56 @@ TEST_F (RecentCollection, TheFirstRecentCollectionIsOpenedOrCreatedIntoTheProgra
     input.setValue (nullptr);
     vmod::setCollectionInputHooks ({});
     EXPECT_FALSE (vmod::CollectionFiles::openMostRecentCollectionAtStart (recent));
+}
+
+//==============================================================================
+// The user's folders follow HOME: a private home for each test.
+class CollectionFileNames : public ::testing::Test
+{
+protected:
+    CollectionFileNames()
+    {
+        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", folder.file ("home").getFullPathName().toRawUTF8(), 1);
+        folder.file ("home/.config").createDirectory();
+    }
+
+    ~CollectionFileNames() override { setenv ("HOME", previousHome.toRawUTF8(), 1); }
+
+    juce::File music() const { return folder.file ("home/Music/Brelvox"); }
+
+    collection_files::TempFolder folder;
+    juce::String previousHome;
+};
+
+TEST_F (CollectionFileNames, NewAndMigratedCollectionsGetFreeNamesInTheirFolders)
+{
+    EXPECT_EQ (vmod::getCollectionFileExtension(), ".zindodb");
+    EXPECT_EQ (vmod::getOpenCollectionFilter(), "*.zindodb;*.orq;*.vlqx");
+
+    // A new collection: the default name, then the numbered ones; the folder is made.
+    EXPECT_EQ (vmod::getDefaultNewCollectionFile(), music().getChildFile ("collection.zindodb"));
+    EXPECT_TRUE (music().isDirectory());
+    ASSERT_TRUE (music().getChildFile ("collection.zindodb").replaceWithText ("x"));
+    EXPECT_EQ (vmod::getDefaultNewCollectionFile(), music().getChildFile ("collection_0.zindodb"));
+    ASSERT_TRUE (music().getChildFile ("collection_0.zindodb").replaceWithText ("x"));
+    EXPECT_EQ (vmod::getDefaultNewCollectionFile(), music().getChildFile ("collection_1.zindodb"));
+
+    // An older file inside the application-data folder is named after its folder there.
+    const auto inData = folder.file ("home/.config/Some Folder/Sub/lib.orq");
+    EXPECT_EQ (vmod::getMigratedCollectionFile (inData), music().getChildFile ("some-folder-sub-lib.zindodb"));
+    ASSERT_TRUE (music().getChildFile ("some-folder-sub-lib.zindodb").replaceWithText ("x"));
+    EXPECT_EQ (vmod::getMigratedCollectionFile (inData), music().getChildFile ("some-folder-sub-lib_0.zindodb"));
+    EXPECT_EQ (vmod::getMigratedCollectionFile (folder.file ("home/.config/Old.vlqx")), music().getChildFile ("Old.zindodb"))
+        << "right in the data folder: no folder part; only the folder part is lower-cased";
+
+    // Elsewhere it stays beside the older file, made unique; case counts on Linux.
+    const auto outside = folder.file ("elsewhere/lib.orq");
+    EXPECT_EQ (vmod::getMigratedCollectionFile (outside), folder.file ("elsewhere/lib.zindodb"));
+    ASSERT_TRUE (folder.file ("elsewhere").createDirectory());
+    ASSERT_TRUE (folder.file ("elsewhere/lib.zindodb").replaceWithText ("x"));
+    EXPECT_EQ (vmod::getMigratedCollectionFile (outside), folder.file ("elsewhere/lib_0.zindodb"));
+    EXPECT_EQ (vmod::getMigratedCollectionFile (folder.file ("elsewhere/Lib.orq")), folder.file ("elsewhere/Lib.zindodb"));
 }
 
 } // namespace
