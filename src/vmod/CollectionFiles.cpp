@@ -1,6 +1,7 @@
 #include "vmod/CollectionFiles.h"
 
 #include "settings/RecentlyOpenedSessionsSettings.h"
+#include "stuff/NodeCommandProvider.h"
 #include "trace/Traces.h"
 #include "velqa/ui/widgets/CollectionDirectory.h"
 #include "vice/FileUtilities.h"
@@ -58,6 +59,31 @@ void CollectionFiles::backup() { traceCall ("backup"); }
 void CollectionFiles::restore() { traceCall ("restore"); }
 void CollectionFiles::openRecentCollection (int index) { traceCall ("openRecentCollection " + juce::String (index)); }
 void CollectionFiles::showRekordboxExportTutorial() { traceCall ("showRekordboxExportTutorial"); }
+
+bool importFiles (const juce::Array<juce::File>& files)
+{
+    const auto& hooks = getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+    const auto collection = input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+    auto* provider = stuff::getNodeCommandProvider();
+
+    if (collection == nullptr || collection->getFile() == juce::File() || provider == nullptr)
+        return false;
+
+    juce::StringArray paths;
+
+    for (const auto& file : files)
+        paths.add (file.getFullPathName());
+
+    auto command = provider->createCommand (collection->getRootUri(), paths);
+
+    if (command == nullptr)
+        return false;
+
+    // The outcome shows in the collection; the status is not kept.
+    command->execute();
+    return true;
+}
 
 bool CollectionFiles::openMostRecentCollectionAtStart (const settings::RecentlyOpenedSessionsSettings& recent)
 {

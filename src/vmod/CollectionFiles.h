@@ -24,6 +24,11 @@ juce::File getDefaultNewCollectionFile();
     case, each "/", "\" and blank a "-"), "-" and its base name, made unique. */
 juce::File getMigratedCollectionFile (const juce::File& olderFile);
 
+/** Imports media files and folders (their media files) into the open collection: the paths,
+    in order, dropped onto the collection's root through the program's node command provider.
+    False when no collection is open, there is no provider or it gives no command. */
+bool importFiles (const juce::Array<juce::File>& files);
+
 /** The collection file operations of the menus and the tool bar, on the program's collection
     input. So far each one only writes a trace line ("vmod::CollectionFiles::newCollection"),
     except the opening at start, which opens the most recent collection (creating its file when
