@@ -5,6 +5,7 @@
 #include "trace/Traces.h"
 #include "velqa/ui/widgets/CollectionDirectory.h"
 #include "vice/FileUtilities.h"
+#include "vmod/Alerts.h"
 #include "vmod/CollectionInputPort.h"
 
 namespace vmod
@@ -59,6 +60,32 @@ void CollectionFiles::backup() { traceCall ("backup"); }
 void CollectionFiles::restore() { traceCall ("restore"); }
 void CollectionFiles::openRecentCollection (int index) { traceCall ("openRecentCollection " + juce::String (index)); }
 void CollectionFiles::showRekordboxExportTutorial() { traceCall ("showRekordboxExportTutorial"); }
+
+namespace
+{
+settings::RecentlyOpenedSessionsSettings*& recentList()
+{
+    static settings::RecentlyOpenedSessionsSettings* list = nullptr;
+    return list;
+}
+} // namespace
+
+void showCollectionOpenFailure (const juce::File& file)
+{
+    showMessageBox (TRANS ("Collection opening failed"),
+                    TRANS ("Could not open") + ": " + file.getFullPathName() + "\n"
+                        + TRANS ("The file is not a valid collection file, or it may be locked by another process."));
+}
+
+void setRecentCollections (settings::RecentlyOpenedSessionsSettings* list) noexcept { recentList() = list; }
+
+settings::RecentlyOpenedSessionsSettings* getRecentCollections() noexcept { return recentList(); }
+
+juce::File getRecentCollectionFile (int position)
+{
+    auto* list = recentList();
+    return list != nullptr && position >= 0 && position < list->getNumFiles() ? list->getFile (position) : juce::File();
+}
 
 bool importFiles (const juce::Array<juce::File>& files)
 {

@@ -24,6 +24,15 @@ juce::File getDefaultNewCollectionFile();
     case, each "/", "\" and blank a "-"), "-" and its base name, made unique. */
 juce::File getMigratedCollectionFile (const juce::File& olderFile);
 
+/** The "Collection opening failed" alert for the file (through the message box presenter). */
+void showCollectionOpenFailure (const juce::File& file);
+
+/** The program's list of recently opened collections (null: none is kept). Message thread. */
+void setRecentCollections (settings::RecentlyOpenedSessionsSettings* list) noexcept;
+settings::RecentlyOpenedSessionsSettings* getRecentCollections() noexcept;
+/** The recently opened collection at the position; no file when there is none. */
+juce::File getRecentCollectionFile (int position);
+
 /** Imports media files and folders (their media files) into the open collection: the paths,
     in order, dropped onto the collection's root through the program's node command provider.
     False when no collection is open, there is no provider or it gives no command. */

@@ -13,7 +13,9 @@
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
+#include "vmod/Alerts.h"
 #include "vmod/CollectionInputPort.h"
+#include "vmod/CollectionMigration.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,111 @@ TEST_F (CollectionFileNames, NewAndMigratedCollectionsGetFreeNamesInTheirFolders
     ASSERT_TRUE (folder.file ("elsewhere/lib.zindodb").replaceWithText ("x"));
     EXPECT_EQ (vmod::getMigratedCollectionFile (outside), folder.file ("elsewhere/lib_0.zindodb"));
     EXPECT_EQ (vmod::getMigratedCollectionFile (folder.file ("elsewhere/Lib.orq")), folder.file ("elsewhere/Lib.zindodb"));
+}
+
+TEST_F (RecentCollection, OpeningAFileKeepsTheRecentListAndAFailureKeepsThePreviousCollection)
+{
+    juce::StringArray boxes;
+    vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { boxes.add (box.title + "|" + box.message); });
+    vmod::setRecentCollections (&recent);
+
+    const auto first = folder.file ("a/first.zindodb");
+    ASSERT_TRUE (vmod::openCollectionFile (first));
+    const auto opened = input.getValue();
+    ASSERT_NE (opened, nullptr);
+    EXPECT_EQ (opened->getFile(), first);
+    EXPECT_EQ (recent.getFile (0), first);
+    EXPECT_EQ (vmod::getRecentCollectionFile (0), first);
+    EXPECT_EQ (vmod::getRecentCollectionFile (1), juce::File());
+
+    EXPECT_TRUE (vmod::openCollectionFile (first)) << "the open file again";
+    EXPECT_EQ (input.getValue(), opened) << "changes nothing";
+    EXPECT_FALSE (vmod::openCollectionFile (folder.file ("a/notes.txt")));
+    EXPECT_TRUE (boxes.isEmpty()) << "an unknown extension says nothing";
+
+    const auto broken = folder.file ("a/broken.zindodb");
+    ASSERT_TRUE (broken.replaceWithText (juce::String::repeatedString ("not a database ", 400)));
+    EXPECT_FALSE (vmod::openCollectionFile (broken));
+    ASSERT_EQ (boxes.size(), 1);
+    EXPECT_EQ (boxes[0], "Collection opening failed|Could not open: " + broken.getFullPathName()
+                             + "\nThe file is not a valid collection file, or it may be locked by another process.");
+    EXPECT_EQ (input.getValue(), opened) << "the previous collection stays open";
+    EXPECT_EQ (recent.getNumFiles(), 1);
+
+    // The list keeps the eight latest, the latest first.
+    for (int n = 0; n < 9; ++n)
+        ASSERT_TRUE (vmod::openCollectionFile (folder.file ("b/" + juce::String (n) + ".zindodb")));
+    EXPECT_EQ (recent.getNumFiles(), 8);
+    EXPECT_EQ (recent.getFile (0), folder.file ("b/8.zindodb"));
+    ASSERT_TRUE (vmod::openCollectionFile (folder.file ("b/3.zindodb")));
+    EXPECT_EQ (recent.getFile (0), folder.file ("b/3.zindodb"));
+    EXPECT_EQ (recent.getNumFiles(), 8);
+
+    vmod::setRecentCollections (nullptr);
+    vmod::setMessageBoxPresenter ({});
+}
+
+TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead)
+{
+    // Every seam goes back, whatever ends the test.
+    struct Restore
+    {
+        ~Restore()
+        {
+            vmod::setMigrationFunction ({});
+            vmod::setChoicePresenter ({});
+            vmod::setRecentCollections (nullptr);
+            vmod::setMessageBoxPresenter ({});
+            setenv ("HOME", home.toRawUTF8(), 1);
+        }
+        juce::String home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    } restore;
+    setenv ("HOME", folder.file ("home").getFullPathName().toRawUTF8(), 1);
+    juce::StringArray boxes;
+    vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { boxes.add (box.title + "|" + box.message); });
+    vmod::setRecentCollections (&recent);
+    int answer = 2;
+    vmod::setChoicePresenter ([&] (const juce::String&) { return answer; });
+    juce::StringArray migrations;
+    bool migrationWorks = true;
+    vmod::setMigrationFunction ([&] (const juce::File& older, const juce::File& target)
+                                {
+                                    migrations.add (older.getFileName() + " > " + target.getFullPathName());
+                                    return migrationWorks ? tracks_db::Collection::create (target) : core::Ref<tracks_db::Collection>();
+                                });
+
+    const auto older = folder.file ("old/lib.ORQ");
+    ASSERT_TRUE (older.getParentDirectory().createDirectory());
+    ASSERT_TRUE (older.replaceWithText ("older collection"));
+    recent.addFile (older);
+
+    // Later: a new default collection, the older file untouched and still listed.
+    ASSERT_TRUE (vmod::openCollectionFile (older));
+    EXPECT_EQ (input.getValue()->getFile(), folder.file ("home/Music/Brelvox/collection.zindodb"));
+    EXPECT_EQ (older.loadFileAsString(), "older collection");
+    EXPECT_TRUE (migrations.isEmpty());
+    EXPECT_EQ (recent.getNumFiles(), 2);
+
+    // Now, failing: the alert names the older file.
+    answer = 1;
+    migrationWorks = false;
+    EXPECT_FALSE (vmod::openCollectionFile (older));
+    ASSERT_EQ (boxes.size(), 1);
+    EXPECT_TRUE (boxes[0].contains (older.getFullPathName()));
+
+    // Now: the migrated file opens and the older one leaves the list.
+    migrationWorks = true;
+    ASSERT_TRUE (vmod::openCollectionFile (older));
+    EXPECT_EQ (migrations[1], "lib.ORQ > " + folder.file ("old/lib.zindodb").getFullPathName());
+    EXPECT_EQ (recent.getFile (0), folder.file ("old/lib.zindodb"));
+    for (int n = 0; n < recent.getNumFiles(); ++n)
+        EXPECT_NE (recent.getFile (n), older);
+
+    // Any other end of the choice: nothing.
+    answer = 0;
+    const auto before = input.getValue();
+    EXPECT_FALSE (vmod::openCollectionFile (folder.file ("old/other.vlqx")));
+    EXPECT_EQ (input.getValue(), before);
 }
 
 } // namespace
