@@ -7,6 +7,9 @@
 #include "vice/FileUtilities.h"
 #include "vmod/Alerts.h"
 #include "vmod/CollectionInputPort.h"
+#include "vmod/CollectionMigration.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vmod
 {
@@ -85,6 +88,111 @@ juce::File getRecentCollectionFile (int position)
 {
     auto* list = recentList();
     return list != nullptr && position >= 0 && position < list->getNumFiles() ? list->getFile (position) : juce::File();
+}
+
+namespace
+{
+FileChooserFunction& fileChooser()
+{
+    static FileChooserFunction chooser;
+    return chooser;
+}
+
+juce::File getOpenCollectionFile()
+{
+    const auto& hooks = getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+    const auto open = input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+    return open != nullptr ? open->getFile() : juce::File();
+}
+} // namespace
+
+void setFileChooser (FileChooserFunction chooser) { fileChooser() = std::move (chooser); }
+
+juce::Array<juce::File> chooseFiles (const FileChoice& choice)
+{
+    if (fileChooser())
+        return fileChooser() (choice);
+
+    juce::Array<juce::File> chosen;
+#if JUCE_MODAL_LOOPS_PERMITTED
+    juce::FileChooser dialog (choice.title, choice.initial, choice.filter);
+    bool ok = false;
+
+    switch (choice.kind)
+    {
+        case FileChoice::Kind::open: ok = dialog.browseForFileToOpen(); break;
+        case FileChoice::Kind::save: ok = dialog.browseForFileToSave (choice.warnAboutOverwriting); break;
+        case FileChoice::Kind::openSeveral: ok = dialog.browseForMultipleFilesToOpen(); break;
+        case FileChoice::Kind::folder: ok = dialog.browseForDirectory(); break;
+    }
+
+    if (ok)
+        chosen = dialog.getResults();
+#endif
+    return chosen;
+}
+
+juce::File chooseCollectionFileToSave (const juce::File& initial, const juce::String& title, bool warnAboutOverwriting)
+{
+    const auto chosen = chooseFiles ({ FileChoice::Kind::save, title, initial, "*" + getCollectionFileExtension(), warnAboutOverwriting });
+
+    if (chosen.isEmpty() || chosen.getFirst() == juce::File())
+        return {};
+
+    return chosen.getFirst().withFileExtension (getCollectionFileExtension());
+}
+
+juce::File chooseNewCollectionFile (const juce::File& suggested)
+{
+    const auto openFile = getOpenCollectionFile();
+
+    for (;;)
+    {
+        const auto chosen = chooseCollectionFileToSave (suggested, TRANS ("Save new collection to") + "...", true);
+
+        // A cancel ends the command, even with no collection open.
+        if (chosen == juce::File())
+            return {};
+
+        if (openFile != juce::File() && chosen.getFullPathName() == openFile.getFullPathName())
+        {
+            showMessageBox (TRANS ("Collection creation aborted"), TRANS ("You can't overwrite the currently opened collection."));
+            continue;
+        }
+
+        if (chosen.isDirectory())
+            return {};
+
+        if (chosen.existsAsFile())
+            chosen.deleteFile();
+
+        return chosen;
+    }
+}
+
+bool newCollection (const juce::File& suggested)
+{
+    auto target = chooseNewCollectionFile (suggested);
+
+    if (target == juce::File())
+        return false;
+
+    if (target.getFileExtension() != getCollectionFileExtension())
+        target = juce::File (target.getFullPathName() + getCollectionFileExtension());
+
+    return openCollectionFile (target, false);
+}
+
+bool createCollection() { return newCollection (getDefaultNewCollectionFile()); }
+
+void openStartupCollection()
+{
+    const auto recent = getRecentCollectionFile (0);
+    const auto candidate = recent != juce::File() && recent.existsAsFile() ? recent : getDefaultNewCollectionFile();
+
+    if (! openCollectionFile (candidate, true))
+        createCollection();
 }
 
 bool importFiles (const juce::Array<juce::File>& files)

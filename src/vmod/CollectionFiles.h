@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace settings
 {
 class RecentlyOpenedSessionsSettings;
@@ -32,6 +34,48 @@ void setRecentCollections (settings::RecentlyOpenedSessionsSettings* list) noexc
 settings::RecentlyOpenedSessionsSettings* getRecentCollections() noexcept;
 /** The recently opened collection at the position; no file when there is none. */
 juce::File getRecentCollectionFile (int position);
+
+/** What a file dialog asks for. */
+struct FileChoice
+{
+    enum class Kind
+    {
+        open,
+        save,
+        openSeveral,
+        folder
+    };
+
+    Kind kind = Kind::open;
+    juce::String title;
+    juce::File initial;
+    juce::String filter;
+    bool warnAboutOverwriting = false;
+};
+
+/** Answers a file dialog: the chosen files, none when cancelled. */
+using FileChooserFunction = std::function<juce::Array<juce::File> (const FileChoice&)>;
+/** Tests answer the dialogs here; an empty function restores the platform's dialogs (zenity or
+    kdialog when installed, JUCE's own otherwise). */
+void setFileChooser (FileChooserFunction chooser);
+juce::Array<juce::File> chooseFiles (const FileChoice& choice);
+
+/** A save dialog for a collection ("*.zindodb"); the chosen file with the ".zindodb" extension,
+    no file when cancelled. */
+juce::File chooseCollectionFileToSave (const juce::File& initial, const juce::String& title, bool warnAboutOverwriting);
+
+/** The target of a new collection, asked until it is not the open collection's file; an existing
+    file there is deleted (the dialog asked), a folder gives no file, and so does a cancel. */
+juce::File chooseNewCollectionFile (const juce::File& suggested);
+
+/** Asks for a new collection's file and opens it (the file is created by opening it). */
+bool newCollection (const juce::File& suggested);
+/** newCollection with the default new collection file as the suggestion. */
+bool createCollection();
+
+/** The start-up opening: the most recent collection when its file exists, else a new default
+    collection; when that fails, the user is asked for a new one. */
+void openStartupCollection();
 
 /** Imports media files and folders (their media files) into the open collection: the paths,
     in order, dropped onto the collection's root through the program's node command provider.

@@ -228,4 +228,69 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
     EXPECT_EQ (input.getValue(), before);
 }
 
+TEST_F (RecentCollection, ANewCollectionNeverOverwritesTheOpenOneACancelEndsItAndStartUpFallsBackToANewOne)
+{
+    struct Restore
+    {
+        ~Restore()
+        {
+            vmod::setFileChooser ({});
+            vmod::setRecentCollections (nullptr);
+            vmod::setMessageBoxPresenter ({});
+            setenv ("HOME", home.toRawUTF8(), 1);
+        }
+        juce::String home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    } restore;
+    setenv ("HOME", folder.file ("home").getFullPathName().toRawUTF8(), 1);
+    juce::StringArray boxes;
+    vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { boxes.add (box.title + "|" + box.message); });
+    vmod::setRecentCollections (&recent);
+    juce::Array<juce::File> answers;
+    juce::StringArray asked;
+    vmod::setFileChooser ([&] (const vmod::FileChoice& choice)
+                          {
+                              asked.add (choice.title + "|" + choice.filter + "|" + (choice.warnAboutOverwriting ? "warn" : "")
+                                         + "|" + choice.initial.getFileName());
+                              juce::Array<juce::File> chosen;
+                              if (! answers.isEmpty())
+                                  chosen.add (answers.removeAndReturn (0));
+                              return chosen;
+                          });
+
+    // Nothing open and a cancel: the command ends, it does not ask again.
+    EXPECT_FALSE (vmod::createCollection());
+    ASSERT_EQ (asked.size(), 1);
+    EXPECT_EQ (asked[0], "Save new collection to...|*.zindodb|warn|collection.zindodb");
+    EXPECT_EQ (input.getValue(), nullptr);
+
+    const auto first = folder.file ("c/first.zindodb");
+    ASSERT_TRUE (vmod::openCollectionFile (first));
+    const auto second = folder.file ("c/second");
+    answers = { first, second };
+    asked.clear();
+    ASSERT_TRUE (vmod::createCollection());
+    EXPECT_EQ (asked.size(), 2) << "asked again after the open file";
+    EXPECT_EQ (boxes, juce::StringArray ({ "Collection creation aborted|You can't overwrite the currently opened collection." }));
+    EXPECT_EQ (input.getValue()->getFile(), folder.file ("c/second.zindodb")) << "given the extension";
+    EXPECT_EQ (recent.getFile (0), folder.file ("c/second.zindodb"));
+
+    // An existing file that is not a collection is replaced by the new one.
+    const auto third = folder.file ("c/third.zindodb");
+    ASSERT_TRUE (third.replaceWithText ("old contents"));
+    answers = { third };
+    ASSERT_TRUE (vmod::createCollection());
+    EXPECT_EQ (input.getValue()->getFile(), third);
+
+    // Start-up: the most recent collection when it is there, else a new default one.
+    input.setValue (nullptr);
+    vmod::openStartupCollection();
+    ASSERT_NE (input.getValue(), nullptr);
+    EXPECT_EQ (input.getValue()->getFile(), third);
+    input.setValue (nullptr);
+    ASSERT_TRUE (third.deleteFile());
+    vmod::openStartupCollection();
+    ASSERT_NE (input.getValue(), nullptr);
+    EXPECT_EQ (input.getValue()->getFile(), folder.file ("home/Music/Brelvox/collection.zindodb"));
+}
+
 } // namespace
