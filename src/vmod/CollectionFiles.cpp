@@ -2,6 +2,9 @@
 
 #include "settings/RecentlyOpenedSessionsSettings.h"
 #include "stuff/NodeCommandProvider.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
+#include "tracks-db/CollectionTracks.h"
 #include "trace/Traces.h"
 #include "velqa/ui/widgets/CollectionDirectory.h"
 #include "vice/FileUtilities.h"
@@ -10,6 +13,8 @@
 #include "vmod/CollectionMigration.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <sqlite3.h>
 
 namespace vmod
 {
@@ -185,6 +190,77 @@ bool newCollection (const juce::File& suggested)
 }
 
 bool createCollection() { return newCollection (getDefaultNewCollectionFile()); }
+
+bool copyCollectionFile (tracks_db::Collection& collection, const juce::File& target)
+{
+    const auto source = collection.getFile();
+
+    if (source == juce::File() || target == juce::File())
+        return false;
+
+    auto* repository = collection.getCollectionRepository();
+
+    if (repository == nullptr)
+        return false;
+
+    // The collection holds its file alone: the copy is read through its own connection, while
+    // the queued track changes are written and the record update thread waits.
+    auto* tracks = tracks_db::Collection::asCollectionTracks (collection.getMusicRows());
+
+    if (tracks != nullptr)
+        tracks->pauseUpdates();
+
+    // Written beside the target and renamed over it once whole.
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    sqlite3* to = nullptr;
+    bool copied = false;
+
+    if (sqlite3_open_v2 (temporary.getFile().getFullPathName().toRawUTF8(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+    {
+        if (auto* backup = sqlite3_backup_init (to, "main", repository->getDatabase().getConnection(), "main"))
+        {
+            // One step: one read transaction, so one committed state.
+            const int result = sqlite3_backup_step (backup, -1);
+            copied = sqlite3_backup_finish (backup) == SQLITE_OK && result == SQLITE_DONE;
+        }
+    }
+
+    sqlite3_close (to);
+
+    if (tracks != nullptr)
+        tracks->resumeUpdates();
+
+    return copied && temporary.overwriteTargetFileWithTemporary();
+}
+
+void saveCollectionAs()
+{
+    const auto& hooks = getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+    const auto open = input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+
+    if (open == nullptr || open->getFile() == juce::File())
+        return;
+
+    const auto chosen = chooseFiles ({ FileChoice::Kind::save, TRANS ("Save collection as") + "...",
+                                       velqa::getCollectionDirectory(), "*" + getCollectionFileExtension(), true });
+
+    if (chosen.isEmpty() || chosen.getFirst() == juce::File())
+        return;
+
+    auto target = chosen.getFirst();
+
+    if (! target.getFileExtension().equalsIgnoreCase (getCollectionFileExtension()))
+        target = juce::File (target.getFullPathName() + getCollectionFileExtension());
+
+    if (target.getFullPathName() == open->getFile().getFullPathName())
+        return;
+
+    copyCollectionFile (*open, target);
+
+    if (target.existsAsFile())
+        openCollectionFile (target, true);
+}
 
 void openStartupCollection()
 {

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+namespace tracks_db
+{
+class Collection;
+}
+
 namespace settings
 {
 class RecentlyOpenedSessionsSettings;
@@ -72,6 +77,16 @@ juce::File chooseNewCollectionFile (const juce::File& suggested);
 bool newCollection (const juce::File& suggested);
 /** newCollection with the default new collection file as the suggestion. */
 bool createCollection();
+
+/** Writes a consistent copy of the collection's file to the target (replacing what is there,
+    only once the copy is whole): the queued track changes first, then SQLite's online backup
+    from a connection of its own, so that what the record update thread writes meanwhile never
+    tears the copy. False when nothing was written. */
+bool copyCollectionFile (tracks_db::Collection& collection, const juce::File& target);
+
+/** "Save collection as": asks for a file (".zindodb" appended when missing), copies the open
+    collection there and opens the copy; nothing happens on a cancel or for the open file. */
+void saveCollectionAs();
 
 /** The start-up opening: the most recent collection when its file exists, else a new default
     collection; when that fails, the user is asked for a new one. */

@@ -9,6 +9,7 @@
 #include "support/GuiTest.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionFiles.h"
+#include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
@@ -291,6 +292,49 @@ TEST_F (RecentCollection, ANewCollectionNeverOverwritesTheOpenOneACancelEndsItAn
     vmod::openStartupCollection();
     ASSERT_NE (input.getValue(), nullptr);
     EXPECT_EQ (input.getValue()->getFile(), folder.file ("home/Music/Brelvox/collection.zindodb"));
+}
+
+TEST_F (RecentCollection, SaveAsOpensAWholeCopyOfTheOpenCollectionAndNeverCopiesOntoItself)
+{
+    struct Restore
+    {
+        ~Restore() { vmod::setFileChooser ({}); }
+    } restore;
+    juce::Array<juce::File> answers;
+    vmod::setFileChooser ([&] (const vmod::FileChoice&)
+                          {
+                              juce::Array<juce::File> chosen;
+                              if (! answers.isEmpty())
+                                  chosen.add (answers.removeAndReturn (0));
+                              return chosen;
+                          });
+
+    const auto source = folder.file ("s/main.zindodb");
+    ASSERT_TRUE (vmod::openCollectionFile (source));
+    const auto opened = input.getValue();
+
+    vmod::saveCollectionAs();
+    EXPECT_EQ (input.getValue(), opened) << "a cancel does nothing";
+    answers = { source.withFileExtension ("ZINDODB").withFileExtension (".zindodb") };
+    vmod::saveCollectionAs();
+    EXPECT_EQ (input.getValue(), opened) << "onto its own file: nothing";
+
+    // Rows written through the collection's own connection, and a change still queued.
+    auto* db = &input.getValue()->getCollectionRepository()->getDatabase();
+    for (int n = 0; n < 50; ++n)
+        ASSERT_TRUE (db->exec ("INSERT INTO Music (fullpath) VALUES ('/m/" + juce::String (n) + ".mp3')"));
+
+    const auto copy = folder.file ("s/copy");
+    answers = { copy };
+    vmod::saveCollectionAs();
+    const auto saved = folder.file ("s/copy.zindodb");
+    ASSERT_NE (input.getValue(), nullptr);
+    EXPECT_EQ (input.getValue()->getFile(), saved);
+    // The copy is open now, and the collection holds its file alone.
+    auto* copied = input.getValue()->getCollectionRepository()->getDatabase().getConnection();
+    EXPECT_EQ (collection_files::query (copied, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
+    EXPECT_EQ (collection_files::query (copied, "SELECT COUNT(*) FROM Music"), juce::StringArray ({ "50" }));
+    EXPECT_TRUE (source.existsAsFile()) << "the original stays";
 }
 
 } // namespace
