@@ -1,11 +1,51 @@
 #include "vmod/CollectionFiles.h"
 
 #include "settings/RecentlyOpenedSessionsSettings.h"
+#include "stuff/NodeCommandProvider.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
+#include "tracks-db/CollectionTracks.h"
 #include "trace/Traces.h"
+#include "velqa/ui/widgets/CollectionDirectory.h"
+#include "vice/FileUtilities.h"
+#include "vmod/Alerts.h"
 #include "vmod/CollectionInputPort.h"
+#include "vmod/CollectionMigration.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <sqlite3.h>
 
 namespace vmod
 {
+
+juce::String getCollectionFileExtension() { return ".zindodb"; }
+
+juce::String getOpenCollectionFilter() { return "*.zindodb;*.orq;*.vlqx"; }
+
+juce::File getDefaultNewCollectionFile()
+{
+    return vice::makeUniqueFile (velqa::getCollectionDirectory().getChildFile ("collection" + getCollectionFileExtension()));
+}
+
+juce::File getMigratedCollectionFile (const juce::File& olderFile)
+{
+    const auto candidate = olderFile.withFileExtension (getCollectionFileExtension());
+    const auto dataFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+
+    if (! candidate.isAChildOf (dataFolder))
+        return vice::makeUniqueFile (candidate);
+
+    auto relative = candidate.getParentDirectory().getRelativePathFrom (dataFolder).toLowerCase();
+    relative = relative.replaceCharacter ('/', '-').replaceCharacter ('\\', '-').replaceCharacter (' ', '-');
+
+    // Right in the data folder there is no folder part, and no dash before the name.
+    if (relative == ".")
+        relative.clear();
+
+    const auto name = (relative.isEmpty() ? juce::String() : relative + "-") + candidate.getFileNameWithoutExtension() + getCollectionFileExtension();
+    return vice::makeUniqueFile (velqa::getCollectionDirectory().getChildFile (name));
+}
 
 namespace
 {
@@ -28,6 +68,233 @@ void CollectionFiles::backup() { traceCall ("backup"); }
 void CollectionFiles::restore() { traceCall ("restore"); }
 void CollectionFiles::openRecentCollection (int index) { traceCall ("openRecentCollection " + juce::String (index)); }
 void CollectionFiles::showRekordboxExportTutorial() { traceCall ("showRekordboxExportTutorial"); }
+
+namespace
+{
+settings::RecentlyOpenedSessionsSettings*& recentList()
+{
+    static settings::RecentlyOpenedSessionsSettings* list = nullptr;
+    return list;
+}
+} // namespace
+
+void showCollectionOpenFailure (const juce::File& file)
+{
+    showMessageBox (TRANS ("Collection opening failed"),
+                    TRANS ("Could not open") + ": " + file.getFullPathName() + "\n"
+                        + TRANS ("The file is not a valid collection file, or it may be locked by another process."));
+}
+
+void setRecentCollections (settings::RecentlyOpenedSessionsSettings* list) noexcept { recentList() = list; }
+
+settings::RecentlyOpenedSessionsSettings* getRecentCollections() noexcept { return recentList(); }
+
+juce::File getRecentCollectionFile (int position)
+{
+    auto* list = recentList();
+    return list != nullptr && position >= 0 && position < list->getNumFiles() ? list->getFile (position) : juce::File();
+}
+
+namespace
+{
+FileChooserFunction& fileChooser()
+{
+    static FileChooserFunction chooser;
+    return chooser;
+}
+
+juce::File getOpenCollectionFile()
+{
+    const auto& hooks = getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+    const auto open = input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+    return open != nullptr ? open->getFile() : juce::File();
+}
+} // namespace
+
+void setFileChooser (FileChooserFunction chooser) { fileChooser() = std::move (chooser); }
+
+juce::Array<juce::File> chooseFiles (const FileChoice& choice)
+{
+    if (fileChooser())
+        return fileChooser() (choice);
+
+    juce::Array<juce::File> chosen;
+#if JUCE_MODAL_LOOPS_PERMITTED
+    juce::FileChooser dialog (choice.title, choice.initial, choice.filter);
+    bool ok = false;
+
+    switch (choice.kind)
+    {
+        case FileChoice::Kind::open: ok = dialog.browseForFileToOpen(); break;
+        case FileChoice::Kind::save: ok = dialog.browseForFileToSave (choice.warnAboutOverwriting); break;
+        case FileChoice::Kind::openSeveral: ok = dialog.browseForMultipleFilesToOpen(); break;
+        case FileChoice::Kind::folder: ok = dialog.browseForDirectory(); break;
+    }
+
+    if (ok)
+        chosen = dialog.getResults();
+#endif
+    return chosen;
+}
+
+juce::File chooseCollectionFileToSave (const juce::File& initial, const juce::String& title, bool warnAboutOverwriting)
+{
+    const auto chosen = chooseFiles ({ FileChoice::Kind::save, title, initial, "*" + getCollectionFileExtension(), warnAboutOverwriting });
+
+    if (chosen.isEmpty() || chosen.getFirst() == juce::File())
+        return {};
+
+    return chosen.getFirst().withFileExtension (getCollectionFileExtension());
+}
+
+juce::File chooseNewCollectionFile (const juce::File& suggested)
+{
+    const auto openFile = getOpenCollectionFile();
+
+    for (;;)
+    {
+        const auto chosen = chooseCollectionFileToSave (suggested, TRANS ("Save new collection to") + "...", true);
+
+        // A cancel ends the command, even with no collection open.
+        if (chosen == juce::File())
+            return {};
+
+        if (openFile != juce::File() && chosen.getFullPathName() == openFile.getFullPathName())
+        {
+            showMessageBox (TRANS ("Collection creation aborted"), TRANS ("You can't overwrite the currently opened collection."));
+            continue;
+        }
+
+        if (chosen.isDirectory())
+            return {};
+
+        if (chosen.existsAsFile())
+            chosen.deleteFile();
+
+        return chosen;
+    }
+}
+
+bool newCollection (const juce::File& suggested)
+{
+    auto target = chooseNewCollectionFile (suggested);
+
+    if (target == juce::File())
+        return false;
+
+    if (target.getFileExtension() != getCollectionFileExtension())
+        target = juce::File (target.getFullPathName() + getCollectionFileExtension());
+
+    return openCollectionFile (target, false);
+}
+
+bool createCollection() { return newCollection (getDefaultNewCollectionFile()); }
+
+bool copyCollectionFile (tracks_db::Collection& collection, const juce::File& target)
+{
+    const auto source = collection.getFile();
+
+    if (source == juce::File() || target == juce::File())
+        return false;
+
+    auto* repository = collection.getCollectionRepository();
+
+    if (repository == nullptr)
+        return false;
+
+    // The collection holds its file alone: the copy is read through its own connection, while
+    // the queued track changes are written and the record update thread waits.
+    auto* tracks = tracks_db::Collection::asCollectionTracks (collection.getMusicRows());
+
+    if (tracks != nullptr)
+        tracks->pauseUpdates();
+
+    // Written beside the target and renamed over it once whole.
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    sqlite3* to = nullptr;
+    bool copied = false;
+
+    if (sqlite3_open_v2 (temporary.getFile().getFullPathName().toRawUTF8(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+    {
+        if (auto* backup = sqlite3_backup_init (to, "main", repository->getDatabase().getConnection(), "main"))
+        {
+            // One step: one read transaction, so one committed state.
+            const int result = sqlite3_backup_step (backup, -1);
+            copied = sqlite3_backup_finish (backup) == SQLITE_OK && result == SQLITE_DONE;
+        }
+    }
+
+    sqlite3_close (to);
+
+    if (tracks != nullptr)
+        tracks->resumeUpdates();
+
+    return copied && temporary.overwriteTargetFileWithTemporary();
+}
+
+void saveCollectionAs()
+{
+    const auto& hooks = getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+    const auto open = input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+
+    if (open == nullptr || open->getFile() == juce::File())
+        return;
+
+    const auto chosen = chooseFiles ({ FileChoice::Kind::save, TRANS ("Save collection as") + "...",
+                                       velqa::getCollectionDirectory(), "*" + getCollectionFileExtension(), true });
+
+    if (chosen.isEmpty() || chosen.getFirst() == juce::File())
+        return;
+
+    auto target = chosen.getFirst();
+
+    if (! target.getFileExtension().equalsIgnoreCase (getCollectionFileExtension()))
+        target = juce::File (target.getFullPathName() + getCollectionFileExtension());
+
+    if (target.getFullPathName() == open->getFile().getFullPathName())
+        return;
+
+    copyCollectionFile (*open, target);
+
+    if (target.existsAsFile())
+        openCollectionFile (target, true);
+}
+
+void openStartupCollection()
+{
+    const auto recent = getRecentCollectionFile (0);
+    const auto candidate = recent != juce::File() && recent.existsAsFile() ? recent : getDefaultNewCollectionFile();
+
+    if (! openCollectionFile (candidate, true))
+        createCollection();
+}
+
+bool importFiles (const juce::Array<juce::File>& files)
+{
+    const auto& hooks = getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+    const auto collection = input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+    auto* provider = stuff::getNodeCommandProvider();
+
+    if (collection == nullptr || collection->getFile() == juce::File() || provider == nullptr)
+        return false;
+
+    juce::StringArray paths;
+
+    for (const auto& file : files)
+        paths.add (file.getFullPathName());
+
+    auto command = provider->createCommand (collection->getRootUri(), paths);
+
+    if (command == nullptr)
+        return false;
+
+    // The outcome shows in the collection; the status is not kept.
+    command->execute();
+    return true;
+}
 
 bool CollectionFiles::openMostRecentCollectionAtStart (const settings::RecentlyOpenedSessionsSettings& recent)
 {

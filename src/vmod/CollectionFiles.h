@@ -2,6 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
+namespace tracks_db
+{
+class Collection;
+}
+
 namespace settings
 {
 class RecentlyOpenedSessionsSettings;
@@ -9,6 +16,86 @@ class RecentlyOpenedSessionsSettings;
 
 namespace vmod
 {
+
+/** ".zindodb", the extension of every collection file. */
+juce::String getCollectionFileExtension();
+/** "*.zindodb;*.orq;*.vlqx": current collections and the older ones that are migrated first. */
+juce::String getOpenCollectionFilter();
+
+/** "collection.zindodb" in the collection folder, or the first free "collection_<n>.zindodb". */
+juce::File getDefaultNewCollectionFile();
+
+/** Where an older collection file is migrated to: beside it under its base name with the
+    ".zindodb" extension, made unique; but a file inside the application-data folder goes to the
+    collection folder, named after its folder relative to the application-data folder (lower
+    case, each "/", "\" and blank a "-"), "-" and its base name, made unique. */
+juce::File getMigratedCollectionFile (const juce::File& olderFile);
+
+/** The "Collection opening failed" alert for the file (through the message box presenter). */
+void showCollectionOpenFailure (const juce::File& file);
+
+/** The program's list of recently opened collections (null: none is kept). Message thread. */
+void setRecentCollections (settings::RecentlyOpenedSessionsSettings* list) noexcept;
+settings::RecentlyOpenedSessionsSettings* getRecentCollections() noexcept;
+/** The recently opened collection at the position; no file when there is none. */
+juce::File getRecentCollectionFile (int position);
+
+/** What a file dialog asks for. */
+struct FileChoice
+{
+    enum class Kind
+    {
+        open,
+        save,
+        openSeveral,
+        folder
+    };
+
+    Kind kind = Kind::open;
+    juce::String title;
+    juce::File initial;
+    juce::String filter;
+    bool warnAboutOverwriting = false;
+};
+
+/** Answers a file dialog: the chosen files, none when cancelled. */
+using FileChooserFunction = std::function<juce::Array<juce::File> (const FileChoice&)>;
+/** Tests answer the dialogs here; an empty function restores the platform's dialogs (zenity or
+    kdialog when installed, JUCE's own otherwise). */
+void setFileChooser (FileChooserFunction chooser);
+juce::Array<juce::File> chooseFiles (const FileChoice& choice);
+
+/** A save dialog for a collection ("*.zindodb"); the chosen file with the ".zindodb" extension,
+    no file when cancelled. */
+juce::File chooseCollectionFileToSave (const juce::File& initial, const juce::String& title, bool warnAboutOverwriting);
+
+/** The target of a new collection, asked until it is not the open collection's file; an existing
+    file there is deleted (the dialog asked), a folder gives no file, and so does a cancel. */
+juce::File chooseNewCollectionFile (const juce::File& suggested);
+
+/** Asks for a new collection's file and opens it (the file is created by opening it). */
+bool newCollection (const juce::File& suggested);
+/** newCollection with the default new collection file as the suggestion. */
+bool createCollection();
+
+/** Writes a consistent copy of the collection's file to the target (replacing what is there,
+    only once the copy is whole): the queued track changes first, then SQLite's online backup
+    from a connection of its own, so that what the record update thread writes meanwhile never
+    tears the copy. False when nothing was written. */
+bool copyCollectionFile (tracks_db::Collection& collection, const juce::File& target);
+
+/** "Save collection as": asks for a file (".zindodb" appended when missing), copies the open
+    collection there and opens the copy; nothing happens on a cancel or for the open file. */
+void saveCollectionAs();
+
+/** The start-up opening: the most recent collection when its file exists, else a new default
+    collection; when that fails, the user is asked for a new one. */
+void openStartupCollection();
+
+/** Imports media files and folders (their media files) into the open collection: the paths,
+    in order, dropped onto the collection's root through the program's node command provider.
+    False when no collection is open, there is no provider or it gives no command. */
+bool importFiles (const juce::Array<juce::File>& files);
 
 /** The collection file operations of the menus and the tool bar, on the program's collection
     input. So far each one only writes a trace line ("vmod::CollectionFiles::newCollection"),

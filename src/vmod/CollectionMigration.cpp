@@ -1,7 +1,9 @@
 #include "vmod/CollectionMigration.h"
 
 #include "core/StandInLog.h"
+#include "settings/RecentlyOpenedSessionsSettings.h"
 #include "tracks-db/Collection.h"
+#include "vmod/CollectionFiles.h"
 #include "vmod/CollectionInputPort.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,18 +47,78 @@ int choose (const juce::String& title, const juce::String& message, const juce::
 }
 } // namespace
 
-bool openCollectionFile (const juce::File& file)
+bool openCollectionFile (const juce::File& file, bool confirmed)
 {
+    // The question about the decks in use comes with the desk's player list.
+    juce::ignoreUnused (confirmed);
+
     const auto& hooks = getCollectionInputHooks();
     auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
 
-    if (input == nullptr || file == juce::File() || ! file.getParentDirectory().createDirectory())
+    if (input == nullptr || file == juce::File())
         return false;
 
-    auto collection = tracks_db::Collection::create (file);
+    const auto open = input->getValue();
+
+    // One path, one file: case counts on Linux.
+    if (open != nullptr && open->getFile() != juce::File() && open->getFile().getFullPathName() == file.getFullPathName())
+        return true;
+
+    const auto extension = file.getFileExtension().toLowerCase();
+    core::Ref<tracks_db::Collection> collection;
+    juce::File opened = file;
+    juce::File migrated;
+
+    if (extension == ".orq" || extension == ".vlqx")
+    {
+        const int choice = MigrationChoiceWindow::show();
+
+        if (choice == 1)
+        {
+            opened = getMigratedCollectionFile (file);
+            collection = migrateCollection (file, opened);
+
+            if (collection == nullptr)
+            {
+                showCollectionOpenFailure (file);
+                return false;
+            }
+
+            migrated = file;
+        }
+        else if (choice == 2)
+        {
+            opened = getDefaultNewCollectionFile();
+        }
+        else
+        {
+            return false;
+        }
+    }
+    else if (extension != getCollectionFileExtension())
+    {
+        return false;
+    }
 
     if (collection == nullptr)
-        return false;
+    {
+        if (opened.getParentDirectory().createDirectory())
+            collection = tracks_db::Collection::create (opened);
+
+        if (collection == nullptr)
+        {
+            showCollectionOpenFailure (opened);
+            return false;
+        }
+    }
+
+    if (auto* recent = getRecentCollections())
+    {
+        if (migrated != juce::File())
+            recent->removeFile (migrated);
+
+        recent->addFile (opened);
+    }
 
     input->setValue (collection);
     return true;

@@ -15,10 +15,17 @@ class Collection;
 namespace vmod
 {
 
-/** Opens the collection file into the program's collection input (through the registered
-    hooks), creating the file when it does not exist yet. False when it cannot be opened or the
-    program has no input. Message thread. */
-bool openCollectionFile (const juce::File& file);
+/** The central open: the file becomes the open collection of the program's collection input.
+
+    The open collection's own file answers true and changes nothing. An older collection
+    (".orq", ".vlqx", any case) asks the migration choice: "Migrate Now" migrates it into its
+    suggested target, "Migrate Later" opens a new default collection and leaves it untouched.
+    A ".zindodb" file is opened, a missing one created. Any other name answers false, with no
+    message. A file that cannot be opened shows the "Collection opening failed" alert and keeps
+    the previous collection and the recent list. An opened file goes to the front of the recent
+    list, and a migrated older file leaves it. False also when the program has no input.
+    Message thread. */
+bool openCollectionFile (const juce::File& file, bool confirmed = false);
 
 /** A choice the user makes in a modal alert with two buttons (results 1 and 2). Tests answer
     it through a presenter (the alert's title); without one the alert is shown modally. */

@@ -6,6 +6,11 @@
 #include "core/Ref.h"
 #include "core/RefCounted.h"
 #include "pipes/ConnectionPort.h"
+#include "pipes/Input.h"
+#include "pipes/PortHolder.h"
+#include "stuff/NodeRows.h"
+#include "stuff/RowsListener.h"
+#include "tracks-db/Collection.h"
 #include "settings/PropertyValue.h"
 #include "tracks-db/AutoPlaylistController.h"
 #include "tracks/Track.h"
@@ -227,23 +232,56 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Player)
 };
 
-/** Follows a deck's or a slot's track input port and asks its holder to unload when the track
-    leaves the collection. So far it only keeps the port: the collection's removal notices come
-    with the collection modules. */
-class CollectionTrackUnloader
+/** Lets a deck or a sampler slot go of its track when the track leaves the collection, and of
+    any track when the collection closes (after stopping the automatic playback).
+
+    Its track input follows the holder's loaded-track port. It attaches to the open collection
+    (the program's collection input) lazily, when the holder's track changes, and forgets the
+    collection when the collection reports that it has closed. A track that is not a collection
+    track is held but never matched. The holder owns it. Message thread. Not copyable. */
+class CollectionTrackUnloader : public pipes::PortHolder,
+                                public tracks_db::CollectionListener,
+                                public stuff::RowsListener
 {
 public:
-    CollectionTrackUnloader() = default;
+    using TrackPort = pipes::Input<pipes::RefConnectionPort<core::Ref<tracks::Track>>>;
 
-    void setPort (pipes::RefConnectionPort<core::Ref<tracks::Track>>* portToFollow, TrackHolder* holderToAsk) noexcept
-    {
-        port = portToFollow;
-        holder = holderToAsk;
-    }
+    /** Without a holder until setPort gives one. */
+    CollectionTrackUnloader() : CollectionTrackUnloader (nullptr) {}
+    /** When the input already holds a track, it is handled at once. */
+    explicit CollectionTrackUnloader (TrackHolder* holderToAsk);
+    /** Stops listening to the observed collection and its Music rows and releases the track. */
+    ~CollectionTrackUnloader() override;
+
+    /** Connects the track input to the holder's loaded-track port (may be null: disconnects). */
+    void setPort (pipes::RefConnectionPort<core::Ref<tracks::Track>>* portToFollow, TrackHolder* holderToAsk);
+
+    TrackPort& getTrackInput() noexcept { return trackInput; }
+    tracks_db::Collection* getObservedCollection() const noexcept { return observed; }
+    const core::Ref<tracks::Track>& getHeldTrack() const noexcept { return held; }
+
+    /** "CollectionTrackUnloader". */
+    juce::String getName() const override;
+
+    void collectionClosing (tracks_db::Collection*) override;
+    void collectionClosed (tracks_db::Collection*) override;
+    void rowsChanged (stuff::Rows*) override {}
+    void rowsRemoved (stuff::Rows*, const lube::IdSelection& removed) override;
+
+protected:
+    void portsChanged() override;
 
 private:
-    pipes::RefConnectionPort<core::Ref<tracks::Track>>* port = nullptr;
+    void takeTrack();
+    void detach();
+
+    TrackPort trackInput;
     TrackHolder* holder = nullptr;
+    tracks_db::Collection* observed = nullptr;
+    core::Ref<stuff::NodeRows> observedRows;
+    core::Ref<tracks::Track> held;
+
+    JUCE_DECLARE_NON_COPYABLE (CollectionTrackUnloader)
 };
 
 /** A port holding a collection-side player. */
@@ -278,15 +316,53 @@ private:
     int clearCalls = 0;
 };
 
-/** Keeps the prepare list in step with the decks; so far the four decks it follows. */
-class PreparePlayerListener
+/** Keeps the prepare list tidy while the decks play from it. A prepare-list entry loaded on a
+    deck is marked played (status 13); the list keeps the entry loaded last and the three
+    distinct entries loaded before it, and the one loaded before those leaves the list. Loading
+    an entry again does not count twice: it moves behind the others. An entry that was removed
+    by hand meanwhile is skipped.
+
+    The players follow its four inputs (deck masks 1, 2, 4, 8), the prepare list its node input;
+    it writes the node's rows into its rows port. What it remembers outlives a change of node.
+    Message thread. Not copyable. */
+class PreparePlayerListener : public PlayerListener,
+                              public pipes::PortHolder
 {
 public:
     static constexpr int numPlayers = 4;
+    /** How many distinct entries loaded before the last one stay in the list. */
+    static constexpr int keptEarlierEntries = 3;
+
+    using RowsPort = pipes::Input<pipes::RefConnectionPort<core::Ref<stuff::Rows>>>;
+
+    PreparePlayerListener();
+    /** Forgets the entries, stops listening to the players and releases everything. */
+    ~PreparePlayerListener() override;
+
+    /** "PreparePlayerListener". */
+    juce::String getName() const override;
+
+    void trackLoaded (Player* player, PlayerController* requester, tracks::Track* track) override;
+
+    lube::Id getLastLoadedEntry() const noexcept { return lastLoaded; }
+    const std::vector<lube::Id>& getEarlierEntries() const noexcept { return earlier; }
 
     std::array<PlayerPort, numPlayers> players;
     /** The open collection's prepare list. */
     pipes::Input<stuff::NodePort> prepareNode;
+    /** The rows of the prepare node, written here. */
+    RowsPort prepareRows;
+
+protected:
+    void portsChanged() override;
+
+private:
+    void recordLoadedEntry (lube::Id id);
+
+    lube::Id lastLoaded;
+    std::vector<lube::Id> earlier;
+
+    JUCE_DECLARE_NON_COPYABLE (PreparePlayerListener)
 };
 
 } // namespace vmod

@@ -1,4 +1,5 @@
-// Opening the most recent collection at start, on a real collection file.
+// The names of collection files, and opening the most recent collection at start, on a real
+// collection file.
 
 #include "vmod/CollectionFiles.h"
 
@@ -8,11 +9,14 @@
 #include "support/GuiTest.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionFiles.h"
+#include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
+#include "vmod/Alerts.h"
 #include "vmod/CollectionInputPort.h"
+#include "vmod/CollectionMigration.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,269 @@ TEST_F (RecentCollection, TheFirstRecentCollectionIsOpenedOrCreatedIntoTheProgra
     input.setValue (nullptr);
     vmod::setCollectionInputHooks ({});
     EXPECT_FALSE (vmod::CollectionFiles::openMostRecentCollectionAtStart (recent));
+}
+
+//==============================================================================
+// The user's folders follow HOME: a private home for each test.
+class CollectionFileNames : public ::testing::Test
+{
+protected:
+    CollectionFileNames()
+    {
+        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", folder.file ("home").getFullPathName().toRawUTF8(), 1);
+        folder.file ("home/.config").createDirectory();
+    }
+
+    ~CollectionFileNames() override { setenv ("HOME", previousHome.toRawUTF8(), 1); }
+
+    juce::File music() const { return folder.file ("home/Music/Brelvox"); }
+
+    collection_files::TempFolder folder;
+    juce::String previousHome;
+};
+
+TEST_F (CollectionFileNames, NewAndMigratedCollectionsGetFreeNamesInTheirFolders)
+{
+    EXPECT_EQ (vmod::getCollectionFileExtension(), ".zindodb");
+    EXPECT_EQ (vmod::getOpenCollectionFilter(), "*.zindodb;*.orq;*.vlqx");
+
+    // A new collection: the default name, then the numbered ones; the folder is made.
+    EXPECT_EQ (vmod::getDefaultNewCollectionFile(), music().getChildFile ("collection.zindodb"));
+    EXPECT_TRUE (music().isDirectory());
+    ASSERT_TRUE (music().getChildFile ("collection.zindodb").replaceWithText ("x"));
+    EXPECT_EQ (vmod::getDefaultNewCollectionFile(), music().getChildFile ("collection_0.zindodb"));
+    ASSERT_TRUE (music().getChildFile ("collection_0.zindodb").replaceWithText ("x"));
+    EXPECT_EQ (vmod::getDefaultNewCollectionFile(), music().getChildFile ("collection_1.zindodb"));
+
+    // An older file inside the application-data folder is named after its folder there.
+    const auto inData = folder.file ("home/.config/Some Folder/Sub/lib.orq");
+    EXPECT_EQ (vmod::getMigratedCollectionFile (inData), music().getChildFile ("some-folder-sub-lib.zindodb"));
+    ASSERT_TRUE (music().getChildFile ("some-folder-sub-lib.zindodb").replaceWithText ("x"));
+    EXPECT_EQ (vmod::getMigratedCollectionFile (inData), music().getChildFile ("some-folder-sub-lib_0.zindodb"));
+    EXPECT_EQ (vmod::getMigratedCollectionFile (folder.file ("home/.config/Old.vlqx")), music().getChildFile ("Old.zindodb"))
+        << "right in the data folder: no folder part; only the folder part is lower-cased";
+
+    // Elsewhere it stays beside the older file, made unique; case counts on Linux.
+    const auto outside = folder.file ("elsewhere/lib.orq");
+    EXPECT_EQ (vmod::getMigratedCollectionFile (outside), folder.file ("elsewhere/lib.zindodb"));
+    ASSERT_TRUE (folder.file ("elsewhere").createDirectory());
+    ASSERT_TRUE (folder.file ("elsewhere/lib.zindodb").replaceWithText ("x"));
+    EXPECT_EQ (vmod::getMigratedCollectionFile (outside), folder.file ("elsewhere/lib_0.zindodb"));
+    EXPECT_EQ (vmod::getMigratedCollectionFile (folder.file ("elsewhere/Lib.orq")), folder.file ("elsewhere/Lib.zindodb"));
+}
+
+TEST_F (RecentCollection, OpeningAFileKeepsTheRecentListAndAFailureKeepsThePreviousCollection)
+{
+    juce::StringArray boxes;
+    vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { boxes.add (box.title + "|" + box.message); });
+    vmod::setRecentCollections (&recent);
+
+    const auto first = folder.file ("a/first.zindodb");
+    ASSERT_TRUE (vmod::openCollectionFile (first));
+    const auto opened = input.getValue();
+    ASSERT_NE (opened, nullptr);
+    EXPECT_EQ (opened->getFile(), first);
+    EXPECT_EQ (recent.getFile (0), first);
+    EXPECT_EQ (vmod::getRecentCollectionFile (0), first);
+    EXPECT_EQ (vmod::getRecentCollectionFile (1), juce::File());
+
+    EXPECT_TRUE (vmod::openCollectionFile (first)) << "the open file again";
+    EXPECT_EQ (input.getValue(), opened) << "changes nothing";
+    EXPECT_FALSE (vmod::openCollectionFile (folder.file ("a/notes.txt")));
+    EXPECT_TRUE (boxes.isEmpty()) << "an unknown extension says nothing";
+
+    const auto broken = folder.file ("a/broken.zindodb");
+    ASSERT_TRUE (broken.replaceWithText (juce::String::repeatedString ("not a database ", 400)));
+    EXPECT_FALSE (vmod::openCollectionFile (broken));
+    ASSERT_EQ (boxes.size(), 1);
+    EXPECT_EQ (boxes[0], "Collection opening failed|Could not open: " + broken.getFullPathName()
+                             + "\nThe file is not a valid collection file, or it may be locked by another process.");
+    EXPECT_EQ (input.getValue(), opened) << "the previous collection stays open";
+    EXPECT_EQ (recent.getNumFiles(), 1);
+
+    // The list keeps the eight latest, the latest first.
+    for (int n = 0; n < 9; ++n)
+        ASSERT_TRUE (vmod::openCollectionFile (folder.file ("b/" + juce::String (n) + ".zindodb")));
+    EXPECT_EQ (recent.getNumFiles(), 8);
+    EXPECT_EQ (recent.getFile (0), folder.file ("b/8.zindodb"));
+    ASSERT_TRUE (vmod::openCollectionFile (folder.file ("b/3.zindodb")));
+    EXPECT_EQ (recent.getFile (0), folder.file ("b/3.zindodb"));
+    EXPECT_EQ (recent.getNumFiles(), 8);
+
+    vmod::setRecentCollections (nullptr);
+    vmod::setMessageBoxPresenter ({});
+}
+
+TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead)
+{
+    // Every seam goes back, whatever ends the test.
+    struct Restore
+    {
+        ~Restore()
+        {
+            vmod::setMigrationFunction ({});
+            vmod::setChoicePresenter ({});
+            vmod::setRecentCollections (nullptr);
+            vmod::setMessageBoxPresenter ({});
+            setenv ("HOME", home.toRawUTF8(), 1);
+        }
+        juce::String home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    } restore;
+    setenv ("HOME", folder.file ("home").getFullPathName().toRawUTF8(), 1);
+    juce::StringArray boxes;
+    vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { boxes.add (box.title + "|" + box.message); });
+    vmod::setRecentCollections (&recent);
+    int answer = 2;
+    vmod::setChoicePresenter ([&] (const juce::String&) { return answer; });
+    juce::StringArray migrations;
+    bool migrationWorks = true;
+    vmod::setMigrationFunction ([&] (const juce::File& older, const juce::File& target)
+                                {
+                                    migrations.add (older.getFileName() + " > " + target.getFullPathName());
+                                    return migrationWorks ? tracks_db::Collection::create (target) : core::Ref<tracks_db::Collection>();
+                                });
+
+    const auto older = folder.file ("old/lib.ORQ");
+    ASSERT_TRUE (older.getParentDirectory().createDirectory());
+    ASSERT_TRUE (older.replaceWithText ("older collection"));
+    recent.addFile (older);
+
+    // Later: a new default collection, the older file untouched and still listed.
+    ASSERT_TRUE (vmod::openCollectionFile (older));
+    EXPECT_EQ (input.getValue()->getFile(), folder.file ("home/Music/Brelvox/collection.zindodb"));
+    EXPECT_EQ (older.loadFileAsString(), "older collection");
+    EXPECT_TRUE (migrations.isEmpty());
+    EXPECT_EQ (recent.getNumFiles(), 2);
+
+    // Now, failing: the alert names the older file.
+    answer = 1;
+    migrationWorks = false;
+    EXPECT_FALSE (vmod::openCollectionFile (older));
+    ASSERT_EQ (boxes.size(), 1);
+    EXPECT_TRUE (boxes[0].contains (older.getFullPathName()));
+
+    // Now: the migrated file opens and the older one leaves the list.
+    migrationWorks = true;
+    ASSERT_TRUE (vmod::openCollectionFile (older));
+    EXPECT_EQ (migrations[1], "lib.ORQ > " + folder.file ("old/lib.zindodb").getFullPathName());
+    EXPECT_EQ (recent.getFile (0), folder.file ("old/lib.zindodb"));
+    for (int n = 0; n < recent.getNumFiles(); ++n)
+        EXPECT_NE (recent.getFile (n), older);
+
+    // Any other end of the choice: nothing.
+    answer = 0;
+    const auto before = input.getValue();
+    EXPECT_FALSE (vmod::openCollectionFile (folder.file ("old/other.vlqx")));
+    EXPECT_EQ (input.getValue(), before);
+}
+
+TEST_F (RecentCollection, ANewCollectionNeverOverwritesTheOpenOneACancelEndsItAndStartUpFallsBackToANewOne)
+{
+    struct Restore
+    {
+        ~Restore()
+        {
+            vmod::setFileChooser ({});
+            vmod::setRecentCollections (nullptr);
+            vmod::setMessageBoxPresenter ({});
+            setenv ("HOME", home.toRawUTF8(), 1);
+        }
+        juce::String home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    } restore;
+    setenv ("HOME", folder.file ("home").getFullPathName().toRawUTF8(), 1);
+    juce::StringArray boxes;
+    vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { boxes.add (box.title + "|" + box.message); });
+    vmod::setRecentCollections (&recent);
+    juce::Array<juce::File> answers;
+    juce::StringArray asked;
+    vmod::setFileChooser ([&] (const vmod::FileChoice& choice)
+                          {
+                              asked.add (choice.title + "|" + choice.filter + "|" + (choice.warnAboutOverwriting ? "warn" : "")
+                                         + "|" + choice.initial.getFileName());
+                              juce::Array<juce::File> chosen;
+                              if (! answers.isEmpty())
+                                  chosen.add (answers.removeAndReturn (0));
+                              return chosen;
+                          });
+
+    // Nothing open and a cancel: the command ends, it does not ask again.
+    EXPECT_FALSE (vmod::createCollection());
+    ASSERT_EQ (asked.size(), 1);
+    EXPECT_EQ (asked[0], "Save new collection to...|*.zindodb|warn|collection.zindodb");
+    EXPECT_EQ (input.getValue(), nullptr);
+
+    const auto first = folder.file ("c/first.zindodb");
+    ASSERT_TRUE (vmod::openCollectionFile (first));
+    const auto second = folder.file ("c/second");
+    answers = { first, second };
+    asked.clear();
+    ASSERT_TRUE (vmod::createCollection());
+    EXPECT_EQ (asked.size(), 2) << "asked again after the open file";
+    EXPECT_EQ (boxes, juce::StringArray ({ "Collection creation aborted|You can't overwrite the currently opened collection." }));
+    EXPECT_EQ (input.getValue()->getFile(), folder.file ("c/second.zindodb")) << "given the extension";
+    EXPECT_EQ (recent.getFile (0), folder.file ("c/second.zindodb"));
+
+    // An existing file that is not a collection is replaced by the new one.
+    const auto third = folder.file ("c/third.zindodb");
+    ASSERT_TRUE (third.replaceWithText ("old contents"));
+    answers = { third };
+    ASSERT_TRUE (vmod::createCollection());
+    EXPECT_EQ (input.getValue()->getFile(), third);
+
+    // Start-up: the most recent collection when it is there, else a new default one.
+    input.setValue (nullptr);
+    vmod::openStartupCollection();
+    ASSERT_NE (input.getValue(), nullptr);
+    EXPECT_EQ (input.getValue()->getFile(), third);
+    input.setValue (nullptr);
+    ASSERT_TRUE (third.deleteFile());
+    vmod::openStartupCollection();
+    ASSERT_NE (input.getValue(), nullptr);
+    EXPECT_EQ (input.getValue()->getFile(), folder.file ("home/Music/Brelvox/collection.zindodb"));
+}
+
+TEST_F (RecentCollection, SaveAsOpensAWholeCopyOfTheOpenCollectionAndNeverCopiesOntoItself)
+{
+    struct Restore
+    {
+        ~Restore() { vmod::setFileChooser ({}); }
+    } restore;
+    juce::Array<juce::File> answers;
+    vmod::setFileChooser ([&] (const vmod::FileChoice&)
+                          {
+                              juce::Array<juce::File> chosen;
+                              if (! answers.isEmpty())
+                                  chosen.add (answers.removeAndReturn (0));
+                              return chosen;
+                          });
+
+    const auto source = folder.file ("s/main.zindodb");
+    ASSERT_TRUE (vmod::openCollectionFile (source));
+    const auto opened = input.getValue();
+
+    vmod::saveCollectionAs();
+    EXPECT_EQ (input.getValue(), opened) << "a cancel does nothing";
+    answers = { source.withFileExtension ("ZINDODB").withFileExtension (".zindodb") };
+    vmod::saveCollectionAs();
+    EXPECT_EQ (input.getValue(), opened) << "onto its own file: nothing";
+
+    // Rows written through the collection's own connection, and a change still queued.
+    auto* db = &input.getValue()->getCollectionRepository()->getDatabase();
+    for (int n = 0; n < 50; ++n)
+        ASSERT_TRUE (db->exec ("INSERT INTO Music (fullpath) VALUES ('/m/" + juce::String (n) + ".mp3')"));
+
+    const auto copy = folder.file ("s/copy");
+    answers = { copy };
+    vmod::saveCollectionAs();
+    const auto saved = folder.file ("s/copy.zindodb");
+    ASSERT_NE (input.getValue(), nullptr);
+    EXPECT_EQ (input.getValue()->getFile(), saved);
+    // The copy is open now, and the collection holds its file alone.
+    auto* copied = input.getValue()->getCollectionRepository()->getDatabase().getConnection();
+    EXPECT_EQ (collection_files::query (copied, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
+    EXPECT_EQ (collection_files::query (copied, "SELECT COUNT(*) FROM Music"), juce::StringArray ({ "50" }));
+    EXPECT_TRUE (source.existsAsFile()) << "the original stays";
 }
 
 } // namespace

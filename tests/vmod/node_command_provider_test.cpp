@@ -14,6 +14,8 @@
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
+#include "vmod/CollectionFiles.h"
+#include "vmod/CollectionInputPort.h"
 #include "vmod/CollectionPanelSingletons.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,46 @@ TEST_F (CollectionDrops, TheImportTableGivesEachNodeItsRoute)
     EXPECT_NE (
         dynamic_cast<stuff::MoveCommand*> (drop (bank, { stuff::Uri (music, stuff::AllQuery()).toString() }).get()),
         nullptr);
+}
+
+vmod::CollectionInputPort* importInput = nullptr;
+
+TEST_F (CollectionDrops, ImportingFilesAndFoldersAddsTheirTracksToTheOpenCollection)
+{
+    vmod::CollectionInputPort input;
+    importInput = &input;
+    vmod::setCollectionInputHooks ({ [] { return importInput; }, nullptr });
+
+    const auto one = tracks::test::writePcm (folder.file ("One.wav"), 44100.0, 2, 16, 4410);
+    const auto two = tracks::test::writePcm (folder.file ("Two.wav"), 44100.0, 1, 16, 4410);
+    const auto dropped = folder.file ("dropped");
+    dropped.createDirectory();
+    tracks::test::writePcm (dropped.getChildFile ("Three.wav"), 44100.0, 2, 16, 4410);
+
+    EXPECT_FALSE (vmod::importFiles ({ one })) << "no collection open";
+    {
+        const auto collection = tracks_db::Collection::create (file);
+        ASSERT_NE (collection, nullptr);
+        input.setValue (collection);
+        ASSERT_EQ (collection->getMusicRows()->getSize(), 1);
+
+        EXPECT_TRUE (vmod::importFiles ({ one, two, dropped }));
+        EXPECT_EQ (collection->getMusicRows()->getSize(), 4);
+
+        // Without the program's provider nothing is imported.
+        auto provider = core::Ref<stuff::NodeCommandProvider> (stuff::getNodeCommandProvider());
+        stuff::setNodeCommandProvider (nullptr);
+        const auto four = tracks::test::writePcm (folder.file ("Four.wav"), 44100.0, 2, 16, 4410);
+        EXPECT_FALSE (vmod::importFiles ({ four }));
+        EXPECT_EQ (collection->getMusicRows()->getSize(), 4);
+        stuff::setNodeCommandProvider (provider.get());
+
+        input.setValue (nullptr);
+        if (auto imports = stuff::findRepository ({ "imports-tracks", {} }, false))
+            imports->close();
+    }
+    vmod::setCollectionInputHooks ({});
+    importInput = nullptr;
 }
 
 } // namespace

@@ -554,7 +554,10 @@ void ProgramEditor::build()
     if (store != nullptr)
     {
         if (auto* recent = store->getRecentSessions())
+        {
+            vmod::setRecentCollections (recent);
             vmod::CollectionFiles::openMostRecentCollectionAtStart (*recent);
+        }
 
         // The desk's automatic crossfade (made with the desk, which deletes it).
         if (sessionDesk != nullptr)
@@ -731,6 +734,8 @@ ProgramEditor::~ProgramEditor()
 
 void ProgramEditor::tearDown()
 {
+    vmod::setRecentCollections (nullptr);
+
     if (mainWindow != nullptr && menuBar != nullptr)
         mainWindow->setMenuBar (nullptr);
 
