@@ -7,7 +7,7 @@ namespace velqa
 
 void PhaseMeterAudioProcessor::prepare (double sampleRate, int blockSize)
 {
-    const juce::ScopedLock sl (displayLock);
+    const DisplaysInUse inUse (displaysInUse);
     lastSampleRate = sampleRate;
     lastBlockSize = blockSize;
     for (int i = 0; i < displayCount; ++i)
@@ -17,7 +17,7 @@ void PhaseMeterAudioProcessor::prepare (double sampleRate, int blockSize)
 
 void PhaseMeterAudioProcessor::release()
 {
-    const juce::ScopedLock sl (displayLock);
+    const DisplaysInUse inUse (displaysInUse);
     prepared = false;
     correlation = 0.0f;
 }
@@ -51,17 +51,20 @@ void PhaseMeterAudioProcessor::process (const juce::AudioBuffer<float>& input)
 
     if (input.getNumChannels() >= 2)
     {
-        const juce::ScopedTryLock sl (displayLock);
-        if (sl.isLocked())
+        if (! displaysInUse.exchange (true, std::memory_order_acquire))
+        {
             for (int i = 0; i < displayCount; ++i)
                 if (auto* display = displays[static_cast<size_t> (i)]; display->isFeedShowing())
                     display->pushSamples (input);
+
+            displaysInUse.store (false, std::memory_order_release);
+        }
     }
 }
 
 void PhaseMeterAudioProcessor::addDisplay (PhaseMeterFeed* display)
 {
-    const juce::ScopedLock sl (displayLock);
+    const DisplaysInUse inUse (displaysInUse);
     if (display == nullptr || displayCount >= maximumDisplays)
         return;
     displays[static_cast<size_t> (displayCount++)] = display;
@@ -71,7 +74,7 @@ void PhaseMeterAudioProcessor::addDisplay (PhaseMeterFeed* display)
 
 void PhaseMeterAudioProcessor::removeDisplay (PhaseMeterFeed* display)
 {
-    const juce::ScopedLock sl (displayLock);
+    const DisplaysInUse inUse (displaysInUse);
     int kept = 0;
     for (int i = 0; i < displayCount; ++i)
         if (displays[static_cast<size_t> (i)] != display)
@@ -83,7 +86,7 @@ void PhaseMeterAudioProcessor::removeDisplay (PhaseMeterFeed* display)
 
 void PhaseMeterAudioProcessor::refreshDisplays()
 {
-    const juce::ScopedLock sl (displayLock);
+    const DisplaysInUse inUse (displaysInUse);
     for (int i = 0; i < displayCount; ++i)
         if (displays[static_cast<size_t> (i)]->isFeedShowing())
             displays[static_cast<size_t> (i)]->clearSamples();
@@ -91,7 +94,7 @@ void PhaseMeterAudioProcessor::refreshDisplays()
 
 int PhaseMeterAudioProcessor::getNumDisplays() const
 {
-    const juce::ScopedLock sl (displayLock);
+    const DisplaysInUse inUse (displaysInUse);
     return displayCount;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace velqa
@@ -71,7 +72,25 @@ private:
     int lastBlockSize = 0;
 
     static constexpr int maximumDisplays = 8;
-    juce::CriticalSection displayLock;
+
+    /** Guards the display list without a lock: the audio thread takes it only when it is free
+        (and skips that block's samples otherwise); the other threads wait for it, which lasts
+        at most one block's push. */
+    class DisplaysInUse
+    {
+    public:
+        explicit DisplaysInUse (std::atomic<bool>& flagToHold) noexcept : flag (flagToHold)
+        {
+            while (flag.exchange (true, std::memory_order_acquire))
+                std::this_thread::yield();
+        }
+        ~DisplaysInUse() { flag.store (false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool>& flag;
+    };
+
+    mutable std::atomic<bool> displaysInUse { false };
     std::array<PhaseMeterFeed*, maximumDisplays> displays {};
     int displayCount = 0;
 

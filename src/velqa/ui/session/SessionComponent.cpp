@@ -131,7 +131,7 @@ SessionComponent::SessionComponent (control::Controllable* parentControllable, s
 
     for (int side = 0; side < 2; ++side)
         huds[static_cast<std::size_t> (side)] = std::make_unique<ExternalControlHud> (side, store, controlMediaManager.get(),
-                                                                                     AudioIO::getInstance());
+                                                                                     AudioIO::getInstanceWithoutCreating());
 
     for (int deck = 2; deck < 4; ++deck)
     {
