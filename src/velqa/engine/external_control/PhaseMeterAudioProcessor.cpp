@@ -7,7 +7,7 @@ namespace velqa
 
 void PhaseMeterAudioProcessor::prepare (double sampleRate, int blockSize)
 {
-    const DisplaysInUse inUse (displaysInUse);
+    const core::AudioSharedFlag::Taken inUse (displaysInUse);
     lastSampleRate = sampleRate;
     lastBlockSize = blockSize;
     for (int i = 0; i < displayCount; ++i)
@@ -17,7 +17,7 @@ void PhaseMeterAudioProcessor::prepare (double sampleRate, int blockSize)
 
 void PhaseMeterAudioProcessor::release()
 {
-    const DisplaysInUse inUse (displaysInUse);
+    const core::AudioSharedFlag::Taken inUse (displaysInUse);
     prepared = false;
     correlation = 0.0f;
 }
@@ -51,20 +51,17 @@ void PhaseMeterAudioProcessor::process (const juce::AudioBuffer<float>& input)
 
     if (input.getNumChannels() >= 2)
     {
-        if (! displaysInUse.exchange (true, std::memory_order_acquire))
-        {
+        const core::AudioSharedFlag::Tried inUse (displaysInUse);
+        if (inUse.isTaken())
             for (int i = 0; i < displayCount; ++i)
                 if (auto* display = displays[static_cast<size_t> (i)]; display->isFeedShowing())
                     display->pushSamples (input);
-
-            displaysInUse.store (false, std::memory_order_release);
-        }
     }
 }
 
 void PhaseMeterAudioProcessor::addDisplay (PhaseMeterFeed* display)
 {
-    const DisplaysInUse inUse (displaysInUse);
+    const core::AudioSharedFlag::Taken inUse (displaysInUse);
     if (display == nullptr || displayCount >= maximumDisplays)
         return;
     displays[static_cast<size_t> (displayCount++)] = display;
@@ -74,7 +71,7 @@ void PhaseMeterAudioProcessor::addDisplay (PhaseMeterFeed* display)
 
 void PhaseMeterAudioProcessor::removeDisplay (PhaseMeterFeed* display)
 {
-    const DisplaysInUse inUse (displaysInUse);
+    const core::AudioSharedFlag::Taken inUse (displaysInUse);
     int kept = 0;
     for (int i = 0; i < displayCount; ++i)
         if (displays[static_cast<size_t> (i)] != display)
@@ -86,7 +83,7 @@ void PhaseMeterAudioProcessor::removeDisplay (PhaseMeterFeed* display)
 
 void PhaseMeterAudioProcessor::refreshDisplays()
 {
-    const DisplaysInUse inUse (displaysInUse);
+    const core::AudioSharedFlag::Taken inUse (displaysInUse);
     for (int i = 0; i < displayCount; ++i)
         if (displays[static_cast<size_t> (i)]->isFeedShowing())
             displays[static_cast<size_t> (i)]->clearSamples();
@@ -94,7 +91,7 @@ void PhaseMeterAudioProcessor::refreshDisplays()
 
 int PhaseMeterAudioProcessor::getNumDisplays() const
 {
-    const DisplaysInUse inUse (displaysInUse);
+    const core::AudioSharedFlag::Taken inUse (displaysInUse);
     return displayCount;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/AudioSharedFlag.h"
 #include "core/Realtime.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <atomic>
-#include <thread>
 #include <vector>
 
 namespace velqa
@@ -73,24 +73,8 @@ private:
 
     static constexpr int maximumDisplays = 8;
 
-    /** Guards the display list without a lock: the audio thread takes it only when it is free
-        (and skips that block's samples otherwise); the other threads wait for it, which lasts
-        at most one block's push. */
-    class DisplaysInUse
-    {
-    public:
-        explicit DisplaysInUse (std::atomic<bool>& flagToHold) noexcept : flag (flagToHold)
-        {
-            while (flag.exchange (true, std::memory_order_acquire))
-                std::this_thread::yield();
-        }
-        ~DisplaysInUse() { flag.store (false, std::memory_order_release); }
-
-    private:
-        std::atomic<bool>& flag;
-    };
-
-    mutable std::atomic<bool> displaysInUse { false };
+    // The audio thread only tries it (and skips a block's samples when it is held).
+    mutable core::AudioSharedFlag displaysInUse;
     std::array<PhaseMeterFeed*, maximumDisplays> displays {};
     int displayCount = 0;
 

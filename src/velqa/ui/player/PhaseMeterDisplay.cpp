@@ -20,7 +20,7 @@ PhaseMeterDisplay::~PhaseMeterDisplay() = default;
 
 void PhaseMeterDisplay::prepare (double rate)
 {
-    const juce::ScopedLock sl (lock);
+    const core::AudioSharedFlag::Taken sl (storeFlag);
     sampleRate = rate;
     fadeFactor = halfLife > 0 && rate > 0.0 ? static_cast<float> (std::pow (0.5, 1.0 / halfLife)) : 1.0f;
     store.clear();
@@ -33,8 +33,8 @@ void PhaseMeterDisplay::pushSamples (const juce::AudioBuffer<float>& block)
         return;
 
     // The audio thread never waits either: a block that finds the store busy is not drawn.
-    const juce::ScopedTryLock sl (lock);
-    if (! sl.isLocked())
+    const core::AudioSharedFlag::Tried sl (storeFlag);
+    if (! sl.isTaken())
         return;
     int n = block.getNumSamples();
     int from = 0;
@@ -55,7 +55,7 @@ void PhaseMeterDisplay::pushSamples (const juce::AudioBuffer<float>& block)
 void PhaseMeterDisplay::clearSamples()
 {
     {
-        const juce::ScopedLock sl (lock);
+        const core::AudioSharedFlag::Taken sl (storeFlag);
         store.clear();
         stored = 0;
     }
@@ -180,8 +180,8 @@ bool PhaseMeterDisplay::drawPendingPoints()
     int frames = 0;
     {
         // Only a copy under the lock: the drawing happens after it is released.
-        const juce::ScopedTryLock sl (lock);
-        if (! sl.isLocked())
+        const core::AudioSharedFlag::Tried sl (storeFlag);
+        if (! sl.isTaken())
             return false;
         frames = stored;
         for (int ch = 0; ch < 2; ++ch)

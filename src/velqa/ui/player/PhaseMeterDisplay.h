@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AudioSharedFlag.h"
+
 #include "core/Realtime.h"
 #include "velqa/engine/external_control/PhaseMeterAudioProcessor.h"
 #include "velqa/ui/widgets/RefreshManager.h"
@@ -59,13 +61,14 @@ public:
     /** Frames the last drawing plotted, after resampling. */
     int getLastDrawnFrames() const noexcept { return lastDrawnFrames; }
     const juce::Image& getPointsImage() const noexcept { return points; }
-    juce::CriticalSection& getLock() noexcept { return lock; }
+    /** The flag that guards the store between the audio thread and the refresh. */
+    core::AudioSharedFlag& getStoreFlag() noexcept { return storeFlag; }
 
 private:
     void rebuildImages();
     void drawPoints (const float* left, const float* right, int frames);
 
-    juce::CriticalSection lock;
+    core::AudioSharedFlag storeFlag;
     std::atomic<bool> feedShowing { false };
     juce::Image points, background, scratch, mask, overlay;
     int halfLife;

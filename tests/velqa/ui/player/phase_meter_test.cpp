@@ -145,7 +145,7 @@ TEST (PhaseMeterDisplay, TheRefreshOnlyTriesTheLock)
     scope.push (100, [] (int, float& l, float& r) { l = r = 0.5f; });
     std::atomic<bool> held { false }, release { false };
     std::thread holder ([&] {
-        const juce::ScopedLock sl (scope.display.getLock());
+        const core::AudioSharedFlag::Taken sl (scope.display.getStoreFlag());
         held = true;
         while (! release)
             std::this_thread::yield();
