@@ -179,7 +179,7 @@ bool PhaseMeterDisplay::drawPendingPoints()
 {
     int frames = 0;
     {
-        // Only a copy under the lock: the drawing happens after it is released.
+        // Only a copy while the store is held: the drawing happens after it is let go.
         const core::AudioSharedFlag::Tried sl (storeFlag);
         if (! sl.isTaken())
             return false;

@@ -18,7 +18,7 @@ namespace velqa
     draws a ring; a mono input the rising diagonal.
 
     pushSamples comes from the audio thread and the refresh from the message thread; both only
-    try the display's lock (a busy store is drawn on the next frame, a block that finds it busy
+    try the store's flag (a busy store is drawn on the next frame, a block that finds it busy
     is left out), and the refresh holds it only to copy the store. The store keeps at
     most 8192 frames between refreshes: a longer stretch keeps only its newest frames. */
 class PhaseMeterDisplay : public juce::Component,
@@ -32,7 +32,7 @@ public:
     PhaseMeterDisplay (juce::Colour colour, int halfLifeSeconds);
     ~PhaseMeterDisplay() override;
 
-    /** Under the processor's lock: the input's rate; empties the store. */
+    /** While the processor holds its displays: the input's rate; empties the store. */
     void prepare (double sampleRate) override;
     void pushSamples (const juce::AudioBuffer<float>& block) ZINDO_REALTIME override;
     void clearSamples() override;
@@ -52,7 +52,7 @@ public:
     void visibilityChanged() override { feedShowing = isVisible(); }
     void refresh (double elapsedMs) override;
 
-    /** Draws the store's points now (what the refresh does when it gets the lock); false when
+    /** Draws the store's points now (what the refresh does when it gets the store); false when
         the store was busy. */
     bool drawPendingPoints();
 
