@@ -1,5 +1,7 @@
 #include "tracks-db/UploadList.h"
 
+#include <algorithm>
+
 #include "core/DesktopLauncher.h"
 #include "remote_media/ServiceManager.h"
 #include "tracks/RepositoryLookAndFeel.h"
@@ -334,8 +336,7 @@ juce::Component* UploadListBoxModel::refreshComponentForRow (int row, bool, juce
         return item;
     }
 
-    auto entry = running.begin();
-    std::advance (entry, row - finished.size());
+    const auto entry = running.begin() + (row - finished.size());
     const auto& text = entry->second;
     const auto percent = text.fromFirstOccurrenceOf (":", false, false).upToLastOccurrenceOf (":", false, false).trim();
     const auto status = text.fromLastOccurrenceOf (":", false, false);
@@ -360,7 +361,11 @@ void UploadListBoxModel::note (task::Task* task)
 
     {
         const juce::ScopedLock sl (lock);
-        running[task] = text;
+        const auto found = std::find_if (running.begin(), running.end(), [task] (const auto& entry) { return entry.first == task; });
+        if (found != running.end())
+            found->second = text;
+        else
+            running.emplace_back (task, text);
     }
     list.triggerAsyncUpdate();
 }
@@ -369,7 +374,8 @@ void UploadListBoxModel::forget (task::Task* task)
 {
     {
         const juce::ScopedLock sl (lock);
-        running.erase (task);
+        running.erase (std::remove_if (running.begin(), running.end(), [task] (const auto& entry) { return entry.first == task; }),
+                       running.end());
     }
     list.triggerAsyncUpdate();
 }
@@ -382,8 +388,9 @@ void UploadListBoxModel::timerCallback()
         finished = manager->getResultIds();
 
         // Uploads the manager no longer runs are gone.
-        for (auto it = running.begin(); it != running.end();)
-            it = manager->findUpload (it->first) == nullptr ? running.erase (it) : std::next (it);
+        running.erase (std::remove_if (running.begin(), running.end(),
+                                       [manager] (const auto& entry) { return manager->findUpload (entry.first) == nullptr; }),
+                       running.end());
     }
 
     list.updateContent();

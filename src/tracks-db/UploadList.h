@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace task
@@ -133,7 +134,8 @@ private:
 
     UploadListBoxContent& list;
     mutable juce::CriticalSection lock;
-    std::map<task::Task*, juce::String> running;
+    // In the order the uploads were first noted, as the rows show them.
+    std::vector<std::pair<task::Task*, juce::String>> running;
     juce::Array<int> finished;
 };
 

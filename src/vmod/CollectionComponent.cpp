@@ -296,6 +296,15 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
         settingsManager->addListener (this);
 }
 
+void CollectionComponent::forgetSettingsStore (settings::SettingsManager& leaving)
+{
+    if (settingsManager != &leaving)
+        return;
+
+    settingsManager->removeListener (this);
+    settingsManager = nullptr;
+}
+
 CollectionComponent::~CollectionComponent()
 {
     if (settingsManager != nullptr)

@@ -167,6 +167,9 @@ public:
     explicit CollectionComponent (settings::SettingsManager* settings = nullptr);
     ~CollectionComponent() override;
 
+    /** The settings store is going: the panel stops listening to it and never reaches it again. */
+    void forgetSettingsStore (settings::SettingsManager& leaving);
+
     juce::String getName() const override { return "CollectionComponent"; }
 
     /** Hosts the dock (not owned; null removes it). */

@@ -846,6 +846,9 @@ void ProgramEditor::settingsStoreLeaving (settings::SettingsManager& store)
 
     if (auto* registrar = velqa::DataSourceRegistrar::getInstance())
         registrar->forgetSettingsStore (store);
+
+    if (collectionPanel != nullptr)
+        collectionPanel->forgetSettingsStore (store);
 }
 
 juce::Component& ProgramEditor::getBodyComponent() noexcept
