@@ -79,6 +79,8 @@ public:
         mainEditor = std::make_unique<ProgramEditor> (*this, nullptr);
         return *mainEditor;
     }
+
+    void deleteEditor() { mainEditor.reset(); }
 };
 
 struct Question
@@ -126,6 +128,8 @@ public:
     ~QuitTest() override
     {
         ProgramEditor::setQuitQuestion (nullptr);
+        // As the program ends: the window goes before the settings and the control centre.
+        zindo.deleteEditor();
         zindo.setControlCenter (nullptr);
         zindo.setSettingsManager (nullptr);
     }
