@@ -68,9 +68,8 @@ if(ZINDO_TSAN)
 endif()
 
 # The fuzz and ThreadSanitizer builds compile at -O1 (after the build type's -O2, so it wins):
-# about a third less compile time, and what those sanitizers find does not depend on it. The
-# RealtimeSanitizer build keeps -O2: what it checks depends on how the marked functions are
-# inlined, and its checks are set against that build.
+# about a third less compile time for the two largest sanitizer builds, and what those
+# sanitizers find does not depend on it. The RealtimeSanitizer build, the smallest, keeps -O2.
 if(ZINDO_FUZZ OR ZINDO_TSAN)
   add_compile_options(-O1)
 endif()
