@@ -11,6 +11,7 @@
 #include "tracks-db/CollectionDatabase.h"
 
 #include "BenchSmoke.h"
+#include "PcrePeer.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -237,17 +238,9 @@ void BM_RegexpOurs (benchmark::State& state)
 // Debian's extension, loaded into a connection of the benchmark's own.
 void BM_RegexpSqlite3Pcre (benchmark::State& state)
 {
-    sqlite3* connection = nullptr;
-    sqlite3_open (fullCollection().getFullPathName().toRawUTF8(), &connection);
-    sqlite3_enable_load_extension (connection, 1);
-    char* error = nullptr;
-    if (sqlite3_load_extension (connection, "/usr/lib/sqlite3/pcre.so", nullptr, &error) != SQLITE_OK)
-    {
-        state.SkipWithError (error != nullptr ? error : "sqlite3-pcre is not installed");
-        sqlite3_free (error);
-        sqlite3_close (connection);
+    sqlite3* connection = bench_support::openWithPcre (fullCollection(), state);
+    if (connection == nullptr)
         return;
-    }
     runCount (state, connection, regexpQuery ((int) state.range (0)));
     state.SetItemsProcessed (state.iterations() * trackCount);
     sqlite3_close (connection);

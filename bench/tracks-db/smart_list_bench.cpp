@@ -21,6 +21,8 @@
 
 #include "BenchSmoke.h"
 
+#include "PcrePeer.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -88,21 +90,9 @@ void BM_SmartListUpdateView (benchmark::State& state)
 void BM_SmartListPeer (benchmark::State& state)
 {
     const auto& file = smartFolder().file;
-    sqlite3* connection = nullptr;
-    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    {
-        state.SkipWithError ("cannot open");
+    sqlite3* connection = bench_support::openWithPcre (file, state);
+    if (connection == nullptr)
         return;
-    }
-    sqlite3_enable_load_extension (connection, 1);
-    char* error = nullptr;
-    if (sqlite3_load_extension (connection, "/usr/lib/sqlite3/pcre.so", nullptr, &error) != SQLITE_OK)
-    {
-        state.SkipWithError (error != nullptr ? error : "sqlite3-pcre is not installed");
-        sqlite3_free (error);
-        sqlite3_close (connection);
-        return;
-    }
 
     // The extension fails on a NULL subject (an empty genre): it is given the empty text.
     const char* sql = "SELECT id FROM Music WHERE (coalesce(genre, '') REGEXP '.*(House).*') OR (bpm >= 128.005) ORDER BY name ASC";
@@ -189,21 +179,9 @@ void BM_SmartListThreeRegexpsPeer (benchmark::State& state)
     for (const auto* column : { "genre", "artist", "name" })
         sql = sql.replace ("(" + juce::String (column) + " REGEXP", "(coalesce(" + juce::String (column) + ", '') REGEXP");
 
-    sqlite3* connection = nullptr;
-    if (sqlite3_open_v2 (smartFolder().file.getFullPathName().toRawUTF8(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    {
-        state.SkipWithError ("cannot open");
+    sqlite3* connection = bench_support::openWithPcre (smartFolder().file, state);
+    if (connection == nullptr)
         return;
-    }
-    sqlite3_enable_load_extension (connection, 1);
-    char* error = nullptr;
-    if (sqlite3_load_extension (connection, "/usr/lib/sqlite3/pcre.so", nullptr, &error) != SQLITE_OK)
-    {
-        state.SkipWithError (error != nullptr ? error : "sqlite3-pcre is not installed");
-        sqlite3_free (error);
-        sqlite3_close (connection);
-        return;
-    }
 
     int rows = 0;
     for (auto _ : state)
