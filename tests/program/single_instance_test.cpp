@@ -184,7 +184,7 @@ TEST_F (SingleInstanceTest, the_lock_folder_is_made_private_when_missing_and_ref
     }
 }
 
-TEST_F (SingleInstanceTest, a_running_instance_that_takes_nothing_fails_the_hand_over_within_its_time)
+TEST_F (SingleInstanceTest, a_running_instance_that_takes_nothing_fails_the_hand_over_when_its_time_is_up)
 {
     SingleInstance running ("Zindo", folder);
     ASSERT_EQ (running.acquire(), SingleInstance::Outcome::running);
