@@ -152,7 +152,7 @@ void paintMillionBeatsInView (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (paintMillionBeatsInView)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintMillionBeatsInView)->Unit (benchmark::kMicrosecond);
 
 // A composed grid nested 40 deep, as a hostile analysis file may hold: reading it (it is
 // refused) and a thousand searches on what is left. Target at most 50 ms.
@@ -183,6 +183,6 @@ void readNestedComposedGrid (benchmark::State& state)
             benchmark::DoNotOptimize (grid->getNextBeat (1234.5 + i, 1, 0.0));
     }
 }
-BENCHMARK (readNestedComposedGrid)->Unit (benchmark::kMillisecond);
+BENCHMARK (readNestedComposedGrid)->Unit (benchmark::kMicrosecond);
 
 } // namespace
