@@ -151,11 +151,12 @@ private:
     const lube::Id id;
 };
 
-/** The area of remote tracks being imported into the collection. */
-class ImportRemoteRootNode : public TrackSourceRootNode
+/** The area of remote tracks being imported into the collection: import lists as for files,
+    filled with the services' tracks. */
+class ImportRemoteRootNode : public ImportRootNode
 {
 public:
-    using TrackSourceRootNode::TrackSourceRootNode;
+    using ImportRootNode::ImportRootNode;
 };
 
 /** The root of another program's library, read from the location into the model. */

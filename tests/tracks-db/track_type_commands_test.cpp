@@ -21,6 +21,11 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
 #include "tracks/commands/TrackTypeCommands.h"
+#include "tracks/remote/RemoteImport.h"
+
+#include "core/StandInLog.h"
+#include "stuff/RowsWork.h"
+#include "task/TaskManager.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +230,61 @@ TEST_F (TrackTypeCommands, TheLocationItemNamesOneTracksFileOrItsPage)
     const auto calls = opener.waitForCalls (1);
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_EQ (calls[0], juce::StringArray { page });
+}
+
+TEST_F (TrackTypeCommands, RemoteImportsFillAListAndTransferItWithTheJobsResting)
+{
+    task::TaskManager jobs (1);
+    stuff::setWorkTaskManager (&jobs);
+    core::clearStandInCalls();
+    const juce::StringArray two { "remote-track://SoundCloud/id/11", "remote-track://SoundCloud/id/12" };
+
+    {
+        const auto collection = tracks_db::Collection::create (file);
+        ASSERT_NE (collection, nullptr);
+        const auto imports = stuff::findRepository ({ "imports-remote-tracks", {} }, true);
+        ASSERT_NE (imports, nullptr);
+        const auto root = imports->getRootNode();
+        const auto musicUri = collection->getRootNode()->getChild ("Music")->getUri();
+
+        // Without a target the new list stays, named after the date and time.
+        const auto before = juce::Time::getCurrentTime();
+        tracks::ImportRemoteTracksCommand listOnly (two, false);
+        EXPECT_EQ (listOnly.getName(), "import");
+        EXPECT_EQ (listOnly.execute()->getCode(), 0);
+        ASSERT_EQ (root->getNumChildren(), 1);
+        EXPECT_EQ (listOnly.getImportNode().get(), root->getChildAt (0).get());
+        const auto name = listOnly.getImportNode()->getName();
+        EXPECT_TRUE (name == before.toString (true, true, true, false) || name == juce::Time::getCurrentTime().toString (true, true, true, false)) << name;
+        EXPECT_EQ (listOnly.getImportNode()->getRows()->getSize(), 2);
+        EXPECT_EQ (core::getStandInCalls(), juce::StringArray { "tracks::RemoteTracksImporter::run 2 jobs suspended" });
+        EXPECT_FALSE (jobs.isSuspended()) << "resumed after the import";
+
+        // With a target and no keeping, the tracks reach the collection and no list stays.
+        tracks::ImportRemoteTracksCommand into (musicUri, two, false);
+        EXPECT_EQ (into.execute()->getCode(), 0);
+        EXPECT_EQ (into.getCreatedIds().size(), 2);
+        EXPECT_EQ (root->getNumChildren(), 1) << "only the first list";
+        EXPECT_FALSE (jobs.isSuspended());
+
+        // The decorated import of one new track updates it without a window; of none, nothing.
+        core::clearStandInCalls();
+        tracks::UpdateRowsFromMediaInfoCommandDecorator one (
+            musicUri, std::make_unique<tracks::ImportRemoteTracksCommand> (musicUri, juce::StringArray { "remote-track://SoundCloud/id/13" }, false));
+        EXPECT_EQ (messageOf (one.execute()), "0 OK");
+        EXPECT_EQ (one.getCreatedIds().size(), 1);
+        EXPECT_TRUE (core::getStandInCalls().contains ("tracks::UpdateRowsFromMediaInfoProgressWindow 1 row, no window"));
+
+        core::clearStandInCalls();
+        tracks::UpdateRowsFromMediaInfoCommandDecorator none (
+            musicUri, std::make_unique<tracks::ImportRemoteTracksCommand> (musicUri, juce::StringArray { "not a remote track" }, false));
+        EXPECT_EQ (messageOf (none.execute()), "0 OK");
+        EXPECT_EQ (core::getStandInCalls(), juce::StringArray { "tracks::RemoteTracksImporter::run 1 jobs suspended" }) << "no update";
+        imports->close();
+    }
+
+    stuff::setWorkTaskManager (nullptr);
+    EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music WHERE fullpath LIKE 'remote-track://%';"), juce::StringArray { "3" });
 }
 
 TEST (ShowInBrowser, OnlyWebAndMailAddressesOpen)
