@@ -309,4 +309,22 @@ TEST (ShowInBrowser, OnlyWebAndMailAddressesOpen)
     EXPECT_EQ (tracks::ShowInBrowserCommand ("file:///usr/bin/xterm").execute()->getCode(), 16);
 }
 
+TEST (ShowInBrowser, ThePageIsReadFromTheCloudPropertiesObjectOnly)
+{
+    const struct
+    {
+        juce::String properties;
+        const char* permalink;
+    } cases[] = { { "{\"permalink\": \"https://example.com/set\", \"id\": 3}", "https://example.com/set" },
+                  { "{\"permalink\": 12}", "" },
+                  { "[{\"permalink\": \"https://example.com\"}]", "" },
+                  { "{\"permalink\": \"https://exa", "" },
+                  { juce::String::repeatedString ("{\"a\":", 100) + "1" + juce::String::repeatedString ("}", 100), "" },
+                  { "{\"permalink\": \"[{[{\", \"x\": 1}", "[{[{" },
+                  { "", "" } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tracks::readPermalink (c.properties), c.permalink) << c.properties;
+}
+
 } // namespace

@@ -156,6 +156,55 @@ std::unique_ptr<lube::CommandResult> ShowInBrowserCommand::execute()
 }
 
 //==============================================================================
+namespace
+{
+/** Whether the JSON text nests its objects and arrays at most this deep: JUCE's parser
+    recurses once per level. */
+bool nestsAtMost (const juce::String& json, int deepest)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if ((c == '{' || c == '[') && ++depth > deepest)
+            return false;
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+
+    return true;
+}
+} // namespace
+
+juce::String readPermalink (const juce::String& cloudProperties)
+{
+    constexpr int longestProperties = 64 * 1024;
+    if (cloudProperties.length() > longestProperties || ! cloudProperties.trimStart().startsWithChar ('{')
+        || ! nestsAtMost (cloudProperties, 64))
+        return {};
+
+    juce::var properties;
+    if (juce::JSON::parse (cloudProperties, properties).failed() || ! properties.isObject())
+        return {};
+
+    const auto permalink = properties.getProperty ("permalink", {});
+    return permalink.isString() ? permalink.toString() : juce::String();
+}
+
 void addShowLocationItem (lube::CommandPopupMenu& menu, const stuff::Uri& tracksUri, bool enabled)
 {
     const auto rows = stuff::findRows (tracksUri, true);
@@ -172,8 +221,7 @@ void addShowLocationItem (lube::CommandPopupMenu& menu, const stuff::Uri& tracks
 
     if (location.startsWith (remoteTrackPrefix))
     {
-        const auto properties = juce::JSON::parse (track->getValue (TrackPropertyIds::cloudProperties).toString());
-        const auto permalink = properties.getProperty ("permalink", {}).toString();
+        const auto permalink = readPermalink (track->getValue (TrackPropertyIds::cloudProperties).toString());
 
         if (permalink.isNotEmpty())
             menu.addCommand (juce::translate ("Open in browser"), std::make_unique<ShowInBrowserCommand> (permalink), enabled);

@@ -105,6 +105,11 @@ private:
     const juce::String address;
 };
 
+/** The "permalink" text of a remote track's cloud properties (a JSON object the online
+    service wrote), or the empty text: for a text that is no object, one longer than 64 KiB,
+    or a permalink that is no text. */
+juce::String readPermalink (const juce::String& cloudProperties);
+
 /** Adds the item that shows where the one track the address selects is: "Open in browser" with
     the page of a remote track (its cloud properties' "permalink"), "Show in Explorer" with a
     file's folder otherwise. Nothing unless the address selects exactly one track. */
