@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace tracks
 {
 
@@ -31,6 +34,51 @@ void traceDrive (const char* caseName, const juce::String& name, const juce::Str
     trace::trace (location, prefix + "drive.getNodeName().toUTF8() = " + name);
     trace::trace (location, prefix + "drive.getNodeLabel().toUTF8() = " + label);
     trace::trace (location, prefix + "drive.file.getFullPathName().toUTF8() = " + root.getFullPathName());
+}
+
+/** The names of a folder's subfolders (links to folders included), read with one pass of the
+    directory: the entry types the file system gives spare a status call per entry, which a
+    folder of thousands of crates would otherwise cost. Hidden ones ("." first) only when asked;
+    with firstOnly the scan stops at the first found. */
+juce::StringArray subfolderNames (const juce::File& folder, bool withHidden, bool firstOnly)
+{
+    juce::StringArray names;
+    const auto path = folder.getFullPathName();
+    auto* dir = opendir (path.toRawUTF8());
+
+    if (dir == nullptr)
+        return names;
+
+    while (auto* entry = readdir (dir))
+    {
+        const char* name = entry->d_name;
+
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+
+        if (name[0] == '.' && ! withHidden)
+            continue;
+
+        bool isFolder = entry->d_type == DT_DIR;
+
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+        {
+            struct stat info;
+            const auto full = path + "/" + juce::String::fromUTF8 (name);
+            isFolder = stat (full.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+        }
+
+        if (! isFolder)
+            continue;
+
+        names.add (juce::String::fromUTF8 (name));
+
+        if (firstOnly)
+            break;
+    }
+
+    closedir (dir);
+    return names;
 }
 
 /** Hears the volumes present once, for the default path. */
@@ -103,13 +151,18 @@ LocalTracksRootNode::DirectoryNode::DirectoryNode (stuff::Repository* repository
       file (folder)
 {
     // Hidden subfolders count here, though the listing leaves them out.
-    setCanHaveChildren (folder.containsSubDirectories());
+    setCanHaveChildren (! subfolderNames (folder, true, true).isEmpty());
 }
 
 juce::Array<juce::File> LocalTracksRootNode::DirectoryNode::listSubfolders (const juce::File& folder)
 {
-    auto found = folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false, "*");
-    std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
+    auto names = subfolderNames (folder, false, false);
+    std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+
+    juce::Array<juce::File> found;
+    found.ensureStorageAllocated (names.size());
+    for (const auto& name : names)
+        found.add (folder.getChildFile (name));
     return found;
 }
 
