@@ -13,7 +13,9 @@
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsCommandProvider.h"
 #include "stuff/RowsCommands.h"
+#include "stuff/NodeCommandProvider.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionNodes.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks-db/commands/CollectionTrackCommands.h"
@@ -62,6 +64,49 @@ struct CollectionRemoval : stuff::SingleRowsCommandProvider
 
     static inline int asked = 0;
     static inline std::uint32_t modifiers = 0;
+};
+
+/** The drop routes of the music and sample nodes as the collection modules build them: rows of
+    the collection take the node's type, rows of other lists and files are imported into the
+    collection with it, and their media information read. */
+struct TypeDropRoutes : stuff::NodeCommandProvider
+{
+    static bool typeOf (stuff::Node& node, std::int32_t& type)
+    {
+        auto* view = dynamic_cast<tracks_db::MusicViewNode*> (&node);
+        if (view == nullptr || view->getColumn() != "isSample")
+            return false;
+        type = view->getName() == "AllSamples" ? 1 : 0;
+        return true;
+    }
+
+    std::unique_ptr<lube::Command> getDropCommand (stuff::Node& node, const juce::String& description, int action, int index) override
+    {
+        std::int32_t type = 0;
+        if (! typeOf (node, type))
+            return stuff::NodeCommandProvider::getDropCommand (node, description, action, index);
+
+        const auto dropped = resolveDescription (description);
+        const auto music = node.getParent()->getUri();
+        const auto from = stuff::findNode (stuff::Uri (dropped.getRoot(), dropped.getPath()));
+        if (from != nullptr && from->isInSubtreeOf (node.getParent().get()))
+            return std::make_unique<tracks::SetTrackTypeCommand> (dropped, node.getUri(), type);
+
+        return std::make_unique<tracks::UpdateRowsFromMediaInfoCommandDecorator> (
+            music, std::make_unique<tracks::ImportTrackAndSetTypeCommand> (dropped, music, type));
+    }
+
+    std::unique_ptr<lube::Command> getImportFilesCommand (const stuff::Uri& uri, const juce::StringArray& paths) override
+    {
+        const auto node = stuff::findNode (uri);
+        std::int32_t type = 0;
+        if (node == nullptr || ! typeOf (*node, type))
+            return stuff::NodeCommandProvider::getImportFilesCommand (uri, paths);
+
+        const auto music = node->getParent()->getUri();
+        return std::make_unique<tracks::UpdateRowsFromMediaInfoCommandDecorator> (
+            music, std::make_unique<tracks::ImportFilesAndSetTrackTypesCommand> (music, paths, type != 0));
+    }
 };
 
 // The type commands on a real collection of twelve tracks: what they change is in the file
@@ -230,6 +275,41 @@ TEST_F (TrackTypeCommands, TheLocationItemNamesOneTracksFileOrItsPage)
     const auto calls = opener.waitForCalls (1);
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_EQ (calls[0], juce::StringArray { page });
+}
+
+TEST_F (TrackTypeCommands, DropsOnTheSamplesNodeMarkTheTracksTheyBring)
+{
+    const auto dropped = folder.file ("drop");
+    dropped.createDirectory();
+    const auto wav = tracks::test::writePcm (dropped.getChildFile ("Kick.wav"), 44100.0, 1, 16, 4410);
+
+    {
+        const auto collection = tracks_db::Collection::create (file);
+        ASSERT_NE (collection, nullptr);
+        const auto imports = stuff::findRepository ({ "imports-tracks", {} }, true);
+        const auto musicNode = collection->getRootNode()->getChild ("Music");
+        const auto samples = musicNode->getChild ("AllSamples");
+        ASSERT_NE (samples, nullptr);
+        auto music = collection->getMusicRows();
+        core::Ref<TypeDropRoutes> routes (new TypeDropRoutes());
+
+        // Collection tracks dropped on the samples become samples.
+        const auto three = selectionOf (musicNode->getUri(), *music, { 0, 1, 2 });
+        auto drop = routes->getDropCommand (*samples, three.toString(), 1, 0);
+        ASSERT_NE (dynamic_cast<tracks::SetTrackTypeCommand*> (drop.get()), nullptr);
+        EXPECT_EQ (drop->execute()->getCode(), 0);
+
+        // A file dropped there is imported as a sample and its media read without a window.
+        core::clearStandInCalls();
+        auto import = routes->getImportFilesCommand (samples->getUri(), { wav.getFullPathName() });
+        ASSERT_NE (dynamic_cast<tracks::UpdateRowsFromMediaInfoCommandDecorator*> (import.get()), nullptr);
+        EXPECT_EQ (messageOf (import->execute()), "0 OK");
+        EXPECT_TRUE (core::getStandInCalls().contains ("tracks::UpdateRowsFromMediaInfoProgressWindow 1 row, no window"));
+        imports->close();
+    }
+
+    EXPECT_EQ (samples().size(), 4);
+    EXPECT_EQ (queryFile (file, "SELECT isSample FROM Music WHERE fullpath LIKE '%Kick.wav';"), juce::StringArray { "1" });
 }
 
 TEST_F (TrackTypeCommands, RemoteImportsFillAListAndTransferItWithTheJobsResting)
