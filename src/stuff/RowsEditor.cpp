@@ -17,6 +17,7 @@ RowsEditor::RowsEditor() : rowsTable (new RowsTable())
     nodeRows.nodeInput.connectTo (nodePort, true);
     filtersEditor.rowsPort.connectTo (nodeRows.rowsOutput, true);
     rowsTable->rowsInput.connectTo (filtersEditor.outputRowsPort, true);
+    tableEditorSettings.nodePort.connectTo (nodePort, true);
     selectionManager.firstRowsPort.connectTo (filtersEditor.thirdRowsPort, true);
     selectionManager.secondRowsPort.connectTo (filtersEditor.outputRowsPort, true);
     selectionManager.firstIdsPort.connectTo (tableEditor.firstIdsPort, true);

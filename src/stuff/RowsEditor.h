@@ -6,6 +6,7 @@
 #include "stuff/RowsSelection.h"
 #include "stuff/RowsTable.h"
 #include "stuff/TableEditor.h"
+#include "stuff/TableEditorSettings.h"
 
 #include "core/Ref.h"
 #include "lube/custom_components/CustomSurface.h"
@@ -63,6 +64,7 @@ private:
     ExtractNodeRows nodeRows;
     FiltersEditor filtersEditor;
     TableEditor tableEditor;
+    TableEditorSettings tableEditorSettings { tableEditor };
     core::Ref<RowsTable> rowsTable;
     RowsEditorSelectionManager selectionManager;
 
