@@ -1,7 +1,7 @@
 // The filters bar of the general rows editor over 100,000 rows of four text columns (title,
 // artist, album, genre), as the search field of the track lists is measured:
-// - a keystroke's publication, from the spotlight's publish to the narrowed rows that the table
-//   reads: target at most 5 ms;
+// - a keystroke's publication (a number typed digit by digit), from the spotlight's publish to
+//   the narrowed rows that the table reads: target at most 5 ms;
 // - a two-word search published into the bar: target at most 50 ms; beside grep -i -c of both
 //   words on a TSV of the same columns (the program's start included).
 // Runs on a display (xvfb-run): the spotlight's field is a real text field.
@@ -97,10 +97,11 @@ struct SearchedBar
 void BM_FiltersBarKeystroke (benchmark::State& state)
 {
     SearchedBar searched;
-    const juce::String words[] = { "a", "ar", "art", "arti", "artis", "artist", "artist ", "artist 4", "artist 42" };
+    // A word typed letter by letter, as the track lists' search is measured.
+    const juce::String words[] = { "4", "42", "421", "4210", "42109" };
     int found = 0, k = 0;
     for (auto _ : state)
-        found = searched.publish (words[k++ % 9]);
+        found = searched.publish (words[k++ % 5]);
     state.counters["rows"] = found;
 }
 
