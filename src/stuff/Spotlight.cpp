@@ -68,6 +68,12 @@ TransparentTextEditor::TransparentTextEditor() : juce::TextEditor (juce::String(
     setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    // The field lies on the spotlight's light box: JUCE's default light text would not show.
+    setColour (juce::TextEditor::textColourId, juce::Colour (0xFF202020));
+    setColour (juce::CaretComponent::caretColourId, juce::Colour (0xFF202020));
+    setColour (juce::TextEditor::highlightColourId, juce::Colour (0x403080C0));
+    setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xFF000000));
+    applyColourToAllText (findColour (juce::TextEditor::textColourId));
 }
 
 TransparentTextEditor::~TransparentTextEditor() { setLookAndFeel (nullptr); }
