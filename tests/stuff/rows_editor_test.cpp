@@ -145,7 +145,7 @@ protected:
     {
         for (const auto c : letters)
             spotlight.getFilterEditor().insertTextAtCaret (juce::String::charToString (c));
-        // The text editor tells its listeners through a posted message.
+        // The text editor tells its listeners through posted messages, one per letter.
         runMessageLoopFor (20);
     }
 
