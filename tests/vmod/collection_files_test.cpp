@@ -447,6 +447,26 @@ TEST_F (RecentCollection, SaveAsOpensAWholeCopyOfTheOpenCollectionAndNeverCopies
     EXPECT_EQ (collection_files::query (copied, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
     EXPECT_EQ (collection_files::query (copied, "SELECT COUNT(*) FROM Music"), juce::StringArray ({ "50" }));
     EXPECT_TRUE (source.existsAsFile()) << "the original stays";
+
+    // Track changes the record update thread is writing when the copy is asked for: every one of
+    // them is in the copy, and the copy is whole.
+    auto collection = input.getValue();
+    auto* copiedDb = &collection->getCollectionRepository()->getDatabase();
+    for (int n = 0; n < 400; ++n)
+        ASSERT_TRUE (copiedDb->exec ("INSERT INTO Music (fullpath) VALUES ('/w/" + juce::String (n) + ".mp3')"));
+    const auto rows = collection->getMusicRows();
+    ASSERT_NE (rows, nullptr);
+    ASSERT_EQ (rows->getSize(), 450);
+    for (int n = 0; n < rows->getSize(); ++n)
+        rows->getRow (n)->setValue (tracks::TrackPropertyIds::counter, lube::Value ((std::int32_t) 42));
+    answers = { folder.file ("s/while-writing.zindodb") };
+    vmod::saveCollectionAs();
+    ASSERT_EQ (input.getValue()->getFile(), folder.file ("s/while-writing.zindodb"));
+    auto* third = input.getValue()->getCollectionRepository()->getDatabase().getConnection();
+    EXPECT_EQ (collection_files::query (third, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
+    EXPECT_EQ (collection_files::query (third, "SELECT COUNT(*) FROM Music WHERE counter = 42"),
+               juce::StringArray ({ juce::String (rows->getSize()) }))
+        << "no queued change lost";
 }
 
 } // namespace
