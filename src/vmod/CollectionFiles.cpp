@@ -15,6 +15,7 @@
 #include "vmod/Alerts.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/CollectionMigration.h"
+#include "vmod/MissingTracksEditor.h"
 #include "vmod/Player.h"
 #include "vmod/RekordboxExport.h"
 
@@ -327,7 +328,7 @@ bool openRecentCollection (int position)
 void resolveAllMissingTracks()
 {
     if (const auto open = getOpenCollection())
-        open->resolveMissingTracks (std::make_unique<tracks::MissingTracksStep::Handler>());
+        open->resolveMissingTracks (std::make_unique<MissingTracksEditor>());
 }
 
 juce::String getImportFilter()
