@@ -285,13 +285,15 @@ DeckPlayersFunction& deckPlayers()
 
 void setDeckPlayersFunction (DeckPlayersFunction function) { deckPlayers() = std::move (function); }
 
+std::vector<Player*> getDeckPlayers() { return deckPlayers() ? deckPlayers()() : std::vector<Player*>(); }
+
 bool arePlayersInUse()
 {
-    if (getOpenCollection() == nullptr || ! deckPlayers())
+    if (getOpenCollection() == nullptr)
         return false;
 
     // Decks A and B only: C and D are not asked about.
-    const auto players = deckPlayers()();
+    const auto players = getDeckPlayers();
 
     for (std::size_t n = 0; n < players.size() && n < 2; ++n)
         if (players[n] != nullptr && ! players[n]->isFree())

@@ -85,6 +85,8 @@ juce::File chooseMigratedCollectionFile (const juce::File& suggested);
     and without one no deck is in use. */
 using DeckPlayersFunction = std::function<std::vector<Player*>()>;
 void setDeckPlayersFunction (DeckPlayersFunction function);
+/** The desk's deck players (none without the function). */
+std::vector<Player*> getDeckPlayers();
 /** A collection is open and deck A or B is not free: a switch empties them. */
 bool arePlayersInUse();
 /** "Open collection : <base name>" with the warning that playback stops and the decks are
