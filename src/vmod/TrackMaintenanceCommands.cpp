@@ -1,7 +1,15 @@
 #include "vmod/TrackMaintenanceCommands.h"
 
 #include "settings/SettingsManager.h"
+#include "stuff/FileImport.h"
+#include "stuff/FilteredRows.h"
+#include "stuff/NodeRows.h"
 #include "stuff/Questions.h"
+#include "stuff/RowsWork.h"
+#include "task/TaskManager.h"
+#include "tracks-db/TrackAvailability.h"
+#include "tracks/FileType.h"
+#include "tracks/MusicalKeys.h"
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/TrackListModels.h"
@@ -9,6 +17,8 @@
 #include "tracks/list/TrackListNode.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks/TracksSettingsProvider.h"
@@ -23,6 +33,9 @@ namespace vmod
 {
 
 namespace ids = tracks::TrackPropertyIds;
+
+/** The status kind of a track whose file is gone. */
+constexpr std::int32_t missingKind = 1;
 
 RemoveTracksCommand::RemoveTracksCommand (const stuff::Uri& rows, std::uint32_t modifierKeys)
     : uri (rows), removal (rows, modifierKeys, 0)
@@ -166,6 +179,195 @@ std::unique_ptr<lube::CommandResult> RemoveTracksCommand::execute()
     return removal.execute();
 }
 
+//==============================================================================
+ReloadTracksTagCommand::ReloadTracksTagCommand (const core::Ref<stuff::Rows>& rowsToReload) : rows (rowsToReload) {}
+
+ReloadTracksTagCommand::ReloadTracksTagCommand (const stuff::Uri& address) : rows (stuff::findRows (address, true)) {}
+
+std::unique_ptr<lube::CommandResult> ReloadTracksTagCommand::execute()
+{
+    if (rows == nullptr || rows->getSize() == 0)
+        return std::make_unique<lube::Status> (0, "OK");
+
+    std::optional<task::TaskManager::ScopedSuspend> suspended;
+    if (auto* manager = stuff::getWorkTaskManager())
+        suspended.emplace (*manager);
+
+    core::Ref<stuff::FilteredRows> update (new stuff::FilteredRows (rows));
+    auto& filter = update->getFilter();
+    filter.setSize (lube::Index (rows->getSize()));
+    juce::StringArray localFiles;
+
+    for (int i = 0; i < rows->getSize(); ++i)
+    {
+        auto* row = dynamic_cast<tracks::Track*> (rows->getRow (i));
+        auto* track = row != nullptr ? row->getSourceTrack() : nullptr;
+
+        if (track == nullptr)
+        {
+            filter.remove (lube::Index (i));
+            continue;
+        }
+
+        const auto location = track->getValue (ids::fullpath).toString();
+
+        if (juce::File::isAbsolutePath (location) && juce::File (location).existsAsFile())
+        {
+            localFiles.add (location);
+            track->clearStatusFlag (missingKind);
+        }
+        else if (location.startsWith ("remote-track://"))
+        {
+            // The service's data cannot be read again yet: the track stays as it is.
+            filter.remove (lube::Index (i));
+        }
+        else
+        {
+            filter.remove (lube::Index (i));
+            track->setStatusValue (missingKind, 0.0f);
+        }
+    }
+
+    if (localFiles.isEmpty())
+        return std::make_unique<lube::Status> (0, "OK");
+
+    stuff::ImportFilesRowsCommand import (localFiles, true);
+    auto imported = import.execute();
+
+    if (imported != nullptr && imported->getCode() != 0)
+        return imported;
+
+    const auto node = import.getImportNode();
+    const auto freshRows = node != nullptr ? node->getRows() : core::Ref<stuff::NodeRows>();
+
+    if (freshRows != nullptr && freshRows->getSize() >= update->getSize())
+    {
+        TracksUpdater updater (rows, core::Ref<stuff::Rows> (update.get()), core::Ref<stuff::Rows> (freshRows.get()));
+        updater.runThread (5);
+        updater.stopThread (-1);
+
+        if (auto* root = rows->getRootRows())
+            root->notifyRowsChanged();
+    }
+
+    // The import list served its purpose.
+    if (node != nullptr)
+        if (const auto parent = node->getParent())
+            parent->removeChild (node, true);
+
+    return std::make_unique<lube::Status> (0, "OK");
+}
+
+//==============================================================================
+TracksUpdater::TracksUpdater (const core::Ref<stuff::Rows>& transactionRows, const core::Ref<stuff::Rows>& updateRows,
+                              const core::Ref<stuff::Rows>& freshRows)
+    : vice::ViceThreadWithProgressWindow (TRANS ("Reload Tags"), false, 0), transaction (transactionRows), update (updateRows),
+      fresh (freshRows)
+{
+}
+
+TracksUpdater::~TracksUpdater() { stopThread (-1); }
+
+juce::String TracksUpdater::describe (const juce::String& name)
+{
+    return name.length() > 50 ? name.substring (0, 47) + "..." : name;
+}
+
+void TracksUpdater::copyTags (const tracks::Track& from, tracks::Track& track)
+{
+    static const int properties[] = { 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 17, 21, 22, 29, 30, 31, 32, 34, 16, 36, 37, 38, 39, 40, 41, 42, 50, 51 };
+
+    for (const int property : properties)
+    {
+        const lube::Id id ((std::uint64_t) property);
+        const auto& value = from.getValue (id);
+
+        if (value == track.getValue (id))
+            continue;
+
+        // What the file does not say keeps what the collection knows.
+        if ((property == 29 || property == 15) && value.toString().isEmpty())
+            continue;
+        if (property == 10 && value.toDouble() == 0.0)
+            continue;
+        if (property == 16 && std::isnan (value.toDouble()))
+            continue;
+
+        track.setValue (id, value);
+    }
+
+    track.setValue (ids::artworkStatus, lube::Value ((std::int32_t) 0));
+}
+
+void TracksUpdater::run()
+{
+    setProgress (-1.0);
+
+    if (transaction != nullptr)
+        transaction->beginUpdate();
+
+    const int count = update != nullptr ? update->getSize() : 0;
+    bool stopped = false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (threadShouldExit())
+        {
+            stopped = true;
+            break;
+        }
+
+        auto* row = dynamic_cast<tracks::Track*> (update->getRow (i));
+        auto* track = row != nullptr ? row->getSourceTrack() : nullptr;
+        auto* read = dynamic_cast<tracks::Track*> (fresh->getRow (i));
+
+        if (track == nullptr || read == nullptr)
+            continue;
+
+        const auto location = track->getValue (ids::fullpath).toString();
+        const auto type = tracks::fileTypeFromPath (location);
+
+        if (type == tracks::FileType::wav || type == tracks::FileType::aiff)
+            continue;
+
+        // Paired by place, checked by file: another file's tags are never taken.
+        if (read->getValue (ids::fullpath).toString() != location)
+            continue;
+
+        setStatusMessage (describe (read->getValue (ids::name).toDisplayString()));
+
+        {
+            const juce::MessageManagerLock lock (this);
+
+            if (! lock.lockWasGained())
+            {
+                stopped = true;
+                break;
+            }
+
+            auto* stored = dynamic_cast<tracks_db::CollectionTrack*> (track);
+
+            if (stored != nullptr)
+                stored->setWriteTags (false);
+
+            copyTags (*read, *track);
+            tracks::fillKeyFromComments (*track);
+
+            if (stored != nullptr)
+                stored->setWriteTags (true);
+        }
+
+        setProgress ((double) (i + 1) / (double) count);
+    }
+
+    if (! stopped)
+        setProgress (-1.0);
+
+    if (transaction != nullptr)
+        transaction->endUpdate();
+}
+
+//==============================================================================
 UpdateTracksTagCommand::UpdateTracksTagCommand (const core::Ref<stuff::Rows>& rowsToWrite) : rows (rowsToWrite) {}
 
 std::unique_ptr<lube::CommandResult> UpdateTracksTagCommand::execute()

@@ -14,6 +14,10 @@
 #include "vmod/TrackMaintenanceCommands.h"
 #include "vmod/TrackStatusItems.h"
 
+#include "tracks-db/CollectionTrack.h"
+#include "tracks/MediaFixtures.h"
+#include "tracks/TrackPropertyIds.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -124,6 +128,49 @@ TEST_F (TrackRemoval, RemovingATrackADeckHoldsAsksAboutThePlaybackAndRecordingsO
     vmod::RemoveTracksCommand (uriOf ({ 5 }), tracks_db::RemoveCollectionTracksCommand::ctrlFlag).execute();
     EXPECT_FALSE (folder.file ("rec/other.wav").existsAsFile());
     EXPECT_EQ (ids(), "3");
+}
+
+TEST_F (TrackRemoval, ReloadingTagsTakesTheFilesValuesBackAndMarksTheGoneOnesMissing)
+{
+    namespace ids = tracks::TrackPropertyIds;
+    juce::StringArray seed;
+    for (int id = 1; id <= 3; ++id)
+    {
+        const auto mp3 = folder.file ("tags/" + juce::String (id) + ".mp3");
+        ASSERT_TRUE (mp3.getParentDirectory().createDirectory());
+        const auto bytes = tracks::test::makeMp3 (40);
+        ASSERT_TRUE (mp3.replaceWithData (bytes.getData(), bytes.getSize()));
+        seed.add ("INSERT INTO Music (id, fullpath, duration, name, artist, bpm, artworkStatus) VALUES (" + juce::String (id) + ", '"
+                  + mp3.getFullPathName() + "', 1.0, 'Title " + juce::String (id) + "', 'Artist', " + (id == 2 ? "0" : "124")
+                  + ", 1)");
+    }
+    open (seed);
+    const auto music = collection->getMusicRows();
+    ASSERT_EQ (vmod::UpdateTracksTagCommand (core::Ref<stuff::Rows> (music.get())).execute(), nullptr);
+
+    // The collection's values drift from the files' (without writing them back), and one file goes.
+    for (int id = 1; id <= 3; ++id)
+    {
+        auto* stored = dynamic_cast<tracks_db::CollectionTrack*> (track (id).get());
+        ASSERT_NE (stored, nullptr);
+        stored->setValueQuietly (ids::name, lube::Value (juce::String ("Changed")));
+        stored->setValueQuietly (ids::bpm, lube::Value (99.0));
+    }
+    ASSERT_TRUE (folder.file ("tags/3.mp3").deleteFile());
+
+    const auto result = vmod::ReloadTracksTagCommand (core::Ref<stuff::Rows> (music.get())).execute();
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->getCode(), 0);
+    EXPECT_EQ (track (1)->getValue (ids::name).toString(), "Title 1");
+    EXPECT_EQ (track (2)->getValue (ids::name).toString(), "Title 2");
+    EXPECT_NEAR (track (1)->getValue (ids::bpm).toDouble(), 124.0, 0.01);
+    EXPECT_NEAR (track (2)->getValue (ids::bpm).toDouble(), 99.0, 0.01) << "a file without tempo keeps the collection's";
+    EXPECT_EQ (track (1)->getValue (ids::artworkStatus).toDouble(), 0.0) << "the artwork is looked for again";
+    EXPECT_EQ (track (3)->getValue (ids::name).toString(), "Changed") << "its file is gone";
+    EXPECT_TRUE (track (3)->getStatus().contains (1)) << "marked missing";
+    EXPECT_FALSE (track (1)->getStatus().contains (1));
+    EXPECT_EQ (vmod::TracksUpdater::describe (juce::String::repeatedString ("x", 60)), juce::String::repeatedString ("x", 47) + "...");
+    EXPECT_EQ (vmod::TracksUpdater::describe (juce::String::repeatedString ("x", 50)), juce::String::repeatedString ("x", 50));
 }
 
 } // namespace
