@@ -273,3 +273,68 @@ TEST_F (Cdj350Mapping, TheBrowserAndTheTrackPagesOnTheTwoLines)
     EXPECT_EQ (player().getDisplayPage(), 0);
     EXPECT_EQ (lineBytes (5, 18), text ("Playlists", 13));
 }
+
+// --- both ------------------------------------------------------------------------------------
+
+/** Reports of any content and length, as a faulty cable or firmware could send them, with long
+    texts scrolling meanwhile: the players keep their report sizes and field widths. */
+void garbleReports (CdjRig& rig, const juce::String& path, const std::function<void()>& check)
+{
+    juce::Random random (104);
+    auto* d = rig.findDevice (path);
+    ASSERT_NE (d, nullptr);
+
+    for (int i = 0; i < 400; ++i)
+    {
+        std::vector<std::uint8_t> bytes (static_cast<size_t> (random.nextInt (30)));
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t> (random.nextInt (256));
+        const int before = d->getInputCount();
+        rig.fake.pushInput (path, bytes);
+        if (! bytes.empty())
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return d->getInputCount() > before; }, 10000));
+        rig.settle();
+        check();
+    }
+
+    for (const auto& w : rig.fake.writesTo (path))
+        ASSERT_EQ (w.bytes.size(), 37u);
+}
+
+TEST_F (Cdj400Mapping, AnyReportKeepsTheFieldWithinTwelveCharacters)
+{
+    connectPlayer();
+    access.decks[1].texts = { { 2, "A track name well beyond the field" }, { 3, "An artist of many words" }, { 4, "" } };
+    publish ("TrackModified", ControlValue::makeTrigger());
+    page.setRows ({ { "A browser row longer than twelve", 0x40, 0 } }, 0);
+    rack->publishSelectionChanged();
+    rig->settle();
+
+    garbleReports (*rig, p1, [this] {
+        player().getScroller().timerCallback();
+        EXPECT_LE (player().getField().length(), 12);
+        EXPECT_GE (player().getDisplayMode(), 0);
+        EXPECT_LE (player().getDisplayMode(), 3);
+    });
+}
+
+TEST_F (Cdj350Mapping, AnyReportKeepsTheLinesInTheirBytes)
+{
+    connectPlayer();
+    access.decks[1].texts = { { 2, "A title well beyond the line" }, { 3, "" }, { 4, "An album of many words" } };
+    publish ("TrackModified", ControlValue::makeTrigger());
+    page.setRows ({ { "A browser row longer than the line", 0x40, 0 }, { "", 0x20000, 0 } }, 1);
+    rack->publishSelectionChanged();
+    rig->settle();
+
+    garbleReports (*rig, p1, [this] {
+        player().getScroller (0).timerCallback();
+        player().getScroller (1).timerCallback();
+        const auto& t = player().getTextReport();
+        for (const size_t i : { 0u, 2u, 3u, 4u, 18u, 19u, 20u, 34u, 35u, 36u })
+            EXPECT_EQ (t[i], 0) << i;
+        EXPECT_EQ (t[1], velqa::cdj350::textReportKind);
+        EXPECT_GE (player().getDisplayPage(), 0);
+        EXPECT_LE (player().getDisplayPage(), 2);
+    });
+}
