@@ -307,6 +307,10 @@ TEST_F (Cdj400, DisplayModesFollowTheButtonsTheRotaryAndTheLoadedState)
     rig.settle();
     EXPECT_EQ (fieldOf (rig), prefixed (0x11, " Name"));
 
+    send ({ { "pitch", 1000 } });
+    send ({ { "knob1", 200 }, { "knob2", 100 }, { "strip", 300 } });
+    EXPECT_EQ (taken(), (juce::StringArray { "fader 1.000" })) << "the fader's top as 1; bytes 9, 10 and 19-20 unread";
+
     send ({ { "A19", 1 } });
     send ({ { "rotary", 0x0004 } });
     EXPECT_EQ (d.getDisplayMode(), 0);
@@ -353,6 +357,9 @@ TEST_F (Cdj350, TheDeckChoiceShowsOnTheTwoLines)
     d.getInitStateMachine().timerCallback();
     rig.settle();
     EXPECT_EQ (line1(), padded (bytesOf ("Ctrl channel:"), 13));
+    const auto state = lastReport (rig, lamps);
+    EXPECT_EQ (Bytes (state.begin() + 25, state.end()), Bytes (12, 0)) << "no title field on the CDJ-350";
+    EXPECT_FALSE (bitOf (state.data(), 9, 27));
     EXPECT_EQ (line2(), padded (Bytes { cdj350::markerEntry } + bytesOf ("Player A"), 13));
 
     send ({ { "rotary", 0xffff } });
@@ -392,6 +399,14 @@ TEST_F (Cdj350, LinesOfTheTextReport)
         rig.settle();
         EXPECT_EQ (line2()[0], m.byte21) << m.why;
     }
+
+    // A long second row scrolls 11 wide behind its marker and symbol.
+    d.setBrowserLines ({ "Row", 0x10000, 0 }, { "ABCDEFGHIJKLMN", 0x400, 0 });
+    rig.settle();
+    EXPECT_EQ (line2(), (Bytes { 0x2d, 0x15 } + bytesOf ("ABCDEFGHIJK")));
+    d.getScroller (1).timerCallback();
+    rig.settle();
+    EXPECT_EQ (line2(), (Bytes { 0x2d, 0x15 } + bytesOf ("BCDEFGHIJKL"))) << "the marker and symbol stay";
 
     // The same 13 characters on page 1 with the symbol 0x11 scroll: the line is 12 wide.
     d.setTrackTexts ("ABCDEFGHIJKLM", "Artist", "Album");
@@ -469,6 +484,10 @@ TEST_F (Cdj350, PagesFollowTheButtonTheRotaryAndTheLoadedState)
     send ({ { "rotary", 0xfff5 } });
     send ({ { "rotary", 0x0005 } });
     EXPECT_EQ (taken(), (juce::StringArray { "rotary -3", "rotary 0", "rotary -10", "rotary 15" })) << "page 0: to the mapping";
+
+    send ({ { "pitch", 1000 } });
+    send ({ { "knob1", 200 }, { "knob2", 100 }, { "strip", 300 } });
+    EXPECT_EQ (taken(), (juce::StringArray { "fader 1.000" })) << "the fader's top as 1; bytes 9, 10 and 19-20 unread";
 
     send ({ { "jog", 0xfff0 }, { "speed", 500 } });
     send ({ { "B31", 1 }, { "B30", 1 }, { "jog", 0x0010 } });
