@@ -316,6 +316,31 @@ TEST_F (Cdj400, DisplayModesFollowTheButtonsTheRotaryAndTheLoadedState)
     EXPECT_EQ (d.getDisplayMode(), 0);
     send ({ { "A19", 0 } });
     EXPECT_EQ (d.getDisplayMode(), 0) << "the time mode button is no track button";
+
+    // One text in three modes: each shows with its own prefix.
+    d.setTrackTexts ("Same", "Same", "Same");
+    for (const auto* shown : { "\x11 Same", "\x12 Same", "\x13 Same" })
+    {
+        send ({ { "A18", 1 } });
+        send ({ { "A18", 0 } });
+        EXPECT_EQ (fieldOf (rig), shown);
+    }
+}
+
+TEST_F (Cdj400, OnlyTheBitsOfItsInputTableReachTheMapping)
+{
+    plug();
+    rig.choose (p1);
+    taken();
+    for (const char* field : { "A1", "A8", "A9", "A12", "A16", "A17", "A20", "A21", "A24", "A26", "A31", "B0", "B15", "B20", "B21", "B25" })
+    {
+        send ({ { field, 1 } });
+        send ({ { field, 0 } });
+    }
+    EXPECT_TRUE (taken().isEmpty());
+
+    send ({ { "A22", 1 }, { "A23", 1 }, { "B16", 1 }, { "B19", 1 }, { "B24", 1 } });
+    EXPECT_EQ (taken(), (juce::StringArray { "A22=1", "A23=1", "B16=1", "B19=1", "B24=1" }));
 }
 
 TEST_F (Cdj400, LampsTempoAndUnpluggingSendsOneZeroStateReport)
@@ -498,6 +523,22 @@ TEST_F (Cdj350, PagesFollowTheButtonTheRotaryAndTheLoadedState)
     EXPECT_EQ (d.getDisplayPage(), 1) << "a loaded track shows page 1";
     d.setDisplayPageForLoaded (false);
     EXPECT_EQ (d.getDisplayPage(), 0);
+}
+
+TEST_F (Cdj350, OnlyTheBitsOfItsInputTableReachTheMapping)
+{
+    plug350();
+    rig.choose (p1);
+    taken();
+    for (const char* field : { "A1", "A8", "A12", "A20", "A21", "A22", "A23", "A24", "A26", "B16", "B17", "B19", "B20", "B24" })
+    {
+        send ({ { field, 1 } });
+        send ({ { field, 0 } });
+    }
+    EXPECT_TRUE (taken().isEmpty());
+
+    send ({ { "A2", 1 }, { "A30", 1 }, { "B21", 1 } });
+    EXPECT_EQ (taken(), (juce::StringArray { "A2=1", "A30=1", "B21=1" }));
 }
 
 TEST_F (Cdj350, LampsTempoAndUnpluggingSendsZeroStateAndTextReports)
