@@ -103,6 +103,20 @@ TEST_F (Cdj400Mapping, LoopButtonsStartTheAutoLoopOrWorkOnThePlayingLoop)
     EXPECT_EQ (click ("B24"), lines ({ line ("Reverse", A::toggleLogic) }));
 }
 
+TEST_F (Cdj400Mapping, TheChoiceHandsTheFaderOverDirectlyAndInverted)
+{
+    ASSERT_NE (rig->plug (p1, 37), nullptr);
+    input ({ { "pitch", 1000 } }); // while the title shows
+    deviceOf (p1).getInitStateMachine().timerCallback();
+    rig->settle();
+    EXPECT_TRUE (taken().isEmpty());
+
+    input ({ { "A29", 1 } });
+    const auto got = taken();
+    EXPECT_TRUE (got.contains (line ("PitchValue", A::setNormal, normal (0)))) << got.joinIntoString (", ");
+    EXPECT_FALSE (got.contains (line ("PitchValue", A::setNormalTakeOver, normal (0)))) << "no take-over at the choice";
+}
+
 TEST_F (Cdj400Mapping, ShiftMakesAHotCuePressClearItsLocator)
 {
     auto& mapping = connectPlayer();
