@@ -566,3 +566,46 @@ TEST_F (Cdj350, LampsTempoAndUnpluggingSendsZeroStateAndTextReports)
     EXPECT_EQ (writes[0].bytes, zero1);
     EXPECT_EQ (writes[1].bytes, zero7);
 }
+
+// --- recorded sessions -----------------------------------------------------------------------
+
+TEST_F (Cdj400, ARecordedSessionReplaysToItsGoldenReports)
+{
+    // The title is there before the player sends anything.
+    const auto faults = rig.replay (R"(
+plug /dev/hidraw2 08e4:0143 in=21 out=37
+expect /dev/hidraw2 kind=1 00 01 00 00 00 00 00 00 00 00 00 00 08 00 00 00 00 00 00 00 00 00 00 00 00 20 20 42 72 65 6C 76 6F 78
+in /dev/hidraw2 000000000000000000000000000000000000000000
+wait 1000
+expect /dev/hidraw2 kind=1 00 01 00 00 00 00 00 00 00 00 00 00 08 00 00 00 00 00 00 00 00 00 00 00 00 3E 20 50 6C 61 79 65 72 20 41 3F 20
+in /dev/hidraw2 rotary=1
+expect /dev/hidraw2 kind=1 00 01 00 00 00 00 00 00 00 00 00 00 08 00 00 00 00 00 00 00 00 00 00 00 00 3E 20 50 6C 61 79 65 72 20 42 3F 20
+in /dev/hidraw2 A29=1 pitch=1000
+unplug /dev/hidraw2
+expect /dev/hidraw2 kind=1 00 01
+)");
+    EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+    EXPECT_EQ (rig.calls["/dev/hidraw2"], juce::StringArray ({ "assign 1", "push knob=0.000 fader=1.000 direct", "detach" }));
+    for (const auto& w : rig.fake.writesTo ("/dev/hidraw2"))
+        EXPECT_EQ (w.bytes.size(), 37u);
+}
+
+TEST_F (Cdj350, ARecordedSessionReplaysToItsGoldenReports)
+{
+    const auto faults = rig.replay (R"(
+plug /dev/hidraw2 08e4:0156 in=21 out=37
+expect /dev/hidraw2 kind=1 00 01 00 00 00 00 00 00 00 01
+expect /dev/hidraw2 kind=7 00 07 00 00 00 20 20 20 42 72 65 6C 76 6F 78 00 00 00 00 00 00 20 20 20 5A 69 6E 64 6F
+in /dev/hidraw2 000000000000000000000000000000000000000000
+wait 1000
+expect /dev/hidraw2 kind=7 00 07 00 00 00 43 74 72 6C 20 63 68 61 6E 6E 65 6C 3A 00 00 00 2D 50 6C 61 79 65 72 20 41
+in /dev/hidraw2 rotary=0xffff
+expect /dev/hidraw2 kind=7 00 07 00 00 00 43 74 72 6C 20 63 68 61 6E 6E 65 6C 3A 00 00 00 5C 50 6C 61 79 65 72 20 44
+in /dev/hidraw2 A29=1 pitch=0xfc18
+unplug /dev/hidraw2
+expect /dev/hidraw2 kind=1 00 01
+expect /dev/hidraw2 kind=7 00 07
+)");
+    EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+    EXPECT_EQ (rig.calls["/dev/hidraw2"], juce::StringArray ({ "assign 3", "push knob=0.000 fader=0.000 direct", "detach" }));
+}
