@@ -83,6 +83,8 @@
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
 #include "velqa/ui/external_control/CDJ900_Device.h"
 #include "velqa/ui/external_control/CDJ850_Device.h"
+#include "velqa/ui/external_control/CDJ400_Device.h"
+#include "velqa/ui/external_control/CDJ350_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionPanelSingletons.h"
@@ -404,6 +406,8 @@ void BrelvoxProgram::createControllers()
             velqa::registerCdj900Nexus();
             velqa::registerCdj900();
             velqa::registerCdj850();
+            velqa::registerCdj400();
+            velqa::registerCdj350();
         },
         [] {
             velqa::unregisterCdj2000Nexus();
@@ -411,6 +415,8 @@ void BrelvoxProgram::createControllers()
             velqa::unregisterCdj900Nexus();
             velqa::unregisterCdj900();
             velqa::unregisterCdj850();
+            velqa::unregisterCdj400();
+            velqa::unregisterCdj350();
             hid_control::HIDListenerRegistry::deleteInstance();
         });
 
