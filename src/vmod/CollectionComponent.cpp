@@ -235,6 +235,7 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     nodeDock = std::make_unique<stuff::NodeDock>();
     nodeDock->addListener (this);
     nodeDock->setComponentID ("nodeDock");
+    nodeDockView = std::make_unique<stuff::NodeDockView> (*nodeDock);
 
     editorFactory = std::make_unique<stuff::NodeEditorFactory>();
 
@@ -342,6 +343,7 @@ CollectionComponent::~CollectionComponent()
     treeFooter.reset();
     itunesTreeHeader.reset();
     fileTreeHeader.reset();
+    nodeDockView.reset();
     nodeDock.reset();
     currentCollection = nullptr;
 }

@@ -182,6 +182,8 @@ public:
     HistoryPlayerListener& getHistoryListener() noexcept { return history; }
     PreparePlayerListener& getPrepareListener() noexcept { return prepare; }
     stuff::NodeDock& getNodeDock() noexcept { return *nodeDock; }
+    /** The dock's vertical scrolling view, which the skin places as "nodeDock". */
+    stuff::NodeDockView& getNodeDockView() noexcept { return *nodeDockView; }
     stuff::AtomicRepositoryEditor& getRepositoryEditor() noexcept { return *repositoryEditor; }
     /** The collection the panel is wired to; null when none. */
     const core::Ref<tracks_db::Collection>& getCurrentCollection() const noexcept { return currentCollection; }
@@ -244,6 +246,7 @@ private:
     settings::SettingsManager* settingsManager;
     CollectionInputPort collectionPort;
     std::unique_ptr<stuff::NodeDock> nodeDock;
+    std::unique_ptr<stuff::NodeDockView> nodeDockView;
     std::unique_ptr<stuff::NodeEditorFactory> editorFactory;
     std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> fileTreeHeader, itunesTreeHeader;
     std::unique_ptr<stuff::RepositoryNodeTreeViewFooterComponent> treeFooter;

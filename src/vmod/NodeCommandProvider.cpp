@@ -71,6 +71,42 @@ NodeCommandProvider::NodeCommandProvider()
     entry (tracks_db::databaseTracksScheme, stuff::Path ("/Playlists/"), importThroughCollection);
     entry (tracks_db::databaseTracksScheme, stuff::Path ("/SampleBanks/"), importThroughCollection);
     entry (tracks_db::databaseTracksScheme, stuff::Path (stuff::Path::home), importIntoNode);
+
+    // The views' settings profiles, in look-up order; an id's first name is its name.
+    const auto profile = [this] (const juce::String& scheme, const juce::String& path, int id, const juce::String& name)
+    {
+        profiles.push_back ({ stuff::Uri (stuff::RepositoryRoot { scheme, {} }, stuff::Path (path)), id });
+        profileNames.emplace (id, name);
+    };
+
+    profile (tracks_db::itunesTracksScheme, "/Playlists/", 1, "ITunesPlaylist");
+    profile (tracks_db::itunesTracksScheme, "/", 0, "ITunesCollection");
+    profile (tracks_db::fileTracksScheme, "/", 2, "Files");
+    profile (tracks_db::remoteTracksScheme, "/", 3, "Cloud");
+    profile (tracks_db::databaseTracksScheme, "/Music/AllRecordings", 11, "AllRecordings");
+    profile (tracks_db::databaseTracksScheme, "/Playlists/", 4, "Playlist");
+    profile (tracks_db::databaseTracksScheme, "/Smartlists/", 4, "Playlist");
+    profile (tracks_db::databaseTracksScheme, "/SampleBanks/", 5, "SampleBanks");
+    profile (tracks_db::databaseTracksScheme, "/History/", 7, "History");
+    profile (tracks_db::databaseTracksScheme, "/", 6, "Music");
+    profile (tracks_db::prepareTracksScheme, "/", 8, "Prepare");
+    profile (tracks_db::memoryTracksScheme, "/", 9, "Memory");
+    profile (tracks_db::autoTracksScheme, "/", 10, "Autoplay");
+}
+
+juce::String NodeCommandProvider::getProfileName (const stuff::Uri& node)
+{
+    // A home or relative address is first made absolute by its repository, when it is open.
+    auto target = node;
+
+    if (const auto repository = stuff::findExistingRepository (node.getRoot()))
+        target = absoluteIn (*repository, node);
+
+    for (const auto& entry : profiles)
+        if (target.isWithin (entry.pattern, false))
+            return profileNames[entry.id];
+
+    return {};
 }
 
 NodeCommandProvider::~NodeCommandProvider() = default;

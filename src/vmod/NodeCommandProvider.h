@@ -2,6 +2,7 @@
 
 #include "stuff/NodeCommandProvider.h"
 
+#include <map>
 #include <vector>
 
 namespace vmod
@@ -41,6 +42,11 @@ public:
 
     static constexpr int loadDropAction = 128;
 
+    /** The settings profile of the node's views: the name of the first profile pattern the
+        address lies at or below ("database-tracks:///Playlists/..." "Playlist", any other
+        collection node "Music", ...); the empty text when none holds it. */
+    juce::String getProfileName (const stuff::Uri& node) override;
+
     /** The route of the first import table entry at or above the node (authorities are not
         compared); noImport for a node that does not exist or that no entry holds. */
     ImportRoute getImportRoute (const stuff::Uri& node) const;
@@ -52,7 +58,15 @@ private:
         ImportRoute route;
     };
 
+    struct ProfileEntry
+    {
+        stuff::Uri pattern;
+        int id;
+    };
+
     std::vector<ImportEntry> importTable;
+    std::vector<ProfileEntry> profiles;
+    std::map<int, juce::String> profileNames;
 
     JUCE_DECLARE_NON_COPYABLE (NodeCommandProvider)
 };

@@ -600,7 +600,7 @@ void ProgramEditor::build()
     {
         layoutManager->registerNativeComponent (body.get(), "body");
         layoutManager->registerNativeComponent (collectionPanel.get(), "centerCollectionZone");
-        layoutManager->registerNativeComponent (&collectionPanel->getNodeDock(), "nodeDock");
+        layoutManager->registerNativeComponent (&collectionPanel->getNodeDockView(), "nodeDock");
         collectionPanel->setCollectionViewCondition ([manager = layoutManager] { return manager->evaluateCondition ("isCollectionView();"); });
     }
 
