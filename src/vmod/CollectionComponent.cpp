@@ -20,6 +20,7 @@
 #include "vmod/DeckMode.h"
 #include "vmod/TableEditor.h"
 #include "tracks-db/AlbumFilters.h"
+#include "tracks-db/CurrentSelection.h"
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/TreeStrips.h"
 
@@ -291,6 +292,10 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
         rack->addBrowsable (&repositoryEditor->getTreeWrapper());
     }
 
+    // The program-wide current selection follows the editor's selected rows.
+    if (auto* selection = tracks_db::CurrentSelection::getInstance())
+        selection->rowsPort.connectTo (repositoryEditor->rowsPort, true);
+
     registerPanelControls();
 
     if (settingsManager != nullptr)
@@ -308,6 +313,8 @@ void CollectionComponent::forgetSettingsStore (settings::SettingsManager& leavin
 
 CollectionComponent::~CollectionComponent()
 {
+    tracks_db::CurrentSelection::deleteInstance();
+
     if (settingsManager != nullptr)
         settingsManager->removeListener (this);
 

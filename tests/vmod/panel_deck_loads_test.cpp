@@ -3,6 +3,7 @@
 // manager's jobs suspended exactly once while a drag-key load runs, and not at all otherwise.
 
 #include "support/GuiTest.h"
+#include "support/MessageLoop.h"
 #include "tracks-db/CollectionFiles.h"
 #include "tracks/MediaFixtures.h"
 
@@ -15,9 +16,11 @@
 #include "stuff/DragAndDropDataPool.h"
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/Query.h"
+#include "stuff/RepositoryRegistry.h"
 #include "task/TaskManager.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionTracks.h"
+#include "tracks-db/CurrentSelection.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
@@ -229,6 +232,52 @@ TEST_F (PanelDeckLoads, ADragKeyOfTwoTracksLoadsTheFirstWithTheJobsSuspendedOnce
     EXPECT_TRUE (deckA.taken().empty());
     EXPECT_EQ (requests.size(), 2u);
     EXPECT_EQ (jobs.getSuspensionLevel(), 0) << "resumed after an early return";
+}
+
+struct SelectionCount : tracks_db::CurrentSelectionListener
+{
+    void selectionChanged() override { ++count; }
+    int count = 0;
+};
+
+TEST_F (PanelDeckLoads, TheCurrentSelectionFollowsThePanelsSelectedRowsAndTellsOfEachNewSingleTrack)
+{
+    ASSERT_NE (collection, nullptr);
+    const auto first = importOnDeckA ("First.wav");
+    const auto second = importOnDeckA ("Second.wav");
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    auto* selection = tracks_db::CurrentSelection::getInstanceWithoutCreating();
+    ASSERT_NE (selection, nullptr) << "made by the panel";
+    SelectionCount told;
+    selection->addListener (&told);
+
+    const auto select = [&] (lube::IdSelection ids) {
+        panel->getRepositoryEditor().rowsPort.setValue (stuff::findRows (stuff::Uri (collection->getRootUri(), stuff::IdSelectionQuery (ids)), true));
+        zindo::test::runMessageLoopFor (50);
+    };
+
+    select ({ first->getId() });
+    EXPECT_EQ (told.count, 1);
+    select ({ first->getId() });
+    EXPECT_EQ (told.count, 1) << "the same track again";
+    select ({ first->getId(), second->getId() });
+    EXPECT_EQ (told.count, 1) << "two tracks";
+    select ({ second->getId() });
+    EXPECT_EQ (told.count, 2);
+
+    // A track without a picture: an empty artwork, never none.
+    const auto artwork = selection->getArtwork();
+    ASSERT_NE (artwork, nullptr);
+    EXPECT_FALSE (artwork->getImage().isValid());
+
+    selection->removeListener (&told);
+    select ({ first->getId() });
+    EXPECT_EQ (told.count, 2);
+
+    panel.reset();
+    EXPECT_EQ (tracks_db::CurrentSelection::getInstanceWithoutCreating(), nullptr) << "deleted with the panel";
 }
 
 } // namespace
