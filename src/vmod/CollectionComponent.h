@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace task
 {
@@ -185,6 +186,8 @@ public:
     /** The dock's vertical scrolling view, which the skin places as "nodeDock". */
     stuff::NodeDockView& getNodeDockView() noexcept { return *nodeDockView; }
     stuff::AtomicRepositoryEditor& getRepositoryEditor() noexcept { return *repositoryEditor; }
+    /** The content editors, node headers and tree strips the repository editor picks among. */
+    stuff::NodeEditorFactory& getEditorFactory() noexcept { return *editorFactory; }
     /** The collection the panel is wired to; null when none. */
     const core::Ref<tracks_db::Collection>& getCurrentCollection() const noexcept { return currentCollection; }
 
@@ -253,6 +256,10 @@ private:
     std::unique_ptr<stuff::AtomicRepositoryEditor> repositoryEditor;
     std::unique_ptr<tracks_db::AutoPlaylistContentEditor> autoPlaylistEditor;
     std::unique_ptr<tracks::TracksContentEditor> tracksEditor;
+    // The other content editors, the node headers and the fallbacks the factory picks among.
+    std::vector<std::unique_ptr<stuff::RepositoryNodeContentEditor>> otherEditors;
+    std::vector<std::unique_ptr<stuff::RepositoryNodeHeaderComponent>> nodeHeaders;
+    std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> defaultTreeHeader;
     ToolDock* toolDock = nullptr;
     HistoryPlayerListener history;
     PreparePlayerListener prepare;

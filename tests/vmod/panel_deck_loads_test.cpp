@@ -21,6 +21,12 @@
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/CurrentSelection.h"
+#include "tracks-db/TypedTracksContentEditor.h"
+#include "tracks-db/AlbumsContentEditor.h"
+#include "tracks-db/history/HistoryContentEditor.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "settings/SettingsManager.h"
+#include "vmod/VModSettingsProvider.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
@@ -278,6 +284,37 @@ TEST_F (PanelDeckLoads, TheCurrentSelectionFollowsThePanelsSelectedRowsAndTellsO
 
     panel.reset();
     EXPECT_EQ (tracks_db::CurrentSelection::getInstanceWithoutCreating(), nullptr) << "deleted with the panel";
+}
+
+// The panel's factory gives each kind of node of a real collection its editor and its header.
+TEST_F (PanelDeckLoads, EachKindOfNodeGetsItsEditorAndHeader)
+{
+    ASSERT_NE (collection, nullptr);
+    settings::SettingsManager store;
+    vmod::VModSettingsProvider moduleSettings;
+    tracks::TracksSettingsProvider trackSettings;
+    store.registerProvider (moduleSettings);
+    store.registerProvider (trackSettings);
+    {
+        vmod::CollectionComponent shown (&store);
+        shown.getCollectionPort().setValue (collection);
+        auto& factory = shown.getEditorFactory();
+        const auto root = collection->getRootNode();
+        const auto music = root->getChild ("Music");
+        ASSERT_NE (music, nullptr);
+
+        const auto editorOf = [&] (const core::Ref<stuff::Node>& node) { return factory.findContentEditor (node.get()); };
+        EXPECT_NE (dynamic_cast<tracks_db::TypedTracksContentEditor*> (editorOf (music->getChild ("AllMusic"))), nullptr);
+        EXPECT_EQ (editorOf (music), static_cast<stuff::RepositoryNodeContentEditor*> (shown.getTracksEditor()));
+        EXPECT_NE (dynamic_cast<tracks_db::AlbumsContentEditor*> (editorOf (root->getChild ("Albums"))), nullptr);
+        EXPECT_NE (dynamic_cast<stuff::DefaultRepositoryNodeContentEditor*> (editorOf (root)), nullptr) << "the collection node";
+
+        const auto headerOf = [&] (const core::Ref<stuff::Node>& node) { return factory.findHeader (&shown.getRepositoryEditor(), node.get()); };
+        for (const auto& node : { music, music->getChild ("AllMusic"), root->getChild ("Albums"), root })
+            EXPECT_NE (headerOf (node), nullptr) << node->getName() << ": every node gets a header";
+    }
+    store.unregisterProvider (trackSettings);
+    store.unregisterProvider (moduleSettings);
 }
 
 } // namespace
