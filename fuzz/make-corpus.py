@@ -1083,3 +1083,12 @@ write("dropped_items", "text-path", b"\x01/etc/passwd")
 write("dropped_items", "text-pooled-rows", b"\x03")
 write("dropped_items", "text-pooled-node", b"\x07")
 write("dropped_items", "text-pooled-key-longer", b"\x07x")
+
+# A remote track's cloud properties (the page's address of its service).
+write("cloud_properties", "permalink", '{"permalink": "https://example.com/dj/set", "id": 12}')
+write("cloud_properties", "mail", '{"permalink": "dj@example.com"}')
+write("cloud_properties", "not-text", '{"permalink": 12}')
+write("cloud_properties", "array", '[{"permalink": "https://example.com"}]')
+write("cloud_properties", "cut", '{"permalink": "https://exa')
+write("cloud_properties", "nested", '{"a":' * 2000 + '1' + '}' * 2000)
+write("cloud_properties", "shell", '{"permalink": "https://example.com/$(reboot)`id`"}')

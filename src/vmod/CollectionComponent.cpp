@@ -22,6 +22,7 @@
 #include "tracks-db/AlbumFilters.h"
 #include "tracks-db/CurrentSelection.h"
 #include "tracks-db/TypedTracksContentEditor.h"
+#include "tracks-db/TracksDbSettingsProvider.h"
 #include "tracks-db/history/HistoryContentEditor.h"
 #include "tracks-db/AlbumsContentEditor.h"
 #include "tracks/list/smart/SmartPlaylistContentEditor.h"
@@ -341,7 +342,10 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     registerPanelControls();
 
     if (settingsManager != nullptr)
+    {
         settingsManager->addListener (this);
+        settingChanged (settingsManager, tracks_db::TracksDbSettingsProvider::historyNamingPattern);
+    }
 }
 
 void CollectionComponent::forgetSettingsStore (settings::SettingsManager& leaving)
@@ -636,6 +640,10 @@ void CollectionComponent::settingChanged (settings::SettingsManager* manager, in
     else if (key == textHeightSetting)
     {
         repositoryEditor->getTree().setDefaultItemHeight (manager->getProperty (key).getInt() + 1);
+    }
+    else if (key == tracks_db::TracksDbSettingsProvider::historyNamingPattern)
+    {
+        history.namingPattern.setValue (manager->getProperty (key).toString());
     }
 }
 
