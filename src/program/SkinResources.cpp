@@ -106,9 +106,11 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
           <block id="artworkDeckD" class="hidden"/>
         </block>
       </block>
-      <block id="nodeDock" class="nodeDock"/>
     </block>
-    <block id="centerCollectionZone" class="browser"/>
+    <block id="browserZone" class="browserZone">
+      <block id="nodeDock" class="nodeDock"/>
+      <block id="centerCollectionZone" class="browser"/>
+    </block>
   </body>
 </application>
 )skin";
@@ -162,9 +164,10 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <auxiliaryLine yPositionning="top" width="100%" height="262px"/>
       <sampler xPositionning="left" width="476px" height="134px" margin="4" border-radius="4"
                background-color="ff1a1c20"/>
-      <nodeDock xPositionning="left" width="auto" height="100%" margin="4"/>
 
-      <browser yPositionning="top" width="100%" height="auto" background-color="ff121316"
+      <browserZone yPositionning="top" width="100%" height="auto" background-color="ff121316"/>
+      <nodeDock xPositionning="left" width="96px" height="100%" background-color="ff151515"/>
+      <browser xPositionning="left" width="auto" height="100%" background-color="ff121316"
                background-drawable="logo.svg" background-align="center center"/>
     </style>
   </head>
@@ -432,7 +435,9 @@ function isCollectionView () { return deskCollectionView; }
 function setCollectionView (on) {
     deskCollectionView = on == true;
     deskShow ('desk', ! deskCollectionView);
-    deskShow ('session', ! deskCollectionView);
+    // The lines under the decks come back only when one of them shows something.
+    if (deskCollectionView) deskShow ('session', false);
+    else deskFitSession ();
     deskShow ('fxLine', ! deskCollectionView);
     deskShow ('hud', ! deskCollectionView || deskHudInCollection);
 }

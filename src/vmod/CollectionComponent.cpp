@@ -20,7 +20,12 @@
 #include "vmod/DeckMode.h"
 #include "vmod/TableEditor.h"
 #include "tracks-db/AlbumFilters.h"
+#include "tracks-db/CurrentSelection.h"
+#include "tracks-db/TypedTracksContentEditor.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
+#include "tracks-db/history/HistoryContentEditor.h"
+#include "tracks-db/AlbumsContentEditor.h"
+#include "tracks/list/smart/SmartPlaylistContentEditor.h"
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/TreeStrips.h"
 
@@ -236,27 +241,15 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     nodeDock = std::make_unique<stuff::NodeDock>();
     nodeDock->addListener (this);
     nodeDock->setComponentID ("nodeDock");
+    nodeDockView = std::make_unique<stuff::NodeDockView> (*nodeDock);
 
     editorFactory = std::make_unique<stuff::NodeEditorFactory>();
 
-    // The track lists' pane, on the collection's own table and album stage.
+    // The track lists' pane, on the collection's own table and album stage; the typed lists,
+    // the history and the smart lists show in it too.
     if (settingsManager != nullptr)
-    {
         tracksEditor = std::make_unique<tracks::TracksContentEditor> (*settingsManager, new tracks_db::AlbumFilterPipeline(),
                                                                      new TableEditor (settingsManager));
-        editorFactory->addContentEditor (tracksEditor.get());
-    }
-    fileTreeHeader = std::make_unique<FileTracksTreeViewHeaderComponent>();
-    itunesTreeHeader = std::make_unique<ITracksTreeViewHeaderComponent>();
-    treeFooter = std::make_unique<CollectionTreeViewFooterComponent>();
-    editorFactory->addTreeViewHeader (fileTreeHeader.get());
-    editorFactory->addTreeViewHeader (itunesTreeHeader.get());
-    editorFactory->addTreeViewFooter (treeFooter.get());
-    repositoryEditor = std::make_unique<stuff::AtomicRepositoryEditor> (*editorFactory, settingsManager);
-    repositoryEditor->browserPort.connectTo (nodeDock->browserPort, true);
-    repositoryEditor->pathPort.connectTo (nodeDock->pathPort, true);
-    repositoryEditor->addChangeListener (this);
-    addAndMakeVisible (*repositoryEditor);
 
     // The automatic-playback list's editor, whose bar gives the controls 50 to 57.
     if (auto* autoPlay = AutoPlayController::getInstance())
@@ -267,6 +260,57 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
 
         autoPlaylistEditor = std::make_unique<tracks_db::AutoPlaylistContentEditor> (*autoPlay, nullptr, trackerFamily, 1,
                                                                                      tracksRackName, numbers);
+    }
+
+    // The content editors in the order the factory asks them.
+    // (The automatic-playback list's editor is no content editor yet: its list shows in the
+    // tracks editor.)
+    if (tracksEditor != nullptr)
+    {
+        otherEditors.push_back (std::make_unique<tracks_db::TypedTracksContentEditor> (*tracksEditor));
+        editorFactory->addContentEditor (otherEditors.back().get());
+        otherEditors.push_back (std::make_unique<tracks_db::HistoryContentEditor> (*tracksEditor));
+        editorFactory->addContentEditor (otherEditors.back().get());
+        otherEditors.push_back (std::make_unique<tracks::SmartPlaylistContentEditor> (*tracksEditor));
+        editorFactory->addContentEditor (otherEditors.back().get());
+        editorFactory->addContentEditor (tracksEditor.get());
+        otherEditors.push_back (std::make_unique<tracks_db::AlbumsContentEditor> (*settingsManager));
+        editorFactory->addContentEditor (otherEditors.back().get());
+    }
+
+    otherEditors.push_back (std::make_unique<stuff::DefaultRepositoryNodeContentEditor>());
+    editorFactory->addContentEditor (otherEditors.back().get());
+
+    // The node headers: the typed lists', the other track lists', the plain ones, the default.
+    if (settingsManager != nullptr)
+    {
+        nodeHeaders.push_back (std::make_unique<tracks_db::SpecificTracksHeaderComponent> (*settingsManager));
+        nodeHeaders.push_back (std::make_unique<tracks_db::GeneralTracksHeaderComponent> (*settingsManager));
+    }
+
+    nodeHeaders.push_back (std::make_unique<tracks::SimpleTracksHeaderComponent>());
+    nodeHeaders.push_back (std::make_unique<stuff::DefaultCollectionRepositoryNodeHeaderComponent>());
+
+    for (auto& header : nodeHeaders)
+        editorFactory->addHeader (header.get());
+
+    fileTreeHeader = std::make_unique<FileTracksTreeViewHeaderComponent>();
+    itunesTreeHeader = std::make_unique<ITracksTreeViewHeaderComponent>();
+    defaultTreeHeader = std::make_unique<stuff::DefaultRepositoryNodeTreeViewHeaderComponent>();
+    treeFooter = std::make_unique<CollectionTreeViewFooterComponent>();
+    editorFactory->addTreeViewHeader (fileTreeHeader.get());
+    editorFactory->addTreeViewHeader (itunesTreeHeader.get());
+    editorFactory->addTreeViewHeader (defaultTreeHeader.get());
+    editorFactory->addTreeViewFooter (treeFooter.get());
+    repositoryEditor = std::make_unique<stuff::AtomicRepositoryEditor> (*editorFactory, settingsManager);
+    repositoryEditor->browserPort.connectTo (nodeDock->browserPort, true);
+    repositoryEditor->pathPort.connectTo (nodeDock->pathPort, true);
+    repositoryEditor->addChangeListener (this);
+    addAndMakeVisible (*repositoryEditor);
+
+    // The automatic-playback bar's controls follow the panel's in the chain.
+    if (autoPlaylistEditor != nullptr)
+    {
         auto& bar = autoPlaylistEditor->getControlBar().getControlled();
         setNextControllable (&bar);
 
@@ -291,6 +335,10 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
         rack->addBrowsable (&repositoryEditor->getTreeWrapper());
     }
 
+    // The program-wide current selection follows the editor's selected rows.
+    if (auto* selection = tracks_db::CurrentSelection::getInstance())
+        selection->rowsPort.connectTo (repositoryEditor->rowsPort, true);
+
     registerPanelControls();
 
     if (settingsManager != nullptr)
@@ -311,6 +359,8 @@ void CollectionComponent::forgetSettingsStore (settings::SettingsManager& leavin
 
 CollectionComponent::~CollectionComponent()
 {
+    tracks_db::CurrentSelection::deleteInstance();
+
     if (settingsManager != nullptr)
         settingsManager->removeListener (this);
 
@@ -339,13 +389,18 @@ CollectionComponent::~CollectionComponent()
     disconnect();
     setToolDock (nullptr);
     removeAllChildren();
-    autoPlaylistEditor.reset();
     repositoryEditor.reset();
+    autoPlaylistEditor.reset();
+    // The editors built on the shared tracks editor go before it.
+    otherEditors.clear();
+    nodeHeaders.clear();
     tracksEditor.reset();
     editorFactory.reset();
     treeFooter.reset();
+    defaultTreeHeader.reset();
     itunesTreeHeader.reset();
     fileTreeHeader.reset();
+    nodeDockView.reset();
     nodeDock.reset();
     currentCollection = nullptr;
 }

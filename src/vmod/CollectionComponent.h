@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace task
 {
@@ -182,7 +183,11 @@ public:
     HistoryPlayerListener& getHistoryListener() noexcept { return history; }
     PreparePlayerListener& getPrepareListener() noexcept { return prepare; }
     stuff::NodeDock& getNodeDock() noexcept { return *nodeDock; }
+    /** The dock's vertical scrolling view, which the skin places as "nodeDock". */
+    stuff::NodeDockView& getNodeDockView() noexcept { return *nodeDockView; }
     stuff::AtomicRepositoryEditor& getRepositoryEditor() noexcept { return *repositoryEditor; }
+    /** The content editors, node headers and tree strips the repository editor picks among. */
+    stuff::NodeEditorFactory& getEditorFactory() noexcept { return *editorFactory; }
     /** The collection the panel is wired to; null when none. */
     const core::Ref<tracks_db::Collection>& getCurrentCollection() const noexcept { return currentCollection; }
 
@@ -244,12 +249,17 @@ private:
     settings::SettingsManager* settingsManager;
     CollectionInputPort collectionPort;
     std::unique_ptr<stuff::NodeDock> nodeDock;
+    std::unique_ptr<stuff::NodeDockView> nodeDockView;
     std::unique_ptr<stuff::NodeEditorFactory> editorFactory;
     std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> fileTreeHeader, itunesTreeHeader;
     std::unique_ptr<stuff::RepositoryNodeTreeViewFooterComponent> treeFooter;
     std::unique_ptr<stuff::AtomicRepositoryEditor> repositoryEditor;
     std::unique_ptr<tracks_db::AutoPlaylistContentEditor> autoPlaylistEditor;
     std::unique_ptr<tracks::TracksContentEditor> tracksEditor;
+    // The other content editors, the node headers and the fallbacks the factory picks among.
+    std::vector<std::unique_ptr<stuff::RepositoryNodeContentEditor>> otherEditors;
+    std::vector<std::unique_ptr<stuff::RepositoryNodeHeaderComponent>> nodeHeaders;
+    std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> defaultTreeHeader;
     ToolDock* toolDock = nullptr;
     HistoryPlayerListener history;
     PreparePlayerListener prepare;

@@ -171,13 +171,13 @@ const char* const mainElements[] = {
     "playPauseSlotA", "playPauseSlotB", "cuePauseSlotA", "cuePauseSlotB", "SyncA", "SyncB",
     "waveformZoneA", "waveformZoneB", "peakviewA", "peakviewB",
     "gainKnobA", "gainKnobB", "faderA", "faderB", "meterAView", "meterBView", "masterVolume", "crossfader",
-    "centerCollectionZone",
+    "centerCollectionZone", "nodeDock",
 };
 
 // Elements that never lie on one another.
 const std::pair<const char*, const char*> apart[] = {
     { "playerA", "mixer" }, { "mixer", "playerB" }, { "playerA", "playerB" },
-    { "desk", "centerCollectionZone" }, { "toolbar", "desk" },
+    { "desk", "centerCollectionZone" }, { "toolbar", "desk" }, { "nodeDock", "centerCollectionZone" },
     { "playPauseSlotA", "cuePauseSlotA" }, { "playPauseSlotB", "cuePauseSlotB" },
     { "playPauseSlotA", "waveformZoneA" }, { "playPauseSlotB", "waveformZoneB" },
     { "SyncA", "waveformZoneA" }, { "SyncB", "waveformZoneB" },

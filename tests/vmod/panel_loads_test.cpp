@@ -15,6 +15,8 @@
 #include "stuff/DragAndDropDataPool.h"
 #include "stuff/Command.h"
 #include "stuff/NodeCommandProvider.h"
+#include "stuff/NodeCommands.h"
+#include "stuff/Node.h"
 #include "stuff/Query.h"
 #include "stuff/RepositoryRegistry.h"
 #include "task/AsyncThreadedTask.h"
@@ -164,6 +166,73 @@ TEST_F (PanelLoads, ADragKeyLoadsWhatItNamesAndAKeyPushedOutOfThePoolLoadsNothin
     sendText (33, old);
     EXPECT_TRUE (taken().isEmpty());
     EXPECT_FALSE (jobs.isSuspended()) << "resumed after an early return too";
+}
+
+TEST_F (PanelLoads, DropsOnTheCollectionsHomeFollowTheirRoutes)
+{
+    ASSERT_NE (collection, nullptr);
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+
+    const auto home = stuff::findNode (collection->getRootUri());
+    const auto whole = stuff::findNode (collection->getRootPathUri());
+    ASSERT_NE (home, nullptr);
+    ASSERT_NE (whole, nullptr);
+    const auto wav = tracks::test::writePcm (folder.file ("Dropped.wav"), 44100.0, 2, 16, 4410);
+    const auto key = collection->getSchemeKey();
+    const auto keyOf = [] (const stuff::Uri& uri) {
+        return stuff::DragAndDropDataPool::getInstance()->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, uri));
+    };
+    const auto at = [] (const juce::String& scheme, const juce::String& path) {
+        return stuff::Uri (stuff::RepositoryRoot { scheme, {} }, stuff::Path (path));
+    };
+    const auto named = [] (const std::unique_ptr<lube::Command>& command) { return command != nullptr ? command->getName() : "none"; };
+
+    const struct
+    {
+        juce::String description;
+        int action;
+        const char* command;
+    } cases[] = {
+        { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0, "transfer" },
+        { keyOf (collection->getAutoPlayUri()), 0, "transfer" },
+        { keyOf (stuff::Uri (key, stuff::Path ("/Playlists/Set"))), 0, "transfer" },
+        { keyOf (at (tracks_db::itunesTracksScheme, "/Playlists/Mix")), 0, "routed-export-node" },
+        { keyOf (at (tracks_db::itunesTracksScheme, "/Library")), 0, "transfer" },
+        { keyOf (at (tracks_db::fileTracksScheme, wav.getFullPathName())), 0, "import" },
+        { keyOf (at (tracks_db::fileTracksScheme, folder.file ("nowhere").getFullPathName())), 0, "none" },
+        { keyOf (stuff::Uri (at (tracks_db::fileTracksScheme, wav.getFullPathName()), stuff::AllQuery())), 0, "transfer" },
+        { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0x20, "none" },
+        { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0x40, "none" },
+        { keyOf (stuff::Uri (key, stuff::Path ("~/AllMusic"))), 0, "none" },
+        { keyOf (collection->getRootUri()), 0, "none" },
+        { "no address", 0, "none" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (named (provider->getDropCommand (*home, c.description, c.action, -1)), c.command)
+            << stuff::NodeCommandProvider::resolveDescription (c.description).toString() << " " << c.action;
+        EXPECT_EQ (named (provider->getDropCommand (*whole, c.description, c.action, -1)), c.command)
+            << "the collection node stands for its first child";
+    }
+
+    // A dropped file node enters the collection.
+    const auto before = collection->getMusicRows()->getSize();
+    auto import = provider->getDropCommand (*home, keyOf (at (tracks_db::fileTracksScheme, wav.getFullPathName())), 0, -1);
+    ASSERT_NE (import, nullptr);
+    import->execute();
+    EXPECT_EQ (collection->getMusicRows()->getSize(), before + 1);
+
+    // Elsewhere the drop is built as before: rows onto a playlist are transferred.
+    stuff::EmptyReferenceNode set (stuff::findNode (collection->getPlaylistsUri())->getRepository());
+    set.rename ("Set");
+    stuff::CreateNodeCommand create (set, collection->getPlaylistsUri());
+    ASSERT_EQ (create.execute()->getCode(), 0);
+    const auto list = stuff::findNode (create.getCreatedUri());
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (named (provider->getDropCommand (*list, keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0x20, -1)),
+               "transfer");
 }
 
 TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothing)

@@ -62,7 +62,6 @@ namespace
     let go of what they hold of the engine. */
 constexpr juce::CommandID releaseEngineViewsCommand = 0x20042;
 
-constexpr int deckModeSetting = static_cast<int> (0xff010004);
 
 // Layout flags of the layout settings.
 constexpr int abLocatorsExtended = 1, abCoversShown = 2, cdCoversShown = 4, fxLineHidden = 32, collectionExpanded = 64,
@@ -609,7 +608,7 @@ void ProgramEditor::build()
     {
         layoutManager->registerNativeComponent (body.get(), "body");
         layoutManager->registerNativeComponent (collectionPanel.get(), "centerCollectionZone");
-        layoutManager->registerNativeComponent (&collectionPanel->getNodeDock(), "nodeDock");
+        layoutManager->registerNativeComponent (&collectionPanel->getNodeDockView(), "nodeDock");
         collectionPanel->setCollectionViewCondition ([manager = layoutManager] { return manager->evaluateCondition ("isCollectionView();"); });
     }
 
@@ -1191,11 +1190,8 @@ bool ProgramEditor::perform (const juce::ApplicationCommandTarget::InvocationInf
     const auto id = invocation.commandID;
     auto* store = program::getSettingsManager();
 
-    const auto setDeckMode = [store] (int mode)
-    {
-        if (store != nullptr)
-            store->setProperty (deckModeSetting, settings::PropertyValue (mode));
-    };
+    // Going back to two decks asks the desk first (decks C and D may be playing).
+    const auto setDeckMode = [] (int mode) { velqa::writeSettingFlag (mode == 1); };
 
     if (id >= openRecentCollection && id < openRecentCollection + 8)
     {
