@@ -9,6 +9,10 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackPropertyTypes.h"
 #include "lube/types/StringTypes.h"
+#include "trace/Traces.h"
+#include "tracks/VirtualTrack.h"
+
+#include <map>
 
 namespace tracks_db
 {
@@ -44,6 +48,47 @@ juce::String FolderRelocation::map (const juce::String& path) const
     return (absolute ? "/" : "") + mapped.joinIntoString ("/");
 }
 
+namespace
+{
+bool fileExistsAt (const juce::String& path) { return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile(); }
+
+// The missing parts of a virtual-track file mapped by the change of folder: each part found
+// under the new folder replaces its path, and the document is written back when any did.
+// False when a missing part was not found there or the document could not be rewritten.
+bool relocateVirtualTrackParts (const juce::File& file, const FolderRelocation& relocation, bool& changed)
+{
+    tracks::VirtualTrack document;
+    document.read (file);
+    if (! document.isValid())
+        return false;
+
+    bool found = true;
+    std::map<juce::String, juce::String> newPaths;
+    for (const auto& part : { document.getVideoPath(), document.getAudioPath() })
+    {
+        if (part.isEmpty() || fileExistsAt (part) || newPaths.count (part) != 0)
+            continue;
+        const auto mapped = relocation.map (part);
+        if (fileExistsAt (mapped))
+            newPaths[part] = juce::File (mapped).getFullPathName();
+        else
+            found = false;
+    }
+
+    if (newPaths.empty())
+        return found;
+
+    changed = true;
+    document.relocate (newPaths);
+    if (! document.write (file))
+    {
+        trace::trace ("TrackRelocation", "The virtual track " + file.getFullPathName() + " could not be rewritten");
+        return false;
+    }
+    return found;
+}
+} // namespace
+
 int attemptAdditionalRelocations (stuff::Rows& rows, const juce::String& oldFolder, const juce::String& newFolder)
 {
     namespace ids = tracks::TrackPropertyIds;
@@ -56,17 +101,37 @@ int attemptAdditionalRelocations (stuff::Rows& rows, const juce::String& oldFold
         if (track == nullptr)
             continue;
 
-        const auto location = track->getValue (ids::fullpath).toString();
-        if (location.startsWith ("remote-track://") || juce::File::isAbsolutePath (location) && juce::File (location).existsAsFile())
+        auto location = track->getValue (ids::fullpath).toString();
+        if (location.startsWith ("remote-track://"))
             continue;
 
-        const auto mapped = relocation.map (location);
-        if (! juce::File::isAbsolutePath (mapped) || ! isMediaFileAvailable (mapped))
+        // A track counts as relocated when something of it moved: its own file, or the parts
+        // of its virtual-track file. A complete track in the rows is left alone.
+        bool moved = false;
+        if (! fileExistsAt (location))
+        {
+            const auto mapped = relocation.map (location);
+            if (! juce::File::isAbsolutePath (mapped) || ! isMediaFileAvailable (mapped))
+                continue;
+
+            const juce::File file (mapped);
+            track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, file.getFullPathName()));
+            track->setValue (ids::fileName, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, file.getFileName()));
+            location = file.getFullPathName();
+            moved = true;
+        }
+
+        bool succeeded = moved;
+        if (tracks::isVirtualTrackFile (location))
+        {
+            bool partsMoved = false;
+            const bool partsFound = relocateVirtualTrackParts (juce::File (location), relocation, partsMoved);
+            succeeded = partsFound && (moved || partsMoved);
+        }
+
+        if (! succeeded)
             continue;
 
-        const juce::File file (mapped);
-        track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, file.getFullPathName()));
-        track->setValue (ids::fileName, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, file.getFileName()));
         setAvailabilityStatus (*track, false, false);
         ++relocated;
     }
@@ -146,6 +211,53 @@ juce::String extensionOf (const juce::String& path)
     const auto name = nameOf (path);
     return name.containsChar ('.') ? name.fromLastOccurrenceOf (".", true, false) : juce::String();
 }
+
+// Asks for each missing part of a virtual-track file (a file standing for both parts once) and
+// writes the document back with the parts picked. False when a chooser was cancelled (the
+// parts picked are still written) or the document could not be read or rewritten.
+bool relocateVirtualTrackParts (const juce::File& file)
+{
+    tracks::VirtualTrack document;
+    document.read (file);
+    if (! document.isValid())
+        return false;
+
+    std::map<juce::String, juce::String> missing;
+    for (const auto& part : { document.getVideoPath(), document.getAudioPath() })
+        if (part.isNotEmpty() && ! fileExistsAt (part) && missing.count (part) == 0)
+        {
+            missing[part] = {};
+            if (juce::File::isAbsolutePath (part))
+                lastMissing() = juce::File (part).getParentDirectory();
+        }
+
+    bool result = true;
+    std::map<juce::String, juce::String> picked;
+    for (auto& [path, newPath] : missing)
+    {
+        const auto chosen = choose (juce::translate ("Choose a new path for") + " : " + nameOf (path), lastChosen(), "*" + extensionOf (path));
+        if (chosen == juce::File())
+        {
+            result = false;
+            continue;
+        }
+        newPath = chosen.getFullPathName();
+        picked[path] = newPath;
+        lastChosen() = chosen.getParentDirectory();
+    }
+
+    if (picked.empty())
+        return result;
+
+    document.relocate (picked);
+    if (! document.write (file))
+    {
+        stuff::tellUser ({ juce::translate ("Track Relocation Error"),
+                           juce::translate ("The virtual track could not be saved:") + "\n" + file.getFullPathName() });
+        return false;
+    }
+    return result;
+}
 } // namespace
 
 void setRelocationChooser (RelocationChooser chooser) { chooserHook() = std::move (chooser); }
@@ -162,8 +274,8 @@ bool relocateTrackTo (stuff::Rows& collectionRows, tracks::Track& track, const j
     if (! lastChosen().isDirectory())
         lastChosen() = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
 
-    if (juce::File::isAbsolutePath (currentPath) && juce::File (currentPath).existsAsFile())
-        return true;
+    if (fileExistsAt (currentPath))
+        return tracks::isVirtualTrackFile (currentPath) ? relocateVirtualTrackParts (juce::File (currentPath)) : true;
 
     const auto title = juce::translate ("Choose a new path for") + " : " + nameOf (currentPath);
     const auto pattern = "*" + extensionOf (currentPath);
