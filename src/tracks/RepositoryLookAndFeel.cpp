@@ -259,6 +259,12 @@ juce::Image RepositoryLookAndFeel::getAlbumFrameImage (juce::Rectangle<int>&) { 
 juce::Image RepositoryLookAndFeel::getAlbumOverlayImage() { return {}; }
 juce::Image RepositoryLookAndFeel::getMissingCoverImage (const juce::String&, const juce::String&) { return {}; }
 juce::Image RepositoryLookAndFeel::createCoverReflection (const juce::Image&) { return {}; }
+void RepositoryLookAndFeel::drawHistoryRecordHeaderBackground (juce::Graphics& g, int width, int height, bool highlighted)
+{
+    g.setColour (highlighted ? juce::Colour (0xff3a4a5a) : juce::Colour (0xff222222));
+    g.fillRect (0, 0, width, height);
+}
+
 const juce::Drawable* RepositoryLookAndFeel::getQualityDrawable (const TrackQuality&) { return nullptr; }
 
 void RepositoryLookAndFeel::drawAlbumCover (juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& cover,

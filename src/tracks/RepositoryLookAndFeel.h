@@ -82,6 +82,10 @@ public:
         with a line along its top. */
     virtual void drawAlbumBrowserBackground (juce::Graphics& g, int width, int height, bool plain);
 
+    /** The background of a recorded file's header in a history session's strip: a plain
+        dark fill, lighter while highlighted. */
+    virtual void drawHistoryRecordHeaderBackground (juce::Graphics& g, int width, int height, bool highlighted);
+
     /** The drawable a quality cell draws for the level; none here, so the cells show text. */
     virtual const juce::Drawable* getQualityDrawable (const TrackQuality& quality);
     /** Answers getQualityDrawable. */
