@@ -1,4 +1,5 @@
 #include "tracks-db/Collection.h"
+#include "tracks-db/missing/MissingTrackSteps.h"
 
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
@@ -304,10 +305,12 @@ lube::Status Collection::checkIntegrity()
     return { 1, juce::translate ("The collection file is damaged") + ": " + problems.joinIntoString ("; ") };
 }
 
-std::unique_ptr<lube::CommandResult> Collection::resolveMissingTracks (std::unique_ptr<tracks::MissingTracksStep::Handler> handler)
+std::unique_ptr<lube::CommandResult> Collection::resolveMissingTracks (std::unique_ptr<MissingTracksResolver> resolver)
 {
-    lube::StepCommand command (std::make_unique<tracks::MissingTracksStep> (getRootUri(), std::move (handler)));
-    return command.execute();
+    auto music = getMusicRows();
+    if (music == nullptr || music->getNode() == nullptr)
+        return std::make_unique<lube::Status> (1, juce::translate ("The collection is not open"));
+    return makeResolveMissingLibraryTracksCommand (music->getNode()->getUri(), std::move (resolver))->execute();
 }
 
 //==============================================================================

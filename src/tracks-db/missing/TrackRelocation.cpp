@@ -1,6 +1,8 @@
 #include "tracks-db/missing/TrackRelocation.h"
 
 #include "stuff/Questions.h"
+#include "stuff/RepositoryRegistry.h"
+#include "vice/Step.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "stuff/Row.h"
@@ -89,53 +91,114 @@ bool relocateVirtualTrackParts (const juce::File& file, const FolderRelocation& 
 }
 } // namespace
 
-int attemptAdditionalRelocations (stuff::Rows& rows, const juce::String& oldFolder, const juce::String& newFolder)
+std::vector<PlannedRelocation> planAdditionalRelocations (stuff::Rows& rows, const FolderRelocation& relocation,
+                                                          vice::ProgressReporter& reporter)
 {
     namespace ids = tracks::TrackPropertyIds;
-    const FolderRelocation relocation (oldFolder, newFolder);
-    int relocated = 0;
+    std::vector<PlannedRelocation> planned;
+    const int count = rows.getSize();
 
-    for (int i = 0; i < rows.getSize(); ++i)
+    for (int i = 0; i < count; ++i)
     {
-        auto* track = dynamic_cast<tracks::Track*> (rows.getRow (i));
-        if (track == nullptr)
+        reporter.setProgress (i, count);
+        if (juce::Thread::currentThreadShouldExit())
+            break;
+
+        core::Ref<stuff::Row> row (rows.getRow (i));
+        if (dynamic_cast<tracks::Track*> (row.get()) == nullptr)
             continue;
 
-        auto location = track->getValue (ids::fullpath).toString();
+        auto location = row->getValue (ids::fullpath).toString();
         if (location.startsWith ("remote-track://"))
             continue;
 
         // A track counts as relocated when something of it moved: its own file, or the parts
         // of its virtual-track file. A complete track in the rows is left alone.
-        bool moved = false;
+        juce::String newPath;
         if (! fileExistsAt (location))
         {
             const auto mapped = relocation.map (location);
             if (! juce::File::isAbsolutePath (mapped) || ! isMediaFileAvailable (mapped))
                 continue;
-
-            const juce::File file (mapped);
-            track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, file.getFullPathName()));
-            track->setValue (ids::fileName, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, file.getFileName()));
-            location = file.getFullPathName();
-            moved = true;
+            newPath = location = juce::File (mapped).getFullPathName();
         }
 
-        bool succeeded = moved;
+        bool succeeded = newPath.isNotEmpty();
         if (tracks::isVirtualTrackFile (location))
         {
             bool partsMoved = false;
             const bool partsFound = relocateVirtualTrackParts (juce::File (location), relocation, partsMoved);
-            succeeded = partsFound && (moved || partsMoved);
+            succeeded = partsFound && (succeeded || partsMoved);
         }
 
-        if (! succeeded)
+        if (succeeded)
+            planned.push_back ({ row, newPath });
+    }
+    return planned;
+}
+
+int applyRelocations (const std::vector<PlannedRelocation>& planned)
+{
+    namespace ids = tracks::TrackPropertyIds;
+    int relocated = 0;
+    for (const auto& [row, newPath] : planned)
+    {
+        auto* track = dynamic_cast<tracks::Track*> (row.get());
+        if (track == nullptr)
             continue;
 
+        if (newPath.isNotEmpty())
+        {
+            const juce::File file (newPath);
+            track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, file.getFullPathName()));
+            track->setValue (ids::fileName, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, file.getFileName()));
+        }
         setAvailabilityStatus (*track, false, false);
         ++relocated;
     }
     return relocated;
+}
+
+int attemptAdditionalRelocations (stuff::Rows& rows, const juce::String& oldFolder, const juce::String& newFolder)
+{
+    return applyRelocations (planAdditionalRelocations (rows, FolderRelocation (oldFolder, newFolder),
+                                                        vice::SilentProgressReporter::getInstance()));
+}
+
+namespace
+{
+// Finds the new places on the window's worker thread; the tracks change afterwards, on the
+// message thread, where their listeners (views among them) may hear of it.
+class AdditionalRelocationsAttemptStep final : public vice::Step
+{
+public:
+    AdditionalRelocationsAttemptStep (const stuff::Uri& tracksUri, const juce::String& oldFolder, const juce::String& newFolder)
+        : vice::Step ("Attempting Additional Relocations", true), tracks (tracksUri), relocation (oldFolder, newFolder)
+    {
+        rows = stuff::findRows (tracks, true);
+    }
+
+    bool perform (vice::ProgressReporter& reporter) override
+    {
+        if (rows != nullptr)
+            planned = planAdditionalRelocations (*rows, relocation, reporter);
+        return true;
+    }
+
+    std::vector<PlannedRelocation> planned;
+
+private:
+    const stuff::Uri tracks;
+    const FolderRelocation relocation;
+    core::Ref<stuff::Rows> rows;
+};
+} // namespace
+
+int attemptAdditionalRelocations (const stuff::Uri& tracks, const juce::String& oldFolder, const juce::String& newFolder)
+{
+    AdditionalRelocationsAttemptStep step (tracks, oldFolder, newFolder);
+    step.execute();
+    return applyRelocations (step.planned);
 }
 
 bool askForAdditionalRelocations (const juce::String& folderName)
@@ -180,6 +243,24 @@ juce::File& lastMissing()
 {
     static juce::File folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
     return folder;
+}
+
+// The folder of the last missing file as its text: a path from another system (a Windows
+// drive, say) has no juce::File, yet a change of folder can still start from it.
+juce::String& lastMissingText()
+{
+    static juce::String text = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName();
+    return text;
+}
+
+void noteMissing (const juce::String& path)
+{
+    const int separator = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
+    if (separator < 0)
+        return;
+    lastMissingText() = separator == 0 ? path.substring (0, 1) : path.substring (0, separator);
+    if (juce::File::isAbsolutePath (path))
+        lastMissing() = juce::File (path).getParentDirectory();
 }
 
 juce::File choose (const juce::String& title, const juce::File& start, const juce::String& pattern)
@@ -227,8 +308,7 @@ bool relocateVirtualTrackParts (const juce::File& file)
         if (part.isNotEmpty() && ! fileExistsAt (part) && missing.count (part) == 0)
         {
             missing[part] = {};
-            if (juce::File::isAbsolutePath (part))
-                lastMissing() = juce::File (part).getParentDirectory();
+            noteMissing (part);
         }
 
     bool result = true;
@@ -264,12 +344,12 @@ void setRelocationChooser (RelocationChooser chooser) { chooserHook() = std::mov
 
 juce::File getLastChosenFolder() { return lastChosen(); }
 juce::File getLastMissingFolder() { return lastMissing(); }
+juce::String getLastMissingFolderPath() { return lastMissingText(); }
 
 bool relocateTrackTo (stuff::Rows& collectionRows, tracks::Track& track, const juce::String& currentPath, juce::File& chosen)
 {
     namespace ids = tracks::TrackPropertyIds;
-    if (juce::File::isAbsolutePath (currentPath))
-        lastMissing() = juce::File (currentPath).getParentDirectory();
+    noteMissing (currentPath);
 
     if (! lastChosen().isDirectory())
         lastChosen() = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
