@@ -1,5 +1,7 @@
 #include "vmod/CollectionComponent.h"
 
+#include "tracks-db/CurrentSelection.h"
+
 #include "control/ControlCenter.h"
 #include "control/ControlDescription.h"
 #include "control/Control.h"
@@ -257,6 +259,10 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     repositoryEditor->addChangeListener (this);
     addAndMakeVisible (*repositoryEditor);
 
+    // The program-wide current selection follows the browser's selected rows.
+    if (auto* current = tracks_db::CurrentSelection::getInstance())
+        current->rowsPort.connectTo (repositoryEditor->rowsPort, true);
+
     // The automatic-playback list's editor, whose bar gives the controls 50 to 57.
     if (auto* autoPlay = AutoPlayController::getInstance())
     {
@@ -336,6 +342,9 @@ CollectionComponent::~CollectionComponent()
     setToolDock (nullptr);
     removeAllChildren();
     autoPlaylistEditor.reset();
+    if (auto* current = tracks_db::CurrentSelection::getInstance(); current != nullptr && repositoryEditor != nullptr
+                                                                     && current->rowsPort.isConnectedTo (&repositoryEditor->rowsPort))
+        current->rowsPort.disconnect();
     repositoryEditor.reset();
     tracksEditor.reset();
     editorFactory.reset();

@@ -1,5 +1,7 @@
 #include "vmod/CollectionPanelSingletons.h"
 
+#include "tracks-db/CurrentSelection.h"
+
 #include "vmod/AutoPlayController.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/CommandFactories.h"
@@ -42,6 +44,7 @@ void createCollectionPanelSingletons()
 void releaseCollectionPanelSingletons()
 {
     AutoPlayController::deleteInstance();
+    tracks_db::CurrentSelection::deleteInstance();
 
     if (collectionInputHooks.release != nullptr)
         collectionInputHooks.release();
