@@ -240,6 +240,25 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
 
     editorFactory = std::make_unique<stuff::NodeEditorFactory>();
 
+    // The automatic-playback list's editor, whose bar gives the controls 50 to 57. It comes
+    // before the track lists' pane, which would take the list's node too.
+    if (auto* autoPlay = AutoPlayController::getInstance())
+    {
+        std::array<std::uint8_t, 8> numbers {};
+        for (size_t i = 0; i < numbers.size(); ++i)
+            numbers[i] = static_cast<std::uint8_t> (firstAutoplayControl + i);
+
+        autoPlaylistEditor = std::make_unique<tracks_db::AutoPlaylistContentEditor> (
+            *autoPlay, trackerFamily, 1, tracksRackName, numbers,
+            settingsManager != nullptr ? new TableEditor (settingsManager) : nullptr, settingsManager);
+        editorFactory->addContentEditor (autoPlaylistEditor.get());
+        auto& bar = autoPlaylistEditor->getControlBar().getControlled();
+        setNextControllable (&bar);
+
+        if (auto* centre = control::ControlCenter::getInstance())
+            centre->registerControls (bar);
+    }
+
     // The track lists' pane, on the collection's own table and album stage.
     if (settingsManager != nullptr)
     {
@@ -262,22 +281,6 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     // The program-wide current selection follows the browser's selected rows.
     if (auto* current = tracks_db::CurrentSelection::getInstance())
         current->rowsPort.connectTo (repositoryEditor->rowsPort, true);
-
-    // The automatic-playback list's editor, whose bar gives the controls 50 to 57.
-    if (auto* autoPlay = AutoPlayController::getInstance())
-    {
-        std::array<std::uint8_t, 8> numbers {};
-        for (size_t i = 0; i < numbers.size(); ++i)
-            numbers[i] = static_cast<std::uint8_t> (firstAutoplayControl + i);
-
-        autoPlaylistEditor = std::make_unique<tracks_db::AutoPlaylistContentEditor> (*autoPlay, nullptr, trackerFamily, 1,
-                                                                                     tracksRackName, numbers);
-        auto& bar = autoPlaylistEditor->getControlBar().getControlled();
-        setNextControllable (&bar);
-
-        if (auto* centre = control::ControlCenter::getInstance())
-            centre->registerControls (bar);
-    }
 
     addPort (collectionPort);
     addPort (repositoryEditor->rowsPort);
