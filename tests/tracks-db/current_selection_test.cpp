@@ -9,6 +9,8 @@
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CurrentSelection.h"
+#include "tracks-db/KeyerEditorComponent.h"
+#include "tracks-db/KeyerObjectEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,55 @@ TEST_F (CurrentSelection, TellsOfANewSingleTrackOnlyAndHandsOutItsArtwork)
     select ({ 2, 3 });
     select ({ 2 });
     EXPECT_EQ (told.size(), 2) << "after two tracks, the same single track is no change";
+}
+
+// The chroma key pop-up picks in the selected track's artwork, and closes (committing) when
+// another track is selected.
+TEST_F (CurrentSelection, TheKeyerPopupPicksInTheSelectedArtworkAndClosesOnANewSelection)
+{
+    juce::Image cover (juce::Image::RGB, 6, 6, true);
+    auto* second = dynamic_cast<tracks_db::CollectionTrack*> (track (2).get());
+    ASSERT_NE (second, nullptr);
+    second->setArtwork (lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                                     core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (cover))),
+                        1);
+
+    auto* current = tracks_db::CurrentSelection::getInstance();
+    ASSERT_NE (current, nullptr);
+    pipes::Input<stuff::RowsPort> browser;
+    current->rowsPort.connectTo (browser, true);
+    const auto browse = [&] (int id)
+    {
+        lube::IdSelection chosen;
+        chosen.add (lube::Id ((std::uint64_t) id));
+        browser.setValue (stuff::findRows (stuff::Uri (music(), stuff::IdSelectionQuery (chosen)), true));
+        zindo::test::runMessageLoopFor (30);
+    };
+
+    core::Ref<tracks_db::KeyerObject> held (new tracks_db::KeyerObject());
+    core::Ref<lube::Value> value (new lube::Value (std::in_place_type<lube::ObjectRefType<tracks_db::KeyerObject>>, held));
+    std::unique_ptr<lube::ValueEditor> editor (held->createEditor());
+    auto* keyerEditor = dynamic_cast<tracks_db::KeyerObjectEditor*> (editor.get());
+    ASSERT_NE (keyerEditor, nullptr);
+    ASSERT_TRUE (editor->setSubject (value.get()));
+    {
+        tracks_db::KeyerEditorComponent popup (*keyerEditor);
+        popup.isForeground = [] { return true; };
+
+        browse (2);
+        popup.setKeyer (keyerEditor->getKeyer());
+        EXPECT_TRUE (popup.picker.hasPicture());
+        browse (1);
+        popup.setKeyer (keyerEditor->getKeyer());
+        EXPECT_FALSE (popup.picker.hasPicture()) << "a track without artwork leaves nothing to pick in";
+
+        popup.open ({ 100, 100, 40, 20 }, { 0, 0, 1920, 1080 });
+        ASSERT_TRUE (popup.isOpen());
+        browse (3);
+        EXPECT_FALSE (popup.isOpen());
+    }
+    editor->clearSubject();
+    current->rowsPort.disconnect();
 }
 
 } // namespace

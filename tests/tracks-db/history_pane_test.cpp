@@ -203,10 +203,10 @@ TEST_F (HistoryPane, AClickedHeaderBecomesTheEditorsRowsAndADragCarriesItsAddres
     EXPECT_EQ (pane->uriPort.getValue(), mix.getTrackUri());
 
     // The drag's text is the pool's key of the track's address with the media type appended.
-    const auto description = mix.makeDragDescription();
+    stuff::DragAndDropDataPool pool;
+    const auto description = mix.makeDragDescription (&pool);
     ASSERT_TRUE (description.endsWith (";mediaType=" + mix.getTrack()->getValue (ids::mediaType).toString())) << description;
-    auto* pool = stuff::DragAndDropDataPool::getInstance();
-    const auto dropped = pool->get (description).getObject<stuff::Uri>();
+    const auto dropped = pool.get (description).getObject<stuff::Uri>();
     ASSERT_NE (dropped, nullptr) << "the pool's entry is renamed with the suffix";
     auto found = stuff::findRows (*dropped, true);
     ASSERT_NE (found, nullptr);
@@ -224,6 +224,7 @@ TEST_F (HistoryPane, TheBrowseMenuOffersTheServicesThatTakeTheFileAndSharesWithT
     auto& header = pane->getRecordHeader (1);
 
     auto* services = remote_media::ServiceManager::getInstance();
+    services->removeAllServices();
     lube::CommandPopupMenu none;
     EXPECT_FALSE (header.fillShareMenu (none)) << "no service, no menu";
 

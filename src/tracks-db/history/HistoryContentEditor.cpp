@@ -149,7 +149,11 @@ stuff::Uri HistoryRecordHeaderComponent::getTrackUri() const
 
 juce::String HistoryRecordHeaderComponent::makeDragDescription() const
 {
-    auto* pool = stuff::DragAndDropDataPool::getInstance();
+    return makeDragDescription (stuff::DragAndDropDataPool::getInstance());
+}
+
+juce::String HistoryRecordHeaderComponent::makeDragDescription (stuff::DragAndDropDataPool* pool) const
+{
     const auto uri = getTrackUri();
     if (pool == nullptr || uri.isEmpty())
         return {};

@@ -2,6 +2,7 @@
 
 #include "lube/CommandPopupMenu.h"
 #include "pipes/PortHolder.h"
+#include "stuff/DragAndDropDataPool.h"
 #include "stuff/Uri.h"
 #include "stuff/Row.h"
 #include "tracks-db/TrackListModels.h"
@@ -53,7 +54,8 @@ public:
 
     /** The drag's description: the pool's key of a copy of the track's address, followed by
         ";mediaType=" and the track's media type (the pool's entry renamed alike); empty
-        without a track or a pool. */
+        without a track or a pool. The program's pool unless another is given. */
+    juce::String makeDragDescription (stuff::DragAndDropDataPool* pool) const;
     juce::String makeDragDescription() const;
 
     /** One item per service the track's file can be shared on (name and icon), each running a
