@@ -20,9 +20,47 @@ namespace tracks_db
 {
 
 //==============================================================================
+namespace
+{
+// The browse button's picture: an 80 x 28 outlined plate with an arrow leaving a tray (the
+// share sign), grey, and white while hovered or pressed.
+std::unique_ptr<juce::Drawable> browsePicture (juce::Colour colour)
+{
+    auto group = std::make_unique<juce::DrawableComposite>();
+    auto plate = std::make_unique<juce::DrawablePath>();
+    juce::Path outline;
+    outline.addRoundedRectangle (0.5f, 0.5f, 79.0f, 27.0f, 5.0f);
+    plate->setPath (outline);
+    plate->setFill (juce::Colours::transparentBlack);
+    plate->setStrokeFill (colour);
+    plate->setStrokeType (juce::PathStrokeType (1.0f));
+
+    auto sign = std::make_unique<juce::DrawablePath>();
+    juce::Path arrow;
+    arrow.addLineSegment ({ 40.0f, 19.0f, 40.0f, 7.0f }, 1.6f);
+    arrow.addLineSegment ({ 40.0f, 6.5f, 35.5f, 11.0f }, 1.6f);
+    arrow.addLineSegment ({ 40.0f, 6.5f, 44.5f, 11.0f }, 1.6f);
+    arrow.addLineSegment ({ 33.0f, 15.0f, 33.0f, 21.5f }, 1.6f);
+    arrow.addLineSegment ({ 33.0f, 21.5f, 47.0f, 21.5f }, 1.6f);
+    arrow.addLineSegment ({ 47.0f, 21.5f, 47.0f, 15.0f }, 1.6f);
+    sign->setPath (arrow);
+    sign->setFill (colour);
+
+    group->addAndMakeVisible (plate.release());
+    group->addAndMakeVisible (sign.release());
+    group->setBoundingBox (juce::Rectangle<float> (0.0f, 0.0f, 80.0f, 28.0f));
+    return group;
+}
+} // namespace
+
 HistoryRecordHeaderComponent::HistoryRecordHeaderComponent (int slotIndex)
     : slot (slotIndex), browseButton (std::make_unique<juce::DrawableButton> ("browse", juce::DrawableButton::ImageFitted))
 {
+    const auto normal = browsePicture (juce::Colour (0xffa0a0a0));
+    const auto lit = browsePicture (juce::Colours::white);
+    browseButton->setImages (normal.get(), lit.get(), lit.get());
+    browseButton->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
+    browseButton->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
     browseButton->setTooltip (TRANS ("Browse"));
     browseButton->addListener (this);
     addAndMakeVisible (*browseButton);
