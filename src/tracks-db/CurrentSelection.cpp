@@ -19,6 +19,7 @@ lube::ProgramWideInstance<CurrentSelection, true> currentSelection;
 } // namespace
 
 CurrentSelection* CurrentSelection::getInstance() { return currentSelection.get(); }
+CurrentSelection* CurrentSelection::getInstanceWithoutCreating() { return currentSelection.getExisting(); }
 void CurrentSelection::deleteInstance() { currentSelection.destroy(); }
 
 CurrentSelection::CurrentSelection() { addPort (rowsPort); }

@@ -35,6 +35,8 @@ public:
     /** Created on first use under a lock; deleteInstance deletes it (the collection modules, at
         shutdown), and a later use makes a new one. */
     static CurrentSelection* getInstance();
+    /** The instance if there is one; never creates it. */
+    static CurrentSelection* getInstanceWithoutCreating();
     static void deleteInstance();
 
     CurrentSelection();

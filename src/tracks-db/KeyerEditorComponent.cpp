@@ -196,7 +196,7 @@ KeyerEditorComponent::KeyerEditorComponent (KeyerObjectEditor& owner) : editor (
 KeyerEditorComponent::~KeyerEditorComponent()
 {
     stopTimer();
-    if (auto* current = CurrentSelection::getInstance())
+    if (auto* current = CurrentSelection::getInstanceWithoutCreating())
         current->removeListener (this);
 }
 

@@ -344,11 +344,12 @@ CollectionComponent::~CollectionComponent()
     disconnect();
     setToolDock (nullptr);
     removeAllChildren();
-    autoPlaylistEditor.reset();
-    if (auto* current = tracks_db::CurrentSelection::getInstance(); current != nullptr && repositoryEditor != nullptr
+    if (auto* current = tracks_db::CurrentSelection::getInstanceWithoutCreating(); current != nullptr && repositoryEditor != nullptr
                                                                      && current->rowsPort.isConnectedTo (&repositoryEditor->rowsPort))
         current->rowsPort.disconnect();
+    // The browser lets go of the content editor it shows before the editors go.
     repositoryEditor.reset();
+    autoPlaylistEditor.reset();
     tracksEditor.reset();
     editorFactory.reset();
     treeFooter.reset();
