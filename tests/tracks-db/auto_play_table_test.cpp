@@ -6,6 +6,7 @@
 #include "support/MessageLoop.h"
 
 #include "lube/types/IndexSelection.h"
+#include "lube/types/StringTypes.h"
 #include "stuff/NodeRows.h"
 #include "tracks-db/AutoPlaylistContentEditor.h"
 #include "tracks/Track.h"
@@ -110,6 +111,11 @@ TEST_F (AutoPlayTable, TheTrackBeingPlayedComesIntoViewSortedOrNot)
     ASSERT_FALSE (shows (11));
     markPlaying (0);
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return shows (11); }));
+
+    // A new title of the sorted column sorts again: "A..." goes to the end, last first.
+    ASSERT_TRUE (track (12)->setValue (ids::name, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, juce::String ("A12"))));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return table().getRows()->getRow (11)->getId() == list->getRow (11)->getId(); }))
+        << "the renamed entry is the table's last row";
 }
 
 } // namespace
