@@ -7,6 +7,7 @@
 #include "stuff/Query.h"
 #include "stuff/Questions.h"
 #include "stuff/Row.h"
+#include "tracks-db/CollectionTrack.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks-db/missing/MissingTrackSteps.h"
 #include "tracks-db/missing/TrackRelocation.h"
@@ -99,6 +100,7 @@ TEST_F (MissingTrackSteps, RelocatingFromAWindowsFolderOffersTheSameChangeForThe
     EXPECT_EQ (tracks_db::makeRelocateTrackCommand (library(), selection ({ 1 }))->execute(), nullptr);
     EXPECT_EQ (path (1), picked.getFullPathName());
     EXPECT_FALSE (tracks_db::isTrackMissing (track (1).get()));
+    EXPECT_FALSE (tracks_db::hasTrackStatusFlag (*track (1), tracks::TrackStatusItem::remoteTrackKind));
     EXPECT_EQ (tracks_db::getLastMissingFolderPath(), "C:\\Music\\Old\\Artist");
 
     // "Yes": the change of folder runs in its window, and the count is reported.
@@ -114,7 +116,10 @@ TEST_F (MissingTrackSteps, TheResolversGetTheCheckedCollectionTracksOfTheLibrary
     const auto present = folder.file ("here.mp3");
     present.replaceWithText ("mp3");
     open ({ row (1, present.getFullPathName()), row (2, folder.file ("gone.mp3").getFullPathName()),
-            row (3, folder.file ("lost.mp3").getFullPathName()) });
+            row (3, folder.file ("lost.mp3").getFullPathName()),
+            "INSERT INTO History VALUES (10, 0, " + juce::String (0x60000000) + ", 'Friday', 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+            "INSERT INTO HistoryTracks (trackID, playlistID, trackNo) VALUES (3, 10, 1)",
+            "INSERT INTO HistoryTracks (trackID, playlistID, trackNo) VALUES (2, 10, 2)" });
 
     juce::StringArray calls;
     auto all = tracks_db::makeResolveMissingLibraryTracksCommand (library(), std::make_unique<Resolver> (calls));
@@ -140,6 +145,20 @@ TEST_F (MissingTrackSteps, TheResolversGetTheCheckedCollectionTracksOfTheLibrary
     calls.clear();
     EXPECT_EQ (tracks_db::makeResolveAllMissingTracksCommand (library(), library(), std::make_unique<Resolver> (calls))->execute(), nullptr);
     EXPECT_EQ (calls, juce::StringArray ("3:1,2,3"));
+    // A history session's entries are handed on as the collection tracks they stand for.
+    auto history = collection->getHistoryNode();
+    history->loadChildren();
+    auto session = history->getChild ("Friday");
+    ASSERT_NE (session, nullptr);
+    calls.clear();
+    EXPECT_EQ (tracks_db::makeResolveAllMissingTracksCommand (library(), session->getUri(), std::make_unique<Resolver> (calls))->execute(),
+               nullptr);
+    EXPECT_EQ (calls, juce::StringArray ("3:2,3"));
+    ASSERT_EQ (tracks_db::toCollectionRows (collection->getMusicRows(), session->getRows())->getSize(), 2);
+    EXPECT_NE (dynamic_cast<tracks_db::CollectionTrack*> (
+                   tracks_db::toCollectionRows (collection->getMusicRows(), session->getRows())->getRow (0)),
+               nullptr);
+
     calls.clear();
     EXPECT_EQ (tracks_db::makeResolveAllMissingTracksCommand (library(), stuff::Uri ("database-tracks:///Nowhere"),
                                                               std::make_unique<Resolver> (calls))
