@@ -104,10 +104,13 @@ TEST_F (MissingTrackSteps, RelocatingFromAWindowsFolderOffersTheSameChangeForThe
     EXPECT_EQ (tracks_db::getLastMissingFolderPath(), "C:\\Music\\Old\\Artist");
 
     // "Yes": the change of folder runs in its window, and the count is reported.
+    tracks_db::checkTrackAvailability (*track (2));
+    ASSERT_TRUE (tracks_db::isTrackMissing (track (2).get()));
     EXPECT_EQ (tracks_db::offerAdditionalRelocations (library()), 1);
     EXPECT_EQ (questions, juce::StringArray ("Would you like to attempt additional missing tracks relocations using this folder?\n\n'Artist'"));
     EXPECT_EQ (path (2), other.getFullPathName());
     EXPECT_EQ (track (2)->getValue (ids::fileName).toString(), "y.mp3");
+    EXPECT_FALSE (tracks_db::isTrackMissing (track (2).get()));
     EXPECT_EQ (notices, juce::StringArray ("Missing Tracks Resolver|One additional track was found."));
 }
 

@@ -181,6 +181,7 @@ TEST_F (AdditionalRelocations, AVirtualTrackAsksOnceForPartsThatAreOneFileAndKee
     EXPECT_EQ (readVirtualTrack (shared).getAudioPath(), picked.getFullPathName());
     EXPECT_EQ (readVirtualTrack (shared).getVideoPath(), picked.getFullPathName());
     EXPECT_EQ (path (1), shared.getFullPathName()) << "the track keeps its virtual-track file";
+    EXPECT_EQ (tracks_db::getLastChosenFolder(), picked.getParentDirectory());
 
     // Two parts, asked in the order of their paths; one cancelled: the other is still written.
     asked.clear();
