@@ -264,6 +264,9 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     {
         tracksEditor = std::make_unique<tracks::TracksContentEditor> (*settingsManager, new tracks_db::AlbumFilterPipeline(),
                                                                      new TableEditor (settingsManager));
+        // A history session shows the pane in the history editor, under its recorded files.
+        historyEditor = std::make_unique<tracks_db::HistoryContentEditor> (*tracksEditor);
+        editorFactory->addContentEditor (historyEditor.get());
         editorFactory->addContentEditor (tracksEditor.get());
     }
     fileTreeHeader = std::make_unique<FileTracksTreeViewHeaderComponent>();
@@ -350,6 +353,7 @@ CollectionComponent::~CollectionComponent()
     // The browser lets go of the content editor it shows before the editors go.
     repositoryEditor.reset();
     autoPlaylistEditor.reset();
+    historyEditor.reset();
     tracksEditor.reset();
     editorFactory.reset();
     treeFooter.reset();
