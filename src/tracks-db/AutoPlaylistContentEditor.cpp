@@ -153,8 +153,11 @@ core::Ref<stuff::Row> AutoPlaylistContentEditor::getFirstSelectedRow() const
 
 void AutoPlaylistContentEditor::updateStartStop()
 {
+    // Until the list is shown here, the playback's own list tells whether there is anything
+    // to play, so that a controller can start it without the list on screen.
+    const int count = rows != nullptr ? rows->getSize() : controller.getNumTracks();
     if (auto* button = bar != nullptr ? bar->getStartStopButton() : nullptr)
-        button->setEnabled (rows != nullptr && rows->getSize() > 0);
+        button->setEnabled (count > 0);
 }
 
 void AutoPlaylistContentEditor::activeChanged (AutoPlaylistController*, bool)
@@ -300,6 +303,7 @@ control::ControlAddress Bar::getAddress (ControlIndex index) const
 //==============================================================================
 void Bar::setStartStop (bool start)
 {
+    editor.updateStartStop();
     if (startStopButton == nullptr || ! startStopButton->isEnabled())
         return;
 

@@ -65,7 +65,8 @@ public:
     core::Ref<stuff::Row> getFirstSelectedRow() const;
     const core::Ref<stuff::Rows>& getListRows() const noexcept { return rows; }
 
-    /** Enables the start/stop button while the list has rows. */
+    /** Enables the start/stop button while the list has rows (the list shown here, or the
+        playback's own before one is). */
     void updateStartStop();
 
     /** The status kind of the track that automatic playback is playing. */

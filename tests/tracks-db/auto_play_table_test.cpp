@@ -118,4 +118,19 @@ TEST_F (AutoPlayTable, TheTrackBeingPlayedComesIntoViewSortedOrNot)
         << "the renamed entry is the table's last row";
 }
 
+
+TEST_F (AutoPlayTable, AControllerStartsThePlaybackOfAListNeverShown)
+{
+    tracks_db::AutoPlaylistContentEditor unshown (playback, 4, 1, "Tracks Rack", { 50, 51, 52, 53, 54, 55, 56, 57 });
+    unshown.getControlBar().setStartStop (true);
+    EXPECT_EQ (playback.log, juce::StringArray ("start none on 1")) << "the playback's list has twelve tracks";
+
+    playback.log.clear();
+    playback.stop();
+    playback.log.clear();
+    playback.rowsInput.setValue (nullptr);
+    unshown.getControlBar().setStartStop (true);
+    EXPECT_TRUE (playback.log.isEmpty()) << "nothing to play";
+}
+
 } // namespace
