@@ -35,6 +35,7 @@
 #include "program/ui/UriCommandHandler.h"
 #include "itracks/ItracksSettingsProvider.h"
 #include "remote_media/RemoteSettings.h"
+#include "remote_media/ServiceManager.h"
 #include "settings/LanguageBinding.h"
 #include "settings/SettingsFile.h"
 #include "stuff/ColumnTypes.h"
@@ -186,6 +187,10 @@ int BrelvoxProgram::initialiseBeforeUi()
     tracks_db::registerCollectionModule();
     tracks_db::Collection::setTaskManager (taskManager.get());
     stuff::setWorkTaskManager (taskManager.get());
+
+    // Shares credit the program in their description ("Performed with Brelvox ...").
+    if (auto* services = remote_media::ServiceManager::getInstance())
+        services->setProgramName (getName());
 
     // Track analysis and artwork retrieval run on the program's two workers.
     if (auto* retriever = tracks_db::TrackArtworkRetriever::getInstance())

@@ -1,68 +1,33 @@
 #include "tracks-db/CurrentSelection.h"
 
+#include "lube/ProgramWideInstance.h"
 #include "lube/types/ObjectType.h"
+#include "stuff/Row.h"
+#include "stuff/Rows.h"
 #include "tracks-db/CollectionTrack.h"
+#include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace tracks_db
 {
 
 namespace
 {
-juce::CriticalSection& instanceLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-std::unique_ptr<CurrentSelection>& instance()
-{
-    static std::unique_ptr<CurrentSelection> selection;
-    return selection;
-}
-
-/** The message a rows change posts, so that the listeners hear of it on the message thread. */
-struct RowsChanged : juce::Message
-{
-};
+lube::ProgramWideInstance<CurrentSelection, true> currentSelection;
 } // namespace
 
-CurrentSelection::CurrentSelection()
-{
-    addPort (rowsPort);
-}
+CurrentSelection* CurrentSelection::getInstance() { return currentSelection.get(); }
+CurrentSelection* CurrentSelection::getInstanceWithoutCreating() { return currentSelection.getExisting(); }
+void CurrentSelection::deleteInstance() { currentSelection.destroy(); }
+
+CurrentSelection::CurrentSelection() { addPort (rowsPort); }
 
 CurrentSelection::~CurrentSelection()
 {
     removePort (rowsPort);
-}
-
-CurrentSelection* CurrentSelection::getInstance()
-{
-    const juce::ScopedLock sl (instanceLock());
-
-    if (instance() == nullptr)
-        instance() = std::make_unique<CurrentSelection>();
-
-    return instance().get();
-}
-
-CurrentSelection* CurrentSelection::getInstanceWithoutCreating()
-{
-    const juce::ScopedLock sl (instanceLock());
-    return instance().get();
-}
-
-void CurrentSelection::deleteInstance()
-{
-    std::unique_ptr<CurrentSelection> leaving;
-    {
-        const juce::ScopedLock sl (instanceLock());
-        leaving = std::move (instance());
-    }
+    rowsPort.disconnect();
 }
 
 void CurrentSelection::addListener (CurrentSelectionListener* listener)
@@ -79,58 +44,49 @@ void CurrentSelection::removeListener (CurrentSelectionListener* listener)
 
 void CurrentSelection::portsChanged()
 {
-    if (! hasChanged (&rowsPort))
-        return;
-
-    const auto rows = rowsPort.getValue();
+    auto rows = rowsPort.getValue();
     {
-        const juce::ScopedLock sl (lock);
+        const juce::ScopedLock guard (lock);
         heldRows = rows;
     }
-
     if (! listeners.empty())
-        postMessage (new RowsChanged());
+        postMessage (new juce::Message());
 }
 
 void CurrentSelection::handleMessage (const juce::Message&)
 {
-    lube::Id single;
+    lube::Id id;
     {
-        const juce::ScopedLock sl (lock);
-
-        if (heldRows == nullptr || heldRows->getSize() != 1 || heldRows->getRow (0) == nullptr)
+        const juce::ScopedLock guard (lock);
+        auto* row = heldRows != nullptr && heldRows->getSize() == 1 ? heldRows->getRow (0) : nullptr;
+        if (row == nullptr)
             return;
-
-        single = heldRows->getRow (0)->getId();
+        id = row->getId();
     }
 
-    if (single == lastTrackId)
+    if (id == lastTrackId)
         return;
 
-    lastTrackId = single;
+    lastTrackId = id;
+    // A copy: a listener may leave while it is told.
     const auto told = listeners;
-
     for (auto* listener : told)
-        listener->selectionChanged();
+        if (std::find (listeners.begin(), listeners.end(), listener) != listeners.end())
+            listener->selectionChanged();
 }
 
 core::Ref<tracks::ArtworkObject> CurrentSelection::getArtwork() const
 {
+    const juce::ScopedLock guard (lock);
+    auto* row = heldRows != nullptr && heldRows->getSize() == 1 ? heldRows->getRow (0) : nullptr;
+    auto* track = dynamic_cast<tracks::Track*> (row);
+    auto* collectionTrack = track != nullptr ? dynamic_cast<CollectionTrack*> (track->getSourceTrack()) : nullptr;
+    if (collectionTrack != nullptr)
     {
-        const juce::ScopedLock sl (lock);
-
-        if (heldRows != nullptr && heldRows->getSize() == 1)
-        {
-            auto* track = dynamic_cast<tracks::Track*> (heldRows->getRow (0));
-            auto* source = track != nullptr ? dynamic_cast<CollectionTrack*> (track->getSourceTrack()) : nullptr;
-
-            if (source != nullptr)
-                if (auto artwork = source->getValue (tracks::TrackPropertyIds::artwork).getObjectRef<tracks::ArtworkObject>();
-                    artwork != nullptr && artwork->getImage().isValid())
-                    return artwork;
-        }
+        const auto artwork = collectionTrack->getValue (tracks::TrackPropertyIds::artwork).getObjectRef<tracks::ArtworkObject>();
+        if (artwork != nullptr && artwork->getImage().isValid())
+            return artwork;
     }
-
     return core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject());
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "pipes/ConnectionPort.h"
+#include "core/Ref.h"
+#include "lube/Id.h"
 #include "pipes/Input.h"
 #include "pipes/PortHolder.h"
-#include "stuff/Rows.h"
+#include "stuff/NodeEditorFactory.h"
 #include "tracks/ArtworkObject.h"
 
 #include <juce_events/juce_events.h>
@@ -13,7 +14,7 @@
 namespace tracks_db
 {
 
-/** Told when the one selected track of the browser changes. */
+/** Hears that the one track selected in the browser changed. Message thread. */
 class CurrentSelectionListener
 {
 public:
@@ -23,42 +24,45 @@ protected:
     ~CurrentSelectionListener() = default;
 };
 
-/** The program-wide current selection: the rows the browser has selected (the collection panel
-    connects the rows port to its repository editor's selected rows). It tells its listeners,
-    on the message thread, when a single track is selected that was not the last one, and hands
-    out that track's artwork to whoever asks, from any thread (the held rows are guarded by a
-    lock). Nothing is told for an empty or a multiple selection, nor for the same track again. */
-class CurrentSelection : public pipes::PortHolder, public juce::MessageListener
+/** The browser's current selection, program-wide: its rows port follows the browser's
+    selected rows (the collection panel connects it). The listeners hear of a new single
+    selected track, never of the same track selected again nor of a selection of several, and
+    always from a message of its own, on the message thread. Its artwork can be read from any
+    thread: the rows it holds are guarded by a lock. Not copyable. */
+class CurrentSelection : public pipes::PortHolder, private juce::MessageListener
 {
 public:
+    /** Created on first use under a lock; deleteInstance deletes it (the collection modules, at
+        shutdown), and a later use makes a new one. */
+    static CurrentSelection* getInstance();
+    /** The instance if there is one; never creates it. */
+    static CurrentSelection* getInstanceWithoutCreating();
+    static void deleteInstance();
+
     CurrentSelection();
     ~CurrentSelection() override;
 
-    /** The one selection, made on first request under its own lock; recreated after deleteInstance. */
-    static CurrentSelection* getInstance();
-    /** The selection if it exists; never makes it. */
-    static CurrentSelection* getInstanceWithoutCreating();
-    /** Deletes it under the same lock. */
-    static void deleteInstance();
-
     juce::String getName() const override { return "tracks:CurrentSelection"; }
 
-    pipes::Input<pipes::RefConnectionPort<core::Ref<stuff::Rows>>> rowsPort;
+    pipes::Input<stuff::RowsPort> rowsPort;
 
     void addListener (CurrentSelectionListener* listener);
     void removeListener (CurrentSelectionListener* listener);
 
-    /** The artwork of the one selected collection track (or of the collection track a list
-        entry stands for) when it has a picture; otherwise a new empty artwork. Never null. */
+    /** The artwork of the one selected collection track (or of the collection track an entry
+        stands for) when it has a picture; otherwise a new empty artwork. Never null. Any
+        thread. */
     core::Ref<tracks::ArtworkObject> getArtwork() const;
 
-    void handleMessage (const juce::Message&) override;
+    void handleAsyncUpdate() override { pipes::PortHolder::handleAsyncUpdate(); }
 
 protected:
     void portsChanged() override;
 
 private:
-    juce::CriticalSection lock;
+    void handleMessage (const juce::Message& message) override;
+
+    mutable juce::CriticalSection lock;
     core::Ref<stuff::Rows> heldRows;
     std::vector<CurrentSelectionListener*> listeners;
     lube::Id lastTrackId;

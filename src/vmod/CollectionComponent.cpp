@@ -1,5 +1,7 @@
 #include "vmod/CollectionComponent.h"
 
+#include "tracks-db/CurrentSelection.h"
+
 #include "control/ControlCenter.h"
 #include "control/ControlDescription.h"
 #include "control/Control.h"
@@ -20,7 +22,6 @@
 #include "vmod/DeckMode.h"
 #include "vmod/TableEditor.h"
 #include "tracks-db/AlbumFilters.h"
-#include "tracks-db/CurrentSelection.h"
 #include "tracks-db/TypedTracksContentEditor.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
 #include "tracks-db/history/HistoryContentEditor.h"
@@ -245,26 +246,32 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
 
     editorFactory = std::make_unique<stuff::NodeEditorFactory>();
 
-    // The track lists' pane, on the collection's own table and album stage; the typed lists,
-    // the history and the smart lists show in it too.
-    if (settingsManager != nullptr)
-        tracksEditor = std::make_unique<tracks::TracksContentEditor> (*settingsManager, new tracks_db::AlbumFilterPipeline(),
-                                                                     new TableEditor (settingsManager));
-
-    // The automatic-playback list's editor, whose bar gives the controls 50 to 57.
+    // The automatic-playback list's editor, whose bar gives the controls 50 to 57. It comes
+    // before the track lists' pane, which would take the list's node too.
     if (auto* autoPlay = AutoPlayController::getInstance())
     {
         std::array<std::uint8_t, 8> numbers {};
         for (size_t i = 0; i < numbers.size(); ++i)
             numbers[i] = static_cast<std::uint8_t> (firstAutoplayControl + i);
 
-        autoPlaylistEditor = std::make_unique<tracks_db::AutoPlaylistContentEditor> (*autoPlay, nullptr, trackerFamily, 1,
-                                                                                     tracksRackName, numbers);
+        autoPlaylistEditor = std::make_unique<tracks_db::AutoPlaylistContentEditor> (
+            *autoPlay, trackerFamily, 1, tracksRackName, numbers,
+            settingsManager != nullptr ? new TableEditor (settingsManager) : nullptr, settingsManager);
+        editorFactory->addContentEditor (autoPlaylistEditor.get());
+        auto& bar = autoPlaylistEditor->getControlBar().getControlled();
+        setNextControllable (&bar);
+
+        if (auto* centre = control::ControlCenter::getInstance())
+            centre->registerControls (bar);
     }
 
-    // The content editors in the order the factory asks them.
-    // (The automatic-playback list's editor is no content editor yet: its list shows in the
-    // tracks editor.)
+    // The track lists' pane, on the collection's own table and album stage; the typed lists,
+    // the history and the smart lists show in it too.
+    if (settingsManager != nullptr)
+        tracksEditor = std::make_unique<tracks::TracksContentEditor> (*settingsManager, new tracks_db::AlbumFilterPipeline(),
+                                                                     new TableEditor (settingsManager));
+
+    // The other content editors in the order the factory asks them.
     if (tracksEditor != nullptr)
     {
         otherEditors.push_back (std::make_unique<tracks_db::TypedTracksContentEditor> (*tracksEditor));
@@ -307,16 +314,6 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     repositoryEditor->pathPort.connectTo (nodeDock->pathPort, true);
     repositoryEditor->addChangeListener (this);
     addAndMakeVisible (*repositoryEditor);
-
-    // The automatic-playback bar's controls follow the panel's in the chain.
-    if (autoPlaylistEditor != nullptr)
-    {
-        auto& bar = autoPlaylistEditor->getControlBar().getControlled();
-        setNextControllable (&bar);
-
-        if (auto* centre = control::ControlCenter::getInstance())
-            centre->registerControls (bar);
-    }
 
     addPort (collectionPort);
     addPort (repositoryEditor->rowsPort);
@@ -389,6 +386,10 @@ CollectionComponent::~CollectionComponent()
     disconnect();
     setToolDock (nullptr);
     removeAllChildren();
+    if (auto* current = tracks_db::CurrentSelection::getInstanceWithoutCreating(); current != nullptr && repositoryEditor != nullptr
+                                                                     && current->rowsPort.isConnectedTo (&repositoryEditor->rowsPort))
+        current->rowsPort.disconnect();
+    // The browser lets go of the content editor it shows before the editors go.
     repositoryEditor.reset();
     autoPlaylistEditor.reset();
     // The editors built on the shared tracks editor go before it.

@@ -7,6 +7,7 @@
 #include "stuff/NodeDock.h"
 #include "stuff/NodeEditorFactory.h"
 #include "tracks-db/AutoPlaylistContentEditor.h"
+#include "tracks-db/history/HistoryContentEditor.h"
 #include "tracks/list/TracksContentEditor.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/AutoPlayController.h"
@@ -196,6 +197,7 @@ public:
     tracks_db::AutoPlaylistContentEditor* getAutoPlaylistEditor() const noexcept { return autoPlaylistEditor.get(); }
     /** The content editor of the collection's track lists; null without a settings manager. */
     tracks::TracksContentEditor* getTracksEditor() const noexcept { return tracksEditor.get(); }
+    tracks_db::HistoryContentEditor* getHistoryEditor() const noexcept { return historyEditor.get(); }
     /** The jobs a drag-key load suspends while it runs (none: nothing is suspended). */
     void setTaskManager (task::TaskManager* manager) noexcept { taskManager = manager; }
 

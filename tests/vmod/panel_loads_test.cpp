@@ -27,6 +27,12 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
 #include "vmod/CollectionComponent.h"
+#include "settings/SettingsManager.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "tracks/list/TracksContentEditor.h"
+#include "tracks-db/CollectionNodes.h"
+#include "tracks-db/CollectionRepository.h"
+#include "vmod/VModSettingsProvider.h"
 #include "vmod/CollectionPanelSingletons.h"
 #include "vmod/CommandFactories.h"
 #include "vmod/InfoSectionFactory.h"
@@ -464,6 +470,50 @@ TEST_F (PanelLoads, ADragKeyLoadWaitsForAJobThatNeedsTheMessageThreadWithoutHang
     EXPECT_TRUE (state->answered) << "the message thread answered the work while the load waited for it";
     EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 0 force 0 audio 1 video 1")));
     EXPECT_FALSE (jobs.isSuspended());
+}
+
+
+// The browser of a panel with its settings shows each kind of list in its own editor: a history
+// session in the history editor (the shared pane inside it), the auto-play list under its bar,
+// and the collection's tracks in the shared pane itself.
+TEST_F (PanelLoads, EachKindOfListShowsInItsOwnEditor)
+{
+    settings::SettingsManager store;
+    vmod::VModSettingsProvider moduleSettings;
+    tracks::TracksSettingsProvider trackSettings;
+    store.registerProvider (moduleSettings);
+    store.registerProvider (trackSettings);
+    tracks::registerTrackPaneProfiles (store);
+    {
+        vmod::CollectionComponent shown (&store);
+        shown.getCollectionPort().setValue (collection);
+        shown.setBounds (0, 0, 1000, 500);
+        auto& browser = shown.getRepositoryEditor();
+        ASSERT_NE (shown.getHistoryEditor(), nullptr);
+
+        ASSERT_TRUE (collection->getCollectionRepository()->getDatabase().exec (
+            "INSERT INTO History VALUES (10, 0, " + juce::String (0x60000000) + ", 'Friday', 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+        auto history = collection->getHistoryNode();
+        history->loadChildren();
+        auto session = history->getChild ("Friday");
+        ASSERT_NE (session, nullptr);
+
+        browser.showNode (session);
+        EXPECT_EQ (browser.getContentEditor(), shown.getHistoryEditor());
+        EXPECT_EQ (shown.getTracksEditor()->getParentComponent(), shown.getHistoryEditor());
+
+        browser.showNode (collection->getAutoPlayRows()->getNode());
+        EXPECT_EQ (browser.getContentEditor(), shown.getAutoPlaylistEditor());
+
+        browser.showNode (collection->getRootNode()->getChild ("Music"));
+        EXPECT_EQ (browser.getContentEditor(), shown.getTracksEditor());
+        EXPECT_NE (shown.getTracksEditor()->getParentComponent(), shown.getHistoryEditor());
+        browser.showNode (session);
+        EXPECT_EQ (shown.getTracksEditor()->getParentComponent(), shown.getHistoryEditor()) << "adopted again";
+    }
+    tracks::unregisterTrackPaneProfiles (store);
+    store.unregisterProvider (trackSettings);
+    store.unregisterProvider (moduleSettings);
 }
 
 } // namespace
