@@ -7,6 +7,8 @@
 #include "vmod/BatchValueViewers.h"
 #include "vmod/InfoSectionCommandRack.h"
 
+#include <algorithm>
+
 namespace vmod
 {
 
@@ -83,6 +85,98 @@ void InfoSection::paint (juce::Graphics& g)
     g.fillAll();
     g.setColour (findColour (0x20300800));
     g.drawHorizontalLine (getHeight() - 1, 0.0f, w);
+
+    for (const auto& line : getSeparatorLines())
+    {
+        if (line.getWidth() <= 0.0f)
+            continue;
+
+        g.setGradientFill (getSeparatorFill (line));
+        g.fillRect (line);
+    }
+}
+
+std::vector<juce::Rectangle<float>> InfoSection::getSeparatorLines() const
+{
+    std::vector<juce::Rectangle<float>> lines;
+
+    for (const auto& group : separators)
+    {
+        for (const auto id : group.ids)
+        {
+            const auto bounds = group.layout->getSpacerBounds (id, false).toFloat();
+            const auto y = group.atTop ? bounds.getY() : bounds.getBottom();
+            lines.emplace_back (bounds.getX(), y, bounds.getWidth() * 0.75f, 1.0f);
+        }
+    }
+
+    return lines;
+}
+
+void InfoSection::addSeparators (const vice::LayoutManager& layout, std::vector<int> spacerIds, bool atTop)
+{
+    std::sort (spacerIds.begin(), spacerIds.end());
+    separators.push_back ({ &layout, std::move (spacerIds), atTop });
+}
+
+juce::ColourGradient InfoSection::getSeparatorFill (const juce::Rectangle<float>& line) const
+{
+    return juce::ColourGradient (findColour (0x20900102), line.getX(), line.getY(),
+                                 findColour (0x20900103), line.getRight(), line.getY(), false);
+}
+
+void InfoSection::refreshAll()
+{
+    for (auto& [id, reader] : readers)
+        reader->invalidate();
+}
+
+void InfoSection::addTitleRow (vice::LayoutManager& layout, const juce::String& title, int spacerId)
+{
+    layout.addItem (addLabel (title), titleHeight);
+    layout.addSpacer (spacerId, 1);
+}
+
+void InfoSection::addCombinedRow (vice::LayoutManager& layout, const juce::StringArray& titles, int spacerId,
+                                  const std::vector<juce::Component*>& controls, const std::vector<int>& widths, bool gaps,
+                                  int controlsHeight)
+{
+    auto* titleRow = new vice::HorizontalLayoutManager();
+    auto* controlRow = new vice::HorizontalLayoutManager();
+
+    for (std::size_t i = 0; i < controls.size(); ++i)
+    {
+        if (gaps && i > 0)
+        {
+            titleRow->addSpacer (-1, 5);
+            controlRow->addSpacer (-1, 5);
+        }
+
+        const auto width = i < widths.size() ? widths[i] : -1;
+        if (i < (std::size_t) titles.size())
+            titleRow->addItem (addLabel (titles[(int) i]), width);
+        else
+            titleRow->addSpacer (-1, width);
+
+        controlRow->addItem (controls[i], width);
+    }
+
+    layout.addLayout (titleRow, titleHeight);
+    layout.addSpacer (spacerId, 1);
+    layout.addLayout (controlRow, controlsHeight);
+}
+
+void InfoSection::addRackRow (vice::LayoutManager& layout, juce::Component* rack)
+{
+    layout.addSpacer (287, 10);
+    layout.addItem (rack, 20);
+}
+
+void InfoSection::sizeToLayout (const vice::LayoutManager& layout, int extraHeight)
+{
+    int width = 0, height = 0;
+    layout.getPreferredSize (width, height);
+    setSize (width, height + extraHeight);
 }
 
 void InfoSection::rowChanged (stuff::Rows*, stuff::Row* row, const lube::Id& property)

@@ -12,6 +12,7 @@
 #include "stuff/Rows.h"
 #include "stuff/RowsFilters.h"
 #include "stuff/RowsListener.h"
+#include "vice/LayoutManager.h"
 
 #include <map>
 #include <memory>
@@ -65,7 +66,16 @@ public:
     pipes::Filter* getReader (lube::Id property) const;
     stuff::RowsColumnValueWriter* getWriter (lube::Id property) const;
 
+    /** The section's background (a gradient, a line along the bottom), then its separators. */
     void paint (juce::Graphics& g) override;
+
+    /** The separator lines as painted now: one per listed spacer, in the order they are drawn,
+        each one pixel high and three quarters of its spacer's width. */
+    std::vector<juce::Rectangle<float>> getSeparatorLines() const;
+
+    /** The fixed heights of every section's title and value rows. */
+    static constexpr int titleHeight = 18;
+    static constexpr int rowHeight = 18;
 
     // RowsListener
     void rowsChanged (stuff::Rows*) override {}
@@ -85,6 +95,28 @@ protected:
     ValuesPortRepresentativesViewer* addRepresentativesViewer (lube::Id property, int number);
     BatchValuePortEditor* addBatchRepresentativesEditor (lube::Id property, int number);
     BatchValuePortEditor* addBatchArtworkEditor();
+
+    /** Lines are drawn under (or, atTop, along the top of) the layout's spacers of these ids, in
+        ascending order; groups are drawn in the order they were added. */
+    void addSeparators (const vice::LayoutManager& layout, std::vector<int> spacerIds, bool atTop);
+    /** The fill of one separator line; the information look's line colours by default. */
+    virtual juce::ColourGradient getSeparatorFill (const juce::Rectangle<float>& line) const;
+
+    /** Invalidates every reader of the section, in ascending property id: the controls read the
+        rows again and drop their modifications. */
+    void refreshAll();
+
+    /** A title label with the title height, then a 1-pixel spacer with the id. */
+    void addTitleRow (vice::LayoutManager& layout, const juce::String& title, int spacerId);
+    /** A titles row and a controls row side by side, the titles as wide as the controls below
+        them (a width of -1 is flexible); with gaps, 5-pixel spacers between the items. */
+    void addCombinedRow (vice::LayoutManager& layout, const juce::StringArray& titles, int spacerId,
+                         const std::vector<juce::Component*>& controls, const std::vector<int>& widths, bool gaps,
+                         int controlsHeight = rowHeight);
+    /** The rack's spacer (id 287, 10 pixels) and the rack (20 pixels). */
+    static void addRackRow (vice::LayoutManager& layout, juce::Component* rack);
+    /** Sets the size to the layout's preferred size, the height increased by extraHeight. */
+    void sizeToLayout (const vice::LayoutManager& layout, int extraHeight = 0);
 
     /** The row of a property in the rows' root set changed: refreshes its reader. */
     virtual void refreshProperty (lube::Id property);
@@ -111,7 +143,15 @@ protected:
     std::map<lube::Id, core::Ref<stuff::RowsColumnValueWriter>> writers;
 
 private:
+    struct SeparatorGroup
+    {
+        const vice::LayoutManager* layout;
+        std::vector<int> ids;
+        bool atTop;
+    };
+
     core::Ref<stuff::NodeRows> watchedRows;
+    std::vector<SeparatorGroup> separators;
     std::vector<std::unique_ptr<juce::Component>> owned;
 
     JUCE_DECLARE_NON_COPYABLE (InfoSection)
