@@ -21,12 +21,6 @@ namespace
 constexpr lube::Id quality { 53 }, analysisStatus { 54 }, color { 55 };
 constexpr int listNumber = 6;
 
-void applyAll (const std::vector<BatchValuePortEditor*>& applyList)
-{
-    for (auto* editor : applyList)
-        editor->apply();
-}
-
 void resetPlayCounts (const core::Ref<stuff::Rows>& rows)
 {
     if (rows != nullptr)
@@ -113,7 +107,7 @@ int BatchSummaryInfoSection::performCommand (int commandNumber)
 
 void BatchSummaryInfoSection::applyChanges()
 {
-    applyAll (applyList);
+    applyBatchEditors (applyList);
 }
 
 void BatchSummaryInfoSection::resized()
@@ -239,7 +233,7 @@ int BatchDetailsInfoSection::performCommand (int commandNumber)
 
 void BatchDetailsInfoSection::applyChanges()
 {
-    applyAll (applyList);
+    applyBatchEditors (applyList);
 }
 
 void BatchDetailsInfoSection::resized()
@@ -357,7 +351,7 @@ int BatchAlbumInfoSection::performCommand (int commandNumber)
 
 void BatchAlbumInfoSection::applyChanges()
 {
-    applyAll (applyList);
+    applyBatchEditors (applyList);
 }
 
 void BatchAlbumInfoSection::revertChanges()

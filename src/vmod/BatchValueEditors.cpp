@@ -50,9 +50,21 @@ bool BatchValuePortEditor::apply()
     return true;
 }
 
+void BatchValuePortEditor::endWrite()
+{
+    writing = false;
+
+    if (applyPort.getValue())
+        applyPort.setValue (false);
+}
+
 void BatchValuePortEditor::portsChanged()
 {
-    applyPort.setValue (false);
+    // A writer whose input changes while it writes looks again and again until it is done, so
+    // the switch is left alone during a write (endWrite lowers it).
+    if (! writing && applyPort.getValue())
+        applyPort.setValue (false);
+
     repaint();
 }
 

@@ -38,6 +38,11 @@ public:
 
     juce::Component& getView() const noexcept { return *view; }
 
+    /** While the writer stores the value the switch stays up, whatever the view does meanwhile;
+        finishing lowers it. */
+    void beginWrite() noexcept { writing = true; }
+    void endWrite();
+
     /** Follows the view's modified flag. */
     pipes::Input<pipes::BoolPort> modifiedInput;
     /** The write switch a writer's enable input follows. */
@@ -51,6 +56,7 @@ protected:
 
 private:
     std::unique_ptr<juce::Component> view;
+    bool writing = false;
 
     JUCE_DECLARE_NON_COPYABLE (BatchValuePortEditor)
 };

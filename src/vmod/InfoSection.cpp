@@ -27,6 +27,7 @@ InfoSection::~InfoSection()
     // The widgets go first: they follow the readers' outputs.
     removeAllChildren();
     owned.clear();
+    batchWriters.clear();
     writers.clear();
     readers.clear();
 }
@@ -123,6 +124,24 @@ juce::ColourGradient InfoSection::getSeparatorFill (const juce::Rectangle<float>
 {
     return juce::ColourGradient (findColour (0x20900102), line.getX(), line.getY(),
                                  findColour (0x20900103), line.getRight(), line.getY(), false);
+}
+
+void InfoSection::applyBatchEditors (const std::vector<BatchValuePortEditor*>& applyList)
+{
+    for (auto* editor : applyList)
+    {
+        if (! editor->apply())
+            continue;
+
+        // Pulled now rather than on its posted update: a write runs a modal progress loop,
+        // which would otherwise start the next field's write inside this one's.
+        if (const auto found = batchWriters.find (editor); found != batchWriters.end())
+        {
+            editor->beginWrite();
+            found->second->doneOutput.update();
+            editor->endWrite();
+        }
+    }
 }
 
 void InfoSection::refreshAll()
@@ -291,6 +310,7 @@ BatchValuePortEditor* InfoSection::makeBatchEditor (stuff::RowsPort& source, lub
     writer->valueInput.connectTo (editor->editedValuePort, false);
     writer->enabledInput.connectTo (batch->applyPort, true);
     writers[property] = writer;
+    batchWriters[batch] = writer;
     return batch;
 }
 
@@ -336,6 +356,7 @@ BatchValuePortEditor* InfoSection::addBatchRepresentativesEditor (lube::Id prope
     writer->valueInput.connectTo (viewer->valueInput, false);
     writer->enabledInput.connectTo (batch->applyPort, true);
     writers[property] = writer;
+    batchWriters[batch] = writer;
     return batch;
 }
 
@@ -359,6 +380,7 @@ BatchValuePortEditor* InfoSection::makeBatchArtworkEditor (stuff::RowsPort& sour
     writer->valueInput.connectTo (editor->valueInput, false);
     writer->enabledInput.connectTo (batch->applyPort, true);
     writers[artwork] = writer;
+    batchWriters[batch] = writer;
     return batch;
 }
 

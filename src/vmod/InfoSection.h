@@ -102,6 +102,11 @@ protected:
     /** The fill of one separator line; the information look's line colours by default. */
     virtual juce::ColourGradient getSeparatorFill (const juce::Rectangle<float>& line) const;
 
+    /** The apply command: for each batch editor in order, when its view is modified, raises
+        its apply switch and has its writer store the value into every row at once, so that the
+        fields are written one after another, each with its own progress window. */
+    void applyBatchEditors (const std::vector<BatchValuePortEditor*>& applyList);
+
     /** Invalidates every reader of the section, in ascending property id: the controls read the
         rows again and drop their modifications. */
     void refreshAll();
@@ -141,6 +146,8 @@ protected:
 
     std::map<lube::Id, core::Ref<pipes::Filter>> readers;
     std::map<lube::Id, core::Ref<stuff::RowsColumnValueWriter>> writers;
+    /** The writer each batch editor's apply switch releases. */
+    std::map<BatchValuePortEditor*, core::Ref<stuff::RowsColumnValueWriter>> batchWriters;
 
 private:
     struct SeparatorGroup
