@@ -59,6 +59,9 @@ void InfoSection::setRows (const core::Ref<stuff::Rows>& rows)
         rowsChanged (rows);
     }
 
+    for (auto* editor : directEditors)
+        editor->editedValuePort.setValue (lube::Value());
+
     rowsPort.setValue (rows);
 }
 
@@ -294,9 +297,10 @@ InfoSection::ValueEditor* InfoSection::addEditor (lube::Id property)
     auto* editor = own (makeEditor (rowsPort, property, readers));
 
     auto writer = makeWriter (rowsPort, property);
-    writer->valueInput.connectTo (editor->editedValuePort, false);
+    writer->valueInput.connectTo (editor->editedValuePort, true);
     writer->enabledInput.setValue (true);
     writers[property] = writer;
+    directEditors.push_back (editor);
     return editor;
 }
 
@@ -307,7 +311,7 @@ BatchValuePortEditor* InfoSection::makeBatchEditor (stuff::RowsPort& source, lub
     batch->modifiedInput.connectTo (editor->modifiedPort, true);
 
     auto writer = makeWriter (source, property);
-    writer->valueInput.connectTo (editor->editedValuePort, false);
+    writer->valueInput.connectTo (editor->editedValuePort, true);
     writer->enabledInput.connectTo (batch->applyPort, true);
     writers[property] = writer;
     batchWriters[batch] = writer;
@@ -353,7 +357,7 @@ BatchValuePortEditor* InfoSection::addBatchRepresentativesEditor (lube::Id prope
     batch->modifiedInput.connectTo (viewer->modifiedInput, true);
 
     auto writer = makeWriter (rowsPort, property);
-    writer->valueInput.connectTo (viewer->valueInput, false);
+    writer->valueInput.connectTo (viewer->valueInput, true);
     writer->enabledInput.connectTo (batch->applyPort, true);
     writers[property] = writer;
     batchWriters[batch] = writer;
@@ -377,7 +381,7 @@ BatchValuePortEditor* InfoSection::makeBatchArtworkEditor (stuff::RowsPort& sour
     batch->modifiedInput.connectTo (editor->modifiedInput, true);
 
     auto writer = makeWriter (source, artwork);
-    writer->valueInput.connectTo (editor->valueInput, false);
+    writer->valueInput.connectTo (editor->valueInput, true);
     writer->enabledInput.connectTo (batch->applyPort, true);
     writers[artwork] = writer;
     batchWriters[batch] = writer;

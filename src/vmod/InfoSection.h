@@ -146,6 +146,9 @@ protected:
 
     std::map<lube::Id, core::Ref<pipes::Filter>> readers;
     std::map<lube::Id, core::Ref<stuff::RowsColumnValueWriter>> writers;
+    /** Editors whose writers write at once; their last edit is dropped when other rows arrive,
+        so that it never lands in the new ones. */
+    std::vector<ValueEditor*> directEditors;
     /** The writer each batch editor's apply switch releases. */
     std::map<BatchValuePortEditor*, core::Ref<stuff::RowsColumnValueWriter>> batchWriters;
 

@@ -285,9 +285,10 @@ InfoSection::ValueEditor* AlbumInfoSection::addAlbumEditor (lube::Id property)
     auto* editor = own (makeEditor (albumFilter->rowsOutput, property, albumReaders));
 
     auto writer = makeWriter (albumFilter->rowsOutput, property);
-    writer->valueInput.connectTo (editor->editedValuePort, false);
+    writer->valueInput.connectTo (editor->editedValuePort, true);
     writer->enabledInput.setValue (true);
     writers[property] = writer;
+    directEditors.push_back (editor);
     return editor;
 }
 

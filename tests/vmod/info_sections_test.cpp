@@ -103,6 +103,8 @@ protected:
                 columns.addColumn (id, lube::Value (juce::String()));
             for (const auto id : { ids::year, ids::counter, ids::bpm })
                 columns.addColumn (id, lube::Value (std::int32_t (0)));
+            columns.addColumn (ids::artwork, lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                                                          core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject())));
         };
 
         window.setSize (600, 800);
@@ -172,9 +174,19 @@ TEST_F (InfoSections, TheBaseFollowsItsRowsAndLetsThemGo)
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return rows->getRow (1)->getValue (ids::genre) == text ("Dub"); }));
     EXPECT_EQ (rows->getRow (0)->getValue (ids::genre), text ("Dub"));
 
+    // Other rows arrive: the last edit stays with the rows it was made for.
+    core::Ref<zindo::test::TestRows> others (new zindo::test::TestRows());
+    others->columnFiller = rows->columnFiller;
+    others->addRow (new MemoryTrack (7, others.get()));
+    others->getRow (0)->setValue (ids::genre, text ("Trance"));
+    section.setRows (others);
+    zindo::test::runMessageLoopFor (200);
+    EXPECT_EQ (others->getRow (0)->getValue (ids::genre), text ("Trance"));
+    EXPECT_EQ (editor->valueInput.getValue(), text ("Trance"));
+
     section.setRows (nullptr);
     settle();
-    EXPECT_EQ (section.rowsCalls, 1) << "no call for none";
+    EXPECT_EQ (section.rowsCalls, 2) << "no call for none";
     EXPECT_FALSE (rows->hasListener (&section));
     EXPECT_EQ (section.getWatchedRows(), nullptr);
     EXPECT_FALSE (editor->isEnabled()) << "no rows: nothing to edit";
