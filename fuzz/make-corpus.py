@@ -1083,3 +1083,16 @@ write("dropped_items", "text-path", b"\x01/etc/passwd")
 write("dropped_items", "text-pooled-rows", b"\x03")
 write("dropped_items", "text-pooled-node", b"\x07")
 write("dropped_items", "text-pooled-key-longer", b"\x07x")
+
+# Cloud properties of remote tracks: a property set with and without a permalink, other shapes,
+# and the hostile XML every reader gets.
+for name, text in {
+    "permalink": '<PROPERTIES><VALUE name="permalink" val="https://soundcloud.com/a/b"/></PROPERTIES>',
+    "no-permalink": '<PROPERTIES><VALUE name="title" val="x"/></PROPERTIES>',
+    "shell-address": '<PROPERTIES><VALUE name="permalink" val="$(touch /tmp/x)"/></PROPERTIES>',
+    "other-root": '<cloud permalink="https://example.org/"/>',
+    "empty": "",
+}.items():
+    write("cloud_permalink", name, text)
+for name, data in HOSTILE_XML.items():
+    write("cloud_permalink", name, data)
