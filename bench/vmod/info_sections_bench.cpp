@@ -132,7 +132,6 @@ void BM_BatchSectionsUpdate (benchmark::State& state)
             break;
         }
         titles = title->getLabel().getText().getIntValue();
-        if (std::getenv ("INFO_BENCH_DEBUG") != nullptr) std::fprintf (stderr, "[%s] %d\n", title->getLabel().getText().toRawUTF8(), (int) title->getValueViewer().isVisible());
 
         for (auto& section : sections)
             section->setRows (nullptr);

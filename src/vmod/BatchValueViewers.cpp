@@ -4,6 +4,7 @@
 #include "lube/LubeLookAndFeelColourCatalog.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace vmod
@@ -50,17 +51,16 @@ void BatchValuePortViewer::portsChanged()
 
 void BatchValuePortViewer::showValues()
 {
-    // Distinct values in the order they first occur among the selected rows.
+    // Distinct values in the order they first occur among the selected rows; the set makes a
+    // selection of many tracks cost n log n rather than n squared.
     const auto& values = valuesInput.getValue();
+    const auto before = [] (const lube::Value* a, const lube::Value* b) { return *a < *b; };
+    std::set<const lube::Value*, decltype (before)> seen (before);
     std::vector<const lube::Value*> distinct;
 
     for (int i = 0; i < values.size(); ++i)
-    {
-        const auto& value = values.get (i);
-
-        if (std::none_of (distinct.begin(), distinct.end(), [&] (const lube::Value* v) { return *v == value; }))
-            distinct.push_back (&value);
-    }
+        if (const auto* value = &values.get (i); seen.insert (value).second)
+            distinct.push_back (value);
 
     if (distinct.size() == 1)
     {
