@@ -355,6 +355,17 @@ TEST_F (InfoWidgets, TheBatchArtworkEditorCombinesTheArtworksOfItsValues)
     ASSERT_NE (shown, nullptr);
     EXPECT_EQ (shown->getImage().getWidth(), 100) << "four: a 2 x 2 mosaic";
     EXPECT_EQ (shown->getImage().getPixelAt (80, 80), juce::Colours::yellow);
+
+    // Twelve: a 3 x 3 mosaic of the first nine, the fifth in the middle.
+    for (int i = 0; i < 8; ++i)
+        values.add (artworkOf (i == 0 ? juce::Colours::cyan : juce::Colours::white));
+    editor.valuesInput.setValue (values);
+    settle();
+    shown = editor.getValueEditor().valueInput.getValue().getObjectRef<tracks::ArtworkObject>();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->getImage().getWidth(), 100);
+    EXPECT_EQ (shown->getImage().getPixelAt (50, 50), juce::Colours::cyan);
+    EXPECT_EQ (shown->getImage().getPixelAt (15, 15), juce::Colours::red);
 }
 
 //==============================================================================
