@@ -283,7 +283,7 @@ BatchAlbumInfoSection::~BatchAlbumInfoSection()
 
 juce::ColourGradient BatchAlbumInfoSection::getSeparatorFill (const juce::Rectangle<float>& line) const
 {
-    const auto colour = findColour (0x2020010d);
+    const auto colour = colourOf (0x2020010d, juce::Colours::grey);
     return juce::ColourGradient (colour.withMultipliedAlpha (0.25f), line.getX(), line.getY(), colour, line.getRight(), line.getY(), false);
 }
 

@@ -82,12 +82,19 @@ stuff::RowsColumnValueWriter* InfoSection::getWriter (lube::Id property) const
     return found != writers.end() ? found->second.get() : nullptr;
 }
 
+juce::Colour InfoSection::colourOf (int colourId, juce::Colour fallback) const
+{
+    // The information look sets these; under another look JUCE's black would hide the texts.
+    return isColourSpecified (colourId) || getLookAndFeel().isColourSpecified (colourId) ? findColour (colourId) : fallback;
+}
+
 void InfoSection::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    g.setGradientFill (juce::ColourGradient (findColour (0x20900100), 0.0f, 0.0f, findColour (0x20900101), w, h, false));
+    g.setGradientFill (juce::ColourGradient (colourOf (0x20900100, juce::Colours::transparentBlack), 0.0f, 0.0f,
+                                             colourOf (0x20900101, juce::Colours::transparentBlack), w, h, false));
     g.fillAll();
-    g.setColour (findColour (0x20300800));
+    g.setColour (colourOf (0x20300800, juce::Colours::grey));
     g.drawHorizontalLine (getHeight() - 1, 0.0f, w);
 
     for (const auto& line : getSeparatorLines())
@@ -125,8 +132,8 @@ void InfoSection::addSeparators (const vice::LayoutManager& layout, std::vector<
 
 juce::ColourGradient InfoSection::getSeparatorFill (const juce::Rectangle<float>& line) const
 {
-    return juce::ColourGradient (findColour (0x20900102), line.getX(), line.getY(),
-                                 findColour (0x20900103), line.getRight(), line.getY(), false);
+    return juce::ColourGradient (colourOf (0x20900102, juce::Colours::grey), line.getX(), line.getY(),
+                                 colourOf (0x20900103, juce::Colours::transparentBlack), line.getRight(), line.getY(), false);
 }
 
 void InfoSection::applyBatchEditors (const std::vector<BatchValuePortEditor*>& applyList)

@@ -99,6 +99,9 @@ protected:
     /** Lines are drawn under (or, atTop, along the top of) the layout's spacers of these ids, in
         ascending order; groups are drawn in the order they were added. */
     void addSeparators (const vice::LayoutManager& layout, std::vector<int> spacerIds, bool atTop);
+    /** The look's colour of the id, or the fallback when the look does not set it. */
+    juce::Colour colourOf (int colourId, juce::Colour fallback) const;
+
     /** The fill of one separator line; the information look's line colours by default. */
     virtual juce::ColourGradient getSeparatorFill (const juce::Rectangle<float>& line) const;
 
