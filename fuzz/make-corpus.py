@@ -1084,15 +1084,11 @@ write("dropped_items", "text-pooled-rows", b"\x03")
 write("dropped_items", "text-pooled-node", b"\x07")
 write("dropped_items", "text-pooled-key-longer", b"\x07x")
 
-# Cloud properties of remote tracks: a property set with and without a permalink, other shapes,
-# and the hostile XML every reader gets.
-for name, text in {
-    "permalink": '<PROPERTIES><VALUE name="permalink" val="https://soundcloud.com/a/b"/></PROPERTIES>',
-    "no-permalink": '<PROPERTIES><VALUE name="title" val="x"/></PROPERTIES>',
-    "shell-address": '<PROPERTIES><VALUE name="permalink" val="$(touch /tmp/x)"/></PROPERTIES>',
-    "other-root": '<cloud permalink="https://example.org/"/>',
-    "empty": "",
-}.items():
-    write("cloud_permalink", name, text)
-for name, data in HOSTILE_XML.items():
-    write("cloud_permalink", name, data)
+# A remote track's cloud properties (the page's address of its service).
+write("cloud_properties", "permalink", '{"permalink": "https://example.com/dj/set", "id": 12}')
+write("cloud_properties", "mail", '{"permalink": "dj@example.com"}')
+write("cloud_properties", "not-text", '{"permalink": 12}')
+write("cloud_properties", "array", '[{"permalink": "https://example.com"}]')
+write("cloud_properties", "cut", '{"permalink": "https://exa')
+write("cloud_properties", "nested", '{"a":' * 2000 + '1' + '}' * 2000)
+write("cloud_properties", "shell", '{"permalink": "https://example.com/$(reboot)`id`"}')

@@ -1,5 +1,7 @@
 // The tablet link's speed on the loopback address: a tablet message to the host's callback,
-// the jog timer's period (idle and with 16 busy threads), and peak frames at 2000 per second.
+// the jog timer's period (idle and with 16 busy threads), peak frames at 2000 per second, and
+// the time deleteKrelix takes right after a disconnection or while it listens (target: at most
+// 3.5 s; its threads are woken, not waited out).
 // The figures are counters in milliseconds (or frames); the wall times are not the point.
 
 #include "krelix/FakeTablet.h"
@@ -194,8 +196,52 @@ void peakFrames (benchmark::State& state)
     state.counters["lost"] = lost;
     state.counters["interleaved"] = interleaved;
 }
+void deleteRightAfterDisconnectOrWhileListening (benchmark::State& state)
+{
+    const bool connectFirst = state.range (0) != 0;
+    krelix::test::PortLock portLock;
+
+    if (! portLock.isHeld())
+    {
+        state.SkipWithError ("the tablet ports are taken");
+        return;
+    }
+
+    krelix::testing::setListenAddress ("127.0.0.1");
+    krelix::testing::setBonjourLibrary ("libdns_sd-not-loaded-by-the-benchmark.so.1");
+    krelix::testing::setTraceSink (nullptr);
+    std::vector<double> took;
+
+    for (auto _ : state)
+    {
+        RecordingHost host;
+        FakeTablet tablet;
+        initKrelix();
+        setKrelixCallbacks (&host);
+        const bool ready = waitForIPadConnection() == 0
+                        && (! connectFirst || (tablet.connect() && tablet.handshake() && tablet.read (3) == Bytes { 0xFF, 0xFF, 0xFF }));
+
+        if (connectFirst)
+            disconnectKrelix();
+
+        const auto began = std::chrono::steady_clock::now();
+        setKrelixCallbacks (nullptr);
+        deleteKrelix();
+        took.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - began).count());
+
+        if (! ready)
+        {
+            state.SkipWithError ("no link");
+            return;
+        }
+    }
+
+    state.counters["p50_ms"] = percentile (took, 0.50);
+    state.counters["max_ms"] = percentile (took, 1.0);
+}
 } // namespace
 
 BENCHMARK (tabletMessageToHost)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
 BENCHMARK (jogTickJitter)->Arg (0)->Arg (16)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
 BENCHMARK (peakFrames)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
+BENCHMARK (deleteRightAfterDisconnectOrWhileListening)->Arg (1)->Arg (0)->Iterations (bench_support::iterations (5))->Unit (benchmark::kMillisecond);

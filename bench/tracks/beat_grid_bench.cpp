@@ -3,6 +3,8 @@
 #include "tracks/GenericBeatGrid.h"
 #include "tracks/StraightBeatGrid.h"
 
+#include "GridFixtures.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -115,5 +117,72 @@ void paintTenMinutesAtDetail7 (benchmark::State& state)
     }
 }
 BENCHMARK (paintTenMinutesAtDetail7)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// A damaged record: a million beats and no bar marks. A bar search falls back on the beat
+// without walking the grid: target at most 50 us a search (50 ms for a thousand).
+void barSearchWithoutBarMarks (benchmark::State& state)
+{
+    std::vector<std::pair<double, int>> beats;
+    for (int i = 0; i < 1000000; ++i)
+        beats.emplace_back (i * 500.0, 0);
+    const auto grid = zindo::test::perBeatGrid (beats, -1, 0x04, 120.0, 1.0e9);
+    int i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (grid->getPreviousBeat (4.0e8 + i * 7.0, Res::bar, 0.0));
+        benchmark::DoNotOptimize (grid->getNextBeat (4.0e8 + i * 7.0, Res::twoBeats, 0.0));
+        i = (i + 1) & 1023;
+    }
+}
+BENCHMARK (barSearchWithoutBarMarks)->Unit (benchmark::kMicrosecond);
+
+// A million beats in view, far too dense to draw: the painter gives up at once instead of
+// walking them. Target at most 100 ms.
+void paintMillionBeatsInView (benchmark::State& state)
+{
+    std::vector<std::pair<double, int>> beats;
+    for (int i = 0; i < 1000000; ++i)
+        beats.emplace_back (i * 1.0, (i % 4) == 0 ? 0x02 : 0);
+    const auto grid = zindo::test::perBeatGrid (beats, 0, 0x04, 120.0, 2.0e6);
+    juce::Image image (juce::Image::ARGB, 1920, 120, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        grid->paintBeats (g, image.getBounds(), 0.0, 1.0e6, 7, false, false, 0.0, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (paintMillionBeatsInView)->Unit (benchmark::kMicrosecond);
+
+// A composed grid nested 40 deep, as a hostile analysis file may hold: reading it (it is
+// refused) and a thousand searches on what is left. Target at most 50 ms.
+juce::String nestedComposedGrid (int depth)
+{
+    const auto straight = [] (int start)
+    {
+        return "<SubGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"" + juce::String (start)
+             + "\" MasterDownBeat=\"0\" Flags=\"1\"/><Data><FirstBeat Position=\"" + juce::String (start)
+             + "\"/></Data></SubGrid>";
+    };
+    juce::String inner = straight (1000) + straight (2000);
+    for (int level = 0; level < depth; ++level)
+        inner = "<SubGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"0\" MasterDownBeat=\"0\" Flags=\"8\"/><Data>"
+              + inner + straight (level * 10) + "</Data></SubGrid>";
+    return "<BeatGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"0\" MasterDownBeat=\"0\" Flags=\"8\"/><Data>"
+         + inner + "</Data></BeatGrid>";
+}
+
+void readNestedComposedGrid (benchmark::State& state)
+{
+    const auto root = juce::parseXML (nestedComposedGrid (40));
+    for (auto _ : state)
+    {
+        juce::String error;
+        const auto grid = tracks::BeatGridBase::createFromXml (*root, error);
+        for (int i = 0; i < 1000; ++i)
+            benchmark::DoNotOptimize (grid->getNextBeat (1234.5 + i, 1, 0.0));
+    }
+}
+BENCHMARK (readNestedComposedGrid)->Unit (benchmark::kMicrosecond);
 
 } // namespace

@@ -76,6 +76,8 @@ public:
     bool isFloppy() const;
 
     DriveType getDriveType() const;
+    /** The volume's label as the system answered it; empty without one. */
+    const juce::String& getLabel() const noexcept { return answers.label; }
 
     const juce::File& getRoot() const noexcept { return root; }
     const MountTable::Entry& getEntry() const noexcept { return entry; }

@@ -1,5 +1,8 @@
 #include "tracks-db/Collection.h"
 
+#include "tracks-db/TrackAvailability.h"
+#include "tracks-db/missing/MissingTracksResolver.h"
+
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/OptimizationProgressWindow.h"
@@ -306,8 +309,25 @@ lube::Status Collection::checkIntegrity()
 
 std::unique_ptr<lube::CommandResult> Collection::resolveMissingTracks (std::unique_ptr<tracks::MissingTracksStep::Handler> handler)
 {
+    // The step owns the handler until the command goes.
+    auto* resolver = dynamic_cast<MissingTracksResolver*> (handler.get());
     lube::StepCommand command (std::make_unique<tracks::MissingTracksStep> (getRootUri(), std::move (handler)));
-    return command.execute();
+    auto result = command.execute();
+
+    if (resolver != nullptr)
+    {
+        if (const auto music = getMusicRows())
+        {
+            // Every track is checked on disk first, so that the resolver lists what is missing now.
+            for (int i = 0; i < music->getSize(); ++i)
+                if (auto* row = music->getRow (i))
+                    checkTrackAvailability (*row);
+
+            resolver->resolve (core::Ref<stuff::Rows> (music.get()), core::Ref<stuff::Rows> (music.get()));
+        }
+    }
+
+    return result;
 }
 
 //==============================================================================

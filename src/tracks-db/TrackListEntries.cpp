@@ -297,6 +297,16 @@ void HistoryTracks::fillColumns (lube::Columns& columns)
     columns.addColumn (lube::Id (8197), defaults.relativeStartTime);
 }
 
+void HistoryTracks::beginUpdate()
+{
+    table.begin (true);
+}
+
+void HistoryTracks::endUpdate()
+{
+    table.commit();
+}
+
 void HistoryTracks::beginInsert()
 {
     table.begin (true);

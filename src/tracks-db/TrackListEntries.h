@@ -103,6 +103,10 @@ public:
     /** None. */
     lube::Id getOrderColumn() const override { return {}; }
 
+    /** A batch change (an entry made and given its values, say) is one exclusive transaction;
+        the insertions and removals within it join it. */
+    void beginUpdate() override;
+    void endUpdate() override;
     void beginInsert() override;
     void endInsert() override;
     void beginRemove() override;

@@ -5,6 +5,9 @@
 #include "stuff/Node.h"
 #include "stuff/Path.h"
 
+#include "machine/LocalStorageListener.h"
+#include "machine/Volume.h"
+
 #include <juce_core/juce_core.h>
 
 namespace tracks
@@ -58,21 +61,46 @@ private:
     int flags;
 };
 
-/** The local file explorer's root: the drives and folders of the machine. */
-class LocalTracksRootNode : public TrackSourceRootNode
+/** The local file explorer's root, "Files": one drive node per volume that the volume watcher
+    reports, each with its tree of folders below it. The root listens to the watcher from its
+    first population until its children are dropped or it goes, adding and removing drives as
+    volumes come and go (the tree hears of each while it is open). Message thread only. */
+class LocalTracksRootNode : public TrackSourceRootNode, public machine::LocalStorageListener
 {
 public:
+    class DriveNode;
+    class DirectoryNode;
+
     LocalTracksRootNode (stuff::Repository* repository, const juce::String& folderPattern, const juce::String& filePattern,
-                         int rootFlags)
-        : TrackSourceRootNode (repository, rootFlags), folders (folderPattern), files (filePattern)
-    {
-    }
+                         int rootFlags);
+    ~LocalTracksRootNode() override;
+
+    juce::String getName() const override { return "Files"; }
 
     /** Where the explorer's paths start. */
     static stuff::Path getRootPath() { return stuff::Path ("/"); }
 
+    /** The watcher the roots made from now on listen to; null for the program's own. */
+    static void useStorage (machine::LocalStorage* storage);
+    static machine::LocalStorage* getStorage();
+
+    void volumesAdded (machine::LocalStorage*, const machine::Volumes& volumes) override;
+    void volumesRemoved (machine::LocalStorage*, const machine::Volumes& volumes) override;
+    void volumesChanged (machine::LocalStorage*, const machine::Volumes&) override {}
+    void freeSpaceChanged (machine::LocalStorage*, const machine::Volumes&) override {}
+
+protected:
+    void populate() override;
+    void childrenUnloaded() override { stopListening(); }
+
 private:
+    void stopListening();
+    void addDrive (const machine::Volume& volume, bool notify, const char* caseName);
+
     juce::String folders, files;
+    machine::Volumes drives;
+    machine::LocalStorage* listenedTo = nullptr;
+    bool populating = false;
 };
 
 /** The remote services' root. */
@@ -123,11 +151,12 @@ private:
     const lube::Id id;
 };
 
-/** The area of remote tracks being imported into the collection. */
-class ImportRemoteRootNode : public TrackSourceRootNode
+/** The area of remote tracks being imported into the collection: import lists as for files,
+    filled with the services' tracks. */
+class ImportRemoteRootNode : public ImportRootNode
 {
 public:
-    using TrackSourceRootNode::TrackSourceRootNode;
+    using ImportRootNode::ImportRootNode;
 };
 
 /** The root of another program's library, read from the location into the model. */

@@ -2,6 +2,7 @@
 
 #include "stuff/RepositoryRegistry.h"
 #include "tracks/ImportTracks.h"
+#include "tracks/files/LocalFiles.h"
 
 namespace tracks
 {
@@ -11,6 +12,8 @@ namespace
 /** Every root node of the track sources is made with these flags. */
 constexpr int rootFlags = 1;
 } // namespace
+
+stuff::Path LocalTracksRepository::getHomePath() const { return getDefaultLocalPath(); }
 
 bool LocalTracksRepository::open (const juce::String&)
 {

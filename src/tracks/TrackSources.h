@@ -19,7 +19,8 @@ class LocalTracksRepository : public stuff::Repository
 public:
     using stuff::Repository::open;
     LocalTracksRepository* clone() const override { return new LocalTracksRepository(); }
-    stuff::Path getHomePath() const override { return LocalTracksRootNode::getRootPath(); }
+    /** The user's music folder in the tree (getDefaultLocalPath). */
+    stuff::Path getHomePath() const override;
 
 protected:
     bool open (const juce::String& authority) override;

@@ -20,6 +20,7 @@
 #include "vmod/DeckMode.h"
 #include "vmod/TableEditor.h"
 #include "tracks-db/AlbumFilters.h"
+#include "tracks-db/TracksDbSettingsProvider.h"
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/TreeStrips.h"
 
@@ -293,7 +294,10 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     registerPanelControls();
 
     if (settingsManager != nullptr)
+    {
         settingsManager->addListener (this);
+        settingChanged (settingsManager, tracks_db::TracksDbSettingsProvider::historyNamingPattern);
+    }
 }
 
 void CollectionComponent::forgetSettingsStore (settings::SettingsManager& leaving)
@@ -581,6 +585,10 @@ void CollectionComponent::settingChanged (settings::SettingsManager* manager, in
     else if (key == textHeightSetting)
     {
         repositoryEditor->getTree().setDefaultItemHeight (manager->getProperty (key).getInt() + 1);
+    }
+    else if (key == tracks_db::TracksDbSettingsProvider::historyNamingPattern)
+    {
+        history.namingPattern.setValue (manager->getProperty (key).toString());
     }
 }
 

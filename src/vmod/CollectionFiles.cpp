@@ -2,6 +2,10 @@
 
 #include "settings/RecentlyOpenedSessionsSettings.h"
 #include "stuff/NodeCommandProvider.h"
+#include "stuff/Questions.h"
+#include "tracks/LibraryCommands.h"
+#include "tracks/list/MissingTracksStep.h"
+#include "tracks/commands/PlaylistFileCommands.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
@@ -11,6 +15,9 @@
 #include "vmod/Alerts.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/CollectionMigration.h"
+#include "vmod/MissingTracksEditor.h"
+#include "vmod/Player.h"
+#include "vmod/RekordboxExport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -53,21 +60,98 @@ void traceCall (const juce::String& operation)
 {
     trace::trace (trace::here(), "vmod::CollectionFiles::" + operation);
 }
+
+core::Ref<tracks_db::Collection> getOpenCollection()
+{
+    const auto& hooks = getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+    return input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+}
 } // namespace
 
-void CollectionFiles::importFiles() { traceCall ("importFiles"); }
-void CollectionFiles::importDirectories() { traceCall ("importDirectories"); }
-void CollectionFiles::importPlaylist() { traceCall ("importPlaylist"); }
-void CollectionFiles::importLibrary() { traceCall ("importLibrary"); }
-void CollectionFiles::exportRekordboxXml() { traceCall ("exportRekordboxXml"); }
-void CollectionFiles::newCollection() { traceCall ("newCollection"); }
-void CollectionFiles::openCollection() { traceCall ("openCollection"); }
-void CollectionFiles::saveCollectionAs() { traceCall ("saveCollectionAs"); }
-void CollectionFiles::resolveAllMissingTracks() { traceCall ("resolveAllMissingTracks"); }
-void CollectionFiles::backup() { traceCall ("backup"); }
-void CollectionFiles::restore() { traceCall ("restore"); }
-void CollectionFiles::openRecentCollection (int index) { traceCall ("openRecentCollection " + juce::String (index)); }
-void CollectionFiles::showRekordboxExportTutorial() { traceCall ("showRekordboxExportTutorial"); }
+void CollectionFiles::importFiles()
+{
+    traceCall ("importFiles");
+    importFile();
+}
+
+void CollectionFiles::importDirectories()
+{
+    traceCall ("importDirectories");
+    importDirectory();
+}
+
+void CollectionFiles::importPlaylist()
+{
+    traceCall ("importPlaylist");
+
+    if (const auto open = getOpenCollection())
+        tracks::ImportPlaylistCommand (open->getPlaylistsUri()).execute();
+}
+
+void CollectionFiles::importLibrary()
+{
+    traceCall ("importLibrary");
+
+    if (const auto open = getOpenCollection())
+        tracks::ImportXmlCollectionCommand (open->getRootUri(), open->getPlaylistsUri()).execute();
+}
+
+void CollectionFiles::exportRekordboxXml()
+{
+    traceCall ("exportRekordboxXml");
+    vmod::exportRekordboxXml();
+}
+
+void CollectionFiles::newCollection()
+{
+    traceCall ("newCollection");
+    createCollection();
+}
+
+void CollectionFiles::openCollection()
+{
+    traceCall ("openCollection");
+    vmod::openCollection();
+}
+
+void CollectionFiles::saveCollectionAs()
+{
+    traceCall ("saveCollectionAs");
+    vmod::saveCollectionAs();
+}
+
+void CollectionFiles::resolveAllMissingTracks()
+{
+    traceCall ("resolveAllMissingTracks");
+    vmod::resolveAllMissingTracks();
+}
+
+void CollectionFiles::backup()
+{
+    traceCall ("backup");
+
+    if (const auto open = getOpenCollection())
+        BackupCollectionCommand (open->getFile()).execute();
+}
+
+void CollectionFiles::restore()
+{
+    traceCall ("restore");
+    RestoreCollectionCommand().execute();
+}
+
+void CollectionFiles::openRecentCollection (int index)
+{
+    traceCall ("openRecentCollection " + juce::String (index));
+    vmod::openRecentCollection (index);
+}
+
+void CollectionFiles::showRekordboxExportTutorial()
+{
+    traceCall ("showRekordboxExportTutorial");
+    runRekordboxSyncTutorial();
+}
 
 namespace
 {
@@ -176,6 +260,99 @@ juce::File chooseNewCollectionFile (const juce::File& suggested)
     }
 }
 
+juce::File chooseMigratedCollectionFile (const juce::File& suggested)
+{
+    const auto chosen = chooseCollectionFileToSave (suggested, TRANS ("Save migrated collection to") + "...", false);
+
+    if (chosen == juce::File() || chosen.isDirectory())
+        return {};
+
+    // Any answer but "Overwrite" keeps the file: the migration merges into it.
+    if (chosen.existsAsFile() && OverwriteChoiceWindow::show() == OverwriteChoiceWindow::overwrite)
+        chosen.deleteFile();
+
+    return chosen;
+}
+
+namespace
+{
+DeckPlayersFunction& deckPlayers()
+{
+    static DeckPlayersFunction function;
+    return function;
+}
+} // namespace
+
+void setDeckPlayersFunction (DeckPlayersFunction function) { deckPlayers() = std::move (function); }
+
+std::vector<Player*> getDeckPlayers() { return deckPlayers() ? deckPlayers()() : std::vector<Player*>(); }
+
+bool arePlayersInUse()
+{
+    if (getOpenCollection() == nullptr)
+        return false;
+
+    // Decks A and B only: C and D are not asked about.
+    const auto players = getDeckPlayers();
+
+    for (std::size_t n = 0; n < players.size() && n < 2; ++n)
+        if (players[n] != nullptr && ! players[n]->isFree())
+            return true;
+
+    return false;
+}
+
+bool confirmCollectionSwitch (const juce::File& file)
+{
+    return stuff::askQuestion ({ TRANS ("Open collection") + " : " + file.getFileNameWithoutExtension(),
+                                 "\n" + TRANS ("Audio playback will be stopped and players will be emptied. Are you sure you want to continue?"),
+                                 { TRANS ("OK"), TRANS ("Cancel") } })
+           == 1;
+}
+
+bool openCollection()
+{
+    const auto chosen = chooseFiles ({ FileChoice::Kind::open, TRANS ("Open collection") + "...", getRecentCollectionFile (0),
+                                       getOpenCollectionFilter(), false });
+
+    if (chosen.isEmpty() || chosen.getFirst() == juce::File())
+        return false;
+
+    return openCollectionFile (chosen.getFirst(), false);
+}
+
+bool openRecentCollection (int position)
+{
+    const auto file = getRecentCollectionFile (position);
+    return file != juce::File() && openCollectionFile (file, false);
+}
+
+void resolveAllMissingTracks()
+{
+    if (const auto open = getOpenCollection())
+        open->resolveMissingTracks (std::make_unique<MissingTracksEditor>());
+}
+
+juce::String getImportFilter()
+{
+    return "*.wav;*.aif;*.aiff;*.mp3;*.m4a;*.aac;*.flac;*.ogg;*.mp4;*.wma;*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.avi;*.mpg;*.mpeg;"
+           "*.m2v;*.m4v;*.mkv;*.vob;*.flv;*.divx;*.mov;*.webm;*.wmv;*.cdg;*.zindomedia";
+}
+
+bool importFile()
+{
+    const auto chosen = chooseFiles ({ FileChoice::Kind::openSeveral, TRANS ("Import Files"),
+                                       juce::File::getSpecialLocation (juce::File::userMusicDirectory), getImportFilter(), false });
+    return ! chosen.isEmpty() && importFiles (chosen);
+}
+
+bool importDirectory()
+{
+    const auto chosen = chooseFiles ({ FileChoice::Kind::folder, TRANS ("Import Directories"),
+                                       juce::File::getSpecialLocation (juce::File::userMusicDirectory), {}, false });
+    return ! chosen.isEmpty() && importFiles (chosen);
+}
+
 bool newCollection (const juce::File& suggested)
 {
     auto target = chooseNewCollectionFile (suggested);
@@ -254,6 +431,9 @@ void saveCollectionAs()
         target = juce::File (target.getFullPathName() + getCollectionFileExtension());
 
     if (target.getFullPathName() == open->getFile().getFullPathName())
+        return;
+
+    if (arePlayersInUse() && ! confirmCollectionSwitch (target))
         return;
 
     copyCollectionFile (*open, target);

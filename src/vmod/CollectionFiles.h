@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
 
 namespace tracks_db
 {
@@ -16,6 +17,8 @@ class RecentlyOpenedSessionsSettings;
 
 namespace vmod
 {
+
+class Player;
 
 /** ".zindodb", the extension of every collection file. */
 juce::String getCollectionFileExtension();
@@ -73,6 +76,38 @@ juce::File chooseCollectionFileToSave (const juce::File& initial, const juce::St
     file there is deleted (the dialog asked), a folder gives no file, and so does a cancel. */
 juce::File chooseNewCollectionFile (const juce::File& suggested);
 
+/** The target of a migration, asked with the suggestion: an existing file there asks "Merge"
+    (the migration goes into it) or "Overwrite" (it is deleted first); a folder or a cancel gives
+    no file. */
+juce::File chooseMigratedCollectionFile (const juce::File& suggested);
+
+/** The desk's deck players in deck order (null where a deck is missing); the desk installs it,
+    and without one no deck is in use. */
+using DeckPlayersFunction = std::function<std::vector<Player*>()>;
+void setDeckPlayersFunction (DeckPlayersFunction function);
+/** The desk's deck players (none without the function). */
+std::vector<Player*> getDeckPlayers();
+/** A collection is open and deck A or B is not free: a switch empties them. */
+bool arePlayersInUse();
+/** "Open collection : <base name>" with the warning that playback stops and the decks are
+    emptied; true when the user agrees. */
+bool confirmCollectionSwitch (const juce::File& file);
+
+/** "Open collection...": a file of the open filter, from the most recent collection's place. */
+bool openCollection();
+/** Opens the recently opened collection at the position (false when there is none). */
+bool openRecentCollection (int position);
+
+/** The "Import Files" dialog (several media files, from the Music folder), then importFiles. */
+bool importFile();
+/** The "Import Directories" dialog (a folder, from the Music folder), then importFiles. */
+bool importDirectory();
+/** The import filter of the "Import Files" dialog. */
+juce::String getImportFilter();
+
+/** The resolution of the open collection's missing tracks, with the user's resolver. */
+void resolveAllMissingTracks();
+
 /** Asks for a new collection's file and opens it (the file is created by opening it). */
 bool newCollection (const juce::File& suggested);
 /** newCollection with the default new collection file as the suggestion. */
@@ -98,9 +133,9 @@ void openStartupCollection();
 bool importFiles (const juce::Array<juce::File>& files);
 
 /** The collection file operations of the menus and the tool bar, on the program's collection
-    input. So far each one only writes a trace line ("vmod::CollectionFiles::newCollection"),
-    except the opening at start, which opens the most recent collection (creating its file when
-    it does not exist yet) and puts it into the program's collection input, so that loads, sample
+    input: each writes a trace line ("vmod::CollectionFiles::newCollection"), then runs the
+    operation. The opening at start opens the most recent collection (creating its file when it
+    does not exist yet) and puts it into the program's collection input, so that loads, sample
     banks and file drops find an open collection. Message thread. */
 class CollectionFiles
 {

@@ -49,13 +49,14 @@ int choose (const juce::String& title, const juce::String& message, const juce::
 
 bool openCollectionFile (const juce::File& file, bool confirmed)
 {
-    // The question about the decks in use comes with the desk's player list.
-    juce::ignoreUnused (confirmed);
-
     const auto& hooks = getCollectionInputHooks();
     auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
 
     if (input == nullptr || file == juce::File())
+        return false;
+
+    // Asked first, even for the open file: the user asked for a switch.
+    if (! confirmed && arePlayersInUse() && ! confirmCollectionSwitch (file))
         return false;
 
     const auto open = input->getValue();
@@ -75,7 +76,11 @@ bool openCollectionFile (const juce::File& file, bool confirmed)
 
         if (choice == 1)
         {
-            opened = getMigratedCollectionFile (file);
+            opened = chooseMigratedCollectionFile (getMigratedCollectionFile (file));
+
+            if (opened == juce::File())
+                return false;
+
             collection = migrateCollection (file, opened);
 
             if (collection == nullptr)

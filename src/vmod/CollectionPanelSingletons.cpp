@@ -3,10 +3,12 @@
 #include "vmod/AutoPlayController.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/CommandFactories.h"
+#include "vmod/InfoSectionFactory.h"
 #include "vmod/NodeCommandProvider.h"
 #include "vmod/TrackStatusItems.h"
 
 #include "core/Ref.h"
+#include "stuff/RowsCommandProvider.h"
 
 namespace vmod
 {
@@ -28,15 +30,16 @@ const CollectionInputHooks& getCollectionInputHooks() noexcept
 
 void createCollectionPanelSingletons()
 {
+    // The factories, the providers and the status marks, then the collection input.
     createCommandFactories();
 
-    // The collection's provider replaces the framework's; the framework releases it at shutdown.
+    // The collection's provider replaces the framework's.
     stuff::setNodeCommandProvider (core::Ref<NodeCommandProvider> (new NodeCommandProvider()).get());
+
+    registerTrackStatusItems();
 
     if (collectionInputHooks.get != nullptr)
         collectionInputHooks.get();
-
-    registerTrackStatusItems();
 }
 
 void releaseCollectionPanelSingletons()
@@ -45,6 +48,12 @@ void releaseCollectionPanelSingletons()
 
     if (collectionInputHooks.release != nullptr)
         collectionInputHooks.release();
+
+    InfoSectionFactory::deleteInstance();
+
+    // Nothing offers commands on rows or nodes once the module is gone.
+    stuff::setRowsCommandProvider (nullptr);
+    stuff::setNodeCommandProvider (nullptr);
 
     deleteCommandFactories();
 }

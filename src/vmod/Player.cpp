@@ -275,9 +275,4 @@ void Player::notifyTrackLengthChanged (PlayerController* requester)
     notifyExcluding (requester, lengthNotifier, [&] (Player* p, PlayerListener* l) { l->trackLengthChanged (p, requester); });
 }
 
-void HistoryPlayerListener::setPlayedTime (const settings::PropertyValue& value)
-{
-    playedTimeSeconds = value.getInt();
-}
-
 } // namespace vmod

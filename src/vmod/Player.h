@@ -8,6 +8,10 @@
 #include "pipes/ConnectionPort.h"
 #include "pipes/Input.h"
 #include "pipes/PortHolder.h"
+#include "pipes/Ports.h"
+#include "pipes/TriggerPort.h"
+#include "stuff/NodeListener.h"
+#include "stuff/Uri.h"
 #include "stuff/NodeRows.h"
 #include "stuff/RowsListener.h"
 #include "tracks-db/Collection.h"
@@ -20,6 +24,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace tracks_db
@@ -289,31 +294,94 @@ using PlayerPort = pipes::Input<pipes::RefConnectionPort<core::Ref<Player>>>;
 /** A port holding the desk's mixer. */
 using MixerPort = pipes::Input<pipes::RefConnectionPort<core::Ref<Mixer>>>;
 
-/** Records the tracks the decks play into the collection's history; so far it keeps the four
-    decks it follows and the "Played Time" after which a track counts as played. */
-class HistoryPlayerListener
+/** Records what the decks play into the open collection's history.
+
+    A track loaded on a watched deck gets its play counter raised and its last-played date set,
+    and becomes an entry of the current history list with the deck letter and the name of the
+    controller that loaded it. Its start times are written when the deck first plays it; when it
+    leaves the deck the entry gets its stop time and play duration, or goes again when it never
+    started or played for less than the "Played Time" setting. Lists are made on demand under a
+    year folder and a month folder of the history root, named by the naming pattern; a list left
+    without entries when it ends is deleted.
+
+    Each load and each close is one batch change of the list's rows (one exclusive transaction).
+    Message thread only. Not copyable. */
+class HistoryPlayerListener : public PlayerListener,
+                              public pipes::PortHolder,
+                              public stuff::NodeListener,
+                              public settings::PropertyValueListener
 {
 public:
     static constexpr int numPlayers = 4;
+    /** The time source of the entries and the lists' names (the system clock by default). */
+    using Clock = std::function<juce::Time()>;
 
-    HistoryPlayerListener() = default;
+    HistoryPlayerListener();
+    /** Ends the current history (its entries closed and timed), then lets everything go. */
+    ~HistoryPlayerListener() override;
 
-    /** The setting's value: seconds a track must play to count as played. */
-    void setPlayedTime (const settings::PropertyValue& value);
-    int getPlayedTimeSeconds() const noexcept { return playedTimeSeconds; }
+    /** "HistoryPlayerListener". */
+    juce::String getName() const override;
 
-    /** Forgets the history entries of the tracks now playing (a collection switch); counts
-        the calls until the history is recorded. */
-    void clearEntries() { ++clearCalls; }
-    int getClearCalls() const noexcept { return clearCalls; }
+    /** Follows the setting (seconds; may be null): its value applies at once and after every
+        change. The setting must outlive the listener or be taken back with null. */
+    void setPlayedTimeSetting (settings::PropertyValue* setting);
+    /** Milliseconds an entry must play to stay. */
+    double getPlayedTimeThreshold() const noexcept { return playedThresholdMs; }
+
+    /** The collection the history writes to goes away: the open entries and the current list
+        are let go without writing anything, so that the next load starts a history in the
+        collection that follows. */
+    void clearEntries();
+
+    /** The current history list's address; empty when no history is open. */
+    stuff::Uri getCurrentHistoryUri() const;
+    const core::Ref<stuff::Node>& getCurrentHistoryList() const noexcept { return currentList; }
+    int getNumOpenEntries() const noexcept { return static_cast<int> (openEntries.size()); }
+
+    void setClock (Clock newClock) { clock = std::move (newClock); }
+
+    void trackLoaded (Player* player, PlayerController* requester, tracks::Track* track) override;
+    void trackUnloaded (Player* player, PlayerController* requester, tracks::Track* track) override;
+    void trackStarted (Player* player, tracks::Track* track, double value) override;
+    void nodeRemoved (stuff::Node* node) override;
+    void propertyValueChanged (settings::PropertyValue* value) override;
 
     std::array<PlayerPort, numPlayers> players;
-    /** The open collection's "History" node, under which the played lists are kept. */
+    /** The open collection's "History" node, under which the lists are kept. */
     pipes::Input<stuff::NodePort> historyRoot;
+    /** Fired by the history root's new-session trigger: ends the history and starts another
+        with what the decks hold. */
+    pipes::Input<pipes::TriggerPort> newHistory;
+    /** The pattern of the lists' names (juce::Time::formatted), "%c" at first. */
+    pipes::Input<pipes::StringPort> namingPattern;
+    pipes::Input<pipes::TriggerPort> endHistory;
+    /** Whether the next list belongs to a recording session; cleared once that list exists. */
+    pipes::Input<pipes::BoolPort> recording;
+
+protected:
+    void portsChanged() override;
 
 private:
-    int playedTimeSeconds = 0;
-    int clearCalls = 0;
+    juce::Time now() const;
+    void startHistory (bool replay);
+    void endCurrentHistory();
+    /** Lets the list and the entries go without writing. */
+    void dropCurrentHistory();
+    void closeEntryOf (tracks::Track* track);
+    void closeEntry (const core::Ref<stuff::Row>& entry);
+    void removeEntry (stuff::Row& entry);
+    core::Ref<stuff::Node> findOrCreateFolder (stuff::Node& parent, const juce::String& name, juce::Time created);
+
+    core::Ref<stuff::Node> currentList;
+    std::vector<core::Ref<stuff::Row>> openEntries;
+    std::array<core::Ref<stuff::Row>, numPlayers> pendingEntries;
+    juce::Time creationTime;
+    settings::PropertyValue* playedTimeSetting = nullptr;
+    double playedThresholdMs = 0.0;
+    Clock clock;
+
+    JUCE_DECLARE_NON_COPYABLE (HistoryPlayerListener)
 };
 
 /** Keeps the prepare list tidy while the decks play from it. A prepare-list entry loaded on a

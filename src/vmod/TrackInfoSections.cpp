@@ -1,7 +1,5 @@
 #include "vmod/TrackInfoSections.h"
 
-#include "core/DesktopLauncher.h"
-#include "core/OutsideXml.h"
 #include "files/ShowInExplorerCommand.h"
 #include "lube/LubeLookAndFeel.h"
 #include "stuff/Row.h"
@@ -11,6 +9,8 @@
 #include "tracks-db/missing/TrackRelocation.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/commands/TrackTypeCommands.h"
+#include "vmod/TrackMaintenanceCommands.h"
 #include "vmod/InfoSectionCommandRack.h"
 
 #include <cmath>
@@ -49,21 +49,6 @@ int leftColumnWidth (int width)
     return (int) std::floor ((float) width * 0.65f);
 }
 } // namespace
-
-juce::String permalinkOf (const juce::String& cloudProperties)
-{
-    if (cloudProperties.isEmpty())
-        return {};
-
-    const auto reading = core::readXml (cloudProperties);
-
-    if (! reading)
-        return {};
-
-    juce::PropertySet properties;
-    properties.restoreFromXml (*reading.root);
-    return properties.getValue ("permalink");
-}
 
 //==============================================================================
 SummaryInfoSection::SummaryInfoSection()
@@ -227,10 +212,18 @@ DetailsInfoSection::~DetailsInfoSection()
     mainLayout.clear();
 }
 
-int DetailsInfoSection::performCommand (int)
+int DetailsInfoSection::performCommand (int commandNumber)
 {
-    // Reading and writing every tag belong to the track maintenance commands, which this build
-    // does not have yet: the buttons do nothing.
+    auto rows = getRows();
+
+    if (rows == nullptr)
+        return 0;
+
+    if (commandNumber == 1)
+        ReloadTracksTagCommand (rows).execute();
+    else if (commandNumber == 2)
+        UpdateTracksTagCommand (rows).execute();
+
     return 0;
 }
 
@@ -568,8 +561,8 @@ int FileInfoSection::performCommand (int commandNumber)
             break;
 
         case 3:
-            // Only a web address reaches the browser, and never through a shell.
-            core::openWebAddress (permalinkOf (track->getValue (ids::cloudProperties).toString()));
+            // The command opens web addresses only, and never through a shell.
+            tracks::ShowInBrowserCommand (tracks::readPermalink (track->getValue (ids::cloudProperties).toString())).execute();
             break;
 
         default:

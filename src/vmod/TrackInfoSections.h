@@ -16,10 +16,6 @@ class SelectAlbumFilter;
 namespace vmod
 {
 
-/** The "permalink" entry of a remote track's cloud properties (a property set in XML from the
-    online service); empty when the text holds no readable set or no such entry. */
-juce::String permalinkOf (const juce::String& cloudProperties);
-
 /** Title, artist, album, genre, tempo, key and year of a collection track on the left; its
     sample flag, rating, analysis marks and colour at the bottom right under its artwork. */
 class SummaryInfoSection : public InfoSection

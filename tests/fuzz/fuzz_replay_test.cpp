@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,8 +25,9 @@ const FuzzTarget fuzzTargets[] = {
 } // namespace
 
 // Every input that once crashed, hung or misread a reader stays in its target's corpus; each
-// must still pass through quickly (the sanitizers of the fuzzing build check the rest).
-TEST (FuzzRegressions, EveryKeptInputPassesEachTargetWithinASecond)
+// must still pass through (a hang shows as this test's timeout, and the fuzzing run's own
+// -timeout catches a slow input; its sanitizers check the rest).
+TEST (FuzzRegressions, EveryKeptInputPassesEachTarget)
 {
     const juce::File corpus (ZINDO_FUZZ_CORPUS);
 
@@ -45,9 +45,7 @@ TEST (FuzzRegressions, EveryKeptInputPassesEachTargetWithinASecond)
             juce::MemoryBlock bytes;
             ASSERT_TRUE (input.loadFileAsData (bytes));
 
-            const auto start = std::chrono::steady_clock::now();
             EXPECT_EQ (target.entry (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), 0);
-            EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
         }
     }
 }

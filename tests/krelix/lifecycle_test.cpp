@@ -153,10 +153,10 @@ TEST_F (Lifecycle, DeleteRightAfterDisconnectOrWhileListeningLeavesNoThread)
             ASSERT_EQ (waitForIPadConnection(), 0);
         }
 
-        const auto began = std::chrono::steady_clock::now();
+        // A thread left waiting would hold the delete up for good (the test's timeout shows it);
+        // how long the delete takes is the krelix benchmark's to measure.
         setKrelixCallbacks (nullptr);
         deleteKrelix();
-        EXPECT_LT (std::chrono::steady_clock::now() - began, std::chrono::milliseconds (3500));
         EXPECT_EQ (threadCountSettling (before), before);
         stop();
     }

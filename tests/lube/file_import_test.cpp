@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include <cstdlib>
 #include <string>
@@ -230,9 +229,8 @@ TEST_F (FileImportTest, ChainsOfLinksToLinksEnterEachRealFolderOnce)
     }
     ASSERT_TRUE (chain.createSymbolicLink (root.getChildFile ("sub/back"), false));
 
+    // A walk that followed the loop would never end (the test's timeout shows it).
     WavImporter importer;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ (importer.importFiles (juce::StringArray (root.getFullPathName())), 2);
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (2));
     EXPECT_EQ (importer.offered.size(), 3);
 }

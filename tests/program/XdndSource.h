@@ -46,7 +46,7 @@ public:
 
     /** Drags the absolute paths onto the drop-aware window under the screen point and drops
         them there; true when the target took the drop (it answered "finished" within the time). */
-    bool drop (const std::vector<std::string>& paths, int screenX, int screenY, std::chrono::milliseconds within = std::chrono::seconds (10))
+    bool drop (const std::vector<std::string>& paths, int screenX, int screenY, std::chrono::milliseconds within = std::chrono::seconds (60))
     {
         if (display == nullptr)
             return false;

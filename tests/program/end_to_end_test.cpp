@@ -162,7 +162,9 @@ protected:
     }
 
     /** Waits until the condition holds, checking every 100 ms; false after the time. A slow,
-        loaded machine builds the whole desk at start: the bounds only catch a run that is stuck. */
+        loaded machine builds the whole desk at start, and a click right after a drop has been
+        seen to arrive half a minute late while the whole suite runs beside the test:
+        the bounds only catch a run that is stuck. */
     static bool waitFor (const std::function<bool()>& condition, int seconds = 120)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
@@ -271,12 +273,12 @@ TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheR
 
     // Record: the mix goes to a file from now on.
     ASSERT_TRUE (click (record));
-    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Recorder).Record", "true"); }, 30));
+    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Recorder).Record", "true"); }, 90));
 
     // Four decks: the samplers show on the lines of decks C and D, and a file dropped on a pad
     // loads into it (and does not play).
     ASSERT_TRUE (click (places["quadDecksButton"]));
-    ASSERT_TRUE (waitFor ([this] { return readPlaces()["S1P1-Pad"].visible; }, 30));
+    ASSERT_TRUE (waitFor ([this] { return readPlaces()["S1P1-Pad"].visible; }, 90));
     const auto pad = readPlaces()["S1P1-Pad"];
     ASSERT_TRUE (fileManager->drop ({ sample.getFullPathName().toStdString() }, pad.centreX(), pad.centreY()));
     ASSERT_TRUE (waitFor ([this] { return logged ("fam(Sampler)[0x1].Pad1Loaded", "true"); }, 60));
@@ -287,7 +289,7 @@ TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheR
     // Return plays the current deck, A: the clicks on the buttons left the keyboard to the desk.
     ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
     ASSERT_TRUE (runTool ({ "xdotool", "key", "Return" }));
-    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Player)[0x1].PlayPause", "true"); }, 30));
+    ASSERT_TRUE (waitFor ([this] { return logged ("fam(Player)[0x1].PlayPause", "true"); }, 90));
     EXPECT_EQ (valuesOf ("fam(Recorder).Record").strings.getLast(), "true") << "Return did not reach the record button";
 
     // The time display runs: the elapsed time grows past two seconds and the remaining time
@@ -306,7 +308,7 @@ TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheR
 
     // Stop the recording, then quit as the system asks a program to.
     ASSERT_TRUE (click (record));
-    ASSERT_TRUE (waitFor ([this] { return valuesOf ("fam(Recorder).Record").strings.getLast() == "false"; }, 30));
+    ASSERT_TRUE (waitFor ([this] { return valuesOf ("fam(Recorder).Record").strings.getLast() == "false"; }, 90));
     ASSERT_EQ (kill (pid, SIGTERM), 0);
     int status = 0;
     ASSERT_TRUE (waitFor ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 60));

@@ -5,6 +5,7 @@
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutComponentFactory.h"
 #include "maquillage/LayoutManager.h"
+#include "program/CollectionInput.h"
 #include "program/ProgramSettingsProvider.h"
 #include "program/Version.h"
 #include "program/WindowDefaults.h"
@@ -39,6 +40,12 @@
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/widgets/Coloured.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
+#include "stuff/Questions.h"
+#include "tracks/LibraryCommands.h"
+#include "tracks/commands/PlaylistFileCommands.h"
+#include "vmod/Alerts.h"
+#include "vmod/CollectionFiles.h"
+#include "vmod/CollectionMigration.h"
 #include "vmod/DeckMode.h"
 #include "vsp/Vsp.h"
 #include "vmod/VModSettingsProvider.h"
@@ -705,6 +712,30 @@ TEST_F (MainEditor, CollectionCommandsReachTheCollectionModule)
 {
     CollectionCalls collection;
 
+    // Every dialog and question of the operations is cancelled.
+    struct Seams
+    {
+        Seams()
+        {
+            vmod::setFileChooser ([] (const vmod::FileChoice&) { return juce::Array<juce::File>(); });
+            tracks::setPlaylistFileChooser ([] (const tracks::PlaylistFileChoice&) { return juce::File(); });
+            stuff::setQuestionAsker ([] (const stuff::Question&) { return 0; });
+            vmod::setChoicePresenter ([] (const juce::String&) { return 0; });
+            tracks::RkbExportTutorialWindow::setPresenter ([] (const juce::File&) { return 0; });
+            vmod::setMessageBoxPresenter ([] (const vmod::MessageBox&) {});
+        }
+        ~Seams()
+        {
+            vmod::setFileChooser ({});
+            tracks::setPlaylistFileChooser ({});
+            stuff::setQuestionAsker ({});
+            vmod::setChoicePresenter ({});
+            tracks::RkbExportTutorialWindow::setPresenter ({});
+            vmod::setMessageBoxPresenter ({});
+        }
+    } seams;
+    const auto* openBefore = brelvox::getCollectionInput() != nullptr ? brelvox::getCollectionInput()->getValue().get() : nullptr;
+
     for (auto id : { 0x20034, 0x20030, 0x20037, 0x20010, 0x20011, 0x20012, 0x20013, 0x20014, 0x20020, 0x20021, 0x20022, 0x20025,
                      0x20026, 0x20027, 0x20086 })
         EXPECT_TRUE (perform (id)) << id;
@@ -713,6 +744,8 @@ TEST_F (MainEditor, CollectionCommandsReachTheCollectionModule)
                                                       "importFiles", "importDirectories", "importPlaylist", "importLibrary",
                                                       "exportRekordboxXml", "newCollection", "openCollection", "saveCollectionAs",
                                                       "resolveAllMissingTracks", "backup", "restore", "showRekordboxExportTutorial" }));
+    EXPECT_EQ (brelvox::getCollectionInput() != nullptr ? brelvox::getCollectionInput()->getValue().get() : nullptr, openBefore)
+        << "cancelled everywhere: the open collection stays";
 }
 
 /** The same editor, started with the main window in kiosk mode. */

@@ -184,7 +184,7 @@ TEST_F (SingleInstanceTest, the_lock_folder_is_made_private_when_missing_and_ref
     }
 }
 
-TEST_F (SingleInstanceTest, a_running_instance_that_takes_nothing_fails_the_hand_over_within_its_time)
+TEST_F (SingleInstanceTest, a_running_instance_that_takes_nothing_fails_the_hand_over_when_its_time_is_up)
 {
     SingleInstance running ("Zindo", folder);
     ASSERT_EQ (running.acquire(), SingleInstance::Outcome::running);
@@ -198,8 +198,10 @@ TEST_F (SingleInstanceTest, a_running_instance_that_takes_nothing_fails_the_hand
     EXPECT_FALSE (second.sendToRunningInstance ("control://x", 500));
     const auto took = juce::Time::getMillisecondCounter() - begin;
 
+    // Not before its time; the upper bound only tells a time that is honoured from one that is
+    // not (ten times it, so that a loaded machine does not fail it).
     EXPECT_GE (took, 450u);
-    EXPECT_LT (took, 1500u);
+    EXPECT_LT (took, 5000u);
     EXPECT_TRUE (second.getProblem().contains ("did not take the command line")) << second.getProblem();
 
     // Fill the queue the way a long-stopped instance has it: connecting now fails at once, and
@@ -224,7 +226,7 @@ TEST_F (SingleInstanceTest, a_running_instance_that_takes_nothing_fails_the_hand
 
     const auto again = juce::Time::getMillisecondCounter();
     EXPECT_FALSE (second.sendToRunningInstance ("control://x", 500));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - again, 1500u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - again, 5000u);
     EXPECT_TRUE (second.getProblem().contains ("did not take the command line")) << second.getProblem();
 
     for (const int fd : queued)

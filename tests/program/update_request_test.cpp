@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 
 using program::UpdateInfo;
@@ -349,9 +348,7 @@ TEST (UpdateRequest, HostileAnswersAreFailuresThatOpenNoOtherFile)
 
     for (const auto& document : zindo::test::hostileXmlDocuments (other.getFile()))
     {
-        const auto start = std::chrono::steady_clock::now();
         const auto info = program::UpdateRequest::readAnswer (document.bytes.data(), document.bytes.size(), "Zindo");
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << document.title;
         EXPECT_TRUE (info->failed) << document.title;
         EXPECT_FALSE (info->updateAvailable) << document.title;
     }

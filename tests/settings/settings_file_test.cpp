@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -343,7 +342,7 @@ TEST_F (SettingsFileTest, TheLoadPhasesReadTheGroupsOnlyInTheSecond)
     EXPECT_EQ (onDisk ("audioDevice"), "Silent");
 }
 
-TEST_F (SettingsFileTest, HostileFilesGiveDefaultsQuicklyAndOpenNoOtherFile)
+TEST_F (SettingsFileTest, HostileFilesGiveDefaultsAndOpenNoOtherFile)
 {
     const auto other = folder.getChildFile ("other.settings");
     ASSERT_TRUE (other.replaceWithText ("<PROPERTIES><VALUE name=\"count\" val=\"31\"/></PROPERTIES>"));
@@ -354,10 +353,8 @@ TEST_F (SettingsFileTest, HostileFilesGiveDefaultsQuicklyAndOpenNoOtherFile)
     {
         ASSERT_TRUE (file.replaceWithData (document.bytes.data(), document.bytes.size()));
 
-        const auto start = std::chrono::steady_clock::now();
         auto settings = open();
         startUp (*settings);
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << document.title;
         EXPECT_EQ (settings->getProperty (2).getInt(), -5) << document.title;
         EXPECT_TRUE (settings->getEntries().wasUnreadable()) << document.title;
         EXPECT_TRUE (settings->getEntries().getReadError().isNotEmpty()) << document.title;

@@ -65,8 +65,8 @@ public:
 
     void getNames (juce::String& plural, juce::String& singular) const override
     {
-        plural = "Rows";
-        singular = "Row";
+        plural = pluralName;
+        singular = singularName;
     }
 
     void fillColumns (lube::Columns& columns) override
@@ -112,6 +112,7 @@ public:
     }
 
     std::function<void (lube::Columns&)> columnFiller;
+    juce::String pluralName = "Rows", singularName = "Row";
     /** Called before each insertion or removal is handled. */
     std::function<void (const stuff::RowRequest&)> onInsert, onRemove;
     int fillCount = 0;

@@ -536,7 +536,7 @@ TEST_F (CollectionFile, aFileThatCannotBeOpenedOrIsHeldByAnotherConnectionIsNotO
     EXPECT_FALSE (second.openCollection (firstRun));
     const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_GE (waited, 4900.0) << "SQLite's own wait for the lock";
-    EXPECT_LT (waited, 9000.0) << "no second wait after it";
+    EXPECT_LT (waited, 2 * 4900.0) << "no second wait after it";
     EXPECT_FALSE (second.isOpen());
 
     EXPECT_EQ (query (first, "SELECT fullpath FROM Music"), juce::StringArray ({ "/held.mp3" }));

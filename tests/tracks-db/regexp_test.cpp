@@ -74,10 +74,9 @@ TEST_F (Regexp, aBadPatternFailsItsStatementWithPcresMessageAndTheConnectionGoes
     EXPECT_TRUE (answer ("SELECT 'x' REGEXP '" + juce::String::repeatedString ("a", 9000) + "'").startsWith ("error: "))
         << "an overlong pattern is refused";
 
-    // A pattern whose matching would take for ever stops at its bound of work.
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // A pattern whose matching would take for ever stops at its bound of work (without it, the
+    // test's timeout would show the endless match).
     EXPECT_EQ (answer ("SELECT '" + juce::String::repeatedString ("a", 40) + "!' REGEXP '^(a+)+$'"), "error: match limit exceeded");
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
 
     EXPECT_EQ (answer ("SELECT 'Deep House' REGEXP '.*(House).*'"), "1");
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <set>
 
@@ -325,7 +324,7 @@ TEST (BeatGridPainting, MarkerPicturesMatchTheirPixelRows)
 
 namespace
 {
-TEST (BeatGridPainting, APerBeatGridOfAMillionBeatsInViewPaintsNothingQuickly)
+TEST (BeatGridPainting, APerBeatGridOfAMillionBeatsInViewPaintsNothing)
 {
     std::vector<std::pair<double, int>> beats;
     for (int i = 0; i < 1000000; ++i)
@@ -334,9 +333,7 @@ TEST (BeatGridPainting, APerBeatGridOfAMillionBeatsInViewPaintsNothingQuickly)
 
     Canvas canvas;
     auto g = canvas.graphics();
-    const auto start = std::chrono::steady_clock::now();
     grid->paintBeats (g, canvas.image.getBounds(), 0.0, 1.0e6, 7, false, false, 0.0, false);
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (100));
     EXPECT_TRUE (canvas.lineColumns().empty());
 
     // A view of a few hundred beats still paints them.

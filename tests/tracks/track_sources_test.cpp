@@ -1,4 +1,5 @@
 #include "tracks/TrackSources.h"
+#include "tracks/files/LocalFiles.h"
 
 #include "stuff/RepositoryRegistry.h"
 
@@ -82,7 +83,8 @@ TEST_F (TrackSources, EachSourceOpensWithItsRootNodeAndClosesWithoutIt)
 {
     struct Case { const char* key; const char* authority; stuff::Path home; };
 
-    for (const auto& c : { Case { "file-tracks", "", stuff::Path ("/") }, Case { "remote-tracks", "", stuff::Path ("/") },
+    // The local files open on the music folder (or the root when it is on no volume found).
+    for (const auto& c : { Case { "file-tracks", "", tracks::getDefaultLocalPath() }, Case { "remote-tracks", "", stuff::Path ("/") },
                            Case { "imports-tracks", "", stuff::Path ("/") },
                            Case { "imports-remote-tracks", "", stuff::Path ("/") },
                            Case { "traktor-tracks", "/music/collection.nml", stuff::Path ("/") },

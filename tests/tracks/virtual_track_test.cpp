@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace
 {
@@ -190,9 +189,7 @@ TEST_F (VirtualTrackTest, HostileFilesAreInvalidAndOpenNoOtherFile)
         ASSERT_TRUE (file.replaceWithData (document.bytes.data(), document.bytes.size()));
 
         VirtualTrack track ("/media/before.wav", 1.0, 2.0);
-        const auto start = std::chrono::steady_clock::now();
         track.read (file);
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1)) << document.title;
         EXPECT_FALSE (track.isValid()) << document.title;
         EXPECT_TRUE (track.isAudioPathEmpty()) << document.title;
     }

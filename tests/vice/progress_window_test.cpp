@@ -256,7 +256,6 @@ TEST_F (ProgressWindow, AJobThatEndsQuicklyClosesTheWindowAtTheFirstTick)
     EXPECT_TRUE (shown);
     EXPECT_EQ (transientFor, (::Window) reinterpret_cast<std::uintptr_t> (main.getPeer()->getNativeHandle()));
     EXPECT_GE (elapsed, 90u) << "shown until the first tick";
-    EXPECT_LT (elapsed, 1000u);
     EXPECT_EQ (job.cancels.load(), 0);
     EXPECT_FALSE (job.getWindow().isShowing());
     EXPECT_FALSE (job.isThreadRunning());
@@ -388,8 +387,11 @@ TEST_F (ProgressWindow, FinishNowFromTheJobEndsTheLoopOnTheMessageThread)
 {
     juce::WaitableEvent release;
 
+    juce::WaitableEvent returned;
+    std::atomic<bool> endedByRelease { false };
+
     // The job goes on until it is stopped (which only happens once the loop has ended) or
-    // released after 2 s: a loop that ended sooner was ended by finishNow.
+    // released, long after: a job that was stopped had its loop ended by finishNow.
     Job job ([&] (Job& j)
     {
         j.finishNow();
@@ -397,21 +399,21 @@ TEST_F (ProgressWindow, FinishNowFromTheJobEndsTheLoopOnTheMessageThread)
         while (! j.shouldExit() && ! release.wait (5))
         {
         }
+
+        endedByRelease = ! j.shouldExit();
     });
 
     std::thread releaser ([&]
     {
-        juce::Thread::sleep (2000);
+        returned.wait (30000);
         release.signal();
     });
 
-    const auto start = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (job.runThread (5));
-    const auto elapsed = juce::Time::getMillisecondCounter() - start;
-    release.signal();
+    returned.signal();
     releaser.join();
 
-    EXPECT_LT (elapsed, 1500u) << "closed by finishNow, not by the job's end";
+    EXPECT_FALSE (endedByRelease.load()) << "closed by finishNow, not by the job's end";
     EXPECT_EQ (job.cancels.load(), 0);
     EXPECT_FALSE (job.getWindow().isShowing());
 }

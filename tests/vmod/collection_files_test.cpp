@@ -3,9 +3,12 @@
 
 #include "vmod/CollectionFiles.h"
 
+#include "FakePlayers.h"
+
 #include "lube/IdRegistry.h"
 #include "settings/RecentlyOpenedSessionsSettings.h"
 #include "settings/SettingsManager.h"
+#include "stuff/Questions.h"
 #include "support/GuiTest.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionFiles.h"
@@ -174,6 +177,7 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
         ~Restore()
         {
             vmod::setMigrationFunction ({});
+            vmod::setFileChooser ({});
             vmod::setChoicePresenter ({});
             vmod::setRecentCollections (nullptr);
             vmod::setMessageBoxPresenter ({});
@@ -185,8 +189,26 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
     juce::StringArray boxes;
     vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { boxes.add (box.title + "|" + box.message); });
     vmod::setRecentCollections (&recent);
-    int answer = 2;
-    vmod::setChoicePresenter ([&] (const juce::String&) { return answer; });
+    int answer = 2, overwriteAnswer = 1;
+    juce::StringArray choices;
+    vmod::setChoicePresenter ([&] (const juce::String& title)
+                              {
+                                  choices.add (title);
+                                  return title == "Collection Exists" ? overwriteAnswer : answer;
+                              });
+    // The target dialog takes the suggestion, or the file given here; "cancel" gives none.
+    juce::StringArray targetDialogs;
+    juce::File target;
+    bool cancelTarget = false;
+    vmod::setFileChooser ([&] (const vmod::FileChoice& choice)
+                          {
+                              targetDialogs.add (choice.title + "|" + choice.filter + "|" + (choice.warnAboutOverwriting ? "warn" : "")
+                                                 + "|" + choice.initial.getFileName());
+                              juce::Array<juce::File> chosen;
+                              if (! cancelTarget)
+                                  chosen.add (target != juce::File() ? target : choice.initial);
+                              return chosen;
+                          });
     juce::StringArray migrations;
     bool migrationWorks = true;
     vmod::setMigrationFunction ([&] (const juce::File& older, const juce::File& target)
@@ -222,11 +244,101 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
     for (int n = 0; n < recent.getNumFiles(); ++n)
         EXPECT_NE (recent.getFile (n), older);
 
+    EXPECT_EQ (targetDialogs[targetDialogs.size() - 1], "Save migrated collection to...|*.zindodb||lib.zindodb");
+
     // Any other end of the choice: nothing.
     answer = 0;
     const auto before = input.getValue();
     EXPECT_FALSE (vmod::openCollectionFile (folder.file ("old/other.vlqx")));
     EXPECT_EQ (input.getValue(), before);
+
+    // Now onto an existing target: "Merge" migrates into the file as it is, "Overwrite" deletes
+    // it first; a cancelled target dialog does nothing.
+    answer = 1;
+    const auto second = folder.file ("old/second.vlqx");
+    ASSERT_TRUE (second.replaceWithText ("older collection"));
+    target = folder.file ("old/existing.zindodb");
+    {
+        auto existing = tracks_db::Collection::create (target);
+        ASSERT_NE (existing, nullptr);
+        ASSERT_TRUE (existing->getCollectionRepository()->getDatabase().exec ("INSERT INTO Music (fullpath) VALUES ('/kept.mp3')"));
+    }
+    const auto tracksIn = [] (const juce::File& file) { return collection_files::queryFile (file, "SELECT COUNT(*) FROM Music"); };
+    ASSERT_EQ (tracksIn (target), juce::StringArray ({ "1" }));
+
+    juce::StringArray seenTargets;
+    vmod::setMigrationFunction ([&] (const juce::File&, const juce::File& into)
+                                {
+                                    seenTargets.add (into.existsAsFile() ? tracksIn (into)[0] : juce::String ("gone"));
+                                    return tracks_db::Collection::create (into);
+                                });
+    choices.clear();
+    overwriteAnswer = 1;
+    ASSERT_TRUE (vmod::openCollectionFile (second));
+    EXPECT_EQ (choices, juce::StringArray ({ "Migrate Collection", "Collection Exists" }));
+    EXPECT_EQ (seenTargets, juce::StringArray ({ "1" })) << "merged into the file with its track";
+    EXPECT_EQ (input.getValue()->getFile(), target);
+
+    input.setValue (nullptr);
+    overwriteAnswer = 2;
+    ASSERT_TRUE (vmod::openCollectionFile (second));
+    EXPECT_EQ (seenTargets[1], "gone") << "overwritten: deleted before the migration";
+
+    input.setValue (nullptr);
+    cancelTarget = true;
+    EXPECT_FALSE (vmod::openCollectionFile (second));
+    EXPECT_EQ (seenTargets.size(), 2) << "no target, no migration";
+    EXPECT_EQ (input.getValue(), nullptr);
+}
+
+TEST_F (RecentCollection, ASwitchWhileDeckAOrBIsInUseAsksFirst)
+{
+    struct Restore
+    {
+        ~Restore()
+        {
+            vmod::setDeckPlayersFunction ({});
+            stuff::setQuestionAsker ({});
+        }
+    } restore;
+    core::Ref<players_test::FakePlayer> a { new players_test::FakePlayer (1) }, b { new players_test::FakePlayer (2) },
+        c { new players_test::FakePlayer (4) };
+    vmod::setDeckPlayersFunction ([&] { return std::vector<vmod::Player*> { a.get(), b.get(), c.get() }; });
+    juce::StringArray questions;
+    int answer = 0;
+    stuff::setQuestionAsker ([&] (const stuff::Question& q)
+                             {
+                                 questions.add (q.title + "|" + q.text + "|" + q.buttons.joinIntoString (","));
+                                 return answer;
+                             });
+
+    // Nothing open: nothing asked, even with a deck playing.
+    b->playing = true;
+    const auto first = folder.file ("q/first.zindodb");
+    ASSERT_TRUE (vmod::openCollectionFile (first));
+    EXPECT_TRUE (questions.isEmpty());
+    EXPECT_TRUE (vmod::arePlayersInUse());
+
+    const auto second = folder.file ("q/Second Set.zindodb");
+    EXPECT_FALSE (vmod::openCollectionFile (second)) << "Cancel";
+    ASSERT_EQ (questions.size(), 1);
+    EXPECT_EQ (questions[0], "Open collection : Second Set|\nAudio playback will be stopped and players will be emptied. "
+                             "Are you sure you want to continue?|OK,Cancel");
+    EXPECT_EQ (input.getValue()->getFile(), first);
+    EXPECT_TRUE (vmod::openCollectionFile (second, true)) << "already confirmed";
+    EXPECT_EQ (questions.size(), 1);
+
+    answer = 1;
+    EXPECT_TRUE (vmod::openCollectionFile (first));
+    EXPECT_EQ (input.getValue()->getFile(), first);
+    EXPECT_EQ (questions.size(), 2);
+
+    // Deck C does not count.
+    b->playing = false;
+    c->playing = true;
+    EXPECT_FALSE (vmod::arePlayersInUse());
+    EXPECT_TRUE (vmod::openCollectionFile (second));
+    EXPECT_EQ (questions.size(), 2);
 }
 
 TEST_F (RecentCollection, ANewCollectionNeverOverwritesTheOpenOneACancelEndsItAndStartUpFallsBackToANewOne)
@@ -335,6 +447,26 @@ TEST_F (RecentCollection, SaveAsOpensAWholeCopyOfTheOpenCollectionAndNeverCopies
     EXPECT_EQ (collection_files::query (copied, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
     EXPECT_EQ (collection_files::query (copied, "SELECT COUNT(*) FROM Music"), juce::StringArray ({ "50" }));
     EXPECT_TRUE (source.existsAsFile()) << "the original stays";
+
+    // Track changes the record update thread is writing when the copy is asked for: every one of
+    // them is in the copy, and the copy is whole.
+    auto collection = input.getValue();
+    auto* copiedDb = &collection->getCollectionRepository()->getDatabase();
+    for (int n = 0; n < 400; ++n)
+        ASSERT_TRUE (copiedDb->exec ("INSERT INTO Music (fullpath) VALUES ('/w/" + juce::String (n) + ".mp3')"));
+    const auto rows = collection->getMusicRows();
+    ASSERT_NE (rows, nullptr);
+    ASSERT_EQ (rows->getSize(), 450);
+    for (int n = 0; n < rows->getSize(); ++n)
+        rows->getRow (n)->setValue (tracks::TrackPropertyIds::counter, lube::Value ((std::int32_t) 42));
+    answers = { folder.file ("s/while-writing.zindodb") };
+    vmod::saveCollectionAs();
+    ASSERT_EQ (input.getValue()->getFile(), folder.file ("s/while-writing.zindodb"));
+    auto* third = input.getValue()->getCollectionRepository()->getDatabase().getConnection();
+    EXPECT_EQ (collection_files::query (third, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
+    EXPECT_EQ (collection_files::query (third, "SELECT COUNT(*) FROM Music WHERE counter = 42"),
+               juce::StringArray ({ juce::String (rows->getSize()) }))
+        << "no queued change lost";
 }
 
 } // namespace

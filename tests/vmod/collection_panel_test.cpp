@@ -1,7 +1,11 @@
 #include "vmod/CollectionPanelSingletons.h"
 
 #include "core/ProcessSingleton.h"
+#include "stuff/NodeCommandProvider.h"
+#include "stuff/RowsCommandProvider.h"
 #include "vmod/CollectionInputPort.h"
+#include "vmod/CommandFactories.h"
+#include "vmod/InfoSectionFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,7 @@ TEST (CollectionPanelSingletons, TheCollectionInputLivesFromCreationToReleaseOnl
 
     vmod::setCollectionInputHooks ({ &getTestPort, &releaseTestPort });
     vmod::createCollectionPanelSingletons();
+    EXPECT_NE (stuff::getNodeCommandProvider(), nullptr);
 
     auto* port = getTestPort();
     ASSERT_NE (port, nullptr);
@@ -56,6 +61,13 @@ TEST (CollectionPanelSingletons, TheCollectionInputLivesFromCreationToReleaseOnl
     // The port let go of the collection and told its listeners it is gone.
     EXPECT_EQ (collection->getReferenceCount(), 1);
     EXPECT_EQ (watcher.deletions, 1);
+
+    // Nothing of the module is left: no providers, no factories, no information sections.
+    EXPECT_EQ (stuff::getRowsCommandProvider(), nullptr);
+    EXPECT_EQ (stuff::getNodeCommandProvider(), nullptr);
+    EXPECT_EQ (vmod::getAnalysisCommandFactory(), nullptr);
+    EXPECT_EQ (vmod::getLoadSampleBankCommandFactory(), nullptr);
+    EXPECT_EQ (vmod::InfoSectionFactory::getInstance(), nullptr);
 
     // Asked for during shutdown, it is not made again.
     EXPECT_EQ (getTestPort(), nullptr);

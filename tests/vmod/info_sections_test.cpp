@@ -354,21 +354,6 @@ TEST_F (InfoSections, TheFileSectionOffersWhatTheTrackAllows)
     folder.deleteRecursively();
 }
 
-TEST (InfoSectionsPermalink, TheBrowserAddressIsThePermalinkOfTheCloudProperties)
-{
-    struct Case
-    {
-        const char* properties;
-        const char* permalink;
-    };
-
-    for (const auto& c : { Case { "<PROPERTIES><VALUE name=\"permalink\" val=\"https://soundcloud.com/a/b\"/></PROPERTIES>", "https://soundcloud.com/a/b" },
-                           Case { "<PROPERTIES><VALUE name=\"title\" val=\"x\"/></PROPERTIES>", "" },
-                           Case { "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><PROPERTIES><VALUE name=\"permalink\" val=\"&x;\"/></PROPERTIES>", "" },
-                           Case { "not xml at all", "" }, Case { "", "" } })
-        EXPECT_EQ (vmod::permalinkOf (c.properties), juce::String (c.permalink)) << c.properties;
-}
-
 TEST_F (InfoSections, TheLocationRowTakesTheLinesThePathNeeds)
 {
     auto& track = addTrack (1);

@@ -195,12 +195,12 @@ TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothin
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == collection; }, 3000));
     EXPECT_EQ (dockShows(), entriesOf (*collection));
     EXPECT_FALSE (dockShows().isEmpty());
-    EXPECT_EQ (panel->getHistoryListener().getClearCalls(), 0);
+    EXPECT_EQ (panel->getHistoryListener().historyRoot.getValue(), collection->getHistoryNode());
 
     // The same collection again: nothing changes, no history entry is forgotten.
     panel->getCollectionPort().setValue (collection);
     zindo::test::runMessageLoopUntil ([] { return false; }, 100);
-    EXPECT_EQ (panel->getHistoryListener().getClearCalls(), 0);
+    EXPECT_EQ (panel->getHistoryListener().historyRoot.getValue(), collection->getHistoryNode());
 
     // The user's change of the dock (hiding a built-in entry) goes back into the Docks table.
     const auto before = dockShows().size();
@@ -214,7 +214,7 @@ TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothin
     ASSERT_NE (other, nullptr);
     panel->getCollectionPort().setValue (other);
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == other; }, 3000));
-    EXPECT_EQ (panel->getHistoryListener().getClearCalls(), 1);
+    EXPECT_EQ (panel->getHistoryListener().historyRoot.getValue(), other->getHistoryNode()) << "the history follows";
     EXPECT_EQ (dockShows(), entriesOf (*other));
     EXPECT_EQ (dockShows().size(), before) << "the other collection's defaults";
     EXPECT_EQ (storedFlags (*collection), flagsAfter) << "the first collection keeps what it stored";

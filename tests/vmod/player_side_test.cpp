@@ -147,11 +147,20 @@ TEST (VModSettings, TheModuleDeclaresItsFiveKeysWithTheirDefaults)
     EXPECT_EQ (store.getDescriptor (vmod::VModSettingsProvider::deckMode).getName(), "Deck Mode");
 }
 
-TEST (HistoryPlayers, TheListenerKeepsThePlayedTime)
+TEST (HistoryPlayers, TheListenerFollowsThePlayedTimeSetting)
 {
-    vmod::HistoryPlayerListener history;
-    history.setPlayedTime (settings::PropertyValue (30));
-    EXPECT_EQ (history.getPlayedTimeSeconds(), 30);
+    juce::ScopedJuceInitialiser_GUI gui;
+    settings::PropertyValue playedTime (30);
+    {
+        vmod::HistoryPlayerListener history;
+        EXPECT_EQ (history.getPlayedTimeThreshold(), 0.0);
+        history.setPlayedTimeSetting (&playedTime);
+        EXPECT_EQ (history.getPlayedTimeThreshold(), 30000.0);
+        playedTime.setInt (12);
+        EXPECT_EQ (history.getPlayedTimeThreshold(), 12000.0);
+        EXPECT_TRUE (history.getCurrentHistoryUri().isEmpty()) << "no history open";
+    }
+    playedTime.setInt (5); // the listener let go of it
 }
 
 } // namespace

@@ -551,6 +551,15 @@ void ProgramEditor::build()
 
     step ("collection input");
 
+    // A switch of collection asks first while the desk's decks A or B are in use.
+    vmod::setDeckPlayersFunction ([]
+    {
+        std::vector<vmod::Player*> decks;
+        for (int deck = 0; deck < velqa::getPlayerCount(); ++deck)
+            decks.push_back (velqa::getPlayer (deck));
+        return decks;
+    });
+
     if (store != nullptr)
     {
         if (auto* recent = store->getRecentSessions())
@@ -735,6 +744,7 @@ ProgramEditor::~ProgramEditor()
 void ProgramEditor::tearDown()
 {
     vmod::setRecentCollections (nullptr);
+    vmod::setDeckPlayersFunction ({});
 
     if (mainWindow != nullptr && menuBar != nullptr)
         mainWindow->setMenuBar (nullptr);

@@ -215,7 +215,9 @@ TEST (AsioDevice, AStopIsAcknowledgedAfterOneSilentBlockOrGoesAheadAfterASecond)
 
     driver.switchBuffers (1);
     stopper.join();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - begin, 500.0);
+    // Ended by the silent block, not by waiting out the timeout kept for a driver that stopped
+    // calling back (the only bound a loaded machine cannot miss by chance).
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - begin, (double) pace::AsioAudioIODevice::stopTimeoutMs);
     EXPECT_EQ (engine.blocks, 0);
     EXPECT_EQ (engine.stops, 1);
     EXPECT_FALSE (device.isPlaying());

@@ -324,9 +324,12 @@ TEST (FrontEnd, ACardThatStopsDeliveringIsReportedReplacedBySilenceAndReopenedWh
 
     unplugged.store (true);
     cards->names.clear();
+    // Noticed within a second: at the watch's next tick, or its tick after a stall at most.
+    // The wait below is only a bound for a loaded machine, ten times that.
+    static_assert (VelqaAudioDeviceManager::stallMs + VelqaAudioDeviceManager::watchIntervalMs <= 1000);
     const auto at = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! notices.isEmpty(); }, 3000));
-    EXPECT_LE (juce::Time::getMillisecondCounter() - at, 1000u) << "noticed within a second";
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! notices.isEmpty(); }, 10000));
+    RecordProperty ("noticedAfterMs", (int) (juce::Time::getMillisecondCounter() - at));
     EXPECT_TRUE (notices[0].contains ("\"USB Card\" was lost")) << notices[0];
     ASSERT_NE (io.getCurrentDevice(), nullptr);
     EXPECT_EQ (io.getCurrentDevice()->getName(), SilentAudioIODevice::deviceName);

@@ -1,0 +1,222 @@
+#include "support/GuiTest.h"
+#include "support/MessageLoop.h"
+#include "support/TestTree.h"
+
+#include "tracks/remote/RemoteTracksEditors.h"
+
+#include "stuff/Browser.h"
+#include "stuff/RepositoryRegistry.h"
+#include "tracks/TrackPropertyIds.h"
+
+#include "lube/IdRegistry.h"
+#include "lube/types/StringTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using zindo::test::runMessageLoopFor;
+using zindo::test::runMessageLoopUntil;
+
+/** A service whose login form the test answers: logged in as "dj" or cancelled. */
+struct ScriptedService : remote_media::LoginService
+{
+    juce::String getName() const override { return "SoundCloud"; }
+    remote_media::AuthInfo* getAuthInfo() override { return &auth; }
+    bool login (bool, bool) override
+    {
+        ++logins;
+        if (succeeds)
+            auth.set ("token", "dj");
+        return succeeds;
+    }
+    void logout() override { auth.clear(); }
+
+    remote_media::AuthInfo auth;
+    bool succeeds = true;
+    int logins = 0;
+};
+
+/** Remote nodes of ten tracks each, their pane on screen. */
+class RemotePane : public zindo::test::GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        window.setBounds (0, 0, 800, 600);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        window.addAndMakeVisible (pane);
+        pane.setBounds (0, 0, 800, 600);
+    }
+
+    void TearDown() override
+    {
+        pane.detach();
+        window.removeAllChildren();
+    }
+
+    core::Ref<tracks::RemoteTracksNode> makeNode (const juce::String& location, remote_media::LoginService* service)
+    {
+        core::Ref<tracks::RemoteTracksNode> node (new tracks::RemoteTracksNode (nullptr, "Stream", lube::Id (7), service, location));
+        auto* rows = dynamic_cast<tracks::RemoteDirectoryTracks*> (node->getRows().get());
+        for (int i = 1; i <= 10; ++i)
+        {
+            core::Ref<zindo::test::TestRow> row (new zindo::test::TestRow (lube::Id (static_cast<std::uint64_t> (i)), rows));
+            row->setValue (tracks::TrackPropertyIds::name,
+                           lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, i % 2 == 0 ? "house " + juce::String (i) : "techno"));
+            rows->addTrack (core::Ref<stuff::Row> (row.get()));
+        }
+        return node;
+    }
+
+    void search (const juce::String& text)
+    {
+        pane.getFilterPipeline().searchTextInput().setValue (text);
+        runMessageLoopFor (40);
+    }
+
+    bool searchFilterEnabled() { return pane.getFilterPipeline().getSearchFilter().enabledInput.getValue(); }
+
+    ScriptedService service;
+    tracks::RemoteTracksContentEditor pane;
+    juce::Component window;
+};
+
+TEST_F (RemotePane, ASoundCloudNodeWelcomesUntilASearchIsTyped)
+{
+    const auto node = makeNode ("remote-track://SoundCloud/stream", &service);
+    ASSERT_TRUE (pane.canEdit (node.get()));
+    runMessageLoopFor (40);
+    EXPECT_TRUE (pane.getWelcome().isVisible());
+    EXPECT_EQ (pane.getWelcome().getBounds(), pane.getLocalBounds());
+    EXPECT_EQ (pane.getWelcome().getService(), &service);
+    EXPECT_FALSE (pane.getSearchOptions().isVisible());
+
+    search ("house");
+    EXPECT_FALSE (pane.getWelcome().isVisible());
+    ASSERT_TRUE (pane.getSearchOptions().isVisible());
+    EXPECT_EQ (pane.getSearchOptions().getBounds(), juce::Rectangle<int> (0, 0, 800, 35));
+    EXPECT_EQ (pane.getTable().getBounds(), juce::Rectangle<int> (0, 35, 800, 565));
+    EXPECT_EQ (pane.getSearchOptions().getNode(), node.get());
+    EXPECT_EQ (pane.getSearchOptions().getSearchText(), "house");
+
+    // Another service: the table alone.
+    const auto other = makeNode ("remote-track://Mixcloud/feed", nullptr);
+    ASSERT_TRUE (pane.canEdit (other.get()));
+    runMessageLoopFor (40);
+    EXPECT_FALSE (pane.getWelcome().isVisible());
+    EXPECT_FALSE (pane.getSearchOptions().isVisible());
+    EXPECT_EQ (pane.getTable().getBounds(), pane.getLocalBounds());
+
+    EXPECT_FALSE (pane.canEdit (nullptr));
+}
+
+TEST_F (RemotePane, RowsTheServiceSearchedAreNotSearchedAgain)
+{
+    const auto node = makeNode ("remote-track://Mixcloud/search", nullptr);
+    ASSERT_TRUE (pane.canEdit (node.get()));
+    pane.getFilterPipeline().searchPropertiesInput().setValue ({ "name" });
+    runMessageLoopFor (40);
+
+    search ("house");
+    EXPECT_TRUE (searchFilterEnabled()) << "the rows are the node's own: searched here";
+    EXPECT_EQ (pane.getFilterPipeline().outputRowsPort.getPointer()->getSize(), 5);
+
+    dynamic_cast<tracks::RemoteDirectoryTracks*> (node->getRows().get())->setSearchText ("house");
+    search ("house");
+    EXPECT_FALSE (searchFilterEnabled()) << "the service did the search";
+    EXPECT_EQ (pane.getFilterPipeline().outputRowsPort.getPointer()->getSize(), 10);
+
+    search ({});
+    EXPECT_TRUE (searchFilterEnabled()) << "an empty field searches locally again";
+}
+
+TEST_F (RemotePane, TheHeaderCountsTheTracksAndSearchesTwoSecondsAfterTheLastKey)
+{
+    EXPECT_TRUE (tracks::TracksHeaderComponent::makeText ("Crate", 250, 40, 0.0)
+                     .startsWith (juce::String ("Crate") + " (" + "250" + " " + "tracks" + ", " + "40" + " " + "displayed tracks" + ")" + " : "));
+
+    tracks::RemoteTracksHeaderComponent header;
+    window.addAndMakeVisible (header);
+    header.setBounds (0, 0, 600, 25);
+    EXPECT_EQ (tracks::RemoteTracksHeaderComponent::searchDelayMilliseconds, 2000);
+    EXPECT_EQ (header.getSearchEditor().getBounds(), juce::Rectangle<int> (395, 3, 200, 18)) << "the search field at the right end";
+
+    // The header's field feeds the pane's search: typed text arrives after the delay.
+    const auto node = makeNode ("remote-track://Mixcloud/feed", nullptr);
+    ASSERT_TRUE (pane.canEdit (node.get()));
+    header.setFilterPipeline (&pane.getFilterPipeline());
+    auto& field = header.getSearchEditor().getTextField();
+    field.setText ("house", false);
+    header.getSearchEditor().getLiveSearch().textEditorTextChanged (field);
+    EXPECT_TRUE (header.getSearchEditor().getLiveSearch().isWaiting());
+    EXPECT_EQ (pane.getFilterPipeline().searchTextInput().getValue(), "");
+    header.getSearchEditor().getLiveSearch().timerCallback();
+    EXPECT_EQ (pane.getFilterPipeline().searchTextInput().getValue(), "house");
+    header.setFilterPipeline (nullptr);
+}
+
+TEST_F (RemotePane, TheTreeHeaderFollowsTheLoginState)
+{
+    zindo::test::TestTreeShape shape;
+    shape.nodes = { "Service" };
+    zindo::test::registerTestScheme ("remote-pane", shape);
+    const auto repository = stuff::findRepository (stuff::Uri ("remote-pane://lib/").getRoot(), true);
+    auto* parent = dynamic_cast<zindo::test::TestNode*> (stuff::findNode (stuff::Uri ("remote-pane://lib/Service")).get());
+    ASSERT_NE (parent, nullptr);
+    std::vector<core::Ref<tracks::RemoteTracksNode>> made;
+    parent->populateWith = [&] (zindo::test::TestNode& self)
+    {
+        made.emplace_back (new tracks::RemoteTracksNode (self.getRepository(), "Stream", lube::Id (9), &service, "remote-track://SoundCloud/stream"));
+        self.addChild (core::Ref<stuff::Node> (made.back().get()), false);
+    };
+    parent->refresh();
+    parent->loadChildren();
+    ASSERT_EQ (made.size(), 1u);
+
+    core::Ref<stuff::Browser> browser (new stuff::Browser());
+    browser->setCurrentNode (core::Ref<stuff::Node> (made[0].get()));
+    tracks::RemoteTracksTreeViewHeaderComponent header;
+    window.addAndMakeVisible (header);
+    header.setBounds (0, 0, 300, 25);
+    EXPECT_EQ (header.getPreferredHeight(), 25);
+    ASSERT_TRUE (header.canEdit (nullptr, browser));
+    EXPECT_EQ (header.getLabel().getText(), "Please, login.");
+    EXPECT_EQ (header.getLoginButton().getButtonText(), "Login");
+    EXPECT_EQ (header.getLoginButton().getBounds(), juce::Rectangle<int> (245, 4, 50, 18));
+    EXPECT_EQ (header.getRefreshButton().getBounds(), juce::Rectangle<int> (222, 4, 18, 18));
+
+    // A cancelled login leaves the invitation; a login shows the user; a logout goes back.
+    service.succeeds = false;
+    header.buttonClicked (&header.getLoginButton());
+    EXPECT_EQ (header.getLabel().getText(), "Please, login.");
+    EXPECT_EQ (header.getLoginButton().getButtonText(), "Login");
+    service.succeeds = true;
+    header.buttonClicked (&header.getLoginButton());
+    EXPECT_EQ (header.getLabel().getText(), "Logged as: dj");
+    EXPECT_EQ (header.getLoginButton().getButtonText(), "Logout");
+    header.sendLookAndFeelChange();
+    EXPECT_EQ (header.getLabel().getText(), "Logged as: dj") << "a new look keeps the state";
+    header.buttonClicked (&header.getLoginButton());
+    EXPECT_EQ (header.getLabel().getText(), "Please, login.");
+    EXPECT_EQ (service.logins, 2);
+
+    // A login made elsewhere reaches the header.
+    service.auth.set ("t", "other");
+    EXPECT_EQ (header.getLabel().getText(), "Logged as: other");
+
+    // Refreshing a node with a parent rebuilds the parent, which stays open.
+    const auto populatedBefore = parent->populateCount;
+    header.buttonClicked (&header.getRefreshButton());
+    EXPECT_GT (parent->populateCount, populatedBefore);
+    EXPECT_TRUE (parent->isLoaded());
+    EXPECT_EQ (parent->getNumChildren(), 1);
+
+    header.detach();
+    repository->close();
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// The track maintenance commands on a real collection file: the played marks reset, the tags
+// written back into the files, and the rekordbox sync with and without its tutorial.
+
+#include "CollectionFixture.h"
+#include "tracks/MediaFixtures.h"
+#include "tracks-db/CollectionTracks.h"
+
+#include "settings/SettingsManager.h"
+#include "support/MessageLoop.h"
+#include "tracks/LibraryCommands.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "vmod/CollectionInputPort.h"
+#include "vmod/RekordboxExport.h"
+#include "vmod/TrackMaintenanceCommands.h"
+#include "vmod/TrackStatusItems.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+vmod::CollectionInputPort* maintenanceInput = nullptr;
+
+class TrackMaintenance : public collection_files::OpenCollection
+{
+protected:
+    TrackMaintenance()
+    {
+        vmod::registerTrackStatusItems();
+        maintenanceInput = &input;
+        vmod::setCollectionInputHooks ({ [] { return maintenanceInput; }, nullptr });
+    }
+
+    ~TrackMaintenance() override
+    {
+        input.setValue (nullptr);
+        vmod::setCollectionInputHooks ({});
+        maintenanceInput = nullptr;
+        tracks::RkbExportTutorialWindow::setPresenter ({});
+        tracks_db::CollectionTracks::followSettings (nullptr);
+    }
+
+    stuff::Uri uriOf (std::initializer_list<int> ids)
+    {
+        lube::IdSelection selection;
+        for (int id : ids)
+            selection.add (lube::Id ((std::uint64_t) id));
+        stuff::Uri uri;
+        collection->getMusicRows()->selectIds (uri, selection);
+        return uri;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::CollectionInputPort input;
+};
+
+TEST_F (TrackMaintenance, ResettingThePlayedMarkTakesItFromTheSelectedTracksOnly)
+{
+    open ({ collection_files::musicRow (1), collection_files::musicRow (2), collection_files::musicRow (3) });
+    for (int id : { 1, 2, 3 })
+        track (id)->setStatusValue (vmod::playedKind, 0.0f);
+
+    const auto none = vmod::ResetPlayedStatusCommand (uriOf ({})).execute();
+    ASSERT_NE (none, nullptr);
+    EXPECT_EQ (none->getCode(), 11);
+
+    const auto done = vmod::ResetPlayedStatusCommand (uriOf ({ 1, 3 })).execute();
+    ASSERT_NE (done, nullptr);
+    EXPECT_EQ (done->getCode(), 0);
+    EXPECT_FALSE (track (1)->getStatus().contains (vmod::playedKind));
+    EXPECT_TRUE (track (2)->getStatus().contains (vmod::playedKind));
+    EXPECT_FALSE (track (3)->getStatus().contains (vmod::playedKind));
+}
+
+TEST_F (TrackMaintenance, TheTagUpdateWritesTheCollectionsValuesIntoTheFile)
+{
+    const auto mp3 = folder.file ("tagged.mp3");
+    const auto bytes = tracks::test::makeMp3 (40);
+    ASSERT_TRUE (mp3.replaceWithData (bytes.getData(), bytes.getSize()));
+    open ({ "INSERT INTO Music (id, fullpath, duration, name, artist) VALUES (1, '" + mp3.getFullPathName()
+            + "', 1.0, 'Night Drive', 'The Example')" });
+
+    const auto none = vmod::UpdateTracksTagCommand (nullptr).execute();
+    ASSERT_NE (none, nullptr);
+    EXPECT_EQ (none->getCode(), 0);
+
+    EXPECT_EQ (vmod::UpdateTracksTagCommand (core::Ref<stuff::Rows> (collection->getMusicRows().get())).execute(), nullptr);
+
+    juce::ChildProcess probe;
+    ASSERT_TRUE (probe.start (juce::StringArray { "ffprobe", "-v", "error", "-show_entries", "format_tags=title,artist",
+                                                  "-of", "default=noprint_wrappers=1", mp3.getFullPathName() }));
+    const auto tags = probe.readAllProcessOutput();
+    EXPECT_TRUE (tags.contains ("title=Night Drive")) << tags;
+    EXPECT_TRUE (tags.contains ("artist=The Example")) << tags;
+}
+
+TEST_F (TrackMaintenance, TheRekordboxSyncShowsItsTutorialWhenTheSettingAsks)
+{
+    open();
+    input.setValue (collection);
+    settings::SettingsManager store;
+    tracks::TracksSettingsProvider provider;
+    store.registerProvider (provider);
+    tracks_db::CollectionTracks::followSettings (&store);
+    int shown = 0, answer = 0;
+    tracks::RkbExportTutorialWindow::setPresenter ([&] (const juce::File& file)
+    {
+        EXPECT_EQ (file, collection->getFile());
+        ++shown;
+        return answer;
+    });
+    const int before = vmod::getRekordboxExportCount();
+
+    vmod::RkbSyncCommand().execute();
+    EXPECT_EQ (shown, 1);
+    EXPECT_EQ (vmod::getRekordboxExportCount(), before) << "not confirmed";
+
+    answer = 1;
+    vmod::RkbSyncCommand().execute();
+    EXPECT_EQ (shown, 2);
+    EXPECT_EQ (vmod::getRekordboxExportCount(), before + 1);
+
+    store.setProperty (tracks::TracksSettingsProvider::showRekordboxExportTutorial, settings::PropertyValue (false));
+    vmod::RkbSyncCommand().execute();
+    EXPECT_EQ (shown, 2) << "no tutorial";
+    EXPECT_EQ (vmod::getRekordboxExportCount(), before + 2);
+}
+
+} // namespace
