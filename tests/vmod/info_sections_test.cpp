@@ -3,6 +3,7 @@
 // each section showing in a window on the display.
 
 #include "lube/IdRegistry.h"
+#include "support/FakeDesktopOpener.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 #include "support/TestTree.h"
@@ -352,6 +353,40 @@ TEST_F (InfoSections, TheFileSectionOffersWhatTheTrackAllows)
     EXPECT_EQ (section.getPathViewer().getWidth(), 380);
     EXPECT_FALSE (section.getStatusViewer().isVisible());
     folder.deleteRecursively();
+}
+
+TEST_F (InfoSections, TheFileSectionOpensThePageOrTheFolderWithoutAShell)
+{
+    zindo::test::FakeDesktopOpener opener;
+    vmod::FileInfoSection section;
+    section.performCommand (3);
+    section.performCommand (1);
+    EXPECT_TRUE (opener.getCalls().empty()) << "no rows, nothing to open";
+
+    auto& track = addTrack (1);
+    track.setValue (ids::fullpath, text ("remote-track://service/42"));
+    track.setValue (ids::cloudProperties, text ("{\"permalink\": \"https://example.com/dj/set\"}"));
+    section.setRows (rows);
+    section.performCommand (3);
+    auto calls = opener.waitForCalls (1);
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0], juce::StringArray ("https://example.com/dj/set"));
+
+    track.setValue (ids::cloudProperties, text ("{\"permalink\": \"$(touch /tmp/zindo-shell)\"}"));
+    section.performCommand (3);
+    zindo::test::runMessageLoopFor (300);
+    EXPECT_EQ (opener.getCalls().size(), 1u) << "no web address, nothing opened";
+
+    // A file at hand: its folder opens (no file manager answers on the bus here).
+    const auto file = juce::File::createTempFile ("shown.mp3");
+    ASSERT_TRUE (file.replaceWithText ("ID3"));
+    track.setValue (ids::fullpath, lube::Value (file.getFullPathName()));
+    section.setRows (rows);
+    section.performCommand (1);
+    calls = opener.waitForCalls (2);
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[1], juce::StringArray (file.getParentDirectory().getFullPathName()));
+    file.deleteFile();
 }
 
 TEST_F (InfoSections, TheLocationRowTakesTheLinesThePathNeeds)
