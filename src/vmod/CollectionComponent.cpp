@@ -276,8 +276,11 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     {
         otherEditors.push_back (std::make_unique<tracks_db::TypedTracksContentEditor> (*tracksEditor));
         editorFactory->addContentEditor (otherEditors.back().get());
-        otherEditors.push_back (std::make_unique<tracks_db::HistoryContentEditor> (*tracksEditor));
-        editorFactory->addContentEditor (otherEditors.back().get());
+        // A history session shows the pane in the history editor, under its recorded files.
+        auto history = std::make_unique<tracks_db::HistoryContentEditor> (*tracksEditor);
+        historyEditor = history.get();
+        editorFactory->addContentEditor (historyEditor);
+        otherEditors.push_back (std::move (history));
         otherEditors.push_back (std::make_unique<tracks::SmartPlaylistContentEditor> (*tracksEditor));
         editorFactory->addContentEditor (otherEditors.back().get());
         editorFactory->addContentEditor (tracksEditor.get());
@@ -393,6 +396,7 @@ CollectionComponent::~CollectionComponent()
     repositoryEditor.reset();
     autoPlaylistEditor.reset();
     // The editors built on the shared tracks editor go before it.
+    historyEditor = nullptr;
     otherEditors.clear();
     nodeHeaders.clear();
     tracksEditor.reset();

@@ -197,7 +197,8 @@ public:
     tracks_db::AutoPlaylistContentEditor* getAutoPlaylistEditor() const noexcept { return autoPlaylistEditor.get(); }
     /** The content editor of the collection's track lists; null without a settings manager. */
     tracks::TracksContentEditor* getTracksEditor() const noexcept { return tracksEditor.get(); }
-    tracks_db::HistoryContentEditor* getHistoryEditor() const noexcept { return historyEditor.get(); }
+    /** The history sessions' content editor, one of the other editors; null without the pane. */
+    tracks_db::HistoryContentEditor* getHistoryEditor() const noexcept { return historyEditor; }
     /** The jobs a drag-key load suspends while it runs (none: nothing is suspended). */
     void setTaskManager (task::TaskManager* manager) noexcept { taskManager = manager; }
 
@@ -260,6 +261,7 @@ private:
     std::unique_ptr<tracks::TracksContentEditor> tracksEditor;
     // The other content editors, the node headers and the fallbacks the factory picks among.
     std::vector<std::unique_ptr<stuff::RepositoryNodeContentEditor>> otherEditors;
+    tracks_db::HistoryContentEditor* historyEditor = nullptr;
     std::vector<std::unique_ptr<stuff::RepositoryNodeHeaderComponent>> nodeHeaders;
     std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> defaultTreeHeader;
     ToolDock* toolDock = nullptr;
