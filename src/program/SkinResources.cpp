@@ -432,7 +432,9 @@ function isCollectionView () { return deskCollectionView; }
 function setCollectionView (on) {
     deskCollectionView = on == true;
     deskShow ('desk', ! deskCollectionView);
-    deskShow ('session', ! deskCollectionView);
+    // The lines of decks C and D come back only where they hold a deck or a sampler.
+    if (deskCollectionView) deskShow ('session', false);
+    else deskFitSession ();
     deskShow ('fxLine', ! deskCollectionView);
     deskShow ('hud', ! deskCollectionView || deskHudInCollection);
 }
