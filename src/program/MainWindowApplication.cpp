@@ -483,17 +483,22 @@ void Program::MainWindowApplication::Window::restoreBounds()
     const auto outer = clampToLimits ({ size.x, size.y });
     const auto frame = getFrameBorders();
 
-    setBounds (position.x, position.y, outer.getWidth() - frame.getLeftAndRight(), outer.getHeight() - frame.getTopAndBottom());
+    const juce::Rectangle<int> stored (position.x, position.y, outer.getWidth() - frame.getLeftAndRight(),
+                                       outer.getHeight() - frame.getTopAndBottom());
 
+    // A maximised window goes straight to its work area (one placement, not two in a row that
+    // the X server would report out of turn), and keeps the stored bounds for leaving it.
     if (settings->hasProperty (Keys::mainWindowMaximized) && settings->getProperty (Keys::mainWindowMaximized).getBool())
-        maximise (true);
+        maximise (true, stored);
+    else
+        setBounds (stored);
 
     if (settings->hasProperty (Keys::mainWindowKioskMode) && settings->getProperty (Keys::mainWindowKioskMode).getBool())
         if (! getKioskController().enterKioskMode())
             settings->setProperty (Keys::mainWindowKioskMode, PropertyValue (false));
 }
 
-void Program::MainWindowApplication::Window::maximise (bool shouldBeMaximised)
+void Program::MainWindowApplication::Window::maximise (bool shouldBeMaximised, juce::Rectangle<int> unmaximisedBounds)
 {
     // A window manager maximises a window with a native title bar when asked; without one (a
     // bare X server, some kiosk set-ups) nobody answers. The window covers its display's work
@@ -502,7 +507,10 @@ void Program::MainWindowApplication::Window::maximise (bool shouldBeMaximised)
     if (shouldBeMaximised && ! isFullScreen())
     {
         const auto& displays = juce::Desktop::getInstance().getDisplays();
-        const auto* display = displays.getDisplayForRect (getScreenBounds());
+        if (unmaximisedBounds.isEmpty())
+            unmaximisedBounds = getBounds();
+
+        const auto* display = displays.getDisplayForRect (unmaximisedBounds);
 
         if (display == nullptr)
             display = displays.getPrimaryDisplay();
@@ -510,7 +518,7 @@ void Program::MainWindowApplication::Window::maximise (bool shouldBeMaximised)
         if (display != nullptr && ! display->userArea.isEmpty())
         {
             // The framework's own memory of the earlier bounds would now hold the work area.
-            boundsBeforeMaximising = getBounds();
+            boundsBeforeMaximising = unmaximisedBounds;
             const auto& area = display->userArea;
             const auto outer = clampToLimits ({ area.getWidth(), area.getHeight() });
             const auto frame = getFrameBorders();

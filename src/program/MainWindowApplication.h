@@ -157,8 +157,9 @@ private:
     juce::BorderSize<int> getFrameBorders() const;
     void restoreBounds();
     /** Full screen on or off; on, the window first covers the work area of its display (the
-        screen less panels), clamped to the resize limits. */
-    void maximise (bool shouldBeMaximised);
+        screen less panels), clamped to the resize limits, and leaving full screen later brings
+        back the unmaximised bounds (the window's present ones when none are given). */
+    void maximise (bool shouldBeMaximised, juce::Rectangle<int> unmaximisedBounds = {});
 
     Program& program;
     WindowDefaults& defaults;
