@@ -214,16 +214,25 @@ public:
 
         // A first start: no settings, so the window opens maximised over the screen (no window
         // manager under Xvfb: it covers the work area itself).
+        if (! startProgram())
+            return "the program did not start";
+
+        return waitForDump();
+    }
+
+    bool startProgram()
+    {
         auto environment = currentEnvironment();
         environment["DISPLAY"] = display.toStdString();
         environment["HOME"] = home.getFullPathName().toStdString();
         environment["ZINDO_SILENT_AUDIO"] = "1";
         environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
         environment["ZINDO_LAYOUT_DUMP"] = dumpFile().getFullPathName().toStdString();
+        return program.start ({ ZINDO_EXECUTABLE }, environment, home.getChildFile ("zindo.out").getFullPathName().toStdString());
+    }
 
-        if (! program.start ({ ZINDO_EXECUTABLE }, environment, home.getChildFile ("zindo.out").getFullPathName().toStdString()))
-            return "the program did not start";
-
+    juce::String waitForDump()
+    {
         for (int waited = 0; waited < 60000; waited += 50)
         {
             if (dumpFile().getSize() > 0)
@@ -246,6 +255,19 @@ public:
     }
 
     Layout readDump() const { return readLayout (dumpFile().loadFileAsString()); }
+
+    /** Quits the program as the system asks it to (it keeps its settings) and starts it again on
+        the same server and home, waiting for the new start's first layout dump. */
+    juce::String quitAndStartAgain()
+    {
+        program.stop();
+        dumpFile().deleteFile();
+
+        if (! startProgram())
+            return "the program did not start again";
+
+        return waitForDump();
+    }
 
     /** A picture of the whole screen (the window fills it). */
     bool takeScreenshot (const juce::File& target)
@@ -673,6 +695,38 @@ void compareWithReference (const Layout& layout, const juce::File& referenceFile
             << id << " at " << size << ": " << describe (actual) << ", the reference has " << describe (want);
         EXPECT_EQ (found->second.visible, expected.visible) << id << " at " << size;
     }
+}
+
+// A later start opens as the last one left: maximised, the skin laid out for the screen again
+// (the window is placed while it is still hidden, before the skin can be laid out).
+TEST (SkinLayoutOnALaterStart, a_window_left_maximised_opens_maximised_with_the_skin_laid_out_for_the_screen)
+{
+    ProgramOnScreen screen (1920, 1080);
+    auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    const auto settledWidth = [&screen] {
+        for (int waited = 0; waited < 30000; waited += 100)
+        {
+            const auto layout = screen.readDump();
+
+            if (layout.count ("toolbar") != 0 && layout.at ("toolbar").bounds.getWidth() == 1920)
+                return 1920;
+
+            juce::Thread::sleep (100);
+        }
+
+        const auto layout = screen.readDump();
+        return layout.count ("toolbar") != 0 ? layout.at ("toolbar").bounds.getWidth() : 0;
+    };
+    ASSERT_EQ (settledWidth(), 1920) << "the first start";
+
+    problem = screen.quitAndStartAgain();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+    ASSERT_TRUE (screen.getHome().getChildFile (".config/Brelvox/Brelvox.settings").existsAsFile()) << "the first run kept no settings";
+    EXPECT_EQ (settledWidth(), 1920) << "the later start";
+    const auto layout = screen.readDump();
+    EXPECT_EQ (layout.at ("playerB").bounds.getRight(), layout.at ("toolbar").bounds.getRight() - 4);
 }
 
 INSTANTIATE_TEST_SUITE_P (ScreenSizes, SkinLayoutAtScreenSize,
