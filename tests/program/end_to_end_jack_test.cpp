@@ -1,5 +1,6 @@
 // A set played on the shipped program under a JACK server of the test's own (`jackd -d dummy`,
-// started and ended here): two click-and-tone tracks (120 and 126 BPM) dragged from a file
+// started and ended here): a folder of two click-and-tone tracks (120 and 126 BPM) dropped on
+// the browser's track list and imported into the collection, the tracks dragged from a file
 // manager onto decks A and B, the mix recorder's button clicked, A played with its PLAY button,
 // B synced to A with its SYNC button and played, the crossfader moved and A's bass killed through
 // the program's own control commands (a second start hands them to the running one), the JACK
@@ -14,6 +15,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -191,6 +194,29 @@ double levelBetweenBeatsDb (const float* samples, int count, double tone, double
     }
 
     return windows == 0 ? -200.0 : zindo::test::gainToDb (std::sqrt (power / windows));
+}
+
+/** The full paths of the tracks the collection file holds, in the order they were added. */
+juce::StringArray collectionTracks (const juce::File& file)
+{
+    juce::StringArray paths;
+    sqlite3* database = nullptr;
+
+    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+
+        if (sqlite3_prepare_v2 (database, "SELECT fullpath FROM Music ORDER BY id", -1, &statement, nullptr) == SQLITE_OK)
+        {
+            while (sqlite3_step (statement) == SQLITE_ROW)
+                paths.add (juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 0)));
+
+            sqlite3_finalize (statement);
+        }
+    }
+
+    sqlite3_close (database);
+    return paths;
 }
 
 struct Audio
@@ -450,6 +476,18 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     juce::Thread::sleep (1000);
     auto places = readPlaces();
 
+    // The folder dropped on the browser's track list is imported into the collection (a new
+    // collection, made on this first start where the program keeps it).
+    const auto collection = home.getChildFile ("Music/Brelvox/main.zindodb");
+    ASSERT_TRUE (collection.existsAsFile()) << "no collection was made on the first start";
+    {
+        zindo::test::XdndSource fileManager;
+        ASSERT_TRUE (fileManager.isOpen());
+        const auto list = places["centerCollectionZone"].bounds().getCentre();
+        ASSERT_TRUE (fileManager.drop ({ trackA.getParentDirectory().getFullPathName().toStdString() }, list.x, list.y,
+                                       std::chrono::seconds (30)));
+    }
+
     // A file manager drags one track onto each deck: each loads, and its tempo is analysed.
     {
         zindo::test::XdndSource fileManager;
@@ -566,6 +604,11 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     const auto status = program.wait (60);
     ASSERT_TRUE (status.has_value());
     EXPECT_TRUE (WIFEXITED (*status) && WEXITSTATUS (*status) == 0) << home.getChildFile ("run.out").loadFileAsString();
+
+    // The collection kept the imported folder's two tracks.
+    const auto imported = collectionTracks (collection);
+    EXPECT_TRUE (imported.contains (trackA.getFullPathName()) && imported.contains (trackB.getFullPathName()))
+        << imported.joinIntoString (", ");
 
     // The recording holds the mix too: both tones, then A's bass gone at the end.
     const auto recordings = home.getChildFile (".config/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, "*.wav");
