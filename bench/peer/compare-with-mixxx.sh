@@ -37,6 +37,13 @@
 # the program writes of its skin's elements (ZINDO_LAYOUT_DUMP), and the program's control log
 # (ZINDO_CONTROL_LOG) tells when each deck has loaded and plays; the output peak and the
 # screenshot zindo-playing.png (KEEP=1) show it.
+#
+# Measured on a shared 16-core machine with other builds running (Mixxx 2.3.3, defaults):
+#   load 21-32: start 1.28 s vs 5.34 s (0.24x); CPU idle 7.6 % vs 12.8 %; two decks playing
+#   50.7 % vs 193.1 % (0.26x), message thread 7.7 % vs 18.6 %; xruns playing 64 vs 1 (server
+#   alone 1); output peak 0.94 vs 0.27.
+#   load 20-48: start 2.72 s vs 5.75 s (0.47x); two decks playing 59.1 % vs 133.6 % (0.44x),
+#   message thread 11.5 % vs 14.4 %; xruns playing 262 vs 8.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
