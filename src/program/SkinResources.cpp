@@ -51,13 +51,13 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     </block>
     <block id="desk" class="desk">
       <block id="playerA" class="deck deckA">
-        <block source="decks/deck.xml?%L=A"/>
+        <block source="decks/deck.xml?%L=A&amp;%N=1"/>
       </block>
       <block id="mixer" class="mixer">
         <block source="mixer/mixer.xml"/>
       </block>
       <block id="playerB" class="deck deckB">
-        <block source="decks/deck.xml?%L=B"/>
+        <block source="decks/deck.xml?%L=B&amp;%N=2"/>
       </block>
     </block>
     <block id="fxLine" class="fxLine">
@@ -88,7 +88,7 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
         </block>
         <block id="auxiliaryPlayerLineC" class="auxiliaryLine hidden">
           <block id="playerC" class="deck deckA">
-            <block source="decks/deck.xml?%L=C"/>
+            <block source="decks/deck.xml?%L=C&amp;%N=3"/>
           </block>
           <block id="artworkDeckC" class="hidden"/>
         </block>
@@ -101,7 +101,7 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
         </block>
         <block id="auxiliaryPlayerLineD" class="auxiliaryLine hidden">
           <block id="playerD" class="deck deckB">
-            <block source="decks/deck.xml?%L=D"/>
+            <block source="decks/deck.xml?%L=D&amp;%N=4"/>
           </block>
           <block id="artworkDeckD" class="hidden"/>
         </block>
@@ -174,7 +174,7 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 </application>
 )skin";
 
-// One deck's panel, included once per deck with the deck's letter for %L: every place the deck
+// One deck's panel, included once per deck with the deck's letter for %L and its number for %N: every place the deck
 // view registers its widgets under, the selectors and switches it looks up, on 468 x 250.
 const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
@@ -278,7 +278,7 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <block id="deckButtonsWrapper%L" class="dk_miniButtons"/>
     <block id="waveformZone%L" class="dk_waveform"/>
     <block id="playerDropZone%L" class="dk_waveform"/>
-    <button id="Sync%L" class="dk_sync">SYNC</button>
+    <button id="Sync%L" class="dk_sync" controlAddress="fam(Player)[0x%N].SyncWithMaster" tooltip="Sync to the master deck">SYNC</button>
     <block id="grid%L" class="dk_grid">
       <block id="hideShowGridEdit%L" class="dk_gridButton"/>
       <block id="defineDownBeat%L" class="dk_gridButton"/>
@@ -435,7 +435,7 @@ function isCollectionView () { return deskCollectionView; }
 function setCollectionView (on) {
     deskCollectionView = on == true;
     deskShow ('desk', ! deskCollectionView);
-    // The lines under the decks come back only when one of them shows something.
+    // The lines of decks C and D come back only where they hold a deck or a sampler.
     if (deskCollectionView) deskShow ('session', false);
     else deskFitSession ();
     deskShow ('fxLine', ! deskCollectionView);

@@ -339,6 +339,38 @@ private:
     juce::int64 start;
 };
 
+/** The skin is not laid out while its window is hidden (the start-up places and maximises the
+    window before showing it); once the editor comes on screen, the skin is laid out for the size
+    it has then. */
+class ProgramEditor::ShowWatcher : private juce::ComponentMovementWatcher
+{
+public:
+    explicit ShowWatcher (ProgramEditor& e) : juce::ComponentMovementWatcher (&e), editor (e) {}
+
+private:
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override { layOutWhenShown(); }
+    void componentVisibilityChanged() override { layOutWhenShown(); }
+
+    void layOutWhenShown()
+    {
+        const bool showing = editor.isShowing();
+
+        if (showing && ! wasShowing && editor.layoutManager != nullptr && editor.layoutManager->getHostComponent() == &editor)
+        {
+            if (auto* skinBody = editor.layoutManager->getBodyComponent())
+                skinBody->setBounds (editor.getLocalBounds());
+
+            editor.layoutManager->updateLayout (false);
+        }
+
+        wasShowing = showing;
+    }
+
+    ProgramEditor& editor;
+    bool wasShowing = false;
+};
+
 /** The diagnostic layout dump: once the window shows a loaded skin, the places of its elements
     (collectLayoutLines), and again, after an empty line, whenever they have changed since (a
     deck mode switched, the window resized). */
@@ -716,7 +748,10 @@ void ProgramEditor::build()
             plugins->setTopComponent (this);
 
     if (layoutManager != nullptr && mainWindow != nullptr)
+    {
         layoutManager->updateLayout (false);
+        showWatcher = std::make_unique<ShowWatcher> (*this);
+    }
 
     step ("layout updates resumed");
 
@@ -751,6 +786,7 @@ void ProgramEditor::tearDown()
     menuBar.reset();
     controlLog.reset();
     layoutDump.reset();
+    showWatcher.reset();
     removeActivityWatcher();
     step ("activity watcher removed");
 
