@@ -425,13 +425,37 @@ protected:
         return runTool ({ "xdotool", "click", "1" });
     }
 
-    /** jack_rec's capture of the program's two main outputs, for the seconds given. */
+    /** The xruns the server has reported so far (each is a line of its output). */
+    int xrunsSoFar() const
+    {
+        juce::StringArray lines;
+        lines.addLines (home.getChildFile ("jackd.out").loadFileAsString());
+        int count = 0;
+
+        for (const auto& line : lines)
+            count += line.contains ("XRun") ? 1 : 0;
+
+        return count;
+    }
+
+    /** jack_rec's capture of the program's two main outputs, for the seconds given. A capture
+        the server reports an xrun in has a hole, which no level or click time survives: on a
+        loaded machine it is taken again, a few times at the most (the last one is kept). */
     Audio capture (const juce::String& name, int seconds) const
     {
         const auto file = home.getChildFile (name);
-        runTool ({ "jack_rec", "-f", file.getFullPathName().toStdString(), "-d", std::to_string (seconds), "-b", "16", "Zindo:out_1",
-                   "Zindo:out_2" });
-        return readWav (file);
+
+        for (int attempt = 1;; ++attempt)
+        {
+            const auto xrunsBefore = xrunsSoFar();
+            runTool ({ "jack_rec", "-f", file.getFullPathName().toStdString(), "-d", std::to_string (seconds), "-b", "16", "Zindo:out_1",
+                       "Zindo:out_2" });
+
+            if (xrunsSoFar() == xrunsBefore || attempt == 8)
+                return readWav (file);
+
+            std::cerr << name << ": the server had an xrun during the capture, taken again\n";
+        }
     }
 
     juce::Image screenshot (const juce::String& name) const
