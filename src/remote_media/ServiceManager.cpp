@@ -43,6 +43,11 @@ void ServiceManager::setRemoteTrackOpener (RemoteTrackOpener opener)
 }
 
 //==============================================================================
+ShareTargets ServiceManager::getShareTargets (const juce::String&, int) const
+{
+    return ShareTargets (shareTargets);
+}
+
 const Service* ServiceManager::findService (const juce::String& name) const
 {
     for (const auto& service : services)

@@ -51,6 +51,28 @@ struct UploadJob
     juce::String status;
 };
 
+/** A service that can take a file: its name and icon. */
+struct ShareTarget
+{
+    juce::String name;
+    juce::Image icon;
+};
+
+/** The services that can take a file, in the order the manager gives them. */
+class ShareTargets
+{
+public:
+    ShareTargets() = default;
+    explicit ShareTargets (std::vector<ShareTarget> targets) : entries (std::move (targets)) {}
+
+    int size() const noexcept { return (int) entries.size(); }
+    /** The entry at the index; an empty one (no name, no icon) outside the list. */
+    ShareTarget getEntry (int index) const { return index >= 0 && index < size() ? entries[(size_t) index] : ShareTarget(); }
+
+private:
+    std::vector<ShareTarget> entries;
+};
+
 /** The online services (their logins, uploads and remote tracks) and the service plug-ins.
 
     For now it has no service: a text offered to it is taken by nobody, and it keeps the texts
@@ -148,7 +170,14 @@ public:
     const UploadResult* getResult (int id) const;
     void removeResult (int id);
 
+    //==============================================================================
+    /** The services that accept the file for the kinds of target in the mask. Until the
+        services exist, the targets put in place with setShareTargets, whatever the file. */
+    ShareTargets getShareTargets (const juce::String& filePath, int kindMask) const;
+    void setShareTargets (std::vector<ShareTarget> targets) { shareTargets = std::move (targets); }
+
 private:
+    std::vector<ShareTarget> shareTargets;
     std::vector<Service> services;
     std::vector<std::pair<task::Task*, UploadJob>> jobs;
     std::map<int, UploadResult> results;

@@ -6,6 +6,7 @@
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/NodeCommandProvider.h"
 #include "vmod/TrackStatusItems.h"
+#include "vmod/TracksCommandProvider.h"
 
 #include "core/Ref.h"
 #include "stuff/RowsCommandProvider.h"
@@ -35,6 +36,7 @@ void createCollectionPanelSingletons()
 
     // The collection's provider replaces the framework's.
     stuff::setNodeCommandProvider (core::Ref<NodeCommandProvider> (new NodeCommandProvider()).get());
+    stuff::setRowsCommandProvider (core::Ref<TracksCommandProvider> (new TracksCommandProvider()).get());
 
     registerTrackStatusItems();
 
