@@ -7,7 +7,13 @@
 #include "stuff/Node.h"
 #include "stuff/Repository.h"
 #include "stuff/RepositoryRegistry.h"
+#include "tracks-db/CollectionNodes.h"
 #include "tracks-db/RepositorySchemes.h"
+#include "tracks-db/TrackListModels.h"
+#include "tracks/list/TrackListNode.h"
+#include "tracks/list/TracksNode.h"
+#include "tracks/remote/RemoteTracks.h"
+#include "vmod/TrackContextCommands.h"
 
 namespace vmod
 {
@@ -135,6 +141,40 @@ std::unique_ptr<stuff::Command> NodeCommandProvider::createCommand (const stuff:
     }
 
     return nullptr;
+}
+
+bool NodeCommandProvider::isBeforeInFolderOrder (const stuff::Node& a, const stuff::Node& b)
+{
+    if (a.canHaveChildren() != b.canHaveChildren())
+        return a.canHaveChildren();
+
+    return compareNatural (a.getDisplayName(), b.getDisplayName()) < 0;
+}
+
+stuff::NodeCommandProvider::ChildrenOrder NodeCommandProvider::getChildrenOrder (stuff::Node& node)
+{
+    if (dynamic_cast<tracks_db::MusicNode*> (&node) != nullptr || dynamic_cast<tracks::RemoteTracksNode*> (&node) != nullptr)
+        return {};
+
+    if (auto* list = dynamic_cast<tracks::TrackListNode*> (&node))
+    {
+        if (dynamic_cast<tracks_db::HistoryModel*> (list->getModel().get()) != nullptr)
+            return [] (const stuff::Node& a, const stuff::Node& b)
+            {
+                const auto* first = dynamic_cast<const tracks::TrackListNode*> (&a);
+                const auto* second = dynamic_cast<const tracks::TrackListNode*> (&b);
+                const auto* ha = first != nullptr ? dynamic_cast<const tracks_db::HistoryModel*> (first->getModel().get()) : nullptr;
+                const auto* hb = second != nullptr ? dynamic_cast<const tracks_db::HistoryModel*> (second->getModel().get()) : nullptr;
+                return ha != nullptr && hb != nullptr && ha->getCreationTime() > hb->getCreationTime();
+            };
+
+        return &isBeforeInFolderOrder;
+    }
+
+    if (dynamic_cast<tracks::TracksNode*> (&node) != nullptr)
+        return &isBeforeInFolderOrder;
+
+    return {};
 }
 
 } // namespace vmod

@@ -32,6 +32,15 @@ public:
     NodeCommandProvider();
     ~NodeCommandProvider() override;
 
+    /** The order of a node's children in the views: the Music node and remote services keep
+        theirs; histories are listed newest first; other lists and track nodes folders first,
+        then by natural order of their shown names (compareNatural). None for anything else. */
+    ChildrenOrder getChildrenOrder (stuff::Node& node) override;
+
+    /** Folder-first natural order: a folder before a list, else the natural order of the
+        shown names. */
+    static bool isBeforeInFolderOrder (const stuff::Node& a, const stuff::Node& b);
+
     std::unique_ptr<stuff::Command> createCommand (const stuff::Uri& node, const juce::StringArray& arguments) override;
 
     /** A load's drop (the action has loadDropAction) of rows of the node itself places
