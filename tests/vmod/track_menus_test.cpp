@@ -13,7 +13,9 @@
 #include "stuff/NodeRows.h"
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsCommands.h"
+#include "stuff/NodeCommands.h"
 #include "tracks-db/CollectionTrack.h"
+#include "tracks-db/SampleTracks.h"
 #include "tracks/commands/TrackTypeCommands.h"
 #include "vmod/AutoPlayController.h"
 #include "vmod/CollectionInputPort.h"
@@ -421,6 +423,90 @@ TEST_F (TrackMenus, DeleteRemovesFromTheCollectionOnMusicAndSmartListRowsAndRows
     lube::CommandPopupMenu menu;
     EXPECT_FALSE (provider->fillRowsMenu (menu, stuff::Uri ("memory-tracks:///")));
     EXPECT_EQ (menu.getMenu().getNumItems(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, TheListTreesNodesOfferTheirItemsAndABankASamplerHoldsSaysSo)
+{
+    constexpr int top = 0x50000000, historyTop = 0x60000000;
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, " + juce::String (top) + ", 'Set')",
+                "INSERT INTO Playlists VALUES (2, 1, " + juce::String (top) + ", 'Gigs')", "INSERT INTO SampleBanks VALUES (1, 'Bank')",
+                "INSERT INTO History VALUES (20, 0, " + juce::String (historyTop) + ", 'Old', 100, 0, 0, 0, 0, 0, 0, 0, 0)",
+                "INSERT INTO History VALUES (21, 0, " + juce::String (historyTop) + ", 'New', 200, 0, 0, 0, 0, 0, 0, 0, 0)" });
+
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+    const auto nodeAt = [this] (const juce::String& path) { return stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path (path))); };
+    const auto menuOfNode = [&] (stuff::Node& node)
+    {
+        lube::CommandPopupMenu menu;
+        EXPECT_TRUE (provider->fillNodeMenu (node, menu)) << node.getName();
+        return topLines (menu.getMenu());
+    };
+
+    const auto playlists = stuff::findNode (collection->getPlaylistsUri());
+    const auto banks = stuff::findNode (collection->getSampleBanksUri());
+    const auto smart = stuff::findNode (collection->getSmartlistsUri());
+    ASSERT_TRUE (playlists != nullptr && banks != nullptr && smart != nullptr);
+    const auto set = playlistNamed ("Set"), gigs = playlistNamed ("Gigs");
+    banks->loadChildren();
+    const auto bank = banks->getChildAt (0);
+    ASSERT_TRUE (set != nullptr && gigs != nullptr && bank != nullptr);
+
+    EXPECT_EQ (menuOfNode (*playlists), juce::StringArray ({ "Create New Playlist", "Create New Folder", "---", "Import Playlist", "---", "Delete All",
+                                                             "---", "rekordbox sync" }));
+    EXPECT_EQ (menuOfNode (*smart), juce::StringArray ({ "Create New Smartlist", "Create New Folder", "---", "rekordbox sync" }))
+        << "a smart list root without lists: no Import, no Delete All";
+    EXPECT_EQ (menuOfNode (*gigs), juce::StringArray ({ "Create New Playlist", "Create New Folder", "---", "Import Playlist", "---", "Rename Folder",
+                                                        "Delete Folder", "---", "rekordbox sync" }));
+    EXPECT_EQ (menuOfNode (*set), juce::StringArray ({ "Export as... >", "---", "Resolve Missing Tracks...", "---", "Rename Playlist", "Delete Playlist",
+                                                       "---", "Analyze >", "Add to Autoplay", "Add to Prepare", "---", "rekordbox sync" }));
+    EXPECT_EQ (menuOfNode (*banks), juce::StringArray ({ "Create New Sample Bank", "---", "Delete All", "---", "rekordbox sync" }));
+
+    const juce::StringArray bankTail { "---", "Resolve Missing Tracks...", "---", "Rename Sample Bank", "Delete Sample Bank", "---", "Analyze >",
+                                       "Add to Autoplay", "Add to Prepare", "---", "rekordbox sync" };
+    auto bankMenu = juce::StringArray ({ "Copy Sample Bank", "-Load in Sampler C", "-Load in Sampler D" });
+    bankMenu.addArray (bankTail);
+    EXPECT_EQ (menuOfNode (*bank), bankMenu) << "two decks: no sampler takes the bank";
+
+    store.setProperty (vmod::VModSettingsProvider::deckMode, settings::PropertyValue (1));
+    store.setProperty (LineSettings::lineD, settings::PropertyValue (true));
+    bankMenu.set (1, "Load in Sampler C");
+    EXPECT_EQ (menuOfNode (*bank), bankMenu) << "four decks, C a sampler, D a deck";
+
+    // The bank's delete question names the samplers holding it.
+    const auto question = [&] (const char* holders)
+    {
+        bank->lube::DynamicPropertyContainer::setProperty (tracks_db::SampleBankNode::holdersProperty, lube::Value (juce::String (holders)));
+        auto command = provider->getNodeDeleteCommand (*bank);
+        auto* remove = dynamic_cast<stuff::DeleteNodeCommand*> (command.get());
+        return remove != nullptr ? remove->getQuestion() : juce::String ("none");
+    };
+    EXPECT_EQ (question ("3"), "Are you sure you want to delete this bank?\n (Loaded in both Samplers.)");
+    EXPECT_EQ (question ("1"), "Are you sure you want to delete this bank?\n (Loaded in Sampler C.)");
+    EXPECT_EQ (question ("2"), "Are you sure you want to delete this bank?\n (Loaded in Sampler D.)");
+    EXPECT_EQ (question ("0"), "Are you sure you want to delete this bank?");
+
+    // Histories newest first; playlists folders first.
+    const auto history = nodeAt ("/History");
+    ASSERT_NE (history, nullptr);
+    history->loadChildren();
+    ASSERT_EQ (history->getNumChildren(), 2);
+    const auto byHistory = provider->getChildrenOrder (*history);
+    ASSERT_TRUE (static_cast<bool> (byHistory));
+    const auto oldList = history->getChild ("Old"), newList = history->getChild ("New");
+    ASSERT_TRUE (oldList != nullptr && newList != nullptr);
+    EXPECT_TRUE (byHistory (*newList, *oldList));
+    EXPECT_FALSE (byHistory (*oldList, *newList));
+
+    const auto byName = provider->getChildrenOrder (*playlists);
+    ASSERT_TRUE (static_cast<bool> (byName));
+    EXPECT_TRUE (byName (*gigs, *set)) << "a folder comes before a list";
+    EXPECT_FALSE (byName (*set, *gigs));
 }
 
 } // namespace
