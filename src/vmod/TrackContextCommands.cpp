@@ -420,58 +420,64 @@ std::unique_ptr<lube::Command> createSampleTypeCommand (const stuff::Uri& select
 //==============================================================================
 int compareNatural (const juce::String& a, const juce::String& b)
 {
-    const int la = a.length(), lb = b.length();
-
-    if (la <= 0)
-        return la - lb;
-
     auto pa = a.getCharPointer(), pb = b.getCharPointer();
-    int ia = 0, ib = 0;
 
-    // The run at the position of characters of one class (digits or not), and its length.
-    const auto chunk = [] (juce::String::CharPointerType& p, int& index, int length)
+    if (pa.isEmpty())
+        return -b.length();
+
+    const auto isDigit = [] (juce::juce_wchar c) { return c < 128 ? (c >= '0' && c <= '9') : juce::CharacterFunctions::isDigit (c); };
+    const auto lower = [] (juce::juce_wchar c)
+    { return c < 128 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : juce::CharacterFunctions::toLowerCase (c); };
+
+    // Chunk by chunk: the longest run of digits, or of other characters, at each position.
+    while (! pb.isEmpty())
     {
-        const auto start = p;
-        const bool digits = juce::CharacterFunctions::isDigit (*p);
-        int n = 0;
-        while (index < length && juce::CharacterFunctions::isDigit (*p) == digits)
-        {
-            ++p;
-            ++index;
-            ++n;
-        }
-        return std::make_pair (start, n);
-    };
+        const bool digitsA = isDigit (*pa), digitsB = isDigit (*pb);
+        const bool inA = ! pa.isEmpty();
 
-    while (ib < lb)
-    {
-        auto [ca, na] = chunk (pa, ia, la);
-        auto [cb, nb] = chunk (pb, ib, lb);
-
-        if (na > 0 && nb > 0 && juce::CharacterFunctions::isDigit (*ca) && juce::CharacterFunctions::isDigit (*cb))
+        if (inA && digitsA && digitsB)
         {
+            // Numbers: the shorter run first (leading zeros count), then the first difference.
+            auto ea = pa, eb = pb;
+            int na = 0, nb = 0;
+            while (! ea.isEmpty() && isDigit (*ea)) { ++ea; ++na; }
+            while (! eb.isEmpty() && isDigit (*eb)) { ++eb; ++nb; }
+
             if (na != nb)
                 return na - nb;
 
-            for (int i = 0; i < na; ++i, ++ca, ++cb)
-                if (*ca != *cb)
-                    return (int) *ca - (int) *cb;
+            for (; pa != ea; ++pa, ++pb)
+                if (*pa != *pb)
+                    return (int) *pa - (int) *pb;
         }
         else
         {
-            for (int i = 0; i < juce::jmin (na, nb); ++i, ++ca, ++cb)
-                if (const int d = (int) juce::CharacterFunctions::toLowerCase (*ca) - (int) juce::CharacterFunctions::toLowerCase (*cb); d != 0)
+            // Other runs ignoring case; a run that ends first comes first.
+            for (;;)
+            {
+                const bool endA = pa.isEmpty() || isDigit (*pa) != digitsA;
+                const bool endB = pb.isEmpty() || isDigit (*pb) != digitsB;
+
+                if (endA || endB)
+                {
+                    if (endA != endB)
+                        return endA ? -1 : 1;
+                    break;
+                }
+
+                if (const int d = (int) lower (*pa) - (int) lower (*pb); d != 0)
                     return d;
 
-            if (na != nb)
-                return na - nb;
+                ++pa;
+                ++pb;
+            }
         }
 
-        if (ia >= la)
+        if (pa.isEmpty())
             break;
     }
 
-    return la - lb;
+    return a.length() - b.length();
 }
 
 } // namespace vmod
