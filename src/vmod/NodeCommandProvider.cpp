@@ -13,6 +13,7 @@
 #include "tracks/list/TrackListNode.h"
 #include "tracks/list/TracksNode.h"
 #include "tracks/remote/RemoteTracks.h"
+#include "vmod/DropRoutes.h"
 #include "vmod/TrackContextCommands.h"
 
 namespace vmod
@@ -114,6 +115,11 @@ std::unique_ptr<lube::Command> NodeCommandProvider::getDropCommand (stuff::Node&
                     return std::make_unique<SelfDropCommand> (*rows);
         }
     }
+
+    // Drops onto the collection's lists and typed views follow the list drop routes.
+    std::unique_ptr<lube::Command> routed;
+    if (getListDropCommand (node, resolveDescription (description), action, index, routed))
+        return routed;
 
     return stuff::NodeCommandProvider::getDropCommand (node, description, action, index);
 }

@@ -45,7 +45,8 @@ public:
 
     /** A load's drop (the action has loadDropAction) of rows of the node itself places
         nothing: its command names those rows as placed, so the load takes them as they are.
-        Every other drop is built as the framework builds it. */
+        Drops onto the collection's lists and typed views follow the list drop routes
+        (getListDropCommand). Every other drop is built as the framework builds it. */
     std::unique_ptr<lube::Command> getDropCommand (stuff::Node& node, const juce::String& description, int action, int index) override;
 
     static constexpr int loadDropAction = 128;
