@@ -14,6 +14,7 @@
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsCommands.h"
 #include "stuff/NodeCommands.h"
+#include "stuff/Query.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/SampleTracks.h"
 #include "tracks/commands/TrackTypeCommands.h"
@@ -507,6 +508,83 @@ TEST_F (TrackMenus, TheListTreesNodesOfferTheirItemsAndABankASamplerHoldsSaysSo)
     ASSERT_TRUE (static_cast<bool> (byName));
     EXPECT_TRUE (byName (*gigs, *set)) << "a folder comes before a list";
     EXPECT_FALSE (byName (*set, *gigs));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, DropsOntoTheListsFollowTheirRoutesAndTheRulesRefuseTheRest)
+{
+    constexpr int top = 0x50000000;
+    const auto list = [] (int id, int folder, int parent, const char* name)
+    { return "INSERT INTO Playlists VALUES (" + juce::String (id) + ", " + juce::String (folder) + ", " + juce::String (parent) + ", '" + name + "')"; };
+    openWith ({ list (1, 0, top, "Set"), list (2, 1, top, "Gigs"), list (3, 1, 2, "Sub"), list (4, 0, top, "Other"),
+                "INSERT INTO PlaylistsTracks VALUES (NULL, 1, 1, 1)", "INSERT INTO SampleBanks VALUES (1, 'Bank')" });
+
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+    const auto set = playlistNamed ("Set"), gigs = playlistNamed ("Gigs"), other = playlistNamed ("Other");
+    ASSERT_TRUE (set != nullptr && gigs != nullptr && other != nullptr);
+    gigs->loadChildren();
+    const auto sub = gigs->getChild ("Sub");
+    ASSERT_NE (sub, nullptr);
+    const auto allSamples = stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path ("/Music/AllSamples")));
+    const auto allVideos = stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path ("/Music/AllVideos")));
+    ASSERT_TRUE (allSamples != nullptr && allVideos != nullptr);
+    const auto setRows = select (*stuff::findNodeRows (set->getUri()), { 0 });
+    const stuff::Uri itunesRows (stuff::Uri (stuff::RepositoryRoot { "itunes-tracks", {} }, stuff::Path ("/Tracks")), stuff::AllQuery());
+    const stuff::Uri itunesPlaylist (stuff::RepositoryRoot { "itunes-tracks", {} }, stuff::Path ("/Playlists/Friday"));
+
+    struct Case
+    {
+        const char* what;
+        stuff::Uri source;
+        core::Ref<stuff::Node> target;
+        int mode;
+        juce::String expected; // the command's keyword, empty for none
+    };
+
+    const Case cases[] {
+        { "collection rows onto a playlist", music ({ 1 }), set, 0, "mediaInfoVideoUpdate" },
+        { "modes 0x20 and 0x40 give nothing", music ({ 1 }), set, 0x20, {} },
+        { "", music ({ 1 }), set, 0x40, {} },
+        { "a playlist onto itself", set->getUri(), set, 0, {} },
+        { "its rows onto it without 0x80", setRows, set, 0, {} },
+        { "its rows onto it with 0x80", setRows, set, 0x80, "self-drop" },
+        { "rows onto another playlist: a transfer", setRows, other, 0, "transfer" },
+        { "rows onto a folder", setRows, gigs, 0, {} },
+        { "a playlist onto a folder is moved", set->getUri(), gigs, 0, "move-node" },
+        { "a folder onto a folder inside it", gigs->getUri(), sub, 0, {} },
+        { "a playlist onto a playlist", set->getUri(), other, 0, {} },
+        { "collection rows onto All Samples", music ({ 1 }), allSamples, 0, "set-tracks-type" },
+        { "iTunes rows onto a playlist, through the collection", itunesRows, set, 0, "mediaInfoVideoUpdate" },
+        { "an iTunes playlist onto a playlist folder", itunesPlaylist, gigs, 0, "mediaInfoVideoUpdate" },
+        { "a playlist's rows onto All Videos", setRows, allVideos, 0, "set-tracks-type" },
+        { "memory rows onto a playlist: no route", stuff::Uri (stuff::Uri (stuff::RepositoryRoot { "memory-tracks", {} }, stuff::Path ("/")), stuff::AllQuery()), set, 0, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto command = provider->getDropCommand (*c.target, c.source.toString(), c.mode, -1);
+        EXPECT_EQ (command != nullptr ? command->getName() : juce::String(), c.expected) << c.what << " " << c.source.toString();
+    }
+
+    // The type views: All Samples marks samples, All Videos does not.
+    for (const auto& [target, type] : { std::pair { allSamples, 1 }, { allVideos, 0 } })
+    {
+        auto command = provider->getDropCommand (*target, music ({ 1 }).toString(), 0, -1);
+        auto* typed = dynamic_cast<tracks::SetTrackTypeCommand*> (command.get());
+        ASSERT_NE (typed, nullptr) << target->getName();
+        EXPECT_EQ (typed->getType(), type) << target->getName();
+    }
+
+    // A transfer of collection rows onto a playlist lands there.
+    auto command = provider->getDropCommand (*other, music ({ 2, 3 }).toString(), 0, -1);
+    ASSERT_NE (command, nullptr);
+    command->execute();
+    EXPECT_EQ (stuff::findNodeRows (other->getUri())->getSize(), 2);
 }
 
 } // namespace

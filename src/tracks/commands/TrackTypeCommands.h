@@ -27,6 +27,7 @@ public:
     SetTrackTypeCommand (const stuff::Uri& source, const stuff::Uri& target, std::int32_t type);
 
     juce::String getName() const override { return "set-tracks-type"; }
+    std::int32_t getType() const noexcept { return type; }
     std::unique_ptr<lube::CommandResult> execute() override;
 
 private:
