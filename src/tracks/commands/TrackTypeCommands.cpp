@@ -1,5 +1,7 @@
 #include "tracks/commands/TrackTypeCommands.h"
 
+#include "core/OutsideXml.h"
+
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 
@@ -189,6 +191,28 @@ bool nestsAtMost (const juce::String& json, int deepest)
     return true;
 }
 } // namespace
+
+bool readCloudInternalId (const juce::String& cloudProperties, juce::String& internalId)
+{
+    internalId.clear();
+
+    core::XmlLimits limits;
+    limits.maximumBytes = 64 * 1024;
+    limits.maximumDepth = 8;
+    const auto root = core::readXml (cloudProperties, limits).root;
+
+    if (root == nullptr)
+        return false;
+
+    for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == "internalID")
+        {
+            internalId = value->getStringAttribute ("val");
+            break;
+        }
+
+    return true;
+}
 
 juce::String readPermalink (const juce::String& cloudProperties)
 {
