@@ -8,6 +8,7 @@
 
 #include "BenchSmoke.h"
 
+#include "core/DisplaySession.h"
 #include "lube/IdRegistry.h"
 #include "stuff/Rows.h"
 #include "tracks-db/Collection.h"
@@ -30,6 +31,14 @@ namespace
 {
 
 vmod::CollectionInputPort* benchInput = nullptr;
+
+/** The X display session first: the reload shows its progress window. */
+bool openDisplay()
+{
+    if (! core::openDisplaySession())
+        std::abort();
+    return true;
+}
 
 struct Library
 {
@@ -71,6 +80,7 @@ struct Library
         vmod::UpdateTracksTagCommand (rows).execute();
     }
 
+    bool display = openDisplay();
     juce::ScopedJuceInitialiser_GUI gui;
     juce::File folder = juce::File::createTempFile ("tag_reload_bench");
     juce::File file;
