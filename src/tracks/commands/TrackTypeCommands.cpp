@@ -190,6 +190,41 @@ bool nestsAtMost (const juce::String& json, int deepest)
 
     return true;
 }
+
+/** Whether every number of the JSON text (outside its strings) has at most 18 digits: JUCE's
+    parser gathers a number's digits in a 64-bit integer, which a longer run overflows. */
+bool numbersFitParser (const juce::String& json)
+{
+    constexpr int longestRun = 18;
+    int run = 0;
+    bool inString = false, escaped = false;
+
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+
+        if (c == '"')
+            inString = true;
+
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+
+        if (run > longestRun)
+            return false;
+    }
+
+    return true;
+}
 } // namespace
 
 bool readCloudInternalId (const juce::String& cloudProperties, juce::String& internalId)
@@ -218,7 +253,7 @@ juce::String readPermalink (const juce::String& cloudProperties)
 {
     constexpr int longestProperties = 64 * 1024;
     if (cloudProperties.length() > longestProperties || ! cloudProperties.trimStart().startsWithChar ('{')
-        || ! nestsAtMost (cloudProperties, 64))
+        || ! nestsAtMost (cloudProperties, 64) || ! numbersFitParser (cloudProperties))
         return {};
 
     juce::var properties;
