@@ -13,6 +13,8 @@
 #include "tracks/list/TrackListNode.h"
 #include "tracks/list/TracksNode.h"
 #include "tracks/remote/RemoteTracks.h"
+#include "tracks/remote/RemoteImport.h"
+#include "vmod/CollectionFiles.h"
 #include "vmod/DropRoutes.h"
 #include "vmod/TrackContextCommands.h"
 
@@ -181,6 +183,63 @@ stuff::NodeCommandProvider::ChildrenOrder NodeCommandProvider::getChildrenOrder 
         return &isBeforeInFolderOrder;
 
     return {};
+}
+
+std::unique_ptr<lube::Command> NodeCommandProvider::getImportFilesCommand (const stuff::Uri& node, const juce::StringArray& items)
+{
+    const auto isAddress = [] (const juce::String& item)
+    { return item.startsWith ("remote-track://") || item.startsWith ("http://") || item.startsWith ("https://"); };
+
+    const juce::WildcardFileFilter trackFiles (getImportFilter(), {}, "Tracks");
+    const bool accepted = std::any_of (items.begin(), items.end(), [&] (const juce::String& item)
+    {
+        if (isAddress (item))
+            return true;
+        if (! juce::File::isAbsolutePath (item))
+            return false;
+        const juce::File file (item);
+        return file.isDirectory() || trackFiles.isFileSuitable (file);
+    });
+
+    if (! accepted)
+        return nullptr;
+
+    auto target = stuff::findNode (node);
+    if (target == nullptr)
+        return nullptr;
+
+    if (dynamic_cast<tracks_db::CollectionNode*> (target.get()) != nullptr)
+    {
+        target->loadChildren();
+        target = target->getChildAt (0);
+        if (target == nullptr)
+            return nullptr;
+    }
+
+    if (target->canHaveChildren() && dynamic_cast<tracks_db::MusicNode*> (target.get()) == nullptr)
+        return nullptr;
+
+    const auto targetUri = target->getUri();
+
+    switch (getImportRoute (targetUri))
+    {
+        case importIntoNode:
+            if (isAddress (items[0]))
+                return std::make_unique<tracks::ImportRemoteTracksCommand> (targetUri, items, false);
+            return std::make_unique<stuff::ImportFilesRowsCommand> (targetUri, items, false);
+
+        case importThroughCollection:
+        {
+            const stuff::Uri music (stuff::RepositoryRoot { tracks_db::databaseTracksScheme, targetUri.getAuthority() },
+                                    stuff::Path (stuff::Path::home));
+            return std::make_unique<stuff::RoutedImportFilesRowsCommand> (music, targetUri, items, false);
+        }
+
+        case noImport:
+            break;
+    }
+
+    return nullptr;
 }
 
 } // namespace vmod

@@ -51,6 +51,14 @@ public:
 
     static constexpr int loadDropAction = 128;
 
+    /** The command for files or addresses dropped onto the node at the address. Taken when one
+        item is a remote track or web address, a folder, or a file of the track filter
+        (getImportFilter); none otherwise. The collection node stands for its first child; a
+        folder other than the Music node takes nothing. On the Music node and below: the remote
+        tracks' import when the first item is an address, else the files' import; on the
+        collection's lists the files first become collection tracks. */
+    std::unique_ptr<lube::Command> getImportFilesCommand (const stuff::Uri& node, const juce::StringArray& items) override;
+
     /** The route of the first import table entry at or above the node (authorities are not
         compared); noImport for a node that does not exist or that no entry holds. */
     ImportRoute getImportRoute (const stuff::Uri& node) const;

@@ -15,6 +15,8 @@
 #include "stuff/RowsCommands.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/Query.h"
+#include "stuff/FileImport.h"
+#include "tracks/remote/RemoteImport.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/SampleTracks.h"
 #include "tracks/commands/TrackTypeCommands.h"
@@ -585,6 +587,48 @@ TEST_F (TrackMenus, DropsOntoTheListsFollowTheirRoutesAndTheRulesRefuseTheRest)
     ASSERT_NE (command, nullptr);
     command->execute();
     EXPECT_EQ (stuff::findNodeRows (other->getUri())->getSize(), 2);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, DroppedFilesAreTakenByTheirKindAndTarget)
+{
+    constexpr int top = 0x50000000;
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, " + juce::String (top) + ", 'Set')",
+                "INSERT INTO Playlists VALUES (2, 1, " + juce::String (top) + ", 'Gigs')" });
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+
+    const auto text = folder.file ("notes.txt").getFullPathName(), mp3 = folder.file ("1.mp3").getFullPathName();
+    const auto music = collection->getRootUri(), root = collection->getRootPathUri();
+    const auto set = playlistNamed ("Set")->getUri(), gigs = playlistNamed ("Gigs")->getUri();
+
+    const auto kindOf = [&] (const stuff::Uri& target, const juce::StringArray& items) -> juce::String
+    {
+        auto command = provider->getImportFilesCommand (target, items);
+        if (command == nullptr)
+            return "none";
+        if (dynamic_cast<tracks::ImportRemoteTracksCommand*> (command.get()) != nullptr)
+            return "remote";
+        if (dynamic_cast<stuff::RoutedImportFilesRowsCommand*> (command.get()) != nullptr)
+            return "routed";
+        if (dynamic_cast<stuff::ImportFilesRowsCommand*> (command.get()) != nullptr)
+            return "files";
+        return command->getName();
+    };
+
+    EXPECT_EQ (kindOf (music, { text, text }), "none") << "only texts";
+    EXPECT_EQ (kindOf (music, { text, mp3, text }), "files");
+    EXPECT_EQ (kindOf (music, { "https://example.com/track", text }), "remote");
+    EXPECT_EQ (kindOf (music, { "remote-track://svc/1" }), "remote");
+    EXPECT_EQ (kindOf (music, { folder.file ("1.mp3").getParentDirectory().getFullPathName() }), "files") << "a folder's tracks";
+    EXPECT_EQ (kindOf (root, { mp3 }), "files") << "the collection node stands for Music";
+    EXPECT_EQ (kindOf (gigs, { mp3 }), "none") << "a folder of lists takes no files";
+    EXPECT_EQ (kindOf (set, { mp3 }), "routed");
+    EXPECT_EQ (kindOf (collection->getPrepareUri(), { mp3 }), "routed");
 }
 
 } // namespace
