@@ -402,6 +402,8 @@ TEST (ShowInBrowser, ThePageIsReadFromTheCloudPropertiesObjectOnly)
                   { juce::String::repeatedString ("{\"a\":", 100) + "1" + juce::String::repeatedString ("}", 100), "" },
                   { "{\"permalink\": \"[{[{\", \"x\": 1}", "[{[{" },
                   { "{\"id\": 18446744073709551615, \"permalink\": \"https://example.com\"}", "" },
+                  { "{\"id\": 1e9999999999, \"permalink\": \"https://example.com\"}", "" },
+                  { "{\"id\": 2.5E+10, \"permalink\": \"https://example.com\"}", "https://example.com" },
                   { "{\"id\": 123456789012345678, \"permalink\": \"https://example.com/99999999999999999999\"}",
                     "https://example.com/99999999999999999999" },
                   { "", "" } };

@@ -191,13 +191,15 @@ bool nestsAtMost (const juce::String& json, int deepest)
     return true;
 }
 
-/** Whether every number of the JSON text (outside its strings) has at most 18 digits: JUCE's
-    parser gathers a number's digits in a 64-bit integer, which a longer run overflows. */
+/** Whether every number of the JSON text (outside its strings) has runs of at most 18 digits
+    and an exponent of at most 4: JUCE's parser gathers a number's digits in a 64-bit integer
+    and its exponent in an int, which longer runs overflow. */
 bool numbersFitParser (const juce::String& json)
 {
-    constexpr int longestRun = 18;
+    constexpr int longestRun = 18, longestExponent = 4;
     int run = 0;
-    bool inString = false, escaped = false;
+    bool inString = false, escaped = false, exponent = false;
+    juce::juce_wchar previous = 0;
 
     for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
     {
@@ -211,16 +213,26 @@ bool numbersFitParser (const juce::String& json)
                 escaped = true;
             else if (c == '"')
                 inString = false;
+            previous = c;
             continue;
         }
 
         if (c == '"')
             inString = true;
 
-        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        const bool digit = c >= '0' && c <= '9';
 
-        if (run > longestRun)
+        if ((c == 'e' || c == 'E') && ((previous >= '0' && previous <= '9') || previous == '.'))
+            exponent = true;
+        else if (! digit && ! ((c == '+' || c == '-') && exponent && (previous == 'e' || previous == 'E')))
+            exponent = false;
+
+        run = digit ? run + 1 : 0;
+
+        if (run > (exponent ? longestExponent : longestRun))
             return false;
+
+        previous = c;
     }
 
     return true;
