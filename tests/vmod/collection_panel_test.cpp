@@ -45,6 +45,7 @@ TEST (CollectionPanelSingletons, TheCollectionInputLivesFromCreationToReleaseOnl
     EXPECT_NE (stuff::getNodeCommandProvider(), nullptr);
     ASSERT_NE (dynamic_cast<vmod::TracksCommandProvider*> (stuff::getRowsCommandProvider()), nullptr);
     EXPECT_EQ (stuff::getRowsCommandProvider()->getNumProviders(), 10);
+    EXPECT_EQ (stuff::getNodeCommandProvider()->getNumProviders(), 8) << "three history providers, then the five list trees'";
 
     auto* port = getTestPort();
     ASSERT_NE (port, nullptr);

@@ -199,6 +199,16 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
     ASSERT_NE (autoRows, nullptr);
     ASSERT_TRUE (insert (*autoRows, track (1)));
     ASSERT_TRUE (insert (*autoRows, track (4)));
+    const auto prepareRows = stuff::findNodeRows (collection->getPrepareUri());
+    ASSERT_NE (prepareRows, nullptr);
+    ASSERT_TRUE (insert (*prepareRows, track (1)));
+    const auto banks = stuff::findNode (collection->getSampleBanksUri());
+    banks->loadChildren();
+    ASSERT_EQ (banks->getNumChildren(), 1);
+    const auto bankRows = stuff::findNodeRows (banks->getChildAt (0)->getUri());
+    ASSERT_NE (bankRows, nullptr);
+    ASSERT_TRUE (insert (*bankRows, track (1)));
+    ASSERT_TRUE (insert (*bankRows, track (2)));
 
     const juce::StringArray transfers { "Add to Playlist >", "Add to Sample Bank >", "Add to New Sample Bank", "Add to New Playlist" };
     const auto join = [] (std::initializer_list<juce::StringArray> parts)
@@ -233,6 +243,14 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
           join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
                   { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---",
                     "Remove from Playlist", "Remove from collection", "---", "rekordbox sync" } }) },
+        { "prepare list, one row", select (*prepareRows, { 0 }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---", "Remove from Prepare",
+                    "Remove from collection", "---", "Reset Played State" } }) },
+        { "sample bank, several rows", select (*bankRows, { 0, 1 }),
+          join ({ { "Analyze >" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Samples...", "---",
+                    "Remove from Sample Bank", "Remove from collection", "---", "rekordbox sync" } }) },
         { "auto list, several rows", select (*autoRows, { 0, 1 }),
           join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
                   { "---", "Remove from Autoplay", "Remove from collection", "---", "Set as Samples", "Set as Tracks", "---",
