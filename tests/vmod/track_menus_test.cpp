@@ -188,7 +188,8 @@ protected:
 TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRowAndDuringAutoplay)
 {
     openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')", "INSERT INTO PlaylistsTracks VALUES (NULL, 1, 1, 1)",
-                "INSERT INTO PlaylistsTracks VALUES (NULL, 2, 1, 2)", "INSERT INTO SampleBanks VALUES (1, 'Bank')" });
+                "INSERT INTO PlaylistsTracks VALUES (NULL, 2, 1, 2)", "INSERT INTO SampleBanks VALUES (1, 'Bank')",
+                "INSERT INTO History VALUES (20, 0, 1610612736, 'Set', 100, 0, 0, 0, 0, 0, 0, 0, 0)" });
 
     const auto playlist = playlistNamed ("Set");
     ASSERT_NE (playlist, nullptr);
@@ -199,6 +200,11 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
     ASSERT_NE (autoRows, nullptr);
     ASSERT_TRUE (insert (*autoRows, track (1)));
     ASSERT_TRUE (insert (*autoRows, track (4)));
+    const auto historyNode = stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path ("/History/Set")));
+    ASSERT_NE (historyNode, nullptr);
+    const auto historyRows = stuff::findNodeRows (historyNode->getUri());
+    ASSERT_NE (historyRows, nullptr);
+    ASSERT_TRUE (insert (*historyRows, track (1)));
     const auto prepareRows = stuff::findNodeRows (collection->getPrepareUri());
     ASSERT_NE (prepareRows, nullptr);
     ASSERT_TRUE (insert (*prepareRows, track (1)));
@@ -243,6 +249,9 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
           join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
                   { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---",
                     "Remove from Playlist", "Remove from collection", "---", "rekordbox sync" } }) },
+        { "history, one row", select (*historyRows, { 0 }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---", "Show in Explorer", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Remove from History", "Remove from collection" } }) },
         { "prepare list, one row", select (*prepareRows, { 0 }),
           join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
                   { "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---", "Remove from Prepare",
