@@ -107,4 +107,4 @@ zindo_fuzz_target(midi_presets      DEPS zindo::mapped READS mapping::PresetPara
 zindo_fuzz_target(input_mappings    DEPS zindo::mapped READS midi::MidiEventMappingSet::readXml)
 zindo_fuzz_target(hid_input         SOURCES src/hid_control/HidScript.cpp src/hid_control/ReportDescriptor.cpp DEPS zindo::core
                                     READS hid_control::parseReportDescriptor hid_control::HidScript::read hid_control::HidScript::parse)
-zindo_fuzz_target(cloud_properties  DEPS zindo::tracks READS tracks::readPermalink)
+zindo_fuzz_target(cloud_properties  DEPS zindo::tracks READS tracks::readPermalink tracks::readCloudInternalId)

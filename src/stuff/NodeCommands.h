@@ -81,6 +81,7 @@ public:
     virtual bool confirm (const juce::String& nodeName);
 
     const Uri& getUri() const noexcept { return uri; }
+    const juce::String& getQuestion() const noexcept { return question; }
 
 private:
     const Uri uri;

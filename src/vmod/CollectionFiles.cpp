@@ -443,6 +443,8 @@ void saveCollectionAs()
 
 void openStartupCollection()
 {
+    traceCall ("openStartupCollection");
+
     const auto recent = getRecentCollectionFile (0);
     const auto candidate = recent != juce::File() && recent.existsAsFile() ? recent : getDefaultNewCollectionFile();
 

@@ -7,7 +7,9 @@
 #include "vmod/CommandFactories.h"
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/NodeCommandProvider.h"
+#include "vmod/NodeMenuProviders.h"
 #include "vmod/TrackStatusItems.h"
+#include "vmod/TracksCommandProvider.h"
 
 #include "core/Ref.h"
 #include "stuff/RowsCommandProvider.h"
@@ -36,7 +38,12 @@ void createCollectionPanelSingletons()
     createCommandFactories();
 
     // The collection's provider replaces the framework's.
-    stuff::setNodeCommandProvider (core::Ref<NodeCommandProvider> (new NodeCommandProvider()).get());
+    {
+        core::Ref<NodeCommandProvider> nodes (new NodeCommandProvider());
+        addNodeMenuProviders (*nodes);
+        stuff::setNodeCommandProvider (nodes.get());
+    }
+    stuff::setRowsCommandProvider (core::Ref<TracksCommandProvider> (new TracksCommandProvider()).get());
 
     registerTrackStatusItems();
 

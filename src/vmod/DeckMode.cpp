@@ -49,4 +49,13 @@ void writeSettingFlag (bool quad)
         deckModeStore->setProperty (vmod::VModSettingsProvider::deckMode, settings::PropertyValue (quad ? 1 : 0));
 }
 
+bool readLineShowsPlayer (int line)
+{
+    if (deckModeStore == nullptr || (line != 2 && line != 3))
+        return false;
+
+    const int key = static_cast<int> (line == 2 ? 0xff020075u : 0xff020076u);
+    return deckModeStore->hasProperty (key) && deckModeStore->getProperty (key).getBool();
+}
+
 } // namespace velqa

@@ -31,4 +31,8 @@ bool readSettingFlag (settings::SettingsManager* store);
     installed confirmation and does nothing when it answers false. */
 void writeSettingFlag (bool quad);
 
+/** Whether line C (2) or D (3) shows a deck rather than a sampler: the main window's settings
+    0xff020075 and 0xff020076 in the "Deck Mode" store. False for any other line, or no store. */
+bool readLineShowsPlayer (int line);
+
 } // namespace velqa

@@ -12,6 +12,14 @@
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/CollectionNodes.h"
 #include "tracks-db/RepositorySchemes.h"
+#include "tracks-db/TrackListModels.h"
+#include "tracks/list/TrackListNode.h"
+#include "tracks/list/TracksNode.h"
+#include "tracks/remote/RemoteTracks.h"
+#include "tracks/remote/RemoteImport.h"
+#include "vmod/CollectionFiles.h"
+#include "vmod/DropRoutes.h"
+#include "vmod/TrackContextCommands.h"
 
 namespace vmod
 {
@@ -183,6 +191,11 @@ std::unique_ptr<lube::Command> NodeCommandProvider::getDropCommand (stuff::Node&
         }
     }
 
+    // Drops onto the collection's lists and typed views follow the list drop routes.
+    std::unique_ptr<lube::Command> routed;
+    if (getListDropCommand (node, resolveDescription (description), action, index, routed))
+        return routed;
+
     // The collection node stands for its first child.
     core::Ref<stuff::Node> target (&node);
 
@@ -289,6 +302,97 @@ std::unique_ptr<stuff::Command> NodeCommandProvider::createCommand (const stuff:
             const stuff::Uri music (stuff::RepositoryRoot { tracks_db::databaseTracksScheme, node.getAuthority() },
                                     stuff::Path (stuff::Path::home));
             return std::make_unique<stuff::RoutedImportFilesRowsCommand> (music, node, arguments, false);
+        }
+
+        case noImport:
+            break;
+    }
+
+    return nullptr;
+}
+
+bool NodeCommandProvider::isBeforeInFolderOrder (const stuff::Node& a, const stuff::Node& b)
+{
+    if (a.canHaveChildren() != b.canHaveChildren())
+        return a.canHaveChildren();
+
+    return compareNatural (a.getDisplayName(), b.getDisplayName()) < 0;
+}
+
+stuff::NodeCommandProvider::ChildrenOrder NodeCommandProvider::getChildrenOrder (stuff::Node& node)
+{
+    if (dynamic_cast<tracks_db::MusicNode*> (&node) != nullptr || dynamic_cast<tracks::RemoteTracksNode*> (&node) != nullptr)
+        return {};
+
+    if (auto* list = dynamic_cast<tracks::TrackListNode*> (&node))
+    {
+        if (dynamic_cast<tracks_db::HistoryModel*> (list->getModel().get()) != nullptr)
+            return [] (const stuff::Node& a, const stuff::Node& b)
+            {
+                const auto* first = dynamic_cast<const tracks::TrackListNode*> (&a);
+                const auto* second = dynamic_cast<const tracks::TrackListNode*> (&b);
+                const auto* ha = first != nullptr ? dynamic_cast<const tracks_db::HistoryModel*> (first->getModel().get()) : nullptr;
+                const auto* hb = second != nullptr ? dynamic_cast<const tracks_db::HistoryModel*> (second->getModel().get()) : nullptr;
+                return ha != nullptr && hb != nullptr && ha->getCreationTime() > hb->getCreationTime();
+            };
+
+        return &isBeforeInFolderOrder;
+    }
+
+    if (dynamic_cast<tracks::TracksNode*> (&node) != nullptr)
+        return &isBeforeInFolderOrder;
+
+    return {};
+}
+
+std::unique_ptr<lube::Command> NodeCommandProvider::getImportFilesCommand (const stuff::Uri& node, const juce::StringArray& items)
+{
+    const auto isAddress = [] (const juce::String& item)
+    { return item.startsWith ("remote-track://") || item.startsWith ("http://") || item.startsWith ("https://"); };
+
+    const juce::WildcardFileFilter trackFiles (getImportFilter(), {}, "Tracks");
+    const bool accepted = std::any_of (items.begin(), items.end(), [&] (const juce::String& item)
+    {
+        if (isAddress (item))
+            return true;
+        if (! juce::File::isAbsolutePath (item))
+            return false;
+        const juce::File file (item);
+        return file.isDirectory() || trackFiles.isFileSuitable (file);
+    });
+
+    if (! accepted)
+        return nullptr;
+
+    auto target = stuff::findNode (node);
+    if (target == nullptr)
+        return nullptr;
+
+    if (dynamic_cast<tracks_db::CollectionNode*> (target.get()) != nullptr)
+    {
+        target->loadChildren();
+        target = target->getChildAt (0);
+        if (target == nullptr)
+            return nullptr;
+    }
+
+    if (target->canHaveChildren() && dynamic_cast<tracks_db::MusicNode*> (target.get()) == nullptr)
+        return nullptr;
+
+    const auto targetUri = target->getUri();
+
+    switch (getImportRoute (targetUri))
+    {
+        case importIntoNode:
+            if (isAddress (items[0]))
+                return std::make_unique<tracks::ImportRemoteTracksCommand> (targetUri, items, false);
+            return std::make_unique<stuff::ImportFilesRowsCommand> (targetUri, items, false);
+
+        case importThroughCollection:
+        {
+            const stuff::Uri music (stuff::RepositoryRoot { tracks_db::databaseTracksScheme, targetUri.getAuthority() },
+                                    stuff::Path (stuff::Path::home));
+            return std::make_unique<stuff::RoutedImportFilesRowsCommand> (music, targetUri, items, false);
         }
 
         case noImport:

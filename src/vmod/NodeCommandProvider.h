@@ -33,6 +33,15 @@ public:
     NodeCommandProvider();
     ~NodeCommandProvider() override;
 
+    /** The order of a node's children in the views: the Music node and remote services keep
+        theirs; histories are listed newest first; other lists and track nodes folders first,
+        then by natural order of their shown names (compareNatural). None for anything else. */
+    ChildrenOrder getChildrenOrder (stuff::Node& node) override;
+
+    /** Folder-first natural order: a folder before a list, else the natural order of the
+        shown names. */
+    static bool isBeforeInFolderOrder (const stuff::Node& a, const stuff::Node& b);
+
     std::unique_ptr<stuff::Command> createCommand (const stuff::Uri& node, const juce::StringArray& arguments) override;
 
     /** A load's drop (the action has loadDropAction) of rows of the node itself places
@@ -47,7 +56,9 @@ public:
         - a file or remote-track address: its rows are copied in, a file node is imported.
         There, the actions 0x20 and 0x40, a dragged value that is no address, rows of the
         collection's tree dropped on the bare home, and a drop of the home on itself without
-        the load's action give nothing. Every other drop is built as the framework builds it. */
+        the load's action give nothing. Drops onto the collection's lists and typed views follow
+        the list drop routes (getListDropCommand). Every other drop is built as the framework
+        builds it. */
     std::unique_ptr<lube::Command> getDropCommand (stuff::Node& node, const juce::String& description, int action, int index) override;
 
     static constexpr int loadDropAction = 128;
@@ -56,6 +67,13 @@ public:
         address lies at or below ("database-tracks:///Playlists/..." "Playlist", any other
         collection node "Music", ...); the empty text when none holds it. */
     juce::String getProfileName (const stuff::Uri& node) override;
+    /** The command for files or addresses dropped onto the node at the address. Taken when one
+        item is a remote track or web address, a folder, or a file of the track filter
+        (getImportFilter); none otherwise. The collection node stands for its first child; a
+        folder other than the Music node takes nothing. On the Music node and below: the remote
+        tracks' import when the first item is an address, else the files' import; on the
+        collection's lists the files first become collection tracks. */
+    std::unique_ptr<lube::Command> getImportFilesCommand (const stuff::Uri& node, const juce::StringArray& items) override;
 
     /** The route of the first import table entry at or above the node (authorities are not
         compared); noImport for a node that does not exist or that no entry holds. */

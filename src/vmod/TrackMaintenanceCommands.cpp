@@ -1,5 +1,8 @@
 #include "vmod/TrackMaintenanceCommands.h"
 
+#include "tracks/remote/RemoteImport.h"
+#include "tracks/commands/TrackTypeCommands.h"
+
 #include "settings/SettingsManager.h"
 #include "stuff/FileImport.h"
 #include "stuff/FilteredRows.h"
@@ -196,7 +199,7 @@ std::unique_ptr<lube::CommandResult> ReloadTracksTagCommand::execute()
     core::Ref<stuff::FilteredRows> update (new stuff::FilteredRows (rows));
     auto& filter = update->getFilter();
     filter.setSize (lube::Index (rows->getSize()));
-    juce::StringArray localFiles;
+    juce::StringArray localFiles, remoteIds;
 
     for (int i = 0; i < rows->getSize(); ++i)
     {
@@ -218,8 +221,25 @@ std::unique_ptr<lube::CommandResult> ReloadTracksTagCommand::execute()
         }
         else if (location.startsWith ("remote-track://"))
         {
-            // The service's data cannot be read again yet: the track stays as it is.
-            filter.remove (lube::Index (i));
+            // The service's id, from the cloud properties (or an artwork address that holds them).
+            auto cloud = track->getValue (ids::cloudProperties).toString();
+            if (cloud.isEmpty())
+            {
+                cloud = track->getValue (ids::artworkUrl).toString();
+                if (! cloud.contains ("<cloudproperties>"))
+                    cloud.clear();
+            }
+
+            if (cloud.isEmpty())
+            {
+                filter.remove (lube::Index (i));
+                track->setStatusValue (missingKind, 0.0f);
+            }
+            else if (juce::String internalId; tracks::readCloudInternalId (cloud, internalId))
+            {
+                remoteIds.add (internalId);
+                track->clearStatusFlag (missingKind);
+            }
         }
         else
         {
@@ -228,32 +248,49 @@ std::unique_ptr<lube::CommandResult> ReloadTracksTagCommand::execute()
         }
     }
 
-    if (localFiles.isEmpty())
-        return std::make_unique<lube::Status> (0, "OK");
-
-    stuff::ImportFilesRowsCommand import (localFiles, true);
-    auto imported = import.execute();
-
-    if (imported != nullptr && imported->getCode() != 0)
-        return imported;
-
-    const auto node = import.getImportNode();
-    const auto freshRows = node != nullptr ? node->getRows() : core::Ref<stuff::NodeRows>();
-
-    if (freshRows != nullptr && freshRows->getSize() >= update->getSize())
+    // Fresh rows pair with update rows by position: a phase updates only a selection of its
+    // own kind of tracks (a mixed one changes only the missing marks).
+    const auto updateFrom = [&] (const core::Ref<stuff::Node>& node)
     {
-        TracksUpdater updater (rows, core::Ref<stuff::Rows> (update.get()), core::Ref<stuff::Rows> (freshRows.get()));
-        updater.runThread (5);
-        updater.stopThread (-1);
+        const auto freshRows = node != nullptr ? node->getRows() : core::Ref<stuff::NodeRows>();
 
-        if (auto* root = rows->getRootRows())
-            root->notifyRowsChanged();
+        if (freshRows != nullptr && freshRows->getSize() >= update->getSize())
+        {
+            TracksUpdater updater (rows, core::Ref<stuff::Rows> (update.get()), core::Ref<stuff::Rows> (freshRows.get()));
+            updater.runThread (5);
+            updater.stopThread (-1);
+
+            if (auto* root = rows->getRootRows())
+                root->notifyRowsChanged();
+        }
+
+        // The import list served its purpose.
+        if (node != nullptr)
+            if (const auto parent = node->getParent())
+                parent->removeChild (node, true);
+    };
+
+    if (! localFiles.isEmpty())
+    {
+        stuff::ImportFilesRowsCommand import (localFiles, true);
+        auto imported = import.execute();
+
+        if (imported != nullptr && imported->getCode() != 0)
+            return imported;
+
+        updateFrom (import.getImportNode());
     }
 
-    // The import list served its purpose.
-    if (node != nullptr)
-        if (const auto parent = node->getParent())
-            parent->removeChild (node, true);
+    if (! remoteIds.isEmpty())
+    {
+        tracks::ImportRemoteTracksCommand import (remoteIds, true);
+        auto imported = import.execute();
+
+        if (imported != nullptr && imported->getCode() != 0)
+            return imported;
+
+        updateFrom (import.getImportNode());
+    }
 
     return std::make_unique<lube::Status> (0, "OK");
 }
@@ -302,6 +339,19 @@ void TracksUpdater::copyTags (const tracks::Track& from, tracks::Track& track)
 void TracksUpdater::run()
 {
     setProgress (-1.0);
+
+    // The collection's record writer waits while the tracks change: what they queue is written
+    // here, inside the one transaction, rather than in the writer's own ones after it.
+    auto* collectionTracks = transaction != nullptr ? dynamic_cast<tracks_db::CollectionTracks*> (transaction->getRootRows()) : nullptr;
+
+    if (collectionTracks != nullptr)
+    {
+        const juce::MessageManagerLock lock (this);
+        if (lock.lockWasGained())
+            collectionTracks->pauseUpdates();
+        else
+            collectionTracks = nullptr;
+    }
 
     if (transaction != nullptr)
         transaction->beginUpdate();
@@ -363,8 +413,21 @@ void TracksUpdater::run()
     if (! stopped)
         setProgress (-1.0);
 
+    if (collectionTracks != nullptr)
+    {
+        // Written on this thread, the writer's transactions join the open one.
+        const juce::MessageManagerLock lock;
+        collectionTracks->finishUpdates();
+    }
+
     if (transaction != nullptr)
         transaction->endUpdate();
+
+    if (collectionTracks != nullptr)
+    {
+        const juce::MessageManagerLock lock;
+        collectionTracks->resumeUpdates();
+    }
 }
 
 //==============================================================================

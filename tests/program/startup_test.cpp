@@ -822,7 +822,7 @@ const juce::StringArray firstStartOrder {
     // The main editor: the session desk (whose views reach the tablet remote), the most recent
     // collection opened, the desk's engine handed to the device callback.
     "krelix::Module::getInstance",
-    "trace vmod::CollectionFiles::openMostRecentCollectionAtStart @ ",
+    "trace vmod::CollectionFiles::openStartupCollection @ ",
     "velqa::AudioIO::setCallback",
     "control::ControllerInfo::setDefaultPicture",
     "midi::MidiSetup::setAliasTranslator",

@@ -401,10 +401,36 @@ TEST (ShowInBrowser, ThePageIsReadFromTheCloudPropertiesObjectOnly)
                   { "{\"permalink\": \"https://exa", "" },
                   { juce::String::repeatedString ("{\"a\":", 100) + "1" + juce::String::repeatedString ("}", 100), "" },
                   { "{\"permalink\": \"[{[{\", \"x\": 1}", "[{[{" },
+                  { "{\"id\": 18446744073709551615, \"permalink\": \"https://example.com\"}", "" },
+                  { "{\"id\": 1e9999999999, \"permalink\": \"https://example.com\"}", "" },
+                  { "{\"id\": 2.5E+10, \"permalink\": \"https://example.com\"}", "https://example.com" },
+                  { "{\"id\": 123456789012345678, \"permalink\": \"https://example.com/99999999999999999999\"}",
+                    "https://example.com/99999999999999999999" },
                   { "", "" } };
 
     for (const auto& c : cases)
         EXPECT_EQ (tracks::readPermalink (c.properties), c.permalink) << c.properties;
+}
+
+TEST (CloudProperties, TheServicesIdIsReadFromAPropertySetOnly)
+{
+    const struct
+    {
+        const char* properties;
+        bool element;
+        const char* id;
+    } cases[] = { { "<cloudproperties><VALUE name=\"permalink\" val=\"x\"/><VALUE name=\"internalID\" val=\"42\"/></cloudproperties>", true, "42" },
+                  { "<cloudproperties><VALUE name=\"other\" val=\"1\"/></cloudproperties>", true, "" },
+                  { "{\"internalID\": 42}", false, "" },
+                  { "<!DOCTYPE x [<!ENTITY e \"42\">]><p><VALUE name=\"internalID\" val=\"&e;\"/></p>", false, "" },
+                  { "", false, "" } };
+
+    for (const auto& c : cases)
+    {
+        juce::String id ("before");
+        EXPECT_EQ (tracks::readCloudInternalId (c.properties, id), c.element) << c.properties;
+        EXPECT_EQ (id, c.id) << c.properties;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "vmod/TracksCommandProvider.h"
 #include "vmod/CollectionPanelSingletons.h"
 
 #include "core/ProcessSingleton.h"
@@ -42,6 +43,9 @@ TEST (CollectionPanelSingletons, TheCollectionInputLivesFromCreationToReleaseOnl
     vmod::setCollectionInputHooks ({ &getTestPort, &releaseTestPort });
     vmod::createCollectionPanelSingletons();
     EXPECT_NE (stuff::getNodeCommandProvider(), nullptr);
+    ASSERT_NE (dynamic_cast<vmod::TracksCommandProvider*> (stuff::getRowsCommandProvider()), nullptr);
+    EXPECT_EQ (stuff::getRowsCommandProvider()->getNumProviders(), 10);
+    EXPECT_EQ (stuff::getNodeCommandProvider()->getNumProviders(), 8) << "three history providers, then the five list trees'";
 
     auto* port = getTestPort();
     ASSERT_NE (port, nullptr);

@@ -230,15 +230,16 @@ TEST_F (PanelLoads, DropsOnTheCollectionsHomeFollowTheirRoutes)
     import->execute();
     EXPECT_EQ (collection->getMusicRows()->getSize(), before + 1);
 
-    // Elsewhere the drop is built as before: rows onto a playlist are transferred.
+    // Below the home the lists' own routes hold, not the framework's transfer: the actions
+    // that give nothing there give nothing.
     stuff::EmptyReferenceNode set (stuff::findNode (collection->getPlaylistsUri())->getRepository());
     set.rename ("Set");
     stuff::CreateNodeCommand create (set, collection->getPlaylistsUri());
     ASSERT_EQ (create.execute()->getCode(), 0);
     const auto list = stuff::findNode (create.getCreatedUri());
     ASSERT_NE (list, nullptr);
-    EXPECT_EQ (named (provider->getDropCommand (*list, keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0x20, -1)),
-               "transfer");
+    const auto prepared = keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery()));
+    EXPECT_EQ (provider->getDropCommand (*list, prepared, 0x20, -1), nullptr);
 }
 
 TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothing)

@@ -8,6 +8,7 @@
 #include "tracks-db/CollectionFixture.h"
 
 #include "stuff/Questions.h"
+#include "stuff/RepositoryRegistry.h"
 #include "tracks-db/commands/CollectionTrackCommands.h"
 #include "vmod/CollectionFiles.h"
 #include "vmod/CollectionInputPort.h"
@@ -19,6 +20,8 @@
 #include "tracks/TrackPropertyIds.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -51,6 +54,9 @@ protected:
         collection->getMusicRows()->selectIds (uri, selection);
         return uri;
     }
+
+    /** The collection rows of the ids, as a menu's selection gives them. */
+    core::Ref<stuff::Rows> uriRows (std::initializer_list<int> ids) { return stuff::findRows (uriOf (ids), true); }
 
     vmod::CollectionInputPort input;
 };
@@ -171,6 +177,65 @@ TEST_F (TrackRemoval, ReloadingTagsTakesTheFilesValuesBackAndMarksTheGoneOnesMis
     EXPECT_FALSE (track (1)->getStatus().contains (1));
     EXPECT_EQ (vmod::TracksUpdater::describe (juce::String::repeatedString ("x", 60)), juce::String::repeatedString ("x", 47) + "...");
     EXPECT_EQ (vmod::TracksUpdater::describe (juce::String::repeatedString ("x", 50)), juce::String::repeatedString ("x", 50));
+}
+
+TEST_F (TrackRemoval, ReloadingTagsRunsInOneTransactionLeavesWavesAlonePairsKeysWithCommentsAndSkipsMixedSelections)
+{
+    namespace ids = tracks::TrackPropertyIds;
+    juce::StringArray seed;
+    for (int id = 1; id <= 2; ++id)
+    {
+        const auto mp3 = folder.file ("tags/" + juce::String (id) + ".mp3");
+        ASSERT_TRUE (mp3.getParentDirectory().createDirectory());
+        const auto bytes = tracks::test::makeMp3 (40);
+        ASSERT_TRUE (mp3.replaceWithData (bytes.getData(), bytes.getSize()));
+        seed.add ("INSERT INTO Music (id, fullpath, duration, name, comments, key) VALUES (" + juce::String (id) + ", '" + mp3.getFullPathName()
+                  + "', 1.0, 'Title " + juce::String (id) + "', '" + (id == 1 ? "8A - Energy 6" : "warm") + "', '')");
+    }
+    const auto wave = tracks::test::writePcm (folder.file ("tags/3.wav"), 44100.0, 2, 16, 4410);
+    seed.add ("INSERT INTO Music (id, fullpath, duration, name) VALUES (3, '" + wave.getFullPathName() + "', 1.0, 'Wave')");
+    seed.add ("INSERT INTO Music (id, fullpath, duration, name, cloudProperties) VALUES (4, 'remote-track://svc/42', 1.0, 'Remote', "
+              "'<cloudproperties><VALUE name=\"internalID\" val=\"42\"/></cloudproperties>')");
+    seed.add ("INSERT INTO Music (id, fullpath, duration, name) VALUES (5, 'remote-track://svc/43', 1.0, 'Unknown')");
+    open (seed);
+    const auto music = collection->getMusicRows();
+    ASSERT_EQ (vmod::UpdateTracksTagCommand (core::Ref<stuff::Rows> (uriRows ({ 1, 2 }).get())).execute(), nullptr);
+
+    for (int id = 1; id <= 3; ++id)
+        dynamic_cast<tracks_db::CollectionTrack&> (*track (id)).setValueQuietly (ids::name, lube::Value (juce::String ("Changed")));
+    dynamic_cast<tracks_db::CollectionTrack&> (*track (2)).setValueQuietly (ids::key, lube::Value (juce::String ("Cm")));
+
+    // A local and a remote track together: neither phase pairs, only the marks change.
+    track (4)->setStatusValue (1, 0.0f);
+    ASSERT_NE (vmod::ReloadTracksTagCommand (uriRows ({ 1, 4, 5 })).execute(), nullptr);
+    EXPECT_EQ (track (1)->getValue (ids::name).toString(), "Changed");
+    EXPECT_FALSE (track (4)->getStatus().contains (1)) << "its service's id was read";
+    EXPECT_TRUE (track (5)->getStatus().contains (1)) << "no cloud properties: missing";
+
+    // The local tracks alone, with every statement the collection file receives counted.
+    juce::StringArray statements;
+    sqlite3_trace_v2 (database->getConnection(), SQLITE_TRACE_STMT,
+                      [] (unsigned, void* context, void* statement, void*) -> int
+                      {
+                          if (auto* sql = sqlite3_sql (static_cast<sqlite3_stmt*> (statement)))
+                              {
+                                  const juce::String text (sql);
+                                  static_cast<juce::StringArray*> (context)->add (text.startsWith ("BEGIN") || text.startsWith ("COMMIT")
+                                                                                      ? text
+                                                                                      : text.upToFirstOccurrenceOf (" ", false, false));
+                              }
+                          return 0;
+                      },
+                      &statements);
+    ASSERT_NE (vmod::ReloadTracksTagCommand (uriRows ({ 1, 2, 3 })).execute(), nullptr);
+    sqlite3_trace_v2 (database->getConnection(), 0, nullptr, nullptr);
+
+    // The tags' changes are written inside the one transaction, not after it.
+    EXPECT_EQ (statements, juce::StringArray ({ "BEGIN EXCLUSIVE;", "UPDATE", "UPDATE", "COMMIT;" }));
+    EXPECT_EQ (track (1)->getValue (ids::name).toString(), "Title 1");
+    EXPECT_EQ (track (3)->getValue (ids::name).toString(), "Changed") << "a WAV file's tags are not read back";
+    EXPECT_FALSE (track (1)->getValue (ids::key).toString().isEmpty()) << "the comments begin with a key code";
+    EXPECT_EQ (track (2)->getValue (ids::key).toString(), "Cm") << "a file without a key keeps the collection's";
 }
 
 } // namespace

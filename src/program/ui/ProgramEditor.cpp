@@ -596,7 +596,7 @@ void ProgramEditor::build()
         if (auto* recent = store->getRecentSessions())
         {
             vmod::setRecentCollections (recent);
-            vmod::CollectionFiles::openMostRecentCollectionAtStart (*recent);
+            vmod::openStartupCollection();
         }
 
         // The desk's automatic crossfade (made with the desk, which deletes it).

@@ -1,5 +1,7 @@
 #include "tracks/commands/TrackTypeCommands.h"
 
+#include "core/OutsideXml.h"
+
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 
@@ -188,13 +190,82 @@ bool nestsAtMost (const juce::String& json, int deepest)
 
     return true;
 }
+
+/** Whether every number of the JSON text (outside its strings) has runs of at most 18 digits
+    and an exponent of at most 4: JUCE's parser gathers a number's digits in a 64-bit integer
+    and its exponent in an int, which longer runs overflow. */
+bool numbersFitParser (const juce::String& json)
+{
+    constexpr int longestRun = 18, longestExponent = 4;
+    int run = 0;
+    bool inString = false, escaped = false, exponent = false;
+    juce::juce_wchar previous = 0;
+
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            previous = c;
+            continue;
+        }
+
+        if (c == '"')
+            inString = true;
+
+        const bool digit = c >= '0' && c <= '9';
+
+        if ((c == 'e' || c == 'E') && ((previous >= '0' && previous <= '9') || previous == '.'))
+            exponent = true;
+        else if (! digit && ! ((c == '+' || c == '-') && exponent && (previous == 'e' || previous == 'E')))
+            exponent = false;
+
+        run = digit ? run + 1 : 0;
+
+        if (run > (exponent ? longestExponent : longestRun))
+            return false;
+
+        previous = c;
+    }
+
+    return true;
+}
 } // namespace
+
+bool readCloudInternalId (const juce::String& cloudProperties, juce::String& internalId)
+{
+    internalId.clear();
+
+    core::XmlLimits limits;
+    limits.maximumBytes = 64 * 1024;
+    limits.maximumDepth = 8;
+    const auto root = core::readXml (cloudProperties, limits).root;
+
+    if (root == nullptr)
+        return false;
+
+    for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == "internalID")
+        {
+            internalId = value->getStringAttribute ("val");
+            break;
+        }
+
+    return true;
+}
 
 juce::String readPermalink (const juce::String& cloudProperties)
 {
     constexpr int longestProperties = 64 * 1024;
     if (cloudProperties.length() > longestProperties || ! cloudProperties.trimStart().startsWithChar ('{')
-        || ! nestsAtMost (cloudProperties, 64))
+        || ! nestsAtMost (cloudProperties, 64) || ! numbersFitParser (cloudProperties))
         return {};
 
     juce::var properties;

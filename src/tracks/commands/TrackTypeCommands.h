@@ -27,6 +27,7 @@ public:
     SetTrackTypeCommand (const stuff::Uri& source, const stuff::Uri& target, std::int32_t type);
 
     juce::String getName() const override { return "set-tracks-type"; }
+    std::int32_t getType() const noexcept { return type; }
     std::unique_ptr<lube::CommandResult> execute() override;
 
 private:
@@ -109,6 +110,12 @@ private:
     service wrote), or the empty text: for a text that is no object, one longer than 64 KiB,
     or a permalink that is no text. */
 juce::String readPermalink (const juce::String& cloudProperties);
+
+/** The "internalID" of cloud properties kept as a property set (an element whose children
+    VALUE carry the attributes name and val), read through the program's safe XML reader (at
+    most 64 KiB, depth 8). False for a text that gives no element; true with the empty text when
+    the element has no such value. */
+bool readCloudInternalId (const juce::String& cloudProperties, juce::String& internalId);
 
 /** Adds the item that shows where the one track the address selects is: "Open in browser" with
     the page of a remote track (its cloud properties' "permalink"), "Show in Explorer" with a

@@ -1,0 +1,662 @@
+// The track lists' context menus on a real collection file: the items of each kind of list,
+// their order, separators and enabled states, the shared builders' sub-menus, the playlists'
+// natural order and the Delete key's removal by list.
+
+#include "support/GuiTest.h"
+#include "tracks-db/CollectionFixture.h"
+
+#include "lube/CommandPopupMenu.h"
+#include "remote_media/ServiceManager.h"
+#include "settings/SettingsManager.h"
+#include "settings/SettingsProvider.h"
+#include "stuff/NodeCommandProvider.h"
+#include "stuff/NodeRows.h"
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/RowsCommands.h"
+#include "stuff/NodeCommands.h"
+#include "stuff/Query.h"
+#include "stuff/FileImport.h"
+#include "tracks/remote/RemoteImport.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/SampleTracks.h"
+#include "tracks/commands/TrackTypeCommands.h"
+#include "vmod/AutoPlayController.h"
+#include "vmod/CollectionInputPort.h"
+#include "vmod/CollectionPanelSingletons.h"
+#include "vmod/CommandFactories.h"
+#include "vmod/DeckMode.h"
+#include "vmod/NodeCommandProvider.h"
+#include "vmod/TrackContextCommands.h"
+#include "vmod/TrackMaintenanceCommands.h"
+#include "vmod/TracksCommandProvider.h"
+#include "vmod/VModSettingsProvider.h"
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+// Menus print as their lines.
+inline void PrintTo (const StringArray& lines, std::ostream* os) { *os << "\n" << lines.joinIntoString ("\n"); }
+} // namespace juce
+
+namespace
+{
+
+vmod::CollectionInputPort* menusInput = nullptr;
+
+/** The two line settings of the main window, beside "Deck Mode". */
+class LineSettings : public settings::SettingsProvider
+{
+public:
+    int getNumProperties() override { return 2; }
+    void getPropertyIds (juce::Array<int>& ids) override { ids.addArray ({ lineC, lineD }); }
+    int getProperty (int key, settings::SettingDescriptor& descriptor) override
+    {
+        descriptor.declareSimple (key == lineC ? "C" : "D", settings::PropertyValue (false));
+        return 1;
+    }
+
+    static constexpr int lineC = static_cast<int> (0xff020075), lineD = static_cast<int> (0xff020076);
+};
+
+/** A stand-in deck or analysis command that says what it was made for. */
+class NamedCommand : public lube::Command
+{
+public:
+    explicit NamedCommand (juce::String text) : name (std::move (text)) {}
+    juce::String getName() const override { return name; }
+    std::unique_ptr<lube::CommandResult> execute() override { return nullptr; }
+
+private:
+    juce::String name;
+};
+
+/** The menu as lines: "---" a separator, "-" before a disabled item, " >" after a sub-menu whose
+    items follow indented by two spaces. Trailing separators are not shown. */
+void dump (const juce::PopupMenu& menu, juce::StringArray& lines, const juce::String& indent = {})
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+        {
+            lines.add (indent + "---");
+            continue;
+        }
+        lines.add (indent + (item.isEnabled ? "" : "-") + item.text + (item.subMenu != nullptr ? " >" : ""));
+        if (item.subMenu != nullptr)
+            dump (*item.subMenu, lines, indent + "  ");
+    }
+}
+
+/** The top-level lines only. */
+juce::StringArray topLines (const juce::PopupMenu& menu)
+{
+    juce::StringArray all, top;
+    dump (menu, all);
+    for (const auto& line : all)
+        if (! line.startsWith (" "))
+            top.add (line);
+    while (top.size() > 0 && top[top.size() - 1] == "---")
+        top.remove (top.size() - 1);
+    return top;
+}
+
+class TrackMenus : public collection_files::OpenCollectionOf<zindo::test::GuiTest>
+{
+protected:
+    TrackMenus()
+    {
+        menusInput = &input;
+        vmod::setCollectionInputHooks ({ [] { return menusInput; }, nullptr });
+        vmod::createCollectionPanelSingletons();
+        store.registerProvider (deckSettings);
+        store.registerProvider (lineSettings);
+        velqa::setDeckModeSettings (&store);
+
+        for (int id : { 1, 2, 3 })
+            EXPECT_TRUE (folder.file (juce::String (id) + ".mp3").replaceWithText ("audio"));
+    }
+
+    ~TrackMenus() override
+    {
+        velqa::setDeckModeSettings (nullptr);
+        if (auto* services = remote_media::ServiceManager::getInstance())
+            services->removeAllServices();
+        input.setValue (nullptr);
+        vmod::releaseCollectionPanelSingletons();
+        vmod::setCollectionInputHooks ({});
+        menusInput = nullptr;
+    }
+
+    /** Tracks 1–3 exist on disk, 4 is missing; playlists and banks by the extra statements. */
+    void openWith (juce::StringArray seed = {})
+    {
+        for (int id : { 1, 2, 3, 4 })
+            seed.insert (id - 1, "INSERT INTO Music (id, fullpath, duration) VALUES (" + juce::String (id) + ", '"
+                                     + folder.file (juce::String (id) + ".mp3").getFullPathName() + "', 60.0)");
+        open (seed);
+        input.setValue (collection);
+    }
+
+    static stuff::Uri select (stuff::NodeRows& rows, std::initializer_list<int> positions)
+    {
+        lube::IdSelection ids;
+        for (int position : positions)
+            ids.add (rows.getRow (position)->getId());
+        stuff::Uri uri;
+        rows.selectIds (uri, ids);
+        return uri;
+    }
+
+    core::Ref<stuff::Node> playlistNamed (const juce::String& name)
+    {
+        const auto root = stuff::findNode (collection->getPlaylistsUri());
+        if (root == nullptr)
+            return {};
+        root->loadChildren();
+        return root->getChild (name);
+    }
+
+    stuff::Uri music (std::initializer_list<int> trackIds)
+    {
+        lube::IdSelection ids;
+        for (int id : trackIds)
+            ids.add (lube::Id ((std::uint64_t) id));
+        stuff::Uri uri;
+        collection->getMusicRows()->selectIds (uri, ids);
+        return uri;
+    }
+
+    juce::StringArray menuOf (const stuff::Uri& rows, bool all = false)
+    {
+        lube::CommandPopupMenu menu;
+        EXPECT_TRUE (stuff::getRowsCommandProvider()->fillRowsMenu (menu, rows));
+        if (! all)
+            return topLines (menu.getMenu());
+        juce::StringArray lines;
+        dump (menu.getMenu(), lines);
+        return lines;
+    }
+
+    vmod::CollectionInputPort input;
+    settings::SettingsManager store;
+    vmod::VModSettingsProvider deckSettings;
+    LineSettings lineSettings;
+};
+
+TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRowAndDuringAutoplay)
+{
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')", "INSERT INTO PlaylistsTracks VALUES (NULL, 1, 1, 1)",
+                "INSERT INTO PlaylistsTracks VALUES (NULL, 2, 1, 2)", "INSERT INTO SampleBanks VALUES (1, 'Bank')",
+                "INSERT INTO History VALUES (20, 0, 1610612736, 'Set', 100, 0, 0, 0, 0, 0, 0, 0, 0)" });
+
+    const auto playlist = playlistNamed ("Set");
+    ASSERT_NE (playlist, nullptr);
+    const auto playlistRows = stuff::findNodeRows (playlist->getUri());
+    ASSERT_NE (playlistRows, nullptr);
+    ASSERT_EQ (playlistRows->getSize(), 2);
+    const auto autoRows = stuff::findNodeRows (collection->getAutoPlayUri());
+    ASSERT_NE (autoRows, nullptr);
+    ASSERT_TRUE (insert (*autoRows, track (1)));
+    ASSERT_TRUE (insert (*autoRows, track (4)));
+    const auto historyNode = stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path ("/History/Set")));
+    ASSERT_NE (historyNode, nullptr);
+    const auto historyRows = stuff::findNodeRows (historyNode->getUri());
+    ASSERT_NE (historyRows, nullptr);
+    ASSERT_TRUE (insert (*historyRows, track (1)));
+    const auto prepareRows = stuff::findNodeRows (collection->getPrepareUri());
+    ASSERT_NE (prepareRows, nullptr);
+    ASSERT_TRUE (insert (*prepareRows, track (1)));
+    const auto banks = stuff::findNode (collection->getSampleBanksUri());
+    banks->loadChildren();
+    ASSERT_EQ (banks->getNumChildren(), 1);
+    const auto bankRows = stuff::findNodeRows (banks->getChildAt (0)->getUri());
+    ASSERT_NE (bankRows, nullptr);
+    ASSERT_TRUE (insert (*bankRows, track (1)));
+    ASSERT_TRUE (insert (*bankRows, track (2)));
+
+    const juce::StringArray transfers { "Add to Playlist >", "Add to Sample Bank >", "Add to New Sample Bank", "Add to New Playlist" };
+    const auto join = [] (std::initializer_list<juce::StringArray> parts)
+    {
+        juce::StringArray all;
+        for (const auto& part : parts)
+            all.addArray (part);
+        return all;
+    };
+
+    struct Case
+    {
+        const char* what;
+        stuff::Uri rows;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] {
+        { "collection, one row", music ({ 1 }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---",
+                    "Remove from collection", "---", "rekordbox sync" } }) },
+        { "collection, several rows", music ({ 1, 2 }),
+          join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Tracks...", "---",
+                    "Remove from collection", "---", "rekordbox sync" } }) },
+        { "collection, one missing row", music ({ 4 }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---" }, transfers,
+                  { "-Add to Prepare", "-Add to Autoplay", "---", "Set as Sample", "---", "-Show in Explorer", "Relocate", "---",
+                    "Remove from collection", "---", "rekordbox sync" } }) },
+        { "playlist, one row", select (*playlistRows, { 0 }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---",
+                    "Remove from Playlist", "Remove from collection", "---", "rekordbox sync" } }) },
+        { "history, one row", select (*historyRows, { 0 }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---", "Show in Explorer", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Remove from History", "Remove from collection" } }) },
+        { "prepare list, one row", select (*prepareRows, { 0 }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---", "Remove from Prepare",
+                    "Remove from collection", "---", "Reset Played State" } }) },
+        { "sample bank, several rows", select (*bankRows, { 0, 1 }),
+          join ({ { "Analyze >" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Samples...", "---",
+                    "Remove from Sample Bank", "Remove from collection", "---", "rekordbox sync" } }) },
+        { "auto list, several rows", select (*autoRows, { 0, 1 }),
+          join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "---", "Remove from Autoplay", "Remove from collection", "---", "Set as Samples", "Set as Tracks", "---",
+                    "Reset Played State", "Duplicate", "---", "Autoplay in Player A", "Autoplay in Player B" } }) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (menuOf (c.rows), c.expected) << c.what << "\n" << menuOf (c.rows).joinIntoString ("\n");
+
+    // While automatic playback runs, the loads are off everywhere and the auto list offers one
+    // "Autoplay", enabled by the controller's can-start flag.
+    auto* controller = vmod::AutoPlayController::getInstance();
+    ASSERT_NE (controller, nullptr);
+    controller->setActiveForTesting (true);
+    controller->readyInput.setValue (true);
+
+    EXPECT_EQ (menuOf (music ({ 1 })).joinIntoString ("|").upToFirstOccurrenceOf ("|---", false, false), "-Load in Player A|-Load in Player B");
+    EXPECT_EQ (menuOf (select (*autoRows, { 0 })),
+               join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "Reload Tags", "---", "Show in Explorer", "---" }, transfers,
+                       { "---", "Remove from Autoplay", "Remove from collection", "---", "Set as Sample", "---", "Reset Played State", "Duplicate",
+                         "---", "Autoplay" } }));
+    controller->readyInput.setValue (false);
+    EXPECT_EQ (menuOf (select (*autoRows, { 0 })).joinIntoString ("|").fromLastOccurrenceOf ("|", false, false), "-Autoplay");
+    EXPECT_EQ (menuOf (select (*autoRows, { 1 })).joinIntoString ("|").fromLastOccurrenceOf ("|", false, false), "-Autoplay")
+        << "a single missing track cannot start";
+    controller->setActiveForTesting (false);
+    vmod::AutoPlayController::deleteInstance();
+}
+
+TEST_F (TrackMenus, TheBuildersGiveTheAnalysisOptionsTheSamplerPadsAndTheShareItems)
+{
+    openWith ({ "UPDATE Music SET isRecording = 1 WHERE id = 2" });
+    // Queued marks left in the file are cleared when it opens: the queue is this run's.
+    auto* queued = dynamic_cast<tracks_db::CollectionTrack*> (track (3).get());
+    ASSERT_NE (queued, nullptr);
+    queued->setAnalysisStatus (tracks_db::analysisQueued);
+
+    // The factories are made once a process (each test runs in its own under ctest).
+    ASSERT_NE (vmod::getAnalysisCommandFactory(), nullptr);
+    vmod::getAnalysisCommandFactory()->install ([] (const stuff::Uri&, int options)
+                                                { return std::make_unique<NamedCommand> ("analyze " + juce::String::toHexString (options)); });
+    vmod::getLoadSamplerCommandFactory()->install ([] (const stuff::Uri&, int sampler, int pad)
+                                                   { return std::make_unique<NamedCommand> ("sampler " + juce::String (sampler) + " pad " + juce::String (pad)); });
+    vmod::getLoadPlayerCommandFactory()->install ([] (const stuff::Uri&, int deck, std::uint8_t force, std::uint8_t audio, std::uint8_t video)
+                                                  { return std::make_unique<NamedCommand> ("deck " + juce::String (deck) + " " + juce::String (force)
+                                                                                           + juce::String (audio) + juce::String (video)); });
+
+    const auto commandsOf = [] (const lube::CommandPopupMenu& menu)
+    {
+        juce::StringArray names;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            names.add (menu.getCommand (i)->getText() + "=" + menu.getCommand (i)->getName());
+        return names;
+    };
+
+    {
+        const auto rows = music ({ 1 });
+        vmod::TrackSelection selection (rows);
+        lube::CommandPopupMenu menu;
+        vmod::addAnalysisItems (menu, rows, selection);
+        juce::StringArray lines;
+        dump (menu.getMenu(), lines);
+        EXPECT_EQ (lines, juce::StringArray ({ "Analyze >", "  Analyze (User-Defined)", "  ---", "  Analyze Beatgrid/BPM only", "  Analyze Gain only",
+                                               "  Analyze Peak only", "  Analyze Key only", "  Analyze All" }));
+        EXPECT_EQ (commandsOf (menu),
+                   juce::StringArray ({ "Analyze (User-Defined)=analyze ff", "Analyze Beatgrid/BPM only=analyze 4", "Analyze Gain only=analyze 8",
+                                        "Analyze Peak only=analyze 2", "Analyze Key only=analyze 40", "Analyze All=analyze 6f" }));
+    }
+    {
+        const auto rows = music ({ 3 });
+        vmod::TrackSelection selection (rows);
+        lube::CommandPopupMenu menu;
+        vmod::addAnalysisItems (menu, rows, selection);
+        EXPECT_EQ (topLines (menu.getMenu()), juce::StringArray ({ "Cancel Analysis" })) << "queued";
+    }
+
+    // Two decks: no C or D item. Four, C a sampler and D a deck: eight pads, then deck D.
+    {
+        lube::CommandPopupMenu menu;
+        vmod::addLoadDeckCDItems (menu, music ({ 1 }), true);
+        EXPECT_EQ (menu.getMenu().getNumItems(), 0);
+    }
+    store.setProperty (vmod::VModSettingsProvider::deckMode, settings::PropertyValue (1));
+    store.setProperty (LineSettings::lineD, settings::PropertyValue (true));
+    {
+        lube::CommandPopupMenu menu;
+        vmod::addLoadDeckCDItems (menu, music ({ 1 }), true);
+        juce::StringArray lines;
+        dump (menu.getMenu(), lines);
+        EXPECT_EQ (lines, juce::StringArray ({ "Load in Sampler C >", "  Pad 1", "  Pad 2", "  Pad 3", "  Pad 4", "  Pad 5", "  Pad 6", "  Pad 7",
+                                               "  Pad 8", "Load in Player D" }));
+        const auto names = commandsOf (menu);
+        EXPECT_EQ (names[0], "Pad 1=sampler 0 pad 0");
+        EXPECT_EQ (names[7], "Pad 8=sampler 0 pad 7");
+        EXPECT_EQ (names[8], "Load in Player D=deck 3 011");
+    }
+
+    // Share: a recording with one target, with several, and a plain track.
+    auto* services = remote_media::ServiceManager::getInstance();
+    ASSERT_NE (services, nullptr);
+    services->removeAllServices();
+    EXPECT_TRUE (services->getShareTargets ("x.wav", 6).empty());
+    const auto shareLines = [&] (int id)
+    {
+        lube::CommandPopupMenu menu;
+        vmod::addShareItems (menu, music ({ id }), true);
+        juce::StringArray lines;
+        dump (menu.getMenu(), lines);
+        return lines;
+    };
+    services->addService ({ "Cloudy", {}, "*" });
+    EXPECT_EQ (shareLines (2), juce::StringArray ({ "Share on Cloudy" }));
+    EXPECT_EQ (shareLines (1), juce::StringArray());
+    services->addService ({ "Mixes", {}, "*" });
+    EXPECT_EQ (shareLines (2), juce::StringArray ({ "Share... >", "  Cloudy", "  Mixes" }));
+}
+
+TEST_F (TrackMenus, AddToPlaylistListsFoldersFirstInNaturalOrderAndLeavesEmptyFoldersOut)
+{
+    constexpr int top = 0x50000000; // the playlists' root
+    const auto list = [] (int id, int folder, int parent, const char* name)
+    { return "INSERT INTO Playlists VALUES (" + juce::String (id) + ", " + juce::String (folder) + ", " + juce::String (parent) + ", '" + name + "')"; };
+    openWith ({ list (1, 0, top, "Track 10"), list (2, 0, top, "Track 2"), list (3, 1, top, "Sets"), list (4, 0, 3, "x10"), list (5, 0, 3, "x9"),
+                list (6, 1, top, "Empty"), list (7, 1, 6, "Inner"), list (8, 0, top, "alpha"), list (9, 1, top, "Zed"), list (10, 0, 9, "one"),
+                "INSERT INTO SampleBanks VALUES (1, 'b')", "INSERT INTO SampleBanks VALUES (2, 'a')" });
+
+    lube::CommandPopupMenu menu;
+    vmod::addPlaylistSubmenu (menu, music ({ 1 }), &vmod::createExportCommand);
+    vmod::addSampleBankSubmenu (menu, music ({ 1 }), &vmod::createExportCommand);
+    juce::StringArray lines;
+    dump (menu.getMenu(), lines);
+
+    juce::StringArray banks;
+    const auto bankNode = stuff::findNode (collection->getSampleBanksUri());
+    bankNode->loadChildren();
+    for (int i = 0; i < bankNode->getNumChildren(); ++i)
+        banks.add ("  " + bankNode->getChildAt (i)->getDisplayName());
+
+    juce::StringArray expected { "Add to Playlist >", "  Sets >", "    x9", "    x10", "  Zed >", "    one", "  alpha", "  Track 2", "  Track 10",
+                                 "Add to Sample Bank >" };
+    expected.addArray (banks);
+    EXPECT_EQ (lines, expected);
+
+    // The transfer goes to the list chosen.
+    ASSERT_GT (menu.getNumCommands(), 0);
+    EXPECT_EQ (menu.getCommand (0)->getName(), "transfer");
+}
+
+TEST (NaturalOrder, DigitsCompareAsNumbersAndLettersIgnoreCase)
+{
+    struct Case
+    {
+        const char *a, *b;
+        int sign;
+    };
+    const Case cases[] { { "Track 2", "Track 10", -1 }, { "a", "A", 0 },        { "Track 02", "Track 2", 1 }, { "Track 02", "Track 10", -1 },
+                         { "abc", "abd", -1 },          { "", "a", -1 },        { "a", "", 1 },               { "x9y", "x9z", -1 },
+                         { "item", "items", -1 },       { "2b", "10a", -1 },    { "Same", "same", 0 } };
+
+    for (const auto& c : cases)
+    {
+        const int result = vmod::compareNatural (c.a, c.b);
+        EXPECT_EQ ((result > 0) - (result < 0), c.sign) << c.a << " / " << c.b;
+    }
+}
+
+TEST_F (TrackMenus, DeleteRemovesFromTheCollectionOnMusicAndSmartListRowsAndRowsElsewhere)
+{
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')", "INSERT INTO PlaylistsTracks VALUES (NULL, 1, 1, 1)" });
+    auto* provider = stuff::getRowsCommandProvider();
+    ASSERT_NE (provider, nullptr);
+
+    const auto playlistRows = stuff::findNodeRows (playlistNamed ("Set")->getUri());
+    const stuff::Uri smart (collection->getRootUri().getRoot(), stuff::Path ("/Smartlists/Some"));
+
+    for (const auto code : { juce::KeyPress::deleteKey, juce::KeyPress::backspaceKey })
+    {
+        const juce::KeyPress key (code);
+        auto onMusic = provider->getRowsKeyCommand (music ({ 1 }), key);
+        EXPECT_NE (dynamic_cast<vmod::RemoveTracksCommand*> (onMusic.get()), nullptr);
+        auto onSmart = provider->getRowsKeyCommand (smart, key);
+        EXPECT_NE (dynamic_cast<tracks::RemoveReferenceTracksCommand*> (onSmart.get()), nullptr);
+        auto onPlaylist = provider->getRowsKeyCommand (select (*playlistRows, { 0 }), key);
+        EXPECT_NE (dynamic_cast<stuff::RemoveRowsCommand*> (onPlaylist.get()), nullptr);
+    }
+
+    // With Shift the collection's removal is not what the key asks.
+    auto shifted = provider->getRowsKeyCommand (music ({ 1 }), juce::KeyPress (juce::KeyPress::deleteKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ (dynamic_cast<vmod::RemoveTracksCommand*> (shifted.get()), nullptr);
+
+    // An address no list knows leaves the menu as it was.
+    lube::CommandPopupMenu menu;
+    EXPECT_FALSE (provider->fillRowsMenu (menu, stuff::Uri ("memory-tracks:///")));
+    EXPECT_EQ (menu.getMenu().getNumItems(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, TheListTreesNodesOfferTheirItemsAndABankASamplerHoldsSaysSo)
+{
+    constexpr int top = 0x50000000, historyTop = 0x60000000;
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, " + juce::String (top) + ", 'Set')",
+                "INSERT INTO Playlists VALUES (2, 1, " + juce::String (top) + ", 'Gigs')", "INSERT INTO SampleBanks VALUES (1, 'Bank')",
+                "INSERT INTO History VALUES (20, 0, " + juce::String (historyTop) + ", 'Old', 100, 0, 0, 0, 0, 0, 0, 0, 0)",
+                "INSERT INTO History VALUES (21, 0, " + juce::String (historyTop) + ", 'New', 200, 0, 0, 0, 0, 0, 0, 0, 0)" });
+
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+    const auto nodeAt = [this] (const juce::String& path) { return stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path (path))); };
+    const auto menuOfNode = [&] (stuff::Node& node)
+    {
+        lube::CommandPopupMenu menu;
+        EXPECT_TRUE (provider->fillNodeMenu (node, menu)) << node.getName();
+        return topLines (menu.getMenu());
+    };
+
+    const auto playlists = stuff::findNode (collection->getPlaylistsUri());
+    const auto banks = stuff::findNode (collection->getSampleBanksUri());
+    const auto smart = stuff::findNode (collection->getSmartlistsUri());
+    ASSERT_TRUE (playlists != nullptr && banks != nullptr && smart != nullptr);
+    const auto set = playlistNamed ("Set"), gigs = playlistNamed ("Gigs");
+    banks->loadChildren();
+    const auto bank = banks->getChildAt (0);
+    ASSERT_TRUE (set != nullptr && gigs != nullptr && bank != nullptr);
+
+    EXPECT_EQ (menuOfNode (*playlists), juce::StringArray ({ "Create New Playlist", "Create New Folder", "---", "Import Playlist", "---", "Delete All",
+                                                             "---", "rekordbox sync" }));
+    EXPECT_EQ (menuOfNode (*smart), juce::StringArray ({ "Create New Smartlist", "Create New Folder", "---", "rekordbox sync" }))
+        << "a smart list root without lists: no Import, no Delete All";
+    EXPECT_EQ (menuOfNode (*gigs), juce::StringArray ({ "Create New Playlist", "Create New Folder", "---", "Import Playlist", "---", "Rename Folder",
+                                                        "Delete Folder", "---", "rekordbox sync" }));
+    EXPECT_EQ (menuOfNode (*set), juce::StringArray ({ "Export as... >", "---", "Resolve Missing Tracks...", "---", "Rename Playlist", "Delete Playlist",
+                                                       "---", "Analyze >", "Add to Autoplay", "Add to Prepare", "---", "rekordbox sync" }));
+    EXPECT_EQ (menuOfNode (*banks), juce::StringArray ({ "Create New Sample Bank", "---", "Delete All", "---", "rekordbox sync" }));
+
+    const juce::StringArray bankTail { "---", "Resolve Missing Tracks...", "---", "Rename Sample Bank", "Delete Sample Bank", "---", "Analyze >",
+                                       "Add to Autoplay", "Add to Prepare", "---", "rekordbox sync" };
+    auto bankMenu = juce::StringArray ({ "Copy Sample Bank", "-Load in Sampler C", "-Load in Sampler D" });
+    bankMenu.addArray (bankTail);
+    EXPECT_EQ (menuOfNode (*bank), bankMenu) << "two decks: no sampler takes the bank";
+
+    store.setProperty (vmod::VModSettingsProvider::deckMode, settings::PropertyValue (1));
+    store.setProperty (LineSettings::lineD, settings::PropertyValue (true));
+    bankMenu.set (1, "Load in Sampler C");
+    EXPECT_EQ (menuOfNode (*bank), bankMenu) << "four decks, C a sampler, D a deck";
+
+    // The bank's delete question names the samplers holding it.
+    const auto question = [&] (const char* holders)
+    {
+        bank->lube::DynamicPropertyContainer::setProperty (tracks_db::SampleBankNode::holdersProperty, lube::Value (juce::String (holders)));
+        auto command = provider->getNodeDeleteCommand (*bank);
+        auto* remove = dynamic_cast<stuff::DeleteNodeCommand*> (command.get());
+        return remove != nullptr ? remove->getQuestion() : juce::String ("none");
+    };
+    EXPECT_EQ (question ("3"), "Are you sure you want to delete this bank?\n (Loaded in both Samplers.)");
+    EXPECT_EQ (question ("1"), "Are you sure you want to delete this bank?\n (Loaded in Sampler C.)");
+    EXPECT_EQ (question ("2"), "Are you sure you want to delete this bank?\n (Loaded in Sampler D.)");
+    EXPECT_EQ (question ("0"), "Are you sure you want to delete this bank?");
+
+    // Histories newest first; playlists folders first.
+    const auto history = nodeAt ("/History");
+    ASSERT_NE (history, nullptr);
+    history->loadChildren();
+    ASSERT_EQ (history->getNumChildren(), 2);
+    const auto byHistory = provider->getChildrenOrder (*history);
+    ASSERT_TRUE (static_cast<bool> (byHistory));
+    const auto oldList = history->getChild ("Old"), newList = history->getChild ("New");
+    ASSERT_TRUE (oldList != nullptr && newList != nullptr);
+    EXPECT_TRUE (byHistory (*newList, *oldList));
+    EXPECT_FALSE (byHistory (*oldList, *newList));
+
+    const auto byName = provider->getChildrenOrder (*playlists);
+    ASSERT_TRUE (static_cast<bool> (byName));
+    EXPECT_TRUE (byName (*gigs, *set)) << "a folder comes before a list";
+    EXPECT_FALSE (byName (*set, *gigs));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, DropsOntoTheListsFollowTheirRoutesAndTheRulesRefuseTheRest)
+{
+    constexpr int top = 0x50000000;
+    const auto list = [] (int id, int folder, int parent, const char* name)
+    { return "INSERT INTO Playlists VALUES (" + juce::String (id) + ", " + juce::String (folder) + ", " + juce::String (parent) + ", '" + name + "')"; };
+    openWith ({ list (1, 0, top, "Set"), list (2, 1, top, "Gigs"), list (3, 1, 2, "Sub"), list (4, 0, top, "Other"),
+                "INSERT INTO PlaylistsTracks VALUES (NULL, 1, 1, 1)", "INSERT INTO SampleBanks VALUES (1, 'Bank')" });
+
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+    const auto set = playlistNamed ("Set"), gigs = playlistNamed ("Gigs"), other = playlistNamed ("Other");
+    ASSERT_TRUE (set != nullptr && gigs != nullptr && other != nullptr);
+    gigs->loadChildren();
+    const auto sub = gigs->getChild ("Sub");
+    ASSERT_NE (sub, nullptr);
+    const auto allSamples = stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path ("/Music/AllSamples")));
+    const auto allVideos = stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path ("/Music/AllVideos")));
+    ASSERT_TRUE (allSamples != nullptr && allVideos != nullptr);
+    const auto setRows = select (*stuff::findNodeRows (set->getUri()), { 0 });
+    const stuff::Uri itunesRows (stuff::Uri (stuff::RepositoryRoot { "itunes-tracks", {} }, stuff::Path ("/Tracks")), stuff::AllQuery());
+    const stuff::Uri itunesPlaylist (stuff::RepositoryRoot { "itunes-tracks", {} }, stuff::Path ("/Playlists/Friday"));
+
+    struct Case
+    {
+        const char* what;
+        stuff::Uri source;
+        core::Ref<stuff::Node> target;
+        int mode;
+        juce::String expected; // the command's keyword, empty for none
+    };
+
+    const Case cases[] {
+        { "collection rows onto a playlist", music ({ 1 }), set, 0, "mediaInfoVideoUpdate" },
+        { "modes 0x20 and 0x40 give nothing", music ({ 1 }), set, 0x20, {} },
+        { "", music ({ 1 }), set, 0x40, {} },
+        { "a playlist onto itself", set->getUri(), set, 0, {} },
+        { "its rows onto it without 0x80", setRows, set, 0, {} },
+        { "its rows onto it with 0x80", setRows, set, 0x80, "self-drop" },
+        { "rows onto another playlist: a transfer", setRows, other, 0, "transfer" },
+        { "rows onto a folder", setRows, gigs, 0, {} },
+        { "a playlist onto a folder is moved", set->getUri(), gigs, 0, "move-node" },
+        { "a folder onto a folder inside it", gigs->getUri(), sub, 0, {} },
+        { "a playlist onto a playlist", set->getUri(), other, 0, {} },
+        { "collection rows onto All Samples", music ({ 1 }), allSamples, 0, "set-tracks-type" },
+        { "iTunes rows onto a playlist, through the collection", itunesRows, set, 0, "mediaInfoVideoUpdate" },
+        { "an iTunes playlist onto a playlist folder", itunesPlaylist, gigs, 0, "mediaInfoVideoUpdate" },
+        { "a playlist's rows onto All Videos", setRows, allVideos, 0, "set-tracks-type" },
+        { "memory rows onto a playlist: no route", stuff::Uri (stuff::Uri (stuff::RepositoryRoot { "memory-tracks", {} }, stuff::Path ("/")), stuff::AllQuery()), set, 0, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto command = provider->getDropCommand (*c.target, c.source.toString(), c.mode, -1);
+        EXPECT_EQ (command != nullptr ? command->getName() : juce::String(), c.expected) << c.what << " " << c.source.toString();
+    }
+
+    // The type views: All Samples marks samples, All Videos does not.
+    for (const auto& [target, type] : { std::pair { allSamples, 1 }, { allVideos, 0 } })
+    {
+        auto command = provider->getDropCommand (*target, music ({ 1 }).toString(), 0, -1);
+        auto* typed = dynamic_cast<tracks::SetTrackTypeCommand*> (command.get());
+        ASSERT_NE (typed, nullptr) << target->getName();
+        EXPECT_EQ (typed->getType(), type) << target->getName();
+    }
+
+    // A transfer of collection rows onto a playlist lands there.
+    auto command = provider->getDropCommand (*other, music ({ 2, 3 }).toString(), 0, -1);
+    ASSERT_NE (command, nullptr);
+    command->execute();
+    EXPECT_EQ (stuff::findNodeRows (other->getUri())->getSize(), 2);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, DroppedFilesAreTakenByTheirKindAndTarget)
+{
+    constexpr int top = 0x50000000;
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, " + juce::String (top) + ", 'Set')",
+                "INSERT INTO Playlists VALUES (2, 1, " + juce::String (top) + ", 'Gigs')" });
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+
+    const auto text = folder.file ("notes.txt").getFullPathName(), mp3 = folder.file ("1.mp3").getFullPathName();
+    const auto music = collection->getRootUri(), root = collection->getRootPathUri();
+    const auto set = playlistNamed ("Set")->getUri(), gigs = playlistNamed ("Gigs")->getUri();
+
+    const auto kindOf = [&] (const stuff::Uri& target, const juce::StringArray& items) -> juce::String
+    {
+        auto command = provider->getImportFilesCommand (target, items);
+        if (command == nullptr)
+            return "none";
+        if (dynamic_cast<tracks::ImportRemoteTracksCommand*> (command.get()) != nullptr)
+            return "remote";
+        if (dynamic_cast<stuff::RoutedImportFilesRowsCommand*> (command.get()) != nullptr)
+            return "routed";
+        if (dynamic_cast<stuff::ImportFilesRowsCommand*> (command.get()) != nullptr)
+            return "files";
+        return command->getName();
+    };
+
+    EXPECT_EQ (kindOf (music, { text, text }), "none") << "only texts";
+    EXPECT_EQ (kindOf (music, { text, mp3, text }), "files");
+    EXPECT_EQ (kindOf (music, { "https://example.com/track", text }), "remote");
+    EXPECT_EQ (kindOf (music, { "remote-track://svc/1" }), "remote");
+    EXPECT_EQ (kindOf (music, { folder.file ("1.mp3").getParentDirectory().getFullPathName() }), "files") << "a folder's tracks";
+    EXPECT_EQ (kindOf (root, { mp3 }), "files") << "the collection node stands for Music";
+    EXPECT_EQ (kindOf (gigs, { mp3 }), "none") << "a folder of lists takes no files";
+    EXPECT_EQ (kindOf (set, { mp3 }), "routed");
+    EXPECT_EQ (kindOf (collection->getPrepareUri(), { mp3 }), "routed");
+}
+
+} // namespace
