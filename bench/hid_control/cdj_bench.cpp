@@ -13,6 +13,8 @@
 //   is at most 1 % of a core (10 ms per iteration of one second of input).
 // - The CDJ-900 and CDJ-850: the play-time tick of their paged mappings (at most 20 us) and one
 //   second of input (at most 10 ms); the CDJ-850 also echoes the jog touch on every report.
+// - The CDJ-400 and CDJ-350: the play-time tick of their compact mappings (at most 20 us) and one
+//   second of input (at most 10 ms), through their devices' display hooks.
 
 #include "BenchSmoke.h"
 
@@ -31,6 +33,10 @@
 #include "velqa/ui/external_control/CDJ900_Device.h"
 #include "velqa/ui/external_control/CDJ850HIDSoft.h"
 #include "velqa/ui/external_control/CDJ850_Device.h"
+#include "velqa/ui/external_control/CDJ400HIDSoft.h"
+#include "velqa/ui/external_control/CDJ400_Device.h"
+#include "velqa/ui/external_control/CDJ350HIDSoft.h"
+#include "velqa/ui/external_control/CDJ350_Device.h"
 #include "velqa/ui/player/DeckAccessors.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/settings/PlayerSlots.h"
@@ -62,6 +68,10 @@ struct Players
             listener = std::make_unique<velqa::CDJ900HIDHard> (nullptr);
         else if (product == velqa::cdj850::productId)
             listener = std::make_unique<velqa::CDJ850HIDHard> (nullptr);
+        else if (product == velqa::cdj400::productId)
+            listener = std::make_unique<velqa::CDJ400HIDHard> (nullptr);
+        else if (product == velqa::cdj350::productId)
+            listener = std::make_unique<velqa::CDJ350HIDHard> (nullptr);
         else
             listener = std::make_unique<velqa::CDJ2000NexusHIDHard> (nullptr);
         hid_control::HIDListenerRegistry::getInstance().addListener (listener.get(), vendorId, product);
@@ -282,6 +292,14 @@ BENCHMARK (BM_MappingPlayTimeTick<velqa::CDJ850HIDSoft, velqa::CDJ850_Device>)
     ->Name ("BM_Cdj850MappingPlayTimeTick")
     ->MinTime (bench_support::minTime (0.5))
     ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MappingPlayTimeTick<velqa::CDJ400HIDSoft, velqa::CDJ400_Device>)
+    ->Name ("BM_Cdj400MappingPlayTimeTick")
+    ->MinTime (bench_support::minTime (0.5))
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MappingPlayTimeTick<velqa::CDJ350HIDSoft, velqa::CDJ350_Device>)
+    ->Name ("BM_Cdj350MappingPlayTimeTick")
+    ->MinTime (bench_support::minTime (0.5))
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_CoalescingWhileTheWriterIsHeld)->Iterations (bench_support::iterations (20))->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj2000nexus, productId)
     ->Name ("BM_InterpretingOneSecondOfInput")
@@ -301,5 +319,13 @@ BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj900, velqa::cdj900::produ
     ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj850, velqa::cdj850::productId)
     ->Name ("BM_Cdj850InterpretingOneSecondOfInput")
+    ->MinTime (bench_support::minTime (1.0))
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj400, velqa::cdj400::productId)
+    ->Name ("BM_Cdj400InterpretingOneSecondOfInput")
+    ->MinTime (bench_support::minTime (1.0))
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_InterpretingOneSecondOfInput, cdj350, velqa::cdj350::productId)
+    ->Name ("BM_Cdj350InterpretingOneSecondOfInput")
     ->MinTime (bench_support::minTime (1.0))
     ->Unit (benchmark::kMillisecond);

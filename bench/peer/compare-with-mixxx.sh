@@ -31,10 +31,19 @@
 # are typed. The points clicked are fractions of the window fitted to Mixxx 2.3's default skin at
 # the size it opens with; the output peak tells whether both really played, and the screenshot
 # mixxx-playing.png (KEEP=1) shows it. (Files on Mixxx 2.3's command line were tried first: only
-# the first one lands on a visible deck, deck 2.) Zindo: the program has no way yet to load a
-# track from a command, its command line or a script (the window has no browser yet, and the
-# command line takes only collections), so its "two decks" figures are marked as not measured
-# and only the idle figures compare.
+# the first one lands on a visible deck, deck 2.) Zindo: as a user would too: each played track
+# is dropped on its deck's drop zone as a file manager drops it (the X drag-and-drop protocol),
+# and each deck's PLAY button is clicked once both are loaded. The points come from the places
+# the program writes of its skin's elements (ZINDO_LAYOUT_DUMP), and the program's control log
+# (ZINDO_CONTROL_LOG) tells when each deck has loaded and plays; the output peak and the
+# screenshot zindo-playing.png (KEEP=1) show it.
+#
+# Measured on a shared 16-core machine with other builds running (Mixxx 2.3.3, defaults):
+#   load 21-32: start 1.28 s vs 5.34 s (0.24x); CPU idle 7.6 % vs 12.8 %; two decks playing
+#   50.7 % vs 193.1 % (0.26x), message thread 7.7 % vs 18.6 %; xruns playing 64 vs 1 (server
+#   alone 1); output peak 0.94 vs 0.27.
+#   load 20-48: start 2.72 s vs 5.75 s (0.47x); two decks playing 59.1 % vs 133.6 % (0.44x),
+#   message thread 11.5 % vs 14.4 %; xruns playing 262 vs 8.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -246,7 +255,24 @@ measure_cpu() {
 
 median() { tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-zindo_start() { HOME="$zindo_home" start_program "$work/zindo-$1.log" "$build/bin/Zindo"; }
+zindo_start() { # LABEL: the program with its skin's places and its control log in the work folder
+  rm -f "$work/zindo-layout.txt" "$work/zindo-control.log"
+  HOME="$zindo_home" ZINDO_LAYOUT_DUMP="$work/zindo-layout.txt" ZINDO_CONTROL_LOG="$work/zindo-control.log" \
+    start_program "$work/zindo-$1.log" "$build/bin/Zindo"
+}
+# ID: "X Y" of the centre of the skin element, in screen pixels, from the latest layout dump
+zindo_centre_of() {
+  tr -d '\r' <"$work/zindo-layout.txt" 2>/dev/null | awk -v id="$1" '$1 == id && $6 == "true" { x = $2 + int($4 / 2); y = $3 + int($5 / 2) } END { if (x != "") print x, y }'
+}
+# ALIAS VALUE [SECONDS]: waits until the control log holds the value for the alias (default 60 s)
+zindo_wait_logged() {
+  local limit="${3:-60}"
+  for _ in $(seq $((limit * 10))); do
+    grep -qa " $1 $2\$" "$work/zindo-control.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
 mixxx_run() { local label="$1"; shift; HOME="$mixxx_home" start_program "$work/mixxx-$label.log" mixxx --settingsPath "$mixxx_settings" "$@"; }
 
 # PID FILE-NAME: "yes" when the process holds a file of that name open (its collection)
@@ -354,23 +380,33 @@ sleep 2
 zindo_collection_open="$(collection_open "$program_pid" main.zindodb)"
 read -r -a zindo_ports <<<"$(ports_of Zindo | tr '\n' ' ')"
 zindo_idle="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
-# Zindo's window takes dropped files: the played tracks are dropped on the decks as a file
-# manager drops them, then every deck's play key (shift + return) is pressed. The output peak
-# tells whether it played; the two-deck figures count only then.
+# Zindo's decks take dropped files: the played tracks are dropped on the decks' drop zones as a
+# file manager drops them, then, once both decks have loaded, their PLAY buttons are clicked. The
+# control log and the output peak tell whether they played; the two-deck figures count only then.
 window_zindo="$(main_window_of "$zindo_window")"
-for drop in "0.156 $work/play.wav" "0.781 $work/play-b.wav"; do
-  eval "$(xdotool getwindowgeometry --shell "$window_zindo" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
-  "$work/xdnd-drop" "$window_zindo" "$(awk -v f="${drop%% *}" -v w="$WIDTH" 'BEGIN { printf "%d", f * w }')" \
-    $((HEIGHT * 347 / 1000)) "${drop#* }" 2>>"$work/xdnd-drop.log" || true
-  sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window_zindo" | grep -E '^(X|Y)=[0-9]+$')"
+zindo_loaded=yes
+for drop in "A 0x1 $work/play.wav" "B 0x2 $work/play-b.wav"; do
+  read -r letter deck file <<<"$drop"
+  read -r zx zy <<<"$(zindo_centre_of "playerDropZone$letter")"
+  if [ -z "${zx:-}" ]; then say "Zindo's layout names no drop zone of deck $letter"; zindo_loaded=no; continue; fi
+  "$work/xdnd-drop" "$window_zindo" $((zx - X)) $((zy - Y)) "$file" 2>>"$work/xdnd-drop.log" || true
+  zindo_wait_logged "fam(Player)\\[$deck\\].Loaded" true 60 || { say "deck $letter did not load"; zindo_loaded=no; }
 done
 wait_threads_quiet "$program_pid" nalys
-xdotool windowfocus "$window_zindo" 2>/dev/null
-xdotool key shift+Return
+for letter in A B; do
+  read -r zx zy <<<"$(zindo_centre_of "playPauseSlot$letter")"
+  [ -n "${zx:-}" ] && xdotool mousemove "$zx" "$zy" click 1
+  sleep 0.3
+done
+xdotool mousemove 1919 1079
+for deck in 0x1 0x2; do
+  zindo_wait_logged "fam(Player)\\[$deck\\].PlayPause" true 30 || { say "deck $deck did not start"; zindo_loaded=no; }
+done
 sleep 2
 import -silent -window "$window_zindo" "$work/zindo-playing.png" 2>/dev/null
 zindo_play="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
-zindo_played="$(awk -v p="$(field "$zindo_play" 4)" 'BEGIN { print (p + 0 > 0) ? "yes" : "no" }')"
+zindo_played="$(awk -v p="$(field "$zindo_play" 4)" -v l="$zindo_loaded" 'BEGIN { print (p + 0 > 0 && l == "yes") ? "yes" : "no" }')"
 stop_pid "$program_pid"; program_pid=""
 
 say "CPU: Mixxx, idle, then two decks playing"
@@ -403,10 +439,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a !~ /^[0-9.]+$/ || b !~ /^[0-9.]
 
 if [ "$zindo_played" = yes ]; then
   zp1="$(field "$zindo_play" 1)"; zp2="$(field "$zindo_play" 2)"; zp3="$(field "$zindo_play" 3)"; zp4="$(field "$zindo_play" 4)"
-  zindo_play_note="measured (tracks dropped on the decks, shift + return)"
+  zindo_play_note="measured (tracks dropped on the decks' drop zones, their PLAY buttons clicked)"
 else
   zp1="n/a"; zp2="n/a"; zp3="n/a"; zp4="$(field "$zindo_play" 4)"
-  zindo_play_note="not measured: the tracks dropped on the decks did not play (output peak $zp4; see xdnd-drop.log and zindo-playing.png with KEEP=1)"
+  zindo_play_note="not measured: the tracks dropped on the decks did not play (output peak $zp4, loaded and started: $zindo_loaded; see xdnd-drop.log, zindo-control.log and zindo-playing.png with KEEP=1)"
 fi
 echo
 echo "Zindo beside Mixxx $(dpkg-query -W -f='${Version}' mixxx 2>/dev/null), $tracks-track collections, Xvfb 1920x1080, jackd -d dummy -r 44100 -p 256"

@@ -27,6 +27,13 @@ public:
         return instance;
     }
 
+    /** The instance if it exists; never creates it. */
+    T* getExisting()
+    {
+        const std::lock_guard<std::recursive_mutex> guard (lock);
+        return instance;
+    }
+
     /** Clears the pointer before deleting, so that the dying instance's destructor finds no
         instance. */
     void destroy()

@@ -35,6 +35,7 @@
 #include "program/ui/UriCommandHandler.h"
 #include "itracks/ItracksSettingsProvider.h"
 #include "remote_media/RemoteSettings.h"
+#include "remote_media/ServiceManager.h"
 #include "settings/LanguageBinding.h"
 #include "settings/SettingsFile.h"
 #include "stuff/ColumnTypes.h"
@@ -83,6 +84,8 @@
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
 #include "velqa/ui/external_control/CDJ900_Device.h"
 #include "velqa/ui/external_control/CDJ850_Device.h"
+#include "velqa/ui/external_control/CDJ400_Device.h"
+#include "velqa/ui/external_control/CDJ350_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionPanelSingletons.h"
@@ -184,6 +187,10 @@ int BrelvoxProgram::initialiseBeforeUi()
     tracks_db::registerCollectionModule();
     tracks_db::Collection::setTaskManager (taskManager.get());
     stuff::setWorkTaskManager (taskManager.get());
+
+    // Shares credit the program in their description ("Performed with Brelvox ...").
+    if (auto* services = remote_media::ServiceManager::getInstance())
+        services->setProgramName (getName());
 
     // Track analysis and artwork retrieval run on the program's two workers.
     if (auto* retriever = tracks_db::TrackArtworkRetriever::getInstance())
@@ -404,6 +411,8 @@ void BrelvoxProgram::createControllers()
             velqa::registerCdj900Nexus();
             velqa::registerCdj900();
             velqa::registerCdj850();
+            velqa::registerCdj400();
+            velqa::registerCdj350();
         },
         [] {
             velqa::unregisterCdj2000Nexus();
@@ -411,6 +420,8 @@ void BrelvoxProgram::createControllers()
             velqa::unregisterCdj900Nexus();
             velqa::unregisterCdj900();
             velqa::unregisterCdj850();
+            velqa::unregisterCdj400();
+            velqa::unregisterCdj350();
             hid_control::HIDListenerRegistry::deleteInstance();
         });
 

@@ -483,14 +483,56 @@ void Program::MainWindowApplication::Window::restoreBounds()
     const auto outer = clampToLimits ({ size.x, size.y });
     const auto frame = getFrameBorders();
 
-    setBounds (position.x, position.y, outer.getWidth() - frame.getLeftAndRight(), outer.getHeight() - frame.getTopAndBottom());
+    const juce::Rectangle<int> stored (position.x, position.y, outer.getWidth() - frame.getLeftAndRight(),
+                                       outer.getHeight() - frame.getTopAndBottom());
 
+    // A maximised window goes straight to its work area (one placement, not two in a row that
+    // the X server would report out of turn), and keeps the stored bounds for leaving it.
     if (settings->hasProperty (Keys::mainWindowMaximized) && settings->getProperty (Keys::mainWindowMaximized).getBool())
-        setFullScreen (true);
+        maximise (true, stored);
+    else
+        setBounds (stored);
 
     if (settings->hasProperty (Keys::mainWindowKioskMode) && settings->getProperty (Keys::mainWindowKioskMode).getBool())
         if (! getKioskController().enterKioskMode())
             settings->setProperty (Keys::mainWindowKioskMode, PropertyValue (false));
+}
+
+void Program::MainWindowApplication::Window::maximise (bool shouldBeMaximised, juce::Rectangle<int> unmaximisedBounds)
+{
+    // A window manager maximises a window with a native title bar when asked; without one (a
+    // bare X server, some kiosk set-ups) nobody answers. The window covers its display's work
+    // area itself first, so that it fills the screen either way, and the manager's answer, when
+    // one comes, only confirms it.
+    if (shouldBeMaximised && ! isFullScreen())
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        if (unmaximisedBounds.isEmpty())
+            unmaximisedBounds = getBounds();
+
+        const auto* display = displays.getDisplayForRect (unmaximisedBounds);
+
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+
+        if (display != nullptr && ! display->userArea.isEmpty())
+        {
+            // The framework's own memory of the earlier bounds would now hold the work area.
+            boundsBeforeMaximising = unmaximisedBounds;
+            const auto& area = display->userArea;
+            const auto outer = clampToLimits ({ area.getWidth(), area.getHeight() });
+            const auto frame = getFrameBorders();
+            const juce::ScopedValueSetter<bool> notASize (coveringWorkArea, true);
+            setBounds (area.getX() + frame.getLeft(), area.getY() + frame.getTop(), outer.getWidth() - frame.getLeftAndRight(),
+                       outer.getHeight() - frame.getTopAndBottom());
+        }
+    }
+
+    const bool wasMaximised = isFullScreen();
+    setFullScreen (shouldBeMaximised);
+
+    if (wasMaximised && ! shouldBeMaximised && ! boundsBeforeMaximising.isEmpty())
+        setBounds (std::exchange (boundsBeforeMaximising, {}));
 }
 
 juce::Rectangle<int> Program::MainWindowApplication::Window::clampToLimits (juce::Rectangle<int> outerSize) const
@@ -548,7 +590,7 @@ void Program::MainWindowApplication::Window::moved()
 
     auto* settings = program.getSettingsManager();
 
-    if (settings == nullptr || isStarting() || isKioskMode())
+    if (settings == nullptr || isStarting() || isKioskMode() || coveringWorkArea)
         return;
 
     settings->setProperty (Keys::mainWindowPosition, PropertyValue (settings::IntPairPropertyValue (getX(), getY())));
@@ -560,7 +602,8 @@ void Program::MainWindowApplication::Window::resized()
 
     auto* settings = program.getSettingsManager();
 
-    if (settings == nullptr || isStarting())
+    // The work area a maximised window covers is no size of the user's.
+    if (settings == nullptr || isStarting() || coveringWorkArea)
         return;
 
     const bool kiosk = isKioskMode();
@@ -642,7 +685,7 @@ void Program::MainWindowApplication::Window::settingChanged (settings::SettingsM
             if (! defaults.resizable || isKioskMode())
                 return;
 
-            setFullScreen (manager->getProperty (key).getBool());
+            maximise (manager->getProperty (key).getBool());
             return;
         }
 

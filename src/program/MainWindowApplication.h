@@ -118,7 +118,8 @@ private:
     Construction (all inside the start-up): a document window with the program's window title,
     the minimum size, the main component (through Program::createMainComponent), the resize
     limits of the window defaults, the keyboard mapping's key listener, the stored bounds
-    (clamped to the limits), full screen when "mainWindowMaximized" is on and kiosk mode when
+    (clamped to the limits), full screen when "mainWindowMaximized" is on (the window then
+    covers the work area of its screen, with or without a window manager) and kiosk mode when
     "mainWindowKioskMode" is on (a failed kiosk request turns that setting off).
 
     While the application is starting nothing is stored and setting changes are not followed;
@@ -155,10 +156,16 @@ private:
     bool isStarting() const;
     juce::BorderSize<int> getFrameBorders() const;
     void restoreBounds();
+    /** Full screen on or off; on, the window first covers the work area of its display (the
+        screen less panels), clamped to the resize limits, and leaving full screen later brings
+        back the unmaximised bounds (the window's present ones when none are given). */
+    void maximise (bool shouldBeMaximised, juce::Rectangle<int> unmaximisedBounds = {});
 
     Program& program;
     WindowDefaults& defaults;
     brelvox::TranslatingTooltipWindow tooltips;
+    juce::Rectangle<int> boundsBeforeMaximising;
+    bool coveringWorkArea = false;
 
     JUCE_DECLARE_NON_COPYABLE (Window)
 };

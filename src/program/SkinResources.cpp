@@ -51,13 +51,13 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     </block>
     <block id="desk" class="desk">
       <block id="playerA" class="deck deckA">
-        <block source="decks/deck.xml?%L=A"/>
+        <block source="decks/deck.xml?%L=A&amp;%N=1"/>
       </block>
       <block id="mixer" class="mixer">
         <block source="mixer/mixer.xml"/>
       </block>
       <block id="playerB" class="deck deckB">
-        <block source="decks/deck.xml?%L=B"/>
+        <block source="decks/deck.xml?%L=B&amp;%N=2"/>
       </block>
     </block>
     <block id="fxLine" class="fxLine">
@@ -88,7 +88,7 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
         </block>
         <block id="auxiliaryPlayerLineC" class="auxiliaryLine hidden">
           <block id="playerC" class="deck deckA">
-            <block source="decks/deck.xml?%L=C"/>
+            <block source="decks/deck.xml?%L=C&amp;%N=3"/>
           </block>
           <block id="artworkDeckC" class="hidden"/>
         </block>
@@ -101,14 +101,16 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
         </block>
         <block id="auxiliaryPlayerLineD" class="auxiliaryLine hidden">
           <block id="playerD" class="deck deckB">
-            <block source="decks/deck.xml?%L=D"/>
+            <block source="decks/deck.xml?%L=D&amp;%N=4"/>
           </block>
           <block id="artworkDeckD" class="hidden"/>
         </block>
       </block>
-      <block id="nodeDock" class="nodeDock"/>
     </block>
-    <block id="centerCollectionZone" class="browser"/>
+    <block id="browserZone" class="browserZone">
+      <block id="nodeDock" class="nodeDock"/>
+      <block id="centerCollectionZone" class="browser"/>
+    </block>
   </body>
 </application>
 )skin";
@@ -162,16 +164,17 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <auxiliaryLine yPositionning="top" width="100%" height="262px"/>
       <sampler xPositionning="left" width="476px" height="134px" margin="4" border-radius="4"
                background-color="ff1a1c20"/>
-      <nodeDock xPositionning="left" width="auto" height="100%" margin="4"/>
 
-      <browser yPositionning="top" width="100%" height="auto" background-color="ff121316"
+      <browserZone yPositionning="top" width="100%" height="auto" background-color="ff121316"/>
+      <nodeDock xPositionning="left" width="96px" height="100%" background-color="ff151515"/>
+      <browser xPositionning="left" width="auto" height="100%" background-color="ff121316"
                background-drawable="logo.svg" background-align="center center"/>
     </style>
   </head>
 </application>
 )skin";
 
-// One deck's panel, included once per deck with the deck's letter for %L: every place the deck
+// One deck's panel, included once per deck with the deck's letter for %L and its number for %N: every place the deck
 // view registers its widgets under, the selectors and switches it looks up, on 468 x 250.
 const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
@@ -275,7 +278,7 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <block id="deckButtonsWrapper%L" class="dk_miniButtons"/>
     <block id="waveformZone%L" class="dk_waveform"/>
     <block id="playerDropZone%L" class="dk_waveform"/>
-    <button id="Sync%L" class="dk_sync">SYNC</button>
+    <button id="Sync%L" class="dk_sync" controlAddress="fam(Player)[0x%N].SyncWithMaster" tooltip="Sync to the master deck">SYNC</button>
     <block id="grid%L" class="dk_grid">
       <block id="hideShowGridEdit%L" class="dk_gridButton"/>
       <block id="defineDownBeat%L" class="dk_gridButton"/>
@@ -432,7 +435,9 @@ function isCollectionView () { return deskCollectionView; }
 function setCollectionView (on) {
     deskCollectionView = on == true;
     deskShow ('desk', ! deskCollectionView);
-    deskShow ('session', ! deskCollectionView);
+    // The lines of decks C and D come back only where they hold a deck or a sampler.
+    if (deskCollectionView) deskShow ('session', false);
+    else deskFitSession ();
     deskShow ('fxLine', ! deskCollectionView);
     deskShow ('hud', ! deskCollectionView || deskHudInCollection);
 }

@@ -52,6 +52,33 @@ const Service* ServiceManager::findService (const juce::String& name) const
     return nullptr;
 }
 
+std::vector<ShareTarget> ServiceManager::getShareTargets (const juce::String& filePath, int uploadKindMask) const
+{
+    const auto name = filePath.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    const auto extension = name.containsChar ('.') ? name.fromLastOccurrenceOf (".", true, false) : juce::String();
+
+    std::vector<ShareTarget> targets;
+    for (const auto& service : services)
+    {
+        if ((service.uploadKinds & uploadKindMask) == 0)
+            continue;
+
+        bool takes = false;
+        for (auto pattern : juce::StringArray::fromTokens (service.acceptedPatterns, ";", {}))
+        {
+            pattern = pattern.trim();
+            if (pattern.isNotEmpty() && (name.matchesWildcard (pattern, true) || canConvert (extension, pattern.removeCharacters ("*"))))
+            {
+                takes = true;
+                break;
+            }
+        }
+        if (takes)
+            targets.push_back ({ service.name, service.logo });
+    }
+    return targets;
+}
+
 void ServiceManager::addUpload (task::Task* task, const UploadJob& job)
 {
     if (task == nullptr || findUpload (task) != nullptr)

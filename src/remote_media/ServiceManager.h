@@ -29,6 +29,16 @@ struct Service
     juce::String acceptedPatterns;
     /** The service shows the set's tracks at their start times. */
     bool takesTimedTrackList = false;
+    /** The kinds of upload the service takes, as a mask of bits (the recorded files of a
+        session ask for 6). */
+    int uploadKinds = 6;
+};
+
+/** A service a file can be shared on: its name and its icon. */
+struct ShareTarget
+{
+    juce::String serviceName;
+    juce::Image icon;
 };
 
 /** A finished upload: the service it went to, its logo, the links the service returned (text
@@ -103,6 +113,11 @@ public:
     void addService (const Service& service) { services.push_back (service); }
     void removeAllServices() { services.clear(); }
     const Service* findService (const juce::String& name) const;
+
+    /** The services, in their order, that take an upload of one of the kinds of the mask and
+        either take the file's extension or get it converted by the transcoder into one they
+        take. */
+    std::vector<ShareTarget> getShareTargets (const juce::String& filePath, int uploadKindMask) const;
 
     /** A running upload of the task (not owned; it stays valid until finished or stopped). */
     void addUpload (task::Task* task, const UploadJob& job);

@@ -57,6 +57,11 @@ bool TaskManager::isSuspended() const
     return pool->isSuspended();
 }
 
+std::int32_t TaskManager::getSuspensionLevel() const
+{
+    return pool->getSuspensionLevel();
+}
+
 TaskManager::ScopedSuspend::ScopedSuspend (TaskManager& managerToSuspend) : manager (managerToSuspend)
 {
     manager.suspendJobs (-1);

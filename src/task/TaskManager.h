@@ -38,6 +38,8 @@ public:
     bool removeAllJobs();
 
     bool isSuspended() const;
+    /** How many suspensions are in force: 0 while the jobs run. */
+    std::int32_t getSuspensionLevel() const;
 
     /** Suspends the manager's jobs for its lifetime, waiting without limit for the running ones
         to stop. */

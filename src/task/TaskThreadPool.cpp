@@ -279,6 +279,12 @@ bool TaskThreadPool::isSuspended() const
     return suspendCount != -1;
 }
 
+std::int32_t TaskThreadPool::getSuspensionLevel() const
+{
+    const juce::ScopedLock sl (lock);
+    return suspendCount + 1;
+}
+
 //==============================================================================
 void TaskThreadPool::beginBatch()
 {

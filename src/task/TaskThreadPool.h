@@ -71,6 +71,8 @@ public:
     bool removeAllJobs (bool interruptRunning, std::int32_t timeoutMs);
 
     bool isSuspended() const;
+    /** How many suspensions are in force: 0 while the jobs run. */
+    std::int32_t getSuspensionLevel() const;
 
     std::int32_t getNumThreads() const noexcept { return numThreads; }
 

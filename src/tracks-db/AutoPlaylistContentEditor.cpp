@@ -2,7 +2,13 @@
 
 #include "control/ControlCenter.h"
 #include "control/ControlState.h"
+#include "lube/IdRegistry.h"
 #include "stuff/NodeRows.h"
+#include "stuff/RepositoryRegistry.h"
+#include "tracks-db/AuxiliaryRepositories.h"
+#include "tracks/RepositoryLookAndFeel.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/list/TableEditor.h"
 #include "tracks/Track.h"
 
 #include <cmath>
@@ -32,18 +38,43 @@ constexpr auto both = control::ControlDescription::input | control::ControlDescr
 } // namespace
 
 //==============================================================================
-AutoPlaylistContentEditor::AutoPlaylistContentEditor (AutoPlaylistController& playback, const core::Ref<stuff::Rows>& listRows,
-                                                      std::uint8_t family, std::uint8_t instance, const juce::String& name,
-                                                      const std::array<std::uint8_t, 8>& controlNumbers)
-    : controller (playback), rows (listRows)
+AutoPlaylistContentEditor::AutoPlaylistContentEditor (AutoPlaylistController& playback, std::uint8_t family, std::uint8_t instance,
+                                                      const juce::String& name, const std::array<std::uint8_t, 8>& controlNumbers,
+                                                      stuff::TableEditor* given, settings::SettingsManager* settingsManager)
+    : controller (playback), table (given != nullptr ? given : new tracks::TableEditor (settingsManager))
 {
+    // The list's rows, invalidated by changes of their membership, sorted as the header says
+    // and cached for the table; the selection travels in the list's own positions.
+    invalidator->rowsInput.connectTo (nodeRows->rowsOutput, true);
+    sorter->rowsInput.connectTo (invalidator->rowsOutput, true);
+    cache->rowsInput.connectTo (sorter->rowsOutput, true);
+    rowsTable->rowsInput.connectTo (cache->rowsOutput, true);
+    rowsTable->nodeInput.connectTo (profile->nodeInput, true);
+    indexFilter->rowsInput.connectTo (invalidator->rowsOutput, true);
+    indexFilter->indicesInput.connectTo (table->selectedRowsPort, true);
+    uriFilter->rowsInput.connectTo (invalidator->rowsOutput, true);
+    uriFilter->indicesInput.connectTo (table->selectedRowsPort, true);
+    rowsPort.connectTo (indexFilter->rowsOutput, true);
+    uriPort.connectTo (uriFilter->uriOutput, true);
+
+    sorter->enabledInput.setValue (false);
+    table->getHeader().addListener (sorter.get());
+
+    columnsView = std::make_unique<stuff::TableHeaderColumnsView> (*table);
+    if (settingsManager != nullptr)
+    {
+        columnsSettings = std::make_unique<stuff::TableHeaderColumnsViewSettings> (*table, *columnsView, nullptr, *settingsManager);
+        columnsView->columnsInput.connectTo (columnsSettings->headerColumnsPort, true);
+        columnsSettings->profilePort.connectTo (profile->profileOutput, true);
+    }
+
+    table->setTable (rowsTable.get());
+    addAndMakeVisible (*table);
+
     bar = std::make_unique<ControlBar> (controller, *this, family, instance, name, controlNumbers);
     addAndMakeVisible (*bar);
     bar->createButtons();
 
-    if (rows != nullptr)
-        if (auto* root = rows->getRootRows())
-            root->addListener (this);
     controller.addListener (this);
     updateStartStop();
 }
@@ -51,16 +82,122 @@ AutoPlaylistContentEditor::AutoPlaylistContentEditor (AutoPlaylistController& pl
 AutoPlaylistContentEditor::~AutoPlaylistContentEditor()
 {
     controller.removeListener (this);
-    if (rows != nullptr)
-        if (auto* root = rows->getRootRows())
-            root->removeListener (this);
+    stopListening();
+    table->getHeader().removeListener (sorter.get());
+    rowsPort.disconnect();
+    uriPort.disconnect();
+    columnsSettings.reset();
+    columnsView.reset();
+    table->setTable (nullptr);
     bar = nullptr;
+    table = nullptr;
+}
+
+void AutoPlaylistContentEditor::stopListening()
+{
+    if (listenedTo != nullptr)
+        listenedTo->removeListener (this);
+    listenedTo = nullptr;
+}
+
+bool AutoPlaylistContentEditor::canEdit (stuff::Node* node)
+{
+    if (dynamic_cast<AutoPlaylistNode*> (node) == nullptr)
+        return false;
+
+    auto nodeRowsObject = node->getRows();
+    if (nodeRowsObject != nullptr && nodeRowsObject.get() == rows.get())
+        return true;
+
+    detach();
+    nodeRows->nodeInput.setValue (core::Ref<stuff::Node> (node));
+    profile->nodeInput.setValue (core::Ref<stuff::Node> (node));
+    rows = core::Ref<stuff::Rows> (nodeRowsObject.get());
+    listenedTo = rows != nullptr ? rows->getRootRows() : nullptr;
+    if (listenedTo != nullptr)
+        listenedTo->addListener (this);
+
+    if (table->getParentComponent() != this)
+        addAndMakeVisible (*table);
+    updateStartStop();
+    resized();
+    return true;
+}
+
+void AutoPlaylistContentEditor::detach()
+{
+    table->clearSelection();
+    table->getHeader().removeAllColumns();
+    stopListening();
+    rows = nullptr;
+    nodeRows->nodeInput.setValue (nullptr);
+    profile->nodeInput.setValue (nullptr);
+}
+
+void AutoPlaylistContentEditor::resized()
+{
+    if (bar != nullptr)
+        bar->setBounds (0, 0, getWidth(), barHeight);
+    if (table->getParentComponent() == this)
+        table->setBounds (0, barHeight, getWidth(), juce::jmax (0, getHeight() - barHeight));
+}
+
+core::Ref<stuff::Row> AutoPlaylistContentEditor::getFirstSelectedRow() const
+{
+    if (table->getNodeSelection().getCount() == 0)
+        return {};
+
+    const auto selected = stuff::findRows (table->getUri(), true);
+    return selected != nullptr && selected->getSize() > 0 ? core::Ref<stuff::Row> (selected->getRow (0)) : core::Ref<stuff::Row>();
 }
 
 void AutoPlaylistContentEditor::updateStartStop()
 {
+    // Until the list is shown here, the playback's own list tells whether there is anything
+    // to play, so that a controller can start it without the list on screen.
+    const int count = rows != nullptr ? rows->getSize() : controller.getNumTracks();
     if (auto* button = bar != nullptr ? bar->getStartStopButton() : nullptr)
-        button->setEnabled (rows != nullptr && rows->getSize() > 0);
+        button->setEnabled (count > 0);
+}
+
+void AutoPlaylistContentEditor::activeChanged (AutoPlaylistController*, bool)
+{
+    // The bar hears the controller itself; here only the list's state matters.
+    updateStartStop();
+}
+
+void AutoPlaylistContentEditor::rowsRemoved (stuff::Rows*, const lube::IdSelection&)
+{
+    updateStartStop();
+    table->selectedRowsPort.setValue (lube::IndexSelection());
+    table->cursorRowPort.setValue (lube::IndexSelection());
+    sorter->invalidate();
+}
+
+void AutoPlaylistContentEditor::rowChanged (stuff::Rows*, stuff::Row* row, const lube::Id& property)
+{
+    if (row == nullptr || ! property.isValid())
+        return;
+
+    namespace ids = tracks::TrackPropertyIds;
+    if (property != ids::status)
+    {
+        auto* registry = lube::IdRegistry::getInstance();
+        const auto name = registry != nullptr ? registry->getName (property) : juce::String();
+        const bool manualOrder = rows != nullptr && property == rows->getOrderColumn();
+        if (sorter->enabledInput.getValue() && ! manualOrder && name.isNotEmpty() && sorter->columnInput.getValue() == name)
+            sorter->invalidate();
+        return;
+    }
+
+    // The track automatic playback moved to comes into view, wherever the sort put it.
+    auto* track = dynamic_cast<tracks::Track*> (row);
+    if (track == nullptr || ! track->getStatus().contains (autoPlayingKind))
+        return;
+
+    if (const auto shown = table->getRows())
+        if (const auto index = shown->getIndex (row->getId()); index.isValid())
+            table->scrollRowIntoView (index);
 }
 
 //==============================================================================
@@ -106,25 +243,56 @@ void Bar::createButtons()
     if (hasButtons())
         return;
 
-    const auto make = [this] (const juce::String& name, bool toggles)
+    const auto make = [this] (const juce::String& name, const juce::String& tooltip, bool toggles)
     {
-        auto button = std::make_unique<juce::TextButton> (name);
+        auto* lookAndFeel = dynamic_cast<tracks::RepositoryLookAndFeel*> (&getLookAndFeel());
+        auto button = lookAndFeel != nullptr ? lookAndFeel->createAutoplayButton (name)
+                                             : tracks::RepositoryLookAndFeel::createPlainAutoplayButton (name);
         button->setClickingTogglesState (toggles);
+        button->setTooltip (juce::translate (tooltip));
         button->addListener (this);
         addAndMakeVisible (*button);
-        return std::unique_ptr<juce::Button> (std::move (button));
+        return button;
     };
 
-    startStopButton = make ("Start/Stop", false);
-    targetPlayerButton = make ("Target Player", true);
-    previousButton = make ("Previous", false);
-    nextButton = make ("Next", false);
-    repeatButton = make ("Repeat", true);
-    shuffleButton = make ("Shuffle", false);
-    syncButton = make ("Sync", true);
+    startStopButton = make ("Autoplay-Play", "Start Autoplay", false);
+    targetPlayerButton = make ("Autoplay-Target", "Target Player", true);
+    previousButton = make ("Autoplay-Prev", "Previous Track", false);
+    nextButton = make ("Autoplay-Next", "Next Track", false);
+    repeatButton = make ("Autoplay-Repeat", "Repeat", true);
+    shuffleButton = make ("Autoplay-Shuffle", "Shuffle", false);
+    syncButton = make ("Autoplay-Sync",
+                       "Enable/Disable for BPM-synchronized transitions.\nWarning: It's highly recommended to choose songs "
+                       "with close BPMs for best mixing results.",
+                       true);
+    startStopButton->setEnabled (false);
+    resized();
 
     startStopButton->setTooltip (juce::translate ("Start Autoplay"));
     updateEnabling();
+}
+
+void Bar::paint (juce::Graphics& g)
+{
+    if (auto* lookAndFeel = dynamic_cast<tracks::RepositoryLookAndFeel*> (&getLookAndFeel()))
+        lookAndFeel->drawAutoplayBarBackground (g, getWidth(), getHeight());
+    else
+        g.fillAll (juce::Colour (0xff2a2a2a));
+}
+
+void Bar::resized()
+{
+    if (! hasButtons())
+        return;
+
+    const int x = juce::roundToInt ((getWidth() - 320) / 2.0);
+    startStopButton->setBounds (x, 15, 64, 32);
+    targetPlayerButton->setBounds (x + 64, 15, 24, 32);
+    previousButton->setBounds (x + 108, 15, 64, 32);
+    nextButton->setBounds (x + 172, 15, 64, 32);
+    repeatButton->setBounds (x + 256, 20, 44, 22);
+    shuffleButton->setBounds (x + 300, 20, 44, 22);
+    syncButton->setBounds (x + 344, 20, 44, 22);
 }
 
 control::ControlAddress Bar::getAddress (ControlIndex index) const
@@ -135,11 +303,15 @@ control::ControlAddress Bar::getAddress (ControlIndex index) const
 //==============================================================================
 void Bar::setStartStop (bool start)
 {
+    editor.updateStartStop();
     if (startStopButton == nullptr || ! startStopButton->isEnabled())
         return;
 
     if (start)
-        controller.play (dynamic_cast<tracks::Track*> (editor.getFirstSelectedRow()), targetPlayerButton->getToggleState() ? 2 : 1);
+    {
+        const auto first = editor.getFirstSelectedRow();
+        controller.play (dynamic_cast<tracks::Track*> (first.get()), targetPlayerButton->getToggleState() ? 2 : 1);
+    }
     else
         controller.stop();
 }

@@ -5,7 +5,14 @@
 #include "control/Controlled.h"
 #include "core/Ref.h"
 #include "pipes/ConnectionPortBase.h"
+#include "stuff/ColumnsViewSettings.h"
+#include "stuff/NodeEditorFactory.h"
+#include "stuff/NodeFilters.h"
+#include "stuff/RowsFilters.h"
 #include "stuff/RowsListener.h"
+#include "stuff/RowsTable.h"
+#include "stuff/TableEditor.h"
+#include "stuff/TableHeaderColumnsView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,44 +22,79 @@
 namespace tracks_db
 {
 
-/** The auto-play list's content editor, as far as the automatic playback needs it: the list's
-    rows and the row chosen in its table, and the control bar over the controller. It enables
-    the bar's start/stop button only while the list has rows. The list view itself (table,
-    columns, drag and drop) comes with the collection views.
+/** The content editor of the auto-play list: its table under the 60-pixel control bar of the
+    automatic playback. Start begins with the first row selected in the table (the controller
+    picks the list's first track when none is); while playback runs, the table keeps the track
+    being played in view, sorted or not. The bar's start/stop button is enabled only while the
+    list has rows.
+
+    Its table is the one given (the collection panel's) or one of its own; the list's rows pass
+    through the table header's sort and a cache on their way to it, and the editor's rows and
+    address ports carry the table's selection.
 
     Message thread only. Not copyable. */
-class AutoPlaylistContentEditor : public juce::Component,
+class AutoPlaylistContentEditor : public stuff::RepositoryNodeContentEditor,
                                   private stuff::RowsListener,
                                   private AutoPlaylistControllerListener
 {
 public:
     class ControlBar;
 
+    static constexpr int barHeight = 60;
+
     /** The bar's controlled side takes the family, instance and name; its eight controls take
-        the numbers in the order of ControlBar::ControlIndex. */
-    AutoPlaylistContentEditor (AutoPlaylistController& controller, const core::Ref<stuff::Rows>& listRows,
-                               std::uint8_t family, std::uint8_t instance, const juce::String& name,
-                               const std::array<std::uint8_t, 8>& controlNumbers);
+        the numbers in the order of ControlBar::ControlIndex. The table given is owned from now
+        on; without one the editor makes the collection's own. With a settings manager the
+        table's columns follow the list's stored layout. */
+    AutoPlaylistContentEditor (AutoPlaylistController& controller, std::uint8_t family, std::uint8_t instance,
+                               const juce::String& name, const std::array<std::uint8_t, 8>& controlNumbers,
+                               stuff::TableEditor* table = nullptr, settings::SettingsManager* settingsManager = nullptr);
     ~AutoPlaylistContentEditor() override;
 
     ControlBar& getControlBar() noexcept { return *bar; }
+    stuff::TableEditor& getTable() noexcept { return *table; }
+    stuff::RowsSortByTableHeader& getSorter() noexcept { return *sorter; }
 
-    /** The first row selected in the list's table; null when none is. */
-    stuff::Row* getFirstSelectedRow() const noexcept { return selected.get(); }
-    void setFirstSelectedRow (stuff::Row* row) { selected = row; }
+    /** Takes an auto-play list node only; the node already shown changes nothing. */
+    bool canEdit (stuff::Node* node) override;
+    /** Clears the table's selection and columns and lets go of the list. */
+    void detach() override;
+    void resized() override;
 
-    /** Enables the start/stop button while the list has rows. */
+    /** The first row of the table's selection (its address resolved), or null. */
+    core::Ref<stuff::Row> getFirstSelectedRow() const;
+    const core::Ref<stuff::Rows>& getListRows() const noexcept { return rows; }
+
+    /** Enables the start/stop button while the list has rows (the list shown here, or the
+        playback's own before one is). */
     void updateStartStop();
 
+    /** The status kind of the track that automatic playback is playing. */
+    static constexpr std::int32_t autoPlayingKind = 8;
+
 private:
-    void rowsChanged (stuff::Rows*) override { updateStartStop(); }
-    void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override { updateStartStop(); }
-    void activeChanged (AutoPlaylistController*, bool) override { updateStartStop(); }
+    void rowsChanged (stuff::Rows*) override {}
+    void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override;
+    void rowsAdded (stuff::Rows*, const lube::IdSelection&) override { updateStartStop(); }
+    void rowChanged (stuff::Rows*, stuff::Row* row, const lube::Id& property) override;
+    void activeChanged (AutoPlaylistController*, bool running) override;
+    void stopListening();
 
     AutoPlaylistController& controller;
-    core::Ref<stuff::Rows> rows;
-    core::Ref<stuff::Row> selected;
+    std::unique_ptr<stuff::TableEditor> table;
+    core::Ref<stuff::ExtractNodeRows> nodeRows { new stuff::ExtractNodeRows() };
+    core::Ref<stuff::InvalidateRows> invalidator { new stuff::InvalidateRows() };
+    core::Ref<stuff::NodeSettingsProfile> profile { new stuff::NodeSettingsProfile() };
+    std::unique_ptr<stuff::TableHeaderColumnsView> columnsView;
+    std::unique_ptr<stuff::TableHeaderColumnsViewSettings> columnsSettings;
+    core::Ref<stuff::RowsTable> rowsTable { new stuff::RowsTable() };
+    core::Ref<stuff::RowsIndexFilter> indexFilter { new stuff::RowsIndexFilter() };
+    core::Ref<stuff::RowsSortByTableHeader> sorter { new stuff::RowsSortByTableHeader() };
+    core::Ref<stuff::RowsCacheFilter> cache { new stuff::RowsCacheFilter() };
+    core::Ref<stuff::UriIndexFilter> uriFilter { new stuff::UriIndexFilter() };
     std::unique_ptr<ControlBar> bar;
+    core::Ref<stuff::Rows> rows;
+    stuff::NodeRows* listenedTo = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (AutoPlaylistContentEditor)
 };
@@ -127,6 +169,8 @@ public:
     bool getSync() const;
 
     void buttonClicked (juce::Button* button) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
 
 private:
     void activeChanged (AutoPlaylistController*, bool running) override;

@@ -1,7 +1,5 @@
 #include "tracks-db/Collection.h"
-
-#include "tracks-db/TrackAvailability.h"
-#include "tracks-db/missing/MissingTracksResolver.h"
+#include "tracks-db/missing/MissingTrackSteps.h"
 
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
@@ -314,27 +312,12 @@ lube::Status Collection::checkIntegrity()
     return { 1, juce::translate ("The collection file is damaged") + ": " + problems.joinIntoString ("; ") };
 }
 
-std::unique_ptr<lube::CommandResult> Collection::resolveMissingTracks (std::unique_ptr<tracks::MissingTracksStep::Handler> handler)
+std::unique_ptr<lube::CommandResult> Collection::resolveMissingTracks (std::unique_ptr<MissingTracksResolver> resolver)
 {
-    // The step owns the handler until the command goes.
-    auto* resolver = dynamic_cast<MissingTracksResolver*> (handler.get());
-    lube::StepCommand command (std::make_unique<tracks::MissingTracksStep> (getRootUri(), std::move (handler)));
-    auto result = command.execute();
-
-    if (resolver != nullptr)
-    {
-        if (const auto music = getMusicRows())
-        {
-            // Every track is checked on disk first, so that the resolver lists what is missing now.
-            for (int i = 0; i < music->getSize(); ++i)
-                if (auto* row = music->getRow (i))
-                    checkTrackAvailability (*row);
-
-            resolver->resolve (core::Ref<stuff::Rows> (music.get()), core::Ref<stuff::Rows> (music.get()));
-        }
-    }
-
-    return result;
+    auto music = getMusicRows();
+    if (music == nullptr || music->getNode() == nullptr)
+        return std::make_unique<lube::Status> (1, juce::translate ("The collection is not open"));
+    return makeResolveMissingLibraryTracksCommand (music->getNode()->getUri(), std::move (resolver))->execute();
 }
 
 //==============================================================================

@@ -13,7 +13,6 @@
 #include "stuff/RepositoryRoot.h"
 #include "stuff/Uri.h"
 #include "tracks/Track.h"
-#include "tracks/list/MissingTracksStep.h"
 
 #include <juce_core/juce_core.h>
 
@@ -27,6 +26,8 @@ class TaskManager;
 
 namespace tracks_db
 {
+
+class MissingTracksResolver;
 
 class Collection;
 class CollectionRepository;
@@ -181,8 +182,9 @@ public:
     /** The task manager whose jobs optimize suspends (the program's); none by default. */
     static void setTaskManager (task::TaskManager* manager) noexcept;
 
-    /** Runs the resolution of missing tracks over the collection, the handler going to it. */
-    std::unique_ptr<lube::CommandResult> resolveMissingTracks (std::unique_ptr<tracks::MissingTracksStep::Handler> handler);
+    /** Checks every track of the collection (in a progress window) and hands them all to the
+        resolver, which the run owns. */
+    std::unique_ptr<lube::CommandResult> resolveMissingTracks (std::unique_ptr<MissingTracksResolver> resolver);
 
     //==============================================================================
     void addListener (CollectionListener* listener) { notifier.addListener (listener); }

@@ -133,6 +133,8 @@ void ColorSwatch::paint (juce::Graphics& g)
 //==============================================================================
 KeyerEditorComponent::KeyerEditorComponent (KeyerObjectEditor& owner) : editor (owner)
 {
+    if (auto* current = CurrentSelection::getInstance())
+        current->addListener (this);
     setSize (popupWidth, shortHeight);
     setWantsKeyboardFocus (true);
 
@@ -191,7 +193,14 @@ KeyerEditorComponent::KeyerEditorComponent (KeyerObjectEditor& owner) : editor (
     hexLabel.addListener (this);
 }
 
-KeyerEditorComponent::~KeyerEditorComponent() { stopTimer(); }
+KeyerEditorComponent::~KeyerEditorComponent()
+{
+    stopTimer();
+    if (auto* current = CurrentSelection::getInstanceWithoutCreating())
+        current->removeListener (this);
+}
+
+void KeyerEditorComponent::selectionChanged() { close(); }
 
 void KeyerEditorComponent::resized()
 {
@@ -249,6 +258,19 @@ void KeyerEditorComponent::setPicture (const juce::Image& image)
 
 void KeyerEditorComponent::refresh()
 {
+    // The key is picked in the artwork of the track selected in the browser.
+    if (auto* current = CurrentSelection::getInstance(); current != nullptr && current->rowsPort.isConnected())
+    {
+        const auto artwork = current->getArtwork()->getImage();
+        if (! artwork.isValid())
+        {
+            lastPicture = {};
+            picker.setPicture ({});
+        }
+        else
+            setPicture (artwork);
+    }
+
     const auto& keyer = editor.getKeyer();
     const auto colour = keyer.getColour();
     writeHex (colour);

@@ -2,6 +2,8 @@
 
 #include "tracks-db/KeyerObject.h"
 
+#include "tracks-db/CurrentSelection.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -84,7 +86,8 @@ class KeyerEditorComponent : public juce::Component,
                              public juce::Slider::Listener,
                              public juce::Button::Listener,
                              public juce::ComboBox::Listener,
-                             public juce::Label::Listener
+                             public juce::Label::Listener,
+                             private CurrentSelectionListener
 {
 public:
     static constexpr int popupWidth = 221, shortHeight = 150, tallHeight = 215;
@@ -94,7 +97,8 @@ public:
 
     /** Takes a copy of the keyer and shows it. */
     void setKeyer (const KeyerObject& keyer);
-    /** The picture to pick in (the current selection's artwork). */
+    /** The picture to pick in. While the program's current selection follows a browser, each
+        setKeyer takes the selected track's artwork instead (none: no picture). */
     void setPicture (const juce::Image& image);
 
     /** Opens next to the holder's screen area (within the usable area), remembering the keyer
@@ -130,6 +134,8 @@ public:
     juce::ComboBox typeSelector;
 
 private:
+    /** Another track was selected: the pop-up closes, committing. */
+    void selectionChanged() override;
     void apply();
     void refresh();
     void writeHex (juce::Colour colour);

@@ -259,6 +259,39 @@ juce::Image RepositoryLookAndFeel::getAlbumFrameImage (juce::Rectangle<int>&) { 
 juce::Image RepositoryLookAndFeel::getAlbumOverlayImage() { return {}; }
 juce::Image RepositoryLookAndFeel::getMissingCoverImage (const juce::String&, const juce::String&) { return {}; }
 juce::Image RepositoryLookAndFeel::createCoverReflection (const juce::Image&) { return {}; }
+std::unique_ptr<juce::Button> RepositoryLookAndFeel::createAutoplayButton (const juce::String& name)
+{
+    return createPlainAutoplayButton (name);
+}
+
+std::unique_ptr<juce::Button> RepositoryLookAndFeel::createPlainAutoplayButton (const juce::String& name)
+{
+    static const std::pair<const char*, const char*> labels[] = {
+        { "Autoplay-Play", "Play" }, { "Autoplay-Target", "B" },        { "Autoplay-Prev", "Prev" }, { "Autoplay-Next", "Next" },
+        { "Autoplay-Repeat", "Rep" }, { "Autoplay-Shuffle", "Shuf" }, { "Autoplay-Sync", "Sync" },
+    };
+    juce::String label = name;
+    for (const auto& [buttonName, text] : labels)
+        if (name == buttonName)
+            label = text;
+
+    auto button = std::make_unique<juce::TextButton> (label);
+    button->setName (name);
+    return button;
+}
+
+void RepositoryLookAndFeel::drawAutoplayBarBackground (juce::Graphics& g, int width, int height)
+{
+    g.setColour (juce::Colour (0xff2a2a2a));
+    g.fillRect (0, 0, width, height);
+}
+
+void RepositoryLookAndFeel::drawHistoryRecordHeaderBackground (juce::Graphics& g, int width, int height, bool highlighted)
+{
+    g.setColour (highlighted ? juce::Colour (0xff3a4a5a) : juce::Colour (0xff222222));
+    g.fillRect (0, 0, width, height);
+}
+
 const juce::Drawable* RepositoryLookAndFeel::getQualityDrawable (const TrackQuality&) { return nullptr; }
 
 void RepositoryLookAndFeel::drawAlbumCover (juce::Graphics& g, juce::Rectangle<int> area, const juce::Image& cover,

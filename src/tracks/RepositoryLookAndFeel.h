@@ -82,6 +82,19 @@ public:
         with a line along its top. */
     virtual void drawAlbumBrowserBackground (juce::Graphics& g, int width, int height, bool plain);
 
+    /** One of the seven buttons of the auto-play bar, by name ("Autoplay-Play",
+        "Autoplay-Target", "Autoplay-Prev", "Autoplay-Next", "Autoplay-Repeat",
+        "Autoplay-Shuffle", "Autoplay-Sync"): createPlainAutoplayButton here. */
+    virtual std::unique_ptr<juce::Button> createAutoplayButton (const juce::String& name);
+    /** A text button of that name with a short label. */
+    static std::unique_ptr<juce::Button> createPlainAutoplayButton (const juce::String& name);
+    /** The auto-play bar's background: a plain dark fill. */
+    virtual void drawAutoplayBarBackground (juce::Graphics& g, int width, int height);
+
+    /** The background of a recorded file's header in a history session's strip: a plain
+        dark fill, lighter while highlighted. */
+    virtual void drawHistoryRecordHeaderBackground (juce::Graphics& g, int width, int height, bool highlighted);
+
     /** The drawable a quality cell draws for the level; none here, so the cells show text. */
     virtual const juce::Drawable* getQualityDrawable (const TrackQuality& quality);
     /** Answers getQualityDrawable. */

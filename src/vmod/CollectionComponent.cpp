@@ -1,5 +1,7 @@
 #include "vmod/CollectionComponent.h"
 
+#include "tracks-db/CurrentSelection.h"
+
 #include "control/ControlCenter.h"
 #include "control/ControlDescription.h"
 #include "control/Control.h"
@@ -20,7 +22,11 @@
 #include "vmod/DeckMode.h"
 #include "vmod/TableEditor.h"
 #include "tracks-db/AlbumFilters.h"
+#include "tracks-db/TypedTracksContentEditor.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
+#include "tracks-db/history/HistoryContentEditor.h"
+#include "tracks-db/AlbumsContentEditor.h"
+#include "tracks/list/smart/SmartPlaylistContentEditor.h"
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/TreeStrips.h"
 
@@ -236,43 +242,81 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     nodeDock = std::make_unique<stuff::NodeDock>();
     nodeDock->addListener (this);
     nodeDock->setComponentID ("nodeDock");
+    nodeDockView = std::make_unique<stuff::NodeDockView> (*nodeDock);
 
     editorFactory = std::make_unique<stuff::NodeEditorFactory>();
 
-    // The track lists' pane, on the collection's own table and album stage.
-    if (settingsManager != nullptr)
-    {
-        tracksEditor = std::make_unique<tracks::TracksContentEditor> (*settingsManager, new tracks_db::AlbumFilterPipeline(),
-                                                                     new TableEditor (settingsManager));
-        editorFactory->addContentEditor (tracksEditor.get());
-    }
-    fileTreeHeader = std::make_unique<FileTracksTreeViewHeaderComponent>();
-    itunesTreeHeader = std::make_unique<ITracksTreeViewHeaderComponent>();
-    treeFooter = std::make_unique<CollectionTreeViewFooterComponent>();
-    editorFactory->addTreeViewHeader (fileTreeHeader.get());
-    editorFactory->addTreeViewHeader (itunesTreeHeader.get());
-    editorFactory->addTreeViewFooter (treeFooter.get());
-    repositoryEditor = std::make_unique<stuff::AtomicRepositoryEditor> (*editorFactory, settingsManager);
-    repositoryEditor->browserPort.connectTo (nodeDock->browserPort, true);
-    repositoryEditor->pathPort.connectTo (nodeDock->pathPort, true);
-    repositoryEditor->addChangeListener (this);
-    addAndMakeVisible (*repositoryEditor);
-
-    // The automatic-playback list's editor, whose bar gives the controls 50 to 57.
+    // The automatic-playback list's editor, whose bar gives the controls 50 to 57. It comes
+    // before the track lists' pane, which would take the list's node too.
     if (auto* autoPlay = AutoPlayController::getInstance())
     {
         std::array<std::uint8_t, 8> numbers {};
         for (size_t i = 0; i < numbers.size(); ++i)
             numbers[i] = static_cast<std::uint8_t> (firstAutoplayControl + i);
 
-        autoPlaylistEditor = std::make_unique<tracks_db::AutoPlaylistContentEditor> (*autoPlay, nullptr, trackerFamily, 1,
-                                                                                     tracksRackName, numbers);
+        autoPlaylistEditor = std::make_unique<tracks_db::AutoPlaylistContentEditor> (
+            *autoPlay, trackerFamily, 1, tracksRackName, numbers,
+            settingsManager != nullptr ? new TableEditor (settingsManager) : nullptr, settingsManager);
+        editorFactory->addContentEditor (autoPlaylistEditor.get());
         auto& bar = autoPlaylistEditor->getControlBar().getControlled();
         setNextControllable (&bar);
 
         if (auto* centre = control::ControlCenter::getInstance())
             centre->registerControls (bar);
     }
+
+    // The track lists' pane, on the collection's own table and album stage; the typed lists,
+    // the history and the smart lists show in it too.
+    if (settingsManager != nullptr)
+        tracksEditor = std::make_unique<tracks::TracksContentEditor> (*settingsManager, new tracks_db::AlbumFilterPipeline(),
+                                                                     new TableEditor (settingsManager));
+
+    // The other content editors in the order the factory asks them.
+    if (tracksEditor != nullptr)
+    {
+        otherEditors.push_back (std::make_unique<tracks_db::TypedTracksContentEditor> (*tracksEditor));
+        editorFactory->addContentEditor (otherEditors.back().get());
+        // A history session shows the pane in the history editor, under its recorded files.
+        auto history = std::make_unique<tracks_db::HistoryContentEditor> (*tracksEditor);
+        historyEditor = history.get();
+        editorFactory->addContentEditor (historyEditor);
+        otherEditors.push_back (std::move (history));
+        otherEditors.push_back (std::make_unique<tracks::SmartPlaylistContentEditor> (*tracksEditor));
+        editorFactory->addContentEditor (otherEditors.back().get());
+        editorFactory->addContentEditor (tracksEditor.get());
+        otherEditors.push_back (std::make_unique<tracks_db::AlbumsContentEditor> (*settingsManager));
+        editorFactory->addContentEditor (otherEditors.back().get());
+    }
+
+    otherEditors.push_back (std::make_unique<stuff::DefaultRepositoryNodeContentEditor>());
+    editorFactory->addContentEditor (otherEditors.back().get());
+
+    // The node headers: the typed lists', the other track lists', the plain ones, the default.
+    if (settingsManager != nullptr)
+    {
+        nodeHeaders.push_back (std::make_unique<tracks_db::SpecificTracksHeaderComponent> (*settingsManager));
+        nodeHeaders.push_back (std::make_unique<tracks_db::GeneralTracksHeaderComponent> (*settingsManager));
+    }
+
+    nodeHeaders.push_back (std::make_unique<tracks::SimpleTracksHeaderComponent>());
+    nodeHeaders.push_back (std::make_unique<stuff::DefaultCollectionRepositoryNodeHeaderComponent>());
+
+    for (auto& header : nodeHeaders)
+        editorFactory->addHeader (header.get());
+
+    fileTreeHeader = std::make_unique<FileTracksTreeViewHeaderComponent>();
+    itunesTreeHeader = std::make_unique<ITracksTreeViewHeaderComponent>();
+    defaultTreeHeader = std::make_unique<stuff::DefaultRepositoryNodeTreeViewHeaderComponent>();
+    treeFooter = std::make_unique<CollectionTreeViewFooterComponent>();
+    editorFactory->addTreeViewHeader (fileTreeHeader.get());
+    editorFactory->addTreeViewHeader (itunesTreeHeader.get());
+    editorFactory->addTreeViewHeader (defaultTreeHeader.get());
+    editorFactory->addTreeViewFooter (treeFooter.get());
+    repositoryEditor = std::make_unique<stuff::AtomicRepositoryEditor> (*editorFactory, settingsManager);
+    repositoryEditor->browserPort.connectTo (nodeDock->browserPort, true);
+    repositoryEditor->pathPort.connectTo (nodeDock->pathPort, true);
+    repositoryEditor->addChangeListener (this);
+    addAndMakeVisible (*repositoryEditor);
 
     addPort (collectionPort);
     addPort (repositoryEditor->rowsPort);
@@ -290,6 +334,10 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
         rack->addBrowsable (nodeDock.get());
         rack->addBrowsable (&repositoryEditor->getTreeWrapper());
     }
+
+    // The program-wide current selection follows the editor's selected rows.
+    if (auto* selection = tracks_db::CurrentSelection::getInstance())
+        selection->rowsPort.connectTo (repositoryEditor->rowsPort, true);
 
     registerPanelControls();
 
@@ -311,6 +359,8 @@ void CollectionComponent::forgetSettingsStore (settings::SettingsManager& leavin
 
 CollectionComponent::~CollectionComponent()
 {
+    tracks_db::CurrentSelection::deleteInstance();
+
     if (settingsManager != nullptr)
         settingsManager->removeListener (this);
 
@@ -339,13 +389,23 @@ CollectionComponent::~CollectionComponent()
     disconnect();
     setToolDock (nullptr);
     removeAllChildren();
-    autoPlaylistEditor.reset();
+    if (auto* current = tracks_db::CurrentSelection::getInstanceWithoutCreating(); current != nullptr && repositoryEditor != nullptr
+                                                                     && current->rowsPort.isConnectedTo (&repositoryEditor->rowsPort))
+        current->rowsPort.disconnect();
+    // The browser lets go of the content editor it shows before the editors go.
     repositoryEditor.reset();
+    autoPlaylistEditor.reset();
+    // The editors built on the shared tracks editor go before it.
+    historyEditor = nullptr;
+    otherEditors.clear();
+    nodeHeaders.clear();
     tracksEditor.reset();
     editorFactory.reset();
     treeFooter.reset();
+    defaultTreeHeader.reset();
     itunesTreeHeader.reset();
     fileTreeHeader.reset();
+    nodeDockView.reset();
     nodeDock.reset();
     currentCollection = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "stuff/NodeDock.h"
 #include "stuff/NodeEditorFactory.h"
 #include "tracks-db/AutoPlaylistContentEditor.h"
+#include "tracks-db/history/HistoryContentEditor.h"
 #include "tracks/list/TracksContentEditor.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/AutoPlayController.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace task
 {
@@ -182,7 +184,11 @@ public:
     HistoryPlayerListener& getHistoryListener() noexcept { return history; }
     PreparePlayerListener& getPrepareListener() noexcept { return prepare; }
     stuff::NodeDock& getNodeDock() noexcept { return *nodeDock; }
+    /** The dock's vertical scrolling view, which the skin places as "nodeDock". */
+    stuff::NodeDockView& getNodeDockView() noexcept { return *nodeDockView; }
     stuff::AtomicRepositoryEditor& getRepositoryEditor() noexcept { return *repositoryEditor; }
+    /** The content editors, node headers and tree strips the repository editor picks among. */
+    stuff::NodeEditorFactory& getEditorFactory() noexcept { return *editorFactory; }
     /** The collection the panel is wired to; null when none. */
     const core::Ref<tracks_db::Collection>& getCurrentCollection() const noexcept { return currentCollection; }
 
@@ -191,6 +197,8 @@ public:
     tracks_db::AutoPlaylistContentEditor* getAutoPlaylistEditor() const noexcept { return autoPlaylistEditor.get(); }
     /** The content editor of the collection's track lists; null without a settings manager. */
     tracks::TracksContentEditor* getTracksEditor() const noexcept { return tracksEditor.get(); }
+    /** The history sessions' content editor, one of the other editors; null without the pane. */
+    tracks_db::HistoryContentEditor* getHistoryEditor() const noexcept { return historyEditor; }
     /** The jobs a drag-key load suspends while it runs (none: nothing is suspended). */
     void setTaskManager (task::TaskManager* manager) noexcept { taskManager = manager; }
 
@@ -244,12 +252,18 @@ private:
     settings::SettingsManager* settingsManager;
     CollectionInputPort collectionPort;
     std::unique_ptr<stuff::NodeDock> nodeDock;
+    std::unique_ptr<stuff::NodeDockView> nodeDockView;
     std::unique_ptr<stuff::NodeEditorFactory> editorFactory;
     std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> fileTreeHeader, itunesTreeHeader;
     std::unique_ptr<stuff::RepositoryNodeTreeViewFooterComponent> treeFooter;
     std::unique_ptr<stuff::AtomicRepositoryEditor> repositoryEditor;
     std::unique_ptr<tracks_db::AutoPlaylistContentEditor> autoPlaylistEditor;
     std::unique_ptr<tracks::TracksContentEditor> tracksEditor;
+    // The other content editors, the node headers and the fallbacks the factory picks among.
+    std::vector<std::unique_ptr<stuff::RepositoryNodeContentEditor>> otherEditors;
+    tracks_db::HistoryContentEditor* historyEditor = nullptr;
+    std::vector<std::unique_ptr<stuff::RepositoryNodeHeaderComponent>> nodeHeaders;
+    std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> defaultTreeHeader;
     ToolDock* toolDock = nullptr;
     HistoryPlayerListener history;
     PreparePlayerListener prepare;

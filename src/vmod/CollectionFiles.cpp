@@ -4,7 +4,6 @@
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/Questions.h"
 #include "tracks/LibraryCommands.h"
-#include "tracks/list/MissingTracksStep.h"
 #include "tracks/commands/PlaylistFileCommands.h"
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionRepository.h"

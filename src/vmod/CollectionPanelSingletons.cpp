@@ -1,5 +1,7 @@
 #include "vmod/CollectionPanelSingletons.h"
 
+#include "tracks-db/CurrentSelection.h"
+
 #include "vmod/AutoPlayController.h"
 #include "vmod/CollectionInputPort.h"
 #include "vmod/CommandFactories.h"
@@ -45,6 +47,7 @@ void createCollectionPanelSingletons()
 void releaseCollectionPanelSingletons()
 {
     AutoPlayController::deleteInstance();
+    tracks_db::CurrentSelection::deleteInstance();
 
     if (collectionInputHooks.release != nullptr)
         collectionInputHooks.release();

@@ -1,9 +1,201 @@
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
+#include <vector>
+
 namespace vmod
 {
 
-CollectionRepositoryLookAndFeel::CollectionRepositoryLookAndFeel() = default;
+namespace
+{
+using juce::Colour;
+
+// The light grey of texts on the dark rows.
+const Colour light (230, 230, 230);
+
+struct ColourSetting
+{
+    int id;
+    Colour colour;
+};
+
+// Set after the bases' colours, so these win.
+const std::vector<ColourSetting>& darkScheme()
+{
+    static const std::vector<ColourSetting> scheme {
+        // The collection side's menus, resizer bars and menu bar.
+        { 0x20300501, Colour (0xff696969) },
+        { 0x20300502, Colour (0xff262626) },
+        { 0x20300500, Colour (0xff000000) },
+        { 0x20300503, Colour (0xff000000) },
+        { 0x1000700, Colour (0xeba3abb8) }, // popup background
+        { 0x1000600, Colour (0xff32363b) }, // popup text
+        { 0x1000601, Colour (0xff32363b) }, // popup header text
+        { 0x1000800, Colour (0xff151619) }, // popup highlighted text
+        { 0x1000900, Colour (0xffd2dceb) }, // popup highlighted background
+
+        // The window behind the skin, toggle buttons and scroll bars, dark as the skin's body.
+        { juce::ResizableWindow::backgroundColourId, Colour (0xff16181c) },
+        { juce::ToggleButton::textColourId, light },
+        { juce::ToggleButton::tickColourId, light },
+        { juce::ToggleButton::tickDisabledColourId, Colour (0xff696969) },
+        { juce::ScrollBar::backgroundColourId, Colour (0xff151515) },
+        { juce::ScrollBar::thumbColourId, Colour (0xff696969) },
+        { juce::ScrollBar::trackColourId, Colour (0xff1b1b1b) },
+
+        // JUCE's widgets.
+        { 0x1000D00, Colour (0xff555555) }, // combo box button
+        { 0x1000C00, Colour (0xff151515) }, // combo box outline
+        { 0x1000B00, Colour (0xff151515) }, // combo box background
+        { 0x1000A00, light },               // combo box text
+        { 0x1000100, Colour (0xff555555) }, // text button
+        { 0x1000101, Colour (0xffd3d3d3) }, // text button on
+        { 0x1000103, Colour (0xffffffff) }, // text button text on
+        { 0x1000102, Colour (0xffffffff) }, // text button text off
+        { 0x1000200, light },               // text editor background
+        { 0x1000201, Colour (0xff000000) }, // text editor text
+        { 0x1000203, Colour (0xff000000) }, // text editor highlighted text
+        { 0x1000204, Colour (0xff000000) }, // caret
+        { 0x1000202, Colour (0xffffa500) }, // text editor highlight
+        { 0x1000206, Colour (0xffffa500) }, // text editor focused outline
+        { 0x1000205, Colour (0x00000000) }, // text editor outline
+        { 0x1000207, Colour (0x00000000) }, // text editor shadow
+        { 0x1000281, light },               // label text
+        { 0x1002800, Colour (0xff151515) }, // list box background
+        { 0x1000500, Colour (0xff151515) }, // tree view background
+        { 0x1000501, Colour (0xff202020) }, // tree view lines
+        { 0x1001800, Colour (0xff151515) }, // alert background
+        { 0x1001810, light },               // alert text
+        { 0x1001820, Colour (0xffc6ced9) }, // alert outline
+        { 0x1001a00, Colour (0xffffa500) }, // progress bar foreground
+        { 0x1001900, Colour (0xffd3d3d3) }, // progress bar background
+        { 0x1001b00, Colour (0xff151515) }, // tooltip background
+        { 0x1001c00, Colour (0xffc6ced9) }, // tooltip text
+        { 0x1001c10, Colour (0xffc6ced9) }, // tooltip outline
+
+        // Headers, tree highlight and scroll boxes of the widget library.
+        { 0x20100100, Colour (0xff1f2022) },
+        { 0x20100106, Colour (0x22ffffff) },
+        { 0x20100101, Colour (0xffc6ced9) },
+        { 0x20100102, Colour (0xff151515) },
+        { 0x20100103, Colour (40, 44, 51).darker (0.4f) },
+        { 0x20100104, Colour (30, 31, 31).darker (0.4f) },
+        { 0x20100105, Colour (52, 52, 52).darker (0.5f) },
+        { 0x20100300, Colour (0x00000000) },
+        { 0x20100200, Colour (0xff696969) },
+
+        // Table editors.
+        { 0x20200101, light },
+        { 0x20200107, light },
+        { 0x20200100, Colour (0xff151515) },
+        { 0x2020010e, Colour (0xff151515).darker (0.8f) },
+        { 0x20200106, Colour (0xff1b1b1b) },
+        { 0x20200111, Colour (0xff1b1b1b).darker (0.8f) },
+        { 0x20200108, Colour (0xff000000) },
+        { 0x20200104, Colour (0xff696969) },
+        { 0x2020010f, Colour (0xff696969).darker (0.8f) },
+        { 0x20200105, Colour (0xff595969).darker (0.5f) },
+        { 0x20200110, Colour (0xff595969).darker (1.3f) },
+        { 0x20200109, Colour (0xffc6ced9) },
+        { 0x2020010a, Colour (0x22ffffff) },
+        { 0x2020010b, Colour (0x1affffff) },
+        { 0x2020010d, Colour (0xff151515) },
+
+        // Value list boxes.
+        { 0x20200301, light },
+        { 0x20200307, light },
+        { 0x20200300, Colour (0xff151515) },
+        { 0x20200306, Colour (0xff1b1b1b) },
+        { 0x20200304, Colour (0xff696969) },
+        { 0x20200305, Colour (0xff595969) },
+
+        // The browser: resizer bars, separators, the tree, the node dock, ratings, the spotlight.
+        { 0x20300600, Colour (0xff272727) },
+        { 0x20300200, Colour (0xff272727) },
+        { 0x20300800, Colour (0xff151515) },
+        { 0x20300400, light },
+        { 0x20300402, light },
+        { 0x20300404, light },
+        { 0x20300401, Colour (0xff696969) },
+        { 0x20300403, Colour (0xff696969).darker (0.5f) },
+        { 0x20300405, Colour (0xffd3d3d3) },
+        { 0x20300302, Colour (0xff808080) },
+        { 0x20300300, Colour (0xff151515) },
+        { 0x20300301, Colour (0xff484848) },
+        { 0x20300304, Colour (0xff555555) },
+        { 0x20300305, Colour (0xffc6ced9) },
+        { 0x20300306, Colour (0xffd3d3d3) },
+        { 0x20300307, Colour (0xffd3d3d3) },
+        { 0x20300702, light },
+        { 0x20300701, Colour (0xff322b25) },
+        { 0x20300100, Colour (0xffcccccc) },
+        { 0x20300101, Colour (0x00000000) },
+        { 0x20300102, Colour (0xffffa500).withAlpha (0.8f) },
+
+        // The collection views.
+        { 0x20800100, Colour (0xff151515).brighter (0.05f) },
+        { 0x20800101, light },
+        { 0x20800102, Colour (0xff555555) },
+
+        // The menu bar and the buttons' outline.
+        { 0x20900201, Colour (0xff3f4246) },
+        { 0x20900202, Colour (0xff000000) },
+        { 0x20900203, Colour (0xff000000) },
+        { 0x20900200, Colour (0xff7d838a) },
+        { 0x20900204, light },
+        { 0x20900300, Colour (240, 135, 48) },
+        { 0x20900301, Colour (0xff000000) },
+    };
+
+    return scheme;
+}
+} // namespace
+
+CollectionRepositoryLookAndFeel::CollectionRepositoryLookAndFeel()
+{
+    for (const auto& setting : darkScheme())
+        setColour (setting.id, setting.colour);
+}
+
 CollectionRepositoryLookAndFeel::~CollectionRepositoryLookAndFeel() = default;
+
+void CollectionRepositoryLookAndFeel::drawMenuBarBackground (juce::Graphics& g, int width, int height, bool, juce::MenuBarComponent&)
+{
+    g.setGradientFill (juce::ColourGradient (findColour (menuBarGradientStartColourId), 0.0f, 0.0f,
+                                             findColour (menuBarGradientStopColourId), 0.0f, static_cast<float> (height), false));
+    g.fillRect (0, 0, width, height);
+    g.setColour (findColour (menuBarTopLineColourId));
+    g.drawHorizontalLine (0, 0.0f, static_cast<float> (width));
+    g.setColour (findColour (menuBarBottomLineColourId));
+    g.drawHorizontalLine (height - 1, 0.0f, static_cast<float> (width));
+}
+
+void CollectionRepositoryLookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height, int, const juce::String& text,
+                                                       bool isMouseOverItem, bool isMenuOpen, bool, juce::MenuBarComponent& bar)
+{
+    if (bar.isEnabled() && (isMenuOpen || isMouseOverItem))
+    {
+        g.fillAll (bar.findColour (juce::PopupMenu::highlightedBackgroundColourId));
+        g.setColour (bar.findColour (juce::PopupMenu::highlightedTextColourId));
+    }
+    else
+    {
+        const auto colour = findColour (menuBarItemTextColourId);
+        g.setColour (bar.isEnabled() ? colour : colour.withMultipliedAlpha (0.5f));
+    }
+
+    g.setFont (getMenuBarFont (bar, 0, text));
+    g.drawFittedText (text, 0, 0, width, height, juce::Justification::centred, 1, 0.7f);
+}
+
+std::unique_ptr<juce::LookAndFeel> CollectionRepositoryLookAndFeel::clone() const
+{
+    auto copy = std::make_unique<CollectionRepositoryLookAndFeel>();
+
+    for (const auto& entry : Catalog::getInstance()->getEntries())
+        if (isColourSpecified (entry.first))
+            copy->setColour (entry.first, findColour (entry.first));
+
+    return copy;
+}
 
 } // namespace vmod

@@ -30,7 +30,13 @@ void setDualModeConfirmation (std::function<bool()> confirmation)
 
 bool readSettingFlag()
 {
-    return deckModeStore != nullptr && deckModeStore->getProperty (vmod::VModSettingsProvider::deckMode).getInt() == 1;
+    return readSettingFlag (deckModeStore);
+}
+
+bool readSettingFlag (settings::SettingsManager* store)
+{
+    constexpr auto key = vmod::VModSettingsProvider::deckMode;
+    return store != nullptr && store->hasProperty (key) && store->getProperty (key).getInt() == 1;
 }
 
 void writeSettingFlag (bool quad)

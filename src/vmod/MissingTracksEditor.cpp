@@ -190,7 +190,12 @@ bool MissingTracksEditor::checkCompletion()
     return true;
 }
 
-bool MissingTracksEditor::resolve (const core::Ref<stuff::Rows>& collection, const core::Ref<stuff::Rows>& tracksToConsider)
+void MissingTracksEditor::resolve (const core::Ref<stuff::Rows>& collection, const core::Ref<stuff::Rows>& tracksToConsider)
+{
+    show (collection, tracksToConsider);
+}
+
+bool MissingTracksEditor::show (const core::Ref<stuff::Rows>& collection, const core::Ref<stuff::Rows>& tracksToConsider)
 {
     collectionTracks = collection;
     considered = tracksToConsider;

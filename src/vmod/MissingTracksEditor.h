@@ -5,7 +5,7 @@
 #include "pipes/PortHolder.h"
 #include "stuff/FilteredRows.h"
 #include "stuff/RowsTable.h"
-#include "tracks-db/missing/MissingTracksResolver.h"
+#include "tracks-db/missing/MissingTrackSteps.h"
 #include "tracks/Track.h"
 #include "tracks/list/TableEditor.h"
 
@@ -76,9 +76,11 @@ public:
     MissingTracksEditor();
     ~MissingTracksEditor() override;
 
+    /** Shows the window over the missing ones of the tracks to consider (as show does). */
+    void resolve (const core::Ref<stuff::Rows>& collectionTracks, const core::Ref<stuff::Rows>& tracksToConsider) override;
     /** Lists the missing ones of the tracks to consider; true at once when none is missing,
         otherwise the window's modal result once it closed (0 for Escape or the close button). */
-    bool resolve (const core::Ref<stuff::Rows>& collectionTracks, const core::Ref<stuff::Rows>& tracksToConsider) override;
+    bool show (const core::Ref<stuff::Rows>& collectionTracks, const core::Ref<stuff::Rows>& tracksToConsider);
 
     void resized() override;
 

@@ -1,12 +1,16 @@
 #include "vmod/NodeCommandProvider.h"
 
 #include "stuff/Command.h"
+#include "stuff/ExportNodeTask.h"
+#include "stuff/ExportRowsCommand.h"
+#include "stuff/Query.h"
 #include "stuff/FileImport.h"
 #include "stuff/Row.h"
 #include "stuff/Rows.h"
 #include "stuff/Node.h"
 #include "stuff/Repository.h"
 #include "stuff/RepositoryRegistry.h"
+#include "tracks-db/CollectionNodes.h"
 #include "tracks-db/RepositorySchemes.h"
 
 namespace vmod
@@ -32,6 +36,27 @@ stuff::Uri absoluteIn (const stuff::Repository& repository, const stuff::Uri& ur
 {
     return stuff::Uri (uri.getRoot(), repository.canonicalPath (uri.getPath()));
 }
+
+// Whether the address lies at or below the pattern, both made absolute by the address's
+// repository when it is open (authorities are not compared).
+bool liesWithin (const stuff::Uri& uri, const stuff::Uri& pattern)
+{
+    if (uri.getScheme() != pattern.getScheme())
+        return false;
+
+    if (const auto repository = stuff::findExistingRepository (uri.getRoot()))
+        return absoluteIn (*repository, uri).isWithin (absoluteIn (*repository, pattern), false);
+
+    return uri.isWithin (pattern, false);
+}
+
+const stuff::Uri& collectionHome()
+{
+    static const stuff::Uri home (stuff::RepositoryRoot { tracks_db::databaseTracksScheme, {} }, stuff::Path (stuff::Path::home));
+    return home;
+}
+
+constexpr int noDropActionA = 0x20, noDropActionB = 0x40;
 /** Rows dropped where they are: execute names them as the rows placed, and changes nothing. */
 class SelfDropCommand : public stuff::MoveCommand
 {
@@ -71,6 +96,55 @@ NodeCommandProvider::NodeCommandProvider()
     entry (tracks_db::databaseTracksScheme, stuff::Path ("/Playlists/"), importThroughCollection);
     entry (tracks_db::databaseTracksScheme, stuff::Path ("/SampleBanks/"), importThroughCollection);
     entry (tracks_db::databaseTracksScheme, stuff::Path (stuff::Path::home), importIntoNode);
+
+    // The drops on the collection's home, in look-up order.
+    const auto route = [this] (const juce::String& scheme, const juce::String& path, RouteKind kind)
+    { dropRoutes.push_back ({ stuff::Uri (stuff::RepositoryRoot { scheme, {} }, stuff::Path (path)), collectionHome(), kind }); };
+
+    route (tracks_db::itunesTracksScheme, "/Playlists/", importListAsPlaylist);
+    route (tracks_db::itunesTracksScheme, "/", copyRows);
+    route (tracks_db::fileTracksScheme, "/", importFiles);
+    route (tracks_db::remoteTracksScheme, "/", importFiles);
+    route (tracks_db::databaseTracksScheme, "/", copyRows);
+    route (tracks_db::prepareTracksScheme, "/", copyRows);
+    route (tracks_db::memoryTracksScheme, "/", copyRows);
+    route (tracks_db::autoTracksScheme, "/", copyRows);
+
+    // The views' settings profiles, in look-up order; an id's first name is its name.
+    const auto profile = [this] (const juce::String& scheme, const juce::String& path, int id, const juce::String& name)
+    {
+        profiles.push_back ({ stuff::Uri (stuff::RepositoryRoot { scheme, {} }, stuff::Path (path)), id });
+        profileNames.emplace (id, name);
+    };
+
+    profile (tracks_db::itunesTracksScheme, "/Playlists/", 1, "ITunesPlaylist");
+    profile (tracks_db::itunesTracksScheme, "/", 0, "ITunesCollection");
+    profile (tracks_db::fileTracksScheme, "/", 2, "Files");
+    profile (tracks_db::remoteTracksScheme, "/", 3, "Cloud");
+    profile (tracks_db::databaseTracksScheme, "/Music/AllRecordings", 11, "AllRecordings");
+    profile (tracks_db::databaseTracksScheme, "/Playlists/", 4, "Playlist");
+    profile (tracks_db::databaseTracksScheme, "/Smartlists/", 4, "Playlist");
+    profile (tracks_db::databaseTracksScheme, "/SampleBanks/", 5, "SampleBanks");
+    profile (tracks_db::databaseTracksScheme, "/History/", 7, "History");
+    profile (tracks_db::databaseTracksScheme, "/", 6, "Music");
+    profile (tracks_db::prepareTracksScheme, "/", 8, "Prepare");
+    profile (tracks_db::memoryTracksScheme, "/", 9, "Memory");
+    profile (tracks_db::autoTracksScheme, "/", 10, "Autoplay");
+}
+
+juce::String NodeCommandProvider::getProfileName (const stuff::Uri& node)
+{
+    // A home or relative address is first made absolute by its repository, when it is open.
+    auto target = node;
+
+    if (const auto repository = stuff::findExistingRepository (node.getRoot()))
+        target = absoluteIn (*repository, node);
+
+    for (const auto& entry : profiles)
+        if (target.isWithin (entry.pattern, false))
+            return profileNames[entry.id];
+
+    return {};
 }
 
 NodeCommandProvider::~NodeCommandProvider() = default;
@@ -109,7 +183,94 @@ std::unique_ptr<lube::Command> NodeCommandProvider::getDropCommand (stuff::Node&
         }
     }
 
-    return stuff::NodeCommandProvider::getDropCommand (node, description, action, index);
+    // The collection node stands for its first child.
+    core::Ref<stuff::Node> target (&node);
+
+    if (dynamic_cast<tracks_db::CollectionNode*> (&node) != nullptr)
+    {
+        node.loadChildren();
+
+        if (auto first = node.getChildAt (0))
+            target = first;
+    }
+
+    const auto targetUri = target->getUri();
+
+    if (! liesWithin (targetUri, collectionHome()))
+        return stuff::NodeCommandProvider::getDropCommand (node, description, action, index);
+
+    if (action == noDropActionA || action == noDropActionB)
+        return nullptr;
+
+    const auto source = resolveDescription (description);
+
+    if (source.getScheme().isEmpty())
+        return nullptr;
+
+    const bool rows = source.isValidWithQuery();
+
+    if (rows && target->canHaveChildren() && dynamic_cast<tracks_db::MusicNode*> (target.get()) == nullptr)
+        return nullptr;
+
+    // A node of the collection's tree onto the bare home.
+    const auto isHome = [] (const stuff::Uri& uri) { return uri.getPath().getAnchor() == stuff::Path::home; };
+    if (source.getScheme() == tracks_db::databaseTracksScheme && isHome (source) && source.getPath().size() > 0
+        && targetUri.getScheme() == tracks_db::databaseTracksScheme && isHome (targetUri) && targetUri.getPath().size() == 0)
+        return nullptr;
+
+    if (source == targetUri && (action & loadDropAction) == 0)
+        return nullptr;
+
+    for (const auto& entry : dropRoutes)
+        if (liesWithin (source, entry.source) && liesWithin (targetUri, entry.target))
+            return buildRoute (entry.kind, source, *target);
+
+    return nullptr;
+}
+
+std::unique_ptr<lube::Command> NodeCommandProvider::buildRoute (RouteKind kind, const stuff::Uri& source, stuff::Node& target) const
+{
+    const auto targetUri = target.getUri();
+
+    // Rows go in as they are; a node's rows all go in.
+    const auto copy = [&]() -> std::unique_ptr<lube::Command>
+    {
+        if (source.isValidWithQuery())
+            return std::make_unique<stuff::ExportRowsCommand> (source, targetUri);
+
+        return std::make_unique<stuff::ExportRowsCommand> (stuff::Uri (source, stuff::AllQuery()), targetUri);
+    };
+
+    if (source.isValidWithQuery())
+        return copy();
+
+    switch (kind)
+    {
+        case copyRows:
+            return copy();
+
+        case importListAsPlaylist:
+        {
+            const stuff::RepositoryRoot collection { tracks_db::databaseTracksScheme, targetUri.getAuthority() };
+            return std::make_unique<stuff::RoutedExportNodeCommand> (source, stuff::Uri (collection, stuff::Path (stuff::Path::home)),
+                                                                     stuff::Uri (collection, stuff::Path ("/Playlists")), lube::Index(),
+                                                                     false);
+        }
+
+        case importFiles:
+        {
+            // A file's address names its path; a folder or a remote node imports nothing here.
+            const auto& segments = source.getPath().getSegments();
+            const juce::File file ("/" + segments.joinIntoString ("/"));
+
+            if (source.getScheme() != tracks_db::fileTracksScheme || segments.isEmpty() || ! file.existsAsFile())
+                return nullptr;
+
+            return std::make_unique<stuff::ImportFilesRowsCommand> (targetUri, juce::StringArray (file.getFullPathName()), false);
+        }
+    }
+
+    return nullptr;
 }
 
 std::unique_ptr<stuff::Command> NodeCommandProvider::createCommand (const stuff::Uri& node, const juce::StringArray& arguments)

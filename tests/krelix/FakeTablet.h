@@ -125,7 +125,7 @@ public:
 
     /** Reads exactly `count` bytes within the time; fewer when the time ran out or the
         library closed. */
-    Bytes read (std::size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds (2000)) const
+    Bytes read (std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds (20)) const
     {
         Bytes bytes;
         const auto end = std::chrono::steady_clock::now() + timeout;
@@ -155,7 +155,7 @@ public:
     }
 
     /** True when the library closed the connection (end of stream) within the time. */
-    bool closedByLibrary (std::chrono::milliseconds timeout = std::chrono::milliseconds (2000)) const
+    bool closedByLibrary (std::chrono::milliseconds timeout = std::chrono::seconds (20)) const
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
 

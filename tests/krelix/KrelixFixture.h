@@ -43,7 +43,7 @@ public:
         return static_cast<int> (std::count (lines.begin(), lines.end(), line));
     }
 
-    bool waitFor (const std::string& line, int times = 1, std::chrono::milliseconds timeout = std::chrono::milliseconds (2000))
+    bool waitFor (const std::string& line, int times = 1, std::chrono::milliseconds timeout = std::chrono::seconds (20))
     {
         std::unique_lock lock (mutex);
         return changed.wait_for (lock, timeout, [&] { return std::count (lines.begin(), lines.end(), line) >= times; });

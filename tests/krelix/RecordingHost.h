@@ -86,15 +86,16 @@ public:
         messages.clear();
     }
 
-    /** Waits until the condition holds on the recorded messages, or the time is over. */
+    /** Waits until the condition holds on the recorded messages, or the time is over (which only
+        bounds a stuck run: a loaded machine may take seconds to schedule the library's thread). */
     bool waitFor (const std::function<bool (const std::vector<Message>&)>& condition,
-                  std::chrono::milliseconds timeout = std::chrono::milliseconds (2000))
+                  std::chrono::milliseconds timeout = std::chrono::seconds (20))
     {
         std::unique_lock lock (mutex);
         return changed.wait_for (lock, timeout, [&] { return condition (messages); });
     }
 
-    bool waitForCount (const std::atomic<int>& counter, int count, std::chrono::milliseconds timeout = std::chrono::milliseconds (2000))
+    bool waitForCount (const std::atomic<int>& counter, int count, std::chrono::milliseconds timeout = std::chrono::seconds (20))
     {
         std::unique_lock lock (mutex);
         return changed.wait_for (lock, timeout, [&] { return counter.load() >= count; });

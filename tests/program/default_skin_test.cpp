@@ -129,4 +129,30 @@ TEST (DefaultSkin, LaysOutTheSameAgainAndStaysInsideEachParent)
     juce::DeletedAtShutdown::deleteAll();
 }
 
+// The browser row: the node dock's column at its left edge, the browser beside it, the lines of
+// decks C and D hidden while they show nothing.
+TEST (DefaultSkin, TheNodeDockStandsBesideTheBrowser)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    {
+        maquillage::LayoutManager manager;
+        ASSERT_EQ (manager.build (std::make_unique<brelvox::SkinBinaryData>(), true, true, true), maquillage::skinBuilt);
+        auto* dock = manager.getComponentById ("nodeDock");
+        auto* browser = manager.getComponentById ("centerCollectionZone");
+        auto* session = manager.getComponentById ("session");
+        ASSERT_NE (dock, nullptr);
+        ASSERT_NE (browser, nullptr);
+        ASSERT_NE (session, nullptr);
+
+        EXPECT_TRUE (dock->isVisible());
+        EXPECT_EQ (dock->getParentComponent(), browser->getParentComponent());
+        EXPECT_EQ (dock->getX(), 0);
+        EXPECT_GT (dock->getWidth(), 0);
+        EXPECT_EQ (browser->getX(), dock->getRight());
+        EXPECT_EQ (dock->getBounds().getVerticalRange(), browser->getBounds().getVerticalRange());
+        EXPECT_FALSE (session->isVisible());
+    }
+    juce::DeletedAtShutdown::deleteAll();
+}
+
 } // namespace

@@ -352,6 +352,18 @@ TEST_F (MainEditor, CommandStatesFollowTheLayoutFlagsAndTheDeckMode)
     EXPECT_TRUE (perform (ProgramEditor::enterDualDecksMode));
     EXPECT_EQ (store->getProperty (velqa::SessionComponent::deckModeSetting).getInt(), 0) << "dual mode stays";
 
+    // Going back to two decks asks the desk, which may refuse.
+    EXPECT_TRUE (perform (ProgramEditor::enterQuadDecksMode));
+    EXPECT_EQ (store->getProperty (velqa::SessionComponent::deckModeSetting).getInt(), 1);
+    int asked = 0;
+    velqa::setDualModeConfirmation ([&asked] { ++asked; return false; });
+    EXPECT_TRUE (perform (ProgramEditor::enterDualDecksMode));
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (store->getProperty (velqa::SessionComponent::deckModeSetting).getInt(), 1) << "refused: four decks stay";
+    velqa::setDualModeConfirmation ({});
+    EXPECT_TRUE (perform (ProgramEditor::enterDualDecksMode));
+    EXPECT_EQ (store->getProperty (velqa::SessionComponent::deckModeSetting).getInt(), 0);
+
     auto* flags = velqa::MaquillageLayoutSettings::getInstanceWithoutCreating();
     ASSERT_NE (flags, nullptr);
     flags->setFlag (64, true);

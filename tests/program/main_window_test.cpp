@@ -169,6 +169,29 @@ TEST_F (MainWindowTest, a_stored_size_beyond_the_limits_is_clamped_and_a_maximis
     store().setProperty (ProgramSettingsProvider::mainWindowMaximized, PropertyValue (true));
     open();
     EXPECT_TRUE (window->isFullScreen());
+
+    // It covers the screen's work area even where no window manager answers the request (as
+    // on this bare X server), within the limits.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto area = display->userArea;
+    EXPECT_EQ (window->getScreenBounds(),
+               area.withSize (juce::jmin (area.getWidth(), 1920), juce::jmax (720, juce::jmin (area.getHeight(), 1080))));
+}
+
+TEST_F (MainWindowTest, maximising_through_the_setting_covers_the_work_area_and_leaving_it_restores_the_size)
+{
+    load();
+    open();
+    ASSERT_EQ (window->getBounds(), juce::Rectangle<int> (100, 100, 1280, 720));
+
+    store().setProperty (ProgramSettingsProvider::mainWindowMaximized, PropertyValue (true));
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_EQ (window->getScreenBounds().getTopLeft(), area.getTopLeft());
+    EXPECT_EQ (window->getWidth(), juce::jlimit (1280, 1920, area.getWidth()));
+
+    store().setProperty (ProgramSettingsProvider::mainWindowMaximized, PropertyValue (false));
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (100, 100, 1280, 720));
 }
 
 TEST_F (MainWindowTest, bounds_are_stored_only_after_the_start_up)

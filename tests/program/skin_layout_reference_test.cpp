@@ -171,13 +171,13 @@ const char* const mainElements[] = {
     "playPauseSlotA", "playPauseSlotB", "cuePauseSlotA", "cuePauseSlotB", "SyncA", "SyncB",
     "waveformZoneA", "waveformZoneB", "peakviewA", "peakviewB",
     "gainKnobA", "gainKnobB", "faderA", "faderB", "meterAView", "meterBView", "masterVolume", "crossfader",
-    "centerCollectionZone",
+    "centerCollectionZone", "nodeDock",
 };
 
 // Elements that never lie on one another.
 const std::pair<const char*, const char*> apart[] = {
     { "playerA", "mixer" }, { "mixer", "playerB" }, { "playerA", "playerB" },
-    { "desk", "centerCollectionZone" }, { "toolbar", "desk" },
+    { "desk", "centerCollectionZone" }, { "toolbar", "desk" }, { "nodeDock", "centerCollectionZone" },
     { "playPauseSlotA", "cuePauseSlotA" }, { "playPauseSlotB", "cuePauseSlotB" },
     { "playPauseSlotA", "waveformZoneA" }, { "playPauseSlotB", "waveformZoneB" },
     { "SyncA", "waveformZoneA" }, { "SyncB", "waveformZoneB" },
@@ -212,25 +212,27 @@ public:
         if (! startServer())
             return "the X server did not start: " + home.getChildFile ("xvfb.out").loadFileAsString();
 
-        // A user's window as large as the screen, at its corner (no window manager under Xvfb).
-        const auto settingsFolder = home.getChildFile (".config/Brelvox");
-        settingsFolder.createDirectory();
-        settingsFolder.getChildFile ("Brelvox.settings")
-            .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                              "  <VALUE name=\"mainWindowPosition\" val=\"0,0\"/>\n"
-                              "  <VALUE name=\"mainWindowSize\" val=\""
-                              + juce::String (width) + "," + juce::String (height) + "\"/>\n</PROPERTIES>\n");
+        // A first start: no settings, so the window opens maximised over the screen (no window
+        // manager under Xvfb: it covers the work area itself).
+        if (! startProgram())
+            return "the program did not start";
 
+        return waitForDump();
+    }
+
+    bool startProgram()
+    {
         auto environment = currentEnvironment();
         environment["DISPLAY"] = display.toStdString();
         environment["HOME"] = home.getFullPathName().toStdString();
         environment["ZINDO_SILENT_AUDIO"] = "1";
         environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
         environment["ZINDO_LAYOUT_DUMP"] = dumpFile().getFullPathName().toStdString();
+        return program.start ({ ZINDO_EXECUTABLE }, environment, home.getChildFile ("zindo.out").getFullPathName().toStdString());
+    }
 
-        if (! program.start ({ ZINDO_EXECUTABLE }, environment, home.getChildFile ("zindo.out").getFullPathName().toStdString()))
-            return "the program did not start";
-
+    juce::String waitForDump()
+    {
         for (int waited = 0; waited < 60000; waited += 50)
         {
             if (dumpFile().getSize() > 0)
@@ -253,6 +255,19 @@ public:
     }
 
     Layout readDump() const { return readLayout (dumpFile().loadFileAsString()); }
+
+    /** Quits the program as the system asks it to (it keeps its settings) and starts it again on
+        the same server and home, waiting for the new start's first layout dump. */
+    juce::String quitAndStartAgain()
+    {
+        program.stop();
+        dumpFile().deleteFile();
+
+        if (! startProgram())
+            return "the program did not start again";
+
+        return waitForDump();
+    }
 
     /** A picture of the whole screen (the window fills it). */
     bool takeScreenshot (const juce::File& target)
@@ -477,6 +492,9 @@ class SkinLayoutAtScreenSize : public ::testing::TestWithParam<std::pair<int, in
 {
 };
 
+/** The places of the reference layout's elements against the layout's, 4 px either way. */
+void compareWithReference (const Layout& layout, const juce::File& referenceFile, const juce::String& size);
+
 TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_and_where_the_reference_has_them)
 {
     const auto [width, height] = GetParam();
@@ -520,56 +538,35 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
     EXPECT_LT (layout.at ("playerA").bounds.getRight(), layout.at ("mixer").bounds.getX() + 1);
     EXPECT_LT (layout.at ("mixer").bounds.getRight(), layout.at ("playerB").bounds.getX() + 1);
 
-    // No resize hides the transport or the mixer: the smallest window the program lets a window
-    // manager make still holds every main element (they lie from the window's corner, which is
-    // the screen's).
+    // The smallest window the program lets a window manager make: the main window is the one
+    // of the program's windows (splash, tooltips, the main window) that tells the window manager
+    // a minimum size; it does so once its bounds are settled, which may be a moment after the
+    // skin shows.
+    juce::String minimum, hintsText, mainWindow;
+
+    for (int attempt = 0; attempt < 20 && minimum.isEmpty(); ++attempt)
     {
-        // Of the program's windows (splash, tooltips, the main window) the main window is the
-        // one that tells the window manager a minimum size; it does so once its bounds are
-        // settled, which may be a moment after the skin shows.
-        juce::String minimum, text;
+        juce::ChildProcess search;
+        ASSERT_TRUE (search.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool search --onlyvisible --pid "
+                                   + juce::String (screen.getProgramId())));
+        const auto windows = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
 
-        for (int attempt = 0; attempt < 20 && minimum.isEmpty(); ++attempt)
+        for (const auto& candidate : windows)
         {
-            juce::ChildProcess search;
-            ASSERT_TRUE (search.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool search --onlyvisible --pid "
-                                       + juce::String (screen.getProgramId())));
-            const auto windows = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
+            juce::ChildProcess hints;
+            ASSERT_TRUE (hints.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xprop -id " + candidate + " WM_NORMAL_HINTS"));
+            hintsText = hints.readAllProcessOutput();
 
-            for (const auto& window : windows)
+            if (hintsText.contains ("minimum size:"))
             {
-                juce::ChildProcess hints;
-                ASSERT_TRUE (hints.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xprop -id " + window + " WM_NORMAL_HINTS"));
-                text = hints.readAllProcessOutput();
-
-                if (text.contains ("minimum size:"))
-                {
-                    minimum = text.fromFirstOccurrenceOf ("minimum size:", false, false).upToFirstOccurrenceOf ("\n", false, false);
-                    break;
-                }
+                minimum = hintsText.fromFirstOccurrenceOf ("minimum size:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+                mainWindow = candidate;
+                break;
             }
-
-            if (minimum.isEmpty())
-                juce::Thread::sleep (100);
         }
 
-        // The window's own later moves (JUCE writes the hints anew with each placement) can leave
-        // them without the minimum: a fault of the window, not of the skin, said here and not
-        // held against the skin's layout.
-        const auto words = juce::StringArray::fromTokens (minimum.trim(), " \t", {});
-
-        if (words.size() != 3)
-        {
-            std::cout << "note: the main window tells the window manager no minimum size at " << size << ": " << text << std::endl;
-        }
-        else
-        {
-            const juce::Rectangle<int> smallest (0, 0, words[0].getIntValue(), words[2].getIntValue());
-
-            for (const auto* id : mainElements)
-                EXPECT_TRUE (smallest.contains (layout.at (id).bounds))
-                    << id << " at " << describe (layout.at (id).bounds) << " is cut by the smallest window, " << minimum.trim();
-        }
+        if (minimum.isEmpty())
+            juce::Thread::sleep (100);
     }
 
     // Two tracks dropped on the decks from the desktop and played with the decks' play buttons,
@@ -620,9 +617,68 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
 
         ASSERT_TRUE (referenceFile.replaceWithText (text));
         EXPECT_TRUE (screen.takeScreenshot (referenceFolder.getChildFile ("skin_" + size + ".png")));
-        return;
+    }
+    else
+    {
+        compareWithReference (layout, referenceFile, size);
     }
 
+    // No resize hides the transport or the mixer: brought down to its minimum, the window still
+    // holds every main element (they lie from the window's corner, which is the screen's). The
+    // window's own later moves (JUCE writes the hints anew with each placement) can leave the
+    // hints without the minimum (a maximised window's do): the program's own minimum, 1280 x 720,
+    // stands for it then.
+    auto words = juce::StringArray::fromTokens (minimum.trim(), " \t", {});
+
+    if (words.size() != 3)
+    {
+        std::cout << "note: the main window tells the window manager no minimum size at " << size << ", 1280 x 720 is used: "
+                  << hintsText << std::endl;
+        minimum = "1280 by 720";
+        words = juce::StringArray::fromTokens (minimum, " ", {});
+
+        if (mainWindow.isEmpty())
+        {
+            juce::ChildProcess search;
+            ASSERT_TRUE (search.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool search --onlyvisible --name ^Zindo."));
+            mainWindow = juce::StringArray::fromLines (search.readAllProcessOutput().trim())[0];
+        }
+    }
+
+    const juce::Rectangle<int> smallest (0, 0, words[0].getIntValue(), words[2].getIntValue());
+    auto atSmallest = layout;
+
+    if (smallest.getWidth() < width || smallest.getHeight() < height)
+    {
+        juce::ChildProcess resize;
+        ASSERT_TRUE (resize.start (x + "windowsize " + mainWindow + " " + juce::String (smallest.getWidth()) + " "
+                                   + juce::String (smallest.getHeight())));
+        resize.waitForProcessToFinish (10000);
+
+        // The skin is laid out again for the smaller window, and the dump says so.
+        for (int waited = 0; waited < 30000; waited += 100)
+        {
+            atSmallest = screen.readDump();
+
+            if (atSmallest.count ("toolbar") != 0 && atSmallest.at ("toolbar").bounds.getWidth() == smallest.getWidth())
+                break;
+
+            juce::Thread::sleep (100);
+        }
+
+        ASSERT_EQ (atSmallest.at ("toolbar").bounds.getWidth(), smallest.getWidth()) << "the skin did not follow the window";
+    }
+
+    for (const auto* id : mainElements)
+    {
+        EXPECT_TRUE (atSmallest.at (id).visible) << id << " is hidden in the smallest window, " << minimum.trim();
+        EXPECT_TRUE (smallest.contains (atSmallest.at (id).bounds))
+            << id << " at " << describe (atSmallest.at (id).bounds) << " is cut by the smallest window, " << minimum.trim();
+    }
+}
+
+void compareWithReference (const Layout& layout, const juce::File& referenceFile, const juce::String& size)
+{
     ASSERT_TRUE (referenceFile.existsAsFile()) << referenceFile.getFullPathName() << ": write it with ZINDO_LAYOUT_REFERENCE_WRITE=1";
     const auto reference = readLayout (referenceFile.loadFileAsString());
     constexpr int tolerance = 4;    // pixels: the fonts' metrics may differ a little between machines
@@ -639,6 +695,38 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
             << id << " at " << size << ": " << describe (actual) << ", the reference has " << describe (want);
         EXPECT_EQ (found->second.visible, expected.visible) << id << " at " << size;
     }
+}
+
+// A later start opens as the last one left: maximised, the skin laid out for the screen again
+// (the window is placed while it is still hidden, before the skin can be laid out).
+TEST (SkinLayoutOnALaterStart, a_window_left_maximised_opens_maximised_with_the_skin_laid_out_for_the_screen)
+{
+    ProgramOnScreen screen (1920, 1080);
+    auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+
+    const auto settledWidth = [&screen] {
+        for (int waited = 0; waited < 30000; waited += 100)
+        {
+            const auto layout = screen.readDump();
+
+            if (layout.count ("toolbar") != 0 && layout.at ("toolbar").bounds.getWidth() == 1920)
+                return 1920;
+
+            juce::Thread::sleep (100);
+        }
+
+        const auto layout = screen.readDump();
+        return layout.count ("toolbar") != 0 ? layout.at ("toolbar").bounds.getWidth() : 0;
+    };
+    ASSERT_EQ (settledWidth(), 1920) << "the first start";
+
+    problem = screen.quitAndStartAgain();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+    ASSERT_TRUE (screen.getHome().getChildFile (".config/Brelvox/Brelvox.settings").existsAsFile()) << "the first run kept no settings";
+    EXPECT_EQ (settledWidth(), 1920) << "the later start";
+    const auto layout = screen.readDump();
+    EXPECT_EQ (layout.at ("playerB").bounds.getRight(), layout.at ("toolbar").bounds.getRight() - 4);
 }
 
 INSTANTIATE_TEST_SUITE_P (ScreenSizes, SkinLayoutAtScreenSize,

@@ -22,6 +22,7 @@
 #include "program/TerminationSignals.h"
 #include "program/ZindoReleaseProgram.h"
 #include "program/ui/ProgramEditor.h"
+#include "remote_media/ServiceManager.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "task/Task.h"
@@ -230,7 +231,10 @@ public:
              + " workers=" + yesNo (runsOnProgramWorkers())
              + " keyboardPresets=" + juce::String ((int) velqa::getKeyboardPresetRegistry().getCount())
              + " controllerFolders=" + yesNo (control::ControllerFactory::getInstance()->getFolder (0).isDirectory()
-                                              && control::ControllerFactory::getInstance()->getFolder (1).isDirectory()));
+                                              && control::ControllerFactory::getInstance()->getFolder (1).isDirectory())
+             + " sharesCredit=" + (remote_media::ServiceManager::getInstance() != nullptr
+                                       ? remote_media::ServiceManager::getInstance()->getProgramName()
+                                       : juce::String ("none")));
         return result;
     }
 
@@ -797,7 +801,7 @@ const juce::StringArray firstStartOrder {
     "velqa::AudioIO::getInstance 6 presets",
     "velqa::registerEngineSingletons",
     "obsolete::VlkFinder::search",
-    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1 keyboardPresets=8 controllerFolders=1",
+    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1 keyboardPresets=8 controllerFolders=1 sharesCredit=Zindo",
     "registerSettings controlCentre=1 programSettings=1",
     "velqa::ExternalControlFactory::isAvailable",
     "tracks::TracksSettingsProvider",

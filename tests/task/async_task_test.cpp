@@ -48,21 +48,33 @@ struct GatedWork
         task = new ScriptedTask ([this] (ScriptedTask& t)
         {
             started = true;
+            bool opened = false;
 
-            while (! gate.wait (1))
+            while (! (opened = gate.wait (1)))
                 if (! t.shouldContinue())
-                    return false;
+                    break;
 
-            return true;
+            finished = true;
+            return opened;
         });
 
         task->destroyed = destroyedFlag;
         task->setStatusText (status, false);
     }
 
+    /** The gate opens, and a work that started is waited for: its thread is out of the gate's
+        wait before the gate goes. */
+    ~GatedWork()
+    {
+        gate.signal();
+
+        while (started && ! finished)
+            juce::Thread::sleep (1);
+    }
+
     ScriptedTask* task; // handed over to whoever wraps it
     juce::WaitableEvent gate { true };
-    std::atomic<bool> started { false };
+    std::atomic<bool> started { false }, finished { false };
 };
 
 class AsyncTasks : public ::testing::Test

@@ -7,6 +7,7 @@
 #include "control/ControlCommand.h"
 #include "control/ControlState.h"
 #include "control/Modifiers.h"
+#include "lube/types/IndexSelection.h"
 #include "stuff/FilteredRows.h"
 #include "tracks-db/AutoPlaylistContentEditor.h"
 #include "tracks/Track.h"
@@ -118,6 +119,8 @@ class AutoPlayControls : public AutoPlay, private control::StateChangeListener
 protected:
     AutoPlayControls()
     {
+        EXPECT_TRUE (editor.canEdit (list->getNode()));
+        editor.setBounds (0, 0, 900, 300);
         centre.setHead (&editor.getControlBar().getControlled());
         centre.registerControls (editor.getControlBar().getControlled());
         centre.addStateChangeListener (this);
@@ -131,6 +134,17 @@ protected:
     }
 
     Bar& bar() { return editor.getControlBar(); }
+
+    // Selects the rows at the table's positions once the table shows the whole list.
+    void selectInTable (std::initializer_list<int> positions)
+    {
+        auto& table = editor.getTable();
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return table.getTable() != nullptr && table.getTable()->getRowCount() == list->getSize(); }));
+        lube::IndexSelection chosen (table.getTable()->getRowCount());
+        for (auto position : positions)
+            chosen.select (lube::Index (position));
+        table.setSelection (chosen);
+    }
 
     control::ControlAddress address (int number) const { return control::ControlAddress (4, 1, (std::uint8_t) number); }
 
@@ -167,8 +181,7 @@ protected:
     } deckStarts;
 
     control::ControlCenter centre;
-    tracks_db::AutoPlaylistContentEditor editor { playback, core::Ref<stuff::Rows> (list.get()), 4, 1, "Tracks Rack",
-                                                  { 50, 51, 52, 53, 54, 55, 56, 57 } };
+    tracks_db::AutoPlaylistContentEditor editor { playback, 4, 1, "Tracks Rack", { 50, 51, 52, 53, 54, 55, 56, 57 } };
     juce::StringArray published;
 };
 
@@ -205,7 +218,7 @@ TEST_F (AutoPlayControls, TheFadeTimeAndTargetPlayerControlsPublishWhatTheBarSho
 
     // The target player chooses the deck playback starts on.
     fill (2);
-    editor.setFirstSelectedRow (list->getRow (1));
+    selectInTable ({ 1 });
     ASSERT_TRUE (setLogic (50, true));
     EXPECT_EQ (playback.log.joinIntoString (", "), "fade 80, fade 7, start " + juce::String ((int) list->getRow (1)->getId().getValue()) + " on 2");
 }
@@ -277,7 +290,7 @@ TEST_F (AutoPlayBar, BeforeItsButtonsExistTheControlsDoNothing)
 {
     vmod::AutoPlayController playback;
     {
-        tracks_db::AutoPlaylistContentEditor editor (playback, {}, 4, 1, "Tracks Rack", { 50, 51, 52, 53, 54, 55, 56, 57 });
+        tracks_db::AutoPlaylistContentEditor editor (playback, 4, 1, "Tracks Rack", { 50, 51, 52, 53, 54, 55, 56, 57 });
         tracks_db::AutoPlaylistContentEditor::ControlBar bare (playback, editor, 4, 1, "Tracks Rack", { 50, 51, 52, 53, 54, 55, 56, 57 });
         bare.setFadeTime (20);
         bare.setRepeat (true);

@@ -12,7 +12,10 @@
 #include "stuff/Query.h"
 #include "stuff/RowsWork.h"
 #include "task/TaskManager.h"
+#include "tracks-db/CollectionTrack.h"
 #include "tracks-db/commands/CollectionTrackCommands.h"
+#include "lube/types/ObjectType.h"
+#include "tracks/ArtworkObject.h"
 #include "tracks-db/commands/HistoryNodeCommands.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +435,33 @@ TEST_F (ShareTrack, ARecordingListsItsSetWithStartTimesAndIsTranscodedIntoAPriva
     struct stat info {};
     ASSERT_EQ (::stat (target.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0700u);
+}
+
+TEST_F (ShareTrack, TheTrackAndEachEntryOfTheSetSendTheirCollectionArtwork)
+{
+    openWithSet();
+    juce::Image cover (juce::Image::RGB, 8, 6, true);
+    cover.setPixelAt (1, 1, juce::Colours::orange);
+    auto music = collection->getRootNode()->getChild ("Music")->getRows();
+    auto* deep = dynamic_cast<tracks_db::CollectionTrack*> (music->findRow (lube::Id ((std::uint64_t) 1)));
+    ASSERT_NE (deep, nullptr);
+    deep->setArtwork (lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                                   core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (cover))),
+                      1);
+
+    auto session = history()->getChild ("Friday");
+    ASSERT_NE (session, nullptr);
+    tracks_db::SharOnCommand (selection ({ 1 }), session.get(), "Mixes").execute();
+    ASSERT_EQ (uploads().size(), 1u);
+    const auto& description = uploads().front().second;
+    EXPECT_EQ (description.artwork.getBounds(), cover.getBounds());
+    EXPECT_EQ (description.artwork.getPixelAt (1, 1), cover.getPixelAt (1, 1));
+
+    // The set's first entry stands for the same collection track; the second has no artwork (and
+    // the tests' look and feel draws no missing cover).
+    ASSERT_EQ (description.trackList.size(), 2u);
+    EXPECT_EQ (description.trackList[0].artwork.getPixelAt (1, 1), cover.getPixelAt (1, 1));
+    EXPECT_FALSE (description.trackList[1].artwork.isValid());
 }
 
 TEST_F (ShareTrack, AMissingFileOrAnUnknownServiceSendsNothing)

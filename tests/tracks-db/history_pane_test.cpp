@@ -10,7 +10,12 @@
 #include "lube/types/IdSelection.h"
 #include "lube/types/IndexSelection.h"
 #include "stuff/TableEditor.h"
+#include "remote_media/ServiceManager.h"
+#include "stuff/DragAndDropDataPool.h"
+#include "stuff/Query.h"
+#include "lube/types/ObjectType.h"
 #include "tracks-db/history/HistoryContentEditor.h"
+#include "tracks/TrackPropertyIds.h"
 #include "tracks/TracksSettingsProvider.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +24,7 @@ namespace
 {
 
 using collection_files::musicRow;
+namespace ids = tracks::TrackPropertyIds;
 using zindo::test::runMessageLoopUntil;
 
 constexpr int historyRoot = 0x60000000;
@@ -168,6 +174,96 @@ TEST_F (HistoryPane, SelectingOneRecordedFileHighlightsItsHeaderAndTwoClearEvery
     select ({ 2 });
     ASSERT_TRUE (runMessageLoopUntil ([&] { return ! pane->getRecordHeader (1).isHighlighted(); }));
     EXPECT_FALSE (pane->getRecordHeader (2).isHighlighted());
+}
+
+juce::MouseEvent pressOn (juce::Component& component)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> at (10.0f, 10.0f);
+    return juce::MouseEvent (source, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+}
+
+TEST_F (HistoryPane, AClickedHeaderBecomesTheEditorsRowsAndADragCarriesItsAddressAndMediaType)
+{
+    start ({ musicRow (1), musicRow (2), historyRow (10, false, true, { 0, 1, 2, 0, 0, 0, 0 }) }, 1200);
+    ASSERT_TRUE (pane->canEdit (session (10).get()));
+    auto& mix = pane->getRecordHeader (1);
+    auto& deckA = pane->getRecordHeader (2);
+
+    pane->mouseDown (pressOn (deckA));
+    EXPECT_TRUE (deckA.isHighlighted());
+    pane->mouseDown (pressOn (mix));
+    EXPECT_TRUE (mix.isHighlighted());
+    EXPECT_FALSE (deckA.isHighlighted());
+    auto rows = pane->rowsPort.getValue();
+    ASSERT_NE (rows, nullptr);
+    ASSERT_EQ (rows->getSize(), 1);
+    EXPECT_EQ (rows->getRow (0)->getId(), lube::Id ((std::uint64_t) 1));
+    EXPECT_EQ (pane->uriPort.getValue(), mix.getTrackUri());
+
+    // The drag's text is the pool's key of the track's address with the media type appended.
+    stuff::DragAndDropDataPool pool;
+    const auto description = mix.makeDragDescription (&pool);
+    ASSERT_TRUE (description.endsWith (";mediaType=" + mix.getTrack()->getValue (ids::mediaType).toString())) << description;
+    const auto dropped = pool.get (description).getObject<stuff::Uri>();
+    ASSERT_NE (dropped, nullptr) << "the pool's entry is renamed with the suffix";
+    auto found = stuff::findRows (*dropped, true);
+    ASSERT_NE (found, nullptr);
+    ASSERT_EQ (found->getSize(), 1);
+    EXPECT_EQ (found->getRow (0)->getId(), lube::Id ((std::uint64_t) 1));
+}
+
+TEST_F (HistoryPane, TheBrowseMenuOffersTheServicesThatTakeTheFileAndSharesWithTheSession)
+{
+    folder.file ("mix.wav").replaceWithText ("wav");
+    start ({ "INSERT INTO Music (id, fullpath, duration, name) VALUES (1, '" + folder.file ("mix.wav").getFullPathName() + "', 60, 'Mix')",
+             historyRow (10, false, true, { 0, 1, 0, 0, 0, 0, 0 }) },
+           900);
+    ASSERT_TRUE (pane->canEdit (session (10).get()));
+    auto& header = pane->getRecordHeader (1);
+
+    auto* services = remote_media::ServiceManager::getInstance();
+    services->removeAllServices();
+    lube::CommandPopupMenu none;
+    EXPECT_FALSE (header.fillShareMenu (none)) << "no service, no menu";
+
+    services->addService ({ "Tapes", {}, "*.mp3", false });
+    services->addService ({ "Waves", {}, "*.wav;*.aiff", false });
+    services->addService ({ "Films", {}, "*.mp4", false, 1 });
+    services->setConversions ({ { ".wav", ".mp3" } });
+    lube::CommandPopupMenu menu;
+    ASSERT_TRUE (header.fillShareMenu (menu));
+    ASSERT_EQ (menu.getNumCommands(), 2) << "a video-only service is no target of a recorded file";
+    EXPECT_EQ (menu.getCommand (0)->getText(), "Tapes");
+    EXPECT_EQ (menu.getCommand (1)->getText(), "Waves");
+    EXPECT_EQ (menu.getCommand (1)->getName(), "share-track");
+
+    menu.perform (menu.getCommand (1)->getItemId());
+    ASSERT_EQ (services->getUploadRequests().size(), 1u);
+    EXPECT_EQ (services->getUploadRequests().front().first, "Waves");
+    EXPECT_EQ (services->getUploadRequests().front().second.fileToUpload, folder.file ("mix.wav").getFullPathName());
+
+    services->removeAllServices();
+    services->clearUploadRequests();
+    services->setConversions ({});
+}
+
+TEST (HistoryRecordHeader, ArtworkIsCroppedToItsShapeAtFiftyPixels)
+{
+    EXPECT_EQ (tracks_db::HistoryRecordHeaderComponent::composeArtwork (juce::Image (juce::Image::RGB, 300, 300, true)).getBounds(),
+               juce::Rectangle<int> (0, 0, 50, 50));
+    EXPECT_EQ (tracks_db::HistoryRecordHeaderComponent::composeArtwork (juce::Image (juce::Image::RGB, 400, 200, true)).getBounds(),
+               juce::Rectangle<int> (0, 0, 50, 25));
+    EXPECT_EQ (tracks_db::HistoryRecordHeaderComponent::composeArtwork (juce::Image (juce::Image::RGB, 100, 200, true)).getBounds(),
+               juce::Rectangle<int> (0, 0, 25, 50));
+    EXPECT_EQ (tracks_db::HistoryRecordHeaderComponent::composeArtwork ({}).getBounds(), juce::Rectangle<int> (0, 0, 50, 50))
+        << "without artwork, the empty framed square";
+
+    // The picture keeps its colour in the middle of the composed square.
+    juce::Image red (juce::Image::RGB, 60, 60, false);
+    red.clear (red.getBounds(), juce::Colours::red);
+    EXPECT_EQ (tracks_db::HistoryRecordHeaderComponent::composeArtwork (red).getPixelAt (25, 25).getRed(), 255);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "stuff/Row.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks-db/missing/TrackRelocation.h"
+#include "tracks/VirtualTrack.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,95 @@ TEST_F (AdditionalRelocations, RelocatingOneTrackOffersItsExtensionAndRefusesPre
 
     tracks_db::setRelocationChooser ({});
     stuff::setNoticeTeller ({});
+}
+
+// A virtual-track file on disk naming its two parts.
+juce::File writeVirtualTrack (const juce::File& file, const juce::String& audio, const juce::String& video)
+{
+    tracks::VirtualTrack document (audio, 0.0, 60.0);
+    document.setVideo (video, 0.0, 1.0);
+    EXPECT_TRUE (document.write (file));
+    return file;
+}
+
+tracks::VirtualTrack readVirtualTrack (const juce::File& file)
+{
+    tracks::VirtualTrack document;
+    document.read (file);
+    return document;
+}
+
+TEST_F (AdditionalRelocations, AVirtualTrackAsksOnceForPartsThatAreOneFileAndKeepsWhatWasPicked)
+{
+    const auto gone = folder.file ("old/clip.mp4").getFullPathName();
+    const auto shared = writeVirtualTrack (folder.file ("shared.zindomedia"), gone, gone);
+    const auto split = writeVirtualTrack (folder.file ("split.zindomedia"), folder.file ("old/a.wav").getFullPathName(),
+                                          folder.file ("old/v.mp4").getFullPathName());
+    const auto picked = folder.file ("new/clip.mp4");
+    picked.getParentDirectory().createDirectory();
+    picked.replaceWithText ("mp4");
+    const auto row = [] (int id, const juce::File& file)
+    {
+        return "INSERT INTO Music (id, fullpath, duration) VALUES (" + juce::String (id) + ", '" + file.getFullPathName() + "', 60)";
+    };
+    open ({ row (1, shared), row (2, split) });
+    auto music = collection->getMusicRows();
+
+    juce::StringArray asked;
+    std::vector<juce::File> answers { picked };
+    tracks_db::setRelocationChooser ([&] (const juce::String& title, const juce::File&, const juce::String& pattern)
+    {
+        asked.add (title + "|" + pattern);
+        auto answer = answers.empty() ? juce::File() : answers.front();
+        if (! answers.empty())
+            answers.erase (answers.begin());
+        return answer;
+    });
+
+    EXPECT_TRUE (tracks_db::relocateMissingTrack (*music, *track (1)));
+    EXPECT_EQ (asked, juce::StringArray ("Choose a new path for : clip.mp4|*.mp4"));
+    EXPECT_EQ (readVirtualTrack (shared).getAudioPath(), picked.getFullPathName());
+    EXPECT_EQ (readVirtualTrack (shared).getVideoPath(), picked.getFullPathName());
+    EXPECT_EQ (path (1), shared.getFullPathName()) << "the track keeps its virtual-track file";
+    EXPECT_EQ (tracks_db::getLastChosenFolder(), picked.getParentDirectory());
+
+    // Two parts, asked in the order of their paths; one cancelled: the other is still written.
+    asked.clear();
+    answers = { juce::File(), picked };
+    EXPECT_FALSE (tracks_db::relocateMissingTrack (*music, *track (2)));
+    EXPECT_EQ (asked, (juce::StringArray { "Choose a new path for : a.wav|*.wav", "Choose a new path for : v.mp4|*.mp4" }));
+    EXPECT_EQ (readVirtualTrack (split).getAudioPath(), folder.file ("old/a.wav").getFullPathName());
+    EXPECT_EQ (readVirtualTrack (split).getVideoPath(), picked.getFullPathName());
+    tracks_db::setRelocationChooser ({});
+}
+
+TEST_F (AdditionalRelocations, AVirtualTrackFollowsTheChangeOfFolderOnlyWhenEachMissingPartIsFound)
+{
+    const auto home = folder.file ("home");
+    home.getChildFile ("Artist2").createDirectory();
+    home.getChildFile ("Artist2/v.mp4").replaceWithText ("mp4");
+    home.getChildFile ("Artist2/a.wav").replaceWithText ("wav");
+    const auto whole = writeVirtualTrack (folder.file ("whole.zindomedia"), "C:\\Music\\Old\\Artist2\\a.wav",
+                                          "C:\\Music\\Old\\Artist2\\v.mp4");
+    const auto half = writeVirtualTrack (folder.file ("half.zindomedia"), "C:\\Music\\Old\\Artist9\\a.wav",
+                                         "C:\\Music\\Old\\Artist2\\v.mp4");
+    const auto present = folder.file ("present.mp3");
+    present.replaceWithText ("mp3");
+    const auto complete = writeVirtualTrack (folder.file ("complete.zindomedia"), present.getFullPathName(), present.getFullPathName());
+    const auto row = [] (int id, const juce::File& file)
+    {
+        return "INSERT INTO Music (id, fullpath, duration) VALUES (" + juce::String (id) + ", '" + file.getFullPathName() + "', 60)";
+    };
+    open ({ row (1, whole), row (2, half), row (3, complete) });
+    auto music = collection->getMusicRows();
+
+    EXPECT_EQ (tracks_db::attemptAdditionalRelocations (*music, "C:\\Music\\Old\\Artist", home.getChildFile ("Artist").getFullPathName()), 1)
+        << "a complete virtual track is nothing to relocate";
+    EXPECT_EQ (readVirtualTrack (whole).getAudioPath(), home.getChildFile ("Artist2/a.wav").getFullPathName());
+    EXPECT_EQ (readVirtualTrack (whole).getVideoPath(), home.getChildFile ("Artist2/v.mp4").getFullPathName());
+    // The part found is written even though the other is still missing.
+    EXPECT_EQ (readVirtualTrack (half).getVideoPath(), home.getChildFile ("Artist2/v.mp4").getFullPathName());
+    EXPECT_EQ (readVirtualTrack (half).getAudioPath(), "C:\\Music\\Old\\Artist9\\a.wav");
 }
 
 } // namespace

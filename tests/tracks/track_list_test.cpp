@@ -1,7 +1,6 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackQualityRegistry.h"
 #include "tracks/TrackQualityType.h"
-#include "tracks/list/MissingTracksStep.h"
 #include "tracks/list/SmartPlaylistModel.h"
 #include "tracks/list/TrackColumns.h"
 #include "tracks/list/TrackListModel.h"
@@ -911,26 +910,3 @@ TEST (TrackListNodes, ARecordingPathShowsAGreyTracklistButtonAndNoPathShowsNothi
     EXPECT_GT (widths.preferred, 0);
 }
 
-TEST (MissingTracks, TheStepRunsOnceThroughAStepCommandAndOwnsItsHandler)
-{
-    struct Handler : tracks::MissingTracksStep::Handler
-    {
-        explicit Handler (bool& deletedFlag) : deleted (deletedFlag) {}
-        ~Handler() override { deleted = true; }
-        bool& deleted;
-    };
-
-    bool handlerDeleted = false;
-    core::clearStandInCalls();
-
-    {
-        lube::StepCommand command (std::make_unique<tracks::MissingTracksStep> (stuff::Uri ("database-tracks:///Music"),
-                                                                                std::make_unique<Handler> (handlerDeleted)));
-        EXPECT_EQ (command.execute(), nullptr);
-        EXPECT_FALSE (handlerDeleted);
-    }
-
-    EXPECT_TRUE (handlerDeleted);
-    EXPECT_EQ (core::getStandInCalls(), juce::StringArray ({ "tracks::MissingTracksStep::run database-tracks:///Music" }));
-    core::clearStandInCalls();
-}

@@ -10,6 +10,8 @@
 #include "tracks/ArtworkObject.h"
 #include "tracks/TrackPropertyIds.h"
 #include "vmod/CollectionComponent.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
+#include "stuff/RepositoryLookAndFeel.h"
 #include "vmod/DeckViews.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,51 @@ TEST (CollectionPanel, TheToolDocksInfoButtonShowsAndHidesThePane)
     button.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (dock.getInfoPane().isVisible());
+}
+
+// The program's default look: the browser's own drawing (tree labels, node dock, table header)
+// in the dark scheme, every text readable on the ground it is drawn on, and a copy alike.
+TEST (CollectionLookAndFeel, IsTheBrowsersLookWithReadableDarkColours)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::CollectionRepositoryLookAndFeel look;
+    auto* browserLook = dynamic_cast<stuff::RepositoryLookAndFeel*> (&look);
+    ASSERT_NE (browserLook, nullptr) << "the tree and the dock draw through the browser's look";
+
+    const auto contrast = [] (juce::Colour a, juce::Colour b) {
+        const auto lum = [] (juce::Colour c) {
+            const auto channel = [] (float v) { return v <= 0.03928f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f); };
+            return 0.2126f * channel (c.getFloatRed()) + 0.7152f * channel (c.getFloatGreen()) + 0.0722f * channel (c.getFloatBlue());
+        };
+        const auto hi = std::max (lum (a), lum (b)), lo = std::min (lum (a), lum (b));
+        return (hi + 0.05f) / (lo + 0.05f);
+    };
+
+    using Catalog = stuff::RepositoryLookAndFeel::Catalog;
+    const struct
+    {
+        int text, ground;
+        const char* what;
+    } pairs[] = {
+        { Catalog::treeEditorTextColourId, juce::TreeView::backgroundColourId, "tree items" },
+        { Catalog::tableEditorRowTextColourId, Catalog::tableEditorRowBackgroundColourId, "table rows" },
+        { Catalog::tableEditorRowAlternateTextColourId, Catalog::tableEditorRowAlternateBackgroundColourId, "alternate rows" },
+        { Catalog::nodeDockTextColourId, Catalog::nodeDockGradientStartColourId, "dock buttons" },
+        { juce::PopupMenu::textColourId, juce::PopupMenu::backgroundColourId, "menus" },
+        { vmod::CollectionRepositoryLookAndFeel::menuBarItemTextColourId,
+          vmod::CollectionRepositoryLookAndFeel::menuBarGradientStartColourId, "menu bar" },
+        { juce::ToggleButton::textColourId, juce::ResizableWindow::backgroundColourId, "tool buttons" },
+    };
+
+    const auto copy = look.clone();
+    ASSERT_NE (dynamic_cast<vmod::CollectionRepositoryLookAndFeel*> (copy.get()), nullptr);
+
+    for (const auto& p : pairs)
+    {
+        EXPECT_GE (contrast (look.findColour (p.text), look.findColour (p.ground)), 4.5f) << p.what;
+        EXPECT_EQ (copy->findColour (p.text), look.findColour (p.text)) << p.what;
+        EXPECT_EQ (copy->findColour (p.ground), look.findColour (p.ground)) << p.what;
+    }
 }
 
 } // namespace

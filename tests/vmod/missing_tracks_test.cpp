@@ -74,7 +74,7 @@ protected:
             if (auto* window = editor.getWindow())
                 window->closeButtonPressed();
         });
-        return editor.resolve (core::Ref<stuff::Rows> (music.get()), core::Ref<stuff::Rows> (music.get()));
+        return editor.show (core::Ref<stuff::Rows> (music.get()), core::Ref<stuff::Rows> (music.get()));
     }
 
     void select (std::initializer_list<int> positions)
@@ -105,7 +105,7 @@ const juce::String MissingTracks::resolved = "Missing Tracks Resolver|The missin
 TEST_F (MissingTracks, NothingMissingIsResolvedAtOnce)
 {
     seed (2, { 1, 2 });
-    EXPECT_TRUE (editor.resolve (core::Ref<stuff::Rows> (music.get()), core::Ref<stuff::Rows> (music.get())));
+    EXPECT_TRUE (editor.show (core::Ref<stuff::Rows> (music.get()), core::Ref<stuff::Rows> (music.get())));
     EXPECT_EQ (messages.joinIntoString ("/"), resolved);
     EXPECT_EQ (editor.getWindow(), nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "lube/IdRegistry.h"
 #include "stuff/Command.h"
+#include "stuff/Query.h"
 #include "stuff/Node.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/RepositoryRegistry.h"
@@ -173,6 +174,44 @@ TEST_F (CollectionDrops, TheImportTableGivesEachNodeItsRoute)
     EXPECT_NE (
         dynamic_cast<stuff::MoveCommand*> (drop (bank, { stuff::Uri (music, stuff::AllQuery()).toString() }).get()),
         nullptr);
+}
+
+TEST_F (CollectionDrops, TheProfileTableNamesTheSettingsProfileOfEachKindOfList)
+{
+    const auto collection = tracks_db::Collection::create (file);
+    ASSERT_NE (collection, nullptr);
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+
+    const auto key = collection->getSchemeKey();
+    const auto at = [] (const juce::String& scheme, const juce::String& path) {
+        return stuff::Uri (stuff::RepositoryRoot { scheme, {} }, stuff::Path (path));
+    };
+    const struct
+    {
+        stuff::Uri node;
+        const char* profile;
+    } cases[] = {
+        { collection->getRootUri(), "Music" },
+        { collection->getRootNode()->getChild ("Music")->getUri(), "Music" },
+        { stuff::Uri (key, stuff::Path ("/Music/AllRecordings/Session")), "AllRecordings" },
+        { makeList (collection->getPlaylistsUri(), "Set"), "Playlist" },
+        { collection->getSmartlistsUri(), "Playlist" },
+        { makeList (collection->getSampleBanksUri(), "Bank"), "SampleBanks" },
+        { collection->getHistoryNode()->getUri(), "History" },
+        { collection->getPrepareUri(), "Prepare" },
+        { collection->getAutoPlayUri(), "Autoplay" },
+        { collection->getMemoryUri(), "Memory" },
+        { at (tracks_db::itunesTracksScheme, "/Playlists/Mix"), "ITunesPlaylist" },
+        { at (tracks_db::itunesTracksScheme, "/Library"), "ITunesCollection" },
+        { at (tracks_db::fileTracksScheme, "/home/dj/Music"), "Files" },
+        { at (tracks_db::remoteTracksScheme, "/SoundCloud"), "Cloud" },
+        { at (tracks_db::partialTracksScheme, "/"), "" },
+        { stuff::Uri(), "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (provider->getProfileName (c.node), c.profile) << c.node.toString();
 }
 
 vmod::CollectionInputPort* importInput = nullptr;

@@ -15,6 +15,8 @@
 #include "stuff/DragAndDropDataPool.h"
 #include "stuff/Command.h"
 #include "stuff/NodeCommandProvider.h"
+#include "stuff/NodeCommands.h"
+#include "stuff/Node.h"
 #include "stuff/Query.h"
 #include "stuff/RepositoryRegistry.h"
 #include "task/AsyncThreadedTask.h"
@@ -25,6 +27,12 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
 #include "vmod/CollectionComponent.h"
+#include "settings/SettingsManager.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "tracks/list/TracksContentEditor.h"
+#include "tracks-db/CollectionNodes.h"
+#include "tracks-db/CollectionRepository.h"
+#include "vmod/VModSettingsProvider.h"
 #include "vmod/CollectionPanelSingletons.h"
 #include "vmod/CommandFactories.h"
 #include "vmod/InfoSectionFactory.h"
@@ -164,6 +172,73 @@ TEST_F (PanelLoads, ADragKeyLoadsWhatItNamesAndAKeyPushedOutOfThePoolLoadsNothin
     sendText (33, old);
     EXPECT_TRUE (taken().isEmpty());
     EXPECT_FALSE (jobs.isSuspended()) << "resumed after an early return too";
+}
+
+TEST_F (PanelLoads, DropsOnTheCollectionsHomeFollowTheirRoutes)
+{
+    ASSERT_NE (collection, nullptr);
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+
+    const auto home = stuff::findNode (collection->getRootUri());
+    const auto whole = stuff::findNode (collection->getRootPathUri());
+    ASSERT_NE (home, nullptr);
+    ASSERT_NE (whole, nullptr);
+    const auto wav = tracks::test::writePcm (folder.file ("Dropped.wav"), 44100.0, 2, 16, 4410);
+    const auto key = collection->getSchemeKey();
+    const auto keyOf = [] (const stuff::Uri& uri) {
+        return stuff::DragAndDropDataPool::getInstance()->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, uri));
+    };
+    const auto at = [] (const juce::String& scheme, const juce::String& path) {
+        return stuff::Uri (stuff::RepositoryRoot { scheme, {} }, stuff::Path (path));
+    };
+    const auto named = [] (const std::unique_ptr<lube::Command>& command) { return command != nullptr ? command->getName() : "none"; };
+
+    const struct
+    {
+        juce::String description;
+        int action;
+        const char* command;
+    } cases[] = {
+        { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0, "transfer" },
+        { keyOf (collection->getAutoPlayUri()), 0, "transfer" },
+        { keyOf (stuff::Uri (key, stuff::Path ("/Playlists/Set"))), 0, "transfer" },
+        { keyOf (at (tracks_db::itunesTracksScheme, "/Playlists/Mix")), 0, "routed-export-node" },
+        { keyOf (at (tracks_db::itunesTracksScheme, "/Library")), 0, "transfer" },
+        { keyOf (at (tracks_db::fileTracksScheme, wav.getFullPathName())), 0, "import" },
+        { keyOf (at (tracks_db::fileTracksScheme, folder.file ("nowhere").getFullPathName())), 0, "none" },
+        { keyOf (stuff::Uri (at (tracks_db::fileTracksScheme, wav.getFullPathName()), stuff::AllQuery())), 0, "transfer" },
+        { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0x20, "none" },
+        { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0x40, "none" },
+        { keyOf (stuff::Uri (key, stuff::Path ("~/AllMusic"))), 0, "none" },
+        { keyOf (collection->getRootUri()), 0, "none" },
+        { "no address", 0, "none" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (named (provider->getDropCommand (*home, c.description, c.action, -1)), c.command)
+            << stuff::NodeCommandProvider::resolveDescription (c.description).toString() << " " << c.action;
+        EXPECT_EQ (named (provider->getDropCommand (*whole, c.description, c.action, -1)), c.command)
+            << "the collection node stands for its first child";
+    }
+
+    // A dropped file node enters the collection.
+    const auto before = collection->getMusicRows()->getSize();
+    auto import = provider->getDropCommand (*home, keyOf (at (tracks_db::fileTracksScheme, wav.getFullPathName())), 0, -1);
+    ASSERT_NE (import, nullptr);
+    import->execute();
+    EXPECT_EQ (collection->getMusicRows()->getSize(), before + 1);
+
+    // Elsewhere the drop is built as before: rows onto a playlist are transferred.
+    stuff::EmptyReferenceNode set (stuff::findNode (collection->getPlaylistsUri())->getRepository());
+    set.rename ("Set");
+    stuff::CreateNodeCommand create (set, collection->getPlaylistsUri());
+    ASSERT_EQ (create.execute()->getCode(), 0);
+    const auto list = stuff::findNode (create.getCreatedUri());
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (named (provider->getDropCommand (*list, keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0x20, -1)),
+               "transfer");
 }
 
 TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothing)
@@ -395,6 +470,50 @@ TEST_F (PanelLoads, ADragKeyLoadWaitsForAJobThatNeedsTheMessageThreadWithoutHang
     EXPECT_TRUE (state->answered) << "the message thread answered the work while the load waited for it";
     EXPECT_EQ (taken(), juce::StringArray (juce::String ("deck 0 force 0 audio 1 video 1")));
     EXPECT_FALSE (jobs.isSuspended());
+}
+
+
+// The browser of a panel with its settings shows each kind of list in its own editor: a history
+// session in the history editor (the shared pane inside it), the auto-play list under its bar,
+// and the collection's tracks in the shared pane itself.
+TEST_F (PanelLoads, EachKindOfListShowsInItsOwnEditor)
+{
+    settings::SettingsManager store;
+    vmod::VModSettingsProvider moduleSettings;
+    tracks::TracksSettingsProvider trackSettings;
+    store.registerProvider (moduleSettings);
+    store.registerProvider (trackSettings);
+    tracks::registerTrackPaneProfiles (store);
+    {
+        vmod::CollectionComponent shown (&store);
+        shown.getCollectionPort().setValue (collection);
+        shown.setBounds (0, 0, 1000, 500);
+        auto& browser = shown.getRepositoryEditor();
+        ASSERT_NE (shown.getHistoryEditor(), nullptr);
+
+        ASSERT_TRUE (collection->getCollectionRepository()->getDatabase().exec (
+            "INSERT INTO History VALUES (10, 0, " + juce::String (0x60000000) + ", 'Friday', 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+        auto history = collection->getHistoryNode();
+        history->loadChildren();
+        auto session = history->getChild ("Friday");
+        ASSERT_NE (session, nullptr);
+
+        browser.showNode (session);
+        EXPECT_EQ (browser.getContentEditor(), shown.getHistoryEditor());
+        EXPECT_EQ (shown.getTracksEditor()->getParentComponent(), shown.getHistoryEditor());
+
+        browser.showNode (collection->getAutoPlayRows()->getNode());
+        EXPECT_EQ (browser.getContentEditor(), shown.getAutoPlaylistEditor());
+
+        browser.showNode (collection->getRootNode()->getChild ("Music"));
+        EXPECT_EQ (browser.getContentEditor(), shown.getTracksEditor());
+        EXPECT_NE (shown.getTracksEditor()->getParentComponent(), shown.getHistoryEditor());
+        browser.showNode (session);
+        EXPECT_EQ (shown.getTracksEditor()->getParentComponent(), shown.getHistoryEditor()) << "adopted again";
+    }
+    tracks::unregisterTrackPaneProfiles (store);
+    store.unregisterProvider (trackSettings);
+    store.unregisterProvider (moduleSettings);
 }
 
 } // namespace

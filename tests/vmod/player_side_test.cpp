@@ -132,6 +132,26 @@ TEST (DeckMode, TheSettingSaysFourDecksAtOneAndGoingBackToTwoAsksFirst)
     EXPECT_FALSE (velqa::readSettingFlag());
 }
 
+// The desk's views read "Deck Mode" from the store they keep by the same rule.
+TEST (DeckMode, AViewsOwnStoreIsReadByTheSameRule)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    settings::SettingsManager bare;
+    EXPECT_FALSE (velqa::readSettingFlag (&bare)) << "no such setting: two decks";
+    EXPECT_FALSE (velqa::readSettingFlag (nullptr));
+
+    settings::SettingsManager store;
+    vmod::VModSettingsProvider provider;
+    store.registerProvider (provider);
+
+    for (const auto& [value, quad] : { std::pair { 0, false }, { 1, true }, { 2, false }, { -1, false } })
+    {
+        store.setProperty (vmod::VModSettingsProvider::deckMode, settings::PropertyValue (value));
+        EXPECT_EQ (velqa::readSettingFlag (&store), quad) << value;
+        EXPECT_FALSE (velqa::readSettingFlag()) << "the program's store is another one (none here)";
+    }
+}
+
 TEST (VModSettings, TheModuleDeclaresItsFiveKeysWithTheirDefaults)
 {
     settings::SettingsManager store;

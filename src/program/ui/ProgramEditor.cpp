@@ -62,7 +62,6 @@ namespace
     let go of what they hold of the engine. */
 constexpr juce::CommandID releaseEngineViewsCommand = 0x20042;
 
-constexpr int deckModeSetting = static_cast<int> (0xff010004);
 
 // Layout flags of the layout settings.
 constexpr int abLocatorsExtended = 1, abCoversShown = 2, cdCoversShown = 4, fxLineHidden = 32, collectionExpanded = 64,
@@ -340,6 +339,38 @@ private:
     juce::int64 start;
 };
 
+/** The skin is not laid out while its window is hidden (the start-up places and maximises the
+    window before showing it); once the editor comes on screen, the skin is laid out for the size
+    it has then. */
+class ProgramEditor::ShowWatcher : private juce::ComponentMovementWatcher
+{
+public:
+    explicit ShowWatcher (ProgramEditor& e) : juce::ComponentMovementWatcher (&e), editor (e) {}
+
+private:
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override { layOutWhenShown(); }
+    void componentVisibilityChanged() override { layOutWhenShown(); }
+
+    void layOutWhenShown()
+    {
+        const bool showing = editor.isShowing();
+
+        if (showing && ! wasShowing && editor.layoutManager != nullptr && editor.layoutManager->getHostComponent() == &editor)
+        {
+            if (auto* skinBody = editor.layoutManager->getBodyComponent())
+                skinBody->setBounds (editor.getLocalBounds());
+
+            editor.layoutManager->updateLayout (false);
+        }
+
+        wasShowing = showing;
+    }
+
+    ProgramEditor& editor;
+    bool wasShowing = false;
+};
+
 /** The diagnostic layout dump: once the window shows a loaded skin, the places of its elements
     (collectLayoutLines), and again, after an empty line, whenever they have changed since (a
     deck mode switched, the window resized). */
@@ -609,7 +640,7 @@ void ProgramEditor::build()
     {
         layoutManager->registerNativeComponent (body.get(), "body");
         layoutManager->registerNativeComponent (collectionPanel.get(), "centerCollectionZone");
-        layoutManager->registerNativeComponent (&collectionPanel->getNodeDock(), "nodeDock");
+        layoutManager->registerNativeComponent (&collectionPanel->getNodeDockView(), "nodeDock");
         collectionPanel->setCollectionViewCondition ([manager = layoutManager] { return manager->evaluateCondition ("isCollectionView();"); });
     }
 
@@ -717,7 +748,10 @@ void ProgramEditor::build()
             plugins->setTopComponent (this);
 
     if (layoutManager != nullptr && mainWindow != nullptr)
+    {
         layoutManager->updateLayout (false);
+        showWatcher = std::make_unique<ShowWatcher> (*this);
+    }
 
     step ("layout updates resumed");
 
@@ -752,6 +786,7 @@ void ProgramEditor::tearDown()
     menuBar.reset();
     controlLog.reset();
     layoutDump.reset();
+    showWatcher.reset();
     removeActivityWatcher();
     step ("activity watcher removed");
 
@@ -1191,11 +1226,8 @@ bool ProgramEditor::perform (const juce::ApplicationCommandTarget::InvocationInf
     const auto id = invocation.commandID;
     auto* store = program::getSettingsManager();
 
-    const auto setDeckMode = [store] (int mode)
-    {
-        if (store != nullptr)
-            store->setProperty (deckModeSetting, settings::PropertyValue (mode));
-    };
+    // Going back to two decks asks the desk first (decks C and D may be playing).
+    const auto setDeckMode = [] (int mode) { velqa::writeSettingFlag (mode == 1); };
 
     if (id >= openRecentCollection && id < openRecentCollection + 8)
     {

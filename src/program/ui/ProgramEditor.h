@@ -247,6 +247,7 @@ private:
     class Body;
     class ControlLog;
     class LayoutDump;
+    class ShowWatcher;
 
     // The construction's steps, and the teardown, which also undoes a construction that throws.
     void build();
@@ -296,6 +297,7 @@ private:
     juce::Component::SafePointer<juce::Component> aboutWindow;
     std::unique_ptr<ControlLog> controlLog;
     std::unique_ptr<LayoutDump> layoutDump;
+    std::unique_ptr<ShowWatcher> showWatcher;
     std::unique_ptr<ActivityWatcher> activityWatcher;
     std::unique_ptr<ActivityWatcher::Environment> activityEnvironment;
     juce::Component* skinRoot = nullptr;

@@ -1,4 +1,5 @@
 #include "program/ui/Toolbar.h"
+#include "vmod/DeckMode.h"
 
 #include "maquillage/LayoutComponent.h"
 #include "program/ui/BrelvoxMenuBar.h"
@@ -113,7 +114,7 @@ void Toolbar::settingChanged (settings::SettingsManager* manager, int key)
     if (key != deckModeSetting || manager == nullptr || ! manager->hasProperty (key))
         return;
 
-    if (manager->getProperty (key).getInt() == 1)
+    if (velqa::readSettingFlag (manager))
     {
         layout.executeScript ("toggleComponentState('dualDecksButton', false);");
         layout.executeScript ("toggleComponentState('quadDecksButton', true);");

@@ -16,6 +16,10 @@
 
 #include "remote_media/ServiceManager.h"
 #include "tracks-db/AutoPlaylistController.h"
+#include "tracks-db/CollectionTrack.h"
+#include "lube/types/ObjectType.h"
+#include "tracks/ArtworkObject.h"
+#include "tracks/RepositoryLookAndFeel.h"
 #include "tracks-db/TrackListEntries.h"
 #include "tracks-db/TrackListModels.h"
 #include "tracks/Track.h"
@@ -133,6 +137,20 @@ std::int32_t startOf (stuff::Row& row)
 
 } // namespace
 
+juce::Image getShareArtwork (stuff::Row& row)
+{
+    // An entry of a list shares the artwork of the collection track it stands for.
+    auto* track = dynamic_cast<tracks::Track*> (&row);
+    auto* source = track != nullptr ? dynamic_cast<CollectionTrack*> (track->getSourceTrack()) : nullptr;
+    const auto value = source != nullptr ? source->getArtworkNow() : row.getValue (ids::artwork);
+    if (const auto artwork = value.getObjectRef<tracks::ArtworkObject>(); artwork != nullptr && artwork->getImage().isValid())
+        return artwork->getImage();
+
+    if (auto* lookAndFeel = dynamic_cast<tracks::RepositoryLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()))
+        return lookAndFeel->getMissingCoverImage (textOf (row, ids::name), textOf (row, ids::artist));
+    return {};
+}
+
 SharOnCommand::SharOnCommand (const stuff::Uri& tracks, stuff::Node* historyNode, const juce::String& service)
     : serviceName (service), rows (stuff::findRows (tracks, true)), history (historyNode)
 {
@@ -214,6 +232,7 @@ std::unique_ptr<lube::CommandResult> SharOnCommand::execute()
     UploadDescription description;
     description.sourceFile = description.fileToUpload = file.getFullPathName();
     description.title = textOf (*track, ids::name);
+    description.artwork = getShareArtwork (*track);
     description.description = makeTrackListText() + "Performed with Brelvox " + services->getProgramName() + "\n";
     description.tags.add ("Brelvox");
 
@@ -221,7 +240,8 @@ std::unique_ptr<lube::CommandResult> SharOnCommand::execute()
         if (auto historyRows = history != nullptr ? history->getRows() : nullptr)
             for (int i = 0; i < historyRows->getSize(); ++i)
                 if (auto* row = historyRows->getRow (i))
-                    description.trackList.push_back ({ textOf (*row, ids::artist), textOf (*row, ids::name), startOf (*row), {} });
+                    description.trackList.push_back (
+                        { textOf (*row, ids::artist), textOf (*row, ids::name), startOf (*row), getShareArtwork (*row) });
 
     const auto extension = file.getFileExtension();
     if (! service->acceptedPatterns.contains (extension))

@@ -49,6 +49,11 @@ private:
     const std::uint32_t askFlag;
 };
 
+/** The artwork a share sends for a track or an entry of a list: the collection track's
+    artwork (retrieved now when the cache has none), else the look and feel's picture of a
+    missing cover, else none. Message thread. */
+juce::Image getShareArtwork (stuff::Row& row);
+
 /** "share-track": hands the first selected track's file to an online service, with the set's
     track list (from the history session, when given) in its description. A file the service
     does not take is to be transcoded into a new file of the user's private upload folder. A

@@ -4,7 +4,14 @@
 #include "stuff/NodeRows.h"
 #include "stuff/Query.h"
 #include "stuff/RepositoryRegistry.h"
+#include "lube/types/ObjectType.h"
+#include "remote_media/ServiceManager.h"
+#include "stuff/DragAndDropDataPool.h"
 #include "tracks-db/CollectionRepository.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/commands/CollectionTrackCommands.h"
+#include "tracks/ArtworkObject.h"
+#include "tracks/RepositoryLookAndFeel.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/list/TrackListNode.h"
@@ -13,12 +20,105 @@ namespace tracks_db
 {
 
 //==============================================================================
+namespace
+{
+// The browse button's picture: an 80 x 28 outlined plate with an arrow leaving a tray (the
+// share sign), grey, and white while hovered or pressed.
+std::unique_ptr<juce::Drawable> browsePicture (juce::Colour colour)
+{
+    auto group = std::make_unique<juce::DrawableComposite>();
+    auto plate = std::make_unique<juce::DrawablePath>();
+    juce::Path outline;
+    outline.addRoundedRectangle (0.5f, 0.5f, 79.0f, 27.0f, 5.0f);
+    plate->setPath (outline);
+    plate->setFill (juce::Colours::transparentBlack);
+    plate->setStrokeFill (colour);
+    plate->setStrokeType (juce::PathStrokeType (1.0f));
+
+    auto sign = std::make_unique<juce::DrawablePath>();
+    juce::Path arrow;
+    arrow.addLineSegment ({ 40.0f, 19.0f, 40.0f, 7.0f }, 1.6f);
+    arrow.addLineSegment ({ 40.0f, 6.5f, 35.5f, 11.0f }, 1.6f);
+    arrow.addLineSegment ({ 40.0f, 6.5f, 44.5f, 11.0f }, 1.6f);
+    arrow.addLineSegment ({ 33.0f, 15.0f, 33.0f, 21.5f }, 1.6f);
+    arrow.addLineSegment ({ 33.0f, 21.5f, 47.0f, 21.5f }, 1.6f);
+    arrow.addLineSegment ({ 47.0f, 21.5f, 47.0f, 15.0f }, 1.6f);
+    sign->setPath (arrow);
+    sign->setFill (colour);
+
+    group->addAndMakeVisible (plate.release());
+    group->addAndMakeVisible (sign.release());
+    group->setBoundingBox (juce::Rectangle<float> (0.0f, 0.0f, 80.0f, 28.0f));
+    return group;
+}
+} // namespace
+
 HistoryRecordHeaderComponent::HistoryRecordHeaderComponent (int slotIndex)
     : slot (slotIndex), browseButton (std::make_unique<juce::DrawableButton> ("browse", juce::DrawableButton::ImageFitted))
 {
+    const auto normal = browsePicture (juce::Colour (0xffa0a0a0));
+    const auto lit = browsePicture (juce::Colours::white);
+    browseButton->setImages (normal.get(), lit.get(), lit.get());
+    browseButton->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
+    browseButton->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
     browseButton->setTooltip (TRANS ("Browse"));
+    browseButton->addListener (this);
     addAndMakeVisible (*browseButton);
     setVisible (false);
+}
+
+HistoryRecordHeaderComponent::~HistoryRecordHeaderComponent() { browseButton->removeListener (this); }
+
+namespace
+{
+tracks::RepositoryLookAndFeel* repositoryLookAndFeel (juce::Component* component)
+{
+    auto& lookAndFeel = component != nullptr ? component->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+    return dynamic_cast<tracks::RepositoryLookAndFeel*> (&lookAndFeel);
+}
+
+// The recorded track's artwork from the collection's cache, retrieved now when the cache has
+// none; a null picture when there is still none.
+juce::Image artworkOf (stuff::Row& row)
+{
+    auto* track = dynamic_cast<tracks::Track*> (&row);
+    auto* source = track != nullptr ? dynamic_cast<CollectionTrack*> (track->getSourceTrack()) : nullptr;
+    const auto value = source != nullptr ? source->getArtworkNow() : row.getValue (tracks::TrackPropertyIds::artwork);
+    const auto artwork = value.getObjectRef<tracks::ArtworkObject>();
+    return artwork != nullptr ? artwork->getImage() : juce::Image();
+}
+} // namespace
+
+juce::Image HistoryRecordHeaderComponent::composeArtwork (const juce::Image& artwork)
+{
+    constexpr int square = 102, shown = 50;
+    auto* lookAndFeel = repositoryLookAndFeel (nullptr);
+
+    auto picture = artwork;
+    if (! picture.isValid() && lookAndFeel != nullptr)
+        picture = lookAndFeel->getMissingCoverImage ({}, {});
+
+    juce::Rectangle<int> cover (0, 0, square, square);
+    const auto frame = lookAndFeel != nullptr ? lookAndFeel->getAlbumFrameImage (cover) : juce::Image();
+
+    juce::Image canvas (juce::Image::ARGB, square, square, true);
+    {
+        juce::Graphics g (canvas);
+        if (picture.isValid())
+            g.drawImage (picture, cover.toFloat(), juce::RectanglePlacement::centred);
+        if (frame.isValid())
+            g.drawImageAt (frame, (square - frame.getWidth()) / 2, (square - frame.getHeight()) / 2);
+    }
+
+    auto scaled = canvas.rescaled (shown, shown, juce::Graphics::highResamplingQuality);
+    if (! picture.isValid() || picture.getWidth() == picture.getHeight())
+        return scaled;
+
+    // Cropped to the artwork's own shape, centred.
+    const double aspect = (double) picture.getWidth() / picture.getHeight();
+    const int width = aspect > 1.0 ? shown : juce::jmax (1, juce::roundToInt (shown * aspect));
+    const int height = aspect > 1.0 ? juce::jmax (1, juce::roundToInt (shown / aspect)) : shown;
+    return scaled.getClippedImage ({ (shown - width) / 2, (shown - height) / 2, width, height }).createCopy();
 }
 
 void HistoryRecordHeaderComponent::setTrack (stuff::Row* row)
@@ -40,12 +140,12 @@ void HistoryRecordHeaderComponent::setTrack (stuff::Row* row)
         titleFont = juce::Font (19.0f, juce::Font::italic);
     }
 
+    const auto artwork = composeArtwork (artworkOf (*row));
     const int titleWidth = juce::jmax (1, titleFont.getStringWidth (title));
     image = juce::Image (juce::Image::ARGB, titleWidth + 66, preferredHeight, true);
     {
         juce::Graphics g (image);
-        g.setColour (juce::Colours::darkgrey);
-        g.fillRect (4, 5, 50, 50);
+        g.drawImageAt (artwork, 4, std::abs (preferredHeight - artwork.getHeight()) / 2);
         g.setColour (juce::Colours::white);
         g.setFont (titleFont);
         g.drawText (title, 58, 0, titleWidth, preferredHeight, juce::Justification::centred, true);
@@ -62,12 +162,92 @@ void HistoryRecordHeaderComponent::setHighlighted (bool shouldBeHighlighted)
 
 void HistoryRecordHeaderComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (highlighted ? juce::Colour (0xff3a4a5a) : juce::Colour (0xff222222));
+    if (auto* lookAndFeel = repositoryLookAndFeel (this))
+        lookAndFeel->drawHistoryRecordHeaderBackground (g, getWidth(), getHeight(), highlighted);
+    else
+        g.fillAll (highlighted ? juce::Colour (0xff3a4a5a) : juce::Colour (0xff222222));
     if (image.isValid())
         g.drawImageAt (image, 20, 0);
 }
 
 void HistoryRecordHeaderComponent::resized() { browseButton->setBounds (getWidth() - 90, (getHeight() - 28) / 2, 80, 28); }
+
+stuff::Uri HistoryRecordHeaderComponent::getTrackUri() const
+{
+    auto* owner = track != nullptr ? dynamic_cast<stuff::NodeRows*> (track->getRows()) : nullptr;
+    if (owner == nullptr)
+        return {};
+
+    lube::IdSelection ids;
+    ids.add (track->getId());
+    stuff::Uri uri;
+    owner->selectIds (uri, ids);
+    return uri;
+}
+
+juce::String HistoryRecordHeaderComponent::makeDragDescription() const
+{
+    return makeDragDescription (stuff::DragAndDropDataPool::getInstance());
+}
+
+juce::String HistoryRecordHeaderComponent::makeDragDescription (stuff::DragAndDropDataPool* pool) const
+{
+    const auto uri = getTrackUri();
+    if (pool == nullptr || uri.isEmpty())
+        return {};
+
+    const auto key = pool->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, uri));
+    if (key.isEmpty())
+        return key;
+
+    const auto suffix = ";mediaType=" + track->getValue (tracks::TrackPropertyIds::mediaType).toString();
+    pool->appendToKey (key, suffix);
+    return key + suffix;
+}
+
+void HistoryRecordHeaderComponent::mouseDown (const juce::MouseEvent&) { dragging = false; }
+void HistoryRecordHeaderComponent::mouseUp (const juce::MouseEvent&) { dragging = false; }
+
+void HistoryRecordHeaderComponent::mouseDrag (const juce::MouseEvent& event)
+{
+    if (dragging || track == nullptr)
+        return;
+
+    dragging = true;
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+    const auto description = makeDragDescription();
+    if (container == nullptr || description.isEmpty())
+        return;
+
+    auto picture = image.createCopy();
+    picture.multiplyAllAlphas (0.8f);
+    const juce::Point<int> offset (-event.x, -event.y);
+    container->startDragging (description, this, juce::ScaledImage (picture), true, &offset, &event.source);
+}
+
+bool HistoryRecordHeaderComponent::fillShareMenu (lube::CommandPopupMenu& menu) const
+{
+    auto* services = remote_media::ServiceManager::getInstance();
+    const auto uri = getTrackUri();
+    if (services == nullptr || uri.isEmpty())
+        return false;
+
+    const auto path = track->getValue (tracks::TrackPropertyIds::fullpath).toString();
+    const auto targets = services->getShareTargets (path, shareKinds);
+    for (const auto& target : targets)
+        menu.addCommand (target.serviceName, std::make_unique<SharOnCommand> (uri, historyNode, target.serviceName), true, target.icon);
+    return ! targets.empty();
+}
+
+void HistoryRecordHeaderComponent::buttonClicked (juce::Button* button)
+{
+    if (button != browseButton.get())
+        return;
+
+    lube::CommandPopupMenu menu;
+    if (fillShareMenu (menu))
+        menu.showAt (browseButton.get());
+}
 
 //==============================================================================
 HistoryContentEditor::HistoryContentEditor (tracks::TracksContentEditor& shared) : inner (&shared)
@@ -227,18 +407,17 @@ void HistoryContentEditor::mouseDown (const juce::MouseEvent& event)
             continue;
         }
 
-        auto held = header->getTrack();
-        auto* owner = held != nullptr ? dynamic_cast<stuff::NodeRows*> (held->getRows()) : nullptr;
-        if (owner == nullptr)
+        const auto uri = header->getTrackUri();
+        if (uri.isEmpty())
             continue;
 
-        lube::IdSelection ids;
-        ids.add (held->getId());
-        stuff::Uri uri;
-        owner->selectIds (uri, ids);
         if (auto resolved = stuff::findRows (uri, true))
         {
+            // Brought up to date first, so that the inner editor's older value, still to be
+            // copied, does not replace the header's track when the port is next read.
+            uriPort.update();
             uriPort.setValue (uri);
+            rowsPort.update();
             rowsPort.setValue (resolved);
             header->setHighlighted (true);
         }

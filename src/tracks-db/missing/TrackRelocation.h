@@ -1,14 +1,23 @@
 #pragma once
 
+#include "core/Ref.h"
+#include "stuff/Row.h"
 #include "stuff/Rows.h"
+#include "stuff/Uri.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
 
 namespace tracks
 {
 class Track;
+}
+
+namespace vice
+{
+class ProgressReporter;
 }
 
 namespace tracks_db
@@ -34,10 +43,33 @@ private:
     bool absolute = false;
 };
 
-/** Tries the change of folder on every missing track of the rows: a track whose mapped path is
-    an available media file (not a folder) takes that path and name and loses its missing and
-    remote marks. Answers the number of tracks relocated. Message thread. */
+/** A track that a change of folder found again: its new path, or an empty one when only the
+    parts of its virtual-track file moved (the document already rewritten). */
+struct PlannedRelocation
+{
+    core::Ref<stuff::Row> row;
+    juce::String newPath;
+};
+
+/** Tries the change of folder on every missing track of the rows, reporting the progress: a
+    track whose mapped path is an available media file (not a folder) is to take that path; the
+    missing parts of a virtual-track file that are found under the new folder are written into
+    its document at once, and the track counts only when every missing part was found. Reads
+    files and changes no track: any thread (a progress window's worker). */
+std::vector<PlannedRelocation> planAdditionalRelocations (stuff::Rows& rows, const FolderRelocation& relocation,
+                                                          vice::ProgressReporter& reporter);
+
+/** Gives each planned track its path and name and takes its missing and remote marks off;
+    answers how many. Message thread. */
+int applyRelocations (const std::vector<PlannedRelocation>& planned);
+
+/** Plans and applies at once, on the message thread; answers the number of tracks relocated. */
 int attemptAdditionalRelocations (stuff::Rows& rows, const juce::String& oldFolder, const juce::String& newFolder);
+
+/** The same for the rows of the address (its query applied), the search done in the progress
+    window "Attempting Additional Relocations"; the tracks change after it closed. Message
+    thread. */
+int attemptAdditionalRelocations (const stuff::Uri& tracks, const juce::String& oldFolder, const juce::String& newFolder);
 
 /** "Missing Tracks Resolver": whether to try the folder on the other missing tracks. */
 bool askForAdditionalRelocations (const juce::String& folderName);
@@ -59,6 +91,9 @@ void setRelocationChooser (RelocationChooser chooser);
     relocation; both the user's Music folder at first. */
 juce::File getLastChosenFolder();
 juce::File getLastMissingFolder();
+/** The folder that held the missing file, as text: also a folder of another system
+    ("C:\\Music\\Old"), which has no juce::File here. */
+juce::String getLastMissingFolderPath();
 
 /** Asks for a new file for a track whose file is gone, offering files of its extension only
     and refusing (with a warning, then asking again) a file the collection already holds; the

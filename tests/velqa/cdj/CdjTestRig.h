@@ -9,6 +9,8 @@
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
 #include "velqa/ui/external_control/CDJ900_Device.h"
 #include "velqa/ui/external_control/CDJ850_Device.h"
+#include "velqa/ui/external_control/CDJ400_Device.h"
+#include "velqa/ui/external_control/CDJ350_Device.h"
 #include "velqa/ui/external_control/CDJ2000NexusInitStateMachine.h"
 #include "velqa/ui/settings/PlayerSlots.h"
 
@@ -113,6 +115,10 @@ public:
             return std::make_unique<velqa::CDJ900HIDHard> (recorded);
         if (productId == velqa::cdj850::productId)
             return std::make_unique<velqa::CDJ850HIDHard> (recorded);
+        if (productId == velqa::cdj400::productId)
+            return std::make_unique<velqa::CDJ400HIDHard> (recorded);
+        if (productId == velqa::cdj350::productId)
+            return std::make_unique<velqa::CDJ350HIDHard> (recorded);
         return std::make_unique<velqa::CDJ2000NexusHIDHard> (recorded);
     }
 

@@ -1,4 +1,5 @@
 #include "velqa/ui/desk/MaquillageLayoutSettings.h"
+#include "vmod/DeckMode.h"
 
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
@@ -175,7 +176,7 @@ void MaquillageLayoutSettings::settingChanged (settings::SettingsManager*, int k
     if (key != deckModeSetting)
         return;
 
-    const bool quad = store.hasProperty (deckModeSetting) && store.getProperty (deckModeSetting).getInt() == 1;
+    const bool quad = readSettingFlag (&store);
 
     if (quad != hasFlag (decksCDHidden))
         return;

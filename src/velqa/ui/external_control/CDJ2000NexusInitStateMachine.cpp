@@ -76,6 +76,16 @@ void setDeckChoiceNames (const juce::String& companyName, const juce::String& pr
     names() = { companyName, programName };
 }
 
+const juce::String& getDeckChoiceCompanyName()
+{
+    return names().company;
+}
+
+const juce::String& getDeckChoiceProgramName()
+{
+    return names().program;
+}
+
 CDJ2000NexusInitStateMachine::~CDJ2000NexusInitStateMachine()
 {
     stopTimer();
@@ -144,7 +154,9 @@ void CDJ2000NexusInitStateMachine::start()
 {
     shownPicture = -1;
     const int free = PlayerSlots::nextFree (choice);
-    if (free != PlayerSlots::noneFree)
+    if (device.getModel().choiceFromPlayerA)
+        choice = 0;
+    else if (free != PlayerSlots::noneFree)
         choice = free;
     state = 0;
     showIdleScreen();
@@ -162,6 +174,9 @@ void CDJ2000NexusInitStateMachine::showPicture (int index)
 
 void CDJ2000NexusInitStateMachine::showIdleScreen()
 {
+    if (device.showOwnDeckChoice (-1))
+        return;
+
     if (device.getModel().lineDisplay)
         device.showLines (titleLines(), -1);
     else if (device.isExtended())
@@ -189,6 +204,14 @@ void CDJ2000NexusInitStateMachine::timerCallback()
 
 void CDJ2000NexusInitStateMachine::showChoice()
 {
+    if (device.getModel().choiceFromPlayerA)
+    {
+        // The choice is shown as it stands, taken or not; none free shows nothing new.
+        if (choice >= 0 && choice < PlayerSlots::numSlots)
+            device.showOwnDeckChoice (choice);
+        return;
+    }
+
     const int free = PlayerSlots::nextFree (choice);
 
     if (free == PlayerSlots::noneFree)
@@ -247,16 +270,18 @@ void CDJ2000NexusInitStateMachine::handleInput (const InputReport& current, cons
             const int moved = ((choice + difference) % 4 + 4) % 4;
             const int free = difference > 0 ? PlayerSlots::nextFree (moved) : PlayerSlots::previousFree (moved);
 
-            if (free != PlayerSlots::noneFree)
+            if (free != PlayerSlots::noneFree || device.getModel().choiceFromPlayerA)
                 choice = free;
         }
 
-        if (bitOf (n, 1, 29) && ! bitOf (o, 1, 29))
+        const bool onAPlayer = choice >= 0 && choice < PlayerSlots::numSlots;
+
+        if (bitOf (n, 1, 29) && ! bitOf (o, 1, 29) && (onAPlayer || ! device.getModel().choiceFromPlayerA))
         {
             if (PlayerSlots::isTaken (choice))
             {
                 const int free = PlayerSlots::nextFree (choice);
-                if (free != PlayerSlots::noneFree)
+                if (free != PlayerSlots::noneFree || device.getModel().choiceFromPlayerA)
                     choice = free;
             }
             else

@@ -12,6 +12,8 @@ class CDJ2000Nexus_Device;
 /** The names the deck choice shows in its title row, "<company> <program>"; the program sets
     them at start-up. Message thread. */
 void setDeckChoiceNames (const juce::String& companyName, const juce::String& programName);
+const juce::String& getDeckChoiceCompanyName();
+const juce::String& getDeckChoiceProgramName();
 
 /** The start-up dialogue on the player's display in which the user picks the deck: states -1
     (made), 0 (title screen, for 1000 ms), 1 (choosing with the rotary, pushing it to choose),

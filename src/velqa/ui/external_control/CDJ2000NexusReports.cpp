@@ -17,6 +17,30 @@ int wrappedDifference (std::uint16_t newValue, std::uint16_t oldValue) noexcept
     return d;
 }
 
+int rotaryDifferenceFFFF (std::uint16_t newValue, std::uint16_t oldValue) noexcept
+{
+    int d = static_cast<int> (newValue) - static_cast<int> (oldValue);
+
+    if (newValue < 0x10 && oldValue > 0xfff0)
+        d += 0xffff;
+    else if (newValue > 0xfff0 && oldValue < 0x10)
+        d -= 0xffff;
+
+    return d;
+}
+
+int jogDifferenceFFFF (std::uint16_t newValue, std::uint16_t oldValue) noexcept
+{
+    int d = static_cast<int> (newValue) - static_cast<int> (oldValue);
+
+    if (newValue < 0x4fff && oldValue > 0xcf00)
+        d += 0xffff;
+    else if (newValue > 0xcf00 && oldValue < 0x4fff)
+        d -= 0xffff;
+
+    return d;
+}
+
 bool applyInputField (InputReport& report, const juce::String& name, std::uint32_t value) noexcept
 {
     const auto setWord = [&] (int at) {
@@ -88,6 +112,25 @@ std::int16_t pitchFieldTiesToEven (double percent) noexcept
         return 0;
 
     return static_cast<std::int16_t> (juce::jlimit (-10000.0, 10000.0, std::nearbyint (juce::jlimit (-1.0e6, 1.0e6, percent) * 100.0)));
+}
+
+std::uint16_t tempoFieldTiesToEven (double beatsPerMinute) noexcept
+{
+    if (! std::isfinite (beatsPerMinute) || beatsPerMinute < 0)
+        return 0;
+
+    const auto v = static_cast<int> (std::nearbyint (juce::jmin (beatsPerMinute, 4095.9) * 10.0));
+    const int whole = v / 10;
+    const int tenth = v - whole * 10;
+    return static_cast<std::uint16_t> ((whole & 0xfff) | (tenth << 12));
+}
+
+std::uint16_t roundedWholeTempoField (double beatsPerMinute) noexcept
+{
+    if (! std::isfinite (beatsPerMinute) || beatsPerMinute < 0)
+        return 0;
+
+    return static_cast<std::uint16_t> (static_cast<int> (std::round (juce::jmin (beatsPerMinute, 4095.0))) & 0xfff);
 }
 
 std::uint8_t plainWaveformColumn (std::uint8_t level) noexcept

@@ -51,6 +51,10 @@ inline void setBit (std::uint8_t* r, int dwordByte, int bit, bool on) noexcept
 
 /** Difference of two 16-bit counters (rotary, jog), across the wrap. */
 int wrappedDifference (std::uint16_t newValue, std::uint16_t oldValue) noexcept;
+/** The same on the players whose counters wrap with 0xffff (the CDJ-400 and CDJ-350): the
+    rotary across 0x10 and 0xfff0, the jog across 0x4fff and 0xcf00. */
+int rotaryDifferenceFFFF (std::uint16_t newValue, std::uint16_t oldValue) noexcept;
+int jogDifferenceFFFF (std::uint16_t newValue, std::uint16_t oldValue) noexcept;
 
 /** Input fields of the report. */
 inline double knobValue (std::uint8_t v) noexcept { return v / 255.0; }
@@ -76,6 +80,10 @@ std::int16_t pitchField (double percent) noexcept;
     both rounded to the nearest integer with ties to even. */
 std::uint16_t wholeTempoField (double beatsPerMinute) noexcept;
 std::int16_t pitchFieldTiesToEven (double percent) noexcept;
+/** The tempo field with its tenth, rounded with ties to even (CDJ-350). */
+std::uint16_t tempoFieldTiesToEven (double beatsPerMinute) noexcept;
+/** Whole beats per minute in bits 0-11, halves rounded away from zero (CDJ-400). */
+std::uint16_t roundedWholeTempoField (double beatsPerMinute) noexcept;
 /** A column of the markless 100-column waveform strip: the level 0..255 as a height 1..15 in
     bits 3-7, rounded with ties to even. */
 std::uint8_t plainWaveformColumn (std::uint8_t level) noexcept;

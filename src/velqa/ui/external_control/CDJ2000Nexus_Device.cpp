@@ -126,27 +126,38 @@ void CDJ2000Nexus_Device::handleAsyncUpdate()
 
         const auto dispatched = [] (std::uint32_t mask, int bit) { return ((mask >> bit) & 1u) != 0; };
 
+        const auto button = [this] (char dword, int bit, bool pressed) {
+            if (buttonTaken (dword, bit, pressed))
+                return;
+            mapping->buttonChanged (dword, bit, pressed);
+            buttonHandled (dword, bit, pressed);
+        };
+
         for (int bit = 0; bit < 32; ++bit)
             if (dispatched (model.buttonsA, bit) && bitOf (n, 1, bit) != bitOf (o, 1, bit) && ((bit != 29 && bit != 30) || browseValid))
-                mapping->buttonChanged ('A', bit, bitOf (n, 1, bit));
+                button ('A', bit, bitOf (n, 1, bit));
 
         for (int bit = 0; bit < 29; ++bit)
             if (dispatched (model.buttonsB, bit) && bit != 23 && bit != 26 && bitOf (n, 5, bit) != bitOf (o, 5, bit))
-                mapping->buttonChanged ('B', bit, bitOf (n, 5, bit));
+                button ('B', bit, bitOf (n, 5, bit));
 
-        if (n[9] != o[9])
+        if (model.readsKnob1 && n[9] != o[9])
             mapping->knobChanged (1, knobValue (n[9]));
         if (model.readsKnob2 && n[10] != o[10])
             mapping->knobChanged (2, knobValue (n[10]));
         if (browseValid && wordAt (n, 11) != wordAt (o, 11))
-            mapping->rotaryMoved (wrappedDifference (wordAt (n, 11), wordAt (o, 11)));
+        {
+            const int difference = model.rotaryDifference (wordAt (n, 11), wordAt (o, 11));
+            if (! rotaryTaken (difference))
+                mapping->rotaryMoved (difference);
+        }
         if (wordAt (n, 13) != wordAt (o, 13))
             mapping->pitchFaderMoved (faderOf (n));
 
         const bool jogMoves = bitOf (n, 5, 31);
         if (wordAt (n, 15) != wordAt (o, 15) || jogMoves != bitOf (o, 5, 31) || bitOf (n, 5, 29) != bitOf (o, 5, 29))
         {
-            const int difference = jogMoves && wordAt (n, 15) != wordAt (o, 15) ? wrappedDifference (wordAt (n, 15), wordAt (o, 15)) : 0;
+            const int difference = jogMoves && wordAt (n, 15) != wordAt (o, 15) ? model.jogDifference (wordAt (n, 15), wordAt (o, 15)) : 0;
             const double speed = wordAt (n, 17) / 1000.0 * (bitOf (n, 5, 30) ? 1.0 : -1.0);
             mapping->jogMoved (difference, bitOf (n, 5, 29), jogMoves, speed);
         }
@@ -165,6 +176,16 @@ void CDJ2000Nexus_Device::handleAsyncUpdate()
 
     const juce::SpinLock::ScopedLockType sl (inputLock);
     previousInput = now;
+}
+
+void CDJ2000Nexus_Device::startDeckChoiceNow()
+{
+    {
+        const juce::SpinLock::ScopedLockType sl (inputLock);
+        started = true; // no first-report step: the first report is compared with zeros
+    }
+    machineStarted = true;
+    initStateMachine->start();
 }
 
 void CDJ2000Nexus_Device::pushCurrentState()
@@ -271,7 +292,9 @@ void CDJ2000Nexus_Device::setTimeB (int minutes, int seconds, int hundredths)
 
 void CDJ2000Nexus_Device::setTempo (double beatsPerMinute)
 {
-    const auto field = model.wholeTempoTiesToEven ? wholeTempoField (beatsPerMinute) : tempoField (beatsPerMinute);
+    const auto field = model.tempoField != nullptr ? model.tempoField (beatsPerMinute)
+                       : model.wholeTempoTiesToEven ? wholeTempoField (beatsPerMinute)
+                                                    : tempoField (beatsPerMinute);
     ledState[21] = static_cast<std::uint8_t> (field & 0xff);
     ledState[22] = static_cast<std::uint8_t> (field >> 8);
     setBit (ledState.data(), 9, 29, true);
@@ -280,7 +303,9 @@ void CDJ2000Nexus_Device::setTempo (double beatsPerMinute)
 
 void CDJ2000Nexus_Device::setPitchDisplay (double percent)
 {
-    const auto field = static_cast<std::uint16_t> (model.wholeTempoTiesToEven ? pitchFieldTiesToEven (percent) : pitchField (percent));
+    const auto field = static_cast<std::uint16_t> (model.pitchField != nullptr ? model.pitchField (percent)
+                                                   : model.wholeTempoTiesToEven ? pitchFieldTiesToEven (percent)
+                                                                                : pitchField (percent));
     ledState[23] = static_cast<std::uint8_t> (field & 0xff);
     ledState[24] = static_cast<std::uint8_t> (field >> 8);
     setBit (ledState.data(), 9, 28, true);
@@ -604,6 +629,8 @@ void CDJ2000Nexus_Device::commit()
         trackReportDirty = false;
         sendReport (work.data());
     }
+
+    commitLast();
 }
 
 void CDJ2000Nexus_Device::clearDisplay()
@@ -636,8 +663,10 @@ void CDJ2000Nexus_Device::clearDisplay()
 
     if (! extended)
     {
-        for (int kind = 1; kind <= 6; ++kind)
+        for (int kind = 1; kind < 32; ++kind)
         {
+            if (((model.blankKinds >> kind) & 1u) == 0)
+                continue;
             work.fill (0);
             work[1] = static_cast<std::uint8_t> (kind);
             sendReport (work.data());

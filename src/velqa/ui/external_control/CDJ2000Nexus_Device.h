@@ -92,6 +92,20 @@ public:
         /** The display is three text lines (showLines): the deck choice goes there, and the
             blanking sends the state report with S27-S31 and three empty lines. */
         bool lineDisplay = false;
+        /** Knob 1 (byte 9) is read. */
+        bool readsKnob1 = true;
+        /** The differences of the rotary (bytes 11-12) and the jog (bytes 15-16) positions. */
+        int (*rotaryDifference) (std::uint16_t newValue, std::uint16_t oldValue) noexcept = cdj2000nexus::wrappedDifference;
+        int (*jogDifference) (std::uint16_t newValue, std::uint16_t oldValue) noexcept = cdj2000nexus::wrappedDifference;
+        /** The tempo and pitch fields, when the model writes them its own way. */
+        std::uint16_t (*tempoField) (double beatsPerMinute) noexcept = nullptr;
+        std::int16_t (*pitchField) (double percent) noexcept = nullptr;
+        /** The deck choice starts on Player A, free or not, and follows the free players from
+            there: with none free it stands on none (PlayerSlots::noneFree), shows nothing new
+            and a push assigns nothing. */
+        bool choiceFromPlayerA = false;
+        /** The kinds (bit k for kind k) of the zero reports that blank a basic-mode player. */
+        std::uint32_t blankKinds = 0x7eu;
     };
 
     CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const MappingFactory& makeMapping);
@@ -176,6 +190,24 @@ protected:
     void endBatch();
     /** Run first by each commit: the model's own reports. */
     virtual void commitFirst() {}
+    /** Run last by each commit, after the state report. */
+    virtual void commitLast() {}
+
+    /** Players whose deck choice starts when they are made, not at their first report: the
+        derived device calls this at the end of its constructor. The first report is then
+        compared with an all-zero one. */
+    void startDeckChoiceNow();
+
+public:
+    /** Hooks of the models whose device keeps display state of its own (message thread). A
+        button the device takes (true) is not handed to the mapping; buttonHandled follows every
+        button handed over; a rotary turn the device takes is not handed over either. */
+    virtual bool buttonTaken (char /*dword*/, int /*bit*/, bool /*pressed*/) { return false; }
+    virtual void buttonHandled (char /*dword*/, int /*bit*/, bool /*pressed*/) {}
+    virtual bool rotaryTaken (int /*difference*/) { return false; }
+    /** The deck choice on a model's own display: choice -1 is the title screen, 0..3 a player.
+        False when the model shows it the common way. */
+    virtual bool showOwnDeckChoice (int /*choice*/) { return false; }
 
 private:
     friend class CDJ2000Nexus_DeviceCommitter;

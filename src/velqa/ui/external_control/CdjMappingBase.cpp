@@ -429,7 +429,7 @@ void CdjMappingBase::refreshBrowserList()
 
     std::vector<Rack::Row> rows (static_cast<size_t> (model.browserRows));
     int selected = -1;
-    rack->getVisibleRows (rows, selected, false);
+    rack->getVisibleRows (rows, selected, model.browserWindow);
 
     if (! rows.empty())
         showBrowserList (rows, selected);

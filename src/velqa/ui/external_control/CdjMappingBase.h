@@ -47,6 +47,8 @@ public:
         int browserRows;
         /** Jog counts per unit of scratch position. */
         double jogCountsPerUnit;
+        /** The browser rows are asked as a window around the selection (option 1). */
+        bool browserWindow = false;
     };
 
     ~CdjMappingBase() override;

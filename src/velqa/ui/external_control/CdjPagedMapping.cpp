@@ -28,13 +28,14 @@ enum : int
     artworkTimer = 11, loadedBlinkTimer = 12, loadingTimer = 13
 };
 
-CdjMappingBase::Model sharedModel (int browserRows)
+CdjMappingBase::Model sharedModel (int browserRows, bool browserWindow)
 {
     return { CdjPagedMapping::numTimers,
              { playTimer, artworkTimer, loadedBlinkTimer, loadingTimer, searchRepeatTimer, searchFirstTimer, loopInBlinkTimer,
                loopOutBlinkTimer, loopBlinkTimer },
              browserRows,
-             5.4 };
+             5.4,
+             browserWindow };
 }
 
 constexpr std::uint8_t startBrakeTime = 111;
@@ -50,7 +51,7 @@ int CdjPagedMapping::autoLoopValueOf (int page, int button) noexcept
 }
 
 CdjPagedMapping::CdjPagedMapping (CDJ2000Nexus_Device& d, control::ControlCenter& c, const PagedModel& m)
-    : CdjMappingBase (c, d.getPath(), sharedModel (m.browserRows)), device (d), paged (m)
+    : CdjMappingBase (c, d.getPath(), sharedModel (m.browserRows, m.browserWindow)), device (d), paged (m)
 {
 }
 
@@ -71,7 +72,7 @@ void CdjPagedMapping::detach()
 
 // --- listened states -------------------------------------------------------------------------
 
-void CdjPagedMapping::addStates (const DeckAlias& deck)
+void CdjPagedMapping::addSharedStates (const DeckAlias& deck)
 {
     addState (deck ("PlayPause"), [this] (const ControlValue& v) {
         if (asBool (v))
@@ -88,10 +89,6 @@ void CdjPagedMapping::addStates (const DeckAlias& deck)
         }
     });
     addState (deck ("LoopOnOff"), [this] (const ControlValue& v) { setMaskBit (loopOnBit, asBool (v)); });
-    addState (deck ("AutoLoopSelectAndTrigger"), [this] (const ControlValue& v) {
-        autoLoopValue = asInt (v);
-        showAutoLoopLamps();
-    });
     addState (deck ("PitchRange"), [this] (const ControlValue& v) {
         static constexpr int positions[] = { 4, 0, 4, 1, 2, 4, 3 };
         const int value = asInt (v);
@@ -99,12 +96,6 @@ void CdjPagedMapping::addStates (const DeckAlias& deck)
             device.setPitchRangeLamps (positions[value]);
     });
     addState (deck ("PitchMode"), [this] (const ControlValue& v) { device.setPitchModeLamp (asInt (v) == 1); });
-
-    for (int i = 0; i < 8; ++i)
-        addState (deck (("Locator" + juce::String (i + 1) + "KindControl").toRawUTF8()),
-                  [this, i] (const ControlValue& v) { hotCueKindChanged (i, asInt (v)); });
-
-    addState (deck ("Reverse"), [this] (const ControlValue& v) { device.setReverseLamp (asBool (v)); });
     addState (deck ("VinylMode"), [this] (const ControlValue& v) { device.setVinylMode (asBool (v) ? 1 : 0); });
     addState (deck ("TimeDisplayMode"), [this] (const ControlValue& v) { device.setTimeModeLamp (asBool (v)); });
     addState (deck ("CueStateOutput"), [this] (const ControlValue& v) {
@@ -130,10 +121,26 @@ void CdjPagedMapping::addStates (const DeckAlias& deck)
     });
     addState (deck ("LoopInSet"), [this] (const ControlValue& v) { setMaskBit (loopInSetBit, asBool (v)); });
     addState (deck ("LoopOutSet"), [this] (const ControlValue& v) { setMaskBit (loopOutSetBit, asBool (v)); });
-    addState (deck ("LoopInAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopInAdjustBit, asBool (v)); });
     addState (deck ("LoopOutAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopOutAdjustBit, asBool (v)); });
     addState (deck ("PlayerBPM"), [this] (const ControlValue& v) { device.setTempo (asReal (v)); });
     addState (deck ("PlayerPitch"), [this] (const ControlValue& v) { device.setPitchDisplay (asReal (v)); });
+}
+
+void CdjPagedMapping::addStates (const DeckAlias& deck)
+{
+    addSharedStates (deck);
+
+    addState (deck ("AutoLoopSelectAndTrigger"), [this] (const ControlValue& v) {
+        autoLoopValue = asInt (v);
+        showAutoLoopLamps();
+    });
+
+    for (int i = 0; i < 8; ++i)
+        addState (deck (("Locator" + juce::String (i + 1) + "KindControl").toRawUTF8()),
+                  [this, i] (const ControlValue& v) { hotCueKindChanged (i, asInt (v)); });
+
+    addState (deck ("Reverse"), [this] (const ControlValue& v) { device.setReverseLamp (asBool (v)); });
+    addState (deck ("LoopInAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopInAdjustBit, asBool (v)); });
     addState (deck ("TrackModified"), [this] (const ControlValue&) { trackModified(); });
     if (paged.slipTextsAndWaveform)
         addState (deck ("SlipState"), [this] (const ControlValue& v) { slipStateChanged (asInt (v)); });

@@ -44,6 +44,8 @@ public:
         bool slipTextsAndWaveform;
         /** Browser rows asked of the active browsable. */
         int browserRows;
+        /** The rows are asked as a window around the selection. */
+        bool browserWindow = false;
     };
 
     ~CdjPagedMapping() override;
@@ -77,11 +79,16 @@ protected:
     virtual void setAutoLoopLamp (int button, bool on) = 0;
     virtual void showPage (int /*page*/) {}
 
-private:
+    /** The deck states every paged and compact model shows the same way: play, cue, loops,
+        pitch range and mode, vinyl and time modes, tempo and pitch. */
+    void addSharedStates (const DeckAlias& deck);
+
     // CdjMappingBase
     void addStates (const DeckAlias& deck) override;
     void modelTimerCallback (int timerId) override;
     bool hasBrowser() const override;
+
+private:
     void showLoopInLamp (bool on) override;
     void showLoopOutLamp (bool on) override;
     void loopBlinkShown (bool on) override;

@@ -1,4 +1,5 @@
 #include "velqa/ui/fx/FxComponent.h"
+#include "vmod/DeckMode.h"
 
 #include "control/ControlCommand.h"
 #include "control/ControlDescription.h"
@@ -339,7 +340,7 @@ void FxComponent::setDualMode (bool dual)
 
 bool FxComponent::isFourDecks() const
 {
-    return store.getProperty (deckModeKey).getInt() == 1;
+    return readSettingFlag (&store);
 }
 
 bool FxComponent::isExternalRouting() const

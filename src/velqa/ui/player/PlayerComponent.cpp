@@ -1,4 +1,5 @@
 #include "velqa/ui/player/PlayerComponent.h"
+#include "vmod/DeckMode.h"
 
 #include "maquillage/LayoutComponent.h"
 
@@ -663,9 +664,7 @@ bool PlayerComponent::readBoolSetting (int key) const
 
 bool PlayerComponent::isFourDeckMode() const
 {
-    auto* store = getStore();
-    return store != nullptr && store->hasProperty (MaquillageLayoutSettings::deckModeSetting)
-           && store->getProperty (MaquillageLayoutSettings::deckModeSetting).getInt() == 1;
+    return readSettingFlag (getStore());
 }
 
 bool PlayerComponent::isSyncLinkOn() const

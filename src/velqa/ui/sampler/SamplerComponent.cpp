@@ -1,4 +1,5 @@
 #include "velqa/ui/sampler/SamplerComponent.h"
+#include "vmod/DeckMode.h"
 
 #include "control/Control.h"
 #include "control/ControlCenter.h"
@@ -554,7 +555,7 @@ bool SamplerComponent::settingBool (int key) const
 
 bool SamplerComponent::isPlaceTakenByDeck() const
 {
-    if (store == nullptr || ! store->hasProperty (deckModeKey) || store->getProperty (deckModeKey).getInt() != 1)
+    if (! velqa::readSettingFlag (store))
         return false;
 
     return settingBool (index == 0 ? playerCEnabledKey : playerDEnabledKey);
@@ -649,7 +650,7 @@ void SamplerComponent::settingChanged (settings::SettingsManager* manager, int k
     }
     else if (key == deckModeKey)
     {
-        if (manager->getProperty (deckModeKey).getInt() == 1)
+        if (velqa::readSettingFlag (manager))
         {
             if (! isPlaceTakenByDeck())
             {

@@ -542,7 +542,7 @@ bool SessionComponent::readBool (int key) const
 
 bool SessionComponent::isQuad() const
 {
-    return store.hasProperty (deckModeSetting) && store.getProperty (deckModeSetting).getInt() == 1;
+    return readSettingFlag (&store);
 }
 
 juce::Component* SessionComponent::findDeckContainer (int deck) const
