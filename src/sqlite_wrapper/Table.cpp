@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace sqlite_wrapper
 {
 
@@ -210,22 +213,23 @@ bool Table::removeAll()
     return database.exec ("DELETE FROM " + name + ";");
 }
 
-bool Table::runUpdate (const juce::String& assignmentsText, int id, const std::function<bool (Statement&)>& bind)
+bool Table::runUpdate (const juce::StringArray& names, int id, const std::function<bool (Statement&)>& bind)
 {
-    // The id is parameter 1 and the assignments number theirs from 2, so that the record binds
-    // from the second position on whatever it binds.
     const std::lock_guard<std::mutex> guard (updateLock);
-    auto found = updateStatements.find (assignmentsText);
+    auto found = std::find_if (updateStatements.begin(), updateStatements.end(), [&names] (const auto& entry) { return entry.first == names; });
     if (found == updateStatements.end())
     {
-        auto statement = std::make_unique<Statement> (database, "UPDATE " + name + " SET " + assignmentsText + " WHERE id=?1;");
+        // The id is parameter 1 and the assignments number theirs from 2, so that the record
+        // binds from the second position on, whatever it binds.
+        auto statement = std::make_unique<Statement> (database, "UPDATE " + name + " SET " + assignments (names) + " WHERE id=?1;");
         if (! database.prepare (*statement))
             return false;
         // The column sets a program writes are few; one that keeps changing only costs a new
         // preparation now and then.
         if (updateStatements.size() >= maxUpdateStatements)
             updateStatements.clear();
-        found = updateStatements.emplace (assignmentsText, std::move (statement)).first;
+        updateStatements.emplace_back (names, std::move (statement));
+        found = std::prev (updateStatements.end());
     }
 
     auto& statement = *found->second;
@@ -244,12 +248,12 @@ bool Table::runUpdate (const juce::String& assignmentsText, int id, const std::f
 
 bool Table::update (Record& record)
 {
-    return runUpdate (assignments (columnNames), record.getId(), [&record] (Statement& statement) { return record.bind (statement); });
+    return runUpdate (columnNames, record.getId(), [&record] (Statement& statement) { return record.bind (statement); });
 }
 
 bool Table::updateColumn (UpdateRecord& record)
 {
-    return runUpdate (assignments (juce::StringArray (record.getColumnName())), record.getId(),
+    return runUpdate (juce::StringArray (record.getColumnName()), record.getId(),
                       [&record] (Statement& statement) { return record.bind (statement); });
 }
 
@@ -259,7 +263,7 @@ bool Table::updateColumns (UpdateSeveralColumnsRecord& record)
     record.getColumnNames (names);
     if (names.isEmpty())
         return false;
-    return runUpdate (assignments (names), record.getId(), [&record] (Statement& statement) { return record.bind (statement); });
+    return runUpdate (names, record.getId(), [&record] (Statement& statement) { return record.bind (statement); });
 }
 
 bool Table::drop()

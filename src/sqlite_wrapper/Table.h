@@ -4,7 +4,6 @@
 #include "sqlite_wrapper/Record.h"
 #include "sqlite_wrapper/Statement.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -88,8 +87,8 @@ protected:
 
 private:
     bool prepareInsert();
-    /** UPDATE <name> SET <assignments> WHERE id=?1, prepared once per assignments text. */
-    bool runUpdate (const juce::String& assignmentsText, int id, const std::function<bool (Statement&)>& bind);
+    /** UPDATE <name> SET <the columns> WHERE id=?1, prepared once per list of columns. */
+    bool runUpdate (const juce::StringArray& names, int id, const std::function<bool (Statement&)>& bind);
 
     Database& database;
     juce::String name;
@@ -100,9 +99,9 @@ private:
     Statement selectStatement;
     Statement insertStatement;
     Statement deleteStatement;
-    static constexpr std::size_t maxUpdateStatements = 64;
+    static constexpr std::size_t maxUpdateStatements = 32;
     std::mutex updateLock;
-    std::map<juce::String, std::unique_ptr<Statement>> updateStatements;
+    std::vector<std::pair<juce::StringArray, std::unique_ptr<Statement>>> updateStatements;
 
     JUCE_DECLARE_NON_COPYABLE (Table)
 };

@@ -82,7 +82,7 @@ public:
     /** The most tracks one transaction of flush writes: the thread is stopped and the caller
         waits for the whole queue, so fewer, larger transactions (fewer syncs) make it quicker,
         while the time limit is still looked at between them. */
-    static constexpr int flushBatchSize = 8192;
+    static constexpr int flushBatchSize = 16384;
     /** How long a batch the file refused waits before it is tried again. */
     static constexpr int retryPauseMs = 2000;
     /** How long flush may take in all. */
