@@ -4,17 +4,21 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace sqlite_wrapper
 {
 
 namespace
 {
-    // "a"=?, "b"=? : names may come from the file (columns of a later version), so they are quoted.
+    // "a"=?2, "b"=?3 : names may come from the file (columns of a later version), so they are
+    // quoted; parameter 1 is the row's id.
     juce::String assignments (const juce::StringArray& names)
     {
         juce::StringArray parts;
-        for (const auto& column : names)
-            parts.add (quoteIdentifier (column) + "=?");
+        for (int i = 0; i < names.size(); ++i)
+            parts.add (quoteIdentifier (names[i]) + "=?" + juce::String (i + 2));
         return parts.joinIntoString (", ");
     }
 }
@@ -209,30 +213,47 @@ bool Table::removeAll()
     return database.exec ("DELETE FROM " + name + ";");
 }
 
-bool Table::runUpdate (const juce::String& sql, int id, const std::function<bool (Statement&)>& bind)
+bool Table::runUpdate (const juce::StringArray& names, int id, const std::function<bool (Statement&)>& bind)
 {
-    Statement statement (database, sql + " WHERE id=" + juce::String (id) + ";");
-    if (! database.prepare (statement))
-        return false;
-    if (! bind (statement))
-        return false;
-    if (! statement.step())
+    const std::lock_guard<std::mutex> guard (updateLock);
+    auto found = std::find_if (updateStatements.begin(), updateStatements.end(), [&names] (const auto& entry) { return entry.first == names; });
+    if (found == updateStatements.end())
+    {
+        // The id is parameter 1 and the assignments number theirs from 2, so that the record
+        // binds from the second position on, whatever it binds.
+        auto statement = std::make_unique<Statement> (database, "UPDATE " + name + " SET " + assignments (names) + " WHERE id=?1;");
+        if (! database.prepare (*statement))
+            return false;
+        // The column sets a program writes are few; one that keeps changing only costs a new
+        // preparation now and then.
+        if (updateStatements.size() >= maxUpdateStatements)
+            updateStatements.clear();
+        updateStatements.emplace_back (names, std::move (statement));
+        found = std::prev (updateStatements.end());
+    }
+
+    auto& statement = *found->second;
+    statement.reset();
+    statement.clearBindings();
+    bool done = statement.bindInt64 (id) && bind (statement);
+    if (done && ! statement.step())
     {
         database.reportError();
-        return false;
+        done = false;
     }
-    return true;
+    // Reset at once: a finished statement keeps nothing of the file.
+    statement.reset();
+    return done;
 }
 
 bool Table::update (Record& record)
 {
-    return runUpdate ("UPDATE " + name + " SET " + assignments (columnNames), record.getId(),
-                      [&record] (Statement& statement) { return record.bind (statement); });
+    return runUpdate (columnNames, record.getId(), [&record] (Statement& statement) { return record.bind (statement); });
 }
 
 bool Table::updateColumn (UpdateRecord& record)
 {
-    return runUpdate ("UPDATE " + name + " SET " + quoteIdentifier (record.getColumnName()) + "=?", record.getId(),
+    return runUpdate (juce::StringArray (record.getColumnName()), record.getId(),
                       [&record] (Statement& statement) { return record.bind (statement); });
 }
 
@@ -242,8 +263,7 @@ bool Table::updateColumns (UpdateSeveralColumnsRecord& record)
     record.getColumnNames (names);
     if (names.isEmpty())
         return false;
-    return runUpdate ("UPDATE " + name + " SET " + assignments (names), record.getId(),
-                      [&record] (Statement& statement) { return record.bind (statement); });
+    return runUpdate (names, record.getId(), [&record] (Statement& statement) { return record.bind (statement); });
 }
 
 bool Table::drop()
@@ -255,6 +275,10 @@ bool Table::drop()
 void Table::finalizeStatements()
 {
     finalizeExtraStatements();
+    {
+        const std::lock_guard<std::mutex> guard (updateLock);
+        updateStatements.clear();
+    }
     selectStatement.finalize();
     insertStatement.finalize();
     deleteStatement.finalize();

@@ -4,6 +4,8 @@
 #include "sqlite_wrapper/Record.h"
 #include "sqlite_wrapper/Statement.h"
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace sqlite_wrapper
@@ -17,8 +19,8 @@ class Database;
     Every table has "id INTEGER PRIMARY KEY ASC AUTOINCREMENT" as column 0; the declared columns
     follow in declaration order. Columns are only ever added, never removed or renamed, so a file
     written by a later version keeps the columns it has. The cached select, insert and delete
-    statements are for one thread at a time; the updates use a statement of their own per call.
-    Not copyable. */
+    statements are for one thread at a time; the updates may come from any thread: each column set
+    keeps its prepared statement, used under a lock of its own. Not copyable. */
 class Table
 {
 public:
@@ -85,7 +87,8 @@ protected:
 
 private:
     bool prepareInsert();
-    bool runUpdate (const juce::String& sql, int id, const std::function<bool (Statement&)>& bind);
+    /** UPDATE <name> SET <the columns> WHERE id=?1, prepared once per list of columns. */
+    bool runUpdate (const juce::StringArray& names, int id, const std::function<bool (Statement&)>& bind);
 
     Database& database;
     juce::String name;
@@ -96,6 +99,9 @@ private:
     Statement selectStatement;
     Statement insertStatement;
     Statement deleteStatement;
+    static constexpr std::size_t maxUpdateStatements = 32;
+    std::mutex updateLock;
+    std::vector<std::pair<juce::StringArray, std::unique_ptr<Statement>>> updateStatements;
 
     JUCE_DECLARE_NON_COPYABLE (Table)
 };

@@ -105,6 +105,9 @@ public:
     virtual int getKindCode() const { return 512; }
     /** Made by createRows on the first call and kept for the node's life. */
     virtual core::Ref<NodeRows> getRows();
+    /** The rows if getRows has made them, else null; never makes them. For work that concerns
+        only rows already in memory (writing their queued changes, say). */
+    core::Ref<NodeRows> getMadeRows() const { return rows; }
     /** The node's address with the query of all its rows. */
     virtual Uri getSelectionUri();
     /** Short tags a tree draws after the node's name (the samplers that hold a sample bank, say);

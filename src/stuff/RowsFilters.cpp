@@ -111,8 +111,11 @@ void RowsSortByColumnsFilter::process()
     auto* registry = lube::IdRegistry::getInstance();
     std::vector<lube::Id> columns;
 
+    // No row has a value under the invalid id (an empty or unknown column name): such a column
+    // orders nothing, and reading it from every row on each change of the rows is work lost.
     for (const auto& name : names)
-        columns.push_back (registry != nullptr ? registry->getId (name) : lube::Id());
+        if (const auto id = registry != nullptr ? registry->getId (name) : lube::Id(); id.isValid())
+            columns.push_back (id);
 
     core::Ref<SortedRows> sorted (new SortedRows (rows, &sortOrder));
     sortOrder.reset (rows->getSize());

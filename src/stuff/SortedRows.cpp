@@ -91,6 +91,10 @@ FastRowAccess::FastRowAccess (std::vector<const lube::Value*> columnValues) : va
 
 std::vector<core::Ref<FastRowAccess>> FastRowAccess::readColumns (Rows& rows, const std::vector<lube::Id>& columns)
 {
+    // No column, nothing to read: the rows are not even visited.
+    if (columns.empty())
+        return {};
+
     const auto size = static_cast<std::size_t> (std::max (0, rows.getSize()));
     std::vector<std::vector<const lube::Value*>> read (columns.size());
 

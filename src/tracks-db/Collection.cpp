@@ -46,8 +46,8 @@ void Collection::close()
 {
     notifier.notify (this, Closing());
 
-    // Every queued change is written before any repository goes.
-    if (auto* tracks = asCollectionTracks (getMusicRows()))
+    // Every queued change is written before any repository goes; tracks never read have none.
+    if (auto* tracks = asCollectionTracks (getLoadedMusicRows()))
         tracks->finishUpdates();
 
     // The last first, as a registry lets them go.
@@ -156,6 +156,13 @@ core::Ref<stuff::NodeRows> Collection::getMusicRows() const
     const auto root = getRootNode();
     const auto music = root != nullptr ? root->getChild ("Music") : core::Ref<stuff::Node>();
     return music != nullptr ? music->getRows() : core::Ref<stuff::NodeRows>();
+}
+
+core::Ref<stuff::NodeRows> Collection::getLoadedMusicRows() const
+{
+    const auto root = getRootNode();
+    const auto music = root != nullptr ? root->getChild ("Music") : core::Ref<stuff::Node>();
+    return music != nullptr ? music->getMadeRows() : core::Ref<stuff::NodeRows>();
 }
 
 core::Ref<stuff::NodeRows> Collection::getAlbumsRows() const

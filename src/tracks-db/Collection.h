@@ -132,6 +132,9 @@ public:
     core::Ref<stuff::Node> getHistoryNode() const;
     /** All tracks of the collection; null when the collection is not open. */
     core::Ref<stuff::NodeRows> getMusicRows() const;
+    /** The Music rows if they were read already, else null: reading every track of a large
+        collection only to learn that none has a change waiting would take seconds. */
+    core::Ref<stuff::NodeRows> getLoadedMusicRows() const;
     core::Ref<stuff::NodeRows> getAlbumsRows() const;
     core::Ref<stuff::Node> getPrepareNode() const;
     core::Ref<stuff::NodeRows> getAutoPlayRows() const;

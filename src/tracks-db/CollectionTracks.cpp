@@ -134,11 +134,11 @@ void RecordUpdateThread::discard (CollectionTrack& track)
     releaseOnMessageThread (std::move (taken));
 }
 
-std::vector<RecordUpdateThread::Taken> RecordUpdateThread::takeBatch()
+std::vector<RecordUpdateThread::Taken> RecordUpdateThread::takeBatch (int limit)
 {
     std::vector<Taken> batch;
-    batch.reserve ((size_t) std::min<std::size_t> (queue.size(), (std::size_t) batchSize));
-    while (! queue.empty() && (int) batch.size() < batchSize)
+    batch.reserve ((size_t) std::min<std::size_t> (queue.size(), (std::size_t) limit));
+    while (! queue.empty() && (int) batch.size() < limit)
     {
         auto first = queue.begin();
         Taken taken { std::move (first->second), nullptr };
@@ -221,7 +221,7 @@ void RecordUpdateThread::run()
             const juce::ScopedLock guard (queueLock);
             if (! queue.empty())
             {
-                batch = takeBatch();
+                batch = takeBatch (batchSize);
                 writing = true;
             }
         }
@@ -275,7 +275,7 @@ void RecordUpdateThread::flush (int timeLimitMs)
     const auto started = juce::Time::getMillisecondCounter();
     while (! queue.empty())
     {
-        auto batch = takeBatch();
+        auto batch = takeBatch (flushBatchSize);
         const bool written = writeBatch (batch, false);
         if (! written)
             requeue (batch);

@@ -34,7 +34,7 @@ class TrackUpdateSeveralColumnsRecord;
 
 /** Writes the changes of collection tracks to the Music table, one UPDATE per track in
     ascending id order, every change made before it got to a track merged into that one, in
-    transactions of at most batchSize tracks.
+    transactions of at most batchSize tracks (flushBatchSize in flush).
 
     enqueue runs on the thread that changed the value (the message thread); the thread writes.
     Each batch is a transaction of the thread's own (never joined to another's, whose failure
@@ -79,6 +79,10 @@ public:
     /** The most tracks one transaction writes: large enough that a bulk edit costs one sync per
         batch, small enough that a batch holds the connection for milliseconds. */
     static constexpr int batchSize = 256;
+    /** The most tracks one transaction of flush writes: the thread is stopped and the caller
+        waits for the whole queue, so fewer, larger transactions (fewer syncs) make it quicker,
+        while the time limit is still looked at between them. */
+    static constexpr int flushBatchSize = 16384;
     /** How long a batch the file refused waits before it is tried again. */
     static constexpr int retryPauseMs = 2000;
     /** How long flush may take in all. */
@@ -94,8 +98,8 @@ private:
     /** However the exit is asked for (stopThread too), a thread waiting for work wakes. */
     void exitSignalSent() override;
 
-    /** Up to batchSize queued tracks with their records, in id order. Under the queue lock. */
-    std::vector<Taken> takeBatch();
+    /** Up to limit queued tracks with their records, in id order. Under the queue lock. */
+    std::vector<Taken> takeBatch (int limit);
     /** Writes the batch in one transaction; false when the file did not take it (the records
         are then still in the batch). A single refused statement goes to the trace and its value
         stays in memory only. */

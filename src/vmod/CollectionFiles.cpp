@@ -380,8 +380,9 @@ bool copyCollectionFile (tracks_db::Collection& collection, const juce::File& ta
         return false;
 
     // The collection holds its file alone: the copy is read through its own connection, while
-    // the queued track changes are written and the record update thread waits.
-    auto* tracks = tracks_db::Collection::asCollectionTracks (collection.getMusicRows());
+    // the queued track changes are written and the record update thread waits. Tracks not read
+    // yet have no change queued, and are not read for the copy.
+    auto* tracks = tracks_db::Collection::asCollectionTracks (collection.getLoadedMusicRows());
 
     if (tracks != nullptr)
         tracks->pauseUpdates();

@@ -299,6 +299,44 @@ TEST_F (OpenDatabase, parametersARecordLeavesUnboundAreNullNotThePreviousRowsVal
                juce::StringArray ({ "<null>,<null>" }));
 }
 
+TEST_F (OpenDatabase, updatesOfOneColumnSetShareAStatementYetEachWritesOnlyItsOwnRowAndValues)
+{
+    TrackTable table (database);
+    ASSERT_TRUE (table.create());
+    for (const auto* path : { "/a.mp3", "/b.mp3", "/c.mp3" })
+    {
+        Track track;
+        track.name = "old";
+        track.path = path;
+        ASSERT_TRUE (table.insert (track));
+    }
+
+    const auto update = [&table] (int id, juce::StringArray names, std::vector<juce::String> values)
+    {
+        TrackColumns record;
+        record.id = id;
+        record.names = std::move (names);
+        record.values = std::move (values);
+        return table.updateColumns (record);
+    };
+    int statements = 0;
+    sqlite3_trace_v2 (database.getConnection(), SQLITE_TRACE_STMT, countStatements, &statements);
+    EXPECT_TRUE (update (1, { "name", "path" }, { "One", "/one.mp3" }));
+    // Refused by the unique path: nothing of it stays for the next update.
+    EXPECT_FALSE (update (2, { "name", "path" }, { "Two", "/one.mp3" }));
+    // Binding less than it names: the rest is NULL, not the previous update's values.
+    EXPECT_TRUE (update (3, { "name", "path" }, { "Three" }));
+    EXPECT_TRUE (update (2, { "path" }, { "/two.mp3" }));
+    sqlite3_trace_v2 (database.getConnection(), 0, nullptr, nullptr);
+    EXPECT_EQ (statements, 4);
+    EXPECT_EQ (query (database, "SELECT id || ' ' || name || ' ' || ifnull(path, '<null>') FROM Tracks ORDER BY id"),
+               juce::StringArray ({ "1 One /one.mp3", "2 old /two.mp3", "3 Three <null>" }));
+
+    // The kept statements go with the table's: the file closes.
+    table.finalizeStatements();
+    EXPECT_TRUE (database.close());
+}
+
 TEST_F (OpenDatabase, failuresAreReportedWithSqlitesOwnMessage)
 {
     RecordingTrace trace;

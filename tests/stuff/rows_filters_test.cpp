@@ -77,6 +77,24 @@ TEST_F (RowsFilters, SortingByAColumnOrPassingTheSameRowsThrough)
     EXPECT_EQ (sort->rowsOutput.getValue(), nullptr);
 }
 
+TEST_F (RowsFilters, TheSortByColumnsKeepsTheOrderForAColumnNoRowHas)
+{
+    // The filters bar's sort, before the header names a column: the rows keep their order.
+    core::Ref<stuff::RowsSortByColumnsFilter> sort (new stuff::RowsSortByColumnsFilter());
+    sort->rowsInput.connectTo (source, true);
+
+    for (const auto* column : { "", "unknownname" })
+    {
+        sort->columnInput.setValue (column);
+        EXPECT_EQ (valuesOf (sort->rowsOutput.getValue().get()), "3,1,4,1,5") << column;
+    }
+
+    sort->columnInput.setValue ("fenergy");
+    EXPECT_EQ (valuesOf (sort->rowsOutput.getValue().get()), "1,1,3,4,5");
+    sort->columnInput.setValue ({});
+    EXPECT_EQ (valuesOf (sort->rowsOutput.getValue().get()), "3,1,4,1,5");
+}
+
 TEST_F (RowsFilters, TheTableHeaderDrivesTheSort)
 {
     core::Ref<stuff::RowsSortByTableHeader> sort (new stuff::RowsSortByTableHeader());

@@ -436,6 +436,11 @@ TEST_F (RecentCollection, SaveAsOpensAWholeCopyOfTheOpenCollectionAndNeverCopies
     for (int n = 0; n < 50; ++n)
         ASSERT_TRUE (db->exec ("INSERT INTO Music (fullpath) VALUES ('/m/" + juce::String (n) + ".mp3')"));
 
+    // A collection whose tracks nobody read has no change waiting: the copy leaves them unread.
+    ASSERT_TRUE (vmod::copyCollectionFile (*opened, folder.file ("s/direct.zindodb")));
+    EXPECT_TRUE (folder.file ("s/direct.zindodb").existsAsFile());
+    EXPECT_EQ (opened->getLoadedMusicRows(), nullptr);
+
     const auto copy = folder.file ("s/copy");
     answers = { copy };
     vmod::saveCollectionAs();

@@ -41,13 +41,38 @@ FolderRelocation::FolderRelocation (const juce::String& oldFolder, const juce::S
 
 juce::String FolderRelocation::map (const juce::String& path) const
 {
-    const auto components = split (path);
-    juce::StringArray mapped;
+    // The path's components after its first oldCut + 1, read in one pass: a relocation maps
+    // every track of a collection.
+    juce::String mapped (absolute ? "/" : "");
+    mapped.preallocateBytes ((size_t) path.getNumBytesAsUTF8() + 64);
+    bool first = true;
     for (int i = 0; i <= newCut; ++i)
-        mapped.add (newComponents[i]);
-    for (int i = oldCut + 1; i < components.size(); ++i)
-        mapped.add (components[i]);
-    return (absolute ? "/" : "") + mapped.joinIntoString ("/");
+    {
+        if (! first)
+            mapped << '/';
+        mapped << newComponents[i];
+        first = false;
+    }
+
+    const auto isSeparator = [] (juce::juce_wchar c) { return c == '/' || c == '\\'; };
+    auto p = path.getCharPointer();
+    for (int index = 0;; ++index)
+    {
+        while (isSeparator (*p))
+            ++p;
+        if (p.isEmpty())
+            break;
+        const auto start = p;
+        while (! p.isEmpty() && ! isSeparator (*p))
+            ++p;
+        if (index <= oldCut)
+            continue;
+        if (! first)
+            mapped << '/';
+        mapped.appendCharPointer (start, p);
+        first = false;
+    }
+    return mapped;
 }
 
 namespace
@@ -149,9 +174,10 @@ int applyRelocations (const std::vector<PlannedRelocation>& planned)
 
         if (newPath.isNotEmpty())
         {
-            const juce::File file (newPath);
-            track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, file.getFullPathName()));
-            track->setValue (ids::fileName, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, file.getFileName()));
+            // The planned path is a full path already (a file's); its name is its last part.
+            track->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>, newPath));
+            track->setValue (ids::fileName, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>,
+                                                         newPath.substring (newPath.lastIndexOfChar ('/') + 1)));
         }
         setAvailabilityStatus (*track, false, false);
         ++relocated;

@@ -43,8 +43,9 @@ private:
     bool absolute = false;
 };
 
-/** A track that a change of folder found again: its new path, or an empty one when only the
-    parts of its virtual-track file moved (the document already rewritten). */
+/** A track that a change of folder found again: its new full path (as a file names it), or an
+    empty one when only the parts of its virtual-track file moved (the document already
+    rewritten). */
 struct PlannedRelocation
 {
     core::Ref<stuff::Row> row;
