@@ -29,6 +29,27 @@ void resetPlayCounts (const core::Ref<stuff::Rows>& rows)
 } // namespace
 
 //==============================================================================
+int BatchEditingInfoSection::performCommand (int commandNumber)
+{
+    if (commandNumber == 1)
+        applyChanges();
+    else if (commandNumber == 2)
+        revertChanges();
+
+    return 0;
+}
+
+void BatchEditingInfoSection::applyChanges()
+{
+    applyBatchEditors (applyList);
+}
+
+void BatchEditingInfoSection::revertChanges()
+{
+    refreshAll();
+}
+
+//==============================================================================
 BatchSummaryInfoSection::BatchSummaryInfoSection()
 {
     mainLayout.setMargins (5, 5);
@@ -93,21 +114,6 @@ BatchSummaryInfoSection::~BatchSummaryInfoSection()
 {
     mainLayout.clear();
     secondLayout.clear();
-}
-
-int BatchSummaryInfoSection::performCommand (int commandNumber)
-{
-    if (commandNumber == 1)
-        applyChanges();
-    else if (commandNumber == 2)
-        refreshAll();
-
-    return 0;
-}
-
-void BatchSummaryInfoSection::applyChanges()
-{
-    applyBatchEditors (applyList);
 }
 
 void BatchSummaryInfoSection::resized()
@@ -221,21 +227,6 @@ BatchDetailsInfoSection::~BatchDetailsInfoSection()
     mainLayout.clear();
 }
 
-int BatchDetailsInfoSection::performCommand (int commandNumber)
-{
-    if (commandNumber == 1)
-        applyChanges();
-    else if (commandNumber == 2)
-        refreshAll();
-
-    return 0;
-}
-
-void BatchDetailsInfoSection::applyChanges()
-{
-    applyBatchEditors (applyList);
-}
-
 void BatchDetailsInfoSection::resized()
 {
     mainLayout.layout (getLocalBounds());
@@ -337,21 +328,6 @@ pipes::Filter* BatchAlbumInfoSection::getAlbumReader (lube::Id property) const
 {
     const auto found = albumReaders.find (property);
     return found != albumReaders.end() ? found->second.get() : nullptr;
-}
-
-int BatchAlbumInfoSection::performCommand (int commandNumber)
-{
-    if (commandNumber == 1)
-        applyChanges();
-    else if (commandNumber == 2)
-        revertChanges();
-
-    return 0;
-}
-
-void BatchAlbumInfoSection::applyChanges()
-{
-    applyBatchEditors (applyList);
 }
 
 void BatchAlbumInfoSection::revertChanges()
