@@ -156,25 +156,9 @@ BENCHMARK (paintMillionBeatsInView)->Unit (benchmark::kMicrosecond);
 
 // A composed grid nested 40 deep, as a hostile analysis file may hold: reading it (it is
 // refused) and a thousand searches on what is left. Target at most 50 ms.
-juce::String nestedComposedGrid (int depth)
-{
-    const auto straight = [] (int start)
-    {
-        return "<SubGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"" + juce::String (start)
-             + "\" MasterDownBeat=\"0\" Flags=\"1\"/><Data><FirstBeat Position=\"" + juce::String (start)
-             + "\"/></Data></SubGrid>";
-    };
-    juce::String inner = straight (1000) + straight (2000);
-    for (int level = 0; level < depth; ++level)
-        inner = "<SubGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"0\" MasterDownBeat=\"0\" Flags=\"8\"/><Data>"
-              + inner + straight (level * 10) + "</Data></SubGrid>";
-    return "<BeatGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"0\" MasterDownBeat=\"0\" Flags=\"8\"/><Data>"
-         + inner + "</Data></BeatGrid>";
-}
-
 void readNestedComposedGrid (benchmark::State& state)
 {
-    const auto root = juce::parseXML (nestedComposedGrid (40));
+    const auto root = juce::parseXML (zindo::test::nestedComposedGrid (40));
     for (auto _ : state)
     {
         juce::String error;

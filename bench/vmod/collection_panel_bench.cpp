@@ -11,14 +11,13 @@
 //   (imported with its tags, then loaded), beside BM_ImportPathPeer, one run of
 //   `ffprobe -v error -show_format` on the same kind of file: target at most 1.0 times the peer.
 
-#include "tracks-db/GeneratedCollectionFile.h"
+#include "GeneratedLibrary.h"
 
 #include "control/ControlCenter.h"
 #include "control/ControlCommand.h"
 #include "stuff/Query.h"
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/Collection.h"
-#include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackSources.h"
 #include "vmod/CollectionComponent.h"
 #include "vmod/CollectionPanelSingletons.h"
@@ -29,39 +28,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 namespace
 {
 
 constexpr int trackCount = 100000;
 
-struct Library
+bench_vmod::GeneratedLibrary& library()
 {
-    Library()
-    {
-        folder.createDirectory();
-        tracks::registerTrackSourceSchemes();
-        tracks_db::registerCollectionModule();
-        file = folder.getChildFile ("large.zindodb");
-        generated_collection::writeCollectionFile (file, trackCount);
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File folder = juce::File::createTempFile ("collection_panel_bench");
-    juce::File file;
-};
-
-Library& library()
-{
-    // Kept to the end of the process: JUCE's shutdown objects outlive the benchmarks' statics.
-    static Library* instance = []
-    {
-        auto* made = new Library();
-        std::atexit ([] { library().folder.deleteRecursively(); });
-        return made;
-    }();
-    return *instance;
+    return bench_vmod::sharedLibrary ("collection_panel_bench", "large.zindodb", trackCount);
 }
 
 class CountedLoad : public lube::Command

@@ -4,13 +4,12 @@
 //   transaction), measured on its own with the deck's unload of the track before left out:
 //   target at most 20 ms.
 
-#include "tracks-db/GeneratedCollectionFile.h"
+#include "GeneratedLibrary.h"
 
 #include "FakePlayers.h"
 
 #include "support/MessageLoop.h"
 #include "tracks-db/Collection.h"
-#include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackSources.h"
 #include "vmod/Player.h"
 
@@ -19,38 +18,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
 namespace
 {
 
 constexpr int trackCount = 100000;
 
-struct Library
+bench_vmod::GeneratedLibrary& library()
 {
-    Library()
-    {
-        folder.createDirectory();
-        tracks::registerTrackSourceSchemes();
-        tracks_db::registerCollectionModule();
-        file = folder.getChildFile ("large.zindodb");
-        generated_collection::writeCollectionFile (file, trackCount);
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File folder = juce::File::createTempFile ("history_bench");
-    juce::File file;
-};
-
-Library& library()
-{
-    static Library* instance = []
-    {
-        auto* made = new Library();
-        std::atexit ([] { library().folder.deleteRecursively(); });
-        return made;
-    }();
-    return *instance;
+    return bench_vmod::sharedLibrary ("history_bench", "large.zindodb", trackCount);
 }
 
 struct Deck : players_test::FakePlayer, vmod::PlayerController

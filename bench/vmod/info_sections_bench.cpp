@@ -6,14 +6,13 @@
 //   with their counts (`select genre, count(*) from Music group by genre`, for each of the seven
 //   summary columns) over the same file: target at most 5 times the peer.
 
-#include "tracks-db/GeneratedCollectionFile.h"
+#include "GeneratedLibrary.h"
 
 #include "core/DisplaySession.h"
 #include "lube/IdRegistry.h"
 #include "tracks/TrackPropertyIds.h"
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/Collection.h"
-#include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackSources.h"
 #include "vmod/BatchInfoSections.h"
 #include "vmod/BatchValueViewers.h"
@@ -23,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -31,34 +29,12 @@ namespace
 
 constexpr int trackCount = 10000;
 
-struct Library
+bench_vmod::GeneratedLibrary& library()
 {
-    Library()
-    {
-        folder.createDirectory();
-        tracks::registerTrackSourceSchemes();
-        tracks_db::registerCollectionModule();
+    return bench_vmod::sharedLibrary ("info_sections_bench", "batch.zindodb", trackCount, [] {
         vmod::registerTrackStatusItems();
         tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
-        file = folder.getChildFile ("batch.zindodb");
-        generated_collection::writeCollectionFile (file, trackCount);
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File folder = juce::File::createTempFile ("info_sections_bench");
-    juce::File file;
-};
-
-Library& library()
-{
-    // Kept to the end of the process: JUCE's shutdown objects outlive the benchmarks' statics.
-    static Library* instance = []
-    {
-        auto* made = new Library();
-        std::atexit ([] { library().folder.deleteRecursively(); });
-        return made;
-    }();
-    return *instance;
+    });
 }
 
 /** Runs every pending port-holder update below the component, depth first, until none is

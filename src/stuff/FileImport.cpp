@@ -57,6 +57,23 @@ ImportFilesRowsCommand::ImportFilesRowsCommand (const Uri& target, const juce::S
 
 ImportFilesRowsCommand::ImportFilesRowsCommand (const juce::StringArray& files, bool keepList) : paths (files), keep (keepList) {}
 
+std::unique_ptr<lube::CommandResult> transferImportList (Node& importList, const Uri& target, bool keep,
+                                                         lube::IdSelection& createdIds, lube::IdSelection& targetIds)
+{
+    ExportRowsCommand transfer (Uri (importList.getUri(), AllQuery()), target);
+    auto transferred = transfer.execute();
+    if (transferred == nullptr || transferred->getCode() != 0)
+        return transferred;
+
+    createdIds = transfer.getCreatedIds();
+    targetIds = transfer.getTargetIds();
+
+    if (keep)
+        return transferred;
+
+    return DeleteNodeCommand (importList.getUri(), false, {}).execute();
+}
+
 std::unique_ptr<lube::CommandResult> ImportFilesRowsCommand::execute()
 {
     auto repository = findRepository ({ "imports-tracks", {} }, true);
@@ -100,18 +117,7 @@ std::unique_ptr<lube::CommandResult> ImportFilesRowsCommand::execute()
     if (targetUri.isEmpty())
         return created;
 
-    ExportRowsCommand transfer (Uri (importNode->getUri(), AllQuery()), targetUri);
-    auto transferred = transfer.execute();
-    if (transferred == nullptr || transferred->getCode() != 0)
-        return transferred;
-
-    createdIds = transfer.getCreatedIds();
-    targetIds = transfer.getTargetIds();
-
-    if (keep)
-        return transferred;
-
-    return DeleteNodeCommand (importNode->getUri(), false, {}).execute();
+    return transferImportList (*importNode, targetUri, keep, createdIds, targetIds);
 }
 
 //==============================================================================

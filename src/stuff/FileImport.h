@@ -37,6 +37,12 @@ private:
     MessageLockSlices slices { this };
 };
 
+/** The end of an import: exports every row of the import list to the target (createdIds and
+    targetIds then hold what the target made and took) and, unless kept, deletes the list. The
+    export's failure is the result, the list then left in place. */
+std::unique_ptr<lube::CommandResult> transferImportList (Node& importList, const Uri& target, bool keep,
+                                                         lube::IdSelection& createdIds, lube::IdSelection& targetIds);
+
 /** "import": makes a new import list (named after the date and time) in the "imports-tracks"
     repository, fills it from the paths (one existing file at once, more behind a window), then
     transfers its rows to the target and deletes the list unless kept. Without a target the

@@ -21,6 +21,17 @@ namespace
 constexpr lube::Id quality { 53 }, analysisStatus { 54 }, color { 55 };
 constexpr int listNumber = 6;
 
+/** One title and batch viewer row of a summary: the title, its spacer, the property and the
+    viewer's texts for several values and for none. */
+struct ViewerRow
+{
+    const char* title;
+    int spacerId;
+    lube::Id property;
+    const char* plural;
+    const char* empty;
+};
+
 void resetPlayCounts (const core::Ref<stuff::Rows>& rows)
 {
     if (rows != nullptr)
@@ -29,26 +40,35 @@ void resetPlayCounts (const core::Ref<stuff::Rows>& rows)
 } // namespace
 
 //==============================================================================
+int BatchEditingInfoSection::performCommand (int commandNumber)
+{
+    if (commandNumber == 1)
+        applyChanges();
+    else if (commandNumber == 2)
+        revertChanges();
+
+    return 0;
+}
+
+void BatchEditingInfoSection::applyChanges()
+{
+    applyBatchEditors (applyList);
+}
+
+void BatchEditingInfoSection::revertChanges()
+{
+    refreshAll();
+}
+
+//==============================================================================
 BatchSummaryInfoSection::BatchSummaryInfoSection()
 {
     mainLayout.setMargins (5, 5);
     secondLayout.setMargins (5, 5);
 
-    struct ViewerRow
-    {
-        const char* title;
-        int spacerId;
-        lube::Id property;
-        const char* plural;
-        const char* empty;
-    };
-
     const auto viewerRow = [this] (const ViewerRow& row)
     {
-        addTitleRow (mainLayout, row.title, row.spacerId);
-        auto* viewer = addBatchViewer (row.property, row.plural, row.empty);
-        mainLayout.addItem (viewer, rowHeight);
-        insetControls.push_back (viewer);
+        insetControls.push_back (addBatchViewerRow (mainLayout, row.title, row.spacerId, row.property, row.plural, row.empty));
     };
 
     viewerRow ({ "Title", 2, ids::name, "Titles", "Unknown Title(s)" });
@@ -95,21 +115,6 @@ BatchSummaryInfoSection::~BatchSummaryInfoSection()
     secondLayout.clear();
 }
 
-int BatchSummaryInfoSection::performCommand (int commandNumber)
-{
-    if (commandNumber == 1)
-        applyChanges();
-    else if (commandNumber == 2)
-        refreshAll();
-
-    return 0;
-}
-
-void BatchSummaryInfoSection::applyChanges()
-{
-    applyBatchEditors (applyList);
-}
-
 void BatchSummaryInfoSection::resized()
 {
     const auto left = (int) std::floor ((float) getWidth() * 0.65f);
@@ -127,27 +132,13 @@ BatchExtSummaryInfoSection::BatchExtSummaryInfoSection()
 {
     mainLayout.setMargins (10, 10);
 
-    struct ViewerRow
-    {
-        const char* title;
-        int spacerId;
-        lube::Id property;
-        const char* plural;
-        const char* empty;
-    };
-
     for (const auto& row : { ViewerRow { "Title", 1, ids::name, "Titles", "Unknown Title(s)" },
                              ViewerRow { "Artist", 2, ids::artist, "Artists", "Unknown Artist(s)" },
                              ViewerRow { "Album", 3, ids::album, "Albums", "Unknown Album(s)" },
                              ViewerRow { "Genre", 4, ids::genre, "Genres", "Unknown Genre(s)" },
                              ViewerRow { "BPM", 5, ids::bpm, "BPMs", "Unknown BPM(s)" },
                              ViewerRow { "Year", 6, ids::year, "Years", "Unknown Year(s)" } })
-    {
-        addTitleRow (mainLayout, row.title, row.spacerId);
-        auto* viewer = addBatchViewer (row.property, row.plural, row.empty);
-        mainLayout.addItem (viewer, rowHeight);
-        controls.push_back (viewer);
-    }
+        controls.push_back (addBatchViewerRow (mainLayout, row.title, row.spacerId, row.property, row.plural, row.empty));
 
     addTitleRow (mainLayout, "Rating", 7);
     auto* rating = addRepresentativesViewer (ids::rating, listNumber);
@@ -219,21 +210,6 @@ BatchDetailsInfoSection::BatchDetailsInfoSection()
 BatchDetailsInfoSection::~BatchDetailsInfoSection()
 {
     mainLayout.clear();
-}
-
-int BatchDetailsInfoSection::performCommand (int commandNumber)
-{
-    if (commandNumber == 1)
-        applyChanges();
-    else if (commandNumber == 2)
-        refreshAll();
-
-    return 0;
-}
-
-void BatchDetailsInfoSection::applyChanges()
-{
-    applyBatchEditors (applyList);
 }
 
 void BatchDetailsInfoSection::resized()
@@ -337,21 +313,6 @@ pipes::Filter* BatchAlbumInfoSection::getAlbumReader (lube::Id property) const
 {
     const auto found = albumReaders.find (property);
     return found != albumReaders.end() ? found->second.get() : nullptr;
-}
-
-int BatchAlbumInfoSection::performCommand (int commandNumber)
-{
-    if (commandNumber == 1)
-        applyChanges();
-    else if (commandNumber == 2)
-        revertChanges();
-
-    return 0;
-}
-
-void BatchAlbumInfoSection::applyChanges()
-{
-    applyBatchEditors (applyList);
 }
 
 void BatchAlbumInfoSection::revertChanges()

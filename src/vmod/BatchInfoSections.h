@@ -17,10 +17,27 @@ class SelectAlbumFilter;
 namespace vmod
 {
 
+/** A section of batch editors with "Apply Changes" (1) and "Revert Changes" (2). */
+class BatchEditingInfoSection : public InfoSection
+{
+public:
+    int performCommand (int commandNumber) override;
+
+    /** Writes every modified field into all rows, in apply order. */
+    void applyChanges();
+    /** Reads the rows' values again, dropping the modifications. */
+    virtual void revertChanges();
+
+    const std::vector<BatchValuePortEditor*>& getApplyList() const noexcept { return applyList; }
+
+protected:
+    std::vector<BatchValuePortEditor*> applyList;
+};
+
 /** The summary of several collection tracks: batch viewers of the text fields, editable value
     lists of colour, sample flag and rating, value lists of the analysis marks and a batch
     artwork editor, with "Apply Changes" (1) and "Revert Changes" (2). */
-class BatchSummaryInfoSection : public InfoSection
+class BatchSummaryInfoSection : public BatchEditingInfoSection
 {
 public:
     BatchSummaryInfoSection();
@@ -28,20 +45,14 @@ public:
 
     juce::String sectionId() const override { return "summary"; }
     juce::String sectionTitle() const override { return juce::translate ("Summary"); }
-    int performCommand (int commandNumber) override;
     void resized() override;
 
-    /** Writes every modified field into all rows, in apply order. */
-    void applyChanges();
-
-    const std::vector<BatchValuePortEditor*>& getApplyList() const noexcept { return applyList; }
     BatchValuePortEditor& getArtworkEditor() const noexcept { return *artworkEditor; }
     InfoSectionCommandRack& getRack() const noexcept { return *rack; }
 
 private:
     vice::VerticalLayoutManager mainLayout, secondLayout;
     std::vector<juce::Component*> insetControls;
-    std::vector<BatchValuePortEditor*> applyList;
     BatchValuePortEditor* artworkEditor = nullptr;
     InfoSectionCommandRack* rack = nullptr;
 };
@@ -64,7 +75,7 @@ private:
 
 /** Every tag field of several tracks as a batch editor, with "Apply Changes" (1) and "Revert
     Changes" (2). */
-class BatchDetailsInfoSection : public InfoSection
+class BatchDetailsInfoSection : public BatchEditingInfoSection
 {
 public:
     BatchDetailsInfoSection();
@@ -72,21 +83,15 @@ public:
 
     juce::String sectionId() const override { return "details"; }
     juce::String sectionTitle() const override { return juce::translate ("Details"); }
-    int performCommand (int commandNumber) override;
     void resized() override;
-
-    void applyChanges();
-
-    const std::vector<BatchValuePortEditor*>& getApplyList() const noexcept { return applyList; }
 
 private:
     vice::VerticalLayoutManager mainLayout;
-    std::vector<BatchValuePortEditor*> applyList;
 };
 
 /** Album title and album artist of several tracks, and rating and artwork of their albums, as
     batch editors, with "Apply Changes" (1) and "Revert Changes" (2). */
-class BatchAlbumInfoSection : public InfoSection,
+class BatchAlbumInfoSection : public BatchEditingInfoSection,
                               public pipes::ComponentPortHolder
 {
 public:
@@ -96,12 +101,10 @@ public:
     juce::String getName() const override { return "BatchAlbumInfoSection"; }
     juce::String sectionId() const override { return "album"; }
     juce::String sectionTitle() const override { return juce::translate ("Album"); }
-    int performCommand (int commandNumber) override;
     void resized() override;
 
-    void applyChanges();
     /** Reads the tracks' and the albums' values again. */
-    void revertChanges();
+    void revertChanges() override;
 
     void rowChanged (stuff::Rows* rows, stuff::Row* row, const lube::Id& property) override;
 
@@ -110,7 +113,6 @@ public:
 
     tracks_db::SelectAlbumFilter& getAlbumFilter() const noexcept { return *albumFilter; }
     pipes::Filter* getAlbumReader (lube::Id property) const;
-    const std::vector<BatchValuePortEditor*>& getApplyList() const noexcept { return applyList; }
     BatchValuePortEditor& getAlbumArtworkEditor() const noexcept { return *albumArtworkEditor; }
 
 protected:
@@ -123,7 +125,6 @@ private:
     vice::VerticalLayoutManager mainLayout;
     core::Ref<tracks_db::SelectAlbumFilter> albumFilter;
     std::map<lube::Id, core::Ref<pipes::Filter>> albumReaders;
-    std::vector<BatchValuePortEditor*> applyList;
     BatchValuePortEditor* albumArtworkEditor = nullptr;
     InfoSectionCommandRack* rack = nullptr;
     core::Ref<stuff::NodeRows> listenedAlbums;

@@ -166,6 +166,15 @@ void InfoSection::addTitleRow (vice::LayoutManager& layout, const juce::String& 
     layout.addSpacer (spacerId, 1);
 }
 
+BatchValuePortViewer* InfoSection::addBatchViewerRow (vice::LayoutManager& layout, const juce::String& title, int spacerId,
+                                                      lube::Id property, const juce::String& pluralText, const juce::String& emptyText)
+{
+    addTitleRow (layout, title, spacerId);
+    auto* viewer = addBatchViewer (property, pluralText, emptyText);
+    layout.addItem (viewer, rowHeight);
+    return viewer;
+}
+
 void InfoSection::addCombinedRow (vice::LayoutManager& layout, const juce::StringArray& titles, int spacerId,
                                   const std::vector<juce::Component*>& controls, const std::vector<int>& widths, bool gaps,
                                   int controlsHeight)

@@ -116,6 +116,9 @@ protected:
 
     /** A title label with the title height, then a 1-pixel spacer with the id. */
     void addTitleRow (vice::LayoutManager& layout, const juce::String& title, int spacerId);
+    /** A title row, then a batch viewer of the property one row high below it: the viewer. */
+    BatchValuePortViewer* addBatchViewerRow (vice::LayoutManager& layout, const juce::String& title, int spacerId,
+                                             lube::Id property, const juce::String& pluralText, const juce::String& emptyText);
     /** A titles row and a controls row side by side, the titles as wide as the controls below
         them (a width of -1 is flexible); with gaps, 5-pixel spacers between the items. */
     void addCombinedRow (vice::LayoutManager& layout, const juce::StringArray& titles, int spacerId,

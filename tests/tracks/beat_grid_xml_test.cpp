@@ -173,34 +173,11 @@ TEST (BeatGridXml, MissingInfoAttributesReadAsZero)
 
 } // namespace
 
-namespace
-{
-// A composed grid whose sections are composed grids, depth levels deep, as a damaged or
-// hostile record may hold.
-juce::String nestedComposedGrid (int depth)
-{
-    const auto straight = [] (int start) {
-        return "<SubGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"" + juce::String (start)
-             + "\" MasterDownBeat=\"0\" Flags=\"1\"/><Data><FirstBeat Position=\"" + juce::String (start)
-             + "\"/></Data></SubGrid>";
-    };
-
-    juce::String inner = straight (1000) + straight (2000);
-
-    for (int level = 0; level < depth; ++level)
-        inner = "<SubGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"0\" MasterDownBeat=\"0\" Flags=\"8\"/><Data>"
-              + inner + straight (level * 10) + "</Data></SubGrid>";
-
-    return "<BeatGrid><Info Bpm=\"120\" TrackLength=\"300000\" GridStart=\"0\" MasterDownBeat=\"0\" Flags=\"8\"/><Data>"
-         + inner + "</Data></BeatGrid>";
-}
-} // namespace
-
 TEST (BeatGridXml, ComposedSectionsInsideAComposedGridAreRefusedAndSearchesAnswer)
 {
     for (const int depth : { 1, 40 })
     {
-        const auto root = juce::parseXML (nestedComposedGrid (depth));
+        const auto root = juce::parseXML (zindo::test::nestedComposedGrid (depth));
         ASSERT_NE (root, nullptr);
 
         juce::String error;

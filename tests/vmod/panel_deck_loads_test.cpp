@@ -2,6 +2,8 @@
 // with real audio files and the session's decks: what reaches deck A's track port, and the task
 // manager's jobs suspended exactly once while a drag-key load runs, and not at all otherwise.
 
+#include "PanelControls.h"
+
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 #include "tracks-db/CollectionFiles.h"
@@ -112,11 +114,7 @@ class PanelDeckLoads : public zindo::test::GuiTest
 protected:
     PanelDeckLoads()
     {
-        tracks::registerTrackSourceSchemes();
-        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
-        tracks_db::registerCollectionModule();
-        vmod::createCollectionPanelSingletons();
-        vmod::createCommandFactories();
+        vmod_test::registerPanelModules();
         vmod::getLoadPlayerCommandFactory()->install ([this] (const stuff::Uri& uri, int deck, std::uint8_t force, std::uint8_t audio,
                                                               std::uint8_t video) {
             requests.push_back ({ uri, deck, force, audio, video, -1 });
@@ -145,13 +143,7 @@ protected:
         tracks_db::CollectionTracks::followSettings (nullptr);
     }
 
-    void sendText (std::uint8_t id, const juce::String& text)
-    {
-        centre.perform (control::ControlCommand (control::ControlAddress (4, 1, id),
-                                                 control::ControlAction (control::ControlAction::setString,
-                                                                         control::ControlValue::makeString (text), 1)),
-                        control::Modifiers());
-    }
+    void sendText (std::uint8_t id, const juce::String& text) { vmod_test::sendPanelText (centre, id, text); }
 
     /** A WAV outside the collection, loaded on deck A by its path: the collection's track. */
     core::Ref<tracks::Track> importOnDeckA (const juce::String& name)

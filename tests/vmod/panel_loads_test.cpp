@@ -2,6 +2,8 @@
 // real audio files: what enters the collection and what the load factory is asked for, and the
 // task manager's jobs suspended only while a drag-key load runs.
 
+#include "PanelControls.h"
+
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 #include "tracks-db/CollectionFiles.h"
@@ -68,11 +70,7 @@ class PanelLoads : public zindo::test::GuiTest
 protected:
     PanelLoads()
     {
-        tracks::registerTrackSourceSchemes();
-        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
-        tracks_db::registerCollectionModule();
-        vmod::createCollectionPanelSingletons();
-        vmod::createCommandFactories();
+        vmod_test::registerPanelModules();
         vmod::getLoadPlayerCommandFactory()->install ([this] (const stuff::Uri& uri, int deck, std::uint8_t force, std::uint8_t audio,
                                                               std::uint8_t video) {
             requests.push_back (uri);
@@ -97,13 +95,7 @@ protected:
         tracks_db::CollectionTracks::followSettings (nullptr);
     }
 
-    void sendText (std::uint8_t id, const juce::String& text)
-    {
-        centre.perform (control::ControlCommand (control::ControlAddress (4, 1, id),
-                                                 control::ControlAction (control::ControlAction::setString,
-                                                                         control::ControlValue::makeString (text), 1)),
-                        control::Modifiers());
-    }
+    void sendText (std::uint8_t id, const juce::String& text) { vmod_test::sendPanelText (centre, id, text); }
 
     juce::StringArray taken()
     {

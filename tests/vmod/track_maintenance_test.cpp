@@ -2,6 +2,7 @@
 // written back into the files, and the rekordbox sync with and without its tutorial.
 
 #include "CollectionFixture.h"
+#include "HookedCollectionInput.h"
 #include "tracks/MediaFixtures.h"
 #include "tracks-db/CollectionTracks.h"
 
@@ -19,39 +20,19 @@
 namespace
 {
 
-vmod::CollectionInputPort* maintenanceInput = nullptr;
-
 class TrackMaintenance : public collection_files::OpenCollection
 {
 protected:
-    TrackMaintenance()
-    {
-        vmod::registerTrackStatusItems();
-        maintenanceInput = &input;
-        vmod::setCollectionInputHooks ({ [] { return maintenanceInput; }, nullptr });
-    }
-
     ~TrackMaintenance() override
     {
-        input.setValue (nullptr);
-        vmod::setCollectionInputHooks ({});
-        maintenanceInput = nullptr;
         tracks::RkbExportTutorialWindow::setPresenter ({});
         tracks_db::CollectionTracks::followSettings (nullptr);
     }
 
-    stuff::Uri uriOf (std::initializer_list<int> ids)
-    {
-        lube::IdSelection selection;
-        for (int id : ids)
-            selection.add (lube::Id ((std::uint64_t) id));
-        stuff::Uri uri;
-        collection->getMusicRows()->selectIds (uri, selection);
-        return uri;
-    }
+    stuff::Uri uriOf (std::initializer_list<int> ids) { return vmod_test::musicSelection (*collection, ids); }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    vmod::CollectionInputPort input;
+    vmod_test::HookedCollectionInput input;
 };
 
 TEST_F (TrackMaintenance, ResettingThePlayedMarkTakesItFromTheSelectedTracksOnly)

@@ -3,6 +3,7 @@
 // with their files and their session's slots.
 
 #include "FakePlayers.h"
+#include "HookedCollectionInput.h"
 
 #include "support/GuiTest.h"
 #include "tracks-db/CollectionFixture.h"
@@ -26,39 +27,15 @@
 namespace
 {
 
-vmod::CollectionInputPort* removalInput = nullptr;
-
 class TrackRemoval : public collection_files::OpenCollectionOf<zindo::test::GuiTest>
 {
 protected:
-    TrackRemoval()
-    {
-        vmod::registerTrackStatusItems();
-        removalInput = &input;
-        vmod::setCollectionInputHooks ({ [] { return removalInput; }, nullptr });
-    }
-
-    ~TrackRemoval() override
-    {
-        input.setValue (nullptr);
-        vmod::setCollectionInputHooks ({});
-        removalInput = nullptr;
-    }
-
-    stuff::Uri uriOf (std::initializer_list<int> ids)
-    {
-        lube::IdSelection selection;
-        for (int id : ids)
-            selection.add (lube::Id ((std::uint64_t) id));
-        stuff::Uri uri;
-        collection->getMusicRows()->selectIds (uri, selection);
-        return uri;
-    }
+    stuff::Uri uriOf (std::initializer_list<int> ids) { return vmod_test::musicSelection (*collection, ids); }
 
     /** The collection rows of the ids, as a menu's selection gives them. */
     core::Ref<stuff::Rows> uriRows (std::initializer_list<int> ids) { return stuff::findRows (uriOf (ids), true); }
 
-    vmod::CollectionInputPort input;
+    vmod_test::HookedCollectionInput input;
 };
 
 TEST_F (TrackRemoval, RemovingATrackADeckHoldsAsksAboutThePlaybackAndRecordingsOfferTheirFiles)

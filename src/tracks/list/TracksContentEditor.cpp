@@ -507,10 +507,7 @@ void TracksHeaderComponent::setFilterPipeline (TracksFilterPipeline* newPipeline
         if (albumToggle != nullptr)
             albumToggle->setVisible (false);
 
-        pipeline->searchTextInput().disconnect();
-        pipeline->searchPropertiesInput().disconnect();
-        outputRows.disconnect();
-        outputRows.setValue (nullptr);
+        disconnectSearch (*pipeline, outputRows);
     }
 
     pipeline = newPipeline;
@@ -535,9 +532,7 @@ void TracksHeaderComponent::setFilterPipeline (TracksFilterPipeline* newPipeline
             albumToggle->setVisible (pipeline->albumBrowserAvailableInput.getValue());
         }
 
-        pipeline->searchTextInput().connectTo (searchEditor.textPort, true);
-        pipeline->searchPropertiesInput().connectTo (searchEditor.propertiesPort, true);
-        outputRows.connectTo (pipeline->outputRowsPort, true);
+        connectSearch (*pipeline, searchEditor, outputRows);
 
         if (outputRows.getValue() != nullptr)
             updateText();
@@ -623,21 +618,37 @@ juce::String TracksHeaderComponent::makeText (const juce::String& displayName, i
     return text + ")" + " : " + vice::getDurationText (juce::RelativeTime (duration));
 }
 
-void TracksHeaderComponent::updateText()
+juce::String TracksHeaderComponent::makeHeaderText (stuff::Node* node, TracksFilterPipeline* pipeline)
 {
-    auto* node = getNode();
-
     if (node == nullptr)
-    {
-        setText ({});
-        return;
-    }
+        return {};
 
     const auto rows = node->getRows();
     const int n = rows != nullptr ? rows->getSize() : 0;
     const auto shown = pipeline != nullptr ? pipeline->outputRowsPort.getValue() : core::Ref<stuff::Rows>();
     const int m = shown != nullptr ? shown->getSize() : 0;
-    setText (makeText (node->getDisplayName(), n, m, shown != nullptr ? sumDurations (*shown) : 0.0));
+    return makeText (node->getDisplayName(), n, m, shown != nullptr ? sumDurations (*shown) : 0.0);
+}
+
+void TracksHeaderComponent::connectSearch (TracksFilterPipeline& pipeline, stuff::AdvancedSpotlightEditor& search,
+                                           pipes::Input<stuff::RowsPort>& output)
+{
+    pipeline.searchTextInput().connectTo (search.textPort, true);
+    pipeline.searchPropertiesInput().connectTo (search.propertiesPort, true);
+    output.connectTo (pipeline.outputRowsPort, true);
+}
+
+void TracksHeaderComponent::disconnectSearch (TracksFilterPipeline& pipeline, pipes::Input<stuff::RowsPort>& output)
+{
+    pipeline.searchTextInput().disconnect();
+    pipeline.searchPropertiesInput().disconnect();
+    output.disconnect();
+    output.setValue (nullptr);
+}
+
+void TracksHeaderComponent::updateText()
+{
+    setText (makeHeaderText (getNode(), pipeline.get()));
 }
 
 //==============================================================================

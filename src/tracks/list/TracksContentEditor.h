@@ -214,6 +214,14 @@ public:
     static juce::String makeText (const juce::String& displayName, int n, int m, double duration);
     /** The sum of the rows' durations (property 26), negative values left out. */
     static double sumDurations (const stuff::Rows& rows);
+    /** The header's text for the node (none: empty) and the rows the pipeline shows (none:
+        no rows shown). */
+    static juce::String makeHeaderText (stuff::Node* node, TracksFilterPipeline* pipeline);
+    /** Feeds the pipeline's search from the field and has output follow the pipeline's rows. */
+    static void connectSearch (TracksFilterPipeline& pipeline, stuff::AdvancedSpotlightEditor& search,
+                               pipes::Input<stuff::RowsPort>& output);
+    /** Lets go of what connectSearch joined; output holds no rows afterwards. */
+    static void disconnectSearch (TracksFilterPipeline& pipeline, pipes::Input<stuff::RowsPort>& output);
 
     TracksFilterPipeline* getFilterPipelineFollowed() const noexcept { return pipeline.get(); }
     juce::Button* getColumnBrowserToggle() const noexcept { return columnToggle.get(); }

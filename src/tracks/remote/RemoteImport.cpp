@@ -5,7 +5,7 @@
 
 #include "core/StandInLog.h"
 #include "lube/types/StringTypes.h"
-#include "stuff/ExportRowsCommand.h"
+#include "stuff/FileImport.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/NodeRows.h"
 #include "stuff/Query.h"
@@ -190,18 +190,7 @@ std::unique_ptr<lube::CommandResult> ImportRemoteTracksCommand::execute()
     if (targetUri.isEmpty())
         return created;
 
-    stuff::ExportRowsCommand transfer (stuff::Uri (importNode->getUri(), stuff::AllQuery()), targetUri);
-    auto transferred = transfer.execute();
-    if (transferred == nullptr || transferred->getCode() != 0)
-        return transferred;
-
-    createdIds = transfer.getCreatedIds();
-    targetIds = transfer.getTargetIds();
-
-    if (keep)
-        return transferred;
-
-    return stuff::DeleteNodeCommand (importNode->getUri(), false, {}).execute();
+    return stuff::transferImportList (*importNode, targetUri, keep, createdIds, targetIds);
 }
 
 //==============================================================================

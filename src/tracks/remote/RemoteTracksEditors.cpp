@@ -260,19 +260,14 @@ void RemoteTracksHeaderComponent::setFilterPipeline (TracksFilterPipeline* newPi
 {
     if (pipeline != nullptr)
     {
-        pipeline->searchTextInput().disconnect();
-        pipeline->searchPropertiesInput().disconnect();
-        outputRows.disconnect();
-        outputRows.setValue (nullptr);
+        TracksHeaderComponent::disconnectSearch (*pipeline, outputRows);
     }
 
     pipeline = newPipeline;
 
     if (pipeline != nullptr)
     {
-        pipeline->searchTextInput().connectTo (searchEditor.textPort, true);
-        pipeline->searchPropertiesInput().connectTo (searchEditor.propertiesPort, true);
-        outputRows.connectTo (pipeline->outputRowsPort, true);
+        TracksHeaderComponent::connectSearch (*pipeline, searchEditor, outputRows);
 
         if (outputRows.getValue() != nullptr)
             updateText();
@@ -289,19 +284,7 @@ void RemoteTracksHeaderComponent::portsChanged()
 
 void RemoteTracksHeaderComponent::updateText()
 {
-    auto* node = getNode();
-    if (node == nullptr)
-    {
-        setText ({});
-        return;
-    }
-
-    const auto rows = node->getRows();
-    const int n = rows != nullptr ? rows->getSize() : 0;
-    const auto shown = pipeline != nullptr ? pipeline->outputRowsPort.getValue() : core::Ref<stuff::Rows>();
-    const int m = shown != nullptr ? shown->getSize() : 0;
-    setText (TracksHeaderComponent::makeText (node->getDisplayName(), n, m,
-                                              shown != nullptr ? TracksHeaderComponent::sumDurations (*shown) : 0.0));
+    setText (TracksHeaderComponent::makeHeaderText (getNode(), pipeline.get()));
 }
 
 //==============================================================================

@@ -18,6 +18,15 @@
 #include "velqa/ui/player/DeckAccessors.h"
 #include "vmod/CollectionComponent.h"
 
+namespace juce
+{
+/** Test failures show a line list as its lines. */
+inline void PrintTo (const StringArray& lines, std::ostream* out)
+{
+    *out << "{ \"" << lines.joinIntoString ("\", \"") << "\" }";
+}
+} // namespace juce
+
 namespace zindo::test
 {
 
@@ -380,5 +389,28 @@ protected:
     RecordingPlayerDeck deckA { 1, log, &deckB };
     std::unique_ptr<CdjRig> rig;
 };
+
+/** The line a deck notes for an action: "Name Action(operand) source" (source "s" from the
+    mapping, "0" without an operand or from the program itself). */
+inline juce::String line (const juce::String& name, std::int32_t kind, const ControlValue& operand = {}, bool fromMapping = true)
+{
+    const auto action = operand.isEmpty() ? ControlAction (kind, 0) : ControlAction (kind, operand, fromMapping ? 1 : 0);
+    return name + " " + action.toString() + " " + (operand.isEmpty() || ! fromMapping ? "0" : "s");
+}
+/** The line the tracker controls note for an action. */
+inline juce::String tracker (const juce::String& name, std::int32_t kind, const ControlValue& operand = {})
+{
+    return "Tracker " + name + " " + (operand.isEmpty() ? ControlAction (kind, 0) : ControlAction (kind, operand, 1)).toString();
+}
+inline juce::StringArray lines (std::initializer_list<juce::String> texts)
+{
+    juce::StringArray all;
+    for (const auto& t : texts)
+        all.add (t);
+    return all;
+}
+inline ControlValue logic (bool v) { return ControlValue::makeLogic (v); }
+inline ControlValue integer (int v) { return ControlValue::makeInteger (v); }
+inline ControlValue normal (double v) { return ControlValue::makeNormal (v); }
 
 } // namespace zindo::test

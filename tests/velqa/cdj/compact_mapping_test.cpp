@@ -6,40 +6,12 @@
 #include "velqa/ui/external_control/CDJ350HIDSoft.h"
 #include "velqa/ui/external_control/CDJ400HIDSoft.h"
 
-namespace juce
-{
-inline void PrintTo (const StringArray& lines, std::ostream* out)
-{
-    *out << "{ \"" << lines.joinIntoString ("\", \"") << "\" }";
-}
-} // namespace juce
-
 using namespace velqa::cdj2000nexus;
 using namespace zindo::test;
 using A = ControlAction;
 
 namespace
 {
-/** The line a deck notes for an action: "Name Action(operand) source". */
-juce::String line (const juce::String& name, std::int32_t kind, const ControlValue& operand = {})
-{
-    const auto action = operand.isEmpty() ? ControlAction (kind, 0) : ControlAction (kind, operand, 1);
-    return name + " " + action.toString() + " " + (operand.isEmpty() ? "0" : "s");
-}
-juce::String tracker (const juce::String& name, std::int32_t kind, const ControlValue& operand)
-{
-    return "Tracker " + name + " " + ControlAction (kind, operand, 1).toString();
-}
-juce::StringArray lines (std::initializer_list<juce::String> texts)
-{
-    juce::StringArray all;
-    for (const auto& t : texts)
-        all.add (t);
-    return all;
-}
-ControlValue logic (bool v) { return ControlValue::makeLogic (v); }
-ControlValue integer (int v) { return ControlValue::makeInteger (v); }
-ControlValue normal (double v) { return ControlValue::makeNormal (v); }
 
 /** The mapping fixture with one compact model's driver and its real mapping; player 1 takes
     deck A. */

@@ -2,40 +2,11 @@
 
 #include "control/CDJ2000HotCues.h"
 
-namespace juce
-{
-// Logs read as their lines in a failure.
-inline void PrintTo (const StringArray& lines, std::ostream* out)
-{
-    *out << "{ \"" << lines.joinIntoString ("\", \"") << "\" }";
-}
-} // namespace juce
-
 using namespace velqa::cdj2000nexus;
 using namespace zindo::test;
 
 namespace
 {
-/** The line a deck notes for an action: "Name Action(operand) source". */
-juce::String line (const juce::String& name, std::int32_t kind, const ControlValue& operand = {}, bool fromMapping = true)
-{
-    const auto action = operand.isEmpty() ? ControlAction (kind, 0) : ControlAction (kind, operand, fromMapping ? 1 : 0);
-    return name + " " + action.toString() + " " + (operand.isEmpty() || ! fromMapping ? "0" : "s");
-}
-juce::String tracker (const juce::String& name, std::int32_t kind, const ControlValue& operand = {})
-{
-    return "Tracker " + name + " " + (operand.isEmpty() ? ControlAction (kind, 0) : ControlAction (kind, operand, 1)).toString();
-}
-juce::StringArray lines (std::initializer_list<juce::String> texts)
-{
-    juce::StringArray all;
-    for (const auto& t : texts)
-        all.add (t);
-    return all;
-}
-ControlValue logic (bool v) { return ControlValue::makeLogic (v); }
-ControlValue integer (int v) { return ControlValue::makeInteger (v); }
-ControlValue normal (double v) { return ControlValue::makeNormal (v); }
 
 // Lamps (dword byte, bit) of the lamp report.
 constexpr std::pair<int, int> playLamp { 5, 7 }, cueLamp { 5, 6 }, loadedLamp { 5, 2 }, slipLamp { 5, 9 }, tempoResetLamp { 5, 10 },

@@ -9,44 +9,16 @@
 #include "velqa/ui/external_control/CDJ900HIDSoft.h"
 #include "velqa/ui/external_control/CDJ850HIDSoft.h"
 
-namespace juce
-{
-inline void PrintTo (const StringArray& lines, std::ostream* out)
-{
-    *out << "{ \"" << lines.joinIntoString ("\", \"") << "\" }";
-}
-} // namespace juce
-
 using namespace velqa::cdj2000nexus;
 using namespace zindo::test;
 using A = ControlAction;
 
 namespace
 {
-/** The line a deck notes for an action: "Name Action(operand) source". */
-juce::String line (const juce::String& name, std::int32_t kind, const ControlValue& operand = {}, bool fromMapping = true)
-{
-    const auto action = operand.isEmpty() ? ControlAction (kind, 0) : ControlAction (kind, operand, fromMapping ? 1 : 0);
-    return name + " " + action.toString() + " " + (operand.isEmpty() || ! fromMapping ? "0" : "s");
-}
 juce::String onDeckB (const juce::String& name, std::int32_t kind, const ControlValue& operand = {})
 {
     return "B:" + line (name, kind, operand);
 }
-juce::String tracker (const juce::String& name, std::int32_t kind, const ControlValue& operand = {})
-{
-    return "Tracker " + name + " " + (operand.isEmpty() ? ControlAction (kind, 0) : ControlAction (kind, operand, 1)).toString();
-}
-juce::StringArray lines (std::initializer_list<juce::String> texts)
-{
-    juce::StringArray all;
-    for (const auto& t : texts)
-        all.add (t);
-    return all;
-}
-ControlValue logic (bool v) { return ControlValue::makeLogic (v); }
-ControlValue integer (int v) { return ControlValue::makeInteger (v); }
-ControlValue normal (double v) { return ControlValue::makeNormal (v); }
 
 struct InputRow
 {

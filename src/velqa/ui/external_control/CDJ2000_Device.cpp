@@ -2,7 +2,7 @@
 
 #include "velqa/ui/external_control/CDJ2000HIDSoft.h"
 
-#include "hid_control/HIDListenerRegistry.h"
+#include "velqa/ui/external_control/CdjModelRegistration.h"
 
 namespace velqa
 {
@@ -27,60 +27,32 @@ CDJ2000_Device::CDJ2000_Device (const juce::String& transportPath, bool extended
 
 namespace
 {
-CDJ2000Nexus_Device::MappingFactory& factory()
-{
-    static CDJ2000Nexus_Device::MappingFactory made;
-    return made;
-}
-
-std::unique_ptr<CDJ2000HIDHard>& listener()
-{
-    static std::unique_ptr<CDJ2000HIDHard> instance;
-    return instance;
-}
-
-CDJ2000Nexus_Device::MappingFactory programMapping (CDJ2000Nexus_Device::MappingFactory given)
-{
-    if (given)
-        return given;
-
-    return [] (CDJ2000Nexus_Device& d) -> std::unique_ptr<CDJ2000NexusMapping> {
-        if (auto* centre = control::ControlCenter::getInstance())
-            return std::make_unique<CDJ2000HIDSoft> (static_cast<CDJ2000_Device&> (d), *centre);
-        return makeSlotOnlyMapping();
-    };
-}
+using Registration = CdjModelRegistration<CDJ2000HIDHard, CDJ2000_Device, CDJ2000HIDSoft>;
 } // namespace
 
 CDJ2000HIDHard::CDJ2000HIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping)
-    : CDJ2000NexusHIDHard (programMapping (std::move (makeMapping)),
-                           [] (const juce::String& path, bool extended, const CDJ2000Nexus_Device::MappingFactory& makeMapping) {
-                               return std::make_unique<CDJ2000_Device> (path, extended, makeMapping);
-                           })
+    : CDJ2000NexusHIDHard (Registration::programMapping (std::move (makeMapping)), Registration::makeDevice)
 {
 }
 
 void CDJ2000HIDHard::setMappingFactory (CDJ2000Nexus_Device::MappingFactory makeMapping)
 {
-    factory() = std::move (makeMapping);
+    Registration::factory() = std::move (makeMapping);
 }
 
 void registerCdj2000()
 {
-    if (listener() == nullptr)
-        listener() = std::make_unique<CDJ2000HIDHard> (factory());
-
-    hid_control::HIDListenerRegistry::getInstance().addListener (listener().get(), cdj2000nexus::vendorId, cdj2000::productId);
+    Registration::registerListener (cdj2000::productId);
 }
 
 void unregisterCdj2000()
 {
-    listener().reset();
+    Registration::unregisterListener();
 }
 
 CDJ2000HIDHard* getCdj2000Listener()
 {
-    return listener().get();
+    return Registration::getListener();
 }
 
 } // namespace velqa

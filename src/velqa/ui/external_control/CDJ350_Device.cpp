@@ -4,7 +4,7 @@
 #include "velqa/ui/external_control/CDJ350HIDSoft.h"
 #include "velqa/ui/widgets/TextUtilities.h"
 
-#include "hid_control/HIDListenerRegistry.h"
+#include "velqa/ui/external_control/CdjModelRegistration.h"
 
 namespace velqa
 {
@@ -332,60 +332,32 @@ void CDJ350_Device::commitLast()
 
 namespace
 {
-CDJ2000Nexus_Device::MappingFactory& factory()
-{
-    static CDJ2000Nexus_Device::MappingFactory made;
-    return made;
-}
-
-std::unique_ptr<CDJ350HIDHard>& listener()
-{
-    static std::unique_ptr<CDJ350HIDHard> instance;
-    return instance;
-}
-
-CDJ2000Nexus_Device::MappingFactory programMapping (CDJ2000Nexus_Device::MappingFactory given)
-{
-    if (given)
-        return given;
-
-    return [] (CDJ2000Nexus_Device& d) -> std::unique_ptr<CDJ2000NexusMapping> {
-        if (auto* centre = control::ControlCenter::getInstance())
-            return std::make_unique<CDJ350HIDSoft> (static_cast<CDJ350_Device&> (d), *centre);
-        return makeSlotOnlyMapping();
-    };
-}
+using Registration = CdjModelRegistration<CDJ350HIDHard, CDJ350_Device, CDJ350HIDSoft>;
 } // namespace
 
 CDJ350HIDHard::CDJ350HIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping)
-    : CDJ2000NexusHIDHard (programMapping (std::move (makeMapping)),
-                           [] (const juce::String& path, bool, const CDJ2000Nexus_Device::MappingFactory& makeMapping) {
-                               return std::make_unique<CDJ350_Device> (path, makeMapping);
-                           })
+    : CDJ2000NexusHIDHard (Registration::programMapping (std::move (makeMapping)), Registration::makeDevice)
 {
 }
 
 void CDJ350HIDHard::setMappingFactory (CDJ2000Nexus_Device::MappingFactory makeMapping)
 {
-    factory() = std::move (makeMapping);
+    Registration::factory() = std::move (makeMapping);
 }
 
 void registerCdj350()
 {
-    if (listener() == nullptr)
-        listener() = std::make_unique<CDJ350HIDHard> (factory());
-
-    hid_control::HIDListenerRegistry::getInstance().addListener (listener().get(), cdj2000nexus::vendorId, cdj350::productId);
+    Registration::registerListener (cdj350::productId);
 }
 
 void unregisterCdj350()
 {
-    listener().reset();
+    Registration::unregisterListener();
 }
 
 CDJ350HIDHard* getCdj350Listener()
 {
-    return listener().get();
+    return Registration::getListener();
 }
 
 } // namespace velqa

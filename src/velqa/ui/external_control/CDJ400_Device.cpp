@@ -4,7 +4,7 @@
 #include "velqa/ui/external_control/CDJ400HIDSoft.h"
 #include "velqa/ui/widgets/TextUtilities.h"
 
-#include "hid_control/HIDListenerRegistry.h"
+#include "velqa/ui/external_control/CdjModelRegistration.h"
 
 #include <algorithm>
 
@@ -231,60 +231,32 @@ bool CDJ400_Device::showOwnDeckChoice (int choice)
 
 namespace
 {
-CDJ2000Nexus_Device::MappingFactory& factory()
-{
-    static CDJ2000Nexus_Device::MappingFactory made;
-    return made;
-}
-
-std::unique_ptr<CDJ400HIDHard>& listener()
-{
-    static std::unique_ptr<CDJ400HIDHard> instance;
-    return instance;
-}
-
-CDJ2000Nexus_Device::MappingFactory programMapping (CDJ2000Nexus_Device::MappingFactory given)
-{
-    if (given)
-        return given;
-
-    return [] (CDJ2000Nexus_Device& d) -> std::unique_ptr<CDJ2000NexusMapping> {
-        if (auto* centre = control::ControlCenter::getInstance())
-            return std::make_unique<CDJ400HIDSoft> (static_cast<CDJ400_Device&> (d), *centre);
-        return makeSlotOnlyMapping();
-    };
-}
+using Registration = CdjModelRegistration<CDJ400HIDHard, CDJ400_Device, CDJ400HIDSoft>;
 } // namespace
 
 CDJ400HIDHard::CDJ400HIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping)
-    : CDJ2000NexusHIDHard (programMapping (std::move (makeMapping)),
-                           [] (const juce::String& path, bool, const CDJ2000Nexus_Device::MappingFactory& makeMapping) {
-                               return std::make_unique<CDJ400_Device> (path, makeMapping);
-                           })
+    : CDJ2000NexusHIDHard (Registration::programMapping (std::move (makeMapping)), Registration::makeDevice)
 {
 }
 
 void CDJ400HIDHard::setMappingFactory (CDJ2000Nexus_Device::MappingFactory makeMapping)
 {
-    factory() = std::move (makeMapping);
+    Registration::factory() = std::move (makeMapping);
 }
 
 void registerCdj400()
 {
-    if (listener() == nullptr)
-        listener() = std::make_unique<CDJ400HIDHard> (factory());
-
-    hid_control::HIDListenerRegistry::getInstance().addListener (listener().get(), cdj2000nexus::vendorId, cdj400::productId);
+    Registration::registerListener (cdj400::productId);
 }
 
 void unregisterCdj400()
 {
-    listener().reset();
+    Registration::unregisterListener();
 }
 
 CDJ400HIDHard* getCdj400Listener()
 {
-    return listener().get();
+    return Registration::getListener();
 }
 
 } // namespace velqa

@@ -3,7 +3,7 @@
 #include "velqa/ui/external_control/CDJ850HIDSoft.h"
 #include "velqa/ui/widgets/TextUtilities.h"
 
-#include "hid_control/HIDListenerRegistry.h"
+#include "velqa/ui/external_control/CdjModelRegistration.h"
 
 namespace velqa
 {
@@ -186,60 +186,32 @@ void CDJ850_Device::commitFirst()
 
 namespace
 {
-CDJ2000Nexus_Device::MappingFactory& factory()
-{
-    static CDJ2000Nexus_Device::MappingFactory made;
-    return made;
-}
-
-std::unique_ptr<CDJ850HIDHard>& listener()
-{
-    static std::unique_ptr<CDJ850HIDHard> instance;
-    return instance;
-}
-
-CDJ2000Nexus_Device::MappingFactory programMapping (CDJ2000Nexus_Device::MappingFactory given)
-{
-    if (given)
-        return given;
-
-    return [] (CDJ2000Nexus_Device& d) -> std::unique_ptr<CDJ2000NexusMapping> {
-        if (auto* centre = control::ControlCenter::getInstance())
-            return std::make_unique<CDJ850HIDSoft> (static_cast<CDJ850_Device&> (d), *centre);
-        return makeSlotOnlyMapping();
-    };
-}
+using Registration = CdjModelRegistration<CDJ850HIDHard, CDJ850_Device, CDJ850HIDSoft>;
 } // namespace
 
 CDJ850HIDHard::CDJ850HIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping)
-    : CDJ2000NexusHIDHard (programMapping (std::move (makeMapping)),
-                           [] (const juce::String& path, bool, const CDJ2000Nexus_Device::MappingFactory& makeMapping) {
-                               return std::make_unique<CDJ850_Device> (path, makeMapping);
-                           })
+    : CDJ2000NexusHIDHard (Registration::programMapping (std::move (makeMapping)), Registration::makeDevice)
 {
 }
 
 void CDJ850HIDHard::setMappingFactory (CDJ2000Nexus_Device::MappingFactory makeMapping)
 {
-    factory() = std::move (makeMapping);
+    Registration::factory() = std::move (makeMapping);
 }
 
 void registerCdj850()
 {
-    if (listener() == nullptr)
-        listener() = std::make_unique<CDJ850HIDHard> (factory());
-
-    hid_control::HIDListenerRegistry::getInstance().addListener (listener().get(), cdj2000nexus::vendorId, cdj850::productId);
+    Registration::registerListener (cdj850::productId);
 }
 
 void unregisterCdj850()
 {
-    listener().reset();
+    Registration::unregisterListener();
 }
 
 CDJ850HIDHard* getCdj850Listener()
 {
-    return listener().get();
+    return Registration::getListener();
 }
 
 } // namespace velqa

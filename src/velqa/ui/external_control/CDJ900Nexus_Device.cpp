@@ -2,7 +2,7 @@
 
 #include "velqa/ui/external_control/CDJ900NexusHIDSoft.h"
 
-#include "hid_control/HIDListenerRegistry.h"
+#include "velqa/ui/external_control/CdjModelRegistration.h"
 
 namespace velqa
 {
@@ -71,60 +71,32 @@ void CDJ900Nexus_Device::setAutoLoopLamp (int button, bool on)
 
 namespace
 {
-CDJ2000Nexus_Device::MappingFactory& factory()
-{
-    static CDJ2000Nexus_Device::MappingFactory made;
-    return made;
-}
-
-std::unique_ptr<CDJ900NexusHIDHard>& listener()
-{
-    static std::unique_ptr<CDJ900NexusHIDHard> instance;
-    return instance;
-}
-
-CDJ2000Nexus_Device::MappingFactory programMapping (CDJ2000Nexus_Device::MappingFactory given)
-{
-    if (given)
-        return given;
-
-    return [] (CDJ2000Nexus_Device& d) -> std::unique_ptr<CDJ2000NexusMapping> {
-        if (auto* centre = control::ControlCenter::getInstance())
-            return std::make_unique<CDJ900NexusHIDSoft> (static_cast<CDJ900Nexus_Device&> (d), *centre);
-        return makeSlotOnlyMapping();
-    };
-}
+using Registration = CdjModelRegistration<CDJ900NexusHIDHard, CDJ900Nexus_Device, CDJ900NexusHIDSoft>;
 } // namespace
 
 CDJ900NexusHIDHard::CDJ900NexusHIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping)
-    : CDJ2000NexusHIDHard (programMapping (std::move (makeMapping)),
-                           [] (const juce::String& path, bool extended, const CDJ2000Nexus_Device::MappingFactory& makeMapping) {
-                               return std::make_unique<CDJ900Nexus_Device> (path, extended, makeMapping);
-                           })
+    : CDJ2000NexusHIDHard (Registration::programMapping (std::move (makeMapping)), Registration::makeDevice)
 {
 }
 
 void CDJ900NexusHIDHard::setMappingFactory (CDJ2000Nexus_Device::MappingFactory makeMapping)
 {
-    factory() = std::move (makeMapping);
+    Registration::factory() = std::move (makeMapping);
 }
 
 void registerCdj900Nexus()
 {
-    if (listener() == nullptr)
-        listener() = std::make_unique<CDJ900NexusHIDHard> (factory());
-
-    hid_control::HIDListenerRegistry::getInstance().addListener (listener().get(), cdj2000nexus::vendorId, cdj900nexus::productId);
+    Registration::registerListener (cdj900nexus::productId);
 }
 
 void unregisterCdj900Nexus()
 {
-    listener().reset();
+    Registration::unregisterListener();
 }
 
 CDJ900NexusHIDHard* getCdj900NexusListener()
 {
-    return listener().get();
+    return Registration::getListener();
 }
 
 } // namespace velqa

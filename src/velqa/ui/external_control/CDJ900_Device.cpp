@@ -3,7 +3,7 @@
 #include "velqa/ui/external_control/CDJ900HIDSoft.h"
 #include "velqa/ui/external_control/CDJ900Nexus_Device.h"
 
-#include "hid_control/HIDListenerRegistry.h"
+#include "velqa/ui/external_control/CdjModelRegistration.h"
 
 namespace velqa
 {
@@ -43,60 +43,32 @@ void CDJ900_Device::setAutoLoopLamp (int button, bool on)
 
 namespace
 {
-CDJ2000Nexus_Device::MappingFactory& factory()
-{
-    static CDJ2000Nexus_Device::MappingFactory made;
-    return made;
-}
-
-std::unique_ptr<CDJ900HIDHard>& listener()
-{
-    static std::unique_ptr<CDJ900HIDHard> instance;
-    return instance;
-}
-
-CDJ2000Nexus_Device::MappingFactory programMapping (CDJ2000Nexus_Device::MappingFactory given)
-{
-    if (given)
-        return given;
-
-    return [] (CDJ2000Nexus_Device& d) -> std::unique_ptr<CDJ2000NexusMapping> {
-        if (auto* centre = control::ControlCenter::getInstance())
-            return std::make_unique<CDJ900HIDSoft> (static_cast<CDJ900_Device&> (d), *centre);
-        return makeSlotOnlyMapping();
-    };
-}
+using Registration = CdjModelRegistration<CDJ900HIDHard, CDJ900_Device, CDJ900HIDSoft>;
 } // namespace
 
 CDJ900HIDHard::CDJ900HIDHard (CDJ2000Nexus_Device::MappingFactory makeMapping)
-    : CDJ2000NexusHIDHard (programMapping (std::move (makeMapping)),
-                           [] (const juce::String& path, bool extended, const CDJ2000Nexus_Device::MappingFactory& makeMapping) {
-                               return std::make_unique<CDJ900_Device> (path, extended, makeMapping);
-                           })
+    : CDJ2000NexusHIDHard (Registration::programMapping (std::move (makeMapping)), Registration::makeDevice)
 {
 }
 
 void CDJ900HIDHard::setMappingFactory (CDJ2000Nexus_Device::MappingFactory makeMapping)
 {
-    factory() = std::move (makeMapping);
+    Registration::factory() = std::move (makeMapping);
 }
 
 void registerCdj900()
 {
-    if (listener() == nullptr)
-        listener() = std::make_unique<CDJ900HIDHard> (factory());
-
-    hid_control::HIDListenerRegistry::getInstance().addListener (listener().get(), cdj2000nexus::vendorId, cdj900::productId);
+    Registration::registerListener (cdj900::productId);
 }
 
 void unregisterCdj900()
 {
-    listener().reset();
+    Registration::unregisterListener();
 }
 
 CDJ900HIDHard* getCdj900Listener()
 {
-    return listener().get();
+    return Registration::getListener();
 }
 
 } // namespace velqa
