@@ -1,33 +1,28 @@
 #include "vmod/DeckViews.h"
 
+#include "vmod/DeckAnimations.h"
+
 #include "lube/objects/ImageObject.h"
 #include "lube/types/ObjectType.h"
 
 namespace vmod
 {
 
-namespace
-{
-const char* const viewNames[DeckComponent::numViews] { "fullArtwork",     "fullArtworkNeedled", "fullArtworkNeedledPhased",
-                                                       "staticDisk",      "staticDiskNeedled",  "staticDiskNeedlePhased" };
-} // namespace
-
 int DeckComponent::getViewId (const juce::String& viewName)
 {
-    for (int id = 0; id < numViews; ++id)
-        if (viewName == viewNames[id])
-            return id;
-
-    return 0;
+    const auto* views = AnimationViews::getInstance();
+    return views != nullptr ? static_cast<int> (views->getId (viewName)) : 0;
 }
 
 juce::String DeckComponent::getViewName (int viewId)
 {
-    return viewId >= 0 && viewId < numViews ? viewNames[viewId] : viewNames[0];
+    const auto* views = AnimationViews::getInstance();
+    return views != nullptr && viewId > 0 ? views->getName (static_cast<unsigned long> (viewId)) : juce::String();
 }
 
 DeckComponent::DeckComponent()
 {
+    viewId.setValue (AnimationViews::fullArtwork);
     colour.setValue (juce::Colour (240, 200, 48));
     for (auto* port : std::initializer_list<pipes::ConnectionPortBase*> { &artwork, &colour, &rotation, &viewId })
         port->addListener (this);

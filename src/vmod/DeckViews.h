@@ -22,8 +22,8 @@ using TrackPort = pipes::RefConnectionPort<core::Ref<tracks::Track>>;
 class DeckComponent : public juce::Component, private pipes::ConnectionPortBaseListener
 {
 public:
-    /** The views by id; an unknown name is id 0. */
-    static constexpr int numViews = 6;
+    /** The views' ids by name (AnimationViews): an unknown name is id 0, an unknown id the
+        empty name. */
     static int getViewId (const juce::String& viewName);
     static juce::String getViewName (int viewId);
 
@@ -39,7 +39,8 @@ public:
     // Ports, in declaration order.
     ImagePort artwork;
     pipes::Input<pipes::ColourPort> colour;
-    /** The view shown; the view writes it when the user picks another. */
+    /** The view shown, an id of AnimationViews ("fullArtwork" at first); the view writes it
+        when the user picks another. */
     pipes::IntPort viewId;
     pipes::Input<pipes::BoolPort> externalControl;
     /** Degrees. */

@@ -19,16 +19,19 @@
 namespace
 {
 
-TEST (DeckAnimation, TheSixViewsAreNamedAndAnUnknownNameIsTheFirst)
+TEST (DeckAnimation, TheSixViewsAreNamedAndAnUnknownNameIsIdZero)
 {
     const char* names[] { "fullArtwork", "fullArtworkNeedled", "fullArtworkNeedledPhased",
                           "staticDisk",  "staticDiskNeedled",  "staticDiskNeedlePhased" };
 
-    for (int id = 0; id < vmod::DeckComponent::numViews; ++id)
+    const int ids[] { 30, 14, 6, 29, 13, 5 };
+
+    for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ (vmod::DeckComponent::getViewId (names[id]), id);
-        EXPECT_EQ (vmod::DeckComponent::getViewName (id), names[id]);
+        EXPECT_EQ (vmod::DeckComponent::getViewId (names[i]), ids[i]);
+        EXPECT_EQ (vmod::DeckComponent::getViewName (ids[i]), names[i]);
     }
+    EXPECT_EQ (vmod::DeckComponent::getViewName (0), "");
 
     EXPECT_EQ (vmod::DeckComponent::getViewId ("staticDiskNeedledPhased"), 0);
     EXPECT_EQ (vmod::DeckComponent::getViewId (""), 0);
