@@ -3,6 +3,10 @@
 
 #include "vmod/DeckAnimations.h"
 
+#include "lube/ImagePipeline.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -133,6 +137,52 @@ TEST (DeckAnimationNeedle, TheRectangleAndTheFillRoundTiesToEven)
     EXPECT_EQ (vmod::getNeedleFillDiameter (100, 100, 1.0f), 100);
     EXPECT_EQ (vmod::getNeedleFillDiameter (200, 100, 0.5f), 130);
     EXPECT_EQ (vmod::getNeedleFillDiameter (10, 10, 0.5f), 6) << "3 + 3.5 = 6.5 rounds to 6";
+}
+
+} // namespace
+
+namespace
+{
+
+core::Ref<lube::ImageObject> picture (juce::Colour colour, int side = 40)
+{
+    juce::Image image (juce::Image::ARGB, side, side, true);
+    juce::Graphics (image).fillAll (colour);
+    return core::Ref<lube::ImageObject> (new lube::ImageObject (image));
+}
+
+TEST (DeckAnimationRotation, OneTurnOfHundredStepsIsKeptAndANewArtworkLeavesNoStalePicture)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    EXPECT_EQ (lube::ImageRotator::stepOf (7.1f, 100), 1);
+    EXPECT_EQ (lube::ImageRotator::stepOf (3.5f, 100), 0);
+
+    core::Ref<lube::ImageRotator> rotator (new lube::ImageRotator);
+    rotator->steps.setValue (100);
+    rotator->image.setValue (picture (juce::Colours::red));
+
+    for (int degree = 0; degree < 360; ++degree)
+    {
+        rotator->angle.setValue ((float) degree + 0.25f);
+        rotator->output.getValue();
+    }
+    EXPECT_EQ (rotator->getRenderCount(), 100);
+
+    // The second turn finds every step.
+    for (int degree = 0; degree < 360; ++degree)
+    {
+        rotator->angle.setValue ((float) degree + 0.75f);
+        rotator->output.getValue();
+    }
+    EXPECT_EQ (rotator->getRenderCount(), 100);
+
+    // Another track's artwork: the same angle shows the new picture.
+    rotator->image.setValue (picture (juce::Colours::blue));
+    EXPECT_EQ (rotator->getCachedStepCount(), 0u);
+    rotator->angle.setValue (0.5f);
+    const auto shown = rotator->output.getValue();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->getImage().getPixelAt (20, 20), juce::Colours::blue);
 }
 
 } // namespace
