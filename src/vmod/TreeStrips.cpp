@@ -24,13 +24,13 @@ namespace vmod
 
 namespace
 {
-/** The node the tree shows, as the browser finds it. */
+/** The node at the root of the view's tree, as the browser finds it. */
 core::Ref<stuff::Node> treeNodeOf (stuff::AtomicRepositoryEditor* view, const core::Ref<stuff::Browser>& browser)
 {
     if (view == nullptr || browser == nullptr)
         return {};
-    const auto uri = view->uriPort.getValue();
-    return browser->resolvePath (uri.getPath(), false);
+    const auto path = view->getTree().pathPort.getValue();
+    return browser->resolvePath (path, false);
 }
 
 /** The look's refresh button, or a text button without a track look. */
