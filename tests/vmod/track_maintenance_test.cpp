@@ -14,6 +14,8 @@
 #include "vmod/TrackMaintenanceCommands.h"
 #include "vmod/TrackStatusItems.h"
 #include "vmod/TreeStrips.h"
+#include "stuff/AtomicRepositoryEditor.h"
+#include "stuff/Browser.h"
 #include "tracks/RepositoryLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +199,37 @@ TEST_F (TrackMaintenance, TheTreeHeadersPlaceTheirRefreshButtonAndTakeTheLooksOn
     EXPECT_FALSE (itunes.canEdit (nullptr, nullptr));
     files.setLookAndFeel (nullptr);
     itunes.setLookAndFeel (nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMaintenance, TheStripsAttachOnlyToTheTreeTheyAreMeantFor)
+{
+    open();
+    stuff::NodeEditorFactory factory;
+    stuff::AtomicRepositoryEditor editor (factory, nullptr);
+    core::Ref<stuff::Browser> browser (new stuff::Browser());
+    ASSERT_TRUE (browser->cd (collection->getRootUri()));
+
+    vmod::CollectionTreeViewFooterComponent footer;
+    vmod::FileTracksTreeViewHeaderComponent files;
+    vmod::ITracksTreeViewHeaderComponent itunes;
+
+    // The tree at the collection's root: only the footer is meant for it.
+    editor.getTree().pathPort.setValue (stuff::Path ("/"));
+    EXPECT_TRUE (footer.canEdit (&editor, browser));
+    EXPECT_EQ (&footer.getLookAndFeel(), &editor.getLookAndFeel());
+    EXPECT_FALSE (files.canEdit (&editor, browser));
+    EXPECT_FALSE (itunes.canEdit (&editor, browser));
+    EXPECT_EQ (files.getBrowser(), nullptr);
+
+    // A tree rooted at a node below the collection's root is not the collection tree.
+    editor.getTree().pathPort.setValue (stuff::Path ("/Music"));
+    EXPECT_FALSE (footer.canEdit (&editor, browser));
+    footer.setLookAndFeel (nullptr);
 }
 
 } // namespace
