@@ -20,23 +20,55 @@ juce::String DeckComponent::getViewName (int viewId)
     return views != nullptr && viewId > 0 ? views->getName (static_cast<unsigned long> (viewId)) : juce::String();
 }
 
-DeckComponent::DeckComponent()
+DeckComponent::DeckComponent() : ids (new DeckAnimationIds())
 {
     viewId.setValue (AnimationViews::fullArtwork);
     colour.setValue (juce::Colour (240, 200, 48));
-    for (auto* port : std::initializer_list<pipes::ConnectionPortBase*> { &artwork, &colour, &rotation, &viewId })
+    for (auto* port : listenedPorts())
         port->addListener (this);
 }
 
 DeckComponent::~DeckComponent()
 {
-    for (auto* port : std::initializer_list<pipes::ConnectionPortBase*> { &artwork, &colour, &rotation, &viewId })
+    for (auto* port : listenedPorts())
         port->removeListener (this);
 }
 
-void DeckComponent::portChanged (pipes::ConnectionPortBase*)
+std::array<pipes::ConnectionPortBase*, 6> DeckComponent::listenedPorts()
 {
+    return { { &artwork, &colour, &rotation, &viewId, &externalControl, &runState } };
+}
+
+void DeckComponent::portChanged (pipes::ConnectionPortBase* port)
+{
+    if (port == &viewId)
+        ids->id.setValue (viewId.getValue()); // a view chosen elsewhere is the one clicks step from
+    else if (port == &externalControl)
+        ids->externalControl.setValue (externalControl.getValue());
+    else if (port == &runState)
+        ids->signal.setValue (runState.getValue() != 0);
+
+    if (port == &externalControl || port == &runState)
+        publishViewId();
+
     repaint();
+}
+
+void DeckComponent::publishViewId()
+{
+    const int id = ids->id.getValue();
+    if (id != viewId.getValue())
+        viewId.setValue (id);
+}
+
+void DeckComponent::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu())
+        ids->previous.trigger();
+    else
+        ids->next.trigger();
+
+    publishViewId();
 }
 
 void DeckComponent::paint (juce::Graphics& g)

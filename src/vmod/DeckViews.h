@@ -4,9 +4,12 @@
 #include "pipes/Input.h"
 #include "pipes/Ports.h"
 #include "tracks/Track.h"
+#include "vmod/DeckAnimations.h"
 #include "vmod/Player.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 
 namespace vmod
 {
@@ -35,6 +38,9 @@ public:
     juce::Component* getPhaseMeterDisplay() const noexcept { return phaseMeterDisplay; }
 
     void paint (juce::Graphics& g) override;
+    /** The left button steps to the next view, the right one to the previous; a needle view
+        is offered only while external control is on and the timecode signal runs. */
+    void mouseDown (const juce::MouseEvent& event) override;
 
     // Ports, in declaration order.
     ImagePort artwork;
@@ -49,11 +55,15 @@ public:
     pipes::Input<pipes::BoolPort> firstFlag;
     pipes::Input<pipes::FloatPort> thirdFloat;
     pipes::Input<pipes::BoolPort> secondFlag;
+    /** Non-zero while the timecode signal drives the deck. */
     pipes::Input<pipes::IntPort> runState;
 
 private:
     void portChanged (pipes::ConnectionPortBase* port) override;
+    std::array<pipes::ConnectionPortBase*, 6> listenedPorts();
+    void publishViewId();
 
+    core::Ref<DeckAnimationIds> ids;
     juce::Component* phaseMeterDisplay = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (DeckComponent)

@@ -37,6 +37,41 @@ TEST (DeckAnimation, TheSixViewsAreNamedAndAnUnknownNameIsIdZero)
     EXPECT_EQ (vmod::DeckComponent::getViewId (""), 0);
 }
 
+TEST (DeckAnimation, ClicksStepTheViewAndTheNeedleViewsGoWithTheSignal)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::DeckComponent deck;
+    deck.setBounds (0, 0, 60, 60);
+    const auto click = [&] (bool right)
+    {
+        const juce::ModifierKeys mods (right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
+        deck.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 0.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &deck, &deck, juce::Time::getCurrentTime(), {},
+                                          juce::Time::getCurrentTime(), 1, false));
+        return deck.viewId.getValue();
+    };
+
+    EXPECT_EQ (deck.viewId.getValue(), 30);
+    EXPECT_EQ (click (false), 29) << "no needle without external control";
+    EXPECT_EQ (click (false), 30);
+
+    deck.externalControl.setValue (true);
+    deck.runState.setValue (1);
+    EXPECT_EQ (deck.viewId.getValue(), 30) << "the conditions alone change no view";
+    EXPECT_EQ (click (false), 14);
+    EXPECT_EQ (click (false), 6);
+    EXPECT_EQ (click (true), 14);
+
+    // The signal stops: the needle view goes back to its view without needle.
+    deck.runState.setValue (0);
+    EXPECT_EQ (deck.viewId.getValue(), 30);
+
+    // A view chosen in the settings is the one the next click steps from.
+    deck.runState.setValue (1);
+    deck.viewId.setValue (29);
+    EXPECT_EQ (click (false), 13);
+}
+
 TEST (DeckAnimation, TheDiscTurnsWithTheRotation)
 {
     juce::ScopedJuceInitialiser_GUI gui;
