@@ -1,6 +1,10 @@
 #include "vmod/DeckViews.h"
 
+#include "vmod/CollectionComponent.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/DeckAnimations.h"
+
+#include "tracks/TrackPropertyIds.h"
 
 #include "lube/objects/ImageObject.h"
 #include "lube/types/ObjectType.h"
@@ -163,6 +167,9 @@ TrackArtworkListener::TrackArtworkListener()
 TrackArtworkListener::~TrackArtworkListener()
 {
     track.removeListener (this);
+
+    if (followed != nullptr)
+        followed->removeRowListener (this);
 }
 
 void TrackArtworkListener::portChanged (pipes::ConnectionPortBase* port)
@@ -170,18 +177,47 @@ void TrackArtworkListener::portChanged (pipes::ConnectionPortBase* port)
     if (port != &track)
         return;
 
-    juce::Image picture;
+    core::Ref<tracks::Track> now (track.getPointer());
 
-    if (auto* item = track.getPointer())
+    if (now != followed)
     {
-        lube::Value value;
-        item->getArtwork (value);
+        if (followed != nullptr)
+            followed->removeRowListener (this);
 
-        if (auto object = value.getObjectRef<lube::ImageObject>())
-            picture = object->getImage();
+        followed = now;
+
+        if (followed != nullptr)
+            followed->addRowListener (this);
     }
 
-    artwork.setValue (picture);
+    refresh();
+}
+
+void TrackArtworkListener::rowPropertyChanged (stuff::Row*, lube::Id property, const lube::Value&)
+{
+    if (property == tracks::TrackPropertyIds::artwork || property == tracks::TrackPropertyIds::artworkStatus)
+        refresh();
+}
+
+void TrackArtworkListener::refresh()
+{
+    ++refreshes;
+
+    if (followed != nullptr)
+    {
+        lube::Value value;
+        followed->getArtwork (value);
+
+        if (auto object = value.getObjectRef<lube::ImageObject>())
+            if (const auto picture = object->getImage(); picture.isValid())
+            {
+                artwork.setValue (picture);
+                return;
+            }
+    }
+
+    if (dynamic_cast<CollectionRepositoryLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr)
+        artwork.setValue (getPlaceholderCover());
 }
 
 } // namespace vmod

@@ -3,6 +3,7 @@
 #include "pipes/ConnectionPort.h"
 #include "pipes/Input.h"
 #include "pipes/Ports.h"
+#include "stuff/RowListener.h"
 #include "tracks/Track.h"
 #include "vmod/DeckAnimations.h"
 #include "vmod/Player.h"
@@ -111,9 +112,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PlayerTrackListener)
 };
 
-/** Follows a track and puts its artwork on its output (a null image without a track or an
-    artwork). Message thread. Not copyable. */
-class TrackArtworkListener : private pipes::ConnectionPortBaseListener
+/** Follows a track and puts its artwork on its output, again whenever the track's artwork
+    (property 27) or artwork status (28) changes. Without a track or an artwork it shows the
+    collection look's placeholder cover while the program's default look is the collection's;
+    under another look the picture stays as it was. Message thread. Not copyable. */
+class TrackArtworkListener : private pipes::ConnectionPortBaseListener, private stuff::RowListener
 {
 public:
     TrackArtworkListener();
@@ -122,8 +125,16 @@ public:
     pipes::Input<TrackPort> track;
     pipes::ConnectionPort<juce::Image> artwork;
 
+    /** How many times the picture was worked out. */
+    int getRefreshCount() const noexcept { return refreshes; }
+
 private:
     void portChanged (pipes::ConnectionPortBase* port) override;
+    void rowPropertyChanged (stuff::Row* row, lube::Id property, const lube::Value& value) override;
+    void refresh();
+
+    core::Ref<tracks::Track> followed;
+    int refreshes = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TrackArtworkListener)
 };

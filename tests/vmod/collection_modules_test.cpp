@@ -118,9 +118,49 @@ TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)
     EXPECT_EQ (trackOfDeck.track.getPointer(), track.get());
     EXPECT_EQ (picture.image.getValue().getWidth(), 8);
 
+    // Only the artwork and its status work the picture out again, without a reload.
+    const int refreshes = artworkOfTrack.getRefreshCount();
+    track->setValue (tracks::TrackPropertyIds::bpm, lube::Value (120.0));
+    EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes);
+    juce::Image larger (juce::Image::RGB, 12, 12, true);
+    track->setValue (tracks::TrackPropertyIds::artwork,
+                     lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                                  core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (larger))));
+    EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 1);
+    EXPECT_EQ (picture.image.getValue().getWidth(), 12);
+
+    // Under another default look the picture stays as it was once the track goes.
     deck->unloadTrack (nullptr);
     EXPECT_EQ (trackOfDeck.track.getPointer(), nullptr);
-    EXPECT_FALSE (picture.image.getValue().isValid());
+    EXPECT_EQ (picture.image.getValue().getWidth(), 12);
+    track->setValue (tracks::TrackPropertyIds::artwork, lube::Value());
+    EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 2) << "the unloaded track is no longer heard";
+}
+
+TEST (DeckArtwork, UnderTheCollectionLookATrackWithoutArtworkShowsThePlaceholderCover)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::CollectionRepositoryLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    {
+        core::Ref<zindo::test::TestCollectionPlayer> deck (new zindo::test::TestCollectionPlayer());
+        vmod::PlayerTrackListener trackOfDeck;
+        vmod::TrackArtworkListener artworkOfTrack;
+        artworkOfTrack.artwork.setValue ({});
+        artworkOfTrack.track.connectTo (trackOfDeck.track, true);
+        trackOfDeck.player.setValue (deck);
+
+        core::Ref<zindo::test::TestTrack> track (new zindo::test::TestTrack (1));
+        deck->loadTrack (nullptr, track, false, false);
+        const auto shown = artworkOfTrack.artwork.getValue();
+        EXPECT_EQ (shown.getWidth(), 100);
+        EXPECT_EQ (shown.getHeight(), 100);
+        EXPECT_EQ (shown.getPixelAt (50, 50), vmod::getPlaceholderCover().getPixelAt (50, 50));
+
+        deck->unloadTrack (nullptr);
+        EXPECT_EQ (artworkOfTrack.artwork.getValue().getWidth(), 100) << "the placeholder follows the unload";
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 struct Heard : control::StateChangeListener
