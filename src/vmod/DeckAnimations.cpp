@@ -165,6 +165,23 @@ void DeckAnimationIds::process()
 }
 
 //==============================================================================
+BrowsingDeckImageSwitcher::BrowsingDeckImageSwitcher()
+{
+    addInput (idle);
+    addInput (up);
+    addInput (down);
+    addInput (direction);
+    direction.setValue (0.0f);
+}
+
+void BrowsingDeckImageSwitcher::process()
+{
+    const auto towards = direction.getValue();
+    auto& chosen = towards > 0.0f ? up : towards < 0.0f ? down : idle;
+    image.setValue (chosen.getValue());
+}
+
+//==============================================================================
 juce::Rectangle<int> getNeedleRectangle (int w, int h) noexcept
 {
     if (w <= 0 || h <= 0)

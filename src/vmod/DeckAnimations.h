@@ -7,6 +7,7 @@
 #include "pipes/Output.h"
 #include "pipes/Ports.h"
 #include "pipes/TriggerPort.h"
+#include "lube/ImagePipeline.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -87,6 +88,28 @@ private:
     Change lastChanged = Change::none;
     int currentId = AnimationViews::fullArtwork;
 };
+
+/** The picture of the browse indicator: the idle icon for a direction of 0, the up icon for a
+    positive direction, the down icon for a negative one. Message thread. */
+class BrowsingDeckImageSwitcher : public pipes::Filter
+{
+public:
+    BrowsingDeckImageSwitcher();
+    juce::String getName() const override { return "BrowsingDeckImageSwitcher"; }
+
+    pipes::Input<lube::ImagePort> idle;
+    pipes::Input<lube::ImagePort> up;
+    pipes::Input<lube::ImagePort> down;
+    pipes::Input<pipes::FloatPort> direction;
+    pipes::Output<lube::ImagePort> image { *this };
+
+protected:
+    void process() override;
+};
+
+/** The hide mask of a deck view's stack (animation, browse indicator): browsing hides the
+    animation (1), otherwise the indicator is hidden (2). */
+constexpr int getBrowseHideMask (bool browsing) noexcept { return browsing ? 1 : 2; }
 
 /** The needle of a view of w x h pixels: an odd width of about 7 % of the view, centred, from
     the top edge down to 30 % of the height above the centre. Empty for an empty size. */

@@ -186,3 +186,29 @@ TEST (DeckAnimationRotation, OneTurnOfHundredStepsIsKeptAndANewArtworkLeavesNoSt
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (DeckBrowsing, TheDirectionChoosesTheIconAndBrowsingHidesTheAnimation)
+{
+    core::Ref<vmod::BrowsingDeckImageSwitcher> switcher (new vmod::BrowsingDeckImageSwitcher());
+    core::Ref<lube::ImageObject> idle (new lube::ImageObject()), up (new lube::ImageObject()), down (new lube::ImageObject());
+    switcher->idle.setValue (idle);
+    switcher->up.setValue (up);
+    switcher->down.setValue (down);
+
+    const std::pair<float, lube::ImageObject*> table[] {
+        { 0.0f, idle.get() }, { 0.001f, up.get() }, { 3.0f, up.get() }, { -0.001f, down.get() }, { -0.0f, idle.get() },
+    };
+    for (const auto& [direction, expected] : table)
+    {
+        switcher->direction.setValue (direction);
+        EXPECT_EQ (switcher->image.getValue().get(), expected) << direction;
+    }
+
+    EXPECT_EQ (vmod::getBrowseHideMask (true), 1);
+    EXPECT_EQ (vmod::getBrowseHideMask (false), 2);
+}
+
+} // namespace
