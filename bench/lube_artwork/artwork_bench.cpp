@@ -1,7 +1,10 @@
 // The artwork nodes as the deck views use them. Targets: a rotating-disk frame (rotator hit,
 // masker, merger) for four decks under 2 ms in all; a rotator miss at 400 x 400 under 3 ms and
 // at most 1.2 times a plain drawImageTransformed of the same rotation. The rotator's cache is
-// bounded at 64 pictures: 64 x 640 KB = 40 MB per rotator at 400 x 400, at most.
+// bounded at 100 pictures (one turn of a deck view's 100 steps): 100 x 640 KB = 64 MB per
+// rotator at 400 x 400, at most. A deck view at 300 x 300 turns two rotators (disk and needle):
+// after one turn an angle update is one look-up, under 1 ms; the two deck views then keep
+// 4 x 100 x 360 KB = 144 MB of rotated pictures, under the 150 MB bound.
 
 #include "lube/ImagePipeline.h"
 
@@ -119,6 +122,45 @@ void plainTransformedDraw (benchmark::State& state)
     }
 }
 
+// A deck view of 300 x 300 after its first turn: disk and needle rotators at 100 steps, each
+// angle update a cache hit. The counter gives the rotated pictures both views keep, in MB.
+void deckViewAngleUpdateAfterOneTurn (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    constexpr int view = 300;
+    juce::Image disk (juce::Image::ARGB, view, view, true);
+    juce::Graphics (disk).fillAll (juce::Colours::orange);
+    std::array<core::Ref<lube::ImageRotator>, 2> rotators { new lube::ImageRotator, new lube::ImageRotator };
+    for (auto& rotator : rotators)
+    {
+        rotator->image.setValue (object (disk));
+        rotator->steps.setValue (100);
+        for (int step = 0; step < 100; ++step)
+        {
+            rotator->angle.setValue ((float) step * 3.6f + 1.0f);
+            rotator->output.getValue();
+        }
+    }
+    const auto renders = rotators[0]->getRenderCount();
+    int frame = 0;
+
+    for (auto _ : state)
+    {
+        for (auto& rotator : rotators)
+        {
+            rotator->angle.setValue ((float) (frame % 360) + 0.5f);
+            benchmark::DoNotOptimize (rotator->output.getValue());
+        }
+        ++frame;
+    }
+
+    if (rotators[0]->getRenderCount() != renders)
+        state.SkipWithError ("an angle update after the first turn rendered");
+    const double bytes = (double) (rotators[0]->getCachedStepCount() + rotators[1]->getCachedStepCount()) * view * view * 4;
+    state.counters["twoViewsMB"] = 2.0 * bytes / 1.0e6;
+}
+
+BENCHMARK (deckViewAngleUpdateAfterOneTurn)->Unit (benchmark::kMicrosecond);
 BENCHMARK (rotatingDiskFrameForFourDecks)->Unit (benchmark::kMillisecond);
 BENCHMARK (rotatorMiss)->Unit (benchmark::kMillisecond);
 BENCHMARK (plainTransformedDraw)->Unit (benchmark::kMillisecond);

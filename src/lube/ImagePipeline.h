@@ -96,11 +96,14 @@ protected:
 
 /** Turns the picture about its centre in whole steps of 360 / steps degrees, keeping each
     step's picture so that a spinning disk renders each angle once. Steps of 0 or fewer pass
-    the picture through. The kept pictures are bounded (least recently used go first). */
+    the picture through. The kept pictures are bounded (least recently used go first) at one
+    whole turn of a deck view's 100 steps, so that a turning record renders each step once: a
+    cyclic walk over more steps than the bound would miss on every step. A new picture or step
+    count empties the cache. */
 class ImageRotator : public pipes::Filter
 {
 public:
-    static constexpr std::size_t maximumCachedSteps = 64;
+    static constexpr std::size_t maximumCachedSteps = 100;
 
     ImageRotator();
     juce::String getName() const override { return "ImageRotator"; }

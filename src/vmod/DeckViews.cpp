@@ -1,47 +1,78 @@
 #include "vmod/DeckViews.h"
 
+#include "vmod/CollectionComponent.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
+#include "vmod/DeckAnimations.h"
+
+#include "tracks/TrackPropertyIds.h"
+
 #include "lube/objects/ImageObject.h"
 #include "lube/types/ObjectType.h"
 
 namespace vmod
 {
 
-namespace
-{
-const char* const viewNames[DeckComponent::numViews] { "fullArtwork",     "fullArtworkNeedled", "fullArtworkNeedledPhased",
-                                                       "staticDisk",      "staticDiskNeedled",  "staticDiskNeedlePhased" };
-} // namespace
-
 int DeckComponent::getViewId (const juce::String& viewName)
 {
-    for (int id = 0; id < numViews; ++id)
-        if (viewName == viewNames[id])
-            return id;
-
-    return 0;
+    const auto* views = AnimationViews::getInstance();
+    return views != nullptr ? static_cast<int> (views->getId (viewName)) : 0;
 }
 
 juce::String DeckComponent::getViewName (int viewId)
 {
-    return viewId >= 0 && viewId < numViews ? viewNames[viewId] : viewNames[0];
+    const auto* views = AnimationViews::getInstance();
+    return views != nullptr && viewId > 0 ? views->getName (static_cast<unsigned long> (viewId)) : juce::String();
 }
 
-DeckComponent::DeckComponent()
+DeckComponent::DeckComponent() : ids (new DeckAnimationIds())
 {
+    viewId.setValue (AnimationViews::fullArtwork);
     colour.setValue (juce::Colour (240, 200, 48));
-    for (auto* port : std::initializer_list<pipes::ConnectionPortBase*> { &artwork, &colour, &rotation, &viewId })
+    for (auto* port : listenedPorts())
         port->addListener (this);
 }
 
 DeckComponent::~DeckComponent()
 {
-    for (auto* port : std::initializer_list<pipes::ConnectionPortBase*> { &artwork, &colour, &rotation, &viewId })
+    for (auto* port : listenedPorts())
         port->removeListener (this);
 }
 
-void DeckComponent::portChanged (pipes::ConnectionPortBase*)
+std::array<pipes::ConnectionPortBase*, 6> DeckComponent::listenedPorts()
 {
+    return { { &artwork, &colour, &rotation, &viewId, &externalControl, &runState } };
+}
+
+void DeckComponent::portChanged (pipes::ConnectionPortBase* port)
+{
+    if (port == &viewId)
+        ids->id.setValue (viewId.getValue()); // a view chosen elsewhere is the one clicks step from
+    else if (port == &externalControl)
+        ids->externalControl.setValue (externalControl.getValue());
+    else if (port == &runState)
+        ids->signal.setValue (runState.getValue() != 0);
+
+    if (port == &externalControl || port == &runState)
+        publishViewId();
+
     repaint();
+}
+
+void DeckComponent::publishViewId()
+{
+    const int id = ids->id.getValue();
+    if (id != viewId.getValue())
+        viewId.setValue (id);
+}
+
+void DeckComponent::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu())
+        ids->previous.trigger();
+    else
+        ids->next.trigger();
+
+    publishViewId();
 }
 
 void DeckComponent::paint (juce::Graphics& g)
@@ -136,6 +167,9 @@ TrackArtworkListener::TrackArtworkListener()
 TrackArtworkListener::~TrackArtworkListener()
 {
     track.removeListener (this);
+
+    if (followed != nullptr)
+        followed->removeRowListener (this);
 }
 
 void TrackArtworkListener::portChanged (pipes::ConnectionPortBase* port)
@@ -143,18 +177,47 @@ void TrackArtworkListener::portChanged (pipes::ConnectionPortBase* port)
     if (port != &track)
         return;
 
-    juce::Image picture;
+    core::Ref<tracks::Track> now (track.getPointer());
 
-    if (auto* item = track.getPointer())
+    if (now != followed)
     {
-        lube::Value value;
-        item->getArtwork (value);
+        if (followed != nullptr)
+            followed->removeRowListener (this);
 
-        if (auto object = value.getObjectRef<lube::ImageObject>())
-            picture = object->getImage();
+        followed = now;
+
+        if (followed != nullptr)
+            followed->addRowListener (this);
     }
 
-    artwork.setValue (picture);
+    refresh();
+}
+
+void TrackArtworkListener::rowPropertyChanged (stuff::Row*, lube::Id property, const lube::Value&)
+{
+    if (property == tracks::TrackPropertyIds::artwork || property == tracks::TrackPropertyIds::artworkStatus)
+        refresh();
+}
+
+void TrackArtworkListener::refresh()
+{
+    ++refreshes;
+
+    if (followed != nullptr)
+    {
+        lube::Value value;
+        followed->getArtwork (value);
+
+        if (auto object = value.getObjectRef<lube::ImageObject>())
+            if (const auto picture = object->getImage(); picture.isValid())
+            {
+                artwork.setValue (picture);
+                return;
+            }
+    }
+
+    if (dynamic_cast<CollectionRepositoryLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr)
+        artwork.setValue (getPlaceholderCover());
 }
 
 } // namespace vmod

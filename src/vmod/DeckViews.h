@@ -3,10 +3,14 @@
 #include "pipes/ConnectionPort.h"
 #include "pipes/Input.h"
 #include "pipes/Ports.h"
+#include "stuff/RowListener.h"
 #include "tracks/Track.h"
+#include "vmod/DeckAnimations.h"
 #include "vmod/Player.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 
 namespace vmod
 {
@@ -22,8 +26,8 @@ using TrackPort = pipes::RefConnectionPort<core::Ref<tracks::Track>>;
 class DeckComponent : public juce::Component, private pipes::ConnectionPortBaseListener
 {
 public:
-    /** The views by id; an unknown name is id 0. */
-    static constexpr int numViews = 6;
+    /** The views' ids by name (AnimationViews): an unknown name is id 0, an unknown id the
+        empty name. */
     static int getViewId (const juce::String& viewName);
     static juce::String getViewName (int viewId);
 
@@ -35,11 +39,15 @@ public:
     juce::Component* getPhaseMeterDisplay() const noexcept { return phaseMeterDisplay; }
 
     void paint (juce::Graphics& g) override;
+    /** The left button steps to the next view, the right one to the previous; a needle view
+        is offered only while external control is on and the timecode signal runs. */
+    void mouseDown (const juce::MouseEvent& event) override;
 
     // Ports, in declaration order.
     ImagePort artwork;
     pipes::Input<pipes::ColourPort> colour;
-    /** The view shown; the view writes it when the user picks another. */
+    /** The view shown, an id of AnimationViews ("fullArtwork" at first); the view writes it
+        when the user picks another. */
     pipes::IntPort viewId;
     pipes::Input<pipes::BoolPort> externalControl;
     /** Degrees. */
@@ -48,11 +56,15 @@ public:
     pipes::Input<pipes::BoolPort> firstFlag;
     pipes::Input<pipes::FloatPort> thirdFloat;
     pipes::Input<pipes::BoolPort> secondFlag;
+    /** Non-zero while the timecode signal drives the deck. */
     pipes::Input<pipes::IntPort> runState;
 
 private:
     void portChanged (pipes::ConnectionPortBase* port) override;
+    std::array<pipes::ConnectionPortBase*, 6> listenedPorts();
+    void publishViewId();
 
+    core::Ref<DeckAnimationIds> ids;
     juce::Component* phaseMeterDisplay = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (DeckComponent)
@@ -100,9 +112,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PlayerTrackListener)
 };
 
-/** Follows a track and puts its artwork on its output (a null image without a track or an
-    artwork). Message thread. Not copyable. */
-class TrackArtworkListener : private pipes::ConnectionPortBaseListener
+/** Follows a track and puts its artwork on its output, again whenever the track's artwork
+    (property 27) or artwork status (28) changes. Without a track or an artwork it shows the
+    collection look's placeholder cover while the program's default look is the collection's;
+    under another look the picture stays as it was. Message thread. Not copyable. */
+class TrackArtworkListener : private pipes::ConnectionPortBaseListener, private stuff::RowListener
 {
 public:
     TrackArtworkListener();
@@ -111,8 +125,16 @@ public:
     pipes::Input<TrackPort> track;
     pipes::ConnectionPort<juce::Image> artwork;
 
+    /** How many times the picture was worked out. */
+    int getRefreshCount() const noexcept { return refreshes; }
+
 private:
     void portChanged (pipes::ConnectionPortBase* port) override;
+    void rowPropertyChanged (stuff::Row* row, lube::Id property, const lube::Value& value) override;
+    void refresh();
+
+    core::Ref<tracks::Track> followed;
+    int refreshes = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TrackArtworkListener)
 };

@@ -19,19 +19,57 @@
 namespace
 {
 
-TEST (DeckAnimation, TheSixViewsAreNamedAndAnUnknownNameIsTheFirst)
+TEST (DeckAnimation, TheSixViewsAreNamedAndAnUnknownNameIsIdZero)
 {
     const char* names[] { "fullArtwork", "fullArtworkNeedled", "fullArtworkNeedledPhased",
                           "staticDisk",  "staticDiskNeedled",  "staticDiskNeedlePhased" };
 
-    for (int id = 0; id < vmod::DeckComponent::numViews; ++id)
+    const int ids[] { 30, 14, 6, 29, 13, 5 };
+
+    for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ (vmod::DeckComponent::getViewId (names[id]), id);
-        EXPECT_EQ (vmod::DeckComponent::getViewName (id), names[id]);
+        EXPECT_EQ (vmod::DeckComponent::getViewId (names[i]), ids[i]);
+        EXPECT_EQ (vmod::DeckComponent::getViewName (ids[i]), names[i]);
     }
+    EXPECT_EQ (vmod::DeckComponent::getViewName (0), "");
 
     EXPECT_EQ (vmod::DeckComponent::getViewId ("staticDiskNeedledPhased"), 0);
     EXPECT_EQ (vmod::DeckComponent::getViewId (""), 0);
+}
+
+TEST (DeckAnimation, ClicksStepTheViewAndTheNeedleViewsGoWithTheSignal)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::DeckComponent deck;
+    deck.setBounds (0, 0, 60, 60);
+    const auto click = [&] (bool right)
+    {
+        const juce::ModifierKeys mods (right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
+        deck.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 0.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &deck, &deck, juce::Time::getCurrentTime(), {},
+                                          juce::Time::getCurrentTime(), 1, false));
+        return deck.viewId.getValue();
+    };
+
+    EXPECT_EQ (deck.viewId.getValue(), 30);
+    EXPECT_EQ (click (false), 29) << "no needle without external control";
+    EXPECT_EQ (click (false), 30);
+
+    deck.externalControl.setValue (true);
+    deck.runState.setValue (1);
+    EXPECT_EQ (deck.viewId.getValue(), 30) << "the conditions alone change no view";
+    EXPECT_EQ (click (false), 14);
+    EXPECT_EQ (click (false), 6);
+    EXPECT_EQ (click (true), 14);
+
+    // The signal stops: the needle view goes back to its view without needle.
+    deck.runState.setValue (0);
+    EXPECT_EQ (deck.viewId.getValue(), 30);
+
+    // A view chosen in the settings is the one the next click steps from.
+    deck.runState.setValue (1);
+    deck.viewId.setValue (29);
+    EXPECT_EQ (click (false), 13);
 }
 
 TEST (DeckAnimation, TheDiscTurnsWithTheRotation)
@@ -80,9 +118,49 @@ TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)
     EXPECT_EQ (trackOfDeck.track.getPointer(), track.get());
     EXPECT_EQ (picture.image.getValue().getWidth(), 8);
 
+    // Only the artwork and its status work the picture out again, without a reload.
+    const int refreshes = artworkOfTrack.getRefreshCount();
+    track->setValue (tracks::TrackPropertyIds::bpm, lube::Value (120.0));
+    EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes);
+    juce::Image larger (juce::Image::RGB, 12, 12, true);
+    track->setValue (tracks::TrackPropertyIds::artwork,
+                     lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                                  core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (larger))));
+    EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 1);
+    EXPECT_EQ (picture.image.getValue().getWidth(), 12);
+
+    // Under another default look the picture stays as it was once the track goes.
     deck->unloadTrack (nullptr);
     EXPECT_EQ (trackOfDeck.track.getPointer(), nullptr);
-    EXPECT_FALSE (picture.image.getValue().isValid());
+    EXPECT_EQ (picture.image.getValue().getWidth(), 12);
+    track->setValue (tracks::TrackPropertyIds::artwork, lube::Value());
+    EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 2) << "the unloaded track is no longer heard";
+}
+
+TEST (DeckArtwork, UnderTheCollectionLookATrackWithoutArtworkShowsThePlaceholderCover)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::CollectionRepositoryLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    {
+        core::Ref<zindo::test::TestCollectionPlayer> deck (new zindo::test::TestCollectionPlayer());
+        vmod::PlayerTrackListener trackOfDeck;
+        vmod::TrackArtworkListener artworkOfTrack;
+        artworkOfTrack.artwork.setValue ({});
+        artworkOfTrack.track.connectTo (trackOfDeck.track, true);
+        trackOfDeck.player.setValue (deck);
+
+        core::Ref<zindo::test::TestTrack> track (new zindo::test::TestTrack (1));
+        deck->loadTrack (nullptr, track, false, false);
+        const auto shown = artworkOfTrack.artwork.getValue();
+        EXPECT_EQ (shown.getWidth(), 100);
+        EXPECT_EQ (shown.getHeight(), 100);
+        EXPECT_EQ (shown.getPixelAt (50, 50), vmod::getPlaceholderCover().getPixelAt (50, 50));
+
+        deck->unloadTrack (nullptr);
+        EXPECT_EQ (artworkOfTrack.artwork.getValue().getWidth(), 100) << "the placeholder follows the unload";
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 struct Heard : control::StateChangeListener

@@ -14,6 +14,10 @@
 #include "vmod/RekordboxExport.h"
 #include "vmod/TrackMaintenanceCommands.h"
 #include "vmod/TrackStatusItems.h"
+#include "vmod/TreeStrips.h"
+#include "stuff/AtomicRepositoryEditor.h"
+#include "stuff/Browser.h"
+#include "tracks/RepositoryLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,108 @@ TEST_F (TrackMaintenance, TheRekordboxSyncShowsItsTutorialWhenTheSettingAsks)
     vmod::RkbSyncCommand().execute();
     EXPECT_EQ (shown, 2) << "no tutorial";
     EXPECT_EQ (vmod::getRekordboxExportCount(), before + 2);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMaintenance, TheCollectionFooterExportsThroughItsButtonOnceOrAfterTheTutorial)
+{
+    open();
+    input.setValue (collection);
+    settings::SettingsManager store;
+    tracks::TracksSettingsProvider provider;
+    store.registerProvider (provider);
+    tracks_db::CollectionTracks::followSettings (&store);
+    int shown = 0;
+    tracks::RkbExportTutorialWindow::setPresenter ([&] (const juce::File&) { ++shown; return 1; });
+
+    vmod::CollectionTreeViewFooterComponent footer;
+    EXPECT_EQ (footer.getPreferredHeight(), 25);
+    EXPECT_EQ (footer.getExportButton().getName(), "-> rekordbox");
+    footer.setSize (300, 25);
+    EXPECT_EQ (footer.getExportButton().getBounds(), juce::Rectangle<int> (5, 4, 81, 16)) << "4.5 to the nearest even";
+    footer.setSize (300, 30);
+    EXPECT_EQ (footer.getExportButton().getBounds(), juce::Rectangle<int> (5, 7, 81, 16));
+
+    // The look's image button takes the place of the text button and exports as it did.
+    tracks::RepositoryLookAndFeel look;
+    footer.setLookAndFeel (&look);
+    EXPECT_EQ (footer.getExportButton().getName(), "RkbExport");
+    EXPECT_EQ (footer.getNumChildComponents(), 1);
+    EXPECT_EQ (footer.getExportButton().getBounds(), juce::Rectangle<int> (5, 7, 81, 16));
+
+    const int before = vmod::getRekordboxExportCount();
+    store.setProperty (tracks::TracksSettingsProvider::showRekordboxExportTutorial, settings::PropertyValue (false));
+    footer.buttonClicked (&footer.getExportButton());
+    EXPECT_EQ (vmod::getRekordboxExportCount(), before + 1);
+    EXPECT_EQ (shown, 0);
+
+    store.setProperty (tracks::TracksSettingsProvider::showRekordboxExportTutorial, settings::PropertyValue (true));
+    footer.buttonClicked (&footer.getExportButton());
+    EXPECT_EQ (shown, 1) << "the tutorial first";
+    EXPECT_EQ (vmod::getRekordboxExportCount(), before + 2) << "then the export, once confirmed";
+
+    // Without a browser the footer is not meant for the tree.
+    EXPECT_FALSE (footer.canEdit (nullptr, nullptr));
+    footer.setLookAndFeel (nullptr);
+}
+
+TEST_F (TrackMaintenance, TheTreeHeadersPlaceTheirRefreshButtonAndTakeTheLooksOne)
+{
+    vmod::FileTracksTreeViewHeaderComponent files;
+    vmod::ITracksTreeViewHeaderComponent itunes;
+    tracks::RepositoryLookAndFeel look;
+
+    for (juce::Component* header : { (juce::Component*) &files, (juce::Component*) &itunes })
+    {
+        header->setSize (300, 25);
+        auto& button = header == &files ? files.getRefreshButton() : itunes.getRefreshButton();
+        EXPECT_EQ (button.getName(), "Refresh");
+        EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (270, 4, 25, 18)) << "3.5 to the nearest even";
+        header->setLookAndFeel (&look);
+    }
+
+    EXPECT_NE (&files.getRefreshButton(), nullptr);
+    EXPECT_EQ (files.getRefreshButton().getBounds(), juce::Rectangle<int> (270, 4, 25, 18));
+    EXPECT_EQ (itunes.getRefreshButton().getBounds(), juce::Rectangle<int> (270, 4, 25, 18));
+    EXPECT_FALSE (files.canEdit (nullptr, nullptr));
+    EXPECT_FALSE (itunes.canEdit (nullptr, nullptr));
+    files.setLookAndFeel (nullptr);
+    itunes.setLookAndFeel (nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMaintenance, TheStripsAttachOnlyToTheTreeTheyAreMeantFor)
+{
+    open();
+    stuff::NodeEditorFactory factory;
+    stuff::AtomicRepositoryEditor editor (factory, nullptr);
+    core::Ref<stuff::Browser> browser (new stuff::Browser());
+    ASSERT_TRUE (browser->cd (collection->getRootUri()));
+
+    vmod::CollectionTreeViewFooterComponent footer;
+    vmod::FileTracksTreeViewHeaderComponent files;
+    vmod::ITracksTreeViewHeaderComponent itunes;
+
+    // The tree at the collection's root: only the footer is meant for it.
+    editor.getTree().pathPort.setValue (stuff::Path ("/"));
+    EXPECT_TRUE (footer.canEdit (&editor, browser));
+    EXPECT_EQ (&footer.getLookAndFeel(), &editor.getLookAndFeel());
+    EXPECT_FALSE (files.canEdit (&editor, browser));
+    EXPECT_FALSE (itunes.canEdit (&editor, browser));
+    EXPECT_EQ (files.getBrowser(), nullptr);
+
+    // A tree rooted at a node below the collection's root is not the collection tree.
+    editor.getTree().pathPort.setValue (stuff::Path ("/Music"));
+    EXPECT_FALSE (footer.canEdit (&editor, browser));
+    footer.setLookAndFeel (nullptr);
 }
 
 } // namespace

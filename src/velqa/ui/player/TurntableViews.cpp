@@ -1,5 +1,7 @@
 #include "velqa/ui/player/TurntableViews.h"
 
+#include "vmod/DeckAnimations.h"
+
 #include "maquillage/LayoutManager.h"
 #include "velqa/ui/player/DeckControlButton.h"
 #include "velqa/ui/player/ExternalControlLayoutSwitcher.h"
@@ -46,7 +48,7 @@ DeckComponent::DeckComponent (bool right, settings::SettingsManager& settingsSto
     animation->artwork.connectTo (link->artwork.artwork, true);
     // Listened to only once connected: the first value is the view's own, and storing it would
     // overwrite the user's stored choice before the settings are heard.
-    viewIndex.setValue (0);
+    viewIndex.setValue (vmod::AnimationViews::fullArtwork);
     viewIndex.connectTo (animation->viewId, true);
     viewIndex.getValue();
     viewIndex.addListener (this);

@@ -110,13 +110,13 @@ TEST_F (Turntables, ExternalControlOfOneSideLeavesTheOtherAloneAndOffClearsTheFi
     EXPECT_TRUE (leftView.firstFlag.getValue());
 }
 
-TEST_F (Turntables, TheViewSettingFollowsItsSideAndAnUnknownNameIsViewZero)
+TEST_F (Turntables, TheViewSettingFollowsItsSideAndAnUnknownNameIsIdZero)
 {
     store.setProperty (vmod::VModSettingsProvider::leftDeckView, settings::PropertyValue (juce::String ("staticDisk")));
     const int staticDisk = vmod::DeckComponent::getViewId ("staticDisk");
     ASSERT_NE (staticDisk, 0);
     EXPECT_EQ (left->getAnimationView().viewId.getValue(), staticDisk);
-    EXPECT_EQ (right->getAnimationView().viewId.getValue(), 0);
+    EXPECT_EQ (right->getAnimationView().viewId.getValue(), vmod::DeckComponent::getViewId ("fullArtwork"));
 
     store.setProperty (vmod::VModSettingsProvider::leftDeckView, settings::PropertyValue (juce::String ("noSuchView")));
     EXPECT_EQ (left->getAnimationView().viewId.getValue(), 0);
