@@ -51,6 +51,7 @@
 #include "vmod/CollectionFiles.h"
 #include "vmod/RekordboxExport.h"
 
+#include <cstdio>
 #include <map>
 
 namespace brelvox
@@ -312,13 +313,23 @@ void collectLayoutLines (juce::Component& component, juce::StringArray& lines)
 class ProgramEditor::ControlLog : public control::StateChangeListener
 {
 public:
-    ControlLog (control::ControlCenter& c, const juce::File& file) : centre (c), stream (file), start (juce::Time::currentTimeMillis())
+    ControlLog (control::ControlCenter& c, const juce::File& file)
+        : centre (c), stream (std::fopen (file.getFullPathName().toRawUTF8(), "a")), start (juce::Time::currentTimeMillis())
     {
-        if (stream.openedOk())
+        if (stream != nullptr)
             centre.addStateChangeListener (this);
     }
 
-    ~ControlLog() override { centre.removeStateChangeListener (this); }
+    ~ControlLog() override
+    {
+        centre.removeStateChangeListener (this);
+
+        if (stream != nullptr)
+            std::fclose (stream);
+    }
+
+    ControlLog (const ControlLog&) = delete;
+    ControlLog& operator= (const ControlLog&) = delete;
 
     void controlStateChanged (const control::ControlState& state) override
     {
@@ -329,13 +340,18 @@ public:
         if (alias.isEmpty())
             alias = address.toString();
 
-        stream << juce::String (juce::Time::currentTimeMillis() - start) << " " << alias << " " << state.getValue().toString() << "\n";
-        stream.flush();
+        const auto line = juce::String (juce::Time::currentTimeMillis() - start) + " " + alias + " " + state.getValue().toString() + "\n";
+        std::fputs (line.toRawUTF8(), stream);
+        // Readers follow the log while the program runs, so each line goes out at once; but
+        // without the disk sync of a FileOutputStream's flush: the meters alone publish
+        // hundreds of values a second, and a sync for each cost the message thread a few
+        // per cent of a core.
+        std::fflush (stream);
     }
 
 private:
     control::ControlCenter& centre;
-    juce::FileOutputStream stream;
+    std::FILE* stream = nullptr;
     juce::int64 start;
 };
 
