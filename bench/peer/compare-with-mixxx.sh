@@ -44,6 +44,12 @@
 #   alone 1); output peak 0.94 vs 0.27.
 #   load 20-48: start 2.72 s vs 5.75 s (0.47x); two decks playing 59.1 % vs 133.6 % (0.44x),
 #   message thread 11.5 % vs 14.4 %; xruns playing 262 vs 8.
+#   Those figures had both decks' key lock stretch at ratio 1 (two Rubber Band R3 instances,
+#   42-46 % of a core on the JACK thread) and the control log syncing the disk for every line.
+#   With the plain path at the track's own speed and key and no sync per line (RUNS=1), load
+#   49: start 1.41 s vs 5.19 s (0.27x); CPU idle 8.3 % vs 13.9 %; two decks playing 16.2 % vs
+#   160.4 % (0.10x), message thread 8.8 % vs 17.8 %, JACK thread about 6 %; xruns playing 8
+#   vs 0 (server alone 4), idle 6 vs 0.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -386,6 +386,18 @@ protected:
         return places;
     }
 
+    /** The rows of the browser's track list, as the layout dump last wrote them (-1: none yet). */
+    int browserRows() const
+    {
+        int rows = -1;
+
+        for (const auto& line : juce::StringArray::fromLines (layoutDump().loadFileAsString()))
+            if (line.startsWith ("browserTrackRows "))
+                rows = line.fromFirstOccurrenceOf (" ", false, false).trim().getIntValue();
+
+        return rows;
+    }
+
     juce::StringArray valuesOf (const juce::String& alias) const
     {
         juce::StringArray lines, values;
@@ -511,6 +523,19 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
         ASSERT_TRUE (fileManager.drop ({ trackA.getParentDirectory().getFullPathName().toStdString() }, list.x, list.y,
                                        std::chrono::seconds (30)));
     }
+
+    // The browser's list shows the imported tracks; a word typed in its search field narrows
+    // it to the one track that holds the word, and clearing the field brings both back.
+    ASSERT_TRUE (waitFor ([this] { return browserRows() == 2; }, 120)) << "the browser lists " << browserRows() << " tracks";
+    places = readPlaces();
+    ASSERT_GT (places.count ("browserSearchField"), 0u) << "the browser shows no search field";
+    // No window manager runs on the test's screen: the window takes the keyboard focus itself.
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+    ASSERT_TRUE (click (places["browserSearchField"]));
+    ASSERT_TRUE (runTool ({ "xdotool", "type", "--delay", "60", "clicks126" }));
+    EXPECT_TRUE (waitFor ([this] { return browserRows() == 1; }, 60)) << "the search left " << browserRows() << " tracks";
+    ASSERT_TRUE (runTool ({ "xdotool", "key", "ctrl+a", "BackSpace" }));
+    EXPECT_TRUE (waitFor ([this] { return browserRows() == 2; }, 60)) << "the cleared search left " << browserRows() << " tracks";
 
     // A file manager drags one track onto each deck: each loads, and its tempo is analysed.
     {

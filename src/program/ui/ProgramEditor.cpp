@@ -50,7 +50,10 @@
 #include "vmod/DeckMode.h"
 #include "vmod/CollectionFiles.h"
 #include "vmod/RekordboxExport.h"
+#include "stuff/AdvancedSpotlightEditor.h"
 
+#include <cstdio>
+#include <functional>
 #include <map>
 
 namespace brelvox
@@ -287,6 +290,45 @@ const char* argumentOf (juce::CommandID id)
 }
 /** Every layout component with an id below the component, depth first: "<id> <x> <y> <w> <h>
     <visible>" in screen coordinates. */
+/** The browser's search field and the number of rows its track list shows (the showing list
+    box with the largest area), for the layout dump: "browserSearchField x y w h showing" and
+    "browserTrackRows n". */
+void collectBrowserLines (juce::Component& panel, juce::StringArray& lines)
+{
+    stuff::AdvancedSpotlightEditor* spotlight = nullptr;
+    juce::ListBox* list = nullptr;
+
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& component) {
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+        {
+            auto* child = component.getChildComponent (i);
+
+            if (! child->isShowing())
+                continue;
+
+            if (auto* found = dynamic_cast<stuff::AdvancedSpotlightEditor*> (child); found != nullptr && spotlight == nullptr)
+                spotlight = found;
+
+            if (auto* box = dynamic_cast<juce::ListBox*> (child))
+                if (list == nullptr || box->getWidth() * box->getHeight() > list->getWidth() * list->getHeight())
+                    list = box;
+
+            visit (*child);
+        }
+    };
+    visit (panel);
+
+    if (spotlight != nullptr)
+    {
+        const auto area = spotlight->getTextField().getScreenBounds();
+        lines.add ("browserSearchField " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " "
+                   + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " true");
+    }
+
+    if (list != nullptr && list->getModel() != nullptr)
+        lines.add ("browserTrackRows " + juce::String (list->getModel()->getNumRows()));
+}
+
 void collectLayoutLines (juce::Component& component, juce::StringArray& lines)
 {
     for (int i = 0; i < component.getNumChildComponents(); ++i)
@@ -312,13 +354,23 @@ void collectLayoutLines (juce::Component& component, juce::StringArray& lines)
 class ProgramEditor::ControlLog : public control::StateChangeListener
 {
 public:
-    ControlLog (control::ControlCenter& c, const juce::File& file) : centre (c), stream (file), start (juce::Time::currentTimeMillis())
+    ControlLog (control::ControlCenter& c, const juce::File& file)
+        : centre (c), stream (std::fopen (file.getFullPathName().toRawUTF8(), "a")), start (juce::Time::currentTimeMillis())
     {
-        if (stream.openedOk())
+        if (stream != nullptr)
             centre.addStateChangeListener (this);
     }
 
-    ~ControlLog() override { centre.removeStateChangeListener (this); }
+    ~ControlLog() override
+    {
+        centre.removeStateChangeListener (this);
+
+        if (stream != nullptr)
+            std::fclose (stream);
+    }
+
+    ControlLog (const ControlLog&) = delete;
+    ControlLog& operator= (const ControlLog&) = delete;
 
     void controlStateChanged (const control::ControlState& state) override
     {
@@ -329,13 +381,18 @@ public:
         if (alias.isEmpty())
             alias = address.toString();
 
-        stream << juce::String (juce::Time::currentTimeMillis() - start) << " " << alias << " " << state.getValue().toString() << "\n";
-        stream.flush();
+        const auto line = juce::String (juce::Time::currentTimeMillis() - start) + " " + alias + " " + state.getValue().toString() + "\n";
+        std::fputs (line.toRawUTF8(), stream);
+        // Readers follow the log while the program runs, so each line goes out at once; but
+        // without the disk sync of a FileOutputStream's flush: the meters alone publish
+        // hundreds of values a second, and a sync for each cost the message thread a few
+        // per cent of a core.
+        std::fflush (stream);
     }
 
 private:
     control::ControlCenter& centre;
-    juce::FileOutputStream stream;
+    std::FILE* stream = nullptr;
     juce::int64 start;
 };
 
@@ -372,7 +429,7 @@ private:
 };
 
 /** The diagnostic layout dump: once the window shows a loaded skin, the places of its elements
-    (collectLayoutLines), and again, after an empty line, whenever they have changed since (a
+    (collectLayoutLines) and the browser's search field and row count (collectBrowserLines), and again, after an empty line, whenever they have changed since (a
     deck mode switched, the window resized). */
 class ProgramEditor::LayoutDump : private juce::Timer
 {
@@ -393,6 +450,9 @@ private:
 
         if (auto* skinBody = editor.layoutManager != nullptr ? editor.layoutManager->getBodyComponent() : nullptr)
             collectLayoutLines (*skinBody, lines);
+
+        if (! lines.isEmpty() && editor.collectionPanel != nullptr)
+            collectBrowserLines (*editor.collectionPanel, lines);
 
         if (lines.isEmpty() || lines == lastLines)
             return;
