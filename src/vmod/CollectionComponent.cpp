@@ -39,37 +39,6 @@ constinit core::ProcessSingleton<TracksRackBrowsableContainer> tracksRack;
 const juce::String tracksRackName ("Tracks Rack");
 } // namespace
 
-InfoPane::InfoPane()
-{
-    setName ("InfoPane");
-}
-
-InfoToolButton::InfoToolButton (InfoPane& paneToToggle) : juce::ToggleButton ("Info"), pane (paneToToggle)
-{
-    setComponentID (juce::String (toolId));
-    setToggleState (pane.isVisible(), juce::dontSendNotification);
-}
-
-void InfoToolButton::clicked()
-{
-    juce::ToggleButton::clicked();
-    pane.setVisible (getToggleState());
-}
-
-//==============================================================================
-ToolDock::ToolDock()
-{
-    addChildComponent (infoPane);
-    addAndMakeVisible (infoButton);
-}
-
-void ToolDock::resized()
-{
-    auto area = getLocalBounds();
-    infoButton.setBounds (area.removeFromTop (24));
-    infoPane.setBounds (area);
-}
-
 //==============================================================================
 TracksRackBrowsableContainer::TracksRackBrowsableContainer()
 {
@@ -472,9 +441,20 @@ void CollectionComponent::registerPanelControls()
 void CollectionComponent::setToolDock (ToolDock* dock)
 {
     if (toolDock != nullptr)
+    {
+        toolDock->selectedRowsInput.disconnect();
+        toolDock->uriInput.disconnect();
         removeChildComponent (toolDock);
+    }
 
     toolDock = dock;
+
+    // The dock's tools follow the browser's selection and its address.
+    if (toolDock != nullptr && repositoryEditor != nullptr)
+    {
+        toolDock->selectedRowsInput.connectTo (repositoryEditor->rowsPort, true);
+        toolDock->uriInput.connectTo (repositoryEditor->uriPort, true);
+    }
 
     // The chain: the panel, the automatic-playback bar, then the tool dock when it is a
     // controllable (otherwise what followed the panel before).
