@@ -483,7 +483,7 @@ void CollectionComponent::resized()
 
     if (toolDock != nullptr)
     {
-        const auto width = toolDock->getWidth() > 0 ? toolDock->getWidth() : juce::jmin (300, getWidth() / 3);
+        const auto width = toolDock->getDockWidth();
         toolDock->setBounds (area.removeFromRight (width));
     }
 

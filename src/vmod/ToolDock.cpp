@@ -151,14 +151,14 @@ void ToolDock::buttonClicked (juce::Button* clicked)
             }
         }
 
-        setSize (openWidth (button->getContentWidth()), getHeight());
+        setSize (getDockWidth(), getHeight());
         content->setVisible (true);
         separator.setVisible (true);
         setActiveTool (button->getName());
     }
     else
     {
-        setSize (columnWidth, getHeight());
+        setSize (getDockWidth(), getHeight());
         content->setVisible (false);
         separator.setVisible (false);
         setActiveTool ({});
@@ -198,7 +198,7 @@ void ToolDock::paint (juce::Graphics& g)
             g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
     }
 
-    if (getWidth() == columnWidth)
+    if (openButton == nullptr)
     {
         g.setColour (findColour (dockLineColourId));
         g.drawVerticalLine (0, 0.0f, static_cast<float> (getHeight()));

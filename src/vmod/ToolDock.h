@@ -103,6 +103,8 @@ public:
     void addToolButton (ToolButton* button);
 
     ToolButton* getOpenButton() const noexcept { return openButton; }
+    /** The width the dock asks of its parent: the column's, or with the open tool beside it. */
+    int getDockWidth() const noexcept { return openButton != nullptr ? openWidth (openButton->getContentWidth()) : columnWidth; }
     const stuff::SeparatorBar& getSeparator() const noexcept { return separator; }
 
     void buttonClicked (juce::Button* button) override;
