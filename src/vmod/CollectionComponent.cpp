@@ -27,6 +27,7 @@
 #include "tracks-db/history/HistoryContentEditor.h"
 #include "tracks-db/AlbumsContentEditor.h"
 #include "tracks/list/smart/SmartPlaylistContentEditor.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/TreeStrips.h"
 
@@ -145,16 +146,7 @@ void TracksRackBrowsableContainer::publishSelectionChanged()
 
 juce::Image getPlaceholderCover()
 {
-    static const juce::Image cover = [] {
-        juce::Image image (juce::Image::RGB, 100, 100, true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff2a2a2a));
-        g.setColour (juce::Colour (0xff555555));
-        g.drawEllipse (20.0f, 20.0f, 60.0f, 60.0f, 4.0f);
-        g.fillEllipse (44.0f, 44.0f, 12.0f, 12.0f);
-        return image;
-    }();
-    return cover;
+    return CollectionRepositoryLookAndFeel::getDefaultArtworkImage();
 }
 
 TracksRackBrowsableContainer* TracksRackBrowsableContainer::getInstance()

@@ -16,7 +16,12 @@
 #include "vmod/ToolDock.h"
 #include "vmod/VModSettingsProvider.h"
 
+#include "vmod/CollectionComponent.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -419,4 +424,46 @@ TEST (InfoLook, ColoursOfTheCollectionAndTheInformationLooks)
         EXPECT_EQ (c.look.findColour (c.id), c.colour) << juce::String::toHexString (c.id);
 }
 
+} // namespace
+
+namespace
+{
+TEST (InfoLook, TheArtworkPicturesAndTheCollectionLooksMeasures)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::CollectionRepositoryLookAndFeel look;
+    EXPECT_EQ (look.getDefaultScrollbarWidth(), 12);
+    EXPECT_EQ (look.getDefaultMenuBarHeight(), 22);
+    EXPECT_FLOAT_EQ (look.getPopupMenuFont().getHeight(), 15.0f);
+
+    // Built once, whichever thread asks first.
+    juce::Image fromThread;
+    std::thread other ([&] { fromThread = vmod::CollectionRepositoryLookAndFeel::getDefaultArtworkImage(); });
+    const auto artwork = vmod::CollectionRepositoryLookAndFeel::getDefaultArtworkImage();
+    other.join();
+    EXPECT_EQ (artwork.getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+    EXPECT_TRUE (artwork == fromThread);
+    EXPECT_TRUE (vmod::getPlaceholderCover() == artwork);
+
+    juce::Rectangle<int> area;
+    const auto empty = vmod::CollectionRepositoryLookAndFeel::getEmptyArtworkImage (area);
+    EXPECT_EQ (area, juce::Rectangle<int> (0, 0, 102, 102));
+    EXPECT_EQ (empty.getBounds(), area);
+    EXPECT_TRUE (vmod::CollectionRepositoryLookAndFeel::getEmptyArtworkImage (area) == empty);
+    juce::Rectangle<int> small (0, 0, 40, 40);
+    EXPECT_EQ (vmod::CollectionRepositoryLookAndFeel::getEmptyArtworkImage (small).getWidth(), 40);
+
+    // The expander's triangles at the origin, whatever the position given.
+    for (const auto open : { false, true })
+    {
+        juce::Image image (juce::Image::ARGB, 40, 40, true);
+        juce::Graphics g (image);
+        look.drawTreeviewPlusMinusBox (g, { 20.0f, 20.0f, 20.0f, 20.0f }, juce::Colours::black, open, false);
+        EXPECT_EQ (image.getPixelAt (10, 10), look.findColour (0x20300405)) << open;
+        EXPECT_EQ (image.getPixelAt (30, 30).getAlpha(), 0) << open;
+        // Right-pointing when closed (its flat side at x 8), pointing down when open (flat at y 8).
+        EXPECT_EQ (image.getPixelAt (9, 6).getAlpha() > 0, ! open) << open;
+        EXPECT_EQ (image.getPixelAt (6, 9).getAlpha() > 0, open) << open;
+    }
+}
 } // namespace
