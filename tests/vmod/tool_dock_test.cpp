@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 namespace
@@ -465,5 +466,83 @@ TEST (InfoLook, TheArtworkPicturesAndTheCollectionLooksMeasures)
         EXPECT_EQ (image.getPixelAt (9, 6).getAlpha() > 0, ! open) << open;
         EXPECT_EQ (image.getPixelAt (6, 9).getAlpha() > 0, open) << open;
     }
+}
+} // namespace
+
+namespace
+{
+TEST (InfoLook, TheCatalogAndTheCopy)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::InfoLookAndFeel first, second;
+    auto* catalog = first.getColourCatalog();
+    ASSERT_NE (catalog, nullptr);
+    EXPECT_EQ (catalog, second.getColourCatalog());
+    const char* names[] { "BackgroundGradientStartColour", "BackgroundGradientStopColour", "LinesGradientStartColour",
+                          "LinesGradientStopColour", "ValueTextColour" };
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto* entry = catalog->findEntry (0x20900100 + i);
+        ASSERT_NE (entry, nullptr) << i;
+        EXPECT_EQ (entry->first, "InfoSection");
+        EXPECT_EQ (entry->second, names[i]);
+    }
+
+    vmod::CollectionRepositoryLookAndFeel look;
+    look.setColour (0x20200100, juce::Colour (0xff123456));
+    look.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff654321));
+    const auto copy = look.clone();
+    EXPECT_EQ (copy->findColour (0x20200100), juce::Colour (0xff123456));
+    EXPECT_EQ (copy->findColour (juce::TextEditor::highlightColourId), juce::Colour (0xff654321));
+}
+
+TEST (InfoLook, TheButtonsFaceAndText)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::InfoLookAndFeel look;
+    juce::TextButton button ("Apply");
+    button.setLookAndFeel (&look);
+    button.setSize (80, 24);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff808080));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff00ff00));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffff0000));
+
+    const auto faceAt = [&] (int x, int y)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 24, true);
+        juce::Graphics g (image);
+        look.drawButtonBackground (g, button, button.findColour (juce::TextButton::buttonColourId), false, false);
+        return image.getPixelAt (x, y);
+    };
+    EXPECT_EQ (faceAt (40, 12).getAlpha(), 255);
+    EXPECT_EQ (faceAt (1, 12), faceAt (40, 12));
+    button.setEnabled (false);
+    EXPECT_NEAR (faceAt (40, 12).getAlpha(), 128, 1);
+    button.setEnabled (true);
+
+    // The text: the normal colour even when on, half alpha when disabled.
+    const auto textColours = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 80, 24, true);
+        juce::Graphics g (image);
+        look.drawButtonText (g, button, false, false);
+        std::set<juce::uint32> colours;
+        int maxAlpha = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 0)
+                {
+                    colours.insert (p.withAlpha (1.0f).getARGB());
+                    maxAlpha = juce::jmax (maxAlpha, (int) p.getAlpha());
+                }
+        return std::pair { colours, maxAlpha };
+    };
+    button.setToggleState (true, juce::dontSendNotification);
+    const auto [on, onAlpha] = textColours();
+    EXPECT_EQ (on, std::set<juce::uint32> { 0xff00ff00 });
+    EXPECT_EQ (onAlpha, 255);
+    button.setEnabled (false);
+    EXPECT_NEAR (textColours().second, 128, 1);
+    button.setLookAndFeel (nullptr);
 }
 } // namespace
