@@ -1,5 +1,7 @@
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
+#include "vice/LookAndFeelDrawing.h"
+
 #include <mutex>
 #include <vector>
 
@@ -261,6 +263,18 @@ void CollectionRepositoryLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& 
 
     g.setColour (findColour (0x20300405));
     g.fillPath (triangle);
+}
+
+void CollectionRepositoryLookAndFeel::drawScrollbarButton (juce::Graphics& g, juce::ScrollBar& bar, int width, int height, int direction,
+                                                           bool vertical, bool over, bool down)
+{
+    vice::drawing::drawScrollbarButton (g, bar, width, height, direction, vertical, over, down, Colour (21, 21, 21));
+}
+
+void CollectionRepositoryLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,
+                                                     bool vertical, int thumbStart, int thumbSize, bool over, bool down)
+{
+    vice::drawing::drawScrollbar (g, bar, x, y, width, height, vertical, thumbStart, thumbSize, over, down, Colour (21, 21, 21));
 }
 
 void CollectionRepositoryLookAndFeel::drawToolDockBackground (juce::Graphics& g, int width, int height)

@@ -44,6 +44,12 @@ public:
     static juce::Image getEmptyArtworkImage (juce::Rectangle<int>& area);
 
     int getDefaultScrollbarWidth() override { return 12; }
+    /** A triangle by direction, its breadth 2 pixels less than the button's. */
+    void drawScrollbarButton (juce::Graphics& g, juce::ScrollBar& bar, int width, int height, int direction, bool isScrollbarVertical,
+                              bool isMouseOverButton, bool isButtonDown) override;
+    /** A narrow track and a rounded-off thumb with grip lines. */
+    void drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height, bool isScrollbarVertical,
+                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
     int getDefaultMenuBarHeight() override { return 22; }
     juce::Font getPopupMenuFont() override { return juce::Font (15.0f); }
     /** A triangle instead of a box, at the graphics' origin: right when collapsed, down when

@@ -454,6 +454,18 @@ TEST (InfoLook, TheArtworkPicturesAndTheCollectionLooksMeasures)
     juce::Rectangle<int> small (0, 0, 40, 40);
     EXPECT_EQ (vmod::CollectionRepositoryLookAndFeel::getEmptyArtworkImage (small).getWidth(), 40);
 
+    // A 14-pixel vertical bar's arrow stays in 12 pixels.
+    juce::ScrollBar bar (true);
+    juce::Image arrow (juce::Image::ARGB, 20, 14, true);
+    {
+        juce::Graphics g (arrow);
+        look.drawScrollbarButton (g, bar, 14, 14, 0, true, false, true);
+    }
+    EXPECT_GT (arrow.getPixelAt (6, 6).getAlpha(), 0);
+    for (int y = 0; y < 14; ++y)
+        for (int x = 12; x < 20; ++x)
+            EXPECT_EQ (arrow.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+
     // The expander's triangles at the origin, whatever the position given.
     for (const auto open : { false, true })
     {
