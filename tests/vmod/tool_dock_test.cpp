@@ -558,3 +558,59 @@ TEST (InfoLook, TheButtonsFaceAndText)
     button.setLookAndFeel (nullptr);
 }
 } // namespace
+
+namespace
+{
+class InfoButtonFocus : public zindo::test::GuiTest
+{
+};
+
+TEST_F (InfoButtonFocus, AButtonWithTheFocusOrAFocusedChildHasAnOrangeOutline)
+{
+    vmod::InfoLookAndFeel look;
+    juce::Component window;
+    window.setSize (200, 100);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    juce::TextButton button ("Apply"), other ("Other");
+    juce::Component child;
+    child.setWantsKeyboardFocus (true);
+    button.addAndMakeVisible (child);
+    child.setBounds (30, 8, 10, 8);
+    for (auto* b : { &button, &other })
+    {
+        b->setLookAndFeel (&look);
+        b->setWantsKeyboardFocus (true);
+        window.addAndMakeVisible (b);
+    }
+    button.setBounds (0, 0, 80, 24);
+    other.setBounds (100, 0, 80, 24);
+    window.toFront (true);
+    zindo::test::runMessageLoopFor (50);
+
+    const auto edgeOf = [&] (juce::TextButton& b)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 24, true);
+        juce::Graphics g (image);
+        look.drawButtonBackground (g, b, juce::Colour (0xff202020), false, false);
+        return image.getPixelAt (40, 1);
+    };
+    const juce::Colour orange (0xffffa500);
+
+    other.grabKeyboardFocus();
+    zindo::test::runMessageLoopUntil ([&] { return other.hasKeyboardFocus (false); });
+    if (! other.hasKeyboardFocus (false))
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    EXPECT_NE (edgeOf (button), orange);
+    EXPECT_EQ (edgeOf (other), orange);
+
+    child.grabKeyboardFocus();
+    zindo::test::runMessageLoopUntil ([&] { return child.hasKeyboardFocus (false); });
+    EXPECT_EQ (edgeOf (button), orange);
+    EXPECT_NE (edgeOf (other), orange);
+
+    for (auto* b : { &button, &other })
+        b->setLookAndFeel (nullptr);
+    window.removeAllChildren();
+}
+} // namespace
