@@ -265,6 +265,60 @@ void CollectionRepositoryLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& 
     g.fillPath (triangle);
 }
 
+void CollectionRepositoryLookAndFeel::drawRatingStars (juce::Graphics& g, int width, int height, int, int filled, int total)
+{
+    if (width <= 0 || height <= 0)
+        return;
+
+    const auto colour = findColour (0x20300702);
+    const auto key = "Rating-" + juce::String (width) + "x" + juce::String (height) + "-" + colour.toString() + "-"
+                     + juce::String (filled) + "/" + juce::String (total);
+    const auto hash = static_cast<juce::int64> (key.hashCode64());
+    auto image = juce::ImageCache::getFromHashCode (hash);
+
+    if (! image.isValid())
+    {
+        image = juce::Image (juce::Image::ARGB, width, height, true);
+        juce::Graphics ig (image);
+        const auto s = static_cast<float> (static_cast<int> (static_cast<float> (height) * 0.6f));
+        juce::Path on, off;
+
+        for (int j = 0; j < total; ++j)
+            (j < filled ? on : off).addStar ({ 2.0f * static_cast<float> (j) + (static_cast<float> (j) + 0.5f) * s,
+                                               static_cast<float> (height) / 2.0f },
+                                             5, 0.25f * s, 0.5f * s);
+
+        ig.setColour (colour);
+        ig.strokePath (on, juce::PathStrokeType (1.0f));
+        ig.fillPath (on);
+        ig.setColour (colour.darker (0.5f));
+        ig.strokePath (off, juce::PathStrokeType (1.0f));
+        juce::ImageCache::addImageToCache (image, hash);
+    }
+
+    g.drawImageAt (image, 0, 0);
+}
+
+juce::Image CollectionRepositoryLookAndFeel::getMissingCoverImage (const juce::String& title, const juce::String& artist)
+{
+    const auto hash = static_cast<juce::int64> (("AlbumArtwork_" + title + "_" + artist).hashCode64());
+    auto image = juce::ImageCache::getFromHashCode (hash);
+
+    if (image.isValid())
+        return image;
+
+    image = juce::Image (juce::Image::ARGB, 100, 100, true);
+    juce::Graphics g (image);
+    g.drawImageAt (getDefaultArtworkImage(), 0, 0);
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    g.setColour (findColour (0x20800204));
+    g.drawFittedText (title, 2, 0, 96, 40, juce::Justification::centred, 2, 0.7f);
+    g.setColour (findColour (0x20800205));
+    g.drawFittedText (artist, 2, 60, 96, 40, juce::Justification::centred, 2, 0.7f);
+    juce::ImageCache::addImageToCache (image, hash);
+    return image;
+}
+
 void CollectionRepositoryLookAndFeel::drawScrollbarButton (juce::Graphics& g, juce::ScrollBar& bar, int width, int height, int direction,
                                                            bool vertical, bool over, bool down)
 {

@@ -57,6 +57,13 @@ public:
     void drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
                                    bool isOpen, bool isMouseOver) override;
 
+    /** The stars of a rating, filled up to the value, from an image cached by size, colour and
+        value. */
+    void drawRatingStars (juce::Graphics& g, int width, int height, int options, int filled, int total) override;
+    /** The album placeholder: the default artwork with the title above and the artist below,
+        cached by title and artist. */
+    juce::Image getMissingCoverImage (const juce::String& title, const juce::String& artist) override;
+
     // The tool dock.
     void drawToolDockBackground (juce::Graphics& g, int width, int height) override;
     void drawToolButtonBackground (juce::Graphics& g, int width, int height, bool highlighted) override;

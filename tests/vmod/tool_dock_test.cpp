@@ -454,6 +454,38 @@ TEST (InfoLook, TheArtworkPicturesAndTheCollectionLooksMeasures)
     juce::Rectangle<int> small (0, 0, 40, 40);
     EXPECT_EQ (vmod::CollectionRepositoryLookAndFeel::getEmptyArtworkImage (small).getWidth(), 40);
 
+    // Stars: outlined only at 0 of 5, filled only at 5 of 5; one image per size, colour and value.
+    const auto starsAt = [&] (int value)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 16, true);
+        juce::Graphics g (image);
+        look.drawRatingStars (g, 80, 16, 0, value, 5);
+        return image;
+    };
+    const auto s = static_cast<int> (16 * 0.6f);
+    for (int j = 0; j < 5; ++j)
+    {
+        const auto centreX = static_cast<int> (2.0f * (float) j + ((float) j + 0.5f) * (float) s);
+        EXPECT_EQ (starsAt (0).getPixelAt (centreX, 8).getAlpha(), 0) << j;
+        EXPECT_EQ (starsAt (5).getPixelAt (centreX, 8), look.findColour (0x20300702)) << j;
+    }
+    const auto cachedBefore = juce::ImageCache::getFromHashCode (
+        static_cast<juce::int64> (("Rating-80x16-" + look.findColour (0x20300702).toString() + "-3/5").hashCode64()));
+    EXPECT_FALSE (cachedBefore.isValid());
+    starsAt (3);
+    const auto cached = juce::ImageCache::getFromHashCode (
+        static_cast<juce::int64> (("Rating-80x16-" + look.findColour (0x20300702).toString() + "-3/5").hashCode64()));
+    ASSERT_TRUE (cached.isValid());
+    starsAt (3);
+    EXPECT_TRUE (cached == juce::ImageCache::getFromHashCode (
+                               static_cast<juce::int64> (("Rating-80x16-" + look.findColour (0x20300702).toString() + "-3/5").hashCode64())));
+
+    // One placeholder per title and artist.
+    const auto placeholder = look.getMissingCoverImage ("Blue", "Miles");
+    EXPECT_EQ (placeholder.getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+    EXPECT_TRUE (look.getMissingCoverImage ("Blue", "Miles") == placeholder);
+    EXPECT_FALSE (look.getMissingCoverImage ("Kind of Blue", "Miles") == placeholder);
+
     // A 14-pixel vertical bar's arrow stays in 12 pixels.
     juce::ScrollBar bar (true);
     juce::Image arrow (juce::Image::ARGB, 20, 14, true);
