@@ -27,6 +27,7 @@
 #include "tracks-db/history/HistoryContentEditor.h"
 #include "tracks-db/AlbumsContentEditor.h"
 #include "tracks/list/smart/SmartPlaylistContentEditor.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/TreeStrips.h"
 
@@ -38,37 +39,6 @@ namespace
 constinit core::ProcessSingleton<TracksRackBrowsableContainer> tracksRack;
 const juce::String tracksRackName ("Tracks Rack");
 } // namespace
-
-InfoPane::InfoPane()
-{
-    setName ("InfoPane");
-}
-
-InfoToolButton::InfoToolButton (InfoPane& paneToToggle) : juce::ToggleButton ("Info"), pane (paneToToggle)
-{
-    setComponentID (juce::String (toolId));
-    setToggleState (pane.isVisible(), juce::dontSendNotification);
-}
-
-void InfoToolButton::clicked()
-{
-    juce::ToggleButton::clicked();
-    pane.setVisible (getToggleState());
-}
-
-//==============================================================================
-ToolDock::ToolDock()
-{
-    addChildComponent (infoPane);
-    addAndMakeVisible (infoButton);
-}
-
-void ToolDock::resized()
-{
-    auto area = getLocalBounds();
-    infoButton.setBounds (area.removeFromTop (24));
-    infoPane.setBounds (area);
-}
 
 //==============================================================================
 TracksRackBrowsableContainer::TracksRackBrowsableContainer()
@@ -176,16 +146,7 @@ void TracksRackBrowsableContainer::publishSelectionChanged()
 
 juce::Image getPlaceholderCover()
 {
-    static const juce::Image cover = [] {
-        juce::Image image (juce::Image::RGB, 100, 100, true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff2a2a2a));
-        g.setColour (juce::Colour (0xff555555));
-        g.drawEllipse (20.0f, 20.0f, 60.0f, 60.0f, 4.0f);
-        g.fillEllipse (44.0f, 44.0f, 12.0f, 12.0f);
-        return image;
-    }();
-    return cover;
+    return CollectionRepositoryLookAndFeel::getDefaultArtworkImage();
 }
 
 TracksRackBrowsableContainer* TracksRackBrowsableContainer::getInstance()
@@ -472,9 +433,20 @@ void CollectionComponent::registerPanelControls()
 void CollectionComponent::setToolDock (ToolDock* dock)
 {
     if (toolDock != nullptr)
+    {
+        toolDock->selectedRowsInput.disconnect();
+        toolDock->uriInput.disconnect();
         removeChildComponent (toolDock);
+    }
 
     toolDock = dock;
+
+    // The dock's tools follow the browser's selection and its address.
+    if (toolDock != nullptr && repositoryEditor != nullptr)
+    {
+        toolDock->selectedRowsInput.connectTo (repositoryEditor->rowsPort, true);
+        toolDock->uriInput.connectTo (repositoryEditor->uriPort, true);
+    }
 
     // The chain: the panel, the automatic-playback bar, then the tool dock when it is a
     // controllable (otherwise what followed the panel before).
@@ -503,7 +475,7 @@ void CollectionComponent::resized()
 
     if (toolDock != nullptr)
     {
-        const auto width = toolDock->getWidth() > 0 ? toolDock->getWidth() : juce::jmin (300, getWidth() / 3);
+        const auto width = toolDock->getDockWidth();
         toolDock->setBounds (area.removeFromRight (width));
     }
 

@@ -12,6 +12,7 @@
 #include "vmod/CollectionInputPort.h"
 #include "vmod/AutoPlayController.h"
 #include "vmod/Player.h"
+#include "vmod/ToolDock.h"
 #include "vice/Browsable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,48 +28,6 @@ class TaskManager;
 
 namespace vmod
 {
-
-/** The information pane that the tool dock opens beside the collection. So far an empty
-    component. */
-class InfoPane : public juce::Component
-{
-public:
-    InfoPane();
-};
-
-/** The tool dock's button of the information pane (tool id 385): each click shows or hides the
-    pane. The pane is not owned. */
-class InfoToolButton : public juce::ToggleButton
-{
-public:
-    static constexpr int toolId = 385;
-
-    explicit InfoToolButton (InfoPane& paneToToggle);
-
-    void clicked() override;
-
-private:
-    InfoPane& pane;
-};
-
-/** The base of the tool dock beside the collection: it holds the information pane and its
-    button. Message thread. Not copyable. */
-class ToolDock : public juce::Component
-{
-public:
-    ToolDock();
-
-    InfoPane& getInfoPane() noexcept { return infoPane; }
-    InfoToolButton& getInfoButton() noexcept { return infoButton; }
-
-    void resized() override;
-
-private:
-    InfoPane infoPane;
-    InfoToolButton infoButton { infoPane };
-
-    JUCE_DECLARE_NON_COPYABLE (ToolDock)
-};
 
 /** The tracks rack: the one program-wide rack of the collection views (track tables, node
     dock, node tree) that a controller browses without a mouse. One of its browsables is active

@@ -1,5 +1,8 @@
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
+#include "vice/LookAndFeelDrawing.h"
+
+#include <mutex>
 #include <vector>
 
 namespace vmod
@@ -185,6 +188,183 @@ void CollectionRepositoryLookAndFeel::drawMenuBarItem (juce::Graphics& g, int wi
 
     g.setFont (getMenuBarFont (bar, 0, text));
     g.drawFittedText (text, 0, 0, width, height, juce::Justification::centred, 1, 0.7f);
+}
+
+namespace
+{
+std::mutex artworkLock;
+
+juce::Image makeDefaultArtwork()
+{
+    juce::Image image (juce::Image::ARGB, 100, 100, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colour (0xff1e1e1e));
+    g.fillRect (0, 0, 100, 100);
+    g.setColour (juce::Colour (0xff0e0e0e));
+    g.drawRect (0, 0, 100, 100, 4);
+    g.setColour (juce::Colour (0xff2c2c2c));
+
+    for (int y = 10; y < 92; y += 8)
+        for (int x = 10; x < 92; x += 8)
+            g.fillEllipse (static_cast<float> (x), static_cast<float> (y), 3.0f, 3.0f);
+
+    return image;
+}
+
+void drawEmptyArtwork (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a5a5a), area.getX(), area.getY(),
+                                             juce::Colour (0xff000000), area.getX(), area.getBottom(), false));
+    g.drawRect (area, 3.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.fillRect (area.withHeight (area.getHeight() * 0.4f).reduced (3.0f, 0.0f).withTrimmedTop (3.0f));
+}
+} // namespace
+
+juce::Image CollectionRepositoryLookAndFeel::getDefaultArtworkImage()
+{
+    const std::lock_guard<std::mutex> guard (artworkLock);
+    static const juce::Image artwork = [] {
+        auto image = makeDefaultArtwork();
+        juce::ImageCache::addImageToCache (image, static_cast<juce::int64> (juce::String ("DefaultArtwork").hashCode64()));
+        return image;
+    }();
+    return artwork;
+}
+
+juce::Image CollectionRepositoryLookAndFeel::getEmptyArtworkImage (juce::Rectangle<int>& area)
+{
+    if (area.isEmpty())
+        area = { 0, 0, 102, 102 };
+
+    const std::lock_guard<std::mutex> guard (artworkLock);
+    static juce::Image kept;
+
+    if (! kept.isValid() || kept.getWidth() != area.getWidth() || kept.getHeight() != area.getHeight())
+    {
+        kept = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g (kept);
+        drawEmptyArtwork (g, kept.getBounds().toFloat());
+    }
+
+    return kept;
+}
+
+void CollectionRepositoryLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour,
+                                                                bool isOpen, bool)
+{
+    const auto w = area.getWidth(), h = area.getHeight();
+    juce::Path triangle;
+
+    if (isOpen)
+        triangle.addTriangle (0.5f * w, 0.7f * h, 0.25f * w, 0.4f * h, 0.75f * w, 0.4f * h);
+    else
+        triangle.addTriangle (0.7f * w, 0.5f * h, 0.4f * w, 0.25f * h, 0.4f * w, 0.75f * h);
+
+    g.setColour (findColour (0x20300405));
+    g.fillPath (triangle);
+}
+
+void CollectionRepositoryLookAndFeel::drawRatingStars (juce::Graphics& g, int width, int height, int, int filled, int total)
+{
+    if (width <= 0 || height <= 0)
+        return;
+
+    const auto colour = findColour (0x20300702);
+    const auto key = "Rating-" + juce::String (width) + "x" + juce::String (height) + "-" + colour.toString() + "-"
+                     + juce::String (filled) + "/" + juce::String (total);
+    const auto hash = static_cast<juce::int64> (key.hashCode64());
+    auto image = juce::ImageCache::getFromHashCode (hash);
+
+    if (! image.isValid())
+    {
+        image = juce::Image (juce::Image::ARGB, width, height, true);
+        juce::Graphics ig (image);
+        const auto s = static_cast<float> (static_cast<int> (static_cast<float> (height) * 0.6f));
+        juce::Path on, off;
+
+        for (int j = 0; j < total; ++j)
+            (j < filled ? on : off).addStar ({ 2.0f * static_cast<float> (j) + (static_cast<float> (j) + 0.5f) * s,
+                                               static_cast<float> (height) / 2.0f },
+                                             5, 0.25f * s, 0.5f * s);
+
+        ig.setColour (colour);
+        ig.strokePath (on, juce::PathStrokeType (1.0f));
+        ig.fillPath (on);
+        ig.setColour (colour.darker (0.5f));
+        ig.strokePath (off, juce::PathStrokeType (1.0f));
+        juce::ImageCache::addImageToCache (image, hash);
+    }
+
+    g.drawImageAt (image, 0, 0);
+}
+
+juce::Image CollectionRepositoryLookAndFeel::getMissingCoverImage (const juce::String& title, const juce::String& artist)
+{
+    const auto hash = static_cast<juce::int64> (("AlbumArtwork_" + title + "_" + artist).hashCode64());
+    auto image = juce::ImageCache::getFromHashCode (hash);
+
+    if (image.isValid())
+        return image;
+
+    image = juce::Image (juce::Image::ARGB, 100, 100, true);
+    juce::Graphics g (image);
+    g.drawImageAt (getDefaultArtworkImage(), 0, 0);
+    g.setFont (juce::Font (12.0f, juce::Font::bold));
+    g.setColour (findColour (0x20800204));
+    g.drawFittedText (title, 2, 0, 96, 40, juce::Justification::centred, 2, 0.7f);
+    g.setColour (findColour (0x20800205));
+    g.drawFittedText (artist, 2, 60, 96, 40, juce::Justification::centred, 2, 0.7f);
+    juce::ImageCache::addImageToCache (image, hash);
+    return image;
+}
+
+void CollectionRepositoryLookAndFeel::drawScrollbarButton (juce::Graphics& g, juce::ScrollBar& bar, int width, int height, int direction,
+                                                           bool vertical, bool over, bool down)
+{
+    vice::drawing::drawScrollbarButton (g, bar, width, height, direction, vertical, over, down, Colour (21, 21, 21));
+}
+
+void CollectionRepositoryLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,
+                                                     bool vertical, int thumbStart, int thumbSize, bool over, bool down)
+{
+    vice::drawing::drawScrollbar (g, bar, x, y, width, height, vertical, thumbStart, thumbSize, over, down, Colour (21, 21, 21));
+}
+
+void CollectionRepositoryLookAndFeel::drawToolDockBackground (juce::Graphics& g, int width, int height)
+{
+    const auto c1 = findColour (0x20300301), c2 = findColour (0x20300300);
+    const auto middle = juce::Colour::fromHSV ((c1.getHue() + c2.getHue()) / 2.0f, (c1.getSaturation() + c2.getSaturation()) / 2.0f,
+                                               (c1.getBrightness() + c2.getBrightness()) / 2.0f, (c1.getFloatAlpha() + c2.getFloatAlpha()) / 2.0f);
+    juce::ColourGradient gradient (c1, 0.0f, 0.0f, c2, 0.0f, static_cast<float> (height), false);
+    gradient.addColour (0.85, middle);
+    g.setGradientFill (gradient);
+    g.fillRect (0, 0, width, height);
+    g.setColour (findColour (0x20300303));
+    g.drawVerticalLine (width - 1, 0.0f, static_cast<float> (height));
+}
+
+void CollectionRepositoryLookAndFeel::drawToolButtonBackground (juce::Graphics& g, int width, int height, bool highlighted)
+{
+    if (! highlighted)
+        return;
+
+    // The tile: a dark face with a round glow and a lighter bottom line.
+    const auto w = static_cast<float> (width), h = static_cast<float> (height);
+    g.setColour (juce::Colour (0xff141414));
+    g.fillRect (0, 0, width, height);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5c5c5c), w / 2.0f, h / 2.0f, juce::Colour (0xff1b1b1b), w / 2.0f, 0.0f, true));
+    g.fillEllipse (2.0f, 2.0f, w - 4.0f, h - 4.0f);
+    g.setColour (juce::Colour (0xff2a2a2a));
+    g.drawHorizontalLine (height - 1, 0.0f, w);
+    g.drawVerticalLine (width - 1, 0.0f, h);
+}
+
+void CollectionRepositoryLookAndFeel::drawToolButton (juce::Button& button, juce::Graphics& g, bool, bool, bool highlighted)
+{
+    g.setColour (highlighted ? light : light.withMultipliedAlpha (0.7f));
+    g.setFont (12.0f);
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (2, 4), juce::Justification::centredBottom, 1, 0.7f);
 }
 
 std::unique_ptr<juce::LookAndFeel> CollectionRepositoryLookAndFeel::clone() const

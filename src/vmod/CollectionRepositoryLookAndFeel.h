@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tracks/RepositoryLookAndFeel.h"
+#include "vmod/ToolDock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,8 @@ namespace vmod
 /** The look of the collection's browser, which the program makes its default look and feel:
     the collection's look (tree, tables, node dock, headers, resizer bars) in the dark colour
     scheme, light text on near-black rows. Message thread only. */
-class CollectionRepositoryLookAndFeel : public tracks::RepositoryLookAndFeel
+class CollectionRepositoryLookAndFeel : public tracks::RepositoryLookAndFeel,
+                                        public ToolDockLookAndFeelMethods
 {
 public:
     /** The menu bar's colours (no catalog entry). */
@@ -33,6 +35,39 @@ public:
     /** Light text; the open or hovered item on the menus' highlight. */
     void drawMenuBarItem (juce::Graphics& g, int width, int height, int itemIndex, const juce::String& itemText,
                           bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar, juce::MenuBarComponent& bar) override;
+
+    /** The no-artwork picture, 100 x 100: a dark frame around a pattern of small dots. Built once
+        for the program, under a lock: the hardware decks' threads may ask first. Any thread. */
+    static juce::Image getDefaultArtworkImage();
+    /** The empty-artwork frame for the area (102 x 102 at the origin when the area is empty,
+        written back), built again only when the size changes. Any thread. */
+    static juce::Image getEmptyArtworkImage (juce::Rectangle<int>& area);
+
+    int getDefaultScrollbarWidth() override { return 12; }
+    /** A triangle by direction, its breadth 2 pixels less than the button's. */
+    void drawScrollbarButton (juce::Graphics& g, juce::ScrollBar& bar, int width, int height, int direction, bool isScrollbarVertical,
+                              bool isMouseOverButton, bool isButtonDown) override;
+    /** A narrow track and a rounded-off thumb with grip lines. */
+    void drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height, bool isScrollbarVertical,
+                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+    int getDefaultMenuBarHeight() override { return 22; }
+    juce::Font getPopupMenuFont() override { return juce::Font (15.0f); }
+    /** A triangle instead of a box, at the graphics' origin: right when collapsed, down when
+        open. */
+    void drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
+                                   bool isOpen, bool isMouseOver) override;
+
+    /** The stars of a rating, filled up to the value, from an image cached by size, colour and
+        value. */
+    void drawRatingStars (juce::Graphics& g, int width, int height, int options, int filled, int total) override;
+    /** The album placeholder: the default artwork with the title above and the artist below,
+        cached by title and artist. */
+    juce::Image getMissingCoverImage (const juce::String& title, const juce::String& artist) override;
+
+    // The tool dock.
+    void drawToolDockBackground (juce::Graphics& g, int width, int height) override;
+    void drawToolButtonBackground (juce::Graphics& g, int width, int height, bool highlighted) override;
+    void drawToolButton (juce::Button& button, juce::Graphics& g, bool isMouseOver, bool isButtonDown, bool highlighted) override;
 
     /** A copy with this one's colours. */
     std::unique_ptr<juce::LookAndFeel> clone() const override;

@@ -78,7 +78,7 @@ protected:
 
     void select (std::vector<core::Ref<stuff::Row>> rows)
     {
-        dock->rowsInput.setValue (core::Ref<stuff::Rows> (new ListRows (std::move (rows))));
+        dock->selectedRowsInput.setValue (core::Ref<stuff::Rows> (new ListRows (std::move (rows))));
     }
 
     /** Waits until the notifier sent count titles. */

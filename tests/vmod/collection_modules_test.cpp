@@ -196,25 +196,6 @@ TEST (CollectionPanel, ItsTrackerOutputsPassTheControlCentresPublishing)
     centre.setHead (nullptr);
 }
 
-TEST (CollectionPanel, TheToolDocksInfoButtonShowsAndHidesThePane)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    vmod::CollectionComponent panel;
-    vmod::ToolDock dock;
-    panel.setToolDock (&dock);
-    EXPECT_EQ (dock.getParentComponent(), &panel);
-
-    auto& button = dock.getInfoButton();
-    EXPECT_EQ (button.getComponentID(), "385");
-    EXPECT_FALSE (dock.getInfoPane().isVisible());
-    button.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_TRUE (dock.getInfoPane().isVisible());
-    button.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_FALSE (dock.getInfoPane().isVisible());
-}
-
 // The program's default look: the browser's own drawing (tree labels, node dock, table header)
 // in the dark scheme, every text readable on the ground it is drawn on, and a copy alike.
 TEST (CollectionLookAndFeel, IsTheBrowsersLookWithReadableDarkColours)

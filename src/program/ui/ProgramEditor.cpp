@@ -613,7 +613,7 @@ void ProgramEditor::build()
     // The dock drives the preview player of the session the editor built.
     if (auto* preview = sessionDesk != nullptr ? velqa::getPreviewPlayer() : nullptr)
     {
-        toolDock = std::make_unique<ToolDock> (preview);
+        toolDock = std::make_unique<ToolDock> (preview, store);
         toolDock->setNextControllable (rack);
 
         if (centre != nullptr)

@@ -11,7 +11,7 @@
 #include "velqa/engine/player/ui/PreviewComponent.h"
 #include "velqa/krelix/Module.h"
 #include "velqa/ui/desk/SessionComponent.h"
-#include "velqa/ui/widgets/VelqaLookAndFeel.h"
+#include "program/Accessors.h"
 
 namespace brelvox
 {
@@ -83,22 +83,27 @@ void ActiveTrackKrelixNotifier::timerCallback()
 }
 
 //==============================================================================
-ToolDock::ToolDock (velqa::PreviewPlayer* previewPlayer) : player (previewPlayerOf (previewPlayer))
+ToolDock::ToolDock (velqa::PreviewPlayer* previewPlayer, settings::SettingsManager* settings)
+    : vmod::ToolDock (settings), player (previewPlayerOf (previewPlayer))
 {
     analysisTool = std::make_unique<velqa::AnalysisTool>();
-    analysisTool->rowsInput.connectTo (rowsInput, true);
-    addAndMakeVisible (*analysisTool);
+    analysisTool->rowsInput.connectTo (selectedRowsInput, true);
+    addTool (analysisTool.get(), true);
 
-    paneLook = std::make_unique<velqa::VelqaLookAndFeel>();
-    getInfoPane().setLookAndFeel (paneLook.get());
+    paneLook = createInfoLookAndFeel();
+    infoPane = std::make_unique<vmod::InfoPane> (settings);
+    infoPane->delayedUriPort.connectTo (uriInput, true);
+    infoPane->setLookAndFeel (paneLook.get());
+    infoButton = std::make_unique<vmod::InfoToolButton> (*infoPane, infoContentWidth);
+    addToolButton (infoButton.get());
 
     notifier = std::make_unique<ActiveTrackKrelixNotifier>();
-    notifier->rowsInput.connectTo (rowsInput, true);
+    notifier->rowsInput.connectTo (selectedRowsInput, true);
 
     previewPanel = std::make_unique<velqa::PreviewComponent> (player);
-    previewPanel->selectionInput.connectTo (rowsInput, true);
+    previewPanel->selectionInput.connectTo (selectedRowsInput, true);
     previewPanel->requestInput.connectTo (previewInput, true);
-    addChildComponent (*previewPanel);
+    addTool (previewPanel.get(), false);
 
     setOwnerInfo (vmod::CollectionComponent::trackerFamily, 1, "Tracks Rack");
 
@@ -117,8 +122,10 @@ ToolDock::ToolDock (velqa::PreviewPlayer* previewPlayer) : player (previewPlayer
 
 ToolDock::~ToolDock()
 {
-    getInfoPane().setLookAndFeel (nullptr);
+    infoPane->setLookAndFeel (nullptr);
     paneLook.reset();
+    infoButton.reset();
+    infoPane.reset();
     notifier.reset();
     previewPanel.reset();
     analysisTool.reset();

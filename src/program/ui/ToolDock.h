@@ -5,6 +5,8 @@
 #include "pipes/PortHolder.h"
 #include "stuff/RowsFilters.h"
 #include "vmod/CollectionComponent.h"
+#include "vmod/InfoLookAndFeel.h"
+#include "vmod/InfoPane.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +17,6 @@ namespace velqa
 class AnalysisTool;
 class PreviewComponent;
 class PreviewPlayer;
-class VelqaLookAndFeel;
 } // namespace velqa
 
 namespace brelvox
@@ -65,16 +66,18 @@ public:
     static constexpr std::uint8_t previewStateControl = 48;
     static constexpr std::uint8_t previewSeekControl = 49;
 
-    /** The preview player is the session's own when null. */
-    explicit ToolDock (velqa::PreviewPlayer* previewPlayer = nullptr);
+    static constexpr int infoContentWidth = 385;
+
+    /** The preview player is the session's own when null; the open tool is remembered in the
+        settings manager's "ActiveTool". */
+    explicit ToolDock (velqa::PreviewPlayer* previewPlayer = nullptr, settings::SettingsManager* settings = nullptr);
     ~ToolDock() override;
 
-    /** The selection the collection panel connects. */
-    pipes::Input<stuff::RowsPort> rowsInput;
-
-    /** The information pane's input and the preview panel's requests. */
-    pipes::Input<stuff::RowsPort> infoInput;
+    /** The preview panel's requests. */
     pipes::Input<stuff::RowsPort> previewInput;
+
+    vmod::InfoPane& getInfoPane() noexcept { return *infoPane; }
+    vmod::InfoToolButton& getInfoButton() noexcept { return *infoButton; }
 
     velqa::AnalysisTool& getAnalysisTool() noexcept { return *analysisTool; }
     velqa::PreviewComponent& getPreviewPanel() noexcept { return *previewPanel; }
@@ -93,7 +96,9 @@ public:
 private:
     velqa::PreviewPlayer& player;
     std::unique_ptr<velqa::AnalysisTool> analysisTool;
-    std::unique_ptr<velqa::VelqaLookAndFeel> paneLook;
+    std::unique_ptr<vmod::InfoLookAndFeel> paneLook;
+    std::unique_ptr<vmod::InfoPane> infoPane;
+    std::unique_ptr<vmod::InfoToolButton> infoButton;
     std::unique_ptr<ActiveTrackKrelixNotifier> notifier;
     std::unique_ptr<velqa::PreviewComponent> previewPanel;
 

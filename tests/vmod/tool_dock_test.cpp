@@ -1,0 +1,648 @@
+// The tool dock's column and its one open tool, the information pane's delay, rebuilds and
+// stored open state, the section factory's tables and the information look's colours.
+
+#include "settings/PropertyValue.h"
+#include "settings/SettingsManager.h"
+#include "stuff/Rows.h"
+#include "support/GuiTest.h"
+#include "support/MessageLoop.h"
+#include "support/TestTrack.h"
+#include "support/TestTree.h"
+#include "vmod/ColumnLayouts.h"
+#include "vmod/InfoLookAndFeel.h"
+#include "vmod/InfoPane.h"
+#include "vmod/InfoSection.h"
+#include "vmod/InfoSectionFactory.h"
+#include "vmod/ToolDock.h"
+#include "vmod/VModSettingsProvider.h"
+
+#include "vmod/CollectionComponent.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace
+{
+using vmod::ToolDock;
+
+/** "ActiveTool", as the panel declares it. */
+class ActiveToolProvider : public settings::SettingsProvider
+{
+public:
+    int getNumProperties() override { return 1; }
+    void getPropertyIds (juce::Array<int>& ids) override { ids.add (vmod::activeToolKey); }
+    int getProperty (int key, settings::SettingDescriptor& descriptor) override
+    {
+        if (key != vmod::activeToolKey)
+            return 0;
+
+        descriptor.declareSimple ("ActiveTool", settings::PropertyValue (juce::String()));
+        return 1;
+    }
+};
+
+class CountingAction : public vmod::ToolActionButton
+{
+public:
+    CountingAction() : vmod::ToolActionButton ("Analyze") {}
+    void performAction() override { ++performed; }
+    int performed = 0;
+};
+
+/** Counts its layouts. */
+struct Parent : juce::Component
+{
+    void resized() override { ++layouts; }
+    int layouts = 0;
+};
+
+class ToolDockTest : public zindo::test::GuiTest
+{
+protected:
+    ToolDockTest()
+    {
+        store.registerProvider (activeTool);
+        store.registerProvider (vmodSettings);
+    }
+
+    juce::String activeToolText() { return store.getProperty (vmod::activeToolKey).toString(); }
+
+    settings::SettingsManager store;
+    ActiveToolProvider activeTool;
+    vmod::VModSettingsProvider vmodSettings;
+};
+
+TEST_F (ToolDockTest, OneToolOpensAtATimeAndTheColumnFollowsItsWidth)
+{
+    Parent parent;
+    ToolDock dock (&store);
+    parent.addAndMakeVisible (dock);
+    dock.setSize (dock.getWidth(), 600);
+    EXPECT_EQ (dock.getWidth(), 52);
+
+    juce::Component infoContent, otherContent;
+    vmod::InfoToolButton info (infoContent, 385);
+    vmod::ToolButton other ("Other", &otherContent, 200);
+    CountingAction action;
+    dock.addToolButton (&info);
+    dock.addToolButton (&other);
+    dock.addToolButton (&action);
+    EXPECT_EQ (info.getBounds(), juce::Rectangle<int> (0, 0, 52, 52));
+
+    const auto before = parent.layouts;
+    info.triggerClick();
+    zindo::test::runMessageLoopUntil ([&] { return info.getToggleState(); });
+    EXPECT_EQ (dock.getWidth(), 439);
+    EXPECT_EQ (activeToolText(), "Info");
+    EXPECT_TRUE (infoContent.isVisible());
+    EXPECT_EQ (infoContent.getParentComponent(), &dock);
+    EXPECT_EQ (infoContent.getBounds(), juce::Rectangle<int> (1, 0, 385, 600));
+    EXPECT_EQ (dock.getSeparator().getBounds(), juce::Rectangle<int> (0, 0, 1, 600));
+    EXPECT_EQ (info.getX(), 439 - 52);
+    EXPECT_GT (parent.layouts, before);
+
+    // The second tool takes the place of the first, whose button goes off silently.
+    other.triggerClick();
+    zindo::test::runMessageLoopUntil ([&] { return other.getToggleState(); });
+    EXPECT_FALSE (info.getToggleState());
+    EXPECT_FALSE (infoContent.isVisible());
+    EXPECT_TRUE (otherContent.isVisible());
+    EXPECT_EQ (dock.getWidth(), 254);
+    EXPECT_EQ (activeToolText(), "Other");
+    EXPECT_EQ (dock.getOpenButton(), &other);
+
+    // An action runs once per click and leaves the dock as it is.
+    for (int click = 0; click < 2; ++click)
+        action.triggerClick();
+    zindo::test::runMessageLoopUntil ([&] { return action.performed == 2; });
+    EXPECT_EQ (action.performed, 2);
+    EXPECT_EQ (dock.getWidth(), 254);
+    EXPECT_EQ (activeToolText(), "Other");
+
+    // The open tool's own button closes it.
+    const auto beforeClose = parent.layouts;
+    other.triggerClick();
+    zindo::test::runMessageLoopUntil ([&] { return ! other.getToggleState(); });
+    EXPECT_EQ (dock.getWidth(), 52);
+    EXPECT_FALSE (otherContent.isVisible());
+    EXPECT_FALSE (dock.getSeparator().isVisible());
+    EXPECT_EQ (activeToolText(), "");
+    EXPECT_GT (parent.layouts, beforeClose);
+}
+
+TEST_F (ToolDockTest, TheToolOpenAtTheLastRunOpensAgainWhenItsButtonIsAdded)
+{
+    for (const auto& [stored, opened] : { std::pair { "Info", true }, { "Preview", false } })
+    {
+        store.setProperty (vmod::activeToolKey, settings::PropertyValue (juce::String (stored)));
+        ToolDock dock (&store);
+        juce::Component content;
+        vmod::InfoToolButton info (content, 385);
+        dock.addToolButton (&info);
+        zindo::test::runMessageLoopFor (30);
+        EXPECT_EQ (info.getToggleState(), opened) << stored;
+        EXPECT_EQ (dock.getWidth(), opened ? 439 : 52) << stored;
+        EXPECT_EQ (activeToolText(), stored);
+    }
+}
+
+TEST_F (ToolDockTest, AButtonsTextIsItsTranslatedName)
+{
+    juce::Component content;
+    vmod::InfoToolButton info (content, 385);
+    EXPECT_EQ (info.getButtonText(), "Info");
+    EXPECT_TRUE (info.getClickingTogglesState());
+    CountingAction action;
+    EXPECT_FALSE (action.getClickingTogglesState());
+    EXPECT_EQ (action.getContentWidth(), 0);
+
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: German\n\"Info\" = \"Infos\"\n", false));
+    info.languageChanged (nullptr);
+    EXPECT_EQ (info.getButtonText(), "Infos");
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+//==============================================================================
+/** Rows of n tracks. */
+core::Ref<stuff::Rows> tracksOf (int count)
+{
+    core::Ref<zindo::test::TestRows> rows (new zindo::test::TestRows());
+
+    for (int i = 0; i < count; ++i)
+        rows->addRow (new zindo::test::TestTrack (static_cast<std::uint64_t> (i + 1)));
+
+    return core::Ref<stuff::Rows> (rows.get());
+}
+
+class InfoFactoryTest : public ToolDockTest
+{
+protected:
+    // The factory is made once in a run: it goes with the suite, before the GUI.
+    static void TearDownTestSuite()
+    {
+        vmod::InfoSectionFactory::deleteInstance();
+        ToolDockTest::TearDownTestSuite();
+    }
+
+    vmod::InfoSectionFactory& factory() { return *vmod::InfoSectionFactory::getInstance(); }
+};
+
+TEST_F (InfoFactoryTest, TheTablesPickTheSectionsBySourceAndCount)
+{
+    using Numbers = std::vector<int>;
+    const Numbers single { 0, 4, 6, 14, 8, 10, 12, 16 }, several { 2, 5, 7, 15 };
+    const struct
+    {
+        const char* uri;
+        int rows;
+        Numbers expected;
+    } cases[] {
+        { "database-tracks:///", 1, single },
+        { "history-tracks:///2026/December", 1, single },
+        { "prepare-tracks:///", 1, single },
+        { "auto-tracks:///", 1, single },
+        { "database-tracks:///Playlists/Warm%20up", 1, single },
+        { "database-tracks:///", 2, several },
+        { "history-tracks:///", 3, several },
+        { "prepare-tracks:///", 2, several },
+        { "auto-tracks:///", 2, several },
+        { "itunes-tracks:///", 1, { 1 } },
+        { "file-tracks:///home/music", 1, { 1 } },
+        { "remote-tracks:///", 1, { 1 } },
+        { "itunes-tracks:///", 2, { 3 } },
+        { "file-tracks:///", 5, { 3 } },
+        { "remote-tracks:///", 2, { 3 } },
+        { "import-traktor:///", 1, {} },
+        { "import-traktor:///", 2, {} },
+        { "database-tracks:///", 0, {} },
+        { "", 1, {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (factory().findSectionNumbers (stuff::Uri (juce::String (c.uri)), tracksOf (c.rows)), c.expected)
+            << c.uri << " x " << c.rows;
+
+    EXPECT_TRUE (factory().createSections (stuff::Uri ("database-tracks:///"), nullptr).empty());
+
+    const auto sections = factory().createSections (stuff::Uri ("database-tracks:///"), tracksOf (1));
+    ASSERT_EQ (sections.size(), 8u);
+    EXPECT_EQ (sections[0], factory().getSection (0));
+    EXPECT_EQ (sections[0]->sectionId(), "summary");
+    EXPECT_EQ (sections[7]->sectionId(), "relatedVideo");
+    EXPECT_EQ (factory().getSectionIds(),
+               juce::StringArray ({ "summary", "details", "album", "stats", "audio", "video", "file", "relatedVideo" }));
+}
+
+TEST_F (InfoFactoryTest, TheOpenStateIsStoredAndRestoredAcrossRebuilds)
+{
+    juce::Component window;
+    window.setSize (400, 800);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    vmod::InfoContentComponent content (&store);
+    window.addAndMakeVisible (content);
+    content.setBounds (0, 0, 385, 10);
+
+    const stuff::Uri collection ("database-tracks:///");
+    auto one = tracksOf (1);
+    content.show (collection, nullptr, one);
+    ASSERT_EQ (content.getNumSections(), 8);
+    EXPECT_EQ (content.getNumRebuilds(), 1);
+
+    // By default only the summary is open.
+    for (int i = 0; i < content.getNumSections(); ++i)
+        EXPECT_EQ (content.isSectionOpen (i), i == 0) << i;
+
+    content.toggleSection (content.getSectionHeader (1));
+    const auto stored = store.getProperty (vmod::VModSettingsProvider::infoSections).toString();
+    EXPECT_EQ (stored, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<sections>\r\n  <OPEN id=\"summary\"/>\r\n"
+                       "  <OPEN id=\"details\"/>\r\n</sections>\r\n");
+
+    // Another track of the same list: same sections, new rows.
+    auto other = tracksOf (1);
+    content.show (collection, nullptr, other);
+    EXPECT_EQ (content.getNumRebuilds(), 1);
+    EXPECT_EQ (content.getLastRows().get(), other.get());
+    EXPECT_EQ (factory().getSection (0)->getRows().get(), other.get());
+
+    // Two tracks: the batch sections, with the stored open state.
+    content.show (collection, nullptr, tracksOf (2));
+    EXPECT_EQ (content.getNumRebuilds(), 2);
+    ASSERT_EQ (content.getNumSections(), 4);
+    EXPECT_EQ (content.getSectionContent (0), factory().getSection (2));
+    EXPECT_TRUE (content.isSectionOpen (0));
+    EXPECT_TRUE (content.isSectionOpen (1));
+    EXPECT_FALSE (content.isSectionOpen (2));
+    EXPECT_EQ (factory().getSection (0)->getRows(), nullptr);
+
+    // Nothing selected empties the list.
+    content.show (collection, nullptr, tracksOf (0));
+    EXPECT_EQ (content.getNumSections(), 0);
+
+    // A text that is no XML opens nothing; the next toggle writes over it.
+    store.setProperty (vmod::VModSettingsProvider::infoSections, settings::PropertyValue (juce::String ("<sections><OPEN")));
+    content.show (collection, nullptr, one);
+    for (int i = 0; i < content.getNumSections(); ++i)
+        EXPECT_FALSE (content.isSectionOpen (i)) << i;
+    content.toggleSection (content.getSectionHeader (2));
+    EXPECT_TRUE (store.getProperty (vmod::VModSettingsProvider::infoSections).toString().contains ("<OPEN id=\"album\"/>"));
+
+    // A change of language renews every header.
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: German\n\"Summary\" = \"Zusammenfassung\"\n", false));
+    content.languageChanged (nullptr);
+    EXPECT_EQ (content.getSectionHeader (0)->getTitle(), "Zusammenfassung");
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    content.languageChanged (nullptr);
+    EXPECT_EQ (content.getSectionHeader (0)->getTitle(), "Summary");
+    window.removeAllChildren();
+}
+
+TEST_F (InfoFactoryTest, TheDelayedAddressPassesOnceAfterTheLastChange)
+{
+    double now = 0.0;
+    stuff::UriPort source;
+    pipes::Delayed<stuff::UriPort, pipes::DelayFromLast> delayed (250);
+    delayed.setClock ([&] { return now; });
+    delayed.connectTo (source, false);
+
+    struct Counter : pipes::ConnectionPortBaseListener
+    {
+        void portChanged (pipes::ConnectionPortBase*) override { ++changes; }
+        int changes = 0;
+    } counter;
+    delayed.addListener (&counter);
+
+    for (const auto* text : { "database-tracks:///a", "database-tracks:///b", "database-tracks:///c" })
+    {
+        source.setValue (stuff::Uri (juce::String (text)));
+        now += 100.0;
+        EXPECT_FALSE (delayed.pollDelay());
+    }
+
+    now = 200.0 + 249.0;
+    EXPECT_FALSE (delayed.pollDelay());
+    EXPECT_EQ (counter.changes, 0);
+    now = 200.0 + 250.0;
+    EXPECT_TRUE (delayed.pollDelay());
+    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (delayed.getValue().toString(), "database-tracks:///c");
+    now += 1000.0;
+    EXPECT_FALSE (delayed.pollDelay());
+    EXPECT_EQ (counter.changes, 1);
+    delayed.removeListener (&counter);
+}
+
+TEST_F (InfoFactoryTest, NothingIsRebuiltWhileADialogIsOpen)
+{
+    juce::Component window;
+    window.setSize (400, 800);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    vmod::InfoPane pane (&store);
+    window.addAndMakeVisible (pane);
+    pane.setBounds (0, 0, 388, 800);
+    stuff::UriPort source;
+    pane.delayedUriPort.connectTo (source, false);
+
+    juce::Component dialog;
+    dialog.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    dialog.enterModalState (false);
+    source.setValue (stuff::Uri ("database-tracks:///a"));
+    zindo::test::runMessageLoopFor (400);
+    EXPECT_TRUE (pane.getContent().getLastUri().isEmpty());
+    dialog.exitModalState (0);
+    zindo::test::runMessageLoopFor (50);
+
+    source.setValue (stuff::Uri ("database-tracks:///b"));
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pane.getContent().getLastUri().toString() == "database-tracks:///b"; }));
+    window.removeAllChildren();
+}
+
+//==============================================================================
+TEST_F (InfoFactoryTest, ThePanesGeometryAndColours)
+{
+    vmod::InfoLookAndFeel look;
+    vmod::InfoPane pane (&store);
+    pane.setSize (388, 300);
+    EXPECT_EQ (pane.getHeader().getBounds(), juce::Rectangle<int> (3, 0, 385, 25));
+    EXPECT_EQ (pane.getViewport().getBounds(), juce::Rectangle<int> (3, 25, 385, 275));
+    EXPECT_EQ (pane.getContent().getWidth(), pane.getViewport().getMaximumVisibleWidth());
+
+    look.setColour (vmod::InfoPane::fillColourId, juce::Colour (0xff102030));
+    look.setColour (vmod::InfoPane::stripColourId, juce::Colour (0xff405060));
+    look.setColour (vmod::InfoPane::lineColourId, juce::Colour (0xff708090));
+    pane.setLookAndFeel (&look);
+    pane.getHeader().setVisible (false);
+    pane.getViewport().setVisible (false);
+    const auto image = pane.createComponentSnapshot (pane.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (image.getPixelAt (1, 10), juce::Colour (0xff405060));
+    EXPECT_EQ (image.getPixelAt (2, 100), juce::Colour (0xff708090));
+    EXPECT_EQ (image.getPixelAt (200, 100), juce::Colour (0xff102030));
+
+    // Only the information look gives the content its background.
+    const auto contentImage = [] (juce::LookAndFeel& l)
+    {
+        vmod::InfoContentComponent content;
+        content.setSize (20, 20);
+        content.setLookAndFeel (&l);
+        const auto shot = content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
+        content.setLookAndFeel (nullptr);
+        return shot.getPixelAt (10, 10);
+    };
+    juce::LookAndFeel_V4 plain;
+    EXPECT_EQ (contentImage (look), juce::Colour (0xffb8c0ca));
+    EXPECT_EQ (contentImage (plain).getAlpha(), 0);
+    pane.setLookAndFeel (nullptr);
+}
+
+TEST (InfoLook, ColoursOfTheCollectionAndTheInformationLooks)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::CollectionRepositoryLookAndFeel collection;
+    vmod::InfoLookAndFeel info;
+    const struct
+    {
+        juce::LookAndFeel& look;
+        int id;
+        juce::Colour colour;
+    } cases[] {
+        { collection, 0x20200100, juce::Colour (0xff151515) },
+        { collection, 0x20200104, juce::Colour (0xff696969) },
+        { collection, 0x1000202, juce::Colour (0xffffa500) },
+        { collection, 0x20100103, juce::Colour (40, 44, 51).darker (0.4f) },
+        { info, 0x20900100, juce::Colour (0xff0c0c0c) },
+        { info, 0x20900101, juce::Colour (0xff0c0c0c) },
+        { info, 0x20900103, juce::Colour (0xff0c0c0c) },
+        { info, 0x20900102, juce::Colour (0xff3c3c3c) },
+        { info, 0x20900104, juce::Colour (0xffb8c0ca) },
+        { info, 0x1000200, juce::Colour (0xff121212) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.look.findColour (c.id), c.colour) << juce::String::toHexString (c.id);
+}
+
+} // namespace
+
+namespace
+{
+TEST (InfoLook, TheArtworkPicturesAndTheCollectionLooksMeasures)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::CollectionRepositoryLookAndFeel look;
+    EXPECT_EQ (look.getDefaultScrollbarWidth(), 12);
+    EXPECT_EQ (look.getDefaultMenuBarHeight(), 22);
+    EXPECT_FLOAT_EQ (look.getPopupMenuFont().getHeight(), 15.0f);
+
+    // Built once, whichever thread asks first.
+    juce::Image fromThread;
+    std::thread other ([&] { fromThread = vmod::CollectionRepositoryLookAndFeel::getDefaultArtworkImage(); });
+    const auto artwork = vmod::CollectionRepositoryLookAndFeel::getDefaultArtworkImage();
+    other.join();
+    EXPECT_EQ (artwork.getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+    EXPECT_TRUE (artwork == fromThread);
+    EXPECT_TRUE (vmod::getPlaceholderCover() == artwork);
+
+    juce::Rectangle<int> area;
+    const auto empty = vmod::CollectionRepositoryLookAndFeel::getEmptyArtworkImage (area);
+    EXPECT_EQ (area, juce::Rectangle<int> (0, 0, 102, 102));
+    EXPECT_EQ (empty.getBounds(), area);
+    EXPECT_TRUE (vmod::CollectionRepositoryLookAndFeel::getEmptyArtworkImage (area) == empty);
+    juce::Rectangle<int> small (0, 0, 40, 40);
+    EXPECT_EQ (vmod::CollectionRepositoryLookAndFeel::getEmptyArtworkImage (small).getWidth(), 40);
+
+    // Stars: outlined only at 0 of 5, filled only at 5 of 5; one image per size, colour and value.
+    const auto starsAt = [&] (int value)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 16, true);
+        juce::Graphics g (image);
+        look.drawRatingStars (g, 80, 16, 0, value, 5);
+        return image;
+    };
+    const auto s = static_cast<int> (16 * 0.6f);
+    for (int j = 0; j < 5; ++j)
+    {
+        const auto centreX = static_cast<int> (2.0f * (float) j + ((float) j + 0.5f) * (float) s);
+        EXPECT_EQ (starsAt (0).getPixelAt (centreX, 8).getAlpha(), 0) << j;
+        EXPECT_EQ (starsAt (5).getPixelAt (centreX, 8), look.findColour (0x20300702)) << j;
+    }
+    const auto cachedBefore = juce::ImageCache::getFromHashCode (
+        static_cast<juce::int64> (("Rating-80x16-" + look.findColour (0x20300702).toString() + "-3/5").hashCode64()));
+    EXPECT_FALSE (cachedBefore.isValid());
+    starsAt (3);
+    const auto cached = juce::ImageCache::getFromHashCode (
+        static_cast<juce::int64> (("Rating-80x16-" + look.findColour (0x20300702).toString() + "-3/5").hashCode64()));
+    ASSERT_TRUE (cached.isValid());
+    starsAt (3);
+    EXPECT_TRUE (cached == juce::ImageCache::getFromHashCode (
+                               static_cast<juce::int64> (("Rating-80x16-" + look.findColour (0x20300702).toString() + "-3/5").hashCode64())));
+
+    // One placeholder per title and artist.
+    const auto placeholder = look.getMissingCoverImage ("Blue", "Miles");
+    EXPECT_EQ (placeholder.getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+    EXPECT_TRUE (look.getMissingCoverImage ("Blue", "Miles") == placeholder);
+    EXPECT_FALSE (look.getMissingCoverImage ("Kind of Blue", "Miles") == placeholder);
+
+    // A 14-pixel vertical bar's arrow stays in 12 pixels.
+    juce::ScrollBar bar (true);
+    juce::Image arrow (juce::Image::ARGB, 20, 14, true);
+    {
+        juce::Graphics g (arrow);
+        look.drawScrollbarButton (g, bar, 14, 14, 0, true, false, true);
+    }
+    EXPECT_GT (arrow.getPixelAt (6, 6).getAlpha(), 0);
+    for (int y = 0; y < 14; ++y)
+        for (int x = 12; x < 20; ++x)
+            EXPECT_EQ (arrow.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+
+    // The expander's triangles at the origin, whatever the position given.
+    for (const auto open : { false, true })
+    {
+        juce::Image image (juce::Image::ARGB, 40, 40, true);
+        juce::Graphics g (image);
+        look.drawTreeviewPlusMinusBox (g, { 20.0f, 20.0f, 20.0f, 20.0f }, juce::Colours::black, open, false);
+        EXPECT_EQ (image.getPixelAt (10, 10), look.findColour (0x20300405)) << open;
+        EXPECT_EQ (image.getPixelAt (30, 30).getAlpha(), 0) << open;
+        // Right-pointing when closed (its flat side at x 8), pointing down when open (flat at y 8).
+        EXPECT_EQ (image.getPixelAt (9, 6).getAlpha() > 0, ! open) << open;
+        EXPECT_EQ (image.getPixelAt (6, 9).getAlpha() > 0, open) << open;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST (InfoLook, TheCatalogAndTheCopy)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::InfoLookAndFeel first, second;
+    auto* catalog = first.getColourCatalog();
+    ASSERT_NE (catalog, nullptr);
+    EXPECT_EQ (catalog, second.getColourCatalog());
+    const char* names[] { "BackgroundGradientStartColour", "BackgroundGradientStopColour", "LinesGradientStartColour",
+                          "LinesGradientStopColour", "ValueTextColour" };
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto* entry = catalog->findEntry (0x20900100 + i);
+        ASSERT_NE (entry, nullptr) << i;
+        EXPECT_EQ (entry->first, "InfoSection");
+        EXPECT_EQ (entry->second, names[i]);
+    }
+
+    vmod::CollectionRepositoryLookAndFeel look;
+    look.setColour (0x20200100, juce::Colour (0xff123456));
+    look.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff654321));
+    const auto copy = look.clone();
+    EXPECT_EQ (copy->findColour (0x20200100), juce::Colour (0xff123456));
+    EXPECT_EQ (copy->findColour (juce::TextEditor::highlightColourId), juce::Colour (0xff654321));
+}
+
+TEST (InfoLook, TheButtonsFaceAndText)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::InfoLookAndFeel look;
+    juce::TextButton button ("Apply");
+    button.setLookAndFeel (&look);
+    button.setSize (80, 24);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff808080));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff00ff00));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffff0000));
+
+    const auto faceAt = [&] (int x, int y)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 24, true);
+        juce::Graphics g (image);
+        look.drawButtonBackground (g, button, button.findColour (juce::TextButton::buttonColourId), false, false);
+        return image.getPixelAt (x, y);
+    };
+    EXPECT_EQ (faceAt (40, 12).getAlpha(), 255);
+    EXPECT_EQ (faceAt (1, 12), faceAt (40, 12));
+    button.setEnabled (false);
+    EXPECT_NEAR (faceAt (40, 12).getAlpha(), 128, 1);
+    button.setEnabled (true);
+
+    // The text: the normal colour even when on, half alpha when disabled.
+    const auto textColours = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 80, 24, true);
+        juce::Graphics g (image);
+        look.drawButtonText (g, button, false, false);
+        std::set<juce::uint32> colours;
+        int maxAlpha = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 0)
+                {
+                    colours.insert (p.withAlpha (1.0f).getARGB());
+                    maxAlpha = juce::jmax (maxAlpha, (int) p.getAlpha());
+                }
+        return std::pair { colours, maxAlpha };
+    };
+    button.setToggleState (true, juce::dontSendNotification);
+    const auto [on, onAlpha] = textColours();
+    EXPECT_EQ (on, std::set<juce::uint32> { 0xff00ff00 });
+    EXPECT_EQ (onAlpha, 255);
+    button.setEnabled (false);
+    EXPECT_NEAR (textColours().second, 128, 1);
+    button.setLookAndFeel (nullptr);
+}
+} // namespace
+
+namespace
+{
+class InfoButtonFocus : public zindo::test::GuiTest
+{
+};
+
+TEST_F (InfoButtonFocus, AButtonWithTheFocusOrAFocusedChildHasAnOrangeOutline)
+{
+    vmod::InfoLookAndFeel look;
+    juce::Component window;
+    window.setSize (200, 100);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    juce::TextButton button ("Apply"), other ("Other");
+    juce::Component child;
+    child.setWantsKeyboardFocus (true);
+    button.addAndMakeVisible (child);
+    child.setBounds (30, 8, 10, 8);
+    for (auto* b : { &button, &other })
+    {
+        b->setLookAndFeel (&look);
+        b->setWantsKeyboardFocus (true);
+        window.addAndMakeVisible (b);
+    }
+    button.setBounds (0, 0, 80, 24);
+    other.setBounds (100, 0, 80, 24);
+    window.toFront (true);
+    zindo::test::runMessageLoopFor (50);
+
+    const auto edgeOf = [&] (juce::TextButton& b)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 24, true);
+        juce::Graphics g (image);
+        look.drawButtonBackground (g, b, juce::Colour (0xff202020), false, false);
+        return image.getPixelAt (40, 1);
+    };
+    const juce::Colour orange (0xffffa500);
+
+    other.grabKeyboardFocus();
+    zindo::test::runMessageLoopUntil ([&] { return other.hasKeyboardFocus (false); });
+    if (! other.hasKeyboardFocus (false))
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    EXPECT_NE (edgeOf (button), orange);
+    EXPECT_EQ (edgeOf (other), orange);
+
+    child.grabKeyboardFocus();
+    zindo::test::runMessageLoopUntil ([&] { return child.hasKeyboardFocus (false); });
+    EXPECT_EQ (edgeOf (button), orange);
+    EXPECT_NE (edgeOf (other), orange);
+
+    for (auto* b : { &button, &other })
+        b->setLookAndFeel (nullptr);
+    window.removeAllChildren();
+}
+} // namespace
