@@ -18,7 +18,7 @@
 # work folder.
 #
 # Collections. Zindo: `zindo-make-collection` writes the collection file where the program keeps
-# it (~/Music/Brelvox/main.zindodb). Mixxx: a folder of TRACKS short WAV files (0.2 s, each with
+# it (~/Music/Brelvox/collection.zindodb). Mixxx: a folder of TRACKS short WAV files (0.2 s, each with
 # its own name) put in Mixxx's library as its music folder (the directories table of
 # mixxxdb.sqlite, which Mixxx creates on its first start) and scanned during a warm-up start
 # that is not timed; the script waits until Mixxx's library table holds them all. Scanning real
@@ -141,7 +141,7 @@ sox -n -r 44100 -c 2 -b 16 "$work/play-b.wav" synth 300 sine 330 gain -12 || exi
 
 zindo_home="$work/home-zindo"
 mkdir -p "$zindo_home/Music/Brelvox"
-"$build/bin/zindo-make-collection" "$zindo_home/Music/Brelvox/main.zindodb" "$tracks" >&2 || exit 1
+"$build/bin/zindo-make-collection" "$zindo_home/Music/Brelvox/collection.zindodb" "$tracks" >&2 || exit 1
 
 mixxx_home="$work/home-mixxx"
 mixxx_settings="$mixxx_home/.mixxx"

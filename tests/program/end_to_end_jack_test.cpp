@@ -514,7 +514,7 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
 
     // The folder dropped on the browser's track list is imported into the collection (a new
     // collection, made on this first start where the program keeps it).
-    const auto collection = home.getChildFile ("Music/Brelvox/main.zindodb");
+    const auto collection = home.getChildFile ("Music/Brelvox/collection.zindodb");
     ASSERT_TRUE (collection.existsAsFile()) << "no collection was made on the first start";
     {
         zindo::test::XdndSource fileManager;
