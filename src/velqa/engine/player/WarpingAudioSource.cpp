@@ -68,7 +68,7 @@ void WarpingAudioSource::prepareToPlay (int block, double rate)
 bool WarpingAudioSource::jumpsThisBlock (int oldMode) const noexcept
 {
     const bool seekPending = positionPending && pendingPosition != currentPosition;
-    const bool pathChanged = (oldMode == 0) != (pathMode() == 0);
+    const bool pathChanged = (oldMode == 0) != (warpMode == 0);
     const bool turns = std::signbit (static_cast<float> (targetSpeed)) != connector.isReversed();
     return seekPending || pathChanged || turns;
 }
@@ -238,15 +238,6 @@ void WarpingAudioSource::applyRamp() noexcept
     scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));
 }
 
-int WarpingAudioSource::pathMode() const noexcept
-{
-    // At the track's own speed and key a stretching mode would only cost the stretcher's work
-    // (a good part of a core for two decks): the plain path plays the same samples.
-    if (warpMode != 0 && std::abs (targetSpeed) == 1.0 && keyRatio == 1.0)
-        return 0;
-    return warpMode;
-}
-
 void WarpingAudioSource::applyWarp (int mode, double speed) noexcept
 {
     const auto s = static_cast<float> (speed);
@@ -270,7 +261,7 @@ bool WarpingAudioSource::handleSeeks (int oldMode, bool justStarted, bool justSt
                                       bool& rampZeroed) noexcept
 {
     const bool seekPending = positionPending && pendingPosition != currentPosition;
-    const bool pathChanged = (oldMode == 0) != (pathMode() == 0);
+    const bool pathChanged = (oldMode == 0) != (warpMode == 0);
     p = currentPosition;
     if (pathChanged)
     {
@@ -375,9 +366,8 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     if (playing && ! justStarted && jumpsThisBlock (oldMode))
         renderJumpTail();
 
-    const int mode = pathMode();
-    scratchSource.setUseDirect (mode == 0);
-    applyWarp (mode, targetSpeed);
+    scratchSource.setUseDirect (warpMode == 0);
+    applyWarp (warpMode, targetSpeed);
 
     juce::int64 p = currentPosition;
     bool rampZeroed = false;
@@ -421,17 +411,8 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     mixJumpTail (info);
 
     currentPosition = advancePosition (connector.isReversed(), p);
-    if (mode != warpMode)
-    {
-        // Played as it is: the key is the track's own, as the stretching mode would keep it.
-        pureStretch = true;
-        keyExact = true;
-    }
-    else
-    {
-        pureStretch = appliedMode != 0 && parameters.resampleRatio == 1.0f;
-        keyExact = pureStretch && std::abs (stretchSource.getAppliedPitch() - keyRatio) <= 0.01;
-    }
+    pureStretch = appliedMode != 0 && parameters.resampleRatio == 1.0f;
+    keyExact = pureStretch && std::abs (stretchSource.getAppliedPitch() - keyRatio) <= 0.01;
 
     if (rampZeroed)
         scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));

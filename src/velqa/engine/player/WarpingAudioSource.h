@@ -112,9 +112,6 @@ public:
 
 private:
     void applyRamp() noexcept;
-    /** The mode the block is played in: the plain path (0) when the warp mode would stretch at
-        the track's own speed and key, the warp mode otherwise. */
-    int pathMode() const noexcept ZINDO_REALTIME;
     void applyWarp (int mode, double speed) noexcept ZINDO_REALTIME;
     void seekChain (juce::int64 position) noexcept ZINDO_REALTIME;
     /** Applies a pending seek or a reposition forced by a change of path or a start; returns
