@@ -46,10 +46,12 @@
 #   message thread 11.5 % vs 14.4 %; xruns playing 262 vs 8.
 #   Those figures had both decks' key lock stretch at ratio 1 (two Rubber Band R3 instances,
 #   42-46 % of a core on the JACK thread) and the control log syncing the disk for every line.
-#   With the plain path at the track's own speed and key and no sync per line (RUNS=1), load
-#   49: start 1.41 s vs 5.19 s (0.27x); CPU idle 8.3 % vs 13.9 %; two decks playing 16.2 % vs
-#   160.4 % (0.10x), message thread 8.8 % vs 17.8 %, JACK thread about 6 %; xruns playing 8
-#   vs 0 (server alone 4), idle 6 vs 0.
+#   A trial with the plain path at the track's own speed and key and no sync per line (RUNS=1,
+#   load 49) gave: start 1.41 s vs 5.19 s (0.27x); CPU idle 8.3 % vs 13.9 %; two decks playing
+#   16.2 % vs 160.4 % (0.10x), message thread 8.8 % vs 17.8 %, JACK thread about 6 %; xruns
+#   playing 8 vs 0 (server alone 4), idle 6 vs 0. The plain path was taken out again: a
+#   key-locked pitch moving through zero then switched to the stretcher cold (a 24 dB dip) and
+#   seeks at the track's speed went astray. The unsynced control log stays.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
