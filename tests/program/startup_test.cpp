@@ -887,8 +887,9 @@ TEST_F (StartupTest, a_first_start_runs_every_step_in_order_and_leaves_a_new_use
     ASSERT_GE (first, 0);
     EXPECT_TRUE (finished.log[first].startsWith ("trace Initializing the application... @ "));
     EXPECT_TRUE (finished.log[first].fromFirstOccurrenceOf (" @ ", false, false).matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
-    // Between them only the collection module's opening of the most recent collection.
-    EXPECT_EQ (countLines (finished.log, "trace "), 3);
+    // Between them only the collection module's opening of the most recent collection (the
+    // sleep watcher's own line, on its thread, may come at any moment: it is not counted).
+    EXPECT_EQ (countLines (finished.log, "trace ") - countLines (finished.log, "trace no system bus"), 3);
     EXPECT_TRUE (finished.log[findLine (finished.log, "trace Application")].matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
 
     // The closing sets the mixer's meters back (the panel's own test counts the values) before
