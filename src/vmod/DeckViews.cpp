@@ -119,6 +119,183 @@ void FullArtworkComponent::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+namespace
+{
+juce::Rectangle<float> diskBounds (const juce::Component& c)
+{
+    const auto side = static_cast<float> (juce::jmin (c.getWidth(), c.getHeight()));
+    return c.getLocalBounds().toFloat().withSizeKeepingCentre (side, side);
+}
+
+/** The angle a turn of 100 steps shows: whole steps of 3.6 degrees, truncated. */
+float steppedAngle (float degrees) noexcept
+{
+    constexpr float step = 360.0f / 100.0f;
+    return static_cast<float> (static_cast<int> (degrees / step)) * step;
+}
+} // namespace
+
+DiskComponent::DiskComponent()
+{
+    setInterceptsMouseClicks (false, false);
+    angle.setValue (0.0f);
+    image.addListener (this);
+    angle.addListener (this);
+}
+
+DiskComponent::~DiskComponent()
+{
+    angle.removeListener (this);
+    image.removeListener (this);
+}
+
+void DiskComponent::paint (juce::Graphics& g)
+{
+    const auto disk = diskBounds (*this);
+    if (disk.isEmpty())
+        return;
+
+    juce::Path outline;
+    outline.addEllipse (disk);
+
+    g.saveState();
+    g.reduceClipRegion (outline);
+    g.addTransform (juce::AffineTransform::rotation (juce::degreesToRadians (steppedAngle (angle.getValue())),
+                                                     disk.getCentreX(), disk.getCentreY()));
+
+    if (const auto& picture = image.getValue(); picture.isValid())
+        g.drawImage (picture, disk, juce::RectanglePlacement::fillDestination);
+    else
+        g.fillAll (juce::Colours::black);
+
+    g.restoreState();
+}
+
+//==============================================================================
+NeedleComponent::NeedleComponent()
+{
+    setInterceptsMouseClicks (false, false);
+    angle.setValue (0.0f);
+    colour.setValue (juce::Colours::white.withAlpha (0.7f));
+    angle.addListener (this);
+    colour.addListener (this);
+}
+
+NeedleComponent::~NeedleComponent()
+{
+    colour.removeListener (this);
+    angle.removeListener (this);
+}
+
+void NeedleComponent::paint (juce::Graphics& g)
+{
+    const auto bar = getNeedleRectangle (getWidth(), getHeight());
+    if (bar.isEmpty())
+        return;
+
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    g.addTransform (juce::AffineTransform::rotation (juce::degreesToRadians (steppedAngle (angle.getValue())),
+                                                     centre.x, centre.y));
+
+    // A bar whose lower end is a half disk, outlined in black.
+    const auto area = bar.toFloat();
+    juce::Path shape;
+    shape.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                               area.getWidth() * 0.5f, area.getWidth() * 0.5f, false, false, true, true);
+    g.setColour (colour.getValue());
+    g.fillPath (shape);
+    g.setColour (juce::Colours::black);
+    g.strokePath (shape, juce::PathStrokeType (1.0f));
+}
+
+//==============================================================================
+SingleDeckAnimationComponent::SingleDeckAnimationComponent()
+{
+    juce::Component::setName ("SingleDeckAnimationComponent");
+    setInterceptsMouseClicks (false, false);
+
+    artwork.setValue (juce::Image());
+    angle.setValue (0.0f);
+    blinking.setValue (false);
+    colour.setValue (juce::Colour (240, 200, 48));
+
+    juce::Component* views[] { &artworkView, &staticDisk, &rotatingDisk };
+    for (size_t i = 0; i < blinkers.size(); ++i)
+    {
+        blinkers[i].addAndMakeVisible (views[i]);
+        blinkers[i].getLfo().period.setValue (blinkPeriodMs);
+        blinkers[i].getBlender().colour.setValue (colour.getValue());
+        addChildAt (&blinkers[i], -1);
+    }
+    addChildAt (&needle, -1);
+
+    // Every view but "fullArtwork" until an id arrives.
+    input.setValue (AnimationViews::fullArtwork);
+
+    for (auto* port : std::initializer_list<pipes::ConnectionPortBase*> { &artwork, &angle, &blinking, &colour })
+        addInput (*port);
+}
+
+SingleDeckAnimationComponent::~SingleDeckAnimationComponent()
+{
+    removeAllChildren();
+}
+
+void SingleDeckAnimationComponent::setPhaseMeterDisplay (std::unique_ptr<juce::Component> display)
+{
+    if (phaseMeterDisplay != nullptr)
+        removeChildComponent (phaseMeterDisplay.get());
+
+    phaseMeterDisplay = std::move (display);
+
+    if (phaseMeterDisplay != nullptr)
+        addChildAt (phaseMeterDisplay.get(), 3);
+
+    // Apply the present id to the new order of layers.
+    const auto id = input.getValue();
+    for (int i = 0; i < getNumChildComponents(); ++i)
+        getChildComponent (i)->setVisible (AnimationViews::showsLayer (static_cast<unsigned long> (id), i));
+
+    resized();
+}
+
+void SingleDeckAnimationComponent::portChanged (pipes::ConnectionPortBase* port)
+{
+    if (port == &artwork)
+    {
+        const auto picture = artwork.getValue();
+        artworkView.image.setValue (picture);
+        staticDisk.image.setValue (picture);
+        rotatingDisk.image.setValue (picture);
+
+        // The blink overlay has the artwork's shape.
+        for (auto& blinker : blinkers)
+        {
+            blinker.getResizer().image.setValue (core::Ref<lube::ImageObject> (new lube::ImageObject (picture)));
+            blinker.getResizer().size.setValue ({ juce::jmax (1, getWidth()), juce::jmax (1, getHeight()) });
+        }
+    }
+    else if (port == &angle)
+    {
+        rotatingDisk.angle.setValue (angle.getValue());
+        needle.angle.setValue (angle.getValue());
+    }
+    else if (port == &blinking)
+    {
+        for (auto& blinker : blinkers)
+            blinker.blinking.setValue (blinking.getValue());
+    }
+    else if (port == &colour)
+    {
+        for (auto& blinker : blinkers)
+            blinker.getBlender().colour.setValue (colour.getValue());
+        needle.colour.setValue (colour.getValue().withAlpha (0.7f));
+    }
+
+    vice::ComponentStack::portChanged (port);
+}
+
+//==============================================================================
 PlayerTrackListener::PlayerTrackListener()
 {
     player.addListener (this);

@@ -7,6 +7,8 @@
 #include "tracks/Track.h"
 #include "vmod/DeckAnimations.h"
 #include "vmod/Player.h"
+#include "vice/ComponentStack.h"
+#include "lube/ComponentBlinker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -88,6 +90,91 @@ private:
     bool keepProportions;
 
     JUCE_DECLARE_NON_COPYABLE (FullArtworkComponent)
+};
+
+/** The artwork cut to a record's disk: the largest disk centred in the component. Turned by
+    its angle input in steps of 3.6 degrees (100 steps per turn) when it is the rotating disk;
+    the static disk keeps an angle of 0. Message thread. */
+class DiskComponent : public juce::Component, private pipes::ConnectionPortBaseListener
+{
+public:
+    DiskComponent();
+    ~DiskComponent() override;
+
+    void paint (juce::Graphics& g) override;
+
+    ImagePort image;
+    /** Degrees. */
+    pipes::Input<pipes::FloatPort> angle;
+
+private:
+    void portChanged (pipes::ConnectionPortBase*) override { repaint(); }
+
+    JUCE_DECLARE_NON_COPYABLE (DiskComponent)
+};
+
+/** The marker line that turns with the control record, in the rectangle getNeedleRectangle
+    gives for the component's size, turned about the centre by its angle input and drawn in its
+    colour. Message thread. */
+class NeedleComponent : public juce::Component, private pipes::ConnectionPortBaseListener
+{
+public:
+    NeedleComponent();
+    ~NeedleComponent() override;
+
+    void paint (juce::Graphics& g) override;
+
+    /** Degrees. */
+    pipes::Input<pipes::FloatPort> angle;
+    pipes::Input<pipes::ColourPort> colour;
+
+private:
+    void portChanged (pipes::ConnectionPortBase*) override { repaint(); }
+
+    JUCE_DECLARE_NON_COPYABLE (NeedleComponent)
+};
+
+/** The layers of a deck animation, stacked; the animation id on the stack's input hides the
+    layers whose bit is set. In child order: 0 the artwork (in blinker 1), 1 the static disk (in
+    blinker 2), 2 the rotating disk (in blinker 3; no view shows it), then the needle, which
+    becomes layer 4 once a phase meter display is handed over and takes layer 3. The three
+    blinkers share one switch and colour and blink with a period of 1000 ms. Message thread.
+    Reference counted (a filter): hold it in a core::Ref or as an owned child. */
+class SingleDeckAnimationComponent : public vice::ComponentStack
+{
+public:
+    static constexpr int blinkPeriodMs = 1000;
+
+    SingleDeckAnimationComponent();
+    ~SingleDeckAnimationComponent() override;
+
+    /** Takes ownership of the display and makes it layer 3, in front of the disks and behind the
+        needle. A second display replaces the first. */
+    void setPhaseMeterDisplay (std::unique_ptr<juce::Component> display);
+    juce::Component* getPhaseMeterDisplay() const noexcept { return phaseMeterDisplay.get(); }
+
+    /** The layer's component (its blinker for the first three); null past the last layer. */
+    juce::Component* getLayer (int index) const noexcept { return getChildComponent (index); }
+    NeedleComponent& getNeedle() noexcept { return needle; }
+    /** The last of the three blinkers: the one a browse indicator blinks with. */
+    lube::ComponentBlinker& getLastBlinker() noexcept { return blinkers[2]; }
+
+    ImagePort artwork;
+    /** Degrees, the disk's and the needle's. */
+    pipes::Input<pipes::FloatPort> angle;
+    pipes::Input<pipes::BoolPort> blinking;
+    pipes::Input<pipes::ColourPort> colour;
+
+    void portChanged (pipes::ConnectionPortBase* port) override;
+
+private:
+    FullArtworkComponent artworkView { true };
+    DiskComponent staticDisk, rotatingDisk;
+    std::array<lube::ComponentBlinker, 3> blinkers;
+    NeedleComponent needle;
+    std::unique_ptr<juce::Component> phaseMeterDisplay;
+
+    JUCE_DECLARE_NON_COPYABLE (SingleDeckAnimationComponent)
 };
 
 /** Follows a collection-side player and puts its current track on its output, on every load

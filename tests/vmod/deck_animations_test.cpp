@@ -2,6 +2,7 @@
 // conditions, the layers each id shows and the needle's geometry.
 
 #include "vmod/DeckAnimations.h"
+#include "vmod/DeckViews.h"
 
 #include "lube/ImagePipeline.h"
 
@@ -122,6 +123,54 @@ TEST (DeckAnimationLayers, EachIdShowsExactlyItsLayersAndNoneTheRotatingDisk)
             EXPECT_EQ (AnimationViews::showsLayer (id, layer),
                        std::find (shown.begin(), shown.end(), layer) != shown.end())
                 << "id " << id << " layer " << layer;
+}
+
+TEST (DeckAnimationLayers, TheStackShowsTheLayersOfItsIdAndThePhaseMeterTakesLayerThree)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::Ref<vmod::SingleDeckAnimationComponent> stack (new vmod::SingleDeckAnimationComponent());
+    stack->setBounds (0, 0, 200, 200);
+
+    auto* needle = &stack->getNeedle();
+    const auto shown = [&] (juce::Component* c) { return c->isVisible(); };
+
+    // Before a phase meter is handed over, layer 3 is the needle: "fullArtworkNeedled" (14,
+    // bit 3 set) hides it, and the plain artwork view is the only one shown at first.
+    ASSERT_EQ (stack->getNumChildComponents(), 4);
+    EXPECT_EQ (stack->getLayer (3), needle);
+    EXPECT_TRUE (shown (stack->getLayer (0)));
+    EXPECT_FALSE (shown (needle));
+    stack->input.setValue (AnimationViews::fullArtworkNeedled);
+    EXPECT_FALSE (shown (needle));
+
+    auto meter = std::make_unique<juce::Component>();
+    auto* meterPointer = meter.get();
+    stack->setPhaseMeterDisplay (std::move (meter));
+    ASSERT_EQ (stack->getNumChildComponents(), 5);
+    EXPECT_EQ (stack->getLayer (3), meterPointer);
+    EXPECT_EQ (stack->getLayer (4), needle);
+    EXPECT_TRUE (shown (needle)) << "the present id is applied to the new order";
+    EXPECT_FALSE (shown (meterPointer));
+
+    const std::pair<int, std::vector<int>> table[] {
+        { 30, { 0 } }, { 14, { 0, 4 } }, { 6, { 0, 3, 4 } }, { 29, { 1 } }, { 13, { 1, 4 } }, { 5, { 1, 3, 4 } },
+    };
+
+    for (const auto& [id, layers] : table)
+    {
+        stack->input.setValue (id);
+        for (int layer = 0; layer < 5; ++layer)
+            EXPECT_EQ (shown (stack->getLayer (layer)), std::find (layers.begin(), layers.end(), layer) != layers.end())
+                << "id " << id << " layer " << layer;
+        EXPECT_FALSE (shown (stack->getLayer (2))) << "no view shows the rotating disk";
+    }
+
+    // The blinkers blink together, with a period of 1000 ms; the last one is the indicator's.
+    stack->blinking.setValue (true);
+    EXPECT_TRUE (stack->getLastBlinker().blinking.getValue());
+    EXPECT_EQ (stack->getLastBlinker().getLfo().period.getValue(), 1000);
+    stack->blinking.setValue (false);
+    EXPECT_FALSE (stack->getLastBlinker().blinking.getValue());
 }
 
 TEST (DeckAnimationNeedle, TheRectangleAndTheFillRoundTiesToEven)
