@@ -296,6 +296,90 @@ void SingleDeckAnimationComponent::portChanged (pipes::ConnectionPortBase* port)
 }
 
 //==============================================================================
+namespace
+{
+juce::Image drawBrowseIcon (BrowsingDeckComponent::Icon which)
+{
+    constexpr int side = 90;
+    juce::Image icon (juce::Image::ARGB, side, side, true);
+    juce::Graphics g (icon);
+
+    // A fanned stack of three records, the front one with its label.
+    const float diameter = 50.0f;
+    for (int i = 2; i >= 0; --i)
+    {
+        const auto record = juce::Rectangle<float> (diameter, diameter)
+                                .withCentre ({ 45.0f + 7.0f * static_cast<float> (i - 1), 48.0f - 2.0f * static_cast<float> (i) });
+        g.setColour (juce::Colour (0xff202020));
+        g.fillEllipse (record);
+        g.setColour (juce::Colour (0xff8a8a8a));
+        g.drawEllipse (record.reduced (0.5f), 1.0f);
+        if (i == 0)
+        {
+            g.setColour (juce::Colour (0xfff0c830));
+            g.fillEllipse (record.withSizeKeepingCentre (16.0f, 16.0f));
+            g.setColour (juce::Colours::black);
+            g.fillEllipse (record.withSizeKeepingCentre (3.0f, 3.0f));
+        }
+    }
+
+    if (which != BrowsingDeckComponent::Icon::idle)
+    {
+        const bool up = which == BrowsingDeckComponent::Icon::up;
+        const float tip = up ? 2.0f : 88.0f, base = up ? 16.0f : 74.0f;
+        juce::Path arrow;
+        arrow.addTriangle (45.0f, tip, 33.0f, base, 57.0f, base);
+        g.setColour (juce::Colours::white);
+        g.fillPath (arrow);
+        g.setColour (juce::Colours::black);
+        g.strokePath (arrow, juce::PathStrokeType (1.0f));
+    }
+
+    return icon;
+}
+} // namespace
+
+juce::Image BrowsingDeckComponent::getIcon (Icon which)
+{
+    static const juce::Image icons[] { drawBrowseIcon (Icon::idle), drawBrowseIcon (Icon::up), drawBrowseIcon (Icon::down) };
+    return icons[static_cast<int> (which)];
+}
+
+BrowsingDeckComponent::BrowsingDeckComponent()
+    : switcher (new BrowsingDeckImageSwitcher()),
+      idleIcon (new lube::ImageResizer()), upIcon (new lube::ImageResizer()), downIcon (new lube::ImageResizer())
+{
+    setName ("BrowsingDeckComponent");
+
+    const std::pair<lube::ImageResizer*, Icon> icons[] { { idleIcon.get(), Icon::idle }, { upIcon.get(), Icon::up }, { downIcon.get(), Icon::down } };
+    for (const auto& [resizer, which] : icons)
+        resizer->image.setValue (core::Ref<lube::ImageObject> (new lube::ImageObject (getIcon (which))));
+
+    // The down icon takes the up icon's size: both follow the view.
+    downIcon->size.connectTo (upIcon->size, true);
+
+    switcher->idle.connectTo (idleIcon->output, true);
+    switcher->up.connectTo (upIcon->output, true);
+    switcher->down.connectTo (downIcon->output, true);
+    picture.image.connectTo (switcher->image, true);
+
+    getLfo().period.setValue (SingleDeckAnimationComponent::blinkPeriodMs);
+    addAndMakeVisible (picture);
+}
+
+BrowsingDeckComponent::~BrowsingDeckComponent()
+{
+    picture.image.disconnect();
+}
+
+void BrowsingDeckComponent::followBlinker (lube::ComponentBlinker& leader)
+{
+    blinking.connectTo (leader.blinking, true);
+    getBlender().colour.connectTo (leader.getBlender().colour, true);
+    getLfo().period.connectTo (leader.getLfo().period, true);
+}
+
+//==============================================================================
 PlayerTrackListener::PlayerTrackListener()
 {
     player.addListener (this);

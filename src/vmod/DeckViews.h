@@ -9,6 +9,7 @@
 #include "vmod/Player.h"
 #include "vice/ComponentStack.h"
 #include "lube/ComponentBlinker.h"
+#include "lube/ImageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -175,6 +176,40 @@ private:
     std::unique_ptr<juce::Component> phaseMeterDisplay;
 
     JUCE_DECLARE_NON_COPYABLE (SingleDeckAnimationComponent)
+};
+
+/** What a deck shows while its timecode record browses the collection: a stack of records,
+    with an arrow up or down while the record moves the selection (the direction input). It
+    blinks with the switch and colour of the animation's last blinker (followBlinker). The up and
+    down icons take the size of the view (iconSize), the idle icon keeps 100 x 100. Message
+    thread. Not copyable. */
+class BrowsingDeckComponent : public lube::ComponentBlinker
+{
+public:
+    enum class Icon { idle, up, down };
+
+    BrowsingDeckComponent();
+    ~BrowsingDeckComponent() override;
+
+    /** Blinks when and in the colour the given blinker does, with its period. */
+    void followBlinker (lube::ComponentBlinker& leader);
+
+    /** The 90 x 90 pictures of the three states, drawn once and kept. */
+    static juce::Image getIcon (Icon which);
+
+    lube::ImageComponent& getPicture() noexcept { return picture; }
+    BrowsingDeckImageSwitcher& getSwitcher() noexcept { return *switcher; }
+
+    /** Shorthands to the switcher's direction and the up and down icons' size. */
+    pipes::Input<pipes::FloatPort>& direction() noexcept { return switcher->direction; }
+    pipes::Input<pipes::IntPairPort>& iconSize() noexcept { return upIcon->size; }
+
+private:
+    lube::ImageComponent picture;
+    core::Ref<BrowsingDeckImageSwitcher> switcher;
+    core::Ref<lube::ImageResizer> idleIcon, upIcon, downIcon;
+
+    JUCE_DECLARE_NON_COPYABLE (BrowsingDeckComponent)
 };
 
 /** Follows a collection-side player and puts its current track on its output, on every load

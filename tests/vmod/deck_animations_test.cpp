@@ -260,4 +260,45 @@ TEST (DeckBrowsing, TheDirectionChoosesTheIconAndBrowsingHidesTheAnimation)
     EXPECT_EQ (vmod::getBrowseHideMask (false), 2);
 }
 
+TEST (DeckBrowsing, TheIndicatorShowsItsIconsAtTheViewsSizeAndBlinksWithTheAnimation)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::BrowsingDeckComponent indicator;
+    auto& switcher = indicator.getSwitcher();
+    const auto shown = [&] { return switcher.image.getValue()->getImage(); };
+    const auto white = [] (const juce::Image& picture, int x, int y) { return picture.getPixelAt (x, y) == juce::Colours::white; };
+
+    // Idle: the record stack alone at the resizer's 100 x 100.
+    auto picture = shown();
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+    EXPECT_FALSE (white (picture, 50, 8));
+    EXPECT_FALSE (white (picture, 50, 92));
+
+    // The arrows take the view's size; up points above the stack, down below it.
+    indicator.iconSize().setValue ({ 60, 60 });
+    indicator.direction().setValue (2.0f);
+    picture = shown();
+    EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 60, 60));
+    EXPECT_TRUE (white (picture, 30, 8));
+    EXPECT_FALSE (white (picture, 30, 53));
+
+    indicator.direction().setValue (-0.5f);
+    picture = shown();
+    EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 60, 60));
+    EXPECT_TRUE (white (picture, 30, 53));
+    EXPECT_FALSE (white (picture, 30, 8));
+
+    // The indicator blinks with the animation's last blinker, in its colour, every 1000 ms.
+    core::Ref<vmod::SingleDeckAnimationComponent> animation (new vmod::SingleDeckAnimationComponent());
+    indicator.followBlinker (animation->getLastBlinker());
+    EXPECT_EQ (indicator.getLfo().period.getValue(), 1000);
+    animation->blinking.setValue (true);
+    animation->colour.setValue (juce::Colours::red);
+    EXPECT_TRUE (indicator.blinking.getValue());
+    EXPECT_EQ (indicator.getBlender().colour.getValue(), juce::Colours::red);
+    animation->blinking.setValue (false);
+    EXPECT_FALSE (indicator.blinking.getValue());
+}
+
 } // namespace
