@@ -137,6 +137,52 @@ TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)
     EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 2) << "the unloaded track is no longer heard";
 }
 
+TEST (DeckArtwork, ANewPlayerIsBoundOnlyAfterTheOldOneLetGo)
+{
+    // A player that notes, when first asked for its track (the listener's first call after
+    // binding it), how many listeners the player before it still has and whether it has one.
+    struct WatchingPlayer : zindo::test::TestCollectionPlayer
+    {
+        const core::Ref<tracks::Track>& getLoadedTrack() const override
+        {
+            if (previous != nullptr && previousListenersWhenAsked < 0)
+            {
+                previousListenersWhenAsked = static_cast<int> (previous->getMainNotifier().getNumListeners());
+                ownListenersWhenAsked = static_cast<int> (getMainNotifier().getNumListeners());
+            }
+            return item;
+        }
+
+        const vmod::Player* previous = nullptr;
+        mutable int previousListenersWhenAsked = -1, ownListenersWhenAsked = -1;
+    };
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::Ref<WatchingPlayer> first (new WatchingPlayer()), second (new WatchingPlayer());
+    second->previous = first.get();
+    core::Ref<zindo::test::TestTrack> onFirst (new zindo::test::TestTrack (1)), onSecond (new zindo::test::TestTrack (2));
+    first->loadTrack (nullptr, onFirst, false, false);
+    second->loadTrack (nullptr, onSecond, false, false);
+
+    vmod::PlayerTrackListener trackOfDeck;
+    trackOfDeck.player.setValue (first);
+    EXPECT_EQ (trackOfDeck.track.getPointer(), onFirst.get());
+    ASSERT_EQ (first->getMainNotifier().getNumListeners(), 1u);
+
+    trackOfDeck.player.setValue (second);
+    EXPECT_EQ (second->previousListenersWhenAsked, 0) << "the old player was let go first";
+    EXPECT_EQ (second->ownListenersWhenAsked, 1);
+    EXPECT_EQ (trackOfDeck.track.getPointer(), onSecond.get());
+
+    // The old player no longer reaches the feed; the new one does, and none once it goes.
+    first->unloadTrack (nullptr);
+    EXPECT_EQ (trackOfDeck.track.getPointer(), onSecond.get());
+    second->unloadTrack (nullptr);
+    EXPECT_EQ (trackOfDeck.track.getPointer(), nullptr);
+    trackOfDeck.player.setValue (core::Ref<vmod::Player>());
+    EXPECT_EQ (second->getMainNotifier().getNumListeners(), 0u);
+}
+
 TEST (DeckArtwork, UnderTheCollectionLookATrackWithoutArtworkShowsThePlaceholderCover)
 {
     juce::ScopedJuceInitialiser_GUI gui;
