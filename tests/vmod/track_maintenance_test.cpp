@@ -17,6 +17,11 @@
 #include "vmod/TreeStrips.h"
 #include "stuff/AtomicRepositoryEditor.h"
 #include "stuff/Browser.h"
+#include "stuff/RepositoryRegistry.h"
+#include "machine/LocalStorage.h"
+#include "machine/MountTable.h"
+#include "tracks/TrackSources.h"
+#include "tracks/files/LocalFiles.h"
 #include "tracks/RepositoryLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +216,67 @@ TEST_F (TrackMaintenance, TheStripsAttachOnlyToTheTreeTheyAreMeantFor)
     editor.getTree().pathPort.setValue (stuff::Path ("/Music"));
     EXPECT_FALSE (footer.canEdit (&editor, browser));
     footer.setLookAndFeel (nullptr);
+}
+
+/** One folder of the test's own, mounted as the only drive. */
+struct OneFolderMounted : machine::MountTable
+{
+    explicit OneFolderMounted (const juce::File& folder) : entry { "/dev/test0", folder.getFullPathName(), "ext4" } {}
+    std::vector<Entry> getMounts() const override { return { entry }; }
+    bool getSpace (const Entry&, std::uint64_t& freeBytes, std::uint64_t& totalBytes) const override
+    {
+        freeBytes = 1000;
+        totalBytes = 10000;
+        return true;
+    }
+    juce::String getLabel (const Entry&) const override { return {}; }
+    bool isRemovable (const Entry&) const override { return false; }
+    const Entry entry;
+};
+
+TEST_F (TrackMaintenance, TheFileHeadersRefreshReadsTheShownFolderAgain)
+{
+    const auto drive = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("refresh-" + juce::Uuid().toString());
+    ASSERT_TRUE (drive.getChildFile ("crate/a").createDirectory());
+    tracks::registerTrackSourceSchemes();
+    machine::LocalStorage storage { std::make_shared<OneFolderMounted> (drive), 1000 };
+    tracks::LocalTracksRootNode::useStorage (&storage);
+
+    {
+        auto repository = stuff::findRepository ({ "file-tracks", {} }, true);
+        ASSERT_NE (repository, nullptr);
+        core::Ref<stuff::Browser> browser (new stuff::Browser());
+        ASSERT_TRUE (browser->cd (stuff::Uri (repository->getRoot(), stuff::Path ("/" + drive.getFileName() + "/crate"))));
+
+        stuff::NodeEditorFactory factory;
+        stuff::AtomicRepositoryEditor editor (factory, nullptr);
+        editor.getTree().pathPort.setValue (stuff::Path ("/"));
+        vmod::FileTracksTreeViewHeaderComponent header;
+        ASSERT_TRUE (header.canEdit (&editor, browser)) << "a folder shown under the local files' root";
+
+        const auto childrenShown = [&]
+        {
+            juce::StringArray names;
+            auto node = browser->getCurrentNode();
+            node->loadChildren();
+            for (int i = 0; i < node->getNumChildren(); ++i)
+                names.add (node->getChildAt (i)->getName());
+            return names.joinIntoString (",");
+        };
+        EXPECT_EQ (childrenShown(), "a");
+
+        // A folder made outside the program appears once Refresh is clicked.
+        ASSERT_TRUE (drive.getChildFile ("crate/b").createDirectory());
+        header.buttonClicked (&header.getRefreshButton());
+        EXPECT_EQ (browser->getPath(), stuff::Path ("/" + drive.getFileName() + "/crate")) << "the browser stays where it was";
+        EXPECT_EQ (childrenShown(), "a,b");
+
+        header.setLookAndFeel (nullptr);
+        repository->close();
+    }
+
+    tracks::LocalTracksRootNode::useStorage (nullptr);
+    drive.deleteRecursively();
 }
 
 } // namespace
