@@ -178,7 +178,13 @@ TEST_F (TrackMaintenance, TheTreeHeadersPlaceTheirRefreshButtonAndTakeTheLooksOn
         header->setLookAndFeel (&look);
     }
 
-    EXPECT_NE (&files.getRefreshButton(), nullptr);
+    // Under the tracks look each header shows the look's refresh icon in place of the text button.
+    for (juce::Button* button : { &files.getRefreshButton(), &itunes.getRefreshButton() })
+    {
+        EXPECT_EQ (dynamic_cast<juce::TextButton*> (button), nullptr);
+        EXPECT_EQ (button->getName(), "refresh");
+        EXPECT_EQ (button->getTooltip(), "Refresh content");
+    }
     EXPECT_EQ (files.getRefreshButton().getBounds(), juce::Rectangle<int> (270, 4, 25, 18));
     EXPECT_EQ (itunes.getRefreshButton().getBounds(), juce::Rectangle<int> (270, 4, 25, 18));
     EXPECT_FALSE (files.canEdit (nullptr, nullptr));
