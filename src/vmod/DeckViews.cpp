@@ -24,10 +24,23 @@ juce::String DeckComponent::getViewName (int viewId)
     return views != nullptr && viewId > 0 ? views->getName (static_cast<unsigned long> (viewId)) : juce::String();
 }
 
-DeckComponent::DeckComponent() : ids (new DeckAnimationIds())
+DeckComponent::DeckComponent() : ids (new DeckAnimationIds()), animation (new SingleDeckAnimationComponent())
 {
     viewId.setValue (AnimationViews::fullArtwork);
     colour.setValue (juce::Colour (240, 200, 48));
+    browse.setValue (false);
+    browseDirection.setValue (0.0f);
+
+    animation->artwork.connectTo (artwork, true);
+    animation->angle.connectTo (rotation, true);
+    animation->colour.connectTo (colour, true);
+    animation->input.connectTo (viewId, true);
+    browsing.followBlinker (animation->getLastBlinker());
+    browsing.direction().connectTo (browseDirection, true);
+
+    addAndMakeVisible (animation.get());
+    addChildComponent (browsing);
+
     for (auto* port : listenedPorts())
         port->addListener (this);
 }
@@ -36,11 +49,13 @@ DeckComponent::~DeckComponent()
 {
     for (auto* port : listenedPorts())
         port->removeListener (this);
+
+    removeAllChildren();
 }
 
-std::array<pipes::ConnectionPortBase*, 6> DeckComponent::listenedPorts()
+std::array<pipes::ConnectionPortBase*, 7> DeckComponent::listenedPorts()
 {
-    return { { &artwork, &colour, &rotation, &viewId, &externalControl, &runState } };
+    return { { &artwork, &colour, &rotation, &viewId, &externalControl, &runState, &browse } };
 }
 
 void DeckComponent::portChanged (pipes::ConnectionPortBase* port)
@@ -52,10 +67,23 @@ void DeckComponent::portChanged (pipes::ConnectionPortBase* port)
     else if (port == &runState)
         ids->signal.setValue (runState.getValue() != 0);
 
+    else if (port == &browse)
+    {
+        // Browsing hides the animation (bit 0) and shows the indicator; otherwise the reverse.
+        const int mask = getBrowseHideMask (browse.getValue());
+        animation->setVisible ((mask & 1) == 0);
+        browsing.setVisible ((mask & 2) == 0);
+    }
+
     if (port == &externalControl || port == &runState)
         publishViewId();
+}
 
-    repaint();
+void DeckComponent::resized()
+{
+    animation->setBounds (getLocalBounds());
+    browsing.setBounds (getLocalBounds());
+    browsing.iconSize().setValue ({ juce::jmax (1, getWidth()), juce::jmax (1, getHeight()) });
 }
 
 void DeckComponent::publishViewId()
@@ -73,31 +101,6 @@ void DeckComponent::mouseDown (const juce::MouseEvent& event)
         ids->next.trigger();
 
     publishViewId();
-}
-
-void DeckComponent::paint (juce::Graphics& g)
-{
-    const auto side = static_cast<float> (juce::jmin (getWidth(), getHeight()));
-    const auto disc = getLocalBounds().toFloat().withSizeKeepingCentre (side, side).reduced (1.0f);
-    const auto centre = disc.getCentre();
-    const auto turn = juce::AffineTransform::rotation (juce::degreesToRadians (rotation.getValue()), centre.x, centre.y);
-
-    juce::Path outline;
-    outline.addEllipse (disc);
-
-    g.saveState();
-    g.reduceClipRegion (outline);
-    g.addTransform (turn);
-
-    if (const auto& picture = artwork.getValue(); picture.isValid())
-        g.drawImage (picture, disc, juce::RectanglePlacement::fillDestination);
-    else
-        g.fillAll (juce::Colours::black);
-
-    // The mark that shows the disc turning.
-    g.setColour (colour.getValue());
-    g.fillRect (juce::Rectangle<float> (centre.x - 1.5f, disc.getY(), 3.0f, disc.getHeight() * 0.5f));
-    g.restoreState();
 }
 
 //==============================================================================
@@ -241,15 +244,15 @@ SingleDeckAnimationComponent::~SingleDeckAnimationComponent()
     removeAllChildren();
 }
 
-void SingleDeckAnimationComponent::setPhaseMeterDisplay (std::unique_ptr<juce::Component> display)
+void SingleDeckAnimationComponent::setPhaseMeterDisplay (juce::Component* display)
 {
-    if (phaseMeterDisplay != nullptr)
-        removeChildComponent (phaseMeterDisplay.get());
+    if (phaseMeterDisplay != nullptr && phaseMeterDisplay->getParentComponent() == this)
+        removeChildComponent (phaseMeterDisplay.getComponent());
 
-    phaseMeterDisplay = std::move (display);
+    phaseMeterDisplay = display;
 
-    if (phaseMeterDisplay != nullptr)
-        addChildAt (phaseMeterDisplay.get(), 3);
+    if (display != nullptr)
+        addChildAt (display, 3);
 
     // Apply the present id to the new order of layers.
     const auto id = input.getValue();

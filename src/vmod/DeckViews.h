@@ -21,58 +21,6 @@ namespace vmod
 using ImagePort = pipes::Input<pipes::ConnectionPort<juce::Image>>;
 using TrackPort = pipes::RefConnectionPort<core::Ref<tracks::Track>>;
 
-/** The animation of a timecode-controlled deck: the loaded track's artwork, or a record's
-    label, turned by the control record. So far it draws a disc (the artwork when there is one)
-    turned by the rotation input, and keeps the other inputs for the views that come with the
-    collection modules. The view id names one of six views; a click is where the user will step
-    through them. Message thread. Not copyable. */
-class DeckComponent : public juce::Component, private pipes::ConnectionPortBaseListener
-{
-public:
-    /** The views' ids by name (AnimationViews): an unknown name is id 0, an unknown id the
-        empty name. */
-    static int getViewId (const juce::String& viewName);
-    static juce::String getViewName (int viewId);
-
-    DeckComponent();
-    ~DeckComponent() override;
-
-    /** The phase meter the "Phased" views show; not owned, null for none. */
-    void setPhaseMeterDisplay (juce::Component* display) noexcept { phaseMeterDisplay = display; }
-    juce::Component* getPhaseMeterDisplay() const noexcept { return phaseMeterDisplay; }
-
-    void paint (juce::Graphics& g) override;
-    /** The left button steps to the next view, the right one to the previous; a needle view
-        is offered only while external control is on and the timecode signal runs. */
-    void mouseDown (const juce::MouseEvent& event) override;
-
-    // Ports, in declaration order.
-    ImagePort artwork;
-    pipes::Input<pipes::ColourPort> colour;
-    /** The view shown, an id of AnimationViews ("fullArtwork" at first); the view writes it
-        when the user picks another. */
-    pipes::IntPort viewId;
-    pipes::Input<pipes::BoolPort> externalControl;
-    /** Degrees. */
-    pipes::Input<pipes::FloatPort> rotation;
-    pipes::Input<pipes::FloatPort> secondFloat;
-    pipes::Input<pipes::BoolPort> firstFlag;
-    pipes::Input<pipes::FloatPort> thirdFloat;
-    pipes::Input<pipes::BoolPort> secondFlag;
-    /** Non-zero while the timecode signal drives the deck. */
-    pipes::Input<pipes::IntPort> runState;
-
-private:
-    void portChanged (pipes::ConnectionPortBase* port) override;
-    std::array<pipes::ConnectionPortBase*, 6> listenedPorts();
-    void publishViewId();
-
-    core::Ref<DeckAnimationIds> ids;
-    juce::Component* phaseMeterDisplay = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE (DeckComponent)
-};
-
 /** The artwork of a deck, filling its component. Message thread. */
 class FullArtworkComponent : public juce::Component, private pipes::ConnectionPortBaseListener
 {
@@ -149,10 +97,11 @@ public:
     SingleDeckAnimationComponent();
     ~SingleDeckAnimationComponent() override;
 
-    /** Takes ownership of the display and makes it layer 3, in front of the disks and behind the
-        needle. A second display replaces the first. */
-    void setPhaseMeterDisplay (std::unique_ptr<juce::Component> display);
-    juce::Component* getPhaseMeterDisplay() const noexcept { return phaseMeterDisplay.get(); }
+    /** Makes the display layer 3, in front of the disks and behind the needle; a second display
+        replaces the first, null removes it. Not owned: its owner also hands it to the audio
+        side's meter feed, so it outlives this stack or leaves it when it goes. */
+    void setPhaseMeterDisplay (juce::Component* display);
+    juce::Component* getPhaseMeterDisplay() const noexcept { return phaseMeterDisplay.getComponent(); }
 
     /** The layer's component (its blinker for the first three); null past the last layer. */
     juce::Component* getLayer (int index) const noexcept { return getChildComponent (index); }
@@ -173,7 +122,7 @@ private:
     DiskComponent staticDisk, rotatingDisk;
     std::array<lube::ComponentBlinker, 3> blinkers;
     NeedleComponent needle;
-    std::unique_ptr<juce::Component> phaseMeterDisplay;
+    juce::Component::SafePointer<juce::Component> phaseMeterDisplay;
 
     JUCE_DECLARE_NON_COPYABLE (SingleDeckAnimationComponent)
 };
@@ -210,6 +159,65 @@ private:
     core::Ref<lube::ImageResizer> idleIcon, upIcon, downIcon;
 
     JUCE_DECLARE_NON_COPYABLE (BrowsingDeckComponent)
+};
+
+/** The animation of a timecode-controlled deck: the loaded track's artwork, or a record's
+    label, turned by the control record, in one of six views (the layers of a
+    SingleDeckAnimationComponent), and, while the record browses the collection, the browse
+    indicator in its place. A click steps through the views. Message thread. Not copyable. */
+class DeckComponent : public juce::Component, private pipes::ConnectionPortBaseListener
+{
+public:
+    /** The views' ids by name (AnimationViews): an unknown name is id 0, an unknown id the
+        empty name. */
+    static int getViewId (const juce::String& viewName);
+    static juce::String getViewName (int viewId);
+
+    DeckComponent();
+    ~DeckComponent() override;
+
+    /** The phase meter the "Phased" views show; not owned, null for none. */
+    void setPhaseMeterDisplay (juce::Component* display) { animation->setPhaseMeterDisplay (display); }
+    juce::Component* getPhaseMeterDisplay() const noexcept { return animation->getPhaseMeterDisplay(); }
+
+    SingleDeckAnimationComponent& getAnimation() noexcept { return *animation; }
+    BrowsingDeckComponent& getBrowseIndicator() noexcept { return browsing; }
+
+    void resized() override;
+    /** The left button steps to the next view, the right one to the previous; a needle view
+        is offered only while external control is on and the timecode signal runs. */
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    // Ports, in declaration order.
+    ImagePort artwork;
+    pipes::Input<pipes::ColourPort> colour;
+    /** The view shown, an id of AnimationViews ("fullArtwork" at first); the view writes it
+        when the user picks another. */
+    pipes::IntPort viewId;
+    pipes::Input<pipes::BoolPort> externalControl;
+    /** Degrees. */
+    pipes::Input<pipes::FloatPort> rotation;
+    pipes::Input<pipes::FloatPort> secondFloat;
+    pipes::Input<pipes::BoolPort> firstFlag;
+    pipes::Input<pipes::FloatPort> thirdFloat;
+    pipes::Input<pipes::BoolPort> secondFlag;
+    /** Non-zero while the timecode signal drives the deck. */
+    pipes::Input<pipes::IntPort> runState;
+    /** True while the record browses the collection: the indicator replaces the animation. */
+    pipes::Input<pipes::BoolPort> browse;
+    /** The browsing direction: 0 idle, above 0 up, below 0 down. */
+    pipes::Input<pipes::FloatPort> browseDirection;
+
+private:
+    void portChanged (pipes::ConnectionPortBase* port) override;
+    std::array<pipes::ConnectionPortBase*, 7> listenedPorts();
+    void publishViewId();
+
+    core::Ref<DeckAnimationIds> ids;
+    core::Ref<SingleDeckAnimationComponent> animation;
+    BrowsingDeckComponent browsing;
+
+    JUCE_DECLARE_NON_COPYABLE (DeckComponent)
 };
 
 /** Follows a collection-side player and puts its current track on its output, on every load

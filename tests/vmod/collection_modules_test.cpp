@@ -72,27 +72,46 @@ TEST (DeckAnimation, ClicksStepTheViewAndTheNeedleViewsGoWithTheSignal)
     EXPECT_EQ (click (false), 13);
 }
 
-TEST (DeckAnimation, TheDiscTurnsWithTheRotation)
+TEST (DeckAnimation, TheNeedleTurnsWithTheRotationAndBrowsingShowsTheIndicator)
 {
     juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component phaseMeter; // makes the needle layer 4, as the deck's owner does
     vmod::DeckComponent deck;
+    deck.setPhaseMeterDisplay (&phaseMeter);
     deck.setBounds (0, 0, 60, 60);
     deck.colour.setValue (juce::Colours::white);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    const auto whiteAt = [&] (float degrees, int x, int y)
+    const auto drawnAt = [&] (float degrees, int x, int y)
     {
         deck.rotation.setValue (degrees);
         juce::Image picture (juce::Image::ARGB, 60, 60, true);
         juce::Graphics g (picture);
         deck.paintEntireComponent (g, false);
-        return picture.getPixelAt (x, y) == juce::Colours::white;
+        return picture.getPixelAt (x, y).getAlpha() > 0;
     };
 
-    // The mark points up at rest, right after a quarter turn.
-    EXPECT_TRUE (whiteAt (0.0f, 30, 10));
-    EXPECT_FALSE (whiteAt (0.0f, 50, 30));
-    EXPECT_TRUE (whiteAt (90.0f, 50, 30));
-    EXPECT_FALSE (whiteAt (90.0f, 30, 10));
+    // "fullArtwork" of a deck without artwork shows nothing; a view written from outside with
+    // the needle shows it pointing up at rest, right after a quarter turn.
+    EXPECT_FALSE (drawnAt (0.0f, 30, 8));
+    deck.viewId.setValue (vmod::AnimationViews::fullArtworkNeedled);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the stack lays out a shown layer
+    EXPECT_TRUE (drawnAt (0.0f, 30, 8));
+    EXPECT_FALSE (drawnAt (0.0f, 52, 30));
+    EXPECT_TRUE (drawnAt (90.0f, 52, 30));
+    EXPECT_FALSE (drawnAt (90.0f, 30, 8));
+
+    // Browsing puts the indicator in the animation's place, at the view's size.
+    EXPECT_TRUE (deck.getAnimation().isVisible());
+    EXPECT_FALSE (deck.getBrowseIndicator().isVisible());
+    deck.browse.setValue (true);
+    EXPECT_FALSE (deck.getAnimation().isVisible());
+    EXPECT_TRUE (deck.getBrowseIndicator().isVisible());
+    deck.browseDirection.setValue (1.0f);
+    EXPECT_EQ (deck.getBrowseIndicator().getSwitcher().image.getValue()->getImage().getWidth(), 60);
+    deck.browse.setValue (false);
+    EXPECT_TRUE (deck.getAnimation().isVisible());
+    EXPECT_FALSE (deck.getBrowseIndicator().isVisible());
 }
 
 TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)

@@ -145,7 +145,7 @@ TEST (DeckAnimationLayers, TheStackShowsTheLayersOfItsIdAndThePhaseMeterTakesLay
 
     auto meter = std::make_unique<juce::Component>();
     auto* meterPointer = meter.get();
-    stack->setPhaseMeterDisplay (std::move (meter));
+    stack->setPhaseMeterDisplay (meterPointer);
     ASSERT_EQ (stack->getNumChildComponents(), 5);
     EXPECT_EQ (stack->getLayer (3), meterPointer);
     EXPECT_EQ (stack->getLayer (4), needle);
