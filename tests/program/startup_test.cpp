@@ -887,9 +887,19 @@ TEST_F (StartupTest, a_first_start_runs_every_step_in_order_and_leaves_a_new_use
     ASSERT_GE (first, 0);
     EXPECT_TRUE (finished.log[first].startsWith ("trace Initializing the application... @ "));
     EXPECT_TRUE (finished.log[first].fromFirstOccurrenceOf (" @ ", false, false).matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
-    // Between them only the collection module's opening of the most recent collection (the
-    // sleep watcher's own line, on its thread, may come at any moment: it is not counted).
-    EXPECT_EQ (countLines (finished.log, "trace ") - countLines (finished.log, "trace no system bus"), 3);
+    // Between them the start-up itself traces nothing else, and the collection module opens the
+    // start-up collection once. (Other modules' lines, such as the sleep watcher's from its own
+    // thread, may come at any moment of a loaded run: they are not the start-up's.)
+    const int done = findLine (finished.log, "trace Application");
+    ASSERT_GT (done, first);
+    int startupLines = 0, openings = 0;
+    for (int i = first + 1; i < done; ++i)
+    {
+        startupLines += finished.log[i].startsWith ("trace ") && finished.log[i].contains ("BrelvoxProgramStartup.cpp") ? 1 : 0;
+        openings += finished.log[i].startsWith ("trace vmod::CollectionFiles::openStartupCollection") ? 1 : 0;
+    }
+    EXPECT_EQ (startupLines, 0) << finished.log.joinIntoString ("\n");
+    EXPECT_EQ (openings, 1) << finished.log.joinIntoString ("\n");
     EXPECT_TRUE (finished.log[findLine (finished.log, "trace Application")].matchesWildcard ("*BrelvoxProgramStartup.cpp:* level 1", false));
 
     // The closing sets the mixer's meters back (the panel's own test counts the values) before
