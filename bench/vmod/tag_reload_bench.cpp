@@ -124,10 +124,15 @@ void BM_ReloadTagsPeer (benchmark::State& state)
                         "    f = mutagen.File(os.path.join(d, n), easy=True)\n"
                         "    t = (f.get('title'), f.get('artist'), f.get('album'), f.get('bpm')) if f else None\n";
 
+    // python3-mutagen is a Debian package: it lands beside Debian's own interpreter, which a
+    // python3 earlier on PATH (pyenv, a virtual environment) does not see.
+    const juce::File debianPython ("/usr/bin/python3");
+    const auto interpreter = debianPython.existsAsFile() ? debianPython.getFullPathName() : juce::String ("python3");
+
     for (auto _ : state)
     {
         juce::ChildProcess python;
-        if (! python.start (juce::StringArray { "python3", "-c", script, lib.folder.getChildFile ("music").getFullPathName() })
+        if (! python.start (juce::StringArray { interpreter, "-c", script, lib.folder.getChildFile ("music").getFullPathName() })
             || ! python.waitForProcessToFinish (120000) || python.getExitCode() != 0)
         {
             state.SkipWithError ("python3-mutagen is not installed (apt-get install python3-mutagen)");
