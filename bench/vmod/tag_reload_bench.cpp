@@ -2,7 +2,8 @@
 // - BM_ReloadTags: "Reload Tags" of all of them (the files read again, the changes written to
 //   the collection file in its one transaction), beside BM_ReloadTagsPeer, a python3-mutagen
 //   loop reading the same tags: target at most 1.0 times the peer. The peer is skipped with a
-//   message when python3-mutagen is not installed.
+//   message when python3-mutagen is not installed. Measured on a shared 16-core machine
+//   (load about 20): 492-528 ms beside the peer's 472-552 ms, 0.89-1.08 times.
 // - BM_UpdateTracksTag: the tags written into the 1,000 files on the message thread, the
 //   interface's freeze that the command causes (no target; measured to show it).
 
@@ -124,10 +125,15 @@ void BM_ReloadTagsPeer (benchmark::State& state)
                         "    f = mutagen.File(os.path.join(d, n), easy=True)\n"
                         "    t = (f.get('title'), f.get('artist'), f.get('album'), f.get('bpm')) if f else None\n";
 
+    // python3-mutagen is a Debian package: it lands beside Debian's own interpreter, which a
+    // python3 earlier on PATH (pyenv, a virtual environment) does not see.
+    const juce::File debianPython ("/usr/bin/python3");
+    const auto interpreter = debianPython.existsAsFile() ? debianPython.getFullPathName() : juce::String ("python3");
+
     for (auto _ : state)
     {
         juce::ChildProcess python;
-        if (! python.start (juce::StringArray { "python3", "-c", script, lib.folder.getChildFile ("music").getFullPathName() })
+        if (! python.start (juce::StringArray { interpreter, "-c", script, lib.folder.getChildFile ("music").getFullPathName() })
             || ! python.waitForProcessToFinish (120000) || python.getExitCode() != 0)
         {
             state.SkipWithError ("python3-mutagen is not installed (apt-get install python3-mutagen)");

@@ -35,8 +35,10 @@ void FilesImporter::run()
 bool FilesImporter::collecting (lube::FileImporter*, const juce::File&, int, float progress)
 {
     setProgress (progress);
-    slices.release();
-    juce::Thread::sleep (1);
+    // The lock is given up when its slice runs out, not after every file: taking it again costs
+    // a round through the message loop, and a thousand files made that (and a millisecond's
+    // sleep each) most of an import's time.
+    slices.endOfRow();
     // Without the lock nothing may be imported: stopping here leaves the list empty.
     return ! slices.hold() || threadShouldExit();
 }

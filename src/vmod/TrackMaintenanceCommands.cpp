@@ -359,6 +359,10 @@ void TracksUpdater::run()
     const int count = update != nullptr ? update->getSize() : 0;
     bool stopped = false;
 
+    // Each copy is made under the message manager's lock, kept across the tracks of a slice of
+    // a few milliseconds: taking it anew for every track costs a round through the message loop.
+    stuff::MessageLockSlices slices { this };
+
     for (int i = 0; i < count; ++i)
     {
         if (threadShouldExit())
@@ -387,9 +391,7 @@ void TracksUpdater::run()
         setStatusMessage (describe (read->getValue (ids::name).toDisplayString()));
 
         {
-            const juce::MessageManagerLock lock (this);
-
-            if (! lock.lockWasGained())
+            if (! slices.hold())
             {
                 stopped = true;
                 break;
@@ -405,10 +407,14 @@ void TracksUpdater::run()
 
             if (stored != nullptr)
                 stored->setWriteTags (true);
+
+            slices.endOfRow();
         }
 
         setProgress ((double) (i + 1) / (double) count);
     }
+
+    slices.release();
 
     if (! stopped)
         setProgress (-1.0);
