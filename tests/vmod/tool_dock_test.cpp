@@ -193,6 +193,93 @@ protected:
     vmod::InfoSectionFactory& factory() { return *vmod::InfoSectionFactory::getInstance(); }
 };
 
+/** One line per visible component under root: depth, class and bounds in root's space. Text
+    is left out, so font builds that move a glyph by a pixel change nothing. */
+juce::String dumpLayout (juce::Component& root)
+{
+    juce::String out;
+
+    std::function<void (juce::Component&, int)> walk = [&] (juce::Component& c, int depth)
+    {
+        int status = 0;
+        char* plain = abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status);
+        const juce::String type (status == 0 && plain != nullptr ? plain : typeid (c).name());
+        std::free (plain);
+        const auto area = root.getLocalArea (&c, c.getLocalBounds());
+        out << juce::String::repeatedString ("  ", depth) << type << " " << area.toString() << "\n";
+
+        // A list box's rows are the widget library's own, made and reused as it scrolls.
+        if (dynamic_cast<juce::ListBox*> (&c) != nullptr)
+            return;
+
+        for (auto* child : c.getChildren())
+            if (child->isVisible())
+                walk (*child, depth + 1);
+    };
+
+    walk (root, 0);
+    return out;
+}
+
+/** Compares a layout dump with its reviewed text in goldens/; ZINDO_UPDATE_GOLDENS=1 rewrites
+    it. Either way the rendering is left in the temporary folder, to be looked at. */
+::testing::AssertionResult matchesLayout (juce::Component& root, const juce::String& name)
+{
+    const auto shot = root.createComponentSnapshot (root.getLocalBounds(), true, 1.0f);
+    const auto png = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + ".png");
+    png.deleteFile();
+    {
+        juce::FileOutputStream out (png);
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+
+    const auto golden = juce::File (ZINDO_GOLDEN_DIR).getChildFile (name + ".layout");
+    const auto dump = dumpLayout (root);
+
+    if (std::getenv ("ZINDO_UPDATE_GOLDENS") != nullptr)
+        return golden.replaceWithText (dump, false, false, "\n") ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cannot write " << golden.getFullPathName();
+
+    if (! golden.existsAsFile())
+        return ::testing::AssertionFailure() << "no reviewed layout " << golden.getFullPathName();
+
+    const auto expected = golden.loadFileAsString().replace ("\r\n", "\n");
+    if (expected != dump)
+        return ::testing::AssertionFailure() << name << " differs from its reviewed layout (rendering in " << png.getFullPathName()
+                                             << ")\nexpected:\n" << expected << "actual:\n" << dump;
+
+    return ::testing::AssertionSuccess();
+}
+
+// First of the suite: the factory's sections are as fresh as at start-up.
+TEST_F (InfoFactoryTest, ThePaneForOneAndForSeveralTracksKeepsItsReviewedLayout)
+{
+    vmod::InfoLookAndFeel look;
+    juce::Component window;
+    window.setLookAndFeel (&look);
+    window.setSize (388, 720);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    vmod::InfoPane pane (&store);
+    window.addAndMakeVisible (pane);
+    pane.setBounds (window.getLocalBounds());
+    // The pane's first, empty address passes before the rows are shown by hand.
+    zindo::test::runMessageLoopFor (400);
+
+    const stuff::Uri collection ("database-tracks:///");
+    pane.getContent().show (collection, nullptr, tracksOf (1));
+    zindo::test::runMessageLoopFor (400);
+    ASSERT_EQ (pane.getContent().getNumSections(), 8);
+    EXPECT_TRUE (matchesLayout (pane, "info_pane_one_track"));
+
+    pane.getContent().show (collection, nullptr, tracksOf (3));
+    zindo::test::runMessageLoopFor (400);
+    ASSERT_EQ (pane.getContent().getNumSections(), 4);
+    EXPECT_TRUE (matchesLayout (pane, "info_pane_several_tracks"));
+
+    window.removeAllChildren();
+    window.setLookAndFeel (nullptr);
+}
+
 TEST_F (InfoFactoryTest, TheTablesPickTheSectionsBySourceAndCount)
 {
     using Numbers = std::vector<int>;
@@ -362,89 +449,6 @@ TEST_F (InfoFactoryTest, NothingIsRebuiltWhileADialogIsOpen)
     source.setValue (stuff::Uri ("database-tracks:///b"));
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pane.getContent().getLastUri().toString() == "database-tracks:///b"; }));
     window.removeAllChildren();
-}
-
-//==============================================================================
-/** One line per visible component under root: depth, class and bounds in root's space. Text
-    widths may move a pixel between font builds, so the dump leaves out labels' own text. */
-juce::String dumpLayout (juce::Component& root)
-{
-    juce::String out;
-
-    std::function<void (juce::Component&, int)> walk = [&] (juce::Component& c, int depth)
-    {
-        int status = 0;
-        char* plain = abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status);
-        const juce::String type (status == 0 && plain != nullptr ? plain : typeid (c).name());
-        std::free (plain);
-        const auto area = root.getLocalArea (&c, c.getLocalBounds());
-        out << juce::String::repeatedString ("  ", depth) << type << " " << area.toString() << "\n";
-
-        for (auto* child : c.getChildren())
-            if (child->isVisible())
-                walk (*child, depth + 1);
-    };
-
-    walk (root, 0);
-    return out;
-}
-
-/** Compares a layout dump with its reviewed text in goldens/; ZINDO_UPDATE_GOLDENS=1 rewrites
-    it. Either way the rendering is left in the temporary folder, to be looked at. */
-::testing::AssertionResult matchesLayout (juce::Component& root, const juce::String& name)
-{
-    const auto shot = root.createComponentSnapshot (root.getLocalBounds(), true, 1.0f);
-    const auto png = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + ".png");
-    png.deleteFile();
-    {
-        juce::FileOutputStream out (png);
-        juce::PNGImageFormat().writeImageToStream (shot, out);
-    }
-
-    const auto golden = juce::File (ZINDO_GOLDEN_DIR).getChildFile (name + ".layout");
-    const auto dump = dumpLayout (root);
-
-    if (std::getenv ("ZINDO_UPDATE_GOLDENS") != nullptr)
-        return golden.replaceWithText (dump) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cannot write " << golden.getFullPathName();
-
-    if (! golden.existsAsFile())
-        return ::testing::AssertionFailure() << "no reviewed layout " << golden.getFullPathName();
-
-    const auto expected = golden.loadFileAsString();
-    if (expected != dump)
-        return ::testing::AssertionFailure() << name << " differs from its reviewed layout (rendering in " << png.getFullPathName()
-                                             << ")\nexpected:\n" << expected << "actual:\n" << dump;
-
-    return ::testing::AssertionSuccess();
-}
-
-TEST_F (InfoFactoryTest, ThePaneForOneAndForSeveralTracksKeepsItsReviewedLayout)
-{
-    vmod::InfoLookAndFeel look;
-    juce::Component window;
-    window.setLookAndFeel (&look);
-    window.setSize (388, 720);
-    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    window.setVisible (true);
-    vmod::InfoPane pane (&store);
-    window.addAndMakeVisible (pane);
-    pane.setBounds (window.getLocalBounds());
-    // The pane's first, empty address passes before the rows are shown by hand.
-    zindo::test::runMessageLoopFor (400);
-
-    const stuff::Uri collection ("database-tracks:///");
-    pane.getContent().show (collection, nullptr, tracksOf (1));
-    zindo::test::runMessageLoopFor (50);
-    ASSERT_EQ (pane.getContent().getNumSections(), 8);
-    EXPECT_TRUE (matchesLayout (pane, "info_pane_one_track"));
-
-    pane.getContent().show (collection, nullptr, tracksOf (3));
-    zindo::test::runMessageLoopFor (50);
-    ASSERT_EQ (pane.getContent().getNumSections(), 4);
-    EXPECT_TRUE (matchesLayout (pane, "info_pane_several_tracks"));
-
-    window.removeAllChildren();
-    window.setLookAndFeel (nullptr);
 }
 
 //==============================================================================
