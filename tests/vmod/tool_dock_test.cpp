@@ -8,6 +8,7 @@
 #include "support/MessageLoop.h"
 #include "support/TestTrack.h"
 #include "support/TestTree.h"
+#include "tracks-db/SharedDrawables.h"
 #include "vmod/ColumnLayouts.h"
 #include "vmod/InfoLookAndFeel.h"
 #include "vmod/InfoPane.h"
@@ -166,6 +167,20 @@ TEST_F (ToolDockTest, AButtonsTextIsItsTranslatedName)
     info.languageChanged (nullptr);
     EXPECT_EQ (info.getButtonText(), "Infos");
     juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+    // Every Info button draws the one shared 32 x 32 picture.
+    auto* icon = tracks_db::getSharedDrawables().getInfoIcon();
+    ASSERT_NE (icon, nullptr);
+    ASSERT_NE (icon->getDrawable(), nullptr);
+    EXPECT_EQ (tracks_db::getSharedDrawables().getInfoIcon(), icon);
+    const auto bounds = icon->getDrawable()->getDrawableBounds();
+    EXPECT_TRUE (juce::Rectangle<float> (0, 0, 32, 32).contains (bounds)) << bounds.toString();
+    EXPECT_GT (bounds.getWidth(), 24.0f);
+    vmod::InfoToolButton second (content, 385);
+    ASSERT_NE (info.getNormalImage(), nullptr);
+    ASSERT_NE (second.getNormalImage(), nullptr);
+    EXPECT_EQ (info.getNormalImage()->getDrawableBounds(), icon->getDrawable()->getDrawableBounds());
+    EXPECT_EQ (action.getNormalImage(), nullptr);
 }
 
 //==============================================================================
