@@ -498,7 +498,9 @@ TEST_F (InfoFactoryTest, ThePanesGeometryAndColours)
         return shot.getPixelAt (10, 10);
     };
     juce::LookAndFeel_V4 plain;
+    vmod::BrightInfoLookAndFeel bright;
     EXPECT_EQ (contentImage (look), juce::Colour (0xffb8c0ca));
+    EXPECT_EQ (contentImage (bright), juce::Colour (0xffb8c0ca));
     EXPECT_EQ (contentImage (plain).getAlpha(), 0);
     pane.setLookAndFeel (nullptr);
 }
