@@ -622,6 +622,39 @@ TEST (InfoLook, TheArtworkPicturesAndTheCollectionLooksMeasures)
 
 namespace
 {
+class AlertLook : public zindo::test::GuiTest
+{
+};
+
+TEST_F (AlertLook, TheCollectionLooksAlertIsAGradientWithItsMessageCentred)
+{
+    vmod::CollectionRepositoryLookAndFeel look;
+    look.setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff303030));
+    look.setColour (juce::AlertWindow::textColourId, juce::Colour (0xffffffff));
+    look.setColour (juce::AlertWindow::outlineColourId, juce::Colour (0xffff0000));
+    juce::AlertWindow alert ("Title", {}, juce::MessageBoxIconType::NoIcon);
+    alert.setLookAndFeel (&look);
+    alert.setMessage ("Hi"); // laid out again, under this look's text colour
+    const auto shot = alert.createComponentSnapshot (alert.getLocalBounds(), true, 1.0f);
+    alert.setLookAndFeel (nullptr);
+
+    EXPECT_EQ (shot.getPixelAt (0, shot.getHeight() / 2), juce::Colour (0xffff0000)) << "the outline";
+    EXPECT_GT (shot.getPixelAt (shot.getWidth() / 2, 1).getBrightness(),
+               shot.getPixelAt (shot.getWidth() / 2, shot.getHeight() - 2).getBrightness()) << "lighter at the top";
+
+    // The message's white pixels sit as far from the left edge as from the right.
+    int left = shot.getWidth(), right = -1;
+    for (int y = 1; y < shot.getHeight() - 1; ++y)
+        for (int x = 1; x < shot.getWidth() - 1; ++x)
+            if (shot.getPixelAt (x, y).getBrightness() > 0.8f)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+    ASSERT_GE (right, left) << "no message drawn";
+    EXPECT_NEAR (left, shot.getWidth() - 1 - right, 4);
+}
+
 TEST (InfoLook, TheCatalogAndTheCopy)
 {
     juce::ScopedJuceInitialiser_GUI gui;
