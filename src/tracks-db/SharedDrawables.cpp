@@ -8,11 +8,12 @@ namespace tracks_db
 
 namespace
 {
-// Our own 16 x 16 pictograms: a path in a light grey with, for some, an accent.
+// Our own pictograms, 16 x 16 unless said: a path in a light grey with, for some, an accent.
 struct IconShape
 {
     const char* path;
     const char* colour;
+    int size = 16;
 };
 
 constexpr IconShape shapes[] = {
@@ -39,13 +40,14 @@ constexpr IconShape shapes[] = {
     { "M2 8.5l1.5-1.5 3 3 6-6L14 5.5l-7.5 7.5z", "#7fd07f" },                   // analysis existing
     { "M3 1h7l3 3v11H3z M5.5 6.5l1-1L8 7l1.5-1.5 1 1L9 8l1.5 1.5-1 1L8 9l-1.5 1.5-1-1L7 8z", "#e05050" }, // missing track
     { "M8 1l6 2.5v4C14 11 11.5 14 8 15 4.5 14 2 11 2 7.5v-4z M7.2 4h1.6v5H7.2z M7.2 10.5h1.6v1.6H7.2z", "#e09050" }, // sandbox failure
+    { "M16 2a14 14 0 1 0 .01 0z M16 4.5a11.5 11.5 0 1 1-.01 0z M14.3 8h3.4v3.4h-3.4z M14.3 13.5h3.4V24h-3.4z", "#c8c8c8", 32 }, // info
 };
 
 std::unique_ptr<juce::Drawable> makeIcon (const IconShape& shape)
 {
-    const juce::String svg = juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
-                                           "viewBox=\"0 0 16 16\"><path fill=\"")
-                             + shape.colour + "\" fill-rule=\"evenodd\" d=\"" + shape.path + "\"/></svg>";
+    const juce::String size (shape.size);
+    const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" + size
+                             + "\" viewBox=\"0 0 " + size + " " + size + "\"><path fill=\"" + shape.colour + "\" fill-rule=\"evenodd\" d=\"" + shape.path + "\"/></svg>";
     // Our own text, parsed by JUCE's XML reader.
     if (const auto xml = juce::parseXML (svg))
         return juce::Drawable::createFromSVG (*xml);

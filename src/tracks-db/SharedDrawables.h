@@ -43,6 +43,7 @@ public:
         analysisExistingIcon,
         missingTrackIcon,
         sandboxFailureIcon,
+        infoIcon, ///< 32 x 32, the Info buttons' picture
         numSlots = 25
     };
 
@@ -65,6 +66,7 @@ public:
     pipes::RefCountedDrawable* getAllRecordingsIcon() { return getIcon (allRecordingsIcon); }
     pipes::RefCountedDrawable* getAutoPlayIcon() { return getIcon (autoPlayIcon); }
     pipes::RefCountedDrawable* getPrepareIcon() { return getIcon (prepareIcon); }
+    pipes::RefCountedDrawable* getInfoIcon() { return getIcon (infoIcon); }
 
     /** Releases the program's object (teardown); the next call of getSharedDrawables makes a
         new one. */

@@ -258,7 +258,23 @@ juce::LookAndFeelColourCatalog* RepositoryLookAndFeel::getColourCatalog()
 juce::Image RepositoryLookAndFeel::getAlbumFrameImage (juce::Rectangle<int>&) { return {}; }
 juce::Image RepositoryLookAndFeel::getAlbumOverlayImage() { return {}; }
 juce::Image RepositoryLookAndFeel::getMissingCoverImage (const juce::String&, const juce::String&) { return {}; }
-juce::Image RepositoryLookAndFeel::createCoverReflection (const juce::Image&) { return {}; }
+juce::Image RepositoryLookAndFeel::createCoverReflection (const juce::Image& cover)
+{
+    if (! cover.isValid())
+        return {};
+
+    // The cover upside down (row y to row h - 1 - y), fading into the album browser's colour
+    // over its first quarter.
+    const int width = cover.getWidth(), height = cover.getHeight();
+    juce::Image reflection (juce::Image::RGB, width, height, true);
+    juce::Graphics g (reflection);
+    g.drawImageTransformed (cover, juce::AffineTransform::verticalFlip ((float) height));
+
+    const auto colour = findColour (RepositoryLookAndFeelColourCatalog::albumBrowserGradientStopColourId);
+    g.setGradientFill (juce::ColourGradient (colour.withMultipliedAlpha (0.5f), 0.0f, 0.0f, colour, 0.0f, (float) height / 4.0f, false));
+    g.fillAll();
+    return reflection;
+}
 std::unique_ptr<juce::Button> RepositoryLookAndFeel::createAutoplayButton (const juce::String& name)
 {
     return createPlainAutoplayButton (name);

@@ -68,7 +68,9 @@ public:
     virtual juce::Image getAlbumOverlayImage();
     /** The picture drawn for a cover without an image; a null image here. */
     virtual juce::Image getMissingCoverImage (const juce::String& title, const juce::String& artist);
-    /** The mirror picture drawn under a cover; a null image here. */
+    /** The mirror picture drawn under a cover: the cover upside down, in RGB, under a gradient
+        from the album browser's stop colour at half alpha to that colour a quarter down. A null
+        cover gives a null image. */
     virtual juce::Image createCoverReflection (const juce::Image& cover);
 
     /** The cover (inside its frame when there is one) centred horizontally, with its

@@ -24,6 +24,8 @@ BatchValuePortViewer::BatchValuePortViewer (const juce::String& pluralText, cons
     addChildComponent (label);
     addChildComponent (viewer);
     addPort (valuesInput);
+    // Rows whose values are all empty change nothing on the port: the empty text shows from the start.
+    showValues();
 }
 
 BatchValuePortViewer::~BatchValuePortViewer()
@@ -156,6 +158,8 @@ ValuesPortRepresentativesViewer::ValuesPortRepresentativesViewer (int number)
     addChildComponent (list);
     addChildComponent (editor);
     addPort (valuesInput);
+    // As with the single viewer: the first, empty values show without a change on the port.
+    showValues();
 }
 
 ValuesPortRepresentativesViewer::~ValuesPortRepresentativesViewer()
@@ -188,9 +192,12 @@ void ValuesPortRepresentativesViewer::reset()
 
 void ValuesPortRepresentativesViewer::portsChanged()
 {
-    if (! hasChanged (&valuesInput))
-        return;
+    if (hasChanged (&valuesInput))
+        showValues();
+}
 
+void ValuesPortRepresentativesViewer::showValues()
+{
     reset();
 
     RepresentativesListBoxModel::Counts counts;

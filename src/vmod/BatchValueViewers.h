@@ -121,6 +121,7 @@ protected:
 
 private:
     void reset();
+    void showValues();
 
     RepresentativesListBoxModel model { *this };
     stuff::VerticalValueSelector list { model, false };

@@ -161,6 +161,29 @@ CollectionRepositoryLookAndFeel::CollectionRepositoryLookAndFeel()
 
 CollectionRepositoryLookAndFeel::~CollectionRepositoryLookAndFeel() = default;
 
+void CollectionRepositoryLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
+                                                    const juce::Rectangle<int>& textArea, juce::TextLayout& layout)
+{
+    const auto background = alert.findColour (juce::AlertWindow::backgroundColourId);
+    g.setGradientFill (juce::ColourGradient (background.brighter (0.1f), 0.0f, 0.0f, background, 0.0f,
+                                             (float) alert.getHeight(), false));
+    g.fillAll();
+
+    // Each line centred in the layout's width, and the layout centred at the top of the text area.
+    const auto width = layout.getWidth();
+    for (int i = 0; i < layout.getNumLines(); ++i)
+    {
+        auto& line = layout.getLine (i);
+        const auto extent = line.getLineBoundsX();
+        line.lineOrigin.x += (width - extent.getLength()) * 0.5f - extent.getStart();
+    }
+
+    const auto area = textArea.toFloat();
+    layout.draw (g, { area.getCentreX() - width * 0.5f, area.getY(), width, area.getHeight() });
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRect (alert.getLocalBounds(), 1);
+}
+
 void CollectionRepositoryLookAndFeel::drawMenuBarBackground (juce::Graphics& g, int width, int height, bool, juce::MenuBarComponent&)
 {
     g.setGradientFill (juce::ColourGradient (findColour (menuBarGradientStartColourId), 0.0f, 0.0f,

@@ -31,6 +31,11 @@ public:
     ~CollectionRepositoryLookAndFeel() override;
 
     /** A vertical gradient with a line along its top and its bottom. */
+    /** A gradient from the alert background brightened by 0.1 at the top to that background at
+        the bottom, the message centred line by line at the top of the text area, a 1-px outline
+        and no icon. */
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& layout) override;
     void drawMenuBarBackground (juce::Graphics& g, int width, int height, bool isMouseOverBar, juce::MenuBarComponent& bar) override;
     /** Light text; the open or hovered item on the menus' highlight. */
     void drawMenuBarItem (juce::Graphics& g, int width, int height, int itemIndex, const juce::String& itemText,

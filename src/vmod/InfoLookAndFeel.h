@@ -53,4 +53,16 @@ private:
     JUCE_DECLARE_NON_COPYABLE (InfoLookAndFeel)
 };
 
+/** A lighter variant of the information look, which the information content also takes as
+    its own. Nothing in the program makes one yet: until it has colours of its own it draws as
+    the information look. */
+class BrightInfoLookAndFeel : public InfoLookAndFeel
+{
+public:
+    BrightInfoLookAndFeel() = default;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (BrightInfoLookAndFeel)
+};
+
 } // namespace vmod

@@ -124,6 +124,7 @@ void InfoContentComponent::languageChanged (babylon::Localisation*)
 
 void InfoContentComponent::lookAndFeelChanged()
 {
+    // The bright variant derives from the information look, so this test takes both.
     if (dynamic_cast<InfoLookAndFeel*> (&getLookAndFeel()) != nullptr)
     {
         background = findColour (backgroundColourId);

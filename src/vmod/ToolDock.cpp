@@ -2,6 +2,7 @@
 
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
+#include "tracks-db/SharedDrawables.h"
 #include "vmod/ColumnLayouts.h"
 
 namespace vmod
@@ -67,7 +68,12 @@ void ToolButton::languageChanged (babylon::Localisation*)
 }
 
 //==============================================================================
-InfoToolButton::InfoToolButton (juce::Component& pane, int width) : ToolButton ("Info", &pane, width) {}
+InfoToolButton::InfoToolButton (juce::Component& pane, int width) : ToolButton ("Info", &pane, width)
+{
+    // One parsed drawing for every Info button; the button keeps its own copy to draw.
+    if (auto* icon = tracks_db::getSharedDrawables().getInfoIcon(); icon != nullptr && icon->getDrawable() != nullptr)
+        setImages (icon->getDrawable());
+}
 
 //==============================================================================
 ToolDock::ToolDock (settings::SettingsManager* settingsManager) : settings (settingsManager)

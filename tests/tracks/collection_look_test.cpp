@@ -81,6 +81,34 @@ TEST (CollectionLook, ACoverWithoutFrameIsCentredWithItsReflectionSpaceOrAtTheTo
     }
 }
 
+TEST (CollectionLook, TheReflectionIsTheCoverUpsideDownFadingIntoTheBrowsersColour)
+{
+    tracks::RepositoryLookAndFeel look;
+    EXPECT_TRUE (look.createCoverReflection ({}).isNull());
+
+    // A red bottom row under white: upside down the red row is the first one.
+    auto cover = filled (6, 16, juce::Colours::white);
+    for (int x = 0; x < 6; ++x)
+        cover.setPixelAt (x, 15, juce::Colour (0xffff0000));
+
+    const auto reflection = look.createCoverReflection (cover);
+    ASSERT_EQ (reflection.getBounds(), cover.getBounds());
+    EXPECT_EQ (reflection.getFormat(), juce::Image::RGB);
+
+    const auto stop = look.findColour (Catalog::albumBrowserGradientStopColourId);
+    const auto top = reflection.getPixelAt (2, 0);
+    const auto expectedTop = juce::Colour (0xffff0000).overlaidWith (stop.withMultipliedAlpha (0.5f));
+    // The first row is sampled half a row into the fade.
+    EXPECT_NEAR (top.getRed(), expectedTop.getRed(), 16);
+    EXPECT_NEAR (top.getGreen(), expectedTop.getGreen(), 16);
+    EXPECT_GT (top.getRed(), reflection.getPixelAt (2, 1).getRed() - 1);
+    EXPECT_LT (reflection.getPixelAt (2, 1).getGreen(), 255) << "white row, under the fade";
+    // From a quarter down the browser's colour covers the cover (it is opaque).
+    ASSERT_TRUE (stop.isOpaque());
+    EXPECT_EQ (reflection.getPixelAt (2, 15), stop);
+    EXPECT_EQ (reflection.getPixelAt (2, 8), stop);
+}
+
 TEST (CollectionLook, AFramedCoverSitsInItsFrameWithTheReflectionAndOverlay)
 {
     FramedLook look;

@@ -8,6 +8,7 @@
 #include "support/MessageLoop.h"
 #include "support/TestTrack.h"
 #include "support/TestTree.h"
+#include "tracks-db/SharedDrawables.h"
 #include "vmod/ColumnLayouts.h"
 #include "vmod/InfoLookAndFeel.h"
 #include "vmod/InfoPane.h"
@@ -21,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+#include <functional>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -163,6 +167,20 @@ TEST_F (ToolDockTest, AButtonsTextIsItsTranslatedName)
     info.languageChanged (nullptr);
     EXPECT_EQ (info.getButtonText(), "Infos");
     juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+    // Every Info button draws the one shared 32 x 32 picture.
+    auto* icon = tracks_db::getSharedDrawables().getInfoIcon();
+    ASSERT_NE (icon, nullptr);
+    ASSERT_NE (icon->getDrawable(), nullptr);
+    EXPECT_EQ (tracks_db::getSharedDrawables().getInfoIcon(), icon);
+    const auto bounds = icon->getDrawable()->getDrawableBounds();
+    EXPECT_TRUE (juce::Rectangle<float> (0, 0, 32, 32).contains (bounds)) << bounds.toString();
+    EXPECT_GT (bounds.getWidth(), 24.0f);
+    vmod::InfoToolButton second (content, 385);
+    ASSERT_NE (info.getNormalImage(), nullptr);
+    ASSERT_NE (second.getNormalImage(), nullptr);
+    EXPECT_EQ (info.getNormalImage()->getDrawableBounds(), icon->getDrawable()->getDrawableBounds());
+    EXPECT_EQ (action.getNormalImage(), nullptr);
 }
 
 //==============================================================================
@@ -189,6 +207,93 @@ protected:
 
     vmod::InfoSectionFactory& factory() { return *vmod::InfoSectionFactory::getInstance(); }
 };
+
+/** One line per visible component under root: depth, class and bounds in root's space. Text
+    is left out, so font builds that move a glyph by a pixel change nothing. */
+juce::String dumpLayout (juce::Component& root)
+{
+    juce::String out;
+
+    std::function<void (juce::Component&, int)> walk = [&] (juce::Component& c, int depth)
+    {
+        int status = 0;
+        char* plain = abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status);
+        const juce::String type (status == 0 && plain != nullptr ? plain : typeid (c).name());
+        std::free (plain);
+        const auto area = root.getLocalArea (&c, c.getLocalBounds());
+        out << juce::String::repeatedString ("  ", depth) << type << " " << area.toString() << "\n";
+
+        // A list box's rows are the widget library's own, made and reused as it scrolls.
+        if (dynamic_cast<juce::ListBox*> (&c) != nullptr)
+            return;
+
+        for (auto* child : c.getChildren())
+            if (child->isVisible())
+                walk (*child, depth + 1);
+    };
+
+    walk (root, 0);
+    return out;
+}
+
+/** Compares a layout dump with its reviewed text in goldens/; ZINDO_UPDATE_GOLDENS=1 rewrites
+    it. Either way the rendering is left in the temporary folder, to be looked at. */
+::testing::AssertionResult matchesLayout (juce::Component& root, const juce::String& name)
+{
+    const auto shot = root.createComponentSnapshot (root.getLocalBounds(), true, 1.0f);
+    const auto png = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + ".png");
+    png.deleteFile();
+    {
+        juce::FileOutputStream out (png);
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+
+    const auto golden = juce::File (ZINDO_GOLDEN_DIR).getChildFile (name + ".layout");
+    const auto dump = dumpLayout (root);
+
+    if (std::getenv ("ZINDO_UPDATE_GOLDENS") != nullptr)
+        return golden.replaceWithText (dump, false, false, "\n") ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cannot write " << golden.getFullPathName();
+
+    if (! golden.existsAsFile())
+        return ::testing::AssertionFailure() << "no reviewed layout " << golden.getFullPathName();
+
+    const auto expected = golden.loadFileAsString().replace ("\r\n", "\n");
+    if (expected != dump)
+        return ::testing::AssertionFailure() << name << " differs from its reviewed layout (rendering in " << png.getFullPathName()
+                                             << ")\nexpected:\n" << expected << "actual:\n" << dump;
+
+    return ::testing::AssertionSuccess();
+}
+
+// First of the suite: the factory's sections are as fresh as at start-up.
+TEST_F (InfoFactoryTest, ThePaneForOneAndForSeveralTracksKeepsItsReviewedLayout)
+{
+    vmod::InfoLookAndFeel look;
+    juce::Component window;
+    window.setLookAndFeel (&look);
+    window.setSize (388, 720);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    vmod::InfoPane pane (&store);
+    window.addAndMakeVisible (pane);
+    pane.setBounds (window.getLocalBounds());
+    // The pane's first, empty address passes before the rows are shown by hand.
+    zindo::test::runMessageLoopFor (400);
+
+    const stuff::Uri collection ("database-tracks:///");
+    pane.getContent().show (collection, nullptr, tracksOf (1));
+    zindo::test::runMessageLoopFor (400);
+    ASSERT_EQ (pane.getContent().getNumSections(), 8);
+    EXPECT_TRUE (matchesLayout (pane, "info_pane_one_track"));
+
+    pane.getContent().show (collection, nullptr, tracksOf (3));
+    zindo::test::runMessageLoopFor (400);
+    ASSERT_EQ (pane.getContent().getNumSections(), 4);
+    EXPECT_TRUE (matchesLayout (pane, "info_pane_several_tracks"));
+
+    window.removeAllChildren();
+    window.setLookAndFeel (nullptr);
+}
 
 TEST_F (InfoFactoryTest, TheTablesPickTheSectionsBySourceAndCount)
 {
@@ -393,7 +498,9 @@ TEST_F (InfoFactoryTest, ThePanesGeometryAndColours)
         return shot.getPixelAt (10, 10);
     };
     juce::LookAndFeel_V4 plain;
+    vmod::BrightInfoLookAndFeel bright;
     EXPECT_EQ (contentImage (look), juce::Colour (0xffb8c0ca));
+    EXPECT_EQ (contentImage (bright), juce::Colour (0xffb8c0ca));
     EXPECT_EQ (contentImage (plain).getAlpha(), 0);
     pane.setLookAndFeel (nullptr);
 }
@@ -515,6 +622,39 @@ TEST (InfoLook, TheArtworkPicturesAndTheCollectionLooksMeasures)
 
 namespace
 {
+class AlertLook : public zindo::test::GuiTest
+{
+};
+
+TEST_F (AlertLook, TheCollectionLooksAlertIsAGradientWithItsMessageCentred)
+{
+    vmod::CollectionRepositoryLookAndFeel look;
+    look.setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff303030));
+    look.setColour (juce::AlertWindow::textColourId, juce::Colour (0xffffffff));
+    look.setColour (juce::AlertWindow::outlineColourId, juce::Colour (0xffff0000));
+    juce::AlertWindow alert ("Title", {}, juce::MessageBoxIconType::NoIcon);
+    alert.setLookAndFeel (&look);
+    alert.setMessage ("Hi"); // laid out again, under this look's text colour
+    const auto shot = alert.createComponentSnapshot (alert.getLocalBounds(), true, 1.0f);
+    alert.setLookAndFeel (nullptr);
+
+    EXPECT_EQ (shot.getPixelAt (0, shot.getHeight() / 2), juce::Colour (0xffff0000)) << "the outline";
+    EXPECT_GT (shot.getPixelAt (shot.getWidth() / 2, 1).getBrightness(),
+               shot.getPixelAt (shot.getWidth() / 2, shot.getHeight() - 2).getBrightness()) << "lighter at the top";
+
+    // The message's white pixels sit as far from the left edge as from the right.
+    int left = shot.getWidth(), right = -1;
+    for (int y = 1; y < shot.getHeight() - 1; ++y)
+        for (int x = 1; x < shot.getWidth() - 1; ++x)
+            if (shot.getPixelAt (x, y).getBrightness() > 0.8f)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+    ASSERT_GE (right, left) << "no message drawn";
+    EXPECT_NEAR (left, shot.getWidth() - 1 - right, 4);
+}
+
 TEST (InfoLook, TheCatalogAndTheCopy)
 {
     juce::ScopedJuceInitialiser_GUI gui;
