@@ -125,6 +125,9 @@ protected:
             services->removeAllServices();
         input.setValue (nullptr);
         vmod::releaseCollectionPanelSingletons();
+        // The module's shutdown is final for the program; the next test starts the module afresh.
+        vmod::AutoPlayController::resetInstanceForTesting();
+        vmod::resetCommandFactoriesForTesting();
         vmod::setCollectionInputHooks ({});
         menusInput = nullptr;
     }
