@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DisplaySession.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -11,18 +13,28 @@ namespace vmod_test
 
 /** Keeps JUCE's GUI side up for the whole test program, as the program keeps it for its run:
     objects deleted at shutdown (the status factory, the drag-and-drop pool) go only when the
-    last test is done, not with the first fixture that shuts JUCE down. */
+    last test is done, not with the first fixture or suite that shuts JUCE down. */
 class JuceForTheRun : public testing::Environment
 {
 public:
-    void SetUp() override { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    /** withDisplay: the display session is opened first (a program whose tests show windows). */
+    explicit JuceForTheRun (bool withDisplay) : display (withDisplay) {}
+
+    void SetUp() override
+    {
+        if (display)
+        {
+            ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        }
+
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override { gui.reset(); }
 
 private:
+    bool display;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
 
-/** Registered once for the whole program by including this header. */
-inline testing::Environment* const juceForTheRun = testing::AddGlobalTestEnvironment (new JuceForTheRun());
 
 } // namespace vmod_test

@@ -157,6 +157,9 @@ TEST (LoadErrors, EachStateHasItsTextAndTheMessageIsTranslatedPieceByPiece)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
+// JUCE stays up for the whole program, as in the program's own run.
+const testing::Environment* const juceForTheRun = testing::AddGlobalTestEnvironment (new vmod_test::JuceForTheRun (false));
+
 //==============================================================================
 struct NamedCommand : lube::Command
 {
