@@ -95,7 +95,7 @@ protected:
         panel.reset();
         vmod::getLoadPlayerCommandFactory()->install ({});
         collection = nullptr;
-        stuff::setNodeCommandProvider (nullptr);
+        vmod_test::releasePanelModules();
         tracks_db::CollectionTracks::followSettings (nullptr);
     }
 
