@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DisplaySession.h"
+#include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,7 +30,16 @@ public:
 
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
-    void TearDown() override { gui.reset(); }
+    void TearDown() override
+    {
+        // A dialog a test left open is closed, and deleted, while its window still has the
+        // message loop and the timers it needs; JUCE then shuts down with nothing on screen.
+        if (auto* modals = juce::ModalComponentManager::getInstanceWithoutCreating())
+            modals->cancelAllModalComponents();
+
+        zindo::test::runMessageLoopFor (50);
+        gui.reset();
+    }
 
 private:
     bool display;
