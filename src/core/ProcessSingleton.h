@@ -68,6 +68,16 @@ public:
         delete instance.exchange (nullptr, std::memory_order_acq_rel);
     }
 
+    /** Tests only: deletes the object, under the lock, and lets get build a new one, so that
+        one test's shutdown of the program's singletons does not take them from the tests after
+        it. */
+    void resetForTesting()
+    {
+        const CriticalSection::ScopedLock sl (getLock());
+        createdOnce = false;
+        delete instance.exchange (nullptr, std::memory_order_acq_rel);
+    }
+
     /** For an object that something else deletes (JUCE's DeletedAtShutdown, say): its
         destructor calls this so that the holder stops answering it. Nothing when the holder
         designates another object or none. */

@@ -88,6 +88,17 @@ void AutoPlayController::deleteInstance()
     }
 }
 
+void AutoPlayController::resetInstanceForTesting()
+{
+    std::unique_ptr<AutoPlayController> old;
+    {
+        auto& holder = instance();
+        const std::scoped_lock lock (holder.lock);
+        holder.gone = false;
+        old = std::move (holder.controller);
+    }
+}
+
 bool AutoPlayController::isActive()
 {
     auto& holder = instance();

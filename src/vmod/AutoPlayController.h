@@ -69,6 +69,9 @@ public:
     static AutoPlayController* getInstanceWithoutCreating();
     /** Shutdown; getInstance makes none again in this run. */
     static void deleteInstance();
+    /** Tests only: deletes the instance if any and lets getInstance make a fresh one, so that
+        one test's shutdown does not take the controller from the tests after it. */
+    static void resetInstanceForTesting();
 
     /** A current track exists, or a fade runs; false without an instance. */
     static bool isActive();

@@ -38,6 +38,16 @@ public:
         }
     }
 
+    void reset()
+    {
+        std::unique_ptr<Holder> old;
+        {
+            const std::scoped_lock lock (mutex);
+            gone = false;
+            old = std::move (instance);
+        }
+    }
+
 private:
     std::mutex mutex;
     std::unique_ptr<Holder> instance;
@@ -83,6 +93,15 @@ void deleteCommandFactories()
     holder<LoadPlayerCommandFactory>().release();
     holder<CancelAnalysisCommandFactory>().release();
     holder<AnalysisHolder>().release();
+}
+
+void resetCommandFactoriesForTesting()
+{
+    holder<SampleBankHolder>().reset();
+    holder<LoadSamplerCommandFactory>().reset();
+    holder<LoadPlayerCommandFactory>().reset();
+    holder<CancelAnalysisCommandFactory>().reset();
+    holder<AnalysisHolder>().reset();
 }
 
 } // namespace vmod

@@ -57,5 +57,8 @@ CancelAnalysisCommandFactory* getCancelAnalysisCommandFactory();
 void createCommandFactories();
 /** Module shutdown: deletes them in the reverse order. */
 void deleteCommandFactories();
+/** Tests only: deletes the holders (and what they have installed) and lets them be made again,
+    so that one test's shutdown does not take them from the tests after it. */
+void resetCommandFactoriesForTesting();
 
 } // namespace vmod

@@ -104,6 +104,11 @@ void InfoSectionFactory::deleteInstance()
     factory.destroy();
 }
 
+void InfoSectionFactory::resetInstanceForTesting()
+{
+    factory.resetForTesting();
+}
+
 void InfoSectionFactory::addSection (int number, InfoSection* section)
 {
     sections[number].reset (section);

@@ -58,6 +58,8 @@ public:
 
     static InfoSectionFactory* getInstance();
     static void deleteInstance();
+    /** Tests only: deletes the instance if any and lets getInstance make a fresh one. */
+    static void resetInstanceForTesting();
 
     /** The sections for the address and its rows, in display order: none without a scheme or
         without rows. */

@@ -7,7 +7,9 @@
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
 #include "vmod/CollectionPanelSingletons.h"
+#include "vmod/AutoPlayController.h"
 #include "vmod/CommandFactories.h"
+#include "vmod/InfoSectionFactory.h"
 
 #include <cstdint>
 
@@ -24,6 +26,17 @@ inline void registerPanelModules()
     tracks_db::registerCollectionModule();
     vmod::createCollectionPanelSingletons();
     vmod::createCommandFactories();
+}
+
+/** The module's shutdown at the end of a test, then fresh singletons for the next one: the
+    automatic playback, the command holders and the information sections come back, and nothing
+    this test installed (the command providers) is left for it. */
+inline void releasePanelModules()
+{
+    vmod::releaseCollectionPanelSingletons();
+    vmod::AutoPlayController::resetInstanceForTesting();
+    vmod::resetCommandFactoriesForTesting();
+    vmod::InfoSectionFactory::resetInstanceForTesting();
 }
 
 /** Sends a text to the panel's control (family 4, instance 1) through the control centre, as a

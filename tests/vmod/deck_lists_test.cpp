@@ -300,7 +300,7 @@ TEST_F (TrackUnloader, ClosingStopsTheAutomaticPlaybackThenEmptiesTheDecksAndAno
     ASSERT_TRUE (removeFromCollection (*other->getMusicRows(), 7));
     EXPECT_EQ (a.releases, 2);
 
-    vmod::AutoPlayController::deleteInstance();
+    vmod::AutoPlayController::resetInstanceForTesting();
     input->setValue (nullptr);
 }
 

@@ -2,6 +2,7 @@
 // real audio files: what enters the collection and what the load factory is asked for, and the
 // task manager's jobs suspended only while a drag-key load runs.
 
+#include "JuceForTheRun.h"
 #include "PanelControls.h"
 
 #include "support/GuiTest.h"
@@ -43,6 +44,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+// JUCE stays up for the whole program, as in the program's own run; its tests show windows.
+static testing::Environment* const juceForTheRun = testing::AddGlobalTestEnvironment (new vmod_test::JuceForTheRun (true));
 
 namespace
 {
@@ -91,7 +95,7 @@ protected:
         panel.reset();
         vmod::getLoadPlayerCommandFactory()->install ({});
         collection = nullptr;
-        stuff::setNodeCommandProvider (nullptr);
+        vmod_test::releasePanelModules();
         tracks_db::CollectionTracks::followSettings (nullptr);
     }
 

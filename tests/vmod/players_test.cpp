@@ -3,6 +3,7 @@
 // playback over two scripted decks, a mixer and a real collection's auto list.
 
 #include "FakePlayers.h"
+#include "JuceForTheRun.h"
 
 #include "CollectionFixture.h"
 #include "core/StandInLog.h"
@@ -156,6 +157,9 @@ TEST (LoadErrors, EachStateHasItsTextAndTheMessageIsTranslatedPieceByPiece)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
+// JUCE stays up for the whole program, as in the program's own run.
+const testing::Environment* const juceForTheRun = testing::AddGlobalTestEnvironment (new vmod_test::JuceForTheRun (false));
+
 //==============================================================================
 struct NamedCommand : lube::Command
 {
@@ -200,6 +204,7 @@ TEST (CommandFactories, CreateNothingUntilInstalledTheLastInstallationWinsAndShu
     EXPECT_EQ (vmod::getLoadSampleBankCommandFactory(), nullptr);
     vmod::createCommandFactories();
     EXPECT_EQ (vmod::getAnalysisCommandFactory(), nullptr) << "never made again";
+    vmod::resetCommandFactoriesForTesting(); // for the tests after this one
 }
 
 //==============================================================================
@@ -461,7 +466,9 @@ protected:
     {
         vmod::setMessageBoxPresenter ({});
         controller->removeListener (&heard);
-        vmod::AutoPlayController::deleteInstance();
+        // A fresh controller and fresh holders for the next test, nothing installed by this one.
+        vmod::AutoPlayController::resetInstanceForTesting();
+        vmod::resetCommandFactoriesForTesting();
     }
 
     void fill (int count)
@@ -751,6 +758,7 @@ TEST (AutoPlayInstance, NoInstanceAfterDeletionAndIsActiveAnswersFalse)
     vmod::AutoPlayController::deleteInstance();
     EXPECT_EQ (vmod::AutoPlayController::getInstance(), nullptr);
     EXPECT_FALSE (vmod::AutoPlayController::isActive());
+    vmod::AutoPlayController::resetInstanceForTesting(); // for the tests after this one
 }
 
 //==============================================================================

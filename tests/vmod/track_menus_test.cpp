@@ -24,6 +24,7 @@
 #include "vmod/CollectionInputPort.h"
 #include "vmod/CollectionPanelSingletons.h"
 #include "vmod/CommandFactories.h"
+#include "vmod/InfoSectionFactory.h"
 #include "vmod/DeckMode.h"
 #include "vmod/NodeCommandProvider.h"
 #include "vmod/TrackContextCommands.h"
@@ -125,6 +126,10 @@ protected:
             services->removeAllServices();
         input.setValue (nullptr);
         vmod::releaseCollectionPanelSingletons();
+        // The module's shutdown is final for the program; the next test starts the module afresh.
+        vmod::AutoPlayController::resetInstanceForTesting();
+        vmod::resetCommandFactoriesForTesting();
+        vmod::InfoSectionFactory::resetInstanceForTesting();
         vmod::setCollectionInputHooks ({});
         menusInput = nullptr;
     }
