@@ -1,12 +1,13 @@
 #pragma once
 
+#include "KeptToExit.h"
+
 #include "tracks-db/GeneratedCollectionFile.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks/TrackSources.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 
 namespace bench_vmod
 {
@@ -33,18 +34,11 @@ struct GeneratedLibrary
     juce::File file;
 };
 
-/** The process's one library, made on first use. Kept to the end of the process (JUCE's shutdown
-    objects outlive the benchmarks' statics); its folder is deleted at exit. */
+/** The process's one generated library, as keptToExit keeps it. */
 inline GeneratedLibrary& sharedLibrary (const char* folderPrefix, const char* fileName, int trackCount,
                                         void (*registerMore)() = nullptr)
 {
-    static GeneratedLibrary* instance = [&]
-    {
-        auto* made = new GeneratedLibrary (folderPrefix, fileName, trackCount, registerMore);
-        std::atexit ([] { instance->folder.deleteRecursively(); });
-        return made;
-    }();
-    return *instance;
+    return keptToExit<GeneratedLibrary> ([&] { return new GeneratedLibrary (folderPrefix, fileName, trackCount, registerMore); });
 }
 
 } // namespace bench_vmod

@@ -19,6 +19,7 @@
 #include "vmod/TrackStatusItems.h"
 
 #include "BenchSmoke.h"
+#include "KeptToExit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,13 +71,7 @@ struct Library
 
 Library& library()
 {
-    static Library* instance = []
-    {
-        auto* made = new Library();
-        std::atexit ([] { library().folder.deleteRecursively(); });
-        return made;
-    }();
-    return *instance;
+    return bench_vmod::keptToExit<Library>();
 }
 
 void BM_AdditionalRelocations (benchmark::State& state)

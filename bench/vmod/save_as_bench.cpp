@@ -4,47 +4,20 @@
 //   it), beside BM_SaveCollectionAsPeer, `sqlite3 src ".backup dst"` on the same file while no
 //   collection holds it: target at most 1.3 times the peer.
 
-#include "tracks-db/GeneratedCollectionFile.h"
-
 #include "tracks-db/Collection.h"
-#include "tracks-db/RepositorySchemes.h"
-#include "tracks/TrackSources.h"
 #include "vmod/CollectionFiles.h"
 
 #include "BenchSmoke.h"
+#include "GeneratedLibrary.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace
 {
 
-struct Library
+bench_vmod::GeneratedLibrary& library()
 {
-    Library()
-    {
-        folder.createDirectory();
-        tracks::registerTrackSourceSchemes();
-        tracks_db::registerCollectionModule();
-        file = folder.getChildFile ("large.zindodb");
-        generated_collection::writeCollectionFile (file, static_cast<int> (bench_support::argument (570000, 2000)));
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File folder = juce::File::createTempFile ("save_as_bench");
-    juce::File file;
-};
-
-Library& library()
-{
-    static Library* instance = []
-    {
-        auto* made = new Library();
-        std::atexit ([] { library().folder.deleteRecursively(); });
-        return made;
-    }();
-    return *instance;
+    return bench_vmod::sharedLibrary ("save_as_bench", "large.zindodb", static_cast<int> (bench_support::argument (570000, 2000)));
 }
 
 void BM_SaveCollectionAs (benchmark::State& state)

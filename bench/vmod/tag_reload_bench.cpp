@@ -8,6 +8,7 @@
 //   interface's freeze that the command causes (no target; measured to show it).
 
 #include "BenchSmoke.h"
+#include "KeptToExit.h"
 
 #include "core/DisplaySession.h"
 #include "lube/IdRegistry.h"
@@ -93,13 +94,7 @@ struct Library
 
 Library& library()
 {
-    static Library* instance = []
-    {
-        auto* made = new Library();
-        std::atexit ([] { library().folder.deleteRecursively(); });
-        return made;
-    }();
-    return *instance;
+    return bench_vmod::keptToExit<Library>();
 }
 
 void BM_ReloadTags (benchmark::State& state)

@@ -5,6 +5,7 @@
 //   natural comparison: target at most 20 ms.
 
 #include "BenchSmoke.h"
+#include "KeptToExit.h"
 
 #include "lube/CommandPopupMenu.h"
 #include "stuff/NodeCommandProvider.h"
@@ -82,13 +83,7 @@ struct Library
 
 Library& library()
 {
-    static Library* instance = []
-    {
-        auto* made = new Library();
-        std::atexit ([] { library().folder.deleteRecursively(); });
-        return made;
-    }();
-    return *instance;
+    return bench_vmod::keptToExit<Library>();
 }
 
 void BM_AddToPlaylistMenu (benchmark::State& state)
