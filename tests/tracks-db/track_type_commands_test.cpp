@@ -404,6 +404,9 @@ TEST (ShowInBrowser, ThePageIsReadFromTheCloudPropertiesObjectOnly)
                   { "{\"id\": 18446744073709551615, \"permalink\": \"https://example.com\"}", "" },
                   { "{\"id\": 1e9999999999, \"permalink\": \"https://example.com\"}", "" },
                   { "{\"id\": 2.5E+10, \"permalink\": \"https://example.com\"}", "https://example.com" },
+                  { "{\"id\": 1e+99999, \"permalink\": \"https://example.com\"}", "" },
+                  { "{\"id\": 1E-99999, \"permalink\": \"https://example.com\"}", "" },
+                  { "{\"id\": 0e99999, \"permalink\": \"https://example.com\"}", "" },
                   { "{\"id\": 123456789012345678, \"permalink\": \"https://example.com/99999999999999999999\"}",
                     "https://example.com/99999999999999999999" },
                   { "", "" } };
