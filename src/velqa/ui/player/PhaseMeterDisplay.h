@@ -57,7 +57,8 @@ public:
     bool drawPendingPoints();
 
     float getFadeFactor() const noexcept { return fadeFactor; }
-    int getStoredFrames() const noexcept { return stored; }
+    /** Any thread: the count is written by whoever holds the store's flag. */
+    int getStoredFrames() const noexcept { return stored.load (std::memory_order_relaxed); }
     /** Frames the last drawing plotted, after resampling. */
     int getLastDrawnFrames() const noexcept { return lastDrawnFrames; }
     const juce::Image& getPointsImage() const noexcept { return points; }
@@ -79,7 +80,7 @@ private:
     juce::AudioBuffer<float> store { 2, storeFrames };
     juce::AudioBuffer<float> pending { 2, storeFrames };
     juce::AudioBuffer<float> resampled { 2, storeFrames * 2 };
-    int stored = 0;
+    std::atomic<int> stored { 0 };
     int lastDrawnFrames = 0;
     int side = 0, offsetX = 0, offsetY = 0;
     bool maskEnabled = false;
