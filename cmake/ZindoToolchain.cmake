@@ -30,6 +30,16 @@ if(NOT ZINDO_FULL_DEBUG_INFO)
   endforeach()
 endif()
 
+# The line tables are most of each linked program's size (about 60 of a test program's 100 MB),
+# and every test program carries its own copy of the libraries' tables: the linker compresses
+# them (zlib, which gdb, llvm-symbolizer and the sanitizers' symbolizers all read), so that the
+# four build folders of a test run need about half the disk they did.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" ZINDO_LINKER_COMPRESSES_DEBUG)
+if(ZINDO_LINKER_COMPRESSES_DEBUG)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
 # Warnings for our own code. JUCE's sources get the same flags through the library that
 # compiles them; their warnings are switched off there, not here.
 set(ZINDO_WARNINGS -Wall -Wextra)
