@@ -428,9 +428,11 @@ protected:
 
     bool click (const Place& place) const
     {
+        // No --sync: xdotool's wait for the pointer to move gives up only after 15 s when the
+        // pointer already stands at the point. The move is made when xdotool has ended.
         const auto centre = place.bounds().getCentre();
 
-        if (! runTool ({ "xdotool", "mousemove", "--sync", std::to_string (centre.x), std::to_string (centre.y) }))
+        if (! runTool ({ "xdotool", "mousemove", std::to_string (centre.x), std::to_string (centre.y) }))
             return false;
 
         juce::Thread::sleep (300);

@@ -231,7 +231,9 @@ protected:
     /** Points at the place, as a hand on the mouse does a moment before it clicks, and clicks. */
     static bool click (const Place& place)
     {
-        if (! runTool ({ "xdotool", "mousemove", "--sync", juce::String (place.centreX()), juce::String (place.centreY()) }))
+        // No --sync: xdotool's wait for the pointer to move gives up only after 15 s when the
+        // pointer already stands at the point. The move is made when xdotool has ended.
+        if (! runTool ({ "xdotool", "mousemove", juce::String (place.centreX()), juce::String (place.centreY()) }))
             return false;
 
         juce::Thread::sleep (300);
