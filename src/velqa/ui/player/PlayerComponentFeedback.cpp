@@ -26,6 +26,9 @@
 #include "velqa/ui/widgets/Coloured.h"
 
 #include <cmath>
+#include <limits>
+
+#include <cmath>
 
 namespace velqa
 {
@@ -577,6 +580,7 @@ void PlayerComponent::activeLoopChanged (Player*, Loop loop)
 
 void PlayerComponent::bpmChanged (Player*, double bpm)
 {
+    const bool moved = std::abs (bpm - lastBpm) > std::numeric_limits<double>::epsilon();
     lastBpm = bpm;
 
     if (tapState != 0)
@@ -584,8 +588,14 @@ void PlayerComponent::bpmChanged (Player*, double bpm)
 
     publishControl (playerBpm, V::makeReal (bpm));
 
+    // The read-out keeps the tempo for the end of a tap, and prints it when it moved.
     if (widgets.tempo != nullptr)
+    {
         widgets.tempo->setDeckBpm (bpm);
+
+        if (moved)
+            widgets.tempo->showValue (bpm);
+    }
 
     updateTempoColour();
 }

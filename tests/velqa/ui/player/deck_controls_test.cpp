@@ -336,6 +336,22 @@ TEST_F (DeckControls, TrackTextsPublishTheirChangesAndTheNeedleItsSteps)
     EXPECT_EQ (states.of (PlayerComponent::trackRemainingTime).back().getText(), "-00:09:800");
 }
 
+TEST_F (DeckControls, TheTempoReadOutPrintsTheDecksTempoAsItChanges)
+{
+    ASSERT_NE (view->getWidgets().tempo, nullptr);
+    const auto& shown = view->getWidgets().tempo->getLabel();
+
+    // A track with its grid shows its tempo, and a pitch move shows the new one.
+    loadAt120();
+    ASSERT_TRUE (pumpUntil ([&] { return shown.getText().startsWith ("120."); })) << shown.getText();
+    deck->setPitchRatio (0.05, false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! shown.getText().startsWith ("120."); })) << shown.getText();
+    const auto published = states.of (PlayerComponent::playerBpm);
+    ASSERT_FALSE (published.empty());
+    EXPECT_GT (published.back().getDouble(), 120.5);
+    EXPECT_NEAR (shown.getText().getDoubleValue(), published.back().getDouble(), 0.01);
+}
+
 TEST_F (DeckControls, PulsesHoldTheirLightsAndALoadedTrackClearsTheLoopAndLocatorOutputs)
 {
     // A beat that ends before 200 ms keeps BeatFlash on until its 200 ms timer expires.
