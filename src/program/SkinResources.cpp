@@ -182,7 +182,7 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <style>
       <dk_info x="8px" y="6px" width="300px" height="44px"/>
       <dk_time x="316px" y="6px" width="144px" height="24px" font-height="18"/>
-      <dk_bpm x="316px" y="32px" width="90px" height="30px"/>
+      <dk_bpm x="316px" y="31px" width="90px" height="24px"/>
       <dk_pitchDisplay x="408px" y="36px" width="56px" height="20px"/>
       <dk_focus x="8px" y="54px" width="36px" height="36px"/>
       <dk_peakview x="50px" y="56px" width="360px" height="24px"/>
