@@ -6,7 +6,8 @@
 #               (scripts/rtsan-tests.sh, in build-rtsan/) and the threaded modules' tests under
 #               ThreadSanitizer (scripts/tsan-tests.sh, in build-tsan/). After the main build
 #               and its tests, these run as two chains side by side (scripts/checks.sh): the
-#               benchmarks and fuzzing beside the two sanitizer builds and their runs. Each phase prints its
+#               benchmarks and fuzzing beside the two sanitizer builds and their runs (one after
+#               the other when the disk has less than 12 GB free). Each phase prints its
 #               time ("phase: NAME N s"), and the times are listed at the end. A sanitizer build
 #               folder that passed is removed when its phase ends (a failing one is kept to look
 #               into).

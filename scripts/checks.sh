@@ -12,7 +12,8 @@
 # Each line of a chain's output carries its name; a chain stops at its first failing phase.
 # At the end the phase times are listed, and the last lines of a failed chain are printed
 # again, so that the cause is at the bottom of the log. A sanitizer build folder that passed is
-# removed when its phase ends, so the disk holds the main build and at most two sanitizer builds.
+# removed when its phase ends, so the disk holds the main build and at most two sanitizer builds
+# (one, when the disk has little room: the chains then run one after the other).
 #   BUILD_DIR   the main build (default build)
 #   JOBS        jobs of each chain (default: every core); two builds running at once are kept
 #               from piling up by a load limit of JOBS + 4
@@ -53,11 +54,20 @@ bash scripts/slowest-tests.sh "$build_dir"
 [ "$status" -eq 0 ] || exit "$status"
 
 rm -f "$logs"/*.status
-run_chain main main_chain &
-main_pid=$!
-run_chain sanitizers sanitizer_chain &
-sanitizers_pid=$!
-wait "$main_pid" "$sanitizers_pid"
+# Side by side, the fuzz and ThreadSanitizer builds need about 7 GB beside the main build; on a
+# disk with less than that free (and some room to spare) the chains run one after the other.
+free_gb=$(df --output=avail -BG . | tail -n 1 | tr -dc '0-9')
+if [ "${free_gb:-0}" -ge 12 ]; then
+  run_chain main main_chain &
+  main_pid=$!
+  run_chain sanitizers sanitizer_chain &
+  sanitizers_pid=$!
+  wait "$main_pid" "$sanitizers_pid"
+else
+  echo "checks: ${free_gb:-0} GB free on the disk: the two chains run one after the other"
+  run_chain main main_chain
+  run_chain sanitizers sanitizer_chain
+fi
 
 failed=0
 for name in main sanitizers; do
