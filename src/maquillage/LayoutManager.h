@@ -2,6 +2,7 @@
 
 #include "maquillage/ComponentTreeOperations.h"
 #include "maquillage/InternalSettings.h"
+#include "maquillage/SkinData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -296,6 +297,11 @@ public:
     /** Most documents one build (or one appendChild, insertBefore or insertAfter) includes. */
     static constexpr int maxIncludedDocuments = 256;
 
+    /** Most text, in bytes, of all the documents one build includes together, and most
+        parameters one include passes. */
+    static constexpr std::int64_t maxIncludedBytes = skindata::maxTextBytes;
+    static constexpr int maxIncludeParameters = 64;
+
     /** Tells the user, once per kind of trouble and build, what the skin engine refused of the
         skin and why; traced every time. */
     void reportSkinTrouble (const juce::String& kind, const juce::String& message);
@@ -474,6 +480,7 @@ private:
     juce::StringArray styleSources;
     juce::StringArray includeChain;
     int includesThisBuild = 0;
+    std::int64_t includedBytesThisBuild = 0;
     juce::StringArray troublesThisBuild;
     juce::String skinPath, onLoadScript;
     // Components the layout pass put on the desktop as windows of their own (owned), and for

@@ -55,11 +55,14 @@ juce::URL includeAddress (const juce::String& source)
     juce::URL address (path);
     // juce::URL keeps a relative path as given; parameters are added one by one so that their
     // names and values reach the skin source exactly as written.
+    // Each added parameter copies the ones before it: a skin needs a handful, and past
+    // LayoutManager::maxIncludeParameters the rest are left out.
     juce::StringArray pairs;
     pairs.addTokens (source.fromFirstOccurrenceOf ("?", false, false), "&", {});
+    int added = 0;
 
     for (const auto& pair : pairs)
-        if (pair.isNotEmpty())
+        if (pair.isNotEmpty() && added++ < LayoutManager::maxIncludeParameters)
             address = address.withParameter (pair.upToFirstOccurrenceOf ("=", false, false),
                                               pair.fromFirstOccurrenceOf ("=", false, false));
 
@@ -305,6 +308,7 @@ void LayoutManager::buildBody (const juce::XmlElement& element)
     CaseTable defaults;
     includeChain.clearQuick();
     includesThisBuild = 0;
+    includedBytesThisBuild = 0;
     buildChildren (element, created, defaults, -1, 0, nullptr);
     created->addComponentListener (this);
     // Default cases first: a switch made while the build holds layout updates back would
@@ -465,6 +469,17 @@ bool LayoutManager::buildInclude (const juce::XmlElement& child, LayoutComponent
 
     if (text.isEmpty())
         return false;
+
+    // Parameters can double a document at every level of includes, each level still within
+    // the size of one skin file: all the documents of a build share that size.
+    includedBytesThisBuild += text.getNumBytesAsUTF8();
+
+    if (includedBytesThisBuild > maxIncludedBytes)
+    {
+        reportSkinTrouble ("include size", juce::translate ("The skin's included documents are larger than %d MB together: the rest were left out.")
+                                               .replace ("%d", juce::String (maxIncludedBytes / (1024 * 1024))));
+        return true;
+    }
 
     const auto document = parseSkinXml (text);
 
@@ -654,6 +669,7 @@ void LayoutManager::appendChild (const juce::String& id, const juce::String& xml
     CaseTable defaults;
     includeChain.clearQuick();
     includesThisBuild = 0;
+    includedBytesThisBuild = 0;
     buildChildren (*wrapper, target, defaults, -1, 0, nullptr);
     applyDefaultCases (defaults);
     layoutChildren (*target, true, false);
@@ -690,6 +706,7 @@ void LayoutManager::insertNextTo (const juce::String& id, const juce::String& xm
     CaseTable defaults;
     includeChain.clearQuick();
     includesThisBuild = 0;
+    includedBytesThisBuild = 0;
     buildChildren (*wrapper, parent, defaults, parent->getIndexOfChildComponent (target) + offset, 0, nullptr);
     applyDefaultCases (defaults);
     layoutChildren (*parent, true, false);

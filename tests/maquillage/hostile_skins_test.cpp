@@ -183,6 +183,43 @@ TEST_F (HostileSkinTest, IncludesBeyondTheBoundAreLeftOutAndTheUserIsTold)
     EXPECT_NE (manager.getComponentById ("bombed"), nullptr) << "built as an ordinary element";
 }
 
+/** One text for every path the skin names: each include names a new document. */
+class OneTextSkin : public SkinSource
+{
+public:
+    explicit OneTextSkin (juce::String content) : text (std::move (content)) {}
+
+    juce::String getRootDocument() override { return text; }
+    juce::String getText (const juce::String&) override { return text; }
+    juce::Image loadImage (const juce::String&) override { return {}; }
+    std::unique_ptr<juce::Drawable> createDrawable (const juce::String&) override { return nullptr; }
+
+private:
+    juce::String text;
+};
+
+TEST_F (HostileSkinTest, DocumentsThatDoubleAtEveryIncludeShareOneSize)
+{
+    // Every include renames the next one and passes parameters that double the text: each
+    // level is new and within the size of one file (a document the fuzzer found).
+    const auto text = juce::File (fixture ("include-growth")).getChildFile ("application.xml").loadFileAsString();
+    ASSERT_EQ (manager.build (std::make_unique<OneTextSkin> (text), true, true, true), skinBuilt);
+    ASSERT_EQ (dialogs.notices.size(), 1u) << manager.getIncludedDocuments().size();
+    EXPECT_TRUE (dialogs.notices.front().text.contains ("larger than 8 MB")) << dialogs.notices.front().text;
+
+    // An include of thousands of parameters passes the first 64.
+    juce::String many ("<application><body><block source=\"p.xml?");
+
+    for (int i = 0; i < 5000; ++i)
+        many << "n" << i << "=" << i << "&amp;";
+
+    manager.unload (true, true, true);
+    dialogs.notices.clear();
+    ASSERT_EQ (manager.build (std::make_unique<OneTextSkin> (many + "\"/></body></application>"), true, true, true), skinBuilt);
+    ASSERT_EQ (manager.getIncludedDocuments().size(), 2) << "the root and the one include";
+    EXPECT_TRUE (manager.getIncludedDocuments()[1].endsWith ("&n63=63")) << manager.getIncludedDocuments()[1].getLastCharacters (40);
+}
+
 TEST_F (HostileSkinTest, AChainOfInheritingStylesPassesItsPropertiesDownToTheLast)
 {
     ASSERT_EQ (load ("inherit-chain"), skinBuilt);
