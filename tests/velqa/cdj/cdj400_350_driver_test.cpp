@@ -23,6 +23,36 @@ namespace
 const juce::String p1 = "/dev/hidraw0";
 using Bytes = std::vector<std::uint8_t>;
 
+/** Steps a scroller by hand. Between the steps its own timer is held far off (a slow message
+    loop would otherwise step it once more), and each step sees the interval it left. */
+template <typename Scroller>
+struct ByHand
+{
+    explicit ByHand (Scroller& s) : scroller (s), interval (s.getTimerInterval()) { hold(); }
+    ~ByHand()
+    {
+        if (interval > 0)
+            scroller.startTimer (interval);
+        else
+            scroller.stopTimer();
+    }
+
+    /** One step; gives the interval the scroller chose next. */
+    int step()
+    {
+        scroller.startTimer (interval);
+        scroller.timerCallback();
+        interval = scroller.getTimerInterval();
+        hold();
+        return interval;
+    }
+
+    void hold() { scroller.startTimer (3600 * 1000); }
+
+    Scroller& scroller;
+    int interval;
+};
+
 Bytes bytesOf (const char* text)
 {
     return Bytes (text, text + std::strlen (text));
@@ -231,20 +261,21 @@ TEST_F (Cdj400, TheFieldShowsTwelveOrPrefixAndTenAndScrollsLongerTexts)
     EXPECT_EQ (s.getTimerInterval(), 2000);
     EXPECT_EQ (fieldOf (rig), prefixed (0x11, " ABCDEFGHIJ"));
 
-    for (int start = 1; start <= 12; ++start)
     {
-        s.timerCallback();
-        rig.settle();
-        EXPECT_EQ (s.getTimerInterval(), 400) << start;
-        EXPECT_EQ (fieldOf (rig), prefixed (0x11, " ") + juce::String ("ABCDEFGHIJKLM").substring (start, start + 10)) << start;
-    }
+        ByHand hand (s);
 
-    s.timerCallback();
-    rig.settle();
-    EXPECT_EQ (s.getTimerInterval(), 2000) << "the start rests again";
-    EXPECT_EQ (fieldOf (rig), prefixed (0x11, " ABCDEFGHIJ"));
-    s.timerCallback();
-    EXPECT_EQ (s.getTimerInterval(), 400);
+        for (int start = 1; start <= 12; ++start)
+        {
+            EXPECT_EQ (hand.step(), 400) << start;
+            rig.settle();
+            EXPECT_EQ (fieldOf (rig), prefixed (0x11, " ") + juce::String ("ABCDEFGHIJKLM").substring (start, start + 10)) << start;
+        }
+
+        EXPECT_EQ (hand.step(), 2000) << "the start rests again";
+        rig.settle();
+        EXPECT_EQ (fieldOf (rig), prefixed (0x11, " ABCDEFGHIJ"));
+        EXPECT_EQ (hand.step(), 400);
+    }
 
     d.setBrowseItem (row ("", 0x10000));
     rig.settle();
@@ -429,7 +460,7 @@ TEST_F (Cdj350, LinesOfTheTextReport)
     d.setBrowserLines ({ "Row", 0x10000, 0 }, { "ABCDEFGHIJKLMN", 0x400, 0 });
     rig.settle();
     EXPECT_EQ (line2(), (Bytes { 0x2d, 0x15 } + bytesOf ("ABCDEFGHIJK")));
-    d.getScroller (1).timerCallback();
+    ByHand (d.getScroller (1)).step();
     rig.settle();
     EXPECT_EQ (line2(), (Bytes { 0x2d, 0x15 } + bytesOf ("BCDEFGHIJKL"))) << "the marker and symbol stay";
 
@@ -459,20 +490,19 @@ TEST_F (Cdj350, ALongTitleScrollsTwoSecondsNineteenStepsThenThirtySeconds)
 
     auto& s = d.getScroller (0);
     EXPECT_EQ (s.getTimerInterval(), 2000);
+    ByHand hand (s);
     EXPECT_EQ (line1(), Bytes { 0x11 } + bytesOf ("ABCDEFGHIJKL"));
 
     for (int round = 0; round < 2; ++round)
     {
         for (int start = 1; start <= 19; ++start)
         {
-            s.timerCallback();
+            EXPECT_EQ (hand.step(), 200) << round << ":" << start;
             rig.settle();
-            EXPECT_EQ (s.getTimerInterval(), 200) << round << ":" << start;
             EXPECT_EQ (line1(), padded (Bytes { 0x11 } + bytesOf (title.substring (start, start + 12).toRawUTF8()), 13)) << start;
         }
-        s.timerCallback();
+        EXPECT_EQ (hand.step(), 30000) << "the start rests 30 s";
         rig.settle();
-        EXPECT_EQ (s.getTimerInterval(), 30000) << "the start rests 30 s";
         EXPECT_EQ (line1(), Bytes { 0x11 } + bytesOf ("ABCDEFGHIJKL"));
     }
 }
