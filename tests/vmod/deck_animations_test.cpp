@@ -388,6 +388,16 @@ TEST (DeckAnimationChains, TheRotatingDiskTurnsTheArtworkAndTheShineStays)
         EXPECT_GT (whiteness (shown.getPixelAt (lit.x, lit.y)), whiteness (turned.getPixelAt (lit.x, lit.y)) + 20) << angle;
         EXPECT_LT (whiteness (shown.getPixelAt (mirror.x, mirror.y)), 10) << angle;
     }
+
+    // Another track's artwork through the whole chain: no step keeps the previous picture.
+    juce::Image green (juce::Image::ARGB, 40, 40, true);
+    juce::Graphics (green).fillAll (juce::Colours::lime);
+    stack->artwork.setValue (core::Ref<lube::ImageObject> (new lube::ImageObject (green)));
+    for (const float angle : { 271.0f, 0.0f })
+    {
+        stack->angle.setValue (angle);
+        EXPECT_EQ (rotating.getRotator().output.getValue()->getImage().getPixelAt (10, 50), juce::Colours::lime) << angle;
+    }
 }
 
 TEST (DeckAnimationChains, TheNeedleIsDrawnInItsRectangleTurnsAndIsLitByItsFill)
