@@ -11,7 +11,7 @@ namespace itracks
 class ITunesNode : public stuff::Node
 {
 public:
-    ITunesNode (const juce::String& nodeName) : stuff::Node (nullptr), name (nodeName) {}
+    ITunesNode (const juce::String& nodeName, stuff::Repository* repository = nullptr) : stuff::Node (repository), name (nodeName) {}
     juce::String getName() const override { return name; }
     lube::Id getId() const override { return {}; }
     void populate() override {}
@@ -20,10 +20,25 @@ private:
     juce::String name;
 };
 
+/** The root of the iTunes tree: the iTunes repository's root node, named after the
+    repository. Until the library reader comes it has no children. */
 class ITunesRootNode : public ITunesNode
 {
 public:
-    ITunesRootNode() : ITunesNode ("iTunes") {}
+    explicit ITunesRootNode (stuff::Repository* repository = nullptr, const juce::String& nodeName = "iTunes")
+        : ITunesNode (nodeName, repository)
+    {
+        setCanHaveChildren (false);
+    }
+
+    lube::Id getId() const override { return lube::Id (1); }
+    juce::String getDisplayName() const override { return getName(); }
+
+    bool appendToPath (stuff::Path& path) const override
+    {
+        path.setAnchor (stuff::Path::absolute);
+        return false;
+    }
 };
 
 class ITunesCollectionContentNode : public ITunesNode

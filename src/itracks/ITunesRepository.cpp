@@ -1,37 +1,9 @@
 #include "itracks/ITunesRepository.h"
 
-#include "stuff/Node.h"
+#include "itracks/ITunesNodes.h"
 
 namespace itracks
 {
-
-namespace
-{
-class ITunesRootNode : public stuff::Node
-{
-public:
-    ITunesRootNode (stuff::Repository* repository, const juce::String& nodeName) : stuff::Node (repository), name (nodeName)
-    {
-        setCanHaveChildren (false);
-    }
-
-    juce::String getName() const override { return name; }
-    lube::Id getId() const override { return lube::Id (1); }
-    juce::String getDisplayName() const override { return name; }
-
-    bool appendToPath (stuff::Path& path) const override
-    {
-        path.setAnchor (stuff::Path::absolute);
-        return false;
-    }
-
-protected:
-    void populate() override {}
-
-private:
-    juce::String name;
-};
-} // namespace
 
 ITunesRepository::ITunesRepository (const juce::String& repositoryName) : name (repositoryName) {}
 

@@ -195,6 +195,8 @@ void DrawableRenderer::process()
     auto picture = clearedImage (width, height);
     {
         juce::Graphics g (picture);
+        // What covers past the area is cut at its edges, not only at the picture's.
+        g.reduceClipRegion (within);
         holder->getDrawable()->drawWithin (g, within.toFloat(), juce::RectanglePlacement (juce::RectanglePlacement::fillDestination), 1.0f);
     }
     image.setValue (newObject (picture));

@@ -28,12 +28,16 @@ DeckComponent::DeckComponent() : ids (new DeckAnimationIds()), animation (new Si
 {
     viewId.setValue (AnimationViews::fullArtwork);
     colour.setValue (juce::Colour (240, 200, 48));
+    secondFloat.setValue (0.0f);
+    secondFlag.setValue (false);
     browse.setValue (false);
     browseDirection.setValue (0.0f);
 
     animation->artwork.connectTo (artwork, true);
     animation->angle.connectTo (rotation, true);
     animation->colour.connectTo (colour, true);
+    animation->needleFill.connectTo (secondFloat, true);
+    animation->blinking.connectTo (secondFlag, true);
     animation->input.connectTo (viewId, true);
     browsing.followBlinker (animation->getLastBlinker());
     browsing.direction().connectTo (browseDirection, true);
@@ -104,144 +108,361 @@ void DeckComponent::mouseDown (const juce::MouseEvent& event)
 }
 
 //==============================================================================
-FullArtworkComponent::FullArtworkComponent (bool keep) : keepProportions (keep)
+namespace
 {
-    image.addListener (this);
+core::Ref<lube::ImageObject> objectOf (const juce::Image& picture)
+{
+    return core::Ref<lube::ImageObject> (new lube::ImageObject (picture));
+}
+
+juce::Image drawDiskMask()
+{
+    constexpr int side = 600;
+    juce::Image mask (juce::Image::ARGB, side, side, true);
+    juce::Graphics g (mask);
+    g.setColour (juce::Colours::black);
+    g.fillEllipse (0.0f, 0.0f, (float) side, (float) side);
+    return mask;
+}
+
+juce::Image drawRecordShine()
+{
+    constexpr float side = 90.0f, centre = side * 0.5f;
+    juce::Image shine (juce::Image::ARGB, (int) side, (int) side, true);
+    juce::Graphics g (shine);
+
+    // The grooves: fine dark rings from the label's edge to the rim, a darker run-out ring.
+    for (float radius = 14.0f; radius < 43.5f; radius += 1.5f)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.16f));
+        g.drawEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre ({ centre, centre }), 0.5f);
+    }
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.drawEllipse (juce::Rectangle<float> (27.0f, 27.0f).withCentre ({ centre, centre }), 1.2f);
+    g.drawEllipse (juce::Rectangle<float> (88.0f, 88.0f).withCentre ({ centre, centre }), 1.5f);
+
+    // The light of a lamp above the upper left, and its fainter reflection across the centre.
+    const auto disk = juce::Rectangle<float> (side, side).reduced (2.0f);
+    const std::pair<float, float> lights[] { { -0.95f, 0.34f }, { juce::MathConstants<float>::pi - 0.95f, 0.12f } };
+
+    for (const auto& [direction, alpha] : lights)
+    {
+        juce::Path beam;
+        beam.addPieSegment (disk, direction - 0.28f, direction + 0.28f, 0.3f);
+        const auto far = juce::Point<float> (centre, centre).getPointOnCircumference (centre - 2.0f, direction);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (alpha), far,
+                                                 juce::Colours::white.withAlpha (0.0f), { centre, centre }, true));
+        g.fillPath (beam);
+    }
+
+    return shine;
+}
+
+const char* const needleSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
+    "<path d=\"M 32 1 L 68 1 L 68 81 A 18 18 0 0 1 32 81 Z\""
+    " fill=\"#ffffff\" fill-opacity=\"0.7\" stroke=\"#000000\" stroke-width=\"2\"/>"
+    "</svg>";
+
+core::Ref<pipes::RefCountedDrawable> needleDrawable()
+{
+    // Our own text, parsed by JUCE: no outside input reaches this reader.
+    std::unique_ptr<juce::Drawable> drawing;
+    if (const auto xml = juce::parseXML (juce::String (needleSvg)))
+        drawing = juce::Drawable::createFromSVG (*xml);
+
+    return core::Ref<pipes::RefCountedDrawable> (drawing != nullptr ? new pipes::RefCountedDrawable (std::move (drawing)) : nullptr);
+}
+} // namespace
+
+juce::Image getDiskMaskImage()
+{
+    static const juce::Image mask = drawDiskMask();
+    return mask;
+}
+
+juce::Image getRecordShineImage()
+{
+    static const juce::Image shine = drawRecordShine();
+    return shine;
+}
+
+const char* getNeedleSvg() noexcept { return needleSvg; }
+
+//==============================================================================
+SizeRectangle::SizeRectangle (Rule r) : rule (r)
+{
+    addInput (size);
+    size.setValue ({ 100, 100 });
+}
+
+void SizeRectangle::process()
+{
+    const auto [width, height] = size.getValue();
+    area.setValue (rule (width, height));
+}
+
+NeedleFillSize::NeedleFillSize()
+{
+    addInput (fill);
+    addInput (size);
+    fill.setValue (0.0f);
+    size.setValue ({ 100, 100 });
+}
+
+void NeedleFillSize::process()
+{
+    const auto [width, height] = size.getValue();
+    const int c = getNeedleFillDiameter (width, height, fill.getValue());
+
+    if (diameter.getValue() != std::pair { c, c })
+        diameter.setValue ({ c, c });
+}
+
+//==============================================================================
+DiskOverlay::DiskOverlay()
+    : merger (new lube::ImageMerger()), shine (new lube::ImageResizer()), area (new SizeRectangle (&SizeRectangle::wholeArea))
+{
+    // The shine is scaled once per size, so that every merge lays two pictures of one size.
+    shine->image.setValue (objectOf (getRecordShineImage()));
+    shine->size.connectTo (area->size, true);
+    merger->firstArea.connectTo (area->area, true);
+    merger->secondImage.connectTo (shine->output, true);
+    merger->secondArea.connectTo (area->area, true);
+}
+
+DiskOverlay::~DiskOverlay()
+{
+    merger->secondImage.disconnect();
+    merger->secondArea.disconnect();
+    merger->firstArea.disconnect();
+    merger->firstImage.disconnect();
+    shine->size.disconnect();
+    area->size.disconnect();
+}
+
+//==============================================================================
+FullArtworkComponent::FullArtworkComponent() : resizer (new lube::ImageResizer())
+{
+    resizer->setPlacement (juce::RectanglePlacement::centred);
+    resizer->image.connectTo (artwork, true);
+    image.connectTo (resizer->output, true);
+    bufferedToImage.setValue (true);
 }
 
 FullArtworkComponent::~FullArtworkComponent()
 {
-    image.removeListener (this);
+    image.disconnect();
+    resizer->image.disconnect();
+    resizer->size.disconnect();
 }
 
-void FullArtworkComponent::paint (juce::Graphics& g)
+void FullArtworkComponent::resized()
 {
-    if (const auto& picture = image.getValue(); picture.isValid())
-        g.drawImage (picture, getLocalBounds().toFloat(),
-                     keepProportions ? juce::RectanglePlacement::centred : juce::RectanglePlacement::stretchToFit);
+    if (! resizer->size.isConnected())
+        resizer->size.setValue ({ getWidth(), getHeight() });
 }
 
 //==============================================================================
-namespace
+StaticDiskComponent::StaticDiskComponent()
+    : artworkResizer (new lube::ImageResizer()), maskResizer (new lube::ImageResizer()), masker (new lube::ImageMasker())
 {
-juce::Rectangle<float> diskBounds (const juce::Component& c)
-{
-    const auto side = static_cast<float> (juce::jmin (c.getWidth(), c.getHeight()));
-    return c.getLocalBounds().toFloat().withSizeKeepingCentre (side, side);
+    size.setValue ({ 100, 100 });
+    artworkResizer->size.connectTo (size, true);
+    maskResizer->size.connectTo (size, true);
+    maskResizer->image.setValue (objectOf (getDiskMaskImage()));
+
+    masker->image.connectTo (artworkResizer->output, true);
+    masker->mask.connectTo (maskResizer->output, true);
+    overlay.input().connectTo (masker->output, true);
+    overlay.size().connectTo (size, true);
+    image.connectTo (overlay.output(), true);
 }
 
-/** The angle a turn of 100 steps shows: whole steps of 3.6 degrees, truncated. */
-float steppedAngle (float degrees) noexcept
+StaticDiskComponent::~StaticDiskComponent()
 {
-    constexpr float step = 360.0f / 100.0f;
-    return static_cast<float> (static_cast<int> (degrees / step)) * step;
-}
-} // namespace
-
-DiskComponent::DiskComponent()
-{
-    setInterceptsMouseClicks (false, false);
-    angle.setValue (0.0f);
-    image.addListener (this);
-    angle.addListener (this);
+    image.disconnect();
+    overlay.size().disconnect();
+    overlay.input().disconnect();
+    masker->mask.disconnect();
+    masker->image.disconnect();
+    maskResizer->size.disconnect();
+    artworkResizer->size.disconnect();
+    artworkResizer->image.disconnect();
 }
 
-DiskComponent::~DiskComponent()
+//==============================================================================
+RotatingDiskComponent::RotatingDiskComponent() : rotator (new lube::ImageRotator())
 {
-    angle.removeListener (this);
-    image.removeListener (this);
+    rotator->steps.setValue (stepsPerTurn);
+    overlay.input().connectTo (rotator->output, true);
+    image.connectTo (overlay.output(), true);
 }
 
-void DiskComponent::paint (juce::Graphics& g)
+RotatingDiskComponent::~RotatingDiskComponent()
 {
-    const auto disk = diskBounds (*this);
-    if (disk.isEmpty())
-        return;
+    image.disconnect();
+    overlay.input().disconnect();
+    overlay.size().disconnect();
+    rotator->image.disconnect();
+    rotator->angle.disconnect();
+}
 
-    juce::Path outline;
-    outline.addEllipse (disk);
+//==============================================================================
+NeedlePathComponent::NeedlePathComponent()
+    : loader (new lube::ImageLoader()), renderer (new lube::DrawableRenderer()),
+      rectangle (new SizeRectangle (&getNeedleRectangle)), rotator (new lube::ImageRotator())
+{
+    renderer->drawable.setValue (needleDrawable());
+    renderer->size.setValue ({ 100, 100 });
+    rectangle->size.connectTo (renderer->size, true);
+    renderer->area.connectTo (rectangle->area, true);
+    rotator->image.connectTo (renderer->image, true);
+    image.connectTo (rotator->output, true);
+}
 
-    g.saveState();
-    g.reduceClipRegion (outline);
-    g.addTransform (juce::AffineTransform::rotation (juce::degreesToRadians (steppedAngle (angle.getValue())),
-                                                     disk.getCentreX(), disk.getCentreY()));
+NeedlePathComponent::~NeedlePathComponent()
+{
+    image.disconnect();
+    rotator->image.disconnect();
+    rotator->angle.disconnect();
+    rotator->steps.disconnect();
+    renderer->area.disconnect();
+    rectangle->size.disconnect();
+    renderer->size.disconnect();
+}
 
-    if (const auto& picture = image.getValue(); picture.isValid())
-        g.drawImage (picture, disk, juce::RectanglePlacement::fillDestination);
-    else
-        g.fillAll (juce::Colours::black);
+//==============================================================================
+NeedleFillComponent::NeedleFillComponent()
+    : loader (new lube::ImageLoader()), diameter (new NeedleFillSize()), resizer (new lube::ImageResizer()),
+      masker (new lube::ImageMasker()), blender (new lube::ImageMaskBlender())
+{
+    fill.setValue (0.0f);
+    size.setValue ({ 100, 100 });
+    diameter->fill.connectTo (fill, true);
+    diameter->size.connectTo (size, true);
 
-    g.restoreState();
+    resizer->image.connectTo (loader->image, true);
+    resizer->size.connectTo (diameter->diameter, true);
+    masker->mask.connectTo (resizer->output, true);
+    blender->mask.connectTo (masker->output, true);
+    image.connectTo (blender->output, true);
+}
+
+NeedleFillComponent::~NeedleFillComponent()
+{
+    image.disconnect();
+    blender->colour.disconnect();
+    blender->mask.disconnect();
+    masker->mask.disconnect();
+    masker->image.disconnect();
+    resizer->size.disconnect();
+    resizer->image.disconnect();
+    diameter->size.disconnect();
+    diameter->fill.disconnect();
 }
 
 //==============================================================================
 NeedleComponent::NeedleComponent()
 {
     setInterceptsMouseClicks (false, false);
-    angle.setValue (0.0f);
-    colour.setValue (juce::Colours::white.withAlpha (0.7f));
-    angle.addListener (this);
-    colour.addListener (this);
+
+    // The lit part is cut from the turned needle, by a disk within the needle's view.
+    fill.getMasker().image.connectTo (path.getRotator().output, true);
+    fill.size.connectTo (path.getRenderer().size, true);
+
+    addChildAt (&path, -1);
+    addChildAt (&fill, -1);
+    input.setValue (0); // both shown
 }
 
 NeedleComponent::~NeedleComponent()
 {
-    colour.removeListener (this);
-    angle.removeListener (this);
-}
-
-void NeedleComponent::paint (juce::Graphics& g)
-{
-    const auto bar = getNeedleRectangle (getWidth(), getHeight());
-    if (bar.isEmpty())
-        return;
-
-    const auto centre = getLocalBounds().toFloat().getCentre();
-    g.addTransform (juce::AffineTransform::rotation (juce::degreesToRadians (steppedAngle (angle.getValue())),
-                                                     centre.x, centre.y));
-
-    // A bar whose lower end is a half disk, outlined in black.
-    const auto area = bar.toFloat();
-    juce::Path shape;
-    shape.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                               area.getWidth() * 0.5f, area.getWidth() * 0.5f, false, false, true, true);
-    g.setColour (colour.getValue());
-    g.fillPath (shape);
-    g.setColour (juce::Colours::black);
-    g.strokePath (shape, juce::PathStrokeType (1.0f));
+    removeAllChildren();
 }
 
 //==============================================================================
-SingleDeckAnimationComponent::SingleDeckAnimationComponent()
+SingleDeckAnimationComponent::SingleDeckAnimationComponent() : needle (new NeedleComponent())
 {
     juce::Component::setName ("SingleDeckAnimationComponent");
     setInterceptsMouseClicks (false, false);
 
-    artwork.setValue (juce::Image());
+    size.setValue ({ 100, 100 });
+    artwork.setValue ({});
     angle.setValue (0.0f);
+    needleFill.setValue (0.0f);
     blinking.setValue (false);
     colour.setValue (juce::Colour (240, 200, 48));
 
-    juce::Component* views[] { &artworkView, &staticDisk, &rotatingDisk };
-    for (size_t i = 0; i < blinkers.size(); ++i)
+    // The artwork, fitted to the view; blinker 1 flashes in its shape.
+    auto& artworkResizer = artworkView.getResizer();
+    artworkResizer.size.connectTo (size, true);
+    artworkView.artwork.connectTo (artwork, true);
+    blinkers[0].addAndMakeVisible (artworkView);
+    blinkers[0].getResizer().image.connectTo (artworkResizer.output, true);
+    blinkers[0].getResizer().size.connectTo (artworkResizer.size, true);
+    blinkers[0].getLfo().period.setValue (blinkPeriodMs);
+    blinkers[0].blinking.connectTo (blinking, true);
+    blinkers[0].getBlender().colour.connectTo (colour, true);
+
+    // The static disk: the fitted artwork cut by the disk mask, under the shine.
+    staticDisk.size.connectTo (artworkResizer.size, true);
+    staticDisk.getArtworkResizer().image.connectTo (artworkResizer.output, true);
+
+    // The rotating disk turns the cut artwork, not the shine.
+    auto& rotator = rotatingDisk.getRotator();
+    rotator.image.connectTo (staticDisk.getMasker().output, true);
+    rotator.angle.connectTo (angle, true);
+    rotatingDisk.getOverlay().size().connectTo (staticDisk.size, true);
+
+    // Blinkers 2 and 3 flash in the disk's shape, with blinker 1.
+    for (size_t i = 1; i < blinkers.size(); ++i)
     {
-        blinkers[i].addAndMakeVisible (views[i]);
-        blinkers[i].getLfo().period.setValue (blinkPeriodMs);
-        blinkers[i].getBlender().colour.setValue (colour.getValue());
-        addChildAt (&blinkers[i], -1);
+        auto& blinker = blinkers[i];
+        auto& leader = blinkers[i - 1];
+        blinker.blinking.connectTo (leader.blinking, true);
+        blinker.getResizer().size.connectTo (leader.getResizer().size, true);
+        blinker.getLfo().period.connectTo (leader.getLfo().period, true);
+        blinker.getBlender().colour.connectTo (leader.getBlender().colour, true);
+
+        if (i == 1)
+            blinker.getResizer().image.connectTo (staticDisk.getMaskResizer().output, true);
+        else
+            blinker.getResizer().image.connectTo (leader.getResizer().image, true);
     }
-    addChildAt (&needle, -1);
+    blinkers[1].addAndMakeVisible (staticDisk);
+    blinkers[2].addAndMakeVisible (rotatingDisk);
+
+    // The needle: drawn at the view's size, turned with the disk in its steps, lit by a disk of
+    // the view's mask in the blink colour.
+    auto& path = needle->getPath();
+    path.getRenderer().size.connectTo (staticDisk.size, true);
+    path.getRotator().angle.connectTo (rotator.angle, true);
+    path.getRotator().steps.connectTo (rotator.steps, true);
+    auto& fill = needle->getFill();
+    fill.fill.connectTo (needleFill, true);
+    fill.getResizer().image.connectTo (staticDisk.getMaskResizer().output, true);
+    fill.getBlender().colour.connectTo (blinkers[2].getBlender().colour, true);
+
+    for (auto& blinker : blinkers)
+        addChildAt (&blinker, -1);
+    addChildAt (needle.get(), -1);
 
     // Every view but "fullArtwork" until an id arrives.
     input.setValue (AnimationViews::fullArtwork);
-
-    for (auto* port : std::initializer_list<pipes::ConnectionPortBase*> { &artwork, &angle, &blinking, &colour })
-        addInput (*port);
 }
 
 SingleDeckAnimationComponent::~SingleDeckAnimationComponent()
 {
     removeAllChildren();
+}
+
+void SingleDeckAnimationComponent::resized()
+{
+    vice::ComponentStack::resized();
+
+    if (! size.isConnected())
+        size.setValue ({ juce::jmax (0, getWidth()), juce::jmax (0, getHeight()) });
 }
 
 void SingleDeckAnimationComponent::setPhaseMeterDisplay (juce::Component* display)
@@ -260,42 +481,6 @@ void SingleDeckAnimationComponent::setPhaseMeterDisplay (juce::Component* displa
         getChildComponent (i)->setVisible (AnimationViews::showsLayer (static_cast<unsigned long> (id), i));
 
     resized();
-}
-
-void SingleDeckAnimationComponent::portChanged (pipes::ConnectionPortBase* port)
-{
-    if (port == &artwork)
-    {
-        const auto picture = artwork.getValue();
-        artworkView.image.setValue (picture);
-        staticDisk.image.setValue (picture);
-        rotatingDisk.image.setValue (picture);
-
-        // The blink overlay has the artwork's shape.
-        for (auto& blinker : blinkers)
-        {
-            blinker.getResizer().image.setValue (core::Ref<lube::ImageObject> (new lube::ImageObject (picture)));
-            blinker.getResizer().size.setValue ({ juce::jmax (1, getWidth()), juce::jmax (1, getHeight()) });
-        }
-    }
-    else if (port == &angle)
-    {
-        rotatingDisk.angle.setValue (angle.getValue());
-        needle.angle.setValue (angle.getValue());
-    }
-    else if (port == &blinking)
-    {
-        for (auto& blinker : blinkers)
-            blinker.blinking.setValue (blinking.getValue());
-    }
-    else if (port == &colour)
-    {
-        for (auto& blinker : blinkers)
-            blinker.getBlender().colour.setValue (colour.getValue());
-        needle.colour.setValue (colour.getValue().withAlpha (0.7f));
-    }
-
-    vice::ComponentStack::portChanged (port);
 }
 
 //==============================================================================
@@ -473,15 +658,15 @@ void TrackArtworkListener::refresh()
         followed->getArtwork (value);
 
         if (auto object = value.getObjectRef<lube::ImageObject>())
-            if (const auto picture = object->getImage(); picture.isValid())
+            if (object->getImage().isValid())
             {
-                artwork.setValue (picture);
+                artwork.setValue (object);
                 return;
             }
     }
 
     if (dynamic_cast<CollectionRepositoryLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr)
-        artwork.setValue (getPlaceholderCover());
+        artwork.setValue (objectOf (getPlaceholderCover()));
 }
 
 } // namespace vmod

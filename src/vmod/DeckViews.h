@@ -18,67 +18,218 @@
 namespace vmod
 {
 
-using ImagePort = pipes::Input<pipes::ConnectionPort<juce::Image>>;
+using ImageInput = pipes::Input<lube::ImagePort>;
 using TrackPort = pipes::RefConnectionPort<core::Ref<tracks::Track>>;
 
-/** The artwork of a deck, filling its component. Message thread. */
-class FullArtworkComponent : public juce::Component, private pipes::ConnectionPortBaseListener
+/** The pictures the deck animation is made of, drawn once on first use and kept: a filled
+    black disk on a transparent ground (600 x 600), the grooves and light of a record
+    (90 x 90, partly transparent, the light fixed at the upper left), and the needle's drawing
+    (a bar with a rounded lower end, white at 70 % opacity, outlined in black). Message thread. */
+juce::Image getDiskMaskImage();
+juce::Image getRecordShineImage();
+const char* getNeedleSvg() noexcept;
+
+/** A size's whole area, (0, 0, w, h), or the needle's rectangle in it: the rule is given at
+    construction. Message thread. */
+class SizeRectangle : public pipes::Filter
 {
 public:
-    /** keepProportions draws the image whole, centred; otherwise it fills the component. */
-    explicit FullArtworkComponent (bool keepProportions);
-    ~FullArtworkComponent() override;
+    using Rule = juce::Rectangle<int> (*) (int width, int height);
 
-    void paint (juce::Graphics& g) override;
+    explicit SizeRectangle (Rule rule);
+    juce::String getName() const override { return "SizeRectangle"; }
 
-    ImagePort image;
+    static juce::Rectangle<int> wholeArea (int width, int height) noexcept { return { juce::jmax (0, width), juce::jmax (0, height) }; }
+
+    pipes::Input<pipes::IntPairPort> size;
+    pipes::Output<pipes::RectanglePort> area { *this };
+
+protected:
+    void process() override;
 
 private:
-    void portChanged (pipes::ConnectionPortBase*) override { repaint(); }
+    Rule rule;
+};
 
-    bool keepProportions;
+/** The size of the disk that lights the needle: (c, c) for getNeedleFillDiameter of the size
+    and the fill. Message thread. */
+class NeedleFillSize : public pipes::Filter
+{
+public:
+    NeedleFillSize();
+    juce::String getName() const override { return "NeedleFillSize"; }
+
+    pipes::Input<pipes::FloatPort> fill;
+    pipes::Input<pipes::IntPairPort> size;
+    pipes::Output<pipes::IntPairPort> diameter { *this };
+
+protected:
+    void process() override;
+};
+
+/** Lays the record's shine over a disk picture, so that the picture looks printed on a record.
+    The shine is laid over the whole area of the size input (the view's), scaled once per size,
+    and never turns: over a rotating disk the grooves and the light stay where they are. A
+    plain holder of its filters. Message thread. */
+class DiskOverlay
+{
+public:
+    DiskOverlay();
+    ~DiskOverlay();
+
+    /** The disk picture, and the picture with the shine over it. */
+    ImageInput& input() noexcept { return merger->firstImage; }
+    pipes::Output<lube::ImagePort>& output() noexcept { return merger->output; }
+    /** The area the disk and the shine are laid into: (0, 0, width, height). */
+    pipes::Input<pipes::IntPairPort>& size() noexcept { return area->size; }
+
+private:
+    core::Ref<lube::ImageMerger> merger;
+    core::Ref<lube::ImageResizer> shine;
+    core::Ref<SizeRectangle> area;
+
+    JUCE_DECLARE_NON_COPYABLE (DiskOverlay)
+};
+
+/** The artwork of a deck, scaled to fit the component, centred, through its resizer. The
+    resizer's size follows the component's own size until something drives it (the deck
+    animation's size input). Buffered to an image. Message thread. */
+class FullArtworkComponent : public lube::ImageComponent
+{
+public:
+    FullArtworkComponent();
+    ~FullArtworkComponent() override;
+
+    juce::String getName() const override { return "FullArtworkComponent"; }
+    void resized() override;
+
+    lube::ImageResizer& getResizer() noexcept { return *resizer; }
+
+    /** The picture to show, any size. */
+    ImageInput artwork;
+
+private:
+    core::Ref<lube::ImageResizer> resizer;
 
     JUCE_DECLARE_NON_COPYABLE (FullArtworkComponent)
 };
 
-/** The artwork cut to a record's disk: the largest disk centred in the component. Turned by
-    its angle input in steps of 3.6 degrees (100 steps per turn) when it is the rotating disk;
-    the static disk keeps an angle of 0. Message thread. */
-class DiskComponent : public juce::Component, private pipes::ConnectionPortBaseListener
+/** The artwork cut to a record's disk (the disk mask at the view's size, centred on the
+    resized artwork) with the record's shine over it. Message thread. */
+class StaticDiskComponent : public lube::ImageComponent
 {
 public:
-    DiskComponent();
-    ~DiskComponent() override;
+    StaticDiskComponent();
+    ~StaticDiskComponent() override;
 
-    void paint (juce::Graphics& g) override;
+    juce::String getName() const override { return "StaticDiskComponent"; }
 
-    ImagePort image;
-    /** Degrees. */
-    pipes::Input<pipes::FloatPort> angle;
+    pipes::Input<pipes::IntPairPort> size;
+
+    lube::ImageResizer& getArtworkResizer() noexcept { return *artworkResizer; }
+    lube::ImageResizer& getMaskResizer() noexcept { return *maskResizer; }
+    /** The disk-shaped artwork without the shine: what the rotating disk turns. */
+    lube::ImageMasker& getMasker() noexcept { return *masker; }
+    DiskOverlay& getOverlay() noexcept { return overlay; }
 
 private:
-    void portChanged (pipes::ConnectionPortBase*) override { repaint(); }
+    core::Ref<lube::ImageResizer> artworkResizer, maskResizer;
+    core::Ref<lube::ImageMasker> masker;
+    DiskOverlay overlay;
 
-    JUCE_DECLARE_NON_COPYABLE (DiskComponent)
+    JUCE_DECLARE_NON_COPYABLE (StaticDiskComponent)
 };
 
-/** The marker line that turns with the control record, in the rectangle getNeedleRectangle
-    gives for the component's size, turned about the centre by its angle input and drawn in its
-    colour. Message thread. */
-class NeedleComponent : public juce::Component, private pipes::ConnectionPortBaseListener
+/** The disk-shaped artwork turned by the control record in 100 steps per turn (3.6 degrees),
+    each step rendered once and kept, under a shine that does not turn. Message thread. */
+class RotatingDiskComponent : public lube::ImageComponent
+{
+public:
+    static constexpr int stepsPerTurn = 100;
+
+    RotatingDiskComponent();
+    ~RotatingDiskComponent() override;
+
+    juce::String getName() const override { return "RotatingDiskComponent"; }
+
+    lube::ImageRotator& getRotator() noexcept { return *rotator; }
+    DiskOverlay& getOverlay() noexcept { return overlay; }
+
+private:
+    core::Ref<lube::ImageRotator> rotator;
+    DiskOverlay overlay;
+
+    JUCE_DECLARE_NON_COPYABLE (RotatingDiskComponent)
+};
+
+/** The needle's drawing rendered into its rectangle (getNeedleRectangle of the renderer's
+    size) and turned about the view's centre by the rotator. The loader is not connected: the
+    drawing is the built-in one. Message thread. */
+class NeedlePathComponent : public lube::ImageComponent
+{
+public:
+    NeedlePathComponent();
+    ~NeedlePathComponent() override;
+
+    juce::String getName() const override { return "NeedlePathComponent"; }
+
+    lube::DrawableRenderer& getRenderer() noexcept { return *renderer; }
+    lube::ImageRotator& getRotator() noexcept { return *rotator; }
+
+private:
+    core::Ref<lube::ImageLoader> loader;
+    core::Ref<lube::DrawableRenderer> renderer;
+    core::Ref<SizeRectangle> rectangle;
+    core::Ref<lube::ImageRotator> rotator;
+
+    JUCE_DECLARE_NON_COPYABLE (NeedlePathComponent)
+};
+
+/** The lit part of the turning needle: the part inside a centred disk whose diameter grows
+    with the fill from 30 % of the view (0) to the whole view (1), painted in the blender's
+    colour (the blink colour). The masker's image is the turned needle; the resizer's image is
+    a disk (the animation gives it the resized disk mask in place of the idle loader's).
+    Message thread. */
+class NeedleFillComponent : public lube::ImageComponent
+{
+public:
+    NeedleFillComponent();
+    ~NeedleFillComponent() override;
+
+    juce::String getName() const override { return "NeedleFillComponent"; }
+
+    /** 0 to 1. */
+    pipes::Input<pipes::FloatPort> fill;
+    pipes::Input<pipes::IntPairPort> size;
+
+    lube::ImageResizer& getResizer() noexcept { return *resizer; }
+    lube::ImageMasker& getMasker() noexcept { return *masker; }
+    lube::ImageMaskBlender& getBlender() noexcept { return *blender; }
+
+private:
+    core::Ref<lube::ImageLoader> loader;
+    core::Ref<NeedleFillSize> diameter;
+    core::Ref<lube::ImageResizer> resizer;
+    core::Ref<lube::ImageMasker> masker;
+    core::Ref<lube::ImageMaskBlender> blender;
+
+    JUCE_DECLARE_NON_COPYABLE (NeedleFillComponent)
+};
+
+/** The marker that turns with the control record: its outline (the path) with its lit part
+    (the fill) over it. Message thread. Reference counted (a filter): hold it in a core::Ref. */
+class NeedleComponent : public vice::ComponentStack
 {
 public:
     NeedleComponent();
     ~NeedleComponent() override;
 
-    void paint (juce::Graphics& g) override;
-
-    /** Degrees. */
-    pipes::Input<pipes::FloatPort> angle;
-    pipes::Input<pipes::ColourPort> colour;
+    NeedlePathComponent& getPath() noexcept { return path; }
+    NeedleFillComponent& getFill() noexcept { return fill; }
 
 private:
-    void portChanged (pipes::ConnectionPortBase*) override { repaint(); }
+    NeedlePathComponent path;
+    NeedleFillComponent fill;
 
     JUCE_DECLARE_NON_COPYABLE (NeedleComponent)
 };
@@ -86,8 +237,10 @@ private:
 /** The layers of a deck animation, stacked; the animation id on the stack's input hides the
     layers whose bit is set. In child order: 0 the artwork (in blinker 1), 1 the static disk (in
     blinker 2), 2 the rotating disk (in blinker 3; no view shows it), then the needle, which
-    becomes layer 4 once a phase meter display is handed over and takes layer 3. The three
-    blinkers share one switch and colour and blink with a period of 1000 ms. Message thread.
+    becomes layer 4 once a phase meter display is handed over and takes layer 3. Every picture
+    is worked out by the image filters of its layer from the artwork, the size, the angle and
+    the needle fill. The three blinkers share one switch and colour and blink with a period of
+    1000 ms, in the shape of the artwork (blinker 1) or of the disk (2 and 3). Message thread.
     Reference counted (a filter): hold it in a core::Ref or as an owned child. */
 class SingleDeckAnimationComponent : public vice::ComponentStack
 {
@@ -105,23 +258,33 @@ public:
 
     /** The layer's component (its blinker for the first three); null past the last layer. */
     juce::Component* getLayer (int index) const noexcept { return getChildComponent (index); }
-    NeedleComponent& getNeedle() noexcept { return needle; }
+    FullArtworkComponent& getArtworkView() noexcept { return artworkView; }
+    StaticDiskComponent& getStaticDisk() noexcept { return staticDisk; }
+    RotatingDiskComponent& getRotatingDisk() noexcept { return rotatingDisk; }
+    NeedleComponent& getNeedle() noexcept { return *needle; }
+    lube::ComponentBlinker& getBlinker (int index) noexcept { return blinkers[(size_t) index]; }
     /** The last of the three blinkers: the one a browse indicator blinks with. */
     lube::ComponentBlinker& getLastBlinker() noexcept { return blinkers[2]; }
 
-    ImagePort artwork;
+    /** The view's width and height, (100, 100) at first; the stack writes its own when it is
+        laid out. */
+    pipes::Input<pipes::IntPairPort> size;
+    ImageInput artwork;
     /** Degrees, the disk's and the needle's. */
     pipes::Input<pipes::FloatPort> angle;
+    /** 0 to 1: the lit part of the needle. */
+    pipes::Input<pipes::FloatPort> needleFill;
     pipes::Input<pipes::BoolPort> blinking;
     pipes::Input<pipes::ColourPort> colour;
 
-    void portChanged (pipes::ConnectionPortBase* port) override;
+    void resized() override;
 
 private:
-    FullArtworkComponent artworkView { true };
-    DiskComponent staticDisk, rotatingDisk;
+    FullArtworkComponent artworkView;
+    StaticDiskComponent staticDisk;
+    RotatingDiskComponent rotatingDisk;
     std::array<lube::ComponentBlinker, 3> blinkers;
-    NeedleComponent needle;
+    core::Ref<NeedleComponent> needle;
     juce::Component::SafePointer<juce::Component> phaseMeterDisplay;
 
     JUCE_DECLARE_NON_COPYABLE (SingleDeckAnimationComponent)
@@ -189,7 +352,7 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
 
     // Ports, in declaration order.
-    ImagePort artwork;
+    ImageInput artwork;
     pipes::Input<pipes::ColourPort> colour;
     /** The view shown, an id of AnimationViews ("fullArtwork" at first); the view writes it
         when the user picks another. */
@@ -197,9 +360,11 @@ public:
     pipes::Input<pipes::BoolPort> externalControl;
     /** Degrees. */
     pipes::Input<pipes::FloatPort> rotation;
+    /** The share of the record still ahead, 1 to 0: the needle's lit part. */
     pipes::Input<pipes::FloatPort> secondFloat;
     pipes::Input<pipes::BoolPort> firstFlag;
     pipes::Input<pipes::FloatPort> thirdFloat;
+    /** The end warning: the animation and the browse indicator blink while it is set. */
     pipes::Input<pipes::BoolPort> secondFlag;
     /** Non-zero while the timecode signal drives the deck. */
     pipes::Input<pipes::IntPort> runState;
@@ -253,7 +418,8 @@ public:
     ~TrackArtworkListener() override;
 
     pipes::Input<TrackPort> track;
-    pipes::ConnectionPort<juce::Image> artwork;
+    /** The track's artwork object itself, or a new object over the placeholder cover. */
+    lube::ImagePort artwork;
 
     /** How many times the picture was worked out. */
     int getRefreshCount() const noexcept { return refreshes; }

@@ -512,6 +512,13 @@ TEST_F (ImagePipelineTest, RendererCoversTheImageAndCutsWhatOverflows)
     EXPECT_EQ (cut.getPixelAt (1, 50), juce::Colours::blue);
     EXPECT_EQ (cut.getPixelAt (98, 50), juce::Colours::blue);
 
+    // An area inside the picture cuts the drawing at the area's edges.
+    renderer->area.setValue ({ 40, 0, 20, 100 });
+    const auto narrow = renderer->image.getValue()->getImage();
+    EXPECT_EQ (narrow.getPixelAt (39, 50).getAlpha(), 0);
+    EXPECT_EQ (narrow.getPixelAt (60, 50).getAlpha(), 0);
+    EXPECT_EQ (narrow.getPixelAt (50, 50), juce::Colours::blue);
+
     renderer->size.setValue ({ 100, 0 });
     EXPECT_EQ (renderer->image.getPointer(), nullptr);
 }

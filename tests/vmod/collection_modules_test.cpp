@@ -120,13 +120,15 @@ TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)
     core::Ref<zindo::test::TestCollectionPlayer> deck (new zindo::test::TestCollectionPlayer());
     vmod::PlayerTrackListener trackOfDeck;
     vmod::TrackArtworkListener artworkOfTrack;
-    vmod::FullArtworkComponent picture (true);
+    vmod::FullArtworkComponent picture;
+    picture.setSize (100, 100);
     artworkOfTrack.track.connectTo (trackOfDeck.track, true);
-    picture.image.connectTo (artworkOfTrack.artwork, true);
+    picture.artwork.connectTo (artworkOfTrack.artwork, true);
+    const auto widthOf = [] (auto& port) { auto* object = port.getPointer(); return object != nullptr ? object->getWidth() : 0; };
 
     trackOfDeck.player.setValue (deck);
     EXPECT_EQ (trackOfDeck.track.getPointer(), nullptr);
-    EXPECT_FALSE (picture.image.getValue().isValid());
+    EXPECT_EQ (widthOf (picture.artwork), 0);
 
     juce::Image cover (juce::Image::RGB, 8, 8, true);
     core::Ref<zindo::test::TestTrack> track (new zindo::test::TestTrack (1));
@@ -135,7 +137,9 @@ TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)
                                   core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (cover))));
     deck->loadTrack (nullptr, track, false, false);
     EXPECT_EQ (trackOfDeck.track.getPointer(), track.get());
-    EXPECT_EQ (picture.image.getValue().getWidth(), 8);
+    EXPECT_EQ (widthOf (picture.artwork), 8);
+    // Shown fitted to the view, whatever its own size.
+    EXPECT_EQ (widthOf (picture.image), 100);
 
     // Only the artwork and its status work the picture out again, without a reload.
     const int refreshes = artworkOfTrack.getRefreshCount();
@@ -146,12 +150,12 @@ TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)
                      lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
                                   core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (larger))));
     EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 1);
-    EXPECT_EQ (picture.image.getValue().getWidth(), 12);
+    EXPECT_EQ (widthOf (picture.artwork), 12);
 
     // Under another default look the picture stays as it was once the track goes.
     deck->unloadTrack (nullptr);
     EXPECT_EQ (trackOfDeck.track.getPointer(), nullptr);
-    EXPECT_EQ (picture.image.getValue().getWidth(), 12);
+    EXPECT_EQ (widthOf (picture.artwork), 12);
     track->setValue (tracks::TrackPropertyIds::artwork, lube::Value());
     EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 2) << "the unloaded track is no longer heard";
 }
@@ -217,13 +221,14 @@ TEST (DeckArtwork, UnderTheCollectionLookATrackWithoutArtworkShowsThePlaceholder
 
         core::Ref<zindo::test::TestTrack> track (new zindo::test::TestTrack (1));
         deck->loadTrack (nullptr, track, false, false);
-        const auto shown = artworkOfTrack.artwork.getValue();
+        ASSERT_NE (artworkOfTrack.artwork.getPointer(), nullptr);
+        const auto shown = artworkOfTrack.artwork.getPointer()->getImage();
         EXPECT_EQ (shown.getWidth(), 100);
         EXPECT_EQ (shown.getHeight(), 100);
         EXPECT_EQ (shown.getPixelAt (50, 50), vmod::getPlaceholderCover().getPixelAt (50, 50));
 
         deck->unloadTrack (nullptr);
-        EXPECT_EQ (artworkOfTrack.artwork.getValue().getWidth(), 100) << "the placeholder follows the unload";
+        EXPECT_EQ (artworkOfTrack.artwork.getPointer()->getWidth(), 100) << "the placeholder follows the unload";
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

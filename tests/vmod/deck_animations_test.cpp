@@ -302,3 +302,231 @@ TEST (DeckBrowsing, TheIndicatorShowsItsIconsAtTheViewsSizeAndBlinksWithTheAnima
 }
 
 } // namespace
+
+namespace
+{
+
+juce::Image pictureOf (lube::ImageComponent& view)
+{
+    auto* shown = view.image.getPointer();
+    return shown != nullptr ? shown->getImage() : juce::Image();
+}
+
+/** The smallest channel: 0 for a pure red or blue, raised by any white laid over it. */
+int whiteness (juce::Colour c) { return juce::jmin (c.getRed(), c.getGreen(), c.getBlue()); }
+
+/** A 40 x 40 artwork, red on the left half and blue on the right. */
+core::Ref<lube::ImageObject> halvedArtwork()
+{
+    juce::Image image (juce::Image::ARGB, 40, 40, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::red);
+    g.fillRect (0, 0, 20, 40);
+    g.setColour (juce::Colours::blue);
+    g.fillRect (20, 0, 20, 40);
+    return core::Ref<lube::ImageObject> (new lube::ImageObject (image));
+}
+
+TEST (DeckAnimationChains, TheDiskIsTheArtworkCutByTheMaskUnderTheShine)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::Ref<vmod::SingleDeckAnimationComponent> stack (new vmod::SingleDeckAnimationComponent());
+    stack->setBounds (0, 0, 100, 100);
+    stack->artwork.setValue (halvedArtwork());
+
+    // The artwork is fitted to the view; the disk keeps it only inside the mask's disk.
+    const auto full = pictureOf (stack->getArtworkView());
+    ASSERT_EQ (full.getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+    EXPECT_EQ (full.getPixelAt (2, 2), juce::Colours::red);
+
+    auto& disk = stack->getStaticDisk();
+    const auto cut = disk.getMasker().output.getValue()->getImage();
+    ASSERT_EQ (cut.getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+    for (const auto& corner : { juce::Point { 2, 2 }, juce::Point { 97, 2 }, juce::Point { 2, 97 }, juce::Point { 97, 97 } })
+        EXPECT_EQ (cut.getPixelAt (corner.x, corner.y).getAlpha(), 0) << corner.toString();
+    EXPECT_EQ (cut.getPixelAt (10, 50), juce::Colours::red);
+    EXPECT_EQ (cut.getPixelAt (90, 50), juce::Colours::blue);
+
+    // The shine: its light at the upper left, not at the upper right; grooves darken, nothing
+    // spills past the disk.
+    const auto shown = pictureOf (disk);
+    ASSERT_EQ (shown.getBounds(), cut.getBounds());
+    const juce::Point lit { 26, 32 }, mirror { 74, 32 };
+    EXPECT_GT (whiteness (shown.getPixelAt (lit.x, lit.y)), whiteness (cut.getPixelAt (lit.x, lit.y)) + 20);
+    EXPECT_LT (whiteness (shown.getPixelAt (mirror.x, mirror.y)), 10);
+    EXPECT_EQ (shown.getPixelAt (2, 2).getAlpha(), 0);
+
+    // A new view size carries through the whole chain.
+    stack->setBounds (0, 0, 60, 60);
+    EXPECT_EQ (pictureOf (disk).getBounds(), juce::Rectangle<int> (0, 0, 60, 60));
+    EXPECT_EQ (disk.getMasker().output.getValue()->getImage().getPixelAt (1, 1).getAlpha(), 0);
+}
+
+TEST (DeckAnimationChains, TheRotatingDiskTurnsTheArtworkAndTheShineStays)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::Ref<vmod::SingleDeckAnimationComponent> stack (new vmod::SingleDeckAnimationComponent());
+    stack->setBounds (0, 0, 100, 100);
+    stack->artwork.setValue (halvedArtwork());
+
+    auto& rotating = stack->getRotatingDisk();
+    EXPECT_EQ (rotating.getRotator().steps.getValue(), 100);
+    const juce::Point lit { 26, 32 }, mirror { 74, 32 };
+
+    for (const float angle : { 0.0f, 90.0f, 180.0f, 271.0f })
+    {
+        stack->angle.setValue (angle);
+        const auto turned = rotating.getRotator().output.getValue()->getImage();
+        const auto shown = pictureOf (rotating);
+        ASSERT_EQ (shown.getBounds(), juce::Rectangle<int> (0, 0, 100, 100)) << angle;
+
+        // The artwork turns: at half a turn the left side shows the right half's blue.
+        const auto left = turned.getPixelAt (10, 50);
+        EXPECT_EQ (left, angle == 180.0f ? juce::Colours::blue : angle == 0.0f ? juce::Colours::red : left) << angle;
+
+        // The light stays at the upper left whatever the angle.
+        EXPECT_GT (whiteness (shown.getPixelAt (lit.x, lit.y)), whiteness (turned.getPixelAt (lit.x, lit.y)) + 20) << angle;
+        EXPECT_LT (whiteness (shown.getPixelAt (mirror.x, mirror.y)), 10) << angle;
+    }
+
+    // Another track's artwork through the whole chain: no step keeps the previous picture.
+    juce::Image green (juce::Image::ARGB, 40, 40, true);
+    juce::Graphics (green).fillAll (juce::Colours::lime);
+    stack->artwork.setValue (core::Ref<lube::ImageObject> (new lube::ImageObject (green)));
+    for (const float angle : { 271.0f, 0.0f })
+    {
+        stack->angle.setValue (angle);
+        EXPECT_EQ (rotating.getRotator().output.getValue()->getImage().getPixelAt (10, 50), juce::Colours::lime) << angle;
+    }
+}
+
+TEST (DeckAnimationChains, TheNeedleIsDrawnInItsRectangleTurnsAndIsLitByItsFill)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::Ref<vmod::SingleDeckAnimationComponent> stack (new vmod::SingleDeckAnimationComponent());
+    stack->setBounds (0, 0, 200, 200);
+    auto& path = stack->getNeedle().getPath();
+    auto& fill = stack->getNeedle().getFill();
+    const auto alphaAt = [] (const juce::Image& picture, int x, int y) { return picture.getPixelAt (x, y).getAlpha(); };
+
+    // At rest the needle runs from the top edge toward the centre, 13 px wide: (94, 0, 13, 40).
+    auto needle = pictureOf (path);
+    ASSERT_EQ (needle.getBounds(), juce::Rectangle<int> (0, 0, 200, 200));
+    int columns = 0;
+    for (int x = 0; x < 200; ++x)
+        columns += alphaAt (needle, x, 20) > 0 ? 1 : 0;
+    EXPECT_EQ (columns, 13);
+    EXPECT_GT (alphaAt (needle, 100, 5), 100);
+    EXPECT_EQ (alphaAt (needle, 100, 45), 0);
+
+    // It turns with the disk's angle about the view's centre.
+    stack->angle.setValue (90.0f);
+    needle = pictureOf (path);
+    EXPECT_EQ (alphaAt (needle, 100, 5), 0);
+    EXPECT_GT (alphaAt (needle, 195, 100), 100);
+    stack->angle.setValue (0.0f);
+
+    // The fill lights the part of the needle inside a centred disk that grows with the value,
+    // in the blink colour: nothing at 0 (a disk of 60 px), its inner end at 0.8 (a disk of
+    // 172 px reaches 14 px from the top), all of it at 1.
+    stack->colour.setValue (juce::Colours::lime);
+    struct Case
+    {
+        float value;
+        int diameter;
+        bool innerLit, outerLit;
+    };
+    for (const auto& c : { Case { 0.0f, 60, false, false }, Case { 0.8f, 172, true, false }, Case { 1.0f, 200, true, true } })
+    {
+        stack->needleFill.setValue (c.value);
+        EXPECT_EQ (fill.getResizer().size.getValue(), (std::pair { c.diameter, c.diameter })) << c.value;
+        const auto lit = pictureOf (fill);
+        ASSERT_TRUE (lit.isValid()) << c.value;
+        EXPECT_EQ (alphaAt (lit, 100, 30) > 0, c.innerLit) << c.value;
+        EXPECT_EQ (alphaAt (lit, 100, 4) > 0, c.outerLit) << c.value;
+        EXPECT_EQ (alphaAt (lit, 100, 60), 0) << "never past the needle, " << c.value;
+        if (c.innerLit)
+            EXPECT_EQ (lit.getPixelAt (100, 30), juce::Colours::lime) << c.value;
+    }
+
+    // A zero size gives an empty needle.
+    stack->setBounds (0, 0, 0, 0);
+    EXPECT_FALSE (pictureOf (path).isValid());
+}
+
+TEST (DeckAnimationChains, TheBlinkersFlashInTheArtworksAndTheDisksShape)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    core::Ref<vmod::SingleDeckAnimationComponent> stack (new vmod::SingleDeckAnimationComponent());
+    stack->setBounds (0, 0, 100, 100);
+    stack->artwork.setValue (halvedArtwork());
+    stack->colour.setValue (juce::Colours::white);
+
+    const auto overlay = [&] (int i) { return stack->getBlinker (i).getBlender().output.getValue()->getImage(); };
+    EXPECT_EQ (overlay (0).getPixelAt (2, 2).getAlpha() > 0, true) << "the square artwork's shape";
+    for (int i : { 1, 2 })
+    {
+        EXPECT_EQ (overlay (i).getBounds(), juce::Rectangle<int> (0, 0, 100, 100)) << i;
+        EXPECT_EQ (overlay (i).getPixelAt (2, 2).getAlpha(), 0) << "the disk's shape, blinker " << i;
+        EXPECT_GT (overlay (i).getPixelAt (50, 50).getAlpha(), 0) << i;
+        EXPECT_EQ (stack->getBlinker (i).getBlender().colour.getValue(), juce::Colours::white) << i;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Writes what each view shows to ZINDO_DECK_SNAPSHOT (a PNG path) when it is set: the views
+// are looked at, not compared.
+TEST (DeckAnimationChains, SnapshotOfTheViews)
+{
+    const auto target = juce::SystemStats::getEnvironmentVariable ("ZINDO_DECK_SNAPSHOT", {});
+    if (target.isEmpty())
+        GTEST_SKIP() << "ZINDO_DECK_SNAPSHOT not set";
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Image artwork (juce::Image::ARGB, 300, 300, true);
+    {
+        juce::Graphics g (artwork);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::purple, 300, 300, false));
+        g.fillAll();
+        g.setColour (juce::Colours::white);
+        g.setFont (60.0f);
+        g.drawText ("ZINDO", artwork.getBounds(), juce::Justification::centred);
+    }
+
+    constexpr int side = 240;
+    juce::Image sheet (juce::Image::ARGB, side * 4, side, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff303030));
+    const int views[] { vmod::AnimationViews::fullArtwork, vmod::AnimationViews::fullArtworkNeedled,
+                        vmod::AnimationViews::staticDisk, vmod::AnimationViews::staticDiskNeedled };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::Component meter; // the needle takes layer 4, as in a deck view
+        core::Ref<vmod::SingleDeckAnimationComponent> stack (new vmod::SingleDeckAnimationComponent());
+        stack->setPhaseMeterDisplay (&meter);
+        stack->setBounds (0, 0, side, side);
+        stack->artwork.setValue (core::Ref<lube::ImageObject> (new lube::ImageObject (artwork)));
+        stack->angle.setValue (40.0f);
+        stack->needleFill.setValue (0.7f);
+        stack->input.setValue (views[i]);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        juce::Image shot (juce::Image::ARGB, side, side, true);
+        {
+            juce::Graphics sg (shot);
+            stack->paintEntireComponent (sg, false);
+        }
+        g.drawImageAt (shot, i * side, 0);
+    }
+
+    juce::File file (target);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "vmod/TrackMaintenanceCommands.h"
 #include "vmod/TrackStatusItems.h"
 #include "vmod/TreeStrips.h"
+#include "itracks/ITunesNodes.h"
 #include "stuff/AtomicRepositoryEditor.h"
 #include "stuff/Browser.h"
 #include "stuff/RepositoryRegistry.h"
@@ -222,6 +223,42 @@ TEST_F (TrackMaintenance, TheStripsAttachOnlyToTheTreeTheyAreMeantFor)
     editor.getTree().pathPort.setValue (stuff::Path ("/Music"));
     EXPECT_FALSE (footer.canEdit (&editor, browser));
     footer.setLookAndFeel (nullptr);
+}
+
+TEST_F (TrackMaintenance, TheITunesHeaderAttachesUnderTheITunesRootAndRefreshesIt)
+{
+    open();
+    const auto repository = collection->getRepository (4);
+    ASSERT_NE (repository, nullptr);
+    core::Ref<stuff::Browser> browser (new stuff::Browser());
+    ASSERT_TRUE (browser->cd (stuff::Uri (repository->getRoot(), stuff::Path ("/"))));
+    ASSERT_NE (dynamic_cast<itracks::ITunesRootNode*> (browser->getCurrentNode().get()), nullptr)
+        << "the iTunes repository's root is the iTunes root node";
+
+    stuff::NodeEditorFactory factory;
+    stuff::AtomicRepositoryEditor editor (factory, nullptr);
+    editor.getTree().pathPort.setValue (stuff::Path ("/"));
+
+    vmod::CollectionTreeViewFooterComponent footer;
+    vmod::FileTracksTreeViewHeaderComponent files;
+    vmod::ITracksTreeViewHeaderComponent itunes;
+    EXPECT_FALSE (footer.canEdit (&editor, browser));
+    EXPECT_FALSE (files.canEdit (&editor, browser));
+    ASSERT_TRUE (itunes.canEdit (&editor, browser));
+    EXPECT_EQ (itunes.getBrowser(), browser);
+    EXPECT_EQ (&itunes.getLookAndFeel(), &editor.getLookAndFeel());
+
+    // Refresh reads the shown node again and leaves the browser where it was.
+    itunes.buttonClicked (&itunes.getRefreshButton());
+    EXPECT_EQ (browser->getPath(), stuff::Path ("/"));
+    EXPECT_NE (dynamic_cast<itracks::ITunesRootNode*> (browser->getCurrentNode().get()), nullptr);
+
+    // Under the collection's tree the header stays away.
+    core::Ref<stuff::Browser> collectionBrowser (new stuff::Browser());
+    ASSERT_TRUE (collectionBrowser->cd (collection->getRootUri()));
+    itunes.detach();
+    EXPECT_FALSE (itunes.canEdit (&editor, collectionBrowser));
+    itunes.setLookAndFeel (nullptr);
 }
 
 /** One folder of the test's own, mounted as the only drive. */

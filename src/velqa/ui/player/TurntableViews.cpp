@@ -228,10 +228,10 @@ void DeckComponent::handleAsyncUpdate()
 //==================================================================================================
 SimpleDeckArtworkComponent::SimpleDeckArtworkComponent (int playerIndex)
 {
-    artworkView = std::make_unique<vmod::FullArtworkComponent> (true);
+    artworkView = std::make_unique<vmod::FullArtworkComponent>();
     link = std::make_unique<PlayerArtworkLink>();
     link->track.player.setValue (registeredPlayer (playerIndex));
-    artworkView->image.connectTo (link->artwork.artwork, true);
+    artworkView->artwork.connectTo (link->artwork.artwork, true);
     addAndMakeVisible (*artworkView);
 }
 

@@ -6,7 +6,12 @@
 #include "velqa/engine/main/ControlMediaManager.h"
 #include "velqa/ui/player/TurntableViews.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/VModSettingsProvider.h"
+#include "support/TestTrack.h"
+#include "tracks/ArtworkObject.h"
+#include "tracks/TrackPropertyIds.h"
+#include "lube/types/ObjectType.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +180,52 @@ TEST_F (Turntables, TheArtworkViewsOfDecksCAndDFollowTheirPlayers)
     EXPECT_EQ (deckD.getArtworkLink().track.player.getPointer(), players[3].get());
     EXPECT_TRUE (deckC.getArtworkView().isVisible());
     EXPECT_EQ (deckC.getArtworkView().getParentComponent(), &deckC);
+}
+
+TEST_F (Turntables, DeckCShowsTheDefaultArtworkAtItsSizeThenTheLoadedTracksArtwork)
+{
+    vmod::CollectionRepositoryLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    {
+        velqa::SimpleDeckArtworkComponent deckC (2);
+        deckC.setSize (150, 150);
+        const auto shown = [&] { auto* object = deckC.getArtworkView().image.getPointer(); return object != nullptr ? object->getImage() : juce::Image(); };
+
+        // No track: the look's 100 x 100 default artwork, fitted to the view.
+        auto* fed = deckC.getArtworkView().artwork.getPointer();
+        ASSERT_NE (fed, nullptr);
+        EXPECT_EQ (fed->getImage().getBounds(), juce::Rectangle<int> (0, 0, 100, 100));
+        auto picture = shown();
+        ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 150, 150));
+        EXPECT_GT (picture.getPixelAt (75, 75).getAlpha(), 0);
+
+        // Where the program wants a look at it: ZINDO_DECK_SNAPSHOT names a PNG to write.
+        if (const auto target = juce::SystemStats::getEnvironmentVariable ("ZINDO_DECK_SNAPSHOT", {}); target.isNotEmpty())
+        {
+            juce::Image shot (juce::Image::ARGB, 150, 150, true);
+            {
+                juce::Graphics g (shot);
+                g.fillAll (juce::Colour (0xff202020));
+                deckC.paintEntireComponent (g, false);
+            }
+            juce::File (target).deleteFile();
+            juce::FileOutputStream out { juce::File (target) };
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+        }
+
+        // A track with artwork takes its place, fitted the same way.
+        juce::Image cover (juce::Image::ARGB, 30, 30, true);
+        juce::Graphics (cover).fillAll (juce::Colours::red);
+        core::Ref<zindo::test::TestTrack> track (new zindo::test::TestTrack (7));
+        track->setValue (tracks::TrackPropertyIds::artwork,
+                         lube::Value (std::in_place_type<lube::ObjectRefType<tracks::ArtworkObject>>,
+                                      core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (cover))));
+        players[2]->loadTrack (nullptr, track, false, false);
+        picture = shown();
+        ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 150, 150));
+        EXPECT_EQ (picture.getPixelAt (75, 75), juce::Colours::red);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 TEST_F (Turntables, EachSidesDisplayRegistersItsTurntableAndLetsItGoBeforeDeletingIt)
