@@ -1,6 +1,7 @@
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
 #include "vice/LookAndFeelDrawing.h"
+#include "vmod/CollectionLookPictures.h"
 
 #include <mutex>
 #include <vector>
@@ -388,6 +389,22 @@ void CollectionRepositoryLookAndFeel::drawToolButton (juce::Button& button, juce
     g.setColour (highlighted ? light : light.withMultipliedAlpha (0.7f));
     g.setFont (12.0f);
     g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (2, 4), juce::Justification::centredBottom, 1, 0.7f);
+}
+
+const juce::Drawable* CollectionRepositoryLookAndFeel::getQualityDrawable (const tracks::TrackQuality& quality)
+{
+    const auto level = quality.getValue();
+
+    if (level < 1 || level > static_cast<int> (qualityIcons.size()))
+        return nullptr;
+
+    auto& icon = qualityIcons[static_cast<size_t> (level - 1)];
+
+    if (icon == nullptr)
+        if (auto drawable = pictures::createQualityIcon (level))
+            icon = core::Ref<pipes::RefCountedDrawable> (new pipes::RefCountedDrawable (std::move (drawable)));
+
+    return icon != nullptr ? icon->getDrawable() : nullptr;
 }
 
 std::unique_ptr<juce::LookAndFeel> CollectionRepositoryLookAndFeel::clone() const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/Ref.h"
+#include "pipes/RefCountedDrawable.h"
 #include "tracks/RepositoryLookAndFeel.h"
 #include "vmod/ToolDock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 
 namespace vmod
@@ -30,12 +33,12 @@ public:
     CollectionRepositoryLookAndFeel();
     ~CollectionRepositoryLookAndFeel() override;
 
-    /** A vertical gradient with a line along its top and its bottom. */
     /** A gradient from the alert background brightened by 0.1 at the top to that background at
         the bottom, the message centred line by line at the top of the text area, a 1-px outline
         and no icon. */
     void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                        juce::TextLayout& layout) override;
+    /** A vertical gradient with a line along its top and its bottom. */
     void drawMenuBarBackground (juce::Graphics& g, int width, int height, bool isMouseOverBar, juce::MenuBarComponent& bar) override;
     /** Light text; the open or hovered item on the menus' highlight. */
     void drawMenuBarItem (juce::Graphics& g, int width, int height, int itemIndex, const juce::String& itemText,
@@ -74,10 +77,16 @@ public:
     void drawToolButtonBackground (juce::Graphics& g, int width, int height, bool highlighted) override;
     void drawToolButton (juce::Button& button, juce::Graphics& g, bool isMouseOver, bool isButtonDown, bool highlighted) override;
 
+    /** The quality's icon for levels 1 (unknown) to 7, made on first use and kept with this look;
+        null for any other level. */
+    const juce::Drawable* getQualityDrawable (const tracks::TrackQuality& quality) override;
+
     /** A copy with this one's colours. */
     std::unique_ptr<juce::LookAndFeel> clone() const override;
 
 private:
+    std::array<core::Ref<pipes::RefCountedDrawable>, 7> qualityIcons;
+
     JUCE_DECLARE_NON_COPYABLE (CollectionRepositoryLookAndFeel)
 };
 

@@ -1,6 +1,8 @@
 // The tool dock's column and its one open tool, the information pane's delay, rebuilds and
 // stored open state, the section factory's tables and the information look's colours.
 
+#include "lube/Style.h"
+#include "lube/Value.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
 #include "stuff/Rows.h"
@@ -9,6 +11,7 @@
 #include "support/TestTrack.h"
 #include "support/TestTree.h"
 #include "tracks-db/SharedDrawables.h"
+#include "tracks/TrackQualityType.h"
 #include "vmod/ColumnLayouts.h"
 #include "vmod/InfoLookAndFeel.h"
 #include "vmod/InfoPane.h"
@@ -784,5 +787,68 @@ TEST_F (InfoButtonFocus, AButtonWithTheFocusOrAFocusedChildHasAnOrangeOutline)
     for (auto* b : { &button, &other })
         b->setLookAndFeel (nullptr);
     window.removeAllChildren();
+}
+} // namespace
+
+namespace
+{
+class CollectionLookPictures : public zindo::test::GuiTest
+{
+};
+
+TEST_F (CollectionLookPictures, AQualityCellShowsItsLevelsIcon)
+{
+    auto& registry = tracks::TrackQualityRegistry::getInstance();
+    for (int level = 1; level <= 8; ++level)
+        registry.add (level, "Q" + juce::String (level));
+
+    vmod::CollectionRepositoryLookAndFeel look;
+    lube::Style style;
+    style.setLookAndFeel (&look);
+
+    // A 64 x 20 cell puts the 16-pixel icon at (4, 2): the face's brow at (12, 5), the middle of
+    // its mouth at (12, 14).
+    const auto paintCell = [&] (int level)
+    {
+        const lube::Value value (std::in_place_type<tracks::TrackQualityType>, level);
+        juce::Image image (juce::Image::ARGB, 64, 20, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        value.getType().paint (value.getData(), g, { 0, 0, 64, 20 }, style);
+        return image;
+    };
+
+    struct Case
+    {
+        int level;
+        juce::uint32 face;
+        bool openMouth;
+    };
+    const Case cases[] { { 2, 0xffe82323, false }, { 3, 0xffff5a00, false }, { 4, 0xffffb400, false },
+                         { 5, 0xfff0ff00, false }, { 6, 0xff96ff00, false }, { 7, 0xff00ff00, true } };
+    for (const auto& c : cases)
+    {
+        const auto cell = paintCell (c.level);
+        EXPECT_EQ (cell.getPixelAt (12, 5), juce::Colour (c.face)) << c.level;
+        EXPECT_EQ (cell.getPixelAt (12, 14).getBrightness() < 0.2f, c.openMouth) << c.level;
+        EXPECT_EQ (cell.getPixelAt (30, 10), juce::Colours::white) << c.level << ": nothing right of the icon";
+    }
+
+    // The unknown level: a grey square with a light question mark's dot.
+    const auto unknown = paintCell (1);
+    EXPECT_EQ (unknown.getPixelAt (7, 10), juce::Colour (0xff5a5a5a));
+    EXPECT_GT (unknown.getPixelAt (12, 14).getBrightness(), 0.8f);
+
+    // Made once and kept; nothing outside the seven levels, so such a cell shows its name.
+    const auto* seven = look.getQualityDrawable (*registry.getEntry (7));
+    ASSERT_NE (seven, nullptr);
+    EXPECT_EQ (look.getQualityDrawable (*registry.getEntry (7)), seven);
+    EXPECT_TRUE (juce::Rectangle<float> (0, 0, 16, 16).contains (seven->getDrawableBounds()));
+    EXPECT_EQ (look.getQualityDrawable (*registry.getEntry (8)), nullptr);
+    EXPECT_EQ (look.getQualityDrawable (tracks::TrackQuality (0, "none")), nullptr);
+    const auto eight = paintCell (8);
+    EXPECT_NE (eight.getPixelAt (12, 5), juce::Colour (0xffe82323));
+
+    tracks::TrackQualityRegistry::deleteInstance();
 }
 } // namespace
