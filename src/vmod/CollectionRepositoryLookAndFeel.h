@@ -81,6 +81,26 @@ public:
         null for any other level. */
     const juce::Drawable* getQualityDrawable (const tracks::TrackQuality& quality) override;
 
+    // The smart-playlist editor's buttons, on our framed icons (no edge indent).
+    /** "addCriterion", the add icon, 25 x 25, tooltip "Add criterion". */
+    std::unique_ptr<juce::Button> createAddCriterionButton() override;
+    /** "clearCriteria", the clear icon, 25 x 25, tooltip "Clear criteria". */
+    std::unique_ptr<juce::Button> createClearCriteriaButton() override;
+    /** "validate", the OK face, 50 x 25, no tooltip. */
+    std::unique_ptr<juce::Button> createValidateButton() override;
+    /** "RemoveCriterionButton", the minus icon, 18 x 18, tooltip "Remove criterion": its mark in
+        the smart playlist's button foreground colour, its frame filled with the button
+        background colour when hovered, both as they are when the button is made. */
+    std::unique_ptr<juce::Button> createRemoveCriterionButton() override;
+
+    /** The automatic playback's buttons by name: drawable buttons, images fitted, transparent
+        backgrounds, no edge indent, with the off faces and, for the toggles (play, target,
+        repeat, sync), the on faces; any other name gets the base's plain button. */
+    std::unique_ptr<juce::Button> createAutoplayButton (const juce::String& name) override;
+    /** A vertical gradient from (32, 34, 36) to (25, 27, 29) with a line in the header's top line
+        colour on the last row. */
+    void drawAutoplayBarBackground (juce::Graphics& g, int width, int height) override;
+
     /** A copy with this one's colours. */
     std::unique_ptr<juce::LookAndFeel> clone() const override;
 

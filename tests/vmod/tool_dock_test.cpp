@@ -852,3 +852,119 @@ TEST_F (CollectionLookPictures, AQualityCellShowsItsLevelsIcon)
     tracks::TrackQualityRegistry::deleteInstance();
 }
 } // namespace
+
+namespace
+{
+juce::Image snapshotOf (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+/** Equal colours, within the rounding of a gradient or of an edge's alpha. */
+bool closeTo (juce::Colour a, juce::Colour b, int tolerance = 2)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+TEST_F (CollectionLookPictures, TheCriteriaButtonsAreOurFramedIcons)
+{
+    vmod::CollectionRepositoryLookAndFeel look;
+    struct Case
+    {
+        std::unique_ptr<juce::Button> button;
+        const char* name;
+        const char* tooltip;
+        int width, height;
+    };
+    Case cases[] { { look.createAddCriterionButton(), "addCriterion", "Add criterion", 25, 25 },
+                   { look.createClearCriteriaButton(), "clearCriteria", "Clear criteria", 25, 25 },
+                   { look.createValidateButton(), "validate", "", 50, 25 },
+                   { look.createRemoveCriterionButton(), "RemoveCriterionButton", "Remove criterion", 18, 18 } };
+
+    for (auto& c : cases)
+    {
+        auto* button = dynamic_cast<juce::DrawableButton*> (c.button.get());
+        ASSERT_NE (button, nullptr) << c.name;
+        EXPECT_EQ (button->getName(), c.name);
+        EXPECT_EQ (button->getTooltip(), c.tooltip) << c.name;
+        EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height)) << c.name;
+        EXPECT_EQ (button->getEdgeIndent(), 0) << c.name;
+        EXPECT_EQ (button->getStyle(), juce::DrawableButton::ImageFitted) << c.name;
+        ASSERT_NE (button->getNormalImage(), nullptr) << c.name;
+        ASSERT_NE (button->getOverImage(), nullptr) << c.name;
+        EXPECT_NE (button->getOverImage(), button->getNormalImage()) << c.name;
+        ASSERT_NE (button->getDownImage(), nullptr) << c.name;
+
+        // On the dark panel: transparent but for the frame and the mark.
+        const auto face = snapshotOf (*button);
+        EXPECT_EQ (face.getPixelAt (0, 0).getAlpha(), 0) << c.name;
+    }
+
+    // The add icon's plus crosses the middle in grey; the clear icon's x leaves it out of the
+    // horizontal arm.
+    const auto add = snapshotOf (*cases[0].button);
+    EXPECT_NEAR (add.getPixelAt (12, 12).getRed(), 0x80, 8);
+    EXPECT_GT (add.getPixelAt (8, 12).getAlpha(), 200);
+    EXPECT_EQ (snapshotOf (*cases[1].button).getPixelAt (8, 12).getAlpha(), 0);
+
+    // The remove button's mark takes the smart playlist's button foreground as it is when the
+    // button is made; a later change leaves the made button alone.
+    look.setColour (tracks::RepositoryLookAndFeelColourCatalog::smartPlaylistButtonForegroundColourId, juce::Colour (0xffff0000));
+    auto red = look.createRemoveCriterionButton();
+    const auto markOf = [] (juce::Button& button)
+    {
+        const auto pixel = snapshotOf (button).getPixelAt (9, 9);
+        EXPECT_GT (pixel.getAlpha(), 200);
+        return pixel.withAlpha (1.0f);
+    };
+    EXPECT_TRUE (closeTo (markOf (*red), juce::Colour (0xffff0000)));
+    EXPECT_TRUE (closeTo (markOf (*cases[3].button), juce::Colour (230, 230, 230))) << "the light grey it was made with";
+}
+
+TEST_F (CollectionLookPictures, TheAutoplayButtonsHaveDarkOffAndLightOnFaces)
+{
+    vmod::CollectionRepositoryLookAndFeel look;
+    const std::pair<const char*, bool> names[] { { "Autoplay-Play", true },     { "Autoplay-Target", true },
+                                                 { "Autoplay-Prev", false },    { "Autoplay-Next", false },
+                                                 { "Autoplay-Repeat", true },   { "Autoplay-Shuffle", false },
+                                                 { "Autoplay-Sync", true } };
+
+    for (const auto& [name, toggles] : names)
+    {
+        auto made = look.createAutoplayButton (name);
+        auto* button = dynamic_cast<juce::DrawableButton*> (made.get());
+        ASSERT_NE (button, nullptr) << name;
+        EXPECT_EQ (button->getName(), name);
+        EXPECT_EQ (button->getStyle(), juce::DrawableButton::ImageFitted) << name;
+        EXPECT_EQ (button->getEdgeIndent(), 0) << name;
+        EXPECT_EQ (button->findColour (juce::DrawableButton::backgroundColourId), juce::Colour (0x00ffffff)) << name;
+        EXPECT_EQ (button->findColour (juce::DrawableButton::backgroundOnColourId), juce::Colour (0x00ffffff)) << name;
+        ASSERT_NE (button->getOverImage(), nullptr) << name;
+        ASSERT_NE (button->getDownImage(), nullptr) << name;
+
+        // The face at the places the bar gives them; its upper left corner is a bit of face, away
+        // from every glyph.
+        button->setSize (std::string (name) == "Autoplay-Target" ? 24 : 64, 32);
+        const auto offFace = snapshotOf (*button).getPixelAt (4, 6);
+        EXPECT_EQ (offFace.getAlpha(), 255) << name;
+        EXPECT_LT (offFace.getBrightness(), 0.3f) << name;
+
+        button->setToggleState (true, juce::dontSendNotification);
+        const auto onFace = snapshotOf (*button).getPixelAt (4, 6);
+        EXPECT_EQ (onFace.getBrightness() > 0.7f, toggles) << name;
+    }
+
+    EXPECT_EQ (dynamic_cast<juce::DrawableButton*> (look.createAutoplayButton ("Autoplay-Other").get()), nullptr);
+
+    // The bar: a dark gradient over a line in the headers' top line colour.
+    juce::Image bar (juce::Image::ARGB, 40, 60, true);
+    {
+        juce::Graphics g (bar);
+        look.drawAutoplayBarBackground (g, 40, 60);
+    }
+    EXPECT_TRUE (closeTo (bar.getPixelAt (20, 0), juce::Colour (32, 34, 36), 1)) << bar.getPixelAt (20, 0).toString();
+    EXPECT_TRUE (closeTo (bar.getPixelAt (20, 58), juce::Colour (25, 27, 29), 1)) << bar.getPixelAt (20, 58).toString();
+    EXPECT_EQ (bar.getPixelAt (20, 59), look.findColour (0x20100102));
+}
+} // namespace
