@@ -391,6 +391,37 @@ void CollectionRepositoryLookAndFeel::drawToolButton (juce::Button& button, juce
     g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (2, 4), juce::Justification::centredBottom, 1, 0.7f);
 }
 
+void CollectionRepositoryLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool over, bool down)
+{
+    const auto alpha = button.isEnabled() ? 1.0f : 0.5f;
+    const int width = button.getWidth(), height = button.getHeight();
+    const int side = juce::jmin (height - 4, 20);
+    const int top = (height - side) / 2;
+
+    if (over)
+    {
+        g.setColour (Colour (0x11ffffff).withMultipliedAlpha (alpha));
+        g.fillRect (4, top, side, side);
+    }
+
+    g.setColour (Colour (0x22ffffff).withMultipliedAlpha (alpha));
+    g.drawRect (4, top, side, side, 1);
+
+    // A button that does not toggle itself shows the mark while it is held.
+    if (button.getToggleState() || (! button.getClickingTogglesState() && down))
+    {
+        g.setColour (light.withMultipliedAlpha (alpha));
+        g.fillRect (8, top + 4, side - 8, side - 8);
+    }
+
+    if (button.getButtonText().isNotEmpty())
+    {
+        g.setColour (light.withMultipliedAlpha (alpha));
+        g.drawFittedText (button.getButtonText(), side + 6, 7, width - side - 8, height - 12, juce::Justification::centredLeft, 10,
+                          0.7f);
+    }
+}
+
 const juce::Drawable* CollectionRepositoryLookAndFeel::getQualityDrawable (const tracks::TrackQuality& quality)
 {
     const auto level = quality.getValue();

@@ -77,6 +77,11 @@ public:
     void drawToolButtonBackground (juce::Graphics& g, int width, int height, bool highlighted) override;
     void drawToolButton (juce::Button& button, juce::Graphics& g, bool isMouseOver, bool isButtonDown, bool highlighted) override;
 
+    /** A square box on the left, lit when hovered and filled while on (or while a button that
+        does not toggle itself is held), and the text beside it in light grey; at half alpha
+        when disabled. */
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isMouseOverButton, bool isButtonDown) override;
+
     /** The quality's icon for levels 1 (unknown) to 7, made on first use and kept with this look;
         null for any other level. */
     const juce::Drawable* getQualityDrawable (const tracks::TrackQuality& quality) override;

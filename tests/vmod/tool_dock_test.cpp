@@ -968,3 +968,62 @@ TEST_F (CollectionLookPictures, TheAutoplayButtonsHaveDarkOffAndLightOnFaces)
     EXPECT_EQ (bar.getPixelAt (20, 59), look.findColour (0x20100102));
 }
 } // namespace
+
+namespace
+{
+TEST_F (CollectionLookPictures, AToggleButtonIsABoxMarkedWhileOnAndItsTextBeside)
+{
+    vmod::CollectionRepositoryLookAndFeel look;
+    juce::ToggleButton button ("Sync to the beat");
+    button.setSize (160, 24);
+
+    // A 20-pixel box at (4, 2); its mark fills (8, 6, 12, 12).
+    struct Case
+    {
+        const char* what;
+        bool on, togglesItself, over, down, enabled;
+        int markAlpha, hoverAlpha;
+    };
+    const Case cases[] {
+        { "off", false, true, false, false, true, 0, 0 },
+        { "on", true, true, false, false, true, 255, 0 },
+        { "hovered", false, true, true, false, true, 0x11, 0x11 },
+        { "held, toggling itself", false, true, false, true, true, 0, 0 },
+        { "held, not toggling itself", false, false, false, true, true, 255, 0 },
+        { "on and disabled", true, true, false, false, false, 128, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        button.setToggleState (c.on, juce::dontSendNotification);
+        button.setClickingTogglesState (c.togglesItself);
+        button.setEnabled (c.enabled);
+        juce::Image image (juce::Image::ARGB, 160, 24, true);
+        {
+            juce::Graphics g (image);
+            look.drawToggleButton (g, button, c.over, c.down);
+        }
+
+        EXPECT_NEAR (image.getPixelAt (14, 12).getAlpha(), c.markAlpha, 1) << c.what;
+        if (c.markAlpha >= 128)
+            EXPECT_TRUE (closeTo (image.getPixelAt (14, 12), juce::Colour (230, 230, 230))) << c.what;
+        EXPECT_NEAR (image.getPixelAt (6, 4).getAlpha(), c.hoverAlpha, 1) << c.what << ": inside the box, outside the mark";
+        if (! c.over)
+            EXPECT_NEAR (image.getPixelAt (4, 12).getAlpha(), c.enabled ? 0x22 : 0x11, 1) << c.what << ": the box's outline";
+        EXPECT_EQ (image.getPixelAt (2, 12).getAlpha(), 0) << c.what;
+
+        // The text starts beside the box, in light grey.
+        int firstInk = 160;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 25; x < 160; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > (c.enabled ? 200 : 100))
+                {
+                    firstInk = juce::jmin (firstInk, x);
+                    if (c.enabled)
+                        EXPECT_TRUE (closeTo (image.getPixelAt (x, y), juce::Colour (230, 230, 230), 6)) << c.what;
+                }
+        EXPECT_GE (firstInk, 26) << c.what;
+        EXPECT_LT (firstInk, 40) << c.what << ": left-aligned";
+    }
+}
+} // namespace
