@@ -1,6 +1,8 @@
 // The tool dock's column and its one open tool, the information pane's delay, rebuilds and
 // stored open state, the section factory's tables and the information look's colours.
 
+#include "babylon/Languages.h"
+#include "babylon/Localisation.h"
 #include "lube/Style.h"
 #include "lube/Value.h"
 #include "settings/PropertyValue.h"
@@ -166,10 +168,6 @@ TEST_F (ToolDockTest, AButtonsTextIsItsTranslatedName)
     EXPECT_FALSE (action.getClickingTogglesState());
     EXPECT_EQ (action.getContentWidth(), 0);
 
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: German\n\"Info\" = \"Infos\"\n", false));
-    info.languageChanged (nullptr);
-    EXPECT_EQ (info.getButtonText(), "Infos");
-    juce::LocalisedStrings::setCurrentMappings (nullptr);
 
     // Every Info button draws the one shared 32 x 32 picture.
     auto* icon = tracks_db::getSharedDrawables().getInfoIcon();
@@ -397,14 +395,58 @@ TEST_F (InfoFactoryTest, TheOpenStateIsStoredAndRestoredAcrossRebuilds)
         EXPECT_FALSE (content.isSectionOpen (i)) << i;
     content.toggleSection (content.getSectionHeader (2));
     EXPECT_TRUE (store.getProperty (vmod::VModSettingsProvider::infoSections).toString().contains ("<OPEN id=\"album\"/>"));
+    window.removeAllChildren();
+}
 
-    // A change of language renews every header.
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: German\n\"Summary\" = \"Zusammenfassung\"\n", false));
-    content.languageChanged (nullptr);
-    EXPECT_EQ (content.getSectionHeader (0)->getTitle(), "Zusammenfassung");
-    juce::LocalisedStrings::setCurrentMappings (nullptr);
-    content.languageChanged (nullptr);
-    EXPECT_EQ (content.getSectionHeader (0)->getTitle(), "Summary");
+TEST_F (InfoFactoryTest, SwitchingTheLanguageRenewsEveryHeaderAndTheButton)
+{
+    juce::Component window;
+    window.setSize (400, 800);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    vmod::InfoPane pane (&store);
+    window.addAndMakeVisible (pane);
+    pane.setBounds (0, 0, 385, 800);
+    vmod::InfoToolButton button (pane, 385);
+    auto& content = pane.getContent();
+    content.show (stuff::Uri ("database-tracks:///"), nullptr, tracksOf (1));
+    ASSERT_EQ (content.getNumSections(), 8);
+    content.toggleSection (content.getSectionHeader (1));
+
+    // The way the program switches: its localisation takes the table and tells its listeners.
+    static const char table[] = "language: German\n\"Info\" = \"Infos\"\n\"Summary\" = \"Zusammenfassung\"\n"
+                                "\"Details\" = \"Einzelheiten\"\n\"Statistics\" = \"Statistik\"\n\"File\" = \"Datei\"\n";
+    auto* localisation = babylon::Localisation::getInstance();
+    ASSERT_NE (localisation, nullptr);
+    localisation->addLanguage (babylon::german, table, sizeof (table) - 1);
+    const auto titles = [&]
+    {
+        juce::StringArray shown;
+        for (int i = 0; i < content.getNumSections(); ++i)
+            shown.add (content.getSectionHeader (i)->getTitle());
+        return shown;
+    };
+    const auto english = titles();
+    ASSERT_EQ (english[0], "Summary");
+
+    localisation->setLanguage (babylon::german);
+    const auto german = titles();
+    EXPECT_EQ (german[0], "Zusammenfassung");
+    EXPECT_EQ (german[1], "Einzelheiten");
+    for (int i = 0; i < content.getNumSections(); ++i)
+        EXPECT_EQ (german[i], juce::translate (english[i])) << i;
+    EXPECT_EQ (pane.getHeader().getShownText(), "Infos");
+    EXPECT_EQ (button.getButtonText(), "Infos");
+
+    // The same sections, as open as they were.
+    EXPECT_EQ (content.getNumSections(), 8);
+    EXPECT_TRUE (content.isSectionOpen (0));
+    EXPECT_TRUE (content.isSectionOpen (1));
+    EXPECT_FALSE (content.isSectionOpen (2));
+
+    localisation->setLanguage (babylon::english);
+    EXPECT_EQ (titles(), english);
+    EXPECT_EQ (button.getButtonText(), "Info");
     window.removeAllChildren();
 }
 
