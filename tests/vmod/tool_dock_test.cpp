@@ -995,6 +995,16 @@ TEST_F (CollectionLookPictures, TheAutoplayButtonsHaveDarkOffAndLightOnFaces)
         button->setToggleState (true, juce::dontSendNotification);
         const auto onFace = snapshotOf (*button).getPixelAt (4, 6);
         EXPECT_EQ (onFace.getBrightness() > 0.7f, toggles) << name;
+
+        // Held while on: a toggle keeps a light face, shaded the other way round.
+        juce::Image held (juce::Image::ARGB, button->getWidth(), 32, true);
+        {
+            juce::Graphics g (held);
+            button->getDownImage()->drawWithin (g, held.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        }
+        EXPECT_EQ (held.getPixelAt (4, 6).getBrightness() > 0.6f, toggles) << name;
+        if (toggles)
+            EXPECT_LT (held.getPixelAt (4, 6).getBrightness(), onFace.getBrightness()) << name;
     }
 
     EXPECT_EQ (dynamic_cast<juce::DrawableButton*> (look.createAutoplayButton ("Autoplay-Other").get()), nullptr);
@@ -1054,18 +1064,21 @@ TEST_F (CollectionLookPictures, AToggleButtonIsABoxMarkedWhileOnAndItsTextBeside
             EXPECT_NEAR (image.getPixelAt (4, 12).getAlpha(), c.enabled ? 0x22 : 0x11, 1) << c.what << ": the box's outline";
         EXPECT_EQ (image.getPixelAt (2, 12).getAlpha(), 0) << c.what;
 
-        // The text starts beside the box, in light grey.
-        int firstInk = 160;
+        // The text starts beside the box, in light grey, centred on the box's height.
+        int firstInk = 160, top = 24, bottom = -1;
         for (int y = 0; y < 24; ++y)
             for (int x = 25; x < 160; ++x)
                 if (image.getPixelAt (x, y).getAlpha() > (c.enabled ? 200 : 100))
                 {
                     firstInk = juce::jmin (firstInk, x);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
                     if (c.enabled)
                         EXPECT_TRUE (closeTo (image.getPixelAt (x, y), juce::Colour (230, 230, 230), 6)) << c.what;
                 }
         EXPECT_GE (firstInk, 26) << c.what;
         EXPECT_LT (firstInk, 40) << c.what << ": left-aligned";
+        EXPECT_NEAR (top + bottom, 24, 3) << c.what << ": rows " << top << " to " << bottom;
     }
 }
 } // namespace
