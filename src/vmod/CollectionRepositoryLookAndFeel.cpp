@@ -1,6 +1,7 @@
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
 #include "vice/LookAndFeelDrawing.h"
+#include "vmod/CollectionLookPictures.h"
 
 #include <mutex>
 #include <vector>
@@ -388,6 +389,142 @@ void CollectionRepositoryLookAndFeel::drawToolButton (juce::Button& button, juce
     g.setColour (highlighted ? light : light.withMultipliedAlpha (0.7f));
     g.setFont (12.0f);
     g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (2, 4), juce::Justification::centredBottom, 1, 0.7f);
+}
+
+void CollectionRepositoryLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool over, bool down)
+{
+    const auto alpha = button.isEnabled() ? 1.0f : 0.5f;
+    const int width = button.getWidth(), height = button.getHeight();
+    const int side = juce::jmin (height - 4, 20);
+    const int top = (height - side) / 2;
+
+    if (over)
+    {
+        g.setColour (Colour (0x11ffffff).withMultipliedAlpha (alpha));
+        g.fillRect (4, top, side, side);
+    }
+
+    g.setColour (Colour (0x22ffffff).withMultipliedAlpha (alpha));
+    g.drawRect (4, top, side, side, 1);
+
+    // A button that does not toggle itself shows the mark while it is held.
+    if (button.getToggleState() || (! button.getClickingTogglesState() && down))
+    {
+        g.setColour (light.withMultipliedAlpha (alpha));
+        g.fillRect (8, top + 4, side - 8, side - 8);
+    }
+
+    if (button.getButtonText().isNotEmpty())
+    {
+        g.setColour (light.withMultipliedAlpha (alpha));
+        g.drawFittedText (button.getButtonText(), side + 6, 7, width - side - 8, height - 12, juce::Justification::centredLeft, 10,
+                          0.7f);
+    }
+}
+
+const juce::Drawable* CollectionRepositoryLookAndFeel::getQualityDrawable (const tracks::TrackQuality& quality)
+{
+    const auto level = quality.getValue();
+
+    if (level < 1 || level > static_cast<int> (qualityIcons.size()))
+        return nullptr;
+
+    auto& icon = qualityIcons[static_cast<size_t> (level - 1)];
+
+    if (icon == nullptr)
+        if (auto drawable = pictures::createQualityIcon (level))
+            icon = core::Ref<pipes::RefCountedDrawable> (new pipes::RefCountedDrawable (std::move (drawable)));
+
+    return icon != nullptr ? icon->getDrawable() : nullptr;
+}
+
+namespace
+{
+/** A drawable button of our framed icons: images fitted, transparent, no edge indent. */
+std::unique_ptr<juce::DrawableButton> iconButton (const juce::String& name, std::unique_ptr<juce::Drawable> normal,
+                                                  std::unique_ptr<juce::Drawable> over, int width, int height)
+{
+    auto button = std::make_unique<juce::DrawableButton> (name, juce::DrawableButton::ImageFitted);
+    button->setImages (normal.get(), over.get(), normal.get());
+    button->setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0x00ffffff));
+    button->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0x00ffffff));
+    button->setEdgeIndent (0);
+    button->setSize (width, height);
+    return button;
+}
+} // namespace
+
+std::unique_ptr<juce::Button> CollectionRepositoryLookAndFeel::createAddCriterionButton()
+{
+    using pictures::FrameMark;
+    auto button = iconButton ("addCriterion", pictures::createFrameIcon (FrameMark::add, false),
+                              pictures::createFrameIcon (FrameMark::add, true), 25, 25);
+    button->setTooltip (juce::translate ("Add criterion"));
+    return button;
+}
+
+std::unique_ptr<juce::Button> CollectionRepositoryLookAndFeel::createClearCriteriaButton()
+{
+    using pictures::FrameMark;
+    auto button = iconButton ("clearCriteria", pictures::createFrameIcon (FrameMark::clear, false),
+                              pictures::createFrameIcon (FrameMark::clear, true), 25, 25);
+    button->setTooltip (juce::translate ("Clear criteria"));
+    return button;
+}
+
+std::unique_ptr<juce::Button> CollectionRepositoryLookAndFeel::createValidateButton()
+{
+    return iconButton ("validate", pictures::createValidateFace (false), pictures::createValidateFace (true), 50, 25);
+}
+
+std::unique_ptr<juce::Button> CollectionRepositoryLookAndFeel::createRemoveCriterionButton()
+{
+    const auto mark = findColour (Catalog::smartPlaylistButtonForegroundColourId);
+    const auto fill = findColour (Catalog::smartPlaylistButtonBackgroundColourId);
+    auto button = iconButton ("RemoveCriterionButton", pictures::createMinusIcon (mark, fill, false),
+                              pictures::createMinusIcon (mark, fill, true), 18, 18);
+    button->setTooltip (juce::translate ("Remove criterion"));
+    return button;
+}
+
+std::unique_ptr<juce::Button> CollectionRepositoryLookAndFeel::createAutoplayButton (const juce::String& name)
+{
+    using pictures::AutoplayFace;
+    auto normal = pictures::createAutoplayFace (name, AutoplayFace::normal, false);
+
+    if (normal == nullptr)
+        return tracks::RepositoryLookAndFeel::createAutoplayButton (name);
+
+    const auto over = pictures::createAutoplayFace (name, AutoplayFace::over, false);
+    const auto down = pictures::createAutoplayFace (name, AutoplayFace::down, false);
+    auto button = std::make_unique<juce::DrawableButton> (name, juce::DrawableButton::ImageFitted);
+    static const juce::StringArray toggles { "Autoplay-Play", "Autoplay-Target", "Autoplay-Repeat", "Autoplay-Sync" };
+
+    if (toggles.contains (name))
+    {
+        const auto on = pictures::createAutoplayFace (name, AutoplayFace::normal, true);
+        const auto onOver = pictures::createAutoplayFace (name, AutoplayFace::over, true);
+        const auto onDown = pictures::createAutoplayFace (name, AutoplayFace::down, true);
+        button->setImages (normal.get(), over.get(), down.get(), nullptr, on.get(), onOver.get(), onDown.get());
+    }
+    else
+    {
+        button->setImages (normal.get(), over.get(), down.get());
+    }
+
+    button->setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0x00ffffff));
+    button->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0x00ffffff));
+    button->setEdgeIndent (0);
+    return button;
+}
+
+void CollectionRepositoryLookAndFeel::drawAutoplayBarBackground (juce::Graphics& g, int width, int height)
+{
+    g.setGradientFill (juce::ColourGradient (Colour (32, 34, 36), 0.0f, 0.0f, Colour (25, 27, 29), 0.0f,
+                                             static_cast<float> (height), false));
+    g.fillRect (0, 0, width, height);
+    g.setColour (findColour (0x20100102));
+    g.drawHorizontalLine (height - 1, 0.0f, static_cast<float> (width));
 }
 
 std::unique_ptr<juce::LookAndFeel> CollectionRepositoryLookAndFeel::clone() const

@@ -1,6 +1,10 @@
 // The tool dock's column and its one open tool, the information pane's delay, rebuilds and
 // stored open state, the section factory's tables and the information look's colours.
 
+#include "babylon/Languages.h"
+#include "babylon/Localisation.h"
+#include "lube/Style.h"
+#include "lube/Value.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
 #include "stuff/Rows.h"
@@ -9,6 +13,7 @@
 #include "support/TestTrack.h"
 #include "support/TestTree.h"
 #include "tracks-db/SharedDrawables.h"
+#include "tracks/TrackQualityType.h"
 #include "vmod/ColumnLayouts.h"
 #include "vmod/InfoLookAndFeel.h"
 #include "vmod/InfoPane.h"
@@ -163,10 +168,6 @@ TEST_F (ToolDockTest, AButtonsTextIsItsTranslatedName)
     EXPECT_FALSE (action.getClickingTogglesState());
     EXPECT_EQ (action.getContentWidth(), 0);
 
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: German\n\"Info\" = \"Infos\"\n", false));
-    info.languageChanged (nullptr);
-    EXPECT_EQ (info.getButtonText(), "Infos");
-    juce::LocalisedStrings::setCurrentMappings (nullptr);
 
     // Every Info button draws the one shared 32 x 32 picture.
     auto* icon = tracks_db::getSharedDrawables().getInfoIcon();
@@ -394,14 +395,58 @@ TEST_F (InfoFactoryTest, TheOpenStateIsStoredAndRestoredAcrossRebuilds)
         EXPECT_FALSE (content.isSectionOpen (i)) << i;
     content.toggleSection (content.getSectionHeader (2));
     EXPECT_TRUE (store.getProperty (vmod::VModSettingsProvider::infoSections).toString().contains ("<OPEN id=\"album\"/>"));
+    window.removeAllChildren();
+}
 
-    // A change of language renews every header.
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: German\n\"Summary\" = \"Zusammenfassung\"\n", false));
-    content.languageChanged (nullptr);
-    EXPECT_EQ (content.getSectionHeader (0)->getTitle(), "Zusammenfassung");
-    juce::LocalisedStrings::setCurrentMappings (nullptr);
-    content.languageChanged (nullptr);
-    EXPECT_EQ (content.getSectionHeader (0)->getTitle(), "Summary");
+TEST_F (InfoFactoryTest, SwitchingTheLanguageRenewsEveryHeaderAndTheButton)
+{
+    juce::Component window;
+    window.setSize (400, 800);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    vmod::InfoPane pane (&store);
+    window.addAndMakeVisible (pane);
+    pane.setBounds (0, 0, 385, 800);
+    vmod::InfoToolButton button (pane, 385);
+    auto& content = pane.getContent();
+    content.show (stuff::Uri ("database-tracks:///"), nullptr, tracksOf (1));
+    ASSERT_EQ (content.getNumSections(), 8);
+    content.toggleSection (content.getSectionHeader (1));
+
+    // The way the program switches: its localisation takes the table and tells its listeners.
+    static const char table[] = "language: German\n\"Info\" = \"Infos\"\n\"Summary\" = \"Zusammenfassung\"\n"
+                                "\"Details\" = \"Einzelheiten\"\n\"Statistics\" = \"Statistik\"\n\"File\" = \"Datei\"\n";
+    auto* localisation = babylon::Localisation::getInstance();
+    ASSERT_NE (localisation, nullptr);
+    localisation->addLanguage (babylon::german, table, sizeof (table) - 1);
+    const auto titles = [&]
+    {
+        juce::StringArray shown;
+        for (int i = 0; i < content.getNumSections(); ++i)
+            shown.add (content.getSectionHeader (i)->getTitle());
+        return shown;
+    };
+    const auto english = titles();
+    ASSERT_EQ (english[0], "Summary");
+
+    localisation->setLanguage (babylon::german);
+    const auto german = titles();
+    EXPECT_EQ (german[0], "Zusammenfassung");
+    EXPECT_EQ (german[1], "Einzelheiten");
+    for (int i = 0; i < content.getNumSections(); ++i)
+        EXPECT_EQ (german[i], juce::translate (english[i])) << i;
+    EXPECT_EQ (pane.getHeader().getShownText(), "Infos");
+    EXPECT_EQ (button.getButtonText(), "Infos");
+
+    // The same sections, as open as they were.
+    EXPECT_EQ (content.getNumSections(), 8);
+    EXPECT_TRUE (content.isSectionOpen (0));
+    EXPECT_TRUE (content.isSectionOpen (1));
+    EXPECT_FALSE (content.isSectionOpen (2));
+
+    localisation->setLanguage (babylon::english);
+    EXPECT_EQ (titles(), english);
+    EXPECT_EQ (button.getButtonText(), "Info");
     window.removeAllChildren();
 }
 
@@ -784,5 +829,256 @@ TEST_F (InfoButtonFocus, AButtonWithTheFocusOrAFocusedChildHasAnOrangeOutline)
     for (auto* b : { &button, &other })
         b->setLookAndFeel (nullptr);
     window.removeAllChildren();
+}
+} // namespace
+
+namespace
+{
+class CollectionLookPictures : public zindo::test::GuiTest
+{
+};
+
+TEST_F (CollectionLookPictures, AQualityCellShowsItsLevelsIcon)
+{
+    auto& registry = tracks::TrackQualityRegistry::getInstance();
+    for (int level = 1; level <= 8; ++level)
+        registry.add (level, "Q" + juce::String (level));
+
+    vmod::CollectionRepositoryLookAndFeel look;
+    lube::Style style;
+    style.setLookAndFeel (&look);
+
+    // A 64 x 20 cell puts the 16-pixel icon at (4, 2): the face's brow at (12, 5), the middle of
+    // its mouth at (12, 14).
+    const auto paintCell = [&] (int level)
+    {
+        const lube::Value value (std::in_place_type<tracks::TrackQualityType>, level);
+        juce::Image image (juce::Image::ARGB, 64, 20, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        value.getType().paint (value.getData(), g, { 0, 0, 64, 20 }, style);
+        return image;
+    };
+
+    struct Case
+    {
+        int level;
+        juce::uint32 face;
+        bool openMouth;
+    };
+    const Case cases[] { { 2, 0xffe82323, false }, { 3, 0xffff5a00, false }, { 4, 0xffffb400, false },
+                         { 5, 0xfff0ff00, false }, { 6, 0xff96ff00, false }, { 7, 0xff00ff00, true } };
+    for (const auto& c : cases)
+    {
+        const auto cell = paintCell (c.level);
+        EXPECT_EQ (cell.getPixelAt (12, 5), juce::Colour (c.face)) << c.level;
+        EXPECT_EQ (cell.getPixelAt (12, 14).getBrightness() < 0.2f, c.openMouth) << c.level;
+        EXPECT_EQ (cell.getPixelAt (30, 10), juce::Colours::white) << c.level << ": nothing right of the icon";
+    }
+
+    // The unknown level: a grey square with a light question mark's dot.
+    const auto unknown = paintCell (1);
+    EXPECT_EQ (unknown.getPixelAt (7, 10), juce::Colour (0xff5a5a5a));
+    EXPECT_GT (unknown.getPixelAt (12, 14).getBrightness(), 0.8f);
+
+    // Made once and kept; nothing outside the seven levels, so such a cell shows its name.
+    const auto* seven = look.getQualityDrawable (*registry.getEntry (7));
+    ASSERT_NE (seven, nullptr);
+    EXPECT_EQ (look.getQualityDrawable (*registry.getEntry (7)), seven);
+    EXPECT_TRUE (juce::Rectangle<float> (0, 0, 16, 16).contains (seven->getDrawableBounds()));
+    EXPECT_EQ (look.getQualityDrawable (*registry.getEntry (8)), nullptr);
+    EXPECT_EQ (look.getQualityDrawable (tracks::TrackQuality (0, "none")), nullptr);
+    const auto eight = paintCell (8);
+    EXPECT_NE (eight.getPixelAt (12, 5), juce::Colour (0xffe82323));
+
+    tracks::TrackQualityRegistry::deleteInstance();
+}
+} // namespace
+
+namespace
+{
+juce::Image snapshotOf (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+/** Equal colours, within the rounding of a gradient or of an edge's alpha. */
+bool closeTo (juce::Colour a, juce::Colour b, int tolerance = 2)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+TEST_F (CollectionLookPictures, TheCriteriaButtonsAreOurFramedIcons)
+{
+    vmod::CollectionRepositoryLookAndFeel look;
+    struct Case
+    {
+        std::unique_ptr<juce::Button> button;
+        const char* name;
+        const char* tooltip;
+        int width, height;
+    };
+    Case cases[] { { look.createAddCriterionButton(), "addCriterion", "Add criterion", 25, 25 },
+                   { look.createClearCriteriaButton(), "clearCriteria", "Clear criteria", 25, 25 },
+                   { look.createValidateButton(), "validate", "", 50, 25 },
+                   { look.createRemoveCriterionButton(), "RemoveCriterionButton", "Remove criterion", 18, 18 } };
+
+    for (auto& c : cases)
+    {
+        auto* button = dynamic_cast<juce::DrawableButton*> (c.button.get());
+        ASSERT_NE (button, nullptr) << c.name;
+        EXPECT_EQ (button->getName(), c.name);
+        EXPECT_EQ (button->getTooltip(), c.tooltip) << c.name;
+        EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height)) << c.name;
+        EXPECT_EQ (button->getEdgeIndent(), 0) << c.name;
+        EXPECT_EQ (button->getStyle(), juce::DrawableButton::ImageFitted) << c.name;
+        ASSERT_NE (button->getNormalImage(), nullptr) << c.name;
+        ASSERT_NE (button->getOverImage(), nullptr) << c.name;
+        EXPECT_NE (button->getOverImage(), button->getNormalImage()) << c.name;
+        ASSERT_NE (button->getDownImage(), nullptr) << c.name;
+
+        // On the dark panel: transparent but for the frame and the mark.
+        const auto face = snapshotOf (*button);
+        EXPECT_EQ (face.getPixelAt (0, 0).getAlpha(), 0) << c.name;
+    }
+
+    // The add icon's plus crosses the middle in grey; the clear icon's x leaves it out of the
+    // horizontal arm.
+    const auto add = snapshotOf (*cases[0].button);
+    EXPECT_NEAR (add.getPixelAt (12, 12).getRed(), 0x80, 8);
+    EXPECT_GT (add.getPixelAt (8, 12).getAlpha(), 200);
+    EXPECT_EQ (snapshotOf (*cases[1].button).getPixelAt (8, 12).getAlpha(), 0);
+
+    // The remove button's mark takes the smart playlist's button foreground as it is when the
+    // button is made; a later change leaves the made button alone.
+    look.setColour (tracks::RepositoryLookAndFeelColourCatalog::smartPlaylistButtonForegroundColourId, juce::Colour (0xffff0000));
+    auto red = look.createRemoveCriterionButton();
+    const auto markOf = [] (juce::Button& button)
+    {
+        const auto pixel = snapshotOf (button).getPixelAt (9, 9);
+        EXPECT_GT (pixel.getAlpha(), 200);
+        return pixel.withAlpha (1.0f);
+    };
+    EXPECT_TRUE (closeTo (markOf (*red), juce::Colour (0xffff0000)));
+    EXPECT_TRUE (closeTo (markOf (*cases[3].button), juce::Colour (230, 230, 230))) << "the light grey it was made with";
+}
+
+TEST_F (CollectionLookPictures, TheAutoplayButtonsHaveDarkOffAndLightOnFaces)
+{
+    vmod::CollectionRepositoryLookAndFeel look;
+    const std::pair<const char*, bool> names[] { { "Autoplay-Play", true },     { "Autoplay-Target", true },
+                                                 { "Autoplay-Prev", false },    { "Autoplay-Next", false },
+                                                 { "Autoplay-Repeat", true },   { "Autoplay-Shuffle", false },
+                                                 { "Autoplay-Sync", true } };
+
+    for (const auto& [name, toggles] : names)
+    {
+        auto made = look.createAutoplayButton (name);
+        auto* button = dynamic_cast<juce::DrawableButton*> (made.get());
+        ASSERT_NE (button, nullptr) << name;
+        EXPECT_EQ (button->getName(), name);
+        EXPECT_EQ (button->getStyle(), juce::DrawableButton::ImageFitted) << name;
+        EXPECT_EQ (button->getEdgeIndent(), 0) << name;
+        EXPECT_EQ (button->findColour (juce::DrawableButton::backgroundColourId), juce::Colour (0x00ffffff)) << name;
+        EXPECT_EQ (button->findColour (juce::DrawableButton::backgroundOnColourId), juce::Colour (0x00ffffff)) << name;
+        ASSERT_NE (button->getOverImage(), nullptr) << name;
+        ASSERT_NE (button->getDownImage(), nullptr) << name;
+
+        // The face at the places the bar gives them; its upper left corner is a bit of face, away
+        // from every glyph.
+        button->setSize (std::string (name) == "Autoplay-Target" ? 24 : 64, 32);
+        const auto offFace = snapshotOf (*button).getPixelAt (4, 6);
+        EXPECT_EQ (offFace.getAlpha(), 255) << name;
+        EXPECT_LT (offFace.getBrightness(), 0.3f) << name;
+
+        button->setToggleState (true, juce::dontSendNotification);
+        const auto onFace = snapshotOf (*button).getPixelAt (4, 6);
+        EXPECT_EQ (onFace.getBrightness() > 0.7f, toggles) << name;
+
+        // Held while on: a toggle keeps a light face, shaded the other way round.
+        juce::Image held (juce::Image::ARGB, button->getWidth(), 32, true);
+        {
+            juce::Graphics g (held);
+            button->getDownImage()->drawWithin (g, held.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        }
+        EXPECT_EQ (held.getPixelAt (4, 6).getBrightness() > 0.6f, toggles) << name;
+        if (toggles)
+            EXPECT_LT (held.getPixelAt (4, 6).getBrightness(), onFace.getBrightness()) << name;
+    }
+
+    EXPECT_EQ (dynamic_cast<juce::DrawableButton*> (look.createAutoplayButton ("Autoplay-Other").get()), nullptr);
+
+    // The bar: a dark gradient over a line in the headers' top line colour.
+    juce::Image bar (juce::Image::ARGB, 40, 60, true);
+    {
+        juce::Graphics g (bar);
+        look.drawAutoplayBarBackground (g, 40, 60);
+    }
+    EXPECT_TRUE (closeTo (bar.getPixelAt (20, 0), juce::Colour (32, 34, 36), 1)) << bar.getPixelAt (20, 0).toString();
+    EXPECT_TRUE (closeTo (bar.getPixelAt (20, 58), juce::Colour (25, 27, 29), 1)) << bar.getPixelAt (20, 58).toString();
+    EXPECT_EQ (bar.getPixelAt (20, 59), look.findColour (0x20100102));
+}
+} // namespace
+
+namespace
+{
+TEST_F (CollectionLookPictures, AToggleButtonIsABoxMarkedWhileOnAndItsTextBeside)
+{
+    vmod::CollectionRepositoryLookAndFeel look;
+    juce::ToggleButton button ("Sync to the beat");
+    button.setSize (160, 24);
+
+    // A 20-pixel box at (4, 2); its mark fills (8, 6, 12, 12).
+    struct Case
+    {
+        const char* what;
+        bool on, togglesItself, over, down, enabled;
+        int markAlpha, hoverAlpha;
+    };
+    const Case cases[] {
+        { "off", false, true, false, false, true, 0, 0 },
+        { "on", true, true, false, false, true, 255, 0 },
+        { "hovered", false, true, true, false, true, 0x11, 0x11 },
+        { "held, toggling itself", false, true, false, true, true, 0, 0 },
+        { "held, not toggling itself", false, false, false, true, true, 255, 0 },
+        { "on and disabled", true, true, false, false, false, 128, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        button.setToggleState (c.on, juce::dontSendNotification);
+        button.setClickingTogglesState (c.togglesItself);
+        button.setEnabled (c.enabled);
+        juce::Image image (juce::Image::ARGB, 160, 24, true);
+        {
+            juce::Graphics g (image);
+            look.drawToggleButton (g, button, c.over, c.down);
+        }
+
+        EXPECT_NEAR (image.getPixelAt (14, 12).getAlpha(), c.markAlpha, 1) << c.what;
+        if (c.markAlpha >= 128)
+            EXPECT_TRUE (closeTo (image.getPixelAt (14, 12), juce::Colour (230, 230, 230))) << c.what;
+        EXPECT_NEAR (image.getPixelAt (6, 4).getAlpha(), c.hoverAlpha, 1) << c.what << ": inside the box, outside the mark";
+        if (! c.over)
+            EXPECT_NEAR (image.getPixelAt (4, 12).getAlpha(), c.enabled ? 0x22 : 0x11, 1) << c.what << ": the box's outline";
+        EXPECT_EQ (image.getPixelAt (2, 12).getAlpha(), 0) << c.what;
+
+        // The text starts beside the box, in light grey, centred on the box's height.
+        int firstInk = 160, top = 24, bottom = -1;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 25; x < 160; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > (c.enabled ? 200 : 100))
+                {
+                    firstInk = juce::jmin (firstInk, x);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                    if (c.enabled)
+                        EXPECT_TRUE (closeTo (image.getPixelAt (x, y), juce::Colour (230, 230, 230), 6)) << c.what;
+                }
+        EXPECT_GE (firstInk, 26) << c.what;
+        EXPECT_LT (firstInk, 40) << c.what << ": left-aligned";
+        EXPECT_NEAR (top + bottom, 24, 3) << c.what << ": rows " << top << " to " << bottom;
+    }
 }
 } // namespace
