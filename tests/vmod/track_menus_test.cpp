@@ -2,10 +2,13 @@
 // their order, separators and enabled states, the shared builders' sub-menus, the playlists'
 // natural order and the Delete key's removal by list.
 
+#include "HandedTracks.h"
 #include "support/GuiTest.h"
 #include "tracks-db/CollectionFixture.h"
 
 #include "lube/CommandPopupMenu.h"
+#include "machine/LocalStorage.h"
+#include "machine/MountTable.h"
 #include "remote_media/ServiceManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsProvider.h"
@@ -16,6 +19,9 @@
 #include "stuff/NodeCommands.h"
 #include "stuff/Query.h"
 #include "stuff/FileImport.h"
+#include "tracks/FileTrack.h"
+#include "tracks/TrackSources.h"
+#include "tracks/files/LocalFiles.h"
 #include "tracks/remote/RemoteImport.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/SampleTracks.h"
@@ -662,6 +668,151 @@ TEST_F (TrackMenus, DroppedFilesAreTakenByTheirKindAndTarget)
     EXPECT_EQ (kindOf (gigs, { mp3 }), "none") << "a folder of lists takes no files";
     EXPECT_EQ (kindOf (set, { mp3 }), "routed");
     EXPECT_EQ (kindOf (collection->getPrepareUri(), { mp3 }), "routed");
+}
+
+} // namespace
+
+namespace
+{
+
+/** One folder of the test's own, mounted as the only drive of the local files tree. */
+struct OneFolderMounted : machine::MountTable
+{
+    explicit OneFolderMounted (const juce::File& folder) : entry { "/dev/test0", folder.getFullPathName(), "ext4" } {}
+    std::vector<Entry> getMounts() const override { return { entry }; }
+    bool getSpace (const Entry&, std::uint64_t& freeBytes, std::uint64_t& totalBytes) const override
+    {
+        freeBytes = 1000;
+        totalBytes = 10000;
+        return true;
+    }
+    juce::String getLabel (const Entry&) const override { return {}; }
+    bool isRemovable (const Entry&) const override { return false; }
+    const Entry entry;
+};
+
+TEST_F (TrackMenus, TracksFromOutsideTheCollectionOfferItsImportsAndRoutedTransfersForOneRowSeveralRowsAMissingRowAndDuringAutoplay)
+{
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')", "INSERT INTO SampleBanks VALUES (1, 'Bank')" });
+
+    // Local files: a folder of the mounted drive, its third file gone once listed.
+    const auto crate = folder.file ("crate");
+    ASSERT_TRUE (crate.createDirectory());
+    for (const char* name : { "a.mp3", "b.mp3", "c.mp3" })
+        ASSERT_TRUE (crate.getChildFile (name).replaceWithText ("audio"));
+    machine::LocalStorage storage { std::make_shared<OneFolderMounted> (folder.folder), 1000 };
+    tracks::LocalTracksRootNode::useStorage (&storage);
+    const auto localRepository = stuff::findRepository ({ tracks_db::fileTracksScheme, {} }, true);
+    const auto localRows = stuff::findNodeRows (stuff::Uri (stuff::RepositoryRoot { tracks_db::fileTracksScheme, {} },
+                                                            stuff::Path ("/" + folder.folder.getFileName() + "/crate")));
+    ASSERT_NE (localRows, nullptr);
+    ASSERT_EQ (localRows->getSize(), 3);
+    ASSERT_TRUE (crate.getChildFile ("c.mp3").deleteFile());
+
+    // The iTunes library: two of its files on disk, one gone. An online service: two tracks,
+    // the first with its page.
+    const auto authority = "menus-" + juce::Uuid().toString();
+    const juce::StringArray itunesFiles { folder.file ("1.mp3").getFullPathName(), folder.file ("2.mp3").getFullPathName(),
+                                          folder.file ("gone.mp3").getFullPathName() };
+    core::Ref<zindo::test::HandedTracksScheme> itunes (new zindo::test::HandedTracksScheme (tracks_db::itunesTracksScheme, [itunesFiles] (tracks::Tracks& rows)
+    {
+        for (const auto& path : itunesFiles)
+            rows.addTrack (core::Ref<stuff::Row> (new tracks::FileTrack (&rows, juce::File (path))));
+    }));
+    core::Ref<zindo::test::HandedTracksScheme> remote (new zindo::test::HandedTracksScheme (tracks_db::remoteTracksScheme, [] (tracks::Tracks& rows)
+    {
+        core::Ref<stuff::Row> paged (new tracks::RemoteTrack (&rows, "remote-track://SoundCloud/11"));
+        paged->setValue (tracks::TrackPropertyIds::cloudProperties, lube::Value (juce::String (R"({"permalink":"https://soundcloud.com/dj/11"})")));
+        rows.addTrack (paged);
+        rows.addTrack (core::Ref<stuff::Row> (new tracks::RemoteTrack (&rows, "remote-track://SoundCloud/12")));
+    }));
+    // A repository closes once only the registry holds it: the test keeps them open.
+    const stuff::RepositoryRoot itunesRoot { tracks_db::itunesTracksScheme, authority }, remoteRoot { tracks_db::remoteTracksScheme, authority };
+    const auto repositories = { stuff::findRepository (itunesRoot, true), stuff::findRepository (remoteRoot, true) };
+    const auto itunesRows = stuff::findNodeRows (stuff::Uri (itunesRoot, stuff::Path ("/")));
+    const auto remoteRows = stuff::findNodeRows (stuff::Uri (remoteRoot, stuff::Path ("/")));
+    ASSERT_TRUE (itunesRows != nullptr && remoteRows != nullptr);
+    ASSERT_EQ (itunesRows->getSize(), 3);
+    ASSERT_EQ (remoteRows->getSize(), 2);
+
+    const juce::StringArray load { "Load in Player A", "Load in Player B", "---" }, missingLoad { "-Load in Player A", "-Load in Player B", "---" };
+    const juce::StringArray imports { "Add to collection tracks", "Add to collection samples", "Add to Playlist >", "Add to Sample Bank >",
+                                      "Add to New Sample Bank", "Add to New Playlist" };
+    const auto join = [] (std::initializer_list<juce::StringArray> parts)
+    {
+        juce::StringArray all;
+        for (const auto& part : parts)
+            all.addArray (part);
+        return all;
+    };
+
+    struct Case
+    {
+        const char* what;
+        stuff::Uri rows;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] {
+        { "local files, one row", select (*localRows, { 0 }), join ({ load, imports, { "Add to Prepare", "Add to Autoplay", "Show in Explorer" } }) },
+        { "local files, several rows", select (*localRows, { 0, 1 }), join ({ imports, { "Add to Prepare", "Add to Autoplay" } }) },
+        { "local files, one missing row", select (*localRows, { 2 }),
+          join ({ missingLoad, imports, { "-Add to Prepare", "-Add to Autoplay", "-Show in Explorer" } }) },
+        { "iTunes, one row", select (*itunesRows, { 1 }), join ({ load, imports, { "Add to Prepare", "Add to Autoplay", "Show in Explorer" } }) },
+        { "iTunes, several rows", select (*itunesRows, { 0, 1, 2 }), join ({ imports, { "Add to Prepare", "Add to Autoplay" } }) },
+        { "iTunes, one missing row", select (*itunesRows, { 2 }),
+          join ({ missingLoad, imports, { "-Add to Prepare", "-Add to Autoplay", "-Show in Explorer" } }) },
+        { "remote, one row with its page", select (*remoteRows, { 0 }), join ({ load, imports, { "Add to Prepare", "Add to Autoplay", "Open in browser" } }) },
+        { "remote, several rows", select (*remoteRows, { 0, 1 }), join ({ imports, { "Add to Prepare", "Add to Autoplay" } }) },
+        { "remote, one row without a page: never missing, nothing to open", select (*remoteRows, { 1 }),
+          join ({ load, imports, { "Add to Prepare", "Add to Autoplay" } }) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (menuOf (c.rows), c.expected) << c.what << "\n" << menuOf (c.rows).joinIntoString ("\n");
+
+    // Everything that brings them into a list takes them through the collection first.
+    {
+        lube::CommandPopupMenu menu;
+        ASSERT_TRUE (stuff::getRowsCommandProvider()->fillRowsMenu (menu, select (*itunesRows, { 0, 1 })));
+        juce::StringArray names;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            names.add (menu.getCommand (i)->getText() + "=" + menu.getCommand (i)->getName());
+        EXPECT_EQ (names, juce::StringArray ({ "Add to collection tracks=import-and-set-tracks-type", "Add to collection samples=import-and-set-tracks-type",
+                                               "Set=routed-transfer", "Bank=routed-transfer", "Add to New Sample Bank=add-new-samplebank",
+                                               "Add to New Playlist=add-new-playlist", "Add to Prepare=routed-transfer",
+                                               "Add to Autoplay=routed-transfer" }))
+            << names.joinIntoString ("\n");
+    }
+    {
+        // Chosen, the playlist's item brings two local files into the collection and the list.
+        lube::CommandPopupMenu menu;
+        ASSERT_TRUE (stuff::getRowsCommandProvider()->fillRowsMenu (menu, select (*localRows, { 0, 1 })));
+        lube::Command* toSet = nullptr;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            if (menu.getCommand (i)->getText() == "Set")
+                toSet = menu.getCommand (i);
+        ASSERT_NE (toSet, nullptr);
+        toSet->execute();
+        EXPECT_EQ (sql ("SELECT fullpath FROM Music WHERE fullpath LIKE '%/crate/%' ORDER BY fullpath"),
+                   (juce::StringArray { crate.getChildFile ("a.mp3").getFullPathName(), crate.getChildFile ("b.mp3").getFullPathName() }));
+        EXPECT_EQ (stuff::findNodeRows (playlistNamed ("Set")->getUri())->getSize(), 2);
+    }
+
+    // While automatic playback runs, none of them loads.
+    auto* controller = vmod::AutoPlayController::getInstance();
+    ASSERT_NE (controller, nullptr);
+    controller->setActiveForTesting (true);
+    for (const auto& rows : { select (*localRows, { 0 }), select (*itunesRows, { 0 }), select (*remoteRows, { 0 }) })
+        EXPECT_EQ (menuOf (rows).joinIntoString ("|").upToFirstOccurrenceOf ("|---", false, false), "-Load in Player A|-Load in Player B")
+            << rows.toString();
+    controller->setActiveForTesting (false);
+    vmod::AutoPlayController::deleteInstance();
+
+    zindo::test::HandedTracksScheme::release (itunes);
+    zindo::test::HandedTracksScheme::release (remote);
+    localRepository->close();
+    tracks::LocalTracksRootNode::useStorage (nullptr);
 }
 
 } // namespace
