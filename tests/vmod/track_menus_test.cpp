@@ -20,6 +20,12 @@
 #include "stuff/Query.h"
 #include "stuff/FileImport.h"
 #include "tracks/FileTrack.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "tracks/commands/PlaylistCommands.h"
+#include "tracks/list/SmartPlaylistModel.h"
+#include "tracks/list/TrackListNode.h"
+#include "tracks/list/TracksContentEditor.h"
+#include "tracks/list/smart/SmartPlaylistContentEditor.h"
 #include "tracks/TrackSources.h"
 #include "tracks/files/LocalFiles.h"
 #include "tracks/remote/RemoteImport.h"
@@ -813,6 +819,128 @@ TEST_F (TrackMenus, TracksFromOutsideTheCollectionOfferItsImportsAndRoutedTransf
     zindo::test::HandedTracksScheme::release (remote);
     localRepository->close();
     tracks::LocalTracksRootNode::useStorage (nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, ASmartListsRowsAndNodeOfferTheirItemsAndEditOpensItsRulesInThePaneShowingIt)
+{
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')", "INSERT INTO SampleBanks VALUES (1, 'Bank')" });
+    tracks::CreateSmartlistCommand create (collection->getSmartlistsUri(), "Fresh");
+    ASSERT_EQ (create.execute()->getCode(), 0);
+    tracks::CreatePlaylistFolderCommand moods (collection->getSmartlistsUri(), "Moods");
+    ASSERT_EQ (moods.execute()->getCode(), 0);
+    const auto smartNode = stuff::findNode (create.getCreatedUri());
+    auto* smartList = dynamic_cast<tracks::TrackListNode*> (smartNode.get());
+    ASSERT_NE (smartList, nullptr);
+    auto* model = dynamic_cast<tracks::SmartPlaylistModel*> (smartList->getModel().get());
+    ASSERT_NE (model, nullptr);
+
+    // A list without rules holds every track of the collection.
+    const auto rows = stuff::findNodeRows (smartNode->getUri());
+    ASSERT_NE (rows, nullptr);
+    ASSERT_EQ (rows->getSize(), 4);
+    int missingAt = -1;
+    for (int i = 0; i < rows->getSize(); ++i)
+        if (rows->getRow (i)->getId() == lube::Id ((std::uint64_t) 4))
+            missingAt = i;
+    ASSERT_GE (missingAt, 0);
+    const int presentAt = missingAt == 0 ? 1 : 0, otherAt = missingAt == 2 ? 1 : 2;
+
+    const juce::StringArray transfers { "Add to Playlist >", "Add to Sample Bank >", "Add to New Sample Bank", "Add to New Playlist" };
+    const auto join = [] (std::initializer_list<juce::StringArray> parts)
+    {
+        juce::StringArray all;
+        for (const auto& part : parts)
+            all.addArray (part);
+        return all;
+    };
+    const juce::StringArray tail { "---", "Remove from collection", "---", "rekordbox sync" };
+
+    struct Case
+    {
+        const char* what;
+        stuff::Uri rows;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] {
+        { "one row", select (*rows, { presentAt }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate" }, tail }) },
+        { "several rows", select (*rows, { presentAt, otherAt }),
+          join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Tracks..." }, tail }) },
+        { "one missing row", select (*rows, { missingAt }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---" }, transfers,
+                  { "-Add to Prepare", "-Add to Autoplay", "---", "Set as Sample", "---", "-Show in Explorer", "Relocate" }, tail }) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (menuOf (c.rows), c.expected) << c.what << "\n" << menuOf (c.rows).joinIntoString ("\n");
+
+    // The menu's removal takes the track out of the collection, not only out of the list.
+    {
+        lube::CommandPopupMenu menu;
+        ASSERT_TRUE (stuff::getRowsCommandProvider()->fillRowsMenu (menu, select (*rows, { presentAt })));
+        juce::String found;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            if (menu.getCommand (i)->getText() == "Remove from collection")
+                found = menu.getCommand (i)->getName();
+        EXPECT_EQ (found, "remove-references");
+    }
+
+    // The node: "Edit" first, then the list's own items.
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+    lube::CommandPopupMenu menu;
+    ASSERT_TRUE (provider->fillNodeMenu (*smartNode, menu));
+    juce::StringArray lines;
+    dump (menu.getMenu(), lines);
+    EXPECT_EQ (lines, juce::StringArray ({ "Edit", "---", "Export as... >", "  M3U playlist", "  Text file", "---", "Resolve Missing Tracks...", "---",
+                                           "Rename Smartlist", "Delete Smartlist", "---", "Analyze >", "  Analyze (User-Defined)", "  ---",
+                                           "  Analyze Beatgrid/BPM only", "  Analyze Gain only", "  Analyze Peak only", "  Analyze Key only",
+                                           "  Analyze All", "Add to Autoplay", "Add to Prepare", "---", "rekordbox sync" }));
+
+    const auto moodsNode = stuff::findNode (moods.getCreatedUri());
+    ASSERT_NE (moodsNode, nullptr);
+    lube::CommandPopupMenu folderMenu;
+    ASSERT_TRUE (provider->fillNodeMenu (*moodsNode, folderMenu));
+    EXPECT_EQ (topLines (folderMenu.getMenu()),
+               juce::StringArray ({ "Create New Smartlist", "Create New Folder", "---", "Rename Folder", "Delete Folder", "---", "rekordbox sync" }))
+        << "a smart list folder never offers Import Playlist";
+
+    // Chosen, "Edit" opens the rules editor under the table of the pane that shows the list.
+    tracks::TracksSettingsProvider textHeight;
+    store.registerProvider (textHeight);
+    tracks::registerTrackPaneProfiles (store);
+    {
+        tracks::TracksContentEditor shared (store);
+        tracks::SmartPlaylistContentEditor pane (shared);
+        pane.setBounds (0, 0, 800, 1000);
+        ASSERT_TRUE (pane.canEdit (smartNode.get()));
+        EXPECT_FALSE (pane.getRulesEditor().isVisible());
+
+        lube::Command* edit = nullptr;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            if (menu.getCommand (i)->getText() == "Edit")
+                edit = menu.getCommand (i);
+        ASSERT_NE (edit, nullptr);
+        const auto result = edit->execute();
+        ASSERT_NE (result, nullptr);
+        EXPECT_EQ (result->getCode(), 0);
+        EXPECT_TRUE (model->isEditing());
+        EXPECT_TRUE (pane.getRulesEditor().isVisible());
+        EXPECT_EQ (pane.getRulesEditor().getModel(), model);
+        EXPECT_GT (pane.getRulesEditor().getHeight(), 0);
+
+        pane.detach();
+    }
+    tracks::unregisterTrackPaneProfiles (store);
+    store.unregisterProvider (textHeight);
 }
 
 } // namespace
