@@ -6,6 +6,7 @@
 #include "support/GuiTest.h"
 #include "tracks-db/CollectionFixture.h"
 
+#include "itracks/ITunesNodes.h"
 #include "lube/CommandPopupMenu.h"
 #include "machine/LocalStorage.h"
 #include "machine/MountTable.h"
@@ -15,6 +16,7 @@
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/NodeRows.h"
 #include "stuff/RepositoryRegistry.h"
+#include "stuff/ExportNodeTask.h"
 #include "stuff/RowsCommands.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/Query.h"
@@ -886,11 +888,11 @@ TEST_F (TrackMenus, ASmartListsRowsAndNodeOfferTheirItemsAndEditOpensItsRulesInT
     {
         lube::CommandPopupMenu menu;
         ASSERT_TRUE (stuff::getRowsCommandProvider()->fillRowsMenu (menu, select (*rows, { presentAt })));
-        juce::String found;
+        bool found = false;
         for (int i = 0; i < menu.getNumCommands(); ++i)
             if (menu.getCommand (i)->getText() == "Remove from collection")
-                found = menu.getCommand (i)->getName();
-        EXPECT_EQ (found, "remove-references");
+                found = dynamic_cast<tracks::RemoveReferenceTracksCommand*> (&menu.getCommand (i)->getCommand()) != nullptr;
+        EXPECT_TRUE (found);
     }
 
     // The node: "Edit" first, then the list's own items.
@@ -941,6 +943,89 @@ TEST_F (TrackMenus, ASmartListsRowsAndNodeOfferTheirItemsAndEditOpensItsRulesInT
     }
     tracks::unregisterTrackPaneProfiles (store);
     store.unregisterProvider (textHeight);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, AnITunesListOrFolderImportsToPlaylistsOrIntoAnyFolderOfThem)
+{
+    constexpr int top = 0x50000000;
+    const auto list = [] (int id, int folder, int parent, const char* name)
+    { return "INSERT INTO Playlists VALUES (" + juce::String (id) + ", " + juce::String (folder) + ", " + juce::String (parent) + ", '" + name + "')"; };
+
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+    core::Ref<itracks::ITunesPlaylistNode> friday (new itracks::ITunesPlaylistNode ("Friday"));
+    core::Ref<itracks::ITunesPlaylistFolderNode> crates (new itracks::ITunesPlaylistFolderNode ("Crates"));
+
+    const auto menuOfNode = [&] (stuff::Node& node, juce::StringArray& lines, juce::StringArray& targets)
+    {
+        lube::CommandPopupMenu menu;
+        EXPECT_TRUE (provider->fillNodeMenu (node, menu)) << node.getName();
+        lines.clear();
+        targets.clear();
+        dump (menu.getMenu(), lines);
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+        {
+            auto* routed = dynamic_cast<stuff::RoutedExportNodeCommand*> (&menu.getCommand (i)->getCommand());
+            ASSERT_NE (routed, nullptr) << menu.getCommand (i)->getText();
+            EXPECT_EQ (routed->getSource().toString(), node.getUri().toString());
+            EXPECT_EQ (routed->getRoute().toString(), collection->getRootUri().toString()) << "through the collection";
+            targets.add (menu.getCommand (i)->getText() + " -> " + routed->getTarget().getPath().toString());
+        }
+        targets.sort (false);
+
+        // Choosing the entry of a folder that opens a sub-menu exports into that folder.
+        for (juce::PopupMenu::MenuItemIterator top (menu.getMenu()); top.next();)
+            if (top.getItem().subMenu != nullptr && top.getItem().text == "Import to Playlists Folder")
+                for (juce::PopupMenu::MenuItemIterator inner (*top.getItem().subMenu); inner.next();)
+                    if (inner.getItem().subMenu != nullptr)
+                    {
+                        juce::String chosen;
+                        for (int i = 0; i < menu.getNumCommands(); ++i)
+                            if (menu.getCommand (i)->getItemId() == inner.getItem().itemID)
+                                chosen = menu.getCommand (i)->getText();
+                        EXPECT_EQ (chosen, inner.getItem().text) << "the entry runs its own export";
+                    }
+    };
+
+    // Folders only, at every level: a folder holding folders is a sub-menu whose own entry
+    // takes the list too; a folder of lists only, or of nothing, is an item.
+    openWith ({ list (1, 0, top, "Set"), list (2, 1, top, "Gigs"), list (3, 1, 2, "Sub"), list (4, 0, 3, "x"), list (5, 1, top, "Empty"),
+                list (6, 1, top, "Zed"), list (7, 0, 6, "one") });
+    const auto playlistsPath = collection->getPlaylistsUri().getPath().toString();
+    const auto at = [&] (const juce::String& below) { return (playlistsPath.trimCharactersAtEnd ("/") + "/" + below); };
+
+    juce::StringArray lines, targets;
+    for (stuff::Node* node : { static_cast<stuff::Node*> (friday.get()), static_cast<stuff::Node*> (crates.get()) })
+    {
+        menuOfNode (*node, lines, targets);
+        EXPECT_EQ (lines, juce::StringArray ({ "Import to Playlists", "Import to Playlists Folder >", "  Gigs >", "    Sub", "  Empty", "  Zed" }))
+            << node->getName();
+        juce::StringArray expected { "Empty -> " + at ("Empty"), "Gigs -> " + at ("Gigs"), "Import to Playlists -> " + collection->getPlaylistsUri().getPath().toString(),
+                                     "Sub -> " + at ("Gigs/Sub"), "Zed -> " + at ("Zed") };
+        expected.sort (false);
+        EXPECT_EQ (targets, expected) << node->getName();
+    }
+
+    // Not an iTunes list: the provider leaves it to the others.
+    core::Ref<itracks::ITunesRootNode> library (new itracks::ITunesRootNode());
+    lube::CommandPopupMenu none;
+    EXPECT_FALSE (provider->fillNodeMenu (*library, none));
+}
+
+TEST_F (TrackMenus, AnITunesListWithNoPlaylistFolderOffersOnlyTheImportToPlaylists)
+{
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')" });
+    core::Ref<itracks::ITunesPlaylistNode> friday (new itracks::ITunesPlaylistNode ("Friday"));
+    lube::CommandPopupMenu menu;
+    ASSERT_TRUE (stuff::getNodeCommandProvider()->fillNodeMenu (*friday, menu));
+    juce::StringArray lines;
+    dump (menu.getMenu(), lines);
+    EXPECT_EQ (lines, juce::StringArray ({ "Import to Playlists" }));
 }
 
 } // namespace
