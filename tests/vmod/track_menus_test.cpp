@@ -620,6 +620,62 @@ TEST_F (TrackMenus, DropsOntoTheListsFollowTheirRoutesAndTheRulesRefuseTheRest)
         EXPECT_EQ (command != nullptr ? command->getName() : juce::String(), c.expected) << c.what << " " << c.source.toString();
     }
 
+    // What each kind of route builds, the media update named with what it wraps and the list
+    // whose new rows it reads.
+    const auto described = [] (const std::unique_ptr<lube::Command>& command) -> juce::String
+    {
+        if (command == nullptr)
+            return "none";
+        if (auto* update = dynamic_cast<tracks::UpdateRowsFromMediaInfoCommandDecorator*> (command.get()))
+            return update->getName() + " (" + update->getInner().getName() + ") on " + update->getTarget().getPath().toString();
+        return command->getName();
+    };
+    const auto pathOf = [] (const core::Ref<stuff::Node>& node) { return node->getUri().getPath().toString(); };
+    const auto allMusic = stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path ("/Music/AllMusic")));
+    const auto bank = [&]
+    {
+        const auto banks = stuff::findNode (collection->getSampleBanksUri());
+        banks->loadChildren();
+        return banks->getChildAt (0);
+    }();
+    ASSERT_TRUE (allMusic != nullptr && bank != nullptr);
+    const auto prepare = stuff::findNode (collection->getPrepareUri());
+    ASSERT_NE (prepare, nullptr);
+    const auto musicHome = collection->getRootUri().getPath().toString();
+    const stuff::Uri fileNode (stuff::RepositoryRoot { tracks_db::fileTracksScheme, {} }, stuff::Path (folder.file ("2.mp3").getFullPathName()));
+    const stuff::Uri fileRows (fileNode, stuff::AllQuery());
+    const stuff::Uri remoteRows (stuff::Uri (stuff::RepositoryRoot { tracks_db::remoteTracksScheme, {} }, stuff::Path ("/SoundCloud")), stuff::AllQuery());
+    const stuff::Uri prepareRows (collection->getPrepareUri(), stuff::AllQuery());
+
+    const struct
+    {
+        const char* what;
+        stuff::Uri source;
+        core::Ref<stuff::Node> target;
+        juce::String expected;
+    } kinds[] {
+        { "kind 2, an iTunes list onto a list: its rows through the collection", itunesPlaylist, set,
+          "mediaInfoVideoUpdate (routed-transfer) on " + pathOf (set) },
+        { "kind 2, an iTunes list onto a folder: a new list there, read in the collection", itunesPlaylist, gigs,
+          "mediaInfoVideoUpdate (routed-export-node) on " + musicHome },
+        { "kind 2, iTunes rows onto a bank", itunesRows, bank, "mediaInfoVideoUpdate (routed-transfer) on " + pathOf (bank) },
+        { "kind 7, iTunes rows onto All Samples", itunesRows, allSamples,
+          "mediaInfoVideoUpdate (import-and-set-tracks-type) on " + pathOf (allSamples) },
+        { "kind 7, an iTunes list onto All Music", itunesPlaylist, allMusic,
+          "mediaInfoVideoUpdate (import-and-set-tracks-type) on " + pathOf (allMusic) },
+        { "kind 5, a file onto a list", fileNode, set, "routed-import" },
+        { "kind 5, file rows onto the prepare list", fileRows, prepare, "mediaInfoVideoUpdate (routed-transfer) on " + pathOf (prepare) },
+        { "kind 5, remote rows onto a bank", remoteRows, bank, "mediaInfoVideoUpdate (routed-transfer) on " + pathOf (bank) },
+        { "kind 8, a file onto All Samples", fileNode, allSamples, "import-files-and-set-tracks-type" },
+        { "kind 8, remote rows onto All Videos", remoteRows, allVideos,
+          "mediaInfoVideoUpdate (import-and-set-tracks-type) on " + pathOf (allVideos) },
+        { "kind 1, prepare rows onto a list", prepareRows, set, "mediaInfoVideoUpdate (transfer) on " + pathOf (set) },
+        { "kind 1, a list onto a bank: its rows", set->getUri(), bank, "mediaInfoVideoUpdate (transfer) on " + pathOf (bank) },
+    };
+
+    for (const auto& c : kinds)
+        EXPECT_EQ (described (provider->getDropCommand (*c.target, c.source.toString(), 0, -1)), c.expected) << c.what;
+
     // The type views: All Samples marks samples, All Videos does not.
     for (const auto& [target, type] : { std::pair { allSamples, 1 }, { allVideos, 0 } })
     {
