@@ -41,6 +41,7 @@
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/AutoPlayController.h"
 
+#include "stuff/ExportNodeTask.h"
 #include "tracks/remote/RemoteImport.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,19 @@ TEST_F (PanelLoads, DropsOnTheCollectionsHomeFollowTheirRoutes)
             << stuff::NodeCommandProvider::resolveDescription (c.description).toString() << " " << c.action;
         EXPECT_EQ (named (provider->getDropCommand (*whole, c.description, c.action, -1)), c.command)
             << "the collection node stands for its first child";
+    }
+
+    // An iTunes playlist becomes a new playlist under the collection's playlists, its tracks
+    // coming into the collection on the way.
+    {
+        auto drop = provider->getDropCommand (*home, keyOf (at (tracks_db::itunesTracksScheme, "/Playlists/Mix")), 0, -1);
+        auto* update = dynamic_cast<tracks::UpdateRowsFromMediaInfoCommandDecorator*> (drop.get());
+        ASSERT_NE (update, nullptr);
+        auto* routed = dynamic_cast<const stuff::RoutedExportNodeCommand*> (&update->getInner());
+        ASSERT_NE (routed, nullptr);
+        EXPECT_EQ (routed->getTarget().getPath().toString(), "/Playlists");
+        EXPECT_TRUE (stuff::isSameNode (routed->getRoute(), collection->getRootUri()));
+        EXPECT_TRUE (stuff::isSameNode (update->getTarget(), collection->getRootUri())) << "the tracks are read where they arrive";
     }
 
     // A dropped file node enters the collection.
