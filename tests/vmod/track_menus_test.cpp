@@ -224,6 +224,7 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
     const auto historyRows = stuff::findNodeRows (historyNode->getUri());
     ASSERT_NE (historyRows, nullptr);
     ASSERT_TRUE (insert (*historyRows, track (1)));
+    ASSERT_TRUE (insert (*historyRows, track (2)));
     const auto prepareRows = stuff::findNodeRows (collection->getPrepareUri());
     ASSERT_NE (prepareRows, nullptr);
     ASSERT_TRUE (insert (*prepareRows, track (1)));
@@ -279,6 +280,13 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
           join ({ { "Analyze >" }, transfers,
                   { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Samples...", "---",
                     "Remove from Sample Bank", "Remove from collection", "---", "rekordbox sync" } }) },
+        { "history, several rows: no reveal item, and one separator where it was", select (*historyRows, { 0, 1 }),
+          join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Remove from History", "Remove from collection" } }) },
+        { "auto list, one missing row", select (*autoRows, { 1 }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---", "-Show in Explorer", "---" }, transfers,
+                  { "---", "Remove from Autoplay", "Remove from collection", "---", "Set as Sample", "---", "Reset Played State", "-Duplicate", "---",
+                    "-Autoplay in Player A", "-Autoplay in Player B" } }) },
         { "auto list, several rows", select (*autoRows, { 0, 1 }),
           join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
                   { "---", "Remove from Autoplay", "Remove from collection", "---", "Set as Samples", "Set as Tracks", "---",
@@ -287,6 +295,14 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
 
     for (const auto& c : cases)
         EXPECT_EQ (menuOf (c.rows), c.expected) << c.what << "\n" << menuOf (c.rows).joinIntoString ("\n");
+
+    // A missing track cannot be analysed: the sub-menu opens, its items are off.
+    const auto analysis = menuOf (music ({ 4 }), true);
+    const auto first = analysis.indexOf ("Analyze >");
+    ASSERT_GE (first, 0);
+    EXPECT_EQ (juce::StringArray (analysis.begin() + first + 1, 7),
+               juce::StringArray ({ "  -Analyze (User-Defined)", "  ---", "  -Analyze Beatgrid/BPM only", "  -Analyze Gain only", "  -Analyze Peak only",
+                                    "  -Analyze Key only", "  -Analyze All" }));
 
     // While automatic playback runs, the loads are off everywhere and the auto list offers one
     // "Autoplay", enabled by the controller's can-start flag.
