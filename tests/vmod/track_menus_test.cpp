@@ -561,6 +561,21 @@ TEST_F (TrackMenus, TheListTreesNodesOfferTheirItemsAndABankASamplerHoldsSaysSo)
     EXPECT_EQ (question ("2"), "Are you sure you want to delete this bank?\n (Loaded in Sampler D.)");
     EXPECT_EQ (question ("0"), "Are you sure you want to delete this bank?");
 
+    // Each other node's delete asks about what it takes away.
+    const auto questionOf = [&] (stuff::Node& node) -> juce::String
+    {
+        auto command = provider->getNodeDeleteCommand (node);
+        if (auto* one = dynamic_cast<stuff::DeleteNodeCommand*> (command.get()))
+            return "one: " + one->getQuestion();
+        if (auto* all = dynamic_cast<stuff::DeleteChildrenCommand*> (command.get()))
+            return "all: " + all->getQuestion();
+        return "none";
+    };
+    EXPECT_EQ (questionOf (*set), "one: Are you sure you want to delete this list?");
+    EXPECT_EQ (questionOf (*gigs), "one: Are you sure you want to delete this folder?");
+    EXPECT_EQ (questionOf (*playlists), "all: Are you sure you want to delete all the lists?");
+    EXPECT_EQ (questionOf (*banks), "all: Are you sure you want to delete all the banks?");
+
     // Histories newest first; playlists folders first.
     const auto history = nodeAt ("/History");
     ASSERT_NE (history, nullptr);
