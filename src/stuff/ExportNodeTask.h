@@ -100,6 +100,10 @@ public:
     juce::String getName() const override { return "routed-export-node"; }
     std::unique_ptr<lube::CommandResult> execute() override;
 
+    const Uri& getSource() const noexcept { return sourceUri; }
+    const Uri& getRoute() const noexcept { return routeUri; }
+    const Uri& getTarget() const noexcept { return targetUri; }
+
 private:
     const Uri sourceUri;
     const Uri routeUri;

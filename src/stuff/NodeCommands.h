@@ -98,6 +98,8 @@ public:
     juce::String getName() const override { return "delete-node"; }
     std::unique_ptr<lube::CommandResult> execute() override;
 
+    const juce::String& getQuestion() const noexcept { return question; }
+
 private:
     const Uri uri;
     const bool mustConfirm;

@@ -52,6 +52,11 @@ public:
     /** Appends a single provider (null is ignored). */
     void addProvider (std::unique_ptr<SingleRowsCommandProvider> provider);
     int getNumProviders() const noexcept { return static_cast<int> (providers.size()); }
+    /** The single provider at the index, in the order added; null out of range. */
+    SingleRowsCommandProvider* getProvider (int index) const noexcept
+    {
+        return index >= 0 && index < getNumProviders() ? providers[(size_t) index].get() : nullptr;
+    }
 
     /** Asks the single providers in order to fill the menu until one answers true; answers
         whether one did. */

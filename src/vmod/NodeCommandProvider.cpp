@@ -245,13 +245,13 @@ std::unique_ptr<lube::Command> NodeCommandProvider::buildRoute (RouteKind kind, 
 {
     const auto targetUri = target.getUri();
 
-    // Rows go in as they are; a node's rows all go in.
+    // Rows go in as they are; a node's rows all go in. The media properties of the tracks new
+    // to the collection are read afterwards.
     const auto copy = [&]() -> std::unique_ptr<lube::Command>
     {
-        if (source.isValidWithQuery())
-            return std::make_unique<stuff::ExportRowsCommand> (source, targetUri);
-
-        return std::make_unique<stuff::ExportRowsCommand> (stuff::Uri (source, stuff::AllQuery()), targetUri);
+        const auto rows = source.isValidWithQuery() ? source : stuff::Uri (source, stuff::AllQuery());
+        return std::make_unique<tracks::UpdateRowsFromMediaInfoCommandDecorator> (targetUri,
+                                                                                 std::make_unique<stuff::ExportRowsCommand> (rows, targetUri));
     };
 
     if (source.isValidWithQuery())
@@ -265,9 +265,10 @@ std::unique_ptr<lube::Command> NodeCommandProvider::buildRoute (RouteKind kind, 
         case importListAsPlaylist:
         {
             const stuff::RepositoryRoot collection { tracks_db::databaseTracksScheme, targetUri.getAuthority() };
-            return std::make_unique<stuff::RoutedExportNodeCommand> (source, stuff::Uri (collection, stuff::Path (stuff::Path::home)),
-                                                                     stuff::Uri (collection, stuff::Path ("/Playlists")), lube::Index(),
-                                                                     false);
+            const stuff::Uri home (collection, stuff::Path (stuff::Path::home));
+            return std::make_unique<tracks::UpdateRowsFromMediaInfoCommandDecorator> (
+                home, std::make_unique<stuff::RoutedExportNodeCommand> (source, home, stuff::Uri (collection, stuff::Path ("/Playlists")),
+                                                                        lube::Index(), false));
         }
 
         case importFiles:

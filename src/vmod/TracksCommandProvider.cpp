@@ -136,214 +136,6 @@ struct MenuOf
     }
 };
 
-//==============================================================================
-class PlaylistTracksCommandProvider : public SingleTracksCommandProvider
-{
-public:
-    bool recognises (const stuff::Uri& rows) const override { return liesWithin (rows, "/Playlists/"); }
-
-    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override
-    {
-        MenuOf m { menu, rows };
-        m.load();
-        m.analysis();
-        m.reloadTags();
-        m.separator();
-        m.transfers (Transfer::plain, true, true);
-        m.separator();
-        m.sampleType();
-        m.separator();
-        m.relocation (false);
-        m.separator();
-        m.removeRows ("Remove from Playlist");
-        m.removeFromCollection();
-        m.separator();
-        m.rekordbox();
-    }
-};
-
-class SampleTracksCommandProvider : public SingleTracksCommandProvider
-{
-public:
-    bool recognises (const stuff::Uri& rows) const override { return liesWithin (rows, "/SampleBanks/"); }
-
-    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override
-    {
-        MenuOf m { menu, rows };
-        m.load();
-        m.analysis();
-        m.transfers (Transfer::plain, true, true);
-        m.separator();
-        m.sampleType();
-        m.separator();
-        m.relocation (true);
-        m.separator();
-        m.removeRows ("Remove from Sample Bank");
-        m.removeFromCollection();
-        m.separator();
-        m.rekordbox();
-    }
-};
-
-class SmartPlaylistTracksCommandProvider : public SingleTracksCommandProvider
-{
-public:
-    bool recognises (const stuff::Uri& rows) const override { return liesWithin (rows, "/Smartlists/"); }
-
-    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override
-    {
-        MenuOf m { menu, rows };
-        m.load();
-        m.analysis();
-        m.reloadTags();
-        m.separator();
-        m.transfers (Transfer::plain, true, true);
-        m.separator();
-        m.sampleType();
-        m.separator();
-        m.relocation (false);
-        m.separator();
-        m.removeFromCollection();
-        m.separator();
-        m.rekordbox();
-    }
-
-    std::unique_ptr<lube::Command> createRemoveCommand (const stuff::Uri& rows, std::uint32_t modifierKeys) override
-    {
-        return std::make_unique<tracks::RemoveReferenceTracksCommand> (rows, modifierKeys);
-    }
-};
-
-class CollectionTracksCommandProvider : public SingleTracksCommandProvider
-{
-public:
-    bool recognises (const stuff::Uri& rows) const override { return liesWithin (rows, "/Music/"); }
-
-    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override
-    {
-        MenuOf m { menu, rows };
-        m.load();
-        m.analysis();
-        m.reloadTags();
-        m.separator();
-        m.transfers (Transfer::plain, true, true);
-        m.separator();
-        m.sampleType();
-        m.separator();
-        m.relocation (false);
-        m.separator();
-        // A menu's click is a right-button one: the removal asks as for a plain Delete.
-        menu.addCommand (juce::translate ("Remove from collection"),
-                         std::make_unique<RemoveTracksCommand> (rows, (std::uint32_t) juce::ModifierKeys::rightButtonModifier), true);
-        m.separator();
-        m.rekordbox();
-        addShareItems (menu, rows, m.single);
-    }
-
-    std::unique_ptr<lube::Command> createRemoveCommand (const stuff::Uri& rows, std::uint32_t modifierKeys) override
-    {
-        return std::make_unique<RemoveTracksCommand> (rows, modifierKeys);
-    }
-};
-
-class AutoTracksCommandProvider : public SingleTracksCommandProvider
-{
-public:
-    bool recognises (const stuff::Uri& rows) const override { return rows.getScheme() == tracks_db::autoTracksScheme; }
-
-    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override
-    {
-        MenuOf m { menu, rows };
-        m.load();
-        m.analysis();
-        m.reloadTags();
-        m.separator();
-        m.reveal();
-        m.separator();
-        m.transfers (Transfer::plain, false, false);
-        m.separator();
-        m.removeRows ("Remove from Autoplay");
-        m.removeFromCollection();
-        m.separator();
-        m.sampleType();
-        m.separator();
-        m.resetPlayed();
-        menu.addCommand (juce::translate ("Duplicate"), std::make_unique<stuff::DuplicateRowsCommand> (rows), ! m.missing());
-        m.separator();
-        m.autoplayItems();
-    }
-};
-
-class PrepareTracksCommandProvider : public SingleTracksCommandProvider
-{
-public:
-    bool recognises (const stuff::Uri& rows) const override { return rows.getScheme() == tracks_db::prepareTracksScheme; }
-
-    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override
-    {
-        MenuOf m { menu, rows };
-        m.load();
-        m.analysis();
-        m.reloadTags();
-        m.separator();
-        m.transfers (Transfer::plain, false, true);
-        m.separator();
-        m.sampleType();
-        m.separator();
-        m.relocation (false);
-        m.separator();
-        m.removeRows ("Remove from Prepare");
-        m.removeFromCollection();
-        m.separator();
-        m.resetPlayed();
-    }
-};
-
-class HistoryTracksCommandProvider : public SingleTracksCommandProvider
-{
-public:
-    bool recognises (const stuff::Uri& rows) const override { return liesWithin (rows, "/History/"); }
-
-    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override
-    {
-        MenuOf m { menu, rows };
-        m.load();
-        m.analysis();
-        m.reloadTags();
-        m.separator();
-        m.reveal();
-        m.separator();
-        m.transfers (Transfer::plain, true, true);
-        m.separator();
-        m.sampleType();
-        m.separator();
-        m.removeRows ("Remove from History");
-        m.removeFromCollection();
-    }
-};
-
-/** The iTunes library, local files and remote services: their tracks come into the collection
-    on their way to any list. */
-class OutsideTracksCommandProvider : public SingleTracksCommandProvider
-{
-public:
-    explicit OutsideTracksCommandProvider (const juce::String& schemeToKnow) : scheme (schemeToKnow) {}
-
-    bool recognises (const stuff::Uri& rows) const override { return rows.getScheme() == scheme; }
-
-    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override
-    {
-        MenuOf m { menu, rows };
-        m.load();
-        addCollectionTracksItem (menu, rows, true, &createImportAsTrackCommand);
-        addCollectionSamplesItem (menu, rows, true, &createImportAsSampleCommand);
-        m.transfers (Transfer::routed, true, true);
-        m.reveal();
-    }
-
-private:
-    const juce::String scheme;
-};
 } // namespace
 
 //==============================================================================
@@ -373,6 +165,188 @@ std::unique_ptr<lube::Command> SingleTracksCommandProvider::createRemoveCommand 
     return nullptr;
 }
 
+//==============================================================================
+bool PlaylistTracksCommandProvider::recognises (const stuff::Uri& rows) const { return liesWithin (rows, "/Playlists/"); }
+
+void PlaylistTracksCommandProvider::addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows)
+{
+    MenuOf m { menu, rows };
+    m.load();
+    m.analysis();
+    m.reloadTags();
+    m.separator();
+    m.transfers (Transfer::plain, true, true);
+    m.separator();
+    m.sampleType();
+    m.separator();
+    m.relocation (false);
+    m.separator();
+    m.removeRows ("Remove from Playlist");
+    m.removeFromCollection();
+    m.separator();
+    m.rekordbox();
+}
+
+//==============================================================================
+bool SampleTracksCommandProvider::recognises (const stuff::Uri& rows) const { return liesWithin (rows, "/SampleBanks/"); }
+
+void SampleTracksCommandProvider::addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows)
+{
+    MenuOf m { menu, rows };
+    m.load();
+    m.analysis();
+    m.transfers (Transfer::plain, true, true);
+    m.separator();
+    m.sampleType();
+    m.separator();
+    m.relocation (true);
+    m.separator();
+    m.removeRows ("Remove from Sample Bank");
+    m.removeFromCollection();
+    m.separator();
+    m.rekordbox();
+}
+
+//==============================================================================
+bool SmartPlaylistTracksCommandProvider::recognises (const stuff::Uri& rows) const { return liesWithin (rows, "/Smartlists/"); }
+
+void SmartPlaylistTracksCommandProvider::addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows)
+{
+    MenuOf m { menu, rows };
+    m.load();
+    m.analysis();
+    m.reloadTags();
+    m.separator();
+    m.transfers (Transfer::plain, true, true);
+    m.separator();
+    m.sampleType();
+    m.separator();
+    m.relocation (false);
+    m.separator();
+    m.removeFromCollection();
+    m.separator();
+    m.rekordbox();
+}
+
+std::unique_ptr<lube::Command> SmartPlaylistTracksCommandProvider::createRemoveCommand (const stuff::Uri& rows, std::uint32_t modifierKeys)
+{
+    return std::make_unique<tracks::RemoveReferenceTracksCommand> (rows, modifierKeys);
+}
+
+//==============================================================================
+bool CollectionTracksCommandProvider::recognises (const stuff::Uri& rows) const { return liesWithin (rows, "/Music/"); }
+
+void CollectionTracksCommandProvider::addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows)
+{
+    MenuOf m { menu, rows };
+    m.load();
+    m.analysis();
+    m.reloadTags();
+    m.separator();
+    m.transfers (Transfer::plain, true, true);
+    m.separator();
+    m.sampleType();
+    m.separator();
+    m.relocation (false);
+    m.separator();
+    // A menu's click is a right-button one: the removal asks as for a plain Delete.
+    menu.addCommand (juce::translate ("Remove from collection"),
+                     std::make_unique<RemoveTracksCommand> (rows, (std::uint32_t) juce::ModifierKeys::rightButtonModifier), true);
+    m.separator();
+    m.rekordbox();
+    addShareItems (menu, rows, m.single);
+}
+
+std::unique_ptr<lube::Command> CollectionTracksCommandProvider::createRemoveCommand (const stuff::Uri& rows, std::uint32_t modifierKeys)
+{
+    return std::make_unique<RemoveTracksCommand> (rows, modifierKeys);
+}
+
+//==============================================================================
+bool AutoTracksCommandProvider::recognises (const stuff::Uri& rows) const { return rows.getScheme() == tracks_db::autoTracksScheme; }
+
+void AutoTracksCommandProvider::addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows)
+{
+    MenuOf m { menu, rows };
+    m.load();
+    m.analysis();
+    m.reloadTags();
+    m.separator();
+    m.reveal();
+    m.separator();
+    m.transfers (Transfer::plain, false, false);
+    m.separator();
+    m.removeRows ("Remove from Autoplay");
+    m.removeFromCollection();
+    m.separator();
+    m.sampleType();
+    m.separator();
+    m.resetPlayed();
+    menu.addCommand (juce::translate ("Duplicate"), std::make_unique<stuff::DuplicateRowsCommand> (rows), ! m.missing());
+    m.separator();
+    m.autoplayItems();
+}
+
+//==============================================================================
+bool PrepareTracksCommandProvider::recognises (const stuff::Uri& rows) const { return rows.getScheme() == tracks_db::prepareTracksScheme; }
+
+void PrepareTracksCommandProvider::addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows)
+{
+    MenuOf m { menu, rows };
+    m.load();
+    m.analysis();
+    m.reloadTags();
+    m.separator();
+    m.transfers (Transfer::plain, false, true);
+    m.separator();
+    m.sampleType();
+    m.separator();
+    m.relocation (false);
+    m.separator();
+    m.removeRows ("Remove from Prepare");
+    m.removeFromCollection();
+    m.separator();
+    m.resetPlayed();
+}
+
+//==============================================================================
+bool HistoryTracksCommandProvider::recognises (const stuff::Uri& rows) const { return liesWithin (rows, "/History/"); }
+
+void HistoryTracksCommandProvider::addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows)
+{
+    MenuOf m { menu, rows };
+    m.load();
+    m.analysis();
+    m.reloadTags();
+    m.separator();
+    m.reveal();
+    m.separator();
+    m.transfers (Transfer::plain, true, true);
+    m.separator();
+    m.sampleType();
+    m.separator();
+    m.removeRows ("Remove from History");
+    m.removeFromCollection();
+}
+
+//==============================================================================
+bool OutsideTracksCommandProvider::recognises (const stuff::Uri& rows) const { return rows.getScheme() == scheme; }
+
+void OutsideTracksCommandProvider::addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows)
+{
+    MenuOf m { menu, rows };
+    m.load();
+    addCollectionTracksItem (menu, rows, true, &createImportAsTrackCommand);
+    addCollectionSamplesItem (menu, rows, true, &createImportAsSampleCommand);
+    m.transfers (Transfer::routed, true, true);
+    m.reveal();
+}
+
+//==============================================================================
+ITunesTracksCommandProvider::ITunesTracksCommandProvider() : OutsideTracksCommandProvider (tracks_db::itunesTracksScheme) {}
+FileTracksCommandProvider::FileTracksCommandProvider() : OutsideTracksCommandProvider (tracks_db::fileTracksScheme) {}
+RemoteTracksCommandProvider::RemoteTracksCommandProvider() : OutsideTracksCommandProvider (tracks_db::remoteTracksScheme) {}
+
 TracksCommandProvider::TracksCommandProvider()
 {
     addProvider (std::make_unique<PlaylistTracksCommandProvider>());
@@ -382,9 +356,9 @@ TracksCommandProvider::TracksCommandProvider()
     addProvider (std::make_unique<AutoTracksCommandProvider>());
     addProvider (std::make_unique<PrepareTracksCommandProvider>());
     addProvider (std::make_unique<HistoryTracksCommandProvider>());
-    addProvider (std::make_unique<OutsideTracksCommandProvider> (tracks_db::itunesTracksScheme));
-    addProvider (std::make_unique<OutsideTracksCommandProvider> (tracks_db::fileTracksScheme));
-    addProvider (std::make_unique<OutsideTracksCommandProvider> (tracks_db::remoteTracksScheme));
+    addProvider (std::make_unique<ITunesTracksCommandProvider>());
+    addProvider (std::make_unique<FileTracksCommandProvider>());
+    addProvider (std::make_unique<RemoteTracksCommandProvider>());
 }
 
 } // namespace vmod

@@ -35,4 +35,98 @@ public:
     virtual std::unique_ptr<lube::Command> createRemoveCommand (const stuff::Uri& rows, std::uint32_t modifierKeys);
 };
 
+/** Rows at or below "database-tracks:///Playlists/". */
+class PlaylistTracksCommandProvider : public SingleTracksCommandProvider
+{
+public:
+    bool recognises (const stuff::Uri& rows) const override;
+    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override;
+};
+
+/** Rows at or below "database-tracks:///SampleBanks/". */
+class SampleTracksCommandProvider : public SingleTracksCommandProvider
+{
+public:
+    bool recognises (const stuff::Uri& rows) const override;
+    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override;
+};
+
+/** Rows at or below "database-tracks:///Smartlists/"; Delete removes their tracks from the collection. */
+class SmartPlaylistTracksCommandProvider : public SingleTracksCommandProvider
+{
+public:
+    bool recognises (const stuff::Uri& rows) const override;
+    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override;
+    std::unique_ptr<lube::Command> createRemoveCommand (const stuff::Uri& rows, std::uint32_t modifierKeys) override;
+};
+
+/** Rows at or below "database-tracks:///Music/"; Delete removes the tracks from the collection. */
+class CollectionTracksCommandProvider : public SingleTracksCommandProvider
+{
+public:
+    bool recognises (const stuff::Uri& rows) const override;
+    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override;
+    std::unique_ptr<lube::Command> createRemoveCommand (const stuff::Uri& rows, std::uint32_t modifierKeys) override;
+};
+
+/** Rows of the automatic playback list (scheme "auto-tracks"). */
+class AutoTracksCommandProvider : public SingleTracksCommandProvider
+{
+public:
+    bool recognises (const stuff::Uri& rows) const override;
+    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override;
+};
+
+/** Rows of the prepare list (scheme "prepare-tracks"). */
+class PrepareTracksCommandProvider : public SingleTracksCommandProvider
+{
+public:
+    bool recognises (const stuff::Uri& rows) const override;
+    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override;
+};
+
+/** Rows at or below "database-tracks:///History/". */
+class HistoryTracksCommandProvider : public SingleTracksCommandProvider
+{
+public:
+    bool recognises (const stuff::Uri& rows) const override;
+    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override;
+};
+
+/** The sources outside the collection, whose tracks come into it on their way to any list:
+    one scheme each. */
+class OutsideTracksCommandProvider : public SingleTracksCommandProvider
+{
+public:
+    bool recognises (const stuff::Uri& rows) const override;
+    void addCommands (lube::CommandPopupMenu& menu, const stuff::Uri& rows) override;
+
+protected:
+    explicit OutsideTracksCommandProvider (const juce::String& schemeToKnow) : scheme (schemeToKnow) {}
+
+private:
+    const juce::String scheme;
+};
+
+/** Rows of the iTunes library (scheme "itunes-tracks"). */
+class ITunesTracksCommandProvider : public OutsideTracksCommandProvider
+{
+public:
+    ITunesTracksCommandProvider();
+};
+
+/** Rows of the local files (scheme "file-tracks"). */
+class FileTracksCommandProvider : public OutsideTracksCommandProvider
+{
+public:
+    FileTracksCommandProvider();
+};
+
+/** Rows of the online services (scheme "remote-tracks"). */
+class RemoteTracksCommandProvider : public OutsideTracksCommandProvider
+{
+public:
+    RemoteTracksCommandProvider();
+};
+
 } // namespace vmod

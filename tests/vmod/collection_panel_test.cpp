@@ -7,6 +7,8 @@
 #include "vmod/CollectionInputPort.h"
 #include "vmod/CommandFactories.h"
 #include "vmod/InfoSectionFactory.h"
+#include "vmod/NodeMenuProviders.h"
+#include "tracks-db/commands/HistoryNodeCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,40 @@ TEST (CollectionPanelSingletons, TheCollectionInputLivesFromCreationToReleaseOnl
     ASSERT_NE (dynamic_cast<vmod::TracksCommandProvider*> (stuff::getRowsCommandProvider()), nullptr);
     EXPECT_EQ (stuff::getRowsCommandProvider()->getNumProviders(), 10);
     EXPECT_EQ (stuff::getNodeCommandProvider()->getNumProviders(), 8) << "three history providers, then the five list trees'";
+
+    // In the order they are asked: the first that knows an address answers for it.
+    {
+        auto* rows = stuff::getRowsCommandProvider();
+        const bool rowsInOrder[] {
+            dynamic_cast<vmod::PlaylistTracksCommandProvider*> (rows->getProvider (0)) != nullptr,
+            dynamic_cast<vmod::SampleTracksCommandProvider*> (rows->getProvider (1)) != nullptr,
+            dynamic_cast<vmod::SmartPlaylistTracksCommandProvider*> (rows->getProvider (2)) != nullptr,
+            dynamic_cast<vmod::CollectionTracksCommandProvider*> (rows->getProvider (3)) != nullptr,
+            dynamic_cast<vmod::AutoTracksCommandProvider*> (rows->getProvider (4)) != nullptr,
+            dynamic_cast<vmod::PrepareTracksCommandProvider*> (rows->getProvider (5)) != nullptr,
+            dynamic_cast<vmod::HistoryTracksCommandProvider*> (rows->getProvider (6)) != nullptr,
+            dynamic_cast<vmod::ITunesTracksCommandProvider*> (rows->getProvider (7)) != nullptr,
+            dynamic_cast<vmod::FileTracksCommandProvider*> (rows->getProvider (8)) != nullptr,
+            dynamic_cast<vmod::RemoteTracksCommandProvider*> (rows->getProvider (9)) != nullptr,
+        };
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE (rowsInOrder[i]) << "rows provider " << i;
+
+        auto* nodes = stuff::getNodeCommandProvider();
+        const bool nodesInOrder[] {
+            dynamic_cast<tracks_db::HistoryRootNodeCommandProvider*> (nodes->getProvider (0)) != nullptr,
+            dynamic_cast<tracks_db::HistoryFolderCommandProvider*> (nodes->getProvider (1)) != nullptr,
+            dynamic_cast<tracks_db::HistoryNodeCommandProvider*> (nodes->getProvider (2)) != nullptr,
+            dynamic_cast<vmod::PlaylistRootCommandProvider*> (nodes->getProvider (3)) != nullptr,
+            dynamic_cast<vmod::PlaylistFolderCommandProvider*> (nodes->getProvider (4)) != nullptr,
+            dynamic_cast<vmod::PlaylistNodeCommandProvider*> (nodes->getProvider (5)) != nullptr,
+            dynamic_cast<vmod::SampleBanksRootCommandProvider*> (nodes->getProvider (6)) != nullptr,
+            dynamic_cast<vmod::ExternalNodeCommandProvider*> (nodes->getProvider (7)) != nullptr,
+        };
+        for (int i = 0; i < 8; ++i)
+            EXPECT_TRUE (nodesInOrder[i]) << "node provider " << i;
+        EXPECT_EQ (nodes->getProvider (8), nullptr);
+    }
 
     auto* port = getTestPort();
     ASSERT_NE (port, nullptr);

@@ -41,6 +41,9 @@
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/AutoPlayController.h"
 
+#include "stuff/ExportNodeTask.h"
+#include "tracks/remote/RemoteImport.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -188,7 +191,13 @@ TEST_F (PanelLoads, DropsOnTheCollectionsHomeFollowTheirRoutes)
     const auto at = [] (const juce::String& scheme, const juce::String& path) {
         return stuff::Uri (stuff::RepositoryRoot { scheme, {} }, stuff::Path (path));
     };
-    const auto named = [] (const std::unique_ptr<lube::Command>& command) { return command != nullptr ? command->getName() : "none"; };
+    // The media update is named with what it wraps.
+    const auto named = [] (const std::unique_ptr<lube::Command>& command) -> juce::String
+    {
+        if (auto* update = dynamic_cast<tracks::UpdateRowsFromMediaInfoCommandDecorator*> (command.get()))
+            return "update " + update->getInner().getName();
+        return command != nullptr ? command->getName() : "none";
+    };
 
     const struct
     {
@@ -196,14 +205,14 @@ TEST_F (PanelLoads, DropsOnTheCollectionsHomeFollowTheirRoutes)
         int action;
         const char* command;
     } cases[] = {
-        { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0, "transfer" },
-        { keyOf (collection->getAutoPlayUri()), 0, "transfer" },
-        { keyOf (stuff::Uri (key, stuff::Path ("/Playlists/Set"))), 0, "transfer" },
-        { keyOf (at (tracks_db::itunesTracksScheme, "/Playlists/Mix")), 0, "routed-export-node" },
-        { keyOf (at (tracks_db::itunesTracksScheme, "/Library")), 0, "transfer" },
+        { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0, "update transfer" },
+        { keyOf (collection->getAutoPlayUri()), 0, "update transfer" },
+        { keyOf (stuff::Uri (key, stuff::Path ("/Playlists/Set"))), 0, "update transfer" },
+        { keyOf (at (tracks_db::itunesTracksScheme, "/Playlists/Mix")), 0, "update routed-export-node" },
+        { keyOf (at (tracks_db::itunesTracksScheme, "/Library")), 0, "update transfer" },
         { keyOf (at (tracks_db::fileTracksScheme, wav.getFullPathName())), 0, "import" },
         { keyOf (at (tracks_db::fileTracksScheme, folder.file ("nowhere").getFullPathName())), 0, "none" },
-        { keyOf (stuff::Uri (at (tracks_db::fileTracksScheme, wav.getFullPathName()), stuff::AllQuery())), 0, "transfer" },
+        { keyOf (stuff::Uri (at (tracks_db::fileTracksScheme, wav.getFullPathName()), stuff::AllQuery())), 0, "update transfer" },
         { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0x20, "none" },
         { keyOf (stuff::Uri (collection->getPrepareUri(), stuff::AllQuery())), 0x40, "none" },
         { keyOf (stuff::Uri (key, stuff::Path ("~/AllMusic"))), 0, "none" },
@@ -217,6 +226,19 @@ TEST_F (PanelLoads, DropsOnTheCollectionsHomeFollowTheirRoutes)
             << stuff::NodeCommandProvider::resolveDescription (c.description).toString() << " " << c.action;
         EXPECT_EQ (named (provider->getDropCommand (*whole, c.description, c.action, -1)), c.command)
             << "the collection node stands for its first child";
+    }
+
+    // An iTunes playlist becomes a new playlist under the collection's playlists, its tracks
+    // coming into the collection on the way.
+    {
+        auto drop = provider->getDropCommand (*home, keyOf (at (tracks_db::itunesTracksScheme, "/Playlists/Mix")), 0, -1);
+        auto* update = dynamic_cast<tracks::UpdateRowsFromMediaInfoCommandDecorator*> (drop.get());
+        ASSERT_NE (update, nullptr);
+        auto* routed = dynamic_cast<const stuff::RoutedExportNodeCommand*> (&update->getInner());
+        ASSERT_NE (routed, nullptr);
+        EXPECT_EQ (routed->getTarget().getPath().toString(), "/Playlists");
+        EXPECT_TRUE (stuff::isSameNode (routed->getRoute(), collection->getRootUri()));
+        EXPECT_TRUE (stuff::isSameNode (update->getTarget(), collection->getRootUri())) << "the tracks are read where they arrive";
     }
 
     // A dropped file node enters the collection.

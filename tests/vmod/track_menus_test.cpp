@@ -2,20 +2,34 @@
 // their order, separators and enabled states, the shared builders' sub-menus, the playlists'
 // natural order and the Delete key's removal by list.
 
+#include "HandedTracks.h"
 #include "support/GuiTest.h"
 #include "tracks-db/CollectionFixture.h"
 
+#include "itracks/ITunesNodes.h"
 #include "lube/CommandPopupMenu.h"
+#include "machine/LocalStorage.h"
+#include "machine/MountTable.h"
 #include "remote_media/ServiceManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsProvider.h"
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/NodeRows.h"
 #include "stuff/RepositoryRegistry.h"
+#include "stuff/ExportNodeTask.h"
 #include "stuff/RowsCommands.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/Query.h"
 #include "stuff/FileImport.h"
+#include "tracks/FileTrack.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "tracks/commands/PlaylistCommands.h"
+#include "tracks/list/SmartPlaylistModel.h"
+#include "tracks/list/TrackListNode.h"
+#include "tracks/list/TracksContentEditor.h"
+#include "tracks/list/smart/SmartPlaylistContentEditor.h"
+#include "tracks/TrackSources.h"
+#include "tracks/files/LocalFiles.h"
 #include "tracks/remote/RemoteImport.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/SampleTracks.h"
@@ -210,6 +224,7 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
     const auto historyRows = stuff::findNodeRows (historyNode->getUri());
     ASSERT_NE (historyRows, nullptr);
     ASSERT_TRUE (insert (*historyRows, track (1)));
+    ASSERT_TRUE (insert (*historyRows, track (2)));
     const auto prepareRows = stuff::findNodeRows (collection->getPrepareUri());
     ASSERT_NE (prepareRows, nullptr);
     ASSERT_TRUE (insert (*prepareRows, track (1)));
@@ -261,10 +276,21 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
           join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
                   { "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---", "Remove from Prepare",
                     "Remove from collection", "---", "Reset Played State" } }) },
+        { "sample bank, one row", select (*bankRows, { 0 }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---",
+                    "Remove from Sample Bank", "Remove from collection", "---", "rekordbox sync" } }) },
         { "sample bank, several rows", select (*bankRows, { 0, 1 }),
           join ({ { "Analyze >" }, transfers,
                   { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Samples...", "---",
                     "Remove from Sample Bank", "Remove from collection", "---", "rekordbox sync" } }) },
+        { "history, several rows: no reveal item, and one separator where it was", select (*historyRows, { 0, 1 }),
+          join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Remove from History", "Remove from collection" } }) },
+        { "auto list, one missing row", select (*autoRows, { 1 }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---", "-Show in Explorer", "---" }, transfers,
+                  { "---", "Remove from Autoplay", "Remove from collection", "---", "Set as Sample", "---", "Reset Played State", "-Duplicate", "---",
+                    "-Autoplay in Player A", "-Autoplay in Player B" } }) },
         { "auto list, several rows", select (*autoRows, { 0, 1 }),
           join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
                   { "---", "Remove from Autoplay", "Remove from collection", "---", "Set as Samples", "Set as Tracks", "---",
@@ -273,6 +299,14 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
 
     for (const auto& c : cases)
         EXPECT_EQ (menuOf (c.rows), c.expected) << c.what << "\n" << menuOf (c.rows).joinIntoString ("\n");
+
+    // A missing track cannot be analysed: the sub-menu opens, its items are off.
+    const auto analysis = menuOf (music ({ 4 }), true);
+    const auto first = analysis.indexOf ("Analyze >");
+    ASSERT_GE (first, 0);
+    EXPECT_EQ (juce::StringArray (analysis.begin() + first + 1, 7),
+               juce::StringArray ({ "  -Analyze (User-Defined)", "  ---", "  -Analyze Beatgrid/BPM only", "  -Analyze Gain only", "  -Analyze Peak only",
+                                    "  -Analyze Key only", "  -Analyze All" }));
 
     // While automatic playback runs, the loads are off everywhere and the auto list offers one
     // "Autoplay", enabled by the controller's can-start flag.
@@ -527,6 +561,21 @@ TEST_F (TrackMenus, TheListTreesNodesOfferTheirItemsAndABankASamplerHoldsSaysSo)
     EXPECT_EQ (question ("2"), "Are you sure you want to delete this bank?\n (Loaded in Sampler D.)");
     EXPECT_EQ (question ("0"), "Are you sure you want to delete this bank?");
 
+    // Each other node's delete asks about what it takes away.
+    const auto questionOf = [&] (stuff::Node& node) -> juce::String
+    {
+        auto command = provider->getNodeDeleteCommand (node);
+        if (auto* one = dynamic_cast<stuff::DeleteNodeCommand*> (command.get()))
+            return "one: " + one->getQuestion();
+        if (auto* all = dynamic_cast<stuff::DeleteChildrenCommand*> (command.get()))
+            return "all: " + all->getQuestion();
+        return "none";
+    };
+    EXPECT_EQ (questionOf (*set), "one: Are you sure you want to delete this list?");
+    EXPECT_EQ (questionOf (*gigs), "one: Are you sure you want to delete this folder?");
+    EXPECT_EQ (questionOf (*playlists), "all: Are you sure you want to delete all the lists?");
+    EXPECT_EQ (questionOf (*banks), "all: Are you sure you want to delete all the banks?");
+
     // Histories newest first; playlists folders first.
     const auto history = nodeAt ("/History");
     ASSERT_NE (history, nullptr);
@@ -606,6 +655,62 @@ TEST_F (TrackMenus, DropsOntoTheListsFollowTheirRoutesAndTheRulesRefuseTheRest)
         EXPECT_EQ (command != nullptr ? command->getName() : juce::String(), c.expected) << c.what << " " << c.source.toString();
     }
 
+    // What each kind of route builds, the media update named with what it wraps and the list
+    // whose new rows it reads.
+    const auto described = [] (const std::unique_ptr<lube::Command>& command) -> juce::String
+    {
+        if (command == nullptr)
+            return "none";
+        if (auto* update = dynamic_cast<tracks::UpdateRowsFromMediaInfoCommandDecorator*> (command.get()))
+            return update->getName() + " (" + update->getInner().getName() + ") on " + update->getTarget().getPath().toString();
+        return command->getName();
+    };
+    const auto pathOf = [] (const core::Ref<stuff::Node>& node) { return node->getUri().getPath().toString(); };
+    const auto allMusic = stuff::findNode (stuff::Uri (collection->getRootUri().getRoot(), stuff::Path ("/Music/AllMusic")));
+    const auto bank = [&]
+    {
+        const auto banks = stuff::findNode (collection->getSampleBanksUri());
+        banks->loadChildren();
+        return banks->getChildAt (0);
+    }();
+    ASSERT_TRUE (allMusic != nullptr && bank != nullptr);
+    const auto prepare = stuff::findNode (collection->getPrepareUri());
+    ASSERT_NE (prepare, nullptr);
+    const auto musicHome = collection->getRootUri().getPath().toString();
+    const stuff::Uri fileNode (stuff::RepositoryRoot { tracks_db::fileTracksScheme, {} }, stuff::Path (folder.file ("2.mp3").getFullPathName()));
+    const stuff::Uri fileRows (fileNode, stuff::AllQuery());
+    const stuff::Uri remoteRows (stuff::Uri (stuff::RepositoryRoot { tracks_db::remoteTracksScheme, {} }, stuff::Path ("/SoundCloud")), stuff::AllQuery());
+    const stuff::Uri prepareRows (collection->getPrepareUri(), stuff::AllQuery());
+
+    const struct
+    {
+        const char* what;
+        stuff::Uri source;
+        core::Ref<stuff::Node> target;
+        juce::String expected;
+    } kinds[] {
+        { "kind 2, an iTunes list onto a list: its rows through the collection", itunesPlaylist, set,
+          "mediaInfoVideoUpdate (routed-transfer) on " + pathOf (set) },
+        { "kind 2, an iTunes list onto a folder: a new list there, read in the collection", itunesPlaylist, gigs,
+          "mediaInfoVideoUpdate (routed-export-node) on " + musicHome },
+        { "kind 2, iTunes rows onto a bank", itunesRows, bank, "mediaInfoVideoUpdate (routed-transfer) on " + pathOf (bank) },
+        { "kind 7, iTunes rows onto All Samples", itunesRows, allSamples,
+          "mediaInfoVideoUpdate (import-and-set-tracks-type) on " + pathOf (allSamples) },
+        { "kind 7, an iTunes list onto All Music", itunesPlaylist, allMusic,
+          "mediaInfoVideoUpdate (import-and-set-tracks-type) on " + pathOf (allMusic) },
+        { "kind 5, a file onto a list", fileNode, set, "routed-import" },
+        { "kind 5, file rows onto the prepare list", fileRows, prepare, "mediaInfoVideoUpdate (routed-transfer) on " + pathOf (prepare) },
+        { "kind 5, remote rows onto a bank", remoteRows, bank, "mediaInfoVideoUpdate (routed-transfer) on " + pathOf (bank) },
+        { "kind 8, a file onto All Samples", fileNode, allSamples, "import-files-and-set-tracks-type" },
+        { "kind 8, remote rows onto All Videos", remoteRows, allVideos,
+          "mediaInfoVideoUpdate (import-and-set-tracks-type) on " + pathOf (allVideos) },
+        { "kind 1, prepare rows onto a list", prepareRows, set, "mediaInfoVideoUpdate (transfer) on " + pathOf (set) },
+        { "kind 1, a list onto a bank: its rows", set->getUri(), bank, "mediaInfoVideoUpdate (transfer) on " + pathOf (bank) },
+    };
+
+    for (const auto& c : kinds)
+        EXPECT_EQ (described (provider->getDropCommand (*c.target, c.source.toString(), 0, -1)), c.expected) << c.what;
+
     // The type views: All Samples marks samples, All Videos does not.
     for (const auto& [target, type] : { std::pair { allSamples, 1 }, { allVideos, 0 } })
     {
@@ -662,6 +767,356 @@ TEST_F (TrackMenus, DroppedFilesAreTakenByTheirKindAndTarget)
     EXPECT_EQ (kindOf (gigs, { mp3 }), "none") << "a folder of lists takes no files";
     EXPECT_EQ (kindOf (set, { mp3 }), "routed");
     EXPECT_EQ (kindOf (collection->getPrepareUri(), { mp3 }), "routed");
+}
+
+} // namespace
+
+namespace
+{
+
+/** One folder of the test's own, mounted as the only drive of the local files tree. */
+struct OneFolderMounted : machine::MountTable
+{
+    explicit OneFolderMounted (const juce::File& folder) : entry { "/dev/test0", folder.getFullPathName(), "ext4" } {}
+    std::vector<Entry> getMounts() const override { return { entry }; }
+    bool getSpace (const Entry&, std::uint64_t& freeBytes, std::uint64_t& totalBytes) const override
+    {
+        freeBytes = 1000;
+        totalBytes = 10000;
+        return true;
+    }
+    juce::String getLabel (const Entry&) const override { return {}; }
+    bool isRemovable (const Entry&) const override { return false; }
+    const Entry entry;
+};
+
+TEST_F (TrackMenus, TracksFromOutsideTheCollectionOfferItsImportsAndRoutedTransfersForOneRowSeveralRowsAMissingRowAndDuringAutoplay)
+{
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')", "INSERT INTO SampleBanks VALUES (1, 'Bank')" });
+
+    // Local files: a folder of the mounted drive, its third file gone once listed.
+    const auto crate = folder.file ("crate");
+    ASSERT_TRUE (crate.createDirectory());
+    for (const char* name : { "a.mp3", "b.mp3", "c.mp3" })
+        ASSERT_TRUE (crate.getChildFile (name).replaceWithText ("audio"));
+    machine::LocalStorage storage { std::make_shared<OneFolderMounted> (folder.folder), 1000 };
+    tracks::LocalTracksRootNode::useStorage (&storage);
+    const auto localRepository = stuff::findRepository ({ tracks_db::fileTracksScheme, {} }, true);
+    const auto localRows = stuff::findNodeRows (stuff::Uri (stuff::RepositoryRoot { tracks_db::fileTracksScheme, {} },
+                                                            stuff::Path ("/" + folder.folder.getFileName() + "/crate")));
+    ASSERT_NE (localRows, nullptr);
+    ASSERT_EQ (localRows->getSize(), 3);
+    ASSERT_TRUE (crate.getChildFile ("c.mp3").deleteFile());
+
+    // The iTunes library: two of its files on disk, one gone. An online service: two tracks,
+    // the first with its page.
+    const auto authority = "menus-" + juce::Uuid().toString();
+    const juce::StringArray itunesFiles { folder.file ("1.mp3").getFullPathName(), folder.file ("2.mp3").getFullPathName(),
+                                          folder.file ("gone.mp3").getFullPathName() };
+    core::Ref<zindo::test::HandedTracksScheme> itunes (new zindo::test::HandedTracksScheme (tracks_db::itunesTracksScheme, [itunesFiles] (tracks::Tracks& rows)
+    {
+        for (const auto& path : itunesFiles)
+            rows.addTrack (core::Ref<stuff::Row> (new tracks::FileTrack (&rows, juce::File (path))));
+    }));
+    core::Ref<zindo::test::HandedTracksScheme> remote (new zindo::test::HandedTracksScheme (tracks_db::remoteTracksScheme, [] (tracks::Tracks& rows)
+    {
+        core::Ref<stuff::Row> paged (new tracks::RemoteTrack (&rows, "remote-track://SoundCloud/11"));
+        paged->setValue (tracks::TrackPropertyIds::cloudProperties, lube::Value (juce::String (R"({"permalink":"https://soundcloud.com/dj/11"})")));
+        rows.addTrack (paged);
+        rows.addTrack (core::Ref<stuff::Row> (new tracks::RemoteTrack (&rows, "remote-track://SoundCloud/12")));
+    }));
+    // A repository closes once only the registry holds it: the test keeps them open.
+    const stuff::RepositoryRoot itunesRoot { tracks_db::itunesTracksScheme, authority }, remoteRoot { tracks_db::remoteTracksScheme, authority };
+    const auto repositories = { stuff::findRepository (itunesRoot, true), stuff::findRepository (remoteRoot, true) };
+    const auto itunesRows = stuff::findNodeRows (stuff::Uri (itunesRoot, stuff::Path ("/")));
+    const auto remoteRows = stuff::findNodeRows (stuff::Uri (remoteRoot, stuff::Path ("/")));
+    ASSERT_TRUE (itunesRows != nullptr && remoteRows != nullptr);
+    ASSERT_EQ (itunesRows->getSize(), 3);
+    ASSERT_EQ (remoteRows->getSize(), 2);
+
+    const juce::StringArray load { "Load in Player A", "Load in Player B", "---" }, missingLoad { "-Load in Player A", "-Load in Player B", "---" };
+    const juce::StringArray imports { "Add to collection tracks", "Add to collection samples", "Add to Playlist >", "Add to Sample Bank >",
+                                      "Add to New Sample Bank", "Add to New Playlist" };
+    const auto join = [] (std::initializer_list<juce::StringArray> parts)
+    {
+        juce::StringArray all;
+        for (const auto& part : parts)
+            all.addArray (part);
+        return all;
+    };
+
+    struct Case
+    {
+        const char* what;
+        stuff::Uri rows;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] {
+        { "local files, one row", select (*localRows, { 0 }), join ({ load, imports, { "Add to Prepare", "Add to Autoplay", "Show in Explorer" } }) },
+        { "local files, several rows", select (*localRows, { 0, 1 }), join ({ imports, { "Add to Prepare", "Add to Autoplay" } }) },
+        { "local files, one missing row", select (*localRows, { 2 }),
+          join ({ missingLoad, imports, { "-Add to Prepare", "-Add to Autoplay", "-Show in Explorer" } }) },
+        { "iTunes, one row", select (*itunesRows, { 1 }), join ({ load, imports, { "Add to Prepare", "Add to Autoplay", "Show in Explorer" } }) },
+        { "iTunes, several rows", select (*itunesRows, { 0, 1, 2 }), join ({ imports, { "Add to Prepare", "Add to Autoplay" } }) },
+        { "iTunes, one missing row", select (*itunesRows, { 2 }),
+          join ({ missingLoad, imports, { "-Add to Prepare", "-Add to Autoplay", "-Show in Explorer" } }) },
+        { "remote, one row with its page", select (*remoteRows, { 0 }), join ({ load, imports, { "Add to Prepare", "Add to Autoplay", "Open in browser" } }) },
+        { "remote, several rows", select (*remoteRows, { 0, 1 }), join ({ imports, { "Add to Prepare", "Add to Autoplay" } }) },
+        { "remote, one row without a page: never missing, nothing to open", select (*remoteRows, { 1 }),
+          join ({ load, imports, { "Add to Prepare", "Add to Autoplay" } }) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (menuOf (c.rows), c.expected) << c.what << "\n" << menuOf (c.rows).joinIntoString ("\n");
+
+    // Everything that brings them into a list takes them through the collection first.
+    {
+        lube::CommandPopupMenu menu;
+        ASSERT_TRUE (stuff::getRowsCommandProvider()->fillRowsMenu (menu, select (*itunesRows, { 0, 1 })));
+        juce::StringArray names;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            names.add (menu.getCommand (i)->getText() + "=" + menu.getCommand (i)->getName());
+        EXPECT_EQ (names, juce::StringArray ({ "Add to collection tracks=import-and-set-tracks-type", "Add to collection samples=import-and-set-tracks-type",
+                                               "Set=routed-transfer", "Bank=routed-transfer", "Add to New Sample Bank=add-new-samplebank",
+                                               "Add to New Playlist=add-new-playlist", "Add to Prepare=routed-transfer",
+                                               "Add to Autoplay=routed-transfer" }))
+            << names.joinIntoString ("\n");
+    }
+    {
+        // Chosen, the playlist's item brings two local files into the collection and the list.
+        lube::CommandPopupMenu menu;
+        ASSERT_TRUE (stuff::getRowsCommandProvider()->fillRowsMenu (menu, select (*localRows, { 0, 1 })));
+        lube::Command* toSet = nullptr;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            if (menu.getCommand (i)->getText() == "Set")
+                toSet = menu.getCommand (i);
+        ASSERT_NE (toSet, nullptr);
+        toSet->execute();
+        EXPECT_EQ (sql ("SELECT fullpath FROM Music WHERE fullpath LIKE '%/crate/%' ORDER BY fullpath"),
+                   (juce::StringArray { crate.getChildFile ("a.mp3").getFullPathName(), crate.getChildFile ("b.mp3").getFullPathName() }));
+        EXPECT_EQ (stuff::findNodeRows (playlistNamed ("Set")->getUri())->getSize(), 2);
+    }
+
+    // While automatic playback runs, none of them loads.
+    auto* controller = vmod::AutoPlayController::getInstance();
+    ASSERT_NE (controller, nullptr);
+    controller->setActiveForTesting (true);
+    for (const auto& rows : { select (*localRows, { 0 }), select (*itunesRows, { 0 }), select (*remoteRows, { 0 }) })
+        EXPECT_EQ (menuOf (rows).joinIntoString ("|").upToFirstOccurrenceOf ("|---", false, false), "-Load in Player A|-Load in Player B")
+            << rows.toString();
+    controller->setActiveForTesting (false);
+    vmod::AutoPlayController::deleteInstance();
+
+    zindo::test::HandedTracksScheme::release (itunes);
+    zindo::test::HandedTracksScheme::release (remote);
+    localRepository->close();
+    tracks::LocalTracksRootNode::useStorage (nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, ASmartListsRowsAndNodeOfferTheirItemsAndEditOpensItsRulesInThePaneShowingIt)
+{
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')", "INSERT INTO SampleBanks VALUES (1, 'Bank')" });
+    tracks::CreateSmartlistCommand create (collection->getSmartlistsUri(), "Fresh");
+    ASSERT_EQ (create.execute()->getCode(), 0);
+    tracks::CreatePlaylistFolderCommand moods (collection->getSmartlistsUri(), "Moods");
+    ASSERT_EQ (moods.execute()->getCode(), 0);
+    const auto smartNode = stuff::findNode (create.getCreatedUri());
+    auto* smartList = dynamic_cast<tracks::TrackListNode*> (smartNode.get());
+    ASSERT_NE (smartList, nullptr);
+    auto* model = dynamic_cast<tracks::SmartPlaylistModel*> (smartList->getModel().get());
+    ASSERT_NE (model, nullptr);
+
+    // A list without rules holds every track of the collection.
+    const auto rows = stuff::findNodeRows (smartNode->getUri());
+    ASSERT_NE (rows, nullptr);
+    ASSERT_EQ (rows->getSize(), 4);
+    int missingAt = -1;
+    for (int i = 0; i < rows->getSize(); ++i)
+        if (rows->getRow (i)->getId() == lube::Id ((std::uint64_t) 4))
+            missingAt = i;
+    ASSERT_GE (missingAt, 0);
+    const int presentAt = missingAt == 0 ? 1 : 0, otherAt = missingAt == 2 ? 1 : 2;
+
+    const juce::StringArray transfers { "Add to Playlist >", "Add to Sample Bank >", "Add to New Sample Bank", "Add to New Playlist" };
+    const auto join = [] (std::initializer_list<juce::StringArray> parts)
+    {
+        juce::StringArray all;
+        for (const auto& part : parts)
+            all.addArray (part);
+        return all;
+    };
+    const juce::StringArray tail { "---", "Remove from collection", "---", "rekordbox sync" };
+
+    struct Case
+    {
+        const char* what;
+        stuff::Uri rows;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] {
+        { "one row", select (*rows, { presentAt }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate" }, tail }) },
+        { "several rows", select (*rows, { presentAt, otherAt }),
+          join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Tracks..." }, tail }) },
+        { "one missing row", select (*rows, { missingAt }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---" }, transfers,
+                  { "-Add to Prepare", "-Add to Autoplay", "---", "Set as Sample", "---", "-Show in Explorer", "Relocate" }, tail }) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (menuOf (c.rows), c.expected) << c.what << "\n" << menuOf (c.rows).joinIntoString ("\n");
+
+    // The menu's removal takes the track out of the collection, not only out of the list.
+    {
+        lube::CommandPopupMenu menu;
+        ASSERT_TRUE (stuff::getRowsCommandProvider()->fillRowsMenu (menu, select (*rows, { presentAt })));
+        bool found = false;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            if (menu.getCommand (i)->getText() == "Remove from collection")
+                found = dynamic_cast<tracks::RemoveReferenceTracksCommand*> (&menu.getCommand (i)->getCommand()) != nullptr;
+        EXPECT_TRUE (found);
+    }
+
+    // The node: "Edit" first, then the list's own items.
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+    lube::CommandPopupMenu menu;
+    ASSERT_TRUE (provider->fillNodeMenu (*smartNode, menu));
+    juce::StringArray lines;
+    dump (menu.getMenu(), lines);
+    EXPECT_EQ (lines, juce::StringArray ({ "Edit", "---", "Export as... >", "  M3U playlist", "  Text file", "---", "Resolve Missing Tracks...", "---",
+                                           "Rename Smartlist", "Delete Smartlist", "---", "Analyze >", "  Analyze (User-Defined)", "  ---",
+                                           "  Analyze Beatgrid/BPM only", "  Analyze Gain only", "  Analyze Peak only", "  Analyze Key only",
+                                           "  Analyze All", "Add to Autoplay", "Add to Prepare", "---", "rekordbox sync" }));
+
+    const auto moodsNode = stuff::findNode (moods.getCreatedUri());
+    ASSERT_NE (moodsNode, nullptr);
+    lube::CommandPopupMenu folderMenu;
+    ASSERT_TRUE (provider->fillNodeMenu (*moodsNode, folderMenu));
+    EXPECT_EQ (topLines (folderMenu.getMenu()),
+               juce::StringArray ({ "Create New Smartlist", "Create New Folder", "---", "Rename Folder", "Delete Folder", "---", "rekordbox sync" }))
+        << "a smart list folder never offers Import Playlist";
+
+    // Chosen, "Edit" opens the rules editor under the table of the pane that shows the list.
+    tracks::TracksSettingsProvider textHeight;
+    store.registerProvider (textHeight);
+    tracks::registerTrackPaneProfiles (store);
+    {
+        tracks::TracksContentEditor shared (store);
+        tracks::SmartPlaylistContentEditor pane (shared);
+        pane.setBounds (0, 0, 800, 1000);
+        ASSERT_TRUE (pane.canEdit (smartNode.get()));
+        EXPECT_FALSE (pane.getRulesEditor().isVisible());
+
+        lube::Command* edit = nullptr;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            if (menu.getCommand (i)->getText() == "Edit")
+                edit = menu.getCommand (i);
+        ASSERT_NE (edit, nullptr);
+        const auto result = edit->execute();
+        ASSERT_NE (result, nullptr);
+        EXPECT_EQ (result->getCode(), 0);
+        EXPECT_TRUE (model->isEditing());
+        EXPECT_TRUE (pane.getRulesEditor().isVisible());
+        EXPECT_EQ (pane.getRulesEditor().getModel(), model);
+        EXPECT_GT (pane.getRulesEditor().getHeight(), 0);
+
+        pane.detach();
+    }
+    tracks::unregisterTrackPaneProfiles (store);
+    store.unregisterProvider (textHeight);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (TrackMenus, AnITunesListOrFolderImportsToPlaylistsOrIntoAnyFolderOfThem)
+{
+    constexpr int top = 0x50000000;
+    const auto list = [] (int id, int folder, int parent, const char* name)
+    { return "INSERT INTO Playlists VALUES (" + juce::String (id) + ", " + juce::String (folder) + ", " + juce::String (parent) + ", '" + name + "')"; };
+
+    auto* provider = stuff::getNodeCommandProvider();
+    ASSERT_NE (provider, nullptr);
+    core::Ref<itracks::ITunesPlaylistNode> friday (new itracks::ITunesPlaylistNode ("Friday"));
+    core::Ref<itracks::ITunesPlaylistFolderNode> crates (new itracks::ITunesPlaylistFolderNode ("Crates"));
+
+    const auto menuOfNode = [&] (stuff::Node& node, juce::StringArray& lines, juce::StringArray& targets)
+    {
+        lube::CommandPopupMenu menu;
+        EXPECT_TRUE (provider->fillNodeMenu (node, menu)) << node.getName();
+        lines.clear();
+        targets.clear();
+        dump (menu.getMenu(), lines);
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+        {
+            auto* routed = dynamic_cast<stuff::RoutedExportNodeCommand*> (&menu.getCommand (i)->getCommand());
+            ASSERT_NE (routed, nullptr) << menu.getCommand (i)->getText();
+            EXPECT_EQ (routed->getSource().toString(), node.getUri().toString());
+            EXPECT_EQ (routed->getRoute().toString(), collection->getRootUri().toString()) << "through the collection";
+            targets.add (menu.getCommand (i)->getText() + " -> " + routed->getTarget().getPath().toString());
+        }
+        targets.sort (false);
+
+        // Choosing the entry of a folder that opens a sub-menu exports into that folder.
+        for (juce::PopupMenu::MenuItemIterator top (menu.getMenu()); top.next();)
+            if (top.getItem().subMenu != nullptr && top.getItem().text == "Import to Playlists Folder")
+                for (juce::PopupMenu::MenuItemIterator inner (*top.getItem().subMenu); inner.next();)
+                    if (inner.getItem().subMenu != nullptr)
+                    {
+                        juce::String chosen;
+                        for (int i = 0; i < menu.getNumCommands(); ++i)
+                            if (menu.getCommand (i)->getItemId() == inner.getItem().itemID)
+                                chosen = menu.getCommand (i)->getText();
+                        EXPECT_EQ (chosen, inner.getItem().text) << "the entry runs its own export";
+                    }
+    };
+
+    // Folders only, at every level: a folder holding folders is a sub-menu whose own entry
+    // takes the list too; a folder of lists only, or of nothing, is an item.
+    openWith ({ list (1, 0, top, "Set"), list (2, 1, top, "Gigs"), list (3, 1, 2, "Sub"), list (4, 0, 3, "x"), list (5, 1, top, "Empty"),
+                list (6, 1, top, "Zed"), list (7, 0, 6, "one") });
+    const auto playlistsPath = collection->getPlaylistsUri().getPath().toString();
+    const auto at = [&] (const juce::String& below) { return (playlistsPath.trimCharactersAtEnd ("/") + "/" + below); };
+
+    juce::StringArray lines, targets;
+    for (stuff::Node* node : { static_cast<stuff::Node*> (friday.get()), static_cast<stuff::Node*> (crates.get()) })
+    {
+        menuOfNode (*node, lines, targets);
+        EXPECT_EQ (lines, juce::StringArray ({ "Import to Playlists", "Import to Playlists Folder >", "  Gigs >", "    Sub", "  Empty", "  Zed" }))
+            << node->getName();
+        juce::StringArray expected { "Empty -> " + at ("Empty"), "Gigs -> " + at ("Gigs"), "Import to Playlists -> " + collection->getPlaylistsUri().getPath().toString(),
+                                     "Sub -> " + at ("Gigs/Sub"), "Zed -> " + at ("Zed") };
+        expected.sort (false);
+        EXPECT_EQ (targets, expected) << node->getName();
+    }
+
+    // Not an iTunes list: the provider leaves it to the others.
+    core::Ref<itracks::ITunesRootNode> library (new itracks::ITunesRootNode());
+    lube::CommandPopupMenu none;
+    EXPECT_FALSE (provider->fillNodeMenu (*library, none));
+}
+
+TEST_F (TrackMenus, AnITunesListWithNoPlaylistFolderOffersOnlyTheImportToPlaylists)
+{
+    openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')" });
+    core::Ref<itracks::ITunesPlaylistNode> friday (new itracks::ITunesPlaylistNode ("Friday"));
+    lube::CommandPopupMenu menu;
+    ASSERT_TRUE (stuff::getNodeCommandProvider()->fillNodeMenu (*friday, menu));
+    juce::StringArray lines;
+    dump (menu.getMenu(), lines);
+    EXPECT_EQ (lines, juce::StringArray ({ "Import to Playlists" }));
 }
 
 } // namespace

@@ -119,6 +119,10 @@ public:
     const lube::IdSelection& getCreatedIds() const override { return inner->getCreatedIds(); }
     const lube::IdSelection& getTargetIds() const override { return inner->getTargetIds(); }
 
+    /** The list whose new rows are read, and the command that makes them. */
+    const stuff::Uri& getTarget() const noexcept { return targetUri; }
+    const stuff::MoveCommand& getInner() const noexcept { return *inner; }
+
 private:
     const stuff::Uri targetUri;
     std::unique_ptr<stuff::MoveCommand> inner;
