@@ -240,6 +240,10 @@ int RubberBandKit::framesNeeded (int outputFrames) const noexcept
 
 void RubberBandKit::reset (const float* const* lead, int leadFrames) noexcept
 {
+    // The ratio goes first: the stretcher would otherwise glide to it from the last one, and
+    // its start pad and delay depend on it.
+    unityError = 0.0;
+    applyTimeRatio (0);
     stretcher->reset();
     fifo.clear (0, historyFrames);
     readIndex = writeIndex = historyFrames;
@@ -251,8 +255,6 @@ void RubberBandKit::reset (const float* const* lead, int leadFrames) noexcept
     // A pad before the first input, and the start delay dropped from the output, put output
     // frame k at input frame k / stretch. The pad is silence, or ends in the audio before the
     // input when there is some.
-    // Both depend on the time ratio: it is handed over first.
-    applyTimeRatio (0);
     dropFrames = static_cast<int> (stretcher->getStartDelay());
     primeFrames = lookahead;
     const auto pad = static_cast<int> (stretcher->getPreferredStartPad());

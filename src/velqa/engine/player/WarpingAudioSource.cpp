@@ -74,7 +74,7 @@ void WarpingAudioSource::prepareToPlay (int block, double rate)
 bool WarpingAudioSource::jumpsThisBlock (int oldMode) const noexcept
 {
     const bool seekPending = positionPending && pendingPosition != currentPosition;
-    const bool pathChanged = (oldMode == 0) != (warpMode == 0);
+    const bool pathChanged = (oldMode == 0) != (pathMode() == 0);
     const bool turns = std::signbit (static_cast<float> (targetSpeed)) != connector.isReversed();
     return seekPending || pathChanged || turns;
 }
@@ -242,6 +242,16 @@ void WarpingAudioSource::applyRamp() noexcept
         return;
     rampMsQuantized = std::round (rampMs * sampleRate / 1000.0) * 1000.0 / sampleRate;
     scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));
+}
+
+int WarpingAudioSource::pathMode() const noexcept
+{
+    // At the track's own speed and key, forwards, the stretcher would only cost its work (a good
+    // part of a core for two decks) to play the samples as they are: the plain path plays them.
+    // The change between the two is a jump of path, cross-faded, with the stretcher primed.
+    if (warpMode != 0 && targetSpeed == 1.0 && keyRatio == 1.0)
+        return 0;
+    return warpMode;
 }
 
 void WarpingAudioSource::primeStretcher (juce::int64 position) noexcept
@@ -440,8 +450,9 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     if (playing && ! justStarted && jumpsThisBlock (oldMode))
         renderJumpTail();
 
-    scratchSource.setUseDirect (warpMode == 0);
-    applyWarp (warpMode, targetSpeed);
+    const int mode = pathMode();
+    scratchSource.setUseDirect (mode == 0);
+    applyWarp (mode, targetSpeed);
 
     juce::int64 p = currentPosition;
     bool rampZeroed = false;
@@ -485,8 +496,17 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     mixJumpTail (info);
 
     currentPosition = advancePosition (connector.isReversed(), p);
-    pureStretch = appliedMode != 0 && parameters.resampleRatio == 1.0f;
-    keyExact = pureStretch && std::abs (stretchSource.getAppliedPitch() - keyRatio) <= 0.01;
+    if (mode != warpMode)
+    {
+        // Played as it is: the key is the track's own, as the stretching mode would keep it.
+        pureStretch = true;
+        keyExact = true;
+    }
+    else
+    {
+        pureStretch = appliedMode != 0 && parameters.resampleRatio == 1.0f;
+        keyExact = pureStretch && std::abs (stretchSource.getAppliedPitch() - keyRatio) <= 0.01;
+    }
 
     if (rampZeroed)
         scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));

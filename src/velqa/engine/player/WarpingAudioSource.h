@@ -112,6 +112,9 @@ public:
 
 private:
     void applyRamp() noexcept;
+    /** The mode the block is played in: the plain path (0) when the warp mode would stretch at
+        the track's own speed and key, forwards; the warp mode otherwise. */
+    int pathMode() const noexcept ZINDO_REALTIME;
     void applyWarp (int mode, double speed) noexcept ZINDO_REALTIME;
     /** Resets the stretcher to play from position on, primed with the audio before it when the
         block plays forwards, so that it takes over from the plain path at full level. */
