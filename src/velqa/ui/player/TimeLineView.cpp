@@ -1,5 +1,7 @@
 #include "velqa/ui/player/TimeLineView.h"
 
+#include "vice/RefreshManager.h"
+
 namespace velqa
 {
 
@@ -42,7 +44,7 @@ void TimeLineView::timeLineChanged (TimeLine*, core::Segment)
 
 void TimeLineView::pushVisibleRange()
 {
-    if (timeLine != nullptr && isShowing())
+    if (timeLine != nullptr && vice::isShowingThisFrame (*this))
         timeLine->setVisibleRange (getVisibleRange());
 
     requestRefresh();
