@@ -75,6 +75,7 @@ void TimeLineView::resized()
 
 void TimeLineView::paint (juce::Graphics& g)
 {
+    ++paintCount;
     // A length of 0 would divide by zero in every time-to-pixel mapping below.
     if (getTimeLength() > 0.0 && timeLine != nullptr)
         timeLine->paintIfVisible (g, { 0, 0, getWidth(), getHeight() }, getStartTime(), getTimeLength());
