@@ -69,11 +69,15 @@
 #     alone 0 (load 27). Each deck's scrolling waveform painted 62.3 times a second at a frame
 #     rate of 30: about twice a frame.
 #   The xruns follow the machine's load more than either program: the JACK log blames the
-#   clients in turn (Zindo 99, Mixxx 140, this script's own peer-watch 297 in the last run),
-#   all three on real-time threads of libjack's (SCHED_FIFO 5 under the server's 10).
-#   The message thread's profile (PERF=1) before the change: a fifth of its time in
-#   XGetWindowProperty, that is Component::isShowing asking whether the window is minimised,
-#   once for each dirty widget on each frame.
+#   clients in turn (Zindo 99, Mixxx 140, this script's own peer-watch 297 in the last run);
+#   Zindo's JACK thread and peer-watch's are libjack's real-time threads (SCHED_FIFO 5 under
+#   the server's 10).
+#   The message thread's profile (PERF=1) with the plain path: a fifth of its time in
+#   synchronous X requests (XGetWindowProperty under _XReply; the program's own frames were
+#   not symbolised in that run). JUCE's Component::isShowing makes one such request (is the
+#   window minimised?) on every call, and refresh passes asked it for every dirty widget on
+#   every frame; they now take a per-frame answer. The message-thread share measured after
+#   that (7.7 %) is within the noise of the runs before it.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
