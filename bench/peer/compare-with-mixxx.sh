@@ -9,13 +9,15 @@
 #   - CPU of the whole process and of its main (message) thread, from /proc/PID/task/*/stat over
 #     CPU_SECONDS, once idle with the window open and once with two decks playing a generated
 #     track; JACK xruns over the same window, and the peak level on the program's outputs (which
-#     tells whether the decks really played).
+#     tells whether the decks really played); and the paints per second of each deck's scrolling
+#     waveform over that window (from the control log) beside the program's frame rate.
 # It prints a table with both programs' figures and the ratios against the targets, and exits 0
 # whether or not they are met: a measurement, not a test.
 #
 #   bench/peer/compare-with-mixxx.sh [ZINDO_BUILD_DIR]     (default: build/)
 # Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_SECONDS (8), KEEP=1 keeps the
-# work folder.
+# work folder, PERF=1 records a perf profile of Zindo while its two decks play
+# (zindo-playing-perf.txt in the work folder: by thread name, library and function).
 #
 # Collections. Zindo: `zindo-make-collection` writes the collection file where the program keeps
 # it (~/Music/Brelvox/collection.zindodb). Mixxx: a folder of TRACKS short WAV files (0.2 s, each with
@@ -52,6 +54,30 @@
 #   playing 8 vs 0 (server alone 4), idle 6 vs 0. The plain path was taken out again: a
 #   key-locked pitch moving through zero then switched to the stretcher cold (a 24 dB dip) and
 #   seeks at the track's speed went astray. The unsynced control log stays.
+#   The plain path is back, its switches made seamless (the stretcher reset at its new ratio and
+#   primed with the audio before the take-over; the plain path starting where its phase meets
+#   the stretcher's continuation). Same day, RUNS=1, before (main's build) and after, one after
+#   the other on the same machine (load 19-27, other engineers' builds and tests running):
+#     before: start 1.32 s vs 4.66 s; CPU idle 8.8 % vs 15.0 %; two decks playing 46.8 % vs
+#     164.8 % (0.28x), message thread 7.7 % vs 15.2 %; xruns playing 50 vs 0, idle 213 vs 56.
+#     plain path (PERF=1): two decks playing 14.8 % vs 171.9 % (0.09x), message thread 9.4 %
+#     (perf's DWARF sampling of it included) vs 15.8 %, JACK thread 3.7 %; xruns 0 vs 0 (load
+#     had dropped to 4 by then).
+#     plain path, and refresh passes no longer asking the X server about the window on every
+#     widget: start 0.94 s vs 5.41 s; two decks playing 15.2 % vs 147.1 % (0.10x), message
+#     thread 7.7 % vs 14.9 %, JACK thread 5.4 %; xruns playing 303 vs 42, idle 0 vs 190, server
+#     alone 0 (load 27). Each deck's scrolling waveform painted 62.3 times a second at a frame
+#     rate of 30: about twice a frame.
+#   The xruns follow the machine's load more than either program: the JACK log blames the
+#   clients in turn (Zindo 99, Mixxx 140, this script's own peer-watch 297 in the last run);
+#   Zindo's JACK thread and peer-watch's are libjack's real-time threads (SCHED_FIFO 5 under
+#   the server's 10).
+#   The message thread's profile (PERF=1) with the plain path: a fifth of its time in
+#   synchronous X requests (XGetWindowProperty under _XReply; the program's own frames were
+#   not symbolised in that run). JUCE's Component::isShowing makes one such request (is the
+#   window minimised?) on every call, and refresh passes asked it for every dirty widget on
+#   every frame; they now take a per-frame answer. The message-thread share measured after
+#   that (7.7 %) is within the noise of the runs before it.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -281,6 +307,9 @@ zindo_wait_logged() {
   done
   return 1
 }
+# The latest count of the scrolling waveforms' paints that the control log holds: "MS
+# waveformPaints COUNT" (written once a second)
+zindo_paints() { grep -a ' waveformPaints ' "$work/zindo-control.log" 2>/dev/null | tail -n 1; }
 mixxx_run() { local label="$1"; shift; HOME="$mixxx_home" start_program "$work/mixxx-$label.log" mixxx --settingsPath "$mixxx_settings" "$@"; }
 
 # PID FILE-NAME: "yes" when the process holds a file of that name open (its collection)
@@ -413,7 +442,36 @@ for deck in 0x1 0x2; do
 done
 sleep 2
 import -silent -window "$window_zindo" "$work/zindo-playing.png" 2>/dev/null
+perf_pid=""; perf_main_pid=""
+if [ "${PERF:-0}" = 1 ] && command -v perf >/dev/null; then
+  # Every thread, sampled over the window; and the message thread (the process's own ID) with
+  # its call stacks (the program has no frame pointers: DWARF unwinding).
+  perf record -q -F 499 -p "$program_pid" -o "$work/zindo-playing.perf" -- sleep "$cpu_seconds" \
+    >"$work/perf.log" 2>&1 &
+  perf_pid=$!
+  perf record -q -F 199 --call-graph dwarf,16384 -t "$program_pid" -o "$work/zindo-main.perf" -- sleep "$cpu_seconds" \
+    >>"$work/perf.log" 2>&1 &
+  perf_main_pid=$!
+fi
+zindo_paints_before="$(zindo_paints)"
 zindo_play="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
+zindo_paints_after="$(zindo_paints)"
+zindo_paint_rate="$(awk -v a="$zindo_paints_before" -v b="$zindo_paints_after" 'BEGIN {
+  split(a, x, " "); split(b, y, " ")
+  if (x[3] == "" || y[3] == "" || y[1] <= x[1]) print "n/a"; else printf "%.1f", (y[3] - x[3]) / ((y[1] - x[1]) / 1000) / 2 }')"
+zindo_frame_rate="$(grep -a ' frameRate ' "$work/zindo-control.log" 2>/dev/null | tail -n 1 | cut -d' ' -f3)"
+if [ -n "$perf_pid" ]; then
+  wait "$perf_pid" "$perf_main_pid"
+  {
+    echo "== threads"
+    perf report -i "$work/zindo-playing.perf" --no-children --sort pid --stdio 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 20
+    echo "== functions, all threads"
+    perf report -i "$work/zindo-playing.perf" --no-children --sort pid,dso,symbol --stdio 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 60
+    echo "== message thread, inclusive"
+    perf report -i "$work/zindo-main.perf" --children --sort symbol --stdio -g none 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 150
+  } >"$work/zindo-playing-perf.txt"
+  say "perf profile of Zindo playing: $work/zindo-playing-perf.txt (KEEP=1 keeps it)"
+fi
 zindo_played="$(awk -v p="$(field "$zindo_play" 4)" -v l="$zindo_loaded" 'BEGIN { print (p + 0 > 0 && l == "yes") ? "yes" : "no" }')"
 stop_pid "$program_pid"; program_pid=""
 
@@ -474,5 +532,5 @@ echo "busiest threads, Mixxx idle:   $(echo "$mixxx_idle" | cut -d' ' -f5-)"
 echo "busiest threads, Zindo playing: $(echo "$zindo_play" | cut -d' ' -f5-)"
 echo "busiest threads, Mixxx playing: $(echo "$mixxx_play" | cut -d' ' -f5-)"
 echo "Zindo two decks playing: $zindo_play_note"
-echo "waveform repaint rate: not measured (Xvfb has no display refresh to compare against)"
+echo "scrolling waveform paints while playing: ${zindo_paint_rate:-n/a} a second for each deck, at a frame rate of ${zindo_frame_rate:-n/a} (the program's \"Refresh Rate\"; Xvfb has no display refresh of its own)"
 exit 0

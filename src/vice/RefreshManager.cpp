@@ -14,6 +14,35 @@ using Finished = core::UnaryNotification<RefreshManager, RefreshManagerCallback,
 } // namespace
 
 //==============================================================================
+bool isShowingThisFrame (const juce::Component& component)
+{
+    const juce::Component* top = &component;
+    for (const auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        if (! c->isVisible())
+            return false;
+        top = c;
+    }
+
+    auto* peer = top->getPeer();
+    if (peer == nullptr)
+        return false;
+
+    // One window's answer, renewed after a frame or for another window.
+    constexpr juce::uint32 keptMs = 33;
+    static const juce::ComponentPeer* cachedPeer = nullptr;
+    static juce::uint32 cachedAt = 0;
+    static bool cachedMinimised = false;
+    const auto now = juce::Time::getMillisecondCounter();
+    if (peer != cachedPeer || now - cachedAt >= keptMs)
+    {
+        cachedPeer = peer;
+        cachedAt = now;
+        cachedMinimised = peer->isMinimised();
+    }
+    return ! cachedMinimised;
+}
+
 Refreshable::Refreshable (const juce::String& refreshableName) : name (refreshableName)
 {
     if (auto* manager = RefreshManager::getInstance())
@@ -29,7 +58,7 @@ Refreshable::~Refreshable()
 
 void Refreshable::refresh (double)
 {
-    if (auto* component = dynamic_cast<juce::Component*> (this); component != nullptr && component->isShowing())
+    if (auto* component = dynamic_cast<juce::Component*> (this); component != nullptr && isShowingThisFrame (*component))
         component->repaint();
 }
 

@@ -40,11 +40,13 @@
 #include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/mixer/MixerComponent.h"
 #include "velqa/ui/player/DevicePanel.h"
+#include "velqa/ui/player/TimeLineView.h"
 #include "velqa/ui/sampler/SamplerComponent.h"
 #include "velqa/ui/session/SessionComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/HIDControllers.h"
 #include "velqa/ui/widgets/Coloured.h"
+#include "velqa/ui/widgets/RefreshManager.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
 #include "vmod/CollectionComponent.h"
 #include "vmod/DeckMode.h"
@@ -351,18 +353,23 @@ void collectLayoutLines (juce::Component& component, juce::StringArray& lines)
 //==============================================================================
 /** The diagnostic control log: every state the control centre publishes, one line
     "<ms> <alias> <value>" with the milliseconds since the log began. */
-class ProgramEditor::ControlLog : public control::StateChangeListener
+class ProgramEditor::ControlLog : public control::StateChangeListener,
+                                  private juce::Timer
 {
 public:
     ControlLog (control::ControlCenter& c, const juce::File& file)
         : centre (c), stream (std::fopen (file.getFullPathName().toRawUTF8(), "a")), start (juce::Time::currentTimeMillis())
     {
         if (stream != nullptr)
+        {
             centre.addStateChangeListener (this);
+            startTimer (1000);
+        }
     }
 
     ~ControlLog() override
     {
+        stopTimer();
         centre.removeStateChangeListener (this);
 
         if (stream != nullptr)
@@ -391,6 +398,18 @@ public:
     }
 
 private:
+    /** Once a second, the paints of the scrolling waveforms so far and the frame rate they are
+        refreshed at: a reader sets the one's rate against the other. */
+    void timerCallback() override
+    {
+        auto* refresh = velqa::RefreshManager::getInstanceWithoutCreating();
+        const auto now = juce::String (juce::Time::currentTimeMillis() - start);
+        const auto line = now + " waveformPaints " + juce::String (velqa::TimeLineView::getPaintCount()) + "\n" + now
+                        + " frameRate " + juce::String (refresh != nullptr ? refresh->getFrameRate() : 0.0f) + "\n";
+        std::fputs (line.toRawUTF8(), stream);
+        std::fflush (stream);
+    }
+
     control::ControlCenter& centre;
     std::FILE* stream = nullptr;
     juce::int64 start;

@@ -1,4 +1,5 @@
 #include "vice/Blinker.h"
+#include "vice/RefreshManager.h"
 
 #include "core/DisplaySession.h"
 #include "support/MessageLoop.h"
@@ -146,6 +147,37 @@ TEST (ViceRefreshManager, RefreshesDirtyRefreshablesOnItsOwnFrames)
     EXPECT_GE (widget.refreshes, 4);
     EXPECT_LE (widget.refreshes, 9);
     manager->setRefreshInterval (&widget, 0);
+}
+
+TEST (ViceRefreshManager, ShowingThisFrameAnswersAsTheComponentsOwnShowing)
+{
+    // A window with a panel holding a label: each state is asked of both.
+    juce::Component window, panel, label;
+    window.setBounds (0, 0, 200, 100);
+    panel.setBounds (0, 0, 200, 100);
+    label.setBounds (10, 10, 50, 20);
+    window.addAndMakeVisible (panel);
+    panel.addAndMakeVisible (label);
+
+    const auto agrees = [&] (const char* state) {
+        for (auto* c : { &window, &panel, &label })
+            EXPECT_EQ (vice::isShowingThisFrame (*c), c->isShowing()) << state;
+    };
+
+    window.setVisible (true);
+    agrees ("visible, not on the desktop");
+    window.addToDesktop (0);
+    ASSERT_NE (window.getPeer(), nullptr);
+    agrees ("on the desktop");
+    EXPECT_TRUE (vice::isShowingThisFrame (label));
+    panel.setVisible (false);
+    agrees ("the panel hidden");
+    panel.setVisible (true);
+    window.setVisible (false);
+    agrees ("the window hidden");
+    window.setVisible (true);
+    window.removeFromDesktop();
+    agrees ("taken off the desktop");
 }
 
 TEST (Shutdown, WidgetsOutlivingTheDeletedManagersDoNotCrash)

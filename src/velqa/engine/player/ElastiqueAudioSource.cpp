@@ -1,5 +1,7 @@
 #include "velqa/engine/player/ElastiqueAudioSource.h"
 
+#include <algorithm>
+
 namespace velqa
 {
 
@@ -44,6 +46,20 @@ void ElastiqueAudioSource::releaseResources()
     prepared = false;
     if (input != nullptr)
         input->releaseResources();
+}
+
+void ElastiqueAudioSource::resetFromInput (int leadFrames) noexcept
+{
+    stretcher.setSpeed (wantedSpeed.load (std::memory_order_relaxed));
+    stretcher.setPitch (wantedPitch.load (std::memory_order_relaxed));
+    const int n = std::min ({ leadFrames, getPreferredLead(), inputBuffer.getNumSamples() });
+    if (! prepared || input == nullptr || n <= 0)
+    {
+        stretcher.reset();
+        return;
+    }
+    input->getNextAudioBlock (juce::AudioSourceChannelInfo (&inputBuffer, 0, n));
+    stretcher.resetWithLead (inputBuffer.getArrayOfReadPointers(), n);
 }
 
 void ElastiqueAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)

@@ -37,6 +37,12 @@ public:
     float getAppliedPitch() const noexcept { return stretcher.getAppliedPitch(); }
 
     void reset() noexcept ZINDO_REALTIME { stretcher.reset(); }
+    /** Resets the stretcher primed with the next leadFrames of the input (at most
+        getPreferredLead()), which the caller has placed just before where the stretched audio is
+        to start: the stretcher's output then starts at full level, as if it had been playing.
+        The lead is read outside any count of consumed input. */
+    void resetFromInput (int leadFrames) noexcept ZINDO_REALTIME;
+    int getPreferredLead() const noexcept { return prepared ? stretcher.getPreferredLead() : 0; }
     int takeConsumed() noexcept ZINDO_REALTIME { return stretcher.takeConsumed(); }
     void beginCount() noexcept ZINDO_REALTIME { stretcher.beginCount(); }
     void endCount() noexcept ZINDO_REALTIME { stretcher.endCount(); }

@@ -154,6 +154,26 @@ void ElastiqueStretcher::reset() noexcept
     positionAtReset = instance->getInputPosition();
 }
 
+void ElastiqueStretcher::resetWithLead (const float* const* lead, int leadFrames) noexcept
+{
+    if (lead == nullptr || leadFrames <= 0 || lock.exchange (true, std::memory_order_acquire))
+    {
+        reset();
+        return;
+    }
+    if (instance != nullptr)
+    {
+        handParameters();
+        instance->reset (lead, leadFrames);
+        // Primed, the kit plays on from the lead: nothing to fade in.
+        fresh = false;
+        fadeLength = fadePosition = 0;
+        consumed = 0;
+        positionAtReset = instance->getInputPosition();
+    }
+    exitLock();
+}
+
 int ElastiqueStretcher::takeConsumed() noexcept
 {
     const int taken = consumed;

@@ -57,6 +57,13 @@ public:
 
     /** Forgets the kit's input and output; the next block crossfades in. */
     void reset() noexcept ZINDO_REALTIME;
+    /** Forgets the kit's input and output and primes it with leadFrames of the audio just
+        before the next input (at most getPreferredLead()): its first output then carries on
+        from that audio at its full level, and the next block is not faded in. Without the lock
+        (a prepare swapping the instance) or without lead audio it is a plain reset. */
+    void resetWithLead (const float* const* lead, int leadFrames) noexcept ZINDO_REALTIME;
+    /** The audio before the next input that resetWithLead can use; 0 without an instance. */
+    int getPreferredLead() const noexcept { return instance != nullptr ? instance->getPreferredLead() : 0; }
 
     /** Input frames consumed since the last call. */
     int takeConsumed() noexcept ZINDO_REALTIME;

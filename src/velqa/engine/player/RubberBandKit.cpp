@@ -32,6 +32,9 @@ constexpr int reserveFrames = 512;
 /** Silence fed per call while padding the start. */
 constexpr int silenceFrames = 4096;
 
+/** The audio a primed reset feeds, in start pads. */
+constexpr int leadPads = 2;
+
 constexpr double minimumProduct = 0.1;
 constexpr double maximumProduct = 10.0;
 /** R2 changes its window size, with heap calls inside setTimeRatio, each time the time ratio
@@ -153,6 +156,7 @@ RubberBandKit::RubberBandKit (std::unique_ptr<Stretcher> s, int block, int chann
     for (const double side : { 1.0 - unityBand, 1.0 + unityBand })
         stretcher->setTimeRatio (handedRatio = side);
     reset();
+    preferredLead = leadPads * static_cast<int> (stretcher->getPreferredStartPad());
 }
 
 RubberBandKit::~RubberBandKit() = default;
@@ -234,8 +238,12 @@ int RubberBandKit::framesNeeded (int outputFrames) const noexcept
     return std::min (std::max (input, required), maxInput);
 }
 
-void RubberBandKit::reset() noexcept
+void RubberBandKit::reset (const float* const* lead, int leadFrames) noexcept
 {
+    // The ratio goes first: the stretcher would otherwise glide to it from the last one, and
+    // its start pad and delay depend on it.
+    unityError = 0.0;
+    applyTimeRatio (0);
     stretcher->reset();
     fifo.clear (0, historyFrames);
     readIndex = writeIndex = historyFrames;
@@ -244,17 +252,24 @@ void RubberBandKit::reset() noexcept
     inputPosition = 0;
     unityError = 0.0;
 
-    // Silence before the first input, and the start delay dropped from the output, put output
-    // frame k at input frame k / stretch.
+    // A pad before the first input, and the start delay dropped from the output, put output
+    // frame k at input frame k / stretch. The pad is silence, or ends in the audio before the
+    // input when there is some.
     dropFrames = static_cast<int> (stretcher->getStartDelay());
     primeFrames = lookahead;
-    auto pad = static_cast<int> (stretcher->getPreferredStartPad());
-    while (pad > 0)
+    const auto pad = static_cast<int> (stretcher->getPreferredStartPad());
+    leadFrames = lead == nullptr ? 0 : std::clamp (leadFrames, 0, preferredLead);
+    // Audio beyond the pad fills the stretcher's first windows, which the pad alone leaves
+    // half empty (a dip of a dB or two at the start); its output is dropped with the delay.
+    dropFrames += std::max (0, leadFrames - pad);
+    for (int silent = pad - leadFrames; silent > 0;)
     {
-        const int n = std::min (pad, silenceFrames);
+        const int n = std::min (silent, silenceFrames);
         feed (silence.getArrayOfReadPointers(), n);
-        pad -= n;
+        silent -= n;
     }
+    if (leadFrames > 0)
+        feed (lead, leadFrames);
 }
 
 void RubberBandKit::feed (const float* const* input, int frames) noexcept

@@ -67,7 +67,14 @@ public:
         ZINDO_REALTIME;
 
     /** Forgets all input and output, as after creation. */
-    void reset() noexcept ZINDO_REALTIME;
+    void reset() noexcept ZINDO_REALTIME { reset (nullptr, 0); }
+    /** As reset(), with the end of the start pad made of leadFrames of the audio that came
+        before the next input (at most getPreferredLead() frames; the rest of the pad stays
+        silent). Primed so, the stretcher's first output is the audio at its full level, as if
+        it had been playing all along, rather than a window-long rise out of silence. */
+    void reset (const float* const* lead, int leadFrames) noexcept ZINDO_REALTIME;
+    /** The audio before the next input that a primed reset can use: the stretcher's start pad. */
+    int getPreferredLead() const noexcept { return preferredLead; }
 
     /** Input frames fed since creation or the last reset. */
     std::int64_t getInputPosition() const noexcept { return inputPosition; }
@@ -113,6 +120,7 @@ private:
     // its windows of input before its output catches up with the start.
     int primeFrames = 0;
     int lookahead = 0;
+    int preferredLead = 0;
     int headroom = 0;
     // The resampler's position between readIndex and the frame after it.
     double fraction = 0.0;

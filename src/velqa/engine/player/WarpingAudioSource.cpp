@@ -20,6 +20,10 @@ constexpr int ownSpeedCurve = 4;
     between samples stands out of the music. */
 constexpr double jumpFadeMs = 4.0;
 constexpr int maxJumpFade = 1024;
+/** How far the plain path may start from the stretcher's nominal position to meet the phase of
+    its continuation: half a period of anything from 170 Hz up, and well inside a beat. */
+constexpr double alignReachMs = 3.0;
+constexpr int maxAlignReach = 1024;
 } // namespace
 
 WarpingAudioSource::WarpingAudioSource()
@@ -61,6 +65,8 @@ void WarpingAudioSource::prepareToPlay (int block, double rate)
     glide.values.reserve (static_cast<size_t> (std::ceil (rate * maxGlideTableMs / 1000.0)) + 4);
     jumpFade = std::clamp (static_cast<int> (std::lround (rate * jumpFadeMs / 1000.0)), 1, maxJumpFade);
     jumpTail.setSize (2, maxJumpFade, false, true, true);
+    alignReach = std::clamp (static_cast<int> (std::lround (rate * alignReachMs / 1000.0)), 0, maxAlignReach);
+    alignBuffer.setSize (2, 2 * maxAlignReach + maxJumpFade, false, true, true);
     jumpTailLength = jumpTailDone = 0;
     applyRamp();
 }
@@ -68,7 +74,7 @@ void WarpingAudioSource::prepareToPlay (int block, double rate)
 bool WarpingAudioSource::jumpsThisBlock (int oldMode) const noexcept
 {
     const bool seekPending = positionPending && pendingPosition != currentPosition;
-    const bool pathChanged = (oldMode == 0) != (warpMode == 0);
+    const bool pathChanged = (oldMode == 0) != (pathMode() == 0);
     const bool turns = std::signbit (static_cast<float> (targetSpeed)) != connector.isReversed();
     return seekPending || pathChanged || turns;
 }
@@ -238,6 +244,34 @@ void WarpingAudioSource::applyRamp() noexcept
     scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));
 }
 
+int WarpingAudioSource::pathMode() const noexcept
+{
+    // At the track's own speed and key, forwards, the stretcher would only cost its work (a good
+    // part of a core for two decks) to play the samples as they are: the plain path plays them.
+    // The change between the two is a jump of path, cross-faded, with the stretcher primed.
+    if (warpMode != 0 && targetSpeed == 1.0 && keyRatio == 1.0)
+        return 0;
+    return warpMode;
+}
+
+void WarpingAudioSource::primeStretcher (juce::int64 position) noexcept
+{
+    const int lead = parameters.reversed || connector.isReversed()
+                         ? 0
+                         : static_cast<int> (std::min<juce::int64> (stretchSource.getPreferredLead(), position));
+    if (lead <= 0)
+    {
+        stretchSource.reset();
+        return;
+    }
+    // The lead was played as it is: primed at the track's own speed and key, the stretcher
+    // lines up with it exactly, and takes the block's ratio from its first output on.
+    stretchSource.setSpeed (1.0f);
+    stretchSource.setPitch (1.0f);
+    connector.setNextReadPosition (position - lead);
+    stretchSource.resetFromInput (lead);
+}
+
 void WarpingAudioSource::applyWarp (int mode, double speed) noexcept
 {
     const auto s = static_cast<float> (speed);
@@ -247,6 +281,49 @@ void WarpingAudioSource::applyWarp (int mode, double speed) noexcept
     parameters = warpFunction.compute (s);
     appliedMode = mode;
     appliedSpeed = parameters.signedSpeed();
+}
+
+juce::int64 WarpingAudioSource::alignPlainStart (juce::int64 position) noexcept
+{
+    // The cross-fade shows the new path from jumpSkip on; before that the resampler still plays
+    // what it read of the old one. Output frame i >= jumpSkip of the new path is then the track
+    // at start + i - jumpSkip.
+    const int compared = jumpTailLength - jumpSkip;
+    if (alignReach <= 0 || compared < 16 || parameters.reversed || connector.isReversed())
+        return position;
+    const juce::int64 first = std::max<juce::int64> (0, position - alignReach);
+    const int before = static_cast<int> (position - first);
+    const int frames = before + alignReach + compared;
+    connector.setNextReadPosition (first);
+    connector.getNextAudioBlock (juce::AudioSourceChannelInfo (&alignBuffer, 0, frames));
+
+    const int channels = 2;
+    double best = 0.0;
+    int bestOffset = before;
+    for (int offset = 0; offset + compared <= frames; ++offset)
+    {
+        double dot = 0.0, energy = 0.0;
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* tail = jumpTail.getReadPointer (c, jumpSkip);
+            const float* track = alignBuffer.getReadPointer (c, offset);
+            for (int i = 0; i < compared; ++i)
+            {
+                dot += static_cast<double> (tail[i]) * track[i];
+                energy += static_cast<double> (track[i]) * track[i];
+            }
+        }
+        if (energy <= 0.0 || dot <= 0.0)
+            continue;
+        // The nearer of two equal matches wins, so that a still passage stays put.
+        const double score = dot / std::sqrt (energy);
+        if (score > best * (1.0 + 1.0e-6) || (score >= best * (1.0 - 1.0e-6) && std::abs (offset - before) < std::abs (bestOffset - before)))
+        {
+            best = score;
+            bestOffset = offset;
+        }
+    }
+    return first + bestOffset;
 }
 
 void WarpingAudioSource::seekChain (juce::int64 position) noexcept
@@ -261,13 +338,20 @@ bool WarpingAudioSource::handleSeeks (int oldMode, bool justStarted, bool justSt
                                       bool& rampZeroed) noexcept
 {
     const bool seekPending = positionPending && pendingPosition != currentPosition;
-    const bool pathChanged = (oldMode == 0) != (warpMode == 0);
+    const bool pathChanged = (oldMode == 0) != (appliedMode == 0);
     p = currentPosition;
     if (pathChanged)
     {
         if (seekPending)
             p = pendingPosition;
-        stretchSource.reset();
+        if (appliedMode != 0)
+            primeStretcher (p);
+        else
+        {
+            stretchSource.reset();
+            if (! seekPending && jumpTailLength > 0 && jumpTailDone == 0)
+                p = alignPlainStart (p);
+        }
         seekChain (p);
         positionPending = false;
         if (justStopped || targetSpeed == 0.0)
@@ -366,8 +450,9 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     if (playing && ! justStarted && jumpsThisBlock (oldMode))
         renderJumpTail();
 
-    scratchSource.setUseDirect (warpMode == 0);
-    applyWarp (warpMode, targetSpeed);
+    const int mode = pathMode();
+    scratchSource.setUseDirect (mode == 0);
+    applyWarp (mode, targetSpeed);
 
     juce::int64 p = currentPosition;
     bool rampZeroed = false;
@@ -411,8 +496,17 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     mixJumpTail (info);
 
     currentPosition = advancePosition (connector.isReversed(), p);
-    pureStretch = appliedMode != 0 && parameters.resampleRatio == 1.0f;
-    keyExact = pureStretch && std::abs (stretchSource.getAppliedPitch() - keyRatio) <= 0.01;
+    if (mode != warpMode)
+    {
+        // Played as it is: the key is the track's own, as the stretching mode would keep it.
+        pureStretch = true;
+        keyExact = true;
+    }
+    else
+    {
+        pureStretch = appliedMode != 0 && parameters.resampleRatio == 1.0f;
+        keyExact = pureStretch && std::abs (stretchSource.getAppliedPitch() - keyRatio) <= 0.01;
+    }
 
     if (rampZeroed)
         scratchSource.setDefaultRampMs (static_cast<float> (rampMsQuantized));

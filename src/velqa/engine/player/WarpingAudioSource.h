@@ -112,7 +112,17 @@ public:
 
 private:
     void applyRamp() noexcept;
+    /** The mode the block is played in: the plain path (0) when the warp mode would stretch at
+        the track's own speed and key, forwards; the warp mode otherwise. */
+    int pathMode() const noexcept ZINDO_REALTIME;
     void applyWarp (int mode, double speed) noexcept ZINDO_REALTIME;
+    /** Resets the stretcher to play from position on, primed with the audio before it when the
+        block plays forwards, so that it takes over from the plain path at full level. */
+    void primeStretcher (juce::int64 position) noexcept ZINDO_REALTIME;
+    /** Where the plain path best takes over from the stretcher's continuation near position:
+        a steady tone stretched for a while has its own phase, which the track at the nominal
+        position need not share; cross-fading the two out of phase would dip the level. */
+    juce::int64 alignPlainStart (juce::int64 position) noexcept ZINDO_REALTIME;
     void seekChain (juce::int64 position) noexcept ZINDO_REALTIME;
     /** Applies a pending seek or a reposition forced by a change of path or a start; returns
         whether the chain was repositioned, and the position the block starts from in p. */
@@ -165,6 +175,9 @@ private:
     int jumpTailDone = 0;
     /** Output samples after the jump that still carry the old place's read-ahead. */
     int jumpSkip = 0;
+    /** The track around a plain path's take-over, searched for the stretcher's continuation. */
+    juce::AudioBuffer<float> alignBuffer;
+    int alignReach = 0;
     /** The part of a sample heard but not yet counted in the position (no cursor). */
     double heardFraction = 0.0;
 

@@ -1,5 +1,7 @@
 #include "velqa/ui/player/PhaseMeterDisplay.h"
 
+#include "vice/RefreshManager.h"
+
 #include "velqa/ui/widgets/Coloured.h"
 #include "vice/RotatedText.h"
 
@@ -224,7 +226,7 @@ bool PhaseMeterDisplay::drawPendingPoints()
 
 void PhaseMeterDisplay::refresh (double)
 {
-    if (! isShowing())
+    if (! vice::isShowingThisFrame (*this))
         return;
 
     bool changed = drawPendingPoints();

@@ -1,5 +1,7 @@
 #include "velqa/ui/player/TimeLineView.h"
 
+#include "vice/RefreshManager.h"
+
 namespace velqa
 {
 
@@ -42,7 +44,7 @@ void TimeLineView::timeLineChanged (TimeLine*, core::Segment)
 
 void TimeLineView::pushVisibleRange()
 {
-    if (timeLine != nullptr && isShowing())
+    if (timeLine != nullptr && vice::isShowingThisFrame (*this))
         timeLine->setVisibleRange (getVisibleRange());
 
     requestRefresh();
@@ -73,6 +75,7 @@ void TimeLineView::resized()
 
 void TimeLineView::paint (juce::Graphics& g)
 {
+    ++paintCount;
     // A length of 0 would divide by zero in every time-to-pixel mapping below.
     if (getTimeLength() > 0.0 && timeLine != nullptr)
         timeLine->paintIfVisible (g, { 0, 0, getWidth(), getHeight() }, getStartTime(), getTimeLength());

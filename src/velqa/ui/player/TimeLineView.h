@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
 namespace velqa
 {
 
@@ -31,6 +33,10 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
+    /** Paints of every time-line view so far (the decks' scrolling waveforms): the program's
+        diagnostics log it, so that a benchmark can set the paint rate against the frame rate. */
+    static std::uint64_t getPaintCount() noexcept { return paintCount; }
+
 protected:
     void startTimeChanged (double start) override;
     void timeLengthChanged (double length) override;
@@ -42,6 +48,7 @@ private:
     void pushVisibleRange();
 
     TimeLine* timeLine = nullptr;
+    static inline std::uint64_t paintCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TimeLineView)
 };

@@ -1,5 +1,7 @@
 #include "velqa/ui/widgets/RefreshManager.h"
 
+#include "vice/RefreshManager.h"
+
 #include "core/ProcessSingleton.h"
 #include "core/StandInLog.h"
 #include "settings/SettingsManager.h"
@@ -70,7 +72,7 @@ void Refreshable::startRefreshing()
 
 void Refreshable::refresh (double)
 {
-    if (auto* component = dynamic_cast<juce::Component*> (this); component != nullptr && component->isShowing())
+    if (auto* component = dynamic_cast<juce::Component*> (this); component != nullptr && vice::isShowingThisFrame (*component))
         component->repaint();
 }
 

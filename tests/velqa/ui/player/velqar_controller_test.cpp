@@ -91,10 +91,19 @@ struct LoopSection : decktest::DeckFixture
         seekTo (1000.0);
     }
 
+    /** Seeks and checks where it landed. The device thread renders far faster than real time:
+        a playing deck's position moves on from the seek at once, so the seek is made with the
+        thread halted and one block rendered, which leaves the position at most that block
+        past the target. */
     void seekTo (double ms)
     {
+        stopDevice();
         deck->seek (ms);
-        ASSERT_TRUE (pumpUntil ([&] { return std::abs (deck->getPosition() - ms) < 1.0; })) << deck->getPosition();
+        render();
+        const double blockMs = 512 * 1000.0 / 44100.0;
+        EXPECT_GE (deck->getPosition(), ms - 1.0);
+        EXPECT_LE (deck->getPosition(), ms + blockMs + 1.0);
+        startDevice();
     }
 
     /** Waits until the engine runs a loop of that length (ms), or none for 0. */

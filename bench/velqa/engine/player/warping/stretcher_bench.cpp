@@ -192,6 +192,38 @@ void commandLine (benchmark::State& state, int engine, double speed, int semiton
     }
 }
 
+/** The burst a deck's audio thread pays when key lock takes over from the plain path (a pitch
+    leaving 0 %): the stretcher reset and primed with the audio before the take-over, then the
+    first block, which feeds the kit's look-ahead on top. Measured per take-over, against the
+    period of one 256-frame block at 44.1 kHz (5.8 ms). */
+void takeOver (benchmark::State& state, int mode, bool primed)
+{
+    music();
+    MusicSource input;
+    velqa::ElastiqueAudioSource source;
+    source.setKitMode (mode);
+    source.setInput (&input, false);
+    source.prepareToPlay (256, rate);
+    juce::AudioBuffer<float> out (2, 256);
+    for (auto _ : state)
+    {
+        source.setSpeed (1.001f);
+        const double start = threadCpuSeconds();
+        if (primed)
+            source.resetFromInput (source.getPreferredLead());
+        else
+            source.reset();
+        source.beginCount();
+        source.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, 256));
+        source.endCount();
+        const double cpu = threadCpuSeconds() - start;
+        benchmark::DoNotOptimize (source.takeConsumed());
+        state.SetIterationTime (cpu);
+        state.counters["block_periods"] = cpu / (256.0 / rate);
+        state.counters["lead_frames"] = primed ? source.getPreferredLead() : 0;
+    }
+}
+
 struct Case
 {
     const char* name;
@@ -220,6 +252,14 @@ const bool registered = [] {
                                           [m, c] (benchmark::State& s) { stretcher (s, m.mode, c.speed, c.semitones); })
                 ->UseManualTime()
                 ->Iterations (bench_support::iterations (1))
+                ->Unit (benchmark::kMillisecond);
+
+    for (const auto& m : modes)
+        for (const bool primed : { false, true })
+            benchmark::RegisterBenchmark ((std::string ("take_over/") + m.name + (primed ? "/primed" : "/cold")).c_str(),
+                                          [m, primed] (benchmark::State& s) { takeOver (s, m.mode, primed); })
+                ->UseManualTime()
+                ->Iterations (bench_support::iterations (20))
                 ->Unit (benchmark::kMillisecond);
 
     for (const int engine : { 2, 3 })

@@ -129,6 +129,36 @@ TEST_F (DeckRenders, KeyLockedPitchMovesThroughZeroLeaveTheToneSLevelAlone)
     EXPECT_GT (dip.db, -1.0) << "the envelope dips at " << dip.seconds << " s";
 }
 
+TEST_F (DeckRenders, KeyLockAtTheTracksOwnSpeedSeeksExactlyAndKeepsTheTimeWhenThePitchLeaves)
+{
+    // At 0 % key lock plays the track as it is; a seek there lands on its sample, and a pitch
+    // taken away from 0 % right after it moves on from there at the new speed.
+    OfflineDeck d;
+    start (d, 2, 0.5, 1);
+    d.renderSamples (22050);
+    const double blockMs = d.block * 1000.0 / 44100.0;
+
+    d.deck.seek (20000.0);
+    d.render();
+    EXPECT_NEAR (d.deck.getPosition(), 20000.0 + blockMs, 0.5);
+    EXPECT_EQ (d.get (Deck::keylockParam), 1.0f);
+    EXPECT_EQ (d.get (Deck::keyExactParam), 1.0f);
+
+    d.deck.setPitchValue (0.125); // +6 %
+    const int blocks = 44100 / d.block;
+    const double from = d.deck.getPosition();
+    std::vector<float> played;
+    for (int i = 0; i < blocks; ++i)
+    {
+        d.render();
+        played.insert (played.end(), d.buffer.getReadPointer (0), d.buffer.getReadPointer (0) + d.block);
+    }
+    // The speed change ramps over the deck's 50 ms at most: about 1.5 ms short of the full 6 %.
+    EXPECT_NEAR (d.deck.getPosition() - from, blocks * blockMs * 1.06, 2.0 + blockMs);
+    EXPECT_NEAR (decktest::zeroCrossingFrequency (played, 44100.0), 440.0, 1.0) << "the key stays";
+    EXPECT_EQ (d.get (Deck::keyExactParam), 1.0f);
+}
+
 /** The largest step between samples of a 0.5 tone over what was played, beyond a sine's own. */
 double stepBeyondTheSine (const std::vector<float>& played)
 {
@@ -164,6 +194,10 @@ TEST_F (DeckRenders, JumpsPathChangesAndTurnsAreCrossFadedWithoutAClick)
           [] (OfflineDeck& d) { d.set (Deck::pitchModeParam, velqa::VelqaAudioProcessor::choiceToValue (1, Deck::pitchModeCount)); } },
         { "key lock switched off at +6 %", 1, 0.125,
           [] (OfflineDeck& d) { d.set (Deck::pitchModeParam, velqa::VelqaAudioProcessor::choiceToValue (0, Deck::pitchModeCount)); } },
+        { "the pitch leaving 0 % under key lock", 1, 0.5, [] (OfflineDeck& d) { d.deck.setPitchValue (0.5 - 0.001 / 0.16); } },
+        { "the pitch coming back to 0 % under key lock", 1, 0.125, [] (OfflineDeck& d) { d.deck.setPitchValue (0.5); } },
+        { "a seek at the track's own speed under key lock, then the pitch ramps away", 1, 0.5,
+          [] (OfflineDeck& d) { d.deck.seek (20001.3); }, [] (OfflineDeck& d) { d.deck.setPitchValue (0.125); } },
         { "reverse under key lock", 1, 0.5, [] (OfflineDeck& d) { d.set (Deck::reverseModeParam, 1.0f); } },
         { "reverse, resampled", 0, 0.5, [] (OfflineDeck& d) { d.set (Deck::reverseModeParam, 1.0f); } },
     };

@@ -341,6 +341,34 @@ TEST_P (StretcherModes, ChangingSpeedAndPitchWhilePlayingNeverDropsOut)
         ASSERT_GT (zindo::test::rms (all.data() + i, 256), lowest) << "at sample " << i;
 }
 
+TEST_P (StretcherModes, APrimedResetCarriesOnFromTheAudioBeforeItInPhaseAndAtLevel)
+{
+    // As when key lock takes over from the plain path at 44100: the lead is the tone before it.
+    ToneSource tone (440.0);
+    velqa::ElastiqueAudioSource source;
+    source.setKitMode (GetParam());
+    source.setInput (&tone, false);
+    source.prepareToPlay (block, rate);
+    const int lead = source.getPreferredLead();
+    ASSERT_GT (lead, 0);
+    tone.position = 44100 - lead;
+    source.resetFromInput (lead);
+    EXPECT_EQ (tone.position, 44100) << "the lead is read up to the take-over";
+    const auto run = play (source, 8);
+    EXPECT_EQ (source.getStretcher().getShortFrames(), 0) << "nothing is handed out as silence";
+
+    // Against the tone at 44100 on: a cold start rises out of silence over a window, a late or
+    // early one is out of phase; either leaves an error near the tone's own level.
+    double error = 0.0, level = 0.0;
+    for (std::size_t k = 0; k < run.left.size(); ++k)
+    {
+        const double wanted = 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (44100.0 + k) / rate);
+        error += (run.left[k] - wanted) * (run.left[k] - wanted);
+        level += wanted * wanted;
+    }
+    EXPECT_LT (zindo::test::gainToDb (std::sqrt (error / level)), -20.0);
+}
+
 TEST_P (StretcherModes, PlayingChangingAndSeekingAllocateNothingAfterPrepare)
 {
     ToneSource tone (440.0);
@@ -364,6 +392,8 @@ TEST_P (StretcherModes, PlayingChangingAndSeekingAllocateNothingAfterPrepare)
             source.setPitch (source.getStretcher().getRequestedPitch());
             if (round % 7 == 0)
                 source.reset();
+            else if (round % 11 == 0)
+                source.resetFromInput (source.getPreferredLead());
             for (int b = 0; b < 4; ++b)
             {
                 source.beginCount();

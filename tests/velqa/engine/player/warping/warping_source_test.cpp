@@ -127,6 +127,48 @@ TEST (WarpingAudioSource, KeyLockedSpeedMovesThePositionByTheStretchAlone)
     EXPECT_NEAR (static_cast<double> (plain.warp.getNextReadPosition()), 1.5 * 40 * plain.block, 200.0);
 }
 
+TEST (WarpingAudioSource, KeyLockAtTheTracksOwnSpeedAndKeyPlaysTheSamplesAsTheyAre)
+{
+    // Each sample holds its position: played as it is, a block is a run of whole numbers one
+    // apart; the stretcher's output is not.
+    const auto playsAsItIs = [] (const Deck& deck) {
+        const auto* samples = deck.buffer.getReadPointer (0);
+        for (int i = 1; i < deck.block; ++i)
+            if (samples[i] != samples[0] + static_cast<float> (i) || samples[0] != std::round (samples[0]))
+                return false;
+        return true;
+    };
+
+    for (const int mode : { 1, 2 })
+    {
+        SCOPED_TRACE (mode);
+        Deck deck (mode);
+        deck.render (40);
+        EXPECT_TRUE (playsAsItIs (deck));
+        EXPECT_TRUE (deck.warp.isPureStretch());
+        EXPECT_TRUE (deck.warp.isKeyExact());
+        EXPECT_NEAR (static_cast<double> (deck.warp.getNextReadPosition()), 40.0 * deck.block, 16.0);
+
+        // Off the track's speed the stretcher keeps the key, and hands back once at speed 1.
+        deck.warp.setSpeed (1.02);
+        deck.render (40);
+        EXPECT_FALSE (playsAsItIs (deck));
+        EXPECT_FLOAT_EQ (deck.warp.getScratchSource().getSpeed(), 1.0f) << "nothing is resampled";
+        deck.warp.setSpeed (1.0);
+        deck.render (40);
+        EXPECT_TRUE (playsAsItIs (deck));
+
+        // A key shifted at speed 1, or speed 1 backwards, is the stretcher's work.
+        deck.warp.setKeyRatio (std::pow (2.0, 1.0 / 12.0));
+        deck.render (40);
+        EXPECT_FALSE (playsAsItIs (deck));
+        deck.warp.setKeyRatio (1.0);
+        deck.warp.setSpeed (-1.0);
+        deck.render (40);
+        EXPECT_FALSE (deck.warp.getScratchSource().isUsingDirect());
+    }
+}
+
 TEST (WarpingAudioSource, ConsumedInputIsSummedWithItsDirection)
 {
     for (const int mode : { 0, 1 })
