@@ -456,9 +456,10 @@ fi
 zindo_paints_before="$(zindo_paints)"
 zindo_play="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
 zindo_paints_after="$(zindo_paints)"
-zindo_paint_rate="$(awk -v a="$zindo_paints_before" -v b="$zindo_paints_after" 'BEGIN {
+zindo_views="$(grep -a ' waveformViews ' "$work/zindo-control.log" 2>/dev/null | tail -n 1 | cut -d' ' -f3)"
+zindo_paint_rate="$(awk -v a="$zindo_paints_before" -v b="$zindo_paints_after" -v v="${zindo_views:-0}" 'BEGIN {
   split(a, x, " "); split(b, y, " ")
-  if (x[3] == "" || y[3] == "" || y[1] <= x[1]) print "n/a"; else printf "%.1f", (y[3] - x[3]) / ((y[1] - x[1]) / 1000) / 2 }')"
+  if (x[3] == "" || y[3] == "" || y[1] <= x[1] || v < 1) print "n/a"; else printf "%.1f", (y[3] - x[3]) / ((y[1] - x[1]) / 1000) / v }')"
 zindo_frame_rate="$(grep -a ' frameRate ' "$work/zindo-control.log" 2>/dev/null | tail -n 1 | cut -d' ' -f3)"
 if [ -n "$perf_pid" ]; then
   wait "$perf_pid" "$perf_main_pid"
@@ -532,5 +533,5 @@ echo "busiest threads, Mixxx idle:   $(echo "$mixxx_idle" | cut -d' ' -f5-)"
 echo "busiest threads, Zindo playing: $(echo "$zindo_play" | cut -d' ' -f5-)"
 echo "busiest threads, Mixxx playing: $(echo "$mixxx_play" | cut -d' ' -f5-)"
 echo "Zindo two decks playing: $zindo_play_note"
-echo "scrolling waveform paints while playing: ${zindo_paint_rate:-n/a} a second for each deck, at a frame rate of ${zindo_frame_rate:-n/a} (the program's \"Refresh Rate\"; Xvfb has no display refresh of its own)"
+echo "scrolling waveform paints while playing: ${zindo_paint_rate:-n/a} a second for each of the ${zindo_views:-n/a} time-line views on screen, at a frame rate of ${zindo_frame_rate:-n/a} (the program's \"Refresh Rate\"; Xvfb has no display refresh of its own)"
 exit 0

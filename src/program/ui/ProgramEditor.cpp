@@ -398,13 +398,14 @@ public:
     }
 
 private:
-    /** Once a second, the paints of the scrolling waveforms so far and the frame rate they are
-        refreshed at: a reader sets the one's rate against the other. */
+    /** Once a second, the paints of the scrolling waveforms so far, how many are on screen and
+        the frame rate they are refreshed at: a reader sets each one's paint rate against it. */
     void timerCallback() override
     {
         auto* refresh = velqa::RefreshManager::getInstanceWithoutCreating();
         const auto now = juce::String (juce::Time::currentTimeMillis() - start);
         const auto line = now + " waveformPaints " + juce::String (velqa::TimeLineView::getPaintCount()) + "\n" + now
+                        + " waveformViews " + juce::String (velqa::TimeLineView::getShowingViewCount()) + "\n" + now
                         + " frameRate " + juce::String (refresh != nullptr ? refresh->getFrameRate() : 0.0f) + "\n";
         std::fputs (line.toRawUTF8(), stream);
         std::fflush (stream);

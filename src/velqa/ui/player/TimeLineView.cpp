@@ -8,11 +8,24 @@ namespace velqa
 TimeLineView::TimeLineView() : Refreshable ("TimeLineView", true)
 {
     setInterceptsMouseClicks (false, true);
+    liveViews.add (this);
 }
 
 TimeLineView::~TimeLineView()
 {
+    liveViews.removeFirstMatchingValue (this);
     setTimeLine (nullptr);
+}
+
+int TimeLineView::getShowingViewCount()
+{
+    int showing = 0;
+
+    for (auto* view : liveViews)
+        if (view->counted && view->isShowing())
+            ++showing;
+
+    return showing;
 }
 
 void TimeLineView::setTimeLine (TimeLine* newTimeLine)
@@ -75,7 +88,9 @@ void TimeLineView::resized()
 
 void TimeLineView::paint (juce::Graphics& g)
 {
-    ++paintCount;
+    if (counted)
+        ++paintCount;
+
     // A length of 0 would divide by zero in every time-to-pixel mapping below.
     if (getTimeLength() > 0.0 && timeLine != nullptr)
         timeLine->paintIfVisible (g, { 0, 0, getWidth(), getHeight() }, getStartTime(), getTimeLength());

@@ -33,9 +33,14 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
-    /** Paints of every time-line view so far (the decks' scrolling waveforms): the program's
-        diagnostics log it, so that a benchmark can set the paint rate against the frame rate. */
+    /** Paints so far of the views that count them (the decks' scrolling waveforms): the
+        program's diagnostics log it, so that a benchmark can set the paint rate against the
+        frame rate. */
     static std::uint64_t getPaintCount() noexcept { return paintCount; }
+    /** The counted views on screen now (message thread): the paints are shared among them. */
+    static int getShowingViewCount();
+    /** Counts this view's paints in getPaintCount (the decks' scrolling waveforms do). */
+    void countPaints (bool shouldCount) noexcept { counted = shouldCount; }
 
 protected:
     void startTimeChanged (double start) override;
@@ -48,7 +53,9 @@ private:
     void pushVisibleRange();
 
     TimeLine* timeLine = nullptr;
+    bool counted = false;
     static inline std::uint64_t paintCount = 0;
+    static inline juce::Array<TimeLineView*> liveViews;
 
     JUCE_DECLARE_NON_COPYABLE (TimeLineView)
 };

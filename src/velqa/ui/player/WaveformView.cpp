@@ -18,6 +18,7 @@ WaveformView::WaveformView (juce::Colour waveformColour, Player* playerDeck)
     // them instead of blending.
     timeLine->setTileBackground (getPaletteColour0());
     player.getView().setOpaque (true);
+    player.getView().countPaints (true);
     timeLine->setDeck (deck);
     player.setTimeLine (timeLine.get());
     player.setScrollMode (MultiScrollFunction::slidingMode, 0.5, 0.5);
