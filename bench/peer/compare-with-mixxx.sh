@@ -66,8 +66,10 @@
 #     plain path, and refresh passes no longer asking the X server about the window on every
 #     widget: start 0.94 s vs 5.41 s; two decks playing 15.2 % vs 147.1 % (0.10x), message
 #     thread 7.7 % vs 14.9 %, JACK thread 5.4 %; xruns playing 303 vs 42, idle 0 vs 190, server
-#     alone 0 (load 27). Each deck's scrolling waveform painted 62.3 times a second at a frame
-#     rate of 30: about twice a frame.
+#     alone 0 (load 27). The paint count then covered every time-line view (22 on screen, the
+#     overviews and the deck panels' views among them) and read 62.3 a second for each deck; it
+#     now covers the decks' scrolling waveforms only, and the program logs how many are on
+#     screen (2): each painted 30 times a second at the frame rate of 30, once a frame.
 #   The xruns follow the machine's load more than either program: the JACK log blames the
 #   clients in turn (Zindo 99, Mixxx 140, this script's own peer-watch 297 in the last run);
 #   Zindo's JACK thread and peer-watch's are libjack's real-time threads (SCHED_FIFO 5 under
