@@ -535,5 +535,5 @@ echo "busiest threads, Mixxx idle:   $(echo "$mixxx_idle" | cut -d' ' -f5-)"
 echo "busiest threads, Zindo playing: $(echo "$zindo_play" | cut -d' ' -f5-)"
 echo "busiest threads, Mixxx playing: $(echo "$mixxx_play" | cut -d' ' -f5-)"
 echo "Zindo two decks playing: $zindo_play_note"
-echo "scrolling waveform paints while playing: ${zindo_paint_rate:-n/a} a second for each of the ${zindo_views:-n/a} time-line views on screen, at a frame rate of ${zindo_frame_rate:-n/a} (the program's \"Refresh Rate\"; Xvfb has no display refresh of its own)"
+echo "scrolling waveform paints while playing: ${zindo_paint_rate:-n/a} a second for each of the ${zindo_views:-n/a} scrolling waveforms on screen, at a frame rate of ${zindo_frame_rate:-n/a} (the program's \"Refresh Rate\"; Xvfb has no display refresh of its own)"
 exit 0
