@@ -70,6 +70,9 @@
 #     overviews and the deck panels' views among them) and read 62.3 a second for each deck; it
 #     now covers the decks' scrolling waveforms only, and the program logs how many are on
 #     screen (2): each painted 30 times a second at the frame rate of 30, once a frame.
+#   Merged, at load 2-5 (RUNS=1): start 1.02 s vs 6.02 s (0.17x); CPU idle 8.1 % vs 19.2 %; two
+#   decks playing 15.7 % vs 181.5 % (0.09x), message thread 9.2 % vs 17.1 %; xruns playing 0 vs
+#   0, idle 0 vs 6, server alone 3; each scrolling waveform 30.0 paints a second at 30 frames.
 #   The xruns follow the machine's load more than either program: the JACK log blames the
 #   clients in turn (Zindo 99, Mixxx 140, this script's own peer-watch 297 in the last run);
 #   Zindo's JACK thread and peer-watch's are libjack's real-time threads (SCHED_FIFO 5 under
@@ -416,7 +419,7 @@ say "CPU: Zindo, idle"
 zindo_start cpu
 time_to_settled_window "$zindo_window" "$(now)" zindo-cpu >/dev/null
 sleep 2
-zindo_collection_open="$(collection_open "$program_pid" main.zindodb)"
+zindo_collection_open="$(collection_open "$program_pid" collection.zindodb)"
 read -r -a zindo_ports <<<"$(ports_of Zindo | tr '\n' ' ')"
 zindo_idle="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
 # Zindo's decks take dropped files: the played tracks are dropped on the decks' drop zones as a
