@@ -65,6 +65,17 @@ public:
     /** The audio before the next input that resetWithLead can use; 0 without an instance. */
     int getPreferredLead() const noexcept { return instance != nullptr ? instance->getPreferredLead() : 0; }
 
+    /** After resetWithLead: feeds inputFrames of the audio that follows the lead (at most
+        getMaxInputFrames()), outside any count of consumed input and without output, so that a
+        take-over can be prepared over several blocks while another path plays. Without the lock
+        (a prepare swapping the instance) it does nothing. */
+    void feedAhead (const float* const* input, int inputFrames) noexcept ZINDO_REALTIME;
+    /** Output frames the kit holds ready; 0 without an instance. */
+    int getWaitingFrames() const noexcept ZINDO_REALTIME;
+    /** Drops the next frames of output fed ahead (those another path played meanwhile): the next
+        block plays on from there. */
+    void skipAhead (int frames) noexcept ZINDO_REALTIME;
+
     /** Input frames consumed since the last call. */
     int takeConsumed() noexcept ZINDO_REALTIME;
 

@@ -366,6 +366,33 @@ int RubberBandKit::resample (float* const* output, int outputFrames) noexcept
     return outputFrames - k;
 }
 
+void RubberBandKit::feedAhead (const float* const* input, int inputFrames) noexcept
+{
+    if (inputFrames <= 0 || inputFrames > maxInput)
+        return;
+    feed (input, inputFrames);
+    inputPosition += inputFrames;
+    primeFrames = std::max (0, primeFrames - inputFrames);
+    compact();
+}
+
+void RubberBandKit::skipAhead (int frames) noexcept
+{
+    pull();
+    while (frames > 0)
+    {
+        const int n = std::min (frames, writeIndex - readIndex);
+        if (n <= 0)
+            break;
+        readIndex += n;
+        frames -= n;
+        compact();
+        pull();
+    }
+    fraction = 0.0;
+    primeFrames = 0;
+}
+
 int RubberBandKit::process (const float* const* input, int inputFrames, float* const* output, int outputFrames) noexcept
 {
     if (inputFrames > maxInput || outputFrames < 0)

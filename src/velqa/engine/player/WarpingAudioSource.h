@@ -133,7 +133,16 @@ private:
                       bool justStopped) noexcept ZINDO_REALTIME;
     void renderPart (const juce::AudioSourceChannelInfo& info, int start, int length) noexcept ZINDO_REALTIME;
     void finishBlock() noexcept ZINDO_REALTIME;
-    bool jumpsThisBlock (int oldMode) const noexcept ZINDO_REALTIME;
+    bool jumpsThisBlock (int oldMode, int newMode) const noexcept ZINDO_REALTIME;
+    /** The mode this block plays in: pathMode(), or the plain path at the track's own speed
+        while the stretcher is being brought up to speed for a take-over or a seek. */
+    int chooseMode (int oldMode, int blockFrames) noexcept ZINDO_REALTIME;
+    /** The stretcher's output frames that the plain path played since the bridge began. */
+    int bridgePlayed() noexcept ZINDO_REALTIME;
+    /** Resets the stretcher primed at position, to be fed ahead while the plain path plays. */
+    void startBridge (juce::int64 position) noexcept ZINDO_REALTIME;
+    /** Feeds the stretcher its next frames from where its reading stopped. */
+    void feedBridge (int frames) noexcept ZINDO_REALTIME;
     void renderJumpTail() noexcept ZINDO_REALTIME;
     void mixJumpTail (const juce::AudioSourceChannelInfo& info) noexcept ZINDO_REALTIME;
 
@@ -178,6 +187,20 @@ private:
     /** The track around a plain path's take-over, searched for the stretcher's continuation. */
     juce::AudioBuffer<float> alignBuffer;
     int alignReach = 0;
+    /** The bridge into the stretcher: while it runs the plain path plays on at the track's own
+        speed and the stretcher, primed where the bridge began, is fed a bounded slice per block
+        (the work of a cold start spread out) until it holds what the plain path played and a
+        block beyond; the next block takes over from it with a cross-fade. */
+    bool bridging = false;
+    bool bridgeStarts = false;
+    bool bridgeReady = false;
+    int bridgeBlocks = 0;
+    int bridgeSkip = 0;
+    int bridgeFed = 0;
+    double bridgeHeard = 0.0;
+    int bridgeMarginAtStart = 0;
+    juce::int64 bridgeReadPosition = 0;
+    double lastPlainConsumed = 0.0;
     /** The part of a sample heard but not yet counted in the position (no cursor). */
     double heardFraction = 0.0;
 
