@@ -94,6 +94,8 @@ public:
 
     /** Frames the kit handed out as silence for want of input, since the instance was made. */
     std::int64_t getShortFrames() const noexcept;
+    /** Frames the kit's engine made since the instance was made (its work); 0 without one. */
+    std::int64_t getFramesMade() const noexcept { return instance != nullptr ? instance->getFramesMade() : 0; }
 
     static constexpr int maxFadeLength = 256;
 

@@ -299,6 +299,7 @@ void RubberBandKit::pull() noexcept
             const int n = std::min ({ available, dropFrames, scratch.getNumSamples() });
             stretcher->retrieve (scratch.getArrayOfWritePointers(), static_cast<size_t> (n));
             dropFrames -= n;
+            framesMade += n;
             continue;
         }
 
@@ -311,7 +312,9 @@ void RubberBandKit::pull() noexcept
         const int n = std::min (available, space);
         float* pointers[2] = { fifo.getWritePointer (0, writeIndex),
                                channels > 1 ? fifo.getWritePointer (1, writeIndex) : nullptr };
-        writeIndex += static_cast<int> (stretcher->retrieve (pointers, static_cast<size_t> (n)));
+        const auto made = static_cast<int> (stretcher->retrieve (pointers, static_cast<size_t> (n)));
+        writeIndex += made;
+        framesMade += made;
     }
 }
 

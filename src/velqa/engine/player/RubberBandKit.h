@@ -89,6 +89,9 @@ public:
     /** Input frames fed since creation or the last reset. */
     std::int64_t getInputPosition() const noexcept { return inputPosition; }
 
+    /** Frames the engine made since creation, dropped ones included: the measure of its work. */
+    std::int64_t getFramesMade() const noexcept { return framesMade; }
+
     /** Output frames handed out as silence because too little was waiting, since creation. */
     std::int64_t getShortFrames() const noexcept { return shortFrames; }
 
@@ -140,6 +143,7 @@ private:
     juce::AudioBuffer<float> scratch;
     std::int64_t inputPosition = 0;
     std::int64_t shortFrames = 0;
+    std::int64_t framesMade = 0;
 };
 
 } // namespace velqa
