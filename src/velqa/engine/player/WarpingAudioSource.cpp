@@ -158,10 +158,13 @@ void WarpingAudioSource::setSource (ReversibleAudioSource* source, bool prepareN
     input = source;
     scratchSource.reset();
     stretchSource.reset();
+    bridging = false;
 }
 
 void WarpingAudioSource::reset() noexcept
 {
+    // A stretcher fed ahead is forgotten with the rest: a bridge starts again from the next block.
+    bridging = false;
     stretchSource.reset();
     scratchSource.reset();
     if (cursor != nullptr)
@@ -289,15 +292,16 @@ int WarpingAudioSource::bridgePlayed() noexcept
     return std::max (0, static_cast<int> (std::llround (bridgeHeard)) - bridgeMarginAtStart + margin);
 }
 
-int WarpingAudioSource::chooseMode (int oldMode, int blockFrames) noexcept
+int WarpingAudioSource::chooseMode (int oldMode, int blockFrames, bool justStarted) noexcept
 {
     const int wanted = pathMode();
-    const bool seekPending = positionPending && pendingPosition != currentPosition;
+    // A forced reposition resets the stretcher as a seek does.
+    const bool seekPending = (positionPending && pendingPosition != currentPosition) || forceReseek;
     // Forwards at the track's own key the plain path resamples at the block's speed: the tempo and
     // the position stay exact (a synced deck keeps its phase), the key is off by the pitch fader
     // for the few blocks of the bridge. A start from standstill, a turn and a key shift keep the
     // stretcher's own start.
-    const bool canBridge = wanted != 0 && playing && playingLatched && keyRatio == 1.0 && targetSpeed > 0.0
+    const bool canBridge = wanted != 0 && playing && ! justStarted && keyRatio == 1.0 && targetSpeed > 0.0
                            && ! connector.isReversed() && stretchSource.getPreferredLead() > 0;
     bridgeStarts = false;
     bridgeReady = false;
@@ -553,7 +557,7 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
         return;
     }
 
-    const int mode = chooseMode (oldMode, info.numSamples);
+    const int mode = chooseMode (oldMode, info.numSamples, justStarted);
     if (playing && ! justStarted && jumpsThisBlock (oldMode, mode))
         renderJumpTail();
 

@@ -136,7 +136,7 @@ private:
     bool jumpsThisBlock (int oldMode, int newMode) const noexcept ZINDO_REALTIME;
     /** The mode this block plays in: pathMode(), or the plain path at the track's own speed
         while the stretcher is being brought up to speed for a take-over or a seek. */
-    int chooseMode (int oldMode, int blockFrames) noexcept ZINDO_REALTIME;
+    int chooseMode (int oldMode, int blockFrames, bool justStarted) noexcept ZINDO_REALTIME;
     /** The stretcher's output frames that the plain path played since the bridge began. */
     int bridgePlayed() noexcept ZINDO_REALTIME;
     /** Resets the stretcher primed at position, to be fed ahead while the plain path plays. */

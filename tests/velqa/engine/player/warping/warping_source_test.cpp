@@ -204,7 +204,12 @@ TEST (WarpingAudioSource, AKeyLockedTakeOverOrSeekSpreadsTheStretchersStartOverB
         const Step steps[] = {
             { "the speed leaving 1", [&] { deck.warp.setSpeed (1.06); } },
             { "a seek at 1.06", [&] { deck.warp.setNextReadPosition (400000); } },
-            { "a second seek soon after", [&] { deck.warp.setNextReadPosition (200000); } },
+            { "a seek while the last one is still bridged",
+              [&] {
+                  deck.warp.setNextReadPosition (300000);
+                  deck.render (2);
+                  deck.warp.setNextReadPosition (200000);
+              } },
         };
         for (const auto& step : steps)
         {
