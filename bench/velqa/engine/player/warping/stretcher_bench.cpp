@@ -248,14 +248,14 @@ void worstBlock (benchmark::State& state, int mode, bool seek)
     warp.setSpeed (seek ? 1.06 : 1.0);
     for (int i = 0; i < 64; ++i)
         render();
-    juce::int64 target = 44100;
+    juce::int64 target = 4410;
     double worstOverAll = 0.0;
     for (auto _ : state)
     {
         if (seek)
         {
             warp.setNextReadPosition (target);
-            target = (target + 100003) % (minute - 200000);
+            target = 4410 + (target + 100003) % (minute / 2);
         }
         else
             warp.setSpeed (1.001);

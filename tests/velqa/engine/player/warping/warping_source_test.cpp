@@ -185,14 +185,17 @@ TEST (WarpingAudioSource, AKeyLockedTakeOverOrSeekSpreadsTheStretchersStartOverB
         deck.render (20);
         const auto shortBefore = stretcher.getShortFrames();
 
+        std::size_t allocations = 0;
         const auto worstBlock = [&] (int blocks) {
             std::int64_t worst = 0;
+            const zindo::test::ScopedAllocationCounter counter;
             for (int i = 0; i < blocks; ++i)
             {
                 const auto before = stretcher.getFramesMade();
                 deck.render();
                 worst = std::max (worst, stretcher.getFramesMade() - before);
             }
+            allocations += counter.count();
             return worst;
         };
 
@@ -220,6 +223,8 @@ TEST (WarpingAudioSource, AKeyLockedTakeOverOrSeekSpreadsTheStretchersStartOverB
             EXPECT_FALSE (deck.warp.getScratchSource().isUsingDirect()) << "the stretcher took over";
         }
         EXPECT_EQ (stretcher.getShortFrames(), shortBefore);
+        if (zindo::test::allocationCounterSeesMalloc)
+            EXPECT_EQ (allocations, 0u) << "the bridges allocate nothing";
 
         // From the last seek, 31 blocks at 1.06: the stretcher's output of a ramp of positions
         // is not the ramp, but where it plays is.
