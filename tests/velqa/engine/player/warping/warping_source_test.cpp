@@ -224,7 +224,9 @@ TEST (WarpingAudioSource, AKeyLockedTakeOverOrSeekSpreadsTheStretchersStartOverB
         }
         EXPECT_EQ (stretcher.getShortFrames(), shortBefore);
         if (zindo::test::allocationCounterSeesMalloc)
+        {
             EXPECT_EQ (allocations, 0u) << "the bridges allocate nothing";
+        }
 
         // From the last seek, 31 blocks at 1.06: the stretcher's output of a ramp of positions
         // is not the ramp, but where it plays is.
