@@ -25,7 +25,7 @@ constexpr int maxJumpFade = 1024;
 constexpr double alignReachMs = 3.0;
 constexpr int maxAlignReach = 1024;
 /** Input the stretcher is fed per bridge block beyond what the block plays, in blocks: with the
-    block's own, four blocks of R3's work (about half a block's time at 44.1 kHz). A cold R3 needs
+    block's own, four blocks of R3's work (0.6 of a block's time measured at 44.1 kHz). A cold R3 needs
     about 5,000 frames beyond what is played before its first output (its start delay and the
     lead it drops): the bridge lasts about 40 ms, whatever the block size. */
 constexpr int bridgeSliceBlocks = 3;
@@ -617,7 +617,9 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     }
     if (mode != warpMode)
     {
-        // Played as it is: the key is the track's own, as the stretching mode would keep it.
+        // Played as it is: the key is the track's own, as the stretching mode would keep it. (A
+        // bridge's few blocks resample at the speed the stretcher takes over at; they are shown
+        // as the stretching mode, so that the deck's key lock does not flicker.)
         pureStretch = true;
         keyExact = true;
     }

@@ -16,7 +16,10 @@ namespace velqa
     resampler and a stretch ratio for the time-stretcher, split by the warping function of the
     warp mode (0 resampling, 1 stretching, 2 hybrid). Seeks and direction changes take effect at
     the next block start; the stretcher is reset whenever the chain is repositioned, so that its
-    latency never carries audio over a jump. Motor starts and brakes are rendered in short
+    latency never carries audio over a jump. Forwards at the track's own key, a take-over by the
+    stretcher and a seek while it plays are bridged: the plain path resamples at the block's speed
+    for a few blocks while the stretcher is fed its start-up a slice per block, so that no block
+    pays it whole. Motor starts and brakes are rendered in short
     sub-steps that follow a parabolic speed curve.
 
     Positions are device-rate samples and name what is heard: the stretcher reads ahead of its
