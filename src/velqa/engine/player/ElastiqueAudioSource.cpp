@@ -62,6 +62,17 @@ void ElastiqueAudioSource::resetFromInput (int leadFrames) noexcept
     stretcher.resetWithLead (inputBuffer.getArrayOfReadPointers(), n);
 }
 
+void ElastiqueAudioSource::feedAheadFromInput (int frames) noexcept
+{
+    stretcher.setSpeed (wantedSpeed.load (std::memory_order_relaxed));
+    stretcher.setPitch (wantedPitch.load (std::memory_order_relaxed));
+    const int n = std::min (frames, inputBuffer.getNumSamples());
+    if (! prepared || input == nullptr || n <= 0)
+        return;
+    input->getNextAudioBlock (juce::AudioSourceChannelInfo (&inputBuffer, 0, n));
+    stretcher.feedAhead (inputBuffer.getArrayOfReadPointers(), n);
+}
+
 void ElastiqueAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
     if (! prepared || input == nullptr || info.buffer->getNumChannels() < 2)

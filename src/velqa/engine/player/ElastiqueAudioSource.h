@@ -43,6 +43,14 @@ public:
         The lead is read outside any count of consumed input. */
     void resetFromInput (int leadFrames) noexcept ZINDO_REALTIME;
     int getPreferredLead() const noexcept { return prepared ? stretcher.getPreferredLead() : 0; }
+    /** After resetFromInput: reads the next frames of the input (at most getMaxInputFrames())
+        and feeds them to the stretcher without output or count, a slice of the take-over
+        prepared while another path plays. */
+    void feedAheadFromInput (int frames) noexcept ZINDO_REALTIME;
+    /** Output frames the stretcher holds ready. */
+    int getWaitingFrames() const noexcept ZINDO_REALTIME { return stretcher.getWaitingFrames(); }
+    /** Drops the first frames of the output fed ahead. */
+    void skipAhead (int frames) noexcept ZINDO_REALTIME { stretcher.skipAhead (frames); }
     int takeConsumed() noexcept ZINDO_REALTIME { return stretcher.takeConsumed(); }
     void beginCount() noexcept ZINDO_REALTIME { stretcher.beginCount(); }
     void endCount() noexcept ZINDO_REALTIME { stretcher.endCount(); }

@@ -174,6 +174,36 @@ void ElastiqueStretcher::resetWithLead (const float* const* lead, int leadFrames
     exitLock();
 }
 
+void ElastiqueStretcher::feedAhead (const float* const* input, int inputFrames) noexcept
+{
+    if (input == nullptr || inputFrames <= 0 || lock.exchange (true, std::memory_order_acquire))
+        return;
+    if (instance != nullptr)
+    {
+        if (dirty)
+            handParameters();
+        instance->feedAhead (input, inputFrames);
+        // Fed from the audio itself, the kit plays on from it: nothing to fade in.
+        fresh = false;
+        positionAtReset = instance->getInputPosition();
+    }
+    exitLock();
+}
+
+int ElastiqueStretcher::getWaitingFrames() const noexcept
+{
+    return instance != nullptr ? instance->getWaiting() : 0;
+}
+
+void ElastiqueStretcher::skipAhead (int frames) noexcept
+{
+    if (lock.exchange (true, std::memory_order_acquire))
+        return;
+    if (instance != nullptr)
+        instance->skipAhead (frames);
+    exitLock();
+}
+
 int ElastiqueStretcher::takeConsumed() noexcept
 {
     const int taken = consumed;

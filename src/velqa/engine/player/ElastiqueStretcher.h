@@ -65,6 +65,17 @@ public:
     /** The audio before the next input that resetWithLead can use; 0 without an instance. */
     int getPreferredLead() const noexcept { return instance != nullptr ? instance->getPreferredLead() : 0; }
 
+    /** After resetWithLead: feeds inputFrames of the audio that follows the lead (at most
+        getMaxInputFrames()), outside any count of consumed input and without output, so that a
+        take-over can be prepared over several blocks while another path plays. Without the lock
+        (a prepare swapping the instance) it does nothing. */
+    void feedAhead (const float* const* input, int inputFrames) noexcept ZINDO_REALTIME;
+    /** Output frames the kit holds ready; 0 without an instance. */
+    int getWaitingFrames() const noexcept ZINDO_REALTIME;
+    /** Drops the next frames of output fed ahead (those another path played meanwhile): the next
+        block plays on from there. */
+    void skipAhead (int frames) noexcept ZINDO_REALTIME;
+
     /** Input frames consumed since the last call. */
     int takeConsumed() noexcept ZINDO_REALTIME;
 
@@ -83,6 +94,8 @@ public:
 
     /** Frames the kit handed out as silence for want of input, since the instance was made. */
     std::int64_t getShortFrames() const noexcept;
+    /** Frames the kit's engine made since the instance was made (its work); 0 without one. */
+    std::int64_t getFramesMade() const noexcept { return instance != nullptr ? instance->getFramesMade() : 0; }
 
     static constexpr int maxFadeLength = 256;
 

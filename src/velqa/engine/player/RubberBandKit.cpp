@@ -299,6 +299,7 @@ void RubberBandKit::pull() noexcept
             const int n = std::min ({ available, dropFrames, scratch.getNumSamples() });
             stretcher->retrieve (scratch.getArrayOfWritePointers(), static_cast<size_t> (n));
             dropFrames -= n;
+            framesMade += n;
             continue;
         }
 
@@ -311,7 +312,9 @@ void RubberBandKit::pull() noexcept
         const int n = std::min (available, space);
         float* pointers[2] = { fifo.getWritePointer (0, writeIndex),
                                channels > 1 ? fifo.getWritePointer (1, writeIndex) : nullptr };
-        writeIndex += static_cast<int> (stretcher->retrieve (pointers, static_cast<size_t> (n)));
+        const auto made = static_cast<int> (stretcher->retrieve (pointers, static_cast<size_t> (n)));
+        writeIndex += made;
+        framesMade += made;
     }
 }
 
@@ -364,6 +367,33 @@ int RubberBandKit::resample (float* const* output, int outputFrames) noexcept
         juce::FloatVectorOperations::clear (output[c] + k, outputFrames - k);
     readIndex = std::min (readIndex, writeIndex);
     return outputFrames - k;
+}
+
+void RubberBandKit::feedAhead (const float* const* input, int inputFrames) noexcept
+{
+    if (inputFrames <= 0 || inputFrames > maxInput)
+        return;
+    feed (input, inputFrames);
+    inputPosition += inputFrames;
+    primeFrames = std::max (0, primeFrames - inputFrames);
+    compact();
+}
+
+void RubberBandKit::skipAhead (int frames) noexcept
+{
+    pull();
+    while (frames > 0)
+    {
+        const int n = std::min (frames, writeIndex - readIndex);
+        if (n <= 0)
+            break;
+        readIndex += n;
+        frames -= n;
+        compact();
+        pull();
+    }
+    fraction = 0.0;
+    primeFrames = 0;
 }
 
 int RubberBandKit::process (const float* const* input, int inputFrames, float* const* output, int outputFrames) noexcept

@@ -76,8 +76,21 @@ public:
     /** The audio before the next input that a primed reset can use: the stretcher's start pad. */
     int getPreferredLead() const noexcept { return preferredLead; }
 
+    /** Feeds inputFrames (at most maxFramesNeeded (0.1, 1)) and hands nothing out: a primed reset
+        can so be brought up to speed a slice at a time, over several blocks, ahead of the first
+        block that plays it. */
+    void feedAhead (const float* const* input, int inputFrames) noexcept ZINDO_REALTIME;
+    /** Output frames made and not yet handed out. */
+    int getWaiting() const noexcept ZINDO_REALTIME { return waiting(); }
+    /** Drops the next frames of output (at most those waiting) and ends the start-up: a kit fed
+        ahead needs no look-ahead on top of its next blocks. */
+    void skipAhead (int frames) noexcept ZINDO_REALTIME;
+
     /** Input frames fed since creation or the last reset. */
     std::int64_t getInputPosition() const noexcept { return inputPosition; }
+
+    /** Frames the engine made since creation, dropped ones included: the measure of its work. */
+    std::int64_t getFramesMade() const noexcept { return framesMade; }
 
     /** Output frames handed out as silence because too little was waiting, since creation. */
     std::int64_t getShortFrames() const noexcept { return shortFrames; }
@@ -130,6 +143,7 @@ private:
     juce::AudioBuffer<float> scratch;
     std::int64_t inputPosition = 0;
     std::int64_t shortFrames = 0;
+    std::int64_t framesMade = 0;
 };
 
 } // namespace velqa

@@ -59,6 +59,9 @@ public:
 
     int getChannelCount() const noexcept { return channelCount; }
     double getPosition() const noexcept { return position; }
+    /** Drops the fraction of the read position, so that speed 1 plays whole frames again: after
+        a stretch of resampling the frames are interpolated between two input frames. */
+    void snapToWholeFrame() noexcept ZINDO_REALTIME { position = historyFrames; }
 
     /** Input frames consumed since the count was last taken (speed × output frames). */
     double getConsumedInput() const noexcept { return consumedInput; }

@@ -24,6 +24,15 @@ constexpr int maxJumpFade = 1024;
     its continuation: half a period of anything from 170 Hz up, and well inside a beat. */
 constexpr double alignReachMs = 3.0;
 constexpr int maxAlignReach = 1024;
+/** Input the stretcher is fed per bridge block beyond what the block plays, in blocks: with the
+    block's own, four blocks of R3's work (0.6 of a block's time measured at 44.1 kHz). A cold R3 needs
+    about 5,000 frames beyond what is played before its first output (its start delay and the
+    lead it drops): the bridge lasts about 40 ms, whatever the block size. */
+constexpr int bridgeSliceBlocks = 3;
+/** Stretched output the stretcher holds beyond the block when the bridge hands over: its reserve. */
+constexpr int bridgeReserveFrames = 512;
+/** A bridge that has not caught up by then (a stretcher being swapped) takes over as before. */
+constexpr int maxBridgeBlocks = 64;
 } // namespace
 
 WarpingAudioSource::WarpingAudioSource()
@@ -71,10 +80,10 @@ void WarpingAudioSource::prepareToPlay (int block, double rate)
     applyRamp();
 }
 
-bool WarpingAudioSource::jumpsThisBlock (int oldMode) const noexcept
+bool WarpingAudioSource::jumpsThisBlock (int oldMode, int newMode) const noexcept
 {
     const bool seekPending = positionPending && pendingPosition != currentPosition;
-    const bool pathChanged = (oldMode == 0) != (pathMode() == 0);
+    const bool pathChanged = (oldMode == 0) != (newMode == 0);
     const bool turns = std::signbit (static_cast<float> (targetSpeed)) != connector.isReversed();
     return seekPending || pathChanged || turns;
 }
@@ -149,10 +158,13 @@ void WarpingAudioSource::setSource (ReversibleAudioSource* source, bool prepareN
     input = source;
     scratchSource.reset();
     stretchSource.reset();
+    bridging = false;
 }
 
 void WarpingAudioSource::reset() noexcept
 {
+    // A stretcher fed ahead is forgotten with the rest: a bridge starts again from the next block.
+    bridging = false;
     stretchSource.reset();
     scratchSource.reset();
     if (cursor != nullptr)
@@ -272,6 +284,84 @@ void WarpingAudioSource::primeStretcher (juce::int64 position) noexcept
     stretchSource.resetFromInput (lead);
 }
 
+int WarpingAudioSource::bridgePlayed() noexcept
+{
+    // What the plain path heard, less the frames of the old place its resampler still held when
+    // the bridge began, plus those it has read ahead since: the frames taken from the connector.
+    const auto margin = scratchSource.getMethod().getFramesReadAhead();
+    return std::max (0, static_cast<int> (std::llround (bridgeHeard)) - bridgeMarginAtStart + margin);
+}
+
+int WarpingAudioSource::chooseMode (int oldMode, int blockFrames, bool justStarted) noexcept
+{
+    const int wanted = pathMode();
+    // A forced reposition resets the stretcher as a seek does.
+    const bool seekPending = (positionPending && pendingPosition != currentPosition) || forceReseek;
+    // Forwards at the track's own key the plain path resamples at the block's speed: the tempo and
+    // the position stay exact (a synced deck keeps its phase), the key is off by the pitch fader
+    // for the few blocks of the bridge. A start from standstill, a turn and a key shift keep the
+    // stretcher's own start.
+    const bool canBridge = wanted != 0 && playing && ! justStarted && keyRatio == 1.0 && targetSpeed > 0.0
+                           && ! connector.isReversed() && stretchSource.getPreferredLead() > 0;
+    bridgeStarts = false;
+    bridgeReady = false;
+    if (! canBridge || (! bridging && oldMode != 0 && ! seekPending))
+    {
+        bridging = false;
+        return wanted;
+    }
+    if (bridging && ! seekPending)
+    {
+        const int played = bridgePlayed();
+        if (stretchSource.getWaitingFrames() >= played + blockFrames + bridgeReserveFrames)
+        {
+            bridging = false;
+            bridgeReady = true;
+            bridgeSkip = played;
+            return wanted;
+        }
+        if (++bridgeBlocks > maxBridgeBlocks)
+        {
+            bridging = false;
+            return wanted;
+        }
+        return 0;
+    }
+    // A take-over from the plain path, a seek, or a seek while bridging: the plain path plays
+    // from the block's position and the stretcher starts there.
+    bridging = true;
+    bridgeStarts = true;
+    return 0;
+}
+
+void WarpingAudioSource::startBridge (juce::int64 position) noexcept
+{
+    bridgeHeard = 0.0;
+    bridgeBlocks = 0;
+    bridgeFed = 0;
+    bridgeMarginAtStart = scratchSource.getMethod().getFramesReadAhead();
+    stretchSource.setSpeed (1.0f);
+    stretchSource.setPitch (1.0f);
+    primeStretcher (position);
+    bridgeReadPosition = connector.getNextReadPosition();
+    connector.setNextReadPosition (position);
+}
+
+void WarpingAudioSource::feedBridge (int wanted) noexcept
+{
+    // The plain path has read this block: the stretcher reads on from where it stopped, and the
+    // connector goes back to where the plain path stopped.
+    const juce::int64 resume = connector.getNextReadPosition();
+    connector.setNextReadPosition (bridgeReadPosition);
+    stretchSource.setSpeed (1.0f);
+    stretchSource.setPitch (1.0f);
+    const int frames = std::min (wanted, stretchSource.getStretcher().getMaxInputFrames());
+    stretchSource.feedAheadFromInput (frames);
+    bridgeFed += frames;
+    bridgeReadPosition = connector.getNextReadPosition();
+    connector.setNextReadPosition (resume);
+}
+
 void WarpingAudioSource::applyWarp (int mode, double speed) noexcept
 {
     const auto s = static_cast<float> (speed);
@@ -344,15 +434,34 @@ bool WarpingAudioSource::handleSeeks (int oldMode, bool justStarted, bool justSt
     {
         if (seekPending)
             p = pendingPosition;
-        if (appliedMode != 0)
-            primeStretcher (p);
+        if (appliedMode != 0 && bridgeReady)
+        {
+            // Fed ahead while the plain path played: it drops what was played and reads on.
+            stretchSource.skipAhead (bridgeSkip);
+            scratchSource.getMethod().snapToWholeFrame();
+            seekChain (p);
+            // The media source's record of what it played starts again at p: the frames the
+            // stretcher holds beyond p are read once more (a copy), so that the record, the play
+            // cursor walking it and the connector stand as after reading them in one go.
+            for (int left = std::max (0, bridgeFed - bridgeSkip); left > 0;)
+            {
+                const int n = std::min (left, alignBuffer.getNumSamples());
+                connector.getNextAudioBlock (juce::AudioSourceChannelInfo (&alignBuffer, 0, n));
+                left -= n;
+            }
+        }
         else
         {
-            stretchSource.reset();
-            if (! seekPending && jumpTailLength > 0 && jumpTailDone == 0)
-                p = alignPlainStart (p);
+            if (appliedMode != 0)
+                primeStretcher (p);
+            else
+            {
+                stretchSource.reset();
+                if (! seekPending && jumpTailLength > 0 && jumpTailDone == 0 && ! bridging)
+                    p = alignPlainStart (p);
+            }
+            seekChain (p);
         }
-        seekChain (p);
         positionPending = false;
         if (justStopped || targetSpeed == 0.0)
         {
@@ -404,6 +513,7 @@ juce::int64 WarpingAudioSource::advancePosition (bool reversedNow, juce::int64 p
 
     const juce::int64 result = connector.getNextReadPosition();
     const double c = method.takeConsumedInput();
+    lastPlainConsumed = c;
     if (accumulateConsumed)
         consumedAccumulator += reversedNow ? -c : c;
     if (cursor != nullptr && ! cursor->isEmpty())
@@ -447,10 +557,10 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
         return;
     }
 
-    if (playing && ! justStarted && jumpsThisBlock (oldMode))
+    const int mode = chooseMode (oldMode, info.numSamples, justStarted);
+    if (playing && ! justStarted && jumpsThisBlock (oldMode, mode))
         renderJumpTail();
 
-    const int mode = pathMode();
     scratchSource.setUseDirect (mode == 0);
     applyWarp (mode, targetSpeed);
 
@@ -492,13 +602,24 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
         scratchSource.clearGainSpeed();
     }
 
+    if (bridgeStarts)
+        startBridge (p);
+
     renderPart (info, 0, info.numSamples);
     mixJumpTail (info);
 
     currentPosition = advancePosition (connector.isReversed(), p);
+    if (bridging)
+    {
+        bridgeHeard += lastPlainConsumed;
+        if (! bridgeStarts)
+            feedBridge (static_cast<int> (std::ceil (lastPlainConsumed)) + bridgeSliceBlocks * info.numSamples);
+    }
     if (mode != warpMode)
     {
-        // Played as it is: the key is the track's own, as the stretching mode would keep it.
+        // Played as it is: the key is the track's own, as the stretching mode would keep it. (A
+        // bridge's few blocks resample at the speed the stretcher takes over at; they are shown
+        // as the stretching mode, so that the deck's key lock does not flicker.)
         pureStretch = true;
         keyExact = true;
     }

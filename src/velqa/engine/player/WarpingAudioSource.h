@@ -16,7 +16,10 @@ namespace velqa
     resampler and a stretch ratio for the time-stretcher, split by the warping function of the
     warp mode (0 resampling, 1 stretching, 2 hybrid). Seeks and direction changes take effect at
     the next block start; the stretcher is reset whenever the chain is repositioned, so that its
-    latency never carries audio over a jump. Motor starts and brakes are rendered in short
+    latency never carries audio over a jump. Forwards at the track's own key, a take-over by the
+    stretcher and a seek while it plays are bridged: the plain path resamples at the block's speed
+    for a few blocks while the stretcher is fed its start-up a slice per block, so that no block
+    pays it whole. Motor starts and brakes are rendered in short
     sub-steps that follow a parabolic speed curve.
 
     Positions are device-rate samples and name what is heard: the stretcher reads ahead of its
@@ -133,7 +136,16 @@ private:
                       bool justStopped) noexcept ZINDO_REALTIME;
     void renderPart (const juce::AudioSourceChannelInfo& info, int start, int length) noexcept ZINDO_REALTIME;
     void finishBlock() noexcept ZINDO_REALTIME;
-    bool jumpsThisBlock (int oldMode) const noexcept ZINDO_REALTIME;
+    bool jumpsThisBlock (int oldMode, int newMode) const noexcept ZINDO_REALTIME;
+    /** The mode this block plays in: pathMode(), or the plain path at the track's own speed
+        while the stretcher is being brought up to speed for a take-over or a seek. */
+    int chooseMode (int oldMode, int blockFrames, bool justStarted) noexcept ZINDO_REALTIME;
+    /** The stretcher's output frames that the plain path played since the bridge began. */
+    int bridgePlayed() noexcept ZINDO_REALTIME;
+    /** Resets the stretcher primed at position, to be fed ahead while the plain path plays. */
+    void startBridge (juce::int64 position) noexcept ZINDO_REALTIME;
+    /** Feeds the stretcher its next frames from where its reading stopped. */
+    void feedBridge (int frames) noexcept ZINDO_REALTIME;
     void renderJumpTail() noexcept ZINDO_REALTIME;
     void mixJumpTail (const juce::AudioSourceChannelInfo& info) noexcept ZINDO_REALTIME;
 
@@ -178,6 +190,20 @@ private:
     /** The track around a plain path's take-over, searched for the stretcher's continuation. */
     juce::AudioBuffer<float> alignBuffer;
     int alignReach = 0;
+    /** The bridge into the stretcher: while it runs the plain path plays on at the track's own
+        speed and the stretcher, primed where the bridge began, is fed a bounded slice per block
+        (the work of a cold start spread out) until it holds what the plain path played and a
+        block beyond; the next block takes over from it with a cross-fade. */
+    bool bridging = false;
+    bool bridgeStarts = false;
+    bool bridgeReady = false;
+    int bridgeBlocks = 0;
+    int bridgeSkip = 0;
+    int bridgeFed = 0;
+    double bridgeHeard = 0.0;
+    int bridgeMarginAtStart = 0;
+    juce::int64 bridgeReadPosition = 0;
+    double lastPlainConsumed = 0.0;
     /** The part of a sample heard but not yet counted in the position (no cursor). */
     double heardFraction = 0.0;
 

@@ -7,6 +7,8 @@
 // deck and of four decks on one core. The command-line tool runs offline (two passes over the
 // file, with its WAV reading and writing), as it does by default.
 #include "velqa/engine/player/ElastiqueAudioSource.h"
+#include "velqa/engine/player/ReversibleAudioSourceAdapter.h"
+#include "velqa/engine/player/WarpingAudioSource.h"
 
 #include "BenchSmoke.h"
 
@@ -192,10 +194,11 @@ void commandLine (benchmark::State& state, int engine, double speed, int semiton
     }
 }
 
-/** The burst a deck's audio thread pays when key lock takes over from the plain path (a pitch
-    leaving 0 %): the stretcher reset and primed with the audio before the take-over, then the
-    first block, which feeds the kit's look-ahead on top. Measured per take-over, against the
-    period of one 256-frame block at 44.1 kHz (5.8 ms). */
+/** The burst a deck's audio thread pays when the stretcher starts within one block (a start from
+    standstill, a turn, a key shift: what the warping source does not bridge; a take-over and a
+    seek are measured by the worst-block cases below): the stretcher reset, or reset and primed
+    with the audio before it, then the first block, which feeds the kit's look-ahead on top.
+    Measured per start, against the period of one 256-frame block at 44.1 kHz (5.8 ms). */
 void takeOver (benchmark::State& state, int mode, bool primed)
 {
     music();
@@ -222,6 +225,59 @@ void takeOver (benchmark::State& state, int mode, bool primed)
         state.counters["block_periods"] = cpu / (256.0 / rate);
         state.counters["lead_frames"] = primed ? source.getPreferredLead() : 0;
     }
+}
+
+/** What a deck's audio thread pays per block when key lock takes over from the plain path (the
+    speed leaving 1) or a seek lands while the stretcher plays (at 1.06): the deck's warping
+    source, its key-locked warp mode and 256-frame blocks, each of the 24 blocks after the action
+    timed on its own. The worst of them is the figure, against the 5.8 ms of one block. */
+void worstBlock (benchmark::State& state, int mode, bool seek)
+{
+    music();
+    juce::MemoryAudioSource memory (const_cast<juce::AudioBuffer<float>&> (music()), false, true);
+    velqa::ReversibleAudioSourceAdapter track (&memory, false);
+    velqa::WarpingAudioSource warp;
+    warp.setWarpMode (1);
+    warp.getStretchSource().setKitMode (mode);
+    warp.prepareToPlay (256, rate);
+    warp.setSource (&track, false);
+    warp.setPlaying (true);
+    juce::AudioBuffer<float> out (2, 256);
+    const auto render = [&] { warp.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, 256)); };
+
+    warp.setSpeed (seek ? 1.06 : 1.0);
+    for (int i = 0; i < 64; ++i)
+        render();
+    juce::int64 target = 4410;
+    double worstOverAll = 0.0;
+    for (auto _ : state)
+    {
+        if (seek)
+        {
+            warp.setNextReadPosition (target);
+            target = 4410 + (target + 100003) % (minute / 2);
+        }
+        else
+            warp.setSpeed (1.001);
+        double worst = 0.0;
+        for (int i = 0; i < 24; ++i)
+        {
+            const double start = threadCpuSeconds();
+            render();
+            worst = std::max (worst, threadCpuSeconds() - start);
+        }
+        state.SetIterationTime (worst);
+        worstOverAll = std::max (worstOverAll, worst);
+        if (! seek)
+        {
+            // Back on the plain path, ready for the next take-over.
+            warp.setSpeed (1.0);
+            for (int i = 0; i < 24; ++i)
+                render();
+        }
+    }
+    warp.setSource (nullptr, false);
+    state.counters["block_periods"] = worstOverAll / (256.0 / rate);
 }
 
 struct Case
@@ -258,6 +314,14 @@ const bool registered = [] {
         for (const bool primed : { false, true })
             benchmark::RegisterBenchmark ((std::string ("take_over/") + m.name + (primed ? "/primed" : "/cold")).c_str(),
                                           [m, primed] (benchmark::State& s) { takeOver (s, m.mode, primed); })
+                ->UseManualTime()
+                ->Iterations (bench_support::iterations (20))
+                ->Unit (benchmark::kMillisecond);
+
+    for (const auto& m : modes)
+        for (const bool seek : { false, true })
+            benchmark::RegisterBenchmark ((std::string ("take_over/") + m.name + (seek ? "/seek" : "/bridged") + "_worst_block").c_str(),
+                                          [m, seek] (benchmark::State& s) { worstBlock (s, m.mode, seek); })
                 ->UseManualTime()
                 ->Iterations (bench_support::iterations (20))
                 ->Unit (benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -24,13 +25,14 @@ public:
 /** A warping source playing a track, blocks of `block` samples. */
 struct Deck
 {
-    explicit Deck (int mode, double rate = 44100.0, int blockSize = 256) : block (blockSize), buffer (2, blockSize)
+    explicit Deck (int mode, double rate = 44100.0, int blockSize = 256, int kit = velqa::RubberBandKit::faster)
+        : block (blockSize), buffer (2, blockSize)
     {
         vsp::initialise();
         warp.setWarpMode (mode);
         // The short start-up of R2 keeps these few-block timings tight; the deck's own engine
         // (R3) is measured by the deck's renders.
-        warp.getStretchSource().setKitMode (velqa::RubberBandKit::faster);
+        warp.getStretchSource().setKitMode (kit);
         warp.prepareToPlay (block, rate);
         warp.setSource (&track, false);
         warp.setPlaying (true);
@@ -166,6 +168,69 @@ TEST (WarpingAudioSource, KeyLockAtTheTracksOwnSpeedAndKeyPlaysTheSamplesAsTheyA
         deck.warp.setSpeed (-1.0);
         deck.render (40);
         EXPECT_FALSE (deck.warp.getScratchSource().isUsingDirect());
+    }
+}
+
+TEST (WarpingAudioSource, AKeyLockedTakeOverOrSeekSpreadsTheStretchersStartOverBlocks)
+{
+    // R3 makes some 5,000 frames it drops before its first output after a reset, on top of what
+    // it plays: done in one block that is several blocks' time. Fed a bounded slice per block
+    // while the plain path plays, no block makes more than a few blocks' worth, nothing is handed
+    // out as silence, and the position lands and moves on exactly.
+    for (const int block : { 256, 512 })
+    {
+        SCOPED_TRACE (block);
+        Deck deck (1, 44100.0, block, velqa::RubberBandKit::finer);
+        const auto& stretcher = deck.warp.getStretchSource().getStretcher();
+        deck.render (20);
+        const auto shortBefore = stretcher.getShortFrames();
+
+        std::size_t allocations = 0;
+        const auto worstBlock = [&] (int blocks) {
+            std::int64_t worst = 0;
+            const zindo::test::ScopedAllocationCounter counter;
+            for (int i = 0; i < blocks; ++i)
+            {
+                const auto before = stretcher.getFramesMade();
+                deck.render();
+                worst = std::max (worst, stretcher.getFramesMade() - before);
+            }
+            allocations += counter.count();
+            return worst;
+        };
+
+        struct Step
+        {
+            const char* name;
+            std::function<void()> action;
+        };
+        const Step steps[] = {
+            { "the speed leaving 1", [&] { deck.warp.setSpeed (1.06); } },
+            { "a seek at 1.06", [&] { deck.warp.setNextReadPosition (400000); } },
+            { "a seek while the last one is still bridged",
+              [&] {
+                  deck.warp.setNextReadPosition (300000);
+                  deck.render (2);
+                  deck.warp.setNextReadPosition (200000);
+              } },
+        };
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.name);
+            step.action();
+            EXPECT_LE (worstBlock (1), 6 * block) << "the block of the action";
+            EXPECT_LE (worstBlock (30), 6 * block);
+            EXPECT_FALSE (deck.warp.getScratchSource().isUsingDirect()) << "the stretcher took over";
+        }
+        EXPECT_EQ (stretcher.getShortFrames(), shortBefore);
+        if (zindo::test::allocationCounterSeesMalloc)
+        {
+            EXPECT_EQ (allocations, 0u) << "the bridges allocate nothing";
+        }
+
+        // From the last seek, 31 blocks at 1.06: the stretcher's output of a ramp of positions
+        // is not the ramp, but where it plays is.
+        EXPECT_NEAR (static_cast<double> (deck.warp.getNextReadPosition()), 200000.0 + 31.0 * block * 1.06, block);
     }
 }
 
