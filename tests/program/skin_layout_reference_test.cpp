@@ -14,6 +14,7 @@
 #include <juce_core/juce_core.h>
 
 #include "program/SkinResources.h"
+#include "XdndSource.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -33,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -206,6 +208,27 @@ public:
     int getProgramId() const { return (int) program.pid; }
     juce::File getHome() const { return home; }
 
+    /** True once the program's control log holds the value for the alias ("<ms> <alias> <value>"),
+        polled for up to the given seconds: a loaded machine may take its time. */
+    bool waitForControl (const juce::String& alias, const juce::String& value, int seconds) const
+    {
+        for (int waited = 0; waited < seconds * 1000; waited += 100)
+        {
+            for (const auto& line : juce::StringArray::fromLines (controlLog().loadFileAsString()))
+            {
+                const auto afterTime = line.fromFirstOccurrenceOf (" ", false, false);
+
+                if (afterTime.upToFirstOccurrenceOf (" ", false, false) == alias
+                    && afterTime.fromFirstOccurrenceOf (" ", false, false) == value)
+                    return true;
+            }
+
+            juce::Thread::sleep (100);
+        }
+
+        return false;
+    }
+
     /** Starts the server and the program, and waits for the first layout dump. */
     juce::String startAndDumpLayout()
     {
@@ -228,6 +251,7 @@ public:
         environment["ZINDO_SILENT_AUDIO"] = "1";
         environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
         environment["ZINDO_LAYOUT_DUMP"] = dumpFile().getFullPathName().toStdString();
+        environment["ZINDO_CONTROL_LOG"] = controlLog().getFullPathName().toStdString();
         return program.start ({ ZINDO_EXECUTABLE }, environment, home.getChildFile ("zindo.out").getFullPathName().toStdString());
     }
 
@@ -282,6 +306,8 @@ public:
 
 private:
     juce::File dumpFile() const { return home.getChildFile ("layout.txt"); }
+    juce::File controlLog() const { return home.getChildFile ("control.log"); }
+
 
     bool startServer()
     {
@@ -340,123 +366,6 @@ juce::File writeTrack (const juce::File& file, double hertz)
 
     writer->writeFromAudioSampleBuffer (buffer, 0, total);
     return file;
-}
-
-/** Drops files on the screen point of an X display as a file manager does (the XDND protocol,
-    version 3, type text/uri-list): the window under the point is told of the drag, asked for the
-    data and told of the drop. False when the target never finishes the drop. */
-bool dropFiles (const juce::String& displayName, const juce::StringArray& files, juce::Point<int> at)
-{
-    auto* display = XOpenDisplay (displayName.toRawUTF8());
-
-    if (display == nullptr)
-        return false;
-
-    const auto atom = [display] (const char* name) { return XInternAtom (display, name, False); };
-    const auto aware = atom ("XdndAware"), selection = atom ("XdndSelection"), uriList = atom ("text/uri-list");
-    const auto root = DefaultRootWindow (display);
-
-    // The XDND-aware window under the point.
-    ::Window target = None;
-    {
-        ::Window child = None;
-        int x = 0, y = 0;
-        ::Window parent = root;
-
-        while (XTranslateCoordinates (display, root, parent, at.x, at.y, &x, &y, &child) && child != None)
-        {
-            parent = child;
-            int count = 0;
-            auto* properties = XListProperties (display, parent, &count);
-
-            for (int i = 0; i < count; ++i)
-                if (properties[i] == aware)
-                    target = parent;
-
-            if (properties != nullptr)
-                XFree (properties);
-
-            if (target != None)
-                break;
-        }
-    }
-
-    bool finished = false;
-
-    if (target != None)
-    {
-        const auto source = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
-        XSelectInput (display, source, PropertyChangeMask);
-        XSetSelectionOwner (display, selection, source, CurrentTime);
-
-        juce::String text;
-
-        for (const auto& file : files)
-            text << juce::URL (juce::File (file)).toString (false) << "\r\n";
-
-        const auto send = [&] (const char* type, long l1, long l2, long l3, long l4) {
-            XEvent event {};
-            event.xclient.type = ClientMessage;
-            event.xclient.display = display;
-            event.xclient.window = target;
-            event.xclient.message_type = atom (type);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = (long) source;
-            event.xclient.data.l[1] = l1;
-            event.xclient.data.l[2] = l2;
-            event.xclient.data.l[3] = l3;
-            event.xclient.data.l[4] = l4;
-            XSendEvent (display, target, False, NoEventMask, &event);
-            XFlush (display);
-        };
-
-        send ("XdndEnter", 3L << 24, (long) uriList, 0, 0);
-        send ("XdndPosition", 0, (at.x << 16) | at.y, CurrentTime, (long) atom ("XdndActionCopy"));
-
-        bool dropped = false;
-
-        for (int waited = 0; waited < 10000 && ! finished; waited += 10)
-        {
-            while (XPending (display) > 0)
-            {
-                XEvent event;
-                XNextEvent (display, &event);
-
-                if (event.type == SelectionRequest)
-                {
-                    const auto& request = event.xselectionrequest;
-                    XChangeProperty (display, request.requestor, request.property, request.target, 8, PropModeReplace,
-                                     reinterpret_cast<const unsigned char*> (text.toRawUTF8()), (int) text.getNumBytesAsUTF8());
-                    XEvent answer {};
-                    answer.xselection.type = SelectionNotify;
-                    answer.xselection.display = display;
-                    answer.xselection.requestor = request.requestor;
-                    answer.xselection.selection = request.selection;
-                    answer.xselection.target = request.target;
-                    answer.xselection.property = request.property;
-                    answer.xselection.time = request.time;
-                    XSendEvent (display, request.requestor, False, NoEventMask, &answer);
-                    XFlush (display);
-                }
-                else if (event.type == ClientMessage && event.xclient.message_type == atom ("XdndStatus") && ! dropped)
-                {
-                    dropped = true;
-                    send ("XdndDrop", 0, CurrentTime, 0, 0);
-                }
-                else if (event.type == ClientMessage && event.xclient.message_type == atom ("XdndFinished"))
-                {
-                    finished = true;
-                }
-            }
-
-            juce::Thread::sleep (10);
-        }
-
-        XDestroyWindow (display, source);
-    }
-
-    XCloseDisplay (display);
-    return finished;
 }
 
 /** The screen's picture, read back. */
@@ -575,24 +484,36 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
     ASSERT_TRUE (tracks.createDirectory());
     const auto x = juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool ";
 
-    for (const auto& [letter, hertz] : { std::make_pair ("A", 440.0), std::make_pair ("B", 660.0) })
+    zindo::test::XdndSource fileManager (screen.getDisplay().toRawUTF8());
+    ASSERT_TRUE (fileManager.isOpen());
+
+    for (const auto& [letter, hertz, deck] : { std::make_tuple ("A", 440.0, "0x1"), std::make_tuple ("B", 660.0, "0x2") })
     {
         const auto zone = juce::String ("playerDropZone") + letter;
         ASSERT_NE (layout.count (zone), 0u) << zone;
         const auto track = writeTrack (tracks.getChildFile (juce::String ("deck") + letter + ".wav"), hertz);
         ASSERT_TRUE (track.existsAsFile());
-        EXPECT_TRUE (dropFiles (screen.getDisplay(), { track.getFullPathName() }, layout.at (zone).bounds.getCentre()))
-            << "deck " << letter << " took no drop";
+        const auto at = layout.at (zone).bounds.getCentre();
+        const auto loaded = juce::String ("fam(Player)[") + deck + "].Loaded";
+        // A program busy loading may let a drop pass; a user drops again.
+        bool took = false;
+
+        for (int attempt = 0; attempt < 3 && ! took; ++attempt)
+        {
+            fileManager.drop ({ track.getFullPathName().toStdString() }, at.x, at.y, std::chrono::seconds (30));
+            took = screen.waitForControl (loaded, "true", 30);
+        }
+
+        EXPECT_TRUE (took) << "deck " << letter << " took no drop";
     }
 
-    juce::Thread::sleep (1500);    // the decoders read the tracks
-
-    for (const auto* play : { "playPauseSlotA", "playPauseSlotB" })
+    for (const auto& [play, deck] : { std::make_pair ("playPauseSlotA", "0x1"), std::make_pair ("playPauseSlotB", "0x2") })
     {
         const auto centre = layout.at (play).bounds.getCentre();
         juce::ChildProcess click;
         ASSERT_TRUE (click.start (x + "mousemove " + juce::String (centre.x) + " " + juce::String (centre.y) + " click 1"));
         EXPECT_TRUE (click.waitForProcessToFinish (10000));
+        EXPECT_TRUE (screen.waitForControl (juce::String ("fam(Player)[") + deck + "].PlayPause", "true", 60)) << play << " did not play";
     }
 
     // The pointer away from the decks, so that no hover or tooltip shows in the pictures.
