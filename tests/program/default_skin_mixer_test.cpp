@@ -17,6 +17,8 @@
 #include "vmod/VModSettingsProvider.h"
 #include "vsp/Vsp.h"
 
+#include "ScreenGrab.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -279,10 +281,7 @@ TEST_F (DefaultSkinMixer, ShowsInAWindow)
     const auto path = juce::SystemStats::getEnvironmentVariable ("ZINDO_MIXER_SCREENSHOT", {});
     if (path.isNotEmpty())
     {
-        juce::ChildProcess grab;
-        ASSERT_TRUE (grab.start (juce::StringArray { "import", "-window", "root", path }));
-        grab.waitForProcessToFinish (20000);
-        EXPECT_TRUE (juce::File (path).existsAsFile());
+        EXPECT_TRUE (zindo::test::writePng (zindo::test::grabScreen(), juce::File (path)));
     }
 }
 

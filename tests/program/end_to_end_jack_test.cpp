@@ -7,6 +7,7 @@
 // output captured with jack_rec. The captures and the recording hold the tones at their levels, B's clicks fall on A's,
 // and two screenshots show both decks' times running and their waveforms moving.
 
+#include "ScreenGrab.h"
 #include "XdndSource.h"
 #include "support/Signals.h"
 
@@ -260,7 +261,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            runTool ({ "import", "-window", "root", home.getChildFile ("screen.png").getFullPathName().toStdString() });
+            zindo::test::grabScreenInto (home.getChildFile ("screen.png"));
 
         program.stop();
         server.stop (SIGTERM);
@@ -472,22 +473,7 @@ protected:
         }
     }
 
-    juce::Image screenshot (const juce::String& name) const
-    {
-        const auto file = home.getChildFile (name);
-        runTool ({ "import", "-window", "root", file.getFullPathName().toStdString() });
-        return juce::ImageFileFormat::loadFrom (file);
-    }
-
-    static bool differInside (const juce::Image& first, const juce::Image& second, juce::Rectangle<int> area)
-    {
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (first.getPixelAt (x, y) != second.getPixelAt (x, y))
-                    return true;
-
-        return false;
-    }
+    juce::Image screenshot (const juce::String& name) const { return zindo::test::grabScreenInto (home.getChildFile (name)); }
 
     juce::File home, trackA, trackB;
     std::string serverName;
@@ -596,7 +582,7 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     ASSERT_TRUE (before.isValid() && after.isValid());
 
     for (const auto* id : { "timeA", "timeB", "waveformZoneA", "waveformZoneB" })
-        EXPECT_TRUE (differInside (before, after, places[id].bounds())) << id << " stands still";
+        EXPECT_TRUE (zindo::test::differInside (before, after, places[id].bounds())) << id << " stands still";
 
     // The JACK output holds both tracks at the crossfader's middle, B's clicks on A's beat.
     const auto mixed = capture ("capture-mixed.wav", 6);

@@ -4,6 +4,7 @@
 // clicked, Return pressed to play the current deck, the deck's time display followed through the
 // diagnostic control log, and the tone looked for in the recording the program wrote.
 
+#include "ScreenGrab.h"
 #include "XdndSource.h"
 #include "support/Signals.h"
 
@@ -81,7 +82,7 @@ protected:
     {
         // A failed run keeps its folder, with what the screen showed at the end.
         if (HasFailure())
-            runTool ({ "import", "-window", "root", home.getChildFile ("screen.png").getFullPathName() });
+            zindo::test::grabScreenInto (home.getChildFile ("screen.png"));
 
         if (pid > 0)
         {

@@ -5,7 +5,7 @@
 // one another) and against the reference layout kept in tests/program/reference. And the skin's
 // text colours against the backgrounds they are drawn on, read from the skin's own styles.
 //
-// To write the reference layouts (and the reference pictures, with imagemagick's import) again
+// To write the reference layouts (and the reference pictures) again
 // after a deliberate change of the skin:
 //   ZINDO_LAYOUT_REFERENCE_WRITE=1 build/tests/program/program_layout_test
 
@@ -14,6 +14,7 @@
 #include <juce_core/juce_core.h>
 
 #include "program/SkinResources.h"
+#include "ScreenGrab.h"
 #include "XdndSource.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -294,12 +295,9 @@ public:
     }
 
     /** A picture of the whole screen (the window fills it). */
-    bool takeScreenshot (const juce::File& target)
+    bool takeScreenshot (const juce::File& target) const
     {
-        juce::ChildProcess import;
-        const juce::StringArray words { "import", "-display", display, "-window", "root", "-depth", "8",
-                                        "-define", "png:compression-level=9", target.getFullPathName() };
-        return import.start (words) && import.waitForProcessToFinish (30000) && import.getExitCode() == 0 && target.getSize() > 0;
+        return zindo::test::writePng (zindo::test::grabScreen (display.toRawUTF8()), target) && target.getSize() > 0;
     }
 
     const int width, height;
@@ -369,28 +367,6 @@ juce::File writeTrack (const juce::File& file, double hertz)
 }
 
 /** The screen's picture, read back. */
-juce::Image grabScreen (const juce::String& display, const juce::File& file)
-{
-    juce::ChildProcess import;
-
-    if (! import.start (juce::StringArray { "import", "-display", display, "-window", "root", file.getFullPathName() })
-        || ! import.waitForProcessToFinish (30000))
-        return {};
-
-    return juce::ImageFileFormat::loadFrom (file);
-}
-
-/** Whether two pictures differ inside the area. */
-bool differInside (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return true;
-
-    return false;
-}
-
 juce::String describe (const juce::Rectangle<int>& r)
 {
     return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
@@ -521,13 +497,13 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
     ASSERT_TRUE (away.start (x + "mousemove " + juce::String (width - 1) + " " + juce::String (height - 1)));
     away.waitForProcessToFinish (10000);
 
-    const auto before = grabScreen (screen.getDisplay(), screen.getHome().getChildFile ("before.png"));
+    const auto before = zindo::test::grabScreenInto (screen.getHome().getChildFile ("before.png"), screen.getDisplay().toRawUTF8());
     juce::Thread::sleep (1500);
-    const auto after = grabScreen (screen.getDisplay(), screen.getHome().getChildFile ("after.png"));
+    const auto after = zindo::test::grabScreenInto (screen.getHome().getChildFile ("after.png"), screen.getDisplay().toRawUTF8());
     ASSERT_TRUE (before.isValid() && after.isValid());
 
     for (const auto* time : { "timeA", "timeB" })
-        EXPECT_TRUE (differInside (before, after, layout.at (time).bounds)) << time << " stands still at " << size << ": the deck does not play";
+        EXPECT_TRUE (zindo::test::differInside (before, after, layout.at (time).bounds)) << time << " stands still at " << size << ": the deck does not play";
 
     if (writingReferences())
     {
