@@ -51,11 +51,13 @@ else
 fi
 
 # Tests run under AddressSanitizer and UBSan as well (target name, folder under tests/), in the
-# whole run only.
+# whole run only: component ownership both ways, the tablet link, and the external-control
+# displays deleted while the audio thread decodes into them.
 asan_tests=()
 build_targets=()
 if [ "$#" -eq 0 ]; then
-  asan_tests=(lube/lube_surfaces_layout_test lube/lube_string_editors_surfaces_test krelix/krelix_test)
+  asan_tests=(lube/lube_surfaces_layout_test lube/lube_string_editors_surfaces_test krelix/krelix_test
+    velqa/ui/player/turntable/velqa_turntable_views_test)
   build_targets=(fuzz_all)
   for test in ${asan_tests[@]+"${asan_tests[@]}"}; do build_targets+=("$(basename "$test")"); done
 else

@@ -454,22 +454,28 @@ protected:
     }
 
     /** jack_rec's capture of the program's two main outputs, for the seconds given. A capture
-        the server reports an xrun in has a hole, which no level or click time survives: on a
-        loaded machine it is taken again, a few times at the most (the last one is kept). */
+        the server reports an xrun in has a hole, which no level or click time survives, and so
+        has one whose disk thread fell behind (jack_rec tells its overruns): on a loaded machine
+        it is taken again, a few times at the most (the last one is kept). The ring buffer holds
+        more than the whole capture, so that a slow disk thread alone never loses frames. */
     Audio capture (const juce::String& name, int seconds) const
     {
         const auto file = home.getChildFile (name);
+        const auto said = home.getChildFile ("jack_rec.out");
 
         for (int attempt = 1;; ++attempt)
         {
             const auto xrunsBefore = xrunsSoFar();
-            runTool ({ "jack_rec", "-f", file.getFullPathName().toStdString(), "-d", std::to_string (seconds), "-b", "16", "Zindo:out_1",
-                       "Zindo:out_2" });
+            said.deleteFile();
+            runTool ({ "jack_rec", "-f", file.getFullPathName().toStdString(), "-d", std::to_string (seconds), "-b", "16", "-B",
+                       "1048576", "Zindo:out_1", "Zindo:out_2" },
+                     said);
+            const bool overran = said.loadFileAsString().contains ("overruns");
 
-            if (xrunsSoFar() == xrunsBefore || attempt == 8)
+            if ((xrunsSoFar() == xrunsBefore && ! overran) || attempt == 8)
                 return readWav (file);
 
-            std::cerr << name << ": the server had an xrun during the capture, taken again\n";
+            std::cerr << name << (overran ? ": jack_rec fell behind" : ": the server had an xrun") << " during the capture, taken again\n";
         }
     }
 
