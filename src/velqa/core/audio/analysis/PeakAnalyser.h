@@ -20,9 +20,9 @@ namespace velqa
     Channels 2 to 4: each entry describes its own window, the last one the track's final,
     possibly partial window; they are final as soon as their entry is written. Channels 0 and
     1 come from the peak sampler and keep its timing, which the overview draws by: entry 0 is
-    written before any sample (0), entry k holds window k - 1, and the last entry is forced
-    out at the sample after the one before it, so it holds that single sample. finish scales
-    them to the track's loudest entry. */
+    written before any sample (0), entry k holds window k - 1, and the last entry, forced out
+    one sample after the entry before it, holds that single sample. finish scales them to the
+    track's loudest entry. */
 class PeakAnalyser : public OfflineAudioProcess
 {
 public:
