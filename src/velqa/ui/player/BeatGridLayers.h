@@ -45,6 +45,7 @@ public:
     static int detailLevelFor (double msPerPixel) noexcept;
 
     void setSecondaryStrip (bool secondary);
+    bool isSecondaryStrip() const noexcept { return secondaryStrip; }
     void setMatcherStyle (bool matcher);
     bool isShowingBeatGrid() const noexcept { return showBeatGrid; }
     bool isLeftDeck() const noexcept { return leftDeck; }

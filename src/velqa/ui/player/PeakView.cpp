@@ -483,8 +483,9 @@ void PeakView::moveDeckTo (float x)
 {
     if (!isEnabled() || getWidth() <= 0)
         return;
-    // The deck keeps the time within the track, so a drag past either edge lands on it.
-    deck.seek (double (x) / getWidth() * deck.getLength());
+    // A drag past either edge lands on the track's start or end. The deck alone would let it
+    // into the lead-in before the start or the lead-out after the end.
+    deck.seek (std::clamp (double (x) / getWidth(), 0.0, 1.0) * deck.getLength());
 }
 
 void PeakView::mouseDown (const juce::MouseEvent& e) { moveDeckTo (e.position.x); }

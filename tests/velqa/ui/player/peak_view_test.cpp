@@ -1,5 +1,8 @@
+#include "DeckControllerTesting.h"
+
 #include "tracks-db/AnalysisResult.h"
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
+#include "velqa/core/audio/analysis/PeakAnalyser.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/ui/mixer/LoadingBar.h"
 #include "velqa/ui/player/PeakView.h"
@@ -75,6 +78,63 @@ TEST_F (Overview, AnalysisShowsItsBarAndText)
     view.taskFinished (nullptr);
     EXPECT_FALSE (view.getProgressBar().isVisible());
     EXPECT_EQ (view.getPlayerBounds(), juce::Rectangle<int> (0, 0, 400, 40));
+}
+
+/** The bounds of the pixels that are not transparent within an area of an image. */
+juce::Rectangle<int> inkWithin (const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::RectangleList<int> ink;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                ink.add (x, y, 1, 1);
+    return ink.getBounds();
+}
+
+TEST_F (Overview, TheAnalysisTextIsSixteenPixelsHighInNearWhiteCentredBelowTheBar)
+{
+    view.taskProgressChanged (nullptr, 40.0f);
+    const auto image = render();
+    // Below the bar, away from the play head at the left edge.
+    const juce::Rectangle<int> textArea (20, 5, 360, 35);
+
+    // What the text looks like at a height of 16, drawn alone in that box.
+    const auto drawnAt = [] (float height)
+    {
+        juce::Image alone (juce::Image::ARGB, 400, 40, true);
+        juce::Graphics g (alone);
+        const juce::Font font (height);
+        const juce::String text = "Analyzing...";
+        const int width = font.getStringWidth (text);
+        g.setFont (font);
+        g.setColour (juce::Colours::white);
+        g.drawText (text, (400 - width) / 2, 0, width, 35, juce::Justification::centred, false);
+        return alone;
+    };
+    const auto ink = inkWithin (image, textArea);
+    ASSERT_FALSE (ink.isEmpty());
+    EXPECT_EQ (ink, inkWithin (drawnAt (16.0f), textArea));
+    EXPECT_NE (ink, inkWithin (drawnAt (15.0f), textArea)) << "the comparison tells the heights apart";
+    EXPECT_NEAR (ink.getCentreX(), 200, 1);
+
+    // Its solid pixels are #F5F5F5, not white; the edges blend the same colour.
+    int solid = 0;
+    for (int y = ink.getY(); y < ink.getBottom(); ++y)
+        for (int x = ink.getX(); x < ink.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            if (pixel.getAlpha() == 255)
+            {
+                ++solid;
+                ASSERT_EQ (pixel, juce::Colour (0xfff5f5f5)) << x << "," << y;
+            }
+            else if (pixel.getAlpha() > 64)
+            {
+                ASSERT_NEAR (pixel.getRed(), 0xf5, 8) << x << "," << y;
+                ASSERT_EQ (pixel.getRed(), pixel.getBlue()) << x << "," << y;
+            }
+        }
+    EXPECT_GT (solid, 20);
 }
 
 TEST_F (Overview, WheelStepsFollowTheModifiers)
@@ -181,6 +241,110 @@ TEST_F (Overview, ASegmentOfALongerFileDrawsOnlyItsOwnPeaks)
     view.setSegment (false, 0.0, 0.0, 0.0);
     view.updatePeaks (result.get(), 1.0);
     EXPECT_EQ (view.getPeaks().getPeakBuffer()->getNumSamples(), 100);
+    view.getPeaks().setAnalysis (nullptr, 255, 0.0);
+}
+
+/** The overview over deck A with a track: the deck's settings give it a lead-in of 2 s and a
+    lead-out of 5 s. */
+struct OverviewOverADeck : decktest::DeckFixture
+{
+    OverviewOverADeck()
+    {
+        view.setSize (400, 40);
+        deck->addListener (&view);
+    }
+
+    ~OverviewOverADeck() override { deck->removeListener (&view); }
+
+    void press (float x, bool drag)
+    {
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { x, 20.0f },
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &view,
+                                  &view, juce::Time::getCurrentTime(), { 200.0f, 20.0f }, juce::Time::getCurrentTime(), 1, drag);
+        if (drag)
+            view.mouseDrag (e);
+        else
+            view.mouseDown (e);
+    }
+
+    PeakView view { *deck };
+};
+
+TEST_F (OverviewOverADeck, ADragPastEitherEdgeMovesTheDeckToTheTracksStartOrEnd)
+{
+    ASSERT_TRUE (loadThroughPort (track ("tone.wav", 4.0)));
+    const double length = deck->getLength();
+    ASSERT_NEAR (length, 4000.0, 1.0);
+
+    // A press and a drag within the strip take the fraction of the track under the pointer;
+    // past the edges, the lead-in and lead-out the deck would allow are not reached.
+    struct Case { float x; bool drag; double ms; };
+    const Case cases[] = { { 200.0f, false, 2000.0 }, { 100.0f, true, 1000.0 }, { -30.0f, true, 0.0 }, { 300.0f, true, 3000.0 },
+                           { 470.0f, true, length }, { 150.0f, true, 1500.0 }, { -1000.0f, true, 0.0 }, { 401.0f, true, length } };
+    for (const auto& c : cases)
+    {
+        press (c.x, c.drag);
+        EXPECT_TRUE (renderUntil ([&] { return std::abs (deck->getPosition() - c.ms) < 1.0; }, 2000))
+            << "x " << c.x << ": at " << deck->getPosition() << " ms, not " << c.ms;
+    }
+
+    // A disabled strip moves nothing.
+    view.setEnabled (false);
+    press (100.0f, true);
+    render (4);
+    EXPECT_NEAR (deck->getPosition(), length, 1.0);
+}
+
+TEST_F (OverviewOverADeck, TheAnalysersPeaksDrawWhereTheTrackIsLoud)
+{
+    // Four seconds of a quiet tone with a loud burst from 3000 to 3050 ms: the analysis's
+    // overview, handed over as the analysis task does, lights the burst's columns (10 ms
+    // each) and nothing else; the tablet's coarse copy has its loudest byte there too.
+    ASSERT_TRUE (loadThroughPort (track ("tone.wav", 4.0)));
+    const int rate = 44100, frames = 4 * rate;
+    juce::AudioBuffer<float> audio (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const bool burst = i >= 3 * rate && i < 3 * rate + rate / 20;
+        const float v = (burst ? 0.9f : 0.1f) * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * float (i) / float (rate));
+        audio.setSample (0, i, v);
+        audio.setSample (1, i, v);
+    }
+    velqa::PeakAnalyser analyser (frames, rate, 5.0);
+    for (int start = 0; start < frames; start += 32768)
+        analyser.process (juce::AudioSourceChannelInfo (&audio, start, std::min (32768, frames - start)));
+    analyser.finish();
+    const std::uint8_t* channels[5];
+    for (int c = 0; c < 5; ++c)
+        channels[c] = analyser.getPeaks().getChannel (c);
+    core::Ref<tracks_db::AnalysisResult> result (new tracks_db::AnalysisResult());
+    result->setPeaks (channels, analyser.getEntryCount(), analyser.getResolutionMs());
+
+    view.updatePeaks (result.get(), 1.0);
+    juce::Image image (juce::Image::ARGB, 400, 40, true);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    const auto& columns = view.getPeaks().getColumns();
+    ASSERT_EQ (columns.size(), 400u);
+    const float largest = *std::max_element (columns.begin(), columns.end());
+    ASSERT_GT (largest, 0.0f);
+    // The burst covers columns 300 to 304; its windows of 221 samples reach a column to
+    // either side at most.
+    for (int x = 0; x < 400; ++x)
+    {
+        const bool loud = columns[(size_t) x] > 0.5f * largest;
+        if (x >= 301 && x <= 303)
+            EXPECT_TRUE (loud) << "column " << x;
+        else if (x < 299 || x > 305)
+            EXPECT_FALSE (loud) << "column " << x;
+    }
+
+    const auto& remote = view.getRemotePeaks();
+    ASSERT_EQ (remote.size(), 220u);
+    const auto loudest = std::max_element (remote.begin(), remote.end()) - remote.begin();
+    EXPECT_NEAR ((double) loudest, 3000.0 / 4000.0 * 220.0, 2.0);
     view.getPeaks().setAnalysis (nullptr, 255, 0.0);
 }
 

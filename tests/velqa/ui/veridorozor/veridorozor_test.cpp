@@ -1,6 +1,8 @@
 // The beat matcher: its sync-tools controls over the settings, the lanes' zoom, the two-lane
 // layout and the external-control mode texts.
 
+#include "DeckControllerTesting.h"
+
 #include "control/ControlCenter.h"
 #include "control/ControlCommand.h"
 #include "control/ControlDescription.h"
@@ -299,18 +301,24 @@ TEST_F (BeatMatcher, WithDecksCAndDOffTwoLanesShowAndLaneBFacesLaneA)
     takeScripts();
     setInt (VeriDorozor::layoutSetting, 0);
     EXPECT_TRUE (matcher->isTwoLanes());
+    // Lane B is the secondary one: its beat grid takes the secondary strip, its peaks face
+    // lane A's.
+    EXPECT_TRUE (matcher->getBeatGridLayer (1).isSecondaryStrip());
     EXPECT_TRUE (matcher->getMatcherLayer (1).isFlipped());
+    EXPECT_FALSE (matcher->getBeatGridLayer (0).isSecondaryStrip());
     EXPECT_FALSE (matcher->getMatcherLayer (0).isFlipped());
     EXPECT_TRUE (takeScripts().isEmpty()) << "lanes C and D are left alone";
 
     setBool (VeriDorozor::playerCEnabledSetting, true);
     EXPECT_EQ (takeScripts(), juce::StringArray ("setComponentVisibility('veriDorozorWaveFormC', true);"));
     EXPECT_FALSE (matcher->isTwoLanes());
+    EXPECT_FALSE (matcher->getBeatGridLayer (1).isSecondaryStrip());
     EXPECT_FALSE (matcher->getMatcherLayer (1).isFlipped());
 
     setBool (VeriDorozor::playerCEnabledSetting, false);
     EXPECT_EQ (takeScripts(), juce::StringArray ("setComponentVisibility('veriDorozorWaveFormC', false);"));
     EXPECT_TRUE (matcher->isTwoLanes());
+    EXPECT_TRUE (matcher->getBeatGridLayer (1).isSecondaryStrip());
     EXPECT_TRUE (matcher->getMatcherLayer (1).isFlipped());
 }
 
@@ -325,10 +333,69 @@ TEST_F (BeatMatcher, WithDecksCAndDHiddenAnEnabledDeckWithoutMediaKeepsItsLaneHi
     EXPECT_TRUE (matcher->isTwoLanes());
 
     // A load without media (a failed one) changes nothing; the lane comes with the deck's
-    // media, which needs a decoded track (the deck panel tests load one).
+    // media (BeatMatcherOverDeckC loads a decoded track).
     matcher->trackChanged (&deckC);
     EXPECT_TRUE (takeScripts().isEmpty());
     EXPECT_TRUE (matcher->isTwoLanes());
+}
+
+/** Deck C with its engine, loading a WAV of the test's own through its track port while a
+    device thread renders the engine. */
+struct BeatMatcherOverDeckC : BeatMatcher
+{
+    BeatMatcherOverDeckC()
+    {
+        vsp::initialise();
+        velqa::MediaFormatManager::getInstance();
+        engineC.prepareToPlay (44100.0, 512);
+        deckC.setAudioProcessor (&engineC);
+    }
+
+    ~BeatMatcherOverDeckC() override
+    {
+        device.stop();
+        dropMatcher();
+        deckC.setAudioProcessor (nullptr);
+        engineC.collectRetiredMedia();
+    }
+
+    bool loadDeckC()
+    {
+        const auto file = decktest::writeTone (folder.folder.getChildFile ("c.wav"), 2.0);
+        core::Ref<decktest::MemoryTrack> track (new decktest::MemoryTrack (7, file.getFullPathName()));
+        device.start();
+        deckC.getTrackPort().setValue (core::Ref<tracks::Track> (track.get()));
+        const bool loaded = zindo::test::runMessageLoopUntil ([&] { return deckC.getLoadedTrack() == track && ! deckC.isLoading(); }, 5000);
+        device.stop();
+        return loaded && deckC.hasMedia();
+    }
+
+    decktest::Folder folder;
+    decktest::RecordingDeck engineC { 2 };
+    decktest::DeviceThread device { engineC };
+};
+
+TEST_F (BeatMatcherOverDeckC, WithDecksCAndDHiddenLoadingDeckCShowsItsLaneAndEndsTheTwoLanes)
+{
+    setBool (VeriDorozor::playerCEnabledSetting, true);
+    makeMatcher();
+    takeScripts();
+    setInt (VeriDorozor::layoutSetting, VeriDorozor::decksHiddenFlag);
+    EXPECT_EQ (takeScripts(), juce::StringArray ("setComponentVisibility('veriDorozorWaveFormC', false);"));
+    ASSERT_TRUE (matcher->isTwoLanes());
+    ASSERT_TRUE (matcher->getBeatGridLayer (1).isSecondaryStrip());
+
+    ASSERT_TRUE (loadDeckC());
+    EXPECT_EQ (takeScripts(), juce::StringArray ("setComponentVisibility('veriDorozorWaveFormC', true);"));
+    EXPECT_FALSE (matcher->isTwoLanes());
+    EXPECT_FALSE (matcher->getBeatGridLayer (1).isSecondaryStrip());
+    EXPECT_FALSE (matcher->getMatcherLayer (1).isFlipped());
+
+    // The layout again, decks still hidden: deck C now has media, so its lane is not hidden
+    // and the four lanes stay.
+    setInt (VeriDorozor::layoutSetting, VeriDorozor::decksHiddenFlag | 2);
+    EXPECT_TRUE (takeScripts().isEmpty());
+    EXPECT_FALSE (matcher->isTwoLanes());
 }
 
 TEST_F (BeatMatcher, TheLanesAreBuiltAsTheSkinExpectsThem)

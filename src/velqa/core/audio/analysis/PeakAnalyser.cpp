@@ -47,9 +47,10 @@ PeakAnalyser::PeakAnalyser (std::int64_t lengthInSamples, double rate, double re
       length (std::max<std::int64_t> (0, lengthInSamples)),
       window (windowFor (sampleRate, resolutionMs)),
       entryCount (entriesFor (length, window)),
-      peaks (std::make_unique<AudioPeakSampleBuffer> (5, entryCount)),
-      amplitude (sampleRate, window, entryCount)
+      peaks (std::make_unique<AudioPeakSampleBuffer> (5, entryCount))
 {
+    // The float levels are kept for finish, which scales them to the loudest.
+    sampler.start (entryCount, static_cast<double> (sampleRate), peaks.get(), window, true);
     loudness.design (sampleRate);
 
     const double rateValue = sampleRate;
@@ -175,9 +176,7 @@ int PeakAnalyser::process (const juce::AudioSourceChannelInfo& info, const float
     entry = e;
     counter = k;
 
-    amplitude.process (mono.data(), usable, *peaks);
-    if (consumed + usable == length)
-        amplitude.flush (*peaks);
+    sampler.process (mono.data(), usable);
 
     consumed += usable;
     return n;
@@ -197,10 +196,12 @@ void PeakAnalyser::finish()
         counter = 0;
         ++entry;
     }
-    amplitude.flush (*peaks);
+    // A whole track has written all of the sampler's entries; a shorter one still has its
+    // last block pending.
+    sampler.flush();
 
-    const auto& amplitudes = amplitude.getAmplitudes();
-    const auto& rises = amplitude.getRises();
+    const auto& amplitudes = sampler.getLevels();
+    const auto& rises = sampler.getRises();
     const float g = amplitudes.empty() ? 0.0f : *std::max_element (amplitudes.begin(), amplitudes.end());
     const float h = rises.empty() ? 0.0f : *std::max_element (rises.begin(), rises.end());
     unsigned char* channel0 = peaks->getChannel (0);

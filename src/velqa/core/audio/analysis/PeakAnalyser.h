@@ -1,9 +1,9 @@
 #pragma once
 
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
-#include "velqa/core/audio/analysis/AmplitudePeakWriter.h"
 #include "velqa/core/audio/analysis/EqualLoudnessFilterBank.h"
 #include "velqa/core/audio/analysis/OfflineAudioProcess.h"
+#include "velqa/core/audio/analysis/PeakSampleWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -14,10 +14,15 @@ namespace velqa
 {
 
 /** The waveform overview of a track: five bytes per window of resolutionMs (5 ms in the
-    analysis): amplitude peak, loudness rise, and the low, middle and high share of the
-    loudness-weighted signal. Each entry describes its own window, the last one the track's
-    final, possibly partial window. Channels 2 to 4 are final as soon as their entry is
-    written; channels 0 and 1 are scaled to the track's loudest entry by finish. */
+    analysis), ceil(length / window) entries: amplitude peak, loudness rise, and the low,
+    middle and high share of the loudness-weighted signal.
+
+    Channels 2 to 4: each entry describes its own window, the last one the track's final,
+    possibly partial window; they are final as soon as their entry is written. Channels 0 and
+    1 come from the peak sampler and keep its timing, which the overview draws by: entry 0 is
+    written before any sample (0), entry k holds window k - 1, and the last entry, forced out
+    one sample after the entry before it, holds that single sample. finish scales them to the
+    track's loudest entry. */
 class PeakAnalyser : public OfflineAudioProcess
 {
 public:
@@ -30,7 +35,8 @@ public:
         then need not filter again. */
     int process (const juce::AudioSourceChannelInfo& info, const float* weightedLeft, const float* weightedRight);
 
-    /** Completes the last entry if the track ended early, and normalises channels 0 and 1. */
+    /** Completes the pending entries if the track ended early, and normalises channels 0 and
+        1. */
     void finish();
 
     const AudioPeakSampleBuffer& getPeaks() const noexcept { return *peaks; }
@@ -57,7 +63,7 @@ private:
     std::unique_ptr<AudioPeakSampleBuffer> peaks;
     std::vector<float> mono, weighted;
     std::array<std::vector<float>, 3> banded; // one per band
-    AmplitudePeakWriter amplitude;
+    PeakSampleWriter sampler; // channels 0 and 1
     EqualLoudnessFilterBank loudness { 1 };
     std::array<Band, 3> bands; // in processing order: low, high, middle
     int entry = 0;

@@ -11,14 +11,14 @@ namespace velqa
 
 namespace
 {
-unsigned char truncatedByte (float value) noexcept
+unsigned char truncatedByte (float scaled) noexcept
 {
     // Decoders may go past full scale; a byte holds no more than 255.
-    return static_cast<unsigned char> (std::clamp (std::trunc (value * 255.0f), 0.0f, 255.0f));
+    return static_cast<unsigned char> (std::clamp (std::trunc (scaled), 0.0f, 255.0f));
 }
 } // namespace
 
-bool PeakSampleWriter::start (int count, double sampleRate, AudioPeakSampleBuffer* target, int perPeak)
+bool PeakSampleWriter::start (int count, double sampleRate, AudioPeakSampleBuffer* target, int perPeak, bool keepLevels)
 {
     if (target == nullptr)
         return false;
@@ -41,24 +41,36 @@ bool PeakSampleWriter::start (int count, double sampleRate, AudioPeakSampleBuffe
     envelopeNow = 0.0f;
     follower.value = 0.0f;
     previousEnvelope = 0.0f;
+    blockPending = false;
     active = true;
+
+    levels.assign (keepLevels ? static_cast<size_t> (peakCount) : 0u, 0.0f);
+    rises.assign (levels.size(), 0.0f);
     return true;
 }
 
 void PeakSampleWriter::writeSample() noexcept
 {
-    if (auto* level = buffer->getChannel (0))
-        level[written] = truncatedByte (blockMax);
+    const float level = blockMax * 255.0f;
+    const float rise = std::max (0.0f, envelopeNow - previousEnvelope) * 255.0f;
 
-    const float rise = std::max (0.0f, envelopeNow - previousEnvelope);
+    if (auto* row = buffer->getChannel (0))
+        row[written] = truncatedByte (level);
     if (buffer->getNumChannels() > 1)
         if (auto* onset = buffer->getChannel (1))
             onset[written] = truncatedByte (rise);
+
+    if (! levels.empty())
+    {
+        levels[static_cast<size_t> (written)] = level;
+        rises[static_cast<size_t> (written)] = rise;
+    }
 
     previousEnvelope = envelopeNow;
     ++written;
     blockMax = 0.0f;
     envelopeNow = 0.0f;
+    blockPending = false;
 }
 
 int PeakSampleWriter::process (const float* samples, int n)
@@ -71,7 +83,11 @@ int PeakSampleWriter::process (const float* samples, int n)
 
     for (int i = 0; i < n; ++i)
     {
-        if (written < peakCount && (samplesSeen % samplesPerPeak == 0 || written == peakCount - 1))
+        // Nothing is left to write: the rest of the stream is not looked at.
+        if (written >= peakCount)
+            break;
+
+        if (samplesSeen % samplesPerPeak == 0 || written == peakCount - 1)
             writeSample();
 
         const float s = samples[i];
@@ -83,9 +99,16 @@ int PeakSampleWriter::process (const float* samples, int n)
 
         ++samplesSeen;
         envelopeNow = follower.value;
+        blockPending = true;
     }
 
     return n;
+}
+
+void PeakSampleWriter::flush() noexcept
+{
+    if (active && buffer != nullptr && blockPending && written < peakCount)
+        writeSample();
 }
 
 } // namespace velqa

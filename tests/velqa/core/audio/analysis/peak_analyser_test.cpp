@@ -92,29 +92,43 @@ TEST (PeakAnalyser, WindowAndEntryCountFollowTheRate)
 TEST (PeakAnalyser, ThreeMinuteTrackIsScaledToItsLoudestEntry)
 {
     auto samples = zindo::test::makeSine (440.0, 44100.0, 7938000, 0.3);
-    samples[5000000] = 0.9f; // one loud sample: its entry is the loudest
+    samples[5000000] = 0.9f; // one loud sample: the entry after its window's is the loudest
     const auto peaks = peaksOf (samples, 44100.0, 2);
     ASSERT_EQ (peaks[0].size(), 35919u);
-    EXPECT_EQ (peaks[0][5000000 / 221], 255);
+    EXPECT_EQ (peaks[0][5000000 / 221 + 1], 255);
     EXPECT_EQ (*std::max_element (peaks[0].begin(), peaks[0].end()), 255);
     EXPECT_NEAR (peaks[0][1000], std::lround (255.0 * 0.3 / 0.9), 2);
 }
 
-TEST (PeakAnalyser, EachEntryDescribesItsOwnWindow)
+TEST (PeakAnalyser, TheAmplitudeTakesTheSamplersTimingAndTheBandsTheirOwnWindows)
 {
-    // A click in window 10 and one on the track's last sample (a partial window of one sample).
+    // 20 windows and a partial one of a single sample. A click in window 10; a half-scale
+    // sample opening window 19, which the forced last entry holds alone; the track's last sample,
+    // which the amplitude never reaches.
     std::vector<float> samples (221 * 20 + 1, 0.0f);
     samples[221 * 10 + 5] = 1.0f;
-    samples.back() = 0.5f;
+    samples[221 * 19] = 0.5f;
+    samples[221 * 19 + 100] = 0.75f;
+    samples.back() = 0.75f;
     const auto peaks = peaksOf (samples, 44100.0);
     ASSERT_EQ (peaks[0].size(), 21u);
     for (std::size_t i = 0; i < 21; ++i)
-        EXPECT_EQ (peaks[0][i], i == 10 ? 255 : i == 20 ? 128 : 0) << "entry " << i;
+        EXPECT_EQ (peaks[0][i], i == 11 ? 255 : i == 20 ? 128 : 0) << "entry " << i;
 
-    // The envelope rises in the click's window, not before.
-    EXPECT_EQ (peaks[1][10], 255);
-    for (std::size_t i = 0; i < 10; ++i)
+    // The envelope rises with the click, in the entry after its window's, not before.
+    EXPECT_EQ (peaks[1][11], 255);
+    for (std::size_t i = 0; i < 11; ++i)
         EXPECT_EQ (peaks[1][i], 0) << "entry " << i;
+
+    // The bands describe the windows themselves: a high tone in window 5 only.
+    std::vector<float> tone (221 * 12, 0.0f);
+    for (int i = 221 * 5; i < 221 * 6; ++i)
+        tone[(std::size_t) i] = 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 9000.0f * float (i) / 44100.0f);
+    const auto toned = peaksOf (tone, 44100.0);
+    EXPECT_GT (toned[4][5], 200);
+    EXPECT_EQ (toned[4][4], 0);
+    EXPECT_EQ (toned[0][6], 255);
+    EXPECT_EQ (toned[0][5], 0);
 }
 
 TEST (PeakAnalyser, ResultsDoNotDependOnChannelsOrBlocks)
@@ -185,34 +199,39 @@ TEST (PeakAnalyser, BandShareFollowsTheLiftOfItsFilter)
 
 TEST (PeakAnalyser, LoudnessRisesAreCompressedAgainstTheLargest)
 {
-    // Silence, a step to 0.25 at window 5, a step to 1.0 at window 30: rises of 0.25 and 0.75.
+    // Silence, a step to 0.25 at window 5, a step to 1.0 at window 30: rises of 0.25 and 0.75,
+    // each in the entry after its window's.
     std::vector<float> samples (221 * 60, 0.0f);
     std::fill (samples.begin() + 221 * 5, samples.end(), 0.25f);
     std::fill (samples.begin() + 221 * 30, samples.end(), 1.0f);
     const auto peaks = peaksOf (samples, 44100.0);
-    EXPECT_EQ (peaks[1][30], 255);
-    EXPECT_NEAR (peaks[1][5], 255.0 * std::pow (std::log2 (1.0 + 0.25 / 0.75), 0.4), 3.0);
+    EXPECT_EQ (peaks[1][31], 255);
+    EXPECT_NEAR (peaks[1][6], 255.0 * std::pow (std::log2 (1.0 + 0.25 / 0.75), 0.4), 3.0);
+    EXPECT_EQ (peaks[1][5], 0);
     EXPECT_EQ (peaks[1][20], 0);
 }
 
 TEST (PeakAnalyser, SamplesBeyondTheLengthAndOverFullScaleAreHandled)
 {
-    // Announced shorter than delivered: the extra samples are ignored. The loudest entry exceeds
-    // full scale and is still the one scaled to 255.
+    // Announced shorter than delivered: the extra (louder) samples are ignored. The loudest
+    // entry exceeds full scale and is still the one scaled to 255; the others keep their share.
     std::vector<float> samples (221 * 10, 0.25f);
-    samples[221 * 3] = 3.0f;
+    samples[221 * 2 + 7] = 3.0f;
+    std::fill (samples.begin() + 221 * 5, samples.end(), 6.0f);
     PeakAnalyser analyser (221 * 5, 44100.0, 5.0);
     const auto peaks = analyse (analyser, samples, 1);
     ASSERT_EQ (peaks[0].size(), 5u);
-    EXPECT_EQ (peaks[0][3], 255);
-    EXPECT_EQ (peaks[0][4], std::lround (255.0 * 0.25 / 3.0));
+    const auto quarter = static_cast<unsigned char> (std::lround (255.0 * 0.25 / 3.0));
+    EXPECT_EQ (peaks[0], (std::vector<unsigned char> { 0, quarter, quarter, 255, quarter }));
 
-    // Announced longer than delivered: finish still completes the partial window.
+    // Announced longer than delivered: finish still writes the partial window, as the entry
+    // after the last one written, and leaves the rest empty.
     PeakAnalyser longer (221 * 10, 44100.0, 5.0);
     std::vector<float> partial (221 * 4 + 3, 0.0f);
     partial.back() = 0.5f;
+    partial[221 * 2] = 0.25f;
     const auto shortPeaks = analyse (longer, partial, 1);
-    EXPECT_EQ (shortPeaks[0][4], 255);
+    EXPECT_EQ (shortPeaks[0], (std::vector<unsigned char> { 0, 0, 0, 128, 0, 255, 0, 0, 0, 0 }));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "velqa/core/audio/AudioPeakSampleBuffer.h"
 #include "velqa/core/audio/analysis/PeakSampleWriter.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,15 +112,82 @@ TEST (PeakSampler, NothingChangesOnceTheLastSampleIsWrittenAndNothingGoesPastThe
     EXPECT_EQ (levels[2], (int) std::trunc (ramp[10] * 255.0f));
 }
 
-TEST (PeakSampler, ValuesOverFullScaleAreHeldAtTheTopOfAByte)
+TEST (PeakSampler, ValuesOverFullScaleAreHeldAtTheTopOfAByteAndKeptWholeAsFloats)
 {
     PeakSampleWriter writer;
     AudioPeakSampleBuffer buffer (2, 3);
     ASSERT_TRUE (writer.start (3, 44100.0, &buffer, 400));
+    EXPECT_TRUE (writer.getLevels().empty()) << "kept only on request";
     const std::vector<float> hot (800, 3.0f);
     writer.process (hot.data(), 800);
     EXPECT_EQ (row (buffer, 0)[1], 255);
     EXPECT_EQ (row (buffer, 1)[1], 255);
+
+    // Kept: the same bytes, and per buffer sample the level and rise x 255 before the clamp.
+    // The rows are made by start; feeding them allocates nothing.
+    std::vector<float> stream (800, 3.0f);
+    std::fill (stream.begin() + 400, stream.end(), 0.5f);
+    ASSERT_TRUE (writer.start (3, 44100.0, &buffer, 400, true));
+    ASSERT_EQ (writer.getLevels().size(), 3u);
+    ASSERT_EQ (writer.getRises().size(), 3u);
+    {
+        zindo::test::ScopedAllocationCounter allocations;
+        writer.process (stream.data(), 400);
+        writer.process (stream.data() + 400, 400);
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+    EXPECT_EQ (row (buffer, 0), (std::vector<int> { 0, 255, 127 }));
+    EXPECT_FLOAT_EQ (writer.getLevels()[0], 0.0f);
+    EXPECT_FLOAT_EQ (writer.getLevels()[1], 3.0f * 255.0f);
+    EXPECT_FLOAT_EQ (writer.getLevels()[2], 0.5f * 255.0f) << "the last sample holds the one sample after block 0";
+    EXPECT_GT (writer.getRises()[1], 700.0f); // 3 x 255 x (1 - e^(-400/44.1)), nearly all of it
+    EXPECT_FLOAT_EQ (writer.getRises()[2], 0.0f) << "a falling envelope does not rise";
+    EXPECT_EQ (row (buffer, 1)[1], 255);
+}
+
+TEST (PeakSampler, FlushWritesTheBlockOfAStreamThatStoppedShortOnlyOnce)
+{
+    std::vector<float> ramp (40);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = 0.02f * float (i + 1);
+    const auto byte = [&] (size_t i) { return (int) std::trunc (ramp[i] * 255.0f); };
+
+    struct Case
+    {
+        int fed;
+        std::vector<int> levels; // after flush
+        int written;
+    };
+    const Case cases[] = {
+        { 0, { 0, 0, 0, 0, 0, 0 }, 0 },                                  // nothing fed: nothing written
+        { 1, { 0, byte (0), 0, 0, 0, 0 }, 2 },                           // the one sample becomes sample 1
+        { 23, { 0, byte (9), byte (19), byte (22), 0, 0 }, 4 },          // the partial block [20, 23)
+        { 30, { 0, byte (9), byte (19), byte (29), 0, 0 }, 4 },          // the whole block before sample 30 comes
+        { 40, { 0, byte (9), byte (19), byte (29), byte (39), 0 }, 5 },
+    };
+    for (const auto& c : cases)
+    {
+        PeakSampleWriter writer;
+        AudioPeakSampleBuffer buffer (2, 6);
+        ASSERT_TRUE (writer.start (6, 44100.0, &buffer, 10, true));
+        writer.process (ramp.data(), c.fed);
+        writer.flush();
+        writer.flush(); // a second one has nothing pending
+        EXPECT_EQ (writer.getNumWritten(), c.written) << c.fed << " samples";
+        EXPECT_EQ (row (buffer, 0), c.levels) << c.fed << " samples";
+        if (c.written > 0)
+            EXPECT_FLOAT_EQ (writer.getLevels()[(size_t) c.written - 1], ramp[(size_t) c.fed - 1] * 255.0f) << c.fed << " samples";
+    }
+
+    // A stream that reached its count has nothing left: the forced last sample stays as it is.
+    PeakSampleWriter writer;
+    AudioPeakSampleBuffer buffer (2, 4);
+    ASSERT_TRUE (writer.start (4, 44100.0, &buffer, 10));
+    writer.process (ramp.data(), 40);
+    const auto levels = row (buffer, 0);
+    writer.flush();
+    EXPECT_EQ (row (buffer, 0), levels);
+    EXPECT_EQ (levels[3], byte (20));
 }
 
 TEST (PeakSampler, EachBlockHoldsItsOwnPeakAndASecondRunStartsAfresh)
