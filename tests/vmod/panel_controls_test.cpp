@@ -305,7 +305,8 @@ TEST_F (PanelControls, AnEmptySelectionOrNoFactoryLoadsNothing)
     vmod::getLoadPlayerCommandFactory()->install ({});
     send (11);
     EXPECT_TRUE (taken().isEmpty());
-    send (59) /* no collection open: nothing happens */;
+    send (59);
+    EXPECT_TRUE (taken().isEmpty()) << "no collection open: nothing is loaded (the lists it would fill are shown in the panel's load tests)";
 }
 
 TEST_F (PanelControls, TheNodeUriAndTheDockIndexArePublishedWhenTheyChange)
