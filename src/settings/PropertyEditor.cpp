@@ -119,47 +119,6 @@ private:
     PropertyValue& value;
 };
 
-class ValuePathField : public juce::Component
-{
-public:
-    ValuePathField (PropertyValue& valueToEdit, const FilePropertyEditor& editor)
-        : value (valueToEdit), field (valueToEdit), title (editor.getTitle()), folders (editor.getFlags() == 0)
-    {
-        addAndMakeVisible (field);
-        addAndMakeVisible (browse);
-        browse.onClick = [this] { choose(); };
-    }
-
-    void resized() override
-    {
-        auto area = getLocalBounds();
-        browse.setBounds (area.removeFromRight (juce::jmin (30, area.getWidth() / 3)));
-        field.setBounds (area);
-    }
-
-private:
-    void choose()
-    {
-        chooser = std::make_unique<juce::FileChooser> (title, juce::File (value.toString()));
-        const int mode = juce::FileBrowserComponent::openMode
-                         | (folders ? juce::FileBrowserComponent::canSelectDirectories
-                                    : juce::FileBrowserComponent::canSelectFiles);
-        juce::Component::SafePointer<ValuePathField> self (this);
-        chooser->launchAsync (mode, [self] (const juce::FileChooser& done) {
-            if (self == nullptr || done.getResult() == juce::File())
-                return;
-            self->value.setString (done.getResult().getFullPathName());
-        });
-    }
-
-    PropertyValue& value;
-    ValueTextField field;
-    juce::TextButton browse { "..." };
-    juce::String title;
-    bool folders;
-    std::unique_ptr<juce::FileChooser> chooser;
-};
-
 } // namespace
 
 std::unique_ptr<juce::Component> DefaultPropertyEditor::createComponent (PropertyValue& value)
@@ -184,7 +143,46 @@ std::unique_ptr<juce::Component> BoolPropertyEditor::createComponent (PropertyVa
 
 std::unique_ptr<juce::Component> FilePropertyEditor::createComponent (PropertyValue& value)
 {
-    return std::make_unique<ValuePathField> (value, *this);
+    return std::make_unique<FilePathField> (value, *this);
+}
+
+//==============================================================================
+FilePathField::FilePathField (PropertyValue& valueToEdit, const FilePropertyEditor& editor)
+    : value (valueToEdit),
+      field (std::make_unique<ValueTextField> (valueToEdit)),
+      browse (editor.getBrowseButtonText().isNotEmpty() ? editor.getBrowseButtonText() : juce::String ("...")),
+      title (editor.getTitle()),
+      wildcard (editor.getWildcard()),
+      folders (editor.choosesFolders())
+{
+    addAndMakeVisible (*field);
+    addAndMakeVisible (browse);
+    browse.onClick = [this] { choose(); };
+}
+
+FilePathField::~FilePathField() = default;
+
+void FilePathField::resized()
+{
+    auto area = getLocalBounds();
+    // "..." takes 30 pixels; a word its width and a margin; never more than a third.
+    const auto text = browse.getButtonText();
+    const int wanted = text == "..." ? 30 : juce::Font (juce::jmin (15.0f, (float) getHeight() * 0.6f)).getStringWidth (text) + 12;
+    browse.setBounds (area.removeFromRight (juce::jmin (wanted, area.getWidth() / 3)));
+    field->setBounds (area);
+}
+
+void FilePathField::choose()
+{
+    chooser = std::make_unique<juce::FileChooser> (title, juce::File (value.toString()), folders ? juce::String() : wildcard);
+    const int mode = juce::FileBrowserComponent::openMode
+                     | (folders ? juce::FileBrowserComponent::canSelectDirectories : juce::FileBrowserComponent::canSelectFiles);
+    juce::Component::SafePointer<FilePathField> self (this);
+    chooser->launchAsync (mode, [self] (const juce::FileChooser& done) {
+        if (self == nullptr || done.getResult() == juce::File())
+            return;
+        self->value.setString (done.getResult().getFullPathName());
+    });
 }
 
 } // namespace settings

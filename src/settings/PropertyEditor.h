@@ -66,15 +66,19 @@ public:
     PropertyEditor* clone() const override { return new StringPropertyEditor (*this); }
 };
 
-/** A folder or file path: the path's text field and a "..." button that opens a chooser with
-    the title, starting at the current path. The flag word and the two texts (wildcard and
-    default file name) are kept for the chooser; flag 0 chooses a folder. */
+/** A folder or file path: the path's text field and a browse button that opens a chooser with
+    the title, starting at the current path. The flag word chooses what is picked: 0 a folder,
+    chooseFile a file matching the wildcard ("*.xml"; empty: any file). The last text is the
+    browse button's text, "..." when empty. The component it makes is a FilePathField. */
 class FilePropertyEditor : public PropertyEditor
 {
 public:
+    /** The flag of a file chooser (without it the chooser picks a folder). */
+    static constexpr int chooseFile = 1;
+
     FilePropertyEditor (const juce::String& chooserTitle, int chooserFlags, const juce::String& wildcard,
-                        const juce::String& defaultName)
-        : title (chooserTitle), flags (chooserFlags), pattern (wildcard), fileName (defaultName)
+                        const juce::String& browseButtonText)
+        : title (chooserTitle), flags (chooserFlags), pattern (wildcard), browseText (browseButtonText)
     {
     }
 
@@ -83,11 +87,43 @@ public:
 
     const juce::String& getTitle() const noexcept { return title; }
     int getFlags() const noexcept { return flags; }
+    bool choosesFolders() const noexcept { return (flags & chooseFile) == 0; }
+    const juce::String& getWildcard() const noexcept { return pattern; }
+    /** The browse button's text as given (empty: "..."). */
+    const juce::String& getBrowseButtonText() const noexcept { return browseText; }
 
 private:
     juce::String title;
     int flags;
-    juce::String pattern, fileName;
+    juce::String pattern, browseText;
+};
+
+/** The path field of a FilePropertyEditor: the value's text field and the browse button, which
+    writes the chosen folder or file into the value. The value must outlive the field. */
+class FilePathField : public juce::Component
+{
+public:
+    FilePathField (PropertyValue& valueToEdit, const FilePropertyEditor& editor);
+    ~FilePathField() override;
+
+    PropertyValue& getValue() const noexcept { return value; }
+    juce::TextButton& getBrowseButton() noexcept { return browse; }
+    bool choosesFolders() const noexcept { return folders; }
+    const juce::String& getWildcard() const noexcept { return wildcard; }
+
+    void resized() override;
+
+private:
+    void choose();
+
+    PropertyValue& value;
+    std::unique_ptr<juce::Component> field;
+    juce::TextButton browse;
+    juce::String title, wildcard;
+    bool folders;
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    JUCE_DECLARE_NON_COPYABLE (FilePathField)
 };
 
 /** A slider for an integer (or double) setting, in displayed units: the value times the

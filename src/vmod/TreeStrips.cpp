@@ -111,7 +111,8 @@ ITracksTreeViewHeaderComponent::ITracksTreeViewHeaderComponent()
     const int key = itracks_settings::ItracksSettingsProvider::itunesLibraryFile;
     if (store != nullptr && store->hasProperty (key))
     {
-        settings::FilePropertyEditor editor (juce::String(), 0, "*.xml", juce::translate ("Browse"));
+        settings::FilePropertyEditor editor (juce::String(), settings::FilePropertyEditor::chooseFile, "*.xml",
+                                            juce::translate ("Browse"));
         fileEditor = editor.createComponent (store->getProperty (key));
         if (fileEditor != nullptr)
             addAndMakeVisible (*fileEditor);

@@ -259,3 +259,40 @@ TEST (IntPropertyEditors, ADoubleSettingTakesTheSliderValueAsIs)
     EXPECT_TRUE (value.isDouble());
     EXPECT_EQ (value.getDouble(), 7.0);
 }
+
+TEST (FilePropertyEditors, TheFlagPicksAFolderOrAFileAndTheLastTextNamesTheBrowseButton)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const struct
+    {
+        int flags;
+        const char* wildcard;
+        const char* buttonText;
+        bool folders;
+        const char* shownText;
+    } cases[] = {
+        { 0, "", "", true, "..." },
+        { FilePropertyEditor::chooseFile, "*.xml", "Browse", false, "Browse" },
+        { FilePropertyEditor::chooseFile, "", "", false, "..." },
+    };
+    for (const auto& c : cases)
+    {
+        PropertyValue value (juce::String ("/music/library.xml"));
+        FilePropertyEditor editor ("Choose", c.flags, c.wildcard, c.buttonText);
+        const auto component = editor.createComponent (value);
+        auto* field = dynamic_cast<FilePathField*> (component.get());
+        ASSERT_NE (field, nullptr) << c.flags;
+        EXPECT_EQ (field->choosesFolders(), c.folders) << c.flags;
+        EXPECT_EQ (field->getWildcard(), c.wildcard);
+        EXPECT_EQ (field->getBrowseButton().getButtonText(), c.shownText);
+        EXPECT_EQ (&field->getValue(), &value);
+
+        // The path's text field shows the value, the button sits at the right.
+        field->setSize (300, 18);
+        auto* text = dynamic_cast<juce::TextEditor*> (field->getChildComponent (0));
+        ASSERT_NE (text, nullptr);
+        EXPECT_EQ (text->getText(), "/music/library.xml");
+        EXPECT_EQ (field->getBrowseButton().getRight(), 300);
+        EXPECT_EQ (text->getRight(), field->getBrowseButton().getX());
+    }
+}

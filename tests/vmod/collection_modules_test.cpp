@@ -151,13 +151,15 @@ TEST (DeckArtwork, TheArtworkFollowsTheDecksTrack)
                                   core::Ref<tracks::ArtworkObject> (new tracks::ArtworkObject (larger))));
     EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 1);
     EXPECT_EQ (widthOf (picture.artwork), 12);
+    track->setValue (tracks::TrackPropertyIds::artworkStatus, lube::Value (2.0));
+    EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 2) << "a change of the artwork's status";
 
     // Under another default look the picture stays as it was once the track goes.
     deck->unloadTrack (nullptr);
     EXPECT_EQ (trackOfDeck.track.getPointer(), nullptr);
     EXPECT_EQ (widthOf (picture.artwork), 12);
     track->setValue (tracks::TrackPropertyIds::artwork, lube::Value());
-    EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 2) << "the unloaded track is no longer heard";
+    EXPECT_EQ (artworkOfTrack.getRefreshCount(), refreshes + 3) << "the unloaded track is no longer heard";
 }
 
 TEST (DeckArtwork, ANewPlayerIsBoundOnlyAfterTheOldOneLetGo)

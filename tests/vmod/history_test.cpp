@@ -129,6 +129,13 @@ TEST_F (History, TheFirstLoadOpensAListUnderItsYearAndMonthAndEachLoadIsCountedA
 
     later (5);
     b->loadTrack (&sampler, track (2), true, true);
+    {
+        // Deck A's own load: the deck's controller name, "Manual".
+        const auto opened = entries();
+        ASSERT_EQ (opened->getSize(), 2);
+        EXPECT_EQ (opened->getRow (0)->getValue (player).toString(), "A");
+        EXPECT_EQ (opened->getRow (0)->getValue (mixMode).toString(), "Manual");
+    }
     later (5);
     a->loadTrack (&automatic, track (3), true, true); // track 1 leaves A unplayed: its entry goes
     const auto rows = entries();

@@ -115,11 +115,14 @@ TEST_F (MissingTracks, TheWindowListsTheMissingTracksItsButtonsFollowTheSelectio
     seed (4, { 2 });
     juce::StringArray seen;
     juce::Rectangle<int> bounds, table, relocate, remove;
+    juce::Point<int> minimum;
     juce::Colour background;
     const bool result = resolveWhile ([&]
     {
         auto* window = editor.getWindow();
         bounds = window->getBounds();
+        if (auto* limits = window->getConstrainer())
+            minimum = { limits->getMinimumWidth(), limits->getMinimumHeight() };
         background = window->getBackgroundColour();
         table = editor.getTableEditor().getBounds();
         relocate = editor.getToolbar().relocateButton.getBounds();
@@ -141,6 +144,8 @@ TEST_F (MissingTracks, TheWindowListsTheMissingTracksItsButtonsFollowTheSelectio
     EXPECT_TRUE (messages.isEmpty());
     EXPECT_EQ (bounds.getPosition(), juce::Point<int> (200, 200));
     EXPECT_EQ (bounds.getWidth(), 800);
+    EXPECT_EQ (bounds.getHeight(), 600);
+    EXPECT_EQ (minimum, juce::Point<int> (300, 400)) << "the smallest width and height";
     EXPECT_EQ (background, juce::Colour (51, 51, 51));
     const auto content = editor.getBounds();
     EXPECT_EQ (table, juce::Rectangle<int> (0, 0, content.getWidth(), content.getHeight() - 32));
@@ -201,26 +206,35 @@ TEST_F (MissingTracks, RelocatingTheLastTrackClosesWithTheMessageAndTheSameFolde
     EXPECT_FALSE (result) << "the loop ends with 0";
 }
 
-TEST_F (MissingTracks, DeleteAsksFirstWhileRemoveTakesTheTracksAtOnce)
+TEST_F (MissingTracks, DeleteAsksFirstWhileRemoveAndCtrlDeleteTakeTheTracksAtOnce)
 {
-    seed (3, { 3 });
+    seed (4, { 4 });
     answer = 0;
-    int listedAfterRefusal = -1;
+    int listedAfterRefusal = -1, listedAfterCtrlDelete = -1;
+    int questionsAfterCtrlDelete = -1;
     resolveWhile ([&]
     {
         select ({ 0 });
         editor.getTableEditor().keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
         listedAfterRefusal = editor.getNumListed();
+        select ({ 0 });
+        editor.getTableEditor().keyPressed (
+            juce::KeyPress (juce::KeyPress::deleteKey, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0));
+        zindo::test::runMessageLoopFor (20);
+        listedAfterCtrlDelete = editor.getNumListed();
+        questionsAfterCtrlDelete = questions.size();
         select ({ 0, 1 });
         editor.getToolbar().removeButton.triggerClick();
         zindo::test::runMessageLoopFor (50);
     });
 
-    ASSERT_EQ (questions.size(), 1) << "Delete asks; the button does not";
+    ASSERT_EQ (questions.size(), 1) << "Delete asks; Ctrl+Delete and the button do not";
     EXPECT_TRUE (questions[0].contains ("Are you sure you want to remove the selected tracks?"));
-    EXPECT_EQ (listedAfterRefusal, 2) << "refused: the list stays";
+    EXPECT_EQ (listedAfterRefusal, 3) << "refused: the list stays";
+    EXPECT_EQ (listedAfterCtrlDelete, 2) << "Ctrl+Delete removes at once";
+    EXPECT_EQ (questionsAfterCtrlDelete, 1);
     EXPECT_EQ (messages.joinIntoString ("/"), resolved);
-    EXPECT_EQ (sql ("SELECT id FROM Music"), juce::StringArray ({ "3" }));
+    EXPECT_EQ (sql ("SELECT id FROM Music"), juce::StringArray ({ "4" }));
     EXPECT_EQ (editor.getWindow(), nullptr);
 }
 

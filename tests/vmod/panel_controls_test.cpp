@@ -275,9 +275,20 @@ TEST_F (PanelControls, SamplerLoadsPassTheControlValueMinusOne)
     EXPECT_EQ (taken(), juce::StringArray (juce::String ("sampler 2 pad -1 database-tracks://c/Music"))) << "the value 0 passes -1 unchanged";
 
     velqa::writeSettingFlag (true);
-    send (42, ControlValue::makeInteger (3));
-    send (43, ControlValue::makeInteger (1));
-    EXPECT_EQ (taken(), juce::StringArray ({ "sampler 0 pad 2 database-tracks://c/Music", "sampler 1 pad 0 database-tracks://c/Music" }));
+    const struct
+    {
+        std::uint8_t control;
+        int value;
+        const char* request;
+    } cases[] = {
+        { 42, 3, "sampler 0 pad 2" }, { 42, 0, "sampler 0 pad -1" }, { 43, 1, "sampler 1 pad 0" },
+        { 43, 0, "sampler 1 pad -1" }, { 44, 3, "sampler 2 pad 2" },
+    };
+    for (const auto& c : cases)
+    {
+        send (c.control, ControlValue::makeInteger (c.value));
+        EXPECT_EQ (taken(), juce::StringArray (juce::String (c.request) + " database-tracks://c/Music")) << (int) c.control << " " << c.value;
+    }
 }
 
 TEST_F (PanelControls, AnEmptySelectionOrNoFactoryLoadsNothing)
@@ -294,7 +305,8 @@ TEST_F (PanelControls, AnEmptySelectionOrNoFactoryLoadsNothing)
     vmod::getLoadPlayerCommandFactory()->install ({});
     send (11);
     EXPECT_TRUE (taken().isEmpty());
-    send (59) /* no collection open: nothing happens */;
+    send (59);
+    EXPECT_TRUE (taken().isEmpty()) << "no collection open: nothing is loaded (the lists it would fill are shown in the panel's load tests)";
 }
 
 TEST_F (PanelControls, TheNodeUriAndTheDockIndexArePublishedWhenTheyChange)

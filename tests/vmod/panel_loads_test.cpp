@@ -2,6 +2,7 @@
 // real audio files: what enters the collection and what the load factory is asked for, and the
 // task manager's jobs suspended only while a drag-key load runs.
 
+#include "FakePlayers.h"
 #include "JuceForTheRun.h"
 #include "PanelControls.h"
 
@@ -33,6 +34,8 @@
 #include "settings/SettingsManager.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "tracks/list/TracksContentEditor.h"
+#include "tracks/list/TracksFilterPipeline.h"
+#include "tracks-db/history/HistoryContentEditor.h"
 #include "tracks-db/CollectionNodes.h"
 #include "tracks-db/CollectionRepository.h"
 #include "vmod/VModSettingsProvider.h"
@@ -86,7 +89,11 @@ protected:
         });
 
         collection = tracks_db::Collection::create (file);
-        panel = std::make_unique<vmod::CollectionComponent>();
+        // With the program's settings, as at start-up: the panel builds its content editors.
+        store.registerProvider (moduleSettings);
+        store.registerProvider (trackSettings);
+        tracks::registerTrackPaneProfiles (store);
+        panel = std::make_unique<vmod::CollectionComponent> (&store);
         panel->getCollectionPort().setValue (collection);
         panel->setTaskManager (&jobs);
         centre.setHead (panel.get());
@@ -96,6 +103,9 @@ protected:
     {
         centre.setHead (nullptr);
         panel.reset();
+        tracks::unregisterTrackPaneProfiles (store);
+        store.unregisterProvider (trackSettings);
+        store.unregisterProvider (moduleSettings);
         vmod::getLoadPlayerCommandFactory()->install ({});
         collection = nullptr;
         vmod_test::releasePanelModules();
@@ -116,6 +126,9 @@ protected:
     core::Ref<tracks_db::Collection> collection;
     task::TaskManager jobs { 1 };
     control::ControlCenter centre;
+    settings::SettingsManager store;
+    vmod::VModSettingsProvider moduleSettings;
+    tracks::TracksSettingsProvider trackSettings;
     std::unique_ptr<vmod::CollectionComponent> panel;
     juce::StringArray log;
     std::vector<stuff::Uri> requests;
@@ -291,10 +304,35 @@ TEST_F (PanelLoads, SwitchingCollectionsRewiresTheDockAndTheSameOneChangesNothin
     EXPECT_FALSE (dockShows().isEmpty());
     EXPECT_EQ (panel->getHistoryListener().historyRoot.getValue(), collection->getHistoryNode());
 
-    // The same collection again: nothing changes, no history entry is forgotten.
+    // A track played on deck A opens a history with one entry.
+    const auto wav = tracks::test::writePcm (folder.file ("Played.wav"), 44100.0, 2, 16, 4410);
+    auto import = stuff::getNodeCommandProvider()->createCommand (collection->getRootUri(), { wav.getFullPathName() });
+    ASSERT_NE (import, nullptr);
+    import->execute();
+    const auto& imported = dynamic_cast<stuff::MoveCommand&> (*import).getTargetIds();
+    ASSERT_EQ (imported.size(), 1);
+    const auto played = collection->findTrack (imported.getId (0));
+    ASSERT_NE (played, nullptr);
+    core::Ref<players_test::FakePlayer> deck (new players_test::FakePlayer (1));
+    auto& history = panel->getHistoryListener();
+    history.trackLoaded (deck.get(), nullptr, played.get());
+    const auto list = history.getCurrentHistoryList();
+    ASSERT_NE (list, nullptr);
+    ASSERT_EQ (history.getNumOpenEntries(), 1);
+    const auto albumSource = [this] { return panel->getTracksEditor()->getFilterPipeline().albumSourcePort.getValue(); };
+    ASSERT_NE (panel->getTracksEditor(), nullptr);
+    const auto albums = albumSource();
+    ASSERT_NE (albums, nullptr);
+
+    // The same collection again: nothing changes, no entry is cleared (clearing lets the list
+    // and its open entries go), no follower is emptied.
     panel->getCollectionPort().setValue (collection);
     zindo::test::runMessageLoopUntil ([] { return false; }, 100);
     EXPECT_EQ (panel->getHistoryListener().historyRoot.getValue(), collection->getHistoryNode());
+    EXPECT_EQ (history.getCurrentHistoryList(), list) << "the history list is kept";
+    EXPECT_EQ (history.getNumOpenEntries(), 1) << "the open entry is kept";
+    EXPECT_EQ (albumSource(), albums);
+    EXPECT_EQ (dockShows(), entriesOf (*collection));
 
     // The user's change of the dock (hiding a built-in entry) goes back into the Docks table.
     const auto before = dockShows().size();
@@ -366,6 +404,17 @@ TEST_F (PanelLoads, AddingTwoSelectedRowsAppendsTwoEntriesToThePrepareAndTheAuto
     panel->getRepositoryEditor().rowsPort.setValue (nullptr);
     panel->addSelectionTo (false);
     EXPECT_EQ (sizeOf (collection->getPrepareUri()), 2);
+
+    // No collection open: the selected rows go nowhere, the lists keep what they hold.
+    panel->getCollectionPort().setValue (nullptr);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == nullptr; }, 3000));
+    panel->getRepositoryEditor().rowsPort.setValue (stuff::findRows (selection, true));
+    panel->getRepositoryEditor().uriPort.setValue (selection);
+    ASSERT_EQ (panel->getRepositoryEditor().rowsPort.getValue()->getSize(), 2);
+    panel->addSelectionTo (false);
+    panel->addSelectionTo (true);
+    EXPECT_EQ (sizeOf (collection->getPrepareUri()), 2);
+    EXPECT_EQ (sizeOf (collection->getAutoPlayUri()), 2);
 }
 
 /** Notes, at every change of the ports it watches, which collection's list each one holds. */
@@ -431,17 +480,25 @@ TEST_F (PanelLoads, SwitchingCollectionsEmptiesEveryFollowerBeforeTheNewListsArr
     spy.watch ("prepare node", panel->getPrepareListener().prepareNode,
                [this] { return (const void*) panel->getPrepareListener().prepareNode.getValue().get(); });
     spy.watch ("album rows", sections->albumRows, [sections] { return (const void*) sections->albumRows.getValue().get(); });
+    // The history, smart-playlist and typed-tracks editors are built on the tracks editor and
+    // read its pipeline's album source.
+    auto* tracksEditor = panel->getTracksEditor();
+    ASSERT_NE (tracksEditor, nullptr);
+    auto& albumSource = tracksEditor->getFilterPipeline().albumSourcePort;
+    ASSERT_NE (panel->getHistoryEditor(), nullptr);
+    EXPECT_EQ (&panel->getHistoryEditor()->getFilterPipeline().albumSourcePort, &albumSource);
+    spy.watch ("editors' album rows", albumSource, [&albumSource] { return (const void*) albumSource.getValue().get(); });
 
     spy.portChanged (nullptr);
-    EXPECT_EQ (spy.states[0], "XXXX") << "each follower holds the open collection's list";
+    EXPECT_EQ (spy.states[0], "XXXXX") << "each follower holds the open collection's list";
 
     panel->getCollectionPort().setValue (other);
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return panel->getCurrentCollection() == other; }, 3000));
     spy.portChanged (nullptr);
-    EXPECT_EQ (spy.states.strings.getLast(), "YYYY");
+    EXPECT_EQ (spy.states.strings.getLast(), "YYYYY");
     for (const auto& state : spy.states)
         EXPECT_FALSE (state.containsChar ('X') && state.containsChar ('Y')) << "X next to Y: " << state;
-    EXPECT_TRUE (spy.states.contains ("----")) << "every follower empty before Y arrives";
+    EXPECT_TRUE (spy.states.contains ("-----")) << "every follower empty before Y arrives";
 }
 
 /** What the waiting work saw, shared with the test. */
@@ -497,12 +554,6 @@ TEST_F (PanelLoads, ADragKeyLoadWaitsForAJobThatNeedsTheMessageThreadWithoutHang
 // and the collection's tracks in the shared pane itself.
 TEST_F (PanelLoads, EachKindOfListShowsInItsOwnEditor)
 {
-    settings::SettingsManager store;
-    vmod::VModSettingsProvider moduleSettings;
-    tracks::TracksSettingsProvider trackSettings;
-    store.registerProvider (moduleSettings);
-    store.registerProvider (trackSettings);
-    tracks::registerTrackPaneProfiles (store);
     {
         vmod::CollectionComponent shown (&store);
         shown.getCollectionPort().setValue (collection);
@@ -530,9 +581,6 @@ TEST_F (PanelLoads, EachKindOfListShowsInItsOwnEditor)
         browser.showNode (session);
         EXPECT_EQ (shown.getTracksEditor()->getParentComponent(), shown.getHistoryEditor()) << "adopted again";
     }
-    tracks::unregisterTrackPaneProfiles (store);
-    store.unregisterProvider (trackSettings);
-    store.unregisterProvider (moduleSettings);
 }
 
 } // namespace

@@ -1082,3 +1082,163 @@ TEST_F (CollectionLookPictures, AToggleButtonIsABoxMarkedWhileOnAndItsTextBeside
     }
 }
 } // namespace
+
+namespace
+{
+// The pane's own delayed address under a manual clock: quick changes of the selection make one
+// rebuild, a quarter of a second after the last of them.
+TEST_F (InfoFactoryTest, ThePaneRebuildsOnce250MsAfterTheLastOfQuickChanges)
+{
+    zindo::test::registerTestScheme ("info-delay", { { "A", "B", "C" } });
+    for (const auto* path : { "info-delay://lib/A", "info-delay://lib/B", "info-delay://lib/C" })
+        ASSERT_NE (stuff::findNode (stuff::Uri (juce::String (path))), nullptr) << path;
+
+    juce::Component window;
+    window.setSize (400, 400);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    vmod::InfoPane pane (&store);
+    window.addAndMakeVisible (pane);
+    pane.setBounds (0, 0, 388, 400);
+    double now = 0.0;
+    pane.delayedUriPort.setClock ([&] { return now; });
+    stuff::UriPort source;
+    pane.delayedUriPort.connectTo (source, false);
+    zindo::test::runMessageLoopFor (50);
+    auto& content = pane.getContent();
+    const auto before = content.getNumRebuilds();
+
+    for (const auto* path : { "info-delay://lib/A", "info-delay://lib/B", "info-delay://lib/C" })
+    {
+        source.setValue (stuff::Uri (juce::String (path)));
+        zindo::test::runMessageLoopFor (20);
+        now += 100.0;
+        EXPECT_FALSE (pane.delayedUriPort.pollDelay()) << path;
+    }
+
+    // 249 ms after the last change (at 200 ms) nothing has passed, even with the timer running.
+    now = 200.0 + 249.0;
+    zindo::test::runMessageLoopFor (300);
+    EXPECT_FALSE (pane.delayedUriPort.pollDelay());
+    EXPECT_EQ (content.getNumRebuilds(), before);
+    EXPECT_TRUE (content.getLastUri().isEmpty());
+
+    now = 200.0 + 250.0;
+    EXPECT_TRUE (pane.delayedUriPort.pollDelay());
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return content.getLastUri().toString() == "info-delay://lib/C"; }, 2000));
+    EXPECT_EQ (content.getNumRebuilds(), before + 1) << "one rebuild, for the last address";
+
+    now += 1000.0;
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_EQ (content.getNumRebuilds(), before + 1);
+    window.removeAllChildren();
+}
+
+// At 0 of 5 every star is an outline in the darker rating colour, nothing filled; at 5 of 5
+// every star is filled.
+TEST (InfoLook, NoStarsAreOutlinesAndAllStarsAreFilled)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::CollectionRepositoryLookAndFeel look;
+    const auto active = look.findColour (0x20300702);
+    const auto outline = active.darker (0.5f);
+    const auto starsAt = [&] (int value)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 16, true);
+        juce::Graphics g (image);
+        look.drawRatingStars (g, 80, 16, 0, value, 5);
+        return image;
+    };
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs ((int) a.getRed() - (int) b.getRed()) <= 4 && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= 4
+               && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= 4;
+    };
+
+    const auto none = starsAt (0), all = starsAt (5);
+    const auto s = static_cast<int> (16 * 0.6f);
+    for (int j = 0; j < 5; ++j)
+    {
+        const auto centreX = static_cast<int> (2.0f * (float) j + ((float) j + 0.5f) * (float) s);
+        int inked = 0, strongest = 0;
+        juce::Colour strongestColour;
+        for (int y = 0; y < 16; ++y)
+            for (int x = centreX - s / 2 - 1; x <= centreX + s / 2 + 1; ++x)
+                if (const auto p = none.getPixelAt (x, y); p.getAlpha() > 0)
+                {
+                    ++inked;
+                    if (p.getAlpha() > strongest)
+                    {
+                        strongest = p.getAlpha();
+                        strongestColour = p;
+                    }
+                }
+        EXPECT_GT (inked, 4) << "star " << j << " has its outline";
+        EXPECT_GT (strongest, 128) << j;
+        EXPECT_TRUE (near (strongestColour, outline)) << j << ": " << strongestColour.toString() << " for " << outline.toString();
+        EXPECT_EQ (none.getPixelAt (centreX, 8).getAlpha(), 0) << j << ": not filled";
+        EXPECT_EQ (all.getPixelAt (centreX, 8), active) << j;
+    }
+}
+
+// The text of an information button: a plain 14-point font fitted into (left indent, 3,
+// width - left indent - right indent, height - 6), the indents taken from the font the graphics
+// held before, the button's size and the edges it is connected on.
+TEST (InfoLook, TheButtonTextIsFittedBetweenItsIndentsIn14Points)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    vmod::InfoLookAndFeel look;
+    juce::TextButton button ("Apply");
+    button.setLookAndFeel (&look);
+    button.setSize (80, 24);
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff00ff00));
+
+    const auto drawn = [&] (float currentFont)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 24, true);
+        juce::Graphics g (image);
+        g.setFont (juce::Font (currentFont));
+        look.drawButtonText (g, button, false, false);
+        return image;
+    };
+    const auto expected = [&] (float font, int left, int right)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 24, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colour (0xff00ff00));
+        g.setFont (juce::Font (font));
+        g.drawFittedText (button.getButtonText(), left, 3, 80 - left - right, 24 - 6, juce::Justification::centred, 2, 0.7f);
+        return image;
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    // corner = 12; h = round (0.8 x the graphics' font height).
+    const struct
+    {
+        float currentFont;
+        int edges;
+        int left, right;
+    } cases[] = {
+        { 14.0f, 0, 8, 8 },                                                                // h 11, 2 + 12 / 2
+        { 14.0f, juce::Button::ConnectedOnLeft, 5, 8 },                                    // 2 + 12 / 4 on the left
+        { 14.0f, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, 5, 5 },
+        { 5.0f, 0, 4, 4 },                                                                 // h 4 is smaller
+    };
+    for (const auto& c : cases)
+    {
+        button.setConnectedEdges (c.edges);
+        const auto image = drawn (c.currentFont);
+        EXPECT_TRUE (same (image, expected (14.0f, c.left, c.right))) << c.currentFont << " " << c.edges;
+        EXPECT_FALSE (same (image, expected (15.0f, c.left, c.right))) << "the size shows";
+        EXPECT_FALSE (same (image, expected (14.0f, c.left + 3, c.right))) << "the indent shows";
+    }
+    button.setLookAndFeel (nullptr);
+}
+} // namespace

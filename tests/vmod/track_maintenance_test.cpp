@@ -16,6 +16,8 @@
 #include "vmod/TrackStatusItems.h"
 #include "vmod/TreeStrips.h"
 #include "itracks/ITunesNodes.h"
+#include "itracks/ItracksSettingsProvider.h"
+#include "settings/PropertyEditor.h"
 #include "stuff/AtomicRepositoryEditor.h"
 #include "stuff/Browser.h"
 #include "stuff/RepositoryRegistry.h"
@@ -253,12 +255,68 @@ TEST_F (TrackMaintenance, TheITunesHeaderAttachesUnderTheITunesRootAndRefreshesI
     EXPECT_EQ (browser->getPath(), stuff::Path ("/"));
     EXPECT_NE (dynamic_cast<itracks::ITunesRootNode*> (browser->getCurrentNode().get()), nullptr);
 
+    // Under the iTunes root the header takes the library's tracks, its playlists and a playlist
+    // as well as the root; a folder of playlists, or another source shown there, it leaves.
+    const struct
+    {
+        core::Ref<stuff::Node> shown;
+        bool attaches;
+        const char* what;
+    } shown[] = {
+        { core::Ref<stuff::Node> (new itracks::ITunesCollectionContentNode()), true, "the library's tracks" },
+        { core::Ref<stuff::Node> (new itracks::ITunesPlaylistsRootNode()), true, "the playlists" },
+        { core::Ref<stuff::Node> (new itracks::ITunesPlaylistNode ("Mix")), true, "a playlist" },
+        { core::Ref<stuff::Node> (new itracks::ITunesPlaylistFolderNode ("Sets")), false, "a folder of playlists" },
+        { stuff::findNode (collection->getRootUri()), false, "another source" },
+    };
+    const auto root = browser->getCurrentNode();
+    for (const auto& c : shown)
+    {
+        ASSERT_NE (c.shown, nullptr) << c.what;
+        browser->setCurrentNode (c.shown);
+        itunes.detach();
+        EXPECT_EQ (itunes.canEdit (&editor, browser), c.attaches) << c.what;
+        EXPECT_EQ (itunes.getBrowser(), c.attaches ? browser : core::Ref<stuff::Browser>()) << c.what;
+    }
+    browser->setCurrentNode (root);
+
     // Under the collection's tree the header stays away.
     core::Ref<stuff::Browser> collectionBrowser (new stuff::Browser());
     ASSERT_TRUE (collectionBrowser->cd (collection->getRootUri()));
     itunes.detach();
     EXPECT_FALSE (itunes.canEdit (&editor, collectionBrowser));
     itunes.setLookAndFeel (nullptr);
+}
+
+TEST_F (TrackMaintenance, TheITunesHeaderEditsTheLibraryFileWithABrowseButtonForXmlFiles)
+{
+    settings::SettingsManager store;
+    itracks_settings::ItracksSettingsProvider itunesSettings;
+    store.registerProvider (itunesSettings);
+    const int libraryFile = itracks_settings::ItracksSettingsProvider::itunesLibraryFile;
+    ASSERT_EQ (libraryFile, 0x1000);
+    ASSERT_TRUE (store.hasProperty (libraryFile));
+    tracks_db::CollectionTracks::followSettings (&store);
+    {
+        vmod::ITracksTreeViewHeaderComponent itunes;
+        auto* field = dynamic_cast<settings::FilePathField*> (itunes.getFileEditor());
+        ASSERT_NE (field, nullptr);
+        EXPECT_EQ (field->getParentComponent(), &itunes);
+        EXPECT_TRUE (field->isVisible());
+        EXPECT_EQ (&field->getValue(), &store.getProperty (libraryFile)) << "bound to the library file setting";
+        EXPECT_EQ (field->getBrowseButton().getButtonText(), "Browse");
+        EXPECT_EQ (field->getWildcard(), "*.xml");
+        EXPECT_FALSE (field->choosesFolders()) << "a file, not a folder";
+        itunes.setSize (300, 25);
+        EXPECT_EQ (field->getBounds(), juce::Rectangle<int> (1, 4, 254, 18));
+        EXPECT_EQ (itunes.getRefreshButton().getBounds(), juce::Rectangle<int> (270, 4, 25, 18));
+    }
+    tracks_db::CollectionTracks::followSettings (nullptr);
+    store.unregisterProvider (itunesSettings);
+
+    // Without the setting there is nothing to edit.
+    vmod::ITracksTreeViewHeaderComponent bare;
+    EXPECT_EQ (bare.getFileEditor(), nullptr);
 }
 
 /** One folder of the test's own, mounted as the only drive. */
@@ -295,6 +353,16 @@ TEST_F (TrackMaintenance, TheFileHeadersRefreshReadsTheShownFolderAgain)
         stuff::AtomicRepositoryEditor editor (factory, nullptr);
         editor.getTree().pathPort.setValue (stuff::Path ("/"));
         vmod::FileTracksTreeViewHeaderComponent header;
+
+        // The local files' tree showing its root, or a node of another kind: not for the header.
+        core::Ref<stuff::Browser> elsewhere (new stuff::Browser());
+        ASSERT_TRUE (elsewhere->cd (stuff::Uri (repository->getRoot(), stuff::Path ("/"))));
+        ASSERT_NE (dynamic_cast<tracks::LocalTracksRootNode*> (elsewhere->getCurrentNode().get()), nullptr);
+        EXPECT_FALSE (header.canEdit (&editor, elsewhere)) << "the root shows no folder";
+        elsewhere->setCurrentNode (core::Ref<stuff::Node> (new itracks::ITunesPlaylistNode ("Mix")));
+        EXPECT_FALSE (header.canEdit (&editor, elsewhere)) << "another kind of node";
+        EXPECT_EQ (header.getBrowser(), nullptr);
+
         ASSERT_TRUE (header.canEdit (&editor, browser)) << "a folder shown under the local files' root";
 
         const auto childrenShown = [&]

@@ -244,6 +244,7 @@ TEST_F (TracksRack, ItsFiveControlsAreDeclaredInOrderUnderTheTracksRack)
     rack.getOwnerInfo (family, instance, owner);
     EXPECT_EQ (family, 4);
     EXPECT_EQ (instance, 1);
+    EXPECT_EQ (owner, "Tracks Rack") << "the owner the panel and the tool dock share";
 }
 
 } // namespace
