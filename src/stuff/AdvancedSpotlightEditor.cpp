@@ -126,21 +126,42 @@ TextEditorLiveSearch::~TextEditorLiveSearch()
 
 void TextEditorLiveSearch::textEditorTextChanged (juce::TextEditor&)
 {
-    if (editor->getText().isNotEmpty())
-        startTimer (std::max (1, delay));
-    else
-        timerCallback();
+    if (editor->getText().isEmpty())
+    {
+        publishNow();
+        return;
+    }
+
+    dueTime = now() + delay;
+    waiting = true;
+    startTimer (std::max (1, delay));
 }
 
-void TextEditorLiveSearch::timerCallback()
+void TextEditorLiveSearch::publishNow()
 {
+    waiting = false;
     stopTimer();
     textPort.setValue (editor->getText());
 }
 
+bool TextEditorLiveSearch::pollDelay()
+{
+    if (! waiting || now() < dueTime)
+        return false;
+
+    publishNow();
+    return true;
+}
+
+void TextEditorLiveSearch::timerCallback()
+{
+    if (! pollDelay() && waiting)
+        startTimer (std::max (1, static_cast<int> (dueTime - now())));
+}
+
 void TextEditorLiveSearch::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    timerCallback();
+    publishNow();
     juce::Component::unfocusAllComponents();
 }
 
@@ -148,7 +169,7 @@ void TextEditorLiveSearch::textEditorEscapeKeyPressed (juce::TextEditor&)
 {
     // The text editor's own change message arrives later: publish the empty text now.
     editor->setText ({}, false);
-    timerCallback();
+    publishNow();
     juce::Component::unfocusAllComponents();
 }
 

@@ -58,10 +58,13 @@ private:
 };
 
 /** Publishes a text editor's text on its port a delay after the last keystroke; an emptied
-    field, Return and Escape publish at once. Message thread only. */
+    field, Return and Escape publish at once. The clock may be replaced (tests give a manual one;
+    pollDelay then checks it). Message thread only. */
 class TextEditorLiveSearch : public juce::TextEditor::Listener, private juce::Timer
 {
 public:
+    using Clock = std::function<double()>;
+
     TextEditorLiveSearch (juce::TextEditor& editor, int delayMilliseconds);
     ~TextEditorLiveSearch() override;
 
@@ -71,15 +74,27 @@ public:
     void textEditorFocusLost (juce::TextEditor&) override {}
 
     /** Publishes the editor's text now. */
-    void timerCallback() override;
+    void publishNow();
+    /** Publishes the editor's text when the delay after the last keystroke is over; answers
+        whether it did. */
+    bool pollDelay();
 
-    bool isWaiting() const { return isTimerRunning(); }
+    /** Milliseconds of a clock; the system's high-resolution counter by default. */
+    void setClock (Clock newClock) { clock = std::move (newClock); }
+
+    bool isWaiting() const noexcept { return waiting; }
 
     pipes::Input<pipes::StringPort> textPort;
 
 private:
+    void timerCallback() override;
+    double now() const { return clock != nullptr ? clock() : juce::Time::getMillisecondCounterHiRes(); }
+
     juce::TextEditor* editor;
     int delay;
+    Clock clock;
+    double dueTime = 0.0;
+    bool waiting = false;
 };
 
 /** The names of the active columns of a view, in the view's order. */

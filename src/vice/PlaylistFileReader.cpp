@@ -372,14 +372,102 @@ juce::String PlaylistFileReader::resolve (const juce::String& path) const
     const auto trimmed = path.trim();
 
     if (trimmed == path)
-        return resolveUntrimmed (path);
+        return withCaseOnDisk (resolveUntrimmed (path));
 
     const auto untrimmed = resolveUntrimmed (path);
 
     if (untrimmed.startsWithChar ('/') && juce::File (untrimmed).exists())
         return untrimmed;
 
-    return resolveUntrimmed (trimmed);
+    return withCaseOnDisk (resolveUntrimmed (trimmed));
+}
+
+const PlaylistFileReader::Listing* PlaylistFileReader::listingOf (const juce::String& folder) const
+{
+    if (const auto known = listings.find (folder); known != listings.end())
+        return &known->second;
+
+    if (listings.size() >= maximumListings)
+        return nullptr;
+
+    Listing made;
+
+    for (const auto& child : juce::File (folder).findChildFiles (juce::File::findFilesAndDirectories, false))
+        made.names.insert (child.getFileName());
+
+    // Sorted, so that of two names differing only in case the same one always wins.
+    for (const auto& name : made.names)
+        made.folded.emplace (name.toLowerCase(), name);
+
+    return &listings.emplace (folder, std::move (made)).first->second;
+}
+
+std::optional<juce::String> PlaylistFileReader::nameOnDisk (const juce::String& folder, const juce::String& name) const
+{
+    const auto* listing = listingOf (folder);
+
+    if (listing == nullptr)
+        return std::nullopt;
+
+    if (listing->names.count (name) != 0)
+        return name;
+
+    const auto match = listing->folded.find (name.toLowerCase());
+    return match != listing->folded.end() ? std::optional<juce::String> (match->second) : std::nullopt;
+}
+
+std::optional<juce::String> PlaylistFileReader::folderOnDisk (const juce::String& folder) const
+{
+    if (const auto known = folders.find (folder); known != folders.end())
+        return known->second;
+
+    // From the root down, each folder as written remembered with its spelling on disk.
+    juce::String written;
+    std::optional<juce::String> spelt = juce::String();
+
+    for (const auto& part : juce::StringArray::fromTokens (folder, "/", {}))
+    {
+        if (part.isEmpty())
+            continue;
+
+        written += "/" + part;
+
+        if (const auto known = folders.find (written); known != folders.end())
+        {
+            spelt = known->second;
+        }
+        else
+        {
+            const auto name = part == "." || part == ".." ? std::nullopt : nameOnDisk (spelt->isEmpty() ? juce::String ("/") : *spelt, part);
+            spelt = name.has_value() ? std::optional<juce::String> (*spelt + "/" + *name) : std::nullopt;
+            folders.emplace (written, spelt);
+        }
+
+        if (! spelt.has_value())
+            break;
+    }
+
+    folders.emplace (folder, spelt);
+    return spelt;
+}
+
+juce::String PlaylistFileReader::withCaseOnDisk (const juce::String& path) const
+{
+    // The folders' listings answer for the path as written too: no call per entry.
+    if (! path.startsWithChar ('/'))
+        return path;
+
+    const auto slash = path.lastIndexOfChar ('/');
+    const auto name = path.substring (slash + 1);
+
+    if (name.isEmpty() || name == "." || name == "..")
+        return path;
+
+    if (const auto folder = folderOnDisk (path.substring (0, slash)))
+        if (const auto spelt = nameOnDisk (folder->isEmpty() ? juce::String ("/") : *folder, name))
+            return *folder + "/" + *spelt;
+
+    return path;
 }
 
 void PlaylistFileReader::add (const juce::String& location, const juce::String& name, const juce::String& duration)

@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace vice
@@ -28,7 +31,9 @@ namespace vice
     missing tracks that a relocation maps later); a path from the root of a drive ("\Music\a.mp3")
     is taken from the root of the mounted volume that holds the playlist; any other path is
     relative to the playlist's folder, with "\" read as "/" and "." and ".." resolved. A path
-    line with blanks around it is trimmed when the untrimmed path names no file.
+    line with blanks around it is trimmed when the untrimmed path names no file. A local path
+    that names nothing is looked for again ignoring case, folder by folder (playlists made on
+    Windows often spell names differently); it is kept as written when some part has no match.
 
     One thread at a time. */
 class PlaylistFileReader
@@ -59,10 +64,30 @@ public:
 private:
     juce::String resolve (const juce::String& path) const;
     juce::String resolveUntrimmed (const juce::String& path) const;
+    /** The names in a folder, as they are and by their lower-case form (the first in sorted
+        order), kept while a file is read. */
+    struct Listing
+    {
+        std::set<juce::String> names;
+        std::map<juce::String, juce::String> folded;
+    };
+
+    /** The path with each part as spelt on disk, the exact spelling first; the path itself when
+        some part has no match. */
+    juce::String withCaseOnDisk (const juce::String& path) const;
+    const Listing* listingOf (const juce::String& folder) const;
+    std::optional<juce::String> nameOnDisk (const juce::String& folder, const juce::String& name) const;
+    std::optional<juce::String> folderOnDisk (const juce::String& folder) const;
     void add (const juce::String& location, const juce::String& name, const juce::String& duration);
+
+    /** The most folders listed while looking for names ignoring case. */
+    static constexpr std::size_t maximumListings = 1024;
 
     std::vector<std::unique_ptr<juce::StringPairArray>> entries;
     juce::File file;
+    mutable std::map<juce::String, Listing> listings;
+    /** Folders as spelt on disk ("" for the root), or nothing when some part has no match. */
+    mutable std::map<juce::String, std::optional<juce::String>> folders;
 
     JUCE_DECLARE_NON_COPYABLE (PlaylistFileReader)
 };

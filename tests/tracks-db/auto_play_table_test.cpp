@@ -98,19 +98,35 @@ TEST_F (AutoPlayTable, StartBeginsAtTheFirstSelectedRowOrLetsTheControllerChoose
 
 TEST_F (AutoPlayTable, TheTrackBeingPlayedComesIntoViewSortedOrNot)
 {
-    ASSERT_FALSE (shows (9));
-    markPlaying (9);
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return shows (9); }));
+    auto& bar = editor.getControlBar();
 
-    // Sorted by title, last first: the first entry of the list is the table's last row.
+    // Started at the ninth row, then moved on by the controller's next.
+    select ({ 8 });
+    bar.setStartStop (true);
+    table().getViewport()->setViewPosition (0, 0);
+    ASSERT_FALSE (shows (9));
+    bar.getNextButton()->triggerClick();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return playback.log.contains ("next"); }));
+    EXPECT_EQ (playback.marked.get(), list->getRow (9));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return shows (9); }));
+    bar.setStartStop (false);
+
+    // Sorted by title, last first: the list's entry at a position is the table's row 11 - position.
     table().getHeader().addColumn ("Title", (int) ids::name.getValue(), 120);
     table().getHeader().setSortColumnId ((int) ids::name.getValue(), false);
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return table().getRows() != nullptr && table().getRows()->getRow (11) != nullptr
                                                                 && table().getRows()->getRow (11)->getId() == list->getRow (0)->getId(); }));
+    select ({ 10 });
+    bar.setStartStop (true);
+    EXPECT_EQ (playback.marked.get(), list->getRow (1)) << "the selected row's entry";
     table().getViewport()->setViewPosition (0, 0);
-    ASSERT_FALSE (shows (11));
-    markPlaying (0);
-    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return shows (11); }));
+    ASSERT_FALSE (shows (9));
+    playback.log.clear();
+    bar.getNextButton()->triggerClick();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return playback.log.contains ("next"); }));
+    EXPECT_EQ (playback.marked.get(), list->getRow (2)) << "the list's next entry";
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return shows (9); }));
+    bar.setStartStop (false);
 
     // A new title of the sorted column sorts again: "A..." goes to the end, last first.
     ASSERT_TRUE (track (12)->setValue (ids::name, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, juce::String ("A12"))));

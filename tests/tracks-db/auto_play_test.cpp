@@ -207,14 +207,25 @@ TEST_F (AutoPlayControls, TheFadeTimeAndTargetPlayerControlsPublishWhatTheBarSho
     EXPECT_EQ (valueOf (54), control::ControlValue::makeInteger (7).toString());
 
     playback.readyInput.setValue (true);
-    ASSERT_TRUE (setInteger (53, 3));
-    EXPECT_FALSE (bar().getTargetPlayerButton()->getToggleState());
-    EXPECT_EQ (valueOf (53), control::ControlValue::makeInteger (1).toString());
-    ASSERT_TRUE (setInteger (53, -2));
-    EXPECT_TRUE (bar().getTargetPlayerButton()->getToggleState());
-    EXPECT_EQ (valueOf (53), control::ControlValue::makeInteger (0).toString());
-    EXPECT_EQ (published, juce::StringArray ({ "53=" + control::ControlValue::makeInteger (0).toString() }))
-        << "published once, when it turned on";
+
+    // An even value turns the toggle on and reads back 0, an odd one off and reads back 1; only
+    // a change is published.
+    struct Case
+    {
+        int value;
+        bool on;
+        bool published;
+    };
+
+    for (const auto& c : { Case { 3, false, false }, Case { 0, true, true }, Case { 1, false, true }, Case { -2, true, true }, Case { 0, true, false } })
+    {
+        published.clear();
+        ASSERT_TRUE (setInteger (53, c.value)) << c.value;
+        EXPECT_EQ (bar().getTargetPlayerButton()->getToggleState(), c.on) << c.value;
+        const auto shown = control::ControlValue::makeInteger (c.on ? 0 : 1).toString();
+        EXPECT_EQ (valueOf (53), shown) << c.value;
+        EXPECT_EQ (published, c.published ? juce::StringArray ({ "53=" + shown }) : juce::StringArray()) << c.value;
+    }
 
     // The target player chooses the deck playback starts on.
     fill (2);

@@ -19,6 +19,7 @@
 #include "tracks-db/commands/HistoryNodeCommands.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <stdexcept>
 
@@ -337,7 +338,33 @@ TEST_F (RemoveCollectionTracks, TheHistoryCheckLeavesNoTemporaryTableBehind)
     openWithHistory();
     tracks_db::RemoveCollectionTracksCommand withHistory (selection ({ 1, 2 }), 0, 1);
     tracks_db::RemoveCollectionTracksCommand without (selection ({ 3, 4 }), 0, 1);
+
+    // The check runs its one statement, word for word, on the collection's own connection.
+    struct Traced
+    {
+        juce::CriticalSection lock;
+        juce::StringArray statements;
+    } traced;
+
+    const auto trace = [] (unsigned, void* context, void* statement, void*) -> int
+    {
+        auto& into = *static_cast<Traced*> (context);
+        const juce::ScopedLock held (into.lock);
+        into.statements.add (juce::String::fromUTF8 (sqlite3_sql (static_cast<sqlite3_stmt*> (statement))));
+        return 0;
+    };
+
+    sqlite3_trace_v2 (database->getConnection(), SQLITE_TRACE_STMT, trace, &traced);
     EXPECT_TRUE (withHistory.belongsToHistory());
+    sqlite3_trace_v2 (database->getConnection(), 0, nullptr, nullptr);
+    {
+        const juce::ScopedLock held (traced.lock);
+        EXPECT_TRUE (traced.statements.contains ("SELECT trackID FROM BelongsToHistoryTrackIds LEFT JOIN HistoryTracks"
+                                                 " ON BelongsToHistoryTrackIds.id = HistoryTracks.trackID"
+                                                 " WHERE trackID IS NOT NULL LIMIT 1;"))
+            << traced.statements.joinIntoString ("\n");
+    }
+
     EXPECT_FALSE (without.belongsToHistory());
     EXPECT_TRUE (withHistory.belongsToHistory()) << "a second check must find no table left over";
     EXPECT_TRUE (sql ("SELECT name FROM sqlite_temp_master WHERE name = 'BelongsToHistoryTrackIds'").isEmpty());

@@ -145,17 +145,48 @@ TEST_F (RemotePane, TheHeaderCountsTheTracksAndSearchesTwoSecondsAfterTheLastKey
     EXPECT_EQ (tracks::RemoteTracksHeaderComponent::searchDelayMilliseconds, 2000);
     EXPECT_EQ (header.getSearchEditor().getBounds(), juce::Rectangle<int> (395, 3, 200, 18)) << "the search field at the right end";
 
-    // The header's field feeds the pane's search: typed text arrives after the delay.
+    // The header's field feeds the pane's search: five keys half a second apart, and the text
+    // arrives two seconds after the last of them, on the search's own clock.
     const auto node = makeNode ("remote-track://Mixcloud/feed", nullptr);
     ASSERT_TRUE (pane.canEdit (node.get()));
     header.setFilterPipeline (&pane.getFilterPipeline());
     auto& field = header.getSearchEditor().getTextField();
-    field.setText ("house", false);
-    header.getSearchEditor().getLiveSearch().textEditorTextChanged (field);
-    EXPECT_TRUE (header.getSearchEditor().getLiveSearch().isWaiting());
-    EXPECT_EQ (pane.getFilterPipeline().searchTextInput().getValue(), "");
-    header.getSearchEditor().getLiveSearch().timerCallback();
-    EXPECT_EQ (pane.getFilterPipeline().searchTextInput().getValue(), "house");
+    auto& live = header.getSearchEditor().getLiveSearch();
+    double now = 0.0;
+    live.setClock ([&] { return now; });
+
+    const juce::String typed ("house");
+
+    for (int i = 1; i <= typed.length(); ++i)
+    {
+        now = 500.0 * (i - 1);
+        field.setText (typed.substring (0, i), false);
+        live.textEditorTextChanged (field);
+    }
+
+    EXPECT_TRUE (live.isWaiting());
+
+    struct Poll
+    {
+        double at;
+        bool published;
+    };
+
+    // The last key came at 2000 ms: 2000 ms after the first is too early, 4000 ms the moment.
+    for (const auto& p : { Poll { 2000.0, false }, Poll { 3999.0, false }, Poll { 4000.0, true } })
+    {
+        now = p.at;
+        EXPECT_EQ (live.pollDelay(), p.published) << p.at;
+        EXPECT_EQ (pane.getFilterPipeline().searchTextInput().getValue(), p.published ? typed : juce::String()) << p.at;
+    }
+
+    EXPECT_FALSE (live.isWaiting());
+
+    // Without a manual clock the field's own timer publishes.
+    live.setClock ({});
+    field.setText ("techno", false);
+    live.textEditorTextChanged (field);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return pane.getFilterPipeline().searchTextInput().getValue() == "techno"; }, 10000));
     header.setFilterPipeline (nullptr);
 }
 

@@ -139,11 +139,17 @@ TEST_F (SmartListEditor, CriterionRowsFollowTheirOperatorAndProperty)
     criterion->getPropertyBox().setSelectedId (static_cast<int> (ids::bpm.getValue()), juce::sendNotificationSync);
     EXPECT_EQ (model->rules[0].op, 11);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return criterion->getOperatorBox().indexOfItemId (15) >= 0; })) << "numeric operators";
-    for (const int op : { 15, 16 })
+
+    // Every range operator, of numbers and of dates, shows "to" between two editors.
+    for (const auto& [property, op] : { std::pair { ids::bpm, 15 }, { ids::bpm, 16 }, { ids::dateCreated, 5 }, { ids::dateCreated, 6 } })
     {
+        model->setRuleProperty (0, property);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return criterion->getOperatorBox().indexOfItemId (op) >= 0; })) << op;
         criterion->getOperatorBox().setSelectedId (op, juce::sendNotificationSync);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return criterion->getToLabel().isVisible(); })) << op;
-        EXPECT_TRUE (criterion->getFirstEditor().isVisible() && criterion->getSecondEditor().isVisible());
+        EXPECT_EQ (model->rules[0].op, op);
+        EXPECT_EQ (criterion->getToLabel().getText(), "to") << op;
+        EXPECT_TRUE (criterion->getFirstEditor().isVisible() && criterion->getSecondEditor().isVisible()) << op;
     }
 
     // The key property with "is defined": the key's own "is".
@@ -209,24 +215,54 @@ protected:
 
 TEST_F (SmartListPane, ABurstOfChangesRebuildsOnceAfterTheLastAndOnlyWhenTheyMatter)
 {
+    double now = 0.0;
+    pane->setClock ([&] { return now; });
+
     ASSERT_TRUE (pane->canEdit (node.get()));
     EXPECT_EQ (model->rebuilds, 1) << "shown: rebuilt at once";
     EXPECT_EQ (shared->getParentComponent(), pane.get());
 
-    for (int i = 0; i < 1000; ++i)
+    // Ten rating changes within half a second: one rebuild, a second after the last of them.
+    for (int i = 0; i < 10; ++i)
+    {
+        now = 50.0 * i;
         pane->rowChanged (nullptr, nullptr, ids::rating);
+    }
+
     EXPECT_TRUE (pane->isRebuildPending());
-    EXPECT_EQ (model->rebuilds, 1);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! pane->isRebuildPending(); }));
-    EXPECT_EQ (model->rebuilds, 2) << "a burst costs one rebuild";
+
+    struct Poll
+    {
+        double at;
+        bool over;
+        int rebuilds;
+    };
+
+    // A second after the first change is too early; a second after the last is the moment.
+    for (const auto& p : { Poll { 1000.0, false, 1 }, Poll { 1449.0, false, 1 }, Poll { 1450.0, true, 2 }, Poll { 3000.0, false, 2 } })
+    {
+        now = p.at;
+        EXPECT_EQ (pane->pollRebuild(), p.over) << p.at;
+        EXPECT_EQ (model->rebuilds, p.rebuilds) << p.at;
+    }
+
+    EXPECT_FALSE (pane->isRebuildPending());
 
     pane->rowChanged (nullptr, nullptr, ids::comments);
     EXPECT_FALSE (pane->isRebuildPending()) << "a property the rules do not read";
 
     model->setAutoRefresh (false);
     pane->rowChanged (nullptr, nullptr, ids::rating);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! pane->isRebuildPending(); }));
+    now += tracks::SmartPlaylistContentEditor::rebuildDelayMs;
+    EXPECT_TRUE (pane->pollRebuild());
     EXPECT_EQ (model->rebuilds, 2) << "auto refresh off";
+
+    // The pane's own timer ends the wait on the system clock.
+    pane->setClock ({});
+    model->setAutoRefresh (true);
+    pane->rowChanged (nullptr, nullptr, ids::rating);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! pane->isRebuildPending(); }));
+    EXPECT_EQ (model->rebuilds, 3);
 
     pane->detach();
     EXPECT_EQ (shared->getParentComponent(), nullptr) << "the shared pane goes back";
@@ -244,6 +280,39 @@ TEST_F (SmartListPane, EditingShowsTheRulesUnderTheTableAtFortyPercent)
     EXPECT_NEAR (pane->getRulesEditor().getHeight(), 400, 1);
     EXPECT_NEAR (shared->getHeight(), 599, 1);
     EXPECT_GT (pane->getRulesEditor().getY(), shared->getBottom() - 1);
+
+    // The bar between them drags the editor's height between 20 % and 60 %.
+    juce::StretchableLayoutResizerBar* bar = nullptr;
+
+    for (auto* child : pane->getChildren())
+        if (auto* found = dynamic_cast<juce::StretchableLayoutResizerBar*> (child))
+            bar = found;
+
+    ASSERT_NE (bar, nullptr);
+
+    const auto drag = [&] (float distance)
+    {
+        const auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::Point<float> start (10.0f, 2.0f);
+        const auto at = start.translated (0.0f, distance);
+        const auto when = juce::Time::getCurrentTime();
+        const juce::ModifierKeys button (juce::ModifierKeys::leftButtonModifier);
+        bar->mouseDown (juce::MouseEvent (source, start, button, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, bar, bar, when, start, when, 1, false));
+        bar->mouseDrag (juce::MouseEvent (source, at, button, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, bar, bar, when, start, when, 1, true));
+    };
+
+    struct Case
+    {
+        float distance;
+        int editorHeight;
+    };
+
+    for (const auto& c : { Case { -100.0f, 500 }, Case { -1000.0f, 600 }, Case { 300.0f, 300 }, Case { 1000.0f, 200 } })
+    {
+        drag (c.distance);
+        EXPECT_NEAR (pane->getRulesEditor().getHeight(), c.editorHeight, 1) << c.distance;
+        EXPECT_NEAR (shared->getHeight() + pane->getRulesEditor().getHeight(), 999, 1) << c.distance;
+    }
 
     model->setEditing (false);
     EXPECT_FALSE (pane->getRulesEditor().isVisible());

@@ -507,28 +507,54 @@ protected:
 
 TEST_F (SmartRules, StoredTextsReadIntoTheFieldsAndWriteBackTheSame)
 {
-    ASSERT_TRUE (model->parseRules (juce::String ("ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;")));
-    EXPECT_FALSE (model->matchAny);
-    EXPECT_TRUE (model->autoRefresh);
-    EXPECT_TRUE (model->sortEnabled);
-    EXPECT_EQ (model->sortId, 5);
-    EXPECT_FALSE (model->limitEnabled);
-    EXPECT_EQ (model->limitValue, 25);
-    EXPECT_EQ (model->limitUnit, 1);
-    ASSERT_EQ (model->rules.size(), 1u);
-    EXPECT_EQ (model->rules[0].property, Ids::bpm);
-    EXPECT_EQ (model->rules[0].op, 15);
-    EXPECT_DOUBLE_EQ (model->rules[0].value1.toDouble(), 115.0);
-    EXPECT_DOUBLE_EQ (model->rules[0].value2.toDouble(), 135.0);
-    EXPECT_EQ (model->writeRules(), "ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;");
+    struct Criterion
+    {
+        lube::Id property;
+        int op;
+        double value1, value2;
+    };
 
-    const juce::String any ("ANY;ON;OFF;titleAsc;OFF;25;LTR;quality,9,BG,UN;quality,9,PO,UN;");
-    ASSERT_TRUE (model->parseRules (any));
-    EXPECT_TRUE (model->matchAny);
-    EXPECT_FALSE (model->sortEnabled);
-    ASSERT_EQ (model->rules.size(), 2u);
-    EXPECT_EQ (model->rules[1].value1.toDouble(), 3.0);
-    EXPECT_EQ (model->writeRules(), any);
+    struct Case
+    {
+        const char* text;
+        bool matchAny, autoRefresh, sortEnabled;
+        int sortId;
+        bool limitEnabled;
+        int limitValue, limitUnit;
+        std::vector<Criterion> rules;
+    };
+
+    // The qualities read as their registered numbers: UN 1, BG 2, PO 3.
+    const Case cases[] = {
+        { "ALL;ON;ON;bpmAsc;OFF;25;LTR;bpm,15,115,135;", false, true, true, 5, false, 25, tracks::SmartPlaylistModel::tracksUnit,
+          { { Ids::bpm, 15, 115.0, 135.0 } } },
+        { "ANY;ON;OFF;titleAsc;OFF;25;LTR;quality,9,BG,UN;quality,9,PO,UN;", true, true, false, 1, false, 25,
+          tracks::SmartPlaylistModel::tracksUnit, { { quality, 9, 2.0, 1.0 }, { quality, 9, 3.0, 1.0 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::String text (c.text);
+        ASSERT_TRUE (model->parseRules (text)) << c.text;
+        EXPECT_EQ (model->matchAny, c.matchAny) << c.text;
+        EXPECT_EQ (model->autoRefresh, c.autoRefresh) << c.text;
+        EXPECT_EQ (model->sortEnabled, c.sortEnabled) << c.text;
+        EXPECT_EQ (model->sortId, c.sortId) << c.text;
+        EXPECT_EQ (model->limitEnabled, c.limitEnabled) << c.text;
+        EXPECT_EQ (model->limitValue, c.limitValue) << c.text;
+        EXPECT_EQ (model->limitUnit, c.limitUnit) << c.text;
+        ASSERT_EQ (model->rules.size(), c.rules.size()) << c.text;
+
+        for (std::size_t i = 0; i < c.rules.size(); ++i)
+        {
+            EXPECT_EQ (model->rules[i].property, c.rules[i].property) << c.text << " " << i;
+            EXPECT_EQ (model->rules[i].op, c.rules[i].op) << c.text << " " << i;
+            EXPECT_DOUBLE_EQ (model->rules[i].value1.toDouble(), c.rules[i].value1) << c.text << " " << i;
+            EXPECT_DOUBLE_EQ (model->rules[i].value2.toDouble(), c.rules[i].value2) << c.text << " " << i;
+        }
+
+        EXPECT_EQ (model->writeRules(), text);
+    }
 }
 
 TEST_F (SmartRules, DamagedTextsKeepWhatWasReadBefore)

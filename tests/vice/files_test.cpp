@@ -367,6 +367,8 @@ TEST_F (Files, PlaylistsOfEachForm)
     const auto up = root.getFullPathName();
     ASSERT_TRUE (lists.createDirectory());
     ASSERT_TRUE (lists.getChildFile (" lead.mp3").create());
+    for (const auto* made : { "Case/Artist/Track.mp3", "Case/Artist/Mix.mp3", "Case/Artist/MIX.mp3" })
+        ASSERT_TRUE (lists.getChildFile (made).create()) << made;
 
     ASSERT_EQ (run ({ "stat", "-c", "%m", folder }), 0);
     const auto volume = juce::File (output.trim());
@@ -408,8 +410,19 @@ TEST_F (Files, PlaylistsOfEachForm)
         { "utf16be.m3u", utf16 (cafe + "\n", true), { { cafe, {}, {} } } },
         { "cp1252.m3u", "/m/caf\xe9 \x80.mp3\n", { { cafe, {}, {} } } },
         { "broken.m3u8", "/m/caf\xe9.mp3\n", { { u8 ("/m/caf\xef\xbf\xbd.mp3"), {}, {} } } },
+        { "crlf.m3u", "a.mp3\r\nb.mp3\r\n", { { folder + "/a.mp3", {}, {} }, { folder + "/b.mp3", {}, {} } } },
+        { "cr.m3u", "a.mp3\rb.mp3\r", { { folder + "/a.mp3", {}, {} }, { folder + "/b.mp3", {}, {} } } },
+        { "lf.m3u", "a.mp3\nb.mp3\n", { { folder + "/a.mp3", {}, {} }, { folder + "/b.mp3", {}, {} } } },
+        { "unended.m3u", "a.mp3\nb.mp3", { { folder + "/a.mp3", {}, {} }, { folder + "/b.mp3", {}, {} } } },
         { "ends.m3u", "a.mp3\rb.mp3\nc.mp3\r\nd.mp3",
           { { folder + "/a.mp3", {}, {} }, { folder + "/b.mp3", {}, {} }, { folder + "/c.mp3", {}, {} }, { folder + "/d.mp3", {}, {} } } },
+        // Names spelt in another case than on disk: each folder and the file found ignoring case,
+        // the exact spelling first; a name with no match anywhere keeps the path as written.
+        { "case.m3u", "case\\ARTIST\\track.MP3\n" + (folder + "/CASE/artist/TRACK.mp3\n").toStdString()
+                          + "case/Artist/Mix.mp3\ncase/artist/mix.mp3\ncase/Artist/none.mp3\n",
+          { { folder + "/Case/Artist/Track.mp3", {}, {} }, { folder + "/Case/Artist/Track.mp3", {}, {} },
+            { folder + "/Case/Artist/Mix.mp3", {}, {} }, { folder + "/Case/Artist/MIX.mp3", {}, {} },
+            { folder + "/case/Artist/none.mp3", {}, {} } } },
         { "blanks.m3u", "\n  \t\n  /m/x.mp3\t\n lead.mp3\n", { { "/m/x.mp3", {}, {} }, { folder + "/ lead.mp3", {}, {} } } },
         { "relative.m3u", "music/a.mp3\n..\\Music\\a.mp3\n./a.mp3\n01/track.mp3\nArtist: Song.mp3\n~x.mp3\n",
           { { folder + "/music/a.mp3", {}, {} }, { up + "/Music/a.mp3", {}, {} }, { folder + "/a.mp3", {}, {} },

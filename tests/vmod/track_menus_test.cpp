@@ -20,6 +20,7 @@
 #include "stuff/RowsCommands.h"
 #include "stuff/NodeCommands.h"
 #include "stuff/Query.h"
+#include "stuff/Questions.h"
 #include "stuff/FileImport.h"
 #include "tracks/FileTrack.h"
 #include "tracks/TracksSettingsProvider.h"
@@ -493,6 +494,56 @@ TEST_F (TrackMenus, DeleteRemovesFromTheCollectionOnMusicAndSmartListRowsAndRows
     lube::CommandPopupMenu menu;
     EXPECT_FALSE (provider->fillRowsMenu (menu, stuff::Uri ("memory-tracks:///")));
     EXPECT_EQ (menu.getMenu().getNumItems(), 0);
+}
+
+TEST_F (TrackMenus, RemoveFromCollectionOnAutoplayEntriesAsksTheCollectionsQuestionFirst)
+{
+    openWith();
+    const auto autoRows = stuff::findNodeRows (collection->getAutoPlayUri());
+    ASSERT_NE (autoRows, nullptr);
+    for (int id : { 1, 2, 3 })
+        ASSERT_TRUE (insert (*autoRows, track (id)));
+
+    juce::StringArray questions;
+    int answer = 0;
+    stuff::setQuestionAsker ([&] (const stuff::Question& q)
+    {
+        questions.add (q.title + "|" + q.text);
+        return answer;
+    });
+    struct Restore
+    {
+        ~Restore() { stuff::setQuestionAsker ({}); }
+    } restore;
+
+    // The menu's item on the first and last entries, without Ctrl: the removal question of the
+    // collection, and only "Yes" takes the two tracks the entries refer to.
+    struct Case
+    {
+        int answer;
+        juce::String music;
+    };
+
+    for (const auto& c : { Case { 0, "1,2,3,4" }, Case { 1, "2,4" } })
+    {
+        lube::CommandPopupMenu menu;
+        ASSERT_TRUE (stuff::getRowsCommandProvider()->fillRowsMenu (menu, select (*autoRows, { 0, 2 })));
+        lube::Command* removal = nullptr;
+        for (int i = 0; i < menu.getNumCommands(); ++i)
+            if (menu.getCommand (i)->getText() == "Remove from collection")
+                removal = &menu.getCommand (i)->getCommand();
+        ASSERT_NE (removal, nullptr);
+
+        questions.clear();
+        answer = c.answer;
+        const auto result = removal->execute();
+        ASSERT_NE (result, nullptr);
+        EXPECT_EQ (result->getCode(), 0) << c.answer;
+        EXPECT_EQ (questions, juce::StringArray ({ "Remove|Are you sure you want to remove the selected tracks?\n"
+                                                   "(Press CTRL + Delete to remove immediately)" }))
+            << c.answer;
+        EXPECT_EQ (sql ("SELECT id FROM Music ORDER BY id").joinIntoString (","), c.music) << c.answer;
+    }
 }
 
 } // namespace

@@ -21,7 +21,7 @@ SmartPlaylistContentEditor::SmartPlaylistContentEditor (TracksContentEditor& sha
 
 SmartPlaylistContentEditor::~SmartPlaylistContentEditor()
 {
-    stopTimer();
+    stopWait();
     rowsPort.disconnect();
     uriPort.disconnect();
 
@@ -85,7 +85,7 @@ bool SmartPlaylistContentEditor::canEdit (stuff::Node* node)
 
 void SmartPlaylistContentEditor::detach()
 {
-    stopTimer();
+    stopWait();
 
     if (sourceRows != nullptr)
         if (auto* root = sourceRows->getRootRows())
@@ -126,7 +126,7 @@ void SmartPlaylistContentEditor::resized()
 
 void SmartPlaylistContentEditor::smartPlaylistRulesChanged (SmartPlaylistModel&)
 {
-    startTimer (rebuildDelayMs);
+    restartWait();
 }
 
 void SmartPlaylistContentEditor::smartPlaylistEditingChanged (SmartPlaylistModel&)
@@ -137,33 +137,57 @@ void SmartPlaylistContentEditor::smartPlaylistEditingChanged (SmartPlaylistModel
 void SmartPlaylistContentEditor::rowsChanged (stuff::Rows*)
 {
     if (model != nullptr)
-        startTimer (rebuildDelayMs);
+        restartWait();
 }
 
 void SmartPlaylistContentEditor::rowsRemoved (stuff::Rows*, const lube::IdSelection&)
 {
     if (model != nullptr)
-        startTimer (rebuildDelayMs);
+        restartWait();
 }
 
 void SmartPlaylistContentEditor::rowsAdded (stuff::Rows*, const lube::IdSelection&)
 {
     if (model != nullptr)
-        startTimer (rebuildDelayMs);
+        restartWait();
 }
 
 void SmartPlaylistContentEditor::rowChanged (stuff::Rows*, stuff::Row*, const lube::Id& property)
 {
     if (model != nullptr && model->usesProperty (property))
-        startTimer (rebuildDelayMs);
+        restartWait();
+}
+
+void SmartPlaylistContentEditor::restartWait()
+{
+    dueTime = now() + rebuildDelayMs;
+    pending = true;
+    startTimer (rebuildDelayMs);
+}
+
+void SmartPlaylistContentEditor::stopWait()
+{
+    pending = false;
+    stopTimer();
+}
+
+bool SmartPlaylistContentEditor::pollRebuild()
+{
+    if (! pending || now() < dueTime)
+        return false;
+
+    stopWait();
+
+    if (model != nullptr && model->autoRefresh)
+        model->rebuildView();
+
+    return true;
 }
 
 void SmartPlaylistContentEditor::timerCallback()
 {
-    stopTimer();
-
-    if (model != nullptr && model->autoRefresh)
-        model->rebuildView();
+    if (! pollRebuild() && pending)
+        startTimer (std::max (1, static_cast<int> (dueTime - now())));
 }
 
 } // namespace tracks

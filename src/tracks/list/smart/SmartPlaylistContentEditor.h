@@ -7,6 +7,8 @@
 #include "stuff/RepositoryLookAndFeel.h"
 #include "stuff/RowsListener.h"
 
+#include <functional>
+
 namespace tracks
 {
 
@@ -14,8 +16,9 @@ namespace tracks
     rules editor under it while the list is being edited (40 % of the height, 20 % to 60 % when
     the bar is dragged). It keeps the list current: a change of the rules, tracks added to or
     removed from the collection, or a change of a track property the rules read restarts a
-    one-second timer, and the list is rebuilt when it runs out, if the list refreshes itself.
-    It never deletes the shared pane. Message thread only. */
+    one-second wait, and the list is rebuilt when it is over, if the list refreshes itself. The
+    clock may be replaced (tests give a manual one; pollRebuild then checks it). It never
+    deletes the shared pane. Message thread only. */
 class SmartPlaylistContentEditor : public FilteredTracksEditor,
                                    private SmartPlaylistModelListener,
                                    private stuff::RowsListener,
@@ -32,10 +35,17 @@ public:
 
     SmartPlaylistComponent& getRulesEditor() noexcept { return rulesEditor; }
     SmartPlaylistModel* getModel() const noexcept { return model.get(); }
-    bool isRebuildPending() const { return isTimerRunning(); }
+    bool isRebuildPending() const noexcept { return pending; }
 
     /** How long the pane waits after the last change before it rebuilds the list. */
     static constexpr int rebuildDelayMs = 1000;
+
+    using Clock = std::function<double()>;
+    /** Milliseconds of a clock; the system's high-resolution counter by default. */
+    void setClock (Clock newClock) { clock = std::move (newClock); }
+    /** Rebuilds the list when the wait after the last change is over; answers whether the wait
+        ended (a list that does not refresh itself is then left as it is). */
+    bool pollRebuild();
 
     // The changes the pane follows (also what its tests drive).
     void smartPlaylistRulesChanged (SmartPlaylistModel&) override;
@@ -44,11 +54,14 @@ public:
     void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override;
     void rowsAdded (stuff::Rows*, const lube::IdSelection&) override;
     void rowChanged (stuff::Rows*, stuff::Row*, const lube::Id& property) override;
-    void timerCallback() override;
 
 private:
+    void timerCallback() override;
     void setModel (SmartPlaylistModel* newModel);
     void showEditing();
+    void restartWait();
+    void stopWait();
+    double now() const { return clock != nullptr ? clock() : juce::Time::getMillisecondCounterHiRes(); }
 
     TracksContentEditor* inner;
     juce::StretchableLayoutManager layout;
@@ -56,6 +69,9 @@ private:
     SmartPlaylistComponent rulesEditor;
     core::Ref<SmartPlaylistModel> model;
     core::Ref<stuff::Rows> sourceRows;
+    Clock clock;
+    double dueTime = 0.0;
+    bool pending = false;
 
     JUCE_DECLARE_NON_COPYABLE (SmartPlaylistContentEditor)
 };
