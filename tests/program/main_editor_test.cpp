@@ -1142,6 +1142,14 @@ TEST_F (MainEditor, TheFirstPadPressOfEachSamplerAlignsItWithItsOwnDeck)
     }
 
     EXPECT_NE (velqa::getSamplePlayer (1, 0)->getLoadedTrack(), nullptr) << "the pad took its sample from deck B";
+
+    // The hot samples leave their lists before the lists go.
+    for (int sampler = 0; sampler < 2; ++sampler)
+    {
+        auto* taken = velqa::getSamplePlayer (sampler, 0);
+        taken->unloadSample (nullptr, false, false);
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([taken] { return taken->getLoadedTrack() == nullptr; }, 5000));
+    }
 }
 
 /** A plug-in manager whose plug-in has views in the skin: it notes when they leave and come
