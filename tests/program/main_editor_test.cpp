@@ -2,6 +2,8 @@
 // and the built-in skin in a window, on the Silent device.
 
 #include "control/ControlCenter.h"
+#include "control/ControlCommand.h"
+#include "control/Modifiers.h"
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutComponentFactory.h"
 #include "maquillage/LayoutManager.h"
@@ -23,6 +25,12 @@
 #include "support/TestTrack.h"
 #include "task/TaskManager.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks-db/HotSampleTracks.h"
+#include "velqa/engine/player/HotSampleTracks.h"
+#include "velqa/core/audio/Syncer.h"
+#include "velqa/core/plugin/PluginManager.h"
+#include "velqa/engine/main/SamplerAudioProcessor.h"
+#include "velqa/engine/main/SessionAudioProcessor.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/engine/player/PlayerAudioProcessor.h"
@@ -54,6 +62,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -75,6 +84,34 @@ public:
     }
 
     void deleteEditor() { mainEditor.reset(); }
+};
+
+/** The skin script failures the script host traces ("Skin script <name>:<line>: <why>"), from
+    any thread. */
+struct ScriptErrors : trace::Trace
+{
+    ScriptErrors() { trace::addTrace (this); }
+    ~ScriptErrors() override { trace::removeTrace (this); }
+
+    void write (const trace::TraceEntry& entry) override
+    {
+        if (entry.message.startsWith ("Skin script "))
+        {
+            const juce::ScopedLock lock (guard);
+            errors.add (entry.message);
+        }
+    }
+
+    juce::StringArray take()
+    {
+        const juce::ScopedLock lock (guard);
+        auto all = errors;
+        errors.clear();
+        return all;
+    }
+
+    juce::CriticalSection guard;
+    juce::StringArray errors;
 };
 
 class MainEditor : public zindo::test::GuiTest
@@ -192,6 +229,8 @@ protected:
 
     static inline bool kioskAtStart = false;
     static inline juce::String failingStep;
+    // Heard from before the editor is built: the skin's load and first scripts are covered.
+    ScriptErrors scriptErrors;
     juce::StringArray jobsSuspendedAt;
     juce::String failure;
     program::WindowDefaults windowDefaults;
@@ -337,6 +376,28 @@ TEST_F (MainEditor, EveryIdTheDeskRegistersHasAHostAndEveryScriptItRunsIsDefined
     layout->switchCase ("extControlLeftSwitch", "goofy");
     EXPECT_TRUE (layout->getComponentById ("extControlLeftSwitchGoofy")->isParentOf (&turntable->getTurntable()));
     layout->switchCase ("extControlLeftSwitch", "regular");
+
+    // Nothing the desk ran, from the skin's load on, failed in the script host: the list of
+    // scripts above is written before each runs, the trace tells how it ended.
+    const auto fromTheDesk = scriptErrors.take();
+    EXPECT_TRUE (fromTheDesk.isEmpty()) << fromTheDesk.joinIntoString ("\n");
+
+    // A failure is seen: a call of a function the skin lacks, and a skin function whose body
+    // breaks (put back afterwards).
+    EXPECT_EQ (layout->executeScript ("noSuchDeskFunction();"), "");
+    auto errors = scriptErrors.take();
+    ASSERT_EQ (errors.size(), 1) << errors.joinIntoString ("\n");
+    EXPECT_TRUE (errors[0].contains ("noSuchDeskFunction")) << errors[0];
+
+    layout->executeScript ("var keptToggleFxLine = toggleFxLine; toggleFxLine = function () { return brokenHelper(); };");
+    ASSERT_TRUE (scriptErrors.take().isEmpty());
+    layout->executeScript ("toggleFxLine();");
+    errors = scriptErrors.take();
+    ASSERT_EQ (errors.size(), 1) << errors.joinIntoString ("\n");
+    EXPECT_TRUE (errors[0].contains ("brokenHelper")) << errors[0];
+    layout->executeScript ("toggleFxLine = keptToggleFxLine;");
+    layout->executeScript ("toggleFxLine();");
+    EXPECT_TRUE (scriptErrors.take().isEmpty()) << "the skin's own function answers again";
 }
 
 TEST_F (MainEditor, CommandStatesFollowTheLayoutFlagsAndTheDeckMode)
@@ -893,6 +954,299 @@ TEST_F (MainEditorWatchingActivity, TheWatcherHearsEachOfTheFourDecksAndSixteenP
     }
 
     EXPECT_EQ (heard, 20);
+}
+
+/** The deepest component at the screen point that takes the mouse there, and its tooltip. */
+std::pair<juce::Component*, juce::String> tipAt (juce::Component& top, juce::Point<int> screen)
+{
+    auto* c = top.getComponentAt (top.getLocalPoint (nullptr, screen));
+    auto* client = dynamic_cast<juce::TooltipClient*> (c);
+    return { c, client != nullptr ? client->getTooltip() : juce::String() };
+}
+
+TEST_F (MainEditor, ATooltipAppearsOnceThePointerHasRestedForTheDelay)
+{
+    auto* tips = editor->getTooltipWindow();
+    ASSERT_NE (tips, nullptr);
+
+    // JUCE shows tips only while the program has the focus.
+    window->toFront (true);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
+
+    // A place of the skin whose element has a tip, and one whose element has none.
+    std::optional<juce::Point<int>> withTip, withoutTip;
+    juce::Component* tipped = nullptr;
+    juce::Component* plain = nullptr;
+
+    for (int y = 15; y < window->getHeight() && ! (withTip && withoutTip); y += 30)
+        for (int x = 15; x < window->getWidth() && ! (withTip && withoutTip); x += 30)
+        {
+            const juce::Point<int> point (x, y);
+            const auto [component, tip] = tipAt (*window, window->localPointToGlobal (point));
+
+            if (component == nullptr || component == window.get())
+                continue;
+
+            if (tip.isNotEmpty() && ! withTip)
+            {
+                withTip = window->localPointToGlobal (point);
+                tipped = component;
+            }
+            else if (tip.isEmpty() && ! withoutTip)
+            {
+                withoutTip = window->localPointToGlobal (point);
+                plain = component;
+            }
+        }
+
+    ASSERT_TRUE (withTip && withoutTip);
+    auto& desktop = juce::Desktop::getInstance();
+    const auto under = [&desktop] { return desktop.getMainMouseSource().getComponentUnderMouse(); };
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // The X pointer goes there, and the window's peer hears the move as from the X server.
+    const auto moveTo = [&desktop, peer] (juce::Point<int> screen) {
+        desktop.setMousePosition (screen);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen.toFloat()), {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    // The pointer rests where no tip is until any tip has gone and the window's quick switch
+    // after a hidden tip (half a second) is over.
+    moveTo (*withoutTip);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return under() == plain; }, 3000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! tips->isVisible(); }, 3000));
+    zindo::test::runMessageLoopFor (800);
+    ASSERT_FALSE (tips->isVisible());
+
+    // Onto the element with a tip.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    moveTo (*withTip);
+    double shownAfter = -1.0;
+    zindo::test::runMessageLoopUntil ([&] {
+        if (! tips->isVisible())
+            return false;
+
+        shownAfter = juce::Time::getMillisecondCounterHiRes() - start;
+        return true;
+    }, 5000);
+
+    ASSERT_GE (shownAfter, 0.0) << "no tip within 5 s";
+    // Tips wait 700 ms; the window looks every 123 ms, so a tip comes a little after.
+    EXPECT_GE (shownAfter, 600.0) << "the tip came before the delay";
+    EXPECT_EQ (under(), tipped);
+    EXPECT_TRUE (tips->isOnDesktop());
+    EXPECT_TRUE (tips->getScreenBounds().expanded (40).contains (*withTip)) << "beside the pointer";
+
+    // Back where no tip is: it goes.
+    moveTo (*withoutTip);
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! tips->isVisible(); }, 3000));
+}
+
+/** Passes the syncer's requests on to the session and keeps a copy. */
+struct SeenSyncRequests : velqa::SyncRequestSink
+{
+    SeenSyncRequests() : session (velqa::getSessionAudioProcessor())
+    {
+        velqa::Syncer::getInstance()->setRequestSink (this);
+    }
+
+    ~SeenSyncRequests() override { velqa::Syncer::getInstance()->setRequestSink (session); }
+
+    bool postSyncRequest (const velqa::SyncRequest& request) override
+    {
+        posted.push_back (request);
+        return session != nullptr && static_cast<velqa::SyncRequestSink*> (session)->postSyncRequest (request);
+    }
+
+    velqa::SessionAudioProcessor* session;
+    std::vector<velqa::SyncRequest> posted;
+};
+
+TEST_F (MainEditor, TheFirstPadPressOfEachSamplerAlignsItWithItsOwnDeck)
+{
+    set (Key::syncLink, settings::PropertyValue (false));
+    auto* session = velqa::getSessionAudioProcessor();
+    ASSERT_NE (session, nullptr);
+
+    // The collection's hot-sample lists, which keep what a pad takes from a deck.
+    tracks_db::PartialHotSamples partialHotSamples;
+    tracks_db::MemoryHotSamples memoryHotSamples;
+    velqa::installHotSampleRowFactories (partialHotSamples, memoryHotSamples);
+
+    // Decks A and B hold analysed tones, from which an empty pad takes its hot sample.
+    velqa::MediaFormatManager::getInstance();
+    const auto folder = home.getFile().getChildFile ("tracks");
+    folder.createDirectory();
+
+    for (int deck = 0; deck < 2; ++deck)
+    {
+        auto track = core::Ref<zindo::test::TestTrack> (new zindo::test::TestTrack (static_cast<std::uint64_t> (deck + 1)));
+        const auto file = writeTone (folder.getChildFile ("tone" + juce::String (deck) + ".wav"), 20.0);
+        track->setValue (tracks::TrackPropertyIds::fullpath, lube::Value (file.getFullPathName()));
+        track->setValue (lube::Id (54), lube::Value (juce::String ("EX")));
+        auto* player = velqa::getPlayer (deck);
+        ASSERT_NE (player, nullptr);
+        player->getTrackPort().setValue (core::Ref<tracks::Track> (track.get()));
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return player->getLoadedTrack() == track && ! player->isLoading(); }, 10000));
+    }
+
+    const auto deckClock = [] (int deck) { return velqa::getPlayer (deck)->getAudioProcessor()->getBeatClock(); };
+    const auto samplerClock = [session] (int sampler) { return static_cast<velqa::BeatClock*> (&session->getSampler (sampler)->getClock()); };
+    ASSERT_NE (deckClock (0), deckClock (1));
+
+    // Sampler 1: a click on its first pad, through the window's peer.
+    auto* host = layout->getComponentById ("S1P1-Pad");
+    ASSERT_NE (host, nullptr);
+    ASSERT_TRUE (host->isShowing());
+    auto* pad = velqa::getSamplePlayer (0, 0);
+    ASSERT_NE (pad, nullptr);
+    ASSERT_EQ (pad->getLoadedTrack(), nullptr);
+
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = peer->globalToLocal (host->getScreenBounds().getCentre().toFloat());
+    const auto click = [peer, at] (juce::ModifierKeys buttons) {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+
+    {
+        SeenSyncRequests requests;
+        click ({});
+        click (juce::ModifierKeys::leftButtonModifier);
+        click ({});
+        ASSERT_EQ (requests.posted.size(), 1u);
+        EXPECT_EQ (requests.posted[0].target, samplerClock (0));
+        EXPECT_EQ (requests.posted[0].reference, deckClock (0)) << "sampler 1 goes with deck A";
+        EXPECT_FALSE (requests.posted[0].tempoOnly);
+    }
+
+    EXPECT_NE (pad->getLoadedTrack(), nullptr) << "the pad took its sample from deck A";
+
+    // Sampler 2: a controller's press of its first pad.
+    auto* centre = zindo.getControlCenter();
+    ASSERT_NE (centre, nullptr);
+    {
+        SeenSyncRequests requests;
+        const control::ControlAddress pad1Control (control::ControlAddress::sampler, 2, 30);
+        centre->perform (control::ControlCommand (pad1Control, control::ControlAction (control::ControlAction::setLogic, control::ControlValue::makeLogic (true))),
+                         control::Modifiers());
+        centre->perform (control::ControlCommand (pad1Control, control::ControlAction (control::ControlAction::setLogic, control::ControlValue::makeLogic (false))),
+                         control::Modifiers());
+        ASSERT_EQ (requests.posted.size(), 1u);
+        EXPECT_EQ (requests.posted[0].target, samplerClock (1));
+        EXPECT_EQ (requests.posted[0].reference, deckClock (1)) << "sampler 2 goes with deck B";
+    }
+
+    EXPECT_NE (velqa::getSamplePlayer (1, 0)->getLoadedTrack(), nullptr) << "the pad took its sample from deck B";
+
+    // The hot samples leave their lists before the lists go.
+    for (int sampler = 0; sampler < 2; ++sampler)
+    {
+        auto* taken = velqa::getSamplePlayer (sampler, 0);
+        taken->unloadSample (nullptr, false, false);
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([taken] { return taken->getLoadedTrack() == nullptr; }, 5000));
+    }
+}
+
+/** A plug-in manager whose plug-in has views in the skin: it notes when they leave and come
+    back, with the state of the layout then; on coming back it may take zones out of the new
+    skin, as a skin without them would be. */
+struct PluginWithViews : velqa::PluginManager
+{
+    void detachViews() override { note ("views detached"); }
+
+    void reattachViews() override
+    {
+        note ("views reattached");
+
+        if (auto* layout = maquillage::LayoutManager::getInstance())
+            for (const auto& id : zonesToDrop)
+                layout->removeChild (id, 0);
+    }
+
+    void note (const juce::String& what)
+    {
+        auto* layout = maquillage::LayoutManager::getInstance();
+        log.add (what + (layout != nullptr && layout->areLayoutUpdatesSuspended() ? " (updates suspended)" : ""));
+    }
+
+    static PluginWithViews* get() { return dynamic_cast<PluginWithViews*> (velqa::PluginManager::getInstanceWithoutCreating()); }
+
+    juce::StringArray log;
+    juce::StringArray zonesToDrop;
+};
+
+/** Notes the skin's loads into the plug-in's log. */
+struct LoadsNoted : maquillage::LayoutManagerListener
+{
+    explicit LoadsNoted (juce::StringArray& l) : log (l) {}
+    void layoutAboutToLoad() override { log.add ("skin about to load"); }
+    void layoutLoaded() override { log.add ("skin loaded"); }
+    juce::StringArray& log;
+};
+
+/** The same editor, with a plug-in that shows views in the skin; put in place before the
+    audio starts, as the manager is read on the audio thread. */
+class MainEditorWithAPlugin : public MainEditor
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MainEditor::SetUpTestSuite();
+        velqa::PluginManager::setInstance (std::make_unique<PluginWithViews>());
+    }
+
+    static void TearDownTestSuite()
+    {
+        velqa::PluginManager::setInstance (nullptr);
+        MainEditor::TearDownTestSuite();
+    }
+};
+
+TEST_F (MainEditorWithAPlugin, AReloadTakesThePluginViewsOutAroundItAndSkipsTheZonesASkinLacks)
+{
+    auto* plugin = PluginWithViews::get();
+    ASSERT_NE (plugin, nullptr);
+    plugin->log.clear();
+    plugin->zonesToDrop = { "hud", "fxLine" };
+    LoadsNoted loads (plugin->log);
+    layout->addListener (&loads);
+
+    // Another look on the zones beforehand: after the reload they have the editor's again.
+    static juce::LookAndFeel_V4 stray;
+
+    for (const auto* id : { "toolbar", "session" })
+        layout->getComponentById (id)->setLookAndFeel (&stray);
+
+    ASSERT_TRUE (perform (ProgramEditor::reloadLayoutAndStyle));
+    layout->removeListener (&loads);
+
+    // Out before the skin goes, back once the new one is built, the updates held both times.
+    const auto& log = plugin->log;
+    ASSERT_EQ (log.size(), 5) << log.joinIntoString (" | ");
+    EXPECT_EQ (log[0], "views detached (updates suspended)");
+    EXPECT_EQ (log.indexOf ("skin about to load"), 1) << log.joinIntoString (" | ");
+    EXPECT_EQ (log.indexOf ("skin loaded"), 3) << log.joinIntoString (" | ");
+    EXPECT_EQ (log[4], "views reattached (updates suspended)");
+    EXPECT_FALSE (layout->areLayoutUpdatesSuspended());
+
+    // The zones the skin has get the editor's look and feel; the missing ones are passed over.
+    for (const auto* id : { "hud", "fxLine" })
+        EXPECT_EQ (layout->getComponentById (id), nullptr) << id;
+
+    for (const auto* id : { "toolbar", "session" })
+    {
+        auto* zone = layout->getComponentById (id);
+        ASSERT_NE (zone, nullptr) << id;
+        EXPECT_NE (dynamic_cast<velqa::VelqaLookAndFeel*> (&zone->getLookAndFeel()), nullptr) << id;
+        EXPECT_EQ (&zone->getLookAndFeel(), layout->getLookAndFeel()) << id;
+    }
+
+    EXPECT_TRUE (layout->getComponentById ("playPauseSlotA")->isShowing()) << "the desk is back in the new skin";
 }
 
 TEST_F (MainEditor, WithoutKioskModeTheSkinIsNotAskedForFullScreen)

@@ -1545,20 +1545,28 @@ void ProgramEditor::reloadSkin()
     if (layoutManager == nullptr)
         return;
 
-    LayoutSuspension updates (layoutManager);
-    auto* plugins = velqa::PluginManager::getInstanceWithoutCreating();
+    {
+        LayoutSuspension updates (layoutManager);
+        auto* plugins = velqa::PluginManager::getInstanceWithoutCreating();
 
-    if (plugins != nullptr)
-        plugins->detachViews();
+        if (plugins != nullptr)
+            plugins->detachViews();
 
-    layoutManager->reload();
-    skinRoot = layoutManager->getBodyComponent();
-    dumpLayoutSoon();
+        layoutManager->reload();
+        // The skin's build lets updates through again when it ends; the views coming back and
+        // the zones' look are still held until the reload is done.
+        layoutManager->setLayoutUpdatesSuspended (true);
+        skinRoot = layoutManager->getBodyComponent();
+        dumpLayoutSoon();
 
-    if (plugins != nullptr)
-        plugins->reattachViews();
+        if (plugins != nullptr)
+            plugins->reattachViews();
 
-    applyLookAndFeelToSkin();
+        applyLookAndFeelToSkin();
+    }
+
+    // What changed while the updates were held is laid out once.
+    layoutManager->updateComponentLayout (nullptr, false);
 }
 
 //==============================================================================

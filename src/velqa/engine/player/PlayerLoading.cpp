@@ -688,12 +688,14 @@ void Player::setVideoTrack (const core::Ref<tracks::Track>& track)
     if (deckIndex < 2)
     {
         const auto key = deckIndex == 0 ? "cloneVideoPlayerA" : "cloneVideoPlayerB";
-        auto* pool = stuff::DragAndDropDataPool::getInstance();
-
-        if (videoTrack != nullptr)
-            pool->set (key, lube::Value (static_cast<std::int64_t> (videoTrack->getId().getValue())));
-        else
-            pool->remove (key);
+        // The pool is gone for good once the program has shut it down.
+        if (auto* pool = stuff::DragAndDropDataPool::getInstance())
+        {
+            if (videoTrack != nullptr)
+                pool->set (key, lube::Value (static_cast<std::int64_t> (videoTrack->getId().getValue())));
+            else
+                pool->remove (key);
+        }
     }
 }
 

@@ -49,6 +49,9 @@ SamplePlayerComponent::SamplePlayerComponent (SamplePlayer& samplePlayer, juce::
         layout->registerNativeComponent (&playModeButton, elementId ("-PlayMode"));
     }
 
+    triggers.addListener (this);
+    triggers.addButton (padComponent.get());
+
     playModeButton.addListener (this);
     setPlayModeState (player.getPlaybackMode());
     syncButton.addListener (this);
@@ -67,6 +70,8 @@ SamplePlayerComponent::SamplePlayerComponent (SamplePlayer& samplePlayer, juce::
 SamplePlayerComponent::~SamplePlayerComponent()
 {
     player.removeListener (this);
+    triggers.removeListener (this);
+    triggers.removeButton (padComponent.get());
     padComponent.reset();
 
     if (volumeSlider != nullptr)
@@ -115,6 +120,18 @@ void SamplePlayerComponent::pressPad()
 }
 
 void SamplePlayerComponent::releasePad() { player.padReleased(); }
+
+void SamplePlayerComponent::triggerPressed (juce::Button* button)
+{
+    if (button == padComponent.get())
+        pressPad();
+}
+
+void SamplePlayerComponent::triggerReleased (juce::Button* button)
+{
+    if (button == padComponent.get())
+        releasePad();
+}
 
 void SamplePlayerComponent::makeActive()
 {

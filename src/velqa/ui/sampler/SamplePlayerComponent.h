@@ -4,6 +4,7 @@
 #include "maquillage/LayoutManager.h"
 #include "maquillage/StylableImageButtonComponent.h"
 #include "velqa/engine/sampler/SamplePlayerListener.h"
+#include "velqa/ui/player/TriggerButtonManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,8 +23,12 @@ class SamplerComponent;
     volume and mute in the skin, and publishes the pad's control states under the sampler's
     Sampler instance once attached to it. s is the sampler's number, p the pad's.
 
+    The pad component is a momentary button of the view's trigger button manager: its press is
+    pressPad, its release releasePad.
+
     Message thread. Not copyable. */
-class SamplePlayerComponent : public juce::Button::Listener,
+class SamplePlayerComponent : public TriggerButtonListener,
+                              public juce::Button::Listener,
                               public juce::Slider::Listener,
                               public SamplePlayerListener,
                               public maquillage::LayoutManagerListener,
@@ -47,6 +52,10 @@ public:
     /** The sampler whose controls this pad publishes; null detaches. */
     void attachTo (SamplerComponent* owner) noexcept { sampler = owner; }
 
+    /** The pad press: an empty pad first takes a hot sample from the paired deck (or the
+        sampler's hot bank starts), and a sampler that starts that way syncs once
+        (SamplerComponent::syncOnFirstStart); then the sample player hears the press and the
+        pad becomes active. Called for a press of the pad component and by Pad Control. */
     void pressPad();
     void releasePad();
     void makeActive();
@@ -89,6 +98,10 @@ public:
     void syncChanged (SamplePlayer*, bool synced) override;
     void rollingFrequencyChanged (SamplePlayer*, int index) override;
 
+    // The pad component, through the trigger button manager.
+    void triggerPressed (juce::Button*) override;
+    void triggerReleased (juce::Button*) override;
+
 private:
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
@@ -106,6 +119,7 @@ private:
     const int pad;
     juce::Colour colour;
     std::unique_ptr<SamplePadComponent> padComponent;
+    TriggerButtonManager triggers;
 
     juce::TextButton syncButton { "Sync", "Sync" };
     juce::Slider pitchSlider { "pitchSlider" };

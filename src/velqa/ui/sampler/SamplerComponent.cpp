@@ -201,7 +201,16 @@ template<int P> void SamplerComponent::padSetPress (bool on)
 
     pressed[static_cast<std::size_t> (getPadNumber (pad) - 1)] = on;
 
-    if (on)
+    // A press goes through the pad's view, as a click on the pad does: an empty pad takes a
+    // hot sample and the sampler's first start syncs.
+    if (auto* view = padViewAt (getPadNumber (pad) - 1); view != nullptr && &view->getSamplePlayer() == pad)
+    {
+        if (on)
+            view->pressPad();
+        else
+            view->releasePad();
+    }
+    else if (on)
         pad->padPressed();
     else
         pad->padReleased();

@@ -105,6 +105,8 @@ void ArtworkTimeLine::paint (juce::Graphics& g, juce::Rectangle<int> area, doubl
 StripView::StripView (SamplePlayer& samplePlayer, juce::Colour padColour)
     : player (samplePlayer), colour (padColour), loadingBar (padColour)
 {
+    // The picture only: a click goes to the pad underneath.
+    setInterceptsMouseClicks (false, false);
     peaks.setRefreshStep (2);
     composed.addLayer (&peaks);
     composed.addLayer (&artworkLayer);
