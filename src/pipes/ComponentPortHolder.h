@@ -4,13 +4,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace pipes
 {
 
 /** A port holder bound to a component: it processes its changed ports only while the
     component is showing. Changes made while it is hidden are kept and processed in one batch
-    when it shows again. Unlike the plain holder, it brings the changed ports up to date before
-    calling portsChanged.
+    when it shows again, whether the component itself or one of its parents was shown (it
+    listens to every parent up to the top). Unlike the plain holder, it brings the changed ports
+    up to date before calling portsChanged.
 
     The component must be constructed before the holder (list juce::Component first among the
     bases when a class is both). Message thread only. */
@@ -33,8 +36,13 @@ public:
 private:
     void showingStateMayHaveChanged();
     void processNow();
+    /** Listens to the component's parents as they are now, and to none it has left. */
+    void followParents();
+    void stopFollowingParents();
 
     juce::Component* component;
+    /** The component's parents, nearest first; each one's visibility decides whether it shows. */
+    std::vector<juce::Component::SafePointer<juce::Component>> parents;
     bool updatePending = false;
     bool showing;
 };

@@ -235,4 +235,61 @@ TEST_F (ComponentPortHolderTest, ShowingAComponentWithNothingPendingProcessesNot
     window->removeChildComponent (&badge);
 }
 
+// A view inside a panel that opens and closes (a tool beside a list, a retractable section):
+// the view itself stays visible, its parent is what shows and hides.
+TEST_F (ComponentPortHolderTest, AChangeWhileAParentIsHiddenIsProcessedWhenTheParentShows)
+{
+    juce::Component outer, inner;
+    Badge badge;
+    badge.count.connectTo (source, false);
+    inner.addAndMakeVisible (badge);
+    outer.addAndMakeVisible (inner);
+    window->addChildComponent (outer);
+
+    source.setValue (1);
+    turn();
+    EXPECT_TRUE (badge.batchesDirty.empty());
+
+    outer.setVisible (true);
+    ASSERT_EQ (badge.batchesDirty.size(), 1u);
+    EXPECT_EQ (badge.count.getValue(), 1);
+
+    // Hidden again two levels up, then moved under another parent that shows later.
+    inner.setVisible (false);
+    source.setValue (2);
+    turn();
+    EXPECT_EQ (badge.batchesDirty.size(), 1u);
+    juce::Component other;
+    window->addChildComponent (other);
+    other.addChildComponent (inner);
+    inner.setVisible (true);
+    turn();
+    EXPECT_EQ (badge.batchesDirty.size(), 1u) << "still under a hidden parent";
+    outer.setVisible (false);
+    outer.setVisible (true);
+    EXPECT_EQ (badge.batchesDirty.size(), 1u) << "the old parent no longer counts";
+    other.setVisible (true);
+    ASSERT_EQ (badge.batchesDirty.size(), 2u);
+    EXPECT_EQ (badge.count.getValue(), 2);
+
+    // Every later change still comes through.
+    source.setValue (3);
+    turn();
+    EXPECT_EQ (badge.batchesDirty.size(), 3u);
+
+    // A parent deleted before the view leaves nothing behind for the view's own end.
+    {
+        auto box = std::make_unique<juce::Component>();
+        box->addAndMakeVisible (badge);
+        other.addAndMakeVisible (*box);
+        box.reset();
+    }
+    EXPECT_EQ (badge.getParentComponent(), nullptr);
+    source.setValue (4);
+    turn();
+    EXPECT_EQ (badge.batchesDirty.size(), 3u);
+    window->removeChildComponent (&other);
+    window->removeChildComponent (&outer);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The tool dock's column and its one open tool, the information pane's delay, rebuilds and
-// stored open state, the section factory's tables and the information look's colours.
+// stored open state, the section factory's tables and the information look's colours; the
+// collection panel with the pane open, compared with its reviewed pictures.
 
 #include "babylon/Languages.h"
 #include "babylon/Localisation.h"
@@ -25,8 +26,21 @@
 #include "vmod/CollectionComponent.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
+#include "CollectionFixture.h"
+#include "PanelControls.h"
+#include "lube/ObjectFactory.h"
+#include "stuff/ColumnTypes.h"
+#include "support/GoldenImage.h"
+#include "tracks-db/TracksDbSettingsProvider.h"
+#include "tracks/MediaFixtures.h"
+#include "tracks/TracksRegistration.h"
+#include "tracks/TracksSettingsProvider.h"
+#include "tracks/list/TableEditor.h"
+#include "tracks/list/TracksContentEditor.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <cxxabi.h>
 #include <functional>
 #include <cstdlib>
@@ -1240,5 +1254,183 @@ TEST (InfoLook, TheButtonTextIsFittedBetweenItsIndentsIn14Points)
         EXPECT_FALSE (same (image, expected (14.0f, c.left + 3, c.right))) << "the indent shows";
     }
     button.setLookAndFeel (nullptr);
+}
+
+/** The collection panel as the program shows it: the track list of a real collection file,
+    the tool dock with the Info button beside it, the information look on the pane and the
+    collection look everywhere else, text in DejaVu Sans. */
+class InfoPanelPictures : public collection_files::OpenCollectionOf<zindo::test::GuiTest>
+{
+protected:
+    InfoPanelPictures()
+    {
+        // The pointer rests outside the window: nothing is drawn hovered.
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition ({ 1919.0f, 1079.0f });
+
+        // What the program registers before its window, then the module's singletons; the
+        // factory's sections are made afresh (the suite above ends them for good).
+        static const bool browsingTypes = []
+        {
+            lube::initialiseObjectModel();
+            stuff::registerBrowsingTypes();
+            return true;
+        }();
+        juce::ignoreUnused (browsingTypes);
+        vmod::InfoSectionFactory::resetInstanceForTesting();
+        tracks::registerTrackModel (&store);
+        vmod_test::registerPanelModules();
+        vmod::registerDefaultColumnLayouts (store);
+        store.registerProvider (trackSettings);
+        store.registerProvider (collectionSettings);
+        store.registerProvider (moduleSettings);
+
+        collectionLook.setDefaultSansSerifTypefaceName ("DejaVu Sans");
+        juce::LookAndFeel::setDefaultLookAndFeel (&collectionLook);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    ~InfoPanelPictures() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+        collection = nullptr;
+        vmod_test::releasePanelModules();
+        tracks::unregisterTrackModel();
+        store.unregisterProvider (moduleSettings);
+        store.unregisterProvider (collectionSettings);
+        store.unregisterProvider (trackSettings);
+        vmod::unregisterDefaultColumnLayouts (store);
+    }
+
+    /** Four tracks with every value the summary shows, on short silent files. */
+    void openTheCollection()
+    {
+        const struct
+        {
+            const char *title, *artist, *album, *genre;
+            int year;
+            double bpm;
+            const char* key;
+            int rating;
+        } tracks[] { { "Night Drive", "Ada Lune", "Coastlines", "Deep House", 2019, 122.0, "8A", 204 },
+                     { "Paper Moons", "The Quiet Hours", "Paper Moons", "Nu Disco", 2021, 118.0, "5A", 153 },
+                     { "Low Tide", "Ada Lune", "Coastlines", "Deep House", 2019, 124.0, "11B", 255 },
+                     { "Signal Fire", "Kestrel", "Northern Lines", "Techno", 2023, 132.5, "2A", 102 } };
+
+        juce::StringArray seed;
+        int id = 1;
+
+        for (const auto& t : tracks)
+        {
+            const auto file = tracks::test::writePcm (folder.file (juce::String (t.title) + ".wav"), 44100.0, 2, 16, 4410);
+            seed.add ("INSERT INTO Music (id, fullpath, duration, name, artist, album, genre, year, bpm, key, rating, dateAdded) "
+                      "VALUES (" + juce::String (id++) + ", '" + file.getFullPathName() + "', 301.0, '" + t.title + "', '" + t.artist
+                      + "', '" + t.album + "', '" + t.genre + "', " + juce::String (t.year) + ", " + juce::String (t.bpm) + ", '" + t.key
+                      + "', " + juce::String (t.rating) + ", 1700000000)");
+        }
+
+        open (seed);
+    }
+
+    settings::SettingsManager store;
+    tracks::TracksSettingsProvider trackSettings;
+    tracks_db::TracksDbSettingsProvider collectionSettings;
+    vmod::VModSettingsProvider moduleSettings;
+    vmod::CollectionRepositoryLookAndFeel collectionLook;
+    vmod::InfoLookAndFeel paneLook;
+};
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly), second (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (first.getLinePointer (y), second.getLinePointer (y), (size_t) (a.getWidth() * first.pixelStride)) != 0)
+            return false;
+
+    return true;
+}
+
+/** The panel once its picture has stopped changing: the pane and its sections take their rows
+    over several asynchronous updates. */
+juce::Image settledPicture (juce::Component& panel)
+{
+    auto last = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+
+    for (int turn = 0; turn < 50; ++turn)
+    {
+        zindo::test::runMessageLoopFor (100);
+        auto next = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+
+        if (samePixels (last, next))
+            return next;
+
+        last = next;
+    }
+
+    ADD_FAILURE() << "the panel kept changing";
+    return last;
+}
+
+TEST_F (InfoPanelPictures, ThePanelWithTheInfoPaneOpenForOneAndForSeveralTracksMatchesItsReviewedPictures)
+{
+    openTheCollection();
+    ASSERT_NE (collection, nullptr);
+
+    // Made as the main window makes them: the dock first, handed to the panel, which then
+    // follows the collection.
+    vmod::ToolDock dock (&store);
+    vmod::InfoPane pane (&store);
+    pane.setLookAndFeel (&paneLook);
+    pane.delayedUriPort.connectTo (dock.uriInput, true);
+    vmod::InfoToolButton info (pane, 385);
+    dock.addToolButton (&info);
+    vmod::CollectionComponent panel (&store);
+    panel.setToolDock (&dock);
+    panel.getCollectionPort().setValue (collection);
+    panel.setBounds (0, 0, 1280, 720);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+
+    auto* tracksEditor = panel.getTracksEditor();
+    ASSERT_NE (tracksEditor, nullptr);
+    auto* table = dynamic_cast<tracks::TableEditor*> (&tracksEditor->getTable());
+    ASSERT_NE (table, nullptr);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return table->getTable() != nullptr && table->getTable()->getRowCount().getValue() == 4 && table->getHeader().getNumColumns (true) > 0; }))
+        << "the collection's tracks are listed";
+
+    // The user opens the pane, then picks the tracks in the list.
+    info.triggerClick();
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pane.isShowing(); }));
+
+    const struct
+    {
+        int first, last;
+        int sections;
+        const char* golden;
+    } selections[] { { 1, 1, 8, "info_panel_one_track.png" }, { 0, 2, 4, "info_panel_several_tracks.png" } };
+
+    for (const auto& s : selections)
+    {
+        const auto previewUpdates = table->getPreview().getUpdateCount();
+        lube::IndexSelection selection { lube::Index (4) };
+        selection.selectRange (lube::Index (s.first), lube::Index (s.last));
+        table->setSelection (selection);
+
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pane.getContent().getNumSections() == s.sections; }, 3000))
+            << s.golden << ": " << pane.getContent().getNumSections() << " sections";
+        // The list's artwork preview follows a single selection on a timer that focus changes
+        // restart; it is left out of the pictures, which show the pane.
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil (
+            [&] { return table->getPreview().getUpdateCount() > previewUpdates && ! table->getPreview().isTimerRunning(); }, 3000));
+        table->getPreview().setVisible (false);
+
+        EXPECT_TRUE (zindo::test::matchesGolden (settledPicture (panel), juce::File (ZINDO_GOLDEN_DIR).getChildFile (s.golden))) << s.golden;
+    }
+
+    pane.setLookAndFeel (nullptr);
 }
 } // namespace
