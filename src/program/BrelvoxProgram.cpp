@@ -1,4 +1,5 @@
 #include "program/BrelvoxProgram.h"
+#include "tracks-db/HotSampleTracks.h"
 
 #include "babylon/Languages.h"
 #include "babylon/Localisation.h"
@@ -71,6 +72,8 @@ BrelvoxProgram::BrelvoxProgram (const juce::String& name, const juce::String& ap
 BrelvoxProgram::~BrelvoxProgram()
 {
     mainEditor.reset();
+    partialHotSamples.reset();
+    memoryHotSamples.reset();
     languageBinding.reset();
     collectionLookAndFeel.reset();
 

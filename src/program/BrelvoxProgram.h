@@ -12,6 +12,12 @@ namespace settings
 class LanguageBinding;
 }
 
+namespace tracks_db
+{
+class MemoryHotSamples;
+class PartialHotSamples;
+}
+
 namespace velqa
 {
 class AudioDevicePresetList;
@@ -194,6 +200,10 @@ private:
     std::unique_ptr<task::TaskManager> taskManager;
     SettingsUpgrader settingsUpgrader;
     std::unique_ptr<vmod::CollectionRepositoryLookAndFeel> collectionLookAndFeel;
+    // The collection's lists of hot samples, which keep what a pad takes from a deck: made before
+    // the editor's pads, released after them.
+    std::unique_ptr<tracks_db::PartialHotSamples> partialHotSamples;
+    std::unique_ptr<tracks_db::MemoryHotSamples> memoryHotSamples;
     std::unique_ptr<AliasRegistry> aliasRegistry;
     // Refers to the settings store: released by the teardown before the store is deleted.
     std::unique_ptr<settings::LanguageBinding> languageBinding;

@@ -32,6 +32,8 @@
 #include "program/PreferencesMigrator.h"
 #include "program/ui/ProgramEditor.h"
 #include "velqa/engine/main/Recorder.h"
+#include "velqa/engine/player/HotSampleTracks.h"
+#include "tracks-db/HotSampleTracks.h"
 #include "program/ui/UriCommandHandler.h"
 #include "itracks/ItracksSettingsProvider.h"
 #include "remote_media/RemoteSettings.h"
@@ -344,6 +346,11 @@ juce::Component* BrelvoxProgram::createMainComponent (vice::KioskController& kio
     if (auto* store = getSettingsManager())
         velqa::Recorder::createInstance (*store, getDataFolder());
 
+    // An empty pad takes its sample from a deck into one of these lists.
+    partialHotSamples = std::make_unique<tracks_db::PartialHotSamples>();
+    memoryHotSamples = std::make_unique<tracks_db::MemoryHotSamples>();
+    velqa::installHotSampleRowFactories (*partialHotSamples, *memoryHotSamples);
+
     mainEditor = std::make_unique<ProgramEditor> (*this, &window, &kioskController);
 
     createControllers();
@@ -590,6 +597,8 @@ void BrelvoxProgram::shutdownProgram()
         setup->sendEventSet ("Shutdown", true);
 
     mainEditor.reset();
+    partialHotSamples.reset();
+    memoryHotSamples.reset();
     velqa::Recorder::deleteInstance();
 
     velqa::releaseKeyboardControllerMapping();

@@ -2,7 +2,8 @@
 // with a home folder of its own and the Silent device, a track dragged from a file manager onto
 // deck A and a sample onto a pad (the X drag-and-drop protocol), the mix recorder's button
 // clicked, Return pressed to play the current deck, the deck's time display followed through the
-// diagnostic control log, and the tone looked for in the recording the program wrote.
+// diagnostic control log, an empty pad clicked to take its sample from the playing deck, and the
+// tone looked for in the recording the program wrote.
 
 #include "ScreenGrab.h"
 #include "XdndSource.h"
@@ -308,6 +309,10 @@ TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheR
     EXPECT_NEAR (elapsed + remaining, 30000, 500);
     EXPECT_GE (latest ("fam(Player)[@].TrackElapsedTime"), 2500);
     EXPECT_TRUE (logged ("fam(Player)[@].PlayPause", "true"));
+
+    // A click on an empty pad of sampler 1 takes its sample from deck A, as it plays.
+    ASSERT_TRUE (click (readPlaces()["S1P2-Pad"]));
+    EXPECT_TRUE (waitFor ([this] { return logged ("fam(Sampler)[0x1].Pad2Loaded", "true"); }, 60)) << "the empty pad took nothing from deck A";
 
     // Stop the recording, then quit as the system asks a program to.
     ASSERT_TRUE (click (record));
