@@ -2,14 +2,25 @@
 // - BM_HistoryLoad: the history's share of one load onto a deck (the play counter raised, the
 //   last-played date set and the entry made with its deck and controller, one exclusive
 //   transaction), measured on its own with the deck's unload of the track before left out:
-//   target at most 20 ms.
+//   target at most 20 ms (worst_ms and median_ms are the worst and the median load).
+// - BM_HistoryLoadWhileRecordsWrite: the same share of a load while the record update thread
+//   writes track changes without a break, as during a bulk edit or a tag reload of the whole
+//   library (the queue never runs dry, so every transaction of the thread is a full batch). The
+//   load's wait for the shared connection is part of its time; between two loads the message
+//   loop runs for 1 to 7 ms, so that the loads fall at every point of the thread's batches.
+//   Counters worst_ms and median_ms over the loads: target worst at most 50 ms;
+//   records_per_s is what the thread wrote meanwhile.
 
 #include "GeneratedLibrary.h"
 
 #include "FakePlayers.h"
 
 #include "support/MessageLoop.h"
+#include "lube/types/StringTypes.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
 #include "vmod/Player.h"
 
@@ -17,7 +28,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -34,11 +50,20 @@ struct Deck : players_test::FakePlayer, vmod::PlayerController
     Deck() : FakePlayer (1), vmod::PlayerController ("Manual") {}
 };
 
+/** The worst and the median of the loads' times (milliseconds) as counters. */
+void setWorstAndMedian (benchmark::State& state, std::vector<double>& times)
+{
+    std::sort (times.begin(), times.end());
+    state.counters["worst_ms"] = times.empty() ? 0.0 : times.back();
+    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+}
+
 void BM_HistoryLoad (benchmark::State& state)
 {
     const auto collection = tracks_db::Collection::create (library().file);
     const auto music = collection->getMusicRows();
     core::Ref<Deck> deck (new Deck());
+    std::vector<double> times;
     {
         vmod::HistoryPlayerListener history;
         history.players[0].setValue (core::Ref<vmod::Player> (deck.get()));
@@ -58,13 +83,97 @@ void BM_HistoryLoad (benchmark::State& state)
             history.trackLoaded (deck.get(), deck.get(), track.get());
             const auto end = std::chrono::steady_clock::now();
             deck->item = track; // what the deck holds after its load
-            state.SetIterationTime (std::chrono::duration<double> (end - start).count());
+            const double seconds = std::chrono::duration<double> (end - start).count();
+            times.push_back (seconds * 1000.0);
+            state.SetIterationTime (seconds);
         }
         deck->item = nullptr;
     }
+    setWorstAndMedian (state, times);
+    state.counters["tracks"] = static_cast<double> (music->getSize());
+}
+
+void BM_HistoryLoadWhileRecordsWrite (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto collection = tracks_db::Collection::create (library().file);
+    const auto music = collection->getMusicRows();
+    auto& updates = tracks_db::Collection::asCollectionTracks (music)->getUpdateThread();
+    core::Ref<Deck> deck (new Deck());
+
+    // Taken on the message thread: the writer below only reads this list.
+    std::vector<core::Ref<tracks_db::CollectionTrack>> edited;
+    for (int n = 0; n < music->getSize(); ++n)
+        edited.emplace_back (dynamic_cast<tracks_db::CollectionTrack*> (music->getRow (n)));
+
+    std::vector<double> waits;
+    std::atomic<bool> stop { false };
+    std::atomic<std::int64_t> enqueued { 0 };
+    Clock::time_point writingFrom;
+    double writingSeconds = 0.0;
+    std::int64_t written = 0;
+    {
+        vmod::HistoryPlayerListener history;
+        history.players[0].setValue (core::Ref<vmod::Player> (deck.get()));
+        history.historyRoot.setValue (collection->getHistoryNode());
+        zindo::test::runMessageLoopUntil ([&] { return history.hasPlayer (1); });
+
+        std::vector<core::Ref<tracks::Track>> tracks;
+        for (int n = 0; n < 2000 && n < music->getSize(); ++n)
+            tracks.push_back (core::Ref<tracks::Track> (dynamic_cast<tracks::Track*> (music->getRow (n * 37 % music->getSize()))));
+
+        // Keeps two batches waiting behind the one being written, one change of the comments per
+        // track, through the same queue as an edit of the message thread.
+        std::thread writer ([&]
+        {
+            constexpr int batch = tracks_db::RecordUpdateThread::batchSize;
+            std::size_t next = 0;
+            int round = 0;
+            while (! stop.load())
+            {
+                if (updates.getQueueSize() >= 2 * batch)
+                {
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+                    continue;
+                }
+                const lube::Value comment (std::in_place_type<lube::LimitedTextType>, "Edited " + juce::String (++round));
+                for (int n = 0; n < batch; ++n)
+                    updates.enqueue (tracks::TrackPropertyIds::comments, comment, *edited[next++ % edited.size()]);
+                enqueued += batch;
+            }
+        });
+        writingFrom = Clock::now();
+        zindo::test::runMessageLoopUntil ([&] { return enqueued.load() >= 2 * tracks_db::RecordUpdateThread::batchSize; });
+
+        std::size_t next = 0;
+        for (auto _ : state)
+        {
+            deck->unloadTrack (deck.get());
+            const auto& track = tracks[next++ % tracks.size()];
+            const auto start = Clock::now();
+            history.trackLoaded (deck.get(), deck.get(), track.get());
+            const auto end = Clock::now();
+            deck->item = track;
+            const double seconds = std::chrono::duration<double> (end - start).count();
+            waits.push_back (seconds * 1000.0);
+            state.SetIterationTime (seconds);
+            zindo::test::runMessageLoopFor (1 + (int) (next % 7));
+        }
+
+        stop = true;
+        writer.join();
+        writingSeconds = std::chrono::duration<double> (Clock::now() - writingFrom).count();
+        written = enqueued.load() - updates.getQueueSize();
+        deck->item = nullptr;
+    }
+    edited.clear();
+
+    setWorstAndMedian (state, waits);
+    state.counters["records_per_s"] = writingSeconds > 0.0 ? (double) written / writingSeconds : 0.0;
     state.counters["tracks"] = static_cast<double> (music->getSize());
 }
 
 } // namespace
 
 BENCHMARK (BM_HistoryLoad)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (300));
+BENCHMARK (BM_HistoryLoadWhileRecordsWrite)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (1000));
