@@ -3,7 +3,7 @@
 //   the collection file in its one transaction), beside BM_ReloadTagsPeer, a python3-mutagen
 //   loop reading the same tags: target at most 1.0 times the peer. The peer is skipped with a
 //   message when python3-mutagen is not installed. Measured on a shared 16-core machine
-//   (load about 20): 492-528 ms beside the peer's 472-552 ms, 0.89-1.08 times.
+//   (load 3-20), six runs: 162-205 ms beside the peer's 456-545 ms, 0.36-0.42 times.
 // - BM_UpdateTracksTag: the tags written into the 1,000 files on the message thread, the
 //   interface's freeze that the command causes (no target; measured to show it).
 

@@ -32,14 +32,46 @@ off_t seekStream (void* handle, off_t offset, int whence)
     return (off_t) stream->getPosition();
 }
 
-struct HandleCloser
+/** Closes the stream the handle has open; the handle stays for the next one. */
+struct StreamCloser
 {
-    void operator() (mpg123_handle* handle) const
-    {
-        mpg123_close (handle);
-        mpg123_delete (handle);
-    }
+    void operator() (mpg123_handle* handle) const { mpg123_close (handle); }
 };
+
+/** This thread's handle, kept from one reader to the next: a new handle sets up its decoder
+    first, which costs more than the whole scan of a short file. Null when mpg123 gives none. */
+mpg123_handle* threadHandle()
+{
+    struct Kept
+    {
+        ~Kept()
+        {
+            if (handle != nullptr)
+                mpg123_delete (handle);
+        }
+
+        mpg123_handle* handle = nullptr;
+    };
+
+    thread_local Kept kept;
+
+    if (kept.handle == nullptr)
+    {
+        int error = MPG123_OK;
+        auto* handle = mpg123_new (nullptr, &error);
+
+        if (handle != nullptr && (! MP3AudioFormatMPG123::succeeded (error)
+                                  || ! MP3AudioFormatMPG123::succeeded (mpg123_param (handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0))))
+        {
+            mpg123_delete (handle);
+            handle = nullptr;
+        }
+
+        kept.handle = handle;
+    }
+
+    return kept.handle;
+}
 
 const char* modeText (int mode)
 {
@@ -119,14 +151,12 @@ juce::AudioFormatReader* MP3AudioFormatMPG123::createReaderFor (juce::InputStrea
     if (stream == nullptr || ! informationOnly || ! libraryReady())
         return refuse();
 
-    int error = MPG123_OK;
-    std::unique_ptr<mpg123_handle, HandleCloser> handle (mpg123_new (nullptr, &error));
+    std::unique_ptr<mpg123_handle, StreamCloser> handle (threadHandle());
 
-    if (handle == nullptr || ! succeeded (error))
+    if (handle == nullptr)
         return refuse();
 
-    if (! succeeded (mpg123_param (handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0))
-        || ! succeeded (mpg123_replace_reader_handle (handle.get(), readStream, seekStream, nullptr))
+    if (! succeeded (mpg123_replace_reader_handle (handle.get(), readStream, seekStream, nullptr))
         || ! succeeded (mpg123_open_handle (handle.get(), stream))
         || ! succeeded (mpg123_scan (handle.get())))
         return refuse();

@@ -9,7 +9,8 @@ namespace tracks
     the stream's sample rate, its length in samples (after a scan of every frame) and four
     metadata values: "mode" ("Stereo", "Joint Stereo", "Dual Channel" or "Single Channel"),
     "version" ("1.0", "2.0" or "2.5"), "is_cbr" ("true" or "false") and "bitrate" (kbit/s as
-    text); it decodes no samples. Any thread, one reader per thread. */
+    text); it decodes no samples. Any thread, one reader per thread; each thread keeps one mpg123
+    handle for the readers it makes. */
 class MP3AudioFormatMPG123 : public juce::AudioFormat
 {
 public:

@@ -17,7 +17,9 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/xingheader.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace tracks
 {
@@ -155,6 +157,73 @@ juce::String pictureMimeType (const juce::File& file)
 
     return {};
 }
+
+/** A file stream read ahead in blocks, for mpg123: it reads each frame's header and body
+    apart, looks at the end for a tag and goes back to the start after its scan, so unbuffered
+    it costs several reads of the file a frame. Unlike juce::BufferedInputStream it keeps its
+    block when the position moves back into it, and neither clears the block nor reads again
+    when the file's end is in it. */
+class ReadAheadFileStream final : public juce::InputStream
+{
+public:
+    explicit ReadAheadFileStream (std::unique_ptr<juce::FileInputStream> fileStream)
+        : source (std::move (fileStream)), length (source->getTotalLength())
+    {
+    }
+
+    juce::int64 getTotalLength() override { return length; }
+    juce::int64 getPosition() override { return position; }
+    bool isExhausted() override { return position >= length; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = juce::jlimit ((juce::int64) 0, length, newPosition);
+        return true;
+    }
+
+    int read (void* destination, int bytesWanted) override
+    {
+        auto* out = static_cast<char*> (destination);
+        int done = 0;
+
+        while (done < bytesWanted && position < length)
+        {
+            if (position < blockStart || position >= blockEnd)
+            {
+                if (! source->setPosition (position))
+                    break;
+
+                const auto got = source->read (block.data(), (int) block.size());
+
+                if (got <= 0)
+                    break;
+
+                blockStart = position;
+                blockEnd = position + got;
+            }
+
+            const auto count = (int) juce::jmin ((juce::int64) (bytesWanted - done), blockEnd - position);
+            std::memcpy (out + done, block.data() + (position - blockStart), (size_t) count);
+            done += count;
+            position += count;
+        }
+
+        return done;
+    }
+
+private:
+    std::unique_ptr<juce::FileInputStream> source;
+    const juce::int64 length;
+    std::vector<char> block = std::vector<char> (32768);
+    juce::int64 blockStart = 0, blockEnd = 0, position = 0;
+};
+
+/** Whether the bytes hold one of the marks of the headers that TagLib's MPEG properties look
+    for in a file's first frame ("Xing", "Info" or "VBRI"). */
+bool mayHoldRateHeader (const TagLib::ByteVector& bytes)
+{
+    return bytes.find ("Xing") >= 0 || bytes.find ("Info") >= 0 || bytes.find ("VBRI") >= 0;
+}
 } // namespace
 
 //==============================================================================
@@ -189,7 +258,8 @@ Mp3Tagger::VbrHeader Mp3Tagger::vbrHeaderOfFrame (const void* data, std::size_t 
 bool Mp3Tagger::read (bool readArtwork)
 {
     const auto file = getFile();
-    TagLib::MPEG::File mpeg (tagPath (file), true, TagLib::AudioProperties::Average);
+    // TagLib's audio properties are read below, and only where the bit rate needs them.
+    TagLib::MPEG::File mpeg (tagPath (file), false, TagLib::AudioProperties::Average);
 
     if (! mpeg.isValid())
         return false;
@@ -211,7 +281,7 @@ bool Mp3Tagger::read (bool readArtwork)
     std::unique_ptr<juce::AudioFormatReader> reader;
 
     if (auto stream = file.createInputStream())
-        reader.reset (MP3AudioFormatMPG123 (true).createReaderFor (stream.release(), true));
+        reader.reset (MP3AudioFormatMPG123 (true).createReaderFor (new ReadAheadFileStream (std::move (stream)), true));
 
     if (reader == nullptr)
         return false;
@@ -221,28 +291,37 @@ bool Mp3Tagger::read (bool readArtwork)
     info.channelMode = reader->metadataValues["mode"];
     info.mpegVersion = reader->metadataValues["version"];
 
-    const auto* properties = mpeg.audioProperties();
+    // The start of the first frame, longer than any frame: TagLib looks for a rate header in
+    // the first frame alone.
+    TagLib::ByteVector frame;
+
+    if (const auto offset = mpeg.firstFrameOffset(); offset >= 0)
+    {
+        mpeg.seek (offset);
+        frame = mpeg.readBlock (4096);
+    }
+
+    const auto constantRate = reader->metadataValues["is_cbr"] == "true";
+
+    // TagLib's properties give the bit rate of a variable-rate file, and tell a rate header in
+    // the first frame. Without such a header they cost the most (TagLib looks for the last frame
+    // backwards, byte by byte), and a constant rate that mpg123 found needs nothing of them.
+    std::unique_ptr<TagLib::MPEG::Properties> properties;
+
+    if (! constantRate || mayHoldRateHeader (frame))
+        properties = std::make_unique<TagLib::MPEG::Properties> (&mpeg, TagLib::AudioProperties::Average);
+
     const auto tagLibBitrate = properties != nullptr ? properties->bitrate() : 0;
     auto variable = false;
 
+    // TagLib takes an "Info" header (written by encoders into constant-rate files too) for a
+    // Xing one; the first frame's own bytes tell them apart.
     if (properties != nullptr && properties->xingHeader() != nullptr)
-    {
-        // TagLib takes an "Info" header (written by encoders into constant-rate files too) for a
-        // Xing one; the first frame's own bytes tell them apart.
-        std::uint8_t frame[64] = {};
-        const auto offset = mpeg.firstFrameOffset();
-        auto got = 0;
-
-        if (offset >= 0)
-            if (auto stream = file.createInputStream(); stream != nullptr && stream->setPosition (offset))
-                got = stream->read (frame, (int) sizeof (frame));
-
-        variable = vbrHeaderOfFrame (frame, (std::size_t) juce::jmax (0, got)) != VbrHeader::info;
-    }
+        variable = vbrHeaderOfFrame (frame.data(), juce::jmin ((std::size_t) frame.size(), (std::size_t) 64)) != VbrHeader::info;
 
     if (variable)
         info.bitrate = -tagLibBitrate;
-    else if (reader->metadataValues["is_cbr"] == "true")
+    else if (constantRate)
         info.bitrate = core::intFromText (reader->metadataValues["bitrate"]);
     else
         info.bitrate = -tagLibBitrate;

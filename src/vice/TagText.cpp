@@ -79,9 +79,23 @@ juce::String fixEightBitText (const juce::String& text)
     if (text.isEmpty())
         return {};
 
+    // Only bytes above 127 can have been misread: a plain ASCII text, as most tags are, comes
+    // back as it is without the detector, whose statistics cost tens of microseconds a text. An
+    // escape may open an ISO-2022 sequence, which the detector must see.
+    auto plainAscii = true;
+
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (p.getAndAdvance() > 255)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c > 255)
             return text;
+
+        plainAscii = plainAscii && c < 128 && c != 0x1b;
+    }
+
+    if (plainAscii)
+        return text;
 
     // The detector judges by byte statistics and answers nonsense for a handful of bytes, so a
     // short title is repeated until it gives it enough to go on.

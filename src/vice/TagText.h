@@ -18,7 +18,8 @@ juce::String composeText (const juce::String& text);
     (repeated, joined by spaces, to at least 100 of them, since the detector needs some length)
     and, when its best guess has a confidence above 39 of 100, the bytes are converted from that
     character set. A text holding any character above 255 is already Unicode and comes back
-    unchanged, as does every text when the detector is unsure or ICU fails. */
+    unchanged, as does a plain ASCII text (no character above 127, no escape) without being
+    looked at, and every text when the detector is unsure or ICU fails. */
 juce::String fixEightBitText (const juce::String& text);
 
 /** The widget library's names of the same two repairs. */

@@ -434,6 +434,9 @@ void TracksUpdater::run()
         const juce::MessageManagerLock lock;
         collectionTracks->resumeUpdates();
     }
+
+    // The window goes as soon as the work is done, not at its next check a tenth of a second on.
+    finishNow();
 }
 
 //==============================================================================
