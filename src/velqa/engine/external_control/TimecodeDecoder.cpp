@@ -269,10 +269,18 @@ int TimecodeDecoder::analyse (float* copy, int frames)
         silentStart = copy[i] == 0.0f;
     if (silentStart || frames < 10)
         return -1;
-    // A device that delivers NaN or infinity would make every measure of the capture NaN.
-    for (int i = 0; i < 2 * frames; ++i)
-        if (! std::isfinite (copy[i]))
-            copy[i] = 0.0f;
+    // A device that delivers NaN or infinity would make every measure of the capture NaN. Every
+    // sample is written, finite or not, in runs of a fixed length the compiler turns into vector
+    // code: a test and a branch per sample cost several times the pass itself.
+    const int count = 2 * frames;
+    auto keepFinite = [] (float v) noexcept { return std::isfinite (v) ? v : 0.0f; };
+    constexpr int run = 16;
+    int i = 0;
+    for (; i + run <= count; i += run)
+        for (int k = 0; k < run; ++k)
+            copy[i + k] = keepFinite (copy[i + k]);
+    for (; i < count; ++i)
+        copy[i] = keepFinite (copy[i]);
 
     vsp::preventDenormals_32f (copy, 2, frames);
 
