@@ -113,9 +113,17 @@ bool getValueText (const Value& value, juce::String& text)
 
 void paintValueText (const Value& value, juce::Graphics& g, const juce::Rectangle<int>& area, const Style& style)
 {
-    // Cells and list rows draw every value as one line of text in the style's colour, so the
-    // row colours of tables and lists apply to presentable values too.
+    // Cells and list rows draw values that have a text as one line of it in the style's colour,
+    // so the row colours of tables and lists apply to them; a value without a text of its own
+    // (a picture, a colour label) paints itself rather than showing its stored form.
     const auto& type = value.getType();
+
+    if (! type.isPrettyPrintable (value.getData()) && type.isPresentable (value.getData()))
+    {
+        type.paint (value.getData(), g, area, style);
+        return;
+    }
+
     const auto text = type.isPrettyPrintable (value.getData()) ? value.toString() : value.toDisplayString();
     style.drawText (g, text, area);
 }

@@ -141,8 +141,23 @@ void RepresentativesListBoxModel::paintListBoxItem (int rowNumber, juce::Graphic
     g.setColour (textColour);
     g.drawText (juce::String (count), 0, 0, countWidth, height, juce::Justification::centredRight, true);
 
+    // The value shows as it presents itself (a rating as its stars, a colour label as its
+    // square), its text in the row's colour.
     style.setJustification (juce::Justification::centredLeft);
-    lube::paintValueText (value, g, { countWidth, 0, width - countWidth, height }, style);
+    const juce::Rectangle<int> valueArea { countWidth, 0, width - countWidth, height };
+    const auto& type = value.getType();
+
+    if (! type.isPresentable (value.getData()))
+    {
+        lube::paintValueText (value, g, valueArea, style);
+        return;
+    }
+
+    auto& lookAndFeel = viewer.getLookAndFeel();
+    const auto previousTextColour = lookAndFeel.findColour (lube::LubeLookAndFeel::valueTextColourId);
+    lookAndFeel.setColour (lube::LubeLookAndFeel::valueTextColourId, textColour);
+    type.paint (value.getData(), g, valueArea, style);
+    lookAndFeel.setColour (lube::LubeLookAndFeel::valueTextColourId, previousTextColour);
 }
 
 void RepresentativesListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent&)

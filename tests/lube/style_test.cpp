@@ -5,6 +5,8 @@
 #include "lube/Value.h"
 #include "lube/types/BoolTypes.h"
 #include "lube/types/IdentifierTypes.h"
+#include "lube/types/ObjectType.h"
+#include "lube/objects/ColourLabelObject.h"
 #include "support/GuiTest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -151,7 +153,7 @@ TEST_F (StyleTest, ValueTextIsInsetAndDrawnInTheLookAndFeelsValueTextColour)
     EXPECT_TRUE (sameImages (image, viaPlain));
 }
 
-TEST_F (StyleTest, PaintValueTextShowsTheDisplayTextOrElseTheTextForm)
+TEST_F (StyleTest, PaintValueTextShowsTheDisplayTextTheTextFormOrTheValuesOwnPicture)
 {
     Style style;
     style.setFont (juce::Font (14.0f));
@@ -167,6 +169,15 @@ TEST_F (StyleTest, PaintValueTextShowsTheDisplayTextOrElseTheTextForm)
     expectSameAs (Value (std::in_place_type<PrettyBoolSelectorType>, true), "Yes"); // text form "true"
     expectSameAs (Value(), "?");
     expectSameAs (Value (std::in_place_type<IndexType>, Index (3)), "#3"); // no display text of its own
+
+    // A value with no display text that presents itself paints its picture, not its text form
+    // ("ff44a93a" here).
+    const ColourLabelObject green (juce::Colour (0xff44a93au));
+    const Value label (std::in_place_type<ObjectValType<ColourLabelObject>>, green);
+    const auto painted = render (80, 20, [&] (juce::Graphics& g) { paintValueText (label, g, { 0, 0, 80, 20 }, style); });
+    const auto square = render (80, 20, [&] (juce::Graphics& g) { green.paint (g, { 0, 0, 80, 20 }, style); });
+    EXPECT_TRUE (sameImages (painted, square));
+    EXPECT_EQ (painted.getPixelAt (10, 10), juce::Colour (0xff44a93au));
 }
 
 TEST_F (StyleTest, TheColourCatalogueNamesTheObjectModelsColours)

@@ -1258,7 +1258,8 @@ TEST (InfoLook, TheButtonTextIsFittedBetweenItsIndentsIn14Points)
 
 /** The collection panel as the program shows it: the track list of a real collection file,
     the tool dock with the Info button beside it, the information look on the pane and the
-    collection look everywhere else, text in DejaVu Sans. */
+    collection look everywhere else, text in the font the program picks for its interface (Arial,
+    here Liberation Sans), over the background of the skin's browser zone. */
 class InfoPanelPictures : public collection_files::OpenCollectionOf<zindo::test::GuiTest>
 {
 protected:
@@ -1284,7 +1285,7 @@ protected:
         store.registerProvider (collectionSettings);
         store.registerProvider (moduleSettings);
 
-        collectionLook.setDefaultSansSerifTypefaceName ("DejaVu Sans");
+        collectionLook.setDefaultSansSerifTypefaceName ("Liberation Sans");
         juce::LookAndFeel::setDefaultLookAndFeel (&collectionLook);
         juce::Typeface::clearTypefaceCache();
     }
@@ -1302,7 +1303,9 @@ protected:
         vmod::unregisterDefaultColumnLayouts (store);
     }
 
-    /** Four tracks with every value the summary shows, on short silent files. */
+    /** Four tracks with every value the summary shows, on short silent files; the analysis, quality
+        and colour columns hold what an import writes, and the second track has been analysed, rated
+        good and given a green label. */
     void openTheCollection()
     {
         const struct
@@ -1312,10 +1315,11 @@ protected:
             double bpm;
             const char* key;
             int rating;
-        } tracks[] { { "Night Drive", "Ada Lune", "Coastlines", "Deep House", 2019, 122.0, "8A", 204 },
-                     { "Paper Moons", "The Quiet Hours", "Paper Moons", "Nu Disco", 2021, 118.0, "5A", 153 },
-                     { "Low Tide", "Ada Lune", "Coastlines", "Deep House", 2019, 124.0, "11B", 255 },
-                     { "Signal Fire", "Kestrel", "Northern Lines", "Techno", 2023, 132.5, "2A", 102 } };
+            const char *analysis, *quality, *colour;
+        } tracks[] { { "Night Drive", "Ada Lune", "Coastlines", "Deep House", 2019, 122.0, "8A", 204, "MI", "PE", "ffffff" },
+                     { "Paper Moons", "The Quiet Hours", "Paper Moons", "Nu Disco", 2021, 118.0, "5A", 153, "EX", "GO", "ff44a93a" },
+                     { "Low Tide", "Ada Lune", "Coastlines", "Deep House", 2019, 124.0, "11B", 255, "MI", "PE", "ffffff" },
+                     { "Signal Fire", "Kestrel", "Northern Lines", "Techno", 2023, 132.5, "2A", 102, "MI", "PE", "ffffff" } };
 
         juce::StringArray seed;
         int id = 1;
@@ -1323,10 +1327,10 @@ protected:
         for (const auto& t : tracks)
         {
             const auto file = tracks::test::writePcm (folder.file (juce::String (t.title) + ".wav"), 44100.0, 2, 16, 4410);
-            seed.add ("INSERT INTO Music (id, fullpath, duration, name, artist, album, genre, year, bpm, key, rating, dateAdded) "
+            seed.add ("INSERT INTO Music (id, fullpath, duration, name, artist, album, genre, year, bpm, key, rating, analysisStatus, quality, color, dateAdded) "
                       "VALUES (" + juce::String (id++) + ", '" + file.getFullPathName() + "', 301.0, '" + t.title + "', '" + t.artist
                       + "', '" + t.album + "', '" + t.genre + "', " + juce::String (t.year) + ", " + juce::String (t.bpm) + ", '" + t.key
-                      + "', " + juce::String (t.rating) + ", 1700000000)");
+                      + "', " + juce::String (t.rating) + ", '" + t.analysis + "', '" + t.quality + "', '" + t.colour + "', 1700000000)");
         }
 
         open (seed);
@@ -1373,6 +1377,17 @@ juce::Image settledPicture (juce::Component& panel)
 
     ADD_FAILURE() << "the panel kept changing";
     return last;
+}
+
+/** The panel as the program's window shows it: in the skin's browser zone, whose background
+    (0xff121316) shows wherever the panel draws nothing, as under the collection tree's footer. */
+juce::Image onBrowserZone (const juce::Image& panel)
+{
+    juce::Image shown (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    juce::Graphics g (shown);
+    g.fillAll (juce::Colour (0xff121316));
+    g.drawImageAt (panel, 0, 0);
+    return shown;
 }
 
 TEST_F (InfoPanelPictures, ThePanelWithTheInfoPaneOpenForOneAndForSeveralTracksMatchesItsReviewedPictures)
@@ -1428,7 +1443,8 @@ TEST_F (InfoPanelPictures, ThePanelWithTheInfoPaneOpenForOneAndForSeveralTracksM
             [&] { return table->getPreview().getUpdateCount() > previewUpdates && ! table->getPreview().isTimerRunning(); }, 3000));
         table->getPreview().setVisible (false);
 
-        EXPECT_TRUE (zindo::test::matchesGolden (settledPicture (panel), juce::File (ZINDO_GOLDEN_DIR).getChildFile (s.golden))) << s.golden;
+        EXPECT_TRUE (zindo::test::matchesGolden (onBrowserZone (settledPicture (panel)), juce::File (ZINDO_GOLDEN_DIR).getChildFile (s.golden)))
+            << s.golden;
     }
 
     pane.setLookAndFeel (nullptr);
