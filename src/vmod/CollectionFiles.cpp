@@ -446,8 +446,14 @@ void openStartupCollection()
 {
     traceCall ("openStartupCollection");
 
+    // Without the most recent collection (a first start, settings lost, a file gone), a
+    // collection kept in the usual place is the user's: it is opened rather than hidden behind
+    // a new, empty one beside it.
     const auto recent = getRecentCollectionFile (0);
-    const auto candidate = recent != juce::File() && recent.existsAsFile() ? recent : getDefaultNewCollectionFile();
+    const auto usual = velqa::getCollectionDirectory().getChildFile ("collection" + getCollectionFileExtension());
+    const auto candidate = recent != juce::File() && recent.existsAsFile() ? recent
+                         : usual.existsAsFile()                             ? usual
+                                                                            : getDefaultNewCollectionFile();
 
     if (! openCollectionFile (candidate, true))
         createCollection();

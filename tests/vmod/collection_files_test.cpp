@@ -403,7 +403,18 @@ TEST_F (RecentCollection, ANewCollectionNeverOverwritesTheOpenOneACancelEndsItAn
     ASSERT_TRUE (third.deleteFile());
     vmod::openStartupCollection();
     ASSERT_NE (input.getValue(), nullptr);
-    EXPECT_EQ (input.getValue()->getFile(), folder.file ("home/Music/Brelvox/collection.zindodb"));
+    const auto usual = folder.file ("home/Music/Brelvox/collection.zindodb");
+    EXPECT_EQ (input.getValue()->getFile(), usual);
+
+    // A collection in the usual place is opened again when no recent one is known (settings
+    // lost), not hidden behind a new, empty one beside it (collection_0).
+    input.setValue (nullptr);
+    while (recent.getNumFiles() > 0)
+        recent.removeFile (recent.getFile (0));
+    vmod::openStartupCollection();
+    ASSERT_NE (input.getValue(), nullptr);
+    EXPECT_EQ (input.getValue()->getFile(), usual);
+    EXPECT_FALSE (folder.file ("home/Music/Brelvox/collection_0.zindodb").exists());
 }
 
 TEST_F (RecentCollection, SaveAsOpensAWholeCopyOfTheOpenCollectionAndNeverCopiesOntoItself)
