@@ -208,14 +208,14 @@ protected:
 TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRowAndDuringAutoplay)
 {
     openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')", "INSERT INTO PlaylistsTracks VALUES (NULL, 1, 1, 1)",
-                "INSERT INTO PlaylistsTracks VALUES (NULL, 2, 1, 2)", "INSERT INTO SampleBanks VALUES (1, 'Bank')",
-                "INSERT INTO History VALUES (20, 0, 1610612736, 'Set', 100, 0, 0, 0, 0, 0, 0, 0, 0)" });
+                "INSERT INTO PlaylistsTracks VALUES (NULL, 2, 1, 2)", "INSERT INTO PlaylistsTracks VALUES (NULL, 4, 1, 3)",
+                "INSERT INTO SampleBanks VALUES (1, 'Bank')", "INSERT INTO History VALUES (20, 0, 1610612736, 'Set', 100, 0, 0, 0, 0, 0, 0, 0, 0)" });
 
     const auto playlist = playlistNamed ("Set");
     ASSERT_NE (playlist, nullptr);
     const auto playlistRows = stuff::findNodeRows (playlist->getUri());
     ASSERT_NE (playlistRows, nullptr);
-    ASSERT_EQ (playlistRows->getSize(), 2);
+    ASSERT_EQ (playlistRows->getSize(), 3);
     const auto autoRows = stuff::findNodeRows (collection->getAutoPlayUri());
     ASSERT_NE (autoRows, nullptr);
     ASSERT_TRUE (insert (*autoRows, track (1)));
@@ -226,9 +226,12 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
     ASSERT_NE (historyRows, nullptr);
     ASSERT_TRUE (insert (*historyRows, track (1)));
     ASSERT_TRUE (insert (*historyRows, track (2)));
+    ASSERT_TRUE (insert (*historyRows, track (4)));
     const auto prepareRows = stuff::findNodeRows (collection->getPrepareUri());
     ASSERT_NE (prepareRows, nullptr);
     ASSERT_TRUE (insert (*prepareRows, track (1)));
+    ASSERT_TRUE (insert (*prepareRows, track (2)));
+    ASSERT_TRUE (insert (*prepareRows, track (4)));
     const auto banks = stuff::findNode (collection->getSampleBanksUri());
     banks->loadChildren();
     ASSERT_EQ (banks->getNumChildren(), 1);
@@ -236,6 +239,7 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
     ASSERT_NE (bankRows, nullptr);
     ASSERT_TRUE (insert (*bankRows, track (1)));
     ASSERT_TRUE (insert (*bankRows, track (2)));
+    ASSERT_TRUE (insert (*bankRows, track (4)));
 
     const juce::StringArray transfers { "Add to Playlist >", "Add to Sample Bank >", "Add to New Sample Bank", "Add to New Playlist" };
     const auto join = [] (std::initializer_list<juce::StringArray> parts)
@@ -246,12 +250,36 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
         return all;
     };
 
+    // While automatic playback runs, the same menu with both load items off.
+    const auto loadsOff = [] (juce::StringArray lines)
+    {
+        for (auto& line : lines)
+            if (line.startsWith ("Load in Player "))
+                line = "-" + line;
+        return lines;
+    };
+
     struct Case
     {
         const char* what;
         stuff::Uri rows;
         juce::StringArray expected;
+        bool autoplay = false;
     };
+
+    const juce::StringArray playlistOne = join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
+                                                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate",
+                                                    "---", "Remove from Playlist", "Remove from collection", "---", "rekordbox sync" } });
+    const juce::StringArray historyOne = join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---", "Show in Explorer", "---" },
+                                                 transfers,
+                                                 { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Remove from History",
+                                                   "Remove from collection" } });
+    const juce::StringArray prepareOne = join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
+                                                 { "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---",
+                                                   "Remove from Prepare", "Remove from collection", "---", "Reset Played State" } });
+    const juce::StringArray bankOne = join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >" }, transfers,
+                                              { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---",
+                                                "Remove from Sample Bank", "Remove from collection", "---", "rekordbox sync" } });
 
     const Case cases[] {
         { "collection, one row", music ({ 1 }),
@@ -266,21 +294,37 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
           join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---" }, transfers,
                   { "-Add to Prepare", "-Add to Autoplay", "---", "Set as Sample", "---", "-Show in Explorer", "Relocate", "---",
                     "Remove from collection", "---", "rekordbox sync" } }) },
-        { "playlist, one row", select (*playlistRows, { 0 }),
-          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
-                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---",
+        { "playlist, one row", select (*playlistRows, { 0 }), playlistOne },
+        { "playlist, several rows", select (*playlistRows, { 0, 1 }),
+          join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Tracks...", "---",
                     "Remove from Playlist", "Remove from collection", "---", "rekordbox sync" } }) },
-        { "history, one row", select (*historyRows, { 0 }),
-          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---", "Show in Explorer", "---" }, transfers,
-                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Remove from History", "Remove from collection" } }) },
-        { "prepare list, one row", select (*prepareRows, { 0 }),
-          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
-                  { "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---", "Remove from Prepare",
+        { "playlist, one missing row", select (*playlistRows, { 2 }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---" }, transfers,
+                  { "-Add to Prepare", "-Add to Autoplay", "---", "Set as Sample", "---", "-Show in Explorer", "Relocate", "---",
+                    "Remove from Playlist", "Remove from collection", "---", "rekordbox sync" } }) },
+        { "playlist, automatic playback active", select (*playlistRows, { 0 }), loadsOff (playlistOne), true },
+        { "history, one row", select (*historyRows, { 0 }), historyOne },
+        { "history, one missing row", select (*historyRows, { 2 }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---", "-Show in Explorer", "---" }, transfers,
+                  { "-Add to Prepare", "-Add to Autoplay", "---", "Set as Sample", "---", "Remove from History", "Remove from collection" } }) },
+        { "history, automatic playback active", select (*historyRows, { 0 }), loadsOff (historyOne), true },
+        { "prepare list, one row", select (*prepareRows, { 0 }), prepareOne },
+        { "prepare list, several rows", select (*prepareRows, { 0, 1 }),
+          join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Tracks...", "---", "Remove from Prepare",
                     "Remove from collection", "---", "Reset Played State" } }) },
-        { "sample bank, one row", select (*bankRows, { 0 }),
-          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >" }, transfers,
-                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate", "---",
+        { "prepare list, one missing row", select (*prepareRows, { 2 }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---" }, transfers,
+                  { "-Add to Autoplay", "---", "Set as Sample", "---", "-Show in Explorer", "Relocate", "---", "Remove from Prepare",
+                    "Remove from collection", "---", "Reset Played State" } }) },
+        { "prepare list, automatic playback active", select (*prepareRows, { 0 }), loadsOff (prepareOne), true },
+        { "sample bank, one row", select (*bankRows, { 0 }), bankOne },
+        { "sample bank, one missing row", select (*bankRows, { 2 }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >" }, transfers,
+                  { "-Add to Prepare", "-Add to Autoplay", "---", "Set as Sample", "---", "-Show in Explorer", "Relocate", "---",
                     "Remove from Sample Bank", "Remove from collection", "---", "rekordbox sync" } }) },
+        { "sample bank, automatic playback active", select (*bankRows, { 0 }), loadsOff (bankOne), true },
         { "sample bank, several rows", select (*bankRows, { 0, 1 }),
           join ({ { "Analyze >" }, transfers,
                   { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Resolve Missing Samples...", "---",
@@ -288,6 +332,10 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
         { "history, several rows: no reveal item, and one separator where it was", select (*historyRows, { 0, 1 }),
           join ({ { "Analyze >", "Reload Tags", "---" }, transfers,
                   { "Add to Prepare", "Add to Autoplay", "---", "Set as Samples", "Set as Tracks", "---", "Remove from History", "Remove from collection" } }) },
+        { "auto list, one row", select (*autoRows, { 0 }),
+          join ({ { "Load in Player A", "Load in Player B", "---", "Analyze >", "Reload Tags", "---", "Show in Explorer", "---" }, transfers,
+                  { "---", "Remove from Autoplay", "Remove from collection", "---", "Set as Sample", "---", "Reset Played State", "Duplicate", "---",
+                    "Autoplay in Player A", "Autoplay in Player B" } }) },
         { "auto list, one missing row", select (*autoRows, { 1 }),
           join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---", "-Show in Explorer", "---" }, transfers,
                   { "---", "Remove from Autoplay", "Remove from collection", "---", "Set as Sample", "---", "Reset Played State", "-Duplicate", "---",
@@ -298,8 +346,16 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
                     "Reset Played State", "Duplicate", "---", "Autoplay in Player A", "Autoplay in Player B" } }) },
     };
 
+    auto* controller = vmod::AutoPlayController::getInstance();
+    ASSERT_NE (controller, nullptr);
+    controller->readyInput.setValue (true);
     for (const auto& c : cases)
+    {
+        controller->setActiveForTesting (c.autoplay);
         EXPECT_EQ (menuOf (c.rows), c.expected) << c.what << "\n" << menuOf (c.rows).joinIntoString ("\n");
+    }
+    controller->setActiveForTesting (false);
+    controller->readyInput.setValue (false);
 
     // A missing track cannot be analysed: the sub-menu opens, its items are off.
     const auto analysis = menuOf (music ({ 4 }), true);
@@ -311,8 +367,6 @@ TEST_F (TrackMenus, EachListOffersItsItemsInOrderForOneRowSeveralRowsAMissingRow
 
     // While automatic playback runs, the loads are off everywhere and the auto list offers one
     // "Autoplay", enabled by the controller's can-start flag.
-    auto* controller = vmod::AutoPlayController::getInstance();
-    ASSERT_NE (controller, nullptr);
     controller->setActiveForTesting (true);
     controller->readyInput.setValue (true);
 
@@ -1009,6 +1063,7 @@ TEST_F (TrackMenus, ASmartListsRowsAndNodeOfferTheirItemsAndEditOpensItsRulesInT
         const char* what;
         stuff::Uri rows;
         juce::StringArray expected;
+        bool autoplay = false;
     };
 
     const Case cases[] {
@@ -1021,10 +1076,21 @@ TEST_F (TrackMenus, ASmartListsRowsAndNodeOfferTheirItemsAndEditOpensItsRulesInT
         { "one missing row", select (*rows, { missingAt }),
           join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "-Reload Tags", "---" }, transfers,
                   { "-Add to Prepare", "-Add to Autoplay", "---", "Set as Sample", "---", "-Show in Explorer", "Relocate" }, tail }) },
+        { "automatic playback active", select (*rows, { presentAt }),
+          join ({ { "-Load in Player A", "-Load in Player B", "---", "Analyze >", "Reload Tags", "---" }, transfers,
+                  { "Add to Prepare", "Add to Autoplay", "---", "Set as Sample", "---", "Show in Explorer", "Relocate" }, tail }),
+          true },
     };
 
+    auto* controller = vmod::AutoPlayController::getInstance();
+    ASSERT_NE (controller, nullptr);
     for (const auto& c : cases)
+    {
+        controller->setActiveForTesting (c.autoplay);
         EXPECT_EQ (menuOf (c.rows), c.expected) << c.what << "\n" << menuOf (c.rows).joinIntoString ("\n");
+    }
+    controller->setActiveForTesting (false);
+    vmod::AutoPlayController::deleteInstance();
 
     // The menu's removal takes the track out of the collection, not only out of the list.
     {
