@@ -156,7 +156,7 @@ TEST_F (TrackRemoval, ReloadingTagsTakesTheFilesValuesBackAndMarksTheGoneOnesMis
     EXPECT_EQ (vmod::TracksUpdater::describe (juce::String::repeatedString ("x", 50)), juce::String::repeatedString ("x", 50));
 }
 
-TEST_F (TrackRemoval, ReloadingTagsRunsInOneTransactionLeavesWavesAlonePairsKeysWithCommentsAndSkipsMixedSelections)
+TEST_F (TrackRemoval, ReloadingTagsRunsInOneTransactionLeavesWaveAndAiffFilesAlonePairsKeysWithCommentsAndSkipsMixedSelections)
 {
     namespace ids = tracks::TrackPropertyIds;
     juce::StringArray seed;
@@ -171,6 +171,8 @@ TEST_F (TrackRemoval, ReloadingTagsRunsInOneTransactionLeavesWavesAlonePairsKeys
     }
     const auto wave = tracks::test::writePcm (folder.file ("tags/3.wav"), 44100.0, 2, 16, 4410);
     seed.add ("INSERT INTO Music (id, fullpath, duration, name) VALUES (3, '" + wave.getFullPathName() + "', 1.0, 'Wave')");
+    const auto aiff = tracks::test::writePcm (folder.file ("tags/6.aiff"), 44100.0, 2, 16, 4410);
+    seed.add ("INSERT INTO Music (id, fullpath, duration, name) VALUES (6, '" + aiff.getFullPathName() + "', 1.0, 'Aiff')");
     seed.add ("INSERT INTO Music (id, fullpath, duration, name, cloudProperties) VALUES (4, 'remote-track://svc/42', 1.0, 'Remote', "
               "'<cloudproperties><VALUE name=\"internalID\" val=\"42\"/></cloudproperties>')");
     seed.add ("INSERT INTO Music (id, fullpath, duration, name) VALUES (5, 'remote-track://svc/43', 1.0, 'Unknown')");
@@ -178,7 +180,7 @@ TEST_F (TrackRemoval, ReloadingTagsRunsInOneTransactionLeavesWavesAlonePairsKeys
     const auto music = collection->getMusicRows();
     ASSERT_EQ (vmod::UpdateTracksTagCommand (core::Ref<stuff::Rows> (uriRows ({ 1, 2 }).get())).execute(), nullptr);
 
-    for (int id = 1; id <= 3; ++id)
+    for (int id : { 1, 2, 3, 6 })
         dynamic_cast<tracks_db::CollectionTrack&> (*track (id)).setValueQuietly (ids::name, lube::Value (juce::String ("Changed")));
     dynamic_cast<tracks_db::CollectionTrack&> (*track (2)).setValueQuietly (ids::key, lube::Value (juce::String ("Cm")));
 
@@ -204,13 +206,15 @@ TEST_F (TrackRemoval, ReloadingTagsRunsInOneTransactionLeavesWavesAlonePairsKeys
                           return 0;
                       },
                       &statements);
-    ASSERT_NE (vmod::ReloadTracksTagCommand (uriRows ({ 1, 2, 3 })).execute(), nullptr);
+    ASSERT_NE (vmod::ReloadTracksTagCommand (uriRows ({ 1, 2, 3, 6 })).execute(), nullptr);
     sqlite3_trace_v2 (database->getConnection(), 0, nullptr, nullptr);
 
     // The tags' changes are written inside the one transaction, not after it.
     EXPECT_EQ (statements, juce::StringArray ({ "BEGIN EXCLUSIVE;", "UPDATE", "UPDATE", "COMMIT;" }));
     EXPECT_EQ (track (1)->getValue (ids::name).toString(), "Title 1");
     EXPECT_EQ (track (3)->getValue (ids::name).toString(), "Changed") << "a WAV file's tags are not read back";
+    EXPECT_EQ (track (6)->getValue (ids::name).toString(), "Changed") << "nor an AIFF file's";
+    EXPECT_FALSE (track (6)->getStatus().contains (1)) << "its file is there";
     EXPECT_FALSE (track (1)->getValue (ids::key).toString().isEmpty()) << "the comments begin with a key code";
     EXPECT_EQ (track (2)->getValue (ids::key).toString(), "Cm") << "a file without a key keeps the collection's";
 }
