@@ -17,6 +17,9 @@
 #include "vmod/TrackStatusItems.h"
 
 #include "tracks-db/CollectionTrack.h"
+#include "tracks-db/TrackListModels.h"
+#include "tracks/list/TrackListNode.h"
+#include "stuff/NodeListener.h"
 #include "tracks/MediaFixtures.h"
 #include "tracks/TrackPropertyIds.h"
 
@@ -98,13 +101,43 @@ TEST_F (TrackRemoval, RemovingATrackADeckHoldsAsksAboutThePlaybackAndRecordingsO
     EXPECT_EQ (ids(), "3,4,5");
 
     // A recording: Cancel keeps its file, the track goes and leaves its session's slots, and the
-    // session stops recording.
+    // session stops recording: saved, drawn with the list's plain icon, and put back under its
+    // parent so that the views show it as a plain list.
+    const auto sessionNode = stuff::findNode (stuff::Uri (collection->getSchemeKey(), stuff::Path ("/History/Set")));
+    auto* sessionList = dynamic_cast<tracks::TrackListNode*> (sessionNode.get());
+    ASSERT_NE (sessionList, nullptr);
+    auto* session = dynamic_cast<tracks_db::HistoryModel*> (sessionList->getModel().get());
+    ASSERT_NE (session, nullptr);
+    ASSERT_TRUE (session->isRecording());
+    const auto sessionParent = sessionList->getParent();
+    ASSERT_NE (sessionParent, nullptr);
+    struct Heard : stuff::NodeListener
+    {
+        void nodeRemoved (stuff::Node*) override { events.add ("removed"); }
+        void childrenChanged (stuff::Node*) override { events.add ("children"); }
+        juce::StringArray events;
+    } ownEvents, parentEvents;
+    sessionList->addListener (&ownEvents);
+    sessionParent->addListener (&parentEvents);
+
     questions.clear();
     vmod::RemoveTracksCommand (uriOf ({ 4 }), tracks_db::RemoveCollectionTracksCommand::ctrlFlag).execute();
+    sessionList->removeListener (&ownEvents);
+    sessionParent->removeListener (&parentEvents);
     EXPECT_EQ (questions, juce::StringArray ({ "Delete|\nPermanently delete related recording files?" }));
     EXPECT_TRUE (recordingFile.existsAsFile());
     EXPECT_EQ (ids(), "3,5");
     EXPECT_EQ (sql ("SELECT recordingSession || ',' || mixTrackId || ',' || channelATrackId FROM History WHERE id = 20").joinIntoString ("/"), "0,0,0");
+    EXPECT_FALSE (session->isRecording());
+    EXPECT_NE (session->findIcon (2), nullptr);
+    EXPECT_EQ (sessionList->getIcon (0), session->findIcon (2));
+    EXPECT_EQ (sessionList->getParent(), sessionParent) << "re-added to the same parent";
+    bool held = false;
+    for (int i = 0; i < sessionParent->getNumChildren(); ++i)
+        held = held || sessionParent->getChildAt (i) == sessionNode;
+    EXPECT_TRUE (held);
+    EXPECT_EQ (ownEvents.events, juce::StringArray ({ "removed" }));
+    EXPECT_EQ (parentEvents.events, juce::StringArray ({ "children", "children" })) << "taken out, then put back";
 
     // OK deletes the file.
     answer = 1;
