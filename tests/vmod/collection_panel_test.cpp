@@ -9,6 +9,9 @@
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/NodeMenuProviders.h"
 #include "tracks-db/commands/HistoryNodeCommands.h"
+#include "tracks/TrackStatus.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -38,12 +41,46 @@ void releaseTestPort()
 
 TEST (CollectionPanelSingletons, TheCollectionInputLivesFromCreationToReleaseOnly)
 {
+    // The module's start-up registers the thirteen status marks, kinds 1 to 13, and no other.
+    const auto registeredKinds = []
+    {
+        juce::StringArray kinds;
+        for (int kind = 1; kind <= 20; ++kind)
+            if (tracks::TrackStatusFactory::getInstance()->getPriority (kind) != tracks::TrackStatusFactory::unregisteredPriority)
+                kinds.add (juce::String (kind));
+        return kinds.joinIntoString (",");
+    };
+
     // Without an owner's hooks there is nothing to make.
     vmod::createCollectionPanelSingletons();
+    EXPECT_EQ (registeredKinds(), "1,2,3,4,5,6,7,8,9,10,11,12,13");
     vmod::releaseCollectionPanelSingletons();
+    vmod::resetCommandFactoriesForTesting();
 
     vmod::setCollectionInputHooks ({ &getTestPort, &releaseTestPort });
     vmod::createCollectionPanelSingletons();
+
+    // Each holder keeps a function whose captured tag records when the holder is deleted.
+    juce::StringArray deleted;
+    struct Tag
+    {
+        Tag (juce::StringArray& l, const char* n) : log (l), name (n) {}
+        ~Tag() { log.add (name); }
+        juce::StringArray& log;
+        const char* name;
+    };
+    {
+        auto tagged = [&deleted] (const char* name) { return std::make_shared<Tag> (deleted, name); };
+        ASSERT_NE (vmod::getAnalysisCommandFactory(), nullptr);
+        ASSERT_NE (vmod::getLoadSamplerCommandFactory(), nullptr);
+        vmod::getAnalysisCommandFactory()->install ([t = tagged ("analysis")] (const stuff::Uri&, int) { return nullptr; });
+        vmod::getCancelAnalysisCommandFactory()->install ([t = tagged ("cancel analysis")] (const stuff::Uri&) { return nullptr; });
+        vmod::getLoadPlayerCommandFactory()->install (
+            [t = tagged ("load player")] (const stuff::Uri&, int, std::uint8_t, std::uint8_t, std::uint8_t) { return nullptr; });
+        vmod::getLoadSamplerCommandFactory()->install ([t = tagged ("load sampler")] (const stuff::Uri&, int, int) { return nullptr; });
+        vmod::getLoadSampleBankCommandFactory()->install ([t = tagged ("load sample bank")] (const stuff::Uri&, int) { return nullptr; });
+    }
+    ASSERT_TRUE (deleted.isEmpty());
     EXPECT_NE (stuff::getNodeCommandProvider(), nullptr);
     ASSERT_NE (dynamic_cast<vmod::TracksCommandProvider*> (stuff::getRowsCommandProvider()), nullptr);
     EXPECT_EQ (stuff::getRowsCommandProvider()->getNumProviders(), 10);
@@ -106,8 +143,13 @@ TEST (CollectionPanelSingletons, TheCollectionInputLivesFromCreationToReleaseOnl
     EXPECT_EQ (stuff::getRowsCommandProvider(), nullptr);
     EXPECT_EQ (stuff::getNodeCommandProvider(), nullptr);
     EXPECT_EQ (vmod::getAnalysisCommandFactory(), nullptr);
+    EXPECT_EQ (vmod::getCancelAnalysisCommandFactory(), nullptr);
+    EXPECT_EQ (vmod::getLoadPlayerCommandFactory(), nullptr);
+    EXPECT_EQ (vmod::getLoadSamplerCommandFactory(), nullptr);
     EXPECT_EQ (vmod::getLoadSampleBankCommandFactory(), nullptr);
     EXPECT_EQ (vmod::InfoSectionFactory::getInstance(), nullptr);
+    EXPECT_EQ (deleted, juce::StringArray ({ "load sample bank", "load sampler", "load player", "cancel analysis", "analysis" }))
+        << "the factories go in the reverse order of their creation";
 
     // Asked for during shutdown, it is not made again.
     EXPECT_EQ (getTestPort(), nullptr);
