@@ -290,22 +290,25 @@ const char* argumentOf (juce::CommandID id)
         default: return nullptr;
     }
 }
-/** Every layout component with an id below the component, depth first: "<id> <x> <y> <w> <h>
-    <visible>" in screen coordinates. */
 /** The browser's search field and the number of rows its track list shows (the showing list
     box with the largest area), for the layout dump: "browserSearchField x y w h showing" and
     "browserTrackRows n". */
-void collectBrowserLines (juce::Component& panel, juce::StringArray& lines)
+void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::StringArray& lines)
 {
     stuff::AdvancedSpotlightEditor* spotlight = nullptr;
     juce::ListBox* list = nullptr;
 
+    if (! panelShowing)
+        return;
+
+    // Below a showing panel a child shows when it and its parents are visible (asking each one
+    // isShowing would ask the X server about the window once per component).
     std::function<void (juce::Component&)> visit = [&] (juce::Component& component) {
         for (int i = 0; i < component.getNumChildComponents(); ++i)
         {
             auto* child = component.getChildComponent (i);
 
-            if (! child->isShowing())
+            if (! child->isVisible())
                 continue;
 
             if (auto* found = dynamic_cast<stuff::AdvancedSpotlightEditor*> (child); found != nullptr && spotlight == nullptr)
@@ -331,21 +334,25 @@ void collectBrowserLines (juce::Component& panel, juce::StringArray& lines)
         lines.add ("browserTrackRows " + juce::String (list->getModel()->getNumRows()));
 }
 
-void collectLayoutLines (juce::Component& component, juce::StringArray& lines)
+/** Every layout component with an id below the component, depth first: "<id> <x> <y> <w> <h>
+    <visible>" in screen coordinates. componentShowing: whether the component itself shows; a
+    child shows when it is visible inside a showing parent. */
+void collectLayoutLines (juce::Component& component, bool componentShowing, juce::StringArray& lines)
 {
     for (int i = 0; i < component.getNumChildComponents(); ++i)
     {
         auto* child = component.getChildComponent (i);
+        const bool showing = componentShowing && child->isVisible();
 
         if (auto* layoutChild = dynamic_cast<maquillage::LayoutComponent*> (child); layoutChild != nullptr && layoutChild->getComponentID().isNotEmpty())
         {
-            const auto area = child->isShowing() ? child->getScreenBounds() : child->getBounds();
+            const auto area = showing ? child->getScreenBounds() : child->getBounds();
             lines.add (layoutChild->getComponentID() + " " + juce::String (area.getX()) + " " + juce::String (area.getY()) + " "
                        + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()) + " "
-                       + (child->isShowing() ? "true" : "false"));
+                       + (showing ? "true" : "false"));
         }
 
-        collectLayoutLines (*child, lines);
+        collectLayoutLines (*child, showing, lines);
     }
 }
 } // namespace
@@ -468,11 +475,12 @@ private:
     {
         juce::StringArray lines;
 
+        // The window is asked once a pass whether it shows; below it, visibility tells.
         if (auto* skinBody = editor.layoutManager != nullptr ? editor.layoutManager->getBodyComponent() : nullptr)
-            collectLayoutLines (*skinBody, lines);
+            collectLayoutLines (*skinBody, skinBody->isShowing(), lines);
 
         if (! lines.isEmpty() && editor.collectionPanel != nullptr)
-            collectBrowserLines (*editor.collectionPanel, lines);
+            collectBrowserLines (*editor.collectionPanel, editor.collectionPanel->isShowing(), lines);
 
         if (lines.isEmpty() || lines == lastLines)
             return;
