@@ -73,6 +73,15 @@
 #   Merged, at load 2-5 (RUNS=1): start 1.02 s vs 6.02 s (0.17x); CPU idle 8.1 % vs 19.2 %; two
 #   decks playing 15.7 % vs 181.5 % (0.09x), message thread 9.2 % vs 17.1 %; xruns playing 0 vs
 #   0, idle 0 vs 6, server alone 3; each scrolling waveform 30.0 paints a second at 30 frames.
+#   Those Zindo figures had an empty collection: a first start made a new collection_0 beside
+#   the collection.zindodb written here. With the 10,000 tracks really open (the start-up now
+#   opens the collection kept in the usual place), RUNS=1, load 1-6: start 1.70 s vs 5.25 s
+#   (0.32x); two decks playing 17.6 % vs 198.6 % (0.09x), message thread 11.6 % vs 17.3 %, of
+#   which about half was this script's own layout dump asking the X server whether each element
+#   shows (PERF=1); with the dump asking once a pass: start 1.85 s vs 6.23 s (0.30x); CPU idle
+#   9.8 % vs 33.8 %, message thread 3.0 % vs 9.0 %; two decks playing 19.0 % vs 233.3 %
+#   (0.08x), message thread 9.7 % vs 24.0 %; xruns 0 vs 0 (server alone 0); each scrolling
+#   waveform 30.1 paints a second at 30 frames.
 #   The xruns follow the machine's load more than either program: the JACK log blames the
 #   clients in turn (Zindo 99, Mixxx 140, this script's own peer-watch 297 in the last run);
 #   Zindo's JACK thread and peer-watch's are libjack's real-time threads (SCHED_FIFO 5 under
