@@ -58,6 +58,41 @@ void setWorstAndMedian (benchmark::State& state, std::vector<double>& times)
     state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
 }
 
+/** Deck A's history listener on the collection's history, with 2,000 tracks spread over the
+    collection to load in turn. */
+struct HistoryRig
+{
+    HistoryRig (tracks_db::Collection& collection, Deck& d) : deck (d)
+    {
+        history.players[0].setValue (core::Ref<vmod::Player> (&deck));
+        history.historyRoot.setValue (collection.getHistoryNode());
+        zindo::test::runMessageLoopUntil ([&] { return history.hasPlayer (1); });
+
+        const auto music = collection.getMusicRows();
+        for (int n = 0; n < 2000 && n < music->getSize(); ++n)
+            tracks.push_back (core::Ref<tracks::Track> (dynamic_cast<tracks::Track*> (music->getRow (n * 37 % music->getSize()))));
+    }
+
+    ~HistoryRig() { deck.item = nullptr; }
+
+    /** Loads the next track on the deck: the seconds the history change of that load took. */
+    double loadNext()
+    {
+        deck.unloadTrack (&deck);
+        const auto& track = tracks[next++ % tracks.size()];
+        const auto start = std::chrono::steady_clock::now();
+        history.trackLoaded (&deck, &deck, track.get());
+        const auto end = std::chrono::steady_clock::now();
+        deck.item = track; // what the deck holds after its load
+        return std::chrono::duration<double> (end - start).count();
+    }
+
+    Deck& deck;
+    vmod::HistoryPlayerListener history;
+    std::vector<core::Ref<tracks::Track>> tracks;
+    std::size_t next = 0;
+};
+
 void BM_HistoryLoad (benchmark::State& state)
 {
     const auto collection = tracks_db::Collection::create (library().file);
@@ -65,29 +100,14 @@ void BM_HistoryLoad (benchmark::State& state)
     core::Ref<Deck> deck (new Deck());
     std::vector<double> times;
     {
-        vmod::HistoryPlayerListener history;
-        history.players[0].setValue (core::Ref<vmod::Player> (deck.get()));
-        history.historyRoot.setValue (collection->getHistoryNode());
-        zindo::test::runMessageLoopUntil ([&] { return history.hasPlayer (1); });
+        HistoryRig rig (*collection, *deck);
 
-        std::vector<core::Ref<tracks::Track>> tracks;
-        for (int n = 0; n < 2000 && n < music->getSize(); ++n)
-            tracks.push_back (core::Ref<tracks::Track> (dynamic_cast<tracks::Track*> (music->getRow (n * 37 % music->getSize()))));
-
-        std::size_t next = 0;
         for (auto _ : state)
         {
-            deck->unloadTrack (deck.get());
-            const auto& track = tracks[next++ % tracks.size()];
-            const auto start = std::chrono::steady_clock::now();
-            history.trackLoaded (deck.get(), deck.get(), track.get());
-            const auto end = std::chrono::steady_clock::now();
-            deck->item = track; // what the deck holds after its load
-            const double seconds = std::chrono::duration<double> (end - start).count();
+            const double seconds = rig.loadNext();
             times.push_back (seconds * 1000.0);
             state.SetIterationTime (seconds);
         }
-        deck->item = nullptr;
     }
     setWorstAndMedian (state, times);
     state.counters["tracks"] = static_cast<double> (music->getSize());
@@ -113,14 +133,7 @@ void BM_HistoryLoadWhileRecordsWrite (benchmark::State& state)
     double writingSeconds = 0.0;
     std::int64_t written = 0;
     {
-        vmod::HistoryPlayerListener history;
-        history.players[0].setValue (core::Ref<vmod::Player> (deck.get()));
-        history.historyRoot.setValue (collection->getHistoryNode());
-        zindo::test::runMessageLoopUntil ([&] { return history.hasPlayer (1); });
-
-        std::vector<core::Ref<tracks::Track>> tracks;
-        for (int n = 0; n < 2000 && n < music->getSize(); ++n)
-            tracks.push_back (core::Ref<tracks::Track> (dynamic_cast<tracks::Track*> (music->getRow (n * 37 % music->getSize()))));
+        HistoryRig rig (*collection, *deck);
 
         // Keeps two batches waiting behind the one being written, one change of the comments per
         // track, through the same queue as an edit of the message thread.
@@ -145,26 +158,18 @@ void BM_HistoryLoadWhileRecordsWrite (benchmark::State& state)
         writingFrom = Clock::now();
         zindo::test::runMessageLoopUntil ([&] { return enqueued.load() >= 2 * tracks_db::RecordUpdateThread::batchSize; });
 
-        std::size_t next = 0;
         for (auto _ : state)
         {
-            deck->unloadTrack (deck.get());
-            const auto& track = tracks[next++ % tracks.size()];
-            const auto start = Clock::now();
-            history.trackLoaded (deck.get(), deck.get(), track.get());
-            const auto end = Clock::now();
-            deck->item = track;
-            const double seconds = std::chrono::duration<double> (end - start).count();
+            const double seconds = rig.loadNext();
             waits.push_back (seconds * 1000.0);
             state.SetIterationTime (seconds);
-            zindo::test::runMessageLoopFor (1 + (int) (next % 7));
+            zindo::test::runMessageLoopFor (1 + (int) (rig.next % 7));
         }
 
         stop = true;
         writer.join();
         writingSeconds = std::chrono::duration<double> (Clock::now() - writingFrom).count();
         written = enqueued.load() - updates.getQueueSize();
-        deck->item = nullptr;
     }
     edited.clear();
 
