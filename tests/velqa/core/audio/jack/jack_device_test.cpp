@@ -78,8 +78,10 @@ public:
         }
     }
 
+    /** Starts taking what the ports hear, then connects them to the given ports. */
     bool connectFrom (const char* left, const char* right)
     {
+        listening.store (true);
         return client != nullptr && jack_connect (client, left, jack_port_name (ports[0])) == 0
             && jack_connect (client, right, jack_port_name (ports[1])) == 0;
     }
@@ -90,21 +92,26 @@ public:
     static constexpr float played = 0.375f;
     std::array<std::array<float, capacity>, 2> taken {};
     std::atomic<int> count { 0 };
+    std::atomic<bool> listening { false };
 
-    /** Copies what the ports took, up to the capacity. JACK's process thread. */
+    /** Copies what the ports took, up to the capacity, from the moment it listens. JACK's
+        process thread. */
     void take (jack_nframes_t frames)
     {
-        const int start = count.load();
-        const int n = std::min (static_cast<int> (frames), capacity - start);
-
-        for (size_t c = 0; c < 2; ++c)
+        if (listening.load())
         {
-            const auto* in = static_cast<const float*> (jack_port_get_buffer (ports[c], frames));
-            for (int i = 0; i < n; ++i)
-                taken[c][static_cast<size_t> (start + i)] = in[i];
-        }
+            const int start = count.load();
+            const int n = std::min (static_cast<int> (frames), capacity - start);
 
-        count.store (start + n);
+            for (size_t c = 0; c < 2; ++c)
+            {
+                const auto* in = static_cast<const float*> (jack_port_get_buffer (ports[c], frames));
+                for (int i = 0; i < n; ++i)
+                    taken[c][static_cast<size_t> (start + i)] = in[i];
+            }
+
+            count.store (start + n);
+        }
 
         auto* out = static_cast<float*> (jack_port_get_buffer (output, frames));
         for (jack_nframes_t i = 0; i < frames; ++i)
@@ -212,7 +219,9 @@ TEST_F (JackDeviceTest, PlaysBitExactlyAsAClientNamedZindoWithAPortPerProgramCha
     RampCallback ramp;
     device->start (&ramp);
     ASSERT_TRUE (probe.connectFrom ("Zindo:out_1", "Zindo:out_2"));
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return probe.count.load() >= 8192; }, 10000));
+    // The probe listens from just before its two connections, which a loaded machine can take
+    // a while to make: it takes twice what is compared.
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return probe.count.load() >= 16384; }, 10000));
     // What another client plays into an input of the program's reaches the callback.
     ASSERT_EQ (jack_connect (probe.client, jack_port_name (probe.output), "Zindo:in_3"), 0);
     EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ramp.lastThirdInput.load() == Probe::played; }, 5000));
@@ -229,11 +238,12 @@ TEST_F (JackDeviceTest, PlaysBitExactlyAsAClientNamedZindoWithAPortPerProgramCha
     while (first < 8192 && probe.taken[1][static_cast<size_t> (first)] == 0.0f)
         ++first;
     const int from = first + 256;
-    ASSERT_LT (from, 4096) << "the probe heard the program late";
+    ASSERT_LT (from, 8192) << "the probe heard the program late";
+    const int to = from + 8192;
 
     const auto step = 1.0f / static_cast<float> (1 << 20);
     int exact = 0, breaks = 0;
-    for (int i = from; i < 8192; ++i)
+    for (int i = from; i < to; ++i)
     {
         const auto left = probe.taken[0][static_cast<size_t> (i)];
         const auto right = probe.taken[1][static_cast<size_t> (i)];
@@ -243,7 +253,7 @@ TEST_F (JackDeviceTest, PlaysBitExactlyAsAClientNamedZindoWithAPortPerProgramCha
     }
     // A lost cycle leaves its block of the probe's input as the server had it.
     const int lost = device->getXRunCount();
-    EXPECT_GE (exact, 8192 - from - 256 * lost) << lost << " cycles lost";
+    EXPECT_GE (exact, to - from - 256 * lost) << lost << " cycles lost";
     EXPECT_LE (breaks, lost) << "a break only where a cycle was lost";
 
     device->close();
