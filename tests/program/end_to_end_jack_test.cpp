@@ -281,7 +281,9 @@ protected:
         tempo analysis hears) with a 15 ms click of the track's own pitch on it. */
     static void writeClickTrack (const juce::File& file, double bpm, double tone, double click)
     {
-        const auto count = (int) (40.0 * rate);
+        // Long enough to play on through every capture taken again on a loaded machine (eight
+        // tries of each of the three, 96 s at the most).
+        const auto count = (int) (150.0 * rate);
         const auto period = 60.0 / bpm;
         const auto twoPi = juce::MathConstants<double>::twoPi;
         juce::AudioBuffer<float> buffer (2, count);
