@@ -290,6 +290,7 @@ public:
         auto* window = getMainWindow();
         log ("openUri " + text + " windowVisible=" + yesNo (window != nullptr && window->isVisible()));
         ZindoReleaseProgram::openUri (text);
+        juce::File (environment (childReadyVariable) + ".opened").replaceWithText (text);
     }
 
     bool requestQuit (bool force) override
@@ -1083,6 +1084,12 @@ TEST_F (StartupTest, a_second_instance_hands_its_command_line_over_and_ends_with
 
     ASSERT_TRUE (second.ended);
     EXPECT_EQ (second.log, juce::StringArray ("run -> 0")) << "nothing initialised, no window";
+
+    // The text reaches the first one's message thread after the second has ended: the signal
+    // comes once it has (on a loaded machine it came first, and the test read it as lost).
+    const juce::File opened (first.ready.getFullPathName() + ".opened");
+    for (int waited = 0; ! opened.existsAsFile() && waited < 30000; waited += 20)
+        juce::Thread::sleep (20);
 
     // The update check asks once, after the start-up.
     for (int waited = 0; updateService.getRequestCount() == 0 && waited < 10000; waited += 20)

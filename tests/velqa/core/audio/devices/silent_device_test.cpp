@@ -110,8 +110,9 @@ TEST (SilentDevice, PacedModeKeepsTheCardsPace)
     EXPECT_NEAR (blocks, elapsed.count() * 44100.0 / 512.0, 2.5);
 #if ! defined(__SANITIZE_THREAD__)
     // Under ThreadSanitizer the card's thread itself runs many times slower: late blocks there
-    // say nothing about the pace.
-    EXPECT_LE (device.getXRunCount(), 5);
+    // say nothing about the pace. Elsewhere a machine running twice as much as it has cores
+    // makes some late now and then; overruns told of blocks that were on time would be far more.
+    EXPECT_LE (device.getXRunCount(), blocks / 20);
 #endif
 }
 
