@@ -175,6 +175,24 @@ std::vector<double> clickStarts (const float* samples, int count, double frequen
     return starts;
 }
 
+/** The level (dB) of a steady tone, over windows of 100 ms in turn. A capture that lost cycles
+    jumps in phase where it did: measured over the whole capture at once, the tone would read
+    several dB lower than it plays; here only the windows that hold a jump are off. */
+double toneLevelDb (const float* samples, int count, double tone)
+{
+    const auto length = (int) (0.1 * rate);
+    double power = 0.0;
+    int windows = 0;
+
+    for (int first = 0; first + length <= count; first += length, ++windows)
+    {
+        const auto amplitude = zindo::test::goertzelAmplitude (samples + first, length, tone, rate);
+        power += amplitude * amplitude;
+    }
+
+    return windows == 0 ? -200.0 : zindo::test::gainToDb (std::sqrt (power / windows));
+}
+
 /** The level (dB) of the tone between the beats: over the parts from 150 ms to 450 ms after each
     click of the click frequency, away from the kicks, whose low end reaches the bass tone. */
 double levelBetweenBeatsDb (const float* samples, int count, double tone, double click)
@@ -574,7 +592,9 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     ASSERT_TRUE (waitFor ([this] { return valuesOf ("fam(Player)[0x2].SyncWithMaster").contains ("true"); }, 30));
     // A sync while the master plays starts the deck in step; PLAY does it otherwise.
     if (! waitFor ([this] { return latest ("fam(Player)[0x2].PlayPause") == "true"; }, 10))
+    {
         ASSERT_TRUE (click (places["playPauseSlotB"]));
+    }
 
     ASSERT_TRUE (waitFor ([this] { return latest ("fam(Player)[0x2].PlayPause") == "true"; }, 30));
     EXPECT_TRUE (waitFor ([this] { return std::abs (latest ("fam(Player)[0x2].PlayerBPM").getDoubleValue() - bpmA) < 0.05; }, 30))
@@ -598,7 +618,7 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     const auto* left = mixed.buffer.getReadPointer (0);
     const auto count = mixed.buffer.getNumSamples();
     const auto bassBefore = levelBetweenBeatsDb (left, count, toneA, clickB);
-    const auto toneBBefore = zindo::test::goertzelLevelDb (left, count, toneB, mixed.sampleRate);
+    const auto toneBBefore = toneLevelDb (left, count, toneB);
     EXPECT_GT (bassBefore, -30.0) << "deck A's tone";
     EXPECT_GT (toneBBefore, -30.0) << "deck B's tone";
 
@@ -621,7 +641,7 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
 
     // The crossfader moved to A's side takes B out of the output, and leaves A.
     const auto level = [] (const Audio& audio, double frequency) {
-        return zindo::test::goertzelLevelDb (audio.buffer.getReadPointer (0), audio.buffer.getNumSamples(), frequency, audio.sampleRate);
+        return toneLevelDb (audio.buffer.getReadPointer (0), audio.buffer.getNumSamples(), frequency);
     };
     ASSERT_TRUE (sendControl ("fam(Mixer).Crossfader", "0", "normal"));
     ASSERT_TRUE (waitFor ([this] { return latestNormal ("fam(Mixer).Crossfader") < 0.01; }, 30)) << latest ("fam(Mixer).Crossfader");
@@ -663,7 +683,7 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     const auto span = (int) (2 * recorded.sampleRate);
     const auto* recordedLeft = recorded.buffer.getReadPointer (0);
     const auto* tail = recordedLeft + recorded.buffer.getNumSamples() - span - (int) (recorded.sampleRate / 4);
-    EXPECT_GT (zindo::test::goertzelLevelDb (tail, span, toneB, recorded.sampleRate), -30.0);
+    EXPECT_GT (toneLevelDb (tail, span, toneB), -30.0);
     EXPECT_LT (levelBetweenBeatsDb (tail, span, toneA, clickB), bassBefore - 20.0);
 }
 
