@@ -4,7 +4,9 @@
 #include "KrelixCallbacks.h"
 #include "Trace.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace krelix
 {
@@ -221,6 +223,17 @@ void KrelixRemote::runDisconnection()
             const std::uint8_t release[3] = { timer->touchStatus(), JogTimer::jogControl, 0 };
             deliver (release);
         }
+    }
+
+    // The host may listen again from this callback, as the program does: the attempt the link
+    // ended must have let go first, or the new one is refused and the tablet can never come
+    // back. Its thread wakes from the closed sockets at once; one held up in the host's own
+    // answer to the tablet is waited for a while only.
+    for (const auto until = std::chrono::steady_clock::now() + Config::threadStopTimeout;
+         connecting.load() && ! tearingDown.load() && std::chrono::steady_clock::now() < until;)
+    {
+        wakeConnectionThread();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
     if (auto* host = callbacks.load())

@@ -213,12 +213,16 @@ TEST_F (Link, BrokenIdentityBlocksDisconnectWithoutReadingPastThem)
         { "shorter than L + 44", Bytes (whole.begin(), whole.end() - 1) },
         { "only the length", Bytes { 6 } },
     };
+    // The program listens again from its disconnection callback: the link this block ended
+    // must let go of its attempt before it tells, or the tablet could never come back.
+    std::atomic<int> refused { 0 };
+    host.onDisconnected = [&] { refused += waitForIPadConnection() == 0 ? 0 : 1; };
     start();
+    ASSERT_EQ (waitForIPadConnection(), 0);
 
     for (std::size_t i = 0; i < cases.size(); ++i)
     {
         SCOPED_TRACE (cases[i].what);
-        ASSERT_EQ (waitForIPadConnection(), 0);
         FakeTablet tablet;
         ASSERT_TRUE (tablet.connect());
         ASSERT_TRUE (tablet.send (identityMessage (cases[i].block)));
@@ -228,8 +232,12 @@ TEST_F (Link, BrokenIdentityBlocksDisconnectWithoutReadingPastThem)
         EXPECT_EQ (getDeviceName(), nullptr);
         // The next attempt may start only when this one has ended.
         ASSERT_TRUE (traces.waitFor ("disconnection thread exited\n", static_cast<int> (i) + 1));
-        std::this_thread::sleep_for (20ms);
+        EXPECT_EQ (refused.load(), 0);
     }
+
+    // No library thread may still be inside the callback when it changes.
+    stop();
+    host.onDisconnected = nullptr;
 }
 
 TEST_F (Link, IdentityBlocksAtTheirBoundsKeepTheirBytes)

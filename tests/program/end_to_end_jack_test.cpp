@@ -626,8 +626,12 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     const auto startsB = clickStarts (left, count, clickB);
     ASSERT_GE (startsA.size(), 6u);
     ASSERT_GE (startsB.size(), 6u);
-    EXPECT_NEAR ((startsB.back() - startsB.front()) / (double) (startsB.size() - 1), 60.0 / bpmA, 0.005)
-        << "B plays at A's tempo";
+    // Measured against A's beat in the same capture: a capture that lost cycles runs short by
+    // them, for both decks alike.
+    const auto periodA = (startsA.back() - startsA.front()) / (double) (startsA.size() - 1);
+    const auto periodB = (startsB.back() - startsB.front()) / (double) (startsB.size() - 1);
+    EXPECT_NEAR (periodB, periodA, 0.005) << "B plays at A's tempo";
+    EXPECT_NEAR (periodA, 60.0 / bpmA, 0.02);
 
     for (auto start : startsB)
     {
