@@ -1,10 +1,7 @@
 #pragma once
 
 #include "pipes/Input.h"
-
-#include <juce_events/juce_events.h>
-
-#include <functional>
+#include "pipes/RestartableWait.h"
 
 namespace pipes
 {
@@ -21,59 +18,37 @@ struct DelayFromLast
     from the source. The clock may be replaced (tests give a manual one; pollDelay then checks it).
     Message thread only. */
 template <class P, class Policy = DelayFromLast>
-class Delayed : public Input<P>, private juce::Timer
+class Delayed : public Input<P>
 {
 public:
-    using Clock = std::function<double()>;
+    using Clock = RestartableWait::Clock;
 
     explicit Delayed (int delayInMs) : delayMs (delayInMs) {}
-    ~Delayed() override { stopTimer(); }
 
     int getDelay() const noexcept { return delayMs; }
 
     /** Milliseconds of a clock; the system's high-resolution counter by default. */
-    void setClock (Clock newClock) { clock = std::move (newClock); }
+    void setClock (Clock newClock) { wait.setClock (std::move (newClock)); }
 
     void portChanged (ConnectionPortBase* source) override
     {
         if (source != nullptr)
             source->update();
 
-        dueTime = now() + delayMs;
-        waiting = true;
-        startTimer (delayMs);
+        wait.restart (delayMs);
     }
 
-    bool isWaiting() const noexcept { return waiting; }
+    bool isWaiting() const noexcept { return wait.isWaiting(); }
 
     /** Passes the change on when the wait is over; answers whether it did. */
-    bool pollDelay()
-    {
-        if (! waiting || now() < dueTime)
-            return false;
-
-        waiting = false;
-        stopTimer();
-
-        if (! this->isDirty())
-            this->invalidate();
-
-        return true;
-    }
+    bool pollDelay() { return wait.poll(); }
 
 private:
-    double now() const { return clock != nullptr ? clock() : juce::Time::getMillisecondCounterHiRes(); }
-
-    void timerCallback() override
-    {
-        if (! pollDelay() && waiting)
-            startTimer (juce::jmax (1, static_cast<int> (dueTime - now())));
-    }
-
     int delayMs;
-    Clock clock;
-    double dueTime = 0.0;
-    bool waiting = false;
+    RestartableWait wait { [this] {
+        if (! this->isDirty())
+            this->invalidate();
+    } };
 };
 
 } // namespace pipes

@@ -120,7 +120,7 @@ TextEditorLiveSearch::TextEditorLiveSearch (juce::TextEditor& watched, int delay
 
 TextEditorLiveSearch::~TextEditorLiveSearch()
 {
-    stopTimer();
+    wait.stop();
     editor->removeListener (this);
 }
 
@@ -132,31 +132,13 @@ void TextEditorLiveSearch::textEditorTextChanged (juce::TextEditor&)
         return;
     }
 
-    dueTime = now() + delay;
-    waiting = true;
-    startTimer (std::max (1, delay));
+    wait.restart (delay);
 }
 
 void TextEditorLiveSearch::publishNow()
 {
-    waiting = false;
-    stopTimer();
+    wait.stop();
     textPort.setValue (editor->getText());
-}
-
-bool TextEditorLiveSearch::pollDelay()
-{
-    if (! waiting || now() < dueTime)
-        return false;
-
-    publishNow();
-    return true;
-}
-
-void TextEditorLiveSearch::timerCallback()
-{
-    if (! pollDelay() && waiting)
-        startTimer (std::max (1, static_cast<int> (dueTime - now())));
 }
 
 void TextEditorLiveSearch::textEditorReturnKeyPressed (juce::TextEditor&)

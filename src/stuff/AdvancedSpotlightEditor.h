@@ -9,6 +9,7 @@
 #include "pipes/Input.h"
 #include "pipes/Output.h"
 #include "pipes/Ports.h"
+#include "pipes/RestartableWait.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,10 +61,10 @@ private:
 /** Publishes a text editor's text on its port a delay after the last keystroke; an emptied
     field, Return and Escape publish at once. The clock may be replaced (tests give a manual one;
     pollDelay then checks it). Message thread only. */
-class TextEditorLiveSearch : public juce::TextEditor::Listener, private juce::Timer
+class TextEditorLiveSearch : public juce::TextEditor::Listener
 {
 public:
-    using Clock = std::function<double()>;
+    using Clock = pipes::RestartableWait::Clock;
 
     TextEditorLiveSearch (juce::TextEditor& editor, int delayMilliseconds);
     ~TextEditorLiveSearch() override;
@@ -77,24 +78,19 @@ public:
     void publishNow();
     /** Publishes the editor's text when the delay after the last keystroke is over; answers
         whether it did. */
-    bool pollDelay();
+    bool pollDelay() { return wait.poll(); }
 
     /** Milliseconds of a clock; the system's high-resolution counter by default. */
-    void setClock (Clock newClock) { clock = std::move (newClock); }
+    void setClock (Clock newClock) { wait.setClock (std::move (newClock)); }
 
-    bool isWaiting() const noexcept { return waiting; }
+    bool isWaiting() const noexcept { return wait.isWaiting(); }
 
     pipes::Input<pipes::StringPort> textPort;
 
 private:
-    void timerCallback() override;
-    double now() const { return clock != nullptr ? clock() : juce::Time::getMillisecondCounterHiRes(); }
-
     juce::TextEditor* editor;
     int delay;
-    Clock clock;
-    double dueTime = 0.0;
-    bool waiting = false;
+    pipes::RestartableWait wait { [this] { publishNow(); } };
 };
 
 /** The names of the active columns of a view, in the view's order. */

@@ -29,9 +29,18 @@ juce::String getCollectionFileExtension() { return ".zindodb"; }
 
 juce::String getOpenCollectionFilter() { return "*.zindodb;*.orq;*.vlqx"; }
 
+namespace
+{
+/** The collection file in the usual place, "collection" with the collections' extension. */
+juce::File getUsualCollectionFile()
+{
+    return velqa::getCollectionDirectory().getChildFile ("collection" + getCollectionFileExtension());
+}
+} // namespace
+
 juce::File getDefaultNewCollectionFile()
 {
-    return vice::makeUniqueFile (velqa::getCollectionDirectory().getChildFile ("collection" + getCollectionFileExtension()));
+    return vice::makeUniqueFile (getUsualCollectionFile());
 }
 
 juce::File getMigratedCollectionFile (const juce::File& olderFile)
@@ -450,7 +459,7 @@ void openStartupCollection()
     // collection kept in the usual place is the user's: it is opened rather than hidden behind
     // a new, empty one beside it.
     const auto recent = getRecentCollectionFile (0);
-    const auto usual = velqa::getCollectionDirectory().getChildFile ("collection" + getCollectionFileExtension());
+    const auto usual = getUsualCollectionFile();
     const auto candidate = recent != juce::File() && recent.existsAsFile() ? recent
                          : usual.existsAsFile()                             ? usual
                                                                             : getDefaultNewCollectionFile();

@@ -21,7 +21,7 @@ SmartPlaylistContentEditor::SmartPlaylistContentEditor (TracksContentEditor& sha
 
 SmartPlaylistContentEditor::~SmartPlaylistContentEditor()
 {
-    stopWait();
+    wait.stop();
     rowsPort.disconnect();
     uriPort.disconnect();
 
@@ -85,7 +85,7 @@ bool SmartPlaylistContentEditor::canEdit (stuff::Node* node)
 
 void SmartPlaylistContentEditor::detach()
 {
-    stopWait();
+    wait.stop();
 
     if (sourceRows != nullptr)
         if (auto* root = sourceRows->getRootRows())
@@ -158,36 +158,10 @@ void SmartPlaylistContentEditor::rowChanged (stuff::Rows*, stuff::Row*, const lu
         restartWait();
 }
 
-void SmartPlaylistContentEditor::restartWait()
+void SmartPlaylistContentEditor::rebuild()
 {
-    dueTime = now() + rebuildDelayMs;
-    pending = true;
-    startTimer (rebuildDelayMs);
-}
-
-void SmartPlaylistContentEditor::stopWait()
-{
-    pending = false;
-    stopTimer();
-}
-
-bool SmartPlaylistContentEditor::pollRebuild()
-{
-    if (! pending || now() < dueTime)
-        return false;
-
-    stopWait();
-
     if (model != nullptr && model->autoRefresh)
         model->rebuildView();
-
-    return true;
-}
-
-void SmartPlaylistContentEditor::timerCallback()
-{
-    if (! pollRebuild() && pending)
-        startTimer (std::max (1, static_cast<int> (dueTime - now())));
 }
 
 } // namespace tracks

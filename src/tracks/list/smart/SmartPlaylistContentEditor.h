@@ -7,7 +7,7 @@
 #include "stuff/RepositoryLookAndFeel.h"
 #include "stuff/RowsListener.h"
 
-#include <functional>
+#include "pipes/RestartableWait.h"
 
 namespace tracks
 {
@@ -21,8 +21,7 @@ namespace tracks
     deletes the shared pane. Message thread only. */
 class SmartPlaylistContentEditor : public FilteredTracksEditor,
                                    private SmartPlaylistModelListener,
-                                   private stuff::RowsListener,
-                                   private juce::Timer
+                                   private stuff::RowsListener
 {
 public:
     explicit SmartPlaylistContentEditor (TracksContentEditor& shared);
@@ -35,17 +34,17 @@ public:
 
     SmartPlaylistComponent& getRulesEditor() noexcept { return rulesEditor; }
     SmartPlaylistModel* getModel() const noexcept { return model.get(); }
-    bool isRebuildPending() const noexcept { return pending; }
+    bool isRebuildPending() const noexcept { return wait.isWaiting(); }
 
     /** How long the pane waits after the last change before it rebuilds the list. */
     static constexpr int rebuildDelayMs = 1000;
 
-    using Clock = std::function<double()>;
+    using Clock = pipes::RestartableWait::Clock;
     /** Milliseconds of a clock; the system's high-resolution counter by default. */
-    void setClock (Clock newClock) { clock = std::move (newClock); }
+    void setClock (Clock newClock) { wait.setClock (std::move (newClock)); }
     /** Rebuilds the list when the wait after the last change is over; answers whether the wait
         ended (a list that does not refresh itself is then left as it is). */
-    bool pollRebuild();
+    bool pollRebuild() { return wait.poll(); }
 
     // The changes the pane follows (also what its tests drive).
     void smartPlaylistRulesChanged (SmartPlaylistModel&) override;
@@ -56,12 +55,10 @@ public:
     void rowChanged (stuff::Rows*, stuff::Row*, const lube::Id& property) override;
 
 private:
-    void timerCallback() override;
     void setModel (SmartPlaylistModel* newModel);
     void showEditing();
-    void restartWait();
-    void stopWait();
-    double now() const { return clock != nullptr ? clock() : juce::Time::getMillisecondCounterHiRes(); }
+    void restartWait() { wait.restart (rebuildDelayMs); }
+    void rebuild();
 
     TracksContentEditor* inner;
     juce::StretchableLayoutManager layout;
@@ -69,9 +66,7 @@ private:
     SmartPlaylistComponent rulesEditor;
     core::Ref<SmartPlaylistModel> model;
     core::Ref<stuff::Rows> sourceRows;
-    Clock clock;
-    double dueTime = 0.0;
-    bool pending = false;
+    pipes::RestartableWait wait { [this] { rebuild(); } };
 
     JUCE_DECLARE_NON_COPYABLE (SmartPlaylistContentEditor)
 };
