@@ -33,11 +33,13 @@ function(zindo_test name)
   # Each test on the X display runs on a server of its own (scripts/own-display.sh), since
   # keyboard focus and the pointer are server-wide: so they run side by side, and no test takes
   # the focus from another.
+  # The others get a display that never exists: JUCE falls back to :0 when none is named, and
+  # :0 is often another test's own server, which ends under whoever else came to it.
   if(ARG_DISPLAY)
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/own-display.sh")
     set(properties LABELS display)
   else()
-    set(properties LABELS module)
+    set(properties LABELS module ENVIRONMENT_MODIFICATION "DISPLAY=set:unix:65535")
   endif()
   # Tests never read or write the settings of the user who runs them: their home is in the build.
   gtest_discover_tests(${target}

@@ -30,9 +30,13 @@ for _ in $(seq 20); do
   kill -0 "$server" 2>/dev/null || break
   sleep 0.05
 done
+# A killed server leaves its lock and socket behind. They go only while the lock still names it:
+# another server may already have taken the number over, and its own must stay.
 if kill -KILL "$server" 2>/dev/null; then
   wait "$server" 2>/dev/null
-  rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  if [ "$(tr -dc '0-9' <"/tmp/.X$number-lock" 2>/dev/null)" = "$server" ]; then
+    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+  fi
 fi
 wait "$server" 2>/dev/null
 exit "$status"
