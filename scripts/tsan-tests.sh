@@ -18,7 +18,7 @@ TARGETS=(
   machine_test
   program_test program_display_test program_desk_windows_test program_main_editor_test
   tracks_test tracks_display_test
-  control_test
+  control_test control_info_window_test
   fx_test
   velqa_main_test velqa_player_sources_test velqa_player_timing_test velqa_player_deck_test velqa_player_loop_test velqa_preview_test
   velqa_session_test velqa_sync_test velqa_player_warping_test
