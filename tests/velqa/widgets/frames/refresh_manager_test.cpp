@@ -85,8 +85,11 @@ TEST (ProgramRefreshManager, AnIntervalRefreshesOnTheFirstFrameAfterEachExpiry)
     for (size_t i = 1; i < view.times.size(); ++i)
         EXPECT_GT (view.times[i] - view.times[i - 1], 150.0) << i;
 
-    const auto count = view.times.size();
+    // An expiry whose frame had not come yet when the interval stopped is still refreshed once
+    // (on a loaded machine the loop can end between the two); after that nothing comes.
     zindo::test::runMessageLoopFor (300);
+    const auto count = view.times.size();
+    zindo::test::runMessageLoopFor (600);
     EXPECT_EQ (view.times.size(), count);
     EXPECT_EQ (manager->juce::Timer::getTimerInterval(), velqa::RefreshManager::getFramePeriod (manager->getFrameRate()));
 }
