@@ -4,6 +4,7 @@
 #include "babylon/Localisation.h"
 #include "babylon/TranslationTables.h"
 #include "core/DisplaySession.h"
+#include "support/RequireDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -48,7 +49,7 @@ class LocalisationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        zindo::test::requireDisplay();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         localisation = babylon::Localisation::getInstance();
         ASSERT_NE (localisation, nullptr);

@@ -1,6 +1,7 @@
 #include "MidiFixture.h"
 #include "core/DisplaySession.h"
 #include "midi/MidiChips.h"
+#include "support/RequireDisplay.h"
 
 namespace
 {
@@ -10,7 +11,7 @@ using namespace zindo::test;
 /** The selector is a component: it needs the display. */
 struct MidiSelectorTest : MidiTest
 {
-    static void SetUpTestSuite() { ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run"; }
+    static void SetUpTestSuite() { zindo::test::requireDisplay(); }
 };
 
 TEST_F (MidiSelectorTest, FollowsTheDevicesAndNamesTheChoice)

@@ -5,6 +5,7 @@
 #include "midi/MidiSetup.h"
 #include "midi/MidiSetupComponent.h"
 #include "support/FakeDesktopOpener.h"
+#include "support/RequireDisplay.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ using midi::MidiSetupComponent;
     display. */
 struct MidiSetupViewTest : MidiTest
 {
-    static void SetUpTestSuite() { ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run"; }
+    static void SetUpTestSuite() { zindo::test::requireDisplay(); }
 
     MidiSetupViewTest()
     {

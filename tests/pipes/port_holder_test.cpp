@@ -2,6 +2,7 @@
 #include "pipes/ComponentPortHolder.h"
 #include "pipes/Ports.h"
 #include "support/MessageLoop.h"
+#include "support/RequireDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ struct ComponentPortHolderTest : ::testing::Test
 {
     void SetUp() override
     {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        zindo::test::requireDisplay();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         window = std::make_unique<juce::Component>();
         window->setSize (200, 100);

@@ -1,4 +1,5 @@
 #include "core/DisplaySession.h"
+#include "support/RequireDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +31,7 @@ struct Holder : juce::Component
 
 TEST (JuceSmoke, LaysOutAndPaintsAComponentOnTheDisplay)
 {
-    ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+    zindo::test::requireDisplay();
     juce::ScopedJuceInitialiser_GUI gui;
 
     ASSERT_GT (juce::Desktop::getInstance().getDisplays().displays.size(), 0) << "no X display: run under xvfb-run";

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/DisplaySession.h"
+#include "support/RequireDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace zindo::test
@@ -15,18 +13,13 @@ namespace zindo::test
 
 /** A fixture base that keeps JUCE's GUI side up for each test suite deriving from it: the
     display session opened, then the GUI initialised before the suite's first test and shut
-    after its last. Without a display the test program ends at once with an error: a failed
-    suite set-up would only have its tests reported as skipped. Header only. */
+    after its last; without a display the test program ends with an error. Header only. */
 class GuiTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (! core::openDisplaySession())
-        {
-            std::fprintf (stderr, "no X display: this test program needs DISPLAY in its zindo_test() (or xvfb-run)\n");
-            std::exit (1);
-        }
+        requireDisplay();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 

@@ -3,6 +3,7 @@
 #include "core/DisplaySession.h"
 #include "task/SerialTask.h"
 #include "task/TaskProgressWindow.h"
+#include "support/RequireDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -79,7 +80,7 @@ class ProgressWindow : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        zindo::test::requireDisplay();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DisplaySession.h"
+#include "support/RequireDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +19,7 @@ class GuiSession : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        zindo::test::requireDisplay();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 

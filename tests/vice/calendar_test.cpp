@@ -2,6 +2,7 @@
 #include "support/MessageLoop.h"
 #include "vice/CalendarComponent.h"
 #include "vice/PopupMenuCalendarComponent.h"
+#include "support/RequireDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -89,7 +90,7 @@ class CalendarTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        zindo::test::requireDisplay();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 

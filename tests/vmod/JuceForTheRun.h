@@ -2,6 +2,7 @@
 
 #include "core/DisplaySession.h"
 #include "support/MessageLoop.h"
+#include "support/RequireDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +26,7 @@ public:
     {
         if (display)
         {
-            ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+            zindo::test::requireDisplay();
         }
 
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();

@@ -3,6 +3,7 @@
 
 #include "../keyboard_mapping/KeyboardFixture.h"
 #include "core/DisplaySession.h"
+#include "support/RequireDisplay.h"
 
 namespace
 {
@@ -12,7 +13,7 @@ using namespace zindo::test;
 class KeyboardLearnTest : public KeyboardFixture
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run"; }
+    static void SetUpTestSuite() { zindo::test::requireDisplay(); }
 
     KeyboardLearnTest()
     {

@@ -14,6 +14,7 @@
 #include "midi/MidiPresetRegistry.h"
 #include "support/FakeTimerSource.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
+#include "support/RequireDisplay.h"
 
 #include <thread>
 
@@ -70,7 +71,7 @@ public:
 
 struct MidiLearnTest : MidiTest
 {
-    static void SetUpTestSuite() { ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run"; }
+    static void SetUpTestSuite() { zindo::test::requireDisplay(); }
 
     MidiLearnTest()
     {

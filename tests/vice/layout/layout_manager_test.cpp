@@ -2,6 +2,7 @@
 #include "vice/VuMeterDisplayBase.h"
 
 #include "core/DisplaySession.h"
+#include "support/RequireDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ class GuiEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        zindo::test::requireDisplay();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 

@@ -3,6 +3,7 @@
 
 #include "core/DisplaySession.h"
 #include "support/MessageLoop.h"
+#include "support/RequireDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ class GuiEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        zindo::test::requireDisplay();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 

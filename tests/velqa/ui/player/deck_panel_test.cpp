@@ -24,6 +24,7 @@
 #include "velqa/ui/player/PlayerComponent.h"
 #include "velqa/ui/player/TimeDisplay.h"
 #include "velqa/ui/widgets/VelqaLookAndFeel.h"
+#include "support/RequireDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ void declare (decktest::DeckSettings& settings, int key, const juce::String& nam
 // of the deck's element ids in a window.
 struct DeckPanel : decktest::DeckFixture
 {
-    static void SetUpTestSuite() { ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run"; }
+    static void SetUpTestSuite() { zindo::test::requireDisplay(); }
 
     DeckPanel()
     {

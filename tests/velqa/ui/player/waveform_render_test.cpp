@@ -9,6 +9,7 @@
 #include "velqa/ui/player/TimeLinePlayer.h"
 #include "velqa/ui/player/WaxelPainters.h"
 #include "vsp/Vsp.h"
+#include "support/RequireDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ struct ReadWaveform : TimeLine, WaxelReaderListener
 
 struct WaveformRender : ::testing::Test
 {
-    static void SetUpTestSuite() { ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run"; }
+    static void SetUpTestSuite() { zindo::test::requireDisplay(); }
 
     void SetUp() override
     {

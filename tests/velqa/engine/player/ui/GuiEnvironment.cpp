@@ -1,6 +1,7 @@
 #include "core/DisplaySession.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
+#include "support/RequireDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,7 +34,7 @@ class GuiEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run";
+        zindo::test::requireDisplay();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         velqa::AudioIOFactory::setInstance (std::make_unique<SilentFrontEnd>());
     }

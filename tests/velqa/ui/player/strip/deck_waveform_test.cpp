@@ -10,6 +10,7 @@
 #include "velqa/engine/player/ui/BeatGridController.h"
 #include "velqa/engine/player/ui/PlayerBeatGridDeck.h"
 #include "velqa/ui/player/WaveformView.h"
+#include "support/RequireDisplay.h"
 
 #include <thread>
 
@@ -36,7 +37,7 @@ struct ChangeCounter : juce::ChangeListener
 /** Deck A with a beat-grid controller and the waveform settings of the test's own. */
 struct DeckWaveform : decktest::DeckFixture
 {
-    static void SetUpTestSuite() { ASSERT_TRUE (core::openDisplaySession()) << "no X display: run under xvfb-run"; }
+    static void SetUpTestSuite() { zindo::test::requireDisplay(); }
 
     DeckWaveform() { adapter.setController (&controller); }
     ~DeckWaveform() override { adapter.setController (nullptr); }
