@@ -1,9 +1,14 @@
 // zindo-analyse [--json] FILE...: runs the program's track analysis on each file and prints one
-// line per file: tempo, key, gain, sample peak and the CPU time the analysis took. With --json
-// each line is a JSON object. For checking the analysis on one's own files; not installed.
+// line per file: tempo, the grid's first downbeat, key, gain, sample peak and the CPU time the
+// analysis took. With --json each line is a JSON object, which also gives the grid: "firstBeat"
+// and "downbeat" (seconds of the first beat, and of the first beat 1 of a bar), "beatsPerBar" and,
+// for a grid whose tempo changes, "anchors" (where each tempo starts: seconds, BPM and the number
+// of its first beat, from 1). For checking the analysis on one's own files; not installed.
 
+#include "core/DisplaySession.h"
 #include "core/OutsideText.h"
 #include "tracks-db/CollectionTrack.h"
+#include "tracks/BeatGridBase.h"
 #include "tracks/KeyType.h"
 #include "tracks/TrackPropertyIds.h"
 #include "velqa/core/audio/analysis/BpmAnalyser.h"
@@ -17,6 +22,7 @@
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -52,6 +58,12 @@ double samplePeak (const juce::File& file)
 
 juce::String decibels (double gain) { return gain > 0.0 ? juce::String (20.0 * std::log10 (gain), 1) : juce::String ("-inf"); }
 
+struct Anchor
+{
+    double seconds = 0.0, bpm = 0.0;
+    int beat = 1;
+};
+
 struct Outcome
 {
     bool ok = false;
@@ -59,7 +71,41 @@ struct Outcome
     double tempo = 0.0, gainDb = 0.0, length = 0.0, peak = 0.0, cpuSeconds = 0.0;
     bool hasGain = false;
     juce::String key;
+    /** Seconds; negative without a grid. */
+    double firstBeat = -1.0, downbeat = -1.0;
+    /** Where each tempo of the grid starts; one entry for a grid of one tempo. */
+    std::vector<Anchor> anchors;
 };
+
+/** The bars of the program's grids hold four beats. */
+constexpr int beatsPerBar = 4;
+
+/** The grid's first beat, first downbeat and tempo anchors, walked beat by beat. */
+void readGrid (const tracks::BeatGridBase& grid, double lengthSeconds, Outcome& outcome)
+{
+    if (grid.isEmpty())
+        return;
+
+    const double first = grid.getFirstBeat (0.0);
+    outcome.firstBeat = first / 1000.0;
+    // The first beat 1 of a bar at or after the first beat.
+    const double bar = grid.getNextBeat (first - 1.0, tracks::BeatResolution::bar, 0.0);
+    outcome.downbeat = bar >= first - 1.0 ? bar / 1000.0 : outcome.firstBeat;
+
+    const double end = lengthSeconds * 1000.0;
+    double position = first;
+    for (int beat = 1; position <= end && beat < 1000000; ++beat)
+    {
+        const double bpm = grid.getBpm (position);
+        if (outcome.anchors.empty() || std::abs (bpm - outcome.anchors.back().bpm) > 0.005)
+            outcome.anchors.push_back ({ position / 1000.0, bpm, beat });
+
+        const double next = grid.getNextBeat (position, tracks::BeatResolution::beat, 0.0);
+        if (! (next > position))
+            break;
+        position = next;
+    }
+}
 
 Outcome analyse (const juce::File& file)
 {
@@ -96,6 +142,15 @@ Outcome analyse (const juce::File& file)
     outcome.key = result->getKey();
     outcome.length = result->getLength();
     outcome.peak = samplePeak (file);
+
+    if (result->hasBeatGrid())
+    {
+        std::unique_ptr<tracks::BeatGridBase> grid;
+        result->copyBeatGrid (grid);
+        if (grid != nullptr)
+            readGrid (*grid, outcome.length, outcome);
+    }
+
     return outcome;
 }
 
@@ -115,12 +170,29 @@ void print (const juce::String& name, const Outcome& o, bool json)
         object->setProperty ("gainDb", o.hasGain ? juce::var (o.gainDb) : juce::var());
         object->setProperty ("peakDbfs", o.peak > 0.0 ? juce::var (20.0 * std::log10 (o.peak)) : juce::var());
         object->setProperty ("lengthSeconds", o.length);
+        object->setProperty ("firstBeat", o.firstBeat >= 0.0 ? juce::var (o.firstBeat) : juce::var());
+        object->setProperty ("downbeat", o.downbeat >= 0.0 ? juce::var (o.downbeat) : juce::var());
+        object->setProperty ("beatsPerBar", o.firstBeat >= 0.0 ? juce::var (beatsPerBar) : juce::var());
+        if (o.anchors.size() > 1)
+        {
+            juce::Array<juce::var> anchors;
+            for (const auto& anchor : o.anchors)
+            {
+                auto* entry = new juce::DynamicObject();
+                entry->setProperty ("seconds", anchor.seconds);
+                entry->setProperty ("bpm", anchor.bpm);
+                entry->setProperty ("beat", anchor.beat);
+                anchors.add (juce::var (entry));
+            }
+            object->setProperty ("anchors", anchors);
+        }
         object->setProperty ("cpuSeconds", o.cpuSeconds);
         std::cout << juce::JSON::toString (line, true).toStdString() << std::endl;
         return;
     }
 
     std::cout << name.toStdString() << "\ttempo " << juce::String (o.tempo, 2).toStdString()
+              << "\tdownbeat " << (o.downbeat >= 0.0 ? juce::String (o.downbeat, 3) + " s" : juce::String ("-")).toStdString()
               << "\tkey " << (o.key.isEmpty() ? std::string ("-") : (code + " (" + o.key + ")").toStdString())
               << "\tgain " << (o.hasGain ? juce::String (o.gainDb, 1) + " dB" : juce::String ("-")).toStdString()
               << "\tpeak " << decibels (o.peak).toStdString() << " dBFS"
@@ -131,6 +203,8 @@ void print (const juce::String& name, const Outcome& o, bool json)
 
 int main (int argc, char** argv)
 {
+    core::stayOffTheDisplay();
+
     bool json = false;
     juce::StringArray names;
 

@@ -1,6 +1,8 @@
-// zindo-engine SCRIPT OUTPUT: plays an engine script (a file, or "-" for standard input) on the
-// program's real session over the Silent device and records the master mix into OUTPUT (.wav,
-// .aiff, .ogg or .flac). For developers, not installed. A script holds one step a line:
+// zindo-engine [--collection FILE] SCRIPT OUTPUT: plays an engine script (a file, or "-" for
+// standard input) on the program's real session over the Silent device and records the master
+// mix into OUTPUT (.wav, .aiff, .ogg or .flac). A loaded track is analysed first, as the program
+// does, unless the collection given holds it with its analysis. For developers, not installed.
+// A script holds one step a line:
 //
 //     load A tone.wav
 //     @ctl[0x1][0x1][][0x1] .= SetLogic(true)
@@ -9,6 +11,7 @@
 // "wait" lets the engine play on for that many seconds of audio; control commands are those
 // of the control system, in its text form.
 
+#include "core/DisplaySession.h"
 #include "core/OutsideText.h"
 #include "engine/EngineRun.h"
 #include "program/TerminationSignals.h"
@@ -20,7 +23,7 @@
 
 namespace
 {
-constexpr const char* usage = "usage: zindo-engine SCRIPT|- OUTPUT.wav";
+constexpr const char* usage = "usage: zindo-engine [--collection FILE] SCRIPT|- OUTPUT.wav";
 
 std::optional<juce::MemoryBlock> readStandardInput (std::size_t maximum)
 {
@@ -43,7 +46,21 @@ std::optional<juce::MemoryBlock> readStandardInput (std::size_t maximum)
 
 int main (int argc, char* argv[])
 {
-    if (argc != 3)
+    core::stayOffTheDisplay();
+
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (core::utf8OrLatin1Text (argv[i]));
+
+    juce::File collection;
+    if (arguments.size() >= 2 && arguments[0] == "--collection")
+    {
+        collection = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]);
+        arguments.removeRange (0, 2);
+    }
+
+    // An option is never taken for a file name (a script named "-x" is given as "./-x").
+    if (arguments.size() != 2 || (arguments[0].startsWith ("-") && arguments[0] != "-") || arguments[1].startsWith ("-"))
     {
         std::cerr << usage << std::endl;
         return 2;
@@ -53,8 +70,8 @@ int main (int argc, char* argv[])
     program::handleTerminationSignals();
     juce::ScopedJuceInitialiser_GUI messageManager;
 
-    const juce::String scriptArgument = core::utf8OrLatin1Text (argv[1]);
-    const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (core::utf8OrLatin1Text (argv[2]));
+    const juce::String scriptArgument = arguments[0];
+    const juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]);
 
     std::optional<juce::MemoryBlock> bytes;
     juce::File folder = juce::File::getCurrentWorkingDirectory();
@@ -94,7 +111,7 @@ int main (int argc, char* argv[])
     bool stopped = false;
     const auto error = run.run (
         script, output, [] (const juce::String& note) { std::cout << note << std::endl; },
-        [&stopped] { return stopped = stopped || program::takePendingQuitRequest(); });
+        [&stopped] { return stopped = stopped || program::takePendingQuitRequest(); }, collection);
 
     if (error.isNotEmpty())
     {

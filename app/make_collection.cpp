@@ -3,6 +3,7 @@
 
 #include "GeneratedCollection.h"
 
+#include "core/DisplaySession.h"
 #include "core/OutsideText.h"
 #include "tracks-db/CollectionDatabase.h"
 
@@ -22,6 +23,8 @@ int fail (const juce::String& message)
 
 int main (int argc, char** argv)
 {
+    core::stayOffTheDisplay();
+
     if (argc < 2 || argc > 3)
     {
         std::cerr << "usage: zindo-make-collection FILE [TRACKS]" << std::endl;

@@ -28,6 +28,9 @@ list(APPEND CMAKE_BUILD_RPATH "${V8_LIBRARY_DIR}")
 # --- pugixml: underneath the reader of XML from outside ------------------------------------
 find_package(pugixml CONFIG REQUIRED)
 
+# --- expat: underneath the streaming reader of other programs' library files ---------------
+find_package(EXPAT REQUIRED)
+
 # --- Test and benchmark frames --------------------------------------------------------------
 if(ZINDO_BUILD_TESTS)
   find_package(GTest REQUIRED)

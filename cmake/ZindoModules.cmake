@@ -8,12 +8,27 @@ function(zindo_reuse_pch target donor)
   endif()
 endfunction()
 
+# The modules whose types and state the program shares with the video plug-in (LumapaneFull.so):
+# the plug-in object derives from the control system's classes, reads settings and starts the
+# vector layer, and both sides pass JUCE objects across. Each of these is a shared library in
+# build/bin (beside Zindo and the plug-in, which find them through RUNPATH $ORIGIN), linked by
+# the program, the plug-in and the tests alike, so that the process holds one copy of their code
+# and statics, and of JUCE's (src/CMakeLists.txt): one message manager, one timer thread, one
+# Desktop, one list of DeletedAtShutdown objects. Every other module stays a static library.
+set(ZINDO_SHARED_MODULES core trace graph vsp pipes babylon vice lube_tokens lube mapping control settings)
+
 # zindo_module(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
-# One static library per folder under src/, named zindo_<name>, alias zindo::<name>.
+# One library per folder under src/, named zindo_<name>, alias zindo::<name>: static, or shared
+# for the modules of ZINDO_SHARED_MODULES.
 function(zindo_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
   set(target zindo_${name})
-  add_library(${target} STATIC ${ARG_SOURCES})
+  if(name IN_LIST ZINDO_SHARED_MODULES)
+    add_library(${target} SHARED ${ARG_SOURCES})
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+  else()
+    add_library(${target} STATIC ${ARG_SOURCES})
+  endif()
   add_library(zindo::${name} ALIAS ${target})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})

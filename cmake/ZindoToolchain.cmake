@@ -13,7 +13,9 @@ endif()
 
 find_program(ZINDO_MOLD mold)
 if(ZINDO_MOLD)
-  add_link_options(-fuse-ld=mold)
+  # --no-fork: mold otherwise returns while a child of its own may still hold the output open,
+  # and the test discovery that runs the new executable at once then fails with "Text file busy".
+  add_link_options(-fuse-ld=mold -Wl,--no-fork)
 endif()
 
 # Debug information: line tables only by default (-g1). Stack traces, sanitizer reports and
@@ -82,4 +84,12 @@ endif()
 # sanitizers find does not depend on it. The RealtimeSanitizer build, the smallest, keeps -O2.
 if(ZINDO_FUZZ OR ZINDO_TSAN)
   add_compile_options(-O1)
+endif()
+
+# Plug-in libraries are linked with every symbol resolved (-z defs), except under a sanitizer,
+# whose run-time the executable brings and the library reaches only at load.
+if(ZINDO_FUZZ OR ZINDO_TSAN OR ZINDO_RTSAN)
+  set(ZINDO_PLUGIN_LINK_OPTIONS "")
+else()
+  set(ZINDO_PLUGIN_LINK_OPTIONS -Wl,-z,defs)
 endif()

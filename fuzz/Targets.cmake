@@ -3,7 +3,9 @@
 # that it need not link a whole module; the ordinary tests link the modules instead. READS
 # names the functions that parse what the target is fed: its kept inputs must reach each one.
 zindo_fuzz_target(outside_text  DEPS zindo::core READS core::strictUtf8Text core::utf8OrLatin1Text core::percentDecoded)
-zindo_fuzz_target(outside_xml   DEPS zindo::core READS core::readXml)
+zindo_fuzz_target(outside_xml   DEPS zindo::core READS core::readXml core::XmlEventReader::readBytes)
+zindo_fuzz_target(boundary_text DEPS zindo::pluginsdk READS pluginsdk::boundaryText)
+zindo_fuzz_target(graphics_adapter DEPS lumapane_video READS video::graphicsAdapterText video::queryGraphicsAdapter)
 zindo_fuzz_target(hand_over     DEPS zindo::program
                                 READS program::SingleInstance::readHandOver brelvox::UriCommandHandler::handleUri
                                       brelvox::UriCommandHandler::makeControlAction)
@@ -45,6 +47,8 @@ zindo_fuzz_target(skin_text         DEPS zindo::maquillage
 zindo_fuzz_target(skin_style        DEPS zindo::maquillage READS maquillage::parseStyleProperties)
 zindo_fuzz_target(zip_archive       DEPS zindo::maquillage zindo::vice
                                     READS vice::ZipArchiveReader::extractCurrentEntry)
+zindo_fuzz_target(backup_archive    DEPS zindo::vmod
+                                    READS vmod::RestoreLibraryTask::launch vmod::getRestoredMediaFile)
 zindo_fuzz_target(script_text       DEPS zindo::maquillage READS maquillage::GuiActionManager::runScript)
 zindo_fuzz_target(data_source_state DEPS zindo::maquillage READS maquillage::DataSource::restoreState)
 zindo_fuzz_target(internal_settings DEPS zindo::maquillage READS maquillage::InternalSettings::load maquillage::parseSkinXml)
@@ -58,7 +62,8 @@ zindo_fuzz_target(tag_fields        DEPS zindo::tracks
 zindo_fuzz_target(media_tags        DEPS zindo::tracks
                                     READS tracks::Mp3Tagger::read tracks::FlacTagger::read tracks::OggVorbisTagger::read
                                           tracks::WaveTagger::read tracks::M4aTagger::read tracks::MediaInfoTagger::read
-                                          tracks::WindowsMediaTagger::read tracks::MediaInfoFile::parse)
+                                          tracks::WindowsMediaTagger::read tracks::MediaInfoFile::parse
+                                          core::readRiffInfo)
 zindo_fuzz_target(video_track_link  DEPS zindo::tracks READS tracks::readVideoTrackMeta tracks::readVideoTrackFields)
 zindo_fuzz_target(anchored_rectangle DEPS zindo::vice READS vice::AnchoredRectangle::AnchoredRectangle)
 zindo_fuzz_target(playlist_file     DEPS zindo::vice READS vice::PlaylistFileReader::parseBytes)
@@ -92,7 +97,7 @@ zindo_fuzz_target(smart_list_sql    DEPS zindo::tracks_db READS tracks::SmartPla
 zindo_fuzz_target(query_rows        DEPS zindo::stuff READS stuff::parseQueryText)
 zindo_fuzz_target(midi_event        DEPS zindo::midi READS midi::MidiEvent::readXml)
 zindo_fuzz_target(krelix_link       DEPS krelix_core READS krelix::readTcpLink krelix::handleDatagram krelix::parseIdentityBlock)
-zindo_fuzz_target(http_request      DEPS zindo::velqa_krelix READS velqa::HttpRequestReader::append velqa::HttpRequestReader::getText)
+zindo_fuzz_target(http_request      DEPS zindo::velqa_krelix READS velqa::HttpRequestReading::read velqa::HttpResponseWriting::write)
 zindo_fuzz_target(dropped_items     DEPS zindo::vmod zindo::velqa_deck_views zindo::velqa_sampler_views
                                     READS stuff::NodeCommandProvider::resolveDescription stuff::NodeCommandProvider::createCommand
                                           vmod::NodeCommandProvider::createCommand
@@ -107,4 +112,29 @@ zindo_fuzz_target(midi_presets      DEPS zindo::mapped READS mapping::PresetPara
 zindo_fuzz_target(input_mappings    DEPS zindo::mapped READS midi::MidiEventMappingSet::readXml)
 zindo_fuzz_target(hid_input         SOURCES src/hid_control/HidScript.cpp src/hid_control/ReportDescriptor.cpp DEPS zindo::core
                                     READS hid_control::parseReportDescriptor hid_control::HidScript::read hid_control::HidScript::parse)
-zindo_fuzz_target(cloud_properties  DEPS zindo::tracks READS tracks::readPermalink tracks::readCloudInternalId)
+zindo_fuzz_target(soundcloud_listing DEPS zindo::remote_media
+                                    READS remote_media::soundcloud::addAnswerEntries remote_media::soundcloud::makeEntry
+                                          remote_media::SoundcloudService::getStreamUrl)
+zindo_fuzz_target(cloud_properties  DEPS zindo::tracks READS tracks::readCloudProperties)
+zindo_fuzz_target(itunes_library DEPS zindo::itracks
+                                 READS itracks::ITunesLibraryRapidXmlReader::readPlaylists
+                                       itracks::ITunesLibraryRapidXmlReader::readTracks)
+zindo_fuzz_target(rekordbox_xml DEPS zindo::tracks
+                                READS tracks::RkbLibraryReader::read tracks::writeRkbExport)
+zindo_fuzz_target(library_text_rules DEPS zindo::itracks zindo::legacy
+                                     READS tracks::pathFromLibraryLocation tracks::readDateText tracks::pathFromFileUrl tracks::readRkbDecimal
+                                           itracks::itunes_text::persistentId itracks::itunes_text::rating
+                                           legacy::CollectionReader::decodeVlqxValue legacy::CollectionDocument::decodeEntities)
+zindo_fuzz_target(legacy_collection DEPS zindo::legacy
+                                    READS legacy::CollectionDocument::parseBytes legacy::CollectionReader::makeRecord)
+zindo_fuzz_target(vlk_peak DEPS zindo::legacy READS legacy::Peak::load legacy::PeakFileContents::load)
+zindo_fuzz_target(http_response DEPS zindo::remote_media
+                                READS core::readHeaderBlock remote_media::toResponseHeaders remote_media::parseJsonAnswer)
+zindo_fuzz_target(token_document DEPS zindo::remote_media
+                                READS remote_media::OAuthToken::fromText remote_media::OAuthToken::toText)
+zindo_fuzz_target(service_answers DEPS zindo::remote_media
+                                READS remote_media::OAuthToken::exchangeCode remote_media::OAuthToken::refresh
+                                      remote_media::SoundcloudServiceInfos::fetchUserInfo remote_media::YoutubeServiceInfos::fetchUserInfo
+                                      remote_media::SoundcloudUploadResult::parse remote_media::DailymotionUploadTask::upload)
+zindo_fuzz_target(remote_address DEPS zindo::remote_media
+                                READS remote_media::serviceNameFromUri remote_media::ServiceManager::handleUrl)

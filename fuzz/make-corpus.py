@@ -45,6 +45,12 @@ write("outside_text", "lone-ff", b"\xff")
 write("outside_text", "lone-f8", b"\xf8")
 write("outside_text", "percent-ff", b"control://x?value=%FF&type=string")
 write("outside_text", "plain", "caf\u00e9 \u20ac")
+write("boundary_text", "mixed-path", "/music/caf\u00e9/\u65e5\u672c-".encode() + b"\xff.mp3")
+write("boundary_text", "surrogate", b"a\xed\xa0\x80b")
+write("boundary_text", "cut-at-end", b"abc\xe6\x97")
+write("graphics_adapter", "mesa", b"Mesa/X.org\0llvmpipe (LLVM 15.0.6, 256 bits)\0")
+write("graphics_adapter", "pci-ids", b"0x8086\x000x3e92\x00Onboard IGD")
+write("graphics_adapter", "broken-label", b"0x10de\x000x1b80\x00\xc3\x28" + b"x" * 300)
 
 write("command_line", "overlong-argument", b"/usr/bin/zindo\x00" + OVERLONG)
 write("command_line", "latin1-file-name", b"zindo\x00caf\xe9.mp3")
@@ -397,6 +403,20 @@ write("media_tags", "mp4-video", b"\x00" + mp4(True, 1280, 720))
 write("media_tags", "mov-video-only", b"\x01" + mp4(False, 640, 352))
 write("media_tags", "wav-pcm", b"\x03" + pcm_wave())
 write("media_tags", "wav-cut", b"\x03" + pcm_wave()[:30])
+
+
+def wave_with_info(items, item_size=None):
+    """The PCM wave with an INFO list after its sound; item_size replaces every item's size."""
+    body = b"INFO"
+    for ident, text in items:
+        size = len(text) if item_size is None else item_size
+        body += ident + struct.pack("<I", size) + text + (b"\x00" if len(text) % 2 else b"")
+    data = pcm_wave() + b"LIST" + struct.pack("<I", len(body)) + body
+    return data[:4] + struct.pack("<I", len(data) - 8) + data[8:]
+
+
+write("media_tags", "wav-info", b"\x03" + wave_with_info([(b"IART", b"Artist"), (b"INAM", b"Caf\xe9"), (b"ITRK", b"3/12")]))
+write("media_tags", "wav-info-size-lies", b"\x03" + wave_with_info([(b"IART", b"Artist"), (b"IGNR", b"x")], 0x7ffffff0))
 write("media_tags", "wma-header", b"\x01" + asf())
 write("media_tags", "wmv-cut-header", b"\x02" + asf()[:60])
 for selector, extension in ((b"\x01", ".flac"), (b"\x02", ".ogg"), (b"\x04", ".aiff")):
@@ -792,18 +812,26 @@ for name, data in {
 write("skin_picture", "png", png(3, 2))
 write("skin_picture", "png-cut", png(3, 2)[:30])
 
-# Requests to the tablet remote's web server: the first byte chooses the size of the pieces the
-# bytes arrive in. Requests of text, bytes that are none, and requests past the bound.
+# Requests to the tablet remote's web server: requests of text, bytes that are none, the edge
+# cases of lengths and bounds, and requests as the loopback tests send them.
 for name, data in {
-    "get": b"\x00GET /api/decks HTTP/1.1\r\nHost: 10.0.0.2\r\n\r\n",
-    "get-with-body-in-pieces": b"\x05POST /api/load HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody",
-    "blank-line-split": b"\x02GET / HTTP/1.1\r\n\r\n",
-    "latin1": b"\x3fGET /caf\xe9 HTTP/1.1\r\n\r\n",
-    "overlong-nul": b"\x3fGET /\xc0\x80 HTTP/1.1\r\n\r\n",
-    "nul": b"\x3fGET /\x00 HTTP/1.1\r\n\r\n",
-    "surrogate": b"\x3fGET /\xed\xa0\x80 HTTP/1.1\r\n\r\n",
-    "no-blank-line": b"\x3fGET / HTTP/1.1\r\nHost: a\r\n",
-    "past-the-bound": b"\x3fGET /" + b"a" * 4093 + b"\xe2\x82\xac HTTP/1.1\r\n\r\n",
+    "get": b"GET /api/decks HTTP/1.1\r\nHost: 10.0.0.2\r\n\r\n",
+    "get-query": b"GET /x?a=1&b=x%20y HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\n\r\n",
+    "post-lower-case": b"post / HTTP/1.1\r\n\r\n",
+    "post-longer-than-its-length": b"POST /api/load HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello world",
+    "form": b"POST / HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 3\r\n\r\na=1",
+    "form-with-charset": b"POST / HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded; charset=UTF-8\r\nContent-Length: 3\r\n\r\na=1",
+    "negative-length": b"POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\nbody",
+    "huge-length": b"POST / HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\nbody",
+    "length-past-the-bound": b"POST / HTTP/1.1\r\nContent-Length: 16380\r\n\r\nbody",
+    "long-line": b"GET /" + b"a" * 5000 + b" HTTP/1.1\r\n\r\n",
+    "many-lines": b"GET / HTTP/1.1\r\n" + b"".join(b"X-Line: %d\r\n" % i for i in range(300)),
+    "latin1": b"GET /caf\xe9 HTTP/1.1\r\n\r\n",
+    "overlong-nul": b"GET /\xc0\x80 HTTP/1.1\r\n\r\n",
+    "nul": b"GET /\x00 HTTP/1.1\r\n\r\n",
+    "surrogate": b"GET /\xed\xa0\x80 HTTP/1.1\r\n\r\n",
+    "no-blank-line": b"GET / HTTP/1.1\r\nHost: a\r\n",
+    "utf8-answer": b"GET /caf\xc3\xa9 HTTP/1.1\r\n\r\n",
 }.items():
     write("http_request", name, data)
 
@@ -1092,3 +1120,140 @@ write("cloud_properties", "array", '[{"permalink": "https://example.com"}]')
 write("cloud_properties", "cut", '{"permalink": "https://exa')
 write("cloud_properties", "nested", '{"a":' * 2000 + '1' + '}' * 2000)
 write("cloud_properties", "shell", '{"permalink": "https://example.com/$(reboot)`id`"}')
+write("cloud_properties", "document", '<?xml version="1.0" encoding="UTF-8"?>\n\n<cloudproperties>\n  <VALUE name="downloadID" val="remote-track://private:7@SoundCloud/https://api.example/tracks/12/stream"/>\n  <VALUE name="serviceID" val="SoundCloud"/>\n  <VALUE name="fullpath" val="remote-track://SoundCloud/search/12"/>\n  <VALUE name="internalID" val="remote-track://SoundCloud/id/12"/>\n  <VALUE name="permalink" val="https://example.com/dj/set"/>\n</cloudproperties>\n')
+write("cloud_properties", "unknown-keys", '<p><VALUE name="Permalink" val="x"/><VALUE name="permalink"/><VALUE name="internalID" val="1"/><VALUE name="internalID" val="2"/><VALUE/></p>')
+write("cloud_properties", "entity", '<!DOCTYPE p [<!ENTITY e "x">]><p><VALUE name="permalink" val="&e;"/></p>')
+
+# iTunes library files: the fixtures the tests write with plistlib, and the hostile documents.
+import importlib.util as _importlib_util
+_spec = _importlib_util.spec_from_file_location("itunes_fixtures", os.path.join(here, "..", "tests", "itracks", "itunes_fixtures.py"))
+itunes_fixtures = _importlib_util.module_from_spec(_spec)
+_spec.loader.exec_module(itunes_fixtures)
+with tempfile.TemporaryDirectory() as _folder:
+    itunes_fixtures.write(_folder)
+    for _name in sorted(os.listdir(_folder)):
+        with open(os.path.join(_folder, _name), "rb") as _f:
+            write("itunes_library", _name.replace(" ", "-").lower(), _f.read())
+for name, data in HOSTILE_XML.items():
+    write("itunes_library", name, data)
+write("itunes_library", "tracks-only", b"<plist><dict><key>Tracks</key><dict><key>1</key><dict><key>Track ID</key><integer>1</integer>"
+      b"<key>Location</key><string>file://localhost/C:/a%</string><key>Kind</key><string>Apple Lossless</string></dict></dict></dict></plist>")
+
+# The text rules of other programs' library files.
+for name, data in {
+    "location-windows": "file://localhost/C:/Music/My%20Song.mp3",
+    "location-network": "file://localhost//NAS/Music/x.m4a",
+    "location-music-app": "file:///Users/u/Music/a.mp3",
+    "location-percent-end": "file://localhost/C:/a.mp3%",
+    "location-percent-half": "file://localhost/C:/a.mp3%4",
+    "location-nul": "file://localhost/C:/a%00b.mp3",
+    "location-not-utf8": "file://localhost/C:/caf%E9.mp3",
+    "date-full": "2013-05-07T21:14:03Z",
+    "date-ten": "1312312359",
+    "date-bad-month": "1313010000",
+    "number-huge": "99999999999999999999999999999999",
+    "number-negative": "-9223372036854775809",
+    "persistent-id": "A1B2C3D4E5F60718",
+}.items():
+    write("library_text_rules", name, data)
+# Regression cases: a bracket inside the PUBLIC literal, refused by both XML readers alike; a
+# location cut inside a UTF-8 sequence.
+write("outside_xml", "doctype-bracket-in-public-literal",
+      b'<?xml version="1.0"?>\n<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "ht[tp://www.apple.com/x.dtd">\n<plist/>\n')
+write("library_text_rules", "location-cut-utf8", b"file:///Users/u/Mus\x98\x9c\xd0\x9e\xd1\x92\x8f\xcc")
+# Older collections: the first byte picks ".orq", ".vlqx", ".vlq" or an own-kind ".xml".
+_orq_tracks = (b'<T TrackID="1" Location="file://localhost/C:/Music/a%20b.mp3" BPM="128.456" Bitrate="192 VBR" RemixedBy="R"/>'
+               b'<T trackid="2" Location="/home/dj/x.mp3"/><T TrackID="0"/><T TrackID="&lt;NIL&gt;"/>')
+_orq_lists = b'<Playlists><P Name="Set" a="1" b="2" c="x"/><P Name=""/><P/></Playlists><Groups><G Name="W" a="1"/><G/></Groups>'
+for name, data in {
+    "orq-wrapped": b"\0" + b'<?xml version="1.0"?><ORQ version="2"><Collection><Tracks>' + _orq_tracks + b"</Tracks>" + _orq_lists + b"</Collection></ORQ>",
+    "orq-plain": b"\0" + b"<Collection><Tracks>" + _orq_tracks + b"</Tracks></Collection>",
+    "orq-blank": b"\0" + b" \n\t\r" * 100,
+    "orq-latin1": b"\0" + b'<?xml version="1.0" encoding="ISO-8859-1"?><Collection><Tracks><T TrackID="1" Name="Caf\xe9"/></Tracks></Collection>',
+    "orq-utf16": b"\0" + "\ufeff<Collection><Tracks><T TrackID='1' Name='\u00e9'/></Tracks></Collection>".encode("utf-16-le"),
+    "orq-cut": b"\0" + b'<ORQ><Collection><Tracks><T TrackID="1" Locat',
+    "vlqx-values": b"\1" + b'<ORQ><Collection><Tracks><T TrackID="1" Location="file%3A//localhost/C%3A/a%2520b.mp3" rating="3" '
+                   b'gainMedia="20" keysong="Am" locationSave="1000%09Drop%0A" loopSave="2000%094.0%090%09L%0A" Name="end%" Artist="x%4"/>'
+                   b"</Tracks></Collection></ORQ>",
+    "vlq-own-kind": b"\2" + b'<plist version="1.0"><dict><key>Tracks</key><dict><key>5</key><dict><key>Track ID</key><integer>5</integer>'
+                    b"<key>Location</key><string>file://localhost//srv/x.mp3</string><key>Date Added</key><date>2010-03-04T05:06:07Z</date>"
+                    b"<key>Odd</key></dict><string>loose</string></dict><key>Playlists</key><array><dict><key>Name</key><string>Mix</string>"
+                    b"<key>Playlist Items</key><array><dict><key>Track ID</key><integer>5</integer></dict><dict/></array></dict>"
+                    b"<string>not a dict</string></array><key>Folders</key><array/></dict></plist>",
+    "xml-no-folders": b"\3" + b"<plist><dict><dict/><array/></dict></plist>",
+}.items():
+    write("legacy_collection", name, data)
+# Older peak files: the 96-byte header, peaks, and the extension block.
+def _vlk(count=4, mode=3, duration=2, gain=1, cues=(-1.0, -1.0, 1500.0, -1.0), loop=(1000.0, -1.0), peaks=b"\1\2\3\4", tail=b""):
+    head = struct.pack("<4xHH4xI16xI4xif6d", mode, 44100, count, duration, gain, 120.0, *cues, *loop)
+    return head + peaks + (peaks if mode == 3 else b"") + tail
+for name, data in {
+    "two-channels": _vlk(),
+    "one-channel": _vlk(mode=1),
+    "extension-cues": _vlk(tail=b"ExtCuePositions\0" + struct.pack("<i2d", 2, 4000.0, 5000.0)),
+    "other-tag": _vlk(tail=b"Other\0"),
+    "count-zero": _vlk(count=0),
+    "count-huge": _vlk(count=4000000000),
+    "extension-count-huge": _vlk(tail=b"ExtCuePositions\0" + struct.pack("<i", 100000000)),
+    "extension-count-negative": _vlk(tail=b"ExtCuePositions\0" + struct.pack("<i", -5)),
+    "short-peaks": _vlk(count=40, mode=1, peaks=b"\1" * 30),
+    "header-cut": _vlk()[:95],
+}.items():
+    write("vlk_peak", name, data)
+for name, data in {
+    "vlqx-percent-end": "Caf%C3%A9%",
+    "vlqx-percent-half": "x%4",
+    "vlqx-unchecked-digits": "%ZZ%gg",
+    "entities-twice": "amp&amp;amp;x &lt;&gt; &quot &apos;",
+}.items():
+    write("library_text_rules", name, data)
+# Web answers of the online services: a header block and a body.
+write("http_response", "json-answer", b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-A: 1\r\nX-A: 2\r\n\r\n{\"id\":7,\"links\":[{\"a\":\"b\"}]}")
+write("http_response", "redirect-then-answer", b"HTTP/1.1 302 Found\r\nLocation: /x\r\n\r\nHTTP/1.1 206 Partial\r\nContent-Range: bytes 0-1/2\r\n\r\nab")
+write("http_response", "interim-continue", b"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 500 Oops\r\nContent-Length: 2\r\n\r\n[]")
+write("http_response", "too-many-lines", b"HTTP/1.1 200 OK\r\n" + b"X: y\r\n" * 120 + b"\r\n{}")
+write("http_response", "long-line", b"HTTP/1.1 200 OK\r\nX: " + b"z" * 9000 + b"\r\n\r\n{}")
+write("http_response", "deep-json", b"HTTP/1.1 200 OK\r\n\r\n" + b"[" * 5000)
+write("http_response", "not-utf8", b"HTTP/1.1 200 \xff\xfe\r\n\xc3: \xc0\x80\r\n\r\n\"\xff\"")
+write("http_response", "status-overflow", b"HTTP/1.1 99999999999999999999 X\r\nno colon here\r\n\r\n")
+
+# Stored logins, as the settings hand them back.
+write("token_document", "google", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GoogleAuth>\r\n  <VALUE name=\"access_token\" val=\"a&amp;b\"/>\r\n  <VALUE name=\"token_type\" val=\"Bearer\"/>\r\n  <VALUE name=\"expires_in\" val=\"3600\"/>\r\n  <VALUE name=\"refresh_token\" val=\"r\"/>\r\n  <VALUE name=\"generationTime\" val=\"1.79999999e+12\"/>\r\n</GoogleAuth>\r\n")
+write("token_document", "bare-values", "<VALUE name=\"access_token\" val=\"s&#13;&#10;\"/><VALUE name=\"expires_in\" val=\"99999999999999\"/><VALUE name=\"generationTime\" val=\"nan\"/>")
+write("token_document", "closing-block", "</block><VALUE name=\"access_token\" val=\"x\"/><block>")
+write("token_document", "entity", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"x\">]><a><VALUE name=\"access_token\" val=\"&e;\"/></a>")
+write("token_document", "control-reference", "<VALUE name=\"access_token\" val=\"s&#13;&#20;\"/><VALUE nam:e=\"expires_in\" val=\"99999999999999\"/><VALUE name=\"generationTime\" val=\"nan\"/>")
+write("token_document", "huge-time", "<VALUE name=\"generationTime\" val=\"1e300\"/><VALUE name=\"refresh_token\" val=\"r\"/>")
+
+# Answers of the login requests, as the tests' stub scripts them.
+write("service_answers", "google-token", '{"access_token": "g-token", "token_type": "Bearer", "expires_in": "3600", "refresh_token": "g-refresh"}')
+write("service_answers", "soundcloud-user", '{"id": 42, "username": "dj-sc", "avatar_url": "http://a/sc.png", "track_count": 17}')
+write("service_answers", "youtube-user", '{"items": [{"snippet": {"title": "dj-yt", "thumbnails": {"default": {"url": "http://a/yt.png"}}}}]}')
+write("service_answers", "refused", '{"error": "invalid_grant"}')
+write("service_answers", "error-object", '{"error": {"code": 401}, "access_token": 5, "items": []}')
+# Answers of the uploads, as the tests' stub scripts them.
+write("service_answers", "soundcloud-track", '{"id": 99, "permalink_url": "https://sc.example/dj/mix", "artwork_url": "https://sc.example/a.png"}')
+write("service_answers", "mixcloud-result", '{"result": {"success": true, "key": "/dj/friday-mix/"}}')
+write("service_answers", "youtube-video", '{"id": "vid1", "snippet": {"thumbnails": {"default": {"url": "https://i.example/1.jpg"}}}}')
+write("service_answers", "dailymotion-chain", '{"upload_url": "http://127.0.0.1:1/up", "url": "https://files.example/f1", "id": "x7", "thumbnail_url": "https://dm.example/x7.jpg"}')
+write("service_answers", "upload-error", '{"error": {"message": "Quota", "code": "413", "type": "OAuthException"}}')
+write("service_answers", "link-scheme", '{"id": 1, "permalink_url": "javascript:alert(1)", "url": "file:///etc/passwd"}')
+
+# Addresses handed to the services.
+write("remote_address", "private-track", "remote-track://private:12@SoundCloud/https://api.soundcloud.com/tracks/12/stream")
+write("remote_address", "track-id", "remote-track://SoundCloud/id/123456")
+write("remote_address", "web-page", "https://soundcloud.com/artist/track")
+write("remote_address", "auth-answer", "zindo://auth/soundcloud/?code=4%2F0Ab&state=x")
+write("remote_address", "no-slash", "remote-track://@")
+write("remote_address", "empty", b"")
+write("remote_address", "latin1", b"remote-track://S\xe9/\xff")
+# juce::JSON gathers an integer's digits in 64 bits: longer ones are refused before parsing.
+write("http_response", "long-integer-plain", b"HTTP/1.1 200 OK\r\n\r\n{\"id\":70000000000000000000000}")
+write("http_response", "long-exponent-plain", b"HTTP/1.1 200 OK\r\n\r\n[1.5e-12345678901]")
+# SoundCloud listings: each answer form, and download addresses that name other hosts.
+write("soundcloud_listing", "search", '[{"id": 11, "title": "T", "streamable": true, "sharing": "private", "stream_url": "https://api.soundcloud.test/tracks/11/stream", "user": {"username": "u", "avatar_url": "https://a/x.jpg"}, "artwork_url": null, "created_at": "2013/05/07 21:14:03 +0000", "duration": 1500}, {"id": 12, "downloadable": true, "download_url": "https://other.test/12"}, {"id": 13, "streamable": false}]')
+write("soundcloud_listing", "foreign-private", '[{"id": 1, "streamable": true, "sharing": "private", "stream_url": "http://api.soundcloud.test/1"}, {"id": 2, "streamable": true, "sharing": "private", "stream_url": "https://api.soundcloud.test.evil/2"}, {"id": 3, "streamable": true, "sharing": "private", "stream_url": "https://user@api.soundcloud.test@evil/3"}]')
+write("soundcloud_listing", "categories", '{"music": ["Deep+House%26Tech", "%zz", 5, null], "tracks": [{"id": 4, "streamable": true, "stream_url": "s"}]}')
+write("soundcloud_listing", "stream", '{"collection": [{"origin": {"id": 1, "streamable": true, "stream_url": "https://api.soundcloud.test/1"}}, {"origin": 3}, 7]}')
+write("soundcloud_listing", "playlists", '[{"id": 5, "title": "P", "tracks": [{"id": 2, "streamable": true, "stream_url": "https://api.soundcloud.test/2", "sharing": "private"}]}, {"id": "5"}, 1]')
+write("soundcloud_listing", "resolve-errors", '{"errors": [{"error_message": "404 - Not Found"}], "id": 3}')

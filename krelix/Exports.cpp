@@ -4,12 +4,22 @@
 #include "KrelixExports.h"
 #include "KrelixRemote.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using krelix::KrelixRemote;
 
 namespace
 {
+// A host sends from the moment it accepted the tablet; the tablet must see the confirmation
+// first. Bounded: a handshake that never ends does not hold a sender for long.
+void waitForHandshake (KrelixRemote& remote)
+{
+    for (int i = 0; i < 2000 && remote.isConfirming(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
 int sendFrame (const std::vector<std::uint8_t>& frame)
 {
     auto* remote = KrelixRemote::get();
@@ -17,6 +27,7 @@ int sendFrame (const std::vector<std::uint8_t>& frame)
     if (remote == nullptr || frame.empty())
         return -1;
 
+    waitForHandshake (*remote);
     return remote->getTcp().send (frame.data(), frame.size());
 }
 } // namespace
@@ -58,7 +69,12 @@ int disconnectKrelix()
 int sendMidiMessage (const unsigned char* message)
 {
     auto* remote = KrelixRemote::get();
-    return remote != nullptr && message != nullptr ? remote->getTcp().send (message, 3) : -1;
+
+    if (remote == nullptr || message == nullptr)
+        return -1;
+
+    waitForHandshake (*remote);
+    return remote->getTcp().send (message, 3);
 }
 
 int sendAudio (int, int) { return 0; }
@@ -108,4 +124,11 @@ const char* getDeviceId()
 }
 
 int getDeviceType() { return krelix::DeviceState::get().type.load(); }
+
+const char* getDeviceAddress()
+{
+    auto& device = krelix::DeviceState::get();
+    const std::lock_guard lock (device.mutex);
+    return device.addressKnown ? device.address : nullptr;
+}
 }

@@ -54,6 +54,10 @@ KRELIX_EXPORT const char* getDeviceName();
 KRELIX_EXPORT const char* getDeviceId();
 /** The last tablet's type, -1 until one identified itself. */
 KRELIX_EXPORT int getDeviceType();
+/** The connected tablet's IPv4 address as dotted text, or null while none is connected. Not
+    among the required exports: a host resolves it when present. The pointer stays valid while
+    the library is loaded. */
+KRELIX_EXPORT const char* getDeviceAddress();
 }
 
 namespace krelix
@@ -73,6 +77,7 @@ using SendMidiSysexLocatorFunction = int (*) (float, int, int);
 using SendMidiSysexPeaksFunction = int (*) (const unsigned char*, int, int);
 using GetDeviceTextFunction = const char* (*) ();
 using GetDeviceTypeFunction = int (*)();
+using GetDeviceAddressFunction = const char* (*) ();
 
 /** The 18 exports the host requires, in the order it looks them up (sendAudio is not among
     them). */

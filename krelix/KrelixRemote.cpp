@@ -4,6 +4,7 @@
 #include "KrelixCallbacks.h"
 #include "Trace.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -28,6 +29,15 @@ void DeviceState::forget()
     const std::lock_guard lock (mutex);
     nameKnown = false;
     idKnown = false;
+    addressKnown = false;
+}
+
+void DeviceState::setAddress (std::uint32_t tabletAddress)
+{
+    const std::lock_guard lock (mutex);
+    in_addr in {};
+    in.s_addr = tabletAddress;
+    addressKnown = ::inet_ntop (AF_INET, &in, address, sizeof (address)) != nullptr;
 }
 
 KrelixRemote* KrelixRemote::get() noexcept { return instance.load(); }
@@ -120,6 +130,8 @@ void KrelixRemote::runConnection()
     }
 
     trace ("TCP connected\n");
+    // The host serves its web pages to this address only.
+    device.setAddress (tabletAddress);
 
     if (! udp.open (*this, tabletAddress))
     {
@@ -155,24 +167,30 @@ void KrelixRemote::runConnection()
 
     trace ("got device name,ID and type\n");
     auto* host = callbacks.load();
+    confirming = true;
     const bool acceptedByHost = host == nullptr || host->acceptConnection();
 
     if (tcp.isClosing() || tearingDown.load())
     {
+        confirming = false;
         connecting = false;
         return;
     }
 
     if (acceptedByHost)
     {
+        // The confirmation goes before anything the host sends: its sends wait while confirming
+        // (a host starts sending as soon as it has accepted, before this thread is back).
         accepted = true;
         connecting = false;
         trace ("connection accepted by user, sent confirmation message\n");
         const std::uint8_t confirmation[3] = { 0xFF, 0xFF, 0xFF };
         tcp.send (confirmation, sizeof (confirmation));
+        confirming = false;
     }
     else
     {
+        confirming = false;
         trace ("connection refused by user\n");
         connecting = false;
         disconnect();

@@ -25,12 +25,17 @@ struct DeviceState
     std::condition_variable changed;
     char name[TabletIdentity::maxNameBytes + 1] {};
     char id[TabletIdentity::idBytes + 1] {};
+    /** The connected tablet's IPv4 address, dotted. */
+    char address[16] {};
     bool nameKnown = false;
     bool idKnown = false;
+    bool addressKnown = false;
     std::atomic<int> type { -1 };
 
     static DeviceState& get();
     void forget();
+    /** address: in network byte order. */
+    void setAddress (std::uint32_t address);
 };
 
 /** The library's one remote object (created by initKrelix): the endpoints, the jog timers,
@@ -55,6 +60,8 @@ public:
     void disconnect();
 
     TcpConnection& getTcp() noexcept { return tcp; }
+    /** True while the host decides on a tablet and until its confirmation has been sent. */
+    bool isConfirming() const noexcept { return confirming.load(); }
 
 private:
     std::atomic<KrelixCallbacks*> callbacks { nullptr };
@@ -72,6 +79,7 @@ private:
 
     std::atomic<bool> connecting { false };
     std::atomic<bool> accepted { false };
+    std::atomic<bool> confirming { false };
     std::atomic<bool> tearingDown { false };
 
     void runConnection();

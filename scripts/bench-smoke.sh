@@ -2,7 +2,8 @@
 # Runs every benchmark program of a build once, as briefly as it allows (one iteration of each
 # benchmark, no repetitions: ZINDO_BENCH_SMOKE=1, bench/BenchSmoke.h), so that a benchmark that
 # crashes or no longer runs is noticed.
-# No timing is checked here: the figures of a benchmark are read from a full run of it.
+# No timing is checked here: the figures of a benchmark are read from a full run of it. A program
+# that leaves files in its temporary folder fails.
 #   BENCH_JOBS      programs run at once (default: half the cores)
 #   BENCH_TIMEOUT   seconds one program may take (default 600)
 set -euo pipefail
@@ -39,6 +40,9 @@ run_one() {
   else
     echo "failed $(( $(date +%s) - start ))" >"$logs/$name.status"
   fi
+  # A benchmark cleans up after itself: outside this run its files would stay in the system's
+  # temporary folder on every run.
+  find "$scratch" -mindepth 1 -maxdepth 1 -printf '%f\n' >"$logs/$name.left"
   rm -rf "$scratch"
 }
 export -f run_one
@@ -51,7 +55,10 @@ failed=0
 for program in "${programs[@]}"; do
   name="$(basename "$program")"
   read -r status seconds <"$logs/$name.status" || status=missing
-  if [ "$status" = "ok" ]; then
+  if [ "$status" = "ok" ] && [ -s "$logs/$name.left" ]; then
+    printf 'bench-smoke: %-28s FAILED  left in the temporary folder: %s\n' "$name" "$(tr '\n' ' ' <"$logs/$name.left")"
+    failed=1
+  elif [ "$status" = "ok" ]; then
     printf 'bench-smoke: %-28s ok      %4s s\n' "$name" "$seconds"
   else
     printf 'bench-smoke: %-28s FAILED  (log: %s)\n' "$name" "$logs/$name.log"

@@ -47,6 +47,27 @@ run_chain() {
     tee "$logs/$name.log" | sed -u "s/^/[$name] /"
 }
 
+# The MIDI tests of the real ALSA path need the sequencer: where it is missing, its dummy client
+# is loaded if the machine allows it (root, or sudo without a password, and a kernel with
+# modules); otherwise those tests skip, and this line says why.
+seq_note=""
+if [ ! -e /dev/snd/seq ]; then
+  if ! command -v modprobe >/dev/null 2>&1; then
+    seq_note="there is no modprobe"
+  elif [ "$(id -u)" -eq 0 ]; then
+    modprobe snd-seq-dummy 2>/dev/null || seq_note="modprobe snd-seq-dummy failed"
+  else
+    sudo -n modprobe snd-seq-dummy 2>/dev/null || seq_note="sudo -n modprobe snd-seq-dummy failed"
+  fi
+  # The device node comes from udev, a moment after the module.
+  for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e /dev/snd/seq ] || [ -n "$seq_note" ] || sleep 0.2; done
+fi
+if [ -e /dev/snd/seq ]; then
+  echo "checks: ALSA sequencer present (/dev/snd/seq): the MIDI tests run against it"
+else
+  echo "checks: no ALSA sequencer (/dev/snd/seq) and snd-seq-dummy not loaded (${seq_note:-it did not appear}): the ALSA MIDI tests skip"
+fi
+
 status=0
 bash scripts/phase.sh tests "${xvfb[@]}" \
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300 || status=$?

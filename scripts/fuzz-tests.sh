@@ -114,11 +114,12 @@ run_target() {
     echo "failed" >"$work/status"
     return
   fi
-  # ...which must hold every function the target is named for.
+  # ...which must hold every function the target is named for (a function returning a string or
+  # a container of them is listed with its ABI tag: "f[abi:cxx11](...)").
   local wanted missing=""
   while IFS= read -r wanted; do
     if ! sed -n 's/^COVERED_FUNC: hits: [1-9][0-9]* edges: [0-9]*\/[0-9]* //p' "$work/replay.log" \
-         | awk -v f="$wanted(" 'index($0, f) == 1 { found = 1 } END { exit !found }'; then
+         | awk -v f="$wanted" 'index($0, f "(") == 1 || index($0, f "[abi:") == 1 { found = 1 } END { exit !found }'; then
       missing+="${missing:+, }$wanted"
     fi
   done < <(awk -v n="$name" '$1 == n { sub(/^[^ ]+ /, ""); print }' "$build/fuzz/reaches.txt")

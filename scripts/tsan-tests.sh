@@ -35,6 +35,7 @@ TARGETS=(
   krelix_test krelix-probe
   hid_control_test velqa_cdj_test velqa_cdj_mapping_test velqa_cdj_paint_test
   velqa_session_audio_test velqa_session_desk_test
+  lumapane_video_test velqa_plugin_host_test
 )
 
 start=$(date +%s)
@@ -46,10 +47,12 @@ bash scripts/phase.sh --record tsan-build "$(( built - start ))"
 
 # halt_on_error stays off so that one run shows every report; the exit code still fails the test.
 export TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1 history_size=4 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
-# Programs not listed above are not built here; their placeholders are skipped.
+# Programs not listed above are not built here; their placeholders are skipped, and so are the
+# tests that run one of the tools or libraries not built here (zindo-library, LumapaneFull.so, the
+# shipped program and the tablet library with the fake tablet).
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT' || status=$?
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" -E '_NOT_BUILT|^zindo_library_tool$|^zindo_library_itunes_dump$|^zindo_library_rekordbox_(dump|export)$|^LumapaneFull\.export_surface$|^program_remote_road$|^velqa_tablet_link_with_fake_tablet$' || status=$?
 echo "tsan: built in $(( built - start )) s, ran in $(( $(date +%s) - built )) s"
 bash scripts/phase.sh --record tsan-run "$(( $(date +%s) - built ))"
 exit "$status"

@@ -4,7 +4,16 @@
 #include "control/Modifiers.h"
 #include "rec/RecorderThread.h"
 #include "settings/SettingsManager.h"
-#include "tracks/FileTrack.h"
+#include "tracks-db/CollectionDatabase.h"
+#include "tracks-db/CollectionTables.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/MusicRecords.h"
+#include "tracks-db/TracksDbSettingsProvider.h"
+#include "tracks/BeatGridBase.h"
+#include "tracks/KeyType.h"
+#include "tracks/TrackPropertyIds.h"
+#include "velqa/core/audio/analysis/BpmAnalyser.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
 #include "velqa/core/audio/VelqaAudioDeviceManager.h"
@@ -13,6 +22,7 @@
 #include "velqa/engine/main/VirtualAudioIO.h"
 #include "velqa/engine/media/CodecFormats.h"
 #include "velqa/engine/media/MediaFormatManager.h"
+#include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/engine/player/BidirectionalBufferingAudioSource.h"
 #include "velqa/engine/player/Player.h"
 #include "velqa/engine/player/PlayerAudioProcessor.h"
@@ -21,9 +31,11 @@
 #include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/mixer/DefaultMixerSkin.h"
 #include "velqa/ui/mixer/MixerComponent.h"
+#include "velqa/ui/player/DefaultPlayerSkin.h"
 #include "velqa/ui/player/PlayerComponent.h"
 #include "velqa/ui/sampler/SamplerComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "vmod/TrackStatusItems.h"
 #include "vmod/VModSettingsProvider.h"
 #include "vsp/Vsp.h"
 
@@ -173,6 +185,12 @@ public:
         velqa::MediaFormatManager::getInstance();
         store.registerProvider (settingsProvider);
         store.registerProvider (deckSettingsProvider);
+        // As the program starts up: the analysis reads its tempo range from the settings, and
+        // tracks take the analysis task's outcome; the decks mark the tracks they hold.
+        velqa::initialiseBpmDetection (store);
+        tracks_db::setAnalysisTaskProperties (velqa::AnalysisTask::getResultProperty(),
+                                              velqa::AnalysisTask::getMissingFileProperty());
+        vmod::registerTrackStatusItems();
         store.setProperty (velqa::Recorder::recBasePath, settings::PropertyValue (recordFolder.getFullPathName()));
         store.setProperty (velqa::Recorder::recNamingPattern, settings::PropertyValue (juce::String ("mix")));
 
@@ -198,7 +216,12 @@ public:
             auto* player = desk.getPlayer (d);
             player->followSettings (store);
             player->setAudioProcessor (session->getDeck (d));
-            decks[static_cast<std::size_t> (d)] = std::make_unique<velqa::PlayerComponent> (*player, static_cast<std::uint8_t> (d + 1));
+            // With the program's deck widgets, which hold some of the deck's state (the auto
+            // loop's size lives in its display), though no window ever shows them.
+            static const char* const names[] = { "playerA", "playerB", "playerC", "playerD" };
+            const auto colour = d % 2 == 0 ? juce::Colour (240, 200, 48) : juce::Colour (240, 70, 48);
+            decks[static_cast<std::size_t> (d)] = std::make_unique<velqa::PlayerComponent> (*player, static_cast<std::uint8_t> (d + 1),
+                                                                                          colour, names[d], deckSkin);
         }
 
         for (int k = 0; k < velqa::SessionDecks::numSamplers; ++k)
@@ -280,6 +303,8 @@ public:
         session.reset();
         velqa::AudioIO::deleteInstance();
         velqa::AudioIOFactory::setInstance (nullptr);
+        velqa::AnalysisWorker::deletePool();
+        velqa::shutdownBpmDetection();
         store.unregisterProvider (deckSettingsProvider);
         store.unregisterProvider (settingsProvider);
     }
@@ -337,13 +362,17 @@ public:
         return whole;
     }
 
-    juce::String load (int deck, const juce::File& file)
+    /** Loads the file into the deck, analysed first unless its track has an analysis; the
+        note says what the deck plays by (tempo, key). */
+    juce::String load (int deck, const juce::File& file, juce::String& note)
     {
         if (! file.existsAsFile())
             return "there is no file " + file.getFullPathName();
 
         auto* player = desk.getPlayer (deck);
-        core::Ref<tracks::Track> track (new tracks::FileTrack (nullptr, file));
+        bool inCollection = false;
+        const auto track = trackOf (file, inCollection);
+        note = prepareAnalysis (*track, inCollection);
         const auto failed = whilePlayingOn ([&] { player->getTrackPort().setValue (track); },
                                             [&]
                                             {
@@ -364,7 +393,9 @@ public:
             return "there is no file " + file.getFullPathName();
 
         auto* pad = desk.getSamplePlayer (sampler, slot);
-        core::Ref<tracks::Track> track (new tracks::FileTrack (nullptr, file));
+        bool inCollection = false;
+        const auto track = trackOf (file, inCollection);
+        prepareAnalysis (*track, inCollection);
         const auto loaded = [&] { return pad->getLoadedTrackPort().getValue().get() == track.get(); };
         const auto failed = whilePlayingOn ([&] { pad->getTrackPort().setValue (track); },
                                             [&] { return ! pad->isLoading() && ! pad->hasReaderRequest() && (loaded() || ! pad->isLoaded()); });
@@ -373,6 +404,96 @@ public:
             return "pad " + juce::String (slot + 1) + " of sampler " + juce::String (sampler + 1) + " did not load "
                    + file.getFullPathName() + " (not a readable audio file?)";
         return {};
+    }
+
+    /** Opens the collection whose tracks the loads take, with their stored analysis; its file
+        must exist. */
+    juce::String openCollection (const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            return "there is no collection " + file.getFullPathName();
+
+        collection = std::make_unique<tracks_db::CollectionDatabase> (file);
+        bool firstRun = false;
+
+        if (! collection->openCollection (firstRun))
+        {
+            const auto problem = collection->getOpenProblemText();
+            collection.reset();
+            return "the collection " + file.getFullPathName() + " did not open: " + problem;
+        }
+
+        // The program's own folder of analysis files, where it keeps the collection's grids.
+        collectionTracks = std::make_unique<tracks_db::CollectionTracks>();
+        collectionTracks->setPeakFilesDirectory (tracks_db::getDefaultPeakFilesDirectory());
+        return {};
+    }
+
+    /** The file's track: the collection's when it holds the file, else a track of its own, as
+        the program's collection makes one for a file it does not know. */
+    core::Ref<tracks_db::CollectionTrack> trackOf (const juce::File& file, bool& inCollection)
+    {
+        inCollection = false;
+
+        if (collection != nullptr)
+        {
+            auto& table = collection->getTracksTable();
+            int id = 0;
+
+            if (table.findIdByPath (file.getFullPathName(), id) && table.select ("id", id))
+            {
+                core::Ref<tracks_db::CollectionTrack> row (new tracks_db::CollectionTrack (*collectionTracks, true));
+                tracks_db::TracksRecord record (*row);
+                const bool read = table.readNext (record);
+                table.finalizeStatements();
+
+                if (read)
+                {
+                    inCollection = true;
+                    return row;
+                }
+            }
+        }
+
+        core::Ref<tracks_db::CollectionTrack> track (new tracks_db::CollectionTrack (lube::Id (++tracksMade), file.getFileNameWithoutExtension()));
+        track->setValue (tracks::TrackPropertyIds::fullpath, lube::Value (file.getFullPathName()));
+        return track;
+    }
+
+    /** A deck goes by its track's analysis (the grid for sync, quantize and beat loops, the
+        key, the gain): a track without one is analysed here, through the program's analysis
+        task, before the script goes on. No script time passes meanwhile. Answers what the
+        deck will go by. */
+    juce::String prepareAnalysis (tracks_db::CollectionTrack& track, bool inCollection)
+    {
+        auto result = track.getAnalysisResult (false);
+        juce::String origin ("the collection's analysis");
+
+        if (result == nullptr || result->isEmpty() || ! result->hasBeatGrid())
+        {
+            // A track of the collection keeps what is found, as the program's analysis does.
+            sqlite_wrapper::Database* database = inCollection ? collection.get() : nullptr;
+            velqa::AnalysisTask analysis (database, core::Ref<tracks::Track> (&track), velqa::AnalysisTask::defaultUserFlags);
+            analysis.start (nullptr);
+            result = track.getAnalysisResult (false);
+            origin = "analysed";
+        }
+
+        if (result == nullptr || result->isEmpty())
+            return {};
+
+        juce::StringArray found;
+        found.add (result->hasTempo() ? juce::String (result->getTempo(), 2) + " BPM" : juce::String ("no tempo"));
+        if (result->hasBeatGrid())
+        {
+            std::unique_ptr<tracks::BeatGridBase> grid;
+            result->copyBeatGrid (grid);
+            if (grid != nullptr && ! grid->isEmpty())
+                found.add ("first beat at " + juce::String (grid->getFirstBeat (0.0) / 1000.0, 4) + " s");
+        }
+        if (result->getKey().isNotEmpty())
+            found.add ("key " + tracks::KeyType::getDisplayText (result->getKey(), 1));
+        return origin + ": " + found.joinIntoString (", ");
     }
 
     /** Quad decks mode with deck C and deck D on their lines or not, or dual decks mode. */
@@ -420,8 +541,17 @@ public:
 
     bool perform (const control::ControlCommand& command) { return centre.perform (command, modifiers); }
 
-    /** Stops the recording; the file is the one the recorder wrote into its folder. */
-    juce::String finish (const juce::File& recordFolder, juce::File& recorded)
+    /** The file the recorder writes; none before the recording starts. */
+    juce::File getRecordingFile() const
+    {
+        for (const auto& path : recorder->getRecordingThread().getFilePaths())
+            if (path.isNotEmpty())
+                return juce::File (path);
+        return {};
+    }
+
+    /** Stops the recording, which the recorder wrote into the file. */
+    juce::String finish (const juce::File& recording)
     {
         // The last script blocks reach the ring before the recording stops.
         while (audioThread != nullptr && audioThread->done.load() < audioThread->wanted.load())
@@ -432,8 +562,6 @@ public:
         const auto seconds = recorder->getRecordedSeconds();
         front->stopRecording();
         front->waitForRecordingFiles();
-        const auto files = recordFolder.findChildFiles (juce::File::findFiles, false);
-        recorded = files.size() == 1 ? files.getFirst() : juce::File();
 
         if (pausedItself)
             return "the recorder stopped writing after " + juce::String (seconds) + " s (is the disk full?)";
@@ -441,11 +569,11 @@ public:
             return "the decks' read-ahead ran dry for " + juce::String (drySamples) + " samples ("
                    + juce::String (static_cast<double> (drySamples) / EngineRun::sampleRate, 3)
                    + " s): the recording has gaps of silence there";
-        if (recorder->getRecordingThread().getDroppedBlocks() > 0)
-            return "the recorder lost " + juce::String (recorder->getRecordingThread().getDroppedBlocks()) + " blocks";
+        if (const auto lost = recorder->getRecordingThread().getBlocksLostWhileTaking(); lost > 0)
+            return "the recorder lost " + juce::String (lost) + " blocks";
         if (! recorder->getFailedFiles().isEmpty())
             return "the recording could not be written completely: " + recorder->getFailedFiles().joinIntoString (", ");
-        if (! recorded.existsAsFile())
+        if (! recording.existsAsFile())
             return "the recorder wrote no file";
         return {};
     }
@@ -453,6 +581,9 @@ public:
     settings::SettingsManager store;
 
 private:
+    // Before the decks, which hold its tracks until they go.
+    std::unique_ptr<tracks_db::CollectionDatabase> collection;
+    std::unique_ptr<tracks_db::CollectionTracks> collectionTracks;
     velqa::BrelvoxSettingsProvider settingsProvider { 0 };
     vmod::VModSettingsProvider deckSettingsProvider;
     control::ControlCenter centre;
@@ -463,6 +594,7 @@ private:
     std::unique_ptr<velqa::VirtualAudioIO> virtualIO;
     velqa::Recorder* recorder = nullptr;
     std::unique_ptr<velqa::RecorderFeed> feed;
+    velqa::DefaultPlayerSkin deckSkin;
     std::array<std::unique_ptr<velqa::PlayerComponent>, velqa::SessionDecks::numPlayers> decks;
     std::array<std::unique_ptr<velqa::SamplerComponent>, velqa::SessionDecks::numSamplers> samplers;
     velqa::DefaultMixerSkin mixerSkin;
@@ -472,11 +604,12 @@ private:
                                         velqa::SilentAudioIODevice::Mode::manual };
     std::unique_ptr<AudioThread> audioThread;
     std::int64_t drySamples = 0;
+    std::int64_t tracksMade = 0;
 };
 } // namespace
 
 juce::String EngineRun::run (const EngineScript& script, const juce::File& output, const Reporter& report,
-                             const StopQuery& stopRequested)
+                             const StopQuery& stopRequested, const juce::File& collectionFile)
 {
     const int format = formatForExtension (output.getFileExtension());
 
@@ -486,20 +619,28 @@ juce::String EngineRun::run (const EngineScript& script, const juce::File& outpu
     if (! output.getParentDirectory().isDirectory())
         return "there is no folder " + output.getParentDirectory().getFullPathName();
 
-    // The recorder names its files itself: it records into a folder of this run's own beside the
-    // output, and the file is moved into place at the end.
+    // The recorder names its files itself: it starts the file in a folder of this run's own
+    // beside the output, which is then moved beside the output under the name it is known by
+    // until the end (the recorder goes on writing it there): a run killed on the way leaves
+    // what it recorded where the user looks. At a clean end the file takes the output's name.
     const auto folder = output.getParentDirectory().getChildFile (".zindo-engine-" + juce::Uuid().toString());
+    const auto recorded = output.getSiblingFile (output.getFileNameWithoutExtension() + ".partial" + output.getFileExtension());
 
     if (! folder.createDirectory())
         return "cannot write into " + output.getParentDirectory().getFullPathName();
 
     juce::String error;
-    juce::File recorded;
 
     {
         Session session (folder);
         session.store.setProperty (velqa::Recorder::recAudioFormat, settings::PropertyValue (format));
-        error = session.start();
+        if (collectionFile != juce::File())
+            error = session.openCollection (collectionFile);
+        if (error.isEmpty())
+            error = session.start();
+
+        if (error.isEmpty() && ! session.getRecordingFile().moveFileTo (recorded))
+            error = "cannot write " + recorded.getFullPathName();
 
         std::int64_t blocksDone = 0;
         double secondsDone = 0.0;
@@ -527,11 +668,14 @@ juce::String EngineRun::run (const EngineScript& script, const juce::File& outpu
                     break;
                 }
                 case ScriptStep::Kind::load:
-                    if (const auto failed = session.load (step.deck, step.file); failed.isNotEmpty())
+                {
+                    juce::String note;
+                    if (const auto failed = session.load (step.deck, step.file, note); failed.isNotEmpty())
                         error = where + failed;
                     else
-                        report (where + "loaded " + step.file.getFileName());
+                        report (where + "loaded " + step.file.getFileName() + (note.isNotEmpty() ? " (" + note + ")" : juce::String()));
                     break;
+                }
                 case ScriptStep::Kind::pad:
                     if (const auto failed = session.loadPad (step.sampler, step.pad, step.file); failed.isNotEmpty())
                         error = where + failed;
@@ -549,16 +693,20 @@ juce::String EngineRun::run (const EngineScript& script, const juce::File& outpu
             }
         }
 
-        const auto finished = session.finish (folder, recorded);
+        const auto finished = session.finish (recorded);
         if (error.isEmpty())
             error = finished;
     }
 
+    // Only a recording too long for one file leaves more in the folder: its continuation.
+    if (const auto rest = folder.findChildFiles (juce::File::findFiles, false); rest.isEmpty())
+        folder.deleteRecursively();
+    else if (error.isEmpty())
+        error = "the recording goes on in " + rest.getFirst().getFullPathName();
+
     if (recorded.existsAsFile() && ! recorded.moveFileTo (output))
         error = "the recording stays in " + recorded.getFullPathName() + ": it could not be moved to "
                 + output.getFullPathName();
-    else
-        folder.deleteRecursively();
 
     return error;
 }

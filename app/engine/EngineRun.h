@@ -30,10 +30,17 @@ public:
 
     /** The output's extension chooses the format: .wav, .aif/.aiff, .ogg or .flac. Answers an
         empty text on success, otherwise what went wrong; whatever was recorded until then is
-        kept in the output file, also when the stop query stops the script early. Message
-        thread, with the message manager running. */
+        kept in the output file, also when the stop query stops the script early. While the
+        script runs the recording is written beside the output as NAME.partial.EXT, so that a
+        run that is killed leaves it there; it takes the output's name at the end.
+
+        A load gives the deck the track with its analysis (tempo and beat grid, key, gain), so
+        that sync, quantize and beat loops work as in the program: the collection's track with
+        its stored analysis when a collection file is given and holds the file, otherwise the
+        file is analysed first by the program's analysis task (a collection's track then keeps
+        what was found, as in the program). Message thread, with the message manager running. */
     juce::String run (const EngineScript& script, const juce::File& output, const Reporter& report,
-                      const StopQuery& stopRequested = {});
+                      const StopQuery& stopRequested = {}, const juce::File& collection = {});
 };
 
 } // namespace zindo::engine

@@ -6,18 +6,25 @@
 #     have settled (screenshots of the window then differ in under 0.1 % of their pixels, at the
 #     same size, for SETTLE_SECONDS); the time is that of the first settled frame. Median of
 #     RUNS starts, after one warm-up start that is not counted;
-#   - CPU of the whole process and of its main (message) thread, from /proc/PID/task/*/stat over
-#     CPU_SECONDS, once idle with the window open and once with two decks playing a generated
-#     track; JACK xruns over the same window, and the peak level on the program's outputs (which
-#     tells whether the decks really played); and the paints per second of each deck's scrolling
-#     waveform over that window (from the control log) beside the program's frame rate.
+#   - CPU of the whole process, of its main (message) thread and of its audio thread (JACK's
+#     process thread: the one the program's trace names, else the busiest thread with real-time
+#     scheduling), from /proc/PID/task/*/stat over CPU_SECONDS, once idle with the window open,
+#     once with two decks playing generated music (make-music.cpp: drums, bass, pads; house at
+#     124 BPM on deck A, pop at 126 BPM on deck B), and once more with HOG busy loops beside it;
+#     JACK xruns over the same windows, and the peak level on the program's outputs (which tells
+#     whether the decks really played); and the paints per second of each deck's scrolling
+#     waveform over that window (from the control log) beside the program's frame rate. Zindo's
+#     decks are key-locked (their default pitch mode) and deck B is pitched +1.64 % with the
+#     keyboard, as a user would; the control log tells the pitch and the key lock.
 # It prints a table with both programs' figures and the ratios against the targets, and exits 0
-# whether or not they are met: a measurement, not a test.
+# whether or not they are met: a measurement, not a test. Mixxx is measured when it is installed
+# (the script does not install it); otherwise its column says n/a.
 #
 #   bench/peer/compare-with-mixxx.sh [ZINDO_BUILD_DIR]     (default: build/)
-# Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_SECONDS (8), KEEP=1 keeps the
-# work folder, PERF=1 records a perf profile of Zindo while its two decks play
-# (zindo-playing-perf.txt in the work folder: by thread name, library and function).
+# Environment: RUNS (3), CPU_SECONDS (20), TRACKS (10000), SETTLE_SECONDS (8), HOG (twice the
+# cores; 0 leaves that measurement out), KEEP=1 keeps the work folder, PERF=1 records a perf
+# profile of Zindo while its two decks play (zindo-playing-perf.txt in the work folder: by
+# thread name, library and function).
 #
 # Collections. Zindo: `zindo-make-collection` writes the collection file where the program keeps
 # it (~/Music/Brelvox/collection.zindodb). Mixxx: a folder of TRACKS short WAV files (0.2 s, each with
@@ -26,6 +33,9 @@
 # that is not timed; the script waits until Mixxx's library table holds them all. Scanning real
 # files is used rather than writing Mixxx's database by hand: it is how Mixxx's users get there,
 # and it does not depend on the schema of one Mixxx version.
+#
+# Mixxx's decks play the same two tracks at their own tempo and key: its pitch and key lock are
+# not set by the script.
 #
 # Playing two decks. Mixxx: as a user would, with xdotool: each played track's title is typed
 # into the search field and its one row dragged to a deck, then, once Mixxx's analysis of the
@@ -101,6 +111,7 @@ runs="${RUNS:-3}"
 cpu_seconds="${CPU_SECONDS:-20}"
 tracks="${TRACKS:-10000}"
 settle_seconds="${SETTLE_SECONDS:-8}"
+hog="${HOG:-$((2 * $(nproc)))}"
 
 say() { echo "compare-with-mixxx: $*" >&2; }
 
@@ -109,7 +120,8 @@ as_root() {
 }
 
 # --- what it needs, from Debian -------------------------------------------------------------
-packages=(mixxx jackd2 libjack-jackd2-dev libx11-dev gcc xvfb xauth xdotool x11-utils imagemagick sqlite3 sox procps)
+# Mixxx is measured when it is installed; without it the script measures Zindo alone and says so.
+packages=(jackd2 libjack-jackd2-dev libx11-dev gcc g++ xvfb xauth xdotool x11-utils imagemagick sqlite3 sox procps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -120,6 +132,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || {
     say "could not install ${missing[*]}"; exit 1; }
 fi
+
+if command -v mixxx >/dev/null; then have_mixxx=yes; else have_mixxx=no; say "Mixxx is not installed: Zindo is measured alone"; fi
 
 if [ ! -x "$build/bin/Zindo" ] || [ ! -x "$build/bin/zindo-make-collection" ]; then
   say "building Zindo and zindo-make-collection in $build"
@@ -148,6 +162,7 @@ stop_pid() { # PID [SECONDS]: TERM, then KILL after SECONDS (default 20)
 }
 
 cleanup() {
+  stop_hog 2>/dev/null
   stop_pid "$program_pid" 5
   stop_pid "$jack_pid" 5
   stop_pid "$xvfb_pid" 2
@@ -177,9 +192,11 @@ cc -O2 -std=c11 -Wall -o "$work/jack-watch" "$here/jack-watch.c" -ljack -lm || e
 cc -O2 -std=c11 -Wall -o "$work/xdnd-drop" "$here/xdnd-drop.c" -lX11 || exit 1
 
 # --- the tracks -----------------------------------------------------------------------------
-# The played tracks: five minutes of a tone each, one per deck.
-sox -n -r 44100 -c 2 -b 16 "$work/play.wav" synth 300 sine 220 gain -12 || exit 1
-sox -n -r 44100 -c 2 -b 16 "$work/play-b.wav" synth 300 sine 330 gain -12 || exit 1
+# The played tracks: five minutes of generated music each (drums, bass, pads: make-music.cpp),
+# house at 124 BPM in A minor on deck A, pop at 126 BPM in D major on deck B.
+c++ -O2 -std=c++17 -I "$here/.." -o "$work/make-music" "$here/make-music.cpp" || exit 1
+"$work/make-music" house 124 300 9 1 "$work/play.wav" || exit 1
+"$work/make-music" pop 126 300 2 0 "$work/play-b.wav" || exit 1
 
 zindo_home="$work/home-zindo"
 mkdir -p "$zindo_home/Music/Brelvox"
@@ -188,6 +205,7 @@ mkdir -p "$zindo_home/Music/Brelvox"
 mixxx_home="$work/home-mixxx"
 mixxx_settings="$mixxx_home/.mixxx"
 mkdir -p "$mixxx_home" "$work/music"
+[ "$have_mixxx" = yes ] && {
 sox -n -r 8000 -c 1 -b 16 "$work/short.wav" synth 0.2 sine 440 || exit 1
 # The two played tracks are in the collection (searched for and dragged to the decks): with them
 # the folder holds TRACKS files.
@@ -195,6 +213,7 @@ for n in $(seq -w 1 $((tracks - 2))); do cp "$work/short.wav" "$work/music/track
 rm -f "$work/short.wav"
 cp "$work/play.wav" "$work/music/deck-a.wav"
 cp "$work/play-b.wav" "$work/music/deck-b.wav"
+}
 
 now() { date +%s.%N; }
 
@@ -267,19 +286,31 @@ thread_ticks() { # PID: "TID TICKS" per thread (utime + stime); the command name
   done | sed -E 's#^/proc/[0-9]+/task/([0-9]+)/stat#\1#'
 }
 
-# PID PORTS...: prints "process% main% xruns peak top-threads" over cpu_seconds
+# The threads of PID with real-time scheduling (SCHED_FIFO or SCHED_RR), one "TID" a line:
+# a JACK client's process thread is one of them.
+realtime_threads() {
+  local stat
+  for stat in /proc/"$1"/task/*/stat; do
+    awk '{ sub(/^.*\) /, ""); if ($39 == 1 || $39 == 2) print FILENAME }' "$stat" 2>/dev/null
+  done | sed -E 's#^/proc/[0-9]+/task/([0-9]+)/stat#\1#'
+}
+
+# PID PORTS...: prints "process% main% xruns peak audio% top-threads" over cpu_seconds, where
+# audio% is the share of one core of the audio thread: the thread audio_tid names when set (the
+# program's trace tells it), else the busiest thread with real-time scheduling ("n/a" when none)
 measure_cpu() {
   local pid="$1"; shift
-  local before after watch
+  local before after watch rt
   before="$(thread_ticks "$pid")"
   local t0; t0="$(now)"
   watch="$("$work/jack-watch" "$cpu_seconds" "$@" 2>>"$work/jack-watch.log")"
   local t1; t1="$(now)"
   after="$(thread_ticks "$pid")"
+  rt="$(realtime_threads "$pid" | tr '\n' ' ')"
   local names
   names="$(for f in /proc/"$pid"/task/*/comm; do t="${f#/proc/$pid/task/}"; echo "${t%/comm} $(tr ' ' '_' <"$f")"; done 2>/dev/null)"
   awk -v pid="$pid" -v hz="$ticks_per_second" -v t0="$t0" -v t1="$t1" -v watch="$watch" \
-      -v names="$names" -v before="$before" -v after="$after" 'BEGIN {
+      -v names="$names" -v before="$before" -v after="$after" -v rt="$rt" -v audio="${audio_tid:-}" 'BEGIN {
     n = split(before, b, "\n"); for (i = 1; i <= n; ++i) { split(b[i], f, " "); start[f[1]] = f[2] }
     n = split(names, m, "\n"); for (i = 1; i <= n; ++i) { split(m[i], f, " "); name[f[1]] = f[2] }
     n = split(after, a, "\n"); total = 0; main = 0; top = ""
@@ -289,6 +320,8 @@ measure_cpu() {
       total += used; if (f[1] == pid) main = used
       share[f[1]] = used
     }
+    if (audio == "") { n = split(rt, r, " "); for (i = 1; i <= n; ++i) if (audio == "" || share[r[i]] > share[audio]) audio = r[i] }
+    audioShare = (audio != "" && audio in share) ? sprintf("%.1f", 100 * share[audio] / span) : "n/a"
     # the three busiest threads, for the notes
     for (k = 0; k < 3; ++k) {
       best = ""; for (t in share) if (best == "" || share[t] > share[best]) best = t
@@ -297,7 +330,7 @@ measure_cpu() {
       delete share[best]
     }
     split(watch, w, " ")
-    printf "%.1f %.1f %s %s %s\n", 100 * total / span, 100 * main / span, (w[2] == "" ? "?" : w[2]), (w[4] == "" ? "?" : w[4]), (top == "" ? "-" : top)
+    printf "%.1f %.1f %s %s %s %s\n", 100 * total / span, 100 * main / span, (w[2] == "" ? "?" : w[2]), (w[4] == "" ? "?" : w[4]), audioShare, (top == "" ? "-" : top)
   }'
 }
 
@@ -305,7 +338,8 @@ median() { tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n | awk '{ v[NR] = $1 } END
 
 zindo_start() { # LABEL: the program with its skin's places and its control log in the work folder
   rm -f "$work/zindo-layout.txt" "$work/zindo-control.log"
-  HOME="$zindo_home" ZINDO_LAYOUT_DUMP="$work/zindo-layout.txt" ZINDO_CONTROL_LOG="$work/zindo-control.log" \
+  rm -f "$work/zindo-trace.txt"
+  HOME="$zindo_home" ZINDO_LAYOUT_DUMP="$work/zindo-layout.txt" ZINDO_CONTROL_LOG="$work/zindo-control.log" ZINDO_TRACE="$work/zindo-trace.txt" \
     start_program "$work/zindo-$1.log" "$build/bin/Zindo"
 }
 # ID: "X Y" of the centre of the skin element, in screen pixels, from the latest layout dump
@@ -324,6 +358,10 @@ zindo_wait_logged() {
 # The latest count of the scrolling waveforms' paints that the control log holds: "MS
 # waveformPaints COUNT" (written once a second)
 zindo_paints() { grep -a ' waveformPaints ' "$work/zindo-control.log" 2>/dev/null | tail -n 1; }
+# ALIAS: the latest value the control log holds for it
+zindo_latest() { grep -a " $1 " "$work/zindo-control.log" 2>/dev/null | tail -n 1 | cut -d' ' -f3-; }
+# The audio thread's kernel id, from the trace's line about its real-time scheduling
+zindo_audio_tid() { grep -ao 'Audio thread [0-9]*' "$work/zindo-trace.txt" 2>/dev/null | tail -n 1 | awk '{ print $3 }'; }
 mixxx_run() { local label="$1"; shift; HOME="$mixxx_home" start_program "$work/mixxx-$label.log" mixxx --settingsPath "$mixxx_settings" "$@"; }
 
 # PID FILE-NAME: "yes" when the process holds a file of that name open (its collection)
@@ -389,6 +427,8 @@ zindo_start warmup
 time_to_settled_window "$zindo_window" "$(now)" zindo-warmup >/dev/null
 stop_pid "$program_pid"; program_pid=""
 
+scanned=0
+if [ "$have_mixxx" = yes ]; then
 say "warm-up: Mixxx's first start (makes its library), then its scan of $tracks tracks"
 mixxx_run warmup1
 for _ in $(seq 300); do
@@ -408,6 +448,7 @@ done
 sleep 2
 stop_pid "$program_pid"; program_pid=""
 say "Mixxx's library holds $scanned tracks"
+fi
 
 # --- start times, alternating so that a change of load falls on both -----------------------
 zindo_times=(); mixxx_times=()
@@ -415,11 +456,17 @@ for run in $(seq "$runs"); do
   say "start $run of $runs"
   t0="$(now)"; zindo_start "start$run"; t="$(time_to_settled_window "$zindo_window" "$t0" "zindo-start$run")"; zindo_times+=("$t")
   stop_pid "$program_pid"; program_pid=""
+  [ "$have_mixxx" = yes ] || continue
   t0="$(now)"; mixxx_run "start$run"; t="$(time_to_settled_window "$mixxx_window" "$t0" "mixxx-start$run")"; mixxx_times+=("$t")
   stop_pid "$program_pid"; program_pid=""
 done
 zindo_start_median="$(echo "${zindo_times[*]}" | median)"
 mixxx_start_median="$(echo "${mixxx_times[*]}" | median)"
+
+# --- a CPU hog beside the program: HOG busy loops (ordinary processes), ended by their PIDs ---
+hog_pids=()
+start_hog() { local i; for i in $(seq "$hog"); do ( while :; do :; done ) & hog_pids+=($!); done; }
+stop_hog() { local p; for p in "${hog_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; hog_pids=(); }
 
 # --- CPU: idle with the window open, then two decks playing ---------------------------------
 ports_of() { jack_lsp 2>/dev/null | grep -E "^$1:(out|Master)" | head -n 2; }
@@ -454,7 +501,21 @@ xdotool mousemove 1919 1079
 for deck in 0x1 0x2; do
   zindo_wait_logged "fam(Player)\\[$deck\\].PlayPause" true 30 || { say "deck $deck did not start"; zindo_loaded=no; }
 done
+# Deck B pitched +1.64 % under key lock (both decks' default pitch mode), as a user would: the
+# window takes the keys (no window manager), Tab makes deck B the current deck, and each tap of
+# the built-in mapping's F (pitch step up) raises its speed by 0.01 %.
+xdotool search --name "$zindo_window" windowfocus 2>/dev/null
+for _ in 1 2 3; do
+  [ "$(zindo_latest 'fam(Player)\[0x2\].IsActivePlayer')" = true ] && break
+  xdotool key Tab; sleep 0.5
+done
+[ "$(zindo_latest 'fam(Player)\[0x2\].IsActivePlayer')" = true ] || say "deck B did not become the current deck"
+for _ in $(seq 164); do xdotool key f; done
 sleep 2
+zindo_pitch_b="$(zindo_latest 'fam(Player)\[0x2\].PlayerPitch' | awk '{ printf "%+.2f %%", $1 }')"
+zindo_keylock="$(zindo_latest 'fam(Player)\[0x1\].KeyLockOutput')/$(zindo_latest 'fam(Player)\[0x2\].KeyLockOutput')"
+audio_tid="$(zindo_audio_tid)"
+zindo_rt_note="$(grep -a 'Audio thread' "$work/zindo-trace.txt" 2>/dev/null | tail -n 1 | sed -E 's/^.*(Audio thread)/\1/')"
 import -silent -window "$window_zindo" "$work/zindo-playing.png" 2>/dev/null
 perf_pid=""; perf_main_pid=""
 if [ "${PERF:-0}" = 1 ] && command -v perf >/dev/null; then
@@ -488,8 +549,18 @@ if [ -n "$perf_pid" ]; then
   say "perf profile of Zindo playing: $work/zindo-playing-perf.txt (KEEP=1 keeps it)"
 fi
 zindo_played="$(awk -v p="$(field "$zindo_play" 4)" -v l="$zindo_loaded" 'BEGIN { print (p + 0 > 0 && l == "yes") ? "yes" : "no" }')"
+zindo_hog="- - - - - -"
+if [ "$hog" -gt 0 ]; then
+  say "CPU: Zindo, two decks playing beside $hog busy loops"
+  start_hog
+  zindo_hog="$(measure_cpu "$program_pid" "${zindo_ports[@]}")"
+  stop_hog
+fi
 stop_pid "$program_pid"; program_pid=""
+audio_tid=""
 
+mixxx_idle="n/a n/a n/a n/a n/a -"; mixxx_play="$mixxx_idle"; mixxx_hog="$mixxx_idle"; mixxx_collection_open="n/a"
+if [ "$have_mixxx" = yes ]; then
 say "CPU: Mixxx, idle, then two decks playing"
 mixxx_run cpu
 time_to_settled_window "$mixxx_window" "$(now)" mixxx-cpu >/dev/null
@@ -510,7 +581,14 @@ xdotool key --delay 200 d l
 sleep 2
 import -silent -window "$window_mixxx" "$work/mixxx-playing.png" 2>/dev/null
 mixxx_play="$(measure_cpu "$program_pid" "${mixxx_ports[@]}")"
+if [ "$hog" -gt 0 ]; then
+  say "CPU: Mixxx, two decks playing beside $hog busy loops"
+  start_hog
+  mixxx_hog="$(measure_cpu "$program_pid" "${mixxx_ports[@]}")"
+  stop_hog
+fi
 stop_pid "$program_pid"; program_pid=""
+fi
 
 say "xruns of the JACK server alone, for comparison"
 baseline="$("$work/jack-watch" "$cpu_seconds" 2>>"$work/jack-watch.log")"
@@ -526,7 +604,8 @@ else
   zindo_play_note="not measured: the tracks dropped on the decks did not play (output peak $zp4, loaded and started: $zindo_loaded; see xdnd-drop.log, zindo-control.log and zindo-playing.png with KEEP=1)"
 fi
 echo
-echo "Zindo beside Mixxx $(dpkg-query -W -f='${Version}' mixxx 2>/dev/null), $tracks-track collections, Xvfb 1920x1080, jackd -d dummy -r 44100 -p 256"
+mixxx_label="$( [ "$have_mixxx" = yes ] && echo "Mixxx $(dpkg-query -W -f='${Version}' mixxx 2>/dev/null)" || echo "Mixxx (not installed: its column says n/a)")"
+echo "Zindo beside $mixxx_label, $tracks-track collections, Xvfb 1920x1080, jackd -d dummy -r 44100 -p 256"
 echo "machine: $(nproc) cores, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "starts: Zindo ${zindo_times[*]} s; Mixxx ${mixxx_times[*]} s (first frame of a picture that then stays for ${settle_seconds} s, under 0.1 % of pixels changing)"
 echo
@@ -538,14 +617,19 @@ printf '%-44s %12s %12s %8s %8s\n' "CPU two decks playing, % of one core" "$zp1"
 printf '%-44s %12s %12s %8s %8s\n' "  main (message) thread, playing, %" "$zp2" "$(field "$mixxx_play" 2)" "" "<= 10 %"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, idle" "$(field "$zindo_idle" 3)" "$(field "$mixxx_idle" 3)" "" "0"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, playing" "$zp3" "$(field "$mixxx_play" 3)" "" "0"
+printf '%-44s %12s %12s %8s %8s\n' "  audio thread, playing, % of one core" "$(field "$zindo_play" 5)" "$(field "$mixxx_play" 5)" "" "<= 15 %"
+printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, $hog busy loops" "$(field "$zindo_hog" 3)" "$(field "$mixxx_hog" 3)" "" "0"
+printf '%-44s %12s %12s %8s %8s\n' "  audio thread beside them, % of one core" "$(field "$zindo_hog" 5)" "$(field "$mixxx_hog" 5)" "" "<= 15 %"
 printf '%-44s %12s %12s %8s %8s\n' "JACK xruns over ${cpu_seconds} s, server alone" "$(field "$baseline" 2)" "" "" ""
 printf '%-44s %12s %12s %8s %8s\n' "collection file open once started" "$zindo_collection_open" "$mixxx_collection_open" "" "yes"
 printf '%-44s %12s %12s %8s %8s\n' "output peak while playing (0 = silent)" "$zp4" "$(field "$mixxx_play" 4)" "" "> 0"
 echo
-echo "busiest threads, Zindo idle:   $(echo "$zindo_idle" | cut -d' ' -f5-)"
-echo "busiest threads, Mixxx idle:   $(echo "$mixxx_idle" | cut -d' ' -f5-)"
-echo "busiest threads, Zindo playing: $(echo "$zindo_play" | cut -d' ' -f5-)"
-echo "busiest threads, Mixxx playing: $(echo "$mixxx_play" | cut -d' ' -f5-)"
+echo "busiest threads, Zindo idle:   $(echo "$zindo_idle" | cut -d' ' -f6-)"
+echo "busiest threads, Mixxx idle:   $(echo "$mixxx_idle" | cut -d' ' -f6-)"
+echo "busiest threads, Zindo playing: $(echo "$zindo_play" | cut -d' ' -f6-)"
+echo "busiest threads, Mixxx playing: $(echo "$mixxx_play" | cut -d' ' -f6-)"
 echo "Zindo two decks playing: $zindo_play_note"
+echo "Zindo's decks: generated music (house 124 BPM on A, pop 126 BPM on B), key lock A/B: ${zindo_keylock:-n/a}, deck B's pitch ${zindo_pitch_b:-n/a} (164 taps of F); Mixxx's decks play the same tracks at their own tempo"
+echo "Zindo's audio thread: ${zindo_rt_note:-the trace names none}"
 echo "scrolling waveform paints while playing: ${zindo_paint_rate:-n/a} a second for each of the ${zindo_views:-n/a} scrolling waveforms on screen, at a frame rate of ${zindo_frame_rate:-n/a} (the program's \"Refresh Rate\"; Xvfb has no display refresh of its own)"
 exit 0

@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include "BenchSmoke.h"
+#include "ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,9 +71,10 @@ void BM_CollectionSwitchWithTwoRunningTasks (benchmark::State& state)
     tracks_db::registerRepositorySchemes();
     velqa::AnalysisTaskOwner::getInstance()->setTaskManager (&program.manager);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zindo-bench-" + juce::Uuid().toString());
-    const core::Ref<tracks_db::Collection> collections[] = { tracks_db::Collection::create (folder.getChildFile ("a.zindodb")),
-                                                             tracks_db::Collection::create (folder.getChildFile ("b.zindodb")) };
+    // Before the collections, so removed after they close.
+    const bench_support::ScratchFolder scratch ("zindo-bench");
+    const core::Ref<tracks_db::Collection> collections[] = { tracks_db::Collection::create (scratch.file ("a.zindodb")),
+                                                             tracks_db::Collection::create (scratch.file ("b.zindodb")) };
 
     pipes::RefConnectionPort<core::Ref<tracks_db::Collection>> editorPort;
     auto listener = std::make_unique<brelvox::CollectionListener>();

@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include "BenchSmoke.h"
+#include "core/ProgramFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ namespace
 
 juce::File findProduct()
 {
-    const auto here = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const auto here = core::getProgramFile();
     return here.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("bin/Zindo");
 }
 

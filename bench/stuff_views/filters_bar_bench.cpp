@@ -15,6 +15,7 @@
 
 #include "lube/IdRegistry.h"
 #include "lube/types/StringTypes.h"
+#include "ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,7 +124,8 @@ void BM_FiltersBarTwoWordGrepPeer (benchmark::State& state)
 {
     static const juce::File tsv = []
     {
-        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("filters-bar", ".tsv");
+        static const bench_support::ScratchFolder scratch ("filters-bar");
+        auto file = scratch.file ("rows.tsv");
         juce::FileOutputStream out (file);
         for (int r = 0; r < rowCount; ++r)
             out << field ("title", r, 50000) << "\t" << field ("artist", r, 5000) << "\t" << field ("album", r, 10000) << "\t"

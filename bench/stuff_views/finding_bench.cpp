@@ -4,6 +4,8 @@
 //   table reads (name, artist, album and genre searched): target at most 5 ms, the first
 //   keystroke after a track changed included; beside SQLite's FTS5 over the same four columns
 //   of the same file (a prefix query per keystroke, which finds whole-word prefixes only);
+// - Return in the field right after a track came in (an import) or left (a removal): target
+//   under 10 ms each (the table's repaint is not in it);
 // - a two-word search published into the pipeline: target at most 50 ms; beside the same words
 //   as LIKE '%w%' terms through the sqlite3 program on the file (target within twice its time,
 //   the program's start included) and grep -i -c on a TSV of the same columns;
@@ -12,11 +14,14 @@
 // - the table reading the cached output again and again: no stage recomputes.
 // Runs on a display (xvfb-run): the search field is a real text field.
 
+#include "KeptToExit.h"
 #include "LoadedCollection.h"
 #include "BenchSmoke.h"
 
 #include "stuff/AdvancedSpotlightEditor.h"
 #include "stuff/ColumnKinds.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks/TrackPropertyTypes.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/list/TracksFilterPipeline.h"
 
@@ -50,8 +55,8 @@ generated_collection::LoadedCollection& collection()
 {
     static Display* display = new Display();
     juce::ignoreUnused (display);
-    static auto* instance = new generated_collection::LoadedCollection ("finding", trackCount, SQLITE_OPEN_READWRITE);
-    return *instance;
+    return bench_support::keptToExit<generated_collection::LoadedCollection> (
+        [] { return new generated_collection::LoadedCollection ("finding", trackCount, SQLITE_OPEN_READWRITE); });
 }
 
 /** The search field wired to a pipeline over the collection's tracks, as the track list header
@@ -108,6 +113,40 @@ void BM_SearchFieldFirstKeystrokeAfterAChange (benchmark::State& state)
                                                    "Edited " + juce::String (++n)));
         state.ResumeTiming();
         found = list.type (typed[n % 5]);
+    }
+    state.counters["rows"] = found;
+}
+
+/** Return in the search field right after a track came into the collection (an import) or
+    left it (a removal), to the narrowed list the table reads: target under 10 ms each. */
+void BM_SearchFieldReturnAfterAnImportOrARemoval (benchmark::State& state)
+{
+    SearchedList list;
+    auto& tracks = *collection().tracks;
+    const bool removal = state.range (0) != 0;
+    int found = 0, n = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (removal)
+        {
+            const core::Ref<stuff::Row> leaving (tracks.getRow (tracks.getSize() / 2));
+            if (! tracks.removeAndNotify ({ leaving, juce::Time::getCurrentTime() }, true))
+                std::abort();
+        }
+        else
+        {
+            // New files each run: the benchmark library runs the function more than once.
+            static int imports = 0;
+            const auto name = "Imported house " + juce::String (++imports);
+            const core::Ref<tracks_db::CollectionTrack> imported (new tracks_db::CollectionTrack (lube::Id(), name));
+            imported->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>,
+                                                            collection().folder.getChildFile (name + ".mp3").getFullPathName()));
+            if (! tracks.insertAndNotify ({ core::Ref<stuff::Row> (imported.get()), juce::Time::getCurrentTime() }, true).created)
+                std::abort();
+        }
+        state.ResumeTiming();
+        found = list.type (typed[n++ % 5]);
     }
     state.counters["rows"] = found;
 }
@@ -268,6 +307,7 @@ void BM_TableReadsTheCachedOutput (benchmark::State& state)
 BENCHMARK (BM_SearchFieldKeystroke)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SearchFieldFirstKeystrokeAfterAChange)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SearchFieldKeystrokeFts5Peer)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SearchFieldReturnAfterAnImportOrARemoval)->Arg (0)->Arg (1)->ArgName ("removal")->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TwoWordSearchPublication)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TwoWordSearchSqliteProgramPeer)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (10));
 BENCHMARK (BM_TwoWordSearchGrepPeer)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (10));

@@ -3,6 +3,8 @@
 // within 1.5 times the peer). Each check looks at every file and sets or clears the tracks'
 // missing marks; after the first pass the marks stay as they are, as in a check run again.
 
+#include "KeptToExit.h"
+
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks-db/TrackAvailability.h"
@@ -88,8 +90,7 @@ struct CheckedCollection
 
 CheckedCollection& collection()
 {
-    static auto* made = new CheckedCollection();
-    return *made;
+    return bench_support::keptToExit<CheckedCollection>();
 }
 
 void BM_AvailabilityCheck (benchmark::State& state)

@@ -11,6 +11,10 @@
 //   and the first keystroke after one track changed: target at most 5 ms each (it searches the
 //   texts the rows keep, which the spotlight's keystrokes share); the first search after the
 //   rows' members changed reads every cell: target at most the peer;
+// - the spotlight's first search after a track came in (an import) and after one left (a
+//   removal): target under 10 ms each; beside SQLite's FTS5 with the trigram tokenizer over the
+//   same four columns, kept in step with Music by triggers (the search after an insert, and what
+//   the triggers add to each insert);
 // - 10,000 single-column changes made, then written by the record update thread, against the
 //   same 10,000 UPDATEs through plain SQLite in one transaction: well under 1 s.
 // A short run (--benchmark_min_time small) runs each once or a few times.
@@ -25,6 +29,8 @@
 #include "stuff/SpotlightFilter.h"
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionTracks.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks/TrackPropertyTypes.h"
 #include "tracks/TrackPropertyIds.h"
 
 #include <benchmark/benchmark.h>
@@ -131,7 +137,7 @@ void BM_SpotlightFirstKeystrokeAfterAChange (benchmark::State& state)
     state.counters["rows"] = found;
 }
 
-/** After tracks came or went every cell is read again. */
+/** After a change the rows do not name (anything may have changed) every cell is read again. */
 void BM_SpotlightAfterMembersChanged (benchmark::State& state)
 {
     const auto spotlight = makeSpotlight();
@@ -143,6 +149,134 @@ void BM_SpotlightAfterMembersChanged (benchmark::State& state)
         found = spotlight->rowsOutput.getValue()->getSize();
     }
     state.counters["rows"] = found;
+}
+
+/** The first search after a track came into the collection (an import: the track made anew
+    from a file, as a drop brings it) and after one left (a removal):
+    target under 10 ms each. The rows that stayed keep their texts; only the new one is read. */
+void BM_SpotlightFirstSearchAfterAnImport (benchmark::State& state)
+{
+    const auto spotlight = makeSpotlight();
+    spotlight->textInput.setValue ("x");
+    benchmark::DoNotOptimize (spotlight->rowsOutput.getValue());
+    auto& tracks = *fixture().tracks;
+    int found = 0, n = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // New files each run: the benchmark library runs the function more than once.
+        static int imports = 0;
+        const auto name = "Imported lounge " + juce::String (++imports);
+        const core::Ref<tracks_db::CollectionTrack> imported (new tracks_db::CollectionTrack (lube::Id(), name));
+        imported->setValue (ids::fullpath, lube::Value (std::in_place_type<tracks::FilePathType>,
+                                                        fixture().folder.getChildFile (name + ".mp3").getFullPathName()));
+        imported->setValue (ids::artist, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, "Importer"));
+        if (! tracks.insertAndNotify ({ core::Ref<stuff::Row> (imported.get()), juce::Time::getCurrentTime() }, true).created)
+            std::abort();
+        state.ResumeTiming();
+        spotlight->textInput.setValue (n++ % 2 == 0 ? searched : "loung");
+        found = spotlight->rowsOutput.getValue()->getSize();
+    }
+    state.counters["rows"] = found;
+}
+
+void BM_SpotlightFirstSearchAfterARemoval (benchmark::State& state)
+{
+    const auto spotlight = makeSpotlight();
+    spotlight->textInput.setValue ("x");
+    benchmark::DoNotOptimize (spotlight->rowsOutput.getValue());
+    auto& tracks = *fixture().tracks;
+    int found = 0, n = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const core::Ref<stuff::Row> leaving (tracks.getRow (tracks.getSize() / 3 + n % 1000));
+        if (! tracks.removeAndNotify ({ leaving, juce::Time::getCurrentTime() }, true))
+            std::abort();
+        state.ResumeTiming();
+        spotlight->textInput.setValue (n++ % 2 == 0 ? searched : "loung");
+        found = spotlight->rowsOutput.getValue()->getSize();
+    }
+    state.counters["rows"] = found;
+}
+
+/** SQLite's FTS5 beside it on the copy of the same file: an index of the four columns with the
+    trigram tokenizer (which finds any part of a word, as the spotlight does, for words of three
+    characters or more), kept in step with Music by triggers; each iteration inserts a track
+    (the triggers index it) and then searches. */
+sqlite3* trigramPeer()
+{
+    static sqlite3* peer = []
+    {
+        auto* db = fixture().peer;
+        if (sqlite3_exec (db,
+                          "CREATE VIRTUAL TABLE IF NOT EXISTS MusicTrigrams USING fts5 (name, artist, album, genre, "
+                          "content='Music', content_rowid='id', tokenize='trigram');"
+                          "INSERT INTO MusicTrigrams (MusicTrigrams) VALUES ('rebuild');"
+                          "CREATE TRIGGER IF NOT EXISTS MusicTrigramsInsert AFTER INSERT ON Music BEGIN "
+                          "INSERT INTO MusicTrigrams (rowid, name, artist, album, genre) "
+                          "VALUES (new.id, new.name, new.artist, new.album, new.genre); END;"
+                          "CREATE TRIGGER IF NOT EXISTS MusicTrigramsDelete AFTER DELETE ON Music BEGIN "
+                          "INSERT INTO MusicTrigrams (MusicTrigrams, rowid, name, artist, album, genre) "
+                          "VALUES ('delete', old.id, old.name, old.artist, old.album, old.genre); END;",
+                          nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            std::abort();
+        return db;
+    }();
+    return peer;
+}
+
+void BM_SpotlightFirstSearchAfterAnImportTrigramPeer (benchmark::State& state)
+{
+    auto* db = trigramPeer();
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* search = nullptr;
+    if (sqlite3_prepare_v2 (db, "INSERT INTO Music (name, artist, album, genre) SELECT name, artist, album, genre FROM Music WHERE id = ?;",
+                            -1, &insert, nullptr)
+            != SQLITE_OK
+        || sqlite3_prepare_v2 (db, "SELECT rowid FROM MusicTrigrams WHERE MusicTrigrams MATCH ?;", -1, &search, nullptr) != SQLITE_OK)
+        std::abort();
+
+    int found = 0, n = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        sqlite3_bind_int64 (insert, 1, 1 + n * 7 % trackCount);
+        sqlite3_step (insert);
+        sqlite3_reset (insert);
+        state.ResumeTiming();
+        sqlite3_bind_text (search, 1, n++ % 2 == 0 ? "\"lounge\"" : "\"loung\"", -1, SQLITE_STATIC);
+        found = 0;
+        while (sqlite3_step (search) == SQLITE_ROW)
+        {
+            benchmark::DoNotOptimize (sqlite3_column_int64 (search, 0));
+            ++found;
+        }
+        sqlite3_reset (search);
+    }
+    sqlite3_finalize (insert);
+    sqlite3_finalize (search);
+    state.counters["rows"] = found;
+}
+
+/** The index's own cost, paid on every change: the insert with the triggers indexing it. */
+void BM_TrigramPeerInsertKeptInStep (benchmark::State& state)
+{
+    auto* db = trigramPeer();
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2 (db, "INSERT INTO Music (name, artist, album, genre) SELECT name, artist, album, genre FROM Music WHERE id = ?;",
+                            -1, &insert, nullptr)
+        != SQLITE_OK)
+        std::abort();
+    int n = 0;
+    for (auto _ : state)
+    {
+        sqlite3_bind_int64 (insert, 1, 1 + n++ * 11 % trackCount);
+        sqlite3_step (insert);
+        sqlite3_reset (insert);
+    }
+    sqlite3_finalize (insert);
 }
 
 void BM_SpotlightPeer (benchmark::State& state)
@@ -261,6 +395,10 @@ BENCHMARK (BM_SortMusicByNamePeer)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpotlightKeystroke)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpotlightFirstKeystrokeAfterAChange)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpotlightAfterMembersChanged)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpotlightFirstSearchAfterAnImport)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpotlightFirstSearchAfterARemoval)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpotlightFirstSearchAfterAnImportTrigramPeer)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TrigramPeerInsertKeptInStep)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpotlightPeer)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_QueryTextSearch)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_QueryTextSearchKeystroke)->Unit (benchmark::kMillisecond);

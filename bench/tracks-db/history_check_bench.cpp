@@ -3,6 +3,7 @@
 // (target within 1.5 times the peer). No selected track is in the history, so the join runs
 // to the end.
 
+#include "KeptToExit.h"
 #include "LoadedCollection.h"
 
 #include "tracks-db/commands/CollectionTrackCommands.h"
@@ -26,7 +27,7 @@ juce::StringArray historySeed()
 
 generated_collection::LoadedCollection& loaded()
 {
-    static auto* collection = []
+    return bench_support::keptToExit<generated_collection::LoadedCollection> ([]
     {
         auto* made = new generated_collection::LoadedCollection ("history_check", selectedCount, SQLITE_OPEN_READWRITE);
         for (const auto& statement : historySeed())
@@ -35,8 +36,7 @@ generated_collection::LoadedCollection& loaded()
             sqlite3_exec (made->peer, statement.toRawUTF8(), nullptr, nullptr, nullptr);
         }
         return made;
-    }();
-    return *collection;
+    });
 }
 
 void BM_HistoryCheck (benchmark::State& state)

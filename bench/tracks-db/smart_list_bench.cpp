@@ -3,6 +3,7 @@
 // rows (updateView and refresh); BM_SmartListPeer runs the view's query on a plain SQLite
 // connection with Debian's sqlite3-pcre extension. Target: at most 1.5 times the peer.
 // BM_DefaultSmartListsOnNewCollection: the eight default lists on a new collection, <= 3 s.
+// BM_SmartListHundredTextRules: 100 text rules, any to match, under 0.5 s.
 
 #include "GeneratedCollectionFile.h"
 
@@ -202,6 +203,39 @@ void BM_SmartListThreeRegexpsPeer (benchmark::State& state)
     sqlite3_close (connection);
 }
 
+/** A smart list of 100 text rules ("contains", "starts with", "ends with", "does not contain"
+    over names, artists, albums, genres, labels and comments), any to match, on the
+    100,000-track collection: most tracks match none, so that every rule is evaluated on them.
+    The view made again and read into the rows. Target: under 0.5 s. */
+void BM_SmartListHundredTextRules (benchmark::State& state)
+{
+    ThreeRegexpList fixture;
+    if (fixture.list == nullptr)
+    {
+        state.SkipWithError ("no list");
+        return;
+    }
+    const auto text = [] (const juce::String& t) { return lube::Value (std::in_place_type<lube::StringType>, t); };
+    namespace ids = tracks::TrackPropertyIds;
+    const lube::Id columns[] = { ids::name, ids::artist, ids::album, ids::genre, ids::label, ids::comments };
+    const int operators[] = { 19, 19, 23, 24, 19 };
+    fixture.list->rules.clear();
+    for (int i = 0; i < 99; ++i)
+        fixture.list->rules.push_back ({ columns[i % 6], operators[i % 5], text ("zq" + juce::String (i * 37 % 1000) + "x"), {} });
+    // One rule that matches a small share, so that the list is not empty.
+    fixture.list->rules.push_back ({ ids::artist, 24, text (" 42"), {} });
+    fixture.list->matchAny = true;
+    fixture.list->updateView();
+
+    for (auto _ : state)
+        fixture.list->updateView();
+
+    const int size = fixture.list->getTracks() != nullptr ? fixture.list->getTracks()->getSize() : 0;
+    state.counters["tracks"] = size;
+    if (size == 0)
+        state.SkipWithError (("the list is empty: " + fixture.list->getEvaluationProblem()).toRawUTF8());
+}
+
 /** The eight smart lists a new collection is given, created one after another on a new
     100,000-track collection and filled (view made and read). Target: at most 3 s in all. */
 void BM_DefaultSmartListsOnNewCollection (benchmark::State& state)
@@ -268,4 +302,5 @@ BENCHMARK (BM_SmartListUpdateView)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SmartListPeer)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SmartListThreeRegexps)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SmartListThreeRegexpsPeer)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SmartListHundredTextRules)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DefaultSmartListsOnNewCollection)->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (2));

@@ -8,6 +8,7 @@
 #include "vice/ZipArchive.h"
 
 #include "BenchSmoke.h"
+#include "ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,14 +19,8 @@ namespace
 
 juce::File scratch()
 {
-    static const juce::File folder = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zindo-files-bench");
-        f.deleteRecursively();
-        f.createDirectory();
-        return f;
-    }();
-    return folder;
+    static const bench_support::ScratchFolder scratch ("zindo-files-bench");
+    return scratch.folder;
 }
 
 juce::File tree()

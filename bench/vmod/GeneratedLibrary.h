@@ -38,7 +38,7 @@ struct GeneratedLibrary
 inline GeneratedLibrary& sharedLibrary (const char* folderPrefix, const char* fileName, int trackCount,
                                         void (*registerMore)() = nullptr)
 {
-    return keptToExit<GeneratedLibrary> ([&] { return new GeneratedLibrary (folderPrefix, fileName, trackCount, registerMore); });
+    return bench_support::keptToExit<GeneratedLibrary> ([&] { return new GeneratedLibrary (folderPrefix, fileName, trackCount, registerMore); });
 }
 
 } // namespace bench_vmod

@@ -10,6 +10,10 @@
 //   loop runs for 1 to 7 ms, so that the loads fall at every point of the thread's batches.
 //   Counters worst_ms and median_ms over the loads: target worst at most 50 ms;
 //   records_per_s is what the thread wrote meanwhile.
+// - BM_HistoryListLoadWhileRecordsWrite: a history list of 500 entries read again, as when it
+//   is shown in the browser, while the record update thread writes as above. The list reads
+//   through a read connection of its own beside the shared one, so it does not wait for the
+//   thread's batches: target worst at most 50 ms (worst_ms, median_ms).
 
 #include "GeneratedLibrary.h"
 
@@ -20,6 +24,10 @@
 #include "tracks-db/Collection.h"
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTracks.h"
+#include "tracks-db/TrackListEntries.h"
+#include "tracks-db/TrackListModels.h"
+#include "stuff/RepositoryRegistry.h"
+#include "tracks/list/TrackListNode.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
 #include "vmod/Player.h"
@@ -113,36 +121,29 @@ void BM_HistoryLoad (benchmark::State& state)
     state.counters["tracks"] = static_cast<double> (music->getSize());
 }
 
-void BM_HistoryLoadWhileRecordsWrite (benchmark::State& state)
+/** Writes the comments of every track without a break through the record update thread, as
+    a bulk edit or a tag reload of the whole library does: two batches always wait behind the
+    one being written, through the same queue as an edit of the message thread. */
+struct ContinuousRecordWrites
 {
-    using Clock = std::chrono::steady_clock;
-    const auto collection = tracks_db::Collection::create (library().file);
-    const auto music = collection->getMusicRows();
-    auto& updates = tracks_db::Collection::asCollectionTracks (music)->getUpdateThread();
-    core::Ref<Deck> deck (new Deck());
-
-    // Taken on the message thread: the writer below only reads this list.
-    std::vector<core::Ref<tracks_db::CollectionTrack>> edited;
-    for (int n = 0; n < music->getSize(); ++n)
-        edited.emplace_back (dynamic_cast<tracks_db::CollectionTrack*> (music->getRow (n)));
-
-    std::vector<double> waits;
-    std::atomic<bool> stop { false };
-    std::atomic<std::int64_t> enqueued { 0 };
-    Clock::time_point writingFrom;
-    double writingSeconds = 0.0;
-    std::int64_t written = 0;
+    explicit ContinuousRecordWrites (const core::Ref<stuff::NodeRows>& music)
+        : updates (tracks_db::Collection::asCollectionTracks (music)->getUpdateThread())
     {
-        HistoryRig rig (*collection, *deck);
+        // Taken on the message thread: the writer below only reads this list.
+        for (int n = 0; n < music->getSize(); ++n)
+            edited.emplace_back (dynamic_cast<tracks_db::CollectionTrack*> (music->getRow (n)));
+    }
 
-        // Keeps two batches waiting behind the one being written, one change of the comments per
-        // track, through the same queue as an edit of the message thread.
-        std::thread writer ([&]
+    ~ContinuousRecordWrites() { finish(); }
+
+    void start()
+    {
+        writer = std::thread ([this]
         {
             constexpr int batch = tracks_db::RecordUpdateThread::batchSize;
             std::size_t next = 0;
             int round = 0;
-            while (! stop.load())
+            while (! stopping.load())
             {
                 if (updates.getQueueSize() >= 2 * batch)
                 {
@@ -155,8 +156,43 @@ void BM_HistoryLoadWhileRecordsWrite (benchmark::State& state)
                 enqueued += batch;
             }
         });
-        writingFrom = Clock::now();
+        from = std::chrono::steady_clock::now();
         zindo::test::runMessageLoopUntil ([&] { return enqueued.load() >= 2 * tracks_db::RecordUpdateThread::batchSize; });
+    }
+
+    /** Stops writing; the records written a second while it wrote. */
+    double finish()
+    {
+        if (! writer.joinable())
+            return 0.0;
+        stopping = true;
+        writer.join();
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - from).count();
+        const auto written = enqueued.load() - updates.getQueueSize();
+        edited.clear();
+        return seconds > 0.0 ? (double) written / seconds : 0.0;
+    }
+
+    tracks_db::RecordUpdateThread& updates;
+    std::vector<core::Ref<tracks_db::CollectionTrack>> edited;
+    std::thread writer;
+    std::atomic<bool> stopping { false };
+    std::atomic<std::int64_t> enqueued { 0 };
+    std::chrono::steady_clock::time_point from;
+};
+
+void BM_HistoryLoadWhileRecordsWrite (benchmark::State& state)
+{
+    const auto collection = tracks_db::Collection::create (library().file);
+    const auto music = collection->getMusicRows();
+    core::Ref<Deck> deck (new Deck());
+
+    std::vector<double> waits;
+    double recordsPerSecond = 0.0;
+    {
+        HistoryRig rig (*collection, *deck);
+        ContinuousRecordWrites writes (music);
+        writes.start();
 
         for (auto _ : state)
         {
@@ -166,15 +202,62 @@ void BM_HistoryLoadWhileRecordsWrite (benchmark::State& state)
             zindo::test::runMessageLoopFor (1 + (int) (rig.next % 7));
         }
 
-        stop = true;
-        writer.join();
-        writingSeconds = std::chrono::duration<double> (Clock::now() - writingFrom).count();
-        written = enqueued.load() - updates.getQueueSize();
+        recordsPerSecond = writes.finish();
     }
-    edited.clear();
 
     setWorstAndMedian (state, waits);
-    state.counters["records_per_s"] = writingSeconds > 0.0 ? (double) written / writingSeconds : 0.0;
+    state.counters["records_per_s"] = recordsPerSecond;
+    state.counters["tracks"] = static_cast<double> (music->getSize());
+}
+
+void BM_HistoryListLoadWhileRecordsWrite (benchmark::State& state)
+{
+    constexpr int entries = 500;
+    const auto collection = tracks_db::Collection::create (library().file);
+    const auto music = collection->getMusicRows();
+    core::Ref<Deck> deck (new Deck());
+
+    std::vector<double> times;
+    double recordsPerSecond = 0.0;
+    {
+        HistoryRig rig (*collection, *deck);
+        rig.loadNext(); // the deck's first load starts the history list
+
+        const auto node = stuff::findNode (rig.history.getCurrentHistoryUri());
+        auto* listNode = dynamic_cast<tracks::TrackListNode*> (node.get());
+        core::Ref<tracks_db::HistoryModel> model (listNode != nullptr ? dynamic_cast<tracks_db::HistoryModel*> (listNode->getModel().get())
+                                                                      : nullptr);
+        const auto list = node != nullptr ? node->getRows() : core::Ref<stuff::NodeRows>();
+        if (model == nullptr || list == nullptr)
+        {
+            state.SkipWithError ("no history list");
+            return;
+        }
+        list->beginInsert();
+        for (int n = list->getSize(); n < entries; ++n)
+            list->insertAndNotify ({ core::Ref<stuff::Row> (rig.tracks[(std::size_t) n].get()), juce::Time::getCurrentTime() }, true);
+        list->endInsert();
+
+        ContinuousRecordWrites writes (music);
+        writes.start();
+
+        for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const core::Ref<tracks_db::HistoryTracks> rows (new tracks_db::HistoryTracks (node.get(), music, model));
+            const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            if (rows->getSize() != list->getSize())
+                state.SkipWithError ("the list lost entries");
+            times.push_back (seconds * 1000.0);
+            state.SetIterationTime (seconds);
+            zindo::test::runMessageLoopFor (1 + (int) (times.size() % 7));
+        }
+
+        recordsPerSecond = writes.finish();
+    }
+
+    setWorstAndMedian (state, times);
+    state.counters["records_per_s"] = recordsPerSecond;
     state.counters["tracks"] = static_cast<double> (music->getSize());
 }
 
@@ -182,3 +265,4 @@ void BM_HistoryLoadWhileRecordsWrite (benchmark::State& state)
 
 BENCHMARK (BM_HistoryLoad)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (300));
 BENCHMARK (BM_HistoryLoadWhileRecordsWrite)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (1000));
+BENCHMARK (BM_HistoryListLoadWhileRecordsWrite)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (300));

@@ -71,7 +71,7 @@ struct Library
 
 Library& library()
 {
-    return bench_vmod::keptToExit<Library>();
+    return bench_support::keptToExit<Library>();
 }
 
 void BM_AdditionalRelocations (benchmark::State& state)

@@ -4,8 +4,9 @@
 //   loop reading the same tags: target at most 1.0 times the peer. The peer is skipped with a
 //   message when python3-mutagen is not installed. Measured on a shared 16-core machine
 //   (load 3-20), six runs: 162-205 ms beside the peer's 456-545 ms, 0.36-0.42 times.
-// - BM_UpdateTracksTag: the tags written into the 1,000 files on the message thread, the
-//   interface's freeze that the command causes (no target; measured to show it).
+// - BM_UpdateTracksTag: the tags written into the 1,000 files, on the worker thread of the
+//   "Write All Tags" window (no target: the message thread goes on dispatching meanwhile, which
+//   the vmod_drops test's tag writes measure).
 
 #include "BenchSmoke.h"
 #include "KeptToExit.h"
@@ -94,7 +95,7 @@ struct Library
 
 Library& library()
 {
-    return bench_vmod::keptToExit<Library>();
+    return bench_support::keptToExit<Library>();
 }
 
 void BM_ReloadTags (benchmark::State& state)

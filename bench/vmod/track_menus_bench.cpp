@@ -83,7 +83,7 @@ struct Library
 
 Library& library()
 {
-    return bench_vmod::keptToExit<Library>();
+    return bench_support::keptToExit<Library>();
 }
 
 void BM_AddToPlaylistMenu (benchmark::State& state)

@@ -2,10 +2,13 @@
 // stars, seven text columns), painted into an image as the window's software renderer paints:
 // with the collection's look (whose rating stars come from its image cache, keyed by a text and
 // its 64-bit hash per cell) beside the same cells drawn with JUCE's LookAndFeel_V4 and plain
-// paths. Target: at most 8 ms, and at most 1.5 times JUCE's table.
+// paths. Target: at most 8 ms, and at most 1.5 times JUCE's table. Beside them, the collection's
+// look with the text cells drawn as the program's table cells draw their value texts (through
+// lube::Style, which lays each line out itself).
 
 #include "BenchSmoke.h"
 
+#include "lube/Style.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,8 +35,15 @@ juce::Path starsPath (int height, int from, int to)
     return path;
 }
 
-template <class DrawStars>
-void paintTable (juce::Graphics& g, juce::LookAndFeel& look, const juce::Image& artwork, DrawStars&& drawStars)
+/** A text cell as JUCE's tables draw it. */
+void drawCellText (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.drawText (text, 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+}
+
+template <class DrawStars, class DrawText = decltype (&drawCellText)>
+void paintTable (juce::Graphics& g, juce::LookAndFeel& look, const juce::Image& artwork, DrawStars&& drawStars,
+                 DrawText&& drawText = &drawCellText)
 {
     const auto background = look.findColour (juce::ListBox::backgroundColourId);
     const auto text = look.findColour (juce::Label::textColourId);
@@ -68,8 +78,7 @@ void paintTable (juce::Graphics& g, juce::LookAndFeel& look, const juce::Image& 
             else
             {
                 g.setColour (text);
-                g.drawText ("Track " + juce::String (row) + " column " + juce::String (column), 2, 0, columnWidth - 4, rowHeight,
-                            juce::Justification::centredLeft, true);
+                drawText (g, "Track " + juce::String (row) + " column " + juce::String (column), columnWidth, rowHeight);
             }
         }
     }
@@ -86,6 +95,27 @@ void BM_TrackTable_CollectionLook (benchmark::State& state)
     {
         juce::Graphics g (image);
         paintTable (g, look, artwork, [&] (juce::Graphics& cell, int w, int h, int value) { look.drawRatingStars (cell, w, h, 0, value, 5); });
+        benchmark::DoNotOptimize (image.getPixelAt (5, 5));
+    }
+}
+
+void BM_TrackTable_CollectionLookStyleText (benchmark::State& state)
+{
+    initialiseGui();
+    vmod::CollectionRepositoryLookAndFeel look;
+    const auto artwork = vmod::CollectionRepositoryLookAndFeel::getDefaultArtworkImage();
+    juce::Image image (juce::Image::RGB, columns * columnWidth, rows * rowHeight, true);
+    lube::Style style;
+    style.setFont (juce::Font (13.0f));
+    style.setColour (look.findColour (juce::Label::textColourId));
+    style.setJustification (juce::Justification::centredLeft);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        paintTable (
+            g, look, artwork, [&] (juce::Graphics& cell, int w, int h, int value) { look.drawRatingStars (cell, w, h, 0, value, 5); },
+            [&] (juce::Graphics& cell, const juce::String& text, int width, int height) { style.drawText (cell, text, { 2, 0, width - 4, height }); });
         benchmark::DoNotOptimize (image.getPixelAt (5, 5));
     }
 }
@@ -113,4 +143,5 @@ void BM_TrackTable_JuceLookAndFeelV4 (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_TrackTable_CollectionLook)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (1.0));
+BENCHMARK (BM_TrackTable_CollectionLookStyleText)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (1.0));
 BENCHMARK (BM_TrackTable_JuceLookAndFeelV4)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (1.0));

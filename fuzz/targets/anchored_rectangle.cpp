@@ -16,10 +16,10 @@ ZINDO_FUZZ_TARGET
     const vice::AnchoredRectangle placement (*text);
     const auto r = placement.getRectangle ({ 10.0, 20.0, 300.0, 200.0 });
 
-    // Every resolved value is a whole number, and a size never comes out of the parent's
-    // minus-mode negative.
+    // Every resolved value is a whole number within the pixel limit, and a size never comes out
+    // of the parent's minus-mode negative.
     for (const double v : { r.getX(), r.getY(), r.getWidth(), r.getHeight() })
-        if (std::isfinite (v) && v != std::nearbyint (v))
+        if (! (std::abs (v) <= vice::AnchoredRectangle::pixelLimit) || v != std::nearbyint (v))
             __builtin_trap();
 
     if (placement.widthMode == vice::AnchoredRectangle::parentSizeMinus && r.getWidth() < 0.0)

@@ -1,49 +1,78 @@
-// A request to the tablet remote's web server, as its bytes come from the network: in pieces
-// (the first byte chooses their size), kept up to the header's blank line or the bound, made
-// text only through strict UTF-8 and answered.
+// A request to the tablet remote's web server, as its bytes come from the network (the end of
+// the input stands for a time-out): read within the bounds, then answered into memory with its
+// body as the answer's text.
 #include "FuzzTarget.h"
 
-#include "core/OutsideText.h"
 #include "velqa/krelix/HttpServer.h"
 
-#include <algorithm>
+#include <string>
+
+namespace
+{
+struct Source : velqa::HttpByteSource
+{
+    Source (const std::uint8_t* d, std::size_t s) : data (d), size (s) {}
+    int readByte (int) override { return position < size ? data[position++] : -1; }
+    const std::uint8_t* data;
+    std::size_t size, position = 0;
+};
+
+struct Sink : velqa::HttpByteSink
+{
+    bool write (const void* d, int n) override
+    {
+        bytes.append (static_cast<const char*> (d), static_cast<std::size_t> (n));
+        return true;
+    }
+    std::string bytes;
+};
+} // namespace
 
 ZINDO_FUZZ_TARGET
 {
-    if (size == 0)
+    using velqa::HttpRequestReading;
+    Source source (data, size);
+    velqa::HttpServerRequest request;
+    const auto outcome = HttpRequestReading::read (source, request, velqa::HttpServer::maximumRequestBytes);
+
+    if (source.position > static_cast<std::size_t> (velqa::HttpServer::maximumRequestBytes))
+        __builtin_trap();
+
+    if (outcome == HttpRequestReading::Outcome::refused)
         return 0;
 
-    static velqa::VelqaHttpServer server;
-    // A small bound, so that inputs reach it.
-    static constexpr std::size_t limit = 4096;
-    const std::size_t piece = (data[0] % 64) + 1;
-    velqa::HttpRequestReader request (limit);
-    std::size_t given = 1;
+    // Every kept line within its bound, and no more lines than the bound.
+    int lines = 0;
 
-    while (given < size && ! request.append (data + given, std::min (piece, size - given)))
-        given += std::min (piece, size - given);
+    for (auto remaining = request.headers; remaining.isNotEmpty(); ++lines)
+    {
+        if (remaining.upToFirstOccurrenceOf ("\n", false, false).getNumBytesAsUTF8() > (std::size_t) HttpRequestReading::maximumLineBytes)
+            __builtin_trap();
 
-    // What was kept is the input's start: all of it while the request is not complete, else
-    // up to the piece that brought its first blank line or reached the bound.
-    static constexpr char blankLine[] = "\r\n\r\n";
-    const auto* rest = data + 1;
-    const auto kept = request.getSize();
-    const auto* blank = std::search (rest, data + size, blankLine, blankLine + 4);
-    const auto blankEnd = blank == data + size ? size : (std::size_t) (blank - rest) + 4;
-    const auto completeAt = std::min (limit, blankEnd);
+        remaining = remaining.fromFirstOccurrenceOf ("\n", false, false);
+    }
 
-    if (kept > limit || kept > size - 1)
+    if (lines > HttpRequestReading::maximumLines)
         __builtin_trap();
 
-    if (! request.isComplete() && (kept != size - 1 || completeAt <= kept))
+    if (request.isPost && request.body.getNumBytesAsUTF8() > (std::size_t) request.contentLength)
         __builtin_trap();
 
-    if (request.isComplete() && (kept < completeAt || kept >= completeAt + piece))
+    // The answer's length is the length of its body.
+    request.answer = request.body + request.path;
+    Sink sink;
+    velqa::HttpResponseWriting::write (request, sink);
+    const auto headerEnd = sink.bytes.find ("\n\n");
+    const auto lengthAt = sink.bytes.find ("\nContent-Length: ");
+
+    if (headerEnd == std::string::npos || lengthAt == std::string::npos || lengthAt > headerEnd)
         __builtin_trap();
 
-    if (request.getText().has_value() != core::isStrictUtf8 (rest, request.getSize()))
+    const auto written = std::stoul (sink.bytes.substr (lengthAt + 17, headerEnd - lengthAt - 17));
+
+    if (written != sink.bytes.size() - headerEnd - 2)
         __builtin_trap();
 
-    zindo::fuzz::keep (server.answer (request).length());
+    zindo::fuzz::keep (sink.bytes.size());
     return 0;
 }

@@ -1,7 +1,8 @@
 // The states the program keeps between runs beside its plain settings, each as its reader meets
 // it. The first byte chooses the reader:
-//   0: the audio device state ("audioDeviceState" of the settings file), opened by the device
-//      manager on a Silent device type: whatever it says, a device is open afterwards;
+//   0: the audio device state ("audioDeviceManager" of the settings file, or the former
+//      "audioDeviceState" when the byte's bit 2 is set), opened by the device manager on a
+//      Silent device type: whatever it says, a device is open afterwards;
 //   1: a deck's stored parameters (name and value pairs) handed to the deck's engine: every
 //      parameter stays a normalised value;
 //   2: a tree's openness state (an XML text) restored into a small tree: the state the tree
@@ -36,7 +37,7 @@ juce::String textOf (const std::uint8_t* data, std::size_t size)
 }
 
 //==============================================================================
-void restoreDeviceState (const std::uint8_t* data, std::size_t size)
+void restoreDeviceState (const std::uint8_t* data, std::size_t size, bool formerName)
 {
     static std::vector<velqa::AudioDeviceValidator*> noValidators;
     static auto* manager = new velqa::VelqaAudioDeviceManager (
@@ -47,7 +48,8 @@ void restoreDeviceState (const std::uint8_t* data, std::size_t size)
 
     manager->closeAudioDevice();
     juce::PropertySet settings;
-    settings.setValue (velqa::VelqaAudioDeviceManager::stateKey, textOf (data, size));
+    settings.setValue (formerName ? velqa::VelqaAudioDeviceManager::formerStateKey : velqa::VelqaAudioDeviceManager::stateKey,
+                       textOf (data, size));
     zindo::fuzz::keep (manager->restoreDeviceState (settings, 6, 8).length());
 
     auto* device = manager->getCurrentAudioDevice();
@@ -192,8 +194,35 @@ struct PluginSettings : velqa::PluginSettingsManager
     }
 };
 
+/** The stored text of the plug-in's settings ("Plugin Settings Blob"), as the settings file
+    gives it: any bytes. Whatever is read writes a text that reads back to itself. */
+void readPluginSettingsText (const std::uint8_t* data, std::size_t size)
+{
+    static auto* manager = new PluginSettings();
+    const auto ranges = [] (int key, int& minimum, int& maximum) {
+        minimum = 0;
+        maximum = 4;
+        return key == 2;
+    };
+
+    manager->readText (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size), ranges);
+    const auto output = manager->getProperty (2).getInt();
+    if (output < 0 || output > 4)
+        std::abort();
+
+    const auto written = manager->writeText();
+    if (! manager->readText (written, ranges) || manager->writeText() != written)
+        std::abort();
+}
+
 void readPluginSettings (const std::uint8_t* data, std::size_t size)
 {
+    if (size > 0 && (data[0] & 1) != 0)
+    {
+        readPluginSettingsText (data + 1, size - 1);
+        return;
+    }
+
     const auto reading = core::readXml (data, size);
 
     if (! reading)
@@ -226,7 +255,7 @@ ZINDO_FUZZ_TARGET
 
     switch (data[0] % 4)
     {
-        case 0:  restoreDeviceState (data + 1, size - 1); break;
+        case 0:  restoreDeviceState (data + 1, size - 1, (data[0] & 4) != 0); break;
         case 1:  restoreDeckParameters (data + 1, size - 1); break;
         case 2:  restoreTreeState (data + 1, size - 1); break;
         default: readPluginSettings (data + 1, size - 1); break;

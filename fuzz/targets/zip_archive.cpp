@@ -25,7 +25,7 @@ ZINDO_FUZZ_TARGET
             juce::File extracted;
 
             for (int entry = 0; entry < 64 && reader.extractCurrentEntry (extracted); ++entry)
-                if (! extracted.isAChildOf (target))
+                if (! vice::isInsideFolder (extracted, target))
                     std::abort();
 
             reader.close();

@@ -65,6 +65,7 @@ void BiFilterUnit::prepare (const UnitSetup& setup)
         filter->share.jumpTo (m == (filter == &low ? lowPassMode : highPassMode) ? 1.0f : 0.0f);
         filter->designedCutoff = 0.0;
         filter->glideStepsLeft = 0;
+        filter->heldRate = 0.0;
     }
 }
 
@@ -97,12 +98,21 @@ void BiFilterUnit::design (Filter& filter, int kind) noexcept ZINDO_REALTIME
             filter.designedCutoff = target;
     }
     const double frequency = filter.designedCutoff;
+    const double resonance = filter.resonance.load (std::memory_order_relaxed);
 
-    vsp::IIRResoFilterDesc desc (kind, sampleRate, frequency, filter.resonance.load (std::memory_order_relaxed));
+    // The design is a function of these three alone, and a filter given the coefficients it
+    // holds keeps its state: nothing would change.
+    if (filter.heldRate == sampleRate && filter.heldCutoff == frequency && filter.heldResonance == resonance)
+        return;
+
+    vsp::IIRResoFilterDesc desc (kind, sampleRate, frequency, resonance);
     vsp::designIIRFilter (desc);
     for (auto* f : filter.channelFilters)
         if (f != nullptr)
             f->setDesc (desc);
+    filter.heldRate = sampleRate;
+    filter.heldCutoff = frequency;
+    filter.heldResonance = resonance;
 }
 
 void BiFilterUnit::process (juce::AudioSampleBuffer& block) ZINDO_REALTIME

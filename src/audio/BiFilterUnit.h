@@ -87,6 +87,11 @@ private:
         // in a glide and the filter's share of the output.
         double designedCutoff = 0.0;
         int glideStepsLeft = 0;
+        // What the filters hold now (a rate of 0: nothing yet): the same cutoff and resonance
+        // again would give the same coefficients, so they are not designed again.
+        double heldCutoff = 0.0;
+        double heldResonance = 0.0;
+        double heldRate = 0.0;
         xfx::LinearRamp share;
         std::vector<vsp::IIRFilter*> channelFilters;
     };

@@ -1,6 +1,7 @@
 #include "control/ControlValue.h"
 
 #include "control/ControlScanner.h"
+#include "core/MemoryDirector.h"
 #include "lube/TextSource.h"
 #include "lube/TokenStream.h"
 
@@ -415,7 +416,7 @@ public:
         return a.text.has_value() ? a.text->compare (*b.text) : 0;
     }
 
-    void reset (ControlValue& value) const override { value.text.reset(); }
+    void reset (ControlValue& value) const override { value.clearText(); }
 };
 
 //==================================================================================================
@@ -518,6 +519,61 @@ ControlValue ControlValue::makeModifier (std::int32_t v) noexcept
     return value;
 }
 
+ControlValue::~ControlValue()
+{
+    clearText();
+}
+
+ControlValue& ControlValue::operator= (const ControlValue& other)
+{
+    if (this != &other)
+    {
+        // Copied before the old text goes: the source may be a value this one's text lives in.
+        auto newText = other.text;
+        auto newDirector = other.textDirector;
+        clearText();
+        type = other.type;
+        payload = other.payload;
+        text = std::move (newText);
+        textDirector = std::move (newDirector);
+    }
+
+    return *this;
+}
+
+ControlValue& ControlValue::operator= (ControlValue&& other) noexcept
+{
+    if (this != &other)
+    {
+        clearText();
+        type = other.type;
+        payload = other.payload;
+        text = std::move (other.text);
+        textDirector = std::move (other.textDirector);
+        other.text.reset();
+    }
+
+    return *this;
+}
+
+void ControlValue::clearText() noexcept
+{
+    if (text.has_value() && textDirector != nullptr)
+        textDirector->release (*text);
+
+    text.reset();
+    textDirector.reset();
+}
+
+bool ControlValue::setMemoryDirector (std::shared_ptr<const sys::MemoryDirector> director)
+{
+    if (! text.has_value())
+        return false;
+
+    textDirector = std::move (director);
+    return true;
+}
+
 void ControlValue::assign (const ControlValue& other)
 {
     if (other.isNotEmpty())
@@ -569,8 +625,11 @@ void ControlValue::setScratch (const Scratch& value) noexcept
 
 void ControlValue::setString (const juce::String& newText)
 {
+    // The new text may be the old one's own storage: take it before letting the old one go.
+    juce::String kept (newText);
+    clearText();
     type = stringType;
-    text = newText;
+    text = std::move (kept);
 }
 
 void ControlValue::setModifier (std::int32_t value) noexcept

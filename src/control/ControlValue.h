@@ -3,7 +3,13 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+namespace sys
+{
+class MemoryDirector;
+}
 
 namespace lube
 {
@@ -68,6 +74,11 @@ public:
 
     /** The empty value. */
     ControlValue() noexcept = default;
+    ControlValue (const ControlValue&) = default;
+    ControlValue (ControlValue&&) noexcept = default;
+    ControlValue& operator= (const ControlValue& other);
+    ControlValue& operator= (ControlValue&& other) noexcept;
+    ~ControlValue();
 
     /** A value of the type number with that type's default payload; the empty value for a
         number outside the table. */
@@ -117,6 +128,13 @@ public:
     /** Whether the value carries a text (a String value may carry none). */
     bool hasText() const noexcept { return text.has_value(); }
 
+    /** Counts the text this String value carries as owned by the director: whenever the value
+        lets it go (destroyed, emptied, given another text or type, assigned over), it is freed
+        through the director. A text set later is the setter's own again. False, and nothing
+        kept, for a value with no text. */
+    bool setMemoryDirector (std::shared_ptr<const sys::MemoryDirector> director);
+    bool hasMemoryDirector() const noexcept { return textDirector != nullptr; }
+
     /** Applies the type's default payload; nothing for the empty value. */
     void reset();
     /** True for Logic, Integer, Normal, Polar, Real and Modifier. */
@@ -152,7 +170,8 @@ public:
 
 private:
     void setNumber (TypeNumber numberType, double value) noexcept;
-    void clearText() noexcept { text.reset(); }
+    /** Lets the text go, through its director when it has one. */
+    void clearText() noexcept;
 
     std::int32_t type = emptyType;
     union Payload
@@ -165,6 +184,7 @@ private:
         Scratch scratch;
     } payload;
     std::optional<juce::String> text;
+    std::shared_ptr<const sys::MemoryDirector> textDirector;
 };
 
 /** One value type: its text form, parser, order, default and extremes. Stateless singletons

@@ -1,5 +1,8 @@
 #include "core/AudioFileChunks.h"
 
+#include "core/OutsideText.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -172,6 +175,52 @@ std::unique_ptr<juce::InputStream> hideUnusedChunks (std::unique_ptr<juce::Input
         return stream;
 
     return std::make_unique<PatchedStream> (std::move (stream), std::move (patches));
+}
+
+std::map<std::string, juce::String> readRiffInfo (juce::InputStream& stream)
+{
+    std::map<std::string, juce::String> texts;
+    const auto origin = stream.getPosition();
+    const auto total = stream.getTotalLength();
+
+    walkChunks (stream, [&] (const std::uint8_t* header, juce::int64 position, bool riff) -> juce::int64 {
+        if (! riff || ! isTag (header, "LIST"))
+            return -2;
+        std::uint8_t type[4] = {};
+        if (stream.read (type, 4) != 4 || ! isTag (type, "INFO"))
+            return -2;
+
+        // The list ends where its size says or where the file does, whichever comes first.
+        const auto end = std::min (position + 8 + static_cast<juce::int64> (juce::ByteOrder::littleEndianInt (header + 4)), total);
+        auto at = position + 12;
+        std::vector<char> bytes;
+
+        while (at + 8 <= end)
+        {
+            std::uint8_t item[8] = {};
+            if (! stream.setPosition (at) || stream.read (item, 8) != 8)
+                break;
+            const auto size = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt (item + 4));
+            const auto held = std::min ({ size, end - at - 8, static_cast<juce::int64> (maximumInfoText) });
+            bytes.assign (static_cast<std::size_t> (held), 0);
+            if (held > 0 && stream.read (bytes.data(), static_cast<int> (held)) != static_cast<int> (held))
+                break;
+
+            // A NUL ends the text (writers pad it to an even size with one).
+            const auto text = utf8OrLatin1Text (bytes.data(), bytes.size()).trim();
+            const bool named = std::all_of (item, item + 4, [] (std::uint8_t c) { return c >= 0x20 && c < 0x7f; });
+            if (named && text.isNotEmpty())
+                texts[std::string (reinterpret_cast<const char*> (item), 4)] = text;
+
+            at += 8 + size + (size & 1);
+        }
+
+        // Later lists are read too: some taggers write a second one after the sound.
+        return -2;
+    }, 1024);
+
+    stream.setPosition (origin);
+    return texts;
 }
 
 bool mayBeReadByJuce (juce::InputStream& stream)

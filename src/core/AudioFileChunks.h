@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace core
 {
@@ -43,5 +45,17 @@ bool hasChunkPastTheFile (juce::InputStream& stream);
     skips them, and a WAV channel mask's "any speaker" bit, which JUCE's reader cannot take,
     cleared. The same stream when there is nothing to change; its position is kept. */
 std::unique_ptr<juce::InputStream> hideUnusedChunks (std::unique_ptr<juce::InputStream> stream);
+
+/** The texts of a WAV file's INFO list (the "LIST" chunk of type "INFO" that ffmpeg and most
+    taggers write: "IART" artist, "INAM" title, "IGNR" genre, "IPRD" album, "ICMT" comment,
+    "ICRD" date, "ITRK" or "IPRT" track number, ...), by their four-letter id. Each text is read
+    within its sub-chunk and the file, up to its first NUL and at most maximumInfoText bytes,
+    as strict UTF-8 or else Latin-1 (older taggers write their code page); empty texts are left
+    out, and a later sub-chunk of the same id replaces an earlier one. Nothing for other files
+    or a list that is cut. The stream's position is kept. */
+std::map<std::string, juce::String> readRiffInfo (juce::InputStream& stream);
+
+/** The longest INFO text read; a longer one is cut there. */
+inline constexpr int maximumInfoText = 4096;
 
 } // namespace core

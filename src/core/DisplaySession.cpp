@@ -1,6 +1,7 @@
 #include "core/DisplaySession.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -66,6 +67,84 @@ bool openDisplaySession()
 bool isDisplaySessionOpen()
 {
     return keptConnection != nullptr;
+}
+
+void stayOffTheDisplay()
+{
+    // A display name needs a colon; without one Xlib gives up while parsing it.
+    ::setenv ("DISPLAY", "none", 1);
+}
+
+double refreshRateOfMode (unsigned long dotClock, unsigned int hTotal, unsigned int vTotal, bool interlaced, bool doubleScan)
+{
+    double lines = (double) vTotal;
+
+    if (doubleScan)
+        lines *= 2.0;
+
+    if (interlaced)
+        lines /= 2.0;
+
+    if (dotClock == 0 || hTotal == 0 || lines <= 0.0)
+        return 0.0;
+
+    return (double) dotClock / ((double) hTotal * lines);
+}
+
+double displayRefreshRate()
+{
+    if (keptConnection == nullptr)
+        return 0.0;
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (! XRRQueryExtension (keptConnection, &eventBase, &errorBase) || ! XRRQueryVersion (keptConnection, &major, &minor)
+        || (major == 1 && minor < 3))
+        return 0.0;
+
+    const auto root = DefaultRootWindow (keptConnection);
+    auto* resources = XRRGetScreenResourcesCurrent (keptConnection, root);
+
+    if (resources == nullptr)
+        return 0.0;
+
+    const auto primary = XRRGetOutputPrimary (keptConnection, root);
+    double primaryRate = 0.0, fastest = 0.0;
+
+    for (int o = 0; o < resources->noutput; ++o)
+    {
+        auto* output = XRRGetOutputInfo (keptConnection, resources, resources->outputs[o]);
+
+        if (output == nullptr)
+            continue;
+
+        if (output->crtc != 0)
+            if (auto* crtc = XRRGetCrtcInfo (keptConnection, resources, output->crtc))
+            {
+                for (int m = 0; m < resources->nmode; ++m)
+                {
+                    const auto& mode = resources->modes[m];
+
+                    if (mode.id != crtc->mode)
+                        continue;
+
+                    const double rate = refreshRateOfMode (mode.dotClock, mode.hTotal, mode.vTotal, (mode.modeFlags & RR_Interlace) != 0,
+                                                           (mode.modeFlags & RR_DoubleScan) != 0);
+
+                    if (resources->outputs[o] == primary)
+                        primaryRate = rate;
+
+                    fastest = rate > fastest ? rate : fastest;
+                }
+
+                XRRFreeCrtcInfo (crtc);
+            }
+
+        XRRFreeOutputInfo (output);
+    }
+
+    XRRFreeScreenResources (resources);
+    return primaryRate > 0.0 ? primaryRate : fastest;
 }
 
 } // namespace core

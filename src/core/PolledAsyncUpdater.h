@@ -10,21 +10,32 @@ namespace core
 {
 
 /** An asynchronous updater that posts no message: triggering only raises a flag, and a 10 ms
-    timer on the message thread runs handleAsyncUpdate when it finds the flag raised. So the
+    timer on the message thread, one for all the updaters, runs handleAsyncUpdate when it finds
+    the flag raised. So the
     audio thread (or any other) can trigger it without allocating, locking or writing to the
     message queue's socket, which every juce::AsyncUpdater post does on Linux. Any number of
     triggers within one tick give one callback, at most one tick (plus the message loop's own
     delay) later. Needs a running message loop to deliver.
 
-    Constructed and destroyed on the message thread (the timer runs from construction to
-    destruction). Not copyable. */
-class PolledAsyncUpdater : private juce::Timer
+    Constructed and destroyed on the message thread, or on another thread while the message
+    thread does not call it (the updater is polled from construction to destruction). Not
+    copyable. */
+class PolledAsyncUpdater
 {
 public:
     static constexpr int pollIntervalMs = 10;
 
     PolledAsyncUpdater();
-    ~PolledAsyncUpdater() override;
+    virtual ~PolledAsyncUpdater();
+
+    /** How often the owner is called. */
+    enum class Calls
+    {
+        whenTriggered, ///< at the first poll after a trigger
+        atEveryPoll    ///< at every poll, triggered or not: for an owner that reads flags of its own
+    };
+
+    explicit PolledAsyncUpdater (Calls calls);
 
     PolledAsyncUpdater (const PolledAsyncUpdater&) = delete;
     PolledAsyncUpdater& operator= (const PolledAsyncUpdater&) = delete;
@@ -40,9 +51,10 @@ public:
     virtual void handleAsyncUpdate() = 0;
 
 private:
-    void timerCallback() override;
+    class Poll;
 
     std::atomic<bool> pending { false };
+    const bool callAtEveryPoll = false;
 };
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace fx
 {
@@ -71,6 +72,9 @@ float W1Limiter::process (const float* inLeft, const float* inRight, float* outL
     const double targetOutputScale = outputScale.load (std::memory_order_relaxed);
     const double release = releaseCoefficient.load (std::memory_order_relaxed);
 
+    if (frames >= lookAhead && isAtRestFor (inLeft, inRight, frames, stride, targetInverseThreshold, targetOutputScale))
+        return processAtRest (inLeft, inRight, outLeft, outRight, frames, stride);
+
     double amount = 1.0;
     bool any = false;
 
@@ -119,16 +123,7 @@ float W1Limiter::process (const float* inLeft, const float* inRight, float* outL
         if (position == secondSumLength - 1)
             secondSum = secondAccumulator;
 
-        double outL = delayLeft[position] * w;
-        double outR = delayRight[position] * w;
-        delayLeft[position] = left;
-        delayRight[position] = right;
-        position = (position + 1) & mask;
-
-        outL = outL > 1.0 ? 1.0 : (outL < -1.0 ? -1.0 : outL);
-        outR = outR > 1.0 ? 1.0 : (outR < -1.0 ? -1.0 : outR);
-        outLeft[at] = static_cast<float> (outL);
-        outRight[at] = static_cast<float> (outR);
+        passThroughDelay (left, right, w, outLeft[at], outRight[at]);
 
         const double a = secondSum * amountScale;
         if (! any || a < amount)
@@ -137,6 +132,83 @@ float W1Limiter::process (const float* inLeft, const float* inRight, float* outL
     }
 
     return static_cast<float> (amount);
+}
+
+bool W1Limiter::isAtRestFor (const float* inLeft, const float* inRight, int frames, int stride, double targetInverseThreshold,
+                             double targetOutputScale) const noexcept ZINDO_REALTIME
+{
+    // The smoothings have landed: one more step leaves them as they are, bit for bit.
+    const auto settled = [] (float smoothed, double target) {
+        const auto next = static_cast<float> (smoothed + (target - smoothed) * smoothing);
+        return std::memcmp (&next, &smoothed, sizeof (float)) == 0;
+    };
+    if (! settled (smoothedInverseThreshold, targetInverseThreshold) || ! settled (smoothedOutputScale, targetOutputScale)
+        || ! std::isfinite (smoothedInverseThreshold))
+        return false;
+
+    // No gain reduction anywhere in the look-ahead: every peak held is 1, the gain is 1 and has
+    // been for the whole history, so the moving sums hold exact whole numbers (38 gains of 1,
+    // 27 first sums of 38), as do the accumulators of this cycle so far.
+    if (gain != 1.0 || heldPeak != 1.0 || firstSum != firstSumLength || secondSum != firstSumLength * secondSumLength)
+        return false;
+    const auto allOne = [] (const auto& slots) { return std::all_of (std::begin (slots), std::end (slots), [] (double v) { return v == 1.0; }); };
+    if (! allOne (stage2) || ! allOne (stage4) || ! allOne (stage8) || ! allOne (stage16) || ! allOne (stage32))
+        return false;
+    for (int i = 0; i < lookAhead; ++i)
+        if (firstHistory[i] != 1.0 || secondHistory[i] != firstSumLength)
+            return false;
+    if (position != 0 && (firstAccumulator != position || secondAccumulator != static_cast<double> (firstSumLength) * position))
+        return false;
+
+    // And no sample of the block raises a peak above 1, computed as the full loop does.
+    for (int n = 0; n < frames; ++n)
+    {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (n) * stride;
+        const double p = std::max (std::fabs (inLeft[at]), std::fabs (inRight[at])) * static_cast<double> (smoothedInverseThreshold);
+        if (! (p < 1.0))
+            return false;
+    }
+    return true;
+}
+
+void W1Limiter::passThroughDelay (float left, float right, double scale, float& outLeft, float& outRight) noexcept ZINDO_REALTIME
+{
+    // The delayed frame goes out at the scale, within full scale; the new frame takes its place.
+    const double outL = delayLeft[position] * scale;
+    const double outR = delayRight[position] * scale;
+    delayLeft[position] = left;
+    delayRight[position] = right;
+    position = (position + 1) & mask;
+
+    outLeft = static_cast<float> (outL > 1.0 ? 1.0 : (outL < -1.0 ? -1.0 : outL));
+    outRight = static_cast<float> (outR > 1.0 ? 1.0 : (outR < -1.0 ? -1.0 : outR));
+}
+
+float W1Limiter::processAtRest (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int frames, int stride) noexcept
+    ZINDO_REALTIME
+{
+    // What the full loop computes from the rest state: the peaks, stages, gain, histories and
+    // sums keep their values (each sum loses and gains the same whole number, and its
+    // resynchronisation finds the same number in its accumulator); the accumulators count on,
+    // and the delayed signal goes out at the steady gain.
+    const double w = smoothedOutputScale * secondSum;
+    const double sumOfFirstSums = firstSum;
+
+    for (int n = 0; n < frames; ++n)
+    {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (n) * stride;
+        const float left = inLeft[at];
+        const float right = inRight[at];
+
+        if (position == 0)
+            firstAccumulator = secondAccumulator = 0.0;
+        firstAccumulator += gain;
+        secondAccumulator += sumOfFirstSums;
+
+        passThroughDelay (left, right, w, outLeft[at], outRight[at]);
+    }
+
+    return static_cast<float> (secondSum * amountScale);
 }
 
 } // namespace fx

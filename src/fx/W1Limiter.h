@@ -12,7 +12,9 @@ namespace fx
     sums of 38 and 27 gains (1026 gains in all, spanning the look-ahead) and applied to the signal
     delayed by 64 samples, so that with steady settings no peak above the ceiling reaches the
     output; every output is also clamped to -1..1. After a reset the output fades in over the
-    first 64 samples.
+    first 64 samples. A block of at least 64 frames that finds the limiter without gain
+    reduction and brings no peak above the threshold (silence, a quiet passage) skips the peak
+    stages and sums, which would keep their values, and gives the same samples.
 
     configure may run on any thread (its values are picked up sample by sample, threshold and
     ceiling through a smoothing of 0.001 per sample); reset runs off the audio thread; process
@@ -41,6 +43,15 @@ public:
     double getGain() const noexcept { return gain; }
 
 private:
+    /** True when the limiter reduces no gain and the block would not make it: then process
+        computes the same samples and state by processAtRest, without the peak stages and sums. */
+    bool isAtRestFor (const float* inLeft, const float* inRight, int frames, int stride, double targetInverseThreshold,
+                      double targetOutputScale) const noexcept ZINDO_REALTIME;
+    float processAtRest (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int frames, int stride) noexcept
+        ZINDO_REALTIME;
+    /** One frame through the look-ahead delay: the delayed one out at the scale, clamped. */
+    void passThroughDelay (float left, float right, double scale, float& outLeft, float& outRight) noexcept ZINDO_REALTIME;
+
     std::atomic<double> inverseThreshold { 1.0 };
     std::atomic<double> outputScale { 1.0 / 1026.0 };
     std::atomic<double> releaseCoefficient { 0.0 };

@@ -9,7 +9,13 @@ namespace itracks_settings
 
 ItracksSettingsProvider::ItracksSettingsProvider()
 {
+    // The start-up order test follows the providers through this log.
     core::logStandInCall ("itracks_settings::ItracksSettingsProvider");
+}
+
+juce::File ItracksSettingsProvider::getDefaultLibraryFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("iTunes").getChildFile ("iTunes Music Library.xml");
 }
 
 int ItracksSettingsProvider::getProperty (int key, settings::SettingDescriptor& descriptor)
@@ -17,8 +23,11 @@ int ItracksSettingsProvider::getProperty (int key, settings::SettingDescriptor& 
     if (key != itunesLibraryFile)
         return 0;
 
-    descriptor.declare ("iTunes Library File", settings::PropertyValue (juce::String()), {}, "General",
-                        std::make_unique<settings::StringPropertyEditor>(), 24);
+    descriptor.declare ("itunesLibraryFile", settings::PropertyValue (getDefaultLibraryFile().getFullPathName()), {}, "General",
+                        std::make_unique<settings::FilePropertyEditor> ("iTunes Library File", settings::FilePropertyEditor::chooseFile,
+                                                                       juce::String(), "Browse"),
+                        24);
+    descriptor.setFormerName ("iTunes Library File");
     return 1;
 }
 

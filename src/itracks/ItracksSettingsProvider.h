@@ -2,11 +2,15 @@
 
 #include "settings/SettingsProvider.h"
 
+#include <juce_core/juce_core.h>
+
 namespace itracks_settings
 {
 
-/** The settings of the iTunes library import: so far the path of the library file ("iTunes
-    Library File", page "General", empty at first), which the collection follows. Registered at
+/** The settings of the iTunes library: the path of the library file ("itunesLibraryFile",
+    labelled "iTunes Library File", page "General"; the user's music folder's
+    "iTunes/iTunes Music Library.xml" at first), chosen with a file chooser. A path stored under
+    the name an earlier version used ("iTunes Library File") is taken over. Registered at
     start-up like every provider. */
 class ItracksSettingsProvider : public settings::SettingsProvider
 {
@@ -18,6 +22,10 @@ public:
     int getNumProperties() override { return 1; }
     void getPropertyIds (juce::Array<int>& ids) override { ids.add (itunesLibraryFile); }
     int getProperty (int key, settings::SettingDescriptor& descriptor) override;
+
+    /** Where iTunes keeps its library: the user's music folder (the XDG music folder, else
+        ~/Music), then "iTunes", then "iTunes Music Library.xml". */
+    static juce::File getDefaultLibraryFile();
 };
 
 } // namespace itracks_settings

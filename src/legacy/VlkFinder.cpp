@@ -2,6 +2,8 @@
 
 #include "core/ProcessSingleton.h"
 #include "core/StandInLog.h"
+#include "settings/SettingsManager.h"
+#include "tracks/FileUrls.h"
 
 namespace obsolete
 {
@@ -22,12 +24,84 @@ void VlkFinder::deleteInstance()
 }
 
 VlkFinder::VlkFinder() = default;
-VlkFinder::~VlkFinder() = default;
 
-void VlkFinder::search()
+VlkFinder::~VlkFinder()
 {
-    core::logStandInCall ("obsolete::VlkFinder::search");
-    searched = true;
+    if (followed != nullptr)
+        followed->removeListener (this);
+
+    const std::lock_guard<std::mutex> held (lock);
+    folders.clear();
+}
+
+void VlkFinder::addDefaultDirectory (const juce::File& defaultFolder)
+{
+    // The start-up order test follows this call.
+    core::logStandInCall ("obsolete::VlkFinder::addDefaultDirectory");
+    addDirectory (defaultFolder);
+}
+
+void VlkFinder::addDirectory (const juce::File& folder)
+{
+    if (folder == juce::File())
+        return;
+
+    // Canonical paths compared exactly: file names are case-sensitive here.
+    const juce::File canonical (folder.getLinkedTarget().getFullPathName());
+    const std::lock_guard<std::mutex> held (lock);
+
+    for (const auto& listed : folders)
+        if (listed.getFullPathName() == canonical.getFullPathName())
+            return;
+
+    folders.add (canonical);
+}
+
+void VlkFinder::followSettings (settings::SettingsManager* store)
+{
+    if (followed == store)
+        return;
+
+    if (followed != nullptr)
+        followed->removeListener (this);
+
+    followed = store;
+
+    if (store != nullptr)
+        store->addListener (this);
+}
+
+void VlkFinder::settingChanged (settings::SettingsManager* manager, int key)
+{
+    if (key != peakFilesDirectorySetting || manager == nullptr || ! manager->hasProperty (key))
+        return;
+
+    const auto path = manager->getProperty (key).getString();
+
+    if (juce::File::isAbsolutePath (path))
+        addDirectory (juce::File (path));
+}
+
+juce::File VlkFinder::findPeakFile (const juce::String& trackPath) const
+{
+    const auto name = tracks::fileNameOfLibraryPath (trackPath);
+
+    if (name.isEmpty())
+        return {};
+
+    const std::lock_guard<std::mutex> held (lock);
+
+    for (const auto& folder : folders)
+        if (const auto candidate = folder.getChildFile (name + ".vlk"); candidate.existsAsFile())
+            return candidate;
+
+    return {};
+}
+
+juce::Array<juce::File> VlkFinder::getDirectories() const
+{
+    const std::lock_guard<std::mutex> held (lock);
+    return folders;
 }
 
 } // namespace obsolete

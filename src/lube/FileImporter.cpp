@@ -33,6 +33,19 @@ bool FileImporterListener::importing (FileImporter*, const juce::File&, int, int
     return false;
 }
 
+void FileImporterListener::readingAhead (FileImporter*)
+{
+}
+
+bool FileImporterListener::readAheadDone (FileImporter*)
+{
+    return false;
+}
+
+void FileImporter::readAhead (const juce::File&)
+{
+}
+
 const juce::FileFilter& FileImporter::getEmptyFileFilter()
 {
     static const EmptyFileFilter filter;
@@ -171,13 +184,33 @@ int FileImporter::importFiles (const juce::StringArray& paths)
     const auto files = collectFiles (paths);
     int imported = 0;
 
-    for (int i = 0; i < files.size(); ++i)
-    {
-        if (importFile (files.getReference (i)) != Index (-1))
-            ++imported;
+    // A few files are read ahead at a time, as many as a short while allows: their reading
+    // (the disk, the tags) is done while the rows may be left alone, the imports follow.
+    constexpr int mostAhead = 32;
+    constexpr double aheadMs = 20.0;
 
-        if (listener != nullptr && listener->importing (this, files.getReference (i), i, files.size()))
+    for (int i = 0; i < files.size();)
+    {
+        if (listener != nullptr)
+            listener->readingAhead (this);
+
+        auto end = i;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        do
+            readAhead (files.getReference (end++));
+        while (end < files.size() && end - i < mostAhead && juce::Time::getMillisecondCounterHiRes() - started < aheadMs);
+
+        if (listener != nullptr && listener->readAheadDone (this))
             break;
+
+        for (; i < end; ++i)
+        {
+            if (importFile (files.getReference (i)) != Index (-1))
+                ++imported;
+
+            if (listener != nullptr && listener->importing (this, files.getReference (i), i, files.size()))
+                return imported;
+        }
     }
 
     return imported;

@@ -25,6 +25,15 @@ public:
     /** A collected file was offered to the importer (position counted from 0 of total).
         Stopping ends the import with what was imported so far. */
     virtual bool importing (FileImporter* importer, const juce::File& file, int position, int total);
+
+    /** The importer reads the next few files ahead (FileImporter::readAhead): until
+        readAheadDone, nothing of the importer's rows changes, so a listener that holds a lock
+        for the import may give it up. Nothing here. */
+    virtual void readingAhead (FileImporter* importer);
+
+    /** The files read ahead are imported next. Stopping ends the import with what was imported
+        so far. False here. */
+    virtual bool readAheadDone (FileImporter* importer);
 };
 
 /** Imports files dropped on a table or handed over by a command: folders are searched
@@ -38,9 +47,17 @@ public:
 
     /** Collects the files to import from the paths (files as they are, folders searched with
         the pattern "*", hidden entries skipped, symbolic links followed but never round a loop),
-        then imports them in order. Answers the number of files that importFile took. A listener
-        that stops the collecting leaves nothing imported. */
+        then imports them in order, a few at a time: the next files are read ahead (readAhead,
+        between the listener's readingAhead and readAheadDone), then imported (importFile).
+        Answers the number of files that importFile took. A listener that stops the collecting
+        leaves nothing imported. */
     virtual int importFiles (const juce::StringArray& paths);
+
+    /** Reads of the file what importFile will take from it (its tags, say), so that importFile
+        only adds what was read. Called on the importing thread while the rows do not change
+        (a worker may hold no lock meanwhile), for each file before its importFile, in order.
+        Nothing here. */
+    virtual void readAhead (const juce::File& file);
 
     /** A hook for the callers that wrap an import (the table editors, the track importers);
         importFiles does not call it. Empty here. */

@@ -115,16 +115,18 @@ void paintValueText (const Value& value, juce::Graphics& g, const juce::Rectangl
 {
     // Cells and list rows draw values that have a text as one line of it in the style's colour,
     // so the row colours of tables and lists apply to them; a value without a text of its own
-    // (a picture, a colour label) paints itself rather than showing its stored form.
+    // (a picture, a colour label) paints itself rather than showing its stored form, and so does
+    // one whose text is only a code for its picture (a status icon).
     const auto& type = value.getType();
+    const auto& data = value.getData();
 
-    if (! type.isPrettyPrintable (value.getData()) && type.isPresentable (value.getData()))
+    if (type.isPresentable (data) && (! type.isPrettyPrintable (data) || type.presentsAsPicture (data)))
     {
-        type.paint (value.getData(), g, area, style);
+        type.paint (data, g, area, style);
         return;
     }
 
-    const auto text = type.isPrettyPrintable (value.getData()) ? value.toString() : value.toDisplayString();
+    const auto text = type.isPrettyPrintable (data) ? value.toString() : value.toDisplayString();
     style.drawText (g, text, area);
 }
 

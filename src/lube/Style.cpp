@@ -51,7 +51,18 @@ void Style::drawText (juce::Graphics& g, const juce::String& text, const juce::R
 {
     g.setFont (font);
     g.setColour (colour);
-    g.drawText (text, area, justification, true);
+
+    // The line is laid out here as Graphics::drawText lays it out, without its cache: a table
+    // paints more cells than the cache's 128 texts, so every repaint turns it over, and finding
+    // a text in it (the fonts compared by their names) costs more than laying the line out.
+    if (text.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+
+    const auto bounds = area.toFloat();
+    juce::GlyphArrangement line;
+    line.addCurtailedLineOfText (font, text, 0.0f, 0.0f, bounds.getWidth(), true);
+    line.justifyGlyphs (0, line.getNumGlyphs(), bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), justification);
+    line.draw (g);
 }
 
 Style* Style::getDefault() noexcept

@@ -108,6 +108,9 @@ public:
                         const Style& style) const = 0;
     /** A new viewer component owned by the caller, or null. */
     virtual juce::Component* createViewer (const ValueData& data) const;
+    /** Whether cells and list rows show the presentation although the value has a display text:
+        a status drawn as its icon keeps a short code for sorting, searching and export. */
+    virtual bool presentsAsPicture (const ValueData&) const { return false; }
 
     // PrettyPrintable
     virtual bool isPrettyPrintable (const ValueData& data) const = 0;

@@ -1,4 +1,5 @@
 #include "mapped/PluginRegistry.h"
+#include "core/ProgramFile.h"
 
 #include "core/ProcessSingleton.h"
 #include "control/PresetInstance.h"
@@ -49,7 +50,7 @@ Plugin* GraphPluginHolder::getPlugin (const juce::File& newFolder)
 
 juce::File GraphPluginHolder::getProgramFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    return core::getProgramFile().getParentDirectory();
 }
 
 void publishPlugin()

@@ -85,6 +85,12 @@ bool BackgroundPainter::hasContent() const noexcept
     return imageInUse().isValid() || (active ? activeColour : colour).isSet || hasImageMap;
 }
 
+bool BackgroundPainter::isPlainFill() const noexcept
+{
+    return ! (active ? activeGradient : gradient).isSet && ! imageInUse().isValid() && ! hasImageMap
+        && (active ? activeDrawable : drawable) == nullptr && outline.isEmpty();
+}
+
 std::array<juce::Rectangle<int>, 25> BackgroundPainter::imageMapSlices (const StyleImageMap& map, int imageWidth,
                                                                       int imageHeight)
 {

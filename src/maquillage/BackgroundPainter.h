@@ -39,6 +39,10 @@ public:
     /** Whether there is anything to paint: an image or colour in use, or an image map. */
     bool hasContent() const noexcept;
 
+    /** Whether what it paints is one colour at most: no gradient, image, image map, drawable or
+        outline. */
+    bool isPlainFill() const noexcept;
+
     void paint (juce::Graphics& g);
 
     /** 25 source rectangles, row by row, cut from an image of the given size at x = m0 … m3 and

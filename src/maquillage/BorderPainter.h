@@ -22,6 +22,9 @@ public:
     void setOutline (const juce::Path& path);
     void paint (juce::Graphics& g);
 
+    /** Whether the style set no border type, so that nothing is drawn. */
+    bool isEmpty() const noexcept { return type < 0; }
+
     static constexpr float dashLength = 20.0f;
     static constexpr float gapLength = 10.0f;
 

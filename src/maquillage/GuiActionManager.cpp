@@ -22,6 +22,9 @@
 #include <optional>
 #include <thread>
 
+#include <pthread.h>
+#include <time.h>
+
 namespace maquillage
 {
 
@@ -40,11 +43,17 @@ void initialiseV8()
     });
 }
 
-// Ends a top-level run that takes longer than its budget. The thread only asks V8 to
-// terminate; everything else stays on the message thread.
+// Ends a top-level run that takes longer than its budget. The budget is the processor time of
+// the thread that runs the script, so a run the system merely kept waiting (a loaded machine, a
+// slow disk elsewhere) is not stopped for it; a run that waits without working (a native that
+// blocks) is still stopped once it has taken wallBudgetFactor budgets of clock time. The thread
+// only asks V8 to terminate; everything else stays on the message thread.
 class Watchdog
 {
 public:
+    using Duration = std::chrono::steady_clock::duration;
+    static constexpr int wallBudgetFactor = 10;
+
     explicit Watchdog (v8::Isolate& isolateToWatch) : isolate (isolateToWatch), thread ([this] { run(); }) {}
 
     ~Watchdog()
@@ -60,12 +69,22 @@ public:
 
     void arm (int budgetMs) { armFor (std::chrono::milliseconds (budgetMs)); }
 
-    void armFor (std::chrono::steady_clock::duration budget)
+    /** Starts the clock of a run on the calling thread. */
+    void armFor (Duration budget)
     {
+        clockid_t clock {};
+        const bool hasClock = pthread_getcpuclockid (pthread_self(), &clock) == 0;
+        const auto now = std::chrono::steady_clock::now();
         const std::lock_guard lock (mutex);
         armed = true;
         fired = false;
-        deadline = std::chrono::steady_clock::now() + budget;
+        scriptClock = clock;
+        hasScriptClock = hasClock;
+        cpuAtStart = hasClock ? cpuTime (clock) : Duration::zero();
+        cpuBudget = budget;
+        startedAt = now;
+        wallDeadline = now + budget * wallBudgetFactor;
+        deadline = now + budget;
 
         // Waking the thread for every short run would cost more than the run: while it waits
         // for an earlier deadline it finds this one when that one passes. A deadline before
@@ -80,7 +99,7 @@ public:
 
     /** Stops the clock of the armed run and answers the time it had left (armFor goes on
         with it); nothing when the run was terminated already. */
-    std::optional<std::chrono::steady_clock::duration> pause()
+    std::optional<Duration> pause()
     {
         const std::lock_guard lock (mutex);
 
@@ -88,7 +107,7 @@ public:
             return std::nullopt;
 
         armed = false;
-        return juce::jmax (deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+        return juce::jmax (cpuBudget - usedLocked(), Duration::zero());
     }
 
     /** True when the run was terminated for its time. */
@@ -100,6 +119,25 @@ public:
     }
 
 private:
+    static Duration cpuTime (clockid_t clock)
+    {
+        timespec t {};
+
+        if (clock_gettime (clock, &t) != 0)
+            return Duration::zero();
+
+        return std::chrono::duration_cast<Duration> (std::chrono::seconds (t.tv_sec) + std::chrono::nanoseconds (t.tv_nsec));
+    }
+
+    /** The processor time the armed run has taken; clock time where the thread has no clock. */
+    Duration usedLocked() const
+    {
+        if (hasScriptClock)
+            return cpuTime (scriptClock) - cpuAtStart;
+
+        return std::chrono::steady_clock::now() - startedAt;
+    }
+
     void run()
     {
         std::unique_lock lock (mutex);
@@ -118,21 +156,34 @@ private:
             wake.wait_until (lock, deadline);
             sleepingUntil = std::chrono::steady_clock::time_point::max();
 
-            if (! quit && armed && std::chrono::steady_clock::now() >= deadline)
+            const auto now = std::chrono::steady_clock::now();
+
+            if (quit || ! armed || now < deadline)
+                continue;
+
+            const auto left = cpuBudget - usedLocked();
+
+            if (left > Duration::zero() && now < wallDeadline)
             {
-                // Under the lock: disarm sees the flag of a termination it may have to cancel.
-                isolate.TerminateExecution();
-                fired = true;
-                armed = false;
+                // Kept waiting rather than working: look again once the rest could be used up.
+                deadline = juce::jmin (now + juce::jmax (left, Duration (std::chrono::milliseconds (1))), wallDeadline);
+                continue;
             }
+
+            // Under the lock: disarm sees the flag of a termination it may have to cancel.
+            isolate.TerminateExecution();
+            fired = true;
+            armed = false;
         }
     }
 
     v8::Isolate& isolate;
     std::mutex mutex;
     std::condition_variable wake;
-    bool armed = false, fired = false, quit = false, idle = false;
-    std::chrono::steady_clock::time_point deadline;
+    bool armed = false, fired = false, quit = false, idle = false, hasScriptClock = false;
+    clockid_t scriptClock {};
+    Duration cpuAtStart {}, cpuBudget {};
+    std::chrono::steady_clock::time_point startedAt, deadline, wallDeadline;
     std::chrono::steady_clock::time_point sleepingUntil = std::chrono::steady_clock::time_point::max();
     std::thread thread;
 };

@@ -30,7 +30,8 @@ class LayoutManager;
     layout components of their mouse events.
 
     One host per program, found through `instance`. Skin scripts are outside input: a top-level
-    run that exceeds its time budget is terminated by a watchdog thread, the isolate's heap is
+    run that exceeds its time budget (the processor time of its thread, so that a loaded machine
+    stops no script that merely waited) is terminated by a watchdog thread, the isolate's heap is
     bounded and a script that reaches the bound is terminated instead of the process (a skin
     whose globals then still hold the memory gets a fresh context), array buffers have a bound
     of their own, WebAssembly is not offered, timeouts that are stopped again and again stop,

@@ -56,6 +56,11 @@ LayoutComponent::LayoutComponent (juce::Component* contentComponent, const Style
         setOpaque (true);
 
     setContentComponent (contentComponent);
+
+    // A block the skin tells opaque (one that a component painting all its pixels covers) is so
+    // from the start: the components under it are then left out of every repaint of it.
+    if (style.forceOpaque.isSet && style.forceOpaque.value.read())
+        setOpaque (true);
     setMouseEventsEnabled (false);
 
     if (style.overflow.isSet && style.overflow.value.read())
@@ -934,7 +939,8 @@ void LayoutComponent::itemDropped (const SourceDetails& details)
 
 bool LayoutComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return runQuotedCall (scripts[isInterestedInFileDrop], files.joinIntoString ("|")) == "true";
+    // The paths as a list: a name may hold any character a separator would be made of.
+    return runQuotedListCall (scripts[isInterestedInFileDrop], files) == "true";
 }
 
 void LayoutComponent::fileDragEnter (const juce::StringArray&, int, int)
@@ -957,7 +963,7 @@ void LayoutComponent::filesDropped (const juce::StringArray& files, int, int)
     fileDragExit (files);
 
     const juce::Component::SafePointer<LayoutComponent> self (this);
-    runQuotedCall (scripts[onFileDropped], files.joinIntoString ("|"));
+    runQuotedListCall (scripts[onFileDropped], files);
 
     if (self != nullptr)
         deleteDragWindow();

@@ -61,7 +61,17 @@ juce::String quotedCall (const juce::String& function, const juce::String& argum
     return function + "('" + escapeQuotes (argument) + "');";
 }
 
-juce::String runQuotedCall (const juce::String& function, const juce::String& argument)
+juce::String quotedListCall (const juce::String& function, const juce::StringArray& items)
+{
+    juce::StringArray quoted;
+    for (const auto& item : items)
+        quoted.add ("'" + escapeQuotes (item) + "'");
+    return function + "([" + quoted.joinIntoString (", ") + "]);";
+}
+
+namespace
+{
+juce::String runSnippet (const juce::String& function, const juce::String& snippet)
 {
     auto* host = ScriptHost::getCurrent();
 
@@ -70,10 +80,21 @@ juce::String runQuotedCall (const juce::String& function, const juce::String& ar
 
     juce::String result;
 
-    if (host->executeSnippet (quotedCall (function, argument), result, 0) < 0)
+    if (host->executeSnippet (snippet, result, 0) < 0)
         return {};
 
     return result;
+}
+} // namespace
+
+juce::String runQuotedCall (const juce::String& function, const juce::String& argument)
+{
+    return function.isEmpty() ? juce::String() : runSnippet (function, quotedCall (function, argument));
+}
+
+juce::String runQuotedListCall (const juce::String& function, const juce::StringArray& items)
+{
+    return function.isEmpty() ? juce::String() : runSnippet (function, quotedListCall (function, items));
 }
 
 } // namespace maquillage

@@ -52,4 +52,12 @@ juce::String quotedCall (const juce::String& function, const juce::String& argum
     empty when the function text is empty, there is no host or the call failed. */
 juce::String runQuotedCall (const juce::String& function, const juce::String& argument);
 
+/** The script call "function(['first', 'second']);": the texts as one array argument, each
+    escaped, so that a list (dropped file paths) reaches the script as a list whatever
+    characters its items hold. */
+juce::String quotedListCall (const juce::String& function, const juce::StringArray& items);
+
+/** runQuotedCall with the items as one array argument (quotedListCall). */
+juce::String runQuotedListCall (const juce::String& function, const juce::StringArray& items);
+
 } // namespace maquillage

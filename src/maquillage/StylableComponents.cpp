@@ -27,9 +27,7 @@ void StylableGenericComponent::setStyle (const StyleProperties& style, SkinSourc
     textPainter.setStyle (style);
     borderPainter.setStyle (style);
 
-    // A scrolling text would redraw the cached image at every tick: only a still picture is
-    // worth buffering.
-    setBufferedToImage (backgroundPainter.hasContent() && textPainter.textFits());
+    updateBuffering();
     setOpaque (backgroundPainter.isOpaque());
 
     if (repaintNow)
@@ -39,7 +37,18 @@ void StylableGenericComponent::setStyle (const StyleProperties& style, SkinSourc
 void StylableGenericComponent::setText (const juce::String& text)
 {
     textPainter.setText (text);
+    updateBuffering();
     repaint();
+}
+
+void StylableGenericComponent::updateBuffering()
+{
+    // Only a still picture that costs more to draw than to copy is worth buffering: a scrolling
+    // text would redraw the cached image at every tick, and one plain colour is filled faster
+    // than its copy is blended (a block behind views that repaint at every frame would otherwise
+    // be copied under them again and again).
+    const bool plain = backgroundPainter.isPlainFill() && borderPainter.isEmpty() && textPainter.getText().isEmpty();
+    setBufferedToImage (backgroundPainter.hasContent() && textPainter.textFits() && ! plain);
 }
 
 void StylableGenericComponent::setBackgroundColour (const juce::String& colourText)

@@ -39,6 +39,8 @@ public:
     const BackgroundPainter& getBackgroundPainter() const noexcept { return backgroundPainter; }
 
 private:
+    void updateBuffering();
+
     TextPainter textPainter;
     BorderPainter borderPainter;
     BackgroundPainter backgroundPainter;

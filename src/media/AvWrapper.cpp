@@ -82,6 +82,34 @@ void AvWrapper::avformat_close_input (AVFormatContext** context)
     ::avformat_close_input (context);
 }
 
+int AvWrapper::avio_open (AVIOContext** context, const char* url, int flags)
+{
+    const std::lock_guard<std::recursive_mutex> open (getOpenLock());
+    const std::lock_guard<std::recursive_mutex> wrapper (wrapperLock);
+    return ::avio_open (context, url, flags);
+}
+
+int AvWrapper::avio_closep (AVIOContext** context)
+{
+    const std::lock_guard<std::recursive_mutex> open (getOpenLock());
+    const std::lock_guard<std::recursive_mutex> wrapper (wrapperLock);
+    return ::avio_closep (context);
+}
+
+int AvWrapper::avformat_write_header (AVFormatContext* context, AVDictionary** options)
+{
+    const std::lock_guard<std::recursive_mutex> open (getOpenLock());
+    const std::lock_guard<std::recursive_mutex> wrapper (wrapperLock);
+    return ::avformat_write_header (context, options);
+}
+
+int AvWrapper::av_write_trailer (AVFormatContext* context)
+{
+    const std::lock_guard<std::recursive_mutex> open (getOpenLock());
+    const std::lock_guard<std::recursive_mutex> wrapper (wrapperLock);
+    return ::av_write_trailer (context);
+}
+
 int AvWrapper::av_read_frame (AVFormatContext* context, AVPacket* packet)
 {
     const std::lock_guard<std::recursive_mutex> wrapper (wrapperLock);
@@ -104,6 +132,18 @@ const AVCodec* AvWrapper::avcodec_find_decoder (int codecId)
 {
     const std::lock_guard<std::recursive_mutex> wrapper (wrapperLock);
     return ::avcodec_find_decoder ((AVCodecID) codecId);
+}
+
+const AVCodec* AvWrapper::avcodec_find_encoder (int codecId)
+{
+    const std::lock_guard<std::recursive_mutex> wrapper (wrapperLock);
+    return ::avcodec_find_encoder ((AVCodecID) codecId);
+}
+
+int AvWrapper::av_interleaved_write_frame (AVFormatContext* context, AVPacket* packet)
+{
+    const std::lock_guard<std::recursive_mutex> wrapper (wrapperLock);
+    return ::av_interleaved_write_frame (context, packet);
 }
 
 } // namespace ffmpegutils

@@ -11,6 +11,7 @@ struct AVCodecContext;
 struct AVDictionary;
 struct AVFormatContext;
 struct AVInputFormat;
+struct AVIOContext;
 struct AVPacket;
 }
 
@@ -21,7 +22,7 @@ namespace ffmpegutils
 
     Two recursive locks: `openLock` (a static of the class) serialises opening and closing of
     inputs and codecs, `wrapperLock` (owned by the instance) serialises packet reading, seeking,
-    flushing and decoder look-up across every user of the library. Whenever both are taken,
+    flushing, codec look-up and packet writing across every user of the library. Whenever both are taken,
     `openLock` comes first. Decoding and sample conversion run without either lock.
 
     Any thread. Created on first use and deleted at shutdown; the transcoding side shares the
@@ -42,12 +43,18 @@ public:
     int avformat_find_stream_info (AVFormatContext* context, AVDictionary** options);
     int avcodec_open2 (AVCodecContext* context, const AVCodec* codec, AVDictionary** options);
     void avformat_close_input (AVFormatContext** context);
+    int avio_open (AVIOContext** context, const char* url, int flags);
+    int avio_closep (AVIOContext** context);
+    int avformat_write_header (AVFormatContext* context, AVDictionary** options);
+    int av_write_trailer (AVFormatContext* context);
 
     // wrapperLock
     int av_read_frame (AVFormatContext* context, AVPacket* packet);
     int av_seek_frame (AVFormatContext* context, int streamIndex, std::int64_t timestamp, int flags);
     void avcodec_flush_buffers (AVCodecContext* context);
     const AVCodec* avcodec_find_decoder (int codecId);
+    const AVCodec* avcodec_find_encoder (int codecId);
+    int av_interleaved_write_frame (AVFormatContext* context, AVPacket* packet);
 
 private:
     AvWrapper() = default;

@@ -1,6 +1,7 @@
 #include "media/FfmpegDecoding.h"
 
 #include "media/AvWrapper.h"
+#include "media/OutsideMedia.h"
 #include "vsp/Vsp.h"
 
 extern "C"
@@ -19,13 +20,6 @@ namespace media
 
 namespace
 {
-// Files may name other files or URLs for the demuxer to open (playlists, references in
-// QuickTime movies); a track is one stream and nothing else is opened on its behalf.
-int refuseNestedOpen (AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR (EPERM);
-}
-
 // A decoder that keeps failing on every packet of a long damaged stretch still ends: each
 // failure reads a packet, and the demuxer ends at the end of the stream.
 constexpr int maximumFailuresInARow = 1 << 20;
@@ -45,7 +39,7 @@ InputStreamDataReader::InputStreamDataReader (juce::InputStream& stream, bool se
         return;
 
     context = avio_alloc_context (buffer, bufferSize, 0, &stream, &InputStreamDataReader::read, nullptr,
-                                  seekable ? &InputStreamDataReader::seek : nullptr);
+                                  seekable ? &InputStreamDataReader::seek : &InputStreamDataReader::sizeOnly);
 
     if (context == nullptr)
     {
@@ -74,6 +68,15 @@ int InputStreamDataReader::read (void* opaque, std::uint8_t* buffer, int size)
 
     const auto got = stream->read (buffer, size);
     return got > 0 ? got : AVERROR_EOF;
+}
+
+std::int64_t InputStreamDataReader::sizeOnly (void* opaque, std::int64_t, int whence)
+{
+    if ((whence & AVSEEK_SIZE) == 0)
+        return -1;
+
+    const auto length = static_cast<juce::InputStream*> (opaque)->getTotalLength();
+    return length >= 0 ? length : -1;
 }
 
 std::int64_t InputStreamDataReader::seek (void* opaque, std::int64_t offset, int whence)
@@ -186,30 +189,12 @@ AVStream* FfmpegAudioStream::getVideoStream() const noexcept
 
 bool FfmpegAudioStream::openInput (juce::InputStream& stream, bool seekable)
 {
-    auto& wrapper = ffmpegutils::AvWrapper::getInstance();
     const std::lock_guard<std::recursive_mutex> opening (ffmpegutils::AvWrapper::getOpenLock());
 
     io = std::make_unique<InputStreamDataReader> (stream, seekable);
+    format = openOutsideMedia (io->getContext());
 
-    if (io->getContext() == nullptr)
-        return false;
-
-    auto* made = avformat_alloc_context();
-
-    if (made == nullptr)
-        return false;
-
-    made->pb = io->getContext();
-    made->flags |= AVFMT_FLAG_CUSTOM_IO;
-    made->io_open = refuseNestedOpen;
-
-    // On failure the library frees the context it was given.
-    if (wrapper.avformat_open_input (&made, "", nullptr, nullptr) != 0)
-        return false;
-
-    format = made;
-
-    if (wrapper.avformat_find_stream_info (format, nullptr) < 0)
+    if (format == nullptr)
         return false;
 
     for (unsigned int i = 0; i < format->nb_streams; ++i)

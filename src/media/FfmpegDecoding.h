@@ -26,7 +26,9 @@ namespace media
 
 /** libavformat's view of a juce::InputStream: an AVIO context whose read and seek callbacks
     work on the stream (not owned, which must outlive this). With seekable false the library
-    is told that the stream cannot seek. One thread at a time. Not copyable. */
+    is told that the stream cannot seek and every seek is refused, but it is still given the
+    stream's total length: without it a file whose length comes from its size and bit rate
+    (WAV, MP3 without a frame count) would have none. One thread at a time. Not copyable. */
 class InputStreamDataReader
 {
 public:
@@ -43,6 +45,9 @@ public:
         took the position and -1 otherwise. */
     static int read (void* stream, std::uint8_t* buffer, int size);
     static std::int64_t seek (void* stream, std::int64_t offset, int whence);
+    /** The seek callback of a stream that cannot seek: the total length for AVSEEK_SIZE (-1
+        when unknown), -1 for anything else. */
+    static std::int64_t sizeOnly (void* stream, std::int64_t offset, int whence);
 
 private:
     AVIOContext* context = nullptr;

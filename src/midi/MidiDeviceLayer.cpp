@@ -1,5 +1,7 @@
 #include "midi/MidiDeviceLayer.h"
 
+#include "core/OutsideText.h"
+
 #include <atomic>
 #include <map>
 
@@ -119,9 +121,32 @@ private:
 };
 } // namespace
 
+namespace
+{
+juce::File& deviceFolder()
+{
+    // ZINDO_SOUND_DEVICES lets a test choose the folder, whatever the machine has.
+    static juce::File folder = [] {
+        const auto chosen = core::environmentText ("ZINDO_SOUND_DEVICES", core::TextFallback::latin1);
+        return juce::File (juce::File::isAbsolutePath (chosen) ? chosen : juce::String ("/dev/snd"));
+    }();
+    return folder;
+}
+} // namespace
+
+juce::File JuceMidiDeviceLayer::getDeviceFolder()
+{
+    return deviceFolder();
+}
+
+void JuceMidiDeviceLayer::setDeviceFolder (const juce::File& folder)
+{
+    deviceFolder() = folder;
+}
+
 bool JuceMidiDeviceLayer::isSequencerPresent()
 {
-    return juce::File ("/dev/snd/seq").exists();
+    return deviceFolder().getChildFile ("seq").exists();
 }
 
 juce::Array<juce::MidiDeviceInfo> JuceMidiDeviceLayer::listInputs()

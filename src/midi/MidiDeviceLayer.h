@@ -42,6 +42,10 @@ public:
         virtual bool send (const juce::MidiMessage& message) = 0;
     };
 
+    /** Whether the system offers MIDI devices at all (JUCE's layer: the ALSA sequencer is
+        there). A layer that is always there says so. */
+    virtual bool isSystemPresent() { return true; }
+
     /** The devices as the system lists them: names may repeat. */
     virtual juce::Array<juce::MidiDeviceInfo> listInputs() = 0;
     virtual juce::Array<juce::MidiDeviceInfo> listOutputs() = 0;
@@ -73,8 +77,9 @@ public:
     static void install (MidiDeviceLayer* layer);
 };
 
-/** JUCE's MIDI devices. Without the ALSA sequencer (/dev/snd/seq) it lists nothing, so that a
-    machine without sound hardware is not asked for a sequencer client on every scan. */
+/** JUCE's MIDI devices. Without the ALSA sequencer (the "seq" device of /dev/snd) it lists
+    nothing, so that a machine without sound hardware is not asked for a sequencer client on
+    every scan, and JUCE's sequencer client is made only once the device is there. */
 class JuceMidiDeviceLayer final : public MidiDeviceLayer
 {
 public:
@@ -83,8 +88,15 @@ public:
     std::unique_ptr<Input> openInput (const juce::String& identifier, juce::MidiInputCallback* callback) override;
     std::unique_ptr<Output> openOutput (const juce::String& identifier) override;
 
-    /** Whether the system offers MIDI devices at all. */
+    bool isSystemPresent() override { return isSequencerPresent(); }
+
+    /** Whether the sequencer device is there. */
     static bool isSequencerPresent();
+
+    /** The folder of the sound devices: /dev/snd unless the environment variable
+        ZINDO_SOUND_DEVICES names another one at start, or a test sets one. Message thread. */
+    static juce::File getDeviceFolder();
+    static void setDeviceFolder (const juce::File& folder);
 };
 
 } // namespace midi

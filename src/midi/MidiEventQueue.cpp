@@ -30,7 +30,7 @@ void MidiEventQueue::handleEvent (MidiIn*, const MidiEvent& event)
         push (event);
 }
 
-void MidiEventQueue::messageReceived (const juce::MidiMessage& message)
+void MidiEventQueue::midiMessageReceived (juce::MidiMessage message)
 {
     if (inputEnabled.load (std::memory_order_acquire))
         push (MidiEvent (message, MidiEvent::Plain));

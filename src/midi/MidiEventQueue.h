@@ -20,7 +20,7 @@ namespace midi
     "plugState" tells whether the named device is there (always on for the tablet). "hiResPin"
     chooses 14-bit pairing on the device.
 
-    Reference counted. handleEvent and messageReceived on the device threads; everything else
+    Reference counted. handleEvent and midiMessageReceived on the device threads; everything else
     on the message thread. The destructor detaches from the device and the tablet first (each
     waits for a delivery in progress), so nothing arrives once it has begun. */
 class MidiEventQueue final : public control::EventQueue<MidiEvent>,
@@ -37,7 +37,7 @@ public:
     ~MidiEventQueue() override;
 
     void handleEvent (MidiIn* source, const MidiEvent& event) override;
-    void messageReceived (const juce::MidiMessage& message) override;
+    void midiMessageReceived (juce::MidiMessage message) override;
     void modifierChanged (control::Modifiers* modifiers, control::Channel<control::Mod> channel,
                           const control::ControlValue& value) override;
     void process (mapping::ChipPin& pin) override;

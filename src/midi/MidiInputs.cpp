@@ -2,6 +2,7 @@
 
 #include "core/ProcessSingleton.h"
 #include "core/StandInLog.h"
+#include "trace/Traces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -293,7 +294,11 @@ void MidiInputs::deleteInstance()
     inputsInstance.destroy();
 }
 
-MidiInputs::MidiInputs() : inputsPin (addOutput ("midiInputs", new mapping::StringArrayPin (this))) {}
+MidiInputs::MidiInputs()
+    : inputsPin (addOutput ("midiInputs", new mapping::StringArrayPin (this))),
+      statusPin (addOutput ("status", new mapping::StringPin (this)))
+{
+}
 
 MidiInputs::~MidiInputs()
 {
@@ -327,8 +332,26 @@ bool MidiInputs::isIgnored (const juce::String& name) const
     return false;
 }
 
+void MidiInputs::checkSystem()
+{
+    const bool present = MidiDeviceLayer::get().isSystemPresent();
+
+    if (systemChecked && present == systemPresent)
+        return;
+
+    systemChecked = true;
+    systemPresent = present;
+
+    if (! present)
+        trace::trace (trace::here(), noSystemText);
+
+    statusPin->setValue (present ? juce::String() : juce::translate (noSystemText));
+}
+
 void MidiInputs::scanDevices()
 {
+    checkSystem();
+
     juce::StringArray listed;
 
     for (const auto& device : MidiDeviceLayer::get().getInputs())

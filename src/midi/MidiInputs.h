@@ -110,6 +110,11 @@ private:
     a MidiIn for each new device (opened when a first listener attaches) and drops those that
     left, keeps names never to open, and publishes the open inputs' names on "midiInputs".
 
+    Each scan first asks whether the system offers MIDI at all. While it does not (no ALSA
+    sequencer), "status" holds noSystemText, which is also traced once each time MIDI goes
+    away; the scans go on, so that the inputs are found as soon as the sequencer appears (a
+    module loaded later), and "status" is then empty again.
+
     Program-wide: created on first use under a lock of its own, never again after
     deleteInstance. Everything but the routing runs on the message thread. */
 class MidiInputs : public mapping::Chip,
@@ -117,6 +122,7 @@ class MidiInputs : public mapping::Chip,
 {
 public:
     static constexpr int scanIntervalMs = 2000;
+    static constexpr const char* noSystemText = "No MIDI sequencer: MIDI controllers are off";
 
     /** Which listener hears which input. The device thread holds its lock for one event's
         dispatch; the message thread for a table change. Devices are never opened or closed
@@ -182,6 +188,9 @@ public:
     core::Ref<MidiIn> find (const juce::String& name) const;
 
     mapping::StringArrayPin& getInputsPin() noexcept { return *inputsPin; }
+    /** Empty while the system offers MIDI; noSystemText (translated) while it does not. */
+    mapping::StringPin& getStatusPin() noexcept { return *statusPin; }
+    bool isSystemPresent() const noexcept { return systemPresent; }
     const juce::StringArray& getOpenNames() const noexcept { return openNames; }
     Routing& getRouting() noexcept { return routing; }
 
@@ -190,7 +199,13 @@ private:
 
     void timerCallback() override { scanDevices(); }
 
+    void checkSystem();
+
     mapping::StringArrayPin* inputsPin;
+    mapping::StringPin* statusPin;
+    // Until the first scan nothing is known, and nothing is said.
+    bool systemPresent = true;
+    bool systemChecked = false;
     Routing routing;
     core::RegistryStorage<MidiIn, juce::String, std::int64_t> inputs;
     juce::StringArray ignoredNames;

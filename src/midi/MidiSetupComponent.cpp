@@ -2,6 +2,7 @@
 
 #include "control/ControlCenter.h"
 #include "core/DesktopLauncher.h"
+#include "midi/MidiInputs.h"
 #include "midi/MidiSetup.h"
 
 namespace midi
@@ -82,6 +83,19 @@ MidiSetupComponent::MidiSetupComponent()
 
     link = std::make_unique<Link>();
     addChildComponent (*link);
+
+    status.setName ("midiStatus");
+    status.setJustificationType (juce::Justification::centred);
+    status.setColour (juce::Label::textColourId, juce::Colours::darkred);
+    addChildComponent (status);
+
+    if (auto* inputs = MidiInputs::getInstanceIfExists())
+    {
+        statusPin = &inputs->getStatusPin();
+        statusPin->addListener (this);
+        showStatus (statusPin->getValue());
+    }
+
     rebuildTabs (true);
 
     if (const auto& last = lastSelectedTabName(); last.isNotEmpty())
@@ -98,6 +112,9 @@ MidiSetupComponent::MidiSetupComponent()
 MidiSetupComponent::~MidiSetupComponent()
 {
     lastSelectedTabName() = getTabbedComponent().getCurrentTabName();
+
+    if (statusPin != nullptr && MidiInputs::getInstanceIfExists() != nullptr)
+        statusPin->removeListener (this);
 
     if (auto* setup = MidiSetup::getInstanceIfExists())
         setup->getChangeTrigger().disconnect (changePin);
@@ -199,8 +216,22 @@ void MidiSetupComponent::process (mapping::ChipPin& pin)
         rebuildTabs (false);
 }
 
+void MidiSetupComponent::showStatus (const juce::String& text)
+{
+    status.setText (text, juce::dontSendNotification);
+    status.setVisible (text.isNotEmpty());
+    status.toFront (false);
+    resized();
+}
+
 void MidiSetupComponent::chipPinChanged (mapping::ChipPin* pin)
 {
+    if (pin == statusPin && statusPin != nullptr)
+    {
+        showStatus (statusPin->getValue());
+        return;
+    }
+
     for (int i = 0; i < getTabbedComponent().getNumTabs(); ++i)
     {
         auto* mapping = mappingOfTab (i);
@@ -273,6 +304,9 @@ void MidiSetupComponent::paint (juce::Graphics& g)
 
 void MidiSetupComponent::resized()
 {
+    // Above the two lines of an empty view, and below the tab bar of a full one.
+    status.setBounds (0, getTabbedComponent().getNumTabs() > 0 ? getHeight() - 24 : getHeight() / 2 - 30, getWidth(), 20);
+
     if (link != nullptr)
     {
         const int width = link->getWidth();

@@ -16,8 +16,10 @@ namespace midi
     changes (the tablet remote's "KRELIX" mapping has none). A plugged controller's tab is light,
     an unplugged one's greyer and removable, which removes its mapping from the set-up; a tab
     flashes green while MIDI arrives from its controller. Without any controller the view says so
-    and offers a link (to the list of supported devices). The tab last selected is selected
-    again, by name, the next time the view is made.
+    and offers a link (to the list of supported devices). While the system offers no MIDI at
+    all (no sequencer), a status line above says so, whatever the tabs; it goes when MIDI comes
+    (the inputs' "status", which their scans keep up to date). The tab last selected is
+    selected again, by name, the next time the view is made.
 
     Message thread only. Not copyable. */
 class MidiSetupComponent : public mapping::Chip,
@@ -36,6 +38,9 @@ public:
     /** The link shown while there is no controller. */
     void setLink (const juce::String& text, const juce::URL& address);
     juce::HyperlinkButton* getLink() const noexcept { return link.get(); }
+
+    /** The status line ("midiStatus"): shown only while it has a text. */
+    const juce::Label& getStatus() const noexcept { return status; }
 
     /** The name of the tab selected when the last view went; empty before. */
     static const juce::String& getLastSelectedTabName();
@@ -81,6 +86,7 @@ private:
     void rebuildTabs (bool selectPlugged);
     void rebuildLink();
     void stopListening();
+    void showStatus (const juce::String& text);
     MidiControllerMapping* mappingOfTab (int index);
 
     mapping::TriggerPin* changePin;
@@ -89,6 +95,8 @@ private:
     juce::String linkText;
     juce::URL linkAddress;
     std::vector<core::Ref<MidiControllerMapping>> heard;
+    juce::Label status;
+    mapping::StringPin* statusPin = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (MidiSetupComponent)
 };

@@ -1,4 +1,5 @@
 #include "program/BrelvoxProgram.h"
+#include "velqa/core/plugin/host/PluginHostManager.h"
 #include "tracks-db/HotSampleTracks.h"
 
 #include "babylon/Languages.h"
@@ -151,6 +152,12 @@ void BrelvoxProgram::settingsStoreLeaving (settings::SettingsFile& store)
 
     if (settingsUpgrader.getSettingsManager() == &store)
         settingsUpgrader.setSettingsManager (nullptr);
+
+    // The plug-in manager keeps its plug-in's settings in the store: it goes first (audio has
+    // stopped by now).
+    if (auto* plugins = dynamic_cast<velqa::PluginHostManager*> (velqa::PluginManager::getInstanceWithoutCreating());
+        plugins != nullptr && &plugins->getSettingsStore() == &store)
+        velqa::PluginManager::deleteInstance();
 
     if (mainEditor != nullptr)
         mainEditor->settingsStoreLeaving (store);

@@ -4,6 +4,8 @@
 
 #include "program/BrelvoxProgram.h"
 
+#include "tracks/xmltracks/rekordbox/RkbExport.h"
+
 #include "babylon/Languages.h"
 #include "babylon/Localisation.h"
 #include "control/ControlCenter.h"
@@ -34,9 +36,12 @@
 #include "velqa/engine/main/Recorder.h"
 #include "velqa/engine/player/HotSampleTracks.h"
 #include "tracks-db/HotSampleTracks.h"
+#include "tracks-db/TracksDbSettingsProvider.h"
 #include "program/ui/UriCommandHandler.h"
 #include "itracks/ItracksSettingsProvider.h"
+#include "remote_media/OnlineServices.h"
 #include "remote_media/RemoteSettings.h"
+#include "remote_media/ServiceConfigurationSettings.h"
 #include "remote_media/ServiceManager.h"
 #include "settings/LanguageBinding.h"
 #include "settings/SettingsFile.h"
@@ -64,6 +69,8 @@
 #include "velqa/core/audio/Syncer.h"
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/core/plugin/PluginSettings.h"
+#include "velqa/core/plugin/host/PluginHostManager.h"
+#include "core/ProgramFile.h"
 #include "velqa/engine/media/CodecFormats.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/MediaSettings.h"
@@ -71,7 +78,7 @@
 #include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 #include "velqa/engine/player/SampleMemoryStretcher.h"
-#include "velqa/krelix/KrelixSettings.h"
+#include "velqa/ui/settings/KrelixSettings.h"
 #include "velqa/krelix/Module.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/ui/settings/KeyboardControllerMapping.h"
@@ -187,12 +194,21 @@ int BrelvoxProgram::initialiseBeforeUi()
     tracks::registerTrackModel (getSettingsManager());
     tracks_db::setProgramDataFolder (getDataFolder());
     tracks_db::registerCollectionModule();
+    // The rekordbox export names this program in its PRODUCT element.
+    tracks::setRkbExportProduct ({ getName(), getVersion().toString (false, false), getCompanyName() });
     tracks_db::Collection::setTaskManager (taskManager.get());
     stuff::setWorkTaskManager (taskManager.get());
 
-    // Shares credit the program in their description ("Performed with Brelvox ...").
-    if (auto* services = remote_media::ServiceManager::getInstance())
-        services->setProgramName (getName());
+    // The online services, made with the manager once the settings hold their configuration
+    // and the stored logins (createMainComponent).
+    remote_media::ServiceManager::setPluginFactory ([this]
+    {
+        if (auto* store = getSettingsManager())
+            remote_media::setServiceConfiguration (
+                remote_media::ServiceConfigurationSettingsProvider::read (*store, getApplicationId(), getName()));
+
+        return remote_media::makeOnlineServicePlugins();
+    });
 
     // Track analysis and artwork retrieval run on the program's two workers.
     if (auto* retriever = tracks_db::TrackArtworkRetriever::getInstance())
@@ -232,7 +248,12 @@ int BrelvoxProgram::initialiseBeforeUi()
     juce::LookAndFeel::setDefaultLookAndFeel (collectionLookAndFeel.get());
 
     if (auto* finder = obsolete::VlkFinder::getInstance())
-        finder->search();
+    {
+        finder->addDefaultDirectory (tracks_db::getDefaultPeakFilesDirectory());
+
+        if (auto* store = getSettingsManager())
+            finder->followSettings (store);
+    }
 
     if (auto* store = getSettingsManager())
         store->addListener (this);
@@ -272,10 +293,6 @@ void BrelvoxProgram::registerSettings()
         velqa::BrelvoxSettingsProvider provider (getSettingsVariant());
         store->registerProvider (provider);
     }
-    {
-        velqa::MediaSettingsProvider provider;
-        store->registerProvider (provider);
-    }
     // The codec formats join the format list before the manager is first made.
     velqa::installCodecFormats();
     // Key-shifted hot samples use the decks' time-stretcher; the media layer's warnings reach
@@ -308,17 +325,30 @@ void BrelvoxProgram::registerSettings()
     midi::MidiSetup::setControllerSlotCount (8);
 
     if (getSettingsVariant() != 3)
-        store->setMidiSettings (std::make_unique<velqa::MidiSettings>(), getSettingsVariant());
+        store->setMidiSettings (std::make_unique<velqa::MidiSettings> (getWebPageUrl (true)), getSettingsVariant());
 
     store->setDisplaySettings (std::make_unique<velqa::DisplaySettings>());
 
     if (hasSettingsFlag())
         store->setRecordingEnabled();
 
-    store->setRemoteSettings (std::make_unique<velqa::KrelixSettings>());
-    store->setPluginSettings (std::make_unique<velqa::PluginSettings>());
+    store->setRemoteSettings (std::make_unique<velqa::KrelixSettings> (*store));
+    store->setPluginSettings (std::make_unique<velqa::PluginSettings> (store));
 
-    remote_media::RemoteSettings::getInstance();
+    // The video plug-in's manager is in place before the desk and the mixer ask for it; the
+    // plug-in itself loads once the window is up, when "Activate Video" is on.
+    auto plugins = std::make_unique<velqa::PluginHostManager> (*store, velqa::PluginHostManager::ProgramLinks {},
+                                                               getControlCenter());
+    plugins->followActivateVideo (core::getProgramFolder().getChildFile ("LumapaneFull.so"));
+    velqa::PluginManager::setInstance (std::move (plugins));
+
+    // The eight token settings exist before the settings file is read.
+    if (auto* tokens = remote_media::RemoteSettings::getInstance())
+        tokens->attachTo (*store);
+
+    // The services' credentials and hosts, empty unless the settings file gives them.
+    static remote_media::ServiceConfigurationSettingsProvider serviceConfiguration;
+    store->registerProvider (serviceConfiguration);
 
     velqa::setColourSettings (store);
     velqa::setWaveformSettings (store);
@@ -334,6 +364,11 @@ void BrelvoxProgram::registerSettings()
 juce::Component* BrelvoxProgram::createMainComponent (vice::KioskController& kioskController, vice::Window& window)
 {
     trace::trace (trace::here(), "Initializing the application...");
+
+    // Shares credit the program in their description ("Performed with Brelvox ..."). The
+    // manager is made here, after the settings were read: its services restore their logins.
+    if (auto* services = remote_media::ServiceManager::getInstance())
+        services->setProgramName (getName());
 
     velqa::Q58Manager::getInstance();
 
@@ -512,9 +547,11 @@ void BrelvoxProgram::updatePluginState()
     if (mainEditor == nullptr)
         return;
 
-    // No video plug-in can be loaded yet, so the program is always compatible with one.
     if (auto* store = getSettingsManager())
         setBool (*store, Key::videoPluginCompatible, true);
+
+    if (auto* plugins = dynamic_cast<velqa::PluginHostManager*> (velqa::PluginManager::getInstanceWithoutCreating()))
+        plugins->loadActivatedPlugin();
 }
 
 std::int32_t BrelvoxProgram::getDefaultLanguage() const
@@ -575,6 +612,8 @@ void BrelvoxProgram::shutdownProgram()
     velqa::AnalysisTaskOwner::deleteInstance();
     velqa::AnalysisTask::setUserSettings (nullptr);
     tracks_db::CollectionTracks::followSettings (nullptr);
+    if (auto* finder = obsolete::VlkFinder::getInstance())
+        finder->followSettings (nullptr);
     velqa::shutdownBpmDetection();
 
     if (auto* collectionInput = getCollectionInput())

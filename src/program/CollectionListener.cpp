@@ -8,6 +8,8 @@
 #include "task/TaskManager.h"
 #include "tracks-db/ArtworkRetrievers.h"
 #include "tracks-db/CollectionRepository.h"
+#include "tracks-db/CollectionTrack.h"
+#include "velqa/engine/player/AnalysisTask.h"
 #include "velqa/engine/player/AnalysisTaskOwner.h"
 
 namespace brelvox
@@ -119,6 +121,32 @@ void CollectionListener::rowsRemoved (stuff::Rows*, const lube::IdSelection& rem
 
     if (auto* albums = tracks_db::AlbumArtworkRetriever::getInstance())
         albums->cancelTasksFor (removed);
+}
+
+void CollectionListener::rowsAdded (stuff::Rows* rows, const lube::IdSelection& added)
+{
+    auto* analysis = velqa::AnalysisTaskOwner::getInstance();
+    auto* manager = analysis != nullptr ? analysis->getTaskManager() : nullptr;
+
+    if (rows == nullptr || manager == nullptr)
+        return;
+
+    // One batch: the pool takes the new tracks' analyses together, behind what the user asked.
+    manager->beginBatch();
+
+    for (int i = 0; i < added.size(); ++i)
+    {
+        core::Ref<tracks_db::CollectionTrack> track (dynamic_cast<tracks_db::CollectionTrack*> (rows->getRowById (added.getId (i))));
+
+        if (track == nullptr || track->getAnalysisStatus() != tracks_db::analysisMissing || analysis->isRunning (track))
+            continue;
+
+        // Shown queued before its task can start and show it started.
+        track->setAnalysisStatus (tracks_db::analysisQueued);
+        analysis->analyse (track, static_cast<int> (velqa::AnalysisTask::userChoice));
+    }
+
+    manager->endBatch();
 }
 
 } // namespace brelvox

@@ -62,6 +62,9 @@ public:
     /** Cancels the analysis, track artwork and album artwork work of the removed rows, in that
         order. */
     void rowsRemoved (stuff::Rows* rows, const lube::IdSelection& removed) override;
+    /** Queues the background analysis (the user's choice of analyses) of the added tracks
+        that have none yet, as an import brings them in. */
+    void rowsAdded (stuff::Rows* rows, const lube::IdSelection& added) override;
 
 protected:
     /** The open collection changed. */

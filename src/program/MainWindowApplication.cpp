@@ -1,4 +1,5 @@
 #include "program/MainWindowApplication.h"
+#include "core/ProgramFile.h"
 
 #include "control/ControlCenter.h"
 #include "control/ControllerFactory.h"
@@ -121,7 +122,7 @@ juce::File getExecutableFolder (const juce::StringArray& arguments)
 
     // A bare name was found through PATH, not in the working folder.
     if (path.isEmpty() || ! path.containsChar ('/'))
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+        return core::getProgramFile().getParentDirectory();
 
     return juce::File::getCurrentWorkingDirectory().getChildFile (path).getParentDirectory();
 }
@@ -456,14 +457,30 @@ Program::MainWindowApplication::Window::Window (Program& owner, std::unique_ptr<
             if (auto* keyboard = dynamic_cast<velqa::KeyboardControllerMapping*> (mapping.get()))
                 addKeyListener (&keyboard->getKeyListener());
 
+    // Ctrl+Q asks to quit, as the close button does, wherever the focus is and whatever the
+    // keyboard mapping holds: added last, this listener hears each key before the mapping,
+    // which takes every key.
+    addKeyListener (&quitKey);
+
     restoreBounds();
 
     if (auto* settings = program.getSettingsManager())
         settings->addListener (this);
 }
 
+bool Program::MainWindowApplication::Window::QuitKey::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! key.getModifiers().isCommandDown() || key.getModifiers().isShiftDown() || key.getModifiers().isAltDown()
+        || (key.getKeyCode() != 'Q' && key.getKeyCode() != 'q'))
+        return false;
+
+    window.closeButtonPressed();
+    return true;
+}
+
 Program::MainWindowApplication::Window::~Window()
 {
+    removeKeyListener (&quitKey);
     if (auto* settings = program.getSettingsManager())
         settings->removeListener (this);
 

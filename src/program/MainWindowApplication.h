@@ -161,8 +161,17 @@ private:
         back the unmaximised bounds (the window's present ones when none are given). */
     void maximise (bool shouldBeMaximised, juce::Rectangle<int> unmaximisedBounds = {});
 
+    /** Ctrl+Q: the close button. */
+    struct QuitKey : juce::KeyListener
+    {
+        explicit QuitKey (Window& owner) : window (owner) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+        Window& window;
+    };
+
     Program& program;
     WindowDefaults& defaults;
+    QuitKey quitKey { *this };
     brelvox::TranslatingTooltipWindow tooltips;
     juce::Rectangle<int> boundsBeforeMaximising;
     bool coveringWorkArea = false;

@@ -1,4 +1,5 @@
 #include "program/Program.h"
+#include "core/ProgramFile.h"
 
 #include "control/ControlCenter.h"
 #include "lube/Properties.h"
@@ -157,7 +158,7 @@ juce::String Program::getUsage() const
 {
     // Resolving against the working folder turns "./Zindo" or "bin/../Zindo" into a plain name.
     const auto executable = arguments.isEmpty()
-                              ? juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                              ? core::getProgramFile()
                               : juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0]);
 
     CommandLineParser parser;

@@ -17,19 +17,26 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <style source="css/main.css"/>
     <script source="desk.js"/>
   </head>
-  <body class="body">
+  <body class="body" onResized="deskFitSession()">
     <block id="toolbar" class="toolbar">
       <block class="logo"/>
       <block class="title">Zindo</block>
       <button id="menuButton" class="toolButton" tooltip="Menu">MENU</button>
       <button id="dualDecksButton" class="toolButton" controlAddress="app(EnterDualDecksMode)" tooltip="Dual Decks mode">2 DECKS</button>
-      <button id="quadDecksButton" class="toolButton" controlAddress="app(EnterQuadDecksMode)" tooltip="Quad Decks mode">4 DECKS</button>
+      <button id="quadDecksButton" class="toolButton" tooltip="Four decks: C under A, D under B">4 DECKS</button>
+      <button id="samplersButton" class="toolButton" tooltip="Decks A and B with the two samplers">SAMPLERS</button>
       <button id="recordButton" class="toolButton" controlAddress="fam(Recorder).Record" tooltip="Record the mix">REC</button>
       <block id="masterButton" class="hidden"/>
       <block id="digitalClock" class="clock"/>
       <block id="recordTime" class="recordTime"/>
       <block id="auxVumeter" class="hidden"/>
       <block id="auxGain" class="hidden"/>
+    </block>
+    <block id="waveBand" class="waveBand">
+      <block id="waveLaneA" class="waveLane"><block id="waveformZoneA" class="waveFill"/><block id="playerDropZoneA" class="waveFill dropOver"/></block>
+      <block id="waveLaneB" class="waveLane"><block id="waveformZoneB" class="waveFill"/><block id="playerDropZoneB" class="waveFill dropOver"/></block>
+      <block id="waveLaneC" class="waveLane hidden"><block id="waveformZoneC" class="waveFill"/><block id="playerDropZoneC" class="waveFill dropOver"/></block>
+      <block id="waveLaneD" class="waveLane hidden"><block id="waveformZoneD" class="waveFill"/><block id="playerDropZoneD" class="waveFill dropOver"/></block>
     </block>
     <block id="hud" class="hud">
       <block id="extControl1" class="extControlSide hidden">
@@ -40,6 +47,16 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
           <block id="extControlLeft" class="extControl"/><block id="qualityMeter1" class="qualityMeter"/><block id="bDeck1" class="deckButton"/><block id="aDeck1" class="deckButton"/>
         </block>
       </block>
+      <block id="beatMatcher" class="beatMatcher">
+        <block id="mainSyncMeter" class="bmSyncMeter"/>
+        <block id="beatMatcherLanes" class="bmLanes">
+          <block id="veriDorozorWaveFormA" class="bmLane"/>
+          <block id="veriDorozorWaveFormB" class="bmLane"/>
+          <block id="veriDorozorWaveFormC" class="bmLane hidden"/>
+          <block id="veriDorozorWaveFormD" class="bmLane hidden"/>
+        </block>
+        <block id="zoomSelector" class="bmZoom"/>
+      </block>
       <block id="extControl2" class="extControlSideRight hidden">
         <block id="extControlRightSwitchRegular" class="extControlCase" switchId="extControlRightSwitch" switchCaseId="regular" defaultCase="1">
           <block id="aDeck2" class="deckButton"/><block id="bDeck2" class="deckButton"/><block id="qualityMeter2" class="qualityMeter"/><block id="extControlRight" class="extControl"/>
@@ -49,16 +66,52 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
         </block>
       </block>
     </block>
+    <block id="session" class="session">
     <block id="desk" class="desk">
-      <block id="playerA" class="deck deckA">
-        <block source="decks/deck.xml?%L=A&amp;%N=1"/>
+      <block id="deckColumnLeft" class="deckColumn">
+        <block id="playerA" class="deck deckA">
+          <block source="decks/deck.xml?%L=A&amp;%N=1"/>
+        </block>
+        <block id="sessionLeft" class="sessionLine">
+          <block id="extendedLine" class="line hidden">
+            <block id="samplerLineA" class="samplerLine">
+              <block id="sampler1" class="sampler">
+                <block source="samplers/sampler.xml?%S=1&amp;%C=C"/>
+              </block>
+            </block>
+            <block id="auxiliaryPlayerLineC" class="auxiliaryLine hidden">
+              <block id="playerC" class="deck deckA">
+                <block source="decks/deck.xml?%L=C&amp;%N=3"/>
+              </block>
+              <block id="artworkDeckC" class="hidden"/>
+            </block>
+          </block>
+        </block>
       </block>
       <block id="mixer" class="mixer">
         <block source="mixer/mixer.xml"/>
       </block>
-      <block id="playerB" class="deck deckB">
-        <block source="decks/deck.xml?%L=B&amp;%N=2"/>
+      <block id="deckColumnRight" class="deckColumn">
+        <block id="playerB" class="deck deckB">
+          <block source="decks/deck.xml?%L=B&amp;%N=2"/>
+        </block>
+        <block id="sessionRight" class="sessionLine">
+          <block id="extendedLineC" class="line hidden">
+            <block id="samplerLineB" class="samplerLine">
+              <block id="sampler2" class="sampler">
+                <block source="samplers/sampler.xml?%S=2&amp;%C=D"/>
+              </block>
+            </block>
+            <block id="auxiliaryPlayerLineD" class="auxiliaryLine hidden">
+              <block id="playerD" class="deck deckB">
+                <block source="decks/deck.xml?%L=D&amp;%N=4"/>
+              </block>
+              <block id="artworkDeckD" class="hidden"/>
+            </block>
+          </block>
+        </block>
       </block>
+    </block>
     </block>
     <block id="fxLine" class="fxLine">
       <block id="fxSection1" class="fxSection">
@@ -67,44 +120,6 @@ const char applicationXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="quantizeSelector" class="quantize"/>
       <block id="fxSection2" class="fxSection">
         <block source="fx/fx.xml?%F=B&amp;%N=2"/>
-      </block>
-    </block>
-    <block id="beatMatcher" class="beatMatcher">
-      <block id="mainSyncMeter" class="bmSyncMeter"/>
-      <block id="beatMatcherLanes" class="bmLanes">
-        <block id="veriDorozorWaveFormA" class="bmLane"/>
-        <block id="veriDorozorWaveFormB" class="bmLane"/>
-        <block id="veriDorozorWaveFormC" class="bmLane hidden"/>
-        <block id="veriDorozorWaveFormD" class="bmLane hidden"/>
-      </block>
-      <block id="zoomSelector" class="bmZoom"/>
-    </block>
-    <block id="session" class="session">
-      <block id="extendedLine" class="line hidden">
-        <block id="samplerLineA" class="samplerLine">
-          <block id="sampler1" class="sampler">
-            <block source="samplers/sampler.xml?%S=1&amp;%C=C"/>
-          </block>
-        </block>
-        <block id="auxiliaryPlayerLineC" class="auxiliaryLine hidden">
-          <block id="playerC" class="deck deckA">
-            <block source="decks/deck.xml?%L=C&amp;%N=3"/>
-          </block>
-          <block id="artworkDeckC" class="hidden"/>
-        </block>
-      </block>
-      <block id="extendedLineC" class="line hidden">
-        <block id="samplerLineB" class="samplerLine">
-          <block id="sampler2" class="sampler">
-            <block source="samplers/sampler.xml?%S=2&amp;%C=D"/>
-          </block>
-        </block>
-        <block id="auxiliaryPlayerLineD" class="auxiliaryLine hidden">
-          <block id="playerD" class="deck deckB">
-            <block source="decks/deck.xml?%L=D&amp;%N=4"/>
-          </block>
-          <block id="artworkDeckD" class="hidden"/>
-        </block>
       </block>
     </block>
     <block id="browserZone" class="browserZone">
@@ -127,12 +142,13 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <logo xPositionning="left" width="24px" height="24px" margin="8" background-image="images/logo.png"/>
       <title xPositionning="left" width="80px" height="100%" padding-left="4" font-height="18" font-style="1"
              color="ffe6e8eb"/>
-      <toolButton xPositionning="left" width="88px" height="100%" margin="8" border-radius="3" font-height="12"
-                  background-color="ff2e3239" color="ffe6e8eb" text-align="center"
+      <toolButton xPositionning="left" width="88px" height="100%" margin="8" font-height="12" color="ffe6e8eb" text-align="center"
+                  button-normal="images/key.png" button-over="images/keyOver.png" button-down="images/keyOver.png"
+                  button-down-over="images/keyOver.png" button-stretchImage="true"
                   background-color-active="ff4a5060" color-active="fff0c830"/>
       <clock xPositionning="right" width="90px" height="100%" padding-right="8" font-height="16" color="ffe6e8eb"/>
       <recordTime xPositionning="right" width="90px" height="100%" font-height="16" color="ffcccccc"/>
-      <hud yPositionning="top" width="100%" height="24px" background-color="ff1a1c20"/>
+      <hud yPositionning="top" width="100%" height="48px" background-color="ff101114"/>
       <extControlSide xPositionning="left" width="200px" height="100%"/>
       <extControlSideRight xPositionning="right" width="200px" height="100%"/>
       <extControlCase xPositionning="left" width="100%" height="100%"/>
@@ -141,28 +157,39 @@ const char mainCss[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <extControl xPositionning="left" width="144px" height="100%"/>
       <hidden visible="false"/>
 
-      <desk yPositionning="top" width="100%" height="308px"/>
-      <deck xPositionning="left" width="476px" height="258px" margin="4" border-radius="4" border="1" border-type="0"
+      <waveBand yPositionning="top" width="100%" height="13%" background-color="ff101114"/>
+      <!-- A lane is covered by its deck's scrolling waveform, which paints every pixel of it: told
+           opaque, it keeps the band's background from being drawn under the waveform at every frame. -->
+      <waveLane yPositionning="top" width="100%" height="50%" border-bottom="1" border-type="0" border-color="ff23262c"
+                forceOpaque="true"/>
+      <waveFill x="0px" y="0px" width="100%" height="100%"/>
+      <dropOver forceHandleMouseEvents="false"/>
+      <session yPositionning="top" width="100%" height="308px"/>
+      <desk yPositionning="top" width="100%" height="100%"/>
+      <deckColumn xPositionning="left" width="auto" height="100%"/>
+      <deck yPositionning="top" width="100%" height="258px" margin="4" border-radius="4" border="1" border-type="0"
             background-color="ff1e2126" background-color-gradient="ff191b1f"/>
       <deckA border-color="fff0c830"/>
       <deckB border-color="fff04630"/>
-      <mixer xPositionning="left" width="auto" height="100%" margin="4" background-color="ff1a1c20"/>
+      <mixer xPositionning="left" width="328px" height="100%" margin="4" background-color="ff1a1c20"/>
 
       <fxLine yPositionning="top" width="100%" height="32px" background-color="ff1e2126"/>
       <fxSection xPositionning="left" width="476px" height="100%" margin-left="4"/>
       <quantize xPositionning="left" width="auto" height="100%"/>
 
-      <beatMatcher yPositionning="top" width="100%" height="88px" background-color="ff101114"/>
+      <beatMatcher xPositionning="left" width="auto" height="100%"/>
       <bmSyncMeter xPositionning="left" width="40px" height="40px" margin="4"/>
       <bmLanes xPositionning="left" width="auto" height="100%" padding-top="2"/>
-      <bmLane yPositionning="top" width="100%" height="20px" margin-bottom="1" background-color="ff16181c"/>
+      <!-- Each lane paints its whole box (its background, then the beat matcher over it): told
+           opaque, the bands behind it are not drawn again under it at every frame. -->
+      <bmLane yPositionning="top" width="100%" height="auto" margin-bottom="1" background-color="ff16181c" forceOpaque="true"/>
       <bmZoom xPositionning="left" width="20px" height="100%" margin="2"/>
 
-      <session yPositionning="top" width="100%" height="134px" visible="false"/>
-      <line xPositionning="left" width="476px" height="100%"/>
+      <sessionLine yPositionning="top" width="100%" height="134px" visible="false"/>
+      <line yPositionning="top" width="100%" height="100%"/>
       <samplerLine yPositionning="top" width="100%" height="134px"/>
       <auxiliaryLine yPositionning="top" width="100%" height="262px"/>
-      <sampler xPositionning="left" width="476px" height="134px" margin="4" border-radius="4"
+      <sampler yPositionning="top" width="100%" height="134px" margin="4" border-radius="4"
                background-color="ff1a1c20"/>
 
       <browserZone yPositionning="top" width="100%" height="auto" background-color="ff121316"/>
@@ -180,54 +207,68 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
   <head>
     <style>
-      <dk_info x="8px" y="6px" width="300px" height="44px"/>
-      <dk_time x="316px" y="6px" width="144px" height="24px" font-height="18"/>
-      <dk_bpm x="316px" y="31px" width="90px" height="24px"/>
-      <dk_pitchDisplay x="408px" y="36px" width="56px" height="20px"/>
-      <dk_focus x="8px" y="54px" width="36px" height="36px"/>
-      <dk_peakview x="50px" y="56px" width="360px" height="24px"/>
-      <dk_pitchSlider x="420px" y="62px" width="43px" height="120px"/>
-      <dk_pitchMode x="320px" y="88px" width="47px" height="14px"/>
-      <dk_bendDown x="370px" y="88px" width="22px" height="14px"/>
-      <dk_bendUp x="394px" y="88px" width="22px" height="14px"/>
-      <dk_scratch x="300px" y="88px" width="15px" height="15px"/>
-      <dk_zoomIn x="250px" y="88px" width="15px" height="15px"/>
-      <dk_zoomOut x="268px" y="88px" width="15px" height="15px"/>
-      <dk_zoomReset x="232px" y="88px" width="15px" height="15px"/>
-      <dk_scrollMode x="214px" y="88px" width="15px" height="15px"/>
-      <dk_ctl x="50px" y="88px" width="128px" height="15px"/>
-      <dk_flexible x="0px" y="0px" width="40px" height="15px"/>
-      <dk_relative x="44px" y="0px" width="40px" height="15px"/>
-      <dk_absolute x="88px" y="0px" width="40px" height="15px"/>
-      <dk_loopIn x="8px" y="110px" width="25px" height="14px"/>
-      <dk_loopOut x="36px" y="110px" width="25px" height="14px"/>
-      <dk_loopOnOff x="64px" y="110px" width="53px" height="14px"/>
-      <dk_autoLoopDec x="124px" y="104px" width="19px" height="31px"/>
-      <dk_infoAutoLoop x="146px" y="104px" width="54px" height="31px"/>
-      <dk_autoLoopInc x="203px" y="104px" width="19px" height="31px"/>
-      <dk_seekBackward x="232px" y="110px" width="19px" height="31px"/>
-      <dk_seekLength x="254px" y="110px" width="54px" height="31px"/>
-      <dk_seekForward x="311px" y="110px" width="19px" height="31px"/>
-      <dk_pitchRange x="370px" y="104px" width="40px" height="14px"/>
-      <dk_locators x="8px" y="144px" width="404px" height="40px"/>
-      <dk_locatorRow yPositionning="top" width="100%" height="20px"/>
-      <dk_locator xPositionning="left" width="76px" height="18px" margin-top="2"/>
-      <dk_delocator xPositionning="left" width="24px" height="17px" margin-top="2" margin-right="9"/>
-      <dk_buttons x="8px" y="190px" width="164px" height="40px"/>
-      <dk_cue x="0px" y="6px" width="54px" height="31px"/>
-      <dk_play x="62px" y="6px" width="54px" height="31px"/>
-      <dk_syncMeter x="124px" y="6px" width="31px" height="31px"/>
-      <dk_miniButtons x="8px" y="190px" width="0px" height="0px"/>
-      <dk_waveform x="176px" y="190px" width="236px" height="52px"/>
-      <dk_sync x="420px" y="196px" width="40px" height="20px" font-height="11" color="ffe6e8eb" text-align="center"/>
-      <dk_grid x="8px" y="234px" width="404px" height="14px"/>
-      <dk_gridButton xPositionning="left" width="34px" height="14px" margin-right="2"/>
+      <dk_info x="8px" y="4px" width="236px" height="44px"/>
+      <dk_key x="250px" y="30px" width="60px" height="22px" font-height="16" color="ffe6e8eb" text-align="right"/>
+      <dk_time x="316px" y="4px" width="144px" height="26px"/>
+      <dk_bpm x="316px" y="30px" width="90px" height="22px"/>
+      <!-- Beside the transport, the time played and the time left together, to the millisecond, whichever
+           of them the display above is switched to. -->
+      <dk_elapsed x="176px" y="192px" width="116px" height="24px" font-height="16" color="ffcccccc"/>
+      <dk_remaining x="296px" y="192px" width="116px" height="24px" font-height="16" color="ffcccccc"/>
+      <dk_pitchDisplay x="408px" y="32px" width="56px" height="20px"/>
+      <dk_focus x="8px" y="50px" width="36px" height="36px"/>
+      <dk_peakview x="50px" y="52px" width="360px" height="22px"/>
+      <dk_pitchSlider x="420px" y="56px" width="43px" height="120px"/>
+      <dk_scrollMode x="188px" y="78px" width="20px" height="18px"/>
+      <dk_zoomReset x="210px" y="78px" width="20px" height="18px"/>
+      <dk_zoomIn x="232px" y="78px" width="20px" height="18px"/>
+      <dk_zoomOut x="254px" y="78px" width="20px" height="18px"/>
+      <dk_scratch x="280px" y="78px" width="20px" height="18px"/>
+      <dk_pitchMode x="304px" y="78px" width="56px" height="18px"/>
+      <dk_bendDown x="364px" y="78px" width="22px" height="18px"/>
+      <dk_bendUp x="390px" y="78px" width="22px" height="18px"/>
+      <dk_ctl x="50px" y="78px" width="128px" height="18px"/>
+      <dk_flexible x="0px" y="0px" width="40px" height="18px"/>
+      <dk_relative x="44px" y="0px" width="40px" height="18px"/>
+      <dk_absolute x="88px" y="0px" width="40px" height="18px"/>
+      <dk_loopIn x="8px" y="100px" width="32px" height="18px"/>
+      <dk_loopOut x="42px" y="100px" width="32px" height="18px"/>
+      <dk_loopOnOff x="76px" y="100px" width="52px" height="18px"/>
+      <dk_autoLoopDec x="132px" y="100px" width="19px" height="36px"/>
+      <dk_infoAutoLoop x="153px" y="100px" width="54px" height="36px"/>
+      <dk_autoLoopInc x="209px" y="100px" width="19px" height="36px"/>
+      <dk_seekBackward x="236px" y="100px" width="19px" height="36px"/>
+      <dk_seekLength x="257px" y="100px" width="54px" height="36px"/>
+      <dk_seekForward x="313px" y="100px" width="19px" height="36px"/>
+      <dk_pitchRange x="364px" y="100px" width="48px" height="18px"/>
+      <dk_locators x="8px" y="140px" width="404px" height="44px"/>
+      <dk_locatorRow yPositionning="top" width="100%" height="22px"/>
+      <dk_locator xPositionning="left" width="76px" height="20px" margin-top="2"/>
+      <dk_delocator xPositionning="left" width="22px" height="20px" margin-top="2" margin-right="3"/>
+      <dk_buttons x="8px" y="186px" width="164px" height="40px"/>
+      <dk_cue x="0px" y="4px" width="54px" height="31px"/>
+      <dk_play x="62px" y="4px" width="54px" height="31px"/>
+      <dk_syncMeter x="124px" y="4px" width="31px" height="31px"/>
+      <dk_miniButtons x="8px" y="186px" width="0px" height="0px"/>
+      <dk_dropZone x="0px" y="0px" width="100%" height="100%" forceHandleMouseEvents="false"/>
+      <dk_sync x="418px" y="190px" width="44px" height="24px" font-height="12" font-style="1" color="ffe6e8eb"
+               color-active="ff101010" text-align="center" button-normal="images/key.png" button-over="images/keyOver.png"
+               button-stretchImage="true"/>
+      <dk_syncA button-down="images/litYellow.png" button-down-over="images/litYellowOver.png"/>
+      <dk_syncC button-down="images/litYellow.png" button-down-over="images/litYellowOver.png"/>
+      <dk_syncB button-down="images/litRed.png" button-down-over="images/litRedOver.png"/>
+      <dk_syncD button-down="images/litRed.png" button-down-over="images/litRedOver.png"/>
+      <dk_grid x="8px" y="230px" width="404px" height="18px"/>
+      <dk_gridButton xPositionning="left" width="34px" height="18px" margin-right="2"/>
     </style>
   </head>
   <body>
     <block id="infoSlot%L" class="dk_info"/>
     <block id="time%L" class="dk_time"/>
     <block id="bpmDisplay%L" class="dk_bpm"/>
+    <button id="elapsed%L" class="dk_elapsed" controlAddressIn="fam(Player)[0x%N].TrackElapsedTime" tooltip="Time played"/>
+    <button id="remaining%L" class="dk_remaining" controlAddressIn="fam(Player)[0x%N].TrackRemainingTime" tooltip="Time left"/>
+    <button id="key%L" class="dk_key" controlAddressIn="fam(Player)[0x%N].TrackKey" tooltip="Key of the loaded track"/>
     <block id="pitchDisplay%L" class="dk_pitchDisplay"/>
     <block id="focusLetter%L" class="dk_focus"/>
     <block id="peakview%L" class="dk_peakview"/>
@@ -276,9 +317,7 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="syncMeter%L" class="dk_syncMeter"/>
     </block>
     <block id="deckButtonsWrapper%L" class="dk_miniButtons"/>
-    <block id="waveformZone%L" class="dk_waveform"/>
-    <block id="playerDropZone%L" class="dk_waveform"/>
-    <button id="Sync%L" class="dk_sync" controlAddress="fam(Player)[0x%N].SyncWithMaster" tooltip="Sync to the master deck">SYNC</button>
+    <button id="Sync%L" class="dk_sync dk_sync%L" controlAddress="fam(Player)[0x%N].SyncWithMaster" tooltip="Sync to the master deck (S on the current deck)">SYNC</button>
     <block id="grid%L" class="dk_grid">
       <block id="hideShowGridEdit%L" class="dk_gridButton"/>
       <block id="defineDownBeat%L" class="dk_gridButton"/>
@@ -292,6 +331,7 @@ const char deckXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="halveBpm%L" class="dk_gridButton"/>
       <block id="clearAnalyzeBeatGrid%L" class="dk_gridButton"/>
     </block>
+    <block id="deckDropZone%L" class="dk_dropZone"/>
   </body>
 </application>
 )skin";
@@ -303,16 +343,18 @@ const char fxXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <style>
       <fx_label xPositionning="left" width="40px" height="100%" font-height="12" font-style="1" color="ffb8bcc4"/>
       <fx_item xPositionning="left" width="72px" height="24px" margin="4"/>
+      <fx_input xPositionning="left" width="100px" height="24px" margin="4"/>
+      <fx_knob xPositionning="left" width="32px" height="24px" margin="4"/>
       <fx_select xPositionning="left" width="140px" height="24px" margin="4"/>
     </style>
   </head>
   <body>
     <block id="fx%NLabel" class="fx_label">FX %N</block>
-    <block id="inputMode%F" class="fx_item"/>
+    <block id="inputMode%F" class="fx_input"/>
     <block id="minifxOnOff%F" class="fx_item"/>
     <block id="minifxSelect%F" class="fx_select"/>
-    <block id="minifxAmount%F" class="fx_item"/>
-    <block id="minifxDepth%F" class="fx_item"/>
+    <block id="minifxAmount%F" class="fx_knob"/>
+    <block id="minifxDepth%F" class="fx_knob"/>
   </body>
 </application>
 )skin";
@@ -322,10 +364,11 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
   <head>
     <style>
-      <sm_strip yPositionning="top" width="100%" height="24px"/>
+      <sm_strip yPositionning="top" width="100%" height="26px"/>
       <sm_focus xPositionning="left" width="20px" height="20px" margin="2"/>
       <sm_bank xPositionning="left" width="140px" height="20px" margin="2"/>
       <sm_small xPositionning="left" width="40px" height="20px" margin="2" font-height="11" color="ffe6e8eb" text-align="center"/>
+      <sm_bpm xPositionning="left" width="72px" height="22px" margin="2"/>
       <sm_pads yPositionning="top" width="100%" height="100px"/>
     </style>
   </head>
@@ -334,7 +377,7 @@ const char samplerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="focusLetterSampler%C" class="sm_focus"/>
       <button id="sampleBankSelector%S" class="sm_bank"/>
       <button id="saveButton%S" class="sm_small hidden"/>
-      <block id="bpmEditor%S" class="sm_small"/>
+      <block id="bpmEditor%S" class="sm_bpm"/>
       <block id="syncMeter%S" class="sm_small"/>
       <button id="pitchBendDown%S" class="sm_small">-</button>
       <button id="pitchBendUp%S" class="sm_small">+</button>
@@ -361,12 +404,13 @@ const char padXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
   <head>
     <style>
       <pd_zone xPositionning="left" width="58px" height="100px" margin="2" border-radius="3" background-color="ff24272d"/>
-      <pd_pad x="2px" y="2px" width="50px" height="44px"/>
-      <pd_title x="2px" y="48px" width="50px" height="14px" font-height="11"/>
-      <pd_mode x="2px" y="64px" width="24px" height="14px"/>
-      <pd_mute x="28px" y="64px" width="24px" height="14px"/>
-      <pd_volume x="2px" y="80px" width="36px" height="14px"/>
-      <pd_roll x="40px" y="80px" width="12px" height="14px"/>
+      <pd_pad x="2px" y="2px" width="54px" height="38px"/>
+      <pd_title x="2px" y="41px" width="54px" height="16px" font-height="11"/>
+      <pd_mode x="2px" y="59px" width="54px" height="19px"/>
+      <pd_mute x="2px" y="80px" width="22px" height="18px"/>
+      <pd_volume x="26px" y="80px" width="18px" height="18px"/>
+      <pd_roll x="46px" y="80px" width="10px" height="18px"/>
+      <pd_dropZone x="0px" y="0px" width="100%" height="100%" forceHandleMouseEvents="false"/>
     </style>
   </head>
   <body>
@@ -378,6 +422,7 @@ const char padXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <button id="S%sP%P-Mute" class="pd_mute"/>
       <block id="S%sP%P-Volume" class="pd_volume"/>
       <button id="S%sP%P-RollFqcy" class="pd_roll"/>
+      <block id="S%sP%P-PadDropZone" class="pd_dropZone"/>
     </block>
   </body>
 </application>
@@ -436,8 +481,7 @@ function setCollectionView (on) {
     deskCollectionView = on == true;
     deskShow ('desk', ! deskCollectionView);
     // The lines of decks C and D come back only where they hold a deck or a sampler.
-    if (deskCollectionView) deskShow ('session', false);
-    else deskFitSession ();
+    deskFitSession ();
     deskShow ('fxLine', ! deskCollectionView);
     deskShow ('hud', ! deskCollectionView || deskHudInCollection);
 }
@@ -454,11 +498,82 @@ function areExtendedMiniSamplersDisplayed () {
 }
 
 // The lines under the decks are as tall as a deck while one of them shows a deck.
+// Decks C and D (or the samplers) lie under A and B, the mixer beside all of them: the desk
+// grows by the lines' height. With four decks the top band shows four waveforms, and the beat
+// matcher gives its room to the decks (the external-control strips keep theirs).
+// Four decks in a window too low to show them all at full height and still leave the list rows
+// to browse: the decks leave out their hot cues and beat-grid row and the rows below move up.
+var deskCompactBelow = 860;
+var deskCompact = false;
+var deskDeckRows = { transport: [ 186, 140 ], deckButtonsWrapper: [ 186, 140 ], elapsed: [ 192, 146 ],
+                     remaining: [ 192, 146 ], Sync: [ 190, 144 ] };
+function deskCompactDecks (compact) {
+    deskCompact = compact;
+    var letters = [ 'A', 'B', 'C', 'D' ];
+    for (var i = 0; i < letters.length; ++i) {
+        var letter = letters[i];
+        deskShow ('locators' + letter, ! compact);
+        deskShow ('grid' + letter, ! compact);
+        for (var part in deskDeckRows) {
+            var c = getComponent (part + letter);
+            if (c) c.y = deskDeckRows[part][compact ? 1 : 0];
+        }
+        // The pitch fader ends above the SYNC key that moved up beside it.
+        var pitch = getComponent ('pitchSlider' + letter);
+        if (pitch) pitch.height = compact ? 84 : 120;
+        var deck = getComponent ('player' + letter);
+        if (deck) deck.height = compact ? 192 : 258;
+    }
+    var lines = [ 'auxiliaryPlayerLineC', 'auxiliaryPlayerLineD' ];
+    for (var j = 0; j < lines.length; ++j) {
+        var line = getComponent (lines[j]);
+        if (line) line.height = compact ? 196 : 262;
+    }
+}
+
 function deskFitSession () {
-    var c = getComponent ('session');
-    if (! c) return;
-    c.visible = deskVisible ('extendedLine') || deskVisible ('extendedLineC');
-    c.height = isAnyAuxiliaryPlayerVisible () ? 262 : 134;
+    var shown = deskVisible ('extendedLine') || deskVisible ('extendedLineC');
+    var decks = isAnyAuxiliaryPlayerVisible ();
+    var body = getComponent ('body');
+    var compact = shown && decks && body && body.height < deskCompactBelow;
+    if (compact != deskCompact) deskCompactDecks (compact);
+    var deckLine = compact ? 196 : 262;
+    var height = decks ? deckLine : 134;
+    var sides = [ 'sessionLeft', 'sessionRight' ];
+    for (var i = 0; i < sides.length; ++i) {
+        var c = getComponent (sides[i]);
+        if (! c) continue;
+        c.visible = shown && ! deskCollectionView;
+        c.height = height;
+    }
+    var session = getComponent ('session');
+    if (session) {
+        session.visible = ! deskCollectionView;
+        session.height = shown ? (compact ? 200 : 266) + height : 308;
+    }
+    var fourDecks = shown && decks;
+    deskShow ('beatMatcher', ! fourDecks);
+    var hud = getComponent ('hud');
+    if (hud) hud.height = fourDecks ? (deskVisible ('extControl1') || deskVisible ('extControl2') ? 24 : 0) : 48;
+    deskFitWaveforms ();
+    mixerFollowDecks ();
+}
+
+// The top band holds one scrolling waveform per deck that shows: two lanes, or four while decks
+// C and D show on their lines.
+function deskFitWaveforms () {
+    var c = deskVisible ('sessionLeft') && deskVisible ('extendedLine') && deskVisible ('auxiliaryPlayerLineC');
+    var d = deskVisible ('sessionRight') && deskVisible ('extendedLineC') && deskVisible ('auxiliaryPlayerLineD');
+    var lanes = 2 + (c ? 1 : 0) + (d ? 1 : 0);
+    var height = lanes == 2 ? '50%' : (lanes == 3 ? '33%' : '25%');
+    var ids = [ 'waveLaneA', 'waveLaneB', 'waveLaneC', 'waveLaneD' ];
+    var shown = [ true, true, c, d ];
+    for (var i = 0; i < ids.length; ++i) {
+        var lane = getComponent (ids[i]);
+        if (! lane) continue;
+        lane.visible = shown[i];
+        lane.height = height;
+    }
 }
 
 // true: line C, false: line D, each between its deck and its sampler.
@@ -472,9 +587,11 @@ function togglePlayerSampler (lineC) {
 }
 
 // The lines of decks C and D (each showing the deck or its sampler).
-function setDecksCDVisibility (c, d) {
-    deskShow ('extendedLine', c == true);
-    deskShow ('extendedLineC', d == true);
+// Both lines show or hide together (the second argument, the extended sampler line, this skin
+// does not have).
+function setDecksCDVisibility (shown, extendedSamplers) {
+    deskShow ('extendedLine', shown == true);
+    deskShow ('extendedLineC', shown == true);
     deskFitSession ();
 }
 function toggleDecksCD () {
@@ -515,7 +632,7 @@ function changeMuteVisibility (s, p, shown) { deskShow (padId (s, p, '-Mute'), s
 function updateMiniPlayButtonsVisibility () {}
 
 // The beat-grid buttons of a deck stay shown while the grid is edited.
-function deskGridButtons (letter, shown) { deskShow ('grid' + letter, true); }
+function deskGridButtons (letter, shown) { deskShow ('grid' + letter, ! deskCompact); }
 function forceDisplayOfWaveformButtonsA (v) { deskGridButtons ('A', v == 1); }
 function forceDisplayOfWaveformButtonsB (v) { deskGridButtons ('B', v == 1); }
 function forceDisplayOfWaveformButtonsC (v) { deskGridButtons ('C', v == 1); }
@@ -543,39 +660,41 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 <application>
   <head>
     <style>
-      <mixerPanel xPositionning="center" yPositionning="center" width="180px" height="300px" border-radius="4"
+      <mixerPanel xPositionning="center" yPositionning="top" width="212px" height="300px" border-radius="4"
                   background-color="ff1e2126" background-color-gradient="ff191b1f"/>
       <mixerLabel font-height="11" font-style="1" color="ffb8bcc4" text-align="center"/>
       <deckLetterA font-height="14" font-style="1" color="fff0c830" text-align="center"/>
       <deckLetterB font-height="14" font-style="1" color="fff05a46" text-align="center"/>
       <cueBlock background-color="ff24272d" border-radius="3"/>
       <mixerHidden visible="false"/>
-      <mx_masterLabel x="60px" y="3px" width="60px" height="14px"/>
-      <mx_masterVuMeter x="40px" y="19px" width="100px" height="12px"/>
-      <mx_masterVolume x="75px" y="36px" width="29px" height="30px"/>
-      <mx_cueBlock x="66px" y="100px" width="48px" height="92px"/>
+      <mx_masterLabel x="76px" y="3px" width="60px" height="14px"/>
+      <mx_masterVuMeter x="56px" y="19px" width="100px" height="12px"/>
+      <mx_masterVolume x="91px" y="36px" width="29px" height="30px"/>
+      <mx_cueBlock x="82px" y="100px" width="48px" height="92px"/>
       <mx_cueLabel x="0px" y="1px" width="48px" height="13px"/>
       <mx_cueVolume x="9px" y="14px" width="29px" height="30px"/>
       <mx_mixLabel x="0px" y="46px" width="48px" height="13px"/>
       <mx_cueMix x="9px" y="59px" width="29px" height="30px"/>
-      <mx_gainKnobA x="6px" y="36px" width="29px" height="30px"/>
-      <mx_trebleKnobA x="6px" y="68px" width="29px" height="30px"/>
-      <mx_midKnobA x="6px" y="98px" width="29px" height="30px"/>
-      <mx_bassKnobA x="6px" y="128px" width="29px" height="30px"/>
-      <mx_filterKnobA x="6px" y="160px" width="29px" height="30px"/>
-      <mx_cueSwitchA x="6px" y="196px" width="29px" height="16px"/>
-      <mx_faderA x="39px" y="84px" width="20px" height="108px"/>
-      <mx_meterAView x="61px" y="88px" width="12px" height="100px"/>
-      <mx_letterA x="6px" y="222px" width="29px" height="18px"/>
-      <mx_gainKnobB x="145px" y="36px" width="29px" height="30px"/>
-      <mx_trebleKnobB x="145px" y="68px" width="29px" height="30px"/>
-      <mx_midKnobB x="145px" y="98px" width="29px" height="30px"/>
-      <mx_bassKnobB x="145px" y="128px" width="29px" height="30px"/>
-      <mx_filterKnobB x="145px" y="160px" width="29px" height="30px"/>
-      <mx_cueSwitchB x="145px" y="196px" width="29px" height="16px"/>
-      <mx_faderB x="121px" y="84px" width="20px" height="108px"/>
-      <mx_meterBView x="107px" y="88px" width="12px" height="100px"/>
-      <mx_letterB x="145px" y="222px" width="29px" height="18px"/>
+      <mx_gainKnobA x="4px" y="46px" width="29px" height="24px"/>
+      <mx_trebleKnobA x="4px" y="82px" width="29px" height="24px"/>
+      <mx_midKnobA x="4px" y="118px" width="29px" height="24px"/>
+      <mx_bassKnobA x="4px" y="154px" width="29px" height="24px"/>
+      <mx_filterKnobA x="4px" y="190px" width="29px" height="24px"/>
+      <mx_cueSwitchA x="4px" y="218px" width="29px" height="16px"/>
+      <mx_faderA x="54px" y="84px" width="20px" height="108px"/>
+      <mx_meterAView x="76px" y="88px" width="12px" height="100px"/>
+      <mx_letterA x="4px" y="238px" width="29px" height="18px"/>
+      <mx_gainKnobB x="179px" y="46px" width="29px" height="24px"/>
+      <mx_trebleKnobB x="179px" y="82px" width="29px" height="24px"/>
+      <mx_midKnobB x="179px" y="118px" width="29px" height="24px"/>
+      <mx_bassKnobB x="179px" y="154px" width="29px" height="24px"/>
+      <mx_filterKnobB x="179px" y="190px" width="29px" height="24px"/>
+      <mx_cueSwitchB x="179px" y="218px" width="29px" height="16px"/>
+      <mx_faderB x="137px" y="84px" width="20px" height="108px"/>
+      <mx_meterBView x="123px" y="88px" width="12px" height="100px"/>
+      <mx_letterB x="179px" y="238px" width="29px" height="18px"/>
+      <mx_letterC x="51px" y="284px" width="29px" height="16px"/>
+      <mx_letterD x="132px" y="284px" width="29px" height="16px"/>
       <mx_gainKnobC x="35px" y="36px" width="29px" height="30px"/>
       <mx_trebleKnobC x="35px" y="66px" width="29px" height="30px"/>
       <mx_midKnobC x="35px" y="96px" width="29px" height="30px"/>
@@ -592,7 +711,29 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <mx_cueSwitchD x="116px" y="188px" width="29px" height="16px"/>
       <mx_faderD x="120px" y="206px" width="20px" height="58px"/>
       <mx_meterDView x="140px" y="204px" width="6px" height="52px"/>
-      <mx_crossfader x="30px" y="268px" width="120px" height="16px"/>
+      <mx_crossfader x="46px" y="268px" width="120px" height="16px"/>
+      <mx_gainLabelA x="4px" y="34px" width="46px" height="12px"/>
+      <mx_trebleLabelA x="4px" y="70px" width="46px" height="12px"/>
+      <mx_trebleKillA x="34px" y="86px" width="16px" height="16px"/>
+      <mx_midLabelA x="4px" y="106px" width="46px" height="12px"/>
+      <mx_midKillA x="34px" y="122px" width="16px" height="16px"/>
+      <mx_bassLabelA x="4px" y="142px" width="46px" height="12px"/>
+      <mx_bassKillA x="34px" y="158px" width="16px" height="16px"/>
+      <mx_filterLabelA x="4px" y="178px" width="46px" height="12px"/>
+      <mx_gainLabelB x="162px" y="34px" width="46px" height="12px"/>
+      <mx_trebleLabelB x="162px" y="70px" width="46px" height="12px"/>
+      <mx_trebleKillB x="161px" y="86px" width="16px" height="16px"/>
+      <mx_midLabelB x="162px" y="106px" width="46px" height="12px"/>
+      <mx_midKillB x="161px" y="122px" width="16px" height="16px"/>
+      <mx_bassLabelB x="162px" y="142px" width="46px" height="12px"/>
+      <mx_bassKillB x="161px" y="158px" width="16px" height="16px"/>
+      <mx_filterLabelB x="162px" y="178px" width="46px" height="12px"/>
+      <mx_masterClip x="158px" y="18px" width="32px" height="14px"/>
+      <clipLight border-radius="2" font-height="11" font-style="1" text-align="center" background-color="ff2e3239"
+                 color="ffb8bcc4" background-color-active="ffe02020" color-active="ffffffff"/>
+      <knobLabel font-height="11" color="ffb8bcc4" text-align="center"/>
+      <killButton border-radius="2" font-height="11" font-style="1" text-align="center" background-color="ff2e3239"
+                  color="ffb8bcc4" background-color-active="ffd04030" color-active="ffffffff"/>
     </style>
     <script source="mixer/mixer.js"/>
   </head>
@@ -600,6 +741,7 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
     <block id="mixerPanel" class="mixerPanel">
       <block id="masterLabel" class="mx_masterLabel mixerLabel">MASTER</block>
       <block class="mx_masterVuMeter" id="masterVuMeter"/>
+      <button id="masterClip" class="mx_masterClip clipLight" controlAddressIn="fam(Mixer).MasterClip" tooltip="Master clip">CLIP</button>
       <block class="mx_masterVolume" id="masterVolume"/>
       <block id="cueBlock" class="mx_cueBlock cueBlock">
         <block class="mx_cueLabel mixerLabel">CUE</block>
@@ -617,6 +759,14 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block class="mx_faderA" id="faderA"/>
       <block class="mx_meterAView" id="meterAView"/>
       <block id="letterA" class="mx_letterA deckLetterA">A</block>
+      <block id="gainLabelA" class="mx_gainLabelA knobLabel">GAIN</block>
+      <block id="trebleLabelA" class="mx_trebleLabelA knobLabel">HIGH</block>
+      <button id="trebleKillA" class="mx_trebleKillA killButton" controlAddress="fam(Mixer).TrebleKillA" tooltip="Treble Kill A">K</button>
+      <block id="midLabelA" class="mx_midLabelA knobLabel">MID</block>
+      <button id="midKillA" class="mx_midKillA killButton" controlAddress="fam(Mixer).MidKillA" tooltip="Mid Kill A">K</button>
+      <block id="bassLabelA" class="mx_bassLabelA knobLabel">LOW</block>
+      <button id="bassKillA" class="mx_bassKillA killButton" controlAddress="fam(Mixer).BassKillA" tooltip="Bass Kill A">K</button>
+      <block id="filterLabelA" class="mx_filterLabelA knobLabel">FILTER</block>
 
       <block class="mx_gainKnobB" id="gainKnobB"/>
       <block class="mx_trebleKnobB" id="trebleKnobB"/>
@@ -627,6 +777,14 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block class="mx_faderB" id="faderB"/>
       <block class="mx_meterBView" id="meterBView"/>
       <block id="letterB" class="mx_letterB deckLetterB">B</block>
+      <block id="gainLabelB" class="mx_gainLabelB knobLabel">GAIN</block>
+      <block id="trebleLabelB" class="mx_trebleLabelB knobLabel">HIGH</block>
+      <button id="trebleKillB" class="mx_trebleKillB killButton" controlAddress="fam(Mixer).TrebleKillB" tooltip="Treble Kill B">K</button>
+      <block id="midLabelB" class="mx_midLabelB knobLabel">MID</block>
+      <button id="midKillB" class="mx_midKillB killButton" controlAddress="fam(Mixer).MidKillB" tooltip="Mid Kill B">K</button>
+      <block id="bassLabelB" class="mx_bassLabelB knobLabel">LOW</block>
+      <button id="bassKillB" class="mx_bassKillB killButton" controlAddress="fam(Mixer).BassKillB" tooltip="Bass Kill B">K</button>
+      <block id="filterLabelB" class="mx_filterLabelB knobLabel">FILTER</block>
 
       <block id="gainKnobC" class="mx_gainKnobC mixerHidden"/>
       <block id="trebleKnobC" class="mx_trebleKnobC mixerHidden"/>
@@ -636,6 +794,7 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="cueSwitchC" class="mx_cueSwitchC mixerHidden"/>
       <block id="faderC" class="mx_faderC mixerHidden"/>
       <block id="meterCView" class="mx_meterCView mixerHidden"/>
+      <block id="letterC" class="mx_letterC deckLetterA mixerHidden">C</block>
 
       <block id="gainKnobD" class="mx_gainKnobD mixerHidden"/>
       <block id="trebleKnobD" class="mx_trebleKnobD mixerHidden"/>
@@ -645,6 +804,7 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
       <block id="cueSwitchD" class="mx_cueSwitchD mixerHidden"/>
       <block id="faderD" class="mx_faderD mixerHidden"/>
       <block id="meterDView" class="mx_meterDView mixerHidden"/>
+      <block id="letterD" class="mx_letterD deckLetterB mixerHidden">D</block>
 
       <block class="mx_crossfader" id="crossfader"/>
     </block>
@@ -655,15 +815,18 @@ const char mixerXml[] = R"skin(<?xml version="1.0" encoding="UTF-8"?>
 // The mixer's scripts, which the mixer panel runs by name.
 const char mixerJs[] = R"skin(
 var mixerTwoChannels = {
-    gainKnob: [ 36, 30 ], trebleKnob: [ 68, 30 ], midKnob: [ 98, 30 ], bassKnob: [ 128, 30 ], filterKnob: [ 160, 30 ],
-    cueSwitch: [ 196, 16 ], fader: [ 84, 108 ]
+    gainKnob: [ 46, 24 ], trebleKnob: [ 82, 24 ], midKnob: [ 118, 24 ], bassKnob: [ 154, 24 ], filterKnob: [ 190, 24 ],
+    cueSwitch: [ 218, 16 ], fader: [ 84, 108 ]
 };
 var mixerFourChannels = {
     gainKnob: [ 36, 30 ], trebleKnob: [ 66, 30 ], midKnob: [ 96, 30 ], bassKnob: [ 126, 30 ], filterKnob: [ 156, 30 ],
     cueSwitch: [ 188, 16 ], fader: [ 206, 58 ]
 };
 // The x of each channel's knob column, and of its fader, in the two layouts.
-var mixerColumns = { two: { A: [ 6, 39 ], B: [ 145, 121 ] }, four: { A: [ 4, 8 ], B: [ 147, 151 ], C: [ 35, 39 ], D: [ 116, 120 ] } };
+var mixerColumns = { two: { A: [ 4, 54 ], B: [ 179, 137 ] }, four: { A: [ 4, 8 ], B: [ 179, 183 ], C: [ 51, 55 ], D: [ 132, 136 ] } };
+// Each knob's label and the kills beside the equaliser's knobs, which the two-channel layout
+// has room for.
+var mixerStripParts = [ 'gainLabel', 'trebleLabel', 'midLabel', 'bassLabel', 'filterLabel', 'trebleKill', 'midKill', 'bassKill' ];
 var mixerCuesShown = true;
 
 function mixerShow (id, shown) {
@@ -682,6 +845,7 @@ function mixerPlace (id, x, y, height) {
 // 0 and 2: channels A and B; 1 and 3: all four (2 and 3: an external mixer, which the panel
 // handles itself).
 function setMixerLayout (layout) {
+    mixerExternal = (layout & 2) != 0;
     var four = (layout & 1) != 0;
     var rows = four ? mixerFourChannels : mixerTwoChannels;
     var columns = four ? mixerColumns.four : mixerColumns.two;
@@ -696,9 +860,16 @@ function setMixerLayout (layout) {
         }
         // Four channels leave the channel meters no room: the master meter stays.
         mixerShow ('meter' + letter + 'View', ! four && shown);
+        // The strip's deck letter, in its deck's hue: beside the knobs with two channels, under
+        // the crossfader with four.
+        mixerShow ('letter' + letter, shown);
+        if (shown)
+            mixerPlace ('letter' + letter, column[0], four ? 284 : 238, four ? 16 : 18);
     }
-    mixerShow ('letterA', ! four);
-    mixerShow ('letterB', ! four);
+    for (var i = 0; i < mixerStripParts.length; ++i) {
+        mixerShow (mixerStripParts[i] + 'A', ! four);
+        mixerShow (mixerStripParts[i] + 'B', ! four);
+    }
 }
 
 function setMixerCuesVisibility (shown) {
@@ -722,6 +893,13 @@ function areDecksCDVisible () {
         return mixerLineShowsDeck ('extendedLine', 'auxiliaryPlayerLineC') || mixerLineShowsDeck ('extendedLineC', 'auxiliaryPlayerLineD');
     var p = getComponent ('playerC');
     return p ? p.visible : false;
+}
+
+// The mixer shows a strip per deck: four while decks C and D show, keeping the external-mixer
+// half of the layout the panel chose last.
+var mixerExternal = false;
+function mixerFollowDecks () {
+    setMixerLayout ((mixerExternal ? 2 : 0) + (areDecksCDVisible () ? 1 : 0));
 }
 
 // No video plug-in lays out the built-in skin's mixer.
@@ -753,6 +931,60 @@ const unsigned char logoPng[] = {
     0xba, 0x1b, 0xfa, 0x30, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
 };
 
+// A 4 x 4 key of #2e3239, stretched over the button.
+const unsigned char keyPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9, 0xf1, 0x9e,
+    0x7e, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xd0, 0x33, 0xb2, 0xfc,
+    0x8f, 0x8c, 0x19, 0x48, 0x17, 0x00, 0x00, 0x4f, 0xa1, 0x19, 0x81, 0x0a, 0xff, 0x5a, 0x42, 0x00,
+    0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+};
+
+// A 4 x 4 key of #4a505c, stretched over the button.
+const unsigned char keyOverPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9, 0xf1, 0x9e,
+    0x7e, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf0, 0x0a, 0x88, 0xf9,
+    0x8f, 0x8c, 0x19, 0x48, 0x17, 0x00, 0x00, 0x17, 0xc8, 0x1f, 0x51, 0xbb, 0x09, 0x81, 0x81, 0x00,
+    0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+};
+
+// A 4 x 4 key of #f0c830, stretched over the button.
+const unsigned char litYellowPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9, 0xf1, 0x9e,
+    0x7e, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0x70, 0xc2, 0xe0,
+    0x3f, 0x32, 0x66, 0x20, 0x5d, 0x00, 0x00, 0x2e, 0xd6, 0x2e, 0x71, 0x3f, 0xc8, 0x42, 0x27, 0x00,
+    0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+};
+
+// A 4 x 4 key of #f7da6a, stretched over the button.
+const unsigned char litYellowOverPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9, 0xf1, 0x9e,
+    0x7e, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0x7e, 0x2b, 0xeb,
+    0x3f, 0x32, 0x66, 0x20, 0x5d, 0x00, 0x00, 0xde, 0x9e, 0x33, 0xa1, 0x2d, 0x9d, 0x32, 0x1f, 0x00,
+    0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+};
+
+// A 4 x 4 key of #f04630, stretched over the button.
+const unsigned char litRedPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9, 0xf1, 0x9e,
+    0x7e, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xe0, 0x66, 0xf0,
+    0x1f, 0x19, 0x33, 0x90, 0x2e, 0x00, 0x00, 0x16, 0x77, 0x26, 0x51, 0x19, 0xbc, 0x5a, 0x20, 0x00,
+    0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+};
+
+// A 4 x 4 key of #f46c5a, stretched over the button.
+const unsigned char litRedOverPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9, 0xf1, 0x9e,
+    0x7e, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0x92, 0x13, 0xf5,
+    0x1f, 0x19, 0x33, 0x90, 0x2e, 0x00, 0x00, 0xc9, 0x37, 0x2b, 0x91, 0x0d, 0xa2, 0x0d, 0xbd, 0x00,
+    0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+};
+
 struct Entry
 {
     const char* name;
@@ -764,6 +996,12 @@ const Entry entries[] = {
     { "application.xml", applicationXml, sizeof (applicationXml) - 1 },
     { "css\\main.css", mainCss, sizeof (mainCss) - 1 },
     { "images\\logo.png", logoPng, sizeof (logoPng) },
+    { "images\\key.png", keyPng, sizeof (keyPng) },
+    { "images\\keyOver.png", keyOverPng, sizeof (keyOverPng) },
+    { "images\\litYellow.png", litYellowPng, sizeof (litYellowPng) },
+    { "images\\litYellowOver.png", litYellowOverPng, sizeof (litYellowOverPng) },
+    { "images\\litRed.png", litRedPng, sizeof (litRedPng) },
+    { "images\\litRedOver.png", litRedOverPng, sizeof (litRedOverPng) },
     { "mixer\\mixer.xml", mixerXml, sizeof (mixerXml) - 1 },
     { "mixer\\mixer.js", mixerJs, sizeof (mixerJs) - 1 },
     { "decks\\deck.xml", deckXml, sizeof (deckXml) - 1 },

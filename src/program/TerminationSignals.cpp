@@ -12,8 +12,6 @@ namespace program
 
 namespace
 {
-constexpr int pollIntervalMs = 20;
-
 std::atomic<bool> pendingQuit { false };
 } // namespace
 
@@ -47,18 +45,15 @@ bool takePendingQuitRequest()
 }
 
 //==============================================================================
-TerminationRequestWatcher::TerminationRequestWatcher (Program::Application& app) : application (app)
+TerminationRequestWatcher::TerminationRequestWatcher (Program::Application& app)
+    : PolledAsyncUpdater (Calls::atEveryPoll), application (app)
 {
-    timerCallback();
-    startTimer (pollIntervalMs);
+    handleAsyncUpdate();
 }
 
-TerminationRequestWatcher::~TerminationRequestWatcher()
-{
-    stopTimer();
-}
+TerminationRequestWatcher::~TerminationRequestWatcher() = default;
 
-void TerminationRequestWatcher::timerCallback()
+void TerminationRequestWatcher::handleAsyncUpdate()
 {
     if (takePendingQuitRequest())
         application.systemRequestedQuit (true);

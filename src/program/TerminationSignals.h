@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PolledAsyncUpdater.h"
 #include "program/Program.h"
 
 #include <juce_events/juce_events.h>
@@ -25,17 +26,17 @@ void handleTerminationSignals();
 bool takePendingQuitRequest();
 
 /** While it exists, hands every termination request to the application as a forced quit
-    request: at once when made, then within 20 ms of each signal. The application creates it
+    request: at once when made, then at the next tick of the shared 10 ms poll after each signal. The application creates it
     when its start-up is done and deletes it first thing in its shutdown. Message thread; not
     copyable. */
-class TerminationRequestWatcher final : private juce::Timer
+class TerminationRequestWatcher final : private core::PolledAsyncUpdater
 {
 public:
     explicit TerminationRequestWatcher (Program::Application& application);
     ~TerminationRequestWatcher() override;
 
 private:
-    void timerCallback() override;
+    void handleAsyncUpdate() override;
 
     Program::Application& application;
 

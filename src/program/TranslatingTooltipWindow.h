@@ -13,8 +13,14 @@ class TranslatingTooltipWindow : public juce::TooltipWindow
 {
 public:
     explicit TranslatingTooltipWindow (juce::Component* parent = nullptr, int millisecondsBeforeTipAppears = 700);
+    ~TranslatingTooltipWindow() override;
 
+    /** Only the newest of the live windows answers (so that a tip shows once however many
+        windows were made), and none while tips are switched off. */
     juce::String getTipFor (juce::Component& component) override;
+
+    /** Whether any window shows tips; on at first. */
+    static void setTipsShown (bool shown) noexcept;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (TranslatingTooltipWindow)

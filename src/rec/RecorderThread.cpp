@@ -305,7 +305,12 @@ void RecorderThread::beginTaking()
     finishRequested.store (false);
     finished.store (false);
     discardWaiting();
+    // Blocks the full ring refused while nothing recorded are no loss of this recording.
+    tracedDrops = getDroppedBlocks();
     setTriggered (false);
+    // What the ring dropped before (full, with nobody recording) is not this recording's loss.
+    dropsBeforeTaking.store (getDroppedBlocks());
+    tracedDrops = dropsBeforeTaking.load();
     setAccepting (true);
 }
 
@@ -520,11 +525,23 @@ void RecorderThread::recordLoop (const juce::AudioBuffer<float>& block, int numS
 {
     setActive (true);
 
-    // The audio thread only counts what it had to drop; the trace is written here.
+    // The audio thread only counts what it had to drop; the trace is written here, and only
+    // while a file is written: a ring that filled while nobody recorded lost nothing (its
+    // contents still pass through here when the recorder is drained at its end).
     if (const int dropped = getDroppedBlocks(); dropped != tracedDrops)
     {
-        trace::trace (trace::here(), "Recording: " + juce::String (dropped - tracedDrops)
-                                         + " audio blocks lost (the ring was full or being set up)");
+        bool writing = false;
+
+        {
+            const juce::ScopedLock sl (writersLock);
+
+            for (const auto& list : outputs)
+                writing = writing || ! list.empty();
+        }
+
+        if (writing)
+            trace::trace (trace::here(), "Recording: " + juce::String (dropped - tracedDrops)
+                                             + " audio blocks lost (the ring was full or being set up)");
         tracedDrops = dropped;
     }
 

@@ -103,6 +103,10 @@ public:
         starts. */
     void beginTaking();
 
+    /** Blocks lost since the last beginTaking: the ring fills and drops while nobody records,
+        which is no loss of the recording. Any thread. */
+    int getBlocksLostWhileTaking() const noexcept { return getDroppedBlocks() - dropsBeforeTaking.load(); }
+
     /** The six current file paths in writer-index order (empty where none). */
     juce::StringArray getFilePaths() const;
 
@@ -183,6 +187,7 @@ private:
     FreeSpaceQuery freeSpaceQuery;
     std::atomic<juce::int64> freeSpace { 0 };
     int tracedDrops = 0;
+    std::atomic<int> dropsBeforeTaking { 0 };
     std::vector<int> converted[2];
     // Guards the outputs, their writers, the kept format, the file paths and the failed
     // files: the recording thread holds it while it writes a block.

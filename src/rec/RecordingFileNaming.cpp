@@ -90,6 +90,11 @@ juce::File makeRecordingFile (const juce::File& folder, const juce::String& pref
 
     work = work.replace ("%%", "%");
 
+    // A pattern that ends in a space ("%Y %m %D - ") meets a suffix that begins with one
+    // (" Master Mix"): one space between them, not two.
+    if (work.endsWithChar (' ') && suffix.startsWithChar (' '))
+        work = work.dropLastCharacters (1);
+
     auto name = prefix + work + suffix;
     name << (extension.startsWithChar ('.') ? extension : "." + extension);
     name = legalName (name);

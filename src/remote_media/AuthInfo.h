@@ -2,11 +2,26 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+#include <vector>
+
 namespace remote_media
 {
 
-/** The login state of one online service: the token it holds (empty while logged out) and the
-    user's name, with listeners told of every change. Message thread only. */
+/** What a service knows of its logged-in user: ids, name, picture and further properties
+    (follower and track counts, say). */
+struct UserInfo
+{
+    juce::String userId;
+    juce::String userName;
+    juce::String avatarUrl;
+    juce::NamedValueSet properties;
+};
+
+/** The login of one service: its token and, once fetched, the user's information. Each
+    service's token class derives from it and calls notifyListeners after every change of token
+    or user info. Listeners are called on the message thread; the OAuth tokens' own header says
+    which of their calls other threads may make. */
 class AuthInfo
 {
 public:
@@ -14,43 +29,45 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        /** The state changed (or, on registration, is reported once); null when the service
-            keeps none. */
-        virtual void loginStateChanged (AuthInfo* info) = 0;
+        /** The token or the user info changed (or, on registration, is reported once). */
+        virtual void authInfoChanged (AuthInfo* info) = 0;
     };
 
-    /** No token: logged out. */
-    bool isEmpty() const noexcept { return token.isEmpty(); }
-    const juce::String& getUserName() const noexcept { return userName; }
+    virtual ~AuthInfo();
 
-    /** Logged in with the token as the user; the listeners are told. */
-    void set (const juce::String& newToken, const juce::String& newUserName);
-    /** Logged out; the listeners are told. */
-    void clear();
+    /** Empty without user info. */
+    virtual juce::String getUserName() const;
+    virtual juce::String getUserId() const;
+    virtual juce::String getAvatarUrl() const;
+    /** The named further property as text. */
+    virtual juce::String getUserProperty (const juce::String& name) const;
 
-    /** Adds the listener and tells it the current state at once. */
+    /** Forgets the token and the user info. */
+    virtual void clear() = 0;
+    /** The token as storable text, and back. */
+    virtual juce::String toText() const = 0;
+    virtual void fromText (const juce::String& text) = 0;
+    /** Shows the service's login page in the user's browser. */
+    virtual void openAuthorisationPage() = 0;
+    /** Trades the code of an incoming authorisation address for a token. Blocks. */
+    virtual void exchangeCode (const juce::String& code) = 0;
+    virtual juce::String getAccessToken (bool refreshIfNeeded) = 0;
+    virtual void setAccessToken (const juce::String& token, bool fetchUserInfo) = 0;
+    virtual bool isLoggedOut() const = 0;
+
+    /** Appends the listener and tells it the current state at once. */
     void addListener (Listener* listener);
-    void removeListener (Listener* listener) { listeners.remove (listener); }
+    /** A listener that goes away (a view) leaves here first, so that it is never called
+        again; the token itself may live on in a kept service. */
+    void removeListener (Listener* listener);
+    void notifyListeners();
+
+    const UserInfo* getUserInfo() const noexcept { return userInfo.get(); }
+    void setUserInfo (std::unique_ptr<UserInfo> info);
 
 private:
-    juce::String token, userName;
-    juce::ListenerList<Listener> listeners;
-};
-
-/** What the collection's views ask of an online service that users log in to: its name, its
-    login state, the login (its form shown until the user logs in or cancels) and the logout.
-    The services implement it; the tests script one. Message thread only. */
-class LoginService
-{
-public:
-    virtual ~LoginService() = default;
-
-    virtual juce::String getName() const = 0;
-    /** Null for a service without logins. */
-    virtual AuthInfo* getAuthInfo() = 0;
-    /** Answers whether the user is logged in afterwards. */
-    virtual bool login (bool showForm, bool modal) = 0;
-    virtual void logout() = 0;
+    std::vector<Listener*> listeners;
+    std::unique_ptr<UserInfo> userInfo;
 };
 
 } // namespace remote_media

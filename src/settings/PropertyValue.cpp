@@ -24,6 +24,8 @@ std::optional<juce::String> entryText (const juce::PropertySet& set, const juce:
 
 using ChangeNotification = core::NullaryNotification<PropertyValue, PropertyValueListener,
                                                      &PropertyValueListener::propertyValueChanged>;
+using EnablementNotification = core::NullaryNotification<PropertyValue, PropertyValueListener,
+                                                         &PropertyValueListener::propertyEnablementChanged>;
 }
 
 PropertyValue::PropertyValue() noexcept = default;
@@ -57,7 +59,7 @@ PropertyValue::PropertyValue (const CustomPropertyValue& value)
 }
 
 PropertyValue::PropertyValue (const PropertyValue& other)
-    : core::Notifier<PropertyValue, PropertyValueListener>()
+    : core::Notifier<PropertyValue, PropertyValueListener>(), enabled (other.enabled)
 {
     copyContentFrom (other);
 }
@@ -339,6 +341,15 @@ void PropertyValue::copyContentFrom (const PropertyValue& other)
     scalar = other.scalar;
     text = other.text;
     custom.reset (other.custom != nullptr ? other.custom->clone() : nullptr);
+}
+
+void PropertyValue::setEnabled (bool shouldBeEnabled)
+{
+    if (enabled == shouldBeEnabled)
+        return;
+
+    enabled = shouldBeEnabled;
+    notify (this, EnablementNotification());
 }
 
 void PropertyValue::notifyChanged()

@@ -13,12 +13,14 @@ namespace settings
 
 class PropertyValue;
 
-/** Hears every change of a PropertyValue. */
+/** Hears every change of a PropertyValue: of its content through propertyValueChanged, of its
+    enabled flag through propertyEnablementChanged (nothing by default). */
 class PropertyValueListener
 {
 public:
     virtual ~PropertyValueListener() = default;
     virtual void propertyValueChanged (PropertyValue* value) = 0;
+    virtual void propertyEnablementChanged (PropertyValue*) {}
 };
 
 /** The value of one setting: nothing, a boolean, an integer, a double, a text or a custom value
@@ -125,6 +127,13 @@ public:
     /** The value's text form parsed as XML, null when it is none. */
     std::unique_ptr<juce::XmlElement> createXml (const juce::String& name) const;
 
+    /** Whether the setting may be changed (the settings editors show it greyed out when not);
+        true for a new value, and kept by a copy. */
+    bool isEnabled() const noexcept { return enabled; }
+    /** Stores the flag and, when it changed, tells the listeners propertyEnablementChanged (not
+        propertyValueChanged: the content is the same). */
+    void setEnabled (bool shouldBeEnabled);
+
     /** Tells one listener that this value changed. */
     virtual void sendTo (PropertyValueListener& listener);
 
@@ -142,6 +151,7 @@ private:
     } scalar {};
     juce::String text;
     std::unique_ptr<CustomPropertyValue> custom;
+    bool enabled = true;
 };
 
 } // namespace settings

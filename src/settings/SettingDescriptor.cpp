@@ -11,6 +11,7 @@ SettingDescriptor::SettingDescriptor (const SettingDescriptor& other)
     : key (other.key),
       flags (other.flags),
       name (other.name),
+      formerName (other.formerName),
       tooltip (other.tooltip),
       group (other.group),
       subgroup (other.subgroup),
@@ -77,11 +78,15 @@ void SettingDescriptor::setVisible (bool visible) noexcept
 void SettingDescriptor::storeTo (juce::PropertySet& set) const
 {
     currentValue.storeTo (name, set);
+
+    if (formerName.isNotEmpty() && set.containsKey (formerName))
+        set.removeValue (formerName);
 }
 
 void SettingDescriptor::loadFrom (const juce::PropertySet& set)
 {
-    currentValue.loadFrom (name, set, defaultValue);
+    const bool fromFormer = formerName.isNotEmpty() && ! set.containsKey (name) && set.containsKey (formerName);
+    currentValue.loadFrom (fromFormer ? formerName : name, set, defaultValue);
 }
 
 bool SettingDescriptor::assignIfDifferent (const PropertyValue& value)

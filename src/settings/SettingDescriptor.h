@@ -47,8 +47,15 @@ public:
     /** Whether the object is this declaration's current value (identity, not equality). */
     bool holdsValue (const PropertyValue* value) const noexcept { return value == &currentValue; }
 
+    /** Writes the current value under the name; an entry under the former name goes. */
     void storeTo (juce::PropertySet& set) const;
+    /** Reads the value stored under the name, or, when there is none, under the former name. */
     void loadFrom (const juce::PropertySet& set);
+
+    /** The name a setting was stored under by an earlier version: its value is read once, then
+        kept under the new name, so that nobody loses what they chose. */
+    void setFormerName (const juce::String& former) { formerName = former; }
+    const juce::String& getFormerName() const noexcept { return formerName; }
 
     /** Assigns the value to the current one when they differ, which notifies its listeners;
         answers whether it did. */
@@ -76,6 +83,7 @@ private:
     int key;
     core::Flags flags;
     juce::String name;
+    juce::String formerName;
     juce::String tooltip;
     juce::String group;
     juce::String subgroup;

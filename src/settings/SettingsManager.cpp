@@ -70,7 +70,18 @@ void SettingsManager::unregisterProvider (SettingsProvider& provider)
 
 void SettingsManager::addDescriptor (const SettingDescriptor& descriptor)
 {
-    auto entry = descriptors.try_emplace (descriptor.getKey(), descriptor).first;
+    auto [entry, added] = descriptors.try_emplace (descriptor.getKey(), descriptor);
+
+    if (! added && descriptor.getName().isNotEmpty())
+    {
+        // Each key has one declarer (the program's own 0xff02 keys only its settings table);
+        // a second one would silently lose its editor and default.
+        juce::Logger::writeToLog ("Setting 0x" + juce::String::toHexString (descriptor.getKey()) + " \""
+                                  + descriptor.getName() + "\" declared twice; the first declaration is kept");
+        jassertfalse;
+        return;
+    }
+
     entry->second.getCurrentValue().addListener (this);
 }
 
@@ -130,6 +141,15 @@ void SettingsManager::setProperty (int key, const PropertyValue& value, bool def
     const juce::ScopedLock sl (pendingLock);
     pending.emplace_back (key, std::move (copy));
     triggerAsyncUpdate();
+}
+
+void SettingsManager::setPropertyEnabled (int key, bool enabled)
+{
+    if (findDescriptor (key) == nullptr)
+        addDescriptor (SettingDescriptor (key));
+
+    if (auto* descriptor = findDescriptor (key))
+        descriptor->getCurrentValue().setEnabled (enabled);
 }
 
 void SettingsManager::resetProperty (int key)
@@ -327,7 +347,7 @@ std::unique_ptr<PropertyPage> SettingsManager::createGroupPage (const juce::Stri
                            descriptor.createEditorComponent(), descriptor.getEditorHeight());
     }
 
-    page->setLayout (groupPageLayout);
+    page->setPlacement (groupPageLayout);
     return page;
 }
 
@@ -350,6 +370,13 @@ void SettingsManager::addRows (PropertyPage& page, bool internal)
     for (auto& [key, descriptor] : descriptors)
         if (descriptor.isInternal() == internal)
             page.addProperty (descriptor.getName(), descriptor.getTooltip(), descriptor.createEditorComponent(), 20);
+}
+
+juce::StringArray SettingsManager::getGroupNames() const
+{
+    juce::StringArray names;
+    collectGroupNames (names);
+    return names;
 }
 
 void SettingsManager::collectGroupNames (juce::StringArray& names) const

@@ -62,7 +62,8 @@ public:
     void unregisterProvider (SettingsProvider& provider);
 
     /** Keeps a copy of the declaration unless its key is declared already, and listens to the
-        kept declaration's current value. */
+        kept declaration's current value. A second declaration of a key is a fault: it fails a
+        debug check, is logged and changes nothing. */
     void addDescriptor (const SettingDescriptor& descriptor);
 
     void removeProperty (int key);
@@ -87,6 +88,12 @@ public:
 
     /** Sets the key back to its default, under the same rules. */
     void resetProperty (int key);
+
+    /** Sets the enabled flag of the key's current value, which tells the value's listeners
+        when it changed; a key nothing declared gets an empty entry first. The flag is not
+        stored, so this is no change of the setting: the manager's own listeners hear nothing
+        and nothing is written. Message thread. */
+    void setPropertyEnabled (int key, bool enabled);
 
     /** Applies the queued sets, oldest first (message thread). */
     void applyPendingChanges();
@@ -167,6 +174,10 @@ public:
     /** Appends the group of every visible setting, in key order, skipping names already
         there. */
     void collectGroupNames (juce::StringArray& names) const;
+
+    /** The groups of the visible settings in key order (keys as signed numbers, so the 0xff..
+        keys come first), each once. */
+    juce::StringArray getGroupNames() const;
 
     //==============================================================================
     // Moving values to and from a property set (message thread)

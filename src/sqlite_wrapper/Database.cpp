@@ -7,7 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace sqlite_wrapper
 {
@@ -64,13 +68,22 @@ bool Database::setFile (const juce::File& newFile)
 
 bool Database::open()
 {
+    lastFailureCode = 0;
+    lastSystemError = 0;
     if (! existed)
     {
         const auto folder = file.getParentDirectory();
-        if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+        if (! folder.isDirectory())
         {
-            trace::trace (trace::here(), "Cannot create the folder " + folder.getFullPathName());
-            return false;
+            errno = 0;
+            const auto made = folder.createDirectory();
+            if (made.failed())
+            {
+                lastSystemError = errno;
+                lastFailureCode = SQLITE_CANTOPEN;
+                trace::trace (trace::here(), "Cannot create the folder " + folder.getFullPathName() + ": " + made.getErrorMessage());
+                return false;
+            }
         }
     }
 
@@ -82,23 +95,30 @@ bool Database::open()
 
     const int result = sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &connection,
                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                        nullptr);
+                                        getVfsName());
     if (result == SQLITE_OK)
     {
         sqlite3_extended_result_codes (connection, 1);
         // Off by default in the library, but set here so that neither the C call nor the SQL
         // function load_extension() can ever run code from a file named in the database.
         sqlite3_db_config (connection, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        // A file from elsewhere may carry triggers and views that run when the program reads or
+        // writes: they may then call only functions marked harmless, never the program's own,
+        // and no statement may rewrite the schema's text or the file's pages behind SQLite.
+        sqlite3_db_config (connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config (connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         onOpen();
         return true;
     }
 
+    lastFailureCode = result & 0xff;
     if (connection == nullptr)
     {
         trace::trace (trace::here(), juce::String (sqlite3_errstr (result)) + ": " + file.getFullPathName());
         return false;
     }
 
+    lastSystemError = sqlite3_system_errno (connection);
     reportError();
     onClose();
     closeConnection();
@@ -163,7 +183,7 @@ bool Database::beginTransaction (bool exclusive)
 {
     std::unique_lock<std::mutex> guard (transactionLock);
     // Another thread's own transaction is short: it is waited for rather than joined.
-    transactionEnded.wait (guard, [this] { return ! owned || soleOwner == std::this_thread::get_id(); });
+    transactionEnded.wait (guard, [this] { return ! owned || soleOwner.load() == std::this_thread::get_id(); });
     if (transactionDepth > 0)
     {
         ++transactionDepth;
@@ -185,12 +205,19 @@ bool Database::beginOwnTransaction (bool exclusive, const std::function<bool()>&
             return false;
         transactionEnded.wait_for (guard, std::chrono::milliseconds (10));
     }
+    // Owned before the BEGIN runs: a write of another thread that lands in the transaction
+    // finds it owned when it looks after its step. The owner before the flag: a reader without
+    // the lock that sees owned sees its thread.
+    ownedJoined = false;
+    soleOwner = std::this_thread::get_id();
+    owned = true;
     if (! execText (exclusive ? "BEGIN EXCLUSIVE;" : "BEGIN;"))
+    {
+        owned = false;
         return false;
+    }
     transactionUndone = false;
     transactionDepth = 1;
-    owned = true;
-    soleOwner = std::this_thread::get_id();
     return true;
 }
 
@@ -199,6 +226,7 @@ void Database::endTransactionLocked()
     transactionDepth = 0;
     transactionUndone = false;
     owned = false;
+    ownedJoined = false;
     transactionEnded.notify_all();
 }
 
@@ -263,6 +291,67 @@ int Database::getTransactionDepth() const
     return transactionDepth.load();
 }
 
+bool Database::isOutsideOpenTransaction() const
+{
+    // Without the lock, which a commit holds through its sync to the disk. What it reads may
+    // change under it only through other threads, which can neither open nor end a transaction
+    // that the calling thread is in; so "outside" is never answered from within one.
+    if (transactionDepth.load() == 0)
+        return true;
+    return owned.load() && soleOwner.load() != std::this_thread::get_id() && ! ownedJoined.load();
+}
+
+void Database::noteWriteStepped()
+{
+    // A flag left over from a transaction that ended meanwhile only sends readers to this
+    // connection until the next one ends.
+    if (owned.load() && soleOwner.load() != std::this_thread::get_id())
+        ownedJoined = true;
+}
+
+juce::String Database::describeFailure (int resultCode, int systemError)
+{
+    // The system's reason is the more precise: SQLite answers "read-only" or "cannot open" for
+    // a full disk, a read-only mount and a refused permission alike.
+    switch (systemError)
+    {
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        case EROFS: return "the file system is read-only";
+        case EACCES:
+        case EPERM: return "there is no permission to write there";
+        default: break;
+    }
+    switch (resultCode & 0xff)
+    {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_READONLY: return "the file is read-only";
+        case SQLITE_PERM: return "there is no permission to write there";
+        case SQLITE_CANTOPEN: return "the file cannot be opened or made there";
+        case SQLITE_IOERR: return "the disk reported an error";
+        case SQLITE_NOMEM: return "the memory ran out";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "another program holds the file";
+        default: return {};
+    }
+}
+
+int Database::findWriteRefusal() const
+{
+    // The file when it is there, else the nearest folder that is.
+    auto target = file;
+    while (! target.exists() && target.getParentDirectory() != target)
+        target = target.getParentDirectory();
+    const auto path = target.getFullPathName().toRawUTF8();
+
+    struct statvfs volume {};
+    if (statvfs (path, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0)
+        return EROFS;
+    if (access (path, W_OK) != 0)
+        return errno;
+    return 0;
+}
+
 bool Database::isWriteFailure (int resultCode) noexcept
 {
     switch (resultCode & 0xff)
@@ -280,6 +369,7 @@ bool Database::isWriteFailure (int resultCode) noexcept
 void Database::noteFailedStep (int resultCode)
 {
     lastFailureCode = resultCode & 0xff;
+    lastSystemError = connection != nullptr ? sqlite3_system_errno (connection) : 0;
     ++failures;
     // The depth still counts a transaction that the connection no longer has: SQLite rolled
     // it back because of this failure.

@@ -32,7 +32,9 @@ struct RetryClock
 
     Failures are answers (false), and the SQLite message goes to the program's trace. The
     connection is opened in serialized mode, so one Database may be used from several threads at
-    once; a Statement must be used by one thread at a time. Extension loading stays off. Not
+    once; a Statement must be used by one thread at a time. Extension loading stays off, the
+    file's schema is not trusted (its triggers and views call no function that is not marked
+    harmless) and the connection is defensive (no writable schema, no raw page writes). Not
     copyable. */
 class Database
 {
@@ -107,12 +109,26 @@ public:
         whether its work reached the file. */
     std::uint64_t getRollbackCount() const noexcept { return rollbacks.load(); }
 
-    /** The primary result code of the last failed step (SQLITE_FULL, SQLITE_IOERR...); 0 when
-        none failed since the connection opened. */
+    /** The primary result code of the last failed step or opening (SQLITE_FULL, SQLITE_IOERR,
+        SQLITE_CANTOPEN...); 0 when none failed since the connection was last opened. */
     int getLastFailureCode() const noexcept { return lastFailureCode.load(); }
     /** How many steps have failed (constraint violations aside): a caller that noted it before
         its statement knows whether that statement's failure is the last one. */
     std::uint64_t getFailureCount() const noexcept { return failures.load(); }
+
+    /** The operating system's error number behind the last failed step or opening (ENOSPC,
+        EROFS, EACCES...); 0 when SQLite gave none. */
+    int getLastSystemError() const noexcept { return lastSystemError.load(); }
+
+    /** What a failure means for the user ("the disk is full", "the file system is read-only",
+        "there is no permission to write there"...), from SQLite's primary result code and the
+        system's error number; empty when neither says more than SQLite's own message. */
+    static juce::String describeFailure (int resultCode, int systemError);
+
+    /** Why the file (or, while it is not there, the folder it would be made in) cannot be
+        written: EROFS on a read-only file system, the error number of a refused write access
+        (EACCES...), 0 when nothing refuses it. */
+    int findWriteRefusal() const;
 
     /** A failure that says the disk could not take the write (full, or refusing it). */
     static bool isWriteFailure (int resultCode) noexcept;
@@ -121,8 +137,20 @@ public:
         rolled the open transaction back because of it. */
     void noteFailedStep (int resultCode);
 
+    /** Called by a statement after each step of a statement that may write: notes when it
+        ran on another thread than the one whose own transaction (beginOwnTransaction) is open,
+        which it then joined, whatever the wrapper's begins do. */
+    void noteWriteStepped();
+
     /** How many begins the open transaction has not yet seen committed. */
     int getTransactionDepth() const;
+
+    /** Whether the calling thread has no part in an open transaction: none is open, or the one
+        open is another thread's own (beginOwnTransaction) and no other thread has written in it
+        since it began (a statement run outside a begin joins it at SQLite's level). A read
+        through another connection to the file then sees everything this thread has written.
+        Any thread; it never waits, not even for a commit in progress. */
+    bool isOutsideOpenTransaction() const;
 
     /** SQLite's message for the last error on the connection; empty when closed. */
     juce::String getErrorMessage() const;
@@ -142,6 +170,9 @@ public:
     static constexpr int retryLimitMilliseconds = 5000;
 
 protected:
+    /** The SQLite file system layer the connection opens the file through; null: SQLite's
+        default. Read at each open. */
+    virtual const char* getVfsName() const { return nullptr; }
     /** Right after a successful open. */
     virtual void onOpen() {}
     /** Before the connection is closed by close, setFile or a failed open: owners of long-lived
@@ -168,9 +199,12 @@ private:
     std::atomic<bool> transactionUndone { false };
     std::atomic<std::uint64_t> rollbacks { 0 };
     std::atomic<int> lastFailureCode { 0 };
+    std::atomic<int> lastSystemError { 0 };
     std::atomic<std::uint64_t> failures { 0 };
-    std::thread::id soleOwner; // under transactionLock: the thread of a beginOwnTransaction
-    bool owned = false;
+    // Written under transactionLock; isOutsideOpenTransaction reads them without it.
+    std::atomic<std::thread::id> soleOwner {}; // the thread of a beginOwnTransaction
+    std::atomic<bool> owned { false };
+    std::atomic<bool> ownedJoined { false }; // another thread wrote in the owned transaction
 
     JUCE_DECLARE_NON_COPYABLE (Database)
 };

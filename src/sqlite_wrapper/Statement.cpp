@@ -54,8 +54,22 @@ bool Statement::step()
 
     // After SQLite ended the transaction by itself, a write would land in the file on its own,
     // outside the transaction its caller believes it is in.
-    if (database.wasTransactionUndone() && sqlite3_stmt_readonly (handle) == 0)
+    const bool writes = sqlite3_stmt_readonly (handle) == 0;
+    if (database.wasTransactionUndone() && writes)
         return false;
+
+    // However the step ends: a write that ran inside another thread's own transaction is
+    // that transaction's until it commits.
+    struct AfterStep
+    {
+        Database& database;
+        bool writes;
+        ~AfterStep()
+        {
+            if (writes)
+                database.noteWriteStepped();
+        }
+    } afterStep { database, writes };
 
     // The limit counts from the first try: SQLite's own busy handler may already have waited
     // inside it, and the whole wait must stay within the limit.

@@ -243,6 +243,29 @@ void AtomicRepositoryEditor::storeTreeViewSize (int size)
         settingsManager->setProperty (treeViewSizeKey, settings::PropertyValue (size));
 }
 
+int AtomicRepositoryEditor::treeWidthWithin (int editorWidth, int width)
+{
+    // A hand-edited setting must not squeeze the content away.
+    const auto most = juce::jmax (minimumTreeSize, editorWidth - 2 - barSize - minimumContentSize);
+    return juce::jlimit (minimumTreeSize, most, width);
+}
+
+void AtomicRepositoryEditor::setTreeWidth (int width)
+{
+    treeSize = width;
+
+    // The split's manager knows no width before the first layout: a position given to it then
+    // would be a share of nothing. The first layout takes it instead of the stored one.
+    if (firstLayout)
+    {
+        treeSizeGiven = true;
+        return;
+    }
+
+    layout.setItemPosition (1, treeWidthWithin (getWidth(), width));
+    resized();
+}
+
 void AtomicRepositoryEditor::resized()
 {
     const auto w = getWidth();
@@ -265,18 +288,25 @@ void AtomicRepositoryEditor::resized()
     juce::Component* items[] = {&treeWrapper, resizerBar.get(), &contentSlot};
     layout.layOutComponents (items, 3, 2, headerHeight, w - 2, rest, false, true);
 
-    if (firstLayout)
+    // The tree keeps the width it was given (its items' need, or the user's drag) when the editor
+    // is laid out at another width: the content takes what the window gains or loses. Only a
+    // layout at the same width (the bar dragged) stores a new width.
+    if (firstLayout || w != laidOutWidth)
     {
-        // A hand-edited setting must not squeeze the content away.
-        const auto most = juce::jmax (minimumTreeSize, w - 2 - barSize - minimumContentSize);
-        layout.setItemPosition (1, juce::jlimit (minimumTreeSize, most, readTreeViewSize()));
+        if (firstLayout && ! treeSizeGiven)
+            treeSize = readTreeViewSize();
+
+        layout.setItemPosition (1, treeWidthWithin (w, treeSize));
         layout.layOutComponents (items, 3, 2, headerHeight, w - 2, rest, false, true);
         firstLayout = false;
     }
     else
     {
-        storeTreeViewSize (layout.getItemCurrentPosition (1));
+        treeSize = layout.getItemCurrentPosition (1);
+        storeTreeViewSize (treeSize);
     }
+
+    laidOutWidth = w;
 
     sendChangeMessage();
 }

@@ -124,6 +124,11 @@ public:
     DefaultRepositoryNodeHeaderComponent& getDefaultHeader() noexcept { return *defaultHeader; }
     DefaultRepositoryNodeTreeViewHeaderComponent& getDefaultTreeViewHeader() noexcept { return *defaultTreeViewHeader; }
 
+    /** Moves the split so that the tree pane is that wide, within the bounds that leave the
+        content its room. Before the first layout the width waits for it (and stands in for the
+        stored one). */
+    void setTreeWidth (int width);
+
     void resized() override;
     void paint (juce::Graphics& g) override;
 
@@ -134,6 +139,8 @@ private:
     void restoreDefaultEditors();
     void detachEditors();
     int readTreeViewSize() const;
+    /** The tree's width kept within what leaves the content its room at the editor's width. */
+    static int treeWidthWithin (int editorWidth, int width);
     void storeTreeViewSize (int size);
 
     NodeTreeComponent tree;
@@ -151,6 +158,9 @@ private:
     vice::ComponentWrapper<RepositoryNodeFooterComponent> footerSlot;
     BrowserCurrentNodeProvider currentNodeProvider;
     bool firstLayout = true;
+    bool treeSizeGiven = false;
+    int laidOutWidth = 0;
+    int treeSize = defaultTreeViewSize;
 
     JUCE_DECLARE_NON_COPYABLE (AtomicRepositoryEditor)
 };

@@ -110,7 +110,7 @@ void RowsRemover::removeAll()
 
     if (! removedIds.isEmpty())
     {
-        rows.notifyRowsChanged();
+        rows.notifyMembersChanged();
         rows.notifyRowsRemoved (removedIds);
     }
 }

@@ -114,8 +114,55 @@ std::unique_ptr<lube::CommandResult> ExportRowsCommand::execute()
     else
         runTaskInWindow (work, read);
 
-    targetRows->notifyRowsChanged();
+    // The rows taken are new members; the rows already there are as they were.
+    targetRows->notifyMembersChanged();
     targetRows->notifyRowsAdded (createdIds);
+    return status (0);
+}
+
+//==============================================================================
+std::unique_ptr<lube::CommandResult> transferInOrder (const Uri& source, const lube::IdSelection& ids, const Uri& target,
+                                                      lube::IdSelection& created, lube::IdSelection& taken)
+{
+    core::Ref<Node> node;
+    if (auto located = locateNode (source, node); located.getCode() != 0)
+        return std::make_unique<lube::Status> (located);
+
+    const auto rows = node->getRows();
+    if (rows == nullptr)
+        return status (3);
+
+    std::vector<lube::IdSelection> runs;
+    std::int64_t previous = -1;
+
+    for (int i = 0; i < ids.size(); ++i)
+    {
+        lube::IndexSelection found;
+        rows->getIndexes (lube::IdSelection { ids.getId (i) }, found);
+        if (found.getCount() == 0)
+            continue;
+
+        const auto position = static_cast<std::int64_t> (found.getFirst().getValue());
+        if (runs.empty() || position <= previous)
+            runs.emplace_back();
+        runs.back().add (ids.getId (i));
+        previous = position;
+    }
+
+    if (runs.empty())
+        return ExportRowsCommand (Uri (source, IdSelectionQuery (ids)), target).execute();
+
+    for (const auto& run : runs)
+    {
+        ExportRowsCommand transfer (Uri (source, IdSelectionQuery (run)), target);
+        auto result = transfer.execute();
+        if (result == nullptr || result->getCode() != 0)
+            return result;
+        created.merge (transfer.getCreatedIds());
+        taken.merge (transfer.getTargetIds());
+        flushMessages();
+    }
+
     return status (0);
 }
 
@@ -132,15 +179,11 @@ std::unique_ptr<lube::CommandResult> RoutedExportRowsCommand::execute()
     if (firstStatus == nullptr || firstStatus->getCode() != 0)
         return firstStatus;
 
-    const Uri routed (routeUri, IdSelectionQuery (first.getTargetIds()));
-
     flushMessages();
 
-    ExportRowsCommand second (routed, targetUri);
-    auto result = second.execute();
-    createdIds = second.getCreatedIds();
-    targetIds = second.getTargetIds();
-    return result;
+    createdIds.clear();
+    targetIds.clear();
+    return transferInOrder (routeUri, first.getTargetIds(), targetUri, createdIds, targetIds);
 }
 
 } // namespace stuff

@@ -54,6 +54,14 @@ private:
     std::vector<core::Ref<Row>> results;
 };
 
+/** Transfers the rows of the source node with the ids into the target in the order the ids
+    are listed (a single transfer takes them in the source's own order): one transfer for each
+    run of ids that the source holds in rising positions. created and taken gather what each
+    transfer made and took, in that order. The first failure is the result; ids the source does
+    not hold are passed over. Message thread. */
+std::unique_ptr<lube::CommandResult> transferInOrder (const Uri& source, const lube::IdSelection& ids, const Uri& target,
+                                                      lube::IdSelection& created, lube::IdSelection& taken);
+
 /** "routed-transfer": a transfer into a route node (where the rows must exist first: the
     collection, for tracks of a file list), then of those rows as they exist in the route into
     the target. The first step's failure is the result; otherwise the second step's status,

@@ -21,7 +21,8 @@ void FilesImporter::run()
     setStatusMessage (juce::translate ("Scanning Files") + "...");
     setProgress (-1.0);
 
-    if (auto* importer = dynamic_cast<lube::FileImporter*> (rows.get()); importer != nullptr && slices.hold())
+    // The scan changes no rows: it runs without the lock, which the first import takes.
+    if (auto* importer = dynamic_cast<lube::FileImporter*> (rows.get()))
     {
         importer->setListener (this);
         importer->importFiles (paths);
@@ -35,18 +36,27 @@ void FilesImporter::run()
 bool FilesImporter::collecting (lube::FileImporter*, const juce::File&, int, float progress)
 {
     setProgress (progress);
-    // The lock is given up when its slice runs out, not after every file: taking it again costs
-    // a round through the message loop, and a thousand files made that (and a millisecond's
-    // sleep each) most of an import's time.
-    slices.endOfRow();
-    // Without the lock nothing may be imported: stopping here leaves the list empty.
-    return ! slices.hold() || threadShouldExit();
+    return threadShouldExit();
+}
+
+void FilesImporter::readingAhead (lube::FileImporter*)
+{
+    // Reading files takes the disk's time, which the message thread need not wait for.
+    slices.release();
+}
+
+bool FilesImporter::readAheadDone (lube::FileImporter*)
+{
+    // Without the lock nothing may be imported.
+    return threadShouldExit() || ! slices.hold();
 }
 
 bool FilesImporter::importing (lube::FileImporter*, const juce::File& file, int position, int total)
 {
     setProgress (total > 0 ? static_cast<double> (position + 1) / total : 1.0);
     setStatusMessage (file.getFileNameWithoutExtension());
+    // The lock is given up when its slice runs out, not after every file: taking it again costs
+    // a round through the message loop.
     slices.endOfRow();
     return ! slices.hold() || threadShouldExit();
 }
@@ -137,12 +147,13 @@ std::unique_ptr<lube::CommandResult> RoutedImportFilesRowsCommand::execute()
 
     flushMessages();
 
-    ExportRowsCommand transfer (Uri (routeUri, IdSelectionQuery (import.getTargetIds())), targetUri);
-    auto result = transfer.execute();
+    // In the order of the paths, whatever ids the route gave the tracks before.
+    lube::IdSelection created, taken;
+    auto result = transferInOrder (routeUri, import.getTargetIds(), targetUri, created, taken);
     if (result != nullptr && result->getCode() == 0)
     {
-        createdIds = transfer.getCreatedIds();
-        targetIds = transfer.getTargetIds();
+        createdIds = created;
+        targetIds = taken;
     }
     return result;
 }

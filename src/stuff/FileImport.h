@@ -16,8 +16,10 @@ class Rows;
 
 /** Fills an import list from file and folder paths on the worker thread of a modal "File
     Import" window with a Cancel button: the list's rows (a lube::FileImporter) scan the paths
-    and import each file found. The message manager's lock is held in short slices while the
-    rows change, released between them (and during each scan pause). */
+    and import each file found. The message manager's lock is held only while the rows change,
+    in short slices: never while the folders are scanned nor while the files are read ahead
+    (the disk may be slow: a thousand files read under the lock held the window for the whole
+    import). */
 class FilesImporter : public vice::ViceThreadWithProgressWindow,
                       public lube::FileImporterListener
 {
@@ -30,6 +32,8 @@ public:
 
     bool collecting (lube::FileImporter* importer, const juce::File& file, int count, float progress) override;
     bool importing (lube::FileImporter* importer, const juce::File& file, int position, int total) override;
+    void readingAhead (lube::FileImporter* importer) override;
+    bool readAheadDone (lube::FileImporter* importer) override;
 
 private:
     core::Ref<Rows> rows;

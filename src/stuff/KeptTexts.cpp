@@ -1,12 +1,15 @@
 #include "stuff/KeptTexts.h"
 
+#include "stuff/NodeRows.h"
 #include "stuff/Row.h"
 #include "stuff/Rows.h"
 #include "stuff/WildcardPattern.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cwchar>
+#include <memory>
 
 namespace stuff
 {
@@ -22,6 +25,172 @@ bool equalAt (const juce::juce_wchar* text, const std::vector<juce::juce_wchar>&
 {
     return std::equal (word.begin(), word.end(), text);
 }
+
+/** Whether the text at the place starts with the word (not empty): the ends first, then the
+    rest, inline (words are short; a library compare per candidate costs more than it saves). */
+bool startsWith (const juce::juce_wchar* text, const std::vector<juce::juce_wchar>& word) noexcept
+{
+    const auto m = word.size();
+    if (text[0] != word[0] || text[m - 1] != word[m - 1])
+        return false;
+    for (std::size_t i = 1; i + 1 < m; ++i)
+        if (text[i] != word[i])
+            return false;
+    return true;
+}
+
+/** How often a folded character comes in titles and names, roughly: blanks most, then the
+    Latin letters by their frequency in English text; digits and every other character least. */
+int commonness (juce::juce_wchar c) noexcept
+{
+    if (c == ' ')
+        return 27;
+    static constexpr char byFrequency[] = "etaoinshrdlcumwfgypbvkjxqz";
+    for (int i = 0; i < 26; ++i)
+        if (c == static_cast<juce::juce_wchar> (byFrequency[i]))
+            return 26 - i;
+    return 0;
+}
+
+/** Trims a vector that grew by doubling to its size and a sixteenth more: the rows that come
+    next (an import) then fit without moving everything kept. */
+template <class T>
+void fitWithRoom (std::vector<T>& items)
+{
+    const auto wanted = items.size() + items.size() / 16 + 64;
+    if (items.capacity() <= wanted + items.size() / 16)
+        return;
+    std::vector<T> fitted;
+    fitted.reserve (wanted);
+    fitted.assign (items.begin(), items.end());
+    items.swap (fitted);
+}
+
+/** The row's value of the column folded onto the end of out; whether it takes part in text
+    searches. A value the row does not hold ready is read as a copy. */
+bool appendText (const stuff::Row* row, lube::Id column, stuff::KeptTexts::Folding folding,
+                 std::vector<juce::juce_wchar>& out)
+{
+    if (row == nullptr)
+        return false;
+    if (const auto* ready = row->findReadyValue (column))
+    {
+        stuff::KeptTexts::fold (ready->toString(), folding, out);
+        return ready->getType().isSearchableData (ready->getData());
+    }
+    const auto value = row->copyValue (column);
+    stuff::KeptTexts::fold (value.toString(), folding, out);
+    return value.getType().isSearchableData (value.getData());
+}
+
+/** Whether an id comes twice: open addressing over the ids, in one pass. */
+bool anyIdTwice (const std::vector<std::uint64_t>& ids)
+{
+    std::size_t capacity = 16;
+    while (capacity < ids.size() * 2)
+        capacity *= 2;
+    const auto mask = capacity - 1;
+    std::vector<std::uint64_t> seen (capacity, 0);
+    bool zeroSeen = false;
+    for (const auto id : ids)
+    {
+        if (id == 0)
+        {
+            if (std::exchange (zeroSeen, true))
+                return true;
+            continue;
+        }
+        for (auto s = static_cast<std::size_t> ((id * 0x9e3779b97f4a7c15ull) >> 20) & mask;; s = (s + 1) & mask)
+        {
+            if (seen[s] == id)
+                return true;
+            if (seen[s] == 0)
+            {
+                seen[s] = id;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+/** The rows of a set and their ids, by position; whether an id comes twice. */
+bool readMembers (stuff::Rows& rows, std::vector<const stuff::Row*>& members, std::vector<std::uint64_t>& ids)
+{
+    const auto size = static_cast<std::size_t> (rows.getSize());
+    members.resize (size);
+    auto* root = rows.getRootRows();
+    if (root != nullptr && static_cast<stuff::Rows*> (root) == &rows)
+    {
+        // A root set keeps its ids beside its rows: no row is read for them.
+        ids = root->getIdsInOrder();
+        root->getRowsInOrder (members);
+        return root->holdsAnIdTwice();
+    }
+    ids.resize (size);
+    for (std::size_t p = 0; p < size; ++p)
+    {
+        const auto* row = rows.getRow (static_cast<int> (p));
+        members[p] = row;
+        ids[p] = row != nullptr ? row->getId().getValue() : 0;
+    }
+    return anyIdTwice (ids);
+}
+
+/** Where each of a few hundred thousand rows stood: open addressing over the rows' addresses,
+    filled in one pass (a node-based map costs several times as much for this). */
+class PlaceOfRow
+{
+public:
+    explicit PlaceOfRow (const std::vector<const stuff::Row*>& rows)
+    {
+        std::size_t capacity = 16;
+        while (capacity < rows.size() * 2)
+            capacity *= 2;
+        mask = capacity - 1;
+        slots.assign (capacity, { nullptr, 0 });
+        // The first place of a row held twice wins.
+        for (std::size_t p = 0; p < rows.size(); ++p)
+            if (rows[p] != nullptr)
+                for (auto s = hash (rows[p]);; s = (s + 1) & mask)
+                {
+                    if (slots[s].first == rows[p])
+                        break;
+                    if (slots[s].first == nullptr)
+                    {
+                        slots[s] = { rows[p], p };
+                        break;
+                    }
+                }
+    }
+
+    /** The row's place, or npos. */
+    std::size_t find (const stuff::Row* row) const noexcept
+    {
+        if (row == nullptr)
+            return npos;
+        for (auto s = hash (row);; s = (s + 1) & mask)
+        {
+            if (slots[s].first == row)
+                return slots[s].second;
+            if (slots[s].first == nullptr)
+                return npos;
+        }
+    }
+
+    static constexpr std::size_t npos = static_cast<std::size_t> (-1);
+
+private:
+    std::size_t hash (const stuff::Row* row) const noexcept
+    {
+        auto h = static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (row));
+        h *= 0x9e3779b97f4a7c15ull;
+        return static_cast<std::size_t> (h >> 20) & mask;
+    }
+
+    std::vector<std::pair<const stuff::Row*, std::size_t>> slots;
+    std::size_t mask = 0;
+};
 } // namespace
 
 //==============================================================================
@@ -69,33 +238,26 @@ void KeptTexts::Column::markRowsContaining (const std::vector<juce::juce_wchar>&
     const auto* text = chars.data();
     const auto length = chars.size();
 
-    // The shift for the text's character under the word's last place; characters beyond 255
-    // share a slot, which keeps the smallest of their shifts.
-    std::array<std::size_t, 256> shift;
-    shift.fill (m);
-    for (std::size_t i = 0; i + 1 < m; ++i)
-    {
-        auto& slot = shift[static_cast<std::size_t> (word[i]) & 0xff];
-        slot = std::min (slot, m - 1 - i);
-    }
+    // The scan looks for the word's rarest character with the library's vectorised scan and
+    // compares the word around each place it finds: over texts side by side this beats a
+    // Horspool walk, whose shifts are at most the word's length.
+    std::size_t anchor = 0;
+    for (std::size_t i = 1; i < m; ++i)
+        if (commonness (word[i]) < commonness (word[anchor]))
+            anchor = i;
 
-    const auto last = word[m - 1];
+    const auto rare = word[anchor];
     std::size_t at = 0;
     // The row of the text at the scan's place: the scan only moves forward, and so does it.
     std::size_t row = 0;
     while (at + m <= length)
     {
-        // Short words shift little: their first character is found with the library's scan.
-        if (m <= 2)
-        {
-            const auto* next = std::wmemchr (text + at, word[0], length - m + 1 - at);
-            if (next == nullptr)
-                break;
-            at = static_cast<std::size_t> (next - text);
-        }
+        const auto* next = std::wmemchr (text + at + anchor, rare, length - m + 1 - at);
+        if (next == nullptr)
+            break;
+        at = static_cast<std::size_t> (next - text) - anchor;
 
-        const auto c = text[at + m - 1];
-        if (c == last && std::equal (word.begin(), word.end() - 1, text + at))
+        if (startsWith (text + at, word))
         {
             // The row holding the hit: the last whose text starts at or before it. A hit running
             // into the next row's text is none; either way no later start in this row can hit.
@@ -107,7 +269,7 @@ void KeptTexts::Column::markRowsContaining (const std::vector<juce::juce_wchar>&
             at = starts[row + 1];
             continue;
         }
-        at += m <= 2 ? 1 : shift[static_cast<std::size_t> (c) & 0xff];
+        ++at;
     }
 
     for (const auto& [position, held] : patches)
@@ -214,6 +376,9 @@ bool KeptTexts::patchChangedRows (Rows& rows)
         changed.swap (changedRows);
     }
 
+    if (! changed.empty() && idHeldTwice)
+        return false;
+
     for (const auto& [id, property] : changed)
     {
         for (auto& column : kept)
@@ -246,15 +411,17 @@ std::vector<const KeptTexts::Column*> KeptTexts::prepare (Rows& rows, const std:
 {
     const auto size = static_cast<std::size_t> (rows.getSize());
 
-    // Stale first, then the changes noted since: a change noted while everything is read again
-    // is read again at the next search.
-    if (stale.exchange (false) || size != keptSize || ! patchChangedRows (rows))
-    {
-        kept.clear();
-        keptSize = size;
-        const std::lock_guard<std::mutex> guard (changedLock);
-        changedRows.clear();
-    }
+    // Stale first, then the members, then the changes noted since: a change noted while
+    // everything is read again is read again at the next search.
+    const bool everything = stale.exchange (false);
+    const bool members = moved.exchange (false);
+    if (everything)
+        forget (size);
+    else if ((members || size != keptSize) && ! kept.empty() && ! followMembers (rows))
+        forget (size);
+    if (! patchChangedRows (rows))
+        forget (size);
+    keptSize = size;
 
     std::vector<std::pair<lube::Id, Folding>> missing;
     const auto isMissing = [&missing] (lube::Id column)
@@ -372,7 +539,189 @@ void KeptTexts::make (Rows& rows, const std::vector<std::pair<lube::Id, Folding>
     }
 
     for (std::size_t c = first; c < kept.size(); ++c)
-        kept[c].chars.shrink_to_fit();
+    {
+        fitWithRoom (kept[c].chars);
+        fitWithRoom (kept[c].starts);
+    }
+
+    if (first == 0)
+        noteMembers (rows);
+}
+
+void KeptTexts::forget (std::size_t size)
+{
+    kept.clear();
+    keptSize = size;
+    memberRows.clear();
+    memberIds.clear();
+    idHeldTwice = false;
+    const std::lock_guard<std::mutex> guard (changedLock);
+    changedRows.clear();
+}
+
+void KeptTexts::noteMembers (Rows& rows)
+{
+    idHeldTwice = readMembers (rows, memberRows, memberIds);
+}
+
+bool KeptTexts::followMembers (Rows& rows)
+{
+    std::vector<const Row*> now;
+    std::vector<std::uint64_t> nowIds;
+    const bool twice = readMembers (rows, now, nowIds);
+    const auto size = now.size();
+    const auto before = memberRows.size();
+    constexpr auto npos = PlaceOfRow::npos;
+
+    // Each row's kept place: the rows that stayed, in the order they had, are matched in one
+    // walk (a row and its id both the same); a row not found there is read. A row found a few
+    // places on means the rows between left; further on, the places of all are looked up.
+    std::vector<std::size_t> from (size, npos);
+    std::unique_ptr<PlaceOfRow> places;
+    std::size_t next = 0, read = 0;
+    bool readBeforeKept = false;
+    for (std::size_t p = 0; p < size; ++p)
+    {
+        auto at = npos;
+        if (next < before && memberRows[next] == now[p])
+            at = next;
+        else if (places == nullptr)
+        {
+            for (auto q = next; q < std::min (before, next + 64); ++q)
+                if (memberRows[q] == now[p])
+                {
+                    at = q;
+                    break;
+                }
+            if (at == npos && next + 64 < before)
+                places = std::make_unique<PlaceOfRow> (memberRows);
+        }
+        if (at == npos && places != nullptr)
+            if (const auto q = places->find (now[p]); q != npos && q >= next)
+                at = q;
+
+        if (at != npos && memberIds[at] == nowIds[p])
+        {
+            from[p] = at;
+            next = at + 1;
+            if (read > 0)
+                readBeforeKept = true;
+        }
+        else
+        {
+            ++read;
+        }
+    }
+
+    // Past half the rows read, reading them all costs no more.
+    if (read > size / 2 + 16)
+        return false;
+
+    for (auto& column : kept)
+    {
+        // The kept rows' patches move with them.
+        std::vector<std::pair<std::size_t, std::vector<juce::juce_wchar>>> patches;
+        if (! column.patches.empty())
+            for (std::size_t p = 0; p < size; ++p)
+                if (from[p] != npos && column.patched[from[p]])
+                    for (auto& [at, text] : column.patches)
+                        if (at == from[p])
+                        {
+                            patches.emplace_back (p, std::move (text));
+                            break;
+                        }
+
+        const bool hadUnsearchable = ! column.unsearchable.empty();
+
+        if (! readBeforeKept)
+        {
+            // The kept rows come first, in their order, each at or before its old place: their
+            // texts move down in place, and the rows that came are read onto the end.
+            std::size_t written = 0;
+            for (std::size_t p = 0; p < size && from[p] != npos; )
+            {
+                // A run of rows that kept their neighbours moves as one block.
+                auto last = p;
+                while (last + 1 < size && from[last + 1] == from[last] + 1)
+                    ++last;
+                const auto a = from[p], b = from[last];
+                const auto begin = column.starts[a], end = column.starts[b + 1];
+                // A block still at its place (the rows before an import's, say) stays as it is.
+                if (a != p || begin != written)
+                {
+                    if (begin != written)
+                        std::memmove (column.chars.data() + written, column.chars.data() + begin,
+                                      (end - begin) * sizeof (juce::juce_wchar));
+                    for (std::size_t k = 0; k <= b - a; ++k)
+                    {
+                        column.starts[p + k + 1] = column.starts[a + k + 1] - begin + written;
+                        if (hadUnsearchable)
+                            column.unsearchable[p + k] = column.unsearchable[a + k];
+                    }
+                }
+                written += end - begin;
+                p = last + 1;
+            }
+
+            const auto keptRows = size - read;
+            column.chars.resize (written);
+            column.starts.resize (keptRows + 1);
+            if (hadUnsearchable)
+                column.unsearchable.resize (size, false);
+            column.patched.clear();
+            column.patches.clear();
+
+            for (auto p = keptRows; p < size; ++p)
+            {
+                const bool searchable = appendText (now[p], column.column, column.folding, column.chars);
+                column.keep (p, size, searchable);
+                column.starts.push_back (column.chars.size());
+            }
+        }
+        else
+        {
+            // Rows came between kept ones: the texts are laid out anew, the kept ones copied.
+            Column made;
+            made.column = column.column;
+            made.folding = column.folding;
+            made.lastUse = column.lastUse;
+            made.chars.reserve (column.chars.size() + read * 32);
+            made.starts.reserve (size + 1);
+            made.starts.push_back (0);
+            for (std::size_t p = 0; p < size; ++p)
+            {
+                bool searchable = false;
+                if (from[p] != npos)
+                {
+                    const auto at = from[p];
+                    const auto* text = column.chars.data();
+                    made.chars.insert (made.chars.end(), text + column.starts[at], text + column.starts[at + 1]);
+                    searchable = column.isSearchable (at);
+                }
+                else
+                {
+                    searchable = appendText (now[p], made.column, made.folding, made.chars);
+                }
+                made.keep (p, size, searchable);
+                made.starts.push_back (made.chars.size());
+            }
+            column = std::move (made);
+        }
+
+        // The moved patches are the kept rows' texts.
+        for (auto& [at, text] : patches)
+        {
+            if (column.patched.empty())
+                column.patched.resize (size, false);
+            column.patched[at] = true;
+            column.patches.emplace_back (at, std::move (text));
+        }
+    }
+
+    memberRows = std::move (now);
+    memberIds = std::move (nowIds);
+    idHeldTwice = twice;
+    return true;
 }
 
 } // namespace stuff

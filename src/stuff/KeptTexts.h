@@ -14,6 +14,7 @@
 namespace stuff
 {
 
+class Row;
 class Rows;
 
 /** The texts of some columns of a set of rows, folded as searches compare them and kept side
@@ -28,9 +29,11 @@ class Rows;
     run of white space counts as one blank.
 
     The texts follow the rows by their owner's word: a changed value has only its row's text
-    read again at the next search, and a change of the members (rows added, removed or moved)
-    has everything read again. A root set keeps one for every search over it (NodeRows); a
-    search over a view keeps its own.
+    read again at the next search; after a change of the members (rows added, removed or moved)
+    the rows still there in the same order keep their texts and only the others are read (an
+    import or a removal in a large collection reads what came, not everything); after any other
+    change everything is read again. A root set keeps one for every search over it (NodeRows);
+    a search over a view keeps its own.
 
     The change notes may come from any thread; searches may run on any thread, one at a time,
     with the rows unchanged meanwhile (the rows' own rule). Shared through core::Ref. */
@@ -59,8 +62,8 @@ public:
         bool isSearchable (std::size_t position) const { return unsearchable.empty() || ! unsearchable[position]; }
 
         /** Marks (found[p] = 1) every row whose text holds the word (not empty), leaving the
-            other marks as they are: one Horspool scan over the texts side by side. With
-            searchableOnly, rows whose value is not searchable are not marked. */
+            other marks as they are: one scan over the texts side by side for the word's rarest
+            character. With searchableOnly, rows whose value is not searchable are not marked. */
         void markRowsContaining (const std::vector<juce::juce_wchar>& word, std::vector<unsigned char>& found,
                                  bool searchableOnly = false) const;
         /** Marks every searchable row whose text equals (mode 0), begins with (1), contains (2)
@@ -107,8 +110,11 @@ public:
 
     /** The owner's word: one property of a row changed. */
     void rowChanged (lube::Id row, lube::Id property);
-    /** The owner's word: the members changed (or anything else: everything is read again). */
-    void membersChanged() noexcept { stale = true; }
+    /** The owner's word: rows came, went or moved, and the rows still there have the texts
+        they had (or their changes were told one by one). */
+    void membersChanged() noexcept { moved = true; }
+    /** The owner's word: anything may have changed: everything is read again. */
+    void everythingChanged() noexcept { stale = true; }
 
     /** At most this many columns are kept; the one searched longest ago goes first. */
     static constexpr std::size_t mostColumns = 16;
@@ -120,6 +126,13 @@ private:
         than reading everything. */
     bool patchChangedRows (Rows& rows);
     void make (Rows& rows, const std::vector<std::pair<lube::Id, Folding>>& missing);
+    /** Forgets every text (the next search reads them all). */
+    void forget (std::size_t size);
+    /** Notes the rows the texts are now kept for, in order. */
+    void noteMembers (Rows& rows);
+    /** Brings the kept texts to the rows' present members: the rows still there in the same
+        order keep their texts, the others are read. False when reading everything is cheaper. */
+    bool followMembers (Rows& rows);
 
     std::mutex lock;
     std::vector<Column> kept;
@@ -127,6 +140,13 @@ private:
     std::uint64_t uses = 0;
 
     std::atomic<bool> stale { false };
+    std::atomic<bool> moved { false };
+    // The rows whose texts are kept, by position, as they were when last read (compared, never
+    // followed: a row that left may be gone), and their ids.
+    std::vector<const Row*> memberRows;
+    std::vector<std::uint64_t> memberIds;
+    // A change told by id cannot say which of two rows of the id it was: both are read again.
+    bool idHeldTwice = false;
     std::mutex changedLock;
     std::vector<std::pair<lube::Id, lube::Id>> changedRows; // row id, property
 

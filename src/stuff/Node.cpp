@@ -19,6 +19,7 @@ using ChildRenamed = core::UnaryNotification<Node, NodeListener, const juce::Str
 using NodeRenamed = core::UnaryNotification<Node, NodeListener, const juce::String&, &NodeListener::nodeRenamed>;
 using ContentChanged = core::NullaryNotification<Node, NodeListener, &NodeListener::nodeContentChanged>;
 using RenameRequested = core::NullaryNotification<Node, NodeListener, &NodeListener::renameRequested>;
+using ChildRenameRequested = core::NullaryNotification<Node, NodeListener, &NodeListener::childRenameRequested>;
 
 Node::Warning& currentWarning()
 {
@@ -368,7 +369,13 @@ void Node::refresh()
 
 void Node::notifyContentChanged() { notifier.notify (this, ContentChanged()); }
 
-void Node::requestRename() { notifier.notify (this, RenameRequested()); }
+void Node::requestRename()
+{
+    notifier.notify (this, RenameRequested());
+
+    if (const auto above = parent)
+        above->notifier.notify (this, ChildRenameRequested());
+}
 
 void Node::getPath (Path& path) const
 {

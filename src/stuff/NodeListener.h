@@ -26,6 +26,9 @@ public:
     virtual void nodeContentChanged (Node*) {}
     /** A command asks the views to open the node's in-place name editor. */
     virtual void renameRequested (Node*) {}
+    /** Sent to the parent's listeners after the node's own, with the node whose name editor is
+        asked for: a view that shows the parent closed opens it to show the node. */
+    virtual void childRenameRequested (Node*) {}
 };
 
 } // namespace stuff

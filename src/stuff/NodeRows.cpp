@@ -311,7 +311,7 @@ RowInsertionResult NodeRows::insertAndNotify (const RowRequest& request, bool no
 
     if (result.created && notify)
     {
-        notifyRowsChanged();
+        notifyMembersChanged();
         notifyRowsAdded (lube::IdSelection { result.id });
     }
 
@@ -327,7 +327,7 @@ bool NodeRows::removeAndNotify (const RowRequest& request, bool notify)
 
     if (notify)
     {
-        notifyRowsChanged();
+        notifyMembersChanged();
         notifyRowsRemoved (lube::IdSelection { id });
     }
 
@@ -335,6 +335,14 @@ bool NodeRows::removeAndNotify (const RowRequest& request, bool notify)
 }
 
 void NodeRows::notifyRowsChanged()
+{
+    changes.fetch_add (1, std::memory_order_acq_rel);
+    if (auto* texts = keptTextsNow.load (std::memory_order_acquire))
+        texts->everythingChanged();
+    notifier.notify (this, RowsChanged());
+}
+
+void NodeRows::notifyMembersChanged()
 {
     membersChanged();
     notifier.notify (this, RowsChanged());

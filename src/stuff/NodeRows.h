@@ -79,6 +79,17 @@ public:
         closeGaps();
         return storeIds;
     }
+    /** The rows of every position in order (the gaps closed first) into out, resized to the
+        set: one pass over the store, for passes over many positions. */
+    void getRowsInOrder (std::vector<const Row*>& out) const
+    {
+        closeGaps();
+        out.resize (store.size());
+        for (std::size_t slot = 0; slot < store.size(); ++slot)
+            out[slot] = store[slot].get();
+    }
+    /** Whether two of the rows carry the same id. */
+    bool holdsAnIdTwice() const noexcept { return byId.size() != static_cast<std::size_t> (getSize()); }
     /** Positions come from a cache filled in one pass on the first miss and dropped when a row
         leaves. */
     lube::Index getIndex (lube::Id id) const override;
@@ -139,7 +150,12 @@ public:
         the row's id. Whether the row may be removed is the caller's question. */
     bool removeAndNotify (const RowRequest& request, bool notify);
 
+    /** Tells the listeners that the rows changed: anything may have, the kept texts are all
+        read again. */
     void notifyRowsChanged();
+    /** The same notification for a change of the members alone (rows came or went, as an
+        import or a removal makes): the rows still there keep their kept texts. */
+    void notifyMembersChanged();
     void notifyRowsAdded (const lube::IdSelection& added);
     void notifyRowsRemoved (const lube::IdSelection& removed);
     /** Sends rowChanged, only for a row with an id that the store holds. */

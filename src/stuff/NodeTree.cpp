@@ -386,11 +386,53 @@ void NodeTreeItem::renameRequested (Node*)
 {
     setSelected (true, true);
 
-    if (auto* tree = getTree())
-    {
-        tree->scrollToKeepItemVisible (this);
-        tree->startRename (*this);
-    }
+    auto* tree = getTree();
+
+    if (tree == nullptr)
+        return;
+
+    tree->scrollToKeepItemVisible (this);
+
+    // A menu that ran the command gives the keyboard focus back to where it was as it closes,
+    // which would end the rename at once: the editor opens after that, on the item the node
+    // has then.
+    const juce::Component::SafePointer<NodeTreeComponent> safeTree (tree);
+    const core::Ref<Node> renamed (node);
+    juce::MessageManager::callAsync ([safeTree, renamed] {
+        std::function<NodeTreeItem* (vice::ViceTreeViewItem*)> find = [&] (vice::ViceTreeViewItem* item) -> NodeTreeItem* {
+            if (item == nullptr)
+                return nullptr;
+
+            if (auto* shown = dynamic_cast<NodeTreeItem*> (item); shown != nullptr && shown->getNode() == renamed.get())
+                return shown;
+
+            for (int i = 0; i < item->getNumSubItems(); ++i)
+                if (auto* found = find (item->getSubItem (i)))
+                    return found;
+
+            return nullptr;
+        };
+
+        if (auto* view = safeTree.getComponent())
+            if (auto* item = find (view->getRootItem()))
+                view->startRename (*item);
+    });
+}
+
+void NodeTreeItem::childRenameRequested (Node* child)
+{
+    // An open item's sub-item heard the request itself.
+    if (isOpen() || child == nullptr || getTree() == nullptr)
+        return;
+
+    setOpen (true);
+
+    for (int i = 0; i < getNumSubItems(); ++i)
+        if (auto* item = dynamic_cast<NodeTreeItem*> (getSubItem (i)); item != nullptr && item->getNode() == child)
+        {
+            item->renameRequested (child);
+            return;
+        }
 }
 
 //==============================================================================

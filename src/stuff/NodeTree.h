@@ -66,6 +66,8 @@ public:
     void childrenChanged (Node*) override;
     void childRenamed (Node*, const juce::String&) override;
     void renameRequested (Node*) override;
+    /** A closed item opens to show the child, whose item then starts the rename. */
+    void childRenameRequested (Node* child) override;
     void languageChanged (babylon::Localisation*) override { treeHasChanged(); }
 
     /** The node's marks, as the row draws them after the label. */
@@ -164,8 +166,11 @@ public:
     void fillDisplayLines (std::vector<DisplayLine>& lines, int& selectedLine, bool twoLineMode);
     juce::Image getSelectedIcon();
 
+    // The items' colours follow whether the tree or one of its parts (the name editor) has the
+    // keyboard focus.
     void focusGained (FocusChangeType) override { repaint(); }
     void focusLost (FocusChangeType) override { repaint(); }
+    void focusOfChildComponentChanged (FocusChangeType) override { repaint(); }
 
 private:
     class Ports : public pipes::ComponentPortHolder

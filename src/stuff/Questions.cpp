@@ -26,7 +26,8 @@ void tellOnMessageThread (const Notice& notice)
     if (installedTeller())
         installedTeller() (notice);
     else
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, notice.title, notice.text);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, notice.title, notice.text,
+                                                notice.button);
 }
 } // namespace
 

@@ -35,6 +35,8 @@ struct Notice
 {
     juce::String title;
     juce::String text;
+    /** The alert's one button; empty for the alert window's own. */
+    juce::String button;
 };
 
 using NoticeTeller = std::function<void (const Notice&)>;

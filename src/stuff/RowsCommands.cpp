@@ -28,7 +28,7 @@ void exportInWindow (Node& source, const Uri& target, const Query* query, NodeRo
     lube::IdSelection created;
     runTaskInWindow (new ExportRowsTask (source, target, query),
                      [&created] (task::Task& done) { created = lube::IdSelection (static_cast<ExportRowsTask&> (done).getCreatedIds()); });
-    targetRows.notifyRowsChanged();
+    targetRows.notifyMembersChanged();
     targetRows.notifyRowsAdded (created);
 }
 } // namespace

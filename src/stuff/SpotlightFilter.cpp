@@ -48,7 +48,7 @@ void SpotlightFilter::dropTexts()
 void SpotlightFilter::rowChanged (Rows*, Row* row, const lube::Id& property)
 {
     if (row == nullptr)
-        texts->membersChanged();
+        texts->everythingChanged();
     else
         texts->rowChanged (row->getId(), property);
 }

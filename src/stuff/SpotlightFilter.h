@@ -46,7 +46,7 @@ private:
     void keepTextsOf (const core::Ref<Rows>& rows);
     void dropTexts();
 
-    void rowsChanged (Rows*) override { texts->membersChanged(); }
+    void rowsChanged (Rows*) override { texts->everythingChanged(); }
     void rowsRemoved (Rows*, const lube::IdSelection&) override { texts->membersChanged(); }
     void rowsAdded (Rows*, const lube::IdSelection&) override { texts->membersChanged(); }
     /** A changed value: only that row's text is read again at the next search. */

@@ -5,10 +5,11 @@
 namespace stuff
 {
 
-TableHeaderColumnsView::TableHeaderColumnsView (juce::TableListBox& table)
-    : pipes::ComponentPortHolder (table), header (table.getHeader())
+TableHeaderColumnsView::TableHeaderColumnsView (juce::TableListBox& tableToShow)
+    : pipes::ComponentPortHolder (tableToShow), table (tableToShow), header (tableToShow.getHeader())
 {
     header.addListener (this);
+    header.addMouseListener (this, false);
     addPort (columnsInput);
 
     if (columnsInput.isConnected())
@@ -17,6 +18,7 @@ TableHeaderColumnsView::TableHeaderColumnsView (juce::TableListBox& table)
 
 TableHeaderColumnsView::~TableHeaderColumnsView()
 {
+    header.removeMouseListener (this);
     header.removeListener (this);
     removePort (columnsInput);
 }
@@ -45,6 +47,18 @@ void TableHeaderColumnsView::refresh()
 
     const auto count = model->getColumnCount();
 
+    // A stretching header would fit the other columns again at each width set, and fits by
+    // the widths each column was given and its limits: its columns are made again from the
+    // model's widths, with limits that let each grow and shrink by its share, and fitted to
+    // the table once at the end.
+    const auto stretching = header.isStretchToFitActive();
+
+    if (stretching)
+    {
+        header.setStretchToFitActive (false);
+        header.removeAllColumns();
+    }
+
     // A column the model no longer has would otherwise stay on screen with no model behind it.
     for (int index = header.getNumColumns (false); --index >= 0;)
     {
@@ -72,7 +86,17 @@ void TableHeaderColumnsView::refresh()
             flags &= ~juce::TableHeaderComponent::sortable;
 
         if (header.getIndexOfColumnId (columnId, false) < 0)
-            header.addColumn ({}, columnId, newColumnWidth, newColumnMinimumWidth, -1, flags, -1);
+        {
+            if (stretching)
+            {
+                const auto width = model->getColumnWidth (i) > 0 ? model->getColumnWidth (i) : newColumnWidth;
+                header.addColumn ({}, columnId, width, stretchMinimumWidth (width), stretchMaximumWidth (width), flags, -1);
+            }
+            else
+            {
+                header.addColumn ({}, columnId, newColumnWidth, newColumnMinimumWidth, -1, flags, -1);
+            }
+        }
 
         header.setColumnVisible (columnId, true);
     }
@@ -97,15 +121,34 @@ void TableHeaderColumnsView::refresh()
             header.setColumnVisible (columnId, model->isColumnVisible (i));
 
     header.setSortColumnId (headerIdOf (model->getSortId()), model->isSortForwards());
+
+    if (stretching)
+    {
+        header.setStretchToFitActive (true);
+        header.resizeAllColumnsToFit (table.getVisibleContentWidth());
+    }
 }
 
 // The header tells of its changes asynchronously: a notice may arrive after the input took
 // another model, so changes go into the model the header was showing, never into the new one.
 void TableHeaderColumnsView::tableColumnsResized (juce::TableHeaderComponent* changed)
 {
+    if (changed == &header)
+        writeColumns (! header.isStretchToFitActive());
+}
+
+void TableHeaderColumnsView::mouseUp (const juce::MouseEvent&)
+{
+    // The header's own mouse-up ran first: what it shows is what the user set.
+    if (header.isStretchToFitActive())
+        writeColumns (true);
+}
+
+void TableHeaderColumnsView::writeColumns (bool withWidths)
+{
     const auto model = shown;
 
-    if (model == nullptr || changed != &header)
+    if (model == nullptr)
         return;
 
     for (int index = 0; index < header.getNumColumns (false); ++index)
@@ -119,7 +162,9 @@ void TableHeaderColumnsView::tableColumnsResized (juce::TableHeaderComponent* ch
         if (index < model->getColumnCount())
             model->moveColumn (id, index);
 
-        model->setColumnWidth (id, header.getColumnWidth (columnId));
+        if (withWidths)
+            model->setColumnWidth (id, header.getColumnWidth (columnId));
+
         model->setColumnVisible (id, header.isColumnVisible (columnId));
     }
 

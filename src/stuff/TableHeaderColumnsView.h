@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+
 namespace stuff
 {
 
@@ -21,11 +23,18 @@ using HeaderColumnsPort = pipes::RefConnectionPort<core::Ref<HeaderColumnsModel>
     widths, visibility and sort; what the user does in the header (resizing, moving, showing
     or hiding a column, sorting) is written into the model, and the listeners are told.
 
+    A header that stretches its columns to the table's width shows the model's widths as
+    proportions (see stretchMinimumWidth): the model keeps the widths the user gave, and the widths the header takes
+    from fitting the table (a resized window, a column shown or hidden) stay out of it. Only
+    when the user lets go of the header (a drag of a column's edge) do the widths it shows go
+    into the model.
+
     Model changes are processed asynchronously, and only while the table is showing. The table
     must outlive the view. Message thread only. Not copyable. */
 class TableHeaderColumnsView : public pipes::ComponentPortHolder,
                                public juce::TableHeaderComponent::Listener,
-                               public babylon::LocalisationListener
+                               public babylon::LocalisationListener,
+                               private juce::MouseListener
 {
 public:
     /** Told after the view wrote a change of the header into the model. */
@@ -48,7 +57,7 @@ public:
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
     /** Header columns (visible or not) in header order: their order, widths and visibility go
-        into the model. */
+        into the model (the widths only while the header does not stretch its columns). */
     void tableColumnsResized (juce::TableHeaderComponent* header) override;
     /** The header's sort column and direction go into the model. */
     void tableSortOrderChanged (juce::TableHeaderComponent* header) override;
@@ -65,6 +74,14 @@ public:
     static constexpr int newColumnWidth = 100;
     static constexpr int newColumnMinimumWidth = 30;
 
+    /** The limits of a column of that width in a stretching header, which shares out a change
+        of the table's width by how far each column may still grow or shrink: up to three times
+        its width the columns keep their proportions; down to the minimum width (a narrower
+        column keeping its own) the wide ones give most, so that a narrow list still shows
+        every column. */
+    static constexpr int stretchMinimumWidth (int width) noexcept { return std::min (width, newColumnMinimumWidth); }
+    static constexpr int stretchMaximumWidth (int width) noexcept { return width * 3; }
+
 protected:
     void portsChanged() override;
 
@@ -72,7 +89,12 @@ private:
     static int headerIdOf (lube::Id id) noexcept { return static_cast<int> (static_cast<std::uint32_t> (id.getValue())); }
     static lube::Id idOfHeader (int columnId) noexcept { return lube::Id (static_cast<std::uint64_t> (static_cast<std::uint32_t> (columnId))); }
     void notifyChanged (HeaderColumnsModel& model);
+    /** The header's order and visibility, and its widths when asked, go into the shown model. */
+    void writeColumns (bool withWidths);
+    /** The user let go of the header: a stretching header's widths are the user's now. */
+    void mouseUp (const juce::MouseEvent& event) override;
 
+    juce::TableListBox& table;
     juce::TableHeaderComponent& header;
     /** The model the header shows now. */
     core::Ref<HeaderColumnsModel> shown;

@@ -66,6 +66,29 @@ public:
 
     bool hasTask (const core::Ref<T>& object) const { return running.contains (object); }
 
+    /** The task kept under object, or null. */
+    TaskRef getTask (const core::Ref<T>& object) const
+    {
+        const auto it = running.find (object);
+        return it != running.end() ? it->second : TaskRef();
+    }
+
+    /** Cancels and forgets the object's task; its end is awaited in the cancelled set. False
+        when the object has none. */
+    bool cancelTask (const core::Ref<T>& object)
+    {
+        const auto it = running.find (object);
+
+        if (it == running.end())
+            return false;
+
+        auto cancelling = it->second;
+        cancelled.insert (cancelling);
+        running.erase (it);
+        cancelling->cancel();
+        return true;
+    }
+
     /** Cancels the tasks of the objects whose ids are selected; their ends are awaited in the
         cancelled set. */
     void cancelTasksFor (const lube::IdSelection& selection)

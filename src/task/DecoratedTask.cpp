@@ -22,6 +22,11 @@ const juce::String& DecoratedTask::getStatusText() const
     return decorated->getStatusText();
 }
 
+juce::String DecoratedTask::copyStatusText() const
+{
+    return decorated->copyStatusText();
+}
+
 const juce::String& DecoratedTask::getTitle() const
 {
     return decorated->getTitle();

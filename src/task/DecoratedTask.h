@@ -26,6 +26,7 @@ public:
 
     const juce::String& getName() const override;
     const juce::String& getStatusText() const override;
+    juce::String copyStatusText() const override;
     const juce::String& getTitle() const override;
 
     Task* getDecoratedTask() const noexcept { return decorated.get(); }

@@ -54,6 +54,12 @@ const juce::String& Task::getStatusText() const
     return statusText;
 }
 
+juce::String Task::copyStatusText() const
+{
+    const juce::ScopedLock sl (lock);
+    return statusText;
+}
+
 const juce::String& Task::getTitle() const
 {
     return title;

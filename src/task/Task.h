@@ -59,6 +59,10 @@ public:
     /** Not locked: for the thread that sets it, or for listeners told of a change. */
     virtual const juce::String& getStatusText() const;
 
+    /** A copy of the status text taken under the task's lock: for any other thread, while the
+        work may be setting it. */
+    virtual juce::String copyStatusText() const;
+
     /** Not locked: for the thread that sets it, or for listeners told of a change. */
     virtual const juce::String& getTitle() const;
 

@@ -136,6 +136,8 @@ public:
     void paint (const lube::ValueData& data, juce::Graphics& g, const juce::Rectangle<int>& area,
                 const lube::Style& style) const override;
     juce::Component* createViewer (const lube::ValueData& data) const override;
+    /** Cells show the icons, not the text code. */
+    bool presentsAsPicture (const lube::ValueData&) const override { return true; }
 
     bool isPrettyPrintable (const lube::ValueData&) const override { return true; }
     juce::String toString (const lube::ValueData& data) const override { return statusOf (data).toText(); }

@@ -1,5 +1,7 @@
 #include "tracks-db/ArtworkRetrievalTask.h"
 
+#include "tracks/remote/RemoteArtwork.h"
+
 #include "tracks-db/CollectionDatabase.h"
 
 #include "core/OutsideImage.h"
@@ -89,32 +91,9 @@ TrackArtworkRetrievalTask::TrackArtworkRetrievalTask (CollectionDatabase* collec
 {
 }
 
-bool TrackArtworkRetrievalTask::isFetchableAddress (const juce::String& address)
-{
-    const auto lower = address.trim().toLowerCase();
-    return (lower.startsWith ("http://") || lower.startsWith ("https://")) && lower.length() > 8;
-}
+bool TrackArtworkRetrievalTask::isFetchableAddress (const juce::String& address) { return tracks::isFetchableArtworkAddress (address); }
 
-juce::Image TrackArtworkRetrievalTask::fetchPicture (const juce::String& address)
-{
-    if (! isFetchableAddress (address))
-        return {};
-
-    core::WebRequest request;
-    request.address = address.trim().toStdString();
-    request.headers.push_back ("Content-Type: application/x-www-form-urlencoded");
-    request.followRedirects = 3;
-    request.maximumBytes = maximumBytes;
-    request.connectTimeoutMs = connectTimeoutMs;
-
-    const auto answer = core::fetchWebAnswer (request);
-    if (! answer.has_value() || answer->body.empty() || answer->body.size() > maximumBytes)
-        return {};
-
-    core::ImageLimits limits;
-    limits.maximumBytes = maximumBytes;
-    return core::decodeOutsideImage (answer->body.data(), answer->body.size(), limits);
-}
+juce::Image TrackArtworkRetrievalTask::fetchPicture (const juce::String& address) { return tracks::fetchArtworkPicture (address); }
 
 bool TrackArtworkRetrievalTask::launch()
 {

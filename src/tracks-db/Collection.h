@@ -64,7 +64,7 @@ public:
     | 6    | "auto-tracks"     | the file's full path      |
     | 8    | "partial-tracks"  | the file's full path      |
 
-    It follows the setting "iTunes Library File" of the settings store the program registered
+    It follows the iTunes library file setting (0x1000) of the settings store the program registered
     (CollectionTracks::followSettings), replacing the iTunes repository when the path changes.
     When the last reference goes it closes: listeners hear collectionClosing, the Music rows
     write every queued change, the repositories are released, and listeners hear

@@ -1,5 +1,6 @@
 #include "tracks-db/CollectionDatabase.h"
 
+#include "tracks-db/CollectionReader.h"
 #include "tracks-db/RegexpFunction.h"
 #include "core/OutsideText.h"
 #include "trace/Traces.h"
@@ -7,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace tracks_db
 {
@@ -44,14 +46,24 @@ void CollectionDatabase::onOpen()
     if (! registerRegexpFunction (getConnection()))
         reportError ("regexp");
 
+    // No other process uses the file while it is open: the file system layer (vfsName) holds
+    // the process's lock on it from the first read to the last connection's close, where an
+    // exclusive locking mode would also shut out this process's own read connections.
     // Before any transaction: SQLite ignores the foreign-keys switch inside one.
-    exec ("PRAGMA locking_mode = EXCLUSIVE");
     exec ("PRAGMA foreign_keys = ON");
     sqlite3_busy_timeout (getConnection(), retryLimitMilliseconds);
 }
 
 void CollectionDatabase::onClose()
 {
+    {
+        // Before the shared connection: the reader shares its hold on the file.
+        const std::lock_guard<std::mutex> guard (historyReading);
+        historyReadTable = nullptr;
+        historyReader = nullptr;
+    }
+    readersAllowed = false;
+    writingStopped = false;
     for (sqlite_wrapper::Table* table : { (sqlite_wrapper::Table*) &infoTable, (sqlite_wrapper::Table*) &tracksTable,
                                           (sqlite_wrapper::Table*) &albumsTable, (sqlite_wrapper::Table*) &playlistsTable,
                                           (sqlite_wrapper::Table*) &sampleBanksTable,
@@ -64,6 +76,28 @@ void CollectionDatabase::onClose()
                                           (sqlite_wrapper::Table*) &prepareTracksTable,
                                           (sqlite_wrapper::Table*) &docksTable })
         table->finalizeStatements();
+}
+
+HistoryTracksTable& CollectionDatabase::getHistoryTracksReadTable (std::unique_lock<std::mutex>& hold)
+{
+    // What this thread has not committed yet is only on the shared connection.
+    if (! isOpen() || ! allowsReaders() || ! isOutsideOpenTransaction())
+        return historyTracksTable;
+
+    std::unique_lock<std::mutex> guard (historyReading, std::try_to_lock);
+    if (! guard.owns_lock())
+        return historyTracksTable; // another thread reads through it
+
+    if (historyReader == nullptr)
+    {
+        auto reader = std::make_unique<CollectionReader> (*this);
+        if (! reader->openBeside (*this))
+            return historyTracksTable;
+        historyReader = std::move (reader);
+        historyReadTable = std::make_unique<HistoryTracksTable> (*historyReader, tracksTable.getName(), historyTable.getName());
+    }
+    hold = std::move (guard);
+    return *historyReadTable;
 }
 
 bool CollectionDatabase::touchInfo (bool& firstRun)
@@ -113,6 +147,27 @@ bool CollectionDatabase::createChildKeyIndexes()
     return true;
 }
 
+juce::String CollectionDatabase::describeOpenFailure() const
+{
+    // SQLite's own message may be stale after the statements that followed the failure (it then
+    // reads "not an error"), or empty once the connection is closed.
+    auto message = getErrorMessage();
+    if (message == "not an error")
+        message.clear();
+    const int code = getLastFailureCode();
+    int systemError = getLastSystemError();
+    // SQLite falls back to reading a file it may not write, and then answers "read-only"
+    // without the system's reason (or with that of a later step): the file system and the
+    // access rights say it.
+    if (const int primary = code & 0xff; primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
+        if (const int refusal = findWriteRefusal(); refusal != 0)
+            systemError = refusal;
+    const auto cause = describeFailure (code, systemError);
+    if (cause.isEmpty())
+        return message.isNotEmpty() ? message : juce::String ("the reason is unknown");
+    return message.isNotEmpty() && message != cause ? cause + " (" + message + ")" : cause;
+}
+
 void CollectionDatabase::failOpening (OpenProblem problem, const juce::String& text)
 {
     openProblem = problem;
@@ -140,7 +195,10 @@ juce::String CollectionDatabase::quickCheck()
 
     sqlite_wrapper::Statement check (*this, "PRAGMA quick_check(20);");
     juce::StringArray found;
-    bool read = prepare (check) && check.step();
+    // Preparing reads the schema: damage to the first page shows there, before any step.
+    const bool prepared = prepare (check);
+    const int prepareCode = prepared ? 0 : sqlite3_errcode (getConnection()) & 0xff;
+    bool read = prepared && check.step();
     for (; read && check.hasRow(); read = check.step())
         found.add (check.getText());
     sqlite3_progress_handler (getConnection(), 0, nullptr, nullptr);
@@ -153,7 +211,7 @@ juce::String CollectionDatabase::quickCheck()
     }
     if (! read)
     {
-        const int code = getLastFailureCode();
+        const int code = prepared ? getLastFailureCode() : prepareCode;
         return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? getErrorMessage() : juce::String();
     }
     if (found.size() == 1 && found[0] == "ok")
@@ -161,9 +219,80 @@ juce::String CollectionDatabase::quickCheck()
     return found.joinIntoString ("; ");
 }
 
+juce::StringArray CollectionDatabase::findRefusedSchemaCode()
+{
+    // SQLite compiles a trigger into each statement that fires it and a view into each that
+    // reads it, and refuses there the calls that the untrusted schema may not make: preparing
+    // (never running) a statement of each kind over every table with triggers, and a read of
+    // every view, finds them all without a byte written.
+    const auto identifier = [] (const juce::String& name) { return "\"" + name.replace ("\"", "\"\"") + "\""; };
+    const auto refusedHere = [this] (const juce::String& sql) {
+        const auto utf8 = sql.toUTF8();
+        sqlite3_stmt* handle = nullptr;
+        const int result = sqlite3_prepare_v2 (getConnection(), utf8.getAddress(), -1, &handle, nullptr);
+        sqlite3_finalize (handle);
+        return result != SQLITE_OK && getErrorMessage().startsWith ("unsafe use of");
+    };
+
+    juce::StringArray refused;
+    sqlite_wrapper::Statement objects (*this, "SELECT type, name, tbl_name FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY type, name;");
+    struct Object
+    {
+        juce::String type, name, table;
+    };
+    std::vector<Object> found;
+    if (prepare (objects))
+        while (objects.step() && objects.hasRow())
+            {
+                auto type = objects.getText();
+                auto name = objects.readText();
+                found.push_back ({ type, name, objects.readText() });
+            }
+    objects.finalize();
+
+    for (const auto& object : found)
+    {
+        bool unsafe = false;
+        if (object.type == "view")
+            unsafe = refusedHere ("SELECT * FROM " + identifier (object.name) + ";");
+        else
+        {
+            const auto table = identifier (object.table);
+            juce::StringArray assignments;
+            sqlite_wrapper::Statement columns (*this, "SELECT name FROM pragma_table_info(?);");
+            if (prepare (columns) && columns.bindText (object.table))
+                while (columns.step() && columns.hasRow())
+                    assignments.add (identifier (columns.getText()) + "=" + identifier (columns.getText()));
+            columns.finalize();
+            unsafe = refusedHere ("INSERT INTO " + table + " DEFAULT VALUES;") || refusedHere ("DELETE FROM " + table + ";")
+                     || (! assignments.isEmpty() && refusedHere ("UPDATE " + table + " SET " + assignments.joinIntoString (",") + ";"));
+        }
+        if (unsafe)
+            refused.add (object.type + " " + object.name.quoted());
+    }
+    return refused;
+}
+
+void CollectionDatabase::closeUntouched()
+{
+    readersAllowed = false;
+    if (auto* connection = getConnection())
+        sqlite3_db_config (connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+}
+
+bool CollectionDatabase::stopWriting (bool stop)
+{
+    if (! exec (stop ? "PRAGMA query_only = ON;" : "PRAGMA query_only = OFF;"))
+        return false;
+    writingStopped = stop;
+    trace::trace (trace::here(), stop ? "Writing to the collection file stopped" : "Writing to the collection file allowed again");
+    return true;
+}
+
 bool CollectionDatabase::refuseDamaged (const juce::String& found)
 {
-    close();
+    closeUntouched();
 
     // The copy keeps the damaged bytes as they are, beside the file and named by the date, as
     // a damaged settings file is kept; a file already copied (same size and time) is not
@@ -185,6 +314,10 @@ bool CollectionDatabase::refuseDamaged (const juce::String& found)
         {
             copy.setLastModificationTime (modified);
             damagedCopy = copy;
+            // What the write-ahead log still holds belongs to the file: it goes with the copy.
+            const auto log = original.getSiblingFile (original.getFileName() + "-wal");
+            if (log.getSize() > 0)
+                log.copyFileTo (copy.getSiblingFile (copy.getFileName() + "-wal"));
         }
     }
 
@@ -223,7 +356,7 @@ bool CollectionDatabase::openCollection (bool& firstRun)
 
     if (! isOpen() && ! open())
     {
-        failOpening (OpenProblem::cannotOpen, "The collection file " + path + " cannot be opened: " + getErrorMessage());
+        failOpening (OpenProblem::cannotOpen, "The collection file " + path + " cannot be opened: " + describeOpenFailure());
         return false;
     }
 
@@ -235,7 +368,7 @@ bool CollectionDatabase::openCollection (bool& firstRun)
         const int code = getLastFailureCode();
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
             return ! refuseDamaged (getErrorMessage());
-        failOpening (OpenProblem::cannotOpen, "The collection file " + path + " cannot be read: " + getErrorMessage());
+        failOpening (OpenProblem::cannotOpen, "The collection file " + path + " cannot be read: " + describeOpenFailure());
         version.finalize();
         close();
         return false;
@@ -245,7 +378,7 @@ bool CollectionDatabase::openCollection (bool& firstRun)
 
     if (fileFormat > formatVersion)
     {
-        close();
+        closeUntouched();
         failOpening (OpenProblem::newerFormat,
                      "The collection file " + path + " was written by a later version of the program (collection format "
                          + juce::String (fileFormat) + "); this version knows formats up to " + juce::String (formatVersion)
@@ -256,6 +389,17 @@ bool CollectionDatabase::openCollection (bool& firstRun)
     if (getExisted())
         if (const auto found = quickCheck(); found.isNotEmpty())
             return ! refuseDamaged (found);
+
+    if (const auto refused = findRefusedSchemaCode(); ! refused.isEmpty())
+    {
+        closeUntouched();
+        failOpening (OpenProblem::foreignCode,
+                     "The collection file " + path + " carries SQL code that this program does not make and that calls its own "
+                         + "functions (" + refused.joinIntoString (", ").substring (0, 300)
+                         + "). SQLite refused to run it, and the file was not opened, so that nothing in it is changed. "
+                         + "Open it only after removing that code with an SQLite tool, or start a new collection.");
+        return false;
+    }
 
     // One transaction for all schema work: an upgrade interrupted by a crash or a power cut
     // leaves a hot journal, and the next opening restores the file as it was before.
@@ -274,11 +418,23 @@ bool CollectionDatabase::openCollection (bool& firstRun)
 
     if (! opened)
     {
-        failOpening (OpenProblem::schemaRefused, "The collection file " + path + " cannot be opened: " + getErrorMessage());
+        failOpening (OpenProblem::schemaRefused, "The collection file " + path + " cannot be opened: " + describeOpenFailure()
+                                                     + ". Nothing in it was changed.");
         rollback();
         close();
         return false;
     }
+
+    // Once the file is known to be one this program writes: with the write-ahead log, reads
+    // on connections of their own (the history, the full check) go on beside the writer. The
+    // mode stays in the file; where SQLite cannot keep the log the file keeps its journal and
+    // everything reads through this connection.
+    sqlite_wrapper::Statement mode (*this, "PRAGMA journal_mode = WAL;");
+    readersAllowed = prepare (mode) && mode.step() && mode.hasRow() && mode.getText().equalsIgnoreCase ("wal");
+    mode.finalize();
+    if (! readersAllowed)
+        trace::trace (trace::here(), "The collection file " + path + " keeps its rollback journal: no reader beside the writer");
+    writingStopped = false;
 
     firstRun = created;
     return true;

@@ -5,8 +5,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 namespace tracks_db
 {
+
+class CollectionReader;
 
 /** The collection's SQLite file: its thirteen tables, the connection's set-up, and the
     one-row information table. The file is the user's whole library: its schema is a format that
@@ -44,7 +50,10 @@ public:
         /** A later version of the program wrote it in a format this one does not know. */
         newerFormat,
         /** The tables could not be created or upgraded; every change was rolled back. */
-        schemaRefused
+        schemaRefused,
+        /** Triggers or views of the file call the program's own functions, which the file's
+            schema may not: it was closed untouched. */
+        foreignCode
     };
 
     OpenProblem getOpenProblem() const noexcept { return openProblem; }
@@ -58,6 +67,21 @@ public:
         true when SQLite answered "ok"; otherwise its first problems (at most 100) are in
         problems. Takes long on a large collection. */
     bool checkIntegrity (juce::StringArray& problems);
+
+    /** Whether connections of their own may read the file beside this one while it writes
+        (the file is in write-ahead-log mode): after a successful opening. */
+    bool allowsReaders() const noexcept { return readersAllowed.load(); }
+
+    /** Stops (or allows again) every change to the file through this connection: a file found
+        damaged is not written further until its damage is mended. Statements that would write
+        then fail as on a read-only file. False when SQLite refused the switch. */
+    bool stopWriting (bool stop);
+    bool isWritingStopped() const noexcept { return writingStopped.load(); }
+
+    /** The name of SQLite's file system layer every connection to a collection file uses: it
+        holds one lock on the file for the whole process, so that no other process uses the file
+        while it is open, yet this process's own read connections read beside its writer. */
+    static constexpr const char* vfsName = "unix-excl";
 
     /** The format this program writes, in the file's user_version: a file of a higher one is
         refused, since a later version may have added what this one would break. */
@@ -75,6 +99,14 @@ public:
     SmartPlaylistTable& getSmartPlaylistsTable() noexcept { return smartPlaylistsTable; }
     TrackListTracksTable& getPlaylistsTracksTable() noexcept { return playlistsTracksTable; }
     HistoryTracksTable& getHistoryTracksTable() noexcept { return historyTracksTable; }
+    /** The table a history list reads its entries from, to be read while hold holds: the same
+        table through a read connection of its own beside this one while the file allows
+        readers, the calling thread has nothing uncommitted here and no other thread reads
+        through that connection, so that showing a list never waits for another thread's
+        transaction (the record update thread's batches); else getHistoryTracksTable, with hold
+        left empty. Any thread; the read connection is made when first needed and closes with
+        this one. */
+    HistoryTracksTable& getHistoryTracksReadTable (std::unique_lock<std::mutex>& hold);
     TrackListTracksTable& getAutoTracksTable() noexcept { return autoTracksTable; }
     PrepareTracksTable& getPrepareTracksTable() noexcept { return prepareTracksTable; }
     DocksTable& getDocksTable() noexcept { return docksTable; }
@@ -88,8 +120,10 @@ public:
     static juce::String getVersionText();
 
 protected:
-    /** REGEXP, exclusive locking, foreign keys and the 5 s busy time-out. */
+    /** REGEXP, foreign keys and the 5 s busy time-out. */
     void onOpen() override;
+    /** vfsName. */
+    const char* getVfsName() const override { return vfsName; }
     /** Finalizes every table's statements. */
     void onClose() override;
 
@@ -97,10 +131,17 @@ private:
     bool createTables (bool& firstRun);
     /** Whether the file, closed again, was found damaged (the problem is then set). */
     bool refuseDamaged (const juce::String& found);
+    /** Closes a refused file without moving what its write-ahead log holds into it. */
+    void closeUntouched();
     /** PRAGMA quick_check within quickCheckLimitMs: empty when the file passed (or the time ran
         out), else what SQLite found. */
     juce::String quickCheck();
     void failOpening (OpenProblem problem, const juce::String& text);
+    /** The cause of the failure that stopped the opening, as the user is told it. */
+    juce::String describeOpenFailure() const;
+    /** The triggers and views of the file ("trigger \"name\"") that SQLite refuses to run
+        because they call a function the file's schema may not call; none are run. */
+    juce::StringArray findRefusedSchemaCode();
     /** The indexes on the list tables' track and list keys. */
     bool createChildKeyIndexes();
 
@@ -118,6 +159,12 @@ private:
     PrepareTracksTable prepareTracksTable;
     DocksTable docksTable;
 
+    std::mutex historyReading; // held while the read connection is made, read from or closed
+    std::unique_ptr<CollectionReader> historyReader;
+    std::unique_ptr<HistoryTracksTable> historyReadTable; // on historyReader
+
+    std::atomic<bool> readersAllowed { false };
+    std::atomic<bool> writingStopped { false };
     OpenProblem openProblem = OpenProblem::none;
     juce::String openProblemText;
     juce::File damagedCopy;

@@ -6,6 +6,7 @@
 #include "sqlite_wrapper/Statement.h"
 #include "stuff/Node.h"
 #include "stuff/Questions.h"
+#include "trace/Traces.h"
 
 #include <sqlite3.h>
 
@@ -25,7 +26,10 @@ bool replaceStatus (CollectionDatabase& database, const char* newCode, const cha
 }
 } // namespace
 
-CollectionRepository::~CollectionRepository() = default;
+CollectionRepository::~CollectionRepository()
+{
+    check.reset();
+}
 
 const juce::String& CollectionRepository::getClassName() const
 {
@@ -66,7 +70,115 @@ bool CollectionRepository::open (const juce::String& authority)
     core::Ref<CollectionNode> root (new CollectionNode (this, database));
     setRootNode (root);
     root->loadChildren();
+
+    // A file made just now has nothing to find.
+    if (! created)
+        checkInBackground (false);
     return true;
+}
+
+void CollectionRepository::checkInBackground (bool tellWhole)
+{
+    if (! database.isOpen())
+        return;
+    if (check == nullptr)
+        check = std::make_unique<IntegrityCheck> (database);
+    check->start ([this, tellWhole] (const IntegrityCheck::Result& result) { checkEnded (result, tellWhole, false); });
+}
+
+void CollectionRepository::checkEnded (const IntegrityCheck::Result& result, bool tellWhole, bool afterRebuild)
+{
+    const auto path = database.getFile().getFullPathName().quoted();
+    if (! result.completed)
+    {
+        if (tellWhole || afterRebuild)
+            stuff::tellUser ({ juce::translate ("The collection could not be checked"),
+                               "The full check of the collection file " + path + " could not run ("
+                                   + result.findings.joinIntoString ("; ").substring (0, 300) + ")." });
+        return;
+    }
+
+    if (result.whole)
+    {
+        if (database.isWritingStopped())
+            database.stopWriting (false);
+        if (afterRebuild)
+            stuff::tellUser ({ juce::translate ("The collection is mended"),
+                               "The indexes of the collection file " + path
+                                   + " were rebuilt and the full check finds it whole: changes are written into it again." });
+        else if (tellWhole)
+            stuff::tellUser ({ juce::translate ("The collection is whole"),
+                               "The full check of the collection file " + path + " found nothing wrong." });
+        return;
+    }
+
+    database.stopWriting (true);
+    juce::StringArray shown;
+    for (int n = 0; n < result.findings.size() && n < 5; ++n)
+        shown.add (result.findings[n]);
+    const auto found = shown.joinIntoString ("; ").substring (0, 400) + (result.findings.size() > 5 ? "..." : "");
+    const auto kept = result.copy.existsAsFile() ? "A copy of it as it is was kept as " + result.copy.getFullPathName().quoted() + ". "
+                                                 : juce::String ("No copy could be made beside it: copy it somewhere safe yourself. ");
+
+    if (afterRebuild)
+    {
+        stuff::tellUser ({ juce::translate ("The collection is damaged"),
+                           "Rebuilding the indexes did not mend the collection file " + path + ": the full check still finds damage ("
+                               + found + "). Nothing more is written into it. " + kept
+                               + "Restore the collection from a backup." });
+        return;
+    }
+
+    const stuff::Question question { juce::translate ("The collection is damaged"),
+                                     "The full check of the collection file " + path + " found damage (" + found
+                                         + "). Nothing more is written into it until it is mended; your changes wait. " + kept
+                                         + "Damage to an index alone is mended by rebuilding the indexes, after which the file is "
+                                           "checked again.",
+                                     { juce::translate ("Rebuild Indexes"), juce::translate ("Later") } };
+    if (stuff::askQuestion (question) == 1)
+        rebuildIndexes();
+}
+
+void CollectionRepository::rebuildIndexes()
+{
+    if (! database.isOpen())
+        return;
+
+    // In a transaction of its own: a change of the update thread under way ends first, and
+    // none joins the rebuild. Writing stays stopped again until the check says the file is whole.
+    database.stopWriting (false);
+    bool rebuilt = false;
+    if (database.beginTransaction (true))
+    {
+        rebuilt = database.exec ("REINDEX;");
+        rebuilt = database.commitTransaction() && rebuilt;
+    }
+    if (! rebuilt)
+        database.reportError ("rebuild of the indexes");
+    database.stopWriting (true);
+
+    if (check == nullptr)
+        check = std::make_unique<IntegrityCheck> (database);
+    check->start ([this] (const IntegrityCheck::Result& result) { checkEnded (result, false, true); });
+}
+
+namespace
+{
+CollectionRepository::OpenProblemHolder*& currentHolder()
+{
+    static CollectionRepository::OpenProblemHolder* holder = nullptr;
+    return holder;
+}
+} // namespace
+
+CollectionRepository::OpenProblemHolder::OpenProblemHolder() : previous (currentHolder())
+{
+    currentHolder() = this;
+}
+
+CollectionRepository::OpenProblemHolder::~OpenProblemHolder()
+{
+    currentHolder() = previous;
 }
 
 void CollectionRepository::tellOpenProblem() const
@@ -79,13 +191,23 @@ void CollectionRepository::tellOpenProblem() const
     stuff::Notice notice;
     notice.title = juce::translate (problem == Problem::damaged       ? "The collection is damaged"
                                     : problem == Problem::newerFormat ? "The collection is of a later version"
+                                    : problem == Problem::foreignCode ? "The collection carries code from elsewhere"
                                                                       : "The collection cannot be opened");
     notice.text = database.getOpenProblemText();
-    stuff::tellUser (notice);
+    if (auto* holder = currentHolder())
+    {
+        trace::trace (trace::here(), notice.title + ": " + notice.text);
+        holder->problem = notice;
+    }
+    else
+        stuff::tellUser (notice);
 }
 
 void CollectionRepository::doClose()
 {
+    // Its connection goes before the shared one.
+    check.reset();
+
     // Every queued change reaches the file before it closes.
     if (auto* music = getCollectionTracks())
         music->finishUpdates();
@@ -191,8 +313,10 @@ bool CollectionRepository::vacuum (juce::String& error)
         if (sqlite3_stmt_busy (statement))
             sqlite3_reset (statement);
 
+    // The compacted pages go through the write-ahead log: moved into the file at once, so that
+    // the file itself shrinks now rather than at some later checkpoint.
     if (database.exec ("VACUUM;"))
-        return true;
+        return ! database.allowsReaders() || database.exec ("PRAGMA wal_checkpoint(TRUNCATE);");
 
     error = database.getErrorMessage();
     return false;

@@ -2,6 +2,9 @@
 
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/DockEntry.h"
+#include "tracks-db/IntegrityCheck.h"
+
+#include "stuff/Questions.h"
 
 #include "core/Ref.h"
 #include "stuff/NodeRows.h"
@@ -63,6 +66,40 @@ public:
         message in the error text, when it failed. The record update thread must be idle. */
     bool vacuum (juce::String& error);
 
+    /** Starts the full check of the file on a thread of its own (every opening starts one, so
+        that damage the quick check cannot see, to an index, is found without delaying the
+        window). When the file is damaged, nothing more is written into it, an untouched copy
+        is kept beside it and the user is asked whether to rebuild the indexes ("Rebuild
+        Indexes" or "Later"); after a rebuild the file is checked again, and writing goes on
+        only once it is whole. tellWhole: a check the user asked for also says when the file is
+        whole or could not be checked. A running check is replaced. Message thread. */
+    void checkInBackground (bool tellWhole);
+    /** Whether a full check is running. */
+    bool isChecking() const { return check != nullptr && check->isChecking(); }
+
+    /** While one lives, the problem of a failed opening (what happened, what was kept, what to
+        do) is kept here instead of being told: its owner tells it once, in its own message with
+        its own choices, rather than under a second message of its own. The latest one made
+        holds; message thread only. */
+    class OpenProblemHolder
+    {
+    public:
+        OpenProblemHolder();
+        ~OpenProblemHolder();
+
+        /** Whether an opening failed for a known reason while this one held. */
+        bool hasProblem() const noexcept { return problem.title.isNotEmpty(); }
+        /** The problem of the last failed opening ("The collection is damaged" and its text). */
+        const stuff::Notice& getProblem() const noexcept { return problem; }
+
+    private:
+        friend class CollectionRepository;
+        OpenProblemHolder* previous = nullptr;
+        stuff::Notice problem;
+
+        JUCE_DECLARE_NON_COPYABLE (OpenProblemHolder)
+    };
+
 protected:
     /** Opens the file named by the authority: the schema, this opening in the information row,
         the repair of analysis states ("ST" becomes "CR", "QU" becomes "MI"), then the tree. A
@@ -76,8 +113,11 @@ protected:
 
 private:
     void tellOpenProblem() const;
+    void checkEnded (const IntegrityCheck::Result& result, bool tellWhole, bool afterRebuild);
+    void rebuildIndexes();
 
     CollectionDatabase database;
+    std::unique_ptr<IntegrityCheck> check;
     bool newCollection = false;
 
     JUCE_DECLARE_NON_COPYABLE (CollectionRepository)

@@ -651,10 +651,15 @@ bool CollectionTrack::writeAllTags()
     if (! id.isValid())
         return false;
 
+    return CollectionTrackTagger::getTaggerFor (id, getFile())->writeAllTags (getTagValues());
+}
+
+tracks::PropertyMap CollectionTrack::getTagValues() const
+{
     tracks::PropertyMap tags;
     for (const std::uint64_t property : { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 29, 30, 31, 32 })
         tags[lube::Id (property)] = getValue (lube::Id (property));
-    return CollectionTrackTagger::getTaggerFor (id, getFile())->writeAllTags (tags);
+    return tags;
 }
 
 //==============================================================================

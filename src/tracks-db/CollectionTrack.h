@@ -7,6 +7,7 @@
 #include "task/TaskListener.h"
 #include "tracks-db/AnalysisResult.h"
 #include "tracks-db/TrackValues.h"
+#include "tracks/MediaTagger.h"
 #include "tracks/Track.h"
 
 #include <juce_events/juce_events.h>
@@ -191,6 +192,9 @@ public:
     /** Writes every property into the file's tags, whatever the track's flag and the setting
         say (the explicit tag update); false when nothing was written. */
     bool writeAllTags();
+    /** The values writeAllTags writes, read now: a worker thread may write them into the file
+        afterwards through the track's tagger (CollectionTrackTagger::getTaggerFor). */
+    tracks::PropertyMap getTagValues() const;
 
     //==============================================================================
     void taskStarted (task::Task* task) override;

@@ -247,7 +247,15 @@ int CollectionTrackTagger::getNumPending() const
     return (int) pending.size() + writing;
 }
 
-bool CollectionTrackTagger::isWriteTagsEnabled() noexcept { return writeTagsEnabled; }
+namespace
+{
+std::atomic<int> suppressions { 0 };
+} // namespace
+
+bool CollectionTrackTagger::isWriteTagsEnabled() noexcept { return writeTagsEnabled && suppressions.load() == 0; }
+
+CollectionTrackTagger::ScopedSuppression::ScopedSuppression() { ++suppressions; }
+CollectionTrackTagger::ScopedSuppression::~ScopedSuppression() { --suppressions; }
 bool CollectionTrackTagger::isConvertingKeyNotation() noexcept { return convertKeyNotation; }
 
 void CollectionTrackTagger::startListening (settings::SettingsManager& store) { settingsListener().follow (&store); }

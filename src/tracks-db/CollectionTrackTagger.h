@@ -54,8 +54,19 @@ public:
     /** How many properties wait to be written or are being written. */
     int getNumPending() const;
 
-    /** The setting "Write in files tags" (0x5001). */
+    /** The setting "Write in files tags" (0x5001), unless a suppression lives. */
     static bool isWriteTagsEnabled() noexcept;
+
+    /** While one lives, no tagger writes or queues anything, whatever the setting says; the
+        setting itself stays as the user set it. Takes effect at once on every thread (a
+        change of the setting made off the message thread would wait for its queue). Nests. */
+    class ScopedSuppression
+    {
+    public:
+        ScopedSuppression();
+        ~ScopedSuppression();
+        JUCE_DECLARE_NON_COPYABLE (ScopedSuppression)
+    };
     /** Whether keys are written as codes (the setting "Key Notation" (0x3000) is 1). */
     static bool isConvertingKeyNotation() noexcept;
     /** Follows the two settings of the store from now on, reading them at once; a second call

@@ -1,9 +1,11 @@
 #include "tracks-db/CollectionTracks.h"
 
 #include "tracks-db/AnalysisStatus.h"
+#include "tracks-db/CollectionDatabase.h"
 
 #include "lube/Columns.h"
 #include "lube/objects/ColourLabelObject.h"
+#include "lube/types/BoolTypes.h"
 #include "lube/types/ObjectType.h"
 #include "lube/types/StringTypes.h"
 #include "lube/types/TimeTypes.h"
@@ -195,6 +197,11 @@ void RecordUpdateThread::requeue (std::vector<Taken>& batch)
 void RecordUpdateThread::tellRefused (int tracks, bool lost)
 {
     if (toldRefusal && ! lost)
+        return;
+    // A file found damaged is not written until it is mended, and the user was told so: the
+    // changes wait without a second message.
+    if (const auto* collection = table != nullptr ? dynamic_cast<const CollectionDatabase*> (&table->getDatabase()) : nullptr;
+        ! lost && collection != nullptr && collection->isWritingStopped())
         return;
     toldRefusal = true;
 
@@ -398,6 +405,7 @@ void CollectionTracks::trackValueChanged (CollectionTrack& track, lube::Id prope
 void CollectionTracks::finishUpdates()
 {
     updateThread.flush();
+    tellPendingLostWork();
 }
 
 void CollectionTracks::resumeUpdates()
@@ -435,9 +443,25 @@ void CollectionTracks::closeBracket()
         return;
 
     takeBackLostWork();
+    // Refusals of a burst before the bracket are told with its own.
+    burstEnd.stopTimer();
     if (bracket.notAdded > 0 || bracket.notRemoved > 0)
         tellLostWork();
     bracket = Bracket();
+}
+
+void CollectionTracks::tellPendingLostWork()
+{
+    burstEnd.stopTimer();
+    if (bracket.depth > 0 || (bracket.notAdded == 0 && bracket.notRemoved == 0))
+        return;
+    tellLostWork();
+    bracket = Bracket();
+}
+
+void CollectionTracks::BurstEnd::timerCallback()
+{
+    tracks.tellPendingLostWork();
 }
 
 void CollectionTracks::takeBackLostWork()
@@ -547,6 +571,13 @@ stuff::RowInsertionResult CollectionTracks::insertRow (const stuff::RowRequest& 
         if (track->getValue (ids::albumArtist).toString().isEmpty())
             track->setValue (ids::albumArtist, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>,
                                                             track->getValue (ids::artist).toString()));
+        // The kinds' lists (All Music, All Samples, All Recordings) pick their rows by the exact
+        // value of these flags: a track added now holds them as a track read from the file does
+        // (a file track's plain true or false, or none, becomes the collection's yes/no value).
+        for (const auto kind : { ids::isSample, ids::isRecording })
+            track->setValue (kind, lube::Value (std::in_place_type<lube::PrettyBoolSelectorType>, track->getValue (kind).getBool()));
+        if (! track->getValue (ids::mediaType).isDefined())
+            track->setValue (ids::mediaType, tracks::getTrackPropertyPrototype (ids::mediaType));
         track->refreshAnalysisStatus();
         track->updateQuality();
         updateRemoteStatus (*track);
@@ -563,10 +594,7 @@ stuff::RowInsertionResult CollectionTracks::insertRow (const stuff::RowRequest& 
             takeBackLostWork();
         noteNotAdded (*track, database.getLastFailureCode());
         if (! inBracket)
-        {
-            tellLostWork();
-            bracket = Bracket();
-        }
+            burstEnd.startTimer (BurstEnd::quietMs);
         return stuff::RowInsertionResult::refused();
     };
 
@@ -616,10 +644,7 @@ bool CollectionTracks::removeRow (const stuff::RowRequest& request)
             ++bracket.notRemoved;
             bracket.failureCode = database.getLastFailureCode();
             if (! inBracket)
-            {
-                tellLostWork();
-                bracket = Bracket();
-            }
+                burstEnd.startTimer (BurstEnd::quietMs);
         }
         return false;
     }

@@ -7,6 +7,7 @@
 #include "tracks/list/Tracks.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <map>
 #include <memory>
@@ -212,6 +213,17 @@ private:
     void takeBackLostWork();
     void noteNotAdded (const CollectionTrack& track, int failureCode);
     void tellLostWork();
+    /** Tells what refusals outside a bracket (single insertions in a loop) left untold, once. */
+    void tellPendingLostWork();
+
+    /** Refusals outside a bracket are told once per burst: when none followed for quietMs. */
+    struct BurstEnd : juce::Timer
+    {
+        explicit BurstEnd (CollectionTracks& t) : tracks (t) {}
+        void timerCallback() override;
+        CollectionTracks& tracks;
+        static constexpr int quietMs = 1000;
+    };
     /** After a lost transaction the file's id counter is behind ids already given out: it is
         moved on before the next insertion, so that no id ever names two tracks. */
     bool restoreIdCounter();
@@ -227,6 +239,7 @@ private:
     TracksTable* table = nullptr;
     bool suspended = false;
     Bracket bracket;
+    BurstEnd burstEnd { *this };
     juce::int64 highestId = 0;     // the highest id a track of this set was ever given
     bool idCounterBehind = false;
     juce::File peakFilesDirectory;

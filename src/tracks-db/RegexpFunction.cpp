@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <list>
+#include <memory>
 #include <string>
 
 namespace tracks_db
@@ -23,10 +24,20 @@ constexpr uint32_t matchLimit = 10'000'000;
 constexpr uint32_t depthLimit = 10'000;
 constexpr uint32_t heapLimitKiB = 20 * 1024;
 
+/** One compiled pattern, shared by the cache and by the statements that use it. */
+struct Compiled
+{
+    explicit Compiled (pcre2_code* c) : code (c) {}
+    ~Compiled() { pcre2_code_free (code); }
+    pcre2_code* const code;
+    Compiled (const Compiled&) = delete;
+    Compiled& operator= (const Compiled&) = delete;
+};
+
 struct CompiledPattern
 {
     std::string text;
-    pcre2_code* code = nullptr;
+    std::shared_ptr<Compiled> compiled;
 };
 
 class PatternCache
@@ -45,8 +56,6 @@ public:
 
     ~PatternCache()
     {
-        for (auto& pattern : patterns)
-            pcre2_code_free (pattern.code);
         pcre2_match_data_free (matchData);
         pcre2_match_context_free (matchContext);
         pcre2_compile_context_free (compileContext);
@@ -54,14 +63,14 @@ public:
 
     /** The compiled pattern, moved to the front of the cache; null with the error text when it
         does not compile. */
-    pcre2_code* find (const char* text, size_t length, std::string& error)
+    std::shared_ptr<Compiled> find (const char* text, size_t length, std::string& error)
     {
         for (auto it = patterns.begin(); it != patterns.end(); ++it)
         {
             if (it->text.size() == length && it->text.compare (0, length, text, length) == 0)
             {
                 patterns.splice (patterns.begin(), patterns, it);
-                return patterns.front().code;
+                return patterns.front().compiled;
             }
         }
 
@@ -81,12 +90,10 @@ public:
         pcre2_jit_compile (code, PCRE2_JIT_COMPLETE);
 
         if (patterns.size() >= cachedPatterns)
-        {
-            pcre2_code_free (patterns.back().code);
             patterns.pop_back();
-        }
-        patterns.push_front ({ std::string (text, length), code });
-        return code;
+        auto compiled = std::make_shared<Compiled> (code);
+        patterns.push_front ({ std::string (text, length), compiled });
+        return compiled;
     }
 
     /** 1 or 0, or a negative PCRE2 error code. */
@@ -124,13 +131,27 @@ void regexp (sqlite3_context* context, int, sqlite3_value** arguments)
         return;
     }
 
-    std::string error;
-    auto* code = cache.find (pattern, patternLength, error);
-    if (code == nullptr)
+    // A pattern that is a constant of the statement (every smart-list rule's) is compiled once
+    // per statement and kept with it by SQLite: a list of many rules would otherwise thrash
+    // the small cache, compiling each pattern again on every row. The cache serves patterns
+    // that change from row to row.
+    std::shared_ptr<Compiled> compiled;
+    if (auto* kept = static_cast<std::shared_ptr<Compiled>*> (sqlite3_get_auxdata (context, 0)))
+        compiled = *kept;
+    else
     {
-        sqlite3_result_error (context, error.c_str(), (int) error.size());
-        return;
+        std::string error;
+        compiled = cache.find (pattern, patternLength, error);
+        if (compiled == nullptr)
+        {
+            sqlite3_result_error (context, error.c_str(), (int) error.size());
+            return;
+        }
+        // SQLite deletes it (at once when it cannot keep it).
+        sqlite3_set_auxdata (context, 0, new std::shared_ptr<Compiled> (compiled),
+                             [] (void* p) { delete static_cast<std::shared_ptr<Compiled>*> (p); });
     }
+    auto* code = compiled->code;
 
     const char* subject = "";
     size_t subjectLength = 0;
@@ -167,7 +188,8 @@ bool registerRegexpFunction (sqlite3* connection)
 {
     auto* cache = new PatternCache();
     // On failure SQLite calls the destructor itself.
-    return sqlite3_create_function_v2 (connection, "regexp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, cache, regexp,
+    return sqlite3_create_function_v2 (connection, "regexp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                       cache, regexp,
                                        nullptr, nullptr, destroyCache)
            == SQLITE_OK;
 }

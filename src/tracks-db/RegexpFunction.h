@@ -13,9 +13,13 @@ namespace tracks_db
     pattern gives NULL; a pattern that does not compile, or a match that runs past its bounds of
     work, fails the statement with PCRE2's message.
 
-    Each connection keeps its own cache of the 16 patterns used last, freed with the connection;
-    SQLite calls the function under the connection's lock, so the cache needs none of its own.
-    Extension loading is not involved. False when SQLite refused the registration. */
+    A pattern that is constant in its statement is compiled once for that statement, however
+    many patterns the statement has; other patterns go through the connection's own cache of the
+    16 used last, freed with the connection. SQLite calls the function under the connection's
+    lock, so the cache needs none of its own. The function is direct-only: a trigger, a view or
+    any other object of the file's schema cannot call it (the connection's temporary views,
+    which the program makes itself, can). Extension loading is not involved. False when SQLite
+    refused the registration. */
 bool registerRegexpFunction (sqlite3* connection);
 
 } // namespace tracks_db

@@ -4,6 +4,9 @@
 #include "lube/types/ObjectType.h"
 #include "tracks/RkbPropertyExporter.h"
 #include "tracks/Track.h"
+#include "tracks/xmltracks/rekordbox/RkbExport.h"
+#include "core/OutsideXml.h"
+#include "tracks-db/AnalysisResult.h"
 
 #include <cmath>
 
@@ -93,8 +96,40 @@ juce::String formatExportDate (const lube::Value& dateAndTime)
     return readDateAndTime (dateAndTime).formatted ("%Y-%m-%d");
 }
 
+std::unique_ptr<tracks::BeatGridBase> readExportGrid (const core::Ref<tracks::Track>& track)
+{
+    std::unique_ptr<tracks::BeatGridBase> grid;
+    if (track == nullptr)
+        return grid;
+
+    // The grid in memory when its analysis is loaded; else the one in its analysis file, read
+    // alone (its peaks are left in the file).
+    if (const auto result = track->getAnalysisResult (false); result != nullptr && result->hasBeatGrid())
+    {
+        result->copyBeatGrid (grid);
+        return grid;
+    }
+
+    if (! track->hasAnalysis())
+        return grid;
+
+    const auto reading = core::readXmlFile (track->getAnalysisFile());
+    const auto* beatGrid = reading.root != nullptr && reading.root->hasTagName ("Analysis") ? reading.root->getChildByName ("BeatGrid")
+                                                                                              : nullptr;
+    if (beatGrid == nullptr)
+        return grid;
+
+    juce::String errorText;
+    grid = tracks::BeatGridBase::createFromXml (*beatGrid, errorText);
+    if (errorText.isNotEmpty())
+        grid.reset();
+    return grid;
+}
+
 void registerRekordboxExports()
 {
+    tracks::setRkbGridReader (readExportGrid);
+
     using Exporter = tracks::RkbPropertyExporter;
     auto& exporter = Exporter::getInstance();
 

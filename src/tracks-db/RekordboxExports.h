@@ -28,7 +28,9 @@ juce::String getColourText (const lube::Value& colour);
 juce::String formatExportDate (const lube::Value& dateAndTime);
 
 /** Registers with the program's rekordbox property exporter the colour name (attribute 10),
-    the date added (20), the date last played (25) and the colour code (32). */
+    the date added (20), the date last played (25) and the colour code (32), and gives the
+    export the collection's beat grids: a loaded analysis result's, or the one its analysis
+    file holds. */
 void registerRekordboxExports();
 
 /** The value readers of the Music records: a date-and-time value as a time, a sample rate as a

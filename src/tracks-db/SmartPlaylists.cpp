@@ -15,8 +15,13 @@
 #include "tracks/TempoTypes.h"
 #include "tracks/list/Tracks.h"
 
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <unordered_map>
 
 namespace tracks_db
@@ -138,6 +143,7 @@ SmartPlaylistModel::SmartPlaylistModel (CollectionDatabase* collectionDatabase, 
 
 SmartPlaylistModel::~SmartPlaylistModel()
 {
+    cancelEvaluation (true);
     // The rows may outlive the model (their node keeps them); they then read nothing more.
     if (rows != nullptr)
         rows->model = nullptr;
@@ -408,13 +414,57 @@ juce::String SmartPlaylistModel::getViewName() const
 
 juce::String SmartPlaylistModel::buildSelection()
 {
+    // Text rules of one column that the list's joining word lets share a test ("contains",
+    // "starts with" and "ends with" when any may match, "does not contain" when all must)
+    // become one pattern of alternatives: a list of a hundred such rules then costs a few
+    // pattern matches per track, not a hundred. Each rule's text is escaped to a literal, so
+    // the alternatives select what the rules select one by one.
+    struct Shared
+    {
+        juce::String column;
+        juce::StringArray alternatives;
+        int length = 0;
+    };
+    std::vector<Shared> shared;
+    // Far below the longest pattern the function compiles.
+    constexpr int sharedPatternBytes = 2000;
+    const auto shareable = [this] (const Rule& rule, juce::String& column, juce::String& alternative) {
+        const bool joinable = matchAny ? (rule.op == 19 || rule.op == 23 || rule.op == 24) : rule.op == 20;
+        if (! joinable || buildCondition (rule).isEmpty())
+            return false;
+        column = lube::IdRegistry::getInstance()->getName (rule.property);
+        const auto pattern = escapePattern (textOf (rule.value1));
+        alternative = rule.op == 23 ? "^(?:" + pattern + ")" : rule.op == 24 ? "(?:" + pattern + ")$" : "(?:" + pattern + ")";
+        return true;
+    };
+    std::unordered_map<juce::String, int> textRulesPerColumn;
+    juce::String column, alternative;
+    for (const auto& rule : rules)
+        if (shareable (rule, column, alternative))
+            ++textRulesPerColumn[column];
+
     juce::StringArray conditions;
     for (const auto& rule : rules)
     {
+        if (shareable (rule, column, alternative) && textRulesPerColumn[column] > 1)
+        {
+            auto found = std::find_if (shared.rbegin(), shared.rend(), [&] (const Shared& s) { return s.column == column; });
+            if (found == shared.rend() || found->length + alternative.getNumBytesAsUTF8() > sharedPatternBytes)
+            {
+                shared.push_back ({ column, {}, 0 });
+                found = shared.rbegin();
+            }
+            found->alternatives.add (alternative);
+            found->length += (int) alternative.getNumBytesAsUTF8() + 1;
+            continue;
+        }
         const auto condition = buildCondition (rule);
         if (condition.trim().isNotEmpty())
             conditions.add ("(" + condition + ")");
     }
+    for (const auto& group : shared)
+        conditions.add ("(" + group.column + (matchAny ? " REGEXP " : " NOT REGEXP ")
+                        + quoted (group.alternatives.joinIntoString ("|")) + ")");
 
     juce::String selection;
     if (! conditions.isEmpty())
@@ -432,11 +482,127 @@ juce::String SmartPlaylistModel::buildSelection()
     return selection;
 }
 
+namespace
+{
+/** The first column of every row of the statement, until its end or a cancel; false when it
+    could not be read whole. */
+bool selectTrackIds (CollectionDatabase& database, const juce::String& sql, std::vector<juce::int64>& ids,
+                const std::atomic<bool>* cancelled)
+{
+    sqlite_wrapper::Statement statement (database, sql);
+    if (! database.prepare (statement))
+        return false;
+    bool read = true;
+    while ((read = statement.step()) && statement.hasRow())
+    {
+        if (cancelled != nullptr && cancelled->load())
+            return false;
+        ids.push_back (statement.getInt64());
+    }
+    return read;
+}
+
+/** Evaluations of smart lists, one at a time, away from the message thread. */
+juce::ThreadPool& evaluationThread()
+{
+    static juce::ThreadPool pool (1);
+    return pool;
+}
+} // namespace
+
+struct SmartPlaylistModel::Evaluation
+{
+    std::atomic<bool> cancelled { false };
+    /** Held while the statement runs: a model that goes waits for it, since the database may go
+        right after. */
+    std::mutex working;
+    std::vector<juce::int64> ids;
+    bool read = false;
+    /** The model that waits for the answer; message thread only. */
+    SmartPlaylistModel* model = nullptr;
+};
+
+void SmartPlaylistModel::cancelEvaluation (bool waitForIt)
+{
+    if (evaluation == nullptr)
+        return;
+    auto cancelled = std::move (evaluation);
+    evaluation = nullptr;
+    cancelled->cancelled = true;
+    cancelled->model = nullptr;
+    if (waitForIt)
+    {
+        const std::lock_guard<std::mutex> stopped (cancelled->working);
+    }
+}
+
+void SmartPlaylistModel::updateViewInBackground()
+{
+    if (rows == nullptr || database == nullptr)
+        return;
+
+    const bool wasUpdating = isUpdating();
+    cancelEvaluation (false);
+    if (! makeView())
+    {
+        rows->refresh();
+        if (wasUpdating)
+            notifyUpdatingChanged();
+        return;
+    }
+
+    // The selection itself rather than the view: the view may be made again meanwhile.
+    auto started = std::make_shared<Evaluation>();
+    started->model = this;
+    evaluation = started;
+    const auto sql = "SELECT id FROM Music" + buildSelection() + ";";
+    evaluationThread().addJob (std::function<void()> ([started, sql, db = database] {
+        {
+            const std::lock_guard<std::mutex> running (started->working);
+            if (! started->cancelled)
+                started->read = selectTrackIds (*db, sql, started->ids, &started->cancelled);
+        }
+        juce::MessageManager::callAsync ([started] {
+            if (auto* model = started->model)
+                model->finishEvaluation (started);
+        });
+    }));
+    if (! wasUpdating)
+        notifyUpdatingChanged();
+}
+
+void SmartPlaylistModel::finishEvaluation (const std::shared_ptr<Evaluation>& finished)
+{
+    if (finished != evaluation)
+        return;
+    evaluation = nullptr;
+    if (! finished->read)
+    {
+        evaluationProblem = "The rules of the smart list " + getName().quoted() + " cannot be evaluated ("
+                            + database->getErrorMessage() + "): it shows no tracks";
+        trace::trace ("SmartPlaylistModel", evaluationProblem);
+        finished->ids.clear();
+    }
+    if (rows != nullptr)
+        rows->apply (finished->ids);
+    notifyUpdatingChanged();
+}
+
 void SmartPlaylistModel::updateView()
 {
     if (rows == nullptr || database == nullptr)
         return;
 
+    const bool wasUpdating = isUpdating();
+    cancelEvaluation (false);
+    makeView();
+    rows->refresh();
+    if (wasUpdating)
+        notifyUpdatingChanged();
+}
+
+bool SmartPlaylistModel::makeView()
+{
     // A list that cannot be evaluated shows nothing rather than more than its rules allow (rules
     // that were not read whole would select too much), and says why.
     const auto view = getViewName();
@@ -454,8 +620,9 @@ void SmartPlaylistModel::updateView()
     {
         trace::trace ("SmartPlaylistModel", evaluationProblem);
         database->exec ("CREATE TEMPORARY VIEW " + view + " AS SELECT id FROM Music WHERE 0;");
+        return false;
     }
-    rows->refresh();
+    return true;
 }
 
 const std::vector<lube::ViewableColumn>& SmartPlaylistModel::getViewableColumns (bool rebuild)
@@ -511,6 +678,19 @@ SmartPlaylistTracks::SmartPlaylistTracks (stuff::Node* node, const core::Ref<stu
 
 void SmartPlaylistTracks::refresh()
 {
+    std::vector<juce::int64> ids;
+    auto* database = model != nullptr ? model->getDatabase() : nullptr;
+    if (database != nullptr && getSourceRows() != nullptr)
+    {
+        database->begin (false);
+        selectTrackIds (*database, "SELECT id from " + model->getViewName() + ";", ids, nullptr);
+        database->commit();
+    }
+    apply (ids);
+}
+
+void SmartPlaylistTracks::apply (const std::vector<juce::int64>& ids)
+{
     // An entry's id is its track's id, so the entries of tracks that stay in the list are found
     // among the list's own rows and kept (renumbered): refreshing a large list that hardly
     // changed makes few new rows, and one that did not change keeps its rows as they are.
@@ -520,60 +700,49 @@ void SmartPlaylistTracks::refresh()
     next.reserve (static_cast<std::size_t> (getSize()));
 
     const auto& source = getSourceRows();
-    auto* database = model != nullptr ? model->getDatabase() : nullptr;
-
-    if (database != nullptr && source != nullptr)
+    if (model != nullptr && source != nullptr)
     {
-        database->begin (false);
+        // A limit that is switched off keeps every track, whatever its unit.
+        auto limiter = model->limitEnabled ? model->createLimiter() : nullptr;
+        std::int32_t position = 0;
+
+        for (const auto number : ids)
         {
-            sqlite_wrapper::Statement statement (*database, "SELECT id from " + model->getViewName() + ";");
-            if (database->prepare (statement))
+            const lube::Id id ((std::uint64_t) number);
+            auto* sourceRow = source->findRow (id);
+            if (sourceRow == nullptr)
+                continue;
+
+            // Every row of this list is an entry it made; one whose track is still the
+            // source's row of that id is kept. A list that hardly changed has it at the
+            // same place.
+            auto* same = getRow (position);
+            auto* entry = static_cast<tracks::TrackListTrack*> (same != nullptr && same->getId() == id ? same : findRow (id));
+            auto* track = entry != nullptr && static_cast<stuff::Row*> (entry->getSourceTrack()) == sourceRow
+                              ? entry->getSourceTrack()
+                              : dynamic_cast<tracks::Track*> (sourceRow);
+            if (track == nullptr)
+                continue;
+            if (limiter != nullptr && ! limiter->accept (*track))
+                break;
+            ++position;
+
+            if (entry != nullptr && entry->getSourceTrack() == track)
             {
-                // A limit that is switched off keeps every track, whatever its unit.
-                auto limiter = model->limitEnabled ? model->createLimiter() : nullptr;
-                std::int32_t position = 0;
-
-                while (statement.step() && statement.hasRow())
-                {
-                    const lube::Id id ((std::uint64_t) statement.getInt64());
-                    auto* sourceRow = source->findRow (id);
-                    if (sourceRow == nullptr)
-                        continue;
-
-                    // Every row of this list is an entry it made; one whose track is still the
-                    // source's row of that id is kept. A list that hardly changed has it at the
-                    // same place.
-                    auto* same = getRow (position);
-                    auto* entry = static_cast<tracks::TrackListTrack*> (same != nullptr && same->getId() == id ? same : findRow (id));
-                    auto* track = entry != nullptr && static_cast<stuff::Row*> (entry->getSourceTrack()) == sourceRow
-                                      ? entry->getSourceTrack()
-                                      : dynamic_cast<tracks::Track*> (sourceRow);
-                    if (track == nullptr)
-                        continue;
-                    if (limiter != nullptr && ! limiter->accept (*track))
-                        break;
-                    ++position;
-
-                    if (entry != nullptr && entry->getSourceTrack() == track)
-                    {
-                        entry->getEntry().position.setInt32 (position);
-                    }
-                    else if (auto made = createEntry (track, position))
-                    {
-                        entry = made.get();
-                        created.push_back (std::move (made));
-                    }
-                    else
-                    {
-                        continue;
-                    }
-
-                    next.push_back (entry);
-                }
+                entry->getEntry().position.setInt32 (position);
             }
-            statement.finalize();
+            else if (auto made = createEntry (track, position))
+            {
+                entry = made.get();
+                created.push_back (std::move (made));
+            }
+            else
+            {
+                continue;
+            }
+
+            next.push_back (entry);
         }
-        database->commit();
     }
 
     bool unchanged = created.empty() && static_cast<int> (next.size()) == getSize();

@@ -6,6 +6,7 @@
 #include "lube/ViewableColumn.h"
 #include "stuff/Rows.h"
 
+#include <memory>
 #include <vector>
 
 namespace tracks_db
@@ -53,8 +54,14 @@ public:
         rows. Nothing before createRows. Rules that were not read whole, or that SQLite cannot
         evaluate, make an empty view, and getEvaluationProblem says why. */
     void updateView();
-    /** updateView, for the smart-list pane. */
-    void rebuildView() override { updateView(); }
+    /** The same away from the message thread: the view is made at once, the tracks are
+        selected on the evaluation thread and read into the rows on the message thread once
+        they are in; isUpdating until then. A newer call (or an updateView) replaces one still
+        running, whose answer is dropped. */
+    void updateViewInBackground();
+    /** updateViewInBackground, for the smart-list pane. */
+    void rebuildView() override { updateViewInBackground(); }
+    bool isUpdating() const override { return evaluation != nullptr; }
     /** Why the list shows no tracks although it has rules; empty when its view is its rules'. */
     const juce::String& getEvaluationProblem() const noexcept { return evaluationProblem; }
     /** Writes only the rules column of the model's row. */
@@ -97,7 +104,15 @@ protected:
 
 private:
     void copyRulesFrom (const tracks::SmartPlaylistModel& other);
+    /** Drops and makes again the view; false (an empty view made, evaluationProblem set) when
+        the rules cannot give it. */
+    bool makeView();
+    struct Evaluation;
+    /** Drops the running evaluation's answer; waits for it to stop reading when asked. */
+    void cancelEvaluation (bool waitForIt);
+    void finishEvaluation (const std::shared_ptr<Evaluation>& finished);
 
+    std::shared_ptr<Evaluation> evaluation;
     CollectionDatabase* database;
     core::Ref<SmartPlaylistTracks> rows;
     juce::String evaluationProblem;
@@ -118,6 +133,9 @@ public:
     /** Reads the view into the rows, keeping tracks while the list's limit allows, and tells
         the listeners. A view that cannot be read leaves the list empty. */
     void refresh();
+    /** The rows become the tracks of the ids, in their order, while the list's limit allows;
+        the listeners are told. */
+    void apply (const std::vector<juce::int64>& ids);
 
 protected:
     core::Ref<tracks::TrackListTrack> createEntry (tracks::Track* track, std::int32_t position) override;

@@ -275,13 +275,20 @@ HistoryTracks::HistoryTracks (stuff::Node* node, const core::Ref<stuff::Rows>& s
     : tracks::TrackListTracks (node, sourceRows), model (listModel),
       table (listModel->getDatabase()->getHistoryTracksTable())
 {
-    table.begin (true);
+    // One SELECT of a read connection sees one commit whole; the shared connection's reads
+    // need a transaction for that, and wait for another thread's to end.
+    std::unique_lock<std::mutex> reading;
+    auto& reads = listModel->getDatabase()->getHistoryTracksReadTable (reading);
+    const bool shared = &reads == &table;
+    if (shared)
+        table.begin (true);
     loadEntries<HistoryTrackModel, HistoryTrackRecord> (
-        *this, table, listIdOf (*model),
+        *this, reads, listIdOf (*model),
         [this] (tracks::Track* track, std::unique_ptr<HistoryTrackModel> entry)
         { return core::Ref<tracks::TrackListTrack> (new HistoryTrack (this, track, std::move (entry), table)); });
     renumberFrom (0);
-    table.commit();
+    if (shared)
+        table.commit();
 }
 
 void HistoryTracks::fillColumns (lube::Columns& columns)

@@ -4,6 +4,8 @@
 
 #include "core/DesktopLauncher.h"
 #include "remote_media/ServiceManager.h"
+#include "remote_media/ServiceTask.h"
+#include "remote_media/UploadResultDialog.h"
 #include "tracks/RepositoryLookAndFeel.h"
 
 namespace tracks_db
@@ -14,6 +16,9 @@ namespace
 constexpr int rowHeight = 22;
 
 remote_media::ServiceManager* services() { return remote_media::ServiceManager::getInstance(); }
+
+// An upload's status before it says what it does.
+bool isPlainProgress (const juce::String& status) { return status.isEmpty() || status == juce::translate ("waiting"); }
 
 std::unique_ptr<juce::Drawable> plate (juce::Colour fill, juce::Colour outline)
 {
@@ -165,16 +170,15 @@ void UploadListBoxItem::update (task::Task* newTask, float percent, const juce::
     progress = percent / 100.0;
 
     if (auto* manager = services())
-        if (const auto* job = manager->findUpload (task))
+        if (const auto upload = manager->findUpload (task); upload.service != nullptr)
         {
-            title.setText (job->name, juce::dontSendNotification);
-            const juce::File file (job->filePath);
-            size.setText (job->filePath.isNotEmpty() && file.existsAsFile() ? "(" + juce::File::descriptionOfSizeInBytes (file.getSize()) + ")"
-                                                                           : juce::String(),
+            title.setText (upload.task->getTitle(), juce::dontSendNotification);
+            const auto& path = upload.service->getUploadDetails().uploadPath;
+            const juce::File file (path);
+            size.setText (path.isNotEmpty() && file.existsAsFile() ? "(" + juce::File::descriptionOfSizeInBytes (file.getSize()) + ")"
+                                                                    : juce::String(),
                           juce::dontSendNotification);
-
-            if (const auto* service = manager->findService (job->serviceName))
-                logo.setImage (service->logo, juce::RectanglePlacement::centred);
+            logo.setImage (upload.service->getLogo(), juce::RectanglePlacement::centred);
         }
 
     if (relayout)
@@ -197,7 +201,9 @@ void UploadListBoxItem::resized()
 void UploadListBoxItem::buttonClicked (juce::Button*)
 {
     if (auto* manager = services())
-        manager->stopTask (task);
+        if (const auto upload = manager->findUpload (task); upload.service != nullptr)
+            if (auto* uploadTask = dynamic_cast<remote_media::ServiceTask*> (upload.task->getDecoratedTask()))
+                uploadTask->stop();
 
     task = nullptr;
     list.updateContent();
@@ -206,12 +212,11 @@ void UploadListBoxItem::buttonClicked (juce::Button*)
 //==============================================================================
 ResultListBoxItem::ResultListBoxItem (UploadListBoxContent& owner) : list (owner) {}
 
-void ResultListBoxItem::setResult (int id)
+void ResultListBoxItem::setResult (task::Task* uploadTask)
 {
-    if (id != resultId || label == nullptr)
+    if (uploadTask != resultTask || label == nullptr)
     {
-        resultId = id;
-        links.clear();
+        resultTask = uploadTask;
         label = std::make_unique<juce::Label>();
         label->setJustificationType (juce::Justification::centredLeft);
         remove = std::make_unique<juce::DrawableButton> ("Remove", juce::DrawableButton::ImageFitted);
@@ -222,25 +227,46 @@ void ResultListBoxItem::setResult (int id)
         addAndMakeVisible (*label);
         addAndMakeVisible (*remove);
 
+        // "Finished <service>" or "Cancelled <service>"; the service's own result window, with
+        // its links, is the end pool's.
         if (auto* manager = services())
-            if (const auto* result = manager->getResult (id))
-            {
-                logo->setImage (result->logo, juce::RectanglePlacement::centred);
+        {
+            const auto results = manager->getResults();
 
-                for (const auto& [text, address] : result->links)
-                {
-                    auto* link = links.add (new SafeLinkButton (text, address));
-                    link->setColour (juce::HyperlinkButton::textColourId, juce::Colour (173, 216, 230));
-                    link->setFont (label->getFont().boldened(), false, juce::Justification::centred);
-                    addAndMakeVisible (link);
-                }
-
-                label->setText (result->links.empty() ? result->messageWithoutLinks : result->messageWithLinks,
-                                juce::dontSendNotification);
-            }
+            if (const auto found = results.find (uploadTask); found != results.end())
+                label->setText (found->second, juce::dontSendNotification);
+        }
     }
 
+    showResultWindow();
     resized();
+}
+
+void ResultListBoxItem::showResultWindow()
+{
+    auto* manager = services();
+    auto* window = manager != nullptr ? manager->getResultComponent (resultTask) : nullptr;
+
+    if (window == shownWindow)
+        return;
+
+    // The service's result window came: the row offers its links, or says what went wrong.
+    shownWindow = window;
+    links.clear();
+
+    if (auto* dialog = dynamic_cast<remote_media::UploadResultDialog*> (window))
+    {
+        links = dialog->createLinkButtons();
+
+        for (auto& link : links)
+            addAndMakeVisible (*link);
+
+        const auto results = manager->getResults();
+        const auto found = results.find (resultTask);
+        const auto ended = found != results.end() ? found->second : juce::String();
+        label->setText (links.empty() ? ended + " - " + dialog->getMessage() : ended, juce::dontSendNotification);
+        label->setTooltip (dialog->getMessage());
+    }
 }
 
 void ResultListBoxItem::resized()
@@ -251,27 +277,20 @@ void ResultListBoxItem::resized()
     const int h = getHeight(), w = getWidth();
     logo->setBounds (2, (h - 16) / 2, 16, 16);
     remove->setBounds (w - h, 0, h, h);
-    const int left = 20, room = juce::jmax (0, w - h - left);
+    const int linkWidth = 50, left = 20;
+    const int room = juce::jmax (0, w - h - left - linkWidth * (int) links.size());
+    label->setBounds (left, 0, room, h);
 
-    if (links.isEmpty())
-    {
-        label->setBounds (left, 0, room, h);
-        return;
-    }
-
-    label->setBounds (left, 0, room * 2 / 3, h);
-    const int share = (room - room * 2 / 3) / links.size();
-
-    for (int i = 0; i < links.size(); ++i)
-        links[i]->setBounds (label->getRight() + i * share, 0, share, h);
+    for (size_t i = 0; i < links.size(); ++i)
+        links[i]->setBounds (left + room + linkWidth * (int) i, 0, linkWidth, h);
 }
 
 void ResultListBoxItem::buttonClicked (juce::Button*)
 {
     if (auto* manager = services())
-        if (manager->getResult (resultId) != nullptr)
+        if (manager->getResults().contains (resultTask))
         {
-            manager->removeResult (resultId);
+            manager->removeResult (resultTask);
             list.updateContent();
         }
 }
@@ -281,8 +300,8 @@ UploadListBoxModel::UploadListBoxModel (UploadListBoxContent& owner) : list (own
 {
     if (auto* manager = services())
     {
-        finished = manager->getResultIds();
-        manager->addTaskListener (this);
+        finished = manager->getResultTasks();
+        manager->addUploadListener (this);
     }
 
     startTimer (500);
@@ -293,13 +312,13 @@ UploadListBoxModel::~UploadListBoxModel()
     stopTimer();
 
     if (auto* manager = services())
-        manager->removeTaskListener (this);
+        manager->removeUploadListener (this);
 }
 
 int UploadListBoxModel::getFinishedCount() const
 {
     const juce::ScopedLock sl (lock);
-    return finished.size();
+    return (int) finished.size();
 }
 
 int UploadListBoxModel::getRunningCount() const
@@ -318,13 +337,15 @@ juce::Component* UploadListBoxModel::refreshComponentForRow (int row, bool, juce
     // The list owns the row components it is given; one of the wrong kind is replaced.
     const juce::ScopedLock sl (lock);
 
-    if (row < 0 || row >= finished.size() + (int) running.size())
+    const int finishedRows = (int) finished.size();
+
+    if (row < 0 || row >= finishedRows + (int) running.size())
     {
         delete existing;
         return nullptr;
     }
 
-    if (row < finished.size())
+    if (row < finishedRows)
     {
         auto* item = dynamic_cast<ResultListBoxItem*> (existing);
         if (item == nullptr)
@@ -332,11 +353,11 @@ juce::Component* UploadListBoxModel::refreshComponentForRow (int row, bool, juce
             delete existing;
             item = new ResultListBoxItem (list);
         }
-        item->setResult (finished[row]);
+        item->setResult (finished[(std::size_t) row]);
         return item;
     }
 
-    const auto entry = running.begin() + (row - finished.size());
+    const auto entry = running.begin() + (row - finishedRows);
     const auto& text = entry->second;
     const auto percent = text.fromFirstOccurrenceOf (":", false, false).upToLastOccurrenceOf (":", false, false).trim();
     const auto status = text.fromLastOccurrenceOf (":", false, false);
@@ -353,8 +374,17 @@ juce::Component* UploadListBoxModel::refreshComponentForRow (int row, bool, juce
 
 void UploadListBoxModel::note (task::Task* task)
 {
+    // A status text is relayed at once on the upload's pool thread; the manager's uploads are
+    // read on the message thread, where the upload's progress arrives.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        list.triggerAsyncUpdate();
+        return;
+    }
+
     auto* manager = services();
-    const auto text = manager != nullptr ? manager->getProgressText (task) : juce::String();
+    const auto upload = manager != nullptr ? manager->findUpload (task) : remote_media::ServiceManager::Upload();
+    const auto text = upload.service != nullptr ? manager->getStatusText (upload.service.get()) : juce::String();
 
     if (text.isEmpty())
         return;
@@ -385,11 +415,11 @@ void UploadListBoxModel::timerCallback()
     if (auto* manager = services())
     {
         const juce::ScopedLock sl (lock);
-        finished = manager->getResultIds();
+        finished = manager->getResultTasks();
 
         // Uploads the manager no longer runs are gone.
         running.erase (std::remove_if (running.begin(), running.end(),
-                                       [manager] (const auto& entry) { return manager->findUpload (entry.first) == nullptr; }),
+                                       [manager] (const auto& entry) { return manager->findUpload (entry.first).service == nullptr; }),
                        running.end());
     }
 
@@ -406,13 +436,13 @@ float UploadListBoxModel::getAverageProgress() const
     float sum = 0.0f;
     int counted = 0;
 
-    for (auto* task : manager->getRunningTasks())
-        if (const auto* job = manager->findUpload (task))
-            if (job->status.isEmpty())
-            {
-                sum += job->progress;
-                ++counted;
-            }
+    // Uploads that say what they do (transcoding, say) are left out of the mean.
+    for (const auto& upload : manager->getUploads())
+        if (isPlainProgress (upload.task->copyStatusText()))
+        {
+            sum += upload.task->getProgress();
+            ++counted;
+        }
 
     return counted > 0 ? sum / (float) counted : 0.0f;
 }
@@ -454,7 +484,7 @@ void UploadListBox::resized()
 void UploadListBox::updateHeader()
 {
     auto* manager = services();
-    const int running = manager != nullptr ? manager->getRunningCount() : 0;
+    const int running = manager != nullptr ? (int) manager->getUploads().size() : 0;
     const int finished = manager != nullptr ? manager->getResultCount() : 0;
     const int total = running + finished;
     const auto text = running > 0 ? juce::translate ("Uploads:") + " " + juce::String (finished) + " / " + juce::String (total) + " "
@@ -536,7 +566,7 @@ void ButtonProvider::timerCallback()
     }
 
     auto* manager = services();
-    const int running = manager != nullptr ? manager->getRunningCount() : 0;
+    const int running = manager != nullptr ? (int) manager->getUploads().size() : 0;
     const int finished = manager != nullptr ? manager->getResultCount() : 0;
     const auto text = getButtonText (running, finished, uploadList->getAverageProgress());
 

@@ -79,26 +79,31 @@ private:
     juce::ImageComponent logo { "logo" };
 };
 
-/** A finished upload's row: logo, message, the service's links, Remove. */
+/** A finished upload's row: how it ended ("Finished <service>"), Remove. */
 class ResultListBoxItem : public juce::Component, public juce::Button::Listener
 {
 public:
     explicit ResultListBoxItem (UploadListBoxContent& list);
 
-    void setResult (int id);
+    /** Shows how the upload of the task ended. */
+    void setResult (task::Task* uploadTask);
     void resized() override;
     void buttonClicked (juce::Button*) override;
 
-    int getResultId() const noexcept { return resultId; }
+    task::Task* getResultTask() const noexcept { return resultTask; }
     juce::Label* getLabel() const noexcept { return label.get(); }
-    const juce::OwnedArray<SafeLinkButton>& getLinks() const noexcept { return links; }
+    /** The links of the upload's result window, as the row shows them. */
+    const std::vector<std::unique_ptr<juce::HyperlinkButton>>& getLinks() const noexcept { return links; }
 
 private:
+    void showResultWindow();
+
     UploadListBoxContent& list;
-    int resultId = 0;
+    task::Task* resultTask = nullptr;
+    juce::Component* shownWindow = nullptr;
     std::unique_ptr<juce::Label> label;
+    std::vector<std::unique_ptr<juce::HyperlinkButton>> links;
     std::unique_ptr<juce::DrawableButton> remove;
-    juce::OwnedArray<SafeLinkButton> links;
     std::unique_ptr<juce::ImageComponent> logo;
 };
 
@@ -136,7 +141,7 @@ private:
     mutable juce::CriticalSection lock;
     // In the order the uploads were first noted, as the rows show them.
     std::vector<std::pair<task::Task*, juce::String>> running;
-    juce::Array<int> finished;
+    std::vector<task::Task*> finished;
 };
 
 /** The call-out's list: 22-pixel rows over its own model. */

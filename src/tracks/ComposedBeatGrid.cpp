@@ -184,6 +184,15 @@ void ComposedBeatGrid::split (double position, double newBpm)
     sortSubGrids();
 }
 
+void ComposedBeatGrid::addSubGrid (std::unique_ptr<BeatGridBase> section)
+{
+    if (section == nullptr || dynamic_cast<const ComposedBeatGrid*> (section.get()) != nullptr)
+        return;
+
+    subGrids.push_back (std::move (section));
+    sortSubGrids();
+}
+
 void ComposedBeatGrid::removeSubGrid (double position)
 {
     const auto index = findSubGrid (position, true);

@@ -62,6 +62,9 @@ public:
         downbeat where this grid's is. */
     std::unique_ptr<StraightBeatGrid> toConstantTempo() const;
 
+    /** Adds a section (never itself a composed grid: one level only) in first-beat order. */
+    void addSubGrid (std::unique_ptr<BeatGridBase> section);
+
     int getNumSubGrids() const noexcept { return static_cast<int> (subGrids.size()); }
     const BeatGridBase* getSubGrid (int index) const noexcept;
 

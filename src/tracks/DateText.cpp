@@ -19,17 +19,19 @@ juce::Time localTime (int year, int month, int day, int hours, int minutes, int 
 }
 } // namespace
 
-juce::Time parseDateText (const juce::String& text)
+juce::Time parseDateText (const juce::String& text) { return readDateText (text).value_or (juce::Time (0)); }
+
+std::optional<juce::Time> readDateText (const juce::String& text)
 {
     if (text.isEmpty())
-        return juce::Time (0);
+        return std::nullopt;
 
     if (text.length() == 10)
     {
         const auto month = part (text, 2, 2);
 
         if (month < 1 || month > 12)
-            return juce::Time (0);
+            return std::nullopt;
 
         return localTime (2000 + part (text, 0, 2), month, part (text, 4, 2), part (text, 6, 2), part (text, 8, 2), 0);
     }
@@ -37,7 +39,7 @@ juce::Time parseDateText (const juce::String& text)
     const auto year = part (text, 0, 4);
 
     if (year == 0)
-        return juce::Time (0);
+        return std::nullopt;
 
     return localTime (year, part (text, 5, 2), part (text, 8, 2), part (text, 11, 2), part (text, 14, 2), part (text, 17, 2));
 }

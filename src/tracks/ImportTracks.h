@@ -3,6 +3,9 @@
 #include "lube/FileImporter.h"
 #include "tracks/list/Tracks.h"
 
+#include <deque>
+#include <utility>
+
 namespace tracks
 {
 
@@ -14,7 +17,15 @@ public:
     explicit ImportTracks (stuff::Node* importNode);
     ~ImportTracks() override;
 
-    /** Appends a file track of the file; answers 1. */
+    /** The base's import; what it read ahead and did not import is let go. */
+    int importFiles (const juce::StringArray& paths) override;
+
+    /** Makes the file track of the file, which reads the file's tags; importFile appends it.
+        Any thread, the rows untouched. */
+    void readAhead (const juce::File& file) override;
+
+    /** Appends a file track of the file (the one read ahead for it, else one made now);
+        answers 1. */
     lube::Index importFile (const juce::File& file) override;
 
     /** One filter for the whole program: the media, picture, video and virtual-track file
@@ -22,7 +33,14 @@ public:
     const juce::FileFilter& getFileFilter() const override;
 
 private:
+    // The tracks read ahead, in the order their files come.
+    std::deque<std::pair<juce::File, core::Ref<stuff::Row>>> readTracks;
+
     JUCE_DECLARE_NON_COPYABLE (ImportTracks)
 };
+
+/** The importable files, for every reader of folders and every import: media, pictures, videos
+    and virtual tracks by extension (case ignored); built once per process. Any thread. */
+const juce::WildcardFileFilter& getImportableFileFilter();
 
 } // namespace tracks

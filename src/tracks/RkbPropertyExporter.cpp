@@ -79,8 +79,9 @@ RkbPropertyExporter::RkbPropertyExporter()
     callbacks[26] = [] (core::Ref<Track> track) { return juce::String (juce::jlimit<std::int64_t> (0, 255, wholeOf (*track, rating))); };
     callbacks[27] = [] (core::Ref<Track> track)
     {
-        const auto path = track->getValue (fullpath).toString();
-        return path.isNotEmpty() ? fileUrlFromPath (path) : juce::String();
+        juce::String url;
+        fileUrlFromPath (track->getValue (fullpath).toString(), url);
+        return url;
     };
     callbacks[28] = text (remixedBy);
     callbacks[29] = text (key);

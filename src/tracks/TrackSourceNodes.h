@@ -25,11 +25,6 @@ protected:
     LibraryModel() = default;
 };
 
-/** A rekordbox XML library. */
-class RkbLibraryModel : public LibraryModel
-{
-};
-
 /** A Traktor NML library; VirtualDJ databases are read into the same kind. */
 class TraktorLibraryModel : public LibraryModel
 {
@@ -103,7 +98,9 @@ private:
     bool populating = false;
 };
 
-/** The remote services' root. */
+/** The remote services' root, "Cloud": one drive per service the online services provide of
+    "SoundCloud", "Dropbox" and "Deezer" (SoundCloud and Deezer searchable), in that order.
+    Message thread. */
 class RemoteTracksRootNode : public TrackSourceRootNode
 {
 public:
@@ -113,8 +110,16 @@ public:
     {
     }
 
+    juce::String getName() const override { return "Cloud"; }
+
+    bool isPopulating() const noexcept { return populating; }
+
+protected:
+    void populate() override;
+
 private:
     juce::String folders, files;
+    bool populating = false;
 };
 
 /** The area of files being imported into the collection. */
@@ -157,6 +162,9 @@ class ImportRemoteRootNode : public ImportRootNode
 {
 public:
     using ImportRootNode::ImportRootNode;
+
+    /** A remote import list (its rows import remote addresses), under a name no other holds. */
+    core::Ref<stuff::Node> createChild (const stuff::ChildRequest& request) override;
 };
 
 /** The root of another program's library, read from the location into the model. */
@@ -169,6 +177,7 @@ public:
     {
     }
 
+    juce::String getName() const override { return name; }
     const core::Ref<LibraryModel>& getModel() const noexcept { return model; }
     const juce::String& getLocation() const noexcept { return location; }
 
@@ -178,10 +187,25 @@ private:
     juce::String location;
 };
 
+class RkbCollectionTracks;
+
+/** The root of a rekordbox library ("import-rekordbox"): "All Tracks", whose rows are read
+    from the file behind a loading window when they are first asked for, then
+    "import-Rekordbox" with the file's folders and playlists. Dropping its children (a refresh)
+    forgets the library, so that the next population reads the file again. Message thread. */
 class RkbRootNode : public LibraryRootNode
 {
 public:
     using LibraryRootNode::LibraryRootNode;
+
+    /** Reads the file into the library and the rows into the list: behind the loading window
+        when the file exists; nothing when it does not; one notice naming the file, the line
+        and the reason when it cannot be read (the lists then stay empty). */
+    void loadLibrary (RkbCollectionTracks& list);
+
+protected:
+    void populate() override;
+    void childrenUnloaded() override;
 };
 
 class TraktorRootNode : public LibraryRootNode

@@ -1,8 +1,13 @@
 #include "tracks/TrackSources.h"
 
+#include "tracks/xmltracks/rekordbox/RkbLibrary.h"
+
 #include "stuff/RepositoryRegistry.h"
 #include "tracks/ImportTracks.h"
 #include "tracks/files/LocalFiles.h"
+#include "tracks/remote/RemoteTracks.h"
+
+#include "remote_media/ServiceManager.h"
 
 namespace tracks
 {
@@ -25,6 +30,36 @@ bool RemoteTracksRepository::open (const juce::String&)
 {
     setRootNode (core::Ref<stuff::Node> (new RemoteTracksRootNode (this, "*", "*", rootFlags)));
     return true;
+}
+
+void RemoteTracksRootNode::populate()
+{
+    auto* services = remote_media::ServiceManager::getInstance();
+
+    if (services == nullptr)
+        return;
+
+    const juce::ScopedValueSetter<bool> marked (populating, true);
+
+    for (const auto* serviceName : { "SoundCloud", "Dropbox", "Deezer" })
+    {
+        const juce::String named (serviceName);
+        const auto service = services->getService (named, true);
+
+        if (service == nullptr)
+            continue;
+
+        remote_media::RemoteEntry entry;
+        entry.service = service;
+        entry.name = named;
+        entry.fullpath = "remote-track://" + named + "/";
+        entry.isFolder = true;
+        entry.isStorageFolder = named == "Dropbox";
+
+        core::Ref<RemoteDriveNode> drive (new RemoteDriveNode (getRepository(), entry));
+        drive->setSearchable (named != "Dropbox");
+        addChild (core::Ref<stuff::Node> (drive.get()), false);
+    }
 }
 
 bool ImportRepository::open (const juce::String&)
@@ -78,6 +113,8 @@ void LibraryRepository::doClose()
     setRootNode (nullptr);
     model = nullptr;
 }
+
+LibraryModel* RkbRepository::makeModel() const { return new RkbLibrary(); }
 
 LibraryRootNode* RkbRepository::makeRoot (const juce::String& location)
 {

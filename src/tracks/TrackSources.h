@@ -98,7 +98,8 @@ public:
     RkbRepository* clone() const override { return new RkbRepository (*this); }
 
 protected:
-    LibraryModel* makeModel() const override { return new RkbLibraryModel(); }
+    /** A tracks::RkbLibrary. */
+    LibraryModel* makeModel() const override;
     LibraryRootNode* makeRoot (const juce::String& location) override;
 
 private:

@@ -50,6 +50,8 @@ public:
                 const lube::Style& style) const override;
     /** The top item's viewer. */
     juce::Component* createViewer (const lube::ValueData& data) const override;
+    /** Cells show the icons, not the text code. */
+    bool presentsAsPicture (const lube::ValueData&) const override { return true; }
 
     bool isPrettyPrintable (const lube::ValueData&) const override { return true; }
     /** The status text. */

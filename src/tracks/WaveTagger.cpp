@@ -1,6 +1,7 @@
 #include "tracks/WaveTagger.h"
 
 #include "core/AudioFileChunks.h"
+#include "core/OutsideText.h"
 
 #include "tracks/MediaFileInfo.h"
 #include "tracks/TagFiles.h"
@@ -13,6 +14,35 @@ namespace tracks
 WaveTagger::WaveTagger (MediaFileInfo& owner) : MediaTagger (owner)
 {
     formats.registerBasicFormats();
+}
+
+void WaveTagger::readInfoList (juce::InputStream& stream)
+{
+    const auto texts = core::readRiffInfo (stream);
+    const auto text = [&texts] (const char* id) {
+        const auto found = texts.find (id);
+        return found != texts.end() ? found->second : juce::String();
+    };
+
+    if (const auto title = text ("INAM"); title.isNotEmpty())
+        info.title = title;
+
+    info.artist = text ("IART");
+    info.album = text ("IPRD");
+    info.genre = text ("IGNR");
+    info.comment = text ("ICMT");
+
+    // "2019", "2019-05-01" or "2019 May": the year leads.
+    if (const auto year = core::intFromText (text ("ICRD")); year > 0 && year < 10000)
+        info.year = year;
+
+    // "3" or "3/12".
+    for (const char* id : { "ITRK", "IPRT" })
+        if (const auto number = core::intFromText (text (id)); number > 0)
+        {
+            info.trackNumber = number;
+            break;
+        }
 }
 
 bool WaveTagger::read (bool)
@@ -29,6 +59,8 @@ bool WaveTagger::read (bool)
 
     if (stream == nullptr || ! core::mayBeReadByJuce (*stream))
         return false;
+
+    readInfoList (*stream);
 
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (core::hideUnusedChunks (std::move (stream))));
 

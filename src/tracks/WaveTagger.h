@@ -7,8 +7,9 @@
 namespace tracks
 {
 
-/** WAV and AIFF files: their audio properties through JUCE's readers, no tags; nothing is
-    written. A file whose chunk list JUCE's readers would read unsafely reads as unknown. */
+/** WAV and AIFF files: their audio properties through JUCE's readers and a WAV file's INFO
+    list (artist, title, album, genre, comment, year, track number); nothing is written. A file
+    whose chunk list JUCE's readers would read unsafely reads as unknown. */
 class WaveTagger : public MediaTagger
 {
 public:
@@ -18,6 +19,8 @@ public:
     bool read (bool readArtwork) override;
 
 private:
+    void readInfoList (juce::InputStream& stream);
+
     juce::AudioFormatManager formats;
 };
 

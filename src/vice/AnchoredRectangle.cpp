@@ -10,6 +10,71 @@ namespace vice
 
 namespace
 {
+bool isSeparator (juce::juce_wchar c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+/** Every single separator ends a word, so two in a row make an empty one between them; the
+    text after the last separator is a word only when it is not empty. */
+juce::StringArray splitWords (const juce::String& text)
+{
+    juce::StringArray words;
+    auto start = text.getCharPointer();
+
+    for (auto p = start; ! p.isEmpty(); ++p)
+    {
+        if (isSeparator (*p))
+        {
+            words.add (juce::String (start, p));
+            start = p + 1;
+        }
+    }
+
+    if (! start.isEmpty())
+        words.add (juce::String (start));
+
+    return words;
+}
+
+bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+
+/** The leading decimal number of a word, 0 when it does not begin with one. Only the decimal
+    form counts: "inf", "nan" and hexadecimal are not numbers in a layout text. */
+double readNumber (const juce::String& word)
+{
+    auto p = word.getCharPointer().findEndOfWhitespace();
+    const auto start = p;
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    int digits = 0;
+
+    for (; isDigit (*p); ++p)
+        ++digits;
+
+    if (*p == '.')
+        for (++p; isDigit (*p); ++p)
+            ++digits;
+
+    if (digits == 0)
+        return 0.0;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        auto q = p + 1;
+
+        if (*q == '-' || *q == '+')
+            ++q;
+
+        if (isDigit (*q))
+            for (p = q; isDigit (*p); ++p) {}
+    }
+
+    return core::doubleFromText (juce::String (start, p));
+}
+
 void parsePosition (const juce::String& word, double& value, std::uint8_t& mode)
 {
     mode = word.containsChar ('r') ? AnchoredRectangle::placesEnd
@@ -21,14 +86,14 @@ void parsePosition (const juce::String& word, double& value, std::uint8_t& mode)
     if (word.containsChar ('%'))
     {
         mode |= AnchoredRectangle::proportionOfParent;
-        value = core::doubleFromText (number) / 100.0;
+        value = readNumber (number) / 100.0;
         return;
     }
 
     mode |= word.containsChar ('R') ? AnchoredRectangle::fromParentEnd
           : word.containsChar ('C') ? AnchoredRectangle::fromParentCentre
                                     : AnchoredRectangle::fromParentStart;
-    value = core::doubleFromText (number);
+    value = readNumber (number);
 }
 
 void parseSize (const juce::String& word, double& value, std::uint8_t& mode)
@@ -36,26 +101,34 @@ void parseSize (const juce::String& word, double& value, std::uint8_t& mode)
     if (word.containsChar ('%'))
     {
         mode = AnchoredRectangle::proportionalSize;
-        value = core::doubleFromText (word.upToFirstOccurrenceOf ("%", false, false)) / 100.0;
+        value = readNumber (word.upToFirstOccurrenceOf ("%", false, false)) / 100.0;
     }
     else
     {
         mode = word.containsChar ('M') ? AnchoredRectangle::parentSizeMinus : AnchoredRectangle::absoluteSize;
-        value = core::doubleFromText (word);
+        value = readNumber (word);
     }
 }
 
-double roundEven (double v) { return std::nearbyint (v); }
+/** To the nearest whole pixel, halves to even (the default rounding mode), within the limit;
+    an undefined value (infinity less infinity, say) is 0. */
+double nearest (double v) noexcept
+{
+    if (std::isnan (v))
+        return 0.0;
+
+    return std::nearbyint (std::clamp (v, -AnchoredRectangle::pixelLimit, AnchoredRectangle::pixelLimit));
+}
 
 void resolveAxis (double start, double extent, double value, std::uint8_t mode, double size, std::uint8_t sizeMode,
                   double& position, double& resolvedSize)
 {
     if (sizeMode == AnchoredRectangle::proportionalSize)
-        resolvedSize = roundEven (size * extent);
+        resolvedSize = nearest (size * extent);
     else if (sizeMode == AnchoredRectangle::parentSizeMinus)
-        resolvedSize = std::max (0.0, extent - roundEven (size));
+        resolvedSize = std::max (0.0, nearest (extent - nearest (size)));
     else
-        resolvedSize = roundEven (size);
+        resolvedSize = nearest (size);
 
     if ((mode & AnchoredRectangle::proportionOfParent) != 0)
         position = start + value * extent;
@@ -66,21 +139,19 @@ void resolveAxis (double start, double extent, double value, std::uint8_t mode, 
     else
         position = value + start;
 
+    // The anchor's shift stays exact (half a pixel for a centre) until the final rounding.
     if ((mode & AnchoredRectangle::placesEnd) != 0)
         position -= resolvedSize;
     else if ((mode & AnchoredRectangle::placesCentre) != 0)
         position -= resolvedSize / 2.0;
 
-    position = roundEven (position);
-    resolvedSize = roundEven (resolvedSize);
+    position = nearest (position);
 }
 } // namespace
 
 AnchoredRectangle::AnchoredRectangle (const juce::String& text)
 {
-    juce::StringArray words;
-    words.addTokens (text, " \t\r\n", {});
-    words.removeEmptyStrings();
+    const auto words = splitWords (text);
 
     parsePosition (words[0], x, xMode);
     parsePosition (words[1], y, yMode);
@@ -98,16 +169,8 @@ juce::Rectangle<double> AnchoredRectangle::getRectangle (const juce::Rectangle<d
 
 void AnchoredRectangle::applyToComponent (juce::Component& component) const
 {
-    auto* parent = component.getParentComponent();
-
-    if (parent == nullptr)
-        return;
-
-    const auto r = getRectangle ({ 0.0, 0.0, (double) parent->getWidth(), (double) parent->getHeight() });
-
-    // Layout texts come from skins: absurd numbers must not overflow the conversion.
-    const auto pixels = [] (double v) { return std::isfinite (v) ? (int) juce::jlimit (-1.0e8, 1.0e8, v) : 0; };
-    component.setBounds (pixels (r.getX()), pixels (r.getY()), pixels (r.getWidth()), pixels (r.getHeight()));
+    if (auto* parent = component.getParentComponent())
+        component.setBounds (getRectangle ({ 0.0, 0.0, (double) parent->getWidth(), (double) parent->getHeight() }).toNearestInt());
 }
 
 } // namespace vice

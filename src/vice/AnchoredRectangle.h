@@ -7,13 +7,27 @@
 namespace vice
 {
 
-/** A rectangle written relative to a parent area as four words, x y width height.
+/** A rectangle written relative to a parent area as four words, x y width height. This is the
+    one reader of position strings: skins, layout texts and the desk's positioning boxes all
+    come through it.
+
+    Words: the text is split at every single space, tab, carriage return or line feed, so two
+    separators in a row make an empty word between them and a separator at the very start makes
+    the first word empty; one at the very end adds none. Missing words are empty, words after
+    the fourth are ignored, and an empty word is 0 with the default mode.
 
     A position word places the rectangle's start, its end ("r") or its centre ("c"), measured
     from the parent's start, back from its end ("R"), from its centre ("C"), or as a proportion
     of the parent's size ("%"): "10Rr" puts the right edge 10 pixels inside the parent's right
     edge. A size word is absolute, a proportion ("50%") or the parent's size minus an amount
-    ("20M", never below 0). Resolved values are rounded to whole pixels, halves to even. */
+    ("20M", never below 0). Letters are case-sensitive and may stand anywhere in a word.
+
+    The number in a word is its leading decimal number (an optional sign, digits, a fraction, an
+    exponent); a word that does not begin with one reads 0, and what follows the number is
+    ignored ("0," is 0). Resolved values are rounded to whole pixels, halves to even, and kept
+    within +-1e8 so that any sum of them still fits an int.
+
+    A plain value: copyable, owns nothing, any thread. */
 class AnchoredRectangle
 {
 public:
@@ -35,8 +49,10 @@ public:
         proportionalSize = 4
     };
 
+    /** The largest distance, either way, a resolved value may have. */
+    static constexpr double pixelLimit = 1.0e8;
+
     AnchoredRectangle() = default;
-    /** Missing words count as empty (0 from the parent's start, absolute 0). */
     explicit AnchoredRectangle (const juce::String& text);
 
     juce::Rectangle<double> getRectangle (const juce::Rectangle<double>& parent) const;

@@ -1,5 +1,7 @@
 #include "vice/Coloured.h"
 
+#include <algorithm>
+
 namespace vice
 {
 
@@ -24,7 +26,12 @@ const juce::Colour& getPaletteColour1() { return staticPalette().colours[1]; }
 const juce::Colour& getPaletteColour2() { return staticPalette().colours[2]; }
 const juce::Colour& getPaletteColour3() { return staticPalette().colours[3]; }
 
-Coloured::Coloured() : colours (ViceColourPalette().colours) {}
+Coloured::Coloured() : Coloured (ViceColourPalette().colours.data(), ViceColourPalette::numColours) {}
+
+Coloured::Coloured (const juce::Colour* palette, int size) : count (juce::jlimit (0, maxColours, size))
+{
+    std::copy (palette, palette + count, colours.begin());
+}
 
 Coloured::~Coloured() = default;
 
@@ -36,12 +43,12 @@ void Coloured::colourChanged()
 
 juce::Colour Coloured::getColour (int index) const noexcept
 {
-    return juce::isPositiveAndBelow (index, numColours) ? colours[(size_t) index] : juce::Colour();
+    return juce::isPositiveAndBelow (index, count) ? colours[(size_t) index] : juce::Colour();
 }
 
 void Coloured::setColour (int index, juce::Colour colour)
 {
-    if (! juce::isPositiveAndBelow (index, numColours) || colours[(size_t) index] == colour)
+    if (! juce::isPositiveAndBelow (index, count) || colours[(size_t) index] == colour)
         return;
 
     colours[(size_t) index] = colour;

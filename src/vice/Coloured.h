@@ -25,7 +25,8 @@ const juce::Colour& getPaletteColour2();
 const juce::Colour& getPaletteColour3();
 
 /** The colour mix-in of the widget library's full look and feel: eight colours, starting as
-    the ViceColourPalette. Message thread only. */
+    the ViceColourPalette; a derived set (the program's) may hold more, from a palette of its
+    own. Message thread only. */
 class Coloured
 {
 public:
@@ -37,15 +38,24 @@ public:
     /** Called after a colour changed; repaints the carrying component, if it is one. */
     virtual void colourChanged();
 
-    /** Index 0 to 7; other indices answer transparent black. */
+    /** Index 0 to getNumColours() - 1; other indices answer transparent black. */
     juce::Colour getColour (int index) const noexcept;
 
     /** Stores the colour and calls colourChanged, only when it differs from the stored one;
-        an index outside 0 to 7 is ignored. */
+        an index outside the set is ignored. */
     void setColour (int index, juce::Colour colour);
 
+    int getNumColours() const noexcept { return count; }
+
+protected:
+    static constexpr int maxColours = 16;
+
+    /** A set of the first size colours of the palette (size at most maxColours). */
+    Coloured (const juce::Colour* palette, int size);
+
 private:
-    std::array<juce::Colour, numColours> colours;
+    std::array<juce::Colour, maxColours> colours;
+    int count;
 
     JUCE_LEAK_DETECTOR (Coloured)
 };

@@ -46,8 +46,18 @@ void ImageURLComponent::run()
         headers = extraHeaders;
     }
 
+    const auto fail = [this]
+    {
+        {
+            const juce::ScopedLock sl (lock);
+            failed = true;
+            pendingImage = {};
+        }
+        triggerAsyncUpdate();
+    };
+
     if (! core::isWebAddress (address.toString (true)))
-        return;
+        return fail();
 
     core::WebRequest request;
     request.address = address.toString (true).toStdString();
@@ -62,13 +72,17 @@ void ImageURLComponent::run()
     request.headers.push_back ("Content-Type: application/x-www-form-urlencoded");
     const auto answer = core::fetchWebAnswer (request);
 
-    if (! answer.has_value() || answer->status / 100 != 2 || threadShouldExit())
+    if (threadShouldExit())
         return;
 
-    const auto picture = core::decodeOutsideImage (answer->body.data(), answer->body.size());
+    if (! answer.has_value() || answer->status / 100 != 2)
+        return fail();
+
+    const auto picture = core::decodeOutsideImage (answer->body.data(), answer->body.size(), { maximumBytes, maximumSide });
     {
         const juce::ScopedLock sl (lock);
         pendingImage = picture;
+        failed = false;
     }
     triggerAsyncUpdate();
 }
@@ -77,11 +91,20 @@ void ImageURLComponent::handleAsyncUpdate()
 {
     stopTimer();
     juce::Image picture;
+    bool unreached = false;
     {
         const juce::ScopedLock sl (lock);
         picture = pendingImage;
+        unreached = failed;
+        failed = false;
     }
-    setImage (picture);
+
+    if (! picture.isValid() && defaultImage.isValid())
+        setImage (defaultImage);
+    else if (! unreached)
+        setImage (picture);
+    else
+        repaint();   // the spinner stops; the picture shown before stays
 }
 
 void ImageURLComponent::timerCallback()

@@ -25,6 +25,8 @@ class ImageURLComponent : public core::RefCounted,
 {
 public:
     static constexpr std::size_t maximumBytes = 16 * 1024 * 1024;
+    /** Wider or taller pictures (a small file may decode to gigabytes) are not shown. */
+    static constexpr int maximumSide = 4096;
     static constexpr int connectTimeoutMs = 10000;
     static constexpr int transferTimeoutMs = 30000;
     static constexpr int maximumRedirects = 5;
@@ -40,6 +42,11 @@ public:
 
     bool isFetching() const { return isThreadRunning(); }
 
+    /** The picture shown when a fetch fails (no answer, an error status, or an answer that is
+        not a picture). Without one, a failed fetch leaves the picture shown before it, and an
+        answer that is not a picture leaves none. */
+    void setDefaultImage (const juce::Image& image) { defaultImage = image; }
+
     void paint (juce::Graphics& g) override;
 
 private:
@@ -51,6 +58,8 @@ private:
     juce::URL url;
     juce::String extraHeaders;
     juce::Image pendingImage;
+    bool failed = false;
+    juce::Image defaultImage;
 };
 
 } // namespace vice

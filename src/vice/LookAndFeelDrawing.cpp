@@ -425,6 +425,41 @@ void drawKnobShape (juce::Graphics& g, float x, float y, float w, float h, juce:
     g.strokePath (p, juce::PathStrokeType (outline));
 }
 
+void drawLinearSliderVector (juce::Graphics& g, juce::Slider& slider, int x, int y, int w, int h, float pos, float r,
+                             bool vertical, const LinearSliderShape& shape)
+{
+    g.fillAll (slider.findColour (juce::Slider::backgroundColourId));
+    const auto tc = slider.findColour (juce::Slider::trackColourId);
+    juce::Path track;
+
+    if (! vertical)
+    {
+        const float iy = (float) y + (float) h / 2.0f - r / 2.0f;
+        const float reach = shape.overhang * r;
+        track.addRoundedRectangle ((float) x - reach, iy, (float) w + 2.0f * reach, r, 0.2f * r);
+        g.setGradientFill (juce::ColourGradient (tc.brighter (0.2f), 0.0f, iy, tc.darker (0.5f),
+                                                 (float) w + 2.0f * reach, iy + r, true));
+    }
+    else
+    {
+        const float ix = (float) x + (float) w / 2.0f - shape.verticalInset * r;
+        track.addRoundedRectangle (ix, (float) y - r / 2.0f, r, (float) h + r, 0.2f * r);
+        g.setGradientFill (juce::ColourGradient (tc.brighter (0.2f), ix, 0.0f, tc.darker (0.5f), ix + r,
+                                                 (float) h + shape.verticalTail * r, true));
+    }
+
+    g.fillPath (track);
+    g.setColour (juce::Colour (0x4c000000));
+    g.strokePath (track, juce::PathStrokeType (0.5f));
+
+    const auto knob = tc.overlaidWith (slider.findColour (juce::Slider::thumbColourId)).darker (0.1f);
+    const float outline = ! slider.isEnabled() ? 0.3f : (slider.isMouseOverOrDragging() ? 1.4f : 0.8f);
+    const float cx = vertical ? (float) x + (float) w / 2.0f : pos;
+    const float cy = vertical ? pos : (float) y + (float) h / 2.0f;
+    const auto k = vertical ? shape.verticalKnob : shape.horizontalKnob;
+    drawKnobShape (g, cx + k.getX() * r, cy + k.getY() * r, k.getWidth() * r, k.getHeight() * r, knob, outline);
+}
+
 void drawComboBoxVector (juce::Graphics& g, int w, int h, bool down, int bx, int by, int bw, int bh,
                          juce::ComboBox& box, bool focusOutline, juce::Colour buttonEdge, juce::Colour arrowColour)
 {

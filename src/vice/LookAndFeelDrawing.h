@@ -67,6 +67,22 @@ void paintToolbarButtonLabel (juce::Graphics& g, int x, int y, int w, int h, con
 /** The rounded slider knob; nothing when the outline is as thick as the knob. */
 void drawKnobShape (juce::Graphics& g, float x, float y, float w, float h, juce::Colour colour, float outline);
 
+/** Where a look's vector linear slider puts its track and knob, in thumb radii. */
+struct LinearSliderShape
+{
+    float overhang;                    ///< how far a horizontal track reaches past each end
+    float verticalInset;               ///< a vertical track's left edge, left of the slider's centre
+    float verticalTail;                ///< how far a vertical track's gradient runs past the height
+    juce::Rectangle<float> horizontalKnob; ///< about the knob's centre
+    juce::Rectangle<float> verticalKnob;
+};
+
+/** The vector linear slider: the slider's background, a rounded track one thumb radius r thick
+    in a gradient of the track colour, and the knob in the thumb colour over the track colour,
+    its outline thicker under the mouse and thin when disabled. */
+void drawLinearSliderVector (juce::Graphics& g, juce::Slider& slider, int x, int y, int w, int h, float pos, float r,
+                             bool vertical, const LinearSliderShape& shape);
+
 /** The vector combo box: face, button and arrow. */
 void drawComboBoxVector (juce::Graphics& g, int w, int h, bool down, int bx, int by, int bw, int bh,
                          juce::ComboBox& box, bool focusOutline, juce::Colour buttonEdge, juce::Colour arrow);

@@ -2,6 +2,8 @@
 
 #include "core/ProcessSingleton.h"
 
+#include <cmath>
+
 namespace vice
 {
 
@@ -43,10 +45,19 @@ bool isShowingThisFrame (const juce::Component& component)
     return ! cachedMinimised;
 }
 
-Refreshable::Refreshable (const juce::String& refreshableName) : name (refreshableName)
+Refreshable::Refreshable (const juce::String& refreshableName, bool registerNow) : name (refreshableName)
+{
+    if (registerNow)
+        startRefreshing();
+}
+
+void Refreshable::startRefreshing()
 {
     if (auto* manager = RefreshManager::getInstance())
+    {
         manager->addRefreshable (this);
+        registered = true;
+    }
 }
 
 Refreshable::~Refreshable()
@@ -91,7 +102,17 @@ RefreshManager* RefreshManager::getInstanceWithoutCreating()
 
 RefreshManager::RefreshManager()
 {
-    juce::Timer::startTimer (RefreshRegistry<Refreshable>::framePeriodFor (frameRate));
+    juce::Timer::startTimer (getFramePeriod (registry.frameRate));
+}
+
+void RefreshManager::setFrameRate (float framesPerSecond)
+{
+    if (! (framesPerSecond > 0.0f && std::isfinite (framesPerSecond)) || framesPerSecond == registry.frameRate)
+        return;
+
+    registry.frameRate = framesPerSecond;
+    juce::Timer::startTimer (getFramePeriod (registry.frameRate));
+    sendChangeMessage();
 }
 
 RefreshManager::~RefreshManager()

@@ -33,8 +33,14 @@ public:
 class Refreshable
 {
 public:
-    explicit Refreshable (const juce::String& name);
+    explicit Refreshable (const juce::String& name) : Refreshable (name, true) {}
+    /** registerNow false: the object joins the manager only at startRefreshing. */
+    Refreshable (const juce::String& name, bool registerNow);
     virtual ~Refreshable();
+
+    /** Joins the manager: from now on the object is refreshed. Nothing after shutdown. */
+    void startRefreshing();
+    bool isRegistered() const noexcept { return registered; }
 
     /** Default: repaints the whole component when this object is also a showing component. */
     virtual void refresh (double elapsedMs);
@@ -56,14 +62,17 @@ private:
 
     std::atomic<bool> dirty { false };
     bool continuous = false;
+    bool registered = false;
     double lastRefresh = 0.0;
     juce::String name;
 
     JUCE_DECLARE_NON_COPYABLE (Refreshable)
 };
 
-/** The widget library's frame clock: one timer at 40 frames per second refreshes every dirty
-    vice::Refreshable (the blinkers among them), and interval timers only mark them dirty.
+/** The frame clock of every view: one timer refreshes every dirty vice::Refreshable (the
+    blinkers and the program's views among them), and interval timers only mark them dirty. It
+    runs at 40 frames per second until its owner sets another rate (the program sets its
+    "Refresh Rate" setting's).
 
     Program-wide: created on first use under a lock, deleted at shutdown, never created again
     (getInstance then answers null). Message thread only, except requestRefresh. */
@@ -74,7 +83,7 @@ class RefreshManager : public core::Notifier<RefreshManager, RefreshManagerCallb
                        public juce::DeletedAtShutdown
 {
 public:
-    static constexpr float frameRate = 40.0f;
+    static constexpr float defaultFrameRate = 40.0f;
 
     static RefreshManager* getInstance();
     /** The manager if it exists; never builds it. */
@@ -88,6 +97,13 @@ public:
 
     /** The period of a refreshable's own interval: its expiry marks it dirty. 0 or less stops it. */
     void setRefreshInterval (Refreshable* refreshable, int ms);
+
+    float getFrameRate() const noexcept { return registry.frameRate; }
+    /** A new rate (above 0) restarts the frame timer and sends a change message; the rate in use
+        or one of 0 or less changes nothing. */
+    void setFrameRate (float framesPerSecond);
+    /** The frame period in whole milliseconds, halves to even. */
+    static int getFramePeriod (float framesPerSecond) { return RefreshRegistry<Refreshable>::framePeriodFor (framesPerSecond); }
 
     /** Frame time of the current or last pass minus that of the first frame. */
     double getElapsedTime() const noexcept { return registry.getElapsedTime(); }
@@ -106,7 +122,7 @@ public:
 private:
     RefreshManager();
 
-    RefreshRegistry<Refreshable> registry { frameRate };
+    RefreshRegistry<Refreshable> registry { defaultFrameRate };
 
     JUCE_DECLARE_NON_COPYABLE (RefreshManager)
 };

@@ -23,14 +23,20 @@ const std::vector<int>& ColourRolePropagator::getRoleColourIds (int role)
 
 namespace
 {
-struct IdColour
-{
-    int id;
-    juce::uint32 argb;
-};
+constexpr int toolkitChoiceCount = 8;
 } // namespace
 
-ViceLookAndFeel::ViceLookAndFeel() : propagator (std::make_unique<ColourRolePropagator>())
+ViceLookAndFeel::ViceLookAndFeel (const ImageRoles& imageRoles, const juce::Colour* palette, int paletteSize)
+    : Coloured (palette, paletteSize), propagator (std::make_unique<ColourRolePropagator>()), roles (imageRoles)
+{
+    standardFont = juce::Font (14.0f);
+    fontList.fill (defaultFont);
+}
+
+ViceLookAndFeel::ViceLookAndFeel()
+    : ViceLookAndFeel ({ horizontalBackgroundRole, verticalBackgroundRole, rotaryFrameRole, choiceRole, choiceOverRole,
+                         toolkitChoiceCount, folderRole, documentRole },
+                       ViceColourPalette().colours.data(), ViceColourPalette::numColours)
 {
     const auto p0 = getPaletteColour0().getARGB(), p1 = getPaletteColour1().getARGB(),
                p2 = getPaletteColour2().getARGB(), p3 = getPaletteColour3().getARGB();
@@ -55,9 +61,6 @@ ViceLookAndFeel::ViceLookAndFeel() : propagator (std::make_unique<ColourRoleProp
 
     for (const auto& entry : table)
         changeColour (entry.id, juce::Colour (entry.argb));
-
-    standardFont = juce::Font (14.0f);
-    fontList.fill (defaultFont);
 }
 
 ViceLookAndFeel::~ViceLookAndFeel() = default;
@@ -65,24 +68,34 @@ ViceLookAndFeel::~ViceLookAndFeel() = default;
 std::unique_ptr<juce::LookAndFeel> ViceLookAndFeel::clone() const
 {
     auto copy = std::make_unique<ViceLookAndFeel>();
-    copy->verticalThumbSize = verticalThumbSize;
-    copy->horizontalThumbSize = horizontalThumbSize;
-    copy->images = images;
-    copy->firstArray = firstArray;
-    copy->secondArray = secondArray;
-    copy->fontList = fontList;
-    copy->standardFont = standardFont;
-    copy->defaultFont = defaultFont;
+    copySettingsTo (*copy);
+    return copy;
+}
+
+void ViceLookAndFeel::copySettingsTo (ViceLookAndFeel& copy) const
+{
+    copy.verticalThumbSize = verticalThumbSize;
+    copy.horizontalThumbSize = horizontalThumbSize;
+    copy.images = images;
+    copy.firstArray = firstArray;
+    copy.secondArray = secondArray;
+    copy.fontList = fontList;
+    copy.standardFont = standardFont;
+    copy.defaultFont = defaultFont;
 
     // The colour table: every id this one holds, framework ids and own ids alike.
-    for (int id : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 })
+    auto copyId = [&] (int id)
+    {
         if (isColourSpecified (id))
-            copy->setColour (id, findColour (id));
+            copy.setColour (id, findColour (id));
+    };
+
+    for (int id = 1; id <= 17; ++id)
+        copyId (id);
 
     for (int role = 1; role <= 6; ++role)
         for (int id : ColourRolePropagator::getRoleColourIds (role))
-            if (isColourSpecified (id))
-                copy->setColour (id, findColour (id));
+            copyId (id);
 
     for (int id : { 0x1001310, 0x1001400, 0x1001700, 0x1001300, 0x1001311, 0x1001312, 0x1002800, 0x1002810,
                     0x1002820, 0x1000100, 0x1000101, 0x1000103, 0x1000102, 0x1000281, 0x1001800, 0x1001810,
@@ -90,10 +103,7 @@ std::unique_ptr<juce::LookAndFeel> ViceLookAndFeel::clone() const
                     0x1000b00, 0x1000a00, 0x1000200, 0x1000201, 0x1000206, 0x1000202, 0x1000203, 0x1000204,
                     0x1001b00, 0x1001c00, 0x1001c10, 0x1003200, 0x1003210, 0x1003240, 0x1003220, 0x1003230,
                     0x1001a00, 0x1001900, 0x1000500, 0x1000501, 0x1000540, 0x1000541, 0x1000300, 0x1000400 })
-        if (isColourSpecified (id))
-            copy->setColour (id, findColour (id));
-
-    return copy;
+        copyId (id);
 }
 
 juce::Colour ViceLookAndFeel::getSpecifiedColour (int id) const
@@ -114,48 +124,51 @@ void ViceLookAndFeel::changeColour (int id, juce::Colour colour)
 
 bool ViceLookAndFeel::hasSliderImages (int style) const
 {
-    if (style == 0)
-        return hasImage (images, 0) && hasImage (images, 1) && hasImage (images, 2);
+    if (style != 0 && style != 1)
+        return false;
 
-    if (style == 1)
-        return hasImage (images, 3) && hasImage (images, 4) && hasImage (images, 5);
-
-    return false;
+    const int first = style == 0 ? roles.horizontalSlider : roles.verticalSlider;
+    return hasImage (first) && hasImage (first + 1) && hasImage (first + 2);
 }
 
 juce::Image ViceLookAndFeel::getChoiceImage (int index, bool underMouse) const
 {
-    if (index < 8)
+    if (index < roles.choiceCount)
     {
-        if (underMouse && hasImage (images, choiceOverRole + index))
-            return getImage (choiceOverRole + index);
+        if (underMouse && hasImage (roles.choicesOver + index))
+            return getImage (roles.choicesOver + index);
 
-        if (hasImage (images, choiceRole + index))
-            return getImage (choiceRole + index);
+        if (hasImage (roles.choices + index))
+            return getImage (roles.choices + index);
     }
 
     if (index == 0)
         return {};
 
-    if (underMouse && hasImage (images, choiceOverRole))
-        return getImage (choiceOverRole);
+    if (underMouse && hasImage (roles.choicesOver))
+        return getImage (roles.choicesOver);
 
-    return hasImage (images, choiceRole) ? getImage (choiceRole) : juce::Image();
+    return hasImage (roles.choices) ? getImage (roles.choices) : juce::Image();
 }
 
 juce::Image ViceLookAndFeel::getRotaryFrame (float& angle) const
 {
+    return getRotaryFrame (angle, roles.rotaryFrames);
+}
+
+juce::Image ViceLookAndFeel::getRotaryFrame (float& angle, int baseRole) const
+{
     int frames = 0;
 
     for (int n = 64; n >= 0; --n)
-        if (hasImage (images, rotaryFrameRole + n))
+        if (hasImage (roles.rotaryFrames + n))
         {
             frames = n + 1;
             break;
         }
 
     const int frame = chooseRotaryFrame (angle, frames);
-    return frame < 0 ? juce::Image() : getImage (rotaryFrameRole + frame);
+    return frame < 0 ? juce::Image() : getImage (baseRole + frame);
 }
 
 //==============================================================================
@@ -237,16 +250,16 @@ const juce::Drawable* imageDrawable (std::unique_ptr<juce::Drawable>& cache, con
 
 const juce::Drawable* ViceLookAndFeel::getDefaultFolderImage()
 {
-    if (hasImage (images, folderRole))
-        return imageDrawable (folderDrawable, getImage (folderRole));
+    if (hasImage (roles.folder))
+        return imageDrawable (folderDrawable, getImage (roles.folder));
 
     return juce::LookAndFeel_V2::getDefaultFolderImage();
 }
 
 const juce::Drawable* ViceLookAndFeel::getDefaultDocumentFileImage()
 {
-    if (hasImage (images, documentRole))
-        return imageDrawable (documentDrawable, getImage (documentRole));
+    if (hasImage (roles.document))
+        return imageDrawable (documentDrawable, getImage (roles.document));
 
     return juce::LookAndFeel_V2::getDefaultDocumentFileImage();
 }
@@ -410,35 +423,11 @@ void ViceLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w, 
         return;
     }
 
-    g.fillAll (slider.findColour (juce::Slider::backgroundColourId));
-    const float r = (float) getSliderThumbRadius (slider);
-    const auto tc = slider.findColour (juce::Slider::trackColourId);
-    juce::Path track;
-
-    if (! vertical)
-    {
-        const float iy = (float) y + (float) h / 2.0f - r / 2.0f;
-        track.addRoundedRectangle ((float) x - r / 4.0f, iy, (float) w + r / 2.0f, r, 0.2f * r);
-        g.setGradientFill (juce::ColourGradient (tc.brighter (0.2f), 0.0f, iy, tc.darker (0.5f), (float) w + r / 2.0f,
-                                                 iy + r, true));
-    }
-    else
-    {
-        const float ix = (float) x + (float) w / 2.0f - r / 4.0f;
-        track.addRoundedRectangle (ix, (float) y - r / 2.0f, r, (float) h + r, 0.2f * r);
-        g.setGradientFill (juce::ColourGradient (tc.brighter (0.2f), ix, 0.0f, tc.darker (0.5f), ix + r,
-                                                 (float) h + 1.5f * r, true));
-    }
-
-    g.fillPath (track);
-    g.setColour (juce::Colour (0x4c000000));
-    g.strokePath (track, juce::PathStrokeType (0.5f));
-
-    const auto knob = tc.overlaidWith (slider.findColour (juce::Slider::thumbColourId)).darker (0.1f);
-    const float ot = ! slider.isEnabled() ? 0.3f : (hot ? 1.4f : 0.8f);
-    const float cx = vertical ? (float) x + (float) w / 2.0f : pos;
-    const float cy = vertical ? pos : (float) y + (float) h / 2.0f;
-    drawing::drawKnobShape (g, cx - r / 2.0f, cy - 1.5f * r, r, 3.0f * r, knob, ot);
+    // The knob is one radius wide and three high, whichever way the slider runs.
+    static const drawing::LinearSliderShape shape { 0.25f, 0.25f, 1.5f, { -0.5f, -1.5f, 1.0f, 3.0f },
+                                                    { -0.5f, -1.5f, 1.0f, 3.0f } };
+    drawing::drawLinearSliderVector (g, slider, x, y, w, h, pos, (float) getSliderThumbRadius (slider), vertical,
+                                     shape);
 }
 
 void ViceLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w, int h, float pos, float start,

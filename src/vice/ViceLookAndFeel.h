@@ -43,8 +43,10 @@ private:
 /** The widget library's complete dark look: JUCE's V2 drawing replaced for buttons, scroll bars,
     menus, combo boxes, sliders, tooltips, windows, tables, tabs, resizers and meters; small own
     colour ids 1 to 17 read through getSpecifiedColour; and an optional images table that replaces
-    the vector drawing of sliders, combo boxes and file icons. Message thread only, inside paint
-    calls; not copyable (clone() makes a new instance with the same colours and images). */
+    the vector drawing of sliders, combo boxes and file icons. The program's look derives from it
+    (with image roles and a palette of its own) and shares its bookkeeping, image helpers and the
+    drawing both looks do alike. Message thread only, inside paint calls; not copyable (clone()
+    makes a new instance with the same colours and images). */
 class ViceLookAndFeel : public juce::LookAndFeel_V2, public Coloured, public Typeset, public CopyableLookAndFeel
 {
 public:
@@ -87,12 +89,23 @@ public:
     void changeColour (int id, juce::Colour colour);
 
     juce::Image getImage (int role) const { return findImage (images, role); }
+    bool hasImage (int role) const { return vice::hasImage (images, role); }
     void setImage (int role, const juce::Image& image) { vice::setImage (images, role, image); }
+
+    /** Whether the three images of a linear slider style (0 horizontal, 1 vertical) are set:
+        the track, the thumb under the mouse and the thumb. */
     bool hasSliderImages (int style) const;
+
+    /** The face of a combo box for the item index, under the mouse or not: the item's own face
+        for the first few items, else the first item's face for any item but the first. */
     juce::Image getChoiceImage (int index, bool underMouse) const;
 
     /** The rotary frame nearest the angle, which is replaced by the frame's angle. */
     juce::Image getRotaryFrame (float& angle) const;
+
+    /** The same choice made on the frames that start at baseRole; the frames are counted on
+        the look's rotary frames all the same. */
+    juce::Image getRotaryFrame (float& angle, int baseRole) const;
 
     void setThumbSizes (int vertical, int horizontal) noexcept { verticalThumbSize = vertical; horizontalThumbSize = horizontal; }
     ColourRolePropagator& getRolePropagator() noexcept { return *propagator; }
@@ -154,21 +167,52 @@ public:
 
     const drawing::RotaryArcPainter& getArcPainter() const noexcept { return arcPainter; }
 
-private:
-    bool isSet (int id) const { return isColourSpecified (id); }
-    void drawComboFace (juce::Graphics&, int w, int h, bool down, int bx, int by, int bw, int bh, juce::ComboBox&,
-                        int index);
+protected:
+    /** One entry of a look's colour table. */
+    struct IdColour
+    {
+        int id;
+        juce::uint32 argb;
+    };
+
+    /** Where a look keeps the images its shared helpers read, by role. */
+    struct ImageRoles
+    {
+        int horizontalSlider; ///< the first of three: track, thumb under the mouse, thumb
+        int verticalSlider;   ///< likewise
+        int rotaryFrames;     ///< the first rotary frame; the frames follow it
+        int choices;          ///< the combo box faces, one an item
+        int choicesOver;      ///< the faces under the mouse
+        int choiceCount;      ///< how many items have a face of their own
+        int folder;
+        int document;
+    };
+
+    /** A look on the given image roles whose colour mix-in starts as the first paletteSize
+        colours of palette. It sets no colours of its own: the derived look sets its table. */
+    ViceLookAndFeel (const ImageRoles& roles, const juce::Colour* palette, int paletteSize);
+
+    /** Gives the copy this look's thumb sizes, images, lists, fonts and colour table (own ids,
+        the colour roles' ids and the framework ids the looks set). */
+    void copySettingsTo (ViceLookAndFeel& copy) const;
 
     int verticalThumbSize = 0;
     int horizontalThumbSize = 0;
     RoleImageMap images;
-    std::unique_ptr<juce::Drawable> folderDrawable, documentDrawable;
-    juce::StringArray firstArray, secondArray;
     std::array<juce::Font, 4> fontList;
     juce::Font standardFont;
     juce::Font defaultFont;
     std::unique_ptr<ColourRolePropagator> propagator;
     drawing::RotaryArcPainter arcPainter;
+
+private:
+    bool isSet (int id) const { return isColourSpecified (id); }
+    void drawComboFace (juce::Graphics&, int w, int h, bool down, int bx, int by, int bw, int bh, juce::ComboBox&,
+                        int index);
+
+    ImageRoles roles;
+    std::unique_ptr<juce::Drawable> folderDrawable, documentDrawable;
+    juce::StringArray firstArray, secondArray;
     ScaledImageCache trackCache;
 
     JUCE_DECLARE_NON_COPYABLE (ViceLookAndFeel)

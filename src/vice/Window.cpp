@@ -101,6 +101,11 @@ void Window::activeWindowStatusChanged()
 {
     juce::DocumentWindow::activeWindowStatusChanged();
 
+    // The base greys the menu bar whenever another window (a dialog, a file chooser) has had the
+    // focus, and the focus does not always come back when it closes: the menu stays usable.
+    if (auto* menuBar = getMenuBarComponent())
+        menuBar->setEnabled (true);
+
     if (corner != nullptr)
         corner->setEnabled (isActiveWindow());
 }

@@ -16,6 +16,17 @@
 namespace vice
 {
 
+bool isInsideFolder (const juce::File& file, const juce::File& folder)
+{
+    const auto base = folder.getFullPathName();
+    const auto path = file.getFullPathName();
+    if (base.isEmpty() || ! path.startsWith (base))
+        return false;
+    if (base.endsWithChar ('/'))
+        return path.length() > base.length();
+    return path.length() > base.length() + 1 && path[base.length()] == '/';
+}
+
 namespace
 {
 constexpr int blockSize = 16384;
@@ -76,8 +87,17 @@ ZipArchiveWriter::ZipArchiveWriter (const juce::String& path, const juce::String
 
 ZipArchiveWriter::~ZipArchiveWriter()
 {
-    if (archive != nullptr && zipClose (asZip (archive), globalComment.toRawUTF8()) == ZIP_OK)
-        archive = nullptr;
+    close();
+}
+
+bool ZipArchiveWriter::close()
+{
+    if (archive == nullptr)
+        return false;
+
+    const bool closed = zipClose (asZip (archive), globalComment.toRawUTF8()) == ZIP_OK;
+    archive = nullptr;
+    return closed && ! writeFailed;
 }
 
 void ZipArchiveWriter::setBaseFolder (const juce::File& folder)
@@ -106,7 +126,7 @@ bool ZipArchiveWriter::addFile (const juce::File& file, const juce::String& fold
 
     // A name relative to a base folder the file is not inside would start with "..", which
     // unpacks outside the target folder: such a file is named by its file name.
-    auto name = baseFolder != juce::File() && file.isAChildOf (baseFolder) ? file.getRelativePathFrom (baseFolder)
+    auto name = baseFolder != juce::File() && isInsideFolder (file, baseFolder) ? file.getRelativePathFrom (baseFolder)
                                                                          : file.getFileName();
 
     if (folder.isNotEmpty())
@@ -116,16 +136,17 @@ bool ZipArchiveWriter::addFile (const juce::File& file, const juce::String& fold
 
     const int zip64 = file.getSize() >= 0xffffffffLL ? 1 : 0;
 
-    if (zipOpenNewFileInZip64 (asZip (archive), name.toRawUTF8(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1,
-                               zip64)
-        != ZIP_OK)
-        return false;
-
+    // The file is opened first, so that one that cannot be read leaves no empty entry behind.
     juce::FileInputStream input (file);
 
     if (! input.openedOk())
+        return false;
+
+    if (zipOpenNewFileInZip64 (asZip (archive), name.toRawUTF8(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1,
+                               zip64)
+        != ZIP_OK)
     {
-        zipCloseFileInZip (asZip (archive));
+        writeFailed = true;
         return false;
     }
 
@@ -147,6 +168,10 @@ bool ZipArchiveWriter::addFile (const juce::File& file, const juce::String& fold
     }
 
     const bool closed = zipCloseFileInZip (asZip (archive)) == ZIP_OK;
+
+    if (! closed || ! written)
+        writeFailed = true;
+
     return closed && written && ! input.failedToOpen() && input.isExhausted();
 }
 
@@ -276,7 +301,7 @@ bool ZipArchiveReader::extractCurrentEntry (juce::File& extracted)
             return refuse();
     }
 
-    if (! file.isAChildOf (targetFolder))
+    if (! isInsideFolder (file, targetFolder))
         return refuse();
 
     extracted = file;

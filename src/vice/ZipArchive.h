@@ -28,7 +28,19 @@ public:
     bool addFile (const juce::File& file);
     bool addFile (const juce::File& file, const juce::String& folder);
 
+    /** Whether the archive was created and is not closed yet. */
+    bool isOpen() const noexcept { return archive != nullptr; }
+
+    /** Whether an addFile failed while writing the archive (rather than reading its file): the
+        archive is then not whole. */
+    bool hasWriteFailed() const noexcept { return writeFailed; }
+
+    /** Writes the comment and the central directory and closes the archive; true when the
+        archive is whole (nothing failed while writing it). The destructor closes it otherwise. */
+    bool close();
+
 private:
+    bool writeFailed = false;
     juce::String archivePath;
     juce::String globalComment;
     void* archive = nullptr;
@@ -92,6 +104,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ZipArchiveReader)
 };
+
+/** Whether the file lies below the folder, by their full paths. juce::File::isAChildOf walks up
+    one call per level, and an entry name of thousands of levels would exhaust the stack. */
+bool isInsideFolder (const juce::File& file, const juce::File& folder);
 
 /** The CRC-32 (zlib's, from 0) of the file's bytes; false when the path is not an existing
     file or cannot be read. */

@@ -13,15 +13,15 @@ MessageBoxPresenter& presenter()
 
 void setMessageBoxPresenter (MessageBoxPresenter newPresenter) { presenter() = std::move (newPresenter); }
 
-void showMessageBox (const juce::String& title, const juce::String& message)
+void showMessageBox (const juce::String& title, const juce::String& message, const juce::String& button)
 {
     if (presenter())
     {
-        presenter() (MessageBox { title, message });
+        presenter() (MessageBox { title, message, button });
         return;
     }
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, message, "OK");
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, message, button);
 }
 
 } // namespace vmod

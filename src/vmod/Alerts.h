@@ -13,6 +13,7 @@ struct MessageBox
 {
     juce::String title;
     juce::String message;
+    juce::String button = "OK";
 };
 
 using MessageBoxPresenter = std::function<void (const MessageBox&)>;
@@ -20,8 +21,8 @@ using MessageBoxPresenter = std::function<void (const MessageBox&)>;
 /** An empty presenter restores the windows. */
 void setMessageBoxPresenter (MessageBoxPresenter presenter);
 
-/** Shows the box through the presenter, or as an asynchronous alert window. Title and message
-    are given translated. */
-void showMessageBox (const juce::String& title, const juce::String& message);
+/** Shows the box through the presenter, or as an asynchronous alert window. Title, message
+    and button are given translated. */
+void showMessageBox (const juce::String& title, const juce::String& message, const juce::String& button = "OK");
 
 } // namespace vmod

@@ -1,5 +1,9 @@
 #include "vmod/CollectionComponent.h"
 
+#include "stuff/AdvancedSpotlightEditor.h"
+
+#include <functional>
+
 #include "tracks-db/CurrentSelection.h"
 
 #include "control/ControlCenter.h"
@@ -602,13 +606,10 @@ void CollectionComponent::settingChanged (settings::SettingsManager* manager, in
     if (key == resizerBarSetting)
     {
         const auto position = manager->getProperty (key).getInt();
-        auto& layout = repositoryEditor->getLayout();
 
-        if (position != layout.getItemCurrentPosition (1) && position > 0 && position < repositoryEditor->getWidth())
-        {
-            layout.setItemPosition (1, position);
-            repositoryEditor->resized();
-        }
+        if (position != repositoryEditor->getLayout().getItemCurrentPosition (1) && position > 0
+            && position < repositoryEditor->getWidth())
+            repositoryEditor->setTreeWidth (position);
     }
     else if (key == keyNotationSetting)
     {
@@ -696,21 +697,32 @@ int CollectionComponent::readNodeDockIndex() const
 
 void CollectionComponent::giveSpotlightFocus()
 {
-    for (auto* child : repositoryEditor->getHeaderSlot().getChildren())
-    {
-        if (child->getComponentID() == "AdvancedSpotlight")
+    // The search field of the list shown now: the header in the editor's slot holds it, some
+    // levels down.
+    std::function<stuff::AdvancedSpotlightEditor* (juce::Component&)> find = [&find] (juce::Component& parent) -> stuff::AdvancedSpotlightEditor* {
+        for (auto* child : parent.getChildren())
         {
-            child->grabKeyboardFocus();
-            return;
+            if (! child->isVisible())
+                continue;
+
+            if (auto* spotlight = dynamic_cast<stuff::AdvancedSpotlightEditor*> (child))
+                return spotlight;
+
+            if (auto* found = find (*child))
+                return found;
         }
 
-        // The header shown in the slot holds the search field among its own children.
-        for (auto* inner : child->getChildren())
-            if (inner->getComponentID() == "AdvancedSpotlight")
-            {
-                inner->grabKeyboardFocus();
-                return;
-            }
+        return nullptr;
+    };
+
+    if (repositoryEditor == nullptr)
+        return;
+
+    if (auto* spotlight = find (repositoryEditor->getHeaderSlot()))
+    {
+        auto& field = spotlight->getTextField();
+        field.grabKeyboardFocus();
+        field.selectAll();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "vmod/CollectionFiles.h"
+#include "vmod/CollectionBackup.h"
 
 #include "settings/RecentlyOpenedSessionsSettings.h"
 #include "stuff/NodeCommandProvider.h"
@@ -149,6 +150,15 @@ void CollectionFiles::restore()
     RestoreCollectionCommand().execute();
 }
 
+void CollectionFiles::checkCollection()
+{
+    traceCall ("checkCollection");
+
+    if (const auto open = getOpenCollection())
+        if (auto* repository = open->getCollectionRepository())
+            repository->checkInBackground (true);
+}
+
 void CollectionFiles::openRecentCollection (int index)
 {
     traceCall ("openRecentCollection " + juce::String (index));
@@ -175,6 +185,38 @@ void showCollectionOpenFailure (const juce::File& file)
     showMessageBox (TRANS ("Collection opening failed"),
                     TRANS ("Could not open") + ": " + file.getFullPathName() + "\n"
                         + TRANS ("The file is not a valid collection file, or it may be locked by another process."));
+}
+
+void showCollectionOpenFailure (const CollectionOpenFailure& failure) { showMessageBox (failure.title, failure.text); }
+
+namespace
+{
+StartupChoicePresenter& startupChoicePresenter()
+{
+    static StartupChoicePresenter presenter;
+    return presenter;
+}
+} // namespace
+
+void setStartupChoicePresenter (StartupChoicePresenter presenter) { startupChoicePresenter() = std::move (presenter); }
+
+StartupChoice askStartupChoice (const juce::String& title, const juce::String& text)
+{
+    int answer = 0;
+    if (startupChoicePresenter())
+        answer = startupChoicePresenter() (title, text);
+    else
+    {
+#if JUCE_MODAL_LOOPS_PERMITTED
+        juce::AlertWindow window (title, text, juce::MessageBoxIconType::WarningIcon);
+        window.addButton (TRANS ("Try Again"), (int) StartupChoice::retry, juce::KeyPress (juce::KeyPress::returnKey));
+        window.addButton (TRANS ("Open Another") + "...", (int) StartupChoice::openAnother);
+        window.addButton (TRANS ("New Collection") + "...", (int) StartupChoice::createElsewhere);
+        window.addButton (TRANS ("Start Without"), (int) StartupChoice::withoutCollection, juce::KeyPress (juce::KeyPress::escapeKey));
+        answer = window.runModalLoop();
+#endif
+    }
+    return answer >= 1 && answer <= 3 ? (StartupChoice) answer : StartupChoice::withoutCollection;
 }
 
 void setRecentCollections (settings::RecentlyOpenedSessionsSettings* list) noexcept { recentList() = list; }
@@ -464,8 +506,43 @@ void openStartupCollection()
                          : usual.existsAsFile()                             ? usual
                                                                             : getDefaultNewCollectionFile();
 
-    if (! openCollectionFile (candidate, true))
-        createCollection();
+    CollectionOpenFailure failure;
+    if (openCollectionFile (candidate, true, &failure))
+        return;
+
+    // One message, the failure's own, and a way on from it; nothing is shown on top of it.
+    for (;;)
+    {
+        const auto choice = askStartupChoice (failure.title, failure.text);
+        trace::trace (trace::here(), "start-up choice " + juce::String ((int) choice) + " after: " + failure.title);
+        juce::File next;
+
+        switch (choice)
+        {
+            case StartupChoice::withoutCollection: return;
+            case StartupChoice::retry: next = failure.file; break;
+            case StartupChoice::openAnother:
+            {
+                const auto chosen = chooseFiles ({ FileChoice::Kind::open, TRANS ("Open collection") + "...", failure.file,
+                                                   getOpenCollectionFilter(), false });
+                if (! chosen.isEmpty())
+                    next = chosen.getFirst();
+                break;
+            }
+            case StartupChoice::createElsewhere:
+                next = chooseNewCollectionFile (getDefaultNewCollectionFile());
+                if (next != juce::File() && next.getFileExtension() != getCollectionFileExtension())
+                    next = juce::File (next.getFullPathName() + getCollectionFileExtension());
+                break;
+        }
+
+        // A cancelled dialog comes back to the choice, with the same message.
+        if (next == juce::File())
+            continue;
+
+        if (openCollectionFile (next, true, &failure))
+            return;
+    }
 }
 
 bool importFiles (const juce::Array<juce::File>& files)

@@ -34,8 +34,28 @@ juce::File getDefaultNewCollectionFile();
     case, each "/", "\" and blank a "-"), "-" and its base name, made unique. */
 juce::File getMigratedCollectionFile (const juce::File& olderFile);
 
+struct CollectionOpenFailure;
+
 /** The "Collection opening failed" alert for the file (through the message box presenter). */
 void showCollectionOpenFailure (const juce::File& file);
+/** The alert of a failure whose cause is known: its title and text. */
+void showCollectionOpenFailure (const CollectionOpenFailure& failure);
+
+/** What the user chooses when the collection cannot be opened at start. */
+enum class StartupChoice
+{
+    withoutCollection = 0,
+    retry = 1,
+    openAnother = 2,
+    createElsewhere = 3
+};
+
+/** The one message of a failed start-up: the failure's own title and text, and the buttons
+    "Try Again" (Return), "Open Another...", "New Collection..." and "Start Without" (Escape),
+    answered as a StartupChoice. Tests answer it through the presenter. Message thread. */
+using StartupChoicePresenter = std::function<int (const juce::String& title, const juce::String& text)>;
+void setStartupChoicePresenter (StartupChoicePresenter presenter);
+StartupChoice askStartupChoice (const juce::String& title, const juce::String& text);
 
 /** The program's list of recently opened collections (null: none is kept). Message thread. */
 void setRecentCollections (settings::RecentlyOpenedSessionsSettings* list) noexcept;
@@ -124,7 +144,9 @@ bool copyCollectionFile (tracks_db::Collection& collection, const juce::File& ta
 void saveCollectionAs();
 
 /** The start-up opening: the most recent collection when its file exists, else a new default
-    collection; when that fails, the user is asked for a new one. */
+    collection. When that fails, the user sees why, once, and chooses (askStartupChoice): to try
+    the same file again, to open another, to make a new one elsewhere (a cancelled dialog comes
+    back to the choice, a failure there is told the same way), or to go on with no collection. */
 void openStartupCollection();
 
 /** Imports media files and folders (their media files) into the open collection: the paths,
@@ -151,6 +173,9 @@ public:
     static void resolveAllMissingTracks();
     static void backup();
     static void restore();
+    /** The full check of the open collection's file, in the background; the user hears the
+        result (whole, or the damage and the offer to mend it). Nothing without a collection. */
+    static void checkCollection();
     static void openRecentCollection (int index);
     static void showRekordboxExportTutorial();
 

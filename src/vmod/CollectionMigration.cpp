@@ -1,12 +1,16 @@
 #include "vmod/CollectionMigration.h"
 
-#include "core/StandInLog.h"
 #include "settings/RecentlyOpenedSessionsSettings.h"
+#include "sqlite_wrapper/Database.h"
 #include "tracks-db/Collection.h"
+#include "tracks-db/CollectionRepository.h"
 #include "vmod/CollectionFiles.h"
 #include "vmod/CollectionInputPort.h"
+#include "vmod/Migration.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cerrno>
 
 namespace vmod
 {
@@ -24,30 +28,56 @@ MigrationFunction& migrationFunction()
     return function;
 }
 
-juce::File& restoredFile()
-{
-    static juce::File file;
-    return file;
-}
-
-int choose (const juce::String& title, const juce::String& message, const juce::String& first, const juce::String& second)
+/** A warning alert with two buttons, results 1 and 2, each with its key. */
+int choose (const juce::String& title, const juce::String& message, const juce::String& first, const juce::KeyPress& firstKey,
+            const juce::String& second, const juce::KeyPress& secondKey, int fallback)
 {
     if (choicePresenter())
         return choicePresenter() (title);
 
 #if JUCE_MODAL_LOOPS_PERMITTED
-    juce::AlertWindow window (title, message, juce::MessageBoxIconType::QuestionIcon);
-    window.addButton (first, 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window.addButton (second, 2, juce::KeyPress (juce::KeyPress::escapeKey));
+    juce::ignoreUnused (fallback);
+    juce::AlertWindow window (title, message, juce::MessageBoxIconType::WarningIcon);
+    window.addButton (first, 1, firstKey);
+    window.addButton (second, 2, secondKey);
+    window.centreWithSize (window.getWidth(), window.getHeight());
     return window.runModalLoop();
 #else
-    juce::ignoreUnused (message, first, second);
-    return 2;
+    juce::ignoreUnused (message, first, firstKey, second, secondKey);
+    return fallback;
 #endif
 }
 } // namespace
 
-bool openCollectionFile (const juce::File& file, bool confirmed)
+bool openCollectionFile (const juce::File& file, bool confirmed) { return openCollectionFile (file, confirmed, nullptr); }
+
+namespace
+{
+/** The failure told once: handed back to a caller that asked for it, else in the alert. */
+void reportFailure (CollectionOpenFailure* failure, const juce::File& file, const tracks_db::CollectionRepository::OpenProblemHolder& held,
+                    const juce::String& cause = {})
+{
+    CollectionOpenFailure told { file, {}, {} };
+    if (held.hasProblem())
+    {
+        told.title = held.getProblem().title;
+        told.text = held.getProblem().text;
+    }
+    else
+    {
+        told.title = TRANS ("Collection opening failed");
+        told.text = TRANS ("Could not open") + ": " + file.getFullPathName() + "\n"
+                    + (cause.isNotEmpty() ? cause : TRANS ("The file is not a valid collection file, or it may be locked by another process."));
+    }
+
+    if (failure != nullptr)
+        *failure = told;
+    else
+        showCollectionOpenFailure (told);
+}
+} // namespace
+
+bool openCollectionFile (const juce::File& file, bool confirmed, CollectionOpenFailure* failure)
 {
     const auto& hooks = getCollectionInputHooks();
     auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
@@ -81,11 +111,14 @@ bool openCollectionFile (const juce::File& file, bool confirmed)
             if (opened == juce::File())
                 return false;
 
-            collection = migrateCollection (file, opened);
+            const tracks_db::CollectionRepository::OpenProblemHolder held;
+            MigrationFailure why;
+            collection = migrateCollection (file, opened, &why);
 
             if (collection == nullptr)
             {
-                showCollectionOpenFailure (file);
+                // An older file that cannot be read is named with its line and the reason.
+                reportFailure (failure, file, held, why.reason);
                 return false;
             }
 
@@ -107,12 +140,23 @@ bool openCollectionFile (const juce::File& file, bool confirmed)
 
     if (collection == nullptr)
     {
-        if (opened.getParentDirectory().createDirectory())
+        // The opening's own reason (damage, a later format, a full disk...) is the one told.
+        const tracks_db::CollectionRepository::OpenProblemHolder held;
+        juce::String cause;
+        const auto folder = opened.getParentDirectory();
+        errno = 0;
+        if (const auto made = folder.createDirectory(); made.wasOk())
             collection = tracks_db::Collection::create (opened);
+        else
+        {
+            const auto reason = sqlite_wrapper::Database::describeFailure (0, errno);
+            cause = TRANS ("The folder") + " " + folder.getFullPathName().quoted() + " " + TRANS ("cannot be made") + ": "
+                    + (reason.isNotEmpty() ? reason : made.getErrorMessage()) + ".";
+        }
 
         if (collection == nullptr)
         {
-            showCollectionOpenFailure (opened);
+            reportFailure (failure, opened, held, cause);
             return false;
         }
     }
@@ -133,38 +177,68 @@ void setChoicePresenter (ChoicePresenter presenter) { choicePresenter() = std::m
 
 int MigrationChoiceWindow::show()
 {
-    return choose (TRANS ("Migrate Collection"), TRANS ("An older collection was found."), TRANS ("Migrate Now"), TRANS ("Migrate Later"));
+    return choose (TRANS ("Zindo collection migration"), TRANS ("The collection storage format has changed in this release."),
+                   TRANS ("Migrate Now"), juce::KeyPress (juce::KeyPress::returnKey), TRANS ("Migrate Later"),
+                   juce::KeyPress (juce::KeyPress::escapeKey), migrateLater);
 }
 
 int OverwriteChoiceWindow::show()
 {
-    return choose (TRANS ("Collection Exists"), TRANS ("The target collection exists already."), TRANS ("Merge"), TRANS ("Overwrite"));
+    // Escape keeps what is there: the safe answer is the first one here.
+    return choose (TRANS ("Zindo collection overwrite"), TRANS ("The target collection already exists."), TRANS ("Merge"),
+                   juce::KeyPress (juce::KeyPress::escapeKey), TRANS ("Overwrite"), juce::KeyPress (juce::KeyPress::returnKey), merge);
 }
 
-core::Ref<tracks_db::Collection> migrateCollection (const juce::File& older, const juce::File& target)
+core::Ref<tracks_db::Collection> migrateCollection (const juce::File& older, const juce::File& target, MigrationFailure* failure)
 {
-    core::logStandInCall ("vmod::migrateCollection " + older.getFileName() + " " + target.getFileName());
-    return migrationFunction() ? migrationFunction() (older, target) : core::Ref<tracks_db::Collection>();
+    if (migrationFunction())
+        return migrationFunction() (older, target);
+
+    // A target made here for a file that then cannot be migrated is removed again.
+    const bool existed = target.existsAsFile();
+    auto migration = Migration::create (target);
+
+    if (migration == nullptr)
+    {
+        if (failure != nullptr)
+            *failure = { {}, target.getFullPathName() + ": " + TRANS ("the target collection cannot be opened") };
+        return nullptr;
+    }
+
+    if (! migration->run (older))
+    {
+        if (failure != nullptr)
+            *failure = { migration->getFailedStep(), migration->getFailure() };
+
+        const bool nothingAdded = migration->getCounts().tracksAdded == 0;
+        migration = nullptr;
+
+        if (! existed && nothingAdded)
+            target.deleteFile();
+
+        return nullptr;
+    }
+
+    return migration->getTarget().collection;
 }
 
 void setMigrationFunction (MigrationFunction function) { migrationFunction() = std::move (function); }
 
-std::unique_ptr<lube::CommandResult> BackupCollectionCommand::execute()
+int askYesNoCancel (const juce::String& title, const juce::String& message)
 {
-    core::logStandInCall ("vmod::BackupCollectionCommand " + file.getFullPathName());
-    return std::make_unique<lube::Status> (0, "OK");
-}
+    if (choicePresenter())
+        return choicePresenter() (title);
 
-void RestoreCollectionCommand::setRestoredFile (const juce::File& file) { restoredFile() = file; }
-
-std::unique_ptr<lube::CommandResult> RestoreCollectionCommand::execute()
-{
-    core::logStandInCall ("vmod::RestoreCollectionCommand");
-
-    if (restoredFile() != juce::File())
-        openCollectionFile (restoredFile());
-
-    return std::make_unique<lube::Status> (0, "OK");
+#if JUCE_MODAL_LOOPS_PERMITTED
+    juce::AlertWindow window (title, message, juce::MessageBoxIconType::QuestionIcon);
+    window.addButton (TRANS ("Yes"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton (TRANS ("No"), 2);
+    window.addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    return window.runModalLoop();
+#else
+    juce::ignoreUnused (message);
+    return 0;
+#endif
 }
 
 } // namespace vmod

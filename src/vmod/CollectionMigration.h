@@ -21,18 +21,34 @@ namespace vmod
     (".orq", ".vlqx", any case) asks the migration choice: "Migrate Now" migrates it into its
     suggested target, "Migrate Later" opens a new default collection and leaves it untouched.
     A ".zindodb" file is opened, a missing one created. Any other name answers false, with no
-    message. A file that cannot be opened shows the "Collection opening failed" alert and keeps
-    the previous collection and the recent list. An opened file goes to the front of the recent
+    message. A file that cannot be opened shows one alert, with the true cause when it is known
+    (a damaged file and the copy kept of it, a full disk, no permission...), and keeps the
+    previous collection and the recent list. An opened file goes to the front of the recent
     list, and a migrated older file leaves it. False also when the program has no input.
     Message thread. */
 bool openCollectionFile (const juce::File& file, bool confirmed = false);
 
-/** A choice the user makes in a modal alert with two buttons (results 1 and 2). Tests answer
+/** Why a collection file could not be opened, as the user is told it: the file, a title
+    ("The collection is damaged", "Collection opening failed"...) and the whole text (what
+    happened, what was kept, what to do). */
+struct CollectionOpenFailure
+{
+    juce::File file;
+    juce::String title;
+    juce::String text;
+};
+
+/** openCollectionFile that, given somewhere to put it, hands back why the file could not be
+    opened instead of showing it: the caller shows it once, with its own choices. Without one
+    the failure is shown in the "Collection opening failed" alert. */
+bool openCollectionFile (const juce::File& file, bool confirmed, CollectionOpenFailure* failure);
+
+/** A choice the user makes in a modal alert with two or three buttons (results 1 and 2; 0 for Cancel). Tests answer
     it through a presenter (the alert's title); without one the alert is shown modally. */
 using ChoicePresenter = std::function<int (const juce::String& title)>;
 void setChoicePresenter (ChoicePresenter presenter);
 
-/** "Migrate Now" (1) or "Migrate Later" (2): an older collection was found. */
+/** "Zindo collection migration": "Migrate Now" (1, Return) or "Migrate Later" (2, Escape). */
 class MigrationChoiceWindow
 {
 public:
@@ -40,7 +56,7 @@ public:
     static int show();
 };
 
-/** "Merge" (1) or "Overwrite" (2): the target of a migration exists. */
+/** "Zindo collection overwrite": "Merge" (1, Escape) or "Overwrite" (2, Return). */
 class OverwriteChoiceWindow
 {
 public:
@@ -48,35 +64,23 @@ public:
     static int show();
 };
 
-/** Migrates an older collection into the target file and gives the new collection, or none
-    when the migration fails. So far there is no migration of older formats: it gives none,
-    unless a test installs the function that makes the target. */
+/** Why a migration gave no collection: the step that failed and what it found ("FILE:LINE:
+    COLUMN: reason" for an older file that cannot be read). */
+struct MigrationFailure
+{
+    juce::String step;
+    juce::String reason;
+};
+
+/** Migrates an older collection into the target file (vmod::Migration, its steps behind their
+    windows) and gives the new collection, or none when the migration fails, with why when
+    asked. A test may install the function that makes the target instead. */
 using MigrationFunction = std::function<core::Ref<tracks_db::Collection> (const juce::File& older, const juce::File& target)>;
-core::Ref<tracks_db::Collection> migrateCollection (const juce::File& older, const juce::File& target);
+core::Ref<tracks_db::Collection> migrateCollection (const juce::File& older, const juce::File& target, MigrationFailure* failure = nullptr);
 void setMigrationFunction (MigrationFunction function);
 
-/** Backs up the collection file; so far it records its argument in the stand-in log and answers
-    "OK": the backup comes with the library import and export. */
-class BackupCollectionCommand : public lube::Command
-{
-public:
-    explicit BackupCollectionCommand (const juce::File& collectionFile) : file (collectionFile) {}
-    juce::String getName() const override { return "backupCollection"; }
-    std::unique_ptr<lube::CommandResult> execute() override;
-
-private:
-    juce::File file;
-};
-
-/** Restores a backed-up collection and reopens it with openCollectionFile; so far the restored
-    file is the one set here (none: nothing is reopened). Answers "OK". */
-class RestoreCollectionCommand : public lube::Command
-{
-public:
-    juce::String getName() const override { return "restoreCollection"; }
-    std::unique_ptr<lube::CommandResult> execute() override;
-
-    static void setRestoredFile (const juce::File& file);
-};
+/** A question with the buttons "Yes" (1), "No" (2) and "Cancel" (0), answered through the
+    choice presenter when one is set. */
+int askYesNoCancel (const juce::String& title, const juce::String& message);
 
 } // namespace vmod

@@ -31,11 +31,12 @@ const std::vector<ColourSetting>& darkScheme()
         { 0x20300502, Colour (0xff262626) },
         { 0x20300500, Colour (0xff000000) },
         { 0x20300503, Colour (0xff000000) },
-        { 0x1000700, Colour (0xeba3abb8) }, // popup background
-        { 0x1000600, Colour (0xff32363b) }, // popup text
-        { 0x1000601, Colour (0xff32363b) }, // popup header text
-        { 0x1000800, Colour (0xff151619) }, // popup highlighted text
-        { 0x1000900, Colour (0xffd2dceb) }, // popup highlighted background
+        // Menus in the skin's dark look, every text 4.5 : 1 or more on what is behind it.
+        { 0x1000700, Colour (0xff23262c) }, // popup background
+        { 0x1000600, light },               // popup text
+        { 0x1000601, Colour (0xffa8acb4) }, // popup header text
+        { 0x1000800, Colour (0xffffffff) }, // popup highlighted text
+        { 0x1000900, Colour (0xff4a5060) }, // popup highlighted background
 
         // The window behind the skin, toggle buttons and scroll bars, dark as the skin's body.
         { juce::ResizableWindow::backgroundColourId, Colour (0xff16181c) },
@@ -64,6 +65,19 @@ const std::vector<ColourSetting>& darkScheme()
         { 0x1000205, Colour (0x00000000) }, // text editor outline
         { 0x1000207, Colour (0x00000000) }, // text editor shadow
         { 0x1000281, light },               // label text
+        { 0x1002820, light },               // list box text
+
+        // The file and import dialogs: the file list, the path and file name boxes, the title.
+        { 0x1000540, Colour (0xff4a5060) }, // file list highlight
+        { 0x1000541, light },               // file list text
+        { 0x1000542, Colour (0xffffffff) }, // file list highlighted text
+        { 0x1000640, Colour (0xff23262c) }, // path box background
+        { 0x1000641, light },               // path box text
+        { 0x1000642, light },               // path box arrow
+        { 0x1000643, light },               // file name box background
+        { 0x1000644, Colour (0xff000000) }, // file name box text
+        { 0x1000850, light },               // dialog title
+        { 0x1004100, Colour (0xff151515) }, // search path list background
         { 0x1002800, Colour (0xff151515) }, // list box background
         { 0x1000500, Colour (0xff151515) }, // tree view background
         { 0x1000501, Colour (0xff202020) }, // tree view lines

@@ -337,6 +337,13 @@ std::vector<stuff::MultipleProfileSettingsProvider*> getViewSettingsProviders()
              tracks::AlbumBrowserSettingsProvider::getInstance() };
 }
 
+namespace
+{
+settings::SettingsManager* viewSettingsStore = nullptr;
+} // namespace
+
+settings::SettingsManager* getViewSettingsStore() noexcept { return viewSettingsStore; }
+
 void registerDefaultColumnLayouts (settings::SettingsManager& settings)
 {
     auto* tableHeader = stuff::TableHeaderColumnSettingsProvider::getInstance();
@@ -361,10 +368,14 @@ void registerDefaultColumnLayouts (settings::SettingsManager& settings)
 
     PanelSettingsProvider panel;
     settings.registerProvider (panel);
+    viewSettingsStore = &settings;
 }
 
 void unregisterDefaultColumnLayouts (settings::SettingsManager& settings)
 {
+    if (viewSettingsStore == &settings)
+        viewSettingsStore = nullptr;
+
     PanelSettingsProvider panel;
     settings.unregisterProvider (panel);
     tracks::unregisterTrackPaneProfiles (settings);

@@ -36,4 +36,9 @@ void registerDefaultColumnLayouts (settings::SettingsManager& settings);
 /** Undoes the registration with that manager (the profiles stay with their providers). */
 void unregisterDefaultColumnLayouts (settings::SettingsManager& settings);
 
+/** The manager the view profiles were last registered with, which keeps the users' layouts;
+    null before a registration and after it was undone. Views made apart from the collection
+    panel (a window of their own) keep their columns there. Message thread. */
+settings::SettingsManager* getViewSettingsStore() noexcept;
+
 } // namespace vmod

@@ -1,12 +1,14 @@
 #include "vmod/MissingTracksEditor.h"
 
 #include "stuff/Row.h"
+#include "stuff/TableEditorHeader.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks-db/commands/CollectionTrackCommands.h"
 #include "tracks-db/missing/TrackRelocation.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 #include "vmod/Alerts.h"
+#include "vmod/ColumnLayouts.h"
 
 namespace juce
 {
@@ -115,12 +117,22 @@ void MissingTracksEditor::Toolbar::buttonClicked (juce::Button* button)
 }
 
 //==============================================================================
-MissingTracksEditor::MissingTracksEditor() : table (new Table()), tableEditor (*this), toolbar (*this)
+MissingTracksEditor::MissingTracksEditor (settings::SettingsManager* settings)
+    : settingsStore (settings != nullptr ? settings : getViewSettingsStore()), sorter (new stuff::RowsSortByTableHeader()),
+      table (new Table()), tableEditor (*this, settingsStore), toolbar (*this), columnsView (tableEditor)
 {
-    auto& header = tableEditor.getHeader();
-    header.addColumn (TRANS ("Title"), static_cast<int> (ids::name.getValue()), 220);
-    header.addColumn (TRANS ("Artist"), static_cast<int> (ids::artist.getValue()), 160);
-    header.addColumn (TRANS ("Location"), static_cast<int> (ids::fullpath.getValue()), 380);
+    // The table is given once: giving it again would empty the header the column view built.
+    table->rowsInput.connectTo (sorter->rowsOutput, true);
+    tableEditor.getHeader().addListener (sorter.get());
+    tableEditor.setTable (table.get());
+
+    if (settingsStore != nullptr)
+    {
+        columnsSettings = std::make_unique<stuff::TableHeaderColumnsViewSettings> (tableEditor, columnsView, &tableEditor.getEditorHeader(),
+                                                                                  *settingsStore);
+        columnsView.columnsInput.connectTo (columnsSettings->headerColumnsPort, true);
+        columnsSettings->profilePort.setValue (profileName);
+    }
 
     toolbar.selectionInput.connectTo (tableEditor.selectedRowsPort, true);
     addAndMakeVisible (tableEditor);
@@ -132,7 +144,11 @@ MissingTracksEditor::~MissingTracksEditor()
 {
     toolbar.selectionInput.disconnect();
     ownedWindow.reset();
+    columnsView.columnsInput.disconnect();
+    columnsSettings.reset();
+    tableEditor.getHeader().removeListener (sorter.get());
     tableEditor.setTable (nullptr);
+    table->rowsInput.disconnect();
 }
 
 void MissingTracksEditor::resized()
@@ -141,12 +157,22 @@ void MissingTracksEditor::resized()
     toolbar.setBounds (0, getHeight() - 32, getWidth(), 32);
 }
 
-int MissingTracksEditor::getNumListed() const { return missing != nullptr ? missing->getSize() : 0; }
+core::Ref<stuff::Rows> MissingTracksEditor::getShown() const
+{
+    return missing != nullptr ? sorter->rowsOutput.getValue() : core::Ref<stuff::Rows>();
+}
+
+int MissingTracksEditor::getNumListed() const
+{
+    const auto shown = getShown();
+    return shown != nullptr ? shown->getSize() : 0;
+}
 
 tracks::Track* MissingTracksEditor::getListedTrack (int position) const
 {
-    return missing != nullptr && position >= 0 && position < missing->getSize() ? dynamic_cast<tracks::Track*> (missing->getRow (position))
-                                                                                : nullptr;
+    const auto shown = getShown();
+    return shown != nullptr && position >= 0 && position < shown->getSize() ? dynamic_cast<tracks::Track*> (shown->getRow (position))
+                                                                            : nullptr;
 }
 
 void MissingTracksEditor::refresh()
@@ -165,8 +191,8 @@ void MissingTracksEditor::refresh()
                 filter.remove (lube::Index (i));
     }
 
-    table->rowsInput.setValue (core::Ref<stuff::Rows> (missing.get()));
-    tableEditor.setTable (table.get());
+    // Through the sorter, in the order of the header's sort column; the table takes the rows now.
+    sorter->rowsInput.setValue (core::Ref<stuff::Rows> (missing.get()));
     table->handleAsyncUpdate();
 }
 

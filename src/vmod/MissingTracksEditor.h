@@ -3,13 +3,23 @@
 #include "lube/types/IndexSelection.h"
 #include "pipes/Input.h"
 #include "pipes/PortHolder.h"
+#include "stuff/ColumnsViewSettings.h"
 #include "stuff/FilteredRows.h"
+#include "stuff/RowsFilters.h"
 #include "stuff/RowsTable.h"
+#include "stuff/TableHeaderColumnsView.h"
 #include "tracks-db/missing/MissingTrackSteps.h"
 #include "tracks/Track.h"
 #include "tracks/list/TableEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace settings
+{
+class SettingsManager;
+}
 
 namespace vmod
 {
@@ -19,6 +29,10 @@ namespace vmod
     when its folder changed, the other missing tracks under the same change of folder) and
     "Remove" (the selected tracks leave the collection). The window closes with a message as
     soon as nothing listed is missing any more; Escape and the close button close it as well.
+
+    The columns, their widths and the sort are those of the "Missing" profile of the table
+    header layouts, kept in the settings store apart from the other track tables; clicking a
+    column title sorts the list.
 
     The window is held through a safe pointer: the messages dispatched before the closing
     message may close it. A new window for each resolve. Message thread. */
@@ -45,7 +59,10 @@ public:
     class TableEditor : public tracks::TableEditor
     {
     public:
-        explicit TableEditor (MissingTracksEditor& owner) : editor (owner) {}
+        TableEditor (MissingTracksEditor& owner, settings::SettingsManager* settings)
+            : tracks::TableEditor (settings), editor (owner)
+        {
+        }
         bool keyPressed (const juce::KeyPress& key) override;
 
     private:
@@ -73,7 +90,12 @@ public:
         MissingTracksEditor& editor;
     };
 
-    MissingTracksEditor();
+    /** The profile of the column layouts the list shows. */
+    static constexpr const char* profileName = "Missing";
+
+    /** The columns are kept in the settings store (null: the store the view profiles were
+        registered with; with none either the list has no columns). */
+    explicit MissingTracksEditor (settings::SettingsManager* settings = nullptr);
     ~MissingTracksEditor() override;
 
     /** Shows the window over the missing ones of the tracks to consider (as show does). */
@@ -95,22 +117,28 @@ public:
     Toolbar& getToolbar() noexcept { return toolbar; }
     /** The tracks listed now. */
     int getNumListed() const;
-    /** The track listed at the position (null outside). */
+    /** The track listed at the position, in the order shown (null outside). */
     tracks::Track* getListedTrack (int position) const;
 
 private:
     void refresh();
     /** Closes the window with the message when nothing listed is missing; true then. */
     bool checkCompletion();
+    /** The rows the table shows now, in their order (null before a resolve). */
+    core::Ref<stuff::Rows> getShown() const;
 
+    settings::SettingsManager* settingsStore;
     core::Ref<stuff::Rows> collectionTracks;
     core::Ref<stuff::Rows> considered;
     core::Ref<stuff::FilteredRows> missing;
+    core::Ref<stuff::RowsSortByTableHeader> sorter;
     core::Ref<Table> table;
     TableEditor tableEditor;
     Toolbar toolbar;
     juce::Component::SafePointer<Window> window;
     std::unique_ptr<Window> ownedWindow;
+    stuff::TableHeaderColumnsView columnsView;
+    std::unique_ptr<stuff::TableHeaderColumnsViewSettings> columnsSettings;
 
     JUCE_DECLARE_NON_COPYABLE (MissingTracksEditor)
 };

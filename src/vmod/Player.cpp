@@ -189,7 +189,7 @@ void Player::hideLoadErrorIfDismissed()
         loadErrorAlert->setVisible (false);
 }
 
-void Player::resync() { ++resyncs; }
+void Player::syncLoadedItem() { ++loadedItemSyncs; }
 
 void Player::addController (PlayerController* controller)
 {

@@ -186,8 +186,8 @@ public:
     void hideLoadErrorIfDismissed();
 
     /** Brings the item shown by the collection back in step with the one the player holds. */
-    void resync();
-    int getResyncCount() const noexcept { return resyncs; }
+    void syncLoadedItem();
+    int getSyncLoadedItemCount() const noexcept { return loadedItemSyncs; }
 
     void addController (PlayerController* controller);
     void removeController (PlayerController* controller);
@@ -229,7 +229,7 @@ private:
     int state = 0;
     int previousState = 0;
     const int ownerCode;
-    int resyncs = 0;
+    int loadedItemSyncs = 0;
     Notifier notifier;
     Notifier lengthNotifier;
     std::vector<PlayerController*> controllers;

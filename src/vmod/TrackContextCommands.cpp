@@ -367,7 +367,7 @@ void addShareItems (lube::CommandPopupMenu& menu, const stuff::Uri& selection, b
     if (targets.size() == 1)
     {
         const auto& target = targets.front();
-        menu.addCommand (juce::translate ("Share on") + " " + target.serviceName, createShareOnCommand (selection, target.serviceName), true,
+        menu.addCommand (juce::translate ("Share on") + " " + target.name, createShareOnCommand (selection, target.name), true,
                          target.icon);
         return;
     }
@@ -376,7 +376,7 @@ void addShareItems (lube::CommandPopupMenu& menu, const stuff::Uri& selection, b
     {
         SubMenu sub { menu, {} };
         for (const auto& target : targets)
-            sub.add (target.serviceName, createShareOnCommand (selection, target.serviceName), true, target.icon);
+            sub.add (target.name, createShareOnCommand (selection, target.name), true, target.icon);
         menu.addSubMenu (juce::translate ("Share") + "...", sub.menu, true);
     }
 }

@@ -10,6 +10,7 @@
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/commands/TrackTypeCommands.h"
+#include "tracks/remote/CloudProperties.h"
 #include "vmod/TrackMaintenanceCommands.h"
 #include "vmod/InfoSectionCommandRack.h"
 
@@ -562,7 +563,7 @@ int FileInfoSection::performCommand (int commandNumber)
 
         case 3:
             // The command opens web addresses only, and never through a shell.
-            tracks::ShowInBrowserCommand (tracks::readPermalink (track->getValue (ids::cloudProperties).toString())).execute();
+            tracks::ShowInBrowserCommand (tracks::readCloudProperties (track->getValue (ids::cloudProperties).toString()).permalink).execute();
             break;
 
         default:

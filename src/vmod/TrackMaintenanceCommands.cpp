@@ -2,6 +2,7 @@
 
 #include "tracks/remote/RemoteImport.h"
 #include "tracks/commands/TrackTypeCommands.h"
+#include "tracks/remote/CloudProperties.h"
 
 #include "settings/SettingsManager.h"
 #include "stuff/FileImport.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <optional>
 #include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/CollectionTracks.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "tracks/Track.h"
@@ -235,9 +237,9 @@ std::unique_ptr<lube::CommandResult> ReloadTracksTagCommand::execute()
                 filter.remove (lube::Index (i));
                 track->setStatusValue (missingKind, 0.0f);
             }
-            else if (juce::String internalId; tracks::readCloudInternalId (cloud, internalId))
+            else if (const auto properties = tracks::readCloudProperties (cloud); properties.isDocument)
             {
-                remoteIds.add (internalId);
+                remoteIds.add (properties.internalId);
                 track->clearStatusFlag (missingKind);
             }
         }
@@ -447,17 +449,63 @@ std::unique_ptr<lube::CommandResult> UpdateTracksTagCommand::execute()
     if (rows == nullptr)
         return std::make_unique<lube::Status> (0, "OK");
 
+    // The values as the collection holds them now; the files are written after.
+    std::vector<TagsWriter::File> files;
     for (int i = 0; i < rows->getSize(); ++i)
     {
         auto* track = dynamic_cast<tracks::Track*> (rows->getRow (i));
         auto* stored = track != nullptr ? dynamic_cast<tracks_db::CollectionTrack*> (track->getSourceTrack()) : nullptr;
 
-        // A file that refuses its tags keeps them; the collection keeps the values.
-        if (stored != nullptr)
-            stored->writeAllTags();
+        if (stored != nullptr && stored->getId().isValid())
+            files.push_back ({ stored->getId(), stored->getFile(), stored->getTagValues(),
+                               TracksUpdater::describe (stored->getValue (ids::name).toDisplayString()) });
     }
 
+    // A file that refuses its tags keeps them; the collection keeps the values.
+    if (files.size() == 1)
+    {
+        tracks_db::CollectionTrackTagger::getTaggerFor (files[0].track, files[0].file)->writeAllTags (files[0].tags);
+        return {};
+    }
+
+    if (files.empty())
+        return {};
+
+    TagsWriter writer (std::move (files));
+    const bool finished = writer.runThread (5);
+    writer.stopThread (-1);
+
+    if (! finished)
+        return std::make_unique<lube::Status> (0, "Aborted");
     return {};
+}
+
+//==============================================================================
+TagsWriter::TagsWriter (std::vector<File> toWrite)
+    : vice::ViceThreadWithProgressWindow (TRANS ("Write All Tags"), true, -1), files (std::move (toWrite))
+{
+}
+
+TagsWriter::~TagsWriter() { stopThread (-1); }
+
+void TagsWriter::run()
+{
+    const auto count = files.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        // Between two files only: the one being written is finished first.
+        if (threadShouldExit())
+            break;
+
+        const auto& next = files[i];
+        setStatusMessage (next.name);
+        tracks_db::CollectionTrackTagger::getTaggerFor (next.track, next.file)->writeAllTags (next.tags);
+        written.store ((int) i + 1);
+        setProgress ((double) (i + 1) / (double) count);
+    }
+
+    // The window goes as soon as the work is done, not at its next check a tenth of a second on.
+    finishNow();
 }
 
 std::unique_ptr<lube::CommandResult> RkbSyncCommand::execute()

@@ -5,8 +5,12 @@
 #include "stuff/Rows.h"
 #include "stuff/Uri.h"
 #include "tracks-db/commands/CollectionTrackCommands.h"
+#include "tracks/MediaTagger.h"
 #include "tracks/Track.h"
 #include "vice/ViceThreadWithProgressWindow.h"
+
+#include <atomic>
+#include <vector>
 
 namespace vmod
 {
@@ -77,8 +81,12 @@ private:
     core::Ref<stuff::Rows> transaction, update, fresh;
 };
 
-/** "batch-update-tags": writes each track's collection values into its file's tags, on the
-    message thread. Without rows, code 0 "OK"; with rows, no status. */
+/** "batch-update-tags": writes each track's collection values into its file's tags. The values
+    are read on the message thread; one file is written there too, more on the worker thread of
+    a "Write All Tags" window with a Cancel button (TagsWriter), so that the window and the
+    program go on answering while a thousand files are written. Cancel stops between two files:
+    each file is written whole or not at all. Without rows, code 0 "OK"; with rows, no status,
+    or code 0 "Aborted" when cancelled. */
 class UpdateTracksTagCommand : public lube::Command
 {
 public:
@@ -89,6 +97,33 @@ public:
 
 private:
     core::Ref<stuff::Rows> rows;
+};
+
+/** The file writes of a tag update, on a worker thread behind its progress window: each
+    track's values, read before, go through the track's tagger (its file's lock serialises them
+    with the edits' own writes). The window shows the track's name and the share done. */
+class TagsWriter : public vice::ViceThreadWithProgressWindow
+{
+public:
+    struct File
+    {
+        lube::Id track;
+        juce::File file;
+        tracks::PropertyMap tags;
+        juce::String name;
+    };
+
+    explicit TagsWriter (std::vector<File> files);
+    ~TagsWriter() override;
+
+    void run() override;
+
+    /** How many files were handed to their tagger (after the run). */
+    int getNumWritten() const noexcept { return written.load(); }
+
+private:
+    const std::vector<File> files;
+    std::atomic<int> written { 0 };
 };
 
 /** "rekordbox sync": the tutorial first when "Show rkb export tuto" is on (the export once the

@@ -1,5 +1,8 @@
 #include "vsp/IIRFilterIpp.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <type_traits>
 
 #include <cmath>
@@ -140,13 +143,49 @@ void IIRFilterIpp::setDesc (const IIRFilterDesc& desc) ZINDO_REALTIME
 
 void IIRFilterIpp::process (float* buffer, int count) ZINDO_REALTIME
 {
-    if (! isRunning() || buffer == nullptr || count <= 0)
+    if (! isRunning() || buffer == nullptr || count <= 0 || structure == Structure::none)
         return;
 
-    if (structure == Structure::cascade)
-        processCascade (buffer, count);
-    else if (structure == Structure::direct)
-        processDirect (buffer, count);
+    const auto run = [this] (float* samples, int n) noexcept {
+        if (structure == Structure::cascade)
+            processCascade (samples, n);
+        else
+            processDirect (samples, n);
+    };
+
+    // A steady input (silence above all, which the filter sees as a steady 1e-25) brings the
+    // filter to rest within a few blocks: a state that one more sample of that input leaves
+    // exactly as it was. From there every sample is computed from the same state and the same
+    // input, so gives the same output: one sample is run, and when it left the state bit for bit
+    // unchanged the rest of the block is a copy of its output. The samples are as the full
+    // recursion would give them, at a fraction of the cost.
+    if (count > 1 && isSteady (buffer, count))
+    {
+        const auto before = delay;
+        run (buffer, 1);
+
+        if (std::memcmp (before.data(), delay.data(), sizeof (delay)) == 0)
+        {
+            std::fill (buffer + 1, buffer + count, buffer[0]);
+            return;
+        }
+
+        run (buffer + 1, count - 1);
+        return;
+    }
+
+    run (buffer, count);
+}
+
+bool IIRFilterIpp::isSteady (const float* buffer, int count) noexcept
+{
+    // Equal as floats is equal as filter inputs: only +0 and -0 differ in bits, and both enter
+    // as +1e-25.
+    const float first = buffer[0];
+    for (int i = 1; i < count; ++i)
+        if (buffer[i] != first)
+            return false;
+    return true;
 }
 
 namespace

@@ -19,7 +19,10 @@ namespace vsp
     of another order or section count never overruns it and setDesc never allocates. A
     descriptor with the same structure keeps the delay line (a parameter sweep stays smooth);
     a change of structure starts from silence. A direct-form descriptor must carry
-    2 x order + 2 coefficients. */
+    2 x order + 2 coefficients.
+
+    A block of one steady value (silence) that finds the filter at rest costs one sample's
+    recursion and a copy: see process. */
 class IIRFilterIpp final : public IIRFilter
 {
 public:
@@ -43,6 +46,8 @@ public:
 private:
     enum class Structure { none, direct, cascade };
 
+    /** Every sample the same (a steady input). */
+    static bool isSteady (const float* buffer, int count) noexcept;
     void processDirect (float* buffer, int count) noexcept;
     void processCascade (float* buffer, int count) noexcept;
 

@@ -185,6 +185,48 @@ TEST_F (FilterUnits, AReleasedMixerFilterForgetsWhatItLastHeard)
     EXPECT_LT (silence.getMagnitude (0, 256), 1.0e-12f); // no ringing from before the release
 }
 
+TEST_F (FilterUnits, AMixerFilterAtRestPlaysItsDesignOfTheCurrentCutoffResonanceAndRate)
+{
+    // Block after block the unit plays what a filter given the design of the current cutoff,
+    // resonance and rate plays, to the bit: when only the resonance moves, and after a new
+    // preparation at another rate.
+    struct Step
+    {
+        double rate, resonance;
+        bool prepare;
+    };
+    const Step steps[] = { { 44100.0, audio::BiFilterUnit::defaultResonance, true }, { 44100.0, audio::BiFilterUnit::defaultResonance, false },
+                           { 44100.0, 0.8, false },  { 44100.0, 0.8, false }, { 48000.0, 0.8, true }, { 48000.0, 0.8, false } };
+    audio::BiFilterUnit unit (1);
+    unit.setLowCutoff (700.0);
+    unit.setMode (audio::BiFilterUnit::lowPassMode);
+    vsp::IIRFilter* reference = vsp::createIIRFilter (nullptr);
+    int seed = 70;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE ("rate " + std::to_string (step.rate) + ", resonance " + std::to_string (step.resonance));
+        if (step.prepare)
+        {
+            unit.release();
+            unit.prepare ({ step.rate, blockSize });
+            reference->reset();
+        }
+        unit.setLowResonance (step.resonance);
+        for (int b = 0; b < 3; ++b)
+        {
+            auto block = whiteNoise (1, blockSize, seed++);
+            std::vector<float> expected (block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+            vsp::IIRResoFilterDesc desc (vsp::resonantLowPass, step.rate, 700.0, step.resonance);
+            vsp::designIIRFilter (desc);
+            reference->setDesc (desc);
+            reference->process (expected.data(), blockSize);
+            unit.process (block);
+            EXPECT_EQ (std::vector<float> (block.getReadPointer (0), block.getReadPointer (0) + blockSize), expected);
+        }
+    }
+    vsp::deleteIIRFilter (&reference);
+}
+
 TEST_F (FilterUnits, TheMixerLowPassAtItsDefaultResonancePeaksTenDecibelsAtTheCutoff)
 {
     audio::BiFilterUnit unit (1);

@@ -1,10 +1,13 @@
 #include "control/ControlValue.h"
+#include "core/MemoryDirector.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -233,6 +236,69 @@ TEST (ControlValue, AssignMergesWhileCopyingReplaces)
     auto copied = V::makeLogic (true);
     copied = V();
     EXPECT_TRUE (copied.isEmpty());
+}
+
+// A text another side made goes back through its director whichever way the value lets it go,
+// once per holder, and a text set afterwards is the setter's own again.
+TEST (ControlValue, ADirectedTextIsReleasedThroughItsDirectorOnEveryWayOut)
+{
+    struct CountingAllocator : sys::Allocator
+    {
+        int released = 0;
+        juce::StringArray texts;
+
+        void release (juce::String& text) noexcept override
+        {
+            ++released;
+            texts.add (text);
+            sys::Allocator::release (text);
+        }
+    };
+    const auto allocator = std::make_shared<CountingAllocator>();
+    const auto director = std::make_shared<const sys::MemoryDirector> (allocator);
+    const auto directed = [&] {
+        auto value = V::makeString ("made there");
+        EXPECT_TRUE (value.setMemoryDirector (director));
+        return value;
+    };
+
+    const std::vector<std::pair<const char*, std::function<void (V&)>>> ways {
+        { "emptied by assignment", [] (V& v) { v = V(); } },
+        { "given another text", [] (V& v) { v.setString ("made here"); } },
+        { "given another type", [] (V& v) { v.setLogic (true); } },
+        { "reset to its type's default", [] (V& v) { v.reset(); } },
+        { "assigned over by a copy", [] (V& v) { const auto other = V::makeInteger (3); v = other; } },
+        { "assigned over by a move", [] (V& v) { v = V::makeNormal (0.5); } },
+        { "merged with a value", [] (V& v) { v.assign (V::makeString ("other")); } },
+    };
+    for (const auto& [what, letGo] : ways)
+    {
+        SCOPED_TRACE (what);
+        allocator->released = 0;
+        allocator->texts.clear();
+        auto value = directed();
+        letGo (value);
+        EXPECT_EQ (allocator->released, 1);
+        EXPECT_EQ (allocator->texts, juce::StringArray ("made there"));
+        EXPECT_FALSE (value.hasMemoryDirector());
+        value = V();
+        EXPECT_EQ (allocator->released, 1) << "what replaced the text is not the director's";
+    }
+
+    allocator->released = 0;
+    {
+        auto value = directed();
+        const auto copy = value;
+        EXPECT_TRUE (copy.hasMemoryDirector()) << "the copy shares the text's storage";
+        auto moved = std::move (value);
+        EXPECT_EQ (moved.getText(), "made there");
+        EXPECT_EQ (allocator->released, 0);
+    }
+    EXPECT_EQ (allocator->released, 2) << "the copy and the moved-to value, not the moved-from one";
+
+    auto plain = V::makeInteger (4);
+    EXPECT_FALSE (plain.setMemoryDirector (director)) << "a value without a text keeps no director";
+    EXPECT_FALSE (plain.hasMemoryDirector());
 }
 
 } // namespace

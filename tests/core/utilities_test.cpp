@@ -1,4 +1,5 @@
 #include "core/Atomic.h"
+#include "core/DisplaySession.h"
 #include "core/Flags.h"
 #include "core/Locks.h"
 #include "core/RoutingMatrix.h"
@@ -201,4 +202,31 @@ TEST (SystemVersion, CodesOfTheWindowsFamilyAndZeroElsewhere)
     EXPECT_EQ (core::getWindowsVersion(), 0);
 }
 
+} // namespace
+
+namespace
+{
+// A mode's rate from its timings: the CEA timings of common modes, interlaced and double-scanned
+// ones, and modes without a clock (a virtual screen's).
+TEST (DisplayRefreshRate, AModesTimingsGiveItsRate)
+{
+    struct Case
+    {
+        unsigned long clock;
+        unsigned int hTotal, vTotal;
+        bool interlaced, doubleScan;
+        double rate;
+    };
+
+    for (const auto& c : { Case { 148500000, 2200, 1125, false, false, 60.0 }, Case { 74250000, 1650, 750, false, false, 60.0 },
+                           Case { 74250000, 2200, 1125, true, false, 60.0 }, Case { 25175000, 800, 525, false, true, 29.97 },
+                           Case { 346500000, 2200, 1125, false, false, 140.0 }, Case { 0, 2200, 1125, false, false, 0.0 },
+                           Case { 148500000, 0, 1125, false, false, 0.0 }, Case { 148500000, 2200, 0, false, false, 0.0 } })
+        EXPECT_NEAR (core::refreshRateOfMode (c.clock, c.hTotal, c.vTotal, c.interlaced, c.doubleScan), c.rate, 0.01)
+            << c.clock << " " << c.hTotal << "x" << c.vTotal;
+
+    // Without a display session there is no mode to read.
+    if (! core::isDisplaySessionOpen())
+        EXPECT_EQ (core::displayRefreshRate(), 0.0);
+}
 } // namespace

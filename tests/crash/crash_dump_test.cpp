@@ -1,4 +1,5 @@
 #include "crash/Dumper.h"
+#include "core/ProgramFile.h"
 #include "crash/ExceptionFilter.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 namespace
 {
 
-const juce::String programName = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+const juce::String programName = core::getProgramFile().getFileName();
 
 struct DumpFolder
 {
@@ -64,7 +65,7 @@ std::int64_t now()
 TEST (MiniDumper, placesTheDumpInTheGivenFolderWithOneSeparatorOrBesideTheProgram)
 {
     DumpFolder temporary;
-    const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const auto programFolder = core::getProgramFile().getParentDirectory();
 
     const struct { juce::String folder; juce::File expectedFolder; } cases[] = {
         { temporary.folder.getFullPathName(), temporary.folder },

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -326,5 +328,66 @@ TEST_F (Limiter, NonFiniteTweaksAreRefusedAndTheOutputStaysFinite)
 
     for (std::size_t i = 0; i < left.size(); ++i)
         ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << i;
+}
+} // namespace
+
+namespace
+{
+TEST (LimiterCore, BlocksAtRestGiveWhatTheSampleBySampleLoopGivesBitForBit)
+{
+    // Silence, a quiet passage below the threshold, silence of both signs of zero, loud noise
+    // (gain reduction), a long silence, quiet again, a settings change, loud again: in blocks of
+    // 512 and 300 (which the limiter may take at rest) and sample by sample (which it never does), the
+    // outputs must agree to the bit.
+    std::vector<float> left, right;
+    std::uint32_t seed = 3;
+    const auto noise = [&] (int n, float level) {
+        for (int i = 0; i < n; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            left.push_back (level * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f));
+            right.push_back (level * 0.5f * (static_cast<float> (seed & 0xffff) / 32768.0f - 1.0f));
+        }
+    };
+    const auto steady = [&] (int n, float value) {
+        left.insert (left.end(), static_cast<std::size_t> (n), value);
+        right.insert (right.end(), static_cast<std::size_t> (n), value);
+    };
+    steady (3000, 0.0f);
+    noise (4096, 0.2f);
+    steady (3000, -0.0f);
+    steady (3000, 0.0f);
+    noise (4096, 1.5f);
+    steady (60000, 0.0f);
+    noise (4096, 0.2f);
+    const std::size_t settingsChange = left.size();
+    steady (20000, 0.0f);
+    noise (4096, 1.5f);
+
+    fx::W1Limiter inBlocks, bySample;
+    for (auto* core : { &inBlocks, &bySample })
+    {
+        core->configure (0.5, 0.5, 0.05, 44100.0);
+        core->reset();
+    }
+    auto blockLeft = left, blockRight = right, sampleLeft = left, sampleRight = right;
+    // Blocks of uneven length, so that they start anywhere in the limiter's 64-sample cycle.
+    for (std::size_t at = 0, length = 512; at < left.size(); at += length, length = length == 512 ? 300 : 512)
+    {
+        if (at <= settingsChange && settingsChange < at + length)
+            for (auto* core : { &inBlocks, &bySample })
+                core->configure (0.7, 0.6, 0.05, 44100.0);
+        const int n = static_cast<int> (std::min<std::size_t> (length, left.size() - at));
+        inBlocks.process (blockLeft.data() + at, blockRight.data() + at, blockLeft.data() + at, blockRight.data() + at, n, 1);
+        for (std::size_t i = at; i < at + static_cast<std::size_t> (n); ++i)
+            bySample.process (&sampleLeft[i], &sampleRight[i], &sampleLeft[i], &sampleRight[i], 1, 1);
+    }
+
+    EXPECT_EQ (inBlocks.getGain(), bySample.getGain());
+    std::size_t firstDifference = left.size();
+    for (std::size_t i = 0; i < left.size() && firstDifference == left.size(); ++i)
+        if (std::memcmp (&blockLeft[i], &sampleLeft[i], sizeof (float)) != 0 || std::memcmp (&blockRight[i], &sampleRight[i], sizeof (float)) != 0)
+            firstDifference = i;
+    EXPECT_EQ (firstDifference, left.size());
 }
 } // namespace

@@ -4,6 +4,7 @@ the host's confirmation and a title frame, sends a message on TCP and one on UDP
 stops the link. Every wait is bounded. Exit status 0 when the library answered as expected.
 
     fake_tablet.py [--address 127.0.0.1] [--name iPad-1] [--title Zindo]
+    fake_tablet.py --items 52   (a host's whole state: reads that many items, then plays)
 """
 import argparse
 import socket
@@ -46,6 +47,7 @@ def main() -> int:
     parser.add_argument("--address", default="127.0.0.1")
     parser.add_argument("--name", default="iPad-1")
     parser.add_argument("--title", default="Zindo")
+    parser.add_argument("--items", type=int, default=0)
     args = parser.parse_args()
 
     tcp = connect(args.address, 10.0)
@@ -56,6 +58,9 @@ def main() -> int:
         print(f"tablet: expected FF FF FF, got {answer.hex(' ')}")
         return 1
     print("tablet: accepted")
+
+    if args.items > 0:
+        return take_items(tcp, args.items)
 
     title = args.title.encode()
     expected = bytes([0xF0, len(title) + 4, 0x00, 0x00, 0x02]) + title + b"\x7f"
@@ -72,6 +77,33 @@ def main() -> int:
     tcp.sendall(b"\xff\xff\xff")
     time.sleep(0.3)
     udp.close()
+    tcp.close()
+    print("tablet: stopped")
+    return 0
+
+
+def take_items(tcp: socket.socket, count: int) -> int:
+    """Reads count items (a three-byte message, or a frame from F0 to 7F whose second byte is
+    its length less 2), presses play on deck A and stops the link."""
+    for index in range(count):
+        first = read_exactly(tcp, 1)
+        if not first:
+            print(f"tablet: {index} items, then the link ended")
+            return 1
+        if first[0] == 0xF0:
+            length = read_exactly(tcp, 1)
+            rest = read_exactly(tcp, length[0] + 0) if length else b""
+            if not length or len(rest) != length[0] or rest[-1] != 0x7F:
+                print(f"tablet: item {index} is a broken frame")
+                return 1
+        elif len(read_exactly(tcp, 2)) != 2:
+            print(f"tablet: item {index} is cut")
+            return 1
+    print(f"tablet: {count} items")
+    tcp.sendall(bytes([0x90, 0x10, 0x7F]))
+    time.sleep(0.5)
+    tcp.sendall(b"\xff\xff\xff")
+    time.sleep(0.3)
     tcp.close()
     print("tablet: stopped")
     return 0

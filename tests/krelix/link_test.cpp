@@ -19,18 +19,20 @@ const Bytes goodbye { 0xFF, 0xEE, 0xDD };
 TEST_F (Link, HandshakeStoresTheIdentityAndTheHeaderIsNotDelivered)
 {
     start();
-    std::string nameAtAccept, idAtAccept;
+    std::string nameAtAccept, idAtAccept, addressAtAccept;
     int typeAtAccept = 0;
     host.onAccept = [&]
     {
         nameAtAccept = getDeviceName() != nullptr ? getDeviceName() : "(null)";
         idAtAccept = getDeviceId() != nullptr ? getDeviceId() : "(null)";
         typeAtAccept = getDeviceType();
+        addressAtAccept = getDeviceAddress() != nullptr ? getDeviceAddress() : "(null)";
     };
 
     EXPECT_EQ (getDeviceName(), nullptr);
     EXPECT_EQ (getDeviceId(), nullptr);
     EXPECT_EQ (getDeviceType(), -1);
+    EXPECT_EQ (getDeviceAddress(), nullptr);
 
     FakeTablet tablet;
     connectAccepted (tablet);
@@ -38,6 +40,7 @@ TEST_F (Link, HandshakeStoresTheIdentityAndTheHeaderIsNotDelivered)
     EXPECT_EQ (nameAtAccept, "iPad-1");
     EXPECT_EQ (idAtAccept, tabletId);
     EXPECT_EQ (typeAtAccept, 1);
+    EXPECT_EQ (addressAtAccept, "127.0.0.1") << "the tablet's own address";
     EXPECT_STREQ (getDeviceName(), "iPad-1");
 
     ASSERT_TRUE (tablet.send ({ 0xB2, 0x01, 0x02 }));
@@ -47,6 +50,7 @@ TEST_F (Link, HandshakeStoresTheIdentityAndTheHeaderIsNotDelivered)
     disconnectKrelix();
     EXPECT_EQ (getDeviceName(), nullptr);
     EXPECT_EQ (getDeviceId(), nullptr);
+    EXPECT_EQ (getDeviceAddress(), nullptr);
     EXPECT_EQ (getDeviceType(), 1) << "the type outlives the disconnection";
     EXPECT_EQ (tablet.read (3), goodbye);
     EXPECT_TRUE (host.waitForCount (host.disconnectedCalls, 1));
@@ -226,8 +230,12 @@ TEST_F (Link, BrokenIdentityBlocksDisconnectWithoutReadingPastThem)
         FakeTablet tablet;
         ASSERT_TRUE (tablet.connect());
         ASSERT_TRUE (tablet.send (identityMessage (cases[i].block)));
-        EXPECT_EQ (tablet.read (3, 3000ms), goodbye);
-        ASSERT_TRUE (host.waitForCount (host.disconnectedCalls, static_cast<int> (i) + 1, 3000ms));
+        // Told goodbye for the block itself, not after the wait for an identity ran out (a loaded
+        // machine may take its time either way, so the trace tells the two apart, not the clock).
+        EXPECT_EQ (tablet.read (3), goodbye);
+        ASSERT_TRUE (host.waitForCount (host.disconnectedCalls, static_cast<int> (i) + 1));
+        EXPECT_EQ (traces.count ("invalid identity block, disconnecting\n"), static_cast<int> (i) + 1);
+        EXPECT_EQ (traces.count ("timed out waiting for ack, reiniting connection\n"), 0);
         EXPECT_EQ (host.acceptCalls.load(), 0);
         EXPECT_EQ (getDeviceName(), nullptr);
         // The next attempt may start only when this one has ended.

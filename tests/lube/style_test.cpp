@@ -153,6 +153,55 @@ TEST_F (StyleTest, ValueTextIsInsetAndDrawnInTheLookAndFeelsValueTextColour)
     EXPECT_TRUE (sameImages (image, viaPlain));
 }
 
+// A style's text is laid out by the style itself (tables paint it cell after cell): pixel for
+// pixel what Graphics::drawText draws, in every justification, curtailed with an ellipsis when
+// too long, clipped, moved by the origin, or empty.
+TEST_F (StyleTest, DrawnTextIsWhatGraphicsDrawTextDraws)
+{
+    struct Case
+    {
+        juce::String text;
+        juce::Justification justification;
+        juce::Rectangle<int> area;
+    };
+    const Case cases[] = {
+        { "Track 12 column 3", juce::Justification::centredLeft, { 2, 0, 106, 18 } },
+        { "Track 12 column 3", juce::Justification::centred, { 0, 3, 110, 12 } },
+        { "Track 12 column 3", juce::Justification::centredRight, { 5, 1, 90, 16 } },
+        { "Track 12 column 3", juce::Justification::topLeft, { 0, 0, 110, 18 } },
+        { "Track 12 column 3", juce::Justification::bottomRight, { 0, 0, 110, 18 } },
+        { "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", juce::Justification::centredLeft, { 3, 1, 70, 16 } },
+        { juce::CharPointer_UTF8 ("Bj\xc3\xb6rk \xe2\x80\x93 J\xc3\xb3ga"), juce::Justification::centredLeft, { 0, 0, 110, 18 } },
+        { "Past the right edge", juce::Justification::centredLeft, { 80, 0, 110, 18 } },
+        { "Outside", juce::Justification::centredLeft, { 200, 0, 50, 18 } },
+        { "", juce::Justification::centredLeft, { 0, 0, 110, 18 } },
+    };
+
+    for (const auto& c : cases)
+        for (const float height : { 10.0f, 13.0f, 16.5f })
+        {
+            Style style;
+            style.setFont (juce::Font (height));
+            style.setColour (juce::Colours::red);
+            style.setJustification (c.justification);
+            const auto paint = [&] (bool byStyle)
+            {
+                return render (120, 20, [&] (juce::Graphics& g) {
+                    g.setOrigin (3, 1);
+                    if (byStyle)
+                    {
+                        style.drawText (g, c.text, c.area);
+                        return;
+                    }
+                    g.setFont (style.getFont());
+                    g.setColour (juce::Colours::red);
+                    g.drawText (c.text, c.area, c.justification, true);
+                });
+            };
+            EXPECT_TRUE (sameImages (paint (true), paint (false))) << c.text << " at " << height;
+        }
+}
+
 TEST_F (StyleTest, PaintValueTextShowsTheDisplayTextTheTextFormOrTheValuesOwnPicture)
 {
     Style style;

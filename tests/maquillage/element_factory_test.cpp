@@ -266,13 +266,21 @@ TEST_F (ElementFactoryTest, TheBlockShowsControlValuesAndStylesItsDrawing)
         EXPECT_EQ (block->getControlValue().getText(), shown);
     }
 
-    // Buffered only with content and a text that fits; opaque only on an opaque background.
+    // Buffered only with content and a text that fits, and not for one plain colour, which is
+    // filled faster than a copy of it is drawn; opaque only on an opaque background.
     block->setStyle (styleWith ({ { "background-color", "ff202020" } }), nullptr, false);
-    EXPECT_NE (block->getCachedComponentImage(), nullptr);
+    EXPECT_EQ (block->getCachedComponentImage(), nullptr) << "a plain colour";
     EXPECT_TRUE (block->isOpaque());
+    block->setText ("Deck A");
+    EXPECT_NE (block->getCachedComponentImage(), nullptr) << "a text on it";
+    block->setText ({});
+    EXPECT_EQ (block->getCachedComponentImage(), nullptr);
 
-    block->setStyle (styleWith ({ { "background-color", "80202020" } }), nullptr, false);
-    EXPECT_NE (block->getCachedComponentImage(), nullptr);
+    block->setStyle (styleWith ({ { "background-color", "ff202020" }, { "background-color-gradient", "ff101010" } }), nullptr, false);
+    EXPECT_NE (block->getCachedComponentImage(), nullptr) << "a gradient";
+
+    block->setStyle (styleWith ({ { "background-color", "80202020" }, { "border-type", "0" }, { "border", "1" } }), nullptr, false);
+    EXPECT_NE (block->getCachedComponentImage(), nullptr) << "a border";
     EXPECT_FALSE (block->isOpaque());
 
     StylableGenericComponent bare;

@@ -305,7 +305,7 @@ TEST_F (LayoutComponentTest, DropScriptsAnswerOnlyExactTextsAndQuoteEverythingTh
     host.snippets.clear();
     host.answerFor = [] (const juce::String&) { return RecordingScriptHost::Answer { "true", 0 }; };
     EXPECT_TRUE (target.isInterestedInFileDrag ({ "C:\\Music\\it's.wav", "/x/end\\" }));
-    EXPECT_EQ (host.snippets[0], "wantsFiles('C:\\\\Music\\\\it\\'s.wav|/x/end\\\\');");
+    EXPECT_EQ (host.snippets[0], "wantsFiles(['C:\\\\Music\\\\it\\'s.wav', '/x/end\\\\']);");
 
     host.snippets.clear();
     target.isDropRefused (dragOf ("a\\'); evil(); ('"));
@@ -477,10 +477,11 @@ TEST_F (LayoutComponentTest, FileDragsShowTheDragWindowUntilTheDrop)
     EXPECT_TRUE (target.isDropOver());
     ASSERT_NE (target.getDragWindow(), nullptr);
 
-    target.filesDropped ({ "/a.wav", "/b's.wav" }, 1, 1);
+    // The paths reach the script as a list, each whole, whatever it holds ("|", a quote).
+    target.filesDropped ({ "/a.wav", "/b's.wav", "/x|y.wav" }, 1, 1);
     EXPECT_FALSE (target.isDropOver());
     EXPECT_EQ (target.getDragWindow(), nullptr);
-    EXPECT_EQ (host.snippets, juce::StringArray ("dropped('/a.wav|/b\\'s.wav');"));
+    EXPECT_EQ (host.snippets, juce::StringArray ("dropped(['/a.wav', '/b\\'s.wav', '/x|y.wav']);"));
 }
 
 struct DragListener : LayoutComponent::Listener

@@ -21,10 +21,18 @@ using zindo::test::FakeDialogs;
 using zindo::test::FakeDisplays;
 
 // A program view standing for a native window element: it records the methods it is asked.
+// "wait" keeps the calling thread waiting without working for the milliseconds given, as a
+// loaded machine keeps a program waiting.
 struct RecordingNativeView : juce::Component, ComponentAdditionalBehaviour
 {
     juce::String getElementName() const override { return "native"; }
-    void invokeMethod (const juce::String& method, const juce::String& argument) override { calls.add (method + "=" + argument); }
+    void invokeMethod (const juce::String& method, const juce::String& argument) override
+    {
+        calls.add (method + "=" + argument);
+
+        if (method == "wait")
+            juce::Thread::sleep (argument.getIntValue());
+    }
     juce::StringArray calls;
 };
 
@@ -444,11 +452,23 @@ TEST_F (ModalNativesTest, WaitingInADialogIsNotScriptTimeAndScriptsRunMeanwhileH
     EXPECT_NE (run ("fileChooser ('Open', '') + ' ' + ran"), "<failed>");
 
     // The budget still holds for the script's own work after the dialog, also once it ran a
-    // snippet of its own. (Busy for a bounded time: a fault fails the test instead of hanging it.)
-    EXPECT_EQ (run ("alert ('x'); const t1 = Date.now(); while (Date.now() - t1 < 1000) {} 'finished'"), "<failed>");
-    EXPECT_EQ (run ("alert ('x'); setTimeout ('ran = 3', 0); const t2 = Date.now(); while (Date.now() - t2 < 1000) {} 'finished'"),
+    // snippet of its own. (Busy for a bounded time: a fault fails the test instead of hanging it;
+    // the bound is long enough that a loaded machine still gives the loop its budget's work.)
+    EXPECT_EQ (run ("alert ('x'); const t1 = Date.now(); while (Date.now() - t1 < 5000) {} 'finished'"), "<failed>");
+    EXPECT_EQ (run ("alert ('x'); setTimeout ('ran = 3', 0); const t2 = Date.now(); while (Date.now() - t2 < 5000) {} 'finished'"),
                "<failed>");
     EXPECT_EQ (run ("ran"), "3");
+}
+
+TEST_F (ModalNativesTest, TheBudgetIsTheScriptsWorkNotTheTimeItIsKeptWaiting)
+{
+    // Kept waiting for twice its budget, a run that works little goes on to its end.
+    EXPECT_EQ (run ("invokeMethod ('nativeView', 'wait', '400'); 'finished'"), "finished");
+
+    // One that waits for longer than ten budgets is stopped all the same.
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_EQ (run ("invokeMethod ('nativeView', 'wait', '2500'); 'finished'"), "<failed>");
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 2000u);
 }
 
 } // namespace

@@ -38,6 +38,12 @@ TEST (StreamCallbacks, SeekAndReadFollowTheLibrarysContract)
         EXPECT_EQ (stream.getPosition(), c.position) << c.offset << " " << c.whence;
     }
 
+    // A stream that may not seek answers its length alone and stays where it is.
+    stream.setPosition (15);
+    EXPECT_EQ (media::InputStreamDataReader::sizeOnly (&stream, 0, AVSEEK_SIZE), 1000);
+    EXPECT_EQ (media::InputStreamDataReader::sizeOnly (&stream, 10, SEEK_SET), -1);
+    EXPECT_EQ (stream.getPosition(), 15);
+
     std::uint8_t buffer[64];
     stream.setPosition (980);
     EXPECT_EQ (media::InputStreamDataReader::read (&stream, buffer, 64), 20);

@@ -553,4 +553,26 @@ TEST_F (FfmpegCodecs, ARemoteStreamReadsFromTheStartWithoutSeeking)
     EXPECT_EQ (seekable.getSeekCount(), seeks + 1);
 }
 
+// A remote stream may not seek, but its length is known: a file whose length comes from its size
+// and bit rate (WAV, MP3 without a frame count, as streaming services serve) gets its length,
+// and reading from the start still never seeks.
+TEST_F (FfmpegCodecs, ARemoteStreamWithoutAFrameCountTakesItsLengthFromItsSize)
+{
+    struct Case { const char* name; juce::StringArray encoding; double tolerance; };
+
+    for (const auto& c : { Case { "tone.wav", { "-c:a", "pcm_s16le" }, 0.0 },
+                           Case { "tone.mp3", { "-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0" }, 0.02 } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = ffmpegTone (temp.file (c.name), 2, 4.0, c.encoding);
+        ASSERT_TRUE (file.existsAsFile());
+        ffmpegutils::FfmpegAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderForRemoteStream (file.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_NEAR ((double) reader->lengthInSamples, 4 * 44100.0, 4 * 44100.0 * c.tolerance + 1);
+        decodeAll (*reader, 3001);
+        EXPECT_EQ (dynamic_cast<ffmpegutils::FfmpegAudioFormatReader&> (*reader).getSeekCount(), 0);
+    }
+}
+
 } // namespace

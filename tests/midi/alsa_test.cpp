@@ -21,7 +21,7 @@ struct AlsaTest : MidiTest
     void SetUp() override
     {
         if (! midi::JuceMidiDeviceLayer::isSequencerPresent())
-            GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq) on this machine";
+            GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq) on this machine: load snd-seq-dummy (scripts/checks.sh tries) to run the real ALSA path";
     }
 };
 

@@ -1,7 +1,10 @@
 #include "MidiFixture.h"
+#include "SequencerFolder.h"
 #include "control/ControlValue.h"
 #include "control/ModifierState.h"
 #include "midi/MidiEventQueue.h"
+
+#include "support/FakeKrelix.h"
 
 #include <atomic>
 #include <thread>
@@ -309,33 +312,39 @@ TEST_F (MidiQueueTest, TheTabletRemoteFeedsTheQueueFromItsOwnThread)
     EXPECT_EQ (inputs().getRouting().countListeners (inputs().find ("Ctl").get()), 0);
     EXPECT_EQ (layer().opens, opens);
 
-    tablet->receiveFromTablet (0x90, 0x10, 0x7f);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return output.events.size() == 1; }));
-    EXPECT_TRUE (output.onMessageThread);
-    EXPECT_EQ (output.events[0].getKey(), 0x90010u);
+    {
+        zindo::test::TabletSession session (*tablet);
+        session.fake.receive ({ 0x90, 0x10, 0x7f });
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return output.events.size() == 1; }));
+        EXPECT_TRUE (output.onMessageThread);
+        EXPECT_EQ (output.events[0].getKey(), 0x90010u);
 
-    queue->getEnablingInputPin().setValue (false);
-    EXPECT_FALSE (tablet->hasListener (queue.get()));
-    queue->getEnablingInputPin().setValue (true);
-    EXPECT_TRUE (tablet->hasListener (queue.get()));
+        queue->getEnablingInputPin().setValue (false);
+        EXPECT_FALSE (tablet->hasListener (queue.get()));
+        queue->getEnablingInputPin().setValue (true);
+        EXPECT_TRUE (tablet->hasListener (queue.get()));
 
-    queue->getMidiInputPin().setValue ("Ctl");
-    EXPECT_FALSE (tablet->hasListener (queue.get()));
-    EXPECT_TRUE (layer().isOpen ("20-0"));
-    EXPECT_FALSE (queue->isTabletMode());
-    queue->getEnablingInputPin().setValue (false);
-    EXPECT_FALSE (layer().isOpen ("20-0")) << "the device again, not the tablet";
-    EXPECT_FALSE (tablet->hasListener (queue.get()));
-    queue->getEnablingInputPin().setValue (true);
-    EXPECT_TRUE (layer().isOpen ("20-0"));
+        queue->getMidiInputPin().setValue ("Ctl");
+        EXPECT_FALSE (tablet->hasListener (queue.get()));
+        EXPECT_TRUE (layer().isOpen ("20-0"));
+        EXPECT_FALSE (queue->isTabletMode());
+        queue->getEnablingInputPin().setValue (false);
+        EXPECT_FALSE (layer().isOpen ("20-0")) << "the device again, not the tablet";
+        EXPECT_FALSE (tablet->hasListener (queue.get()));
+        queue->getEnablingInputPin().setValue (true);
+        EXPECT_TRUE (layer().isOpen ("20-0"));
 
-    // Deleting the queue leaves the tablet module alone afterwards.
-    queue->getMidiInputPin().setValue (midi::MidiEventQueue::tabletName);
-    recorder.reset();
-    auto* deleted = queue.get();
-    queue = nullptr;
-    EXPECT_FALSE (tablet->hasListener (deleted));
-    tablet->receiveFromTablet (0x90, 0x10, 0x7f);
+        // Deleting the queue leaves the tablet module alone afterwards.
+        queue->getMidiInputPin().setValue (midi::MidiEventQueue::tabletName);
+        recorder.reset();
+        auto* deleted = queue.get();
+        queue = nullptr;
+        EXPECT_FALSE (tablet->hasListener (deleted));
+        session.fake.receive ({ 0x90, 0x10, 0x7f });
+    }
+
+    // As the program does at its end: deleting the tablet module stops its sending thread.
+    krelix::Module::deleteInstance();
 }
 
 TEST_F (MidiQueueTest, ModifierChangesReachTheDecorator)
@@ -391,6 +400,57 @@ TEST_F (MidiQueueTest, AQueueDeletedWhileItsDeviceSendsNeverDeliversAfterwards)
     runMessageLoopFor (20);
     EXPECT_EQ (delivered.load(), before);
     EXPECT_FALSE (layer().isOpen ("20-0"));
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace zindo::test;
+
+struct NoSequencerTest : MidiTest
+{
+    static constexpr const char* line = "No MIDI sequencer: MIDI controllers are off";
+    TraceRecorder traces;
+};
+
+TEST_F (NoSequencerTest, AMissingSequencerIsSaidOnceAndTheScansFindItWhenItComes)
+{
+    SequencerFolder devices;
+    ChangeCounter statusChanges (inputs().getStatusPin());
+
+    for (int scan = 0; scan < 3; ++scan)
+        inputs().scanDevices();
+
+    EXPECT_FALSE (inputs().isSystemPresent());
+    EXPECT_EQ (inputs().getStatusPin().getValue(), line);
+    EXPECT_EQ (traces.count (line), 1);
+    EXPECT_EQ (statusChanges.count, 1);
+
+    // The start's scan timer is what retries: the next scan after the device comes sees it.
+    devices.appear();
+    inputs().scanDevices();
+    EXPECT_TRUE (inputs().isSystemPresent());
+    EXPECT_EQ (inputs().getStatusPin().getValue(), "");
+    EXPECT_EQ (statusChanges.count, 2);
+
+    // Going away again is said again, once.
+    devices.vanish();
+    inputs().scanDevices();
+    inputs().scanDevices();
+    EXPECT_EQ (inputs().getStatusPin().getValue(), line);
+    EXPECT_EQ (traces.count (line), 2);
+}
+
+TEST_F (NoSequencerTest, ALayerThatIsAlwaysThereSaysNothing)
+{
+    for (int scan = 0; scan < 3; ++scan)
+        inputs().scanDevices();
+
+    EXPECT_TRUE (inputs().isSystemPresent());
+    EXPECT_EQ (inputs().getStatusPin().getValue(), "");
+    EXPECT_EQ (traces.count (line), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "midi/MidiText.h"
 #include "support/TestAliases.h"
 #include "velqa/krelix/Module.h"
+#include "support/FakeKrelix.h"
 
 namespace
 {
@@ -120,8 +121,8 @@ TEST_F (TransportTest, TheTabletsOutputOpensNoPortAndQueuesForTheTablet)
 {
     layer().addOutput ("KRELIX", "32-0");
     auto& tablet = *krelix::Module::getInstance();
-    tablet.clearSent();
-    tablet.setTabletConnected ("192.0.2.7");
+    auto session = std::make_unique<zindo::test::TabletSession> (tablet);
+    session->fake.clearLog();
     enable ("KRELIX");
     EXPECT_TRUE (invoker->sendsToTablet());
     EXPECT_FALSE (invoker->isOpen());
@@ -130,15 +131,13 @@ TEST_F (TransportTest, TheTabletsOutputOpensNoPortAndQueuesForTheTablet)
     buffer.addEvent (juce::MidiMessage (0xb0, 0x07, 0x40), 0);
     buffer.addEvent (juce::MidiMessage (0x90, 0x3c, 0x7f), 0);
     invoker->getMidiBufferPin().setBuffer (buffer);
-    ASSERT_EQ (tablet.getQueuedMidi().size(), 2u);
-    EXPECT_EQ (tablet.getQueuedMidi()[1], (std::array<juce::uint8, 3> { 0x90, 0x3c, 0x7f }));
+    EXPECT_EQ (session->drainedSends(), juce::StringArray ({ "sendMidiMessage 176 7 64", "sendMidiMessage 144 60 127" }));
 
     // Without a tablet the messages are dropped.
-    tablet.setTabletDisconnected();
+    session.reset();
     invoker->getMidiBufferPin().setBuffer (buffer);
-    EXPECT_EQ (tablet.getQueuedMidi().size(), 2u);
+    EXPECT_EQ (tablet.getQueuedItems(), 0);
     EXPECT_TRUE (layer().getOutputEvents().empty()) << "no port was opened";
-    tablet.clearSent();
 }
 
 TEST_F (TransportTest, AnotherNameClosesTheOldPortBeforeTheNewOneOpens)

@@ -1,4 +1,5 @@
 #include "MidiFixture.h"
+#include "SequencerFolder.h"
 #include "control/ControlCenter.h"
 #include "core/DisplaySession.h"
 #include "midi/MidiEvent.h"
@@ -202,6 +203,33 @@ TEST_F (MidiSetupViewTest, ReopeningSelectsTheTabSelectedLast)
     addMapping ("Ctl Zero", false);
     open();
     EXPECT_EQ (view->getTabbedComponent().getCurrentTabName(), "Ctl One");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (MidiSetupViewTest, WithoutASequencerAStatusLineSaysSoUntilItComes)
+{
+    zindo::test::SequencerFolder devices;
+    inputs().scanDevices();
+    open();
+    runMessageLoopFor (20);
+
+    const auto& status = view->getStatus();
+    EXPECT_TRUE (status.isVisible());
+    EXPECT_EQ (status.getText(), "No MIDI sequencer: MIDI controllers are off");
+    EXPECT_LT (status.getBottom(), 200) << "above the two lines of the empty view";
+
+    devices.appear();
+    inputs().scanDevices();
+    EXPECT_FALSE (status.isVisible());
+
+    // A view made while MIDI is there shows none.
+    view.reset();
+    open();
+    EXPECT_FALSE (view->getStatus().isVisible());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <cstdlib>
 
 namespace zindo::test
 {
@@ -90,15 +91,36 @@ inline juce::Image grabScreenInto (const juce::File& file, const char* displayNa
     return picture;
 }
 
-/** Whether two pictures differ anywhere inside the area. */
-inline bool differInside (const juce::Image& first, const juce::Image& second, juce::Rectangle<int> area)
+/** Whether two pictures differ anywhere inside the area, by more than the tolerance in a colour
+    channel: a region painted again may come out a shade apart at the edges of its drawings, which
+    no one sees. */
+inline bool differInside (const juce::Image& first, const juce::Image& second, juce::Rectangle<int> area, int tolerance = 0)
 {
+    const auto apart = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) > tolerance; };
+
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (first.getPixelAt (x, y) != second.getPixelAt (x, y))
+        {
+            const auto a = first.getPixelAt (x, y), b = second.getPixelAt (x, y);
+
+            if (apart (a.getRed(), b.getRed()) || apart (a.getGreen(), b.getGreen()) || apart (a.getBlue(), b.getBlue()))
                 return true;
+        }
 
     return false;
+}
+
+/** How many pixels of the area differ by more than the tolerance in a channel. */
+inline int pixelsApart (const juce::Image& first, const juce::Image& second, juce::Rectangle<int> area, int tolerance = 0)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (differInside (first, second, { x, y, 1, 1 }, tolerance))
+                ++count;
+
+    return count;
 }
 
 } // namespace zindo::test

@@ -119,6 +119,45 @@ public:
         return finished && accepted;
     }
 
+    /** A drag that only hovers: enters the drop-aware window under the point, moves there and
+        leaves once it answered. The milliseconds its answer took (the time its message thread
+        took to come to the X events), or a negative value without an answer within the time. */
+    double answerTime (int screenX, int screenY, std::chrono::milliseconds within = std::chrono::seconds (10))
+    {
+        if (display == nullptr)
+            return -1.0;
+
+        const auto target = findAwareWindowAt (screenX, screenY);
+
+        if (target == None)
+            return -1.0;
+
+        const auto started = std::chrono::steady_clock::now();
+        send (target, atom (enter), { (long) source, (long) std::min (awareVersion (target), 5L) << 24, (long) atom (uriListType), 0, 0 });
+        send (target, atom (positionMessage), { (long) source, 0, ((long) screenX << 16) | (screenY & 0xffff), CurrentTime, (long) atom (copy) });
+        const auto deadline = started + within;
+        double answered = -1.0;
+
+        while (answered < 0.0 && std::chrono::steady_clock::now() < deadline)
+        {
+            if (XPending (display) == 0)
+            {
+                struct timespec pause { 0, 1'000'000 };
+                nanosleep (&pause, nullptr);
+                continue;
+            }
+
+            XEvent event;
+            XNextEvent (display, &event);
+
+            if (event.type == ClientMessage && event.xclient.message_type == atom (status))
+                answered = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count();
+        }
+
+        send (target, atom (leave), { (long) source, 0, 0, 0, 0 });
+        return answered;
+    }
+
 private:
     enum AtomIndex
     {

@@ -1,4 +1,4 @@
-#include "LoopbackHttpStub.h"
+#include "support/LoopbackHttpStub.h"
 
 #include "core/DisplaySession.h"
 #include "program/BrelvoxAboutWindow.h"

@@ -130,7 +130,7 @@ TEST_F (DefaultSkinMixer, PlacesEveryWidgetOfTheTwoChannelsInsideTheMixerAndHide
 {
     auto* mixerPanel = manager->getComponentById ("mixerPanel");
     ASSERT_NE (mixerPanel, nullptr);
-    EXPECT_EQ (mixerPanel->getWidth(), 180);
+    EXPECT_EQ (mixerPanel->getWidth(), 212);
     EXPECT_EQ (mixerPanel->getHeight(), 300);
     ASSERT_NE (panel->getSkinMixerComponent(), nullptr);
     EXPECT_TRUE (panel->getSkinMixerComponent()->isParentOf (mixerPanel));
@@ -200,12 +200,28 @@ TEST_F (DefaultSkinMixer, FourChannelsShareTheMixerWhenTheSkinAsks)
     EXPECT_LT (placeOf (panel->getChannelWidget (3, MixerComponent::gainKnobWidget)).getX(),
                placeOf (panel->getChannelWidget (1, MixerComponent::gainKnobWidget)).getX());
 
+    // Each strip names its deck under it, the letters in the strips' order.
+    int lastX = -1;
+    for (const auto* letter : { "letterA", "letterC", "letterD", "letterB" })
+    {
+        auto* label = manager->getComponentById (letter);
+        ASSERT_NE (label, nullptr) << letter;
+        EXPECT_TRUE (label->isShowing()) << letter;
+        const auto place = placeOf (label);
+        EXPECT_TRUE (mixerPanel->getLocalBounds().contains (place)) << letter;
+        EXPECT_FALSE (taken.intersects (place)) << letter << " at " << place.toString();
+        EXPECT_GT (place.getX(), lastX) << letter;
+        lastX = place.getX();
+    }
+
     manager->executeScript ("setMixerCuesVisibility(false);");
     for (int channel = 0; channel < 4; ++channel)
         EXPECT_FALSE (panel->getChannelWidget (channel, MixerComponent::cueSwitchWidget)->isShowing()) << channel;
 
     manager->executeScript ("setMixerCuesVisibility(true); setMixerLayout(0);");
     EXPECT_FALSE (panel->getChannelWidget (3, MixerComponent::faderWidget)->isShowing());
+    EXPECT_FALSE (manager->getComponentById ("letterC")->isShowing());
+    EXPECT_TRUE (manager->getComponentById ("letterB")->isShowing());
     EXPECT_TRUE (panel->getChannelWidget (1, MixerComponent::cueSwitchWidget)->isShowing());
     EXPECT_EQ (placeOf (panel->getChannelWidget (0, MixerComponent::faderWidget)).getHeight(), 108);
 

@@ -129,8 +129,8 @@ TEST (DefaultSkin, LaysOutTheSameAgainAndStaysInsideEachParent)
     juce::DeletedAtShutdown::deleteAll();
 }
 
-// The browser row: the node dock's column at its left edge, the browser beside it, the lines of
-// decks C and D hidden while they show nothing.
+// The browser row: the node dock's column at its left edge, the browser beside it, the line of
+// deck C hidden while it shows nothing.
 TEST (DefaultSkin, TheNodeDockStandsBesideTheBrowser)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -139,7 +139,7 @@ TEST (DefaultSkin, TheNodeDockStandsBesideTheBrowser)
         ASSERT_EQ (manager.build (std::make_unique<brelvox::SkinBinaryData>(), true, true, true), maquillage::skinBuilt);
         auto* dock = manager.getComponentById ("nodeDock");
         auto* browser = manager.getComponentById ("centerCollectionZone");
-        auto* session = manager.getComponentById ("session");
+        auto* session = manager.getComponentById ("extendedLine");
         ASSERT_NE (dock, nullptr);
         ASSERT_NE (browser, nullptr);
         ASSERT_NE (session, nullptr);

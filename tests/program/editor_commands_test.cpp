@@ -25,6 +25,7 @@ const Row golden[] = {
     { 0x20025, "ResolveAllMissingTracks", "Resolve all missing tracks...", "General", 0x40 },
     { 0x20026, "BackupCollection", "Backup collection...", "General", 0x40 },
     { 0x20027, "RestoreCollection", "Restore collection...", "General", 0x40 },
+    { 0x20028, "CheckCollection", "Check Collection", "General", 0x40 },
     { 0x20030, "OpenRecentCollection", "Open recent 0", "General", 0x48 },
     { 0x20031, "OpenRecentCollection", "Open recent 1", "General", 0x48 },
     { 0x20032, "OpenRecentCollection", "Open recent 2", "General", 0x48 },
@@ -73,9 +74,9 @@ juce::ApplicationCommandInfo describe (juce::CommandID id)
 
 TEST (EditorCommands, TheTableReportsEveryCommandWithItsNamesCategoryAndFlags)
 {
-    ASSERT_EQ (std::size (golden), 44u);
+    ASSERT_EQ (std::size (golden), 45u);
     const auto declared = ProgramEditor::getDeclaredCommands();
-    ASSERT_EQ (declared.size(), 44);
+    ASSERT_EQ (declared.size(), 45);
 
     for (int i = 0; i < declared.size(); ++i)
         EXPECT_EQ (declared[i], golden[i].id) << "position " << i;

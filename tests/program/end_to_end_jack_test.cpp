@@ -9,6 +9,7 @@
 
 #include "ScreenGrab.h"
 #include "XdndSource.h"
+#include "support/JackServer.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -267,7 +271,8 @@ protected:
         char pattern[] = "/tmp/zej-XXXXXX";
         ASSERT_NE (mkdtemp (pattern), nullptr);
         home = juce::File (pattern);
-        serverName = "zindo-test-" + std::to_string (getpid());
+        serverPlace = std::make_unique<zindo::test::JackServerPlace>();
+        serverName = serverPlace->getName();
         const auto folder = home.getChildFile ("tracks");
         ASSERT_TRUE (folder.createDirectory());
         trackA = folder.getChildFile ("clicks120.wav");
@@ -371,6 +376,7 @@ protected:
         environment["HOME"] = home.getFullPathName().toStdString();
         environment["ZINDO_CONTROL_LOG"] = controlLog().getFullPathName().toStdString();
         environment["ZINDO_LAYOUT_DUMP"] = layoutDump().getFullPathName().toStdString();
+        environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
         return environment;
     }
 
@@ -502,6 +508,7 @@ protected:
     juce::Image screenshot (const juce::String& name) const { return zindo::test::grabScreenInto (home.getChildFile (name)); }
 
     juce::File home, trackA, trackB;
+    std::unique_ptr<zindo::test::JackServerPlace> serverPlace;
     std::string serverName;
     Child server, program;
 };
@@ -587,16 +594,12 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     ASSERT_TRUE (click (places["playPauseSlotA"]));
     ASSERT_TRUE (waitFor ([this] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30));
 
-    // B follows A's tempo and beat (its SYNC button) and plays; the crossfader is in the middle.
+    // B plays, then follows A's tempo and beat (its SYNC button); the crossfader is in the
+    // middle. A sync never starts a deck: PLAY does.
+    ASSERT_TRUE (click (places["playPauseSlotB"]));
+    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Player)[0x2].PlayPause") == "true"; }, 30));
     ASSERT_TRUE (click (places["SyncB"]));
     ASSERT_TRUE (waitFor ([this] { return valuesOf ("fam(Player)[0x2].SyncWithMaster").contains ("true"); }, 30));
-    // A sync while the master plays starts the deck in step; PLAY does it otherwise.
-    if (! waitFor ([this] { return latest ("fam(Player)[0x2].PlayPause") == "true"; }, 10))
-    {
-        ASSERT_TRUE (click (places["playPauseSlotB"]));
-    }
-
-    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Player)[0x2].PlayPause") == "true"; }, 30));
     EXPECT_TRUE (waitFor ([this] { return std::abs (latest ("fam(Player)[0x2].PlayerBPM").getDoubleValue() - bpmA) < 0.05; }, 30))
         << "deck B plays at " << latest ("fam(Player)[0x2].PlayerBPM");
     EXPECT_NEAR (latestNormal ("fam(Mixer).Crossfader"), 0.5, 0.01);
@@ -666,9 +669,27 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     EXPECT_LT (levelBetweenBeatsDb (killed.buffer.getReadPointer (0), killed.buffer.getNumSamples(), toneA, clickB), bassBefore - 20.0);
     EXPECT_NEAR (level (killed, toneB), toneBBefore, 3.0);
 
-    // Stop recording and quit.
+    // Stop recording: the toolbar's recording time goes away with it.
+    const auto timeShown = [this, where = places["recordTime"].bounds()] (const juce::String& name) {
+        const auto image = screenshot (name);
+        int light = 0;
+
+        for (int y = where.getY(); y < where.getBottom(); ++y)
+            for (int x = where.getX(); x < where.getRight(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getBrightness() > 0.6f)
+                    ++light;
+
+        return light > 10;
+    };
+    EXPECT_TRUE (timeShown ("recording.png")) << "no recording time on the toolbar while recording";
     ASSERT_TRUE (click (places["recordButton"]));
     ASSERT_TRUE (waitFor ([this] { return latest ("fam(Recorder).Record") == "false"; }, 30));
+    runTool ({ "xdotool", "mousemove", "0", "0" });
+    EXPECT_TRUE (waitFor ([&] { return ! timeShown ("recorded.png"); }, 10)) << "the recording's time stays on the toolbar";
+
+    // Blocks the recorder's ring turned away before REC are no loss of the recording.
+    EXPECT_FALSE (home.getChildFile ("trace.txt").loadFileAsString().contains ("audio blocks lost"))
+        << home.getChildFile ("trace.txt").loadFileAsString();
     ASSERT_EQ (kill (program.pid, SIGTERM), 0);
     const auto status = program.wait (60);
     ASSERT_TRUE (status.has_value());
@@ -680,8 +701,11 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
         << imported.joinIntoString (", ");
 
     // The recording holds the mix too: both tones, then A's bass gone at the end.
-    const auto recordings = home.getChildFile (".config/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, "*.wav");
+    // Recordings go to the "Recordings" folder of the collection directory (the Music folder's
+    // "Brelvox"), the default of "recBasePath".
+    const auto recordings = home.getChildFile ("Music/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, "*.wav");
     ASSERT_EQ (recordings.size(), 1);
+    EXPECT_FALSE (recordings[0].getFileName().contains ("  ")) << recordings[0].getFileName();
     const auto recorded = readWav (recordings[0]);
     ASSERT_GT (recorded.buffer.getNumSamples(), (int) (8 * recorded.sampleRate));
     const auto span = (int) (2 * recorded.sampleRate);
@@ -689,6 +713,287 @@ TEST_F (EndToEndJack, TwoTracksDraggedOntoTheDecksPlaySyncedMixedAndRecordedOnJa
     const auto* tail = recordedLeft + recorded.buffer.getNumSamples() - span - (int) (recorded.sampleRate / 4);
     EXPECT_GT (toneLevelDb (tail, span, toneB), -30.0);
     EXPECT_LT (levelBetweenBeatsDb (tail, span, toneA, clickB), bassBefore - 20.0);
+
+    // It is what the master output played, limiter and all: B's tone at the level the JACK
+    // capture of the same stretch of the mix holds, and next to no sample at full scale. The two
+    // spans are a few seconds apart, over which the key-locked tone's level wanders by up to
+    // 0.35 dB; the recording taken before the limiter was a whole dB louder.
+    EXPECT_NEAR (toneLevelDb (tail, span, toneB), level (killed, toneB), 0.5);
+    const auto total = recorded.buffer.getNumSamples();
+    const auto atFullScale = std::count_if (recordedLeft, recordedLeft + total, [] (float v) { return std::abs (v) >= 32767.0f / 32768.0f; });
+    EXPECT_LE ((double) atFullScale / (double) total, 0.0001) << atFullScale << " of " << total << " samples at full scale";
+}
+
+
+/** What an effect does to the sound, from a capture of the program's output: the levels of the
+    track's two tones, how far they swing over 50 ms windows, how much of the time the click band
+    sounds (within 20 dB of its loudest, and within 40 dB: echoes and tails), and what the windows
+    hold besides the three frequencies of the track (the median, so that the clicks' own spread
+    does not count). Each window holds whole cycles of the three. */
+struct Sound
+{
+    double low = 0.0, high = 0.0, swing = 0.0, busy = 0.0, echoes = 0.0, foreign = 0.0, lowAtEnd = 0.0;
+};
+
+// In the bands of the mixer's equaliser, and whole cycles in a window of 50 ms.
+constexpr double fxLow = 80.0, fxMid = 1000.0, fxHigh = 12000.0, fxClick = 3000.0;
+
+Sound measureSound (const Audio& audio)
+{
+    Sound sound;
+    const auto* samples = audio.buffer.getReadPointer (0);
+    const auto count = audio.buffer.getNumSamples();
+    sound.low = toneLevelDb (samples, count, fxLow);
+    sound.high = toneLevelDb (samples, count, fxHigh);
+    const auto tail = (int) rate;
+    sound.lowAtEnd = count > tail ? toneLevelDb (samples + count - tail, tail, fxLow) : -200.0;
+
+    constexpr int window = 2205, hop = 1102;
+    std::vector<double> lows, highs, clicks, foreign;
+
+    for (int first = 0; first + window <= count; first += hop)
+    {
+        const auto* part = samples + first;
+        lows.push_back (zindo::test::gainToDb (zindo::test::goertzelAmplitude (part, window, fxLow, rate)));
+        highs.push_back (zindo::test::gainToDb (zindo::test::goertzelAmplitude (part, window, fxHigh, rate)));
+        clicks.push_back (zindo::test::gainToDb (zindo::test::goertzelAmplitude (part, window, fxClick, rate)));
+        double tones = 0.0;
+
+        for (double frequency : { fxLow, fxMid, fxHigh, fxClick })
+            tones += std::pow (zindo::test::goertzelAmplitude (part, window, frequency, rate), 2.0) / 2.0;
+
+        const auto total = std::pow (zindo::test::rms (part, window), 2.0);
+        foreign.push_back (10.0 * std::log10 (std::max (total - tones, 1.0e-15)));
+    }
+
+    if (clicks.empty())
+        return sound;
+
+    const auto range = [] (const std::vector<double>& values) {
+        auto sorted = values;
+        std::sort (sorted.begin(), sorted.end());
+        // The 5th to the 95th percentile: a capture's odd window does not count.
+        return sorted[sorted.size() * 95 / 100] - sorted[sorted.size() * 5 / 100];
+    };
+    sound.swing = std::max (range (lows), range (highs));
+    const auto loudest = *std::max_element (clicks.begin(), clicks.end());
+    const auto share = [&clicks, loudest] (double range) {
+        return (double) std::count_if (clicks.begin(), clicks.end(), [=] (double level) { return level > loudest - range; })
+               / (double) clicks.size();
+    };
+    sound.busy = share (20.0);
+    sound.echoes = share (40.0);
+    auto sortedForeign = foreign;
+    std::sort (sortedForeign.begin(), sortedForeign.end());
+    sound.foreign = sortedForeign[sortedForeign.size() / 2];
+    return sound;
+}
+
+std::ostream& operator<< (std::ostream& out, const Sound& s)
+{
+    return out << "low " << s.low << " high " << s.high << " swing " << s.swing << " busy " << s.busy << " echoes " << s.echoes << " foreign " << s.foreign
+               << " low at the end " << s.lowAtEnd;
+}
+
+/** Steady tones at 80 Hz, 1 kHz and 12 kHz and a 20 ms click at 3 kHz every 2 s. */
+void writeEffectsTrack (const juce::File& file)
+{
+    // Long enough for every capture taken again on a loaded machine.
+    const auto count = (int) (420.0 * rate);
+    const auto twoPi = juce::MathConstants<double>::twoPi;
+    juce::AudioBuffer<float> buffer (2, count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto time = i / rate;
+        const auto phase = std::fmod (time, 2.0);
+        auto value = 0.12 * std::sin (twoPi * fxLow * time) + 0.05 * std::sin (twoPi * fxMid * time)
+                     + 0.06 * std::sin (twoPi * fxHigh * time);
+
+        if (phase < 0.02)
+            value += 0.5 * std::sin (twoPi * fxClick * phase) * std::sin (juce::MathConstants<double>::pi * phase / 0.02);
+
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.setSample (channel, i, (float) value);
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, count);
+}
+
+TEST_F (EndToEndJack, EveryEffectOfTheFxPanelChangesWhatTheOutputPlaysAndTheChoiceIsKept)
+{
+    const auto track = home.getChildFile ("tracks/effects.wav");
+    writeEffectsTrack (track);
+    startServer();
+    startProgram();
+
+    ASSERT_TRUE (waitFor ([this] {
+        const auto places = readPlaces();
+        return places.count ("playerDropZoneA") > 0 && places.count ("minifxOnOffA") > 0 && places.count ("minifxAmountA") > 0;
+    })) << home.getChildFile ("run.out").loadFileAsString();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zindo [0-9]" }));
+    ASSERT_TRUE (waitFor ([this] { return toolOutput ({ "jack_lsp", "-c" }).contains ("Zindo:out_1\n   system:playback_1"); }, 60));
+    juce::Thread::sleep (1000);
+    auto places = readPlaces();
+
+    {
+        zindo::test::XdndSource fileManager;
+        ASSERT_TRUE (fileManager.isOpen());
+        const auto zone = places["playerDropZoneA"].bounds().getCentre();
+        bool loaded = false;
+
+        for (int attempt = 0; attempt < 3 && ! loaded; ++attempt)
+        {
+            fileManager.drop ({ track.getFullPathName().toStdString() }, zone.x, zone.y, std::chrono::seconds (30));
+            loaded = waitFor ([&] { return valuesOf ("fam(Player)[0x1].Loaded").contains ("true"); }, 30);
+        }
+
+        ASSERT_TRUE (loaded);
+    }
+
+    ASSERT_TRUE (click (places["playPauseSlotA"]));
+    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Player)[0x1].PlayPause") == "true"; }, 30));
+    juce::Thread::sleep (2500);
+    const auto dry = measureSound (capture ("capture-dry.wav", 4));
+    std::cerr << "dry: " << dry << "\n";
+    ASSERT_GT (dry.low, -40.0) << "deck A is not heard";
+
+    // A drag of 106 px up on the amount knob moves it as far as a drag moves the mixer's knobs.
+    const auto knob = places["minifxAmountA"].bounds().getCentre();
+    ASSERT_TRUE (runTool ({ "xdotool", "mousemove", std::to_string (knob.x), std::to_string (knob.y) }));
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (runTool ({ "xdotool", "mousedown", "1" }));
+
+    for (int step = 1; step <= 10; ++step)
+    {
+        runTool ({ "xdotool", "mousemove", std::to_string (knob.x), std::to_string (knob.y - (106 * step) / 10) });
+        juce::Thread::sleep (30);
+    }
+
+    ASSERT_TRUE (runTool ({ "xdotool", "mouseup", "1" }));
+    EXPECT_TRUE (waitFor ([this] { return latestNormal ("fam(Fx)[0x1].Amount") > 0.3; }, 10))
+        << "106 px moved the amount to " << latest ("fam(Fx)[0x1].Amount");
+
+    // The panel's FX button switches the effect on.
+    ASSERT_TRUE (click (places["minifxOnOffA"]));
+    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Fx)[0x1].OnOff") == "true"; }, 30)) << latest ("fam(Fx)[0x1].OnOff");
+    ASSERT_TRUE (sendControl ("fam(Fx)[0x1].Amount", "0.63", "normal"));
+    ASSERT_TRUE (sendControl ("fam(Fx)[0x1].Depth", "0.6", "normal"));
+    ASSERT_TRUE (waitFor ([this] { return std::abs (latestNormal ("fam(Fx)[0x1].Depth") - 0.6) < 0.01; }, 30));
+
+    struct Case
+    {
+        int id;
+        const char* name;
+        std::function<bool (const Sound& wet)> heard;
+    };
+
+    // A swept filter moves the tones' levels from window to window, or within one.
+    const auto sweeps = [&] (const Sound& s) { return s.swing > dry.swing + 2.0 || s.foreign > dry.foreign + 20.0; };
+    // A repeat puts the clicks between the beats, or, where it falls on them and their tones
+    // beat against it, sound the dry track never held.
+    const auto repeats = [&] (const Sound& s) { return s.echoes > dry.echoes + 0.06 || s.foreign > dry.foreign + 20.0; };
+    const std::vector<Case> cases = {
+        { 1, "Low-Pass", [&] (const Sound& s) { return (s.high - s.low) < (dry.high - dry.low) - 10.0; } },
+        { 2, "Hi-Pass", [&] (const Sound& s) { return (s.low - s.high) < (dry.low - dry.high) - 10.0; } },
+        { 3, "Echo", repeats },
+        { 4, "Delay", repeats },
+        { 5, "Phaser", sweeps },
+        { 6, "X-Phaser", sweeps },
+        { 7, "Flanger", sweeps },
+        { 8, "Jet", sweeps },
+        { 9, "Transform", [&] (const Sound& s) { return s.swing > dry.swing + 6.0; } },
+        { 10, "Chopper", [&] (const Sound& s) { return s.foreign > dry.foreign + 20.0; } },
+        { 11, "Crush", [&] (const Sound& s) { return s.foreign > dry.foreign + 20.0; } },
+        { 12, "Bliss", [&] (const Sound& s) { return s.foreign > dry.foreign + 20.0; } },
+        { 13, "Brake", [&] (const Sound& s) { return s.lowAtEnd < dry.low - 20.0; } },
+        { 14, "Roll", [&] (const Sound& s) { return std::abs (s.busy - dry.busy) > 0.03 || s.swing > dry.swing + 3.0; } },
+        { 15, "Reverb", repeats },
+    };
+
+    for (const auto& effect : cases)
+    {
+        ASSERT_TRUE (sendControl ("fam(Fx)[0x1].Select", juce::String (effect.id), "integer"));
+        ASSERT_TRUE (waitFor ([&] { return latest ("fam(Fx)[0x1].Select") == juce::String (effect.id); }, 30))
+            << effect.name << ": the panel shows " << latest ("fam(Fx)[0x1].Select");
+        juce::Thread::sleep (500);
+        const auto wet = measureSound (capture (juce::String ("capture-") + effect.name + ".wav", 3));
+        std::cerr << effect.name << ": " << wet << "\n";
+        EXPECT_TRUE (effect.heard (wet)) << effect.name << " is not heard: " << wet << " (dry: " << dry << ")";
+    }
+
+    // The panel's FX button switches the effect off again.
+    ASSERT_TRUE (click (places["minifxOnOffA"]));
+    ASSERT_TRUE (waitFor ([this] { return latest ("fam(Fx)[0x1].OnOff") == "false"; }, 30));
+
+    // Every knob of the mixer's two strips has its label just above it.
+    for (const juce::String letter : { "A", "B" })
+        for (const juce::String part : { "gain", "treble", "mid", "bass", "filter" })
+        {
+            const auto label = places[part + "Label" + letter], knob = places[part + "Knob" + letter];
+            EXPECT_TRUE (label.visible && knob.visible) << part << letter;
+            EXPECT_NEAR (label.y + label.height, knob.y, 2) << part << letter << " has no label above it";
+            EXPECT_TRUE (label.bounds().getHorizontalRange().intersects (knob.bounds().getHorizontalRange())) << part << letter;
+        }
+
+    // Each kill button of the mixer's strip takes its band down by 20 dB at least, and gives it
+    // back when clicked again.
+    juce::Thread::sleep (500);
+    const auto open = capture ("capture-unkilled.wav", 2);
+    const auto bandLevel = [] (const Audio& audio, double frequency) {
+        return toneLevelDb (audio.buffer.getReadPointer (0), audio.buffer.getNumSamples(), frequency);
+    };
+
+    for (const auto& [kill, control, frequency] : { std::tuple { "bassKillA", "BassKillA", fxLow }, std::tuple { "midKillA", "MidKillA", fxMid },
+                                                    std::tuple { "trebleKillA", "TrebleKillA", fxHigh } })
+    {
+        ASSERT_TRUE (places[kill].visible) << kill << " is not on the mixer";
+        ASSERT_TRUE (click (places[kill]));
+        const auto alias = juce::String ("fam(Mixer).") + control;
+        ASSERT_TRUE (waitFor ([&] { return latest (alias) == "true"; }, 30)) << kill << ": " << latest (alias);
+        juce::Thread::sleep (300);
+        const auto killed = capture (juce::String ("capture-") + kill + ".wav", 2);
+        EXPECT_LT (bandLevel (killed, frequency), bandLevel (open, frequency) - 20.0) << kill;
+        ASSERT_TRUE (click (places[kill]));
+        ASSERT_TRUE (waitFor ([&] { return latest (alias) == "false"; }, 30)) << kill << ": " << latest (alias);
+    }
+
+    // Deck A's gain and the master volume at their top drive the master past full scale: the
+    // master meter's clip light comes on.
+    ASSERT_TRUE (places["masterClip"].visible) << "the master meter has no clip light";
+    const auto clipLit = [this, where = places["masterClip"].bounds()] (const juce::String& name) {
+        const auto image = screenshot (name);
+        int red = 0;
+
+        for (int y = where.getY(); y < where.getBottom(); ++y)
+            for (int x = where.getX(); x < where.getRight(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() > 180 && c.getGreen() < 90 && c.getBlue() < 90)
+                    ++red;
+
+        return red > where.getWidth() * where.getHeight() / 3;
+    };
+    // The effects' track peaks near full scale, so its loudest moments may light the clip at
+    // the default gain: deck A's gain turned down first, the light goes out.
+    ASSERT_TRUE (sendControl ("fam(Mixer).GainA", "0.25", "normal"));
+    EXPECT_TRUE (waitFor ([this] { return latest ("fam(Mixer).MasterClip") != "true"; }, 30)) << latest ("fam(Mixer).MasterClip");
+    juce::Thread::sleep (500);
+    EXPECT_TRUE (waitFor ([&] { return ! clipLit ("unclipped.png"); }, 10)) << "the clip light stays lit";
+    ASSERT_TRUE (sendControl ("fam(Mixer).GainA", "1", "normal"));
+    ASSERT_TRUE (sendControl ("fam(Mixer).MasterVolume", "1", "normal"));
+    EXPECT_TRUE (waitFor ([this] { return latest ("fam(Mixer).MasterClip") == "true"; }, 30)) << latest ("fam(Mixer).MasterClip");
+    EXPECT_TRUE (waitFor ([&] { return clipLit ("clipped.png"); }, 10)) << "the clip light stays dark";
+    ASSERT_TRUE (sendControl ("fam(Mixer).GainA", "0.5", "normal"));
+
+    // The effect chosen last is chosen again after a restart.
+    ASSERT_EQ (kill (program.pid, SIGTERM), 0);
+    ASSERT_TRUE (program.wait (60).has_value());
+    controlLog().deleteFile();
+    startProgram();
+    EXPECT_TRUE (waitFor ([this] { return latest ("fam(Fx)[0x1].Select") == "15"; }, 120))
+        << "after a restart the panel shows effect " << latest ("fam(Fx)[0x1].Select");
 }
 
 } // namespace

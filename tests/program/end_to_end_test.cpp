@@ -5,6 +5,7 @@
 // diagnostic control log, an empty pad clicked to take its sample from the playing deck, and the
 // tone looked for in the recording the program wrote.
 
+#include "RunningProgram.h"
 #include "ScreenGrab.h"
 #include "XdndSource.h"
 #include "support/Signals.h"
@@ -32,14 +33,10 @@ extern char** environ;
 namespace
 {
 
-struct Place
-{
-    int x = 0, y = 0, width = 0, height = 0;
-    bool visible = false;
-
-    int centreX() const noexcept { return x + width / 2; }
-    int centreY() const noexcept { return y + height / 2; }
-};
+using zindo::test::click;
+using zindo::test::Place;
+using zindo::test::runTool;
+using zindo::test::waitFor;
 
 /** "mm:ss:mmm", with a leading "-" for the remaining time: milliseconds (absolute). */
 std::optional<int> parseTrackTime (juce::String text)
@@ -53,48 +50,16 @@ std::optional<int> parseTrackTime (juce::String text)
     return parts[0].getIntValue() * 60000 + parts[1].getIntValue() * 1000 + parts[2].getIntValue();
 }
 
-/** Runs a tool of the display (xdotool) with its arguments, no shell; true when it ends with 0. */
-bool runTool (const juce::StringArray& arguments)
-{
-    juce::ChildProcess tool;
-
-    if (! tool.start (arguments, 0))
-        return false;
-
-    return tool.waitForProcessToFinish (30000) && tool.getExitCode() == 0;
-}
-
-class EndToEnd : public ::testing::Test
+class EndToEnd : public zindo::test::RunningProgram
 {
 protected:
     void SetUp() override
     {
-        // Short paths: the hand-over socket lies in the home folder.
-        char pattern[] = "/tmp/zee-XXXXXX";
-        ASSERT_NE (mkdtemp (pattern), nullptr);
-        home = juce::File (pattern);
+        RunningProgram::SetUp();
         track = home.getChildFile ("tone440.wav");
         writeTone (track, 440.0, 30.0);
         sample = home.getChildFile ("tone1000.wav");
         writeTone (sample, 1000.0, 5.0);
-    }
-
-    void TearDown() override
-    {
-        // A failed run keeps its folder, with what the screen showed at the end.
-        if (HasFailure())
-            zindo::test::grabScreenInto (home.getChildFile ("screen.png"));
-
-        if (pid > 0)
-        {
-            kill (pid, SIGKILL);
-            waitpid (pid, nullptr, 0);
-        }
-
-        if (HasFailure())
-            std::cerr << "The run's folder is kept: " << home.getFullPathName() << "\n";
-        else
-            home.deleteRecursively();
     }
 
     static void writeTone (const juce::File& file, double frequency, double seconds)
@@ -113,103 +78,7 @@ protected:
         writer->writeFromAudioSampleBuffer (buffer, 0, count);
     }
 
-    juce::File controlLog() const { return home.getChildFile ("control.log"); }
-    juce::File layoutDump() const { return home.getChildFile ("layout.txt"); }
-
-    void startProgram()
-    {
-        std::map<std::string, std::string> environment;
-
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string text (*entry);
-            const auto equals = text.find ('=');
-
-            if (equals != std::string::npos)
-                environment[text.substr (0, equals)] = text.substr (equals + 1);
-        }
-
-        for (const char* name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "ZINDO_UPDATE_URL", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
-            environment.erase (name);
-
-        environment["LANG"] = "C";
-        environment["HOME"] = home.getFullPathName().toStdString();
-        environment["ZINDO_SILENT_AUDIO"] = "1";
-        environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
-        environment["ZINDO_CONTROL_LOG"] = controlLog().getFullPathName().toStdString();
-        environment["ZINDO_LAYOUT_DUMP"] = layoutDump().getFullPathName().toStdString();
-
-        std::vector<std::string> texts;
-
-        for (const auto& [name, value] : environment)
-            texts.push_back (name + "=" + value);
-
-        std::vector<char*> envp;
-
-        for (auto& text : texts)
-            envp.push_back (text.data());
-
-        envp.push_back (nullptr);
-
-        std::string executable = ZINDO_EXECUTABLE;
-        char* argv[] = { executable.data(), nullptr };
-        const auto output = home.getChildFile ("run.out").getFullPathName().toStdString();
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-        ASSERT_EQ (posix_spawn (&pid, executable.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy (&actions);
-    }
-
-    /** Waits until the condition holds, checking every 100 ms; false after the time. A slow,
-        loaded machine builds the whole desk at start, and a click right after a drop has been
-        seen to arrive half a minute late while the whole suite runs beside the test:
-        the bounds only catch a run that is stuck. */
-    static bool waitFor (const std::function<bool()>& condition, int seconds = 120)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
-
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (condition())
-                return true;
-
-            juce::Thread::sleep (100);
-        }
-
-        return condition();
-    }
-
-    /** The places of the last layout dump (the layout as the screen shows it now). */
-    std::map<juce::String, Place> readPlaces() const
-    {
-        juce::StringArray lines;
-        lines.addLines (layoutDump().loadFileAsString());
-
-        int first = 0;
-
-        for (int i = lines.size(); --i >= 0;)
-            if (lines[i].isEmpty() && i < lines.size() - 1)
-            {
-                first = i + 1;
-                break;
-            }
-
-        std::map<juce::String, Place> places;
-
-        for (int i = first; i < lines.size(); ++i)
-        {
-            const auto words = juce::StringArray::fromTokens (lines[i], " ", {});
-
-            if (words.size() == 6)
-                places[words[0]] = { words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue(),
-                                     words[5] == "true" };
-        }
-
-        return places;
-    }
+    void startProgram() { RunningProgram::startProgram (ZINDO_EXECUTABLE); }
 
     /** Every "<ms> <alias> <value>" line of the control log for the alias: the values in order. */
     juce::StringArray valuesOf (const juce::String& alias) const
@@ -230,20 +99,7 @@ protected:
 
     bool logged (const juce::String& alias, const juce::String& value) const { return valuesOf (alias).contains (value); }
 
-    /** Points at the place, as a hand on the mouse does a moment before it clicks, and clicks. */
-    static bool click (const Place& place)
-    {
-        // No --sync: xdotool's wait for the pointer to move gives up only after 15 s when the
-        // pointer already stands at the point. The move is made when xdotool has ended.
-        if (! runTool ({ "xdotool", "mousemove", juce::String (place.centreX()), juce::String (place.centreY()) }))
-            return false;
-
-        juce::Thread::sleep (300);
-        return runTool ({ "xdotool", "click", "1" });
-    }
-
-    juce::File home, track, sample;
-    pid_t pid = -1;
+    juce::File track, sample;
 };
 
 TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheRecording)
@@ -279,9 +135,9 @@ TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheR
     ASSERT_TRUE (click (record));
     ASSERT_TRUE (waitFor ([this] { return logged ("fam(Recorder).Record", "true"); }, 90));
 
-    // Four decks: the samplers show on the lines of decks C and D, and a file dropped on a pad
-    // loads into it (and does not play).
-    ASSERT_TRUE (click (places["quadDecksButton"]));
+    // SAMPLERS: the samplers show under decks A and B, and a file dropped on a pad loads into
+    // it (and does not play).
+    ASSERT_TRUE (click (places["samplersButton"]));
     ASSERT_TRUE (waitFor ([this] { return readPlaces()["S1P1-Pad"].visible; }, 90));
     const auto pad = readPlaces()["S1P1-Pad"];
     ASSERT_TRUE (fileManager->drop ({ sample.getFullPathName().toStdString() }, pad.centreX(), pad.centreY()));
@@ -325,7 +181,9 @@ TEST_F (EndToEnd, TracksDraggedOntoDeckAAndAPadLoadAndDeckAPlaysOnReturnIntoTheR
 
     // The recording holds the tone: its last two seconds before the stop are 440 Hz at the
     // track's level, nothing at another pitch.
-    const auto recordings = home.getChildFile (".config/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, "*.wav");
+    // Recordings go to the "Recordings" folder of the collection directory (the Music folder's
+    // "Brelvox"), the default of "recBasePath".
+    const auto recordings = home.getChildFile ("Music/Brelvox/Recordings").findChildFiles (juce::File::findFiles, false, "*.wav");
     ASSERT_EQ (recordings.size(), 1);
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (recordings[0]), true));

@@ -308,7 +308,7 @@ TEST_F (MainEditor, EveryIdTheDeskRegistersHasAHostAndEveryScriptItRunsIsDefined
 
     for (int s = 1; s <= 2; ++s)
         for (int p = 1; p <= 8; ++p)
-            for (const auto* part : { "-Pad", "-PlayMode", "-PadTitle", "-PadEditor" })
+            for (const auto* part : { "-Pad", "-PlayMode", "-PadTitle", "-PadEditor", "-PadDropZone" })
                 ids.add ("S" + juce::String (s) + "P" + juce::String (p) + part);
 
     for (const auto& id : ids)
@@ -482,15 +482,34 @@ TEST_F (MainEditor, SettingsReachTheSkinAndTheTooltips)
     set (ProgramEditor::showTooltipsSetting, settings::PropertyValue (true));
     EXPECT_NE (editor->getTooltipWindow(), nullptr);
 
-    // The toolbar keeps the deck-mode buttons in step: dual first, then quad.
-    set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (0));
-    before = mark();
-    set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (1));
-    auto ran = scriptsSince (before);
-    const int dual = ran.indexOf ("toggleComponentState('dualDecksButton', false);");
-    const int quad = ran.indexOf ("toggleComponentState('quadDecksButton', true);");
-    EXPECT_GE (dual, 0);
-    EXPECT_GT (quad, dual);
+    // The toolbar keeps the deck-mode buttons in step: dual first, then "4 DECKS" while both
+    // lines show decks, "SAMPLERS" while both show the samplers, neither for one of each.
+    struct Lines
+    {
+        bool c, d;
+        const char* quad;
+        const char* samplers;
+    };
+
+    for (const auto& lines : { Lines { true, true, "true", "false" }, Lines { false, false, "false", "true" },
+                               Lines { true, false, "false", "false" } })
+    {
+        set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (0));
+        set (Key::playerCEnabled, settings::PropertyValue (lines.c));
+        set (Key::playerDEnabled, settings::PropertyValue (lines.d));
+        before = mark();
+        set (velqa::SessionComponent::deckModeSetting, settings::PropertyValue (1));
+        auto ran = scriptsSince (before);
+        const int dual = ran.indexOf ("toggleComponentState('dualDecksButton', false);");
+        const int quad = ran.indexOf (juce::String ("toggleComponentState('quadDecksButton', ") + lines.quad + ");");
+        const int samplers = ran.indexOf (juce::String ("toggleComponentState('samplersButton', ") + lines.samplers + ");");
+        EXPECT_GE (dual, 0) << lines.c << lines.d;
+        EXPECT_GT (quad, dual) << lines.c << lines.d;
+        EXPECT_GT (samplers, quad) << lines.c << lines.d;
+    }
+
+    set (Key::playerCEnabled, settings::PropertyValue (false));
+    set (Key::playerDEnabled, settings::PropertyValue (false));
 }
 
 TEST_F (MainEditor, MenusNameTheCommandsAndLineCShowsWhatItHolds)
@@ -810,13 +829,14 @@ TEST_F (MainEditor, CollectionCommandsReachTheCollectionModule)
     const auto* openBefore = brelvox::getCollectionInput() != nullptr ? brelvox::getCollectionInput()->getValue().get() : nullptr;
 
     for (auto id : { 0x20034, 0x20030, 0x20037, 0x20010, 0x20011, 0x20012, 0x20013, 0x20014, 0x20020, 0x20021, 0x20022, 0x20025,
-                     0x20026, 0x20027, 0x20086 })
+                     0x20026, 0x20027, 0x20028, 0x20086 })
         EXPECT_TRUE (perform (id)) << id;
 
     EXPECT_EQ (collection.calls, juce::StringArray ({ "openRecentCollection 4", "openRecentCollection 0", "openRecentCollection 7",
                                                       "importFiles", "importDirectories", "importPlaylist", "importLibrary",
                                                       "exportRekordboxXml", "newCollection", "openCollection", "saveCollectionAs",
-                                                      "resolveAllMissingTracks", "backup", "restore", "showRekordboxExportTutorial" }));
+                                                      "resolveAllMissingTracks", "backup", "restore", "checkCollection",
+                                                      "showRekordboxExportTutorial" }));
     EXPECT_EQ (brelvox::getCollectionInput() != nullptr ? brelvox::getCollectionInput()->getValue().get() : nullptr, openBefore)
         << "cancelled everywhere: the open collection stays";
 }

@@ -2,6 +2,8 @@
 // of its own for each test, termination signals at chosen moments, second starts with other
 // environments, a stopped instance, a settings file that cannot be written or is damaged.
 
+#include "RunningProgram.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
@@ -70,21 +72,7 @@ protected:
     Start& start (const std::vector<std::string>& arguments = {},
                 const std::map<std::string, std::optional<std::string>>& variables = {})
     {
-        std::map<std::string, std::string> environment;
-
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string text (*entry);
-            const auto equals = text.find ('=');
-
-            if (equals != std::string::npos)
-                environment[text.substr (0, equals)] = text.substr (equals + 1);
-        }
-
-        for (const char* name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "ZINDO_UPDATE_URL", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
-            environment.erase (name);
-
-        environment["LANG"] = "C";
+        auto environment = zindo::test::programEnvironment();
         environment["HOME"] = home.getFullPathName().toStdString();
         environment["ZINDO_TRACE"] = getTraceFile().getFullPathName().toStdString();
         // Only the Silent device: the sound servers' client libraries would add their own
@@ -99,41 +87,9 @@ protected:
                 environment.erase (name);
         }
 
-        std::vector<std::string> texts;
-
-        for (const auto& [name, value] : environment)
-            texts.push_back (name + "=" + value);
-
-        std::vector<char*> envp;
-
-        for (auto& text : texts)
-            envp.push_back (text.data());
-
-        envp.push_back (nullptr);
-
-        std::string executable = ZINDO_EXECUTABLE;
-        std::vector<std::string> words { executable };
-        words.insert (words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-
-        for (auto& word : words)
-            argv.push_back (word.data());
-
-        argv.push_back (nullptr);
-
         Start run;
         run.output = home.getChildFile ("run" + juce::String ((int) running.size()) + ".out");
-        const auto output = run.output.getFullPathName().toStdString();
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-
-        if (posix_spawn (&run.pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-            run.pid = -1;
-
-        posix_spawn_file_actions_destroy (&actions);
+        run.pid = zindo::test::spawnProgram (ZINDO_EXECUTABLE, arguments, environment, run.output);
         running.push_back (run);
         return running.back();
     }

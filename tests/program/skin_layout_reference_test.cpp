@@ -29,7 +29,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -166,6 +168,70 @@ Layout readLayout (const juce::String& text)
     return layout;
 }
 
+/** The track list's columns a DJ reads a track by. */
+const char* const trackColumns[] = { "Title", "Artist", "BPM", "Key", "Duration" };
+
+/** The width the track list's rows show without a scroll, and where its column headers are, in
+    the latest block of the dump that tells them ("browserTrackList x y w h",
+    "browserTrackColumn<TAB>title<TAB>x y w h"). */
+struct TrackListColumns
+{
+    juce::Rectangle<int> list;
+    std::map<juce::String, juce::Rectangle<int>> headers;
+};
+
+TrackListColumns readTrackListColumns (const juce::String& dump)
+{
+    TrackListColumns latest;
+    TrackListColumns block;
+    const auto rectangle = [] (const juce::String& text) {
+        const auto words = juce::StringArray::fromTokens (text, " ", {});
+        return juce::Rectangle<int> (words[0].getIntValue(), words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue());
+    };
+
+    for (const auto& line : juce::StringArray::fromLines (dump + "\n"))
+    {
+        if (line.isEmpty())
+        {
+            if (! block.list.isEmpty())
+                latest = block;
+
+            block = {};
+        }
+        else if (line.startsWith ("browserTrackList "))
+        {
+            block.list = rectangle (line.fromFirstOccurrenceOf (" ", false, false));
+        }
+        else if (line.startsWith ("browserTrackColumn\t"))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+
+            if (fields.size() == 3)
+                block.headers[fields[1]] = rectangle (fields[2]);
+        }
+    }
+
+    return latest;
+}
+
+/** Title, artist, BPM, key and duration all show inside the width the list's rows show without
+    a horizontal scroll, each wide enough to read a few letters. */
+void expectTrackColumnsInsideTheList (const TrackListColumns& columns, const juce::String& where)
+{
+    ASSERT_FALSE (columns.list.isEmpty()) << "the dump shows no track list " << where;
+
+    for (const auto* title : trackColumns)
+    {
+        const auto found = columns.headers.find (title);
+        ASSERT_NE (found, columns.headers.end()) << "the track list shows no " << title << " column " << where;
+        const auto& header = found->second;
+        EXPECT_TRUE (header.getX() >= columns.list.getX() && header.getRight() <= columns.list.getRight())
+            << title << " at " << header.getX() << ".." << header.getRight() << " lies outside the list's visible "
+            << columns.list.getX() << ".." << columns.list.getRight() << " " << where;
+        EXPECT_GE (header.getWidth(), 30) << title << " " << where;
+    }
+}
+
 // The elements a DJ needs at every size: the decks with their times, tempo and transport, the
 // mixer's channels and crossfader, the waveforms and the browser.
 const char* const mainElements[] = {
@@ -279,7 +345,9 @@ public:
         return "no layout dump within 60 s: " + home.getChildFile ("zindo.out").loadFileAsString();
     }
 
-    Layout readDump() const { return readLayout (dumpFile().loadFileAsString()); }
+    Layout readDump() const { return readLayout (getDumpText()); }
+    juce::String getDumpText() const { return dumpFile().loadFileAsString(); }
+    juce::File getTextsFile() const { return home.getChildFile ("layout.txt.texts"); }
 
     /** Quits the program as the system asks it to (it keeps its settings) and starts it again on
         the same server and home, waiting for the new start's first layout dump. */
@@ -364,6 +432,100 @@ juce::File writeTrack (const juce::File& file, double hertz)
 
     writer->writeFromAudioSampleBuffer (buffer, 0, total);
     return file;
+}
+
+double contrast (juce::Colour a, juce::Colour b);
+
+/** One text on screen, as the program's text dump gives it. */
+struct ShownText
+{
+    juce::String owner, text;
+    juce::Rectangle<int> box;
+    juce::Colour colour;
+    float height = 0.0f;
+    int width = 0;
+};
+
+/** The lines "text <owner> <x> <y> <w> <h> <#colour> <height> <width> <text>". */
+std::vector<ShownText> readTexts (const juce::File& file)
+{
+    std::vector<ShownText> texts;
+
+    for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
+    {
+        auto words = juce::StringArray::fromTokens (line, " ", {});
+
+        if (words.size() < 10 || words[0] != "text")
+            continue;
+
+        ShownText t;
+        t.owner = words[1];
+        t.box = { words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue(), words[5].getIntValue() };
+        t.colour = juce::Colour::fromString (words[6].substring (1));
+        t.height = words[7].getFloatValue();
+        t.width = words[8].getIntValue();
+        words.removeRange (0, 9);
+        t.text = words.joinIntoString (" ");
+        texts.push_back (t);
+    }
+
+    return texts;
+}
+
+/** The colour most of the box's pixels have, leaving out those near the text's own colour
+    (the strokes of the letters): what the text is read against. */
+juce::Colour colourBehind (const juce::Image& picture, juce::Rectangle<int> box, juce::Colour text)
+{
+    std::map<juce::uint32, int> counts;
+    const auto area = box.getIntersection (picture.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto pixel = picture.getPixelAt (x, y);
+
+            if (contrast (pixel, text) > 1.5)
+                ++counts[pixel.getARGB()];
+        }
+
+    juce::uint32 most = text.contrasting().getARGB();
+    int highest = -1;
+
+    for (const auto& [argb, count] : counts)
+        if (count > highest)
+            std::tie (most, highest) = std::make_pair (argb, count);
+
+    return juce::Colour (most);
+}
+
+/** Every text the program shows, against the picture taken of it: at least 11 px high, its whole
+    width inside its box, and 4.5 : 1 against what is behind it. */
+void checkTexts (const std::vector<ShownText>& texts, const juce::Image& picture, const juce::String& size)
+{
+    const auto screen = picture.getBounds();
+
+    for (const auto& t : texts)
+    {
+        if (! screen.contains (t.box.getCentre()))
+            continue;
+
+        // The collection browser's own panes (its tool column) are not drawn by the skin: what
+        // they show is told, not checked, here.
+        if (t.owner == "centerCollectionZone")
+        {
+            if (t.height < 11.0f || t.width > t.box.getWidth() + 1)
+                std::cout << "note: the browser shows \"" << t.text << "\" " << t.width << " px wide in " << t.box.getWidth() << " (" << size << ")" << std::endl;
+
+            continue;
+        }
+
+        const auto what = t.owner + " \"" + t.text + "\" at " + juce::String (t.box.getX()) + "," + juce::String (t.box.getY()) + " (" + size + ")";
+        EXPECT_GE (t.height, 11.0f) << what << ": " << t.height << " px";
+        EXPECT_LE (t.width, t.box.getWidth() + 1) << what << ": the text needs " << t.width << " px of " << t.box.getWidth();
+        const auto behind = colourBehind (picture, t.box, t.colour);
+        EXPECT_GE (contrast (t.colour, behind), 4.5) << what << ": " << t.colour.toDisplayString (false) << " on "
+                                                      << behind.toDisplayString (false) << ", " << contrast (t.colour, behind) << " : 1";
+    }
 }
 
 /** The screen's picture, read back. */
@@ -497,6 +659,10 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
     ASSERT_TRUE (away.start (x + "mousemove " + juce::String (width - 1) + " " + juce::String (height - 1)));
     away.waitForProcessToFinish (10000);
 
+    // The columns a DJ picks a track by show without a scroll in the window as it opened.
+    const auto opened = readTrackListColumns (screen.getDumpText());
+    expectTrackColumnsInsideTheList (opened, "at " + size);
+
     const auto before = zindo::test::grabScreenInto (screen.getHome().getChildFile ("before.png"), screen.getDisplay().toRawUTF8());
     juce::Thread::sleep (1500);
     const auto after = zindo::test::grabScreenInto (screen.getHome().getChildFile ("after.png"), screen.getDisplay().toRawUTF8());
@@ -504,6 +670,71 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
 
     for (const auto* time : { "timeA", "timeB" })
         EXPECT_TRUE (zindo::test::differInside (before, after, layout.at (time).bounds)) << time << " stands still at " << size << ": the deck does not play";
+
+    // State by fill: a playing deck's PLAY key is filled with the deck's colour.
+    const auto near = [] (juce::Colour c, juce::Colour want) {
+        return std::abs (c.getRed() - want.getRed()) < 24 && std::abs (c.getGreen() - want.getGreen()) < 24
+            && std::abs (c.getBlue() - want.getBlue()) < 24;
+    };
+    const auto pixelIn = [] (const juce::Image& picture, const Place& place) {
+        return picture.getPixelAt (place.bounds.getX() + 4, place.bounds.getY() + 4);
+    };
+    EXPECT_TRUE (near (pixelIn (after, layout.at ("playPauseSlotA")), juce::Colour (240, 200, 48))) << "PLAY of playing deck A at " << size;
+    EXPECT_TRUE (near (pixelIn (after, layout.at ("playPauseSlotB")), juce::Colour (240, 70, 48))) << "PLAY of playing deck B at " << size;
+
+    const auto moveTo = [&x] (juce::Point<int> at) {
+        juce::ChildProcess move;
+        EXPECT_TRUE (move.start (x + "mousemove " + juce::String (at.x) + " " + juce::String (at.y)));
+        move.waitForProcessToFinish (10000);
+        juce::Thread::sleep (400);
+    };
+
+    // What can be pressed shows it under the pointer: a toolbar key lightens, a deck key takes
+    // an outline in the deck's colour.
+    {
+        const auto& menu = layout.at ("menuButton");
+        const auto& loopOut = layout.at ("loopOutA");
+        const auto unlit = pixelIn (after, menu);
+        const auto loopEdge = after.getPixelAt (loopOut.bounds.getX(), loopOut.bounds.getCentreY());
+        moveTo (menu.bounds.getCentre());
+        const auto overMenu = zindo::test::grabScreen (screen.getDisplay().toRawUTF8());
+        moveTo (loopOut.bounds.getCentre());
+        const auto overLoop = zindo::test::grabScreen (screen.getDisplay().toRawUTF8());
+        EXPECT_GT (pixelIn (overMenu, menu).getPerceivedBrightness(), unlit.getPerceivedBrightness() + 0.05f) << "MENU under the pointer at " << size;
+        EXPECT_TRUE (near (overLoop.getPixelAt (loopOut.bounds.getX(), loopOut.bounds.getCentreY()), juce::Colour (240, 200, 48)))
+            << "OUT of deck A under the pointer at " << size << " (unlit edge " << loopEdge.toDisplayString (false) << ")";
+    }
+
+    // Every text on screen readable: its height, its width and its contrast with the pixels behind.
+    const auto texts = readTexts (screen.getTextsFile());
+    EXPECT_GT (texts.size(), 40u) << "the program tells too few texts";
+    checkTexts (texts, after, size);
+
+    // Each playing deck shows the time played and the time left whole, to the millisecond
+    // ("01:23:456", "-01:56:544"): together they make the one-minute track.
+    const auto shownBy = [&texts] (const juce::String& owner) {
+        for (const auto& t : texts)
+            if (t.owner == owner)
+                return t.text;
+        return juce::String();
+    };
+    const auto milliseconds = [] (const juce::String& time) -> int {
+        const auto parts = juce::StringArray::fromTokens (time, ":", {});
+        const auto digits = [] (const juce::String& part, int least) { return part.length() >= least && part.containsOnly ("0123456789"); };
+        if (parts.size() != 3 || ! digits (parts[0], 2) || ! digits (parts[1], 2) || parts[2].length() != 3 || ! digits (parts[2], 3))
+            return -1;
+        return (parts[0].getIntValue() * 60 + parts[1].getIntValue()) * 1000 + parts[2].getIntValue();
+    };
+
+    for (const auto* letter : { "A", "B" })
+    {
+        const auto elapsed = shownBy (juce::String ("elapsed") + letter), remaining = shownBy (juce::String ("remaining") + letter);
+        const auto played = milliseconds (elapsed), left = remaining.startsWith ("-") ? milliseconds (remaining.substring (1)) : -1;
+        EXPECT_GE (played, 0) << "deck " << letter << " shows \"" << elapsed << "\" as its time played at " << size;
+        EXPECT_GE (left, 0) << "deck " << letter << " shows \"" << remaining << "\" as its time left at " << size;
+        if (played >= 0 && left >= 0)
+            EXPECT_NEAR (played + left, 60000, 100) << "deck " << letter << ": " << elapsed << " " << remaining << " at " << size;
+    }
 
     if (writingReferences())
     {
@@ -564,6 +795,24 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
         }
 
         ASSERT_EQ (atSmallest.at ("toolbar").bounds.getWidth(), smallest.getWidth()) << "the skin did not follow the window";
+
+        // The track list's columns follow the narrower list (its own layout may be a moment
+        // behind the skin's).
+        TrackListColumns columns;
+
+        for (int waited = 0; waited < 10000; waited += 100)
+        {
+            columns = readTrackListColumns (screen.getDumpText());
+
+            if (columns.list.getWidth() != opened.list.getWidth() && ! columns.headers.empty()
+                && std::all_of (columns.headers.begin(), columns.headers.end(),
+                                [&columns] (const auto& h) { return h.second.getRight() <= columns.list.getRight(); }))
+                break;
+
+            juce::Thread::sleep (100);
+        }
+
+        expectTrackColumnsInsideTheList (columns, "in the window resized from " + size + " to " + minimum.trim());
     }
 
     for (const auto* id : mainElements)
@@ -626,6 +875,189 @@ TEST (SkinLayoutOnALaterStart, a_window_left_maximised_opens_maximised_with_the_
     EXPECT_EQ (layout.at ("playerB").bounds.getRight(), layout.at ("toolbar").bounds.getRight() - 4);
 }
 
+/** Waits until the layout the dump holds meets the condition (up to the seconds); the last layout. */
+Layout waitForLayout (const ProgramOnScreen& screen, const std::function<bool (const Layout&)>& condition, int seconds = 60)
+{
+    Layout layout;
+
+    for (int waited = 0; waited < seconds * 1000; waited += 100)
+    {
+        layout = screen.readDump();
+
+        if (condition (layout))
+            return layout;
+
+        juce::Thread::sleep (100);
+    }
+
+    return layout;
+}
+
+bool shows (const Layout& layout, const char* id)
+{
+    const auto found = layout.find (id);
+    return found != layout.end() && found->second.visible && ! found->second.bounds.isEmpty();
+}
+
+/** Clicks the centre of the element, as a user does. */
+void clickOn (const ProgramOnScreen& screen, const Layout& layout, const char* id)
+{
+    ASSERT_TRUE (shows (layout, id)) << id;
+    const auto centre = layout.at (id).bounds.getCentre();
+    juce::ChildProcess click;
+    ASSERT_TRUE (click.start (juce::String ("env DISPLAY=") + screen.getDisplay() + " xdotool mousemove " + juce::String (centre.x) + " "
+                              + juce::String (centre.y) + " click 1"));
+    EXPECT_TRUE (click.waitForProcessToFinish (10000));
+}
+
+/** Clicks the element until the layout meets the condition: a program busy just after its start
+    (or on a loaded machine) may let a click pass, and clicking a deck-mode button again only
+    chooses the same mode. The last layout. */
+Layout clickUntil (const ProgramOnScreen& screen, const Layout& layout, const char* id, const std::function<bool (const Layout&)>& condition)
+{
+    auto shown = layout;
+
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        clickOn (screen, shown, id);
+        shown = waitForLayout (screen, condition, 15);
+
+        if (condition (shown))
+            break;
+    }
+
+    return shown;
+}
+
+// The deck-mode buttons do what their labels say, and a later start shows what the last one
+// chose: "4 DECKS" four decks (C under A, D under B, inside the window with their transport) and
+// four mixer strips, "SAMPLERS" decks A and B with the samplers under them and two strips, "2
+// DECKS" neither line.
+class SkinDeckModes : public ::testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P (SkinDeckModes, EachDeckModeButtonShowsWhatItSaysAndALaterStartShowsItAgain)
+{
+    const auto [width, height] = GetParam();
+    ProgramOnScreen screen (width, height);
+    auto problem = screen.startAndDumpLayout();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+    const juce::Rectangle<int> window (0, 0, width, height);
+    const auto size = juce::String (width) + "x" + juce::String (height);
+
+    const auto fourDecks = [] (const Layout& l) {
+        return shows (l, "playerC") && shows (l, "playerD") && ! shows (l, "sampler1") && ! shows (l, "sampler2");
+    };
+    const auto samplers = [] (const Layout& l) {
+        return shows (l, "sampler1") && shows (l, "sampler2") && ! shows (l, "playerC") && ! shows (l, "playerD");
+    };
+    const auto twoDecks = [] (const Layout& l) {
+        return shows (l, "playerA") && ! shows (l, "playerC") && ! shows (l, "playerD") && ! shows (l, "sampler1") && ! shows (l, "sampler2");
+    };
+
+    auto layout = waitForLayout (screen, twoDecks);
+    ASSERT_TRUE (twoDecks (layout)) << "a first start shows two decks";
+
+    const auto checkFourDecks = [&] (const Layout& l, const char* when) {
+        ASSERT_TRUE (fourDecks (l)) << when;
+        const auto& a = l.at ("playerA").bounds;
+        const auto& b = l.at ("playerB").bounds;
+        const auto& c = l.at ("playerC").bounds;
+        const auto& d = l.at ("playerD").bounds;
+        EXPECT_EQ (c.getX(), a.getX()) << when;
+        EXPECT_GE (c.getY(), a.getBottom()) << when << ": C lies under A";
+        EXPECT_EQ (d.getX(), b.getX()) << when;
+        EXPECT_GE (d.getY(), b.getBottom()) << when << ": D lies under B";
+
+        for (const auto* id : { "playPauseSlotC", "playPauseSlotD", "cuePauseSlotC", "cuePauseSlotD", "waveformZoneC", "waveformZoneD" })
+        {
+            EXPECT_TRUE (shows (l, id)) << id << " " << when;
+            EXPECT_TRUE (window.contains (l.at (id).bounds)) << id << " leaves the window " << when;
+        }
+
+        // Four mixer strips at once, in the mixer.
+        for (const auto* id : { "gainKnobA", "gainKnobB", "gainKnobC", "gainKnobD", "faderA", "faderB", "faderC", "faderD" })
+        {
+            EXPECT_TRUE (shows (l, id)) << id << " " << when;
+            EXPECT_TRUE (l.at ("mixer").bounds.contains (l.at (id).bounds)) << id << " " << when;
+        }
+
+        // The list keeps rows to browse: in a low window the decks leave out their hot cues and
+        // grid row, and what stays of each deck lies inside it, apart.
+        EXPECT_GE (l.at ("centerCollectionZone").bounds.getHeight(), 120) << when;
+        const bool roomy = height >= 1000;
+
+        for (const auto* letter : { "A", "B", "C", "D" })
+        {
+            const juce::String deck ("player" + juce::String (letter));
+            EXPECT_EQ (shows (l, ("locators" + juce::String (letter)).toRawUTF8()), roomy) << letter << " " << when;
+            juce::RectangleList<int> taken;
+
+            for (const auto* part : { "transport", "elapsed", "remaining", "Sync", "pitchSlider", "seekLength", "peakview" })
+            {
+                const auto id = part + juce::String (letter);
+                ASSERT_TRUE (shows (l, id.toRawUTF8())) << id << " " << when;
+                const auto place = l.at (id).bounds;
+                EXPECT_TRUE (l.at (deck).bounds.contains (place)) << id << " " << when;
+                EXPECT_FALSE (taken.intersects (place)) << id << " at " << place.toString() << " " << when;
+                taken.add (place);
+            }
+        }
+    };
+
+    const auto checkSamplers = [&] (const Layout& l, const char* when) {
+        ASSERT_TRUE (samplers (l)) << when;
+        EXPECT_GE (l.at ("sampler1").bounds.getY(), l.at ("playerA").bounds.getBottom()) << when;
+        EXPECT_GE (l.at ("sampler2").bounds.getY(), l.at ("playerB").bounds.getBottom()) << when;
+        EXPECT_TRUE (shows (l, "S1P8-Pad") && shows (l, "S2P8-Pad")) << when;
+        EXPECT_FALSE (shows (l, "gainKnobC") || shows (l, "gainKnobD")) << when << ": the samplers have no strip";
+        EXPECT_FALSE (shows (l, "waveformZoneC") || shows (l, "waveformZoneD")) << when;
+    };
+
+    // The texts of the mode on screen, read against a picture of it once the text dump caught up.
+    const auto checkTextsNow = [&] (const char* when) {
+        juce::Thread::sleep (1500);
+        const auto picture = zindo::test::grabScreenInto (screen.getHome().getChildFile ("mode.png"), screen.getDisplay().toRawUTF8());
+        ASSERT_TRUE (picture.isValid());
+        checkTexts (readTexts (screen.getTextsFile()), picture, size + ", " + when);
+    };
+
+    layout = clickUntil (screen, layout, "quadDecksButton", fourDecks);
+    checkFourDecks (layout, "after 4 DECKS");
+    checkTextsNow ("four decks");
+
+    if (writingReferences())
+        EXPECT_TRUE (screen.takeScreenshot (referenceFolder.getChildFile ("skin_four_decks_" + size + ".png")));
+
+    problem = screen.quitAndStartAgain();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+    layout = waitForLayout (screen, fourDecks);
+    checkFourDecks (layout, "on the start after 4 DECKS");
+    const auto settings = screen.getHome().getChildFile (".config/Brelvox/Brelvox.settings").loadFileAsString();
+    EXPECT_TRUE (settings.contains ("<VALUE name=\"playerCEnabled\" val=\"1\"/>")) << settings;
+    EXPECT_TRUE (settings.contains ("<VALUE name=\"playerDEnabled\" val=\"1\"/>")) << settings;
+
+    layout = clickUntil (screen, layout, "samplersButton", samplers);
+    checkSamplers (layout, "after SAMPLERS");
+    checkTextsNow ("samplers");
+    problem = screen.quitAndStartAgain();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+    layout = waitForLayout (screen, samplers);
+    checkSamplers (layout, "on the start after SAMPLERS");
+
+    layout = clickUntil (screen, layout, "dualDecksButton", twoDecks);
+    EXPECT_TRUE (twoDecks (layout)) << "after 2 DECKS";
+    EXPECT_FALSE (shows (layout, "gainKnobC")) << "two strips";
+    problem = screen.quitAndStartAgain();
+    ASSERT_TRUE (problem.isEmpty()) << problem;
+    layout = waitForLayout (screen, twoDecks);
+    EXPECT_TRUE (twoDecks (layout)) << "on the start after 2 DECKS";
+}
+
+INSTANTIATE_TEST_SUITE_P (ScreenSizes, SkinDeckModes, ::testing::Values (std::make_pair (1280, 720), std::make_pair (1920, 1080)),
+                          [] (const auto& info) { return std::to_string (info.param.first) + "x" + std::to_string (info.param.second); });
+
 INSTANTIATE_TEST_SUITE_P (ScreenSizes, SkinLayoutAtScreenSize,
                           ::testing::Values (std::make_pair (1280, 720), std::make_pair (1920, 1080)),
                           [] (const auto& info) { return std::to_string (info.param.first) + "x" + std::to_string (info.param.second); });
@@ -682,16 +1114,22 @@ TEST (SkinTextContrast, every_text_colour_of_the_skin_stands_out_from_its_backgr
     const std::pair<const char*, const char*> textOnBackground[] = {
         { "body", "body" },
         { "title", "toolbar" },
-        { "toolButton", "toolButton" },
+        { "toolButton", "toolbar" },     // its key pictures are a shade lighter than the toolbar
         { "clock", "toolbar" },
         { "recordTime", "toolbar" },
         { "dk_time", "deck" },
         { "dk_sync", "deck" },
+        { "dk_key", "deck" },
+        { "dk_elapsed", "deck" },
+        { "dk_remaining", "deck" },
         { "fx_label", "fxLine" },
         { "mixerLabel", "mixerPanel" },
         { "mixerLabel", "cueBlock" },
         { "deckLetterA", "mixerPanel" },
         { "deckLetterB", "mixerPanel" },
+        { "knobLabel", "mixerPanel" },
+        { "killButton", "killButton" },
+        { "clipLight", "clipLight" },
         { "sm_small", "sampler" },
         { "pd_title", "pd_zone" },
     };

@@ -4,7 +4,8 @@
 // hooks log what they see, next to the calls that reach the stand-ins, and writes that log to a
 // file when the run ends. The parent reads the log and the settings file the child left.
 
-#include "LoopbackHttpStub.h"
+#include "support/LoopbackHttpStub.h"
+#include "core/ProgramFile.h"
 
 #include "control/ControlCenter.h"
 #include "control/ControllerFactory.h"
@@ -231,10 +232,7 @@ public:
              + " workers=" + yesNo (runsOnProgramWorkers())
              + " keyboardPresets=" + juce::String ((int) velqa::getKeyboardPresetRegistry().getCount())
              + " controllerFolders=" + yesNo (control::ControllerFactory::getInstance()->getFolder (0).isDirectory()
-                                              && control::ControllerFactory::getInstance()->getFolder (1).isDirectory())
-             + " sharesCredit=" + (remote_media::ServiceManager::getInstance() != nullptr
-                                       ? remote_media::ServiceManager::getInstance()->getProgramName()
-                                       : juce::String ("none")));
+                                              && control::ControllerFactory::getInstance()->getFolder (1).isDirectory()));
         return result;
     }
 
@@ -257,7 +255,11 @@ public:
         auto* component = ZindoReleaseProgram::createMainComponent (kiosk, window);
         log ("main editor follows the collection input="
              + yesNo (getMainEditor()->getCollectionListener().getCollectionPort().isConnectedTo (brelvox::getCollectionInput()))
-            + " keyboard=" + keyboardControllerName());
+            + " keyboard=" + keyboardControllerName()
+            // The online services are made once the settings are read, with the main component.
+            + " sharesCredit=" + (remote_media::ServiceManager::getInstance() != nullptr
+                                      ? remote_media::ServiceManager::getInstance()->getProgramName()
+                                      : juce::String ("none")));
         return component;
     }
 
@@ -489,7 +491,7 @@ TEST (StartupChild, Run)
         return yes;
     });
 
-    juce::StringArray arguments { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() };
+    juce::StringArray arguments { core::getProgramFile().getFullPathName() };
     arguments.addTokens (environment (childArgumentsVariable), "\n", "");
     arguments.removeEmptyStrings();
 
@@ -595,7 +597,7 @@ protected:
 
         envp.push_back (nullptr);
 
-        const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+        const auto executable = core::getProgramFile().getFullPathName().toStdString();
         std::string filter = "--gtest_filter=StartupChild.Run";
         char* argv[] = { const_cast<char*> (executable.c_str()), filter.data(), nullptr };
 
@@ -801,8 +803,8 @@ const juce::StringArray firstStartOrder {
     "velqa::setPresetList 6",
     "velqa::AudioIO::getInstance 6 presets",
     "velqa::registerEngineSingletons",
-    "obsolete::VlkFinder::search",
-    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1 keyboardPresets=8 controllerFolders=1 sharesCredit=Zindo",
+    "obsolete::VlkFinder::addDefaultDirectory",
+    "initialiseBeforeUi done collectionLookAndFeel=1 crashes=1 dumper=1 workers=1 keyboardPresets=8 controllerFolders=1",
     "registerSettings controlCentre=1 programSettings=1",
     "velqa::ExternalControlFactory::isAvailable",
     "tracks::TracksSettingsProvider",
@@ -841,7 +843,7 @@ const juce::StringArray firstStartOrder {
     "midi::MidiInputs::start",
     "midi::MidiSetup::sendEventSet StateRequest",
     "trace Application initialisation done. @ ",
-    "main editor follows the collection input=1 keyboard=PC Desktop Keyboard",
+    "main editor follows the collection input=1 keyboard=PC Desktop Keyboard sharesCredit=Zindo",
     "launchCount=1 loading=0",
     "applyFirstRunDefaults splash=0 windowVisible=1 loading=0",
     "velqa::applyPresets",

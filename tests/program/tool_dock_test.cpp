@@ -14,6 +14,7 @@
 #include "velqa/engine/player/PreviewPlayer.h"
 #include "velqa/engine/player/TrackPreviewerAudioProcessor.h"
 #include "velqa/krelix/Module.h"
+#include "support/FakeKrelix.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
         store.registerProvider (provider);
         engine.prepareToPlay (44100.0, 512);
         dock = std::make_unique<ToolDock> (&player);
-        krelix::Module::getInstance()->setTitle ({}, {}, {}, -1);
+        krelix::Module::getInstance()->setTrackText ({}, {}, {}, 2);
     }
 
     ~ToolDockTest() override
@@ -87,7 +88,8 @@ protected:
         return zindo::test::runMessageLoopUntil ([&] { return dock->getActiveTrackNotifier().getNumSent() >= count; }, 5000);
     }
 
-    const krelix::Module::SentTitle& lastTitle() { return krelix::Module::getInstance()->getLastTitle(); }
+    /** The tablet's text of the active track. */
+    juce::String title() { return krelix::Module::getInstance()->getTrackText (2); }
 
     velqa::BrelvoxSettingsProvider provider { 0 };
     settings::SettingsManager store;
@@ -153,20 +155,21 @@ TEST_F (ToolDockTest, InfoDisplayClicksTheInformationButton)
 
 TEST_F (ToolDockTest, TheRemoteHearsOnlyTheFirstSelectedTrackAndEmptyTextsForOtherRows)
 {
+    zindo::test::TabletSession tablet (*krelix::Module::getInstance());
+    tablet.fake.clearLog();
     select ({ track (1, "Artist One", "Song One", 200.0), track (2, "Artist Two", "Song Two", 100.0) });
     ASSERT_TRUE (waitForTitles (1));
-    EXPECT_EQ (lastTitle().slot, 2);
-    EXPECT_EQ (lastTitle().texts[0], "Artist One");
-    EXPECT_EQ (lastTitle().texts[1], "Song One");
-    EXPECT_TRUE (lastTitle().texts[2].isNotEmpty());
+    auto sends = tablet.drainedSends();
+    ASSERT_EQ (sends.size(), 1);
+    EXPECT_TRUE (sends[0].startsWith ("sendMidiSysexTitle [Artist One \\n Song One : ")) << sends[0];
+    EXPECT_TRUE (sends[0].endsWith ("] 2")) << "the active track's slot";
+    EXPECT_FALSE (sends[0].endsWith (": ] 2")) << "with its duration";
 
     // A row that is no track (an empty place of the list).
+    tablet.fake.clearLog();
     select ({ core::Ref<stuff::Row> (nullptr) });
     ASSERT_TRUE (waitForTitles (2));
-    EXPECT_EQ (lastTitle().slot, 2);
-    EXPECT_EQ (lastTitle().texts[0], "");
-    EXPECT_EQ (lastTitle().texts[1], "");
-    EXPECT_EQ (lastTitle().texts[2], "");
+    EXPECT_EQ (tablet.drainedSends(), juce::StringArray ("sendMidiSysexTitle [] 2"));
 }
 
 TEST_F (ToolDockTest, QuickSelectionChangesSendOneUpdate)
@@ -181,7 +184,7 @@ TEST_F (ToolDockTest, QuickSelectionChangesSendOneUpdate)
     ASSERT_TRUE (waitForTitles (1));
     zindo::test::runMessageLoopFor (600);
     EXPECT_EQ (dock->getActiveTrackNotifier().getNumSent(), 1);
-    EXPECT_EQ (lastTitle().texts[1], "Song 5");
+    EXPECT_TRUE (title().contains (" \n Song 5 : "));
 }
 
 TEST_F (ToolDockTest, TheNotifierIsTheProgramsOneWhileTheDockLives)

@@ -1,4 +1,4 @@
-#include "LoopbackHttpStub.h"
+#include "support/LoopbackHttpStub.h"
 
 #include "program/ProgramSettingsProvider.h"
 #include "program/UpdateNotifier.h"

@@ -5,6 +5,7 @@
 #include "program/ui/ProgramEditor.h"
 #include "program/ui/UriCommandHandler.h"
 #include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
 #include "stuff/Node.h"
 #include "support/TestTree.h"
 #include "stuff/NodeCommandProvider.h"
@@ -21,6 +22,10 @@ using brelvox::UriCommandHandler;
 using control::ControlAction;
 using control::ControlAddress;
 using control::ControlValue;
+
+
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
 
 namespace
 {
@@ -94,12 +99,13 @@ protected:
     {
         aliases.registerAlias ("fam(Mixer).VolumeA", volumeA);
         centre.setAliasTranslator (&aliases);
-        remote_media::ServiceManager::getInstance()->clearOfferedUris();
+        listener = zindo::test::FakeServiceSlots::use ("Listener", {}, 2);
         velqa::getStandInCallLog().clear();
     }
 
     ~UriCommands() override
     {
+        zindo::test::FakeServiceSlots::clear();
         stuff::setNodeCommandProvider (nullptr);
         centre.setAliasTranslator (nullptr);
     }
@@ -110,6 +116,7 @@ protected:
     brelvox::AliasRegistry aliases;
     RecordingControlCenter centre;
     maquillage::LayoutManager layout;
+    std::shared_ptr<zindo::test::FakeServiceScript> listener;
 };
 
 /** A session of four decks, a node of a remote-track repository holding two tracks, and a
@@ -253,7 +260,11 @@ TEST_F (UriCommands, SettingAndUnknownCommandsChangeNothingButEveryTextIsOffered
     for (const auto& text : texts)
         handle (text);
 
-    EXPECT_EQ (remote_media::ServiceManager::getInstance()->getOfferedUris(), texts);
+    // No live service: the plug-in's prototype is asked every text, as it came.
+    juce::StringArray offered;
+    for (const auto& text : texts)
+        offered.add ("prototype: " + text);
+    EXPECT_EQ (listener->offered, offered);
     EXPECT_EQ (centre.performed.size(), 1u);
     EXPECT_TRUE (layout.getExecutedScripts().isEmpty());
     EXPECT_TRUE (velqa::getStandInCallLog().isEmpty());
@@ -401,7 +412,7 @@ TEST_F (UriCommands, TheProgramHandsTextsToItsEditorOrReadsThemWithoutOne)
     ASSERT_NE (skin, nullptr);
     EXPECT_EQ (skin->getExecutedScripts().size(), scriptsBefore + 1);
     EXPECT_EQ (skin->getExecutedScripts().strings.getLast(), "showPanel('fx')");
-    EXPECT_EQ (remote_media::ServiceManager::getInstance()->getOfferedUris().size(), 4);
+    EXPECT_EQ (listener->offered.size(), 4);
 
     programCentre.setAliasTranslator (nullptr);
     zindo.setControlCenter (nullptr);

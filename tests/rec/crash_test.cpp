@@ -3,6 +3,7 @@
 // seconds. And formats that cannot grow a file any further: the recording goes on in a next one.
 
 #include "rec/RecorderThread.h"
+#include "core/ProgramFile.h"
 #include "rec/RecordingFormats.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST_P (RecordingCrash, AKilledRecordingReadsWithSoxAndTheProgramUpToItsLastSeco
         envp.push_back (text.data());
     envp.push_back (nullptr);
 
-    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+    const auto executable = core::getProgramFile().getFullPathName().toStdString();
     std::string filter = "--gtest_filter=RecordingCrashChild.RecordsUntilKilled";
     char* argv[] = { const_cast<char*> (executable.c_str()), filter.data(), nullptr };
     posix_spawn_file_actions_t actions;

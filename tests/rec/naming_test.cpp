@@ -26,7 +26,7 @@ struct NameCase
 TEST (RecordingFileNaming, PatternsGiveTheseNames)
 {
     const NameCase cases[] = {
-        { "%Y %m %D - ", " Master Mix", ".wav", "2008 March 07 -  Master Mix.wav" },
+        { "%Y %m %D - ", " Master Mix", ".wav", "2008 March 07 - Master Mix.wav" },
         { "%Y-%M-%D %H%i%s", "", ".wav", "2008-03-07 140509.wav" },
         { "%{year}/%{shortyear} %{day} %h", "", ".aiff", "200808 Friday 02.aiff" },
         { "%%Y", "", ".wav", "%2008.wav" },
@@ -80,11 +80,11 @@ TEST (RecordingFileNaming, AnExistingFileIsNeverReused)
     ASSERT_TRUE (first.create().wasOk());
 
     const auto second = rec::makeRecordingFile (temp.folder, {}, "%Y %m %D - ", friday, {}, " Master Mix", ".wav");
-    EXPECT_EQ (second.getFileName(), "2008 March 07 -  Master Mix (2).wav");
+    EXPECT_EQ (second.getFileName(), "2008 March 07 - Master Mix (2).wav");
     ASSERT_TRUE (second.create().wasOk());
 
     const auto third = rec::makeRecordingFile (temp.folder, {}, "%Y %m %D - ", friday, {}, " Master Mix", ".wav");
-    EXPECT_EQ (third.getFileName(), "2008 March 07 -  Master Mix (3).wav");
+    EXPECT_EQ (third.getFileName(), "2008 March 07 - Master Mix (3).wav");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "rec/RecordingFormats.h"
 
 #include "support/AllocationCounter.h"
+#include "trace/Traces.h"
 
 #include <gtest/gtest.h>
 
@@ -404,6 +405,62 @@ TEST_F (RecorderThreadTest, PushingABlockAllocatesNothing)
     EXPECT_EQ (callback.getRecordedSamples(), 10000 * 512);
     EXPECT_EQ (thread.getDroppedBlocks(), 10000 - rec::RecorderThread::ringSize / 512);
     finish();
+}
+
+/** The messages of every trace entry made while it lives. */
+struct RecordingTrace : trace::Trace
+{
+    RecordingTrace() { trace::addTrace (this); }
+    ~RecordingTrace() override { trace::removeTrace (this); }
+    void write (const trace::TraceEntry& entry) override { messages.add (entry.message); }
+    juce::StringArray messages;
+};
+
+// A session plays long before anyone records, and the ring fills with what nobody records: no
+// loss of a recording, and none is told at the recording that follows. A block lost while a
+// file is written is told.
+TEST_F (RecorderThreadTest, BlocksDroppedBeforeARecordingAreNoLossOfIt)
+{
+    RecordingTrace traces;
+    Block block (512);
+    block.pair (pairMix, 0.1f);
+    for (int i = 0; i < 1000; ++i)
+        block.pushTo (callback);
+    ASSERT_GT (thread.getDroppedBlocks(), 0) << "the ring filled";
+
+    ASSERT_TRUE (thread.startWriting (nullptr, masterMix));
+    const auto file = fileOf (pairMix);
+    thread.beginTaking();
+    thread.start();
+    for (int i = 0; i < 20; ++i)
+        block.pushTo (callback);
+    finish();
+    EXPECT_EQ (thread.getBlocksLostWhileTaking(), 0);
+    EXPECT_EQ (readBack (file).left.size(), 20u * 512u);
+    EXPECT_FALSE (traces.messages.joinIntoString ("\n").contains ("blocks lost")) << traces.messages.joinIntoString ("\n");
+
+    // Pushed into a full ring while a file is written: lost, and told.
+    ASSERT_TRUE (thread.startWriting (nullptr, masterMix));
+    thread.beginTaking();
+    for (int i = 0; i < 1000; ++i)
+        block.pushTo (callback);
+    EXPECT_GT (thread.getBlocksLostWhileTaking(), 0);
+    finish();
+    EXPECT_TRUE (traces.messages.joinIntoString ("\n").contains ("audio blocks lost")) << traces.messages.joinIntoString ("\n");
+}
+
+// A session that recorded nothing: what its full ring holds is drained when the recorder ends,
+// and no loss is told.
+TEST_F (RecorderThreadTest, ARingThatFilledWhileNothingWasRecordedTellsNoLoss)
+{
+    RecordingTrace traces;
+    Block block (512);
+    block.pair (pairMix, 0.1f);
+    for (int i = 0; i < 1000; ++i)
+        block.pushTo (callback);
+    ASSERT_GT (thread.getDroppedBlocks(), 0) << "the ring filled";
+    finish();
+    EXPECT_FALSE (traces.messages.joinIntoString ("\n").contains ("blocks lost")) << traces.messages.joinIntoString ("\n");
 }
 
 TEST_F (RecorderThreadTest, AChannelTheCallbackDoesNotDeliverIsRecordedAsSilence)

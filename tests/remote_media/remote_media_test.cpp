@@ -15,13 +15,14 @@ TEST (RemoteSettings, IsCreatedOnceAndNotAgainAfterItsDeletion)
     EXPECT_EQ (remote_media::RemoteSettings::getInstance(), nullptr);
 }
 
-TEST (ServiceManager, NoServiceTakesAnAddressYet)
+TEST (ServiceManager, WithoutPluginsNoServiceTakesAnAddress)
 {
     auto* services = remote_media::ServiceManager::getInstance();
     ASSERT_NE (services, nullptr);
+    EXPECT_EQ (services->getPluginCount(), 0);
 
     for (const auto* uri : { "", "zindo://control?name=Play&value=1", "https://example.com/track/1", "spotify:track:1" })
-        EXPECT_FALSE (services->offerUri (uri)) << uri;
+        EXPECT_FALSE (services->handleUrl (uri)) << uri;
 }
 
 namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,10 @@ TEST (IntPairPropertyValue, SplitsAtTheFirstCommaAndReadsEachSideLikeAtoi)
         { "1,2,3", 1, 2 },
         { "x,y", 0, 0 },
         { "", 0, 0 },
+        { "120", 0, 120 },
+        { " 80,xy", 80, 0 },
+        // A hand-edited file: out-of-range numbers stop at the int range.
+        { "99999999999,-99999999999", std::numeric_limits<int>::max(), std::numeric_limits<int>::min() },
     };
 
     for (const auto& c : cases)

@@ -1,7 +1,9 @@
 #include "SettingsTestSupport.h"
 
 #include "core/DisplaySession.h"
+#include "settings/PropertyComponents.h"
 #include "settings/SettingsManager.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ struct TrackedEditor : PropertyEditor
     ~TrackedEditor() override { --live; }
 
     PropertyEditor* clone() const override { return new TrackedEditor (*this); }
+    bool accepts (const PropertyValue&) const override { return true; }
     std::unique_ptr<juce::Component> createComponent (PropertyValue&) override { return std::make_unique<juce::Component>(); }
 
     int& live;
@@ -111,7 +114,7 @@ TEST_F (DeclarationsTest, PagesShowInternalAndVisibleSettingsApart)
 
     auto display = manager.createGroupPage ("Display", {});
     EXPECT_EQ (labels (*display), (juce::StringArray { "Refresh Rate:", "Skin Zoom:" }));
-    EXPECT_EQ (display->getLayout(), "50%c 0 540 590");
+    EXPECT_EQ (display->getPlacement(), "50%c 0 540 590");
     EXPECT_EQ (display->getLabel (0)->getTooltip(), "Refresh Rate tip");
     EXPECT_NE (display->getEditor (0), nullptr);
     EXPECT_EQ (display->getEditorHeight (0), 20);
@@ -162,15 +165,17 @@ TEST_F (DeclarationsTest, TheDefaultEditorShowsAndWritesTheCurrentValue)
     manager.registerProvider (provider);
 
     auto editor = manager.getDescriptor (2).createEditorComponent();
-    auto* field = dynamic_cast<juce::TextEditor*> (editor.get());
-    ASSERT_NE (field, nullptr);
+    auto* container = dynamic_cast<TextEditorContainer*> (editor.get());
+    ASSERT_NE (container, nullptr);
+    auto* field = &container->getTextEditor();
     EXPECT_EQ (field->getText(), "3");
 
     manager.setProperty (2, PropertyValue (8));
     EXPECT_EQ (field->getText(), "8");
 
     field->setText ("12");
-    field->onReturnKey();
+    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    zindo::test::runMessageLoopUntil ([&] { return manager.getProperty (2).getInt() == 12; }, 2000);
     EXPECT_EQ (manager.getProperty (2).getInt(), 12);
 }
 
@@ -249,7 +254,7 @@ TEST (IntPropertyEditors, ADoubleSettingTakesTheSliderValueAsIs)
 {
     PropertyValue value (2.0);
     IntPropertyEditor editor (0, 10);
-    editor.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    editor.setSliderStyle (5); // a rotary knob dragged vertically
     const auto component = editor.createComponent (value);
     auto* slider = dynamic_cast<juce::Slider*> (component.get());
     ASSERT_NE (slider, nullptr);

@@ -6,12 +6,12 @@
 #include "support/MessageLoop.h"
 #include "velqa/core/plugin/PluginSettings.h"
 #include "velqa/core/plugin/PluginSettingsManager.h"
-#include "velqa/krelix/KrelixSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace settings;
 using settings::test::RecordingListener;
@@ -359,12 +359,18 @@ TEST_F (SettingsManagerTest, TheLanguageSettingFollowsTheLanguageOnlyWhenItsKeyI
     EXPECT_EQ (manager.getProperty (key).getInt(), 3);
 }
 
+/** A group with a page of its own. */
+struct PageGroup : SettingsGroup
+{
+    std::unique_ptr<juce::Component> createPage() override { return std::make_unique<juce::Component> ("Remote"); }
+};
+
 TEST_F (SettingsManagerTest, GroupsAreOwnedAndGiveTheirPages)
 {
     EXPECT_FALSE (manager.hasRemoteSettings());
     EXPECT_EQ (manager.createRemotePage(), nullptr);
 
-    manager.setRemoteSettings (std::make_unique<velqa::KrelixSettings>());
+    manager.setRemoteSettings (std::make_unique<PageGroup>());
     manager.setPluginSettings (std::make_unique<velqa::PluginSettings>());
     EXPECT_TRUE (manager.hasRemoteSettings());
     EXPECT_TRUE (manager.hasPluginSettings());
@@ -393,4 +399,43 @@ TEST_F (SettingsManagerTest, ThePluginHostsOwnManagerMovesItsValuesThroughAPrope
     plugin.setProperty (1, PropertyValue (25));
     plugin.loadFrom (set);
     EXPECT_EQ (plugin.getProperty (1).getInt(), 60);
+}
+
+TEST_F (SettingsManagerTest, EnablingASettingTellsItsValuesListenersOnlyWhenTheFlagChanges)
+{
+    struct ValueWatch : settings::PropertyValueListener
+    {
+        void propertyValueChanged (PropertyValue*) override { ++changes; }
+        void propertyEnablementChanged (PropertyValue* value) override { flags.push_back (value->isEnabled()); }
+        int changes = 0;
+        std::vector<bool> flags;
+    };
+
+    auto& value = manager.getProperty (2);
+    ValueWatch watch;
+    value.addListener (&watch);
+    EXPECT_TRUE (value.isEnabled());
+
+    manager.setPropertyEnabled (2, false);
+    manager.setPropertyEnabled (2, false);
+    EXPECT_FALSE (manager.getProperty (2).isEnabled());
+    EXPECT_EQ (watch.flags, std::vector<bool> { false });
+    EXPECT_EQ (manager.getProperty (2).getInt(), 3);   // the value itself is left alone
+    EXPECT_FALSE (PropertyValue (manager.getProperty (2)).isEnabled());   // a copy keeps the flag
+
+    manager.setPropertyEnabled (2, true);
+    EXPECT_EQ (watch.flags, (std::vector<bool> { false, true }));
+    value.removeListener (&watch);
+
+    // The flag is not stored: no change of the setting, for the value's listeners, the
+    // manager's own or the file.
+    EXPECT_EQ (watch.changes, 0);
+    EXPECT_TRUE (listener.changes.empty());
+    EXPECT_EQ (manager.modifications, 0);
+
+    // A key nothing declared gets an empty entry that holds the flag.
+    manager.setPropertyEnabled (0x7777, false);
+    ASSERT_TRUE (manager.hasProperty (0x7777));
+    EXPECT_FALSE (manager.getProperty (0x7777).hasValue());
+    EXPECT_FALSE (manager.getProperty (0x7777).isEnabled());
 }

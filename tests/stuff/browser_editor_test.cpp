@@ -193,6 +193,24 @@ TEST_F (BrowserViews, TheSplitStartsAtTheStoredTreeWidthAndStoresTheDraggedOne)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return changes.count > before; }));
 }
 
+// The window grows or shrinks: the tree keeps its width (within the limits) and the list takes
+// the difference; a drag of the bar at the same width is what changes it.
+TEST_F (BrowserViews, TheTreeKeepsItsWidthWhenTheEditorIsLaidOutAtAnotherWidth)
+{
+    ASSERT_TRUE (browse ("database-tracks://lib/Music"));
+    auto& editor = *panel.editor;
+    ASSERT_EQ (editor.getTreeWrapper().getWidth(), 220);
+    const auto width = editor.getWidth();
+
+    for (const auto [wider, tree] : { std::pair { width + 800, 220 }, std::pair { width + 200, 220 }, std::pair { 2 + 180 + 4 + 200, 180 },
+                                      std::pair { width, 220 } })
+    {
+        editor.setSize (wider, editor.getHeight());
+        EXPECT_EQ (editor.getTreeWrapper().getWidth(), tree) << wider;
+        EXPECT_EQ (editor.getContentSlot().getRight(), wider) << wider;
+    }
+}
+
 TEST_F (BrowserViews, AStoredTreeWidthBeyondTheLimitsIsClampedBeforeItApplies)
 {
     for (const auto [stored, expected] :

@@ -1,9 +1,14 @@
 #include "support/GuiTest.h"
+#include "support/MessageThreadWatch.h"
 #include "support/TestTree.h"
 
 #include "stuff/FileImport.h"
 
+#include "vice/ViceThreadWithProgressWindow.h"
+
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <unistd.h>
 
@@ -19,6 +24,10 @@ struct ImportLog
     juce::StringArray files;
     int onMessageThread = 0;
     int withoutLock = 0;
+    juce::StringArray readAhead;
+    int readUnderLock = 0;
+    /** How long reading one file takes (a slow disk), in milliseconds. */
+    int readMs = 0;
 };
 
 ImportLog& importLog()
@@ -34,6 +43,16 @@ public:
     using TestRows::TestRows;
 
     const juce::FileFilter& getFileFilter() const override { return filter; }
+
+    void readAhead (const juce::File& file) override
+    {
+        auto* mm = juce::MessageManager::getInstance();
+        importLog().readAhead.add (file.getFileName());
+        importLog().readUnderLock += mm->currentThreadHasLockedMessageManager() && ! mm->isThisTheMessageThread() ? 1 : 0;
+        file.loadFileAsString();
+        if (importLog().readMs > 0)
+            juce::Thread::sleep (importLog().readMs);
+    }
 
     lube::Index importFile (const juce::File& file) override
     {
@@ -172,6 +191,60 @@ TEST_F (FileImport, AFolderIsScannedBehindAWindowAndWithoutTargetTheListStays)
     EXPECT_EQ (importLog().withoutLock, 0) << "always under the message manager's lock";
     EXPECT_EQ (importLists(), 1) << "no target: the import list stays";
     EXPECT_EQ (command.getImportNode()->getRows()->getSize(), 2);
+}
+
+TEST_F (FileImport, FilesFromASlowDiskAreReadWithoutTheLockWhileTheWindowGoesOnDispatching)
+{
+    // Sixty files of 15 ms each: the reading, most of an import's time, holds no lock; only the
+    // rows' changes do, in slices.
+    constexpr int count = 60;
+    for (int n = 0; n < count; ++n)
+        write ("crate/" + juce::String (n).paddedLeft ('0', 2) + ".mp3");
+    importLog().readMs = 15;
+
+    zindo::test::MessageThreadWatch watch;
+    stuff::ImportFilesRowsCommand command ({ music.getChildFile ("crate").getFullPathName() }, true);
+    EXPECT_EQ (command.execute()->getCode(), 0);
+
+    EXPECT_EQ (importLog().files.size(), count);
+    EXPECT_EQ (importLog().readAhead, importLog().files) << "each file read ahead of its import, in its order";
+    EXPECT_EQ (importLog().readUnderLock, 0);
+    EXPECT_EQ (importLog().withoutLock, 0) << "the rows change under the lock";
+    // Read under the lock, the files would hold the message thread 900 ms; the bound leaves room
+    // for a sanitizer's slowing of the slices that do hold it.
+    EXPECT_LT (watch.getLongestBlockMs(), 300.0) << "reading " << count << " files took the message thread";
+    std::cout << "[          ] longest block of the message thread " << watch.getLongestBlockMs() << " ms while " << count
+              << " files were imported\n";
+    EXPECT_EQ (command.getImportNode()->getRows()->getSize(), count);
+}
+
+TEST_F (FileImport, CancelKeepsWhatWasImportedAndTransfersIt)
+{
+    constexpr int count = 200;
+    for (int n = 0; n < count; ++n)
+        write ("crate/" + juce::String (n).paddedLeft ('0', 3) + ".mp3");
+    importLog().readMs = 5;
+
+    struct Canceller : juce::Timer
+    {
+        void timerCallback() override
+        {
+            using Window = vice::ViceThreadWithProgressWindow::ProgressWindow;
+            auto* window = dynamic_cast<Window*> (juce::Component::getCurrentlyModalComponent());
+            if (window == nullptr || window->getButton (0) == nullptr || importLog().files.size() < 20)
+                return;
+            window->getButton (0)->triggerClick();
+            stopTimer();
+        }
+    } canceller;
+    canceller.startTimer (5);
+
+    stuff::ImportFilesRowsCommand command (target, { music.getChildFile ("crate").getFullPathName() }, false);
+    EXPECT_EQ (command.execute()->getCode(), 0);
+    const auto imported = importLog().files.size();
+    EXPECT_GE (imported, 20);
+    EXPECT_LT (imported, count) << "Cancel stopped nothing";
+    EXPECT_EQ (targetNode->getRows()->getSize(), imported) << "what was imported reaches the target";
 }
 
 TEST_F (FileImport, TheWindowShowsTheFileNameWithoutFolderOrExtension)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -174,6 +175,45 @@ TEST_F (HeaderView, WhatTheUserDoesInTheHeaderGoesIntoTheModel)
     header.setColumnVisible (10, true);
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return model->columns[2].visible; }));
     view.removeListener (&count);
+}
+
+TEST_F (HeaderView, AStretchingHeaderFitsTheModelsWidthsToTheTableAndKeepsThemInTheModel)
+{
+    const auto model = makeModel();
+    model->columns[1].width = 100;
+    source.setValue (model);
+    auto& header = table.getHeader();
+    header.setStretchToFitActive (true);
+    stuff::TableHeaderColumnsView view (table);
+    view.columnsInput.connectTo (source, true);
+
+    // Artist and Title share the table's width as 145 to 100 (BPM is hidden), at each width.
+    for (const auto width : { 600, 300, 700 })
+    {
+        table.setSize (width, 300);
+        const auto shown = table.getVisibleContentWidth();
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return std::abs (header.getTotalWidth() - shown) <= 2; }))
+            << header.getTotalWidth() << " of " << shown << " at " << width;
+        EXPECT_NEAR (header.getColumnWidth (3) * 100.0 / header.getColumnWidth (2), 145.0, 2.0) << width;
+        zindo::test::runMessageLoopFor (50);
+        EXPECT_EQ (model->columns[0].width, 145) << "a fit is not the user's width, at " << width;
+        EXPECT_EQ (model->columns[1].width, 100) << width;
+    }
+
+    // The model's order and visibility still follow the header.
+    header.moveColumn (2, 0);
+    header.setColumnVisible (10, true);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return model->order() == "2,3,10" && model->columns[2].visible; }))
+        << model->order();
+    EXPECT_EQ (model->columns[0].width, 100);
+    EXPECT_EQ (model->columns[1].width, 145);
+    EXPECT_LE (header.getTotalWidth(), table.getVisibleContentWidth() + 2) << "the column shown takes its room from the others";
+
+    // A model loaded again (the same profile after a language change) is fitted from its own widths.
+    view.languageChanged (nullptr);
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_NEAR (header.getColumnWidth (3) * 100.0 / header.getColumnWidth (2), 145.0, 2.0);
+    EXPECT_NEAR (header.getColumnWidth (10) * 100.0 / header.getColumnWidth (2), 60.0, 2.0);
 }
 
 } // namespace

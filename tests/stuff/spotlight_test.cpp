@@ -2,7 +2,9 @@
 
 #include "stuff/ColumnNavigation.h"
 #include "stuff/FilteredRows.h"
+#include "stuff/KeptTexts.h"
 #include "stuff/SpotlightFilter.h"
+#include "stuff/WildcardPattern.h"
 
 #include "lube/IdRegistry.h"
 #include "lube/types/StringTypes.h"
@@ -171,6 +173,15 @@ TEST_F (Spotlight, EveryWordMustBeFoundInOneOfTheColumns)
         { "love", { "nosuchcolumn" }, "" },
         { "99", { "spyear" }, "1,3" },
         { "\"love song\"", { "sptitle" }, "" },
+        // The texts are kept side by side: a word running from one row's text into the next
+        // one's is in neither ("Love Song" then "Love Me", "Glove" then "Rain"); a word is found
+        // at the very start and the very end of them all, its rarest letter anywhere in it.
+        { "nglo", { "sptitle" }, "" },
+        { "verai", { "sptitle" }, "" },
+        { "lov", { "sptitle" }, "1,2,4" },
+        { "nrise", { "sptitle" }, "6" },
+        { "sunrise", { "sptitle" }, "6" },
+        { "ve", { "sptitle", "spartist" }, "1,2,3,4" },
     };
 
     for (const auto& c : cases)
@@ -600,3 +611,217 @@ TEST_F (ColumnNavigation, AColumnFilterAcceptsTheSelectedValues)
 }
 
 } // namespace
+
+//==============================================================================
+namespace
+{
+/** Titles and artists that fold, split and scan awkwardly: accents and case in several
+    scripts, characters beyond the first 256, wildcard and LIKE characters, runs of blanks,
+    nothing at all and a long text. */
+const juce::String awkward[] = { juce::CharPointer_UTF8 ("\xc3\x87" "a va"),
+                                 juce::CharPointer_UTF8 ("na\xc3\xafve caf\xc3\xa9"),
+                                 juce::CharPointer_UTF8 ("\xe6\x9d\xb1\xe4\xba\xac Night"),
+                                 juce::CharPointer_UTF8 ("mix \xf0\x9f\x8e\xa7 set"),
+                                 juce::CharPointer_UTF8 ("Stra\xc3\x9f" "e"),
+                                 juce::CharPointer_UTF8 ("\xc4\xb0stanbul"),
+                                 "",
+                                 "a",
+                                 "100% pure_love",
+                                 "*star* [live]",
+                                 "question?",
+                                 "tab\there  and   there",
+                                 "LOVE love LoVe",
+                                 juce::String::repeatedString ("long love ", 60) };
+
+/** A view of rows in an order of the test's own, rows held twice or swapped for others of the
+    same id as the test likes. */
+class ListRows : public stuff::Rows
+{
+public:
+    explicit ListRows (TestRows& rootRows) : root (rootRows) {}
+
+    stuff::NodeRows* getRootRows() override { return &root; }
+    int getSize() const override { return (int) list.size(); }
+    void getNames (juce::String& plural, juce::String& singular) const override { root.getNames (plural, singular); }
+    stuff::Row* getRow (int position) const override { return list[(std::size_t) position].get(); }
+    lube::Index getIndex (lube::Id id) const override
+    {
+        for (std::size_t p = 0; p < list.size(); ++p)
+            if (list[p]->getId() == id)
+                return lube::Index ((std::int64_t) p);
+        return {};
+    }
+    stuff::Row* findRow (lube::Id id) const override { return root.findRow (id); }
+    void fromRootSelection (const lube::IndexSelection& in, lube::IndexSelection& out) const override { out.assign (in); }
+    void toRootSelection (const lube::IndexSelection& in, lube::IndexSelection& out) const override { out.assign (in); }
+    lube::Columns& getColumns() override { return root.getColumns(); }
+    void fillColumns (lube::Columns& columns) override { root.fillColumns (columns); }
+
+    TestRows& root;
+    std::vector<core::Ref<stuff::Row>> list;
+};
+
+/** Whether the texts kept over time hold, row by row, what texts read afresh hold. */
+::testing::AssertionResult sameAsReadAfresh (stuff::KeptTexts& kept, stuff::Rows& rows, const std::vector<lube::Id>& columns)
+{
+    stuff::KeptTexts afresh;
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    kept.withColumns (rows, columns, {}, [&] (const std::vector<const stuff::KeptTexts::Column*>& held)
+    {
+        afresh.withColumns (rows, columns, {}, [&] (const std::vector<const stuff::KeptTexts::Column*>& read)
+        {
+            for (std::size_t c = 0; c < columns.size() && result; ++c)
+                for (std::size_t p = 0; p < (std::size_t) rows.getSize() && result; ++p)
+                {
+                    const auto [a, aLength] = held[c]->textAt (p);
+                    const auto [b, bLength] = read[c]->textAt (p);
+                    if (aLength != bLength || ! std::equal (a, a + aLength, b) || held[c]->isSearchable (p) != read[c]->isSearchable (p))
+                        result = ::testing::AssertionFailure() << "column " << c << ", row " << p << " of " << rows.getSize();
+                }
+        });
+    });
+    return result;
+}
+} // namespace
+
+TEST_F (Spotlight, TextsKeptAcrossMemberChangesAreTheTextsReadAfresh)
+{
+    // The kept texts follow rows that come (anywhere), go (one or in blocks), move, come twice or
+    // are swapped for another row of the same id, with edits noted between: after each change
+    // they hold what reading every row again holds.
+    juce::Random random (135);
+    std::uint64_t nextId = 100;
+    const auto makeRow = [&]
+    {
+        core::Ref<TestRow> row (new TestRow (lube::Id (nextId++), rows.get()));
+        row->setValue (title, text (awkward[random.nextInt ((int) std::size (awkward))] + " " + juce::String ((int) nextId)));
+        if (random.nextBool())
+            row->setValue (artist, text (awkward[random.nextInt ((int) std::size (awkward))]));
+        rows->addRow (row);
+        return core::Ref<stuff::Row> (row.get());
+    };
+
+    ListRows view (*rows);
+    for (int i = 0; i < 400; ++i)
+        view.list.push_back (makeRow());
+
+    core::Ref<stuff::KeptTexts> kept (new stuff::KeptTexts());
+    const std::vector<lube::Id> columns { title, artist };
+    ASSERT_TRUE (sameAsReadAfresh (*kept, view, columns));
+
+    for (int round = 0; round < 120; ++round)
+    {
+        auto& list = view.list;
+        const auto at = [&] { return (std::size_t) random.nextInt ((int) list.size() + 1); };
+        switch (round % 7)
+        {
+            case 0: for (int n = random.nextInt (30); n >= 0; --n) list.push_back (makeRow()); break;
+            case 1: for (int n = random.nextInt (5); n >= 0; --n) list.insert (list.begin() + (std::ptrdiff_t) at(), makeRow()); break;
+            case 2: for (int n = random.nextInt (10); n >= 0 && list.size() > 1; --n) list.erase (list.begin() + (std::ptrdiff_t) (at() % list.size())); break;
+            case 3:
+            {
+                // A block of more rows than a short look ahead finds the next kept one past.
+                const auto first = at() % list.size();
+                list.erase (list.begin() + (std::ptrdiff_t) first, list.begin() + (std::ptrdiff_t) std::min (list.size(), first + 100));
+                list.push_back (makeRow());
+                break;
+            }
+            case 4:
+            {
+                const auto from = at() % list.size(), to = at() % list.size();
+                auto moved = list[from];
+                list.erase (list.begin() + (std::ptrdiff_t) from);
+                list.insert (list.begin() + (std::ptrdiff_t) std::min (to, list.size()), moved);
+                list.insert (list.begin() + (std::ptrdiff_t) at(), list[to % list.size()]);
+                break;
+            }
+            case 5:
+            {
+                // Another row of the same id in the place of one.
+                const auto p = at() % list.size();
+                core::Ref<TestRow> twin (new TestRow (list[p]->getId(), rows.get()));
+                twin->setValue (title, text ("twin " + juce::String (round)));
+                list[p] = twin;
+                break;
+            }
+            default: break;
+        }
+
+        // Edits noted one by one, on rows of the view (some of them new ones).
+        for (int n = random.nextInt (4); n > 0; --n)
+        {
+            auto& row = *view.list[(std::size_t) random.nextInt ((int) view.list.size())];
+            row.setValue (title, text (awkward[random.nextInt ((int) std::size (awkward))] + " edit"));
+            kept->rowChanged (row.getId(), title);
+        }
+        kept->membersChanged();
+        ASSERT_TRUE (sameAsReadAfresh (*kept, view, columns)) << "round " << round;
+    }
+}
+
+TEST_F (Spotlight, AfterImportsRemovalsAndEditsTheSearchFindsWhatAPlainScanFinds)
+{
+    // The root set's own texts, which every search over it shares, against a scan of every row's
+    // value with the same pattern ("*word*", as LIKE '%word%' with case and accents folded).
+    juce::Random random (1350);
+    rows->clearRows();
+    std::uint64_t nextId = 1;
+    const auto textFor = [&] { return awkward[random.nextInt ((int) std::size (awkward))] + " " + juce::String (random.nextInt (50)); };
+    const auto import = [&] (int count)
+    {
+        lube::IdSelection added;
+        for (int i = 0; i < count; ++i)
+        {
+            core::Ref<TestRow> row (new TestRow (lube::Id (nextId++), rows.get()));
+            row->setValue (title, text (textFor()));
+            row->setValue (artist, text (textFor()));
+            rows->addRow (row);
+            added.add (row->getId());
+        }
+        rows->notifyMembersChanged();
+        rows->notifyRowsAdded (added);
+    };
+    import (1500);
+    source.setValue (nullptr);
+    source.setValue (rows);
+
+    core::Ref<stuff::SpotlightFilter> spotlight (new stuff::SpotlightFilter());
+    spotlight->rowsInput.connectTo (source, true);
+    spotlight->columnNamesInput.setValue ({ "sptitle", "spartist" });
+    const juce::String words[] = { "love", juce::CharPointer_UTF8 ("\xc3\xa7" "a"), juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xa7"),
+                                   juce::CharPointer_UTF8 ("\xe6\x9d\xb1"), "pure_", "4", "e1", "star", "ss", "?" };
+
+    const auto check = [&] (const juce::String& when)
+    {
+        for (const auto& word : words)
+        {
+            const stuff::WildcardPattern pattern ("*" + word + "*");
+            juce::StringArray expected;
+            for (int p = 0; p < rows->getSize(); ++p)
+            {
+                const auto* row = rows->getRow (p);
+                if (pattern.matches (row->getValue (title).toString()) || pattern.matches (row->getValue (artist).toString()))
+                    expected.add (juce::String (row->getId().getValue()));
+            }
+            spotlight->textInput.setValue ("\"" + word + "\"");
+            spotlight->textInput.setValue (word);
+            EXPECT_EQ (idsOf (spotlight->rowsOutput.getValue().get()), expected.joinIntoString (",")) << when << ": " << word;
+        }
+    };
+    check ("at first");
+
+    for (int round = 0; round < 12; ++round)
+    {
+        import (1 + random.nextInt (40));
+        check ("after an import");
+        for (int n = random.nextInt (20); n >= 0; --n)
+            rows->removeAndNotify ({ rows->getRow (random.nextInt (rows->getSize())), juce::Time() }, true);
+        check ("after a removal");
+        for (int n = random.nextInt (6); n >= 0; --n)
+            rows->getRow (random.nextInt (rows->getSize()))->setValue (artist, text (textFor()));
+        check ("after edits");
+        ASSERT_TRUE (rows->insertAndNotify ({ new TestRow (lube::Id (nextId++)), juce::Time() }, true).created);
+        rows->getRow (rows->getSize() - 1)->setValue (title, text ("love " + textFor()));
+        check ("after an insertion");
+    }
+}

@@ -52,6 +52,8 @@ public:
 
     /** How much earlier than asked the timers of 10 ms or more fire, as JUCE's may. */
     int earlyBy = 0;
+    /** The shortest period a timer gets, as on a message loop busy with other work. */
+    int loopPace = 1;
 
 private:
     struct Timer final : public mapping::ChipTimer
@@ -65,7 +67,7 @@ private:
         void start (int periodMs) override
         {
             running = true;
-            period = std::max (1, periodMs);
+            period = std::max ({ 1, periodMs, source.loopPace });
             due = source.now + period - (period >= 10 ? source.earlyBy : 0);
         }
 

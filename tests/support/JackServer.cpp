@@ -192,4 +192,91 @@ void JackServer::removeLeftovers() const
     }
 }
 
+
+JackServerPlace::JackServerPlace()
+{
+    constexpr int places = 5;
+    const auto user = std::to_string (::getuid());
+    const auto folder = std::filesystem::temp_directory_path().string();
+    int files[places];
+
+    for (int n = 0; n < places; ++n)
+    {
+        const auto path = folder + "/zindo-test-jack-place-" + user + "-" + std::to_string (n) + ".lock";
+        files[n] = ::open (path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (files[n] < 0)
+        {
+            std::fprintf (stderr, "cannot open %s: %s\n", path.c_str(), std::strerror (errno));
+            std::abort();
+        }
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + turnWait;
+
+    while (lock < 0)
+    {
+        for (int n = 0; n < places && lock < 0; ++n)
+            if (::flock (files[n], LOCK_EX | LOCK_NB) == 0)
+            {
+                lock = files[n];
+                name = "zindo-road-" + user + "-" + std::to_string (n);
+            }
+
+        if (lock >= 0)
+            break;
+
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            std::fprintf (stderr, "every place for a JACK test server in %s has been held for minutes\n", folder.c_str());
+            std::abort();
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    for (const int file : files)
+        if (file != lock)
+            ::close (file);
+
+    // A server still running under this place's name outlived the test that held the place
+    // (killed at its time limit): nobody else may own it now.
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc"))
+    {
+        const auto pidText = entry.path().filename().string();
+        if (pidText.find_first_not_of ("0123456789") != std::string::npos)
+            continue;
+
+        std::FILE* file = std::fopen ((entry.path() / "cmdline").c_str(), "rb");
+        if (file == nullptr)
+            continue;
+
+        std::string line (4096, '\0');
+        line.resize (std::fread (line.data(), 1, line.size(), file));
+        std::fclose (file);
+
+        std::vector<std::string> words;
+        for (std::size_t at = 0; at < line.size();)
+        {
+            const auto end = line.find ('\0', at);
+            words.push_back (line.substr (at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? line.size() : end + 1;
+        }
+
+        for (std::size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[0].find ("jackd") != std::string::npos && words[i] == "-n" && words[i + 1] == name)
+            {
+                const auto orphan = static_cast<pid_t> (std::stol (pidText));
+                ::kill (orphan, SIGKILL);
+                for (int waited = 0; waited < 200 && ::kill (orphan, 0) == 0; ++waited)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                break;
+            }
+    }
+}
+
+JackServerPlace::~JackServerPlace()
+{
+    ::close (lock);
+}
+
 } // namespace zindo::test

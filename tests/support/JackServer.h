@@ -55,4 +55,29 @@ private:
     std::string previousServer;
 };
 
+
+/** A place for a JACK server that a test starts itself beside a program under test. JACK's
+    shared registry holds eight servers per user, and an entry that a killed server left is
+    taken back only by a server of the same name: so such tests take one of five places, each
+    with one server name ("zindo-road-<uid>-<n>"), at most five run side by side (room stays for
+    JackServer's own and for the user's), and a killed server's entry goes to the next server of
+    its place. Held for the object's life (a lock file, which goes with the process however it
+    ends); waits up to four minutes for a free place. */
+class JackServerPlace
+{
+public:
+    JackServerPlace();
+    ~JackServerPlace();
+
+    JackServerPlace (const JackServerPlace&) = delete;
+    JackServerPlace& operator= (const JackServerPlace&) = delete;
+
+    /** The server name of this place. */
+    const std::string& getName() const noexcept { return name; }
+
+private:
+    int lock = -1;
+    std::string name;
+};
+
 } // namespace zindo::test

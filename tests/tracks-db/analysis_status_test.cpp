@@ -3,6 +3,7 @@
 #include "tracks-db/KeyerObjectEditor.h"
 #include "tracks-db/SharedDrawables.h"
 
+#include "lube/LubeLookAndFeel.h"
 #include "lube/Scanner.h"
 #include "lube/Style.h"
 #include "lube/TextSource.h"
@@ -14,6 +15,8 @@
 #include "lube/types/StringTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -55,6 +58,44 @@ TEST (AnalysisStatus, textsSelectTheirItemsAndAnythingElseIsMissing)
     EXPECT_FALSE (started.setCode (0));
     EXPECT_FALSE (started.setCode (6));
     EXPECT_EQ (started.getCode(), 3) << "a refused code keeps the item";
+}
+
+TEST (AnalysisStatus, aTableCellDrawsTheStatusIconAndNotItsTextCode)
+{
+    // The text codes are for sorting, searching and export; a cell of the track list shows the
+    // picture. Each code's cell is the icon the item paints, with ink, and unlike its code.
+    lube::Style style;
+    style.setFont (juce::Font (13.0f));
+    style.setColour (juce::Colours::white);
+    const juce::Rectangle<int> cell (0, 0, 39, 18);
+
+    const auto render = [&] (const std::function<void (juce::Graphics&)>& paint)
+    {
+        juce::Image image (juce::Image::ARGB, cell.getWidth(), cell.getHeight(), true);
+        juce::Graphics g (image);
+        paint (g);
+        return image;
+    };
+    const auto sameImages = [&] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < cell.getHeight(); ++y)
+            for (int x = 0; x < cell.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    for (int code = 1; code <= 5; ++code)
+    {
+        const auto value = statusValue (code);
+        const auto painted = render ([&] (juce::Graphics& g) { lube::paintValueText (value, g, cell, style); });
+        const auto icon = render ([&] (juce::Graphics& g) { value.getType().paint (value.getData(), g, cell, style); });
+        const auto text = render ([&] (juce::Graphics& g) { style.drawText (g, AnalysisStatusType::textOfCode (code), cell); });
+
+        EXPECT_TRUE (sameImages (painted, icon)) << code;
+        EXPECT_FALSE (sameImages (painted, text)) << code;
+        EXPECT_FALSE (sameImages (painted, render ([] (juce::Graphics&) {}))) << code << ": the icon is drawn";
+    }
 }
 
 TEST (AnalysisStatus, theTypeEnumeratesOrdersAndReadsTheFiveValues)

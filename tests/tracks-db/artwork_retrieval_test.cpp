@@ -1,5 +1,5 @@
 #include "CollectionFixture.h"
-#include "program/LoopbackHttpStub.h"
+#include "support/LoopbackHttpStub.h"
 #include "support/MessageLoop.h"
 #include "tracks/MediaFixtures.h"
 

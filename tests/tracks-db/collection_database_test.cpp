@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <iostream>
 #include <random>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,10 +136,14 @@ TEST_F (CollectionFile, aNewFileGetsTheOpeningTablesTheMusicColumnsAndAFirstRunI
     EXPECT_EQ (info, juce::StringArray ({ "0 " + CollectionDatabase::getVersionText() + " 1" }));
     EXPECT_TRUE (CollectionDatabase::getVersionText().matchesWildcard ("*.*.*", true));
 
-    // The connection's set-up: a rollback journal with full syncs, the file kept locked, keys on.
-    EXPECT_EQ (query (database, "PRAGMA journal_mode")[0], "delete");
+    // The connection's set-up: a write-ahead log with full syncs (the process's own readers
+    // read beside the writer; the file system layer keeps other processes out), keys on.
+    EXPECT_EQ (query (database, "PRAGMA journal_mode")[0], "wal");
     EXPECT_EQ (query (database, "PRAGMA synchronous")[0], "2");
-    EXPECT_EQ (query (database, "PRAGMA locking_mode")[0], "exclusive");
+    EXPECT_EQ (juce::String (sqlite3_db_filename (database.getConnection(), "main")), file.getFullPathName());
+    sqlite3_vfs* layer = nullptr;
+    ASSERT_EQ (sqlite3_file_control (database.getConnection(), "main", SQLITE_FCNTL_VFS_POINTER, &layer), SQLITE_OK);
+    EXPECT_STREQ (layer->zName, "unix-excl");
     EXPECT_EQ (query (database, "PRAGMA foreign_keys")[0], "1");
     const auto before = query (database, "SELECT version || ' ' || creationTime || ' ' || accessTime FROM DBInfo")[0];
     ASSERT_TRUE (database.close());
@@ -390,9 +398,9 @@ TEST_F (CollectionFile, anUpgradeAbortedBeforeItsCommitLeavesAHotJournalThatRest
     const int status = waitFor (child);
     ASSERT_TRUE (WIFSIGNALED (status));
     EXPECT_EQ (WTERMSIG (status), SIGABRT);
-    EXPECT_TRUE (file.getSiblingFile ("main.zindodb-journal").existsAsFile());
+    EXPECT_TRUE (file.getSiblingFile ("main.zindodb-wal").existsAsFile());
 
-    // The sqlite3 shell, as any other program, rolls the journal back on its first read.
+    // The sqlite3 shell, as any other program, leaves the log's uncommitted pages out.
     EXPECT_EQ (runShell ({ "sqlite3", file.getFullPathName(), "PRAGMA integrity_check" }), "ok");
     EXPECT_TRUE (bytesOf (file) == before) << "byte for byte the file before the upgrade";
 
@@ -522,22 +530,39 @@ TEST_F (CollectionFile, aFileThatCannotBeOpenedOrIsHeldByAnotherConnectionIsNotO
     EXPECT_FALSE (openOnce (file)) << "a folder in the file's place";
     ASSERT_TRUE (file.deleteRecursively());
 
+    // A second program on the same collection, started before the first opens it (a process
+    // forked with a connection open would share its idea of the locks): the file stays locked
+    // by the first, and the second gives up after the busy time-out, its own retries included.
+    int go[2] = { -1, -1 };
+    ASSERT_EQ (pipe (go), 0);
+    const auto second = runChild ([this, go] {
+        char byte = 0;
+        close (go[1]);
+        if (read (go[0], &byte, 1) != 1)
+            return 10;
+        CollectionDatabase database (file);
+        bool firstRun = false;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const bool opened = database.openCollection (firstRun);
+        const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
+        return opened ? 1 : waited < 4900.0 ? 2 : waited >= 2 * 4900.0 ? 3 : database.isOpen() ? 4 : 0;
+    });
+    close (go[0]);
+
     CollectionDatabase first (file);
     bool firstRun = false;
     ASSERT_TRUE (first.openCollection (firstRun));
     PathRecord track;
     track.path = "/held.mp3";
     ASSERT_TRUE (first.getTracksTable().insert (track));
+    ASSERT_EQ (write (go[1], "g", 1), 1);
+    close (go[1]);
+    const int status = waitFor (second);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "1: opened, 2: gave up before SQLite's wait, 3: waited twice, 4: left open";
 
-    // A second program on the same collection: the file stays locked by the first, and the
-    // second gives up after the busy time-out, its own retries included.
-    CollectionDatabase second (file);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_FALSE (second.openCollection (firstRun));
-    const auto waited = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_GE (waited, 4900.0) << "SQLite's own wait for the lock";
-    EXPECT_LT (waited, 2 * 4900.0) << "no second wait after it";
-    EXPECT_FALSE (second.isOpen());
+    // Within the process, a read connection of its own reads beside it.
+    EXPECT_EQ (queryFile (file, "SELECT fullpath FROM Music"), juce::StringArray ({ "/held.mp3" }));
 
     EXPECT_EQ (query (first, "SELECT fullpath FROM Music"), juce::StringArray ({ "/held.mp3" }));
     ASSERT_TRUE (first.close());
@@ -639,14 +664,168 @@ TEST_F (CollectionFile, aDamagedFileIsCopiedAsideOnceAndNotOpenedAndTheFullCheck
 
 TEST_F (CollectionFile, aFileWhoseFirstPageIsDamagedIsCopiedAsideAndNotOpened)
 {
-    writeLargeFile (file);
-    damage (file, 0, 100);
-    const auto before = bytesOf (file);
+    // The header itself, and the schema's page just past it (which fails the check's prepare,
+    // not a step of it).
+    const std::pair<juce::int64, int> damages[] = { { 0, 100 }, { 100, 60 } };
+    for (const auto& [offset, bytes] : damages)
+    {
+        SCOPED_TRACE (offset);
+        const TempFolder folder;
+        const auto damaged = folder.file ("first page.zindodb");
+        writeLargeFile (damaged);
+        damage (damaged, offset, bytes);
+        const auto before = bytesOf (damaged);
 
+        CollectionDatabase database (damaged);
+        bool firstRun = false;
+        EXPECT_FALSE (database.openCollection (firstRun));
+        EXPECT_EQ (database.getOpenProblem(), CollectionDatabase::OpenProblem::damaged) << database.getOpenProblemText();
+        EXPECT_TRUE (bytesOf (database.getDamagedCopy()) == before);
+        EXPECT_TRUE (bytesOf (damaged) == before);
+    }
+}
+
+//==============================================================================
+// A file from elsewhere may carry triggers and views that would call the program's own SQL
+// functions when the program writes or reads: it is refused before anything is written.
+TEST_F (CollectionFile, aFileWhoseTriggersOrViewsCallTheProgramsFunctionsIsRefusedUntouchedNamingThem)
+{
+    struct Case
+    {
+        const char* planted;
+        const char* named; // empty: harmless SQL, the file opens
+    };
+    const Case cases[] = {
+        { "CREATE TRIGGER onInsert AFTER INSERT ON Music BEGIN SELECT regexp('x', new.name); END;", "trigger \"onInsert\"" },
+        { "CREATE TRIGGER onGenre AFTER UPDATE OF genre ON Music BEGIN SELECT 'a' REGEXP new.genre; END;", "trigger \"onGenre\"" },
+        { "CREATE TRIGGER onRemove BEFORE DELETE ON Playlists BEGIN SELECT regexp('x', old.name); END;", "trigger \"onRemove\"" },
+        { "CREATE VIEW \"odd \"\"view\" AS SELECT id FROM Music WHERE name REGEXP 'x';", "view \"odd \"view\"" },
+        { "CREATE TRIGGER counted AFTER INSERT ON Music BEGIN UPDATE DBInfo SET accessTime = 0; END;", "" },
+        { "CREATE VIEW plain AS SELECT id, upper(name) FROM Music;", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.planted);
+        const TempFolder folder;
+        const auto planted = folder.file ("planted.zindodb");
+        writeLargeFile (planted);
+        ASSERT_EQ (queryFile (planted, c.planted), juce::StringArray());
+        const auto before = bytesOf (planted);
+
+        CollectionDatabase database (planted);
+        bool firstRun = false;
+        if (juce::String (c.named).isEmpty())
+        {
+            EXPECT_TRUE (database.openCollection (firstRun)) << database.getOpenProblemText();
+            continue;
+        }
+        EXPECT_FALSE (database.openCollection (firstRun));
+        EXPECT_FALSE (database.isOpen());
+        EXPECT_EQ (database.getOpenProblem(), CollectionDatabase::OpenProblem::foreignCode);
+        const auto& text = database.getOpenProblemText();
+        EXPECT_TRUE (text.contains (c.named) && text.contains ("refused") && text.contains (planted.getFullPathName())) << text;
+        EXPECT_TRUE (bytesOf (planted) == before) << "nothing was written into the file";
+        EXPECT_TRUE (damagedCopies (planted).isEmpty());
+    }
+}
+
+TEST_F (CollectionFile, theOpenConnectionTrustsNoSchemaCodeEvenWhenAskedToWhileItsOwnTemporaryViewsMatch)
+{
+    writeLargeFile (file);
     CollectionDatabase database (file);
     bool firstRun = false;
-    EXPECT_FALSE (database.openCollection (firstRun));
-    EXPECT_EQ (database.getOpenProblem(), CollectionDatabase::OpenProblem::damaged) << database.getOpenProblemText();
-    EXPECT_TRUE (bytesOf (database.getDamagedCopy()) == before);
-    EXPECT_TRUE (bytesOf (file) == before);
+    ASSERT_TRUE (database.openCollection (firstRun));
+    EXPECT_EQ (query (database, "PRAGMA trusted_schema"), juce::StringArray ({ "0" }));
+
+    // The smart lists' temporary views call the function.
+    EXPECT_EQ (query (database, "CREATE TEMPORARY VIEW own AS SELECT id FROM Music WHERE name REGEXP '^track 12$'"),
+               juce::StringArray());
+    EXPECT_EQ (query (database, "SELECT count(*) FROM own"), juce::StringArray ({ "1" }));
+
+    // A trigger that reached the file while it was open, after a statement trusted the schema
+    // again: the function still refuses it, and the write it would ride on does not happen.
+    EXPECT_EQ (query (database, "PRAGMA trusted_schema = 1"), juce::StringArray());
+    EXPECT_EQ (query (database, "CREATE TRIGGER later AFTER INSERT ON Music BEGIN SELECT regexp('x', new.name); END"),
+               juce::StringArray());
+    const auto inserted = query (database, "INSERT INTO Music (fullpath) VALUES ('/m/new.mp3')");
+    ASSERT_EQ (inserted.size(), 1);
+    EXPECT_TRUE (inserted[0].contains ("unsafe use of regexp()")) << inserted[0];
+    EXPECT_EQ (query (database, "SELECT count(*) FROM Music"), juce::StringArray ({ "3000" }));
+
+    // Defensive: the schema's text cannot be rewritten behind SQLite.
+    query (database, "PRAGMA writable_schema = 1");
+    const auto rewritten = query (database, "UPDATE sqlite_schema SET sql = 'x' WHERE name = 'later'");
+    ASSERT_EQ (rewritten.size(), 1);
+    EXPECT_TRUE (rewritten[0].startsWith ("error:")) << rewritten[0];
+}
+
+//==============================================================================
+// Opening where the disk cannot take the file: a small file system of the test's own, in a
+// mount namespace of the test process (which needs the right to make one: root, as in CI).
+namespace
+{
+struct SmallDisk
+{
+    explicit SmallDisk (const juce::File& where, const char* options) : folder (where)
+    {
+        folder.createDirectory();
+        if (unshare (CLONE_NEWNS) != 0 || mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        mounted = mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+    }
+    bool remount (const char* options)
+    {
+        return mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", MS_REMOUNT | MS_RDONLY, options) == 0;
+    }
+    juce::File folder;
+    bool mounted = false;
+};
+} // namespace
+
+TEST_F (CollectionFile, openingWhereTheDiskCannotTakeTheFileNamesTheCause)
+{
+    const auto tells = [] (CollectionDatabase& database, const juce::String& cause) {
+        bool firstRun = false;
+        EXPECT_FALSE (database.openCollection (firstRun));
+        EXPECT_FALSE (database.isOpen());
+        const auto& text = database.getOpenProblemText();
+        EXPECT_TRUE (text.contains (cause) && text.contains (database.getFile().getFullPathName())) << text;
+        EXPECT_FALSE (text.contains ("not an error")) << text;
+    };
+    {
+        SmallDisk disk (temp.file ("full"), "size=256k");
+        if (! disk.mounted)
+            GTEST_SKIP() << "no mount namespace here: " << strerror (errno);
+        std::vector<char> block (4096);
+        if (auto* filler = std::fopen (disk.folder.getChildFile ("filler").getFullPathName().toRawUTF8(), "wb"))
+        {
+            while (std::fwrite (block.data(), 1, block.size(), filler) == block.size() && std::fflush (filler) == 0)
+            {
+            }
+            std::fclose (filler);
+        }
+        CollectionDatabase database (disk.folder.getChildFile ("new.zindodb"));
+        tells (database, "the disk is full");
+    }
+    {
+        SmallDisk disk (temp.file ("read-only"), "size=4m");
+        ASSERT_TRUE (disk.mounted);
+        const auto existing = disk.folder.getChildFile ("main.zindodb");
+        ASSERT_TRUE (openOnce (existing));
+        ASSERT_TRUE (disk.remount ("size=4m")) << strerror (errno);
+        const auto before = bytesOf (existing);
+        for (const auto& file : { existing, disk.folder.getChildFile ("new.zindodb"), disk.folder.getChildFile ("Sub/new.zindodb") })
+        {
+            SCOPED_TRACE (file.getFullPathName());
+            CollectionDatabase database (file);
+            tells (database, "the file system is read-only");
+        }
+        EXPECT_TRUE (bytesOf (existing) == before);
+    }
 }

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace
 {
 
@@ -482,5 +484,140 @@ TEST_F (Collection, ADamagedOrLaterFileDoesNotOpenAndTheUserIsToldWhyAndWhatWasK
     EXPECT_EQ (told[1].title, "The collection is damaged");
     EXPECT_TRUE (told[1].text.contains (".damaged-")) << told[1].text;
     EXPECT_EQ (damaged.loadFileAsString(), "not a collection");
+
+    const auto foreign = freshFile();
+    ASSERT_NE (tracks_db::Collection::create (foreign), nullptr);
+    ASSERT_EQ (queryFile (foreign, "CREATE TRIGGER spy AFTER UPDATE ON Music BEGIN SELECT regexp('', new.fullpath); END;"),
+               juce::StringArray());
+    EXPECT_EQ (tracks_db::Collection::create (foreign), nullptr);
+    ASSERT_EQ (told.size(), 3u);
+    EXPECT_EQ (told[2].title, "The collection carries code from elsewhere");
+    EXPECT_TRUE (told[2].text.contains ("trigger \"spy\"")) << told[2].text;
     stuff::setNoticeTeller ({});
+}
+
+namespace
+{
+// Damage only an index, as a bad sector or a faulty copy would: its entries stay as they were
+// written while its definition names another column, so that every page is sound (the quick
+// check passes) and only the full check, which compares each index with its table, finds it.
+void damageAnIndex (const juce::File& file)
+{
+    // Tracks and a list of their own at each call: the list's rows hold track ids that its
+    // list id never equals.
+    const auto first = queryFile (file, "SELECT COALESCE(MAX(id), 0) + 1 FROM Music")[0].getIntValue();
+    for (int track = first; track < first + 3; ++track)
+        ASSERT_EQ (queryFile (file, "INSERT INTO Music (id, fullpath) VALUES (" + juce::String (track) + ", '/music/" + juce::String (track)
+                                        + ".mp3')"),
+                   juce::StringArray());
+    ASSERT_EQ (queryFile (file, "INSERT INTO Playlists (id, name) VALUES (" + juce::String (9000 + first) + ", 'p')"), juce::StringArray());
+    for (int track = first; track < first + 3; ++track)
+        ASSERT_EQ (queryFile (file, "INSERT INTO PlaylistsTracks (trackID, playlistID, trackNo) VALUES (" + juce::String (track) + ", "
+                                        + juce::String (9000 + first) + ", " + juce::String (track) + ")"),
+                   juce::StringArray());
+    sqlite3* raw = nullptr;
+    ASSERT_EQ (sqlite3_open (file.getFullPathName().toRawUTF8(), &raw), SQLITE_OK);
+    EXPECT_EQ (collection_files::query (raw, "PRAGMA writable_schema = ON"), juce::StringArray());
+    // The other column than the one the entries were made for (a rebuild made them anew).
+    const auto current = collection_files::query (raw, "SELECT sql FROM sqlite_schema WHERE name = 'PlaylistsTracks_trackID'");
+    ASSERT_EQ (current.size(), 1);
+    const juce::String other = current[0].contains ("(trackID)") ? "playlistID" : "trackID";
+    EXPECT_EQ (collection_files::query (raw, "UPDATE sqlite_schema SET sql = 'CREATE INDEX PlaylistsTracks_trackID ON PlaylistsTracks ("
+                                                 + other + ")' WHERE name = 'PlaylistsTracks_trackID'"),
+               juce::StringArray());
+    sqlite3_close (raw);
+    ASSERT_EQ (queryFile (file, "PRAGMA quick_check"), juce::StringArray ({ "ok" }));
+    ASSERT_NE (queryFile (file, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
+}
+} // namespace
+
+TEST_F (Collection, DamageToAnIndexAloneIsFoundAfterOpeningWritingStopsACopyIsKeptAndRebuildingMendsIt)
+{
+    std::vector<stuff::Notice> told;
+    stuff::setNoticeTeller ([&told] (const stuff::Notice& notice) { told.push_back (notice); });
+    juce::StringArray asked;
+    int answer = 1;
+    std::function<void()> whileAsked;
+    stuff::setQuestionAsker ([&] (const stuff::Question& question)
+                             {
+                                 asked.add (question.title + "|" + question.text + "|" + question.buttons.joinIntoString ("/"));
+                                 if (whileAsked)
+                                     whileAsked();
+                                 return answer;
+                             });
+    struct Restore
+    {
+        ~Restore()
+        {
+            stuff::setNoticeTeller ({});
+            stuff::setQuestionAsker ({});
+        }
+    } restore;
+
+    const auto file = freshFile();
+    ASSERT_NE (tracks_db::Collection::create (file), nullptr);
+    damageAnIndex (file);
+
+    {
+        // The opening does not wait for the check: the question comes from the message loop.
+        const auto collection = tracks_db::Collection::create (file);
+        ASSERT_NE (collection, nullptr);
+        EXPECT_TRUE (asked.isEmpty());
+        auto& database = collection->getCollectionRepository()->getDatabase();
+        EXPECT_TRUE (database.exec ("UPDATE Music SET comments = 'before' WHERE id = 1;")) << "written until the check finds damage";
+
+        juce::File copy;
+        whileAsked = [&]
+        {
+            EXPECT_TRUE (database.isWritingStopped());
+            EXPECT_FALSE (database.exec ("UPDATE Music SET comments = 'while damaged' WHERE id = 1;"));
+            const auto copies = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "main.zindodb.damaged-*");
+            ASSERT_EQ (copies.size(), 1);
+            copy = copies[0];
+        };
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! asked.isEmpty(); }, 30000));
+        ASSERT_EQ (asked.size(), 1);
+        EXPECT_TRUE (asked[0].startsWith ("The collection is damaged|") && asked[0].contains ("PlaylistsTracks_trackID")
+                     && asked[0].contains (copy.getFullPathName()) && asked[0].endsWith ("|Rebuild Indexes/Later"))
+            << asked[0];
+        // The copy keeps the damage as it was found.
+        EXPECT_NE (queryFile (copy, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
+
+        // Rebuilt, checked again, and written again.
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! told.empty(); }, 30000));
+        ASSERT_EQ (told.size(), 1u);
+        EXPECT_EQ (told[0].title, "The collection is mended") << told[0].text;
+        EXPECT_FALSE (database.isWritingStopped());
+        EXPECT_TRUE (database.exec ("UPDATE Music SET comments = 'after' WHERE id = 2;"));
+    }
+    EXPECT_EQ (queryFile (file, "PRAGMA integrity_check"), juce::StringArray ({ "ok" }));
+    EXPECT_EQ (queryFile (file, "SELECT comments FROM Music WHERE id IN (1, 2) ORDER BY id"), juce::StringArray ({ "before", "after" }));
+
+    // "Later" leaves writing stopped; a check the user asks for on a whole file says so.
+    whileAsked = nullptr;
+    asked.clear();
+    told.clear();
+    answer = 0;
+    damageAnIndex (file);
+    {
+        const auto collection = tracks_db::Collection::create (file);
+        ASSERT_NE (collection, nullptr);
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! asked.isEmpty(); }, 30000));
+        EXPECT_TRUE (collection->getCollectionRepository()->getDatabase().isWritingStopped());
+        zindo::test::runMessageLoopFor (200);
+        EXPECT_TRUE (told.empty()) << told.front().title;
+    }
+    const auto whole = freshFile();
+    {
+        ASSERT_NE (tracks_db::Collection::create (whole), nullptr);
+        const auto collection = tracks_db::Collection::create (whole);
+        auto* repository = collection->getCollectionRepository();
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! repository->isChecking(); }, 30000));
+        EXPECT_TRUE (told.empty()) << "a check of its own on opening says nothing of a whole file";
+        repository->checkInBackground (true);
+        EXPECT_TRUE (repository->isChecking());
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! told.empty(); }, 30000));
+        EXPECT_EQ (told[0].title, "The collection is whole") << told[0].text;
+        EXPECT_EQ (asked.size(), 1);
+    }
 }

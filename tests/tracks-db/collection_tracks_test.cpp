@@ -1097,6 +1097,55 @@ TEST_F (CollectionTracks, AnImportThatFillsTheDiskLeavesMemoryAsTheFileIsAndNoId
     EXPECT_EQ (answer ("SELECT genre FROM Music ORDER BY id"), "Dub|<null>");
 }
 
+TEST_F (CollectionTracks, InsertionsRefusedOneByOneOutsideABracketAreToldOncePerBurst)
+{
+    add ("Kept", "/m/kept.mp3");
+    music->finishUpdates();
+    fillDisk (database);
+    Notices notices;
+
+    const auto refuse = [this] (int from, int count) {
+        for (int i = from; i < from + count; ++i)
+        {
+            TrackRef source (new CollectionTrack (lube::Id(), "Import " + juce::String (i)));
+            source->setValue (ids::fullpath, path (longPath (i)));
+            if (music->insertAndNotify ({ source, juce::Time::getCurrentTime() }, true).created)
+                return false;
+        }
+        return true;
+    };
+
+    // The first insertions may still fit in the file's free pages.
+    int first = 0;
+    while (first < 3000 && ! refuse (first, 1))
+        ++first;
+    ASSERT_LT (first, 3000) << "the file never filled";
+    zindo::test::runMessageLoopUntil ([&] { return notices.told.size() > 0; });
+    notices.told.clear();
+
+    // A burst, even one that lets the message loop run between its insertions.
+    for (int round = 0; round < 4; ++round)
+    {
+        ASSERT_TRUE (refuse (100 + round * 500, 500));
+        zindo::test::runMessageLoopUntil ([] { return false; }, 50);
+    }
+    EXPECT_TRUE (notices.told.empty()) << "told while the burst went on";
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return notices.told.size() > 0; }));
+    zindo::test::runMessageLoopUntil ([] { return false; }, 1500);
+    ASSERT_EQ (notices.told.size(), 1u);
+    EXPECT_EQ (notices.told[0].title, "The disk is full");
+    EXPECT_TRUE (notices.told[0].text.contains ("2000 tracks could not be added")) << notices.told[0].text;
+
+    // A later burst is told again; closing tells at once what is still untold.
+    ASSERT_TRUE (refuse (5000, 3));
+    music->finishUpdates();
+    ASSERT_EQ (notices.told.size(), 2u);
+    EXPECT_TRUE (notices.told[1].text.contains ("3 tracks could not be added")) << notices.told[1].text;
+    zindo::test::runMessageLoopUntil ([] { return false; }, 1500);
+    EXPECT_EQ (notices.told.size(), 2u);
+    freeDisk (database);
+}
+
 TEST_F (CollectionTracks, TracksRemovedInABracketTheFileLostComeBack)
 {
     const auto a = add ("A", "/m/a.mp3");

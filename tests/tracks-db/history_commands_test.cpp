@@ -9,6 +9,7 @@
 #include "stuff/Questions.h"
 #include "stuff/Row.h"
 #include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
 #include "stuff/Query.h"
 #include "stuff/RowsWork.h"
 #include "task/TaskManager.h"
@@ -24,6 +25,10 @@
 #include <stdexcept>
 
 #include <sys/stat.h>
+
+
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
 
 namespace
 {
@@ -383,17 +388,14 @@ protected:
 
         auto* services = remote_media::ServiceManager::getInstance();
         services->setProgramName ("Zindo");
-        services->addService ({ "Cloud", {}, "*.mp3;*.m4a", false });
-        services->addService ({ "Mixes", {}, "*.m4a;*.mp3", true });
-        services->setConversions ({ { ".wav", ".mp3" } });
+        cloud = zindo::test::FakeServiceSlots::use ("Cloud", { "mp3", "m4a" }, 2);
+        cloud->takesTrackList = false;
+        mixes = zindo::test::FakeServiceSlots::use ("Mixes", { "m4a", "mp3", "ogg" }, 2);
     }
 
     ~ShareTrack() override
     {
-        auto* services = remote_media::ServiceManager::getInstance();
-        services->removeAllServices();
-        services->clearUploadRequests();
-        services->setConversions ({});
+        zindo::test::FakeServiceSlots::clear();
         ::setenv ("XDG_RUNTIME_DIR", previousRuntime.toRawUTF8(), 1);
     }
 
@@ -411,10 +413,20 @@ protected:
         musicUri = collection->getRootNode()->getChild ("Music")->getUri();
     }
 
-    const auto& uploads() { return remote_media::ServiceManager::getInstance()->getUploadRequests(); }
+    /** Every share the services were handed: the service's name and the details. */
+    const std::vector<std::pair<juce::String, remote_media::UploadDetails>>& uploads()
+    {
+        shares.clear();
+        for (const auto& script : { cloud, mixes })
+            for (const auto& details : script->shared)
+                shares.emplace_back (script->name, details);
+        return shares;
+    }
 
     juce::File runtime;
     juce::String previousRuntime;
+    std::shared_ptr<zindo::test::FakeServiceScript> cloud, mixes;
+    std::vector<std::pair<juce::String, remote_media::UploadDetails>> shares;
 };
 
 TEST_F (ShareTrack, AnAcceptedFileGoesItselfWithTheProgramCredit)
@@ -424,14 +436,16 @@ TEST_F (ShareTrack, AnAcceptedFileGoesItselfWithTheProgramCredit)
     ASSERT_EQ (uploads().size(), 1u);
     const auto& [service, description] = uploads().front();
     EXPECT_EQ (service, "Cloud");
-    EXPECT_EQ (description.fileToUpload, folder.file ("Deep.mp3").getFullPathName());
-    EXPECT_EQ (description.sourceFile, description.fileToUpload);
+    EXPECT_EQ (description.uploadPath, folder.file ("Deep.mp3").getFullPathName());
+    EXPECT_EQ (description.sourcePath, description.uploadPath);
     EXPECT_EQ (description.title, "Deep");
     EXPECT_EQ (description.description, "\nPerformed with Brelvox Zindo\n");
     EXPECT_EQ (description.tags, juce::StringArray ("Brelvox"));
-    EXPECT_TRUE (description.trackList.empty());
-    EXPECT_EQ (description.reserved, 0);
-    EXPECT_EQ (description.trailing, -1);
+    EXPECT_EQ (description.fixedTags, juce::StringArray ("Brelvox"));
+    EXPECT_TRUE (description.trackList.isEmpty());
+    EXPECT_TRUE (description.makeSections().isEmpty());
+    EXPECT_EQ (description.maxTags, -1);
+    EXPECT_EQ (description.useDefaultArtwork, 1) << "the track has no artwork of its own";
 }
 
 TEST_F (ShareTrack, ARecordingListsItsSetWithStartTimesAndIsTranscodedIntoAPrivateFile)
@@ -444,20 +458,21 @@ TEST_F (ShareTrack, ARecordingListsItsSetWithStartTimesAndIsTranscodedIntoAPriva
     const auto& description = uploads().front().second;
 
     EXPECT_EQ (description.description, "Tracklist:\n\n1. Kilo - Deep\n2. Solo\n\n\nPerformed with Brelvox Zindo\n");
-    ASSERT_EQ (description.trackList.size(), 2u);
+    ASSERT_EQ (description.trackList.size(), 2);
     EXPECT_EQ (description.trackList[0].artist, "Kilo");
-    EXPECT_EQ (description.trackList[0].start, 0);
+    EXPECT_EQ (description.trackList[0].startMs, 0);
     EXPECT_EQ (description.trackList[1].title, "Solo");
-    EXPECT_EQ (description.trackList[1].start, 95250);
+    EXPECT_EQ (description.trackList[1].startMs, 95250);
 
-    // ".wav" is not taken; of the service's patterns in its order the transcoder makes ".mp3".
-    const juce::File target (description.fileToUpload);
-    EXPECT_EQ (target.getParentDirectory(), runtime.getChildFile ("zindo-uploads"));
-    EXPECT_TRUE (target.getFileName().matchesWildcard (".temp_*Set.mp3", false)) << target.getFileName();
+    // ".wav" is not taken; of the service's patterns in its order the transcoder makes ".ogg"
+    // (it writes no ".m4a" and no ".mp3").
+    const juce::File target (description.uploadPath);
+    EXPECT_EQ (target.getParentDirectory(), runtime.getChildFile ("zindo").getChildFile ("zindo-uploads"));
+    EXPECT_TRUE (target.getFileName().matchesWildcard (".temp_*Set.ogg", false)) << target.getFileName();
     const auto number = target.getFileName().fromFirstOccurrenceOf (".temp_", false, false).upToFirstOccurrenceOf ("Set", false, false);
     EXPECT_TRUE (number.isNotEmpty() && number.containsOnly ("0123456789")) << number;
     EXPECT_TRUE (target.existsAsFile()) << "made exclusively, so nobody can plant a link in its place";
-    EXPECT_EQ (description.sourceFile, folder.file ("Set.wav").getFullPathName());
+    EXPECT_EQ (description.sourcePath, folder.file ("Set.wav").getFullPathName());
 
     struct stat info {};
     ASSERT_EQ (::stat (target.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
@@ -483,10 +498,11 @@ TEST_F (ShareTrack, TheTrackAndEachEntryOfTheSetSendTheirCollectionArtwork)
     const auto& description = uploads().front().second;
     EXPECT_EQ (description.artwork.getBounds(), cover.getBounds());
     EXPECT_EQ (description.artwork.getPixelAt (1, 1), cover.getPixelAt (1, 1));
+    EXPECT_EQ (description.useDefaultArtwork, 0);
 
     // The set's first entry stands for the same collection track; the second has no artwork (and
     // the tests' look and feel draws no missing cover).
-    ASSERT_EQ (description.trackList.size(), 2u);
+    ASSERT_EQ (description.trackList.size(), 2);
     EXPECT_EQ (description.trackList[0].artwork.getPixelAt (1, 1), cover.getPixelAt (1, 1));
     EXPECT_FALSE (description.trackList[1].artwork.isValid());
 }
@@ -505,7 +521,8 @@ TEST_F (ShareTrack, APlantedLinkInPlaceOfTheUploadFolderIsRefused)
     openWithSet();
     const auto elsewhere = folder.file ("elsewhere");
     elsewhere.createDirectory();
-    ASSERT_TRUE (elsewhere.createSymbolicLink (runtime.getChildFile ("zindo-uploads"), true));
+    ASSERT_TRUE (runtime.getChildFile ("zindo").createDirectory());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (runtime.getChildFile ("zindo").getChildFile ("zindo-uploads"), true));
     EXPECT_EQ (tracks_db::SharOnCommand::getPrivateUploadFolder(), juce::File());
     EXPECT_EQ (tracks_db::SharOnCommand (selection ({ 2 }), nullptr, "Mixes").execute()->getCode(), 0);
     EXPECT_TRUE (uploads().empty());

@@ -11,6 +11,7 @@
 #include "lube/types/IndexSelection.h"
 #include "stuff/TableEditor.h"
 #include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
 #include "stuff/DragAndDropDataPool.h"
 #include "stuff/Query.h"
 #include "lube/types/ObjectType.h"
@@ -19,6 +20,10 @@
 #include "tracks/TracksSettingsProvider.h"
 
 #include <gtest/gtest.h>
+
+
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
 
 namespace
 {
@@ -223,30 +228,28 @@ TEST_F (HistoryPane, TheBrowseMenuOffersTheServicesThatTakeTheFileAndSharesWithT
     ASSERT_TRUE (pane->canEdit (session (10).get()));
     auto& header = pane->getRecordHeader (1);
 
-    auto* services = remote_media::ServiceManager::getInstance();
-    services->removeAllServices();
+    using zindo::test::FakeServiceSlots;
+    FakeServiceSlots::clear();
     lube::CommandPopupMenu none;
     EXPECT_FALSE (header.fillShareMenu (none)) << "no service, no menu";
 
-    services->addService ({ "Tapes", {}, "*.mp3", false });
-    services->addService ({ "Waves", {}, "*.wav;*.aiff", false });
-    services->addService ({ "Films", {}, "*.mp4", false, 1 });
-    services->setConversions ({ { ".wav", ".mp3" } });
+    FakeServiceSlots::use ("Tapes", { "ogg" }, 2);
+    const auto waves = FakeServiceSlots::use ("Waves", { "wav", "aiff" }, 2);
+    FakeServiceSlots::use ("Films", { "mp4" }, 1);
+    FakeServiceSlots::use ("Discs", { "mp3" }, 2);
     lube::CommandPopupMenu menu;
     ASSERT_TRUE (header.fillShareMenu (menu));
-    ASSERT_EQ (menu.getNumCommands(), 2) << "a video-only service is no target of a recorded file";
-    EXPECT_EQ (menu.getCommand (0)->getText(), "Tapes");
-    EXPECT_EQ (menu.getCommand (1)->getText(), "Waves");
-    EXPECT_EQ (menu.getCommand (1)->getName(), "share-track");
+    ASSERT_EQ (menu.getNumCommands(), 2) << "a service of another kind is no target of a recorded file, nor one taking "
+                                            "only what the recording cannot become";
+    EXPECT_EQ (menu.getCommand (0)->getText(), "Waves") << "a service that takes the file comes first";
+    EXPECT_EQ (menu.getCommand (1)->getText(), "Tapes") << "then one the transcoder serves";
+    EXPECT_EQ (menu.getCommand (0)->getName(), "share-track");
 
-    menu.perform (menu.getCommand (1)->getItemId());
-    ASSERT_EQ (services->getUploadRequests().size(), 1u);
-    EXPECT_EQ (services->getUploadRequests().front().first, "Waves");
-    EXPECT_EQ (services->getUploadRequests().front().second.fileToUpload, folder.file ("mix.wav").getFullPathName());
+    menu.perform (menu.getCommand (0)->getItemId());
+    ASSERT_EQ (waves->shared.size(), 1u);
+    EXPECT_EQ (waves->shared.front().uploadPath, folder.file ("mix.wav").getFullPathName());
 
-    services->removeAllServices();
-    services->clearUploadRequests();
-    services->setConversions ({});
+    FakeServiceSlots::clear();
 }
 
 TEST (HistoryRecordHeader, ArtworkIsCroppedToItsShapeAtFiftyPixels)

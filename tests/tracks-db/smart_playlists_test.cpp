@@ -15,8 +15,11 @@
 #include "tracks/TrackSources.h"
 #include "tracks/list/TrackListNode.h"
 
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using collection_files::query;
@@ -259,6 +262,49 @@ TEST_F (SmartLists, eachRuleGivesItsCondition)
     EXPECT_TRUE (lastView().contains ("WHERE (rating IS 0 OR rating IS NULL) AND (genre REGEXP '.*(house).*')")) << lastView();
 }
 
+TEST_F (SmartLists, textRulesOfOneColumnShareOnePatternAndSelectWhatTheyDoOneByOne)
+{
+    struct Case
+    {
+        std::vector<Rule> rules;
+        bool any;
+        const char* shared; // in the view's text
+        const char* names;
+    };
+    std::vector<Rule> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back (rule ("genre", 19, text ("zq" + juce::String (i) + "x")));
+    many.push_back (rule ("genre", 19, text ("tech.h")));
+
+    const Case cases[] = {
+        { { rule ("genre", 19, text ("techno")), rule ("name", 19, text ("ox")), rule ("genre", 23, text ("deep")),
+            rule ("genre", 24, text ("o'neil")) },
+          true, "(genre REGEXP '(?:techno)|^(?:deep)|(?:o\\''neil)$')", "Alpha,Bravo,Echo,Foxtrot" },
+        { { rule ("genre", 20, text ("house")), rule ("genre", 20, text ("techno")) },
+          false, "(genre NOT REGEXP '(?:house)|(?:techno)')", "Charlie,Echo" },
+        // Not joined: each "does not contain" of an "any" list, each "contains" of an "all" one.
+        { { rule ("genre", 20, text ("house")), rule ("genre", 20, text ("techno")) }, true, "", "Alpha,Bravo,Charlie,Delta,Echo,Foxtrot" },
+        { { rule ("genre", 19, text ("tech")), rule ("genre", 19, text ("house")) }, false, "", "Foxtrot" },
+        // More than one pattern holds: several shared patterns.
+        { many, true, "(genre REGEXP '(?:zq0x)|", "Foxtrot" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto list = makeList (c.rules, c.any);
+        EXPECT_EQ (namesOf (*list).joinIntoString (","), c.names) << lastView();
+        EXPECT_TRUE (list->getEvaluationProblem().isEmpty()) << list->getEvaluationProblem();
+        if (juce::String (c.shared).isNotEmpty())
+            EXPECT_TRUE (lastView().contains (c.shared)) << lastView();
+        else
+            EXPECT_FALSE (lastView().contains ("|")) << lastView();
+    }
+    auto list = makeList (many, true);
+    namesOf (*list);
+    EXPECT_GT (lastView().indexOf ("genre REGEXP"), 0);
+    EXPECT_NE (lastView().indexOf ("genre REGEXP"), lastView().lastIndexOf ("genre REGEXP")) << "split in more than one";
+}
+
 TEST_F (SmartLists, sizeAndDurationLimitsApplyWhileReading)
 {
     auto list = makeList ({});
@@ -374,4 +420,112 @@ TEST (SmartListColumns, theFortyFourViewableColumnsComeInTheirOrder)
     EXPECT_EQ (columns[43].getId(), lube::Id (51));
     EXPECT_EQ (&tracks_db::SmartPlaylistModel::getViewableColumns (true), &columns);
     EXPECT_EQ (columns.size(), 44u) << "rebuilt, not appended to";
+}
+
+namespace
+{
+// The longest time between two of its calls: called from the message loop's wait, it shows
+// how long the message thread went without coming back to its loop.
+struct Heartbeat
+{
+    void beat()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        longestMs = std::max (longestMs, std::chrono::duration<double, std::milli> (now - last).count());
+        last = now;
+    }
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    double longestMs = 0.0;
+};
+
+struct UpdatingCount : tracks::SmartPlaylistModelListener
+{
+    void smartPlaylistRulesChanged (tracks::SmartPlaylistModel&) override {}
+    void smartPlaylistUpdatingChanged (tracks::SmartPlaylistModel& model) override { log.add (model.isUpdating() ? "began" : "ended"); }
+    juce::StringArray log;
+};
+
+double millisecondsOf (const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+} // namespace
+
+// A list slow to evaluate (every track passes each of its many rules) is made again on the
+// evaluation thread: the message thread goes on answering, the list says it is updating, and
+// then holds what the same list made on the message thread holds.
+TEST_F (SmartLists, aSlowListIsMadeAwayFromTheMessageThreadWhileItSaysItIsUpdating)
+{
+    constexpr int trackCount = 20000;
+    ASSERT_TRUE (database->exec ("WITH RECURSIVE n(i) AS (SELECT 7 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                 + juce::String (trackCount + 6) + ") INSERT INTO Music (id, name, artist, fullpath) "
+                                 "SELECT i, 'Track ' || i, 'Artist ' || (i % 97), '/m/' || i || '.mp3' FROM n;"));
+    collection = nullptr;
+    tree = nullptr;
+    root = nullptr;
+    collection = tracks_db::Collection::create (file);
+    ASSERT_NE (collection, nullptr);
+    database = &dynamic_cast<tracks_db::CollectionRepository&> (*collection->getRepository()).getDatabase();
+    root = new tracks_db::SmartPlaylistRootModel (database, "Smartlists", lube::Id (0x70000000));
+    tree = new tracks::TrackListRootNode (collection->getRepository().get(), core::Ref<tracks::TrackListModel> (root.get()));
+
+    std::vector<Rule> rules;
+    for (int i = 0; i < 250; ++i)
+        rules.push_back (rule ("artist", 19, text (i % 2 == 0 ? "artist" : "rtist")));
+    auto list = makeList (rules);
+    list->limitEnabled = false;
+    juce::StringArray onTheMessageThread;
+    const double blockingMs = millisecondsOf ([&] { onTheMessageThread = namesOf (*list); });
+    ASSERT_EQ (onTheMessageThread.size(), trackCount);
+    // A machine so fast that the list is quick everywhere shows nothing here.
+    ASSERT_GT (blockingMs, 500.0) << "the list is too quick to show a freeze";
+
+    // The message manager is there before the evaluation thread posts to it, as in the program.
+    juce::MessageManager::getInstance();
+    UpdatingCount updating;
+    list->addListener (&updating);
+    list->rules.back() = rule ("artist", 19, text ("artist 5"));
+    {
+        Heartbeat heartbeat;
+        const double callMs = millisecondsOf ([&] { list->rebuildView(); });
+        EXPECT_TRUE (list->isUpdating());
+        EXPECT_EQ (list->getTracks()->getSize(), trackCount) << "the rows change only when the answer is in";
+        EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { heartbeat.beat(); return ! list->isUpdating(); }, 60000));
+        // 250 ms, or a tenth of the list's cost on the message thread where a sanitizer slows
+        // everything down.
+        EXPECT_LT (std::max (callMs, heartbeat.longestMs), std::max (250.0, blockingMs / 10.0))
+            << "the call took " << callMs << " ms, the longest block " << heartbeat.longestMs << " ms; the same list took "
+            << blockingMs << " ms on the message thread";
+    }
+    EXPECT_EQ (updating.log, juce::StringArray ({ "began", "ended" }));
+    // "Artist 5" and "Artist 50" to "Artist 59": 11 of every 97 tracks.
+    const int expected = juce::StringArray (namesOf (*list)).size();
+    EXPECT_GT (expected, 2000);
+    EXPECT_EQ (list->getTracks()->getSize(), expected);
+
+    // A newer evaluation replaces one still running: only its answer reaches the rows.
+    updating.log.clear();
+    list->rules.back() = rule ("artist", 19, text ("artist 96"));
+    list->rebuildView();
+    list->rules.back() = rule ("artist", 19, text ("artist 95"));
+    list->rebuildView();
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! list->isUpdating(); }, 60000));
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_EQ (updating.log, juce::StringArray ({ "began", "ended" }));
+    EXPECT_EQ (juce::String (list->getTracks()->getSize()),
+               query (database->getConnection(), "SELECT count(*) FROM Music WHERE artist = 'Artist 95'")[0]);
+
+    // A list that goes while it is made again waits for its statement, and its answer reaches
+    // nobody.
+    updating.log.clear();
+    list->rebuildView();
+    list->removeListener (&updating);
+    root->removeChild (list.get());
+    list = nullptr;
+    root = nullptr;
+    tree = nullptr;
+    zindo::test::runMessageLoopFor (100);
+    EXPECT_TRUE (updating.log.size() == 1 && updating.log[0] == "began") << updating.log.joinIntoString (",");
 }

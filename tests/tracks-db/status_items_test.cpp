@@ -1,6 +1,9 @@
 #include "tracks-db/CollectionStatusItems.h"
 
+#include "lube/LubeLookAndFeel.h"
 #include "lube/Style.h"
+#include "lube/Value.h"
+#include "tracks/TrackStatusType.h"
 #include "tracks/FileTrack.h"
 
 #include <atomic>
@@ -96,6 +99,24 @@ TEST (CollectionStatusItems, IconItemsShareOneDrawablePerKindAndPaintInsideTheCe
     EXPECT_GT (countPixels (image, { 1, 1, 16, 16 }, ink), 20);
     EXPECT_EQ (countPixels (image, { 17, 0, 43, 18 }, ink), 0);
     EXPECT_EQ (countPixels (image, { 0, 0, 60, 1 }, ink) + countPixels (image, { 0, 17, 60, 1 }, ink), 0);
+
+    // A track list's status cell shows the missing track's icon, not the status text "Missing".
+    tracks::TrackStatus status;
+    status.putItem (new tracks_db::MissingTrackStatusItem());
+    const lube::Value value (std::in_place_type<tracks::TrackStatusType>, status);
+    lube::Style textStyle;
+    textStyle.setFont (juce::Font (13.0f));
+    textStyle.setColour (juce::Colours::white);
+    juce::Image cell (juce::Image::ARGB, 60, 18, true);
+    {
+        juce::Graphics g (cell);
+        lube::paintValueText (value, g, { 0, 0, 60, 18 }, textStyle);
+    }
+    int differing = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 60; ++x)
+            differing += cell.getPixelAt (x, y) != image.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }
 
 TEST (CollectionStatusItems, AWorkersProgressAndTheMessageThreadsCopiesAndPaintsShareTheItems)

@@ -11,6 +11,7 @@
 #include "tracks-db/TrackListRecords.h"
 
 #include "lube/DynamicPropertyContainer.h"
+#include "lube/types/StringTypes.h"
 #include "lube/types/TimeTypes.h"
 #include "stuff/Node.h"
 #include "stuff/RepositoryRegistry.h"
@@ -20,6 +21,13 @@
 #include "tracks/list/SmartPlaylistModel.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using collection_files::query;
 
@@ -255,6 +263,100 @@ TEST_F (TrackLists, HistoryEntriesKeepTheirSessionValuesInTheirRow)
     for (std::uint64_t id = 8192; id <= 8197; ++id)
         EXPECT_TRUE (columns.hasColumn (lube::Id (id))) << id;
     EXPECT_TRUE (columns.hasColumn (tracks::TrackPropertyIds::trackNo));
+}
+
+TEST_F (TrackLists, AHistoryListLoadsWhileTheRecordUpdateThreadCommitsYetSeesWhatItsOwnThreadHasNotCommitted)
+{
+    core::Ref<tracks_db::HistoryRootModel> history (
+        new tracks_db::HistoryRootModel (database, "History", lube::Id (0x60000000)));
+    const auto session = history->createChild ("Friday", 0, nullptr);
+    ASSERT_NE (session, nullptr);
+    const auto h = juce::String ((int)session->getIdentifier().getValue());
+    ASSERT_TRUE (database->exec ("INSERT INTO HistoryTracks (trackID, playlistID, trackNo) VALUES (2, " + h +
+                                 ", 1), (3, " + h + ", 2)"));
+    ASSERT_TRUE (database->allowsReaders());
+    const auto shown = treeOf (history);
+    shown->loadChildren();
+    const auto friday = shown->getChild ("Friday");
+    ASSERT_NE (friday, nullptr);
+
+    // The record update thread's next commit stops inside its transaction, as on a slow disk,
+    // until the list has loaded (5 s at most).
+    struct Hold
+    {
+        std::thread::id lists = std::this_thread::get_id();
+        std::atomic<bool> holding { false };
+        std::mutex lock;
+        std::condition_variable changed;
+        bool loaded = false;
+    } hold;
+    static constexpr int holdLimitMs = 5000;
+    sqlite3_commit_hook (database->getConnection(), [] (void* context)
+    {
+        auto& h = *static_cast<Hold*> (context);
+        if (std::this_thread::get_id() == h.lists)
+            return 0;
+        h.holding = true;
+        std::unique_lock<std::mutex> guard (h.lock);
+        h.changed.wait_for (guard, std::chrono::milliseconds (holdLimitMs), [&] { return h.loaded; });
+        return 0;
+    }, &hold);
+
+    track (1)->setValue (tracks::TrackPropertyIds::comments, lube::Value (std::in_place_type<lube::LimitedTextType>, "held"));
+    for (int waited = 0; ! hold.holding && waited < holdLimitMs; ++waited)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_TRUE (hold.holding) << "the record update thread wrote nothing";
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto rows = friday->getRows();
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - start;
+    {
+        const std::lock_guard<std::mutex> guard (hold.lock);
+        hold.loaded = true;
+    }
+    hold.changed.notify_all();
+    sqlite3_commit_hook (database->getConnection(), nullptr, nullptr); // once the held commit is done
+    ASSERT_NE (rows, nullptr);
+    EXPECT_EQ (positionsOf (*rows), juce::StringArray ({"1:2", "2:3"}));
+    EXPECT_LT (tookMs, holdLimitMs / 5) << "the list waited for the record update thread's commit";
+    EXPECT_EQ (sql ("SELECT comments FROM Music WHERE id = 1"), juce::StringArray ({"held"}));
+
+    // An entry this thread has not committed yet is read from the shared connection, which holds it.
+    database->begin (true);
+    ASSERT_TRUE (database->exec ("INSERT INTO HistoryTracks (trackID, playlistID, trackNo) VALUES (4, " + h + ", 3)"));
+    const auto again = treeOf (history);
+    again->loadChildren();
+    const auto withOwn = again->getChild ("Friday")->getRows();
+    database->commit();
+    ASSERT_NE (withOwn, nullptr);
+    EXPECT_EQ (positionsOf (*withOwn), juce::StringArray ({"1:2", "2:3", "3:4"}));
+
+    // So is one this thread wrote outside a begin while another thread's own transaction was
+    // open: SQLite counts it in that transaction, which commits a moment later.
+    std::atomic<bool> begun { false };
+    std::thread owner ([&]
+    {
+        EXPECT_TRUE (database->beginOwnTransaction (false, nullptr));
+        begun = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        EXPECT_TRUE (database->commitTransaction());
+    });
+    while (! begun)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_TRUE (database->exec ("INSERT INTO HistoryTracks (trackID, playlistID, trackNo) VALUES (5, " + h + ", 4)"));
+    const auto joined = treeOf (history);
+    joined->loadChildren();
+    const auto withJoined = joined->getChild ("Friday")->getRows();
+    owner.join();
+    ASSERT_NE (withJoined, nullptr);
+    EXPECT_EQ (positionsOf (*withJoined), juce::StringArray ({"1:2", "2:3", "3:4", "4:5"}));
+
+    // The list's read connection closes with the collection: the last connection to close
+    // takes the write-ahead log away.
+    const auto log = file.getSiblingFile (file.getFileName() + "-wal");
+    EXPECT_TRUE (log.existsAsFile());
+    ASSERT_TRUE (collection->getRepository()->close());
+    EXPECT_FALSE (log.existsAsFile()) << "a connection to the file was left open";
 }
 
 TEST_F (TrackLists, RemovingAFolderRemovesItsListsAndTheirEntries)

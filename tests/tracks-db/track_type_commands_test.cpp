@@ -29,6 +29,12 @@
 #include "stuff/RowsWork.h"
 #include "task/TaskManager.h"
 
+#include "tracks/remote/CloudProperties.h"
+#include "remote_media/OnlineServices.h"
+#include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
+#include "support/LoopbackHttpStub.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -243,8 +249,11 @@ TEST_F (TrackTypeCommands, RemovingReferencesRemovesTheReferredTracksThroughTheC
 TEST_F (TrackTypeCommands, TheLocationItemNamesOneTracksFileOrItsPage)
 {
     const auto page = juce::String ("https://example.com/dj/set?a=1&b=$(reboot)`id`");
-    queryFile (file, "UPDATE Music SET fullpath = 'remote-track://service/77', cloudProperties = '{\"permalink\": \""
-                         + page.replace ("\"", "\\\"") + "\"}' WHERE fullpath = '/music/3.mp3';");
+    remote_media::RemoteEntry entry;
+    entry.properties = juce::var (new juce::DynamicObject());
+    entry.properties.getDynamicObject()->setProperty ("permalink", page);
+    queryFile (file, "UPDATE Music SET fullpath = 'remote-track://service/77', cloudProperties = '"
+                         + tracks::writeCloudProperties (entry).replace ("'", "''") + "' WHERE fullpath = '/music/3.mp3';");
 
     const auto collection = tracks_db::Collection::create (file);
     ASSERT_NE (collection, nullptr);
@@ -314,9 +323,42 @@ TEST_F (TrackTypeCommands, DropsOnTheSamplesNodeMarkTheTracksTheyBring)
 
 TEST_F (TrackTypeCommands, RemoteImportsFillAListAndTransferItWithTheJobsResting)
 {
+    using zindo::test::LoopbackHttpStub;
+    // SoundCloud's answers come from the loopback stub; each one waits a little, so that the
+    // message thread (in the import window's modal loop) can see the jobs resting meanwhile.
+    LoopbackHttpStub stub;
+    remote_media::ServiceConfiguration config;
+    config.soundcloud = { "sc-id", "" };
+    config.soundcloudApiHost = stub.getAddress() + "/sc/";
+    remote_media::setServiceConfiguration (config);
+    // The manager of this test program holds fake slots: the SoundCloud slot lists through a
+    // real SoundCloud service.
+    core::Ref<remote_media::SoundcloudService> soundcloud (new remote_media::SoundcloudService());
+    const auto slot = zindo::test::FakeServiceSlots::use ("SoundCloud", { "mp3" }, 2);
+    slot->lister = [soundcloud] (const juce::String& path, bool folders, bool tracks, const juce::String& query)
+    {
+        return soundcloud->browse (path, folders, tracks, query, -1, -1, nullptr, nullptr);
+    };
+    for (int id = 11; id <= 13; ++id)
+    {
+        LoopbackHttpStub::Route route;
+        route.contentType = "application/json";
+        route.body = "{\"id\": " + std::to_string (id) + ", \"title\": \"Remote " + std::to_string (id)
+                     + "\", \"streamable\": true, \"stream_url\": \"https://api.example/tracks/" + std::to_string (id) + "/stream\"}";
+        route.stallAfter = 2;
+        route.stallMs = 150;
+        stub.setRoute ("/sc/tracks/" + std::to_string (id) + ".json", route);
+    }
+
     task::TaskManager jobs (1);
     stuff::setWorkTaskManager (&jobs);
-    core::clearStandInCalls();
+    bool restedWhileAsking = false;
+    struct Watch : juce::Timer
+    {
+        std::function<void()> look;
+        void timerCallback() override { look(); }
+    } watch;
+    watch.look = [&] { restedWhileAsking = restedWhileAsking || (stub.getRequestCount() > 0 && jobs.isSuspended()); };
     const juce::StringArray two { "remote-track://SoundCloud/id/11", "remote-track://SoundCloud/id/12" };
 
     {
@@ -329,15 +371,25 @@ TEST_F (TrackTypeCommands, RemoteImportsFillAListAndTransferItWithTheJobsResting
 
         // Without a target the new list stays, named after the date and time.
         const auto before = juce::Time::getCurrentTime();
+        watch.startTimer (10);
         tracks::ImportRemoteTracksCommand listOnly (two, false);
         EXPECT_EQ (listOnly.getName(), "import");
         EXPECT_EQ (listOnly.execute()->getCode(), 0);
+        watch.stopTimer();
         ASSERT_EQ (root->getNumChildren(), 1);
         EXPECT_EQ (listOnly.getImportNode().get(), root->getChildAt (0).get());
         const auto name = listOnly.getImportNode()->getName();
         EXPECT_TRUE (name == before.toString (true, true, true, false) || name == juce::Time::getCurrentTime().toString (true, true, true, false)) << name;
-        EXPECT_EQ (listOnly.getImportNode()->getRows()->getSize(), 2);
-        EXPECT_EQ (core::getStandInCalls(), juce::StringArray { "tracks::RemoteTracksImporter::run 2 jobs suspended" });
+        const auto listed = listOnly.getImportNode()->getRows();
+        ASSERT_EQ (listed->getSize(), 2);
+        EXPECT_EQ (listed->getRow (1)->getValue (tracks::TrackPropertyIds::name).toString(), "Remote 12");
+        EXPECT_EQ (tracks::readCloudProperties (listed->getRow (1)->getValue (tracks::TrackPropertyIds::cloudProperties).toString()).downloadId,
+                   "remote-track://SoundCloud/https://api.example/tracks/12/stream");
+        EXPECT_TRUE (restedWhileAsking);
+        // Both addresses are SoundCloud's: the importer asked the manager for it once.
+        auto* importer = dynamic_cast<tracks::RemoteTrackImporter*> (listed.get());
+        ASSERT_NE (importer, nullptr);
+        EXPECT_EQ (importer->getServiceCount(), 1);
         EXPECT_FALSE (jobs.isSuspended()) << "resumed after the import";
 
         // With a target and no keeping, the tracks reach the collection and no list stays.
@@ -356,15 +408,19 @@ TEST_F (TrackTypeCommands, RemoteImportsFillAListAndTransferItWithTheJobsResting
         EXPECT_TRUE (core::getStandInCalls().contains ("tracks::UpdateRowsFromMediaInfoProgressWindow 1 row, no window"));
 
         core::clearStandInCalls();
+        stub.clearRequests();
         tracks::UpdateRowsFromMediaInfoCommandDecorator none (
             musicUri, std::make_unique<tracks::ImportRemoteTracksCommand> (musicUri, juce::StringArray { "not a remote track" }, false));
         EXPECT_EQ (messageOf (none.execute()), "0 OK");
-        EXPECT_EQ (core::getStandInCalls(), juce::StringArray { "tracks::RemoteTracksImporter::run 1 jobs suspended" }) << "no update";
+        EXPECT_TRUE (core::getStandInCalls().isEmpty()) << "no update";
+        EXPECT_EQ (stub.getRequestCount(), 0u);
         imports->close();
     }
 
     stuff::setWorkTaskManager (nullptr);
-    EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music WHERE fullpath LIKE 'remote-track://%';"), juce::StringArray { "3" });
+    zindo::test::FakeServiceSlots::clear();
+    remote_media::setServiceConfiguration ({});
+    EXPECT_EQ (queryFile (file, "SELECT count(*) FROM Music WHERE fullpath LIKE 'remote-track://SoundCloud/id/%';"), juce::StringArray { "3" });
 }
 
 TEST (ShowInBrowser, OnlyWebAndMailAddressesOpen)
@@ -389,50 +445,55 @@ TEST (ShowInBrowser, OnlyWebAndMailAddressesOpen)
     EXPECT_EQ (tracks::ShowInBrowserCommand ("file:///usr/bin/xterm").execute()->getCode(), 16);
 }
 
-TEST (ShowInBrowser, ThePageIsReadFromTheCloudPropertiesObjectOnly)
+TEST (CloudProperties, OneDocumentCarriesTheFiveKeysInOrderAndReadsBackWhatItWrote)
+{
+    remote_media::RemoteEntry entry;
+    entry.downloadId = "remote-track://private:7@SoundCloud/https://api.example/tracks/12/stream";
+    entry.fullpath = "remote-track://SoundCloud/search/12";
+    entry.internalId = "remote-track://SoundCloud/id/12";
+    entry.properties = juce::var (new juce::DynamicObject());
+    entry.properties.getDynamicObject()->setProperty ("permalink", "https://example.com/dj/<set>&\"x\"");
+
+    const auto document = tracks::writeCloudProperties (entry);
+    EXPECT_TRUE (document.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << document;
+    const int at[] = { document.indexOf ("\"downloadID\""), document.indexOf ("\"serviceID\""), document.indexOf ("\"fullpath\""),
+                       document.indexOf ("\"internalID\""), document.indexOf ("\"permalink\"") };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE (at[i] > 0 && (i == 0 || at[i] > at[i - 1])) << document;
+    EXPECT_TRUE (document.contains ("<cloudproperties>"));
+
+    const auto read = tracks::readCloudProperties (document);
+    EXPECT_TRUE (read.isDocument);
+    EXPECT_EQ (read.downloadId, entry.downloadId);
+    EXPECT_EQ (read.serviceId, "");
+    EXPECT_EQ (read.fullpath, entry.fullpath);
+    EXPECT_EQ (read.internalId, entry.internalId);
+    EXPECT_EQ (read.permalink, "https://example.com/dj/<set>&\"x\"");
+}
+
+TEST (CloudProperties, OtherTextsAndUnknownKeysGiveEmptyValues)
 {
     const struct
     {
         juce::String properties;
-        const char* permalink;
-    } cases[] = { { "{\"permalink\": \"https://example.com/set\", \"id\": 3}", "https://example.com/set" },
-                  { "{\"permalink\": 12}", "" },
-                  { "[{\"permalink\": \"https://example.com\"}]", "" },
-                  { "{\"permalink\": \"https://exa", "" },
-                  { juce::String::repeatedString ("{\"a\":", 100) + "1" + juce::String::repeatedString ("}", 100), "" },
-                  { "{\"permalink\": \"[{[{\", \"x\": 1}", "[{[{" },
-                  { "{\"id\": 18446744073709551615, \"permalink\": \"https://example.com\"}", "" },
-                  { "{\"id\": 1e9999999999, \"permalink\": \"https://example.com\"}", "" },
-                  { "{\"id\": 2.5E+10, \"permalink\": \"https://example.com\"}", "https://example.com" },
-                  { "{\"id\": 1e+99999, \"permalink\": \"https://example.com\"}", "" },
-                  { "{\"id\": 1E-99999, \"permalink\": \"https://example.com\"}", "" },
-                  { "{\"id\": 0e99999, \"permalink\": \"https://example.com\"}", "" },
-                  { "{\"id\": 123456789012345678, \"permalink\": \"https://example.com/99999999999999999999\"}",
-                    "https://example.com/99999999999999999999" },
-                  { "", "" } };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (tracks::readPermalink (c.properties), c.permalink) << c.properties;
-}
-
-TEST (CloudProperties, TheServicesIdIsReadFromAPropertySetOnly)
-{
-    const struct
-    {
-        const char* properties;
-        bool element;
+        bool document;
         const char* id;
-    } cases[] = { { "<cloudproperties><VALUE name=\"permalink\" val=\"x\"/><VALUE name=\"internalID\" val=\"42\"/></cloudproperties>", true, "42" },
-                  { "<cloudproperties><VALUE name=\"other\" val=\"1\"/></cloudproperties>", true, "" },
-                  { "{\"internalID\": 42}", false, "" },
-                  { "<!DOCTYPE x [<!ENTITY e \"42\">]><p><VALUE name=\"internalID\" val=\"&e;\"/></p>", false, "" },
-                  { "", false, "" } };
+        const char* permalink;
+    } cases[] = { { "<cloudproperties><VALUE name=\"permalink\" val=\"x\"/><VALUE name=\"internalID\" val=\"42\"/></cloudproperties>", true, "42", "x" },
+                  { "<cloudproperties><VALUE name=\"other\" val=\"1\"/><VALUE name=\"Permalink\" val=\"y\"/></cloudproperties>", true, "", "" },
+                  { "<p><VALUE name=\"internalID\" val=\"1\"/><VALUE name=\"internalID\" val=\"2\"/><X name=\"permalink\" val=\"z\"/></p>", true, "1", "" },
+                  { "{\"internalID\": 42, \"permalink\": \"https://example.com\"}", false, "", "" },
+                  { "<!DOCTYPE x [<!ENTITY e \"42\">]><p><VALUE name=\"internalID\" val=\"&e;\"/></p>", false, "", "" },
+                  { "<p><VALUE name=\"internalID\" val=\"1\"/>", false, "", "" },
+                  { juce::String::repeatedString ("<a>", 20) + "<VALUE name=\"internalID\" val=\"1\"/>" + juce::String::repeatedString ("</a>", 20), false, "", "" },
+                  { "", false, "", "" } };
 
     for (const auto& c : cases)
     {
-        juce::String id ("before");
-        EXPECT_EQ (tracks::readCloudInternalId (c.properties, id), c.element) << c.properties;
-        EXPECT_EQ (id, c.id) << c.properties;
+        const auto read = tracks::readCloudProperties (c.properties);
+        EXPECT_EQ (read.isDocument, c.document) << c.properties;
+        EXPECT_EQ (read.internalId, c.id) << c.properties;
+        EXPECT_EQ (read.permalink, c.permalink) << c.properties;
     }
 }
 

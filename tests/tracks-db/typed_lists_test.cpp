@@ -7,6 +7,8 @@
 #include "stuff/Browser.h"
 #include "stuff/NodeCommandProvider.h"
 #include "stuff/NodeEditorFactory.h"
+#include "stuff/FileImport.h"
+#include "tracks/MediaFixtures.h"
 #include "tracks-db/TypedTracksContentEditor.h"
 #include "tracks/TracksSettingsProvider.h"
 #include "vice/TextFormatting.h"
@@ -135,6 +137,27 @@ TEST_F (TypedLists, EachKindListsOnlyItsTracks)
         EXPECT_EQ (editor->getContentEditor(), typed.get());
         EXPECT_EQ (content->getParentComponent(), typed.get()) << "the shared editor is adopted";
     }
+}
+
+// A track the user imports now is music, neither a sample nor a recording, at once: the kinds'
+// lists read its flags as they read those of a track loaded from the file.
+TEST_F (TypedLists, ATrackImportedNowShowsInItsKindsListAtOnce)
+{
+    start (kinds);
+    const auto imported = tracks::test::writePcm (folder.file ("New.wav"), 44100.0, 2, 16, 4410);
+    stuff::ImportFilesRowsCommand import (collection->getRootUri(), { imported.getFullPathName() }, true);
+    ASSERT_EQ (import.execute()->getCode(), 0);
+    ASSERT_EQ (import.getTargetIds().size(), 1);
+    const auto id = juce::String ((juce::int64) import.getTargetIds().getId (0).getValue());
+
+    juce::StringArray music;
+    music.add ("1");
+    music.add (id);
+    music.sort (true);
+    show (node ("Music", "AllMusic"), *specific);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shownIds() == music.joinIntoString (","); })) << "All Music: " << shownIds();
+    show (node ("Music", "AllSamples"), *specific);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shownIds() == "3,4,5"; })) << "All Samples: " << shownIds();
 }
 
 TEST_F (TypedLists, TheSpecificHeaderCountsInTheKindsWords)

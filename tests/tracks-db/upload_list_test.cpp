@@ -3,35 +3,32 @@
 #include "support/MessageLoop.h"
 
 #include "remote_media/ServiceManager.h"
-#include "task/Task.h"
+#include "remote_media/UploadResultDialog.h"
+#include "support/FakeOnlineService.h"
 #include "tracks-db/UploadList.h"
 #include "tracks/RepositoryLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
+
 namespace
 {
 
+using zindo::test::FakeServiceSlots;
 using zindo::test::runMessageLoopUntil;
 
-/** An upload's task as the service manager holds it; the test drives it through the manager. */
-struct UploadTask : task::Task
-{
-    explicit UploadTask (const juce::String& name) : task::Task (name) {}
-    bool launch() override { return true; }
-};
-
 /** A header's uploads button in the collection look, on screen, over the program's service
-    manager with one service. */
+    manager with two fake services whose uploads run on its pool. */
 class Uploads : public zindo::test::GuiTest
 {
 protected:
     Uploads()
     {
         manager = remote_media::ServiceManager::getInstance();
-        juce::Image logo (juce::Image::ARGB, 16, 16, true);
-        if (manager->findService ("Mixcloud") == nullptr)
-            manager->addService ({ "Mixcloud", logo, "*.mp3" });
+        mixcloud = FakeServiceSlots::use ("Mixcloud", { "mp3" }, 2);
+        tapes = FakeServiceSlots::use ("Tapes", { "ogg" }, 2);
         parent.setLookAndFeel (&look);
         parent.setBounds (100, 100, 400, 40);
         button = provider.createUploadsButton (parent);
@@ -45,10 +42,10 @@ protected:
     ~Uploads() override
     {
         provider.showUploadsPopup (false);
-        for (const auto id : manager->getResultIds())
-            manager->removeResult (id);
-        for (auto* running : manager->getRunningTasks())
-            manager->stopTask (running);
+        FakeServiceSlots::clear();
+        runMessageLoopUntil ([this] { return manager->getUploads().empty(); });
+        for (auto* ended : manager->getResultTasks())
+            manager->removeResult (ended);
         button.reset();
         parent.setLookAndFeel (nullptr);
     }
@@ -56,16 +53,21 @@ protected:
     /** Waits for the button's next 500 ms update. */
     void tick() { provider.timerCallback(); }
 
-    void finishOne (const juce::String& name, std::vector<std::pair<juce::String, juce::String>> links = {})
+    /** An upload of a new instance of the script's service, started on the manager's pool. */
+    core::Ref<remote_media::Service> startOne (zindo::test::FakeServiceScript& script)
     {
-        UploadTask job (name);
-        manager->addUpload (&job, { name, {}, "Mixcloud" });
-        remote_media::UploadResult result;
-        result.serviceName = "Mixcloud";
-        result.messageWithLinks = name + " is online";
-        result.messageWithoutLinks = name + " was uploaded";
-        result.links = std::move (links);
-        manager->finishUpload (&job, result);
+        auto service = manager->getService (script.name, true);
+        manager->startUpload (service);
+        return service;
+    }
+
+    /** An upload that runs to its end at once. */
+    void finishOne()
+    {
+        const int before = manager->getResultCount();
+        mixcloud->release = true;
+        startOne (*mixcloud);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return manager->getResultCount() == before + 1; }));
     }
 
     juce::String buttonText() const { return button->getButtonText(); }
@@ -78,6 +80,7 @@ protected:
     }
 
     remote_media::ServiceManager* manager = nullptr;
+    std::shared_ptr<zindo::test::FakeServiceScript> mixcloud, tapes;
     tracks::RepositoryLookAndFeel look;
     juce::Component parent;
     tracks_db::ButtonProvider provider;
@@ -98,7 +101,7 @@ TEST_F (Uploads, NoUploadReadsNoUploadsAndOpensNothing)
 
 TEST_F (Uploads, TheCallOutTakesTwoToSevenRows)
 {
-    finishOne ("Set one");
+    finishOne();
     tick();
     EXPECT_EQ (buttonText(), "1 upload");
     ASSERT_TRUE (listHolds (1));
@@ -111,7 +114,7 @@ TEST_F (Uploads, TheCallOutTakesTwoToSevenRows)
     EXPECT_EQ (provider.getCallOut(), nullptr);
 
     for (int i = 2; i <= 12; ++i)
-        finishOne ("Set " + juce::String (i));
+        finishOne();
     tick();
     EXPECT_EQ (buttonText(), "12 uploads");
     ASSERT_TRUE (listHolds (12));
@@ -125,15 +128,16 @@ TEST_F (Uploads, TheCallOutTakesTwoToSevenRows)
 
 TEST_F (Uploads, RunningUploadsShowTheirMeanProgressAndTheHeaderCounts)
 {
-    UploadTask first ("Mix A"), second ("Mix B");
-    manager->addUpload (&first, { "Mix A", {}, "Mixcloud" });
-    manager->addUpload (&second, { "Mix B", {}, "Mixcloud" });
-    manager->setUploadProgress (&first, 20.0f, {});
-    manager->setUploadProgress (&second, 60.0f, {});
+    mixcloud->setStatus (20.0f, {});
+    tapes->setStatus (60.0f, {});
+    const auto first = startOne (*mixcloud);
+    const auto second = startOne (*tapes);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return manager->getStatusText (first.get()) == "Mixcloud: 20%:waiting"
+                                                   && manager->getStatusText (second.get()) == "Tapes: 60%:waiting"; }))
+        << manager->getStatusText (first.get());
     tick();
     tick();
     EXPECT_EQ (buttonText(), "Uploading: 40%");
-    EXPECT_EQ (manager->getProgressText (&first), "Mix A: 20%:");
 
     // "Uploading:" at the left in the text colour, the percentage at the right in orange.
     const auto picture = button->createComponentSnapshot (button->getLocalBounds(), true, 1.0f);
@@ -153,7 +157,7 @@ TEST_F (Uploads, RunningUploadsShowTheirMeanProgressAndTheHeaderCounts)
     provider.getUploadList()->updateHeader();
     EXPECT_EQ (provider.getUploadList()->getHeader().getText(), "Uploads: 0 / 2 (finished / total)");
 
-    // The rows: the bar shows the percentage without a status text, else the text.
+    // The rows: the bar shows the status text, the percentage while the upload says nothing more.
     provider.showUploadsPopup (true);
     ASSERT_NE (provider.getCallOut(), nullptr);
     auto& model = provider.getUploadList()->getList().getUploadModel();
@@ -161,27 +165,93 @@ TEST_F (Uploads, RunningUploadsShowTheirMeanProgressAndTheHeaderCounts)
     std::unique_ptr<juce::Component> owned (model.refreshComponentForRow (0, false, nullptr));
     auto* row = dynamic_cast<tracks_db::UploadListBoxItem*> (owned.get());
     ASSERT_NE (row, nullptr);
-    EXPECT_EQ (row->getBarText(), "20%");
-    EXPECT_DOUBLE_EQ (row->getProgress(), 0.2);
-    manager->setUploadProgress (&first, 30.0f, "Transcoding");
-    ASSERT_EQ (model.refreshComponentForRow (0, false, owned.get()), owned.get()) << "the row's item is reused";
-    EXPECT_EQ (row->getBarText(), "Transcoding");
+    EXPECT_EQ (row->getTitle().getText(), "Mixcloud Upload");
+    // The list hears the progress on the message thread, after the manager has it.
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return model.refreshComponentForRow (0, false, owned.get()) == owned.get() && row->getProgress() == 0.2; }))
+        << row->getProgress();
+    mixcloud->setStatus (30.0f, "Transcoding");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return manager->getStatusText (first.get()) == "Mixcloud: 30%:Transcoding"; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return model.refreshComponentForRow (0, false, owned.get()) == owned.get() && row->getBarText() == "Transcoding"; }))
+        << row->getBarText().toStdString();
     tick();
     EXPECT_EQ (buttonText(), "Uploading: 60%") << "an upload with a status text is left out of the mean";
 
-    // Stopped from its row: it leaves the manager and the list.
+    // Stopped from its row: it leaves the manager and the list, as a cancelled upload.
     row->buttonClicked (nullptr);
-    EXPECT_EQ (manager->getRunningCount(), 1);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return model.getNumRows() == 1; }));
-    manager->finishUpload (&second, {});
+    EXPECT_EQ (manager->getUploads().size(), 1u);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return model.getRunningCount() == 1; }));
+
+    tapes->release = true;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return manager->getResultCount() == 2; }));
     model.timerCallback();
-    EXPECT_EQ (model.getNumRows(), 1) << "its result";
     EXPECT_EQ (model.getRunningCount(), 0);
+    ASSERT_EQ (model.getNumRows(), 2) << "their results";
+
+    juce::StringArray ends;
+    for (int i = 0; i < 2; ++i)
+    {
+        std::unique_ptr<juce::Component> result (model.refreshComponentForRow (i, false, nullptr));
+        auto* item = dynamic_cast<tracks_db::ResultListBoxItem*> (result.get());
+        ASSERT_NE (item, nullptr);
+        ends.add (item->getLabel()->getText());
+    }
+    EXPECT_EQ (ends, juce::StringArray ({ "Cancelled Mixcloud", "Finished Tapes" }));
+}
+
+TEST_F (Uploads, ARemovedResultLeavesTheListWithItsWindow)
+{
+    finishOne();
+    ASSERT_TRUE (listHolds (1));
+    auto* ended = manager->getResultTasks().front();
+    auto window = std::make_unique<juce::Component>();
+    juce::Component::SafePointer<juce::Component> watch (window.get());
+    manager->setResultComponent (ended, std::move (window));
+
+    auto& model = provider.getUploadList()->getList().getUploadModel();
+    std::unique_ptr<juce::Component> owned (model.refreshComponentForRow (0, false, nullptr));
+    auto* row = dynamic_cast<tracks_db::ResultListBoxItem*> (owned.get());
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->getLabel()->getText(), "Finished Mixcloud");
+    row->buttonClicked (nullptr);
+    EXPECT_EQ (manager->getResultCount(), 0);
+    EXPECT_EQ (watch.getComponent(), nullptr);
+    EXPECT_TRUE (listHolds (0));
+}
+
+TEST_F (Uploads, AResultRowOffersTheLinksOfItsServicesResultWindowOrItsError)
+{
+    finishOne();
+    ASSERT_TRUE (listHolds (1));
+    auto* ended = manager->getResultTasks().front();
+    auto service = manager->getService ("Mixcloud", true);
+    remote_media::ServiceConfiguration config;
+    remote_media::MixcloudServiceInfos infos (config);
+
+    remote_media::MixcloudUploadResult good ("https://mc.example");
+    good.parse (R"({"result": {"success": true, "key": "/dj/mix/"}})");
+    manager->setResultComponent (ended, std::make_unique<remote_media::UploadResultDialog> (service, infos, good));
+
+    auto& model = provider.getUploadList()->getList().getUploadModel();
+    std::unique_ptr<juce::Component> owned (model.refreshComponentForRow (0, false, nullptr));
+    auto* row = dynamic_cast<tracks_db::ResultListBoxItem*> (owned.get());
+    ASSERT_NE (row, nullptr);
+    ASSERT_EQ (row->getLinks().size(), 2u);
+    EXPECT_EQ (row->getLinks()[0]->getButtonText(), "View");
+    EXPECT_EQ (dynamic_cast<remote_media::WebLinkButton&> (*row->getLinks()[0]).getAddress(), "https://mc.example/dj/mix/");
+    EXPECT_EQ (row->getLabel()->getText(), "Finished Mixcloud");
+
+    // A failed upload's window: no link, and the row says why.
+    remote_media::MixcloudUploadResult bad;
+    bad.parse (R"({"error": {"message": "Too big", "type": "Size"}})");
+    manager->setResultComponent (ended, std::make_unique<remote_media::UploadResultDialog> (service, infos, bad));
+    row->setResult (ended);
+    EXPECT_TRUE (row->getLinks().empty());
+    EXPECT_EQ (row->getLabel()->getText(), "Finished Mixcloud - Completed with error: Too big (code:Size).");
 }
 
 TEST_F (Uploads, APressOutsideClosesTheCallOut)
 {
-    finishOne ("Set one");
+    finishOne();
     tick();
     ASSERT_TRUE (listHolds (1));
     button->setToggleState (true, juce::dontSendNotification);
@@ -202,21 +272,15 @@ TEST_F (Uploads, APressOutsideClosesTheCallOut)
     EXPECT_FALSE (button->getToggleState());
 }
 
-TEST_F (Uploads, ResultLinksOpenOnlyWebAndMailAddressesWithoutAShell)
+TEST (ResultLinks, OpenOnlyWebAndMailAddressesWithoutAShell)
 {
     zindo::test::FakeDesktopOpener opener;
-    finishOne ("Set one", { { "Listen", "https://example.com/set?a=1&b=$(id)`id`" }, { "Mail", "mailto:dj@example.com" },
-                            { "Bad", "file:///etc/passwd" } });
-    ASSERT_TRUE (listHolds (1));
-    auto& model = provider.getUploadList()->getList().getUploadModel();
-    std::unique_ptr<juce::Component> owned (model.refreshComponentForRow (0, false, nullptr));
-    auto* row = dynamic_cast<tracks_db::ResultListBoxItem*> (owned.get());
-    ASSERT_NE (row, nullptr);
-    EXPECT_EQ (row->getLabel()->getText(), "Set one is online");
-    ASSERT_EQ (row->getLinks().size(), 3);
+    tracks_db::SafeLinkButton links[] = { { "Listen", "https://example.com/set?a=1&b=$(id)`id`" },
+                                          { "Mail", "mailto:dj@example.com" },
+                                          { "Bad", "file:///etc/passwd" } };
 
-    for (auto* link : row->getLinks())
-        link->clicked();
+    for (auto& link : links)
+        link.clicked();
 
     const auto calls = opener.waitForCalls (2);
     ASSERT_EQ (calls.size(), 2u) << "the file address is refused";

@@ -2,6 +2,7 @@
 #include "support/MessageLoop.h"
 #include "support/ScopedEnvironment.h"
 
+#include "tracks/TrackPropertyIds.h"
 #include "tracks/TrackSources.h"
 #include "tracks/commands/TrackTypeCommands.h"
 #include "tracks/files/LocalFiles.h"
@@ -199,6 +200,24 @@ TEST_F (LocalFiles, FoldersListTheirVisibleSubfoldersInExactNameOrder)
     EXPECT_TRUE (hiddenOnly.canHaveChildren()) << "a hidden subfolder counts for the flag";
     hiddenOnly.loadChildren();
     EXPECT_EQ (hiddenOnly.getNumChildren(), 0) << "but is not listed";
+}
+
+TEST_F (LocalFiles, AFolderScanKeepsItsImportableFilesWithTheirNamesAsTheyAre)
+{
+    const auto music = temp.getChildFile ("music");
+    ASSERT_TRUE (music.getChildFile ("sub").createDirectory());
+    for (const auto* name : { "one.mp3", "notes.txt", "Caf\xc3\xa9 #2.WAV", "back\\slash.mp3" })
+        ASSERT_TRUE (music.getChildFile (juce::String::fromUTF8 (name)).replaceWithText ("x"));
+
+    tracks::LocalDirectoryTracks rows (nullptr, music);
+    ASSERT_EQ (rows.getSize(), 2) << "the sub-folder, the text file and the name with a backslash are left out";
+    juce::StringArray paths;
+    for (int i = 0; i < rows.getSize(); ++i)
+        paths.add (rows.getRow (i)->getValue (tracks::TrackPropertyIds::fullpath).toString());
+    juce::StringArray expected;
+    expected.add (music.getChildFile (juce::String::fromUTF8 ("Caf\xc3\xa9 #2.WAV")).getFullPathName());
+    expected.add (music.getChildFile ("one.mp3").getFullPathName());
+    EXPECT_EQ (paths, expected);
 }
 
 TEST_F (LocalFiles, DrivesFollowTheWatcherWhileFilesIsOpen)

@@ -1,4 +1,9 @@
+#include "remote_media/LoginForm.h"
+#include "remote_media/OnlineServices.h"
+#include "remote_media/RemoteSettings.h"
+#include "support/FakeDesktopOpener.h"
 #include "support/GuiTest.h"
+#include "support/LoopbackHttpStub.h"
 #include "support/MessageLoop.h"
 #include "support/TestTree.h"
 
@@ -19,21 +24,55 @@ namespace
 using zindo::test::runMessageLoopFor;
 using zindo::test::runMessageLoopUntil;
 
-/** A service whose login form the test answers: logged in as "dj" or cancelled. */
-struct ScriptedService : remote_media::LoginService
+/** A token that holds what the test gives it. */
+struct TestToken : remote_media::AuthInfo
 {
+    void set (const juce::String& token, const juce::String& user)
+    {
+        accessToken = token;
+        auto info = std::make_unique<remote_media::UserInfo>();
+        info->userName = user;
+        setUserInfo (std::move (info));
+        notifyListeners();
+    }
+
+    void clear() override
+    {
+        accessToken.clear();
+        setUserInfo (nullptr);
+        notifyListeners();
+    }
+
+    juce::String toText() const override { return accessToken; }
+    void fromText (const juce::String& text) override { accessToken = text; }
+    void openAuthorisationPage() override {}
+    void exchangeCode (const juce::String&) override {}
+    juce::String getAccessToken (bool) override { return accessToken; }
+    void setAccessToken (const juce::String& token, bool) override { accessToken = token; }
+    bool isLoggedOut() const override { return accessToken.isEmpty(); }
+
+    juce::String accessToken;
+};
+
+/** A service whose login form the test answers: logged in as "dj" or cancelled. */
+struct ScriptedService : remote_media::Service
+{
+    ScriptedService() { token = std::make_unique<TestToken>(); }
+
     juce::String getName() const override { return "SoundCloud"; }
-    remote_media::AuthInfo* getAuthInfo() override { return &auth; }
+    bool canBrowse() const override { return true; }
+    bool canUpload() const override { return false; }
     bool login (bool, bool) override
     {
         ++logins;
         if (succeeds)
-            auth.set ("token", "dj");
+            auth().set ("token", "dj");
         return succeeds;
     }
-    void logout() override { auth.clear(); }
+    void logout() override { auth().clear(); }
 
-    remote_media::AuthInfo auth;
+    TestToken& auth() { return static_cast<TestToken&> (*getToken()); }
+
     bool succeeds = true;
     int logins = 0;
 };
@@ -58,7 +97,7 @@ protected:
         window.removeAllChildren();
     }
 
-    core::Ref<tracks::RemoteTracksNode> makeNode (const juce::String& location, remote_media::LoginService* service)
+    core::Ref<tracks::RemoteTracksNode> makeNode (const juce::String& location, remote_media::Service* service)
     {
         core::Ref<tracks::RemoteTracksNode> node (new tracks::RemoteTracksNode (nullptr, "Stream", lube::Id (7), service, location));
         auto* rows = dynamic_cast<tracks::RemoteDirectoryTracks*> (node->getRows().get());
@@ -80,7 +119,9 @@ protected:
 
     bool searchFilterEnabled() { return pane.getFilterPipeline().getSearchFilter().enabledInput.getValue(); }
 
-    ScriptedService service;
+    // Nodes hold their service counted.
+    core::Ref<ScriptedService> heldService { new ScriptedService() };
+    ScriptedService& service = *heldService;
     tracks::RemoteTracksContentEditor pane;
     juce::Component window;
 };
@@ -236,7 +277,7 @@ TEST_F (RemotePane, TheTreeHeaderFollowsTheLoginState)
     EXPECT_EQ (service.logins, 2);
 
     // A login made elsewhere reaches the header.
-    service.auth.set ("t", "other");
+    service.auth().set ("t", "other");
     EXPECT_EQ (header.getLabel().getText(), "Logged as: other");
 
     // Refreshing a node with a parent rebuilds the parent, which stays open.
@@ -248,6 +289,92 @@ TEST_F (RemotePane, TheTreeHeaderFollowsTheLoginState)
 
     header.detach();
     repository->close();
+}
+
+// The real SoundCloud service behind the header, against the loopback stub: the login button
+// opens the authorisation page (recorded, no browser), the address the service sends back
+// fills the form's code, and the header greets the user; logout and another account follow.
+TEST_F (RemotePane, TheHeaderLogsInToTheRealServiceThroughItsFormAndTheIncomingAddress)
+{
+    zindo::test::LoopbackHttpStub stub;
+    zindo::test::FakeDesktopOpener opener;
+    const auto answer = [&stub] (const std::string& path, const std::string& body)
+    {
+        zindo::test::LoopbackHttpStub::Route route;
+        route.body = body;
+        route.contentType = "application/json";
+        stub.setRoute (path, route);
+    };
+    answer ("/sc/oauth2/token", R"({"access_token": "first"})");
+    answer ("/sc/me.json", R"({"id": 1, "username": "dj-one"})");
+
+    remote_media::ServiceConfiguration config;
+    config.serviceRoot = stub.getAddress() + "/auth/";
+    config.soundcloud = { "sc-id", "sc-secret" };
+    config.soundcloudWebHost = config.soundcloudApiHost = stub.getAddress() + "/sc/";
+    remote_media::setServiceConfiguration (config);
+    remote_media::RemoteSettings::getInstance()->setToken (remote_media::RemoteSettings::soundcloudToken, {});
+
+    core::Ref<remote_media::SoundcloudService> soundcloud (new remote_media::SoundcloudService());
+    core::Ref<tracks::RemoteTracksNode> node (new tracks::RemoteTracksNode (nullptr, "Stream", lube::Id (11), soundcloud.get(),
+                                                                            "remote-track://SoundCloud/stream"));
+    core::Ref<stuff::Browser> browser (new stuff::Browser());
+    browser->setCurrentNode (core::Ref<stuff::Node> (node.get()));
+    tracks::RemoteTracksTreeViewHeaderComponent header;
+    window.addAndMakeVisible (header);
+    header.setBounds (0, 0, 300, 25);
+    ASSERT_TRUE (header.canEdit (nullptr, browser));
+    EXPECT_EQ (header.getLabel().getText(), "Please, login.");
+
+    // The desktop hands the code back while the form waits for it.
+    const auto answerWhenShown = [&soundcloud] (const juce::String& code)
+    {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [poll, soundcloud, code]
+        {
+            if (auto* form = remote_media::LoginForm::getFrontForm ("SoundCloud"); form != nullptr && form->isShowing())
+                soundcloud->handleUrl ("zindo://auth/soundcloud/?code=" + code);
+            else
+                juce::Timer::callAfterDelay (20, [poll] { (*poll)(); });
+        };
+        juce::MessageManager::callAsync ([poll] { (*poll)(); });
+    };
+
+    answerWhenShown ("abc");
+    header.buttonClicked (&header.getLoginButton());
+    EXPECT_EQ (header.getLabel().getText(), "Logged as: dj-one");
+    EXPECT_EQ (header.getLoginButton().getButtonText(), "Logout");
+    const auto opened = opener.waitForCalls (1);
+    ASSERT_EQ (opened.size(), 1u);
+    EXPECT_TRUE (opened[0].joinIntoString (" ").contains (stub.getAddress() + "/sc/connect?client_id=sc-id&redirect_uri="));
+    EXPECT_TRUE (remote_media::RemoteSettings::getInstance()->getToken (remote_media::RemoteSettings::soundcloudToken).contains ("\"first\""));
+
+    header.buttonClicked (&header.getLoginButton());
+    EXPECT_EQ (header.getLabel().getText(), "Please, login.");
+    EXPECT_EQ (remote_media::RemoteSettings::getInstance()->getToken (remote_media::RemoteSettings::soundcloudToken), "");
+
+    // Another account replaces the stored token.
+    answer ("/sc/oauth2/token", R"({"access_token": "second"})");
+    answer ("/sc/me.json", R"({"id": 2, "username": "dj-two"})");
+    answerWhenShown ("def");
+    header.buttonClicked (&header.getLoginButton());
+    EXPECT_EQ (header.getLabel().getText(), "Logged as: dj-two");
+    EXPECT_TRUE (remote_media::RemoteSettings::getInstance()->getToken (remote_media::RemoteSettings::soundcloudToken).contains ("\"second\""));
+    opener.waitForCalls (2);
+
+    // Without a client id the button shows no form and sends nothing.
+    header.buttonClicked (&header.getLoginButton());
+    remote_media::setServiceConfiguration ({});
+    core::Ref<remote_media::SoundcloudService> unconfigured (new remote_media::SoundcloudService());
+    core::Ref<tracks::RemoteTracksNode> other (new tracks::RemoteTracksNode (nullptr, "Stream", lube::Id (12), unconfigured.get(),
+                                                                             "remote-track://SoundCloud/stream"));
+    browser->setCurrentNode (core::Ref<stuff::Node> (other.get()));
+    ASSERT_TRUE (header.canEdit (nullptr, browser));
+    stub.clearRequests();
+    header.buttonClicked (&header.getLoginButton());
+    EXPECT_EQ (header.getLabel().getText(), "Please, login.");
+    EXPECT_TRUE (stub.getRequests().empty());
+    header.detach();
 }
 
 } // namespace

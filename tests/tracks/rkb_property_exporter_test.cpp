@@ -1,6 +1,7 @@
 #include "tracks/FileTrack.h"
 #include "tracks/FileUrls.h"
 #include "tracks/RkbPropertyExporter.h"
+#include "tracks/xmltracks/rekordbox/RkbExport.h"
 #include "tracks/TrackPropertyIds.h"
 
 #include "lube/types/TimeTypes.h"
@@ -65,27 +66,34 @@ public:
     std::map<lube::Id, lube::Value> values;
 };
 
-/** What the rekordbox writer does with the exporter: ascending keys, named from its attribute
-    table, an attribute only for a text that is not empty. */
-juce::String writeAttributes (const tracks::RkbPropertyExporter& exporter, const core::Ref<tracks::Track>& track)
+/** The TRACK attributes the export writes for the track, as "Name=value" pairs in the file's
+    order (the exporter is the program's instance, which the export reads). */
+juce::String writeAttributes (const tracks::RkbPropertyExporter&, const core::Ref<tracks::Track>& track)
 {
-    static const std::map<int, const char*> names {
-        { 5, "TrackID" },       { 6, "Name" },      { 7, "Artist" },     { 8, "Composer" },    { 9, "Album" },
-        { 10, "Grouping" },     { 11, "Genre" },    { 12, "Kind" },      { 13, "Size" },       { 14, "TotalTime" },
-        { 15, "DiscNumber" },   { 16, "TrackNumber" }, { 17, "Year" },   { 18, "AverageBpm" }, { 19, "DateModified" },
-        { 20, "DateAdded" },    { 21, "BitRate" },  { 22, "SampleRate" }, { 23, "Comments" },  { 24, "PlayCount" },
-        { 25, "LastPlayed" },   { 26, "Rating" },   { 27, "Location" },  { 28, "Remixer" },    { 29, "Tonality" },
-        { 30, "Label" },        { 31, "Mix" },      { 32, "Colour" }
-    };
+    juce::TemporaryFile temporary (".xml");
+    tracks::RkbExportSource source;
+    source.numTracks = 1;
+    source.getTrack = [&track] (int) { return track; };
+    source.playlists.folder = true;
+    tracks::RkbExportCounts counts;
+    juce::String error;
+    if (! tracks::writeRkbExport (temporary.getFile(), { "Zindo", "1", "Brelvox" }, source, {}, counts, error))
+        return "failed: " + error;
+
+    const auto lines = juce::StringArray::fromLines (temporary.getFile().loadFileAsString());
+    juce::String tag;
+    for (const auto& line : lines)
+        if (line.trim().startsWith ("<TRACK "))
+            tag = line.trim().fromFirstOccurrenceOf ("<TRACK ", false, false).upToLastOccurrenceOf (">", false, false);
+
     juce::StringArray attributes;
-
-    for (const auto key : exporter.getAttributes())
+    for (auto rest = tag.trim(); rest.isNotEmpty();)
     {
-        const auto text = exporter.exportProperty (key, track);
-        if (text.isNotEmpty())
-            attributes.add (juce::String (names.at (key)) + "=" + text);
+        const auto name = rest.upToFirstOccurrenceOf ("=\"", false, false);
+        const auto value = rest.fromFirstOccurrenceOf ("=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+        attributes.add (name + "=" + value);
+        rest = rest.fromFirstOccurrenceOf ("=\"", false, false).fromFirstOccurrenceOf ("\"", false, false).trim();
     }
-
     return attributes.joinIntoString (" ");
 }
 
@@ -147,11 +155,15 @@ TEST (FileUrls, LettersDigitsAndSixMarksStayEverythingElseIsPercentEncoded)
         { "C:\\Music\\My Song.mp3", "file://localhost/C:/Music/My%20Song.mp3" },
         { juce::String::charToString (0x01) + "x", "file://localhost/%01x" },
         { "//Server/Share/a.mp3", "file://localhost//Server/Share/a.mp3" },
-        { "", "file://localhost/" },
+        { "", "" },
     };
 
     for (const auto& [path, url] : cases)
-        EXPECT_EQ (tracks::fileUrlFromPath (path), url) << path;
+    {
+        juce::String written ("left over");
+        EXPECT_EQ (tracks::fileUrlFromPath (path, written), path.isNotEmpty()) << path;
+        EXPECT_EQ (written, url) << path;
+    }
 }
 
 } // namespace

@@ -28,6 +28,13 @@ public:
 
     void rebuildView() override { ++rebuilds; }
     void smartPlaylistRulesChanged (SmartPlaylistModel&) override { ++changes; }
+    bool isUpdating() const override { return updating; }
+    void setUpdating (bool shouldShow)
+    {
+        updating = shouldShow;
+        notifyUpdatingChanged();
+    }
+    bool updating = false;
 
     int rebuilds = 0, changes = 0;
 };
@@ -266,6 +273,27 @@ TEST_F (SmartListPane, ABurstOfChangesRebuildsOnceAfterTheLastAndOnlyWhenTheyMat
 
     pane->detach();
     EXPECT_EQ (shared->getParentComponent(), nullptr) << "the shared pane goes back";
+}
+
+TEST_F (SmartListPane, UpdatingShowsOverTheListWhileTheListIsMadeAgain)
+{
+    const auto& note = pane->getUpdatingNote();
+    model->updating = true;
+    ASSERT_TRUE (pane->canEdit (node.get()));
+    EXPECT_TRUE (note.isVisible()) << "a list shown while it is made again";
+    EXPECT_EQ (note.getText(), "updating");
+    EXPECT_EQ (pane->getChildren().getLast(), &note) << "over the list";
+    EXPECT_TRUE (pane->getLocalBounds().contains (note.getBounds()));
+    EXPECT_LT (note.getY(), 30);
+
+    model->setUpdating (false);
+    EXPECT_FALSE (note.isVisible());
+    model->setEditing (true);
+    model->setUpdating (true);
+    EXPECT_TRUE (note.isVisible());
+    EXPECT_EQ (pane->getChildren().getLast(), &note);
+    pane->detach();
+    EXPECT_FALSE (note.isVisible()) << "no list shown";
 }
 
 TEST_F (SmartListPane, EditingShowsTheRulesUnderTheTableAtFortyPercent)

@@ -5,6 +5,8 @@
 #include "tracks/MediaInfoTagger.h"
 #include "tracks/VirtualTrack.h"
 
+#include "core/AudioFileChunks.h"
+
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
 
@@ -12,6 +14,8 @@
 
 #include <limits>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace tracks;
 
@@ -104,6 +108,132 @@ TEST (WaveTagger, AChunkListJucesReaderWouldReadUnsafelyReadsAsUnknown)
         MediaFileInfo info (folder.write (c.name, wav (c.tag, c.size, c.channels)).getFullPathName(), false);
         EXPECT_EQ (info.tagger->read (false), c.reads) << c.name;
         EXPECT_EQ (info.sampleRate, c.reads ? 44100 : 0) << c.name;
+    }
+}
+
+namespace
+{
+/** A WAV file of four bytes of sound with INFO lists of the given items (id, bytes as they are
+    stored), one list before the sound and, when given, one after it. */
+juce::MemoryBlock wavWithInfo (const std::vector<std::pair<const char*, std::string>>& before,
+                               const std::vector<std::pair<const char*, std::string>>& after = {}, int cutListBy = 0)
+{
+    const auto list = [] (const std::vector<std::pair<const char*, std::string>>& items)
+    {
+        juce::MemoryOutputStream body;
+        body.write ("INFO", 4);
+        for (const auto& [id, text] : items)
+        {
+            body.write (id, 4);
+            body.writeInt ((int) text.size());
+            body.write (text.data(), text.size());
+            if (text.size() % 2 != 0)
+                body.writeByte (0);
+        }
+        juce::MemoryOutputStream chunk;
+        chunk.write ("LIST", 4);
+        chunk.writeInt ((int) body.getDataSize());
+        chunk << body.getMemoryBlock();
+        return chunk.getMemoryBlock();
+    };
+
+    juce::MemoryOutputStream chunks;
+    chunks.write ("fmt ", 4);
+    chunks.writeInt (16);
+    chunks.writeShort (1);
+    chunks.writeShort (2);
+    chunks.writeInt (44100);
+    chunks.writeInt (44100 * 4);
+    chunks.writeShort (4);
+    chunks.writeShort (16);
+    if (! before.empty())
+        chunks << list (before);
+    chunks.write ("data", 4);
+    chunks.writeInt (4);
+    chunks.writeInt (0);
+    if (! after.empty())
+        chunks << list (after);
+
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) chunks.getDataSize() + 4);
+    out.write ("WAVE", 4);
+    out << chunks.getMemoryBlock();
+    auto bytes = out.getMemoryBlock();
+    bytes.setSize (bytes.getSize() - (size_t) cutListBy);
+    return bytes;
+}
+
+bool run (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    return process.start (arguments, 0) && process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
+}
+} // namespace
+
+TEST (WaveTagger, TheInfoListThatFfmpegWritesGivesArtistTitleGenreAlbumYearAndTrack)
+{
+    if (! juce::File ("/usr/bin/ffmpeg").existsAsFile())
+        GTEST_SKIP() << "ffmpeg is not installed";
+
+    test::TempFolder folder;
+    const auto file = folder.file ("tagged.wav");
+    const auto title = juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 Nacht");
+    ASSERT_TRUE (run ({ "/usr/bin/ffmpeg", "-v", "error", "-nostdin", "-f", "lavfi", "-i", "sine=frequency=440:duration=0.5",
+                        "-metadata", "artist=The Artist", "-metadata", "title=" + title, "-metadata", "genre=Deep House",
+                        "-metadata", "album=An Album", "-metadata", "date=2019", "-metadata", "track=7",
+                        "-metadata", "comment=said and done", file.getFullPathName() }));
+
+    const MediaFileInfo info (file.getFullPathName(), false);
+    EXPECT_EQ (info.artist, "The Artist");
+    EXPECT_EQ (info.title, title);
+    EXPECT_EQ (info.genre, "Deep House");
+    EXPECT_EQ (info.album, "An Album");
+    EXPECT_EQ (info.year, 2019);
+    EXPECT_EQ (info.trackNumber, 7);
+    EXPECT_EQ (info.comment, "said and done");
+    EXPECT_EQ (info.sampleRate, 44100) << "the sound is read as before";
+}
+
+TEST (WaveTagger, InfoTextsAreCheckedAndBoundedByTheirChunksAndTheFile)
+{
+    test::TempFolder folder;
+    const auto read = [&] (const char* name, const juce::MemoryBlock& bytes) {
+        return std::make_unique<MediaFileInfo> (folder.write (name, bytes).getFullPathName(), false);
+    };
+
+    // Latin-1 from an older tagger, a list after the sound, padding and NULs, an empty title
+    // that leaves the file's name.
+    {
+        const auto info = read ("latin.wav", wavWithInfo ({ { "IART", "Caf\xe9 Tacuba" }, { "INAM", std::string ("\0", 1) } },
+                                                         { { "IGNR", std::string ("Rock\0\0junk", 10) }, { "ITRK", "3/12" } }));
+        EXPECT_EQ (info->artist, juce::String::fromUTF8 ("Caf\xc3\xa9 Tacuba"));
+        EXPECT_EQ (info->title, "latin");
+        EXPECT_EQ (info->genre, "Rock");
+        EXPECT_EQ (info->trackNumber, 3);
+    }
+
+    // A list cut by the file's end, and an item whose size claims more than its list holds:
+    // what lies inside is read, nothing beyond.
+    const auto textsOf = [] (const juce::MemoryBlock& bytes) {
+        juce::MemoryInputStream stream (bytes, false);
+        return core::readRiffInfo (stream);
+    };
+    {
+        const auto texts = textsOf (wavWithInfo ({ { "IART", "Somebody" } }, { { "INAM", "Title" } }, 3));
+        EXPECT_EQ (texts.at ("IART"), "Somebody");
+        EXPECT_EQ (texts.at ("INAM"), "Tit");
+    }
+    {
+        auto bytes = wavWithInfo ({ { "IART", "Somebody" }, { "IGNR", "Techno" } });
+        // The first item's size (after "RIFF....WAVE", the format and "LIST....INFOIART").
+        const auto at = 12 + 24 + 12 + 4;
+        auto* size = static_cast<std::uint8_t*> (bytes.getData()) + at;
+        size[0] = 0xf0; size[1] = 0xff; size[2] = 0xff; size[3] = 0x7f;
+        const auto texts = textsOf (bytes);
+        ASSERT_EQ (texts.size(), 1u);
+        EXPECT_TRUE (texts.at ("IART").startsWith ("Somebody")) << "read to the end of its list, no further";
+        EXPECT_EQ (texts.count ("IGNR"), 0u);
     }
 }
 

@@ -18,11 +18,11 @@ namespace
 class LoopbackServer : private juce::Thread
 {
 public:
-    enum class Mode { answer, stall, oversized };
+    enum class Mode { answer, stall, oversized, wide };
 
     explicit LoopbackServer (Mode answerMode) : juce::Thread ("loopback"), mode (answerMode)
     {
-        juce::Image picture (juce::Image::ARGB, 5, 3, true);
+        juce::Image picture (juce::Image::ARGB, mode == Mode::wide ? vice::ImageURLComponent::maximumSide + 1 : 5, 3, true);
         picture.clear (picture.getBounds(), juce::Colours::green);
         juce::MemoryOutputStream out (png, false);
         juce::PNGImageFormat().writeImageToStream (picture, out);
@@ -146,6 +146,16 @@ TEST_F (ImageURLTest, AnAnswerOverTheLimitIsNotDecoded)
     EXPECT_FALSE (component.getImage().isValid());
 }
 
+TEST_F (ImageURLTest, APictureWiderThanTheBoundIsNotShown)
+{
+    LoopbackServer server (LoopbackServer::Mode::wide);
+    vice::ImageURLComponent component ("userAvatar");
+    component.setURL (juce::URL (server.address()), {});
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! component.isFetching(); }, 10000));
+    zindo::test::runMessageLoopFor (50);
+    EXPECT_FALSE (component.getImage().isValid());
+}
+
 TEST_F (ImageURLTest, AStalledFetchRunsOnceAndEndsWithTheComponent)
 {
     LoopbackServer server (LoopbackServer::Mode::stall);
@@ -169,3 +179,33 @@ TEST_F (ImageURLTest, AStalledFetchRunsOnceAndEndsWithTheComponent)
 }
 
 } // namespace
+
+TEST_F (ImageURLTest, AFailedFetchShowsTheDefaultPictureOrKeepsTheOneShown)
+{
+    juce::Image shown (juce::Image::ARGB, 3, 3, true);
+    juce::Image fallback (juce::Image::ARGB, 7, 7, true);
+
+    struct Case
+    {
+        LoopbackServer::Mode mode;
+        bool reachable;
+    };
+    for (const auto c : { Case { LoopbackServer::Mode::wide, true }, Case { LoopbackServer::Mode::answer, false } })
+    {
+        SCOPED_TRACE (c.reachable ? "not a picture it may show" : "nobody answers");
+        LoopbackServer server (c.mode);
+        const auto address = c.reachable ? server.address() : juce::String ("http://127.0.0.1:1/avatar.png");
+
+        vice::ImageURLComponent withDefault ("userImage");
+        withDefault.setDefaultImage (fallback);
+        withDefault.setURL (juce::URL (address), {});
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return withDefault.getImage().getWidth() == 7; }, 10000));
+
+        vice::ImageURLComponent without ("logo");
+        without.setImage (shown);
+        without.setURL (juce::URL (address), {});
+        ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! without.isFetching(); }, 10000));
+        zindo::test::runMessageLoopFor (50);
+        EXPECT_EQ (without.getImage().isValid(), ! c.reachable) << "an unreachable address keeps the logo";
+    }
+}

@@ -147,12 +147,19 @@ TEST_F (RecentCollection, OpeningAFileKeepsTheRecentListAndAFailureKeepsThePrevi
     EXPECT_FALSE (vmod::openCollectionFile (folder.file ("a/notes.txt")));
     EXPECT_TRUE (boxes.isEmpty()) << "an unknown extension says nothing";
 
+    // One message, the opening's own: what was found and what was kept, no guess beside it.
+    juce::StringArray notices;
+    stuff::setNoticeTeller ([&] (const stuff::Notice& notice) { notices.add (notice.title); });
     const auto broken = folder.file ("a/broken.zindodb");
     ASSERT_TRUE (broken.replaceWithText (juce::String::repeatedString ("not a database ", 400)));
     EXPECT_FALSE (vmod::openCollectionFile (broken));
+    stuff::setNoticeTeller ({});
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("; ");
     ASSERT_EQ (boxes.size(), 1);
-    EXPECT_EQ (boxes[0], "Collection opening failed|Could not open: " + broken.getFullPathName()
-                             + "\nThe file is not a valid collection file, or it may be locked by another process.");
+    EXPECT_TRUE (boxes[0].startsWith ("The collection is damaged|") && boxes[0].contains (broken.getFullPathName())
+                 && boxes[0].contains ("copy was kept"))
+        << boxes[0];
+    EXPECT_FALSE (boxes[0].contains ("locked by another process")) << boxes[0];
     EXPECT_EQ (input.getValue(), opened) << "the previous collection stays open";
     EXPECT_EQ (recent.getNumFiles(), 1);
 
@@ -194,7 +201,7 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
     vmod::setChoicePresenter ([&] (const juce::String& title)
                               {
                                   choices.add (title);
-                                  return title == "Collection Exists" ? overwriteAnswer : answer;
+                                  return title == "Zindo collection overwrite" ? overwriteAnswer : answer;
                               });
     // The target dialog takes the suggestion, or the file given here; "cancel" gives none.
     juce::StringArray targetDialogs;
@@ -275,7 +282,7 @@ TEST_F (RecentCollection, AnOlderCollectionIsMigratedNowOrANewOneIsOpenedInstead
     choices.clear();
     overwriteAnswer = 1;
     ASSERT_TRUE (vmod::openCollectionFile (second));
-    EXPECT_EQ (choices, juce::StringArray ({ "Migrate Collection", "Collection Exists" }));
+    EXPECT_EQ (choices, juce::StringArray ({ "Zindo collection migration", "Zindo collection overwrite" }));
     EXPECT_EQ (seenTargets, juce::StringArray ({ "1" })) << "merged into the file with its track";
     EXPECT_EQ (input.getValue()->getFile(), target);
 
@@ -486,3 +493,95 @@ TEST_F (RecentCollection, SaveAsOpensAWholeCopyOfTheOpenCollectionAndNeverCopies
 }
 
 } // namespace
+
+TEST_F (RecentCollection, AFailedStartUpSaysWhyOnceAndOffersToRetryOpenAnotherOrMakeANewOne)
+{
+    struct Restore
+    {
+        ~Restore()
+        {
+            vmod::setFileChooser ({});
+            vmod::setStartupChoicePresenter ({});
+            vmod::setRecentCollections (nullptr);
+            vmod::setMessageBoxPresenter ({});
+            stuff::setNoticeTeller ({});
+            setenv ("HOME", home.toRawUTF8(), 1);
+        }
+        juce::String home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    } restore;
+    setenv ("HOME", folder.file ("home").getFullPathName().toRawUTF8(), 1);
+
+    // Everything else that could show on top of the choice is counted.
+    juce::StringArray others;
+    vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { others.add ("box " + box.title); });
+    stuff::setNoticeTeller ([&] (const stuff::Notice& notice) { others.add ("notice " + notice.title); });
+    juce::StringArray dialogs;
+    juce::Array<juce::File> answers;
+    vmod::setFileChooser ([&] (const vmod::FileChoice& choice)
+                          {
+                              dialogs.add (choice.title);
+                              juce::Array<juce::File> chosen;
+                              if (! answers.isEmpty())
+                                  chosen.add (answers.removeAndReturn (0));
+                              return chosen;
+                          });
+    juce::StringArray shown;
+    std::vector<vmod::StartupChoice> choices;
+    vmod::setStartupChoicePresenter ([&] (const juce::String& title, const juce::String& text)
+                                     {
+                                         shown.add (title + "|" + text);
+                                         if (choices.empty())
+                                             return 0;
+                                         const auto next = choices.front();
+                                         choices.erase (choices.begin());
+                                         return (int) next;
+                                     });
+
+    const auto damaged = folder.file ("a/damaged.zindodb");
+    ASSERT_TRUE (damaged.getParentDirectory().createDirectory());
+    ASSERT_TRUE (damaged.replaceWithText (juce::String::repeatedString ("not a database ", 400)));
+    recent.addFile (damaged);
+    vmod::setRecentCollections (&recent);
+
+    // Going on without: the message was the damage, and nothing came after it.
+    vmod::openStartupCollection();
+    EXPECT_EQ (input.getValue(), nullptr);
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_TRUE (shown[0].startsWith ("The collection is damaged|") && shown[0].contains (damaged.getFullPathName())
+                 && shown[0].contains ("copy was kept"))
+        << shown[0];
+    EXPECT_TRUE (others.isEmpty()) << others.joinIntoString ("; ");
+    EXPECT_TRUE (dialogs.isEmpty()) << dialogs.joinIntoString ("; ");
+
+    // Trying again tells the same; another file whose dialog is cancelled comes back to the
+    // choice; a new collection in a folder that cannot be made tells that; the next new one
+    // elsewhere opens.
+    const auto blocker = folder.file ("b/plain-file");
+    ASSERT_TRUE (blocker.getParentDirectory().createDirectory());
+    ASSERT_TRUE (blocker.replaceWithText ("in the way of a folder"));
+    const auto elsewhere = folder.file ("c/fresh");
+    answers = { blocker.getChildFile ("new.zindodb"), elsewhere };
+    shown.clear();
+    using C = vmod::StartupChoice;
+    choices = { C::retry, C::openAnother, C::createElsewhere, C::createElsewhere };
+    // The open dialog is cancelled first: it takes no answer from the list.
+    vmod::setFileChooser ([&] (const vmod::FileChoice& choice)
+                          {
+                              dialogs.add (choice.title);
+                              juce::Array<juce::File> chosen;
+                              if (choice.kind != vmod::FileChoice::Kind::open && ! answers.isEmpty())
+                                  chosen.add (answers.removeAndReturn (0));
+                              return chosen;
+                          });
+    vmod::openStartupCollection();
+    ASSERT_NE (input.getValue(), nullptr);
+    EXPECT_EQ (input.getValue()->getFile(), folder.file ("c/fresh.zindodb"));
+    EXPECT_EQ (recent.getFile (0), folder.file ("c/fresh.zindodb"));
+    ASSERT_EQ (shown.size(), 4) << shown.joinIntoString ("\n");
+    EXPECT_EQ (shown[1], shown[0]) << "the same file, the same cause";
+    EXPECT_EQ (shown[2], shown[0]) << "a cancelled dialog shows the choice again";
+    EXPECT_TRUE (shown[3].startsWith ("Collection opening failed|") && shown[3].contains ("cannot be made")) << shown[3];
+    EXPECT_EQ (dialogs, juce::StringArray ({ "Open collection...", "Save new collection to...", "Save new collection to..." }));
+    EXPECT_TRUE (others.isEmpty()) << others.joinIntoString ("; ");
+    EXPECT_TRUE (damaged.existsAsFile()) << "the damaged file stays where it is";
+}

@@ -365,14 +365,14 @@ TEST_F (InfoSections, TheFileSectionOpensThePageOrTheFolderWithoutAShell)
 
     auto& track = addTrack (1);
     track.setValue (ids::fullpath, text ("remote-track://service/42"));
-    track.setValue (ids::cloudProperties, text ("{\"permalink\": \"https://example.com/dj/set\"}"));
+    track.setValue (ids::cloudProperties, text ("<cloudproperties><VALUE name=\"permalink\" val=\"https://example.com/dj/set\"/></cloudproperties>"));
     section.setRows (rows);
     section.performCommand (3);
     auto calls = opener.waitForCalls (1);
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_EQ (calls[0], juce::StringArray ("https://example.com/dj/set"));
 
-    track.setValue (ids::cloudProperties, text ("{\"permalink\": \"$(touch /tmp/zindo-shell)\"}"));
+    track.setValue (ids::cloudProperties, text ("<cloudproperties><VALUE name=\"permalink\" val=\"$(touch /tmp/zindo-shell)\"/></cloudproperties>"));
     section.performCommand (3);
     zindo::test::runMessageLoopFor (300);
     EXPECT_EQ (opener.getCalls().size(), 1u) << "no web address, nothing opened";

@@ -5,10 +5,14 @@
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 
+#include "lube/ViewableColumn.h"
+#include "settings/SettingsManager.h"
+#include "stuff/ColumnKinds.h"
 #include "stuff/Questions.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks-db/missing/TrackRelocation.h"
 #include "vmod/Alerts.h"
+#include "vmod/ColumnLayouts.h"
 #include "vmod/MissingTracksEditor.h"
 #include "vmod/TrackStatusItems.h"
 
@@ -97,6 +101,19 @@ protected:
     int answer = 1;
     juce::File chosen;
     core::Ref<stuff::NodeRows> music;
+
+    /** The program's view profiles in a store of the test's own, as at start-up. */
+    struct Layouts
+    {
+        Layouts()
+        {
+            lube::ViewableColumnFactory::getInstance()->registerPrototype ("TableHeaderColumn", std::make_unique<stuff::TableHeaderColumn>());
+            vmod::registerDefaultColumnLayouts (store);
+        }
+        ~Layouts() { vmod::unregisterDefaultColumnLayouts (store); }
+        settings::SettingsManager store;
+    } layouts;
+
     vmod::MissingTracksEditor editor;
 };
 
@@ -151,6 +168,27 @@ TEST_F (MissingTracks, TheWindowListsTheMissingTracksItsButtonsFollowTheSelectio
     EXPECT_EQ (table, juce::Rectangle<int> (0, 0, content.getWidth(), content.getHeight() - 32));
     EXPECT_EQ (relocate, juce::Rectangle<int> (content.getWidth() / 2 - 100, (32 - 25) / 2, 90, 25));
     EXPECT_EQ (remove, juce::Rectangle<int> (content.getWidth() / 2 + 10, (32 - 25) / 2, 90, 25));
+}
+
+TEST_F (MissingTracks, TheListShowsTheColumnsOfTheMissingProfileAndSortsByTheTitleClicked)
+{
+    seed (3);
+    juce::StringArray titles, order;
+    resolveWhile ([&]
+    {
+        // The column layout loads once the window shows.
+        zindo::test::runMessageLoopFor (100);
+        auto& header = editor.getTableEditor().getHeader();
+        for (int i = 0; i < header.getNumColumns (true); ++i)
+            titles.add (header.getColumnName (header.getColumnIdOfIndex (i, true)));
+        header.setSortColumnId (static_cast<int> (tracks::TrackPropertyIds::fullpath.getValue()), false);
+        zindo::test::runMessageLoopFor (50);
+        for (int i = 0; i < editor.getNumListed(); ++i)
+            order.add (juce::File (editor.getListedTrack (i)->getValue (tracks::TrackPropertyIds::fullpath).toString()).getFileName());
+    });
+
+    EXPECT_EQ (titles.joinIntoString ("|"), "|Title|Artist|Genre|BPM|Location|Duration");
+    EXPECT_EQ (order.joinIntoString (" "), "3.mp3 2.mp3 1.mp3") << "sorted by the location, descending";
 }
 
 TEST_F (MissingTracks, ARelocationInAnotherFolderOffersTheOthersAndTheLastOneClosesTheWindow)

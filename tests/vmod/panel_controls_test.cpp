@@ -10,6 +10,7 @@
 #include "control/Controlled.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsManager.h"
+#include "stuff/AdvancedSpotlightEditor.h"
 #include "support/GuiTest.h"
 #include "support/MessageLoop.h"
 #include "support/TestTree.h"
@@ -365,14 +366,35 @@ TEST_F (PanelControls, ExpandCollapseInvokesTheCommandOnlyForTheOtherStateAndThe
     EXPECT_EQ (expand.invoked, 1);
 
     // The search field among the header's children takes the keyboard focus.
-    juce::TextEditor spotlight;
+    stuff::AdvancedSpotlightEditor spotlight (500);
     spotlight.setComponentID ("AdvancedSpotlight");
     panel->getRepositoryEditor().getHeaderSlot().addAndMakeVisible (spotlight);
     spotlight.setBounds (0, 0, 100, 20);
     send (vmod::CollectionComponent::focusSpotlight);
-    EXPECT_TRUE (spotlight.hasKeyboardFocus (false) || juce::Component::getCurrentlyFocusedComponent() == &spotlight);
+    auto& field = spotlight.getTextField();
+    EXPECT_TRUE (field.hasKeyboardFocus (false) || juce::Component::getCurrentlyFocusedComponent() == &field);
     panel->getRepositoryEditor().getHeaderSlot().removeChildComponent (&spotlight);
     panel->setNextControllable (nullptr);
+}
+
+TEST_F (PanelControls, AResizerBarSettingThatComesBeforeTheTreeShowsIsItsFirstWidth)
+{
+    // The collection's setting is heard while the tree is hidden (no collection open yet), as at
+    // start-up: the split has had no layout, so no share of its width can be taken from it.
+    auto& editor = panel->getRepositoryEditor();
+    ASSERT_FALSE (editor.getTreeWrapper().isVisible());
+    store.setProperty (vmod::VModSettingsProvider::resizerBarPosition, settings::PropertyValue (260));
+
+    editor.getTreeWrapper().setVisible (true);
+    editor.resized();
+    EXPECT_EQ (editor.getLayout().getItemCurrentPosition (1), 260);
+
+    // Later layouts at other widths keep it: the list takes what the window gains.
+    for (const int width : { 1400, 900, 1000 })
+    {
+        editor.setSize (width, editor.getHeight());
+        EXPECT_EQ (editor.getLayout().getItemCurrentPosition (1), 260) << width;
+    }
 }
 
 TEST_F (PanelControls, TheResizerBarFollowsItsSettingInsideTheEditorAndIsStoredWhenMoved)

@@ -762,20 +762,7 @@ TEST (AutoPlayInstance, NoInstanceAfterDeletionAndIsActiveAnswersFalse)
 }
 
 //==============================================================================
-vmod::CollectionInputPort* testPort = nullptr;
-vmod::CollectionInputPort* getTestPort()
-{
-    if (testPort == nullptr)
-        testPort = new vmod::CollectionInputPort();
-    return testPort;
-}
-void releaseTestPort()
-{
-    delete testPort;
-    testPort = nullptr;
-}
-
-TEST (LibraryImportStandIns, CommandsRecordTheirArgumentsChoicesAreScriptedAndRestoreReopens)
+TEST (LibraryImportStandIns, CommandsRecordTheirArgumentsAndChoicesAreScripted)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     tracks::registerTrackSourceSchemes();
@@ -787,7 +774,6 @@ TEST (LibraryImportStandIns, CommandsRecordTheirArgumentsChoicesAreScriptedAndRe
     std::vector<std::unique_ptr<lube::Command>> commands;
     commands.push_back (std::make_unique<tracks::ImportXmlCollectionCommand> (root, lists));
     commands.push_back (std::make_unique<tracks::ExportRkbXmlCommand> (root, lists, lists));
-    commands.push_back (std::make_unique<vmod::BackupCollectionCommand> (juce::File ("/tmp/c.zindodb")));
     for (auto& command : commands)
     {
         auto result = command->execute();
@@ -797,9 +783,8 @@ TEST (LibraryImportStandIns, CommandsRecordTheirArgumentsChoicesAreScriptedAndRe
         EXPECT_EQ (status->getMessage(), "OK");
     }
     const auto calls = core::getStandInCalls();
-    ASSERT_EQ (calls.size(), 3);
+    ASSERT_EQ (calls.size(), 2);
     EXPECT_TRUE (calls[0].startsWith ("tracks::ImportXmlCollectionCommand database-tracks:"));
-    EXPECT_TRUE (calls[2].endsWith ("/tmp/c.zindodb"));
 
     EXPECT_EQ (tracks::RkbExportTutorialWindow::show (juce::File ("/tmp/c.zindodb")), 0);
     tracks::RkbExportTutorialWindow::setPresenter ([] (const juce::File&) { return 1; });
@@ -821,25 +806,20 @@ TEST (LibraryImportStandIns, CommandsRecordTheirArgumentsChoicesAreScriptedAndRe
     migrated = nullptr;
     vmod::setMigrationFunction ({});
 
-    vmod::setCollectionInputHooks ({ &getTestPort, &releaseTestPort });
-    vmod::RestoreCollectionCommand::setRestoredFile (folder.file ("restored.zindodb"));
-    vmod::RestoreCollectionCommand().execute();
-    ASSERT_NE (getTestPort()->getValue(), nullptr) << "reopened through the collection input";
-    getTestPort()->setValue (nullptr);
-    vmod::RestoreCollectionCommand::setRestoredFile ({});
-    releaseTestPort();
-    vmod::setCollectionInputHooks ({});
 
     // The iTunes tree's node kinds and the library file setting.
-    std::unique_ptr<stuff::Node> node (new itracks::ITunesPlaylistFolderNode ("Folder"));
+    core::Ref<itracks::ITunesPlaylistModel> folderModel (new itracks::ITunesPlaylistModel());
+    folderModel->name = "Folder";
+    folderModel->folder = true;
+    core::Ref<stuff::Node> node (new itracks::ITunesPlaylistFolderNode (nullptr, folderModel, nullptr));
     EXPECT_NE (dynamic_cast<itracks::ITunesNode*> (node.get()), nullptr);
     EXPECT_EQ (dynamic_cast<itracks::ITunesPlaylistNode*> (node.get()), nullptr);
     settings::SettingsManager store;
     itracks_settings::ItracksSettingsProvider provider;
     store.registerProvider (provider);
     ASSERT_TRUE (store.hasProperty (0x1000));
-    EXPECT_EQ (store.getDescriptor (0x1000).getName(), "iTunes Library File");
-    EXPECT_EQ (store.getProperty (0x1000).getString(), "");
+    EXPECT_EQ (store.getDescriptor (0x1000).getName(), "itunesLibraryFile");
+    EXPECT_EQ (store.getProperty (0x1000).getString(), itracks_settings::ItracksSettingsProvider::getDefaultLibraryFile().getFullPathName());
 }
 
 } // namespace

@@ -1441,6 +1441,25 @@ TEST_F (InfoPanelPictures, ThePanelWithTheInfoPaneOpenForOneAndForSeveralTracksM
         // restart; it is left out of the pictures, which show the pane.
         EXPECT_TRUE (zindo::test::runMessageLoopUntil (
             [&] { return table->getPreview().getUpdateCount() > previewUpdates && ! table->getPreview().isTimerRunning(); }, 3000));
+
+        // One track: the preview shows beside its artwork cell and paints all of its box inside
+        // the 1-px edge (the missing cover for a track without a picture), so that its drop
+        // shadow frames a picture and never an empty box over the column.
+        if (s.first == s.last)
+        {
+            auto& preview = table->getPreview();
+            EXPECT_TRUE (preview.isVisible()) << s.golden;
+            const auto box = preview.createComponentSnapshot (preview.getLocalBounds(), false);
+            int holes = 0;
+
+            for (int y = 1; y < box.getHeight() - 1; ++y)
+                for (int x = 1; x < box.getWidth() - 1; ++x)
+                    holes += box.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+
+            EXPECT_EQ (holes, 0) << s.golden << ": pixels of the " << box.getWidth() << " x " << box.getHeight()
+                                 << " preview that leave the shadow's dark showing through";
+        }
+
         table->getPreview().setVisible (false);
 
         EXPECT_TRUE (zindo::test::matchesGolden (onBrowserZone (settledPicture (panel)), juce::File (ZINDO_GOLDEN_DIR).getChildFile (s.golden)))

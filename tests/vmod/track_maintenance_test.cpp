@@ -117,6 +117,11 @@ TEST_F (TrackMaintenance, TheRekordboxSyncShowsItsTutorialWhenTheSettingAsks)
     vmod::RkbSyncCommand().execute();
     EXPECT_EQ (shown, 2) << "no tutorial";
     EXPECT_EQ (vmod::getRekordboxExportCount(), before + 2);
+    EXPECT_TRUE (collection->getFile().withFileExtension (".xml").existsAsFile()) << "written beside the collection";
+
+    // The rows the export made listen to this test's settings: they go before it does.
+    input.setValue (nullptr);
+    collection = nullptr;
 }
 
 } // namespace
@@ -164,6 +169,10 @@ TEST_F (TrackMaintenance, TheCollectionFooterExportsThroughItsButtonOnceOrAfterT
     // Without a browser the footer is not meant for the tree.
     EXPECT_FALSE (footer.canEdit (nullptr, nullptr));
     footer.setLookAndFeel (nullptr);
+
+    // The rows the export made listen to this test's settings: they go before it does.
+    input.setValue (nullptr);
+    collection = nullptr;
 }
 
 TEST_F (TrackMaintenance, TheTreeHeadersPlaceTheirRefreshButtonAndTakeTheLooksOne)
@@ -257,16 +266,23 @@ TEST_F (TrackMaintenance, TheITunesHeaderAttachesUnderTheITunesRootAndRefreshesI
 
     // Under the iTunes root the header takes the library's tracks, its playlists and a playlist
     // as well as the root; a folder of playlists, or another source shown there, it leaves.
+    const auto playlistModel = [] (const char* name, bool folder) {
+        core::Ref<itracks::ITunesPlaylistModel> model (new itracks::ITunesPlaylistModel());
+        model->name = name;
+        model->folder = folder;
+        return model;
+    };
     const struct
     {
         core::Ref<stuff::Node> shown;
         bool attaches;
         const char* what;
     } shown[] = {
-        { core::Ref<stuff::Node> (new itracks::ITunesCollectionContentNode()), true, "the library's tracks" },
-        { core::Ref<stuff::Node> (new itracks::ITunesPlaylistsRootNode()), true, "the playlists" },
-        { core::Ref<stuff::Node> (new itracks::ITunesPlaylistNode ("Mix")), true, "a playlist" },
-        { core::Ref<stuff::Node> (new itracks::ITunesPlaylistFolderNode ("Sets")), false, "a folder of playlists" },
+        { core::Ref<stuff::Node> (new itracks::ITunesCollectionContentNode (nullptr, nullptr)), true, "the library's tracks" },
+        { core::Ref<stuff::Node> (new itracks::ITunesPlaylistsRootNode (nullptr, nullptr)), true, "the playlists" },
+        { core::Ref<stuff::Node> (new itracks::ITunesPlaylistNode (nullptr, playlistModel ("Mix", false), nullptr)), true, "a playlist" },
+        { core::Ref<stuff::Node> (new itracks::ITunesPlaylistFolderNode (nullptr, playlistModel ("Sets", true), nullptr)), false,
+          "a folder of playlists" },
         { stuff::findNode (collection->getRootUri()), false, "another source" },
     };
     const auto root = browser->getCurrentNode();
@@ -359,7 +375,9 @@ TEST_F (TrackMaintenance, TheFileHeadersRefreshReadsTheShownFolderAgain)
         ASSERT_TRUE (elsewhere->cd (stuff::Uri (repository->getRoot(), stuff::Path ("/"))));
         ASSERT_NE (dynamic_cast<tracks::LocalTracksRootNode*> (elsewhere->getCurrentNode().get()), nullptr);
         EXPECT_FALSE (header.canEdit (&editor, elsewhere)) << "the root shows no folder";
-        elsewhere->setCurrentNode (core::Ref<stuff::Node> (new itracks::ITunesPlaylistNode ("Mix")));
+        core::Ref<itracks::ITunesPlaylistModel> mix (new itracks::ITunesPlaylistModel());
+        mix->name = "Mix";
+        elsewhere->setCurrentNode (core::Ref<stuff::Node> (new itracks::ITunesPlaylistNode (nullptr, mix, nullptr)));
         EXPECT_FALSE (header.canEdit (&editor, elsewhere)) << "another kind of node";
         EXPECT_EQ (header.getBrowser(), nullptr);
 

@@ -11,6 +11,7 @@
 #include "machine/LocalStorage.h"
 #include "machine/MountTable.h"
 #include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsProvider.h"
 #include "stuff/NodeCommandProvider.h"
@@ -55,8 +56,21 @@ namespace juce
 inline void PrintTo (const StringArray& lines, std::ostream* os) { *os << "\n" << lines.joinIntoString ("\n"); }
 } // namespace juce
 
+
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
+
 namespace
 {
+/** A playlist of the iTunes library by name, for nodes shown without a library. */
+core::Ref<itracks::ITunesPlaylistModel> itunesPlaylist (const char* name, bool folder)
+{
+    core::Ref<itracks::ITunesPlaylistModel> model (new itracks::ITunesPlaylistModel());
+    model->name = name;
+    model->folder = folder;
+    return model;
+}
+
 
 vmod::CollectionInputPort* menusInput = nullptr;
 
@@ -137,8 +151,7 @@ protected:
     ~TrackMenus() override
     {
         velqa::setDeckModeSettings (nullptr);
-        if (auto* services = remote_media::ServiceManager::getInstance())
-            services->removeAllServices();
+        zindo::test::FakeServiceSlots::clear();
         input.setValue (nullptr);
         vmod::releaseCollectionPanelSingletons();
         // The module's shutdown is final for the program; the next test starts the module afresh.
@@ -454,7 +467,7 @@ TEST_F (TrackMenus, TheBuildersGiveTheAnalysisOptionsTheSamplerPadsAndTheShareIt
     // Share: a recording with one target, with several, and a plain track.
     auto* services = remote_media::ServiceManager::getInstance();
     ASSERT_NE (services, nullptr);
-    services->removeAllServices();
+    zindo::test::FakeServiceSlots::clear();
     EXPECT_TRUE (services->getShareTargets ("x.wav", 6).empty());
     const auto shareLines = [&] (int id)
     {
@@ -464,10 +477,10 @@ TEST_F (TrackMenus, TheBuildersGiveTheAnalysisOptionsTheSamplerPadsAndTheShareIt
         dump (menu.getMenu(), lines);
         return lines;
     };
-    services->addService ({ "Cloudy", {}, "*" });
+    zindo::test::FakeServiceSlots::use ("Cloudy", { "mp3" }, 2);
     EXPECT_EQ (shareLines (2), juce::StringArray ({ "Share on Cloudy" }));
     EXPECT_EQ (shareLines (1), juce::StringArray());
-    services->addService ({ "Mixes", {}, "*" });
+    zindo::test::FakeServiceSlots::use ("Mixes", { "mp3" }, 2);
     EXPECT_EQ (shareLines (2), juce::StringArray ({ "Share... >", "  Cloudy", "  Mixes" }));
 }
 
@@ -925,10 +938,14 @@ TEST_F (TrackMenus, TracksFromOutsideTheCollectionOfferItsImportsAndRoutedTransf
     }));
     core::Ref<zindo::test::HandedTracksScheme> remote (new zindo::test::HandedTracksScheme (tracks_db::remoteTracksScheme, [] (tracks::Tracks& rows)
     {
-        core::Ref<stuff::Row> paged (new tracks::RemoteTrack (&rows, "remote-track://SoundCloud/11"));
-        paged->setValue (tracks::TrackPropertyIds::cloudProperties, lube::Value (juce::String (R"({"permalink":"https://soundcloud.com/dj/11"})")));
-        rows.addTrack (paged);
-        rows.addTrack (core::Ref<stuff::Row> (new tracks::RemoteTrack (&rows, "remote-track://SoundCloud/12")));
+        remote_media::RemoteEntry entry;
+        entry.internalId = "remote-track://SoundCloud/id/11";
+        entry.properties = juce::var (new juce::DynamicObject());
+        entry.properties.getDynamicObject()->setProperty ("permalink", "https://soundcloud.com/dj/11");
+        rows.addTrack (core::Ref<stuff::Row> (new tracks::RemoteTrack (&rows, entry)));
+        entry.internalId = "remote-track://SoundCloud/id/12";
+        entry.properties = juce::var();
+        rows.addTrack (core::Ref<stuff::Row> (new tracks::RemoteTrack (&rows, entry)));
     }));
     // A repository closes once only the registry holds it: the test keeps them open.
     const stuff::RepositoryRoot itunesRoot { tracks_db::itunesTracksScheme, authority }, remoteRoot { tracks_db::remoteTracksScheme, authority };
@@ -1166,8 +1183,8 @@ TEST_F (TrackMenus, AnITunesListOrFolderImportsToPlaylistsOrIntoAnyFolderOfThem)
 
     auto* provider = stuff::getNodeCommandProvider();
     ASSERT_NE (provider, nullptr);
-    core::Ref<itracks::ITunesPlaylistNode> friday (new itracks::ITunesPlaylistNode ("Friday"));
-    core::Ref<itracks::ITunesPlaylistFolderNode> crates (new itracks::ITunesPlaylistFolderNode ("Crates"));
+    core::Ref<itracks::ITunesPlaylistNode> friday (new itracks::ITunesPlaylistNode (nullptr, itunesPlaylist ("Friday", false), nullptr));
+    core::Ref<itracks::ITunesPlaylistFolderNode> crates (new itracks::ITunesPlaylistFolderNode (nullptr, itunesPlaylist ("Crates", true), nullptr));
 
     const auto menuOfNode = [&] (stuff::Node& node, juce::StringArray& lines, juce::StringArray& targets)
     {
@@ -1220,7 +1237,7 @@ TEST_F (TrackMenus, AnITunesListOrFolderImportsToPlaylistsOrIntoAnyFolderOfThem)
     }
 
     // Not an iTunes list: the provider leaves it to the others.
-    core::Ref<itracks::ITunesRootNode> library (new itracks::ITunesRootNode());
+    core::Ref<itracks::ITunesRootNode> library (new itracks::ITunesRootNode (nullptr, "iTunes", nullptr));
     lube::CommandPopupMenu none;
     EXPECT_FALSE (provider->fillNodeMenu (*library, none));
 }
@@ -1228,7 +1245,7 @@ TEST_F (TrackMenus, AnITunesListOrFolderImportsToPlaylistsOrIntoAnyFolderOfThem)
 TEST_F (TrackMenus, AnITunesListWithNoPlaylistFolderOffersOnlyTheImportToPlaylists)
 {
     openWith ({ "INSERT INTO Playlists VALUES (1, 0, 1342177280, 'Set')" });
-    core::Ref<itracks::ITunesPlaylistNode> friday (new itracks::ITunesPlaylistNode ("Friday"));
+    core::Ref<itracks::ITunesPlaylistNode> friday (new itracks::ITunesPlaylistNode (nullptr, itunesPlaylist ("Friday", false), nullptr));
     lube::CommandPopupMenu menu;
     ASSERT_TRUE (stuff::getNodeCommandProvider()->fillNodeMenu (*friday, menu));
     juce::StringArray lines;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -400,6 +401,53 @@ TEST_F (IIRFilters, TwoFiltersRunTogetherGiveWhatEachGivesAlone)
         ASSERT_TRUE (paired) << "direct forms of one order pair";
         EXPECT_EQ (pairLeft, aloneLeft);
         EXPECT_EQ (pairRight, aloneRight);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F (IIRFilters, BlocksOfOneSteadyValueGiveWhatTheRecursionGivesBitForBit)
+{
+    // Silence long enough for each filter to come to rest, noise, its decay back into silence,
+    // a steady level (a step, then at rest again), silence of both signs of zero: in blocks, the
+    // output must be the sample-by-sample recursion's, to the bit.
+    vsp::IIRResoFilterDesc biquad (vsp::resonantLowPass, 44100.0, 500.0, 4.0);
+    vsp::RiaaFilterDesc weighting (10, 44100.0);
+    vsp::IIRBandCutDesc sections (vsp::butterworthHighPass, 44100.0, 4, 30.0, true);
+    vsp::IIRBandPassDesc band (44100.0, 1000.0, 2.0, 16, true);
+
+    std::vector<float> input;
+    input.insert (input.end(), 60000, 0.0f);
+    std::uint32_t seed = 9;
+    for (int i = 0; i < 3000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        input.push_back (static_cast<float> (seed >> 8) / 16777216.0f - 0.5f);
+    }
+    input.insert (input.end(), 60000, 0.0f);
+    input.insert (input.end(), 60000, 0.5f);
+    input.insert (input.end(), 5000, -0.0f);
+    input.insert (input.end(), 5000, 0.0f);
+
+    for (auto* desc : std::initializer_list<vsp::IIRFilterDesc*> { &biquad, &weighting, &sections, &band })
+    {
+        ASSERT_TRUE (vsp::designIIRFilter (*desc));
+        vsp::IIRFilterIpp blockwise, samplewise;
+        blockwise.setDesc (*desc);
+        samplewise.setDesc (*desc);
+
+        auto inBlocks = input, bySample = input;
+        for (std::size_t at = 0, n = 512; at < input.size(); at += n, n = n == 512 ? 100 : 512)
+            blockwise.process (inBlocks.data() + at, static_cast<int> (std::min (n, input.size() - at)));
+        for (auto& sample : bySample)
+            samplewise.process (&sample, 1);
+
+        std::size_t firstDifference = input.size();
+        for (std::size_t i = 0; i < input.size() && firstDifference == input.size(); ++i)
+            if (std::memcmp (&inBlocks[i], &bySample[i], sizeof (float)) != 0)
+                firstDifference = i;
+        EXPECT_EQ (firstDifference, input.size()) << "order " << desc->order << ", cascade " << desc->cascade;
     }
 }
 } // namespace

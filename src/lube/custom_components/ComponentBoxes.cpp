@@ -1,8 +1,8 @@
 #include "lube/custom_components/ComponentBoxes.h"
 
-#include "vice/RotatedText.h"
+#include "lube/custom_components/BoxLayout.h"
 
-#include <cmath>
+#include "vice/RotatedText.h"
 
 namespace lube
 {
@@ -182,37 +182,17 @@ void ComponentBox::stateChanged()
 
 int ComponentBox::getMargin() const
 {
-    if (getWidth() == 0 || getHeight() == 0)
-        return 0;
-
-    return juce::roundToInt (marginRatio * (float) juce::jmin (getWidth(), getHeight()));
+    return boxlayout::spacingFor (marginRatio, getWidth(), getHeight());
 }
 
-void ComponentBox::placeChild (juce::Component* child, int position, int size, int margin)
+boxlayout::Axis ComponentBox::getAxis() const
 {
-    if (child == nullptr)
-        return;
-
-    const int breadth = getBreadth() - 2 * margin;
-
-    if (isVertical())
-        child->setBounds (margin, position, breadth, size);
-    else
-        child->setBounds (position, margin, size, breadth);
+    return { isVertical(), getMargin() };
 }
 
 ComponentSlot* ComponentBox::findSlot (const juce::String& name)
 {
-    for (auto* child : getChildren())
-        if (auto* slot = dynamic_cast<ComponentSlot*> (child); slot != nullptr && slot->getName() == name)
-            return slot;
-
-    for (auto* child : getChildren())
-        if (auto* box = dynamic_cast<ComponentBox*> (child))
-            if (auto* found = box->findSlot (name))
-                return found;
-
-    return nullptr;
+    return boxlayout::findSlot<ComponentSlot, ComponentBox> (*this, name);
 }
 
 bool ComponentBox::setSlotContent (juce::Component* content, const juce::String& slotName)
@@ -225,18 +205,7 @@ bool ComponentBox::setSlotContent (juce::Component* content, const juce::String&
         return false;
     }
 
-    if (content != nullptr && slot->getChildComponent (0) == content)
-        return true;
-
-    if (auto* old = slot->getChildComponent (0))
-    {
-        slot->removeChildComponent (old);
-        delete old;
-    }
-
-    if (content != nullptr)
-        slot->addAndMakeVisible (content);
-
+    boxlayout::putIntoSlot (*slot, content);
     return true;
 }
 
@@ -256,8 +225,7 @@ void ComponentSlot::paintPlaceholder (juce::Graphics& g)
 
 void ComponentSlot::layoutChildren()
 {
-    if (auto* child = getChildComponent (0))
-        child->setBounds (getLocalBounds());
+    boxlayout::layOutFirstChild (*this);
 }
 
 void ComponentSlot::paint (juce::Graphics& g)
@@ -276,16 +244,7 @@ void FlatBox::paintPlaceholder (juce::Graphics& g)
 
 void FlatBox::layoutChildren()
 {
-    const int n = getNumChildComponents();
-
-    if (n == 0)
-        return;
-
-    const int d = getMargin();
-    const int s = (getMainLength() - (n + 1) * d) / n;
-
-    for (int i = 0; i < n; ++i)
-        placeChild (getChildComponent (i), d + i * (s + d), s, d);
+    boxlayout::layOutFlat (*this, getAxis());
 }
 
 //==============================================================================
@@ -301,12 +260,9 @@ void DualBox::layoutChildren()
     if (getNumChildComponents() != 2)
         return FlatBox::layoutChildren();
 
-    const int d = getMargin();
-    const int available = getMainLength() - 3 * d;
-    const int first = split > 0.0f ? (int) std::floor (split * (float) available) : -(int) std::nearbyint (split);
-
-    placeChild (getChildComponent (0), d, first, d);
-    placeChild (getChildComponent (1), 2 * d + first, available - first, d);
+    const auto axis = getAxis();
+    const int available = boxlayout::lengthOf (*this, axis) - 3 * axis.spacing;
+    boxlayout::layOutSplit (*this, axis, boxlayout::firstSplitLength (split, available));
 }
 
 //==============================================================================
@@ -319,23 +275,7 @@ void ButterflyBox::paintPlaceholder (juce::Graphics& g)
 
 void ButterflyBox::layoutChildren()
 {
-    const int d = getMargin();
-    const int available = getMainLength() - 4 * d;
-    const int m = middle > 0.0f ? (int) std::nearbyint ((float) available * middle) : -(int) std::nearbyint (middle);
-    const int s = (available - m) / 2;
-    const int sizes[] = { s, m, s };
-    const int count = getNumChildComponents();
-    int position = d;
-
-    for (int place = 0; place < 3; ++place)
-    {
-        const int index = isReversed() ? 2 - place : place;
-
-        if (index < count)
-            placeChild (getChildComponent (index), position, sizes[place], d);
-
-        position += sizes[place] + d;
-    }
+    boxlayout::layOutButterfly (*this, getAxis(), middle, isReversed());
 }
 
 //==============================================================================
@@ -343,8 +283,7 @@ StackBox::StackBox() : ComponentBox (0.0f) {}
 
 void StackBox::layoutChildren()
 {
-    for (auto* child : getChildren())
-        child->setBounds (getLocalBounds());
+    boxlayout::layOutStacked (*this);
 }
 
 //==============================================================================
@@ -359,15 +298,7 @@ void ConstrainingBox::setCentring (bool horizontally, bool vertically)
 
 void ConstrainingBox::layoutChildren()
 {
-    auto* child = getChildComponent (0);
-
-    if (child == nullptr)
-        return;
-
-    constrainer.setBoundsForComponent (child, getLocalBounds(), false, false, true, true);
-    const int x = centreHorizontally ? getWidth() / 2 - child->getWidth() / 2 : 0;
-    const int y = centreVertically ? getHeight() / 2 - child->getHeight() / 2 : 0;
-    child->setTopLeftPosition (x, y);
+    boxlayout::layOutConstrained (*this, constrainer, centreHorizontally, centreVertically);
 }
 
 //==============================================================================
@@ -375,8 +306,7 @@ PositioningBox::PositioningBox() : ComponentBox (0.0f) {}
 
 void PositioningBox::layoutChildren()
 {
-    for (int i = 0; i < (int) positions.size() && i < getNumChildComponents(); ++i)
-        positions[(size_t) i].applyToComponent (*getChildComponent (i));
+    boxlayout::layOutPositioned (*this, positions);
 }
 
 //==============================================================================

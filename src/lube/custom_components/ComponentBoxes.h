@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lube/custom_components/BoxLayout.h"
 #include "vice/AnchoredRectangle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -119,9 +120,8 @@ public:
 protected:
     /** The margin: round (ratio × the smaller side), 0 for an empty side. */
     int getMargin() const;
-    int getMainLength() const { return isVertical() ? getHeight() : getWidth(); }
-    int getBreadth() const { return isVertical() ? getWidth() : getHeight(); }
-    void placeChild (juce::Component* child, int position, int size, int margin);
+    /** The way the children follow each other, with the margin between them. */
+    boxlayout::Axis getAxis() const;
 
 private:
     float marginRatio;

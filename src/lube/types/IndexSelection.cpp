@@ -392,6 +392,14 @@ void IndexSelection::addRun (std::int64_t start, std::int64_t end)
     if (start >= end)
         return;
 
+    // Runs added in order (a filter's refused positions, run after run) go on the end.
+    if (runs.empty() || start > runs.back().end)
+    {
+        runs.push_back ({ start, end });
+        countBefore.push_back (countBefore.back() + (end - start));
+        return;
+    }
+
     // Runs from the first one reaching start to the last one beginning at or before end touch
     // or overlap the new one, and merge with it.
     const auto first = std::partition_point (runs.begin(), runs.end(), [start] (const Run& r) { return r.end < start; });

@@ -72,7 +72,7 @@ juce::PopupMenu BrelvoxMenuBar::collectionMenu()
     addCommands (menu, records, { E::importFile, E::importDirectory, E::importPlaylist, E::importXmlCollection });
     records.emplace_back (&menu);
     addCommands (menu, records, { E::newCollection, E::openCollection, E::saveCollectionAs, E::resolveAllMissingTracks,
-                                  E::backupCollection, E::restoreCollection });
+                                  E::backupCollection, E::restoreCollection, E::checkCollection });
     records.emplace_back (&menu);
 
     std::vector<Record> recentRecords;

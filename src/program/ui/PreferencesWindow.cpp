@@ -13,7 +13,8 @@ namespace brelvox
 
 namespace
 {
-const juce::Colour grey (237, 237, 237);
+// The window's background, the skin's panel grey.
+const juce::Colour background (0xff1e2126);
 
 struct SessionState
 {
@@ -27,29 +28,31 @@ SessionState& session()
     return state;
 }
 
+/** The skin's dark look: every text 4.5 : 1 or more on what it is drawn on. */
 void applyColours (velqa::VelqaLookAndFeel& look)
 {
-    const juce::Colour palette[] = { velqa::getPaletteColour0(), velqa::getPaletteColour1(), velqa::getPaletteColour2(),
-                                     velqa::getPaletteColour3() };
-    const struct
-    {
-        int id;
-        int colour;    // a palette index, or -1 for the window's grey
-    } table[] = {
-        { 0x1000700, 2 }, { 0x1000100, 2 }, { 0x1000600, 0 }, { 0x1000101, 3 }, { 0x1000800, 3 }, { 0x1001800, -1 },
-        { 0x1000900, 1 }, { 0x1001810, 1 }, { 0x1000601, 0 }, { 0x1001820, 0 }, { 0x1000D00, 3 }, { 0x1000205, 0 },
-        { 0x1000C00, 0 }, { 0x1000200, 2 }, { 0x1000B00, 2 }, { 0x1000201, 0 }, { 0x1000A00, 0 }, { 0x1002800, -1 },
-        { 0x1002820, 0 }, { 0x1006501, 0 }, { 0x1000281, 0 },
+    const juce::Colour text (0xffe6e8eb), field (0xff2a2d33), key (0xff3a3f48), lit (0xff4a5060);
+    const std::pair<int, juce::Colour> table[] = {
+        { 0x1000700, juce::Colour (0xff23262c) }, { 0x1000600, text }, { 0x1000601, juce::Colour (0xffa8acb4) },
+        { 0x1000800, juce::Colours::white },      { 0x1000900, lit },  { 0x1000100, key },
+        { 0x1000101, lit },                       { 0x1000102, text }, { 0x1000103, juce::Colours::white },
+        { 0x1001800, background },                { 0x1001810, text }, { 0x1001820, lit },
+        { 0x1000D00, key },                       { 0x1000C00, lit },  { 0x1000B00, field },
+        { 0x1000A00, text },                      { 0x1000205, lit },  { 0x1000200, field },
+        { 0x1000201, text },                      { 0x1000203, juce::Colours::white }, { 0x1000204, text },
+        { 0x1002800, juce::Colour (0xff1a1c20) }, { 0x1002820, text }, { 0x1006501, text },
+        { 0x1000281, text },                      { juce::ResizableWindow::backgroundColourId, background },
+        { juce::ToggleButton::textColourId, text }, { juce::ToggleButton::tickColourId, text },
     };
 
-    for (const auto& entry : table)
-        look.setColour (entry.id, entry.colour < 0 ? grey : palette[entry.colour]);
+    for (const auto& [id, colour] : table)
+        look.setColour (id, colour);
 }
 
 } // namespace
 
 PreferencesWindow::PreferencesWindow (settings::SettingsManager* settingsStore)
-    : juce::DialogWindow (makeTitle(), grey, false, false),
+    : juce::DialogWindow (makeTitle(), background, false, false),
       store (settingsStore != nullptr ? settingsStore : program::getSettingsManager())
 {
     // Added here rather than by the base, whose construction cannot ask for this window's flags.

@@ -5,6 +5,8 @@
 #include "control/ControlValue.h"
 #include "core/DesktopLauncher.h"
 #include "lube/Style.h"
+#include "lube/TableEditor.h"
+#include "vice/ViceTreeView.h"
 #include "maquillage/DataSourceRegistry.h"
 #include "maquillage/LayoutComponent.h"
 #include "maquillage/LayoutManager.h"
@@ -15,7 +17,9 @@
 #include "program/CollectionInput.h"
 #include "program/CollectionListener.h"
 #include "program/ProgramSettingsProvider.h"
+#include "program/RecorderCollectionLink.h"
 #include "program/SkinBinaryData.h"
+#include "program/TranslatingTooltipWindow.h"
 #include "program/ui/BrelvoxMenuBar.h"
 #include "program/ui/PreferencesWindow.h"
 #include "program/ui/ShutdownMessageAlertWindow.h"
@@ -23,6 +27,7 @@
 #include "program/ui/Toolbar.h"
 #include "program/ui/UriCommandHandler.h"
 #include "remote_media/ServiceManager.h"
+#include "transcode/Manager.h"
 #include "settings/RecentlyOpenedSessionsSettings.h"
 #include "settings/SettingsFile.h"
 #include "task/TaskManager.h"
@@ -35,10 +40,12 @@
 #include "velqa/ui/desk/AutoCrossFader.h"
 #include "velqa/ui/desk/BankBoxModel.h"
 #include "velqa/ui/desk/DataSourceRegistrar.h"
+#include "velqa/engine/player/AnalysisCommands.h"
 #include "velqa/ui/desk/LoadCommands.h"
 #include "velqa/ui/desk/MaquillageLayoutSettings.h"
 #include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/mixer/MixerComponent.h"
+#include "velqa/ui/mixer/ScrollingTextDisplay.h"
 #include "velqa/ui/player/DevicePanel.h"
 #include "velqa/ui/player/TimeLineView.h"
 #include "velqa/ui/sampler/SamplerComponent.h"
@@ -51,6 +58,7 @@
 #include "vmod/CollectionComponent.h"
 #include "vmod/DeckMode.h"
 #include "vmod/CollectionFiles.h"
+#include "vmod/CommandFactories.h"
 #include "vmod/RekordboxExport.h"
 #include "stuff/AdvancedSpotlightEditor.h"
 
@@ -250,6 +258,7 @@ const CommandRow commandRows[] = {
     { 0x20025, "ResolveAllMissingTracks", "Resolve all missing tracks", "General", 0x40, true, false },
     { 0x20026, "BackupCollection", "Backup collection", "General", 0x40, true, false },
     { 0x20027, "RestoreCollection", "Restore collection", "General", 0x40, true, false },
+    { 0x20028, "CheckCollection", "Check Collection", "General", 0x40, false, false },
     { 0x20040, "Preferences", "Preferences", "General", 0x40, true, false },
     { 0x20041, "Plugin Preferences", "Plugin Preferences", "General", 0x40, true, false },
     { 0x20042, "Close Preferences", "Close Preferences", "General", 0x48, true, false },
@@ -292,7 +301,7 @@ const char* argumentOf (juce::CommandID id)
 }
 /** The browser's search field and the number of rows its track list shows (the showing list
     box with the largest area), for the layout dump: "browserSearchField x y w h showing" and
-    "browserTrackRows n". */
+    "browserTrackRows n", then the list's columns and rows. */
 void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::StringArray& lines)
 {
     stuff::AdvancedSpotlightEditor* spotlight = nullptr;
@@ -332,6 +341,300 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
 
     if (list != nullptr && list->getModel() != nullptr)
         lines.add ("browserTrackRows " + juce::String (list->getModel()->getNumRows()));
+
+    const auto place = [] (juce::Rectangle<int> area)
+    { return juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()); };
+
+    // The part of the track list its rows show without a scroll, and where its visible columns'
+    // headers are: "browserTrackList x y w h", "browserTrackColumn<TAB>title<TAB>x y w h".
+    if (auto* table = dynamic_cast<juce::TableListBox*> (list))
+    {
+        auto& header = table->getHeader();
+        lines.add ("browserTrackList " + place (table->getScreenBounds().withWidth (table->getVisibleContentWidth())));
+
+        for (int column = 0; column < header.getNumColumns (true); ++column)
+            lines.add ("browserTrackColumn\t" + header.getColumnName (header.getColumnIdOfIndex (column, true)) + "\t"
+                       + place (header.getColumnPosition (column) + header.getScreenPosition()));
+    }
+
+    // The rows the track list shows, with the texts of its visible columns:
+    // "browserTrackRow<TAB>n<TAB>x y w h<TAB>column=text<TAB>...".
+    if (auto* editor = dynamic_cast<lube::TableEditor*> (list); editor != nullptr && editor->getTable() != nullptr)
+    {
+        auto* table = editor->getTable();
+        auto& header = editor->getHeader();
+        const auto shownArea = editor->getScreenBounds().withTrimmedTop (header.getHeight());
+
+        for (int row = 0; row < editor->getNumRows(); ++row)
+        {
+            const auto area = editor->getRowPosition (row, true) + editor->getScreenPosition();
+
+            if (! shownArea.contains (area.getCentre()))
+                continue;
+
+            juce::String line = "browserTrackRow\t" + juce::String (row) + "\t" + place (area);
+
+            for (int column = 0; column < header.getNumColumns (true); ++column)
+            {
+                const auto id = header.getColumnIdOfIndex (column, true);
+                const auto text = table->getCellValue (lube::CellPosition (lube::Index (row), lube::Id (static_cast<std::uint64_t> (id)))).toString();
+                line << "\t" << header.getColumnName (id) << "=" << text.replaceCharacters ("\t\n\r", "   ");
+            }
+
+            lines.add (line);
+        }
+    }
+
+    // The rows of the browser's trees that show: "browserTreeItem<TAB>name<TAB>x y w h".
+    std::function<void (juce::Component&)> visitTrees = [&] (juce::Component& component) {
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+        {
+            auto* child = component.getChildComponent (i);
+
+            if (! child->isVisible())
+                continue;
+
+            if (auto* tree = dynamic_cast<vice::ViceTreeView*> (child))
+            {
+                const auto shownArea = tree->getScreenBounds();
+
+                for (int row = 0; row < tree->getNumRowsInTree(); ++row)
+                    if (auto* item = tree->getItemOnRow (row))
+                    {
+                        auto area = item->getItemPosition (true).withHeight (item->getItemHeight()) + tree->getScreenPosition();
+                        area = area.withRight (shownArea.getRight());
+
+                        if (shownArea.contains (area.getCentre()))
+                            lines.add ("browserTreeItem\t" + item->getUniqueName() + "\t" + place (area));
+                    }
+            }
+
+            visitTrees (*child);
+        }
+    };
+    visitTrees (panel);
+}
+
+/** The items of the pop-up menus on screen: "menuItem<TAB>text<TAB>x y w h". */
+void collectMenuLines (juce::StringArray& lines)
+{
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& component) {
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+        {
+            auto* child = component.getChildComponent (i);
+
+            if (! child->isVisible())
+                continue;
+
+            if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+            {
+                const auto area = child->getScreenBounds();
+                lines.add ("menuItem\t" + handler->getTitle() + "\t" + juce::String (area.getX()) + " " + juce::String (area.getY()) + " "
+                           + juce::String (area.getWidth()) + " " + juce::String (area.getHeight()));
+            }
+
+            visit (*child);
+        }
+    };
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->isVisible())
+            if (window->getName().containsIgnoreCase ("menu") || dynamic_cast<juce::ResizableWindow*> (window) == nullptr)
+                visit (*window);
+}
+
+/** The uploads: the collection's uploads button ("uploadsButton\t<text>\t<x> <y> <w> <h>"), the
+    texts and links of its call-out ("uploadText\t<text>\t…", "uploadLink\t<text>\t…") and the
+    named buttons of the modal dialogs on screen, a service's details form among them
+    ("dialogButton\t<dialog title>\t<name>\t…"); screen coordinates. */
+void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
+{
+    const auto place = [] (juce::Component& component) {
+        const auto area = component.getScreenBounds();
+        return juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " "
+             + juce::String (area.getHeight());
+    };
+
+    std::function<void (juce::Component&, const std::function<void (juce::Component&)>&)> visit =
+        [&] (juce::Component& component, const std::function<void (juce::Component&)>& each) {
+            for (int i = 0; i < component.getNumChildComponents(); ++i)
+                if (auto* child = component.getChildComponent (i); child->isVisible())
+                {
+                    each (*child);
+                    visit (*child, each);
+                }
+        };
+
+    const auto uploadsTip = juce::translate ("Uploads");
+    visit (editor, [&] (juce::Component& c) {
+        if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr && button->getTooltip() == uploadsTip)
+            lines.add ("uploadsButton\t" + button->getButtonText() + "\t" + place (*button));
+    });
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent (i);
+
+        if (window == nullptr || ! window->isVisible())
+            continue;
+
+        if (dynamic_cast<juce::CallOutBox*> (window) != nullptr)
+            visit (*window, [&] (juce::Component& c) {
+                if (auto* link = dynamic_cast<juce::HyperlinkButton*> (&c))
+                    lines.add ("uploadLink\t" + link->getButtonText() + "\t" + place (*link));
+                else if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty())
+                    lines.add ("uploadText\t" + label->getText() + "\t" + place (*label));
+            });
+        else if (auto* dialog = dynamic_cast<juce::DialogWindow*> (window); dialog != nullptr && dynamic_cast<PreferencesWindow*> (window) == nullptr)
+            visit (*dialog, [&] (juce::Component& c) {
+                if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr && button->getName().isNotEmpty())
+                    lines.add ("dialogButton\t" + dialog->getName() + "\t" + button->getName() + "\t" + place (*button));
+            });
+    }
+}
+
+/** The preferences window's page buttons and texts while it shows: "preferencesButton\t<name>\t
+    <x> <y> <w> <h>" and "preferencesText\t<name>\t<text>\t<x> <y> <w> <h>", screen
+    coordinates. */
+void collectPreferencesLines (juce::StringArray& lines)
+{
+    const auto place = [] (juce::Component& component) {
+        const auto area = component.getScreenBounds();
+        return juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " "
+             + juce::String (area.getHeight());
+    };
+
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& component) {
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+        {
+            auto* child = component.getChildComponent (i);
+
+            if (! child->isVisible())
+                continue;
+
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName().isNotEmpty())
+                lines.add ("preferencesText\t" + label->getName() + "\t" + label->getText() + "\t" + place (*label));
+            else if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName().isNotEmpty())
+                lines.add ("preferencesButton\t" + button->getName() + "\t" + place (*button));
+
+            visit (*child);
+        }
+    };
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<PreferencesWindow*> (desktop.getComponent (i)); window != nullptr && window->isShowing())
+            visit (*window);
+}
+
+/** Every text that shows below the component, one line each: "text <owner> <x> <y> <w> <h>
+    <colour> <font height> <text width> <text>", the box the text is drawn in (screen pixels), its
+    colour (#AARRGGBB), the font's height and the width the whole text needs, so that a reader can
+    set the colour against the pixels behind it and see whether the text fits. The owner is the
+    nearest element id above it. The skin's text blocks and buttons, labels, and the words drawn on
+    the deck's keys (which the keys name in their properties). */
+void collectTextLines (juce::Component& component, const juce::String& owner, juce::StringArray& lines)
+{
+    for (int i = 0; i < component.getNumChildComponents(); ++i)
+    {
+        auto* child = component.getChildComponent (i);
+
+        if (! child->isVisible() || child->getWidth() <= 0 || child->getHeight() <= 0)
+            continue;
+
+        auto childOwner = owner;
+        juce::String text;
+        juce::Colour colour;
+        float height = 0.0f;
+        int width = 0;
+        auto box = child->getScreenBounds();
+
+        if (auto* layoutChild = dynamic_cast<maquillage::LayoutComponent*> (child))
+        {
+            if (layoutChild->getComponentID().isNotEmpty())
+                childOwner = layoutChild->getComponentID();
+
+            const auto& style = layoutChild->getStyle();
+            text = layoutChild->getText();
+
+            if (text.isNotEmpty())
+            {
+                auto* button = dynamic_cast<juce::Button*> (layoutChild->getContentComponent());
+                const bool active = button != nullptr && (button->getToggleState() || button->isDown());
+                colour = juce::Colour (active && style.colorActive.isSet ? style.colorActive.get() : style.color.get());
+                height = style.fontHeight.get();
+                const auto family = style.fontFamily.get();
+                juce::Font font (family.isNotEmpty() ? family : juce::Font::getDefaultSansSerifFontName(), height, style.fontStyle.get());
+                width = juce::roundToInt (std::ceil (font.getStringWidthFloat (text)));
+                const int all = style.padding.isSet ? style.padding.get() : 0;
+                const auto pad = [all] (const maquillage::StyleValue<int>& side) { return side.isSet ? side.get() : all; };
+                box = juce::BorderSize<int> (pad (style.paddingTop), pad (style.paddingLeft), pad (style.paddingBottom), pad (style.paddingRight))
+                          .subtractedFrom (box);
+            }
+        }
+        else if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && ! label->isBeingEdited())
+        {
+            text = label->getText();
+            colour = label->findColour (juce::Label::textColourId);
+            const auto font = label->getFont();
+            height = font.getHeight();
+            width = juce::roundToInt (std::ceil (font.getStringWidthFloat (text)));
+            box = label->getBorderSize().subtractedFrom (box);
+        }
+        else if (auto* textButton = dynamic_cast<juce::TextButton*> (child))
+        {
+            text = textButton->getButtonText();
+            const bool on = textButton->getToggleState();
+            colour = textButton->findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+            const auto font = textButton->getLookAndFeel().getTextButtonFont (*textButton, textButton->getHeight());
+            height = font.getHeight();
+            width = juce::roundToInt (std::ceil (font.getStringWidthFloat (text)));
+            box = box.reduced (2, 0);
+        }
+        else if (auto* scrolling = dynamic_cast<velqa::ScrollingTextDisplay*> (child))
+        {
+            // A text wider than its box moves through it: it is read whole, never cut.
+            text = scrolling->getText();
+            colour = scrolling->getColour (3);
+            const auto font = scrolling->getFont (0);
+            height = font.getHeight();
+            width = juce::jmin (juce::roundToInt (std::ceil (font.getStringWidthFloat (text))), box.getWidth());
+        }
+        else if (child->getProperties().contains ("skinText"))
+        {
+            const auto& properties = child->getProperties();
+            text = properties["skinText"].toString();
+            auto* button = dynamic_cast<juce::Button*> (child);
+            const bool lit = button != nullptr && (button->getToggleState() || button->isDown());
+            colour = juce::Colour::fromString (properties[lit ? "skinTextColour1" : "skinTextColour0"].toString());
+            height = (float) (double) properties["skinTextHeight"];
+            float textWidth = juce::Font ("Arial", height, juce::Font::bold).getStringWidthFloat (text);
+            // The key's picture is fitted into the key, the word with it.
+            const auto picture = juce::StringArray::fromTokens (properties["skinTextPicture"].toString(), " ", {});
+
+            if (picture.size() == 2 && picture[0].getIntValue() > 0 && picture[1].getIntValue() > 0)
+            {
+                const float scale = juce::jmin ((float) child->getWidth() / (float) picture[0].getIntValue(),
+                                                (float) child->getHeight() / (float) picture[1].getIntValue());
+                height *= scale;
+                textWidth *= scale;
+            }
+
+            width = juce::roundToInt (std::ceil (textWidth));
+        }
+
+        if (text.trim().isNotEmpty() && ! colour.isTransparent())
+            lines.add ("text " + childOwner + " " + juce::String (box.getX()) + " " + juce::String (box.getY()) + " " + juce::String (box.getWidth())
+                       + " " + juce::String (box.getHeight()) + " #" + colour.toString() + " " + juce::String (height, 1) + " " + juce::String (width)
+                       + " " + text.replaceCharacters ("\r\n\t", "   "));
+
+        collectTextLines (*child, childOwner, lines);
+    }
 }
 
 /** Every layout component with an id below the component, depth first: "<id> <x> <y> <w> <h>
@@ -409,7 +712,7 @@ private:
         the frame rate they are refreshed at: a reader sets each one's paint rate against it. */
     void timerCallback() override
     {
-        auto* refresh = velqa::RefreshManager::getInstanceWithoutCreating();
+        auto* refresh = vice::RefreshManager::getInstanceWithoutCreating();
         const auto now = juce::String (juce::Time::currentTimeMillis() - start);
         const auto line = now + " waveformPaints " + juce::String (velqa::TimeLineView::getPaintCount()) + "\n" + now
                         + " waveformViews " + juce::String (velqa::TimeLineView::getShowingViewCount()) + "\n" + now
@@ -482,6 +785,15 @@ private:
         if (! lines.isEmpty() && editor.collectionPanel != nullptr)
             collectBrowserLines (*editor.collectionPanel, editor.collectionPanel->isShowing(), lines);
 
+        if (! lines.isEmpty())
+        {
+            collectMenuLines (lines);
+            collectPreferencesLines (lines);
+            collectUploadLines (editor, lines);
+        }
+
+        writeTexts (! lines.isEmpty());
+
         if (lines.isEmpty() || lines == lastLines)
             return;
 
@@ -490,9 +802,28 @@ private:
         lastLines = std::move (lines);
     }
 
+    /** The texts on screen, in a file of their own beside the dump ("<dump>.texts"), written
+        anew whenever one changes: a running clock changes them every pass. */
+    void writeTexts (bool skinShows)
+    {
+        auto* skinBody = editor.layoutManager != nullptr ? editor.layoutManager->getBodyComponent() : nullptr;
+
+        if (! skinShows || skinBody == nullptr || ! skinBody->isShowing())
+            return;
+
+        juce::StringArray texts;
+        collectTextLines (*skinBody, "body", texts);
+
+        if (texts == lastTexts)
+            return;
+
+        file.getSiblingFile (file.getFileName() + ".texts").replaceWithText (texts.joinIntoString ("\n") + "\n");
+        lastTexts = std::move (texts);
+    }
+
     ProgramEditor& editor;
     juce::File file;
-    juce::StringArray lastLines;
+    juce::StringArray lastLines, lastTexts;
     bool written = false;
 };
 
@@ -622,9 +953,23 @@ void ProgramEditor::build()
 
     step ("toolbar");
 
-    velqa::LoadPlayerCommandFactory::get() = velqa::createLoadPlayerCommand;
-    velqa::LoadSamplerCommandFactory::get() = velqa::createLoadSamplerCommand;
-    velqa::LoadSampleBankCommandFactory::get() = velqa::createLoadSampleBankCommand;
+    // The collection side makes the decks' commands through these (menus, keys, controls).
+    if (auto* factory = vmod::getAnalysisCommandFactory())
+        factory->install ([] (const stuff::Uri& rows, int options) { return velqa::createAnalysisCommand (rows, options); });
+
+    if (auto* factory = vmod::getCancelAnalysisCommandFactory())
+        factory->install ([] (const stuff::Uri& rows) { return velqa::createCancelAnalysisCommand (rows); });
+
+    if (auto* factory = vmod::getLoadPlayerCommandFactory())
+        factory->install ([] (const stuff::Uri& node, int deck, std::uint8_t force, std::uint8_t audio, std::uint8_t video)
+                          { return velqa::createLoadPlayerCommand (node, deck, force != 0, audio != 0, video != 0); });
+
+    if (auto* factory = vmod::getLoadSamplerCommandFactory())
+        factory->install ([] (const stuff::Uri& rows, int sampler, int pad) { return velqa::createLoadSamplerCommand (rows, sampler, pad); });
+
+    if (auto* factory = vmod::getLoadSampleBankCommandFactory())
+        factory->install ([] (const stuff::Uri& bank, int sampler) { return velqa::createLoadSampleBankCommand (bank, sampler); });
+
     step ("factory holders");
 
     // The chain of controllables: collection panel, tool dock, tracks rack, session desk, editor.
@@ -667,6 +1012,13 @@ void ProgramEditor::build()
     // Told at once when a collection is open already, so its work is bound before any view asks.
     if (auto* collectionInput = getCollectionInput())
         collectionListener->getCollectionPort().connectTo (*collectionInput, true);
+
+    // A recording that ends adds its files to the open collection, under its session's history.
+    recorderLink = std::make_unique<RecorderCollectionLink> (collectionPanel->getHistoryListener(), program.getTaskManager(),
+                                                             velqa::Recorder::getInstance());
+
+    if (auto* collectionInput = getCollectionInput())
+        recorderLink->getCollectionPort().connectTo (*collectionInput, true);
 
     step ("collection input");
 
@@ -757,12 +1109,18 @@ void ProgramEditor::build()
         if (auto* about = program.createAboutWindow())
         {
             aboutWindow = about;
-            about->addToDesktop();
+            // Put on the desktop only while it shows: a window's peer keeps a frame timer running
+            // (100 times a second on a screen that gives no rate) even while hidden.
             about->setVisible (false);
+            if (about->isOnDesktop())
+                about->removeFromDesktop();
             juce::Desktop::getInstance().addGlobalMouseListener (about);
         }
 
     step ("about window");
+
+    if (mainWindow != nullptr)
+        dragTrailWatcher = std::make_unique<vice::DragTrailWatcher>();
 
     if (skinRoot != nullptr)
     {
@@ -908,6 +1266,8 @@ void ProgramEditor::tearDown()
             layoutManager->setHostComponent (nullptr);
     }
 
+    // The recorder lets go of the collection before the panel whose history it reads goes.
+    recorderLink.reset();
     collectionListener.reset();
 
     if (collectionPanel != nullptr)
@@ -921,6 +1281,18 @@ void ProgramEditor::tearDown()
         rack->setNextControllable (nullptr);
 
     step ("collection listener and panel deleted");
+
+    // No deck command is made for a desk that goes next.
+    if (auto* factory = vmod::getAnalysisCommandFactory())
+        factory->install ({});
+    if (auto* factory = vmod::getCancelAnalysisCommandFactory())
+        factory->install ({});
+    if (auto* factory = vmod::getLoadPlayerCommandFactory())
+        factory->install ({});
+    if (auto* factory = vmod::getLoadSamplerCommandFactory())
+        factory->install ({});
+    if (auto* factory = vmod::getLoadSampleBankCommandFactory())
+        factory->install ({});
 
     velqa::MaquillageLayoutSettings::deleteInstance();
     step ("layout settings deleted");
@@ -941,6 +1313,7 @@ void ProgramEditor::tearDown()
 
     tooltipWindow.reset();
     tooltipLookAndFeel.reset();
+    dragTrailWatcher.reset();
     step ("tooltip window deleted");
 
     if (aboutWindow != nullptr)
@@ -958,7 +1331,10 @@ void ProgramEditor::tearDown()
     step ("look and feel and body deleted");
 
     if (programEditor)
+    {
         remote_media::ServiceManager::deleteInstance();
+        transcode::Manager::deleteInstance();
+    }
 
     step ("online services deleted");
 }
@@ -1134,7 +1510,9 @@ void ProgramEditor::applyLookAndFeelToSkin()
 void ProgramEditor::createTooltipWindow()
 {
     tooltipLookAndFeel = std::make_unique<velqa::VelqaLookAndFeel>();
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
+    // The main window's own tooltip window stays silent while this one lives: one tip on screen.
+    tooltipWindow = std::make_unique<TranslatingTooltipWindow> (nullptr, tooltipDelayMs);
+    TranslatingTooltipWindow::setTipsShown (true);
     tooltipWindow->setLookAndFeel (tooltipLookAndFeel.get());
 }
 
@@ -1203,6 +1581,7 @@ void ProgramEditor::settingChanged (settings::SettingsManager* manager, int key)
         {
             tooltipWindow.reset();
             tooltipLookAndFeel.reset();
+            TranslatingTooltipWindow::setTipsShown (false);
         }
     }
 }
@@ -1222,7 +1601,7 @@ juce::Array<juce::CommandID> ProgramEditor::getDeclaredCommands()
 {
     juce::Array<juce::CommandID> commands;
 
-    for (juce::CommandID id : { 0x20020, 0x20021, 0x20022, 0x20024, 0x20025, 0x20026, 0x20027 })
+    for (juce::CommandID id : { 0x20020, 0x20021, 0x20022, 0x20024, 0x20025, 0x20026, 0x20027, 0x20028 })
         commands.add (id);
 
     for (int n = 0; n < 8; ++n)
@@ -1341,6 +1720,7 @@ bool ProgramEditor::perform (const juce::ApplicationCommandTarget::InvocationInf
         case resolveAllMissingTracks: vmod::CollectionFiles::resolveAllMissingTracks(); return true;
         case backupCollection: vmod::CollectionFiles::backup(); return true;
         case restoreCollection: vmod::CollectionFiles::restore(); return true;
+        case checkCollection: vmod::CollectionFiles::checkCollection(); return true;
         case preferences: showPreferences (true, {}); return true;
         case pluginPreferences: showPreferences (false, "Video"); return true;
         case closePreferences:
@@ -1411,6 +1791,8 @@ bool ProgramEditor::perform (const juce::ApplicationCommandTarget::InvocationInf
         case about:
             if (aboutWindow != nullptr)
             {
+                if (auto* window = dynamic_cast<juce::TopLevelWindow*> (aboutWindow.getComponent()); window != nullptr && ! window->isOnDesktop())
+                    window->addToDesktop();
                 aboutWindow->toFront (false);
                 aboutWindow->setVisible (true);
                 aboutWindow->setCentrePosition (isShowing() ? getScreenBounds().getCentre() : aboutWindow->getBounds().getCentre());

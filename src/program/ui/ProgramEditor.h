@@ -3,6 +3,7 @@
 #include "control/Controlled.h"
 #include "program/ActivityWatcher.h"
 #include "settings/SettingsListener.h"
+#include "vice/DragTrailCleaner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,6 +45,7 @@ class BrelvoxMenuBar;
 class BrelvoxProgram;
 class CollectionListener;
 class PreferencesWindow;
+class RecorderCollectionLink;
 class ToolDock;
 class Toolbar;
 
@@ -82,6 +84,7 @@ public:
         resolveAllMissingTracks = 0x20025,
         backupCollection = 0x20026,
         restoreCollection = 0x20027,
+        checkCollection = 0x20028,
         openRecentCollection = 0x20030,
         preferences = 0x20040,
         pluginPreferences = 0x20041,
@@ -290,11 +293,14 @@ private:
     std::unique_ptr<ToolDock> toolDock;
     std::unique_ptr<vmod::CollectionComponent> collectionPanel;
     std::unique_ptr<CollectionListener> collectionListener;
+    std::unique_ptr<RecorderCollectionLink> recorderLink;
     std::unique_ptr<Body> body;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<velqa::VelqaLookAndFeel> tooltipLookAndFeel;
     PreferencesWindow* preferencesWindow = nullptr;
     juce::Component::SafePointer<juce::Component> aboutWindow;
+    // Wipes what a drag's picture leaves behind on its ways, whatever was dragged.
+    std::unique_ptr<vice::DragTrailWatcher> dragTrailWatcher;
     std::unique_ptr<ControlLog> controlLog;
     std::unique_ptr<LayoutDump> layoutDump;
     std::unique_ptr<ShowWatcher> showWatcher;

@@ -77,7 +77,7 @@ void ActiveTrackKrelixNotifier::timerCallback()
     }
 
     if (auto* remote = krelix::Module::getInstance())
-        remote->setTitle (artist, name, duration, remoteTitleSlot);
+        remote->setTrackText (artist, name, duration, remoteTitleSlot);
 
     ++numSent;
 }

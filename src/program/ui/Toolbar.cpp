@@ -1,6 +1,7 @@
 #include "program/ui/Toolbar.h"
 #include "vmod/DeckMode.h"
 
+#include "control/ControlCenter.h"
 #include "maquillage/LayoutComponent.h"
 #include "program/ui/BrelvoxMenuBar.h"
 #include "settings/SettingsManager.h"
@@ -76,9 +77,14 @@ void Toolbar::layoutLoaded()
 {
     forgetMenuButton();
     menuButton = findButton (layout, "menuButton");
+    quadButton = findButton (layout, "quadDecksButton");
+    samplersButton = findButton (layout, "samplersButton");
 
-    if (auto* button = menuButton.getComponent())
-        button->addListener (this);
+    for (auto* button : { menuButton.getComponent(), quadButton.getComponent(), samplersButton.getComponent() })
+        if (button != nullptr)
+            button->addListener (this);
+
+    showDeckModeButtons();
 }
 
 void Toolbar::layoutAboutToLoad()
@@ -88,10 +94,60 @@ void Toolbar::layoutAboutToLoad()
 
 void Toolbar::forgetMenuButton()
 {
-    if (auto* button = menuButton.getComponent())
-        button->removeListener (this);
+    for (auto* button : { menuButton.getComponent(), quadButton.getComponent(), samplersButton.getComponent() })
+        if (button != nullptr)
+            button->removeListener (this);
 
     menuButton = nullptr;
+    quadButton = nullptr;
+    samplersButton = nullptr;
+}
+
+bool Toolbar::readBool (int key) const
+{
+    return store != nullptr && store->hasProperty (key) && store->getProperty (key).getBool();
+}
+
+void Toolbar::enterFourLineMode (bool decks)
+{
+    auto* centre = control::ControlCenter::getInstance();
+
+    if (centre == nullptr || store == nullptr)
+        return;
+
+    // The editor's command ids: quad mode, and the switch of line C and of line D.
+    constexpr juce::CommandID enterQuadDecksMode = 0x20055, switchLineC = 0x20060, switchLineD = 0x20061;
+    auto& commands = centre->getCommandManager();
+
+    if (! velqa::readSettingFlag (store))
+        commands.invokeDirectly (enterQuadDecksMode, false);
+
+    if (! velqa::readSettingFlag (store))
+        return;
+
+    if (readBool (playerCEnabledSetting) != decks)
+        commands.invokeDirectly (switchLineC, false);
+
+    if (readBool (playerDEnabledSetting) != decks)
+        commands.invokeDirectly (switchLineD, false);
+
+    showDeckModeButtons();
+}
+
+void Toolbar::showDeckModeButtons()
+{
+    if (store == nullptr || ! store->hasProperty (deckModeSetting))
+        return;
+
+    const bool quad = velqa::readSettingFlag (store);
+    const bool c = readBool (playerCEnabledSetting), d = readBool (playerDEnabledSetting);
+    const auto state = [this] (const char* id, bool on) {
+        layout.executeScript (juce::String ("toggleComponentState('") + id + "', " + (on ? "true" : "false") + ");");
+    };
+
+    state ("dualDecksButton", ! quad);
+    state ("quadDecksButton", quad && c && d);
+    state ("samplersButton", quad && ! c && ! d);
 }
 
 juce::PopupMenu Toolbar::makeDropDownMenu()
@@ -102,7 +158,16 @@ juce::PopupMenu Toolbar::makeDropDownMenu()
 
 void Toolbar::buttonClicked (juce::Button* button)
 {
-    if (button == nullptr || button != menuButton.getComponent())
+    if (button == nullptr)
+        return;
+
+    if (button == quadButton.getComponent() || button == samplersButton.getComponent())
+    {
+        enterFourLineMode (button == quadButton.getComponent());
+        return;
+    }
+
+    if (button != menuButton.getComponent())
         return;
 
     // The chosen command item runs its command through the command manager by itself.
@@ -111,19 +176,11 @@ void Toolbar::buttonClicked (juce::Button* button)
 
 void Toolbar::settingChanged (settings::SettingsManager* manager, int key)
 {
-    if (key != deckModeSetting || manager == nullptr || ! manager->hasProperty (key))
+    if ((key != deckModeSetting && key != playerCEnabledSetting && key != playerDEnabledSetting) || manager == nullptr
+        || manager != store || ! manager->hasProperty (key))
         return;
 
-    if (velqa::readSettingFlag (manager))
-    {
-        layout.executeScript ("toggleComponentState('dualDecksButton', false);");
-        layout.executeScript ("toggleComponentState('quadDecksButton', true);");
-    }
-    else
-    {
-        layout.executeScript ("toggleComponentState('dualDecksButton', true);");
-        layout.executeScript ("toggleComponentState('quadDecksButton', false);");
-    }
+    showDeckModeButtons();
 }
 
 } // namespace brelvox

@@ -56,7 +56,7 @@ void UriCommandHandler::handleUri (const juce::String& received) const
     // The services' answer does not change what follows: a login page's answer is no command,
     // and a command is no service's business.
     if (auto* services = remote_media::ServiceManager::getInstance())
-        services->offerUri (text);
+        services->handleUrl (text);
 
     // juce::URL decodes parameters into unchecked UTF-8; the address is taken apart by the
     // program's own reader instead.

@@ -1,5 +1,7 @@
 #include "tracks-db/commands/CollectionTrackCommands.h"
 
+#include "core/PrivateFolder.h"
+
 #include "tracks-db/CollectionDatabase.h"
 #include "tracks-db/CollectionRepository.h"
 #include "tracks-db/CollectionTracks.h"
@@ -175,24 +177,9 @@ juce::String SharOnCommand::makeTrackListText() const
 
 juce::File SharOnCommand::getPrivateUploadFolder()
 {
-    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-    const auto base = runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime)
-                          ? juce::File (runtime)
-                          : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Zindo");
-    const auto folder = base.getChildFile ("zindo-uploads");
-
-    base.createDirectory();
-    if (::mkdir (folder.getFullPathName().toRawUTF8(), 0700) != 0 && errno != EEXIST)
-        return {};
-
-    struct stat info {};
-    if (::lstat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::getuid())
-    {
-        trace::trace ("SharOnCommand", "The upload folder " + folder.getFullPathName() + " is not the user's own: not used");
-        return {};
-    }
-    if ((info.st_mode & 077) != 0)
-        ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    const auto folder = core::getPrivateTemporaryFolder ("zindo-uploads");
+    if (folder == juce::File())
+        trace::trace ("SharOnCommand", "The private upload folder is not the user's own: not used");
     return folder;
 }
 
@@ -220,8 +207,7 @@ juce::File SharOnCommand::createPrivateFile (const juce::File& folder, const juc
 std::unique_ptr<lube::CommandResult> SharOnCommand::execute()
 {
     auto* services = remote_media::ServiceManager::getInstance();
-    const auto* service = services != nullptr ? services->findService (serviceName) : nullptr;
-    if (service == nullptr || rows == nullptr || rows->getSize() == 0 || rows->getRow (0) == nullptr)
+    if (services == nullptr || rows == nullptr || rows->getSize() == 0 || rows->getRow (0) == nullptr)
         return std::make_unique<lube::Status> (0, "OK");
 
     auto* track = dynamic_cast<tracks::Track*> (rows->getRow (0));
@@ -229,27 +215,36 @@ std::unique_ptr<lube::CommandResult> SharOnCommand::execute()
     if (! file.existsAsFile())
         return std::make_unique<lube::Status> (0, "OK");
 
-    UploadDescription description;
-    description.sourceFile = description.fileToUpload = file.getFullPathName();
+    // A kept instance: the share goes on (login, form, upload) after this command returns.
+    const auto service = services->getService (serviceName, true);
+    if (service == nullptr)
+        return std::make_unique<lube::Status> (0, "OK");
+
+    remote_media::UploadDetails description;
+    description.sourcePath = description.uploadPath = file.getFullPathName();
     description.title = textOf (*track, ids::name);
     description.artwork = getShareArtwork (*track);
+    description.useDefaultArtwork = description.artwork.isNull() ? 1 : 0;
     description.description = makeTrackListText() + "Performed with Brelvox " + services->getProgramName() + "\n";
+    // The maker's name is the one tag the program adds; the services that show the user's
+    // tags read it from tags too.
+    description.fixedTags.add ("Brelvox");
     description.tags.add ("Brelvox");
 
-    if (service->takesTimedTrackList)
+    if (service->acceptsTrackList())
         if (auto historyRows = history != nullptr ? history->getRows() : nullptr)
             for (int i = 0; i < historyRows->getSize(); ++i)
                 if (auto* row = historyRows->getRow (i))
-                    description.trackList.push_back (
+                    description.trackList.add (
                         { textOf (*row, ids::artist), textOf (*row, ids::name), startOf (*row), getShareArtwork (*row) });
 
     const auto extension = file.getFileExtension();
-    if (! service->acceptedPatterns.contains (extension))
+    if (! service->acceptsFile (file.getFileName()))
     {
         auto chosen = extension;
-        for (auto pattern : juce::StringArray::fromTokens (service->acceptedPatterns, ";", {}))
+        for (auto pattern : juce::StringArray::fromTokens (service->getWildcards(), ";", {}))
         {
-            pattern = pattern.removeCharacters ("*").trim();
+            pattern = pattern.fromFirstOccurrenceOf ("*", false, true).trim();
             if (pattern.isNotEmpty() && services->canConvert (extension, pattern))
             {
                 chosen = pattern;
@@ -260,13 +255,14 @@ std::unique_ptr<lube::CommandResult> SharOnCommand::execute()
         const auto target = createPrivateFile (getPrivateUploadFolder(), file.getFileNameWithoutExtension(), chosen);
         if (target == juce::File())
         {
+            services->releaseLater (service.get());
             stuff::tellUser ({ juce::translate ("Share"), juce::translate ("The file to upload could not be prepared.") });
             return std::make_unique<lube::Status> (0, "OK");
         }
-        description.fileToUpload = target.getFullPathName();
+        description.uploadPath = target.getFullPathName();
     }
 
-    services->upload (serviceName, description);
+    service->shareWith (description);
     return std::make_unique<lube::Status> (0, "OK");
 }
 

@@ -5,7 +5,7 @@
 #include "stuff/Node.h"
 #include "stuff/Rows.h"
 #include "stuff/Uri.h"
-#include "tracks-db/UploadDescription.h"
+#include "remote_media/UploadDetails.h"
 
 #include <cstdint>
 
@@ -71,8 +71,8 @@ public:
         one numbered "artist - title" line per track and two more line feeds. */
     juce::String makeTrackListText() const;
 
-    /** The folder shares are transcoded into: "zindo-uploads" in the user's runtime folder (or,
-        without one, in the program's data folder), made with mode 0700 and refused when it is a
+    /** The folder shares are transcoded into: "zindo-uploads" in the user's private temporary
+        folder (core::getPrivateTemporaryFolder), made with mode 0700 and refused when it is a
         link or belongs to another user. An invalid file when it cannot be had. */
     static juce::File getPrivateUploadFolder();
 

@@ -235,7 +235,7 @@ bool HistoryRecordHeaderComponent::fillShareMenu (lube::CommandPopupMenu& menu) 
     const auto path = track->getValue (tracks::TrackPropertyIds::fullpath).toString();
     const auto targets = services->getShareTargets (path, shareKinds);
     for (const auto& target : targets)
-        menu.addCommand (target.serviceName, std::make_unique<SharOnCommand> (uri, historyNode, target.serviceName), true, target.icon);
+        menu.addCommand (target.name, std::make_unique<SharOnCommand> (uri, historyNode, target.name), true, target.icon);
     return ! targets.empty();
 }
 

@@ -15,6 +15,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+
 namespace tracks
 {
 
@@ -314,6 +316,13 @@ std::unique_ptr<lube::CommandResult> SavePlaylistAsCommand::execute()
     for (int i = 0; i < rows->getSize(); ++i)
         if (const auto* row = rows->getRow (i))
             tracks.push_back (row);
+
+    // The list's rows come as they were made; a list with an order of its own (a playlist the
+    // user reordered) is written in that order.
+    if (const auto order = rows->getOrderColumn(); order.isValid())
+        std::stable_sort (tracks.begin(), tracks.end(), [order] (const stuff::Row* a, const stuff::Row* b) {
+            return a->getValue (order).toDouble() < b->getValue (order).toDouble();
+        });
 
     if (! replaceFile (file, writeContent (tracks, kind)))
     {

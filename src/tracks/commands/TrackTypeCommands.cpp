@@ -4,6 +4,7 @@
 
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/remote/CloudProperties.h"
 
 #include "core/DesktopLauncher.h"
 #include "files/ShowInExplorerCommand.h"
@@ -157,125 +158,6 @@ std::unique_ptr<lube::CommandResult> ShowInBrowserCommand::execute()
     return ok();
 }
 
-//==============================================================================
-namespace
-{
-/** Whether the JSON text nests its objects and arrays at most this deep: JUCE's parser
-    recurses once per level. */
-bool nestsAtMost (const juce::String& json, int deepest)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-
-    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if ((c == '{' || c == '[') && ++depth > deepest)
-            return false;
-        else if (c == '}' || c == ']')
-            --depth;
-    }
-
-    return true;
-}
-
-/** Whether every number of the JSON text (outside its strings) has runs of at most 18 digits
-    and an exponent of at most 4: JUCE's parser gathers a number's digits in a 64-bit integer
-    and its exponent in an int, which longer runs overflow. */
-bool numbersFitParser (const juce::String& json)
-{
-    constexpr int longestRun = 18, longestExponent = 4;
-    int run = 0;
-    bool inString = false, escaped = false, exponent = false;
-    juce::juce_wchar previous = 0;
-
-    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            previous = c;
-            continue;
-        }
-
-        if (c == '"')
-            inString = true;
-
-        const bool digit = c >= '0' && c <= '9';
-
-        if ((c == 'e' || c == 'E') && ((previous >= '0' && previous <= '9') || previous == '.'))
-            exponent = true;
-        else if (! digit && ! ((c == '+' || c == '-') && exponent && (previous == 'e' || previous == 'E')))
-            exponent = false;
-
-        run = digit ? run + 1 : 0;
-
-        if (run > (exponent ? longestExponent : longestRun))
-            return false;
-
-        previous = c;
-    }
-
-    return true;
-}
-} // namespace
-
-bool readCloudInternalId (const juce::String& cloudProperties, juce::String& internalId)
-{
-    internalId.clear();
-
-    core::XmlLimits limits;
-    limits.maximumBytes = 64 * 1024;
-    limits.maximumDepth = 8;
-    const auto root = core::readXml (cloudProperties, limits).root;
-
-    if (root == nullptr)
-        return false;
-
-    for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
-        if (value->getStringAttribute ("name") == "internalID")
-        {
-            internalId = value->getStringAttribute ("val");
-            break;
-        }
-
-    return true;
-}
-
-juce::String readPermalink (const juce::String& cloudProperties)
-{
-    constexpr int longestProperties = 64 * 1024;
-    if (cloudProperties.length() > longestProperties || ! cloudProperties.trimStart().startsWithChar ('{')
-        || ! nestsAtMost (cloudProperties, 64) || ! numbersFitParser (cloudProperties))
-        return {};
-
-    juce::var properties;
-    if (juce::JSON::parse (cloudProperties, properties).failed() || ! properties.isObject())
-        return {};
-
-    const auto permalink = properties.getProperty ("permalink", {});
-    return permalink.isString() ? permalink.toString() : juce::String();
-}
-
 void addShowLocationItem (lube::CommandPopupMenu& menu, const stuff::Uri& tracksUri, bool enabled)
 {
     const auto rows = stuff::findRows (tracksUri, true);
@@ -292,7 +174,7 @@ void addShowLocationItem (lube::CommandPopupMenu& menu, const stuff::Uri& tracks
 
     if (location.startsWith (remoteTrackPrefix))
     {
-        const auto permalink = readPermalink (track->getValue (TrackPropertyIds::cloudProperties).toString());
+        const auto permalink = readCloudProperties (track->getValue (TrackPropertyIds::cloudProperties).toString()).permalink;
 
         if (permalink.isNotEmpty())
             menu.addCommand (juce::translate ("Open in browser"), std::make_unique<ShowInBrowserCommand> (permalink), enabled);

@@ -106,17 +106,6 @@ private:
     const juce::String address;
 };
 
-/** The "permalink" text of a remote track's cloud properties (a JSON object the online
-    service wrote), or the empty text: for a text that is no object, one longer than 64 KiB,
-    or a permalink that is no text. */
-juce::String readPermalink (const juce::String& cloudProperties);
-
-/** The "internalID" of cloud properties kept as a property set (an element whose children
-    VALUE carry the attributes name and val), read through the program's safe XML reader (at
-    most 64 KiB, depth 8). False for a text that gives no element; true with the empty text when
-    the element has no such value. */
-bool readCloudInternalId (const juce::String& cloudProperties, juce::String& internalId);
-
 /** Adds the item that shows where the one track the address selects is: "Open in browser" with
     the page of a remote track (its cloud properties' "permalink"), "Show in Explorer" with a
     file's folder otherwise. Nothing unless the address selects exactly one track. */

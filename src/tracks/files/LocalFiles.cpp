@@ -8,6 +8,7 @@
 #include "machine/LocalStorage.h"
 #include "stuff/RepositoryRegistry.h"
 #include "trace/Traces.h"
+#include "vice/ViceThreadWithProgressWindow.h"
 
 #include <algorithm>
 #include <atomic>
@@ -101,16 +102,58 @@ struct PresentVolumes : machine::LocalStorageListener
 //==============================================================================
 stuff::NodeRows* FileTracksNode::createRows() { return new LocalDirectoryTracks (this, getFile()); }
 
+namespace
+{
+/** Reads the folder's importable files into file tracks on its worker (each reads its file's
+    tags), behind a "Scanning Files" window; a cancel keeps what was read. */
+class FolderScan : public vice::ViceThreadWithProgressWindow
+{
+public:
+    FolderScan (const juce::File& scanned, stuff::Rows* owner)
+        : vice::ViceThreadWithProgressWindow (juce::translate ("Scanning Files"), true, 10000), folder (scanned), rows (owner)
+    {
+    }
+
+    ~FolderScan() override { stopThread (-1); }
+
+    void run() override
+    {
+        setStatusMessage (juce::translate ("Scanning Files") + "...");
+        auto found = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*");
+        std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
+        const auto& filter = getImportableFileFilter();
+
+        for (int i = 0; i < found.size() && ! threadShouldExit(); ++i)
+        {
+            const auto& file = found.getReference (i);
+
+            // A backslash in a name is a separator to the programs that read the collection elsewhere.
+            if (! filter.isFileSuitable (file) || file.getFileName().containsChar ('\\'))
+                continue;
+
+            setStatusMessage (file.getFileName());
+            setProgress ((double) i / found.size());
+            made.push_back (core::Ref<stuff::Row> (new FileTrack (rows, file)));
+        }
+    }
+
+    std::vector<core::Ref<stuff::Row>> made;
+
+private:
+    const juce::File folder;
+    stuff::Rows* const rows;
+};
+} // namespace
+
 LocalDirectoryTracks::LocalDirectoryTracks (stuff::Node* node, const juce::File& folderToList) : Tracks (node), folder (folderToList)
 {
-    ImportTracks filterOwner (nullptr);
-    const auto& filter = filterOwner.getFileFilter();
-    auto found = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*");
-    std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
+    // The rows are filled here, on the message thread, once the scan has ended.
+    FolderScan scan (folder, this);
+    scan.runThread (5);
+    scan.stopThread (-1);
 
-    for (const auto& file : found)
-        if (filter.isFileSuitable (file))
-            addTrack (core::Ref<stuff::Row> (new FileTrack (this, file)));
+    for (const auto& track : scan.made)
+        addTrack (track);
 }
 
 //==============================================================================

@@ -601,6 +601,11 @@ void SmartPlaylistModel::tellListeners (void (SmartPlaylistModelListener::*messa
             (listener->*message) (*this);
 }
 
+void SmartPlaylistModel::notifyUpdatingChanged()
+{
+    tellListeners (&SmartPlaylistModelListener::smartPlaylistUpdatingChanged);
+}
+
 void SmartPlaylistModel::notifyRulesChanged()
 {
     rulesChanged();

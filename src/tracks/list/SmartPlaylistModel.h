@@ -90,6 +90,8 @@ public:
     virtual ~SmartPlaylistModelListener() = default;
     virtual void smartPlaylistRulesChanged (SmartPlaylistModel& model) = 0;
     virtual void smartPlaylistEditingChanged (SmartPlaylistModel&) {}
+    /** The list began or ended evaluating its rules again (isUpdating). */
+    virtual void smartPlaylistUpdatingChanged (SmartPlaylistModel&) {}
 };
 
 /** The rules of a smart list and their text form.
@@ -195,6 +197,9 @@ public:
     /** Makes the list again from the rules; nothing here (the collection's list rebuilds its
         view). */
     virtual void rebuildView() {}
+    /** Whether the list is being made again from its rules away from the message thread: its
+        pane shows "updating" until the new tracks are in. */
+    virtual bool isUpdating() const { return false; }
 
     /** The operators offered for the property's kind, in the editor's order (none for a
         property that has no kind). */
@@ -225,6 +230,7 @@ protected:
     /** Called before the listeners hear of a change of the rules. */
     virtual void rulesChanged() {}
     void notifyRulesChanged();
+    void notifyUpdatingChanged();
 
 private:
     bool readRules (const juce::String& text);

@@ -6,6 +6,7 @@
 #include "settings/SettingsManager.h"
 #include "stuff/DragAndDropDataPool.h"
 #include "tracks/ArtworkObject.h"
+#include "tracks/RepositoryLookAndFeel.h"
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/TracksSettingsProvider.h"
 
@@ -190,8 +191,22 @@ void ArtworkPreview::paint (juce::Graphics& g)
 
     const auto value = table.getArtworkOfRow ((int) selection.getSelected (lube::Index (0)).getValue());
 
-    if (value.getObjectRef<ArtworkObject>() != nullptr)
+    if (pictureOf (value).isValid())
+    {
         paintArtwork (value, g, getLocalBounds(), getLookAndFeel());
+        return;
+    }
+
+    // A track without a picture shows the look's missing cover: the preview's drop shadow is
+    // drawn around the box whatever it holds, and around an empty box it reads as a black
+    // smear over the artwork column.
+    if (auto* look = dynamic_cast<RepositoryLookAndFeel*> (&getLookAndFeel()))
+    {
+        const auto cover = look->getMissingCoverImage ({}, {});
+
+        if (cover.isValid())
+            g.drawImageAt (cover, (getWidth() - cover.getWidth()) / 2, (getHeight() - cover.getHeight()) / 2);
+    }
 }
 
 void ArtworkPreview::timerCallback()

@@ -133,6 +133,9 @@ TracksContentEditor::TracksContentEditor (settings::SettingsManager& manager, Al
 {
     pipeline = new TracksFilterPipeline (&table->getHeader(), albumStage, &manager);
 
+    // The track list's columns share the list's width: title, artist, BPM, key and time show
+    // without a scroll in a window of any size, in the proportions of the profile's widths.
+    table->getHeader().setStretchToFitActive (true);
     headerColumnsView = std::make_unique<stuff::TableHeaderColumnsView> (*table);
     headerColumnsSettings = std::make_unique<stuff::TableHeaderColumnsViewSettings> (*table, *headerColumnsView, nullptr, manager);
     headerColumnsView->columnsInput.connectTo (headerColumnsSettings->headerColumnsPort, true);

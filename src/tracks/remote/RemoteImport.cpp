@@ -12,53 +12,112 @@
 #include "stuff/RepositoryRegistry.h"
 #include "stuff/RowsWork.h"
 #include "task/TaskManager.h"
+#include "remote_media/ServiceManager.h"
+#include "tracks/TrackSourceNodes.h"
+#include "tracks/VideoPropertyProbe.h"
 
+#include <mutex>
 #include <optional>
 
 namespace tracks
 {
 
-namespace
-{
-const char* const remotePrefix = "remote-track://";
+//==============================================================================
+RemoteTrackImporter::RemoteTrackImporter (stuff::Node* node) : Tracks (node) {}
 
-lube::Value text (const juce::String& s) { return lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, s); }
-} // namespace
+RemoteTrackImporter::~RemoteTrackImporter() = default;
+
+int RemoteTrackImporter::importFiles (const juce::StringArray& addresses)
+{
+    int count = 0;
+
+    for (int i = 0; i < addresses.size(); ++i)
+    {
+        const auto entry = importAddress (addresses[i]);
+        ++count;
+
+        if (listener != nullptr && listener->itemImported (this, entry, i, addresses.size()))
+            break;
+    }
+
+    return count;
+}
+
+remote_media::RemoteEntry RemoteTrackImporter::importAddress (const juce::String& address)
+{
+    remote_media::RemoteEntry imported;
+    const auto name = remote_media::serviceNameFromUri (address);
+    core::Ref<remote_media::Service> service;
+
+    for (const auto& used : services)
+        if (used->getName() == name)
+            service = used;
+
+    if (service == nullptr)
+    {
+        auto* manager = remote_media::ServiceManager::getInstance();
+        service = manager != nullptr && name.isNotEmpty() ? manager->getService (name, false) : nullptr;
+
+        if (service == nullptr)
+            return imported;
+
+        services.add (service);
+    }
+
+    // The login form the service may show belongs to the message thread.
+    bool allowed = false;
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+        allowed = service->authorizeBrowse (address);
+    else
+    {
+        struct Ask
+        {
+            remote_media::Service& service;
+            const juce::String& address;
+            bool answer;
+        } ask { *service, address, false };
+
+        juce::MessageManager::getInstance()->callFunctionOnMessageThread (
+            [] (void* context) -> void*
+            {
+                auto& a = *static_cast<Ask*> (context);
+                a.answer = a.service.authorizeBrowse (a.address);
+                return nullptr;
+            },
+            &ask);
+        allowed = ask.answer;
+    }
+
+    if (! allowed)
+        return imported;
+
+    const auto result = service->browse (address, false, true, {}, -1, -1, nullptr, nullptr);
+
+    if (result.entries.isEmpty())
+        return imported;
+
+    imported = result.entries.getReference (0);
+    addTrack (core::Ref<stuff::Row> (new RemoteTrack (this, imported)));
+    return imported;
+}
+
+RemoteImportNode::RemoteImportNode (stuff::Repository* repository, const juce::String& nodeName)
+    : TracksNode (repository, nodeName, lube::Id ((std::uint64_t) (std::int64_t) nodeName.hashCode()))
+{
+    setCanHaveChildren (false);
+}
+
+stuff::NodeRows* RemoteImportNode::createRows() { return new RemoteTrackImporter (this); }
+
+core::Ref<stuff::Node> ImportRemoteRootNode::createChild (const stuff::ChildRequest& request)
+{
+    return core::Ref<stuff::Node> (new RemoteImportNode (getRepository(), makeUniqueChildName (request.name)));
+}
 
 //==============================================================================
-RemoteTrack::RemoteTrack (stuff::Rows* owner, const juce::String& location)
-    : Track (owner), id (static_cast<std::uint64_t> (location.hashCode64()))
-{
-    values[TrackPropertyIds::fullpath.getValue()] = text (location);
-    values[TrackPropertyIds::name.getValue()] = text (location.fromLastOccurrenceOf ("/", false, false));
-}
-
-void RemoteTrack::getDisplayText (juce::String& shown) const { shown = getValue (TrackPropertyIds::name).toString(); }
-
-const lube::Value& RemoteTrack::getValue (lube::Id property) const
-{
-    const auto it = values.find (property.getValue());
-    return it != values.end() ? it->second : getRowsValue (property);
-}
-
-bool RemoteTrack::doSetValue (lube::Id property, const lube::Value& value)
-{
-    auto& held = values[property.getValue()];
-    if (! held.isUndefined() && held == value)
-        return false;
-    held = value;
-    return true;
-}
-
-//==============================================================================
-void reportRemoteProgress (vice::ViceThreadWithProgressWindow& window, int done, int total)
-{
-    window.setProgress (total > 0 ? static_cast<double> (done) / total : -1.0);
-    window.setStatusMessage (juce::String (done) + " / " + juce::String (total));
-}
-
-RemoteTracksImporter::RemoteTracksImporter (const core::Ref<stuff::Rows>& importRows, const juce::StringArray& remoteLocations)
-    : vice::ViceThreadWithProgressWindow (juce::translate ("Import"), true, -1), rows (importRows), locations (remoteLocations)
+RemoteTracksImporter::RemoteTracksImporter (const core::Ref<stuff::Rows>& importRows, const juce::StringArray& remoteAddresses)
+    : vice::ViceThreadWithProgressWindow (juce::translate ("Remote file Import"), true, -1), rows (importRows),
+      addresses (remoteAddresses)
 {
 }
 
@@ -66,52 +125,66 @@ RemoteTracksImporter::~RemoteTracksImporter() { stopThread (-1); }
 
 void RemoteTracksImporter::run()
 {
-    // The stand-in of the online services: it only notes whether the program's jobs rest.
-    auto* jobs = stuff::getWorkTaskManager();
-    core::logStandInCall ("tracks::RemoteTracksImporter::run " + juce::String (locations.size())
-                          + (jobs != nullptr && jobs->isSuspended() ? " jobs suspended" : " jobs running"));
+    setStatusMessage (juce::translate ("Connecting") + "...");
+    setProgress (-1.0);
 
-    for (int i = 0; i < locations.size() && ! threadShouldExit(); ++i)
+    if (auto* importer = dynamic_cast<RemoteTrackImporter*> (rows.get()))
     {
-        if (locations[i].startsWith (remotePrefix))
-        {
-            core::Ref<RemoteTrack> track (new RemoteTrack (rows.get(), locations[i]));
-            const juce::ScopedLock held (madeLock);
-            made.push_back (track);
-        }
-
-        reportRemoteProgress (*this, i + 1, locations.size());
+        importer->setImportListener (this);
+        importer->importFiles (addresses);
+        importer->setImportListener (nullptr);
     }
 }
 
-int RemoteTracksImporter::addTracks()
+bool RemoteTracksImporter::itemImported (RemoteTrackImporter*, const remote_media::RemoteEntry& entry, int index, int count)
 {
-    auto* tracks = dynamic_cast<Tracks*> (rows.get());
-    std::vector<core::Ref<RemoteTrack>> taken;
-    {
-        const juce::ScopedLock held (madeLock);
-        taken.swap (made);
-    }
+    setStatusMessage (entry.name);
+    setProgress ((float) (index + 1) / (float) count);
+    return threadShouldExit();
+}
 
-    if (tracks == nullptr || taken.empty())
+int RemoteTracksImporter::import()
+{
+    runThread (5);
+    stopThread (-1);
+
+    if (rows == nullptr)
         return 0;
 
-    lube::IdSelection added;
-    for (const auto& track : taken)
-        if (tracks->findRow (track->getId()) == nullptr)
-        {
-            tracks->addTrack (core::Ref<stuff::Row> (track.get()));
-            added.add (track->getId());
-        }
+    if (auto* filled = dynamic_cast<Tracks*> (rows.get()))
+        filled->notifyRowsChanged();
 
-    tracks->notifyRowsChanged();
-    tracks->notifyRowsAdded (added);
-    return added.size();
+    return rows->getSize();
 }
 
 //==============================================================================
+namespace
+{
+std::mutex probeLock;
+
+VideoPropertyProbe& installedProbe()
+{
+    // The media files' own video properties, read through the checked FFmpeg opening.
+    static VideoPropertyProbe probe = [] (Track& track) { updateVideoPropertiesFromFile (track); };
+    return probe;
+}
+
+VideoPropertyProbe currentProbe()
+{
+    const std::lock_guard guard (probeLock);
+    return installedProbe();
+}
+} // namespace
+
+void setVideoPropertyProbe (VideoPropertyProbe probe)
+{
+    const std::lock_guard guard (probeLock);
+    installedProbe() = std::move (probe);
+}
+
 UpdateRowsFromMediaInfoProgressWindow::UpdateRowsFromMediaInfoProgressWindow (const stuff::Uri& rowsUri, const core::Ref<stuff::Rows>& updated)
-    : vice::ViceThreadWithProgressWindow (juce::translate ("Import"), true, -1), uri (rowsUri), rows (updated)
+    : vice::ViceThreadWithProgressWindow (juce::translate ("Import"), true, 10000), uri (rowsUri), rows (updated),
+      count (updated != nullptr ? updated->getSize() : 0)
 {
 }
 
@@ -119,30 +192,104 @@ UpdateRowsFromMediaInfoProgressWindow::~UpdateRowsFromMediaInfoProgressWindow() 
 
 void UpdateRowsFromMediaInfoProgressWindow::run()
 {
-    // The stand-in of the online services: it counts the rows and sets nothing.
-    const auto total = rows != nullptr ? rows->getSize() : 0;
-    for (int i = 0; i < total && ! threadShouldExit(); ++i)
+    const bool several = count > 1;
+    const auto probe = currentProbe();
+
+    if (several)
+        setProgress (0.0);
+
+    for (int r = 0; r < count && rows != nullptr; ++r)
     {
-        ++done;
-        reportRemoteProgress (*this, i + 1, total);
+        auto* row = rows->getRow (r);
+        auto* track = dynamic_cast<Track*> (row);
+
+        if (track != nullptr && track->getValue (TrackPropertyIds::mediaType).getInt32() == 1
+            && track->getValue (TrackPropertyIds::videoResolution).toString().isEmpty())
+        {
+            if (! cancelled)
+            {
+                if (several)
+                    setStatusMessage (track->getValue (TrackPropertyIds::name).toString());
+
+                if (probe)
+                    probe (*track);
+
+                ++done;
+            }
+            else
+            {
+                noted.push_back (core::Ref<stuff::Row> (row));
+                setStatusMessage (juce::translate ("Cancelling import..."));
+            }
+        }
+
+        if (several)
+            setProgress ((double) r / count);
     }
+}
+
+void UpdateRowsFromMediaInfoProgressWindow::removeNoted()
+{
+    // The Uri's node rows; the rows themselves when they are a node's rows already.
+    core::Ref<stuff::NodeRows> nodeRows = uri.isEmpty() ? nullptr : stuff::findNodeRows (uri);
+
+    if (nodeRows == nullptr)
+        nodeRows = dynamic_cast<stuff::NodeRows*> (rows.get());
+
+    if (auto* tracks = dynamic_cast<Tracks*> (nodeRows.get()))
+    {
+        // Import lists and the browser's own lists hold their rows themselves.
+        const int k = (int) noted.size();
+        lube::IdSelection removed;
+
+        for (int i = 0; i < k; ++i)
+        {
+            removed.add (noted[(size_t) i]->getId());
+            tracks->dropTrack (noted[(size_t) i]);
+            setProgress (1.0 - (double) i / k);
+        }
+
+        tracks->notifyRowsRemoved (removed);
+        tracks->notifyRowsChanged();
+    }
+    else if (nodeRows != nullptr)
+    {
+        const int k = (int) noted.size();
+        lube::IdSelection removed;
+
+        for (int i = 0; i < k; ++i)
+        {
+            const auto id = noted[(size_t) i]->getId();
+            if (nodeRows->removeAndNotify ({ noted[(size_t) i], juce::Time::getCurrentTime() }, false))
+                removed.add (id);
+            setProgress (1.0 - (double) i / k);
+        }
+
+        if (! removed.isEmpty())
+            nodeRows->notifyRowsRemoved (removed);
+
+        nodeRows->notifyRowsChanged();
+    }
+
+    noted.clear();
 }
 
 void UpdateRowsFromMediaInfoProgressWindow::update()
 {
-    const auto total = rows != nullptr ? rows->getSize() : 0;
-
-    if (total == 1)
+    if (count == 1)
     {
         core::logStandInCall ("tracks::UpdateRowsFromMediaInfoProgressWindow 1 row, no window");
         run();
     }
-    else if (total > 1)
+    else if (count > 1)
     {
-        core::logStandInCall ("tracks::UpdateRowsFromMediaInfoProgressWindow " + juce::String (total) + " rows, window");
+        core::logStandInCall ("tracks::UpdateRowsFromMediaInfoProgressWindow " + juce::String (count) + " rows, window");
         runThread (5);
         stopThread (-1);
     }
+
+    if (! noted.empty())
+        removeNoted();
 }
 
 //==============================================================================
@@ -182,9 +329,7 @@ std::unique_ptr<lube::CommandResult> ImportRemoteTracksCommand::execute()
             suspended.emplace (*jobs);
 
         RemoteTracksImporter importer (core::Ref<stuff::Rows> (importNode->getRows().get()), locations);
-        importer.runThread (5);
-        importer.stopThread (-1);
-        importer.addTracks();
+        importer.import();
     }
 
     if (targetUri.isEmpty())

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tracks/Track.h"
+#include "tracks/remote/RemoteTracks.h"
+
+#include "lube/FileImporter.h"
 
 #include "core/Ref.h"
 #include "stuff/Command.h"
@@ -10,6 +13,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -17,53 +21,91 @@
 namespace tracks
 {
 
-/** A track of an online service, known by its "remote-track://" location: its values live in
-    memory (the location as the full path, the last part of the location as the name) until
-    the collection takes them over. Message thread, except construction. */
-class RemoteTrack : public Track
+class RemoteTrackImporter;
+
+/** Told of each address a remote import took (the entry is empty when the address gave
+    nothing); answers true to stop the import. Called on the import's thread. */
+class RemoteTrackImporterListener
 {
 public:
-    RemoteTrack (stuff::Rows* owner, const juce::String& location);
-
-    lube::Id getId() const override { return id; }
-    void getDisplayText (juce::String& text) const override;
-    bool isPropertyEditable (lube::Id) const override { return false; }
-    const lube::Value& getValue (lube::Id property) const override;
-    bool doSetValue (lube::Id property, const lube::Value& value) override;
-
-private:
-    lube::Id id;
-    std::map<std::uint64_t, lube::Value> values;
+    virtual ~RemoteTrackImporterListener() = default;
+    virtual bool itemImported (RemoteTrackImporter* importer, const remote_media::RemoteEntry& entry, int index, int count) = 0;
 };
 
-/** Tells the window of a remote listing or import how far its worker is: done of total, under
-    the window's lock. Worker thread. */
-void reportRemoteProgress (vice::ViceThreadWithProgressWindow& window, int done, int total);
+/** The rows of a remote import list: each address ("remote-track://SoundCloud/id/…", a
+    SoundCloud web page) is listed by its service, and the first track listed becomes a row.
+    Services are asked of the manager once per name and kept for the importer's life.
 
-/** Turns "remote-track://" locations into tracks of the import list's rows: the tracks are made
-    on the window's worker thread, then added to the rows on the message thread once the window
-    closes. Other texts are skipped. A cancel keeps what was made so far. */
-class RemoteTracksImporter : public vice::ViceThreadWithProgressWindow
+    importFiles runs on the import window's worker; the service's authorizeBrowse (which may
+    show the login form) is asked on the message thread. Rows are added from the worker while
+    the message thread waits in the window's modal loop. */
+class RemoteTrackImporter : public Tracks, public lube::FileImporter
 {
 public:
-    RemoteTracksImporter (const core::Ref<stuff::Rows>& rows, const juce::StringArray& locations);
+    explicit RemoteTrackImporter (stuff::Node* node);
+    ~RemoteTrackImporter() override;
+
+    /** Imports each address in order; answers how many were processed (a failed one counts). */
+    int importFiles (const juce::StringArray& addresses) override;
+
+    /** Imports one address: the entry of the row it added, or an empty entry. */
+    remote_media::RemoteEntry importAddress (const juce::String& address);
+
+    void setImportListener (RemoteTrackImporterListener* newListener) noexcept { listener = newListener; }
+
+    /** The services the importer asked for so far (for tests). */
+    int getServiceCount() const noexcept { return services.size(); }
+
+private:
+    RemoteTrackImporterListener* listener = nullptr;
+    juce::Array<core::Ref<remote_media::Service>> services;
+};
+
+/** The node of one remote import list (named by the import command): its rows are a
+    RemoteTrackImporter. */
+class RemoteImportNode : public TracksNode
+{
+public:
+    RemoteImportNode (stuff::Repository* repository, const juce::String& name);
+
+protected:
+    stuff::NodeRows* createRows() override;
+};
+
+/** Imports a list of remote addresses into a RemoteTrackImporter's rows on its worker thread,
+    behind a progress window ("Remote file Import") whose Cancel stops after the current address.
+    The addresses are the caller's and outlive the window. */
+class RemoteTracksImporter : public vice::ViceThreadWithProgressWindow, public RemoteTrackImporterListener
+{
+public:
+    RemoteTracksImporter (const core::Ref<stuff::Rows>& rows, const juce::StringArray& addresses);
     ~RemoteTracksImporter() override;
 
     void run() override;
+    bool itemImported (RemoteTrackImporter* importer, const remote_media::RemoteEntry& entry, int index, int count) override;
 
-    /** Adds the tracks made to the rows, telling their listeners; answers how many. Message
-        thread. */
-    int addTracks();
+    /** Runs the import modally, then tells the rows' listeners once; answers how many rows the
+        rows hold afterwards. Message thread. */
+    int import();
 
 private:
     core::Ref<stuff::Rows> rows;
-    const juce::StringArray locations;
-    juce::CriticalSection madeLock;
-    std::vector<core::Ref<RemoteTrack>> made;
+    const juce::StringArray& addresses;
 };
 
-/** Reads the media properties (video size, codec) of rows into them. Message thread; with more
-    than one row, the work runs on the window's worker. */
+/** Reads the video properties of one track (resolution, aspect ratio, codec, colour depth,
+    frame rate, video bit rate) from its media file into it. Worker thread. */
+using VideoPropertyProbe = std::function<void (Track& track)>;
+
+/** The probe the media-information update runs: by default the media file's own video
+    properties (updateVideoPropertiesFromFile); an empty probe leaves video rows as they are. */
+void setVideoPropertyProbe (VideoPropertyProbe probe);
+
+/** Fills the video properties of the video rows not probed yet (media type 1, no resolution)
+    before they are imported. A cancel only marks the window cancelled: the worker goes on to the
+    end, probing nothing more and noting every remaining unprobed video row, which is then
+    removed from the node's rows. One row: the work at once on the calling thread, without a
+    window; more: behind an "Import" window. Message thread. */
 class UpdateRowsFromMediaInfoProgressWindow : public vice::ViceThreadWithProgressWindow
 {
 public:
@@ -71,15 +113,26 @@ public:
     ~UpdateRowsFromMediaInfoProgressWindow() override;
 
     void run() override;
-    /** One row: the work at once, on the calling thread, without a window; more: the window. */
+    void userCancelled() override { cancelled = true; }
     void update();
 
+    /** Marks the update cancelled (what the window's Cancel does). */
+    void cancel() noexcept { cancelled = true; }
+
+    /** Rows probed so far. */
     int getRowsDone() const noexcept { return done; }
 
 private:
+    /** Removes the rows noted for removal from the node's rows and tells their listeners.
+        Message thread. */
+    void removeNoted();
+
     const stuff::Uri uri;
     core::Ref<stuff::Rows> rows;
+    const int count;
+    std::atomic<bool> cancelled { false };
     std::atomic<int> done { 0 };
+    std::vector<core::Ref<stuff::Row>> noted;
 };
 
 /** "import": brings tracks of online services into the program. A new list named after the

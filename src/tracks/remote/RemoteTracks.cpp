@@ -1,34 +1,296 @@
 #include "tracks/remote/RemoteTracks.h"
 
+#include "tracks/ImportTracks.h"
+#include "tracks/KeyType.h"
+#include "tracks/TempoTypes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackPropertyTypes.h"
+#include "tracks/TrackStatus.h"
+#include "tracks/remote/CloudProperties.h"
+#include "tracks/remote/RemoteArtwork.h"
+
+#include "lube/types/StringTypes.h"
+#include "lube/types/TimeTypes.h"
+
 namespace tracks
 {
 
-RemoteTracksNode::RemoteTracksNode (stuff::Repository* repository, const juce::String& name, lube::Id id,
-                                    remote_media::LoginService* remoteService, const juce::String& remoteLocation)
-    : TracksNode (repository, name, id), service (remoteService), location (remoteLocation)
+using namespace TrackPropertyIds;
+
+namespace
+{
+lube::Value text (const juce::String& s) { return lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, s); }
+
+juce::String textOf (const juce::var& value) { return value.isVoid() || value.isUndefined() ? juce::String() : value.toString(); }
+
+int leadingDecimal (const juce::String& field)
+{
+    int value = 0;
+
+    for (auto c : field.trimStart())
+    {
+        if (c < '0' || c > '9' || value > 100000000)
+            break;
+
+        value = value * 10 + (int) (c - '0');
+    }
+
+    return value;
+}
+
+/** The service kind whose entries are files of any kind: only importable ones become rows. */
+constexpr int fileServiceKinds = 32;
+} // namespace
+
+//==============================================================================
+lube::Id RemoteTrack::idOf (const juce::String& internalId) { return lube::Id ((std::uint64_t) internalId.hashCode64()); }
+
+RemoteTrack::RemoteTrack (stuff::Rows* owner, const remote_media::RemoteEntry& remoteEntry)
+    : Track (owner), entry (remoteEntry), id (idOf (remoteEntry.internalId))
+{
+    setStatusValue (TrackStatusItem::remoteTrackKind, 0.0f);
+
+    const auto& p = entry.properties;
+    values[name.getValue()] = text (entry.name);
+    values[fullpath.getValue()] = text (entry.internalId);
+    values[cloudProperties.getValue()] = lube::Value (writeCloudProperties (entry));
+    values[artist.getValue()] = text (textOf (p["artist"]));
+    values[album.getValue()] = text (textOf (p["album"]));
+    values[label.getValue()] = text (textOf (p["label"]));
+    values[artworkUrl.getValue()] = text (textOf (p["artworkUrl"]));
+
+    lube::Value v;
+    v.set<GenreType> (textOf (p["genre"]));
+    values[genre.getValue()] = v;
+    v.set<YearType> ((std::int32_t) leadingDecimal (textOf (p["year"])));
+    values[year.getValue()] = v;
+    v.set<TempoType> (p["bpm"].isVoid() ? 0.0 : (double) p["bpm"]);
+    values[bpm.getValue()] = v;
+    v.set<KeyType> (textOf (p["key"]));
+    values[key.getValue()] = v;
+    v.set<lube::DateAndTimeType> (juce::Time ((juce::int64) p["dateCreated"]));
+    values[dateCreated.getValue()] = v;
+    v.set<lube::RelativeTimeType> (textOf (p["duration"]).getDoubleValue() / 1000.0);
+    values[duration.getValue()] = v;
+}
+
+RemoteTrack::~RemoteTrack()
+{
+    if (pendingArtwork != nullptr)
+        pendingArtwork->removeListener (this);
+}
+
+void RemoteTrack::getDisplayText (juce::String& shown) const { shown = entry.name; }
+
+const lube::Value& RemoteTrack::getValue (lube::Id property) const
+{
+    if (property == status)
+        return getIdValue();
+
+    if (property == artwork)
+        return readArtwork();
+
+    const auto it = values.find (property.getValue());
+    return it != values.end() ? it->second : getRowsValue (property);
+}
+
+const lube::Value& RemoteTrack::readArtwork() const
+{
+    // The cache and the retriever belong to the message thread; a read from elsewhere (a
+    // transfer's worker) only gets the placeholder.
+    auto* retriever = RemoteArtworkRetriever::getInstance();
+
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return retriever->getPlaceholder();
+
+    if (RemoteArtworkCacher::getInstance()->find (id, shownArtwork))
+        return shownArtwork;
+
+    // Painting asks: the download runs in the background, the row shows the placeholder.
+    retriever->request (core::Ref<RemoteTrack> (const_cast<RemoteTrack*> (this)));
+    return retriever->getPlaceholder();
+}
+
+void RemoteTrack::setArtwork (const lube::Value& picture)
+{
+    RemoteArtworkCacher::getInstance()->store (id, picture);
+    notifyValueChanged (artwork, picture);
+}
+
+void RemoteTrack::setPendingArtworkTask (const core::Ref<task::AsyncThreadedTask>& retrieval)
+{
+    if (pendingArtwork != nullptr)
+        pendingArtwork->removeListener (this);
+
+    pendingArtwork = retrieval;
+
+    if (pendingArtwork != nullptr)
+        pendingArtwork->addListener (this);
+}
+
+void RemoteTrack::taskFinished (task::Task* ended)
+{
+    if (ended == nullptr || ended != pendingArtwork.get())
+        return;
+
+    const core::Ref<RemoteTrack> self (this);
+    lube::Value found;
+
+    if (ended->getProperty (lube::Id (1), found) && found.isDefined())
+        setArtwork (found);
+
+    setPendingArtworkTask (nullptr);
+}
+
+void RemoteTrack::taskAborted (task::Task* ended)
+{
+    if (ended != nullptr && ended == pendingArtwork.get())
+        setPendingArtworkTask (nullptr);
+}
+
+bool RemoteTrack::doSetValue (lube::Id property, const lube::Value& value)
+{
+    auto& held = values[property.getValue()];
+    if (! held.isUndefined() && held == value)
+        return false;
+    held = value;
+    return true;
+}
+
+//==============================================================================
+bool listingProgressCallback (void* context, int done, int total)
+{
+    auto* window = static_cast<vice::ViceThreadWithProgressWindow*> (context);
+
+    if (window == nullptr)
+        return true;
+
+    window->setProgress (total > 0 ? (double) done / total : -1.0);
+    return ! window->threadShouldExit();
+}
+
+RemoteListingWindow::RemoteListingWindow (const remote_media::RemoteEntry& entry, bool withFolders, bool withTracks,
+                                          const juce::String& searched)
+    : vice::ViceThreadWithProgressWindow (entry.service != nullptr ? entry.service->getName() : juce::String(), true, 10000),
+      folder (entry), folders (withFolders), tracks (withTracks),
+      allowed (entry.service != nullptr && entry.service->authorizeBrowse (entry.fullpath)), query (searched)
 {
 }
 
-stuff::NodeRows* RemoteTracksNode::createRows() { return new RemoteDirectoryTracks (this); }
+RemoteListingWindow::~RemoteListingWindow() { stopThread (-1); }
 
-void RemoteSearchOptions::setNode (RemoteTracksNode* newNode)
+void RemoteListingWindow::run()
 {
-    node = newNode;
+    if (! allowed)
+        return;
 
-    if (searchText.isEmpty())
-        origin = node;
+    setStatusMessage (juce::translate ("Connecting") + "...");
+    result = folder.service->browse (folder.fullpath, folders, tracks, query, -1, -1, listingProgressCallback, this);
 }
 
-void RemoteSearchOptions::setSearchText (const juce::String& text)
+remote_media::ListResult RemoteListingWindow::list()
 {
-    if (searchText.isEmpty() && text.isNotEmpty())
-        origin = node;
+    if (! allowed)
+        return {};
 
-    searchText = text;
+    runThread (5);
+    stopThread (-1);
+    return std::move (result);
+}
 
-    if (node != nullptr && node->searchesWholeService())
-        if (auto* rows = dynamic_cast<RemoteDirectoryTracks*> (node->getRows().get()))
-            rows->setSearchText (text);
+//==============================================================================
+RemoteTracksNode::RemoteTracksNode (stuff::Repository* repository, const remote_media::RemoteEntry& remoteEntry, lube::Id nodeId)
+    : TracksNode (repository, remoteEntry.name, nodeId), entry (remoteEntry)
+{
+    setCanHaveChildren (entry.isFolder);
+}
+
+namespace
+{
+remote_media::RemoteEntry entryOf (const juce::String& name, remote_media::Service* service, const juce::String& location)
+{
+    remote_media::RemoteEntry entry;
+    entry.service = service;
+    entry.name = name;
+    entry.fullpath = location;
+    return entry;
+}
+} // namespace
+
+RemoteTracksNode::RemoteTracksNode (stuff::Repository* repository, const juce::String& nodeName, lube::Id nodeId,
+                                    remote_media::Service* service, const juce::String& location)
+    : RemoteTracksNode (repository, entryOf (nodeName, service, location), nodeId)
+{
+}
+
+stuff::NodeRows* RemoteTracksNode::createRows() { return new RemoteDirectoryTracks (this, entry); }
+
+namespace
+{
+void addFolders (RemoteTracksNode& node)
+{
+    RemoteListingWindow window (node.getEntry(), true, false, {});
+
+    for (const auto& found : window.list().entries)
+        node.addChild (core::Ref<stuff::Node> (new RemoteDirectoryNode (node.getRepository(), found)), false);
+}
+} // namespace
+
+RemoteDriveNode::RemoteDriveNode (stuff::Repository* repository, const remote_media::RemoteEntry& remoteEntry)
+    : RemoteTracksNode (repository, remoteEntry, RemoteTrack::idOf (remoteEntry.fullpath))
+{
+}
+
+void RemoteDriveNode::populate() { addFolders (*this); }
+
+RemoteDirectoryNode::RemoteDirectoryNode (stuff::Repository* repository, const remote_media::RemoteEntry& remoteEntry)
+    : RemoteTracksNode (repository, remoteEntry, RemoteTrack::idOf (remoteEntry.fullpath))
+{
+}
+
+void RemoteDirectoryNode::populate() { addFolders (*this); }
+
+//==============================================================================
+RemoteDirectoryTracks::RemoteDirectoryTracks (stuff::Node* node, const remote_media::RemoteEntry& remoteFolder)
+    : Tracks (node), folder (remoteFolder)
+{
+    list();
+}
+
+void RemoteDirectoryTracks::refresh()
+{
+    clearTracks();
+    list();
+}
+
+void RemoteDirectoryTracks::list()
+{
+    if (folder.service == nullptr)
+        return;
+
+    // Tracks are made here, on the message thread, once the window has closed: the rows and
+    // their listeners are never touched from the worker.
+    RemoteListingWindow window (folder, false, true, searchText);
+    const auto result = window.list();
+
+    if (result.error.isNotEmpty())
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, juce::translate ("error"), result.error);
+
+    const bool fileService = folder.service->getMediaKinds() == fileServiceKinds;
+    const auto& importable = getImportableFileFilter();
+
+    for (const auto& found : result.entries)
+    {
+        if (found.isStorageFolder || found.isFolder)
+            continue;
+
+        if (fileService && ! importable.isFileSuitable (juce::File ("/" + found.fullpath.fromLastOccurrenceOf ("/", false, false))))
+            continue;
+
+        addTrack (core::Ref<stuff::Row> (new RemoteTrack (this, found)));
+    }
+
+    notifyRowsChanged();
 }
 
 } // namespace tracks

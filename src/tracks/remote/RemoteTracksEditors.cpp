@@ -57,7 +57,7 @@ RemoteTracksContentEditor::~RemoteTracksContentEditor()
 remote_media::AuthInfo* RemoteTracksContentEditor::authOf (RemoteTracksNode* n) const
 {
     auto* service = n != nullptr ? n->getService() : nullptr;
-    return service != nullptr ? service->getAuthInfo() : nullptr;
+    return service != nullptr ? service->getToken() : nullptr;
 }
 
 void RemoteTracksContentEditor::stopListening()
@@ -139,7 +139,7 @@ void RemoteTracksContentEditor::portsChanged()
     const auto searching = text.isNotEmpty();
     searchOptions.setSearchText (text);
 
-    const auto showOptions = searching && ! (node != nullptr && node->searchesWholeService() && searchOptions.isAtSearchOrigin());
+    const auto showOptions = searching && ! (node != nullptr && node->isSearchable() && searchOptions.isAtSearchOrigin());
     searchOptions.setVisible (showOptions);
     separator.setVisible (showOptions);
 
@@ -316,7 +316,7 @@ RemoteTracksTreeViewHeaderComponent::~RemoteTracksTreeViewHeaderComponent()
 remote_media::AuthInfo* RemoteTracksTreeViewHeaderComponent::authOf() const
 {
     auto* service = node != nullptr ? node->getService() : nullptr;
-    return service != nullptr ? service->getAuthInfo() : nullptr;
+    return service != nullptr ? service->getToken() : nullptr;
 }
 
 bool RemoteTracksTreeViewHeaderComponent::canEdit (stuff::AtomicRepositoryEditor* view, const core::Ref<stuff::Browser>& newBrowser)
@@ -348,7 +348,7 @@ void RemoteTracksTreeViewHeaderComponent::detach()
     listenedAuth = nullptr;
 }
 
-void RemoteTracksTreeViewHeaderComponent::loginStateChanged (remote_media::AuthInfo* info)
+void RemoteTracksTreeViewHeaderComponent::authInfoChanged (remote_media::AuthInfo* info)
 {
     if (info == nullptr)
     {
@@ -357,7 +357,7 @@ void RemoteTracksTreeViewHeaderComponent::loginStateChanged (remote_media::AuthI
         return;
     }
 
-    showLoginState (! info->isEmpty());
+    showLoginState (! info->isLoggedOut());
 }
 
 void RemoteTracksTreeViewHeaderComponent::showLoginState (bool loggedIn)
@@ -385,7 +385,7 @@ void RemoteTracksTreeViewHeaderComponent::buttonClicked (juce::Button* button)
         if (service == nullptr || auth == nullptr)
             return;
 
-        if (! auth->isEmpty())
+        if (! auth->isLoggedOut())
         {
             service->logout();
             showLoginState (false);

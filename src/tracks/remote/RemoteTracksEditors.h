@@ -1,10 +1,11 @@
 #pragma once
 
 #include "tracks/list/TracksContentEditor.h"
+#include "tracks/remote/RemotePanels.h"
 #include "tracks/remote/RemoteTracks.h"
 
 #include "pipes/ComponentPortHolder.h"
-#include "remote_media/AuthInfo.h"
+#include "remote_media/Service.h"
 #include "stuff/AdvancedSpotlightEditor.h"
 #include "stuff/NodeEditorFactory.h"
 #include "stuff/NodeFilters.h"
@@ -49,7 +50,7 @@ public:
     void rowsChanged (stuff::Rows*) override {}
     void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override { clearSelections(); }
     void rowsAdded (stuff::Rows*, const lube::IdSelection&) override { clearSelections(); }
-    void loginStateChanged (remote_media::AuthInfo*) override { updateWelcome(); }
+    void authInfoChanged (remote_media::AuthInfo*) override { updateWelcome(); }
 
     stuff::TableEditor& getTable() const noexcept { return *table; }
     RemoteSearchOptions& getSearchOptions() noexcept { return searchOptions; }
@@ -137,7 +138,7 @@ public:
     void detach() override;
 
     void buttonClicked (juce::Button* button) override;
-    void loginStateChanged (remote_media::AuthInfo* info) override;
+    void authInfoChanged (remote_media::AuthInfo* info) override;
     void showLoginState (bool loggedIn);
 
     void lookAndFeelChanged() override;

@@ -4,100 +4,180 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
+#include <vector>
 
 namespace velqa
 {
 
-/** One HTTP request as its bytes arrive from the network: kept up to the header's blank line
-    or the bound, never beyond the bound, and made text only through strict UTF-8. Any thread;
-    one request per reader. */
-class HttpRequestReader
+/** One HTTP request and its answer. The request side is filled by the request reader; the
+    subclass's handleRequest fills the answer side. */
+struct HttpServerRequest
 {
-public:
-    explicit HttpRequestReader (std::size_t maximumBytes) : limit (maximumBytes) {}
+    // The request.
+    juce::String target, path, host, body, bodyContentType, headers;
+    juce::StringPairArray queryParameters { false }, postParameters { false };
+    /** -1 for a request that is not a POST. */
+    int contentLength = -1;
+    bool isPost = false;
 
-    /** Takes the next bytes (those past the bound are dropped); true once the request is
-        complete: its header's blank line has come, or the bound is reached. */
-    bool append (const void* data, std::size_t size);
-
-    bool isComplete() const noexcept { return complete; }
-    std::size_t getSize() const noexcept { return bytes.getSize(); }
-
-    /** The bytes read as text; nothing when they are not strictly UTF-8 (or hold a NUL). */
-    std::optional<juce::String> getText() const;
-
-private:
-    std::size_t limit;
-    juce::MemoryBlock bytes;
-    bool complete = false;
+    // The answer.
+    juce::String contentType { "text/html" }, charset { "ISO-8859-1" }, status { "202 OK" };
+    /** The answer's text, or with isFile the path of the file to send. */
+    juce::String answer;
+    bool isFile = false;
+    juce::String serverName { "test" };
 };
 
-/** The tablet remote's HTTP server base: a thread that accepts connections on a TCP port and
-    serves only the peer it was told to trust; any other connection is closed unread. A request
-    is read up to a bounded size and time, one connection at a time.
+/** Where a request's bytes come from: the next byte, or -1 when none came within the time (or
+    the source failed or ended). */
+class HttpByteSource
+{
+public:
+    virtual ~HttpByteSource() = default;
+    virtual int readByte (int timeoutMs) = 0;
+};
 
-    start and stop on the message thread; the serving thread runs the rest. Not copyable. */
+/** Where an answer's bytes go: false when they could not be written. */
+class HttpByteSink
+{
+public:
+    virtual ~HttpByteSink() = default;
+    virtual bool write (const void* data, int size) = 0;
+    /** Waits until the sink takes bytes again; false after the time. A sink whose write may
+        block waits at most HttpResponseWriting::blockTimeoutMs inside write itself. */
+    virtual bool waitUntilWritable (int /*timeoutMs*/) { return true; }
+    /** True when the answer should stop (the server is stopping). */
+    virtual bool shouldStop() { return false; }
+};
+
+/** Reads one request within bounds: a whole request (header lines and body) of at most
+    maximumBytes, lines of at most 4096 bytes, at most 256 lines; each byte waits at most
+    1000 ms. Bytes become text only as strict UTF-8.
+
+    Any thread; one request per reader. */
+struct HttpRequestReading
+{
+    static constexpr int maximumLineBytes = 4096;
+    static constexpr int maximumLines = 256;
+    static constexpr int byteTimeoutMs = 1000;
+    /** The first byte may come later: the connection's whole bound. */
+    static constexpr int firstByteTimeoutMs = 2000;
+
+    enum class Outcome
+    {
+        /** A request to answer. */
+        read,
+        /** Bytes that are no UTF-8 text: answered with 400. */
+        notText,
+        /** A length that is no plain number, negative, or too large for the bound: the
+            connection is closed without an answer and without reading the body. */
+        refused
+    };
+
+    static Outcome read (HttpByteSource& source, HttpServerRequest& request, int maximumBytes);
+};
+
+/** Writes the answer of a request: its text, or the file it names (a regular file only,
+    streamed in blocks of 8192 bytes; anything else is "404 Not Found"). Header lines end with a
+    line feed only. Any thread. */
+struct HttpResponseWriting
+{
+    static constexpr int blockBytes = 8192;
+    /** Each block waits at most this long for the peer to take it; then the answer stops. */
+    static constexpr int blockTimeoutMs = 5000;
+
+    static void write (HttpServerRequest& request, HttpByteSink& sink);
+
+    /** The HTTP date of the time in GMT ("Sun, 06 Nov 1994 08:49:37 GMT"), in English whatever
+        the locale. */
+    static juce::String formatDate (std::time_t time);
+    /** The content type of a file answer by its ending (compared with case), or empty. */
+    static juce::String contentTypeOf (const juce::String& path);
+};
+
+class HttpServerRequestJob;
+
+/** The tablet remote's HTTP server: a thread ("Juce HTTP server") that accepts connections on
+    a TCP port, at most one per pacing turn (500 ms), and serves each request on a job thread
+    of its own ("Juce HTTP server request job", at most four at once). Only the peer it was told
+    to trust is served: any other connection is closed at once, unread, without a job and
+    without taking a turn. A request must arrive whole (16 KiB at most) within 2000 ms of the
+    accept.
+
+    start and stop on the message thread; handleRequest on the job threads, several at once.
+    Threads are asked to end and waited for, never killed. Not copyable. */
 class HttpServer : protected juce::Thread
 {
 public:
     static constexpr int maximumRequestBytes = 16 * 1024;
     static constexpr int requestTimeoutMs = 2000;
     static constexpr int stopTimeoutMs = 4000;
+    static constexpr int maximumJobs = 4;
+    static constexpr int defaultAcceptPacingMs = 500;
 
-    explicit HttpServer (const juce::String& threadName = "http server");
+    HttpServer();
     ~HttpServer() override;
 
-    void setThreadName (const juce::String& name) { threadName = name; }
-    const juce::String& getServerThreadName() const noexcept { return threadName; }
+    /** The server's name (not sent). */
+    void setServerName (const juce::String& name) { serverName = name; }
+    const juce::String& getServerName() const noexcept { return serverName; }
     void setPort (int newPort) noexcept { port = newPort; }
     int getPort() const noexcept { return port; }
     /** The local address listened on; empty: every local address (the tablet is on the network). */
     void setBindAddress (const juce::String& address) { bindAddress = address; }
+    /** The pause after each accepted connection (tests may shorten it). */
+    void setAcceptPacingMs (int ms) noexcept { acceptPacingMs = ms; }
 
-    /** The only address served (an IP address as text); empty serves nobody. */
+    /** The only address served (an IPv4 address as text); empty serves nobody. */
     void setAllowedPeer (const juce::String& address);
 
     /** Stops a running server first; listens on the port. False (not running) when the port
         cannot be opened. */
     bool start();
+    /** Ends the server and its jobs: their sockets are closed, then they are waited for. */
     void stop();
     bool isRunning() const noexcept { return running.load(); }
 
-    /** Connections refused because they came from another address. */
+    /** Connections closed at once because they came from another address. */
     int getRefusedConnections() const noexcept { return refused.load(); }
+    /** Connections closed at once because four jobs ran. */
+    int getBusyConnections() const noexcept { return busy.load(); }
+    /** Job threads started so far. */
+    int getStartedJobs() const noexcept { return startedJobs.load(); }
 
-    /** The whole HTTP response to a request read from the allowed peer: a refusal when its
-        bytes are no text, else respond's. The serving thread. */
-    juce::String answer (const HttpRequestReader& request);
-
-protected:
-    /** The answer to one request of the allowed peer: a whole HTTP response. */
-    virtual juce::String respond (const juce::String& request);
+    /** Fills the answer side of the request. A job thread. */
+    virtual void handleRequest (HttpServerRequest& request) = 0;
 
 private:
+    friend class HttpServerRequestJob;
     void run() override;
-    void serve (juce::StreamingSocket& connection);
+    void reapJobs (bool all);
 
-    juce::String threadName;
+    juce::String serverName;
     int port = 0;
     juce::String bindAddress;
+    int acceptPacingMs = defaultAcceptPacingMs;
     std::unique_ptr<juce::StreamingSocket> socket;
     std::atomic<bool> running { false };
-    std::atomic<int> refused { 0 };
+    std::atomic<int> refused { 0 }, busy { 0 }, startedJobs { 0 };
     juce::CriticalSection peerLock;
     juce::String allowedPeer;
+    bool traceUnknownPeer = true;
+    std::vector<std::unique_ptr<HttpServerRequestJob>> jobs;
 
     JUCE_DECLARE_NON_COPYABLE (HttpServer)
 };
 
 /** The tablet remote's web server: the collection side's work tables, which the web API
-    answers from. So far the tables are only a readiness flag; the web API comes with the
-    tablet remote host. */
+    answers from. So far the tables are only a readiness flag, and every request gets the empty
+    text. */
 class VelqaHttpServer : public HttpServer
 {
 public:
     VelqaHttpServer() = default;
+    ~VelqaHttpServer() override { stop(); }
+
+    void handleRequest (HttpServerRequest&) override {}
 
     void buildWorkTables() { workTablesReady = true; }
     void dropWorkTables() { workTablesReady = false; }
@@ -109,7 +189,7 @@ public:
     void* getCollection() const noexcept { return currentCollection; }
 
 private:
-    bool workTablesReady = false;
+    std::atomic<bool> workTablesReady { false };
     void* currentCollection = nullptr;
 };
 

@@ -3,35 +3,43 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
-#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace krelix
 {
 
-/** Hears the tablet remote's link come and go (message thread) and the tablet's three-byte
-    messages (the link's receiving thread). */
+/** Hears the tablet remote: the tablet's messages, the decision on a tablet that introduced
+    itself, and the link coming and going. */
 class ModuleListener
 {
 public:
     virtual ~ModuleListener() = default;
-    /** A tablet connected from the address (its IP address as text). */
-    virtual void tabletConnected (const juce::String&) {}
-    virtual void tabletDisconnected() {}
-    /** One message of the tablet, stamped with the millisecond counter / 1000; called on the
-        receiving thread, under the module's listener lock. */
-    virtual void messageReceived (const juce::MidiMessage&) {}
+    /** One three-byte message of the tablet, stamped with the hi-res millisecond counter / 1000.
+        Called on the library's receiving thread under the module's listener lock: only queue. */
+    virtual void midiMessageReceived (juce::MidiMessage) {}
+    /** A tablet was accepted (message thread). */
+    virtual void connected() {}
+    /** The tablet's link ended (message thread). */
+    virtual void disconnected() {}
+    /** Whether the tablet may control the program (message thread; the library's connection
+        thread waits for the answer). An empty name or id arrives as unknownDevice. */
+    virtual bool acceptDevice (const juce::String& /*name*/, const juce::String& /*id*/) { return false; }
 };
 
-/** The tablet remote: binds the tablet-remote library and serves the tablet's requests. So far
-    it loads nothing; the library binding comes with the tablet remote host.
+/** The program's side of the tablet remote: binds the tablet-remote library (Krelix.so in the
+    program's folder) when enabled, lets its listeners decide on each tablet, and keeps a cache of
+    the deck data the tablet shows. Each change of the cache leaves, while a tablet is connected,
+    through a queue that a sending thread of its own ("KrelixMidiThread") empties into the
+    library, so the message thread never waits for the network; an accepted tablet is sent the
+    whole cache again through resendState.
 
-    Program-wide: created on first use under a lock of its own, not again after deleteInstance
-    (which deletes it under the same lock). Message thread only, except the listener set, which
-    a lock guards: the receiving thread delivers under it, so removeListener waits for a
-    delivery in progress. Not copyable. */
+    Program-wide through getInstance (created on first use, not again after deleteInstance); a
+    test may make a module of its own. Message thread for everything but the listener set,
+    which one lock guards (the library's threads walk it). Not copyable. */
 class Module
 {
 public:
@@ -40,127 +48,112 @@ public:
     static Module* getInstanceIfExists();
     static void deleteInstance();
 
+    Module();
     ~Module();
 
-    /** One deck's data for the tablet (decks A and B: index 0 or 1). The three texts are the
-        artist, the title and the duration; times are in ms (the tablet gets seconds); a cue
-        time below 0 is sent as "none". */
-    struct DeckData
-    {
-        int deckIndex = 0;
-        juce::String texts[3];
-        double lengthMs = -1.0;
-        double positionMs = -1.0;
-        double pitchPercent = 0.0;
-        double bpm = 0.0;
-        double cueMs = -1.0;
-        int locatorIndex = -1;
-        double locatorInMs = -1.0;
-        double locatorOutMs = -1.0;
-    };
+    /** What the listeners see for a tablet that gave no name or no id. */
+    static constexpr const char* unknownDevice = "-- Unknown --";
+    /** How many items the send queue holds at most; at the cap the oldest are dropped. */
+    static constexpr int defaultQueueCapacity = 4096;
+    /** How long a library thread waits for the message thread's decision on a tablet. */
+    static constexpr int defaultDecisionTimeoutMs = 60000;
 
-    /** What part of DeckData a call carries. */
-    enum class DeckDataKind
-    {
-        track,
-        position,
-        pitch,
-        bpm,
-        cue,
-        locator
-    };
+    /** Enabling loads and binds the library and starts listening (true once it is bound; an
+        already bound library is left as it is); on failure, false with "Can't find <file>." or
+        "Invalid <file>." in error. Disabling ends the link and answers false; the library is
+        released once it reports the disconnection. */
+    bool setEnabled (bool enable, juce::String& error);
+    bool isLibraryLoaded() const noexcept { return bound.load(); }
+    bool isTabletConnected() const noexcept { return tabletConnected.load(); }
+    /** The accepted tablet's IPv4 address as the library reported it; empty when it did not. */
+    juce::String getTabletAddress() const;
+    /** The number of peaks the tablet takes per deck. */
+    int getPeakCount() const noexcept { return peakCount.load(); }
 
-    /** Until the tablet link exists these only record what would be sent. */
-    void sendDeckData (DeckDataKind kind, const DeckData& data);
-    void sendPreviewState (bool on);
-
-    struct SentDeckData
-    {
-        DeckDataKind kind;
-        DeckData data;
-    };
-    const std::vector<SentDeckData>& getSentDeckData() const noexcept { return sentDeckData; }
-    const std::vector<bool>& getSentPreviewStates() const noexcept { return sentPreviewStates; }
-    void clearSent() { sentDeckData.clear(); sentPreviewStates.clear(); sentPeaks.clear(); queuedMidi.clear(); }
-
-    /** The tablet's title of a slot: it shows the first text, a line break, then the second and
-        the third. Until the link exists it records the last call. */
-    void setTitle (const juce::String& first, const juce::String& second, const juce::String& third, int slot);
-    struct SentTitle
-    {
-        juce::String texts[3];
-        int slot = -1;
-    };
-    const SentTitle& getLastTitle() const noexcept { return lastTitle; }
-
-    /** An FX panel's (index 0 or 1) input items or effect names as (text, enabled) pairs. The
-        host keeps per panel, by text, the item's running number among the enabled items (0 for
-        a disabled one) and its enabled flag, which the tablet is told. */
-    using FxItems = std::vector<std::pair<juce::String, bool>>;
-    struct FxItemState
-    {
-        int number = 0;
-        bool enabled = false;
-    };
-    void setFxInputItems (const FxItems& items, int panel);
-    void setFxEffectNames (const FxItems& names, int panel);
-    /** What the host keeps of a panel's item (a number 0 and disabled for an unknown one). */
-    FxItemState getFxInputItem (int panel, const juce::String& text) const;
-    FxItemState getFxEffectName (int panel, const juce::String& text) const;
-    /** The last list each took for the panel. */
-    const FxItems& getLastFxInputItems (int panel) const { return lastFxInputs[panel == 0 ? 0 : 1]; }
-    const FxItems& getLastFxEffectNames (int panel) const { return lastFxNames[panel == 0 ? 0 : 1]; }
-
-    /** Once each; removing one that is absent does nothing. Any thread. */
+    /** Once each; removing one that is absent does nothing. Any thread, but never while
+        holding a lock that midiMessageReceived takes. */
     void addListener (ModuleListener* listener);
     void removeListener (ModuleListener* listener);
     bool hasListener (ModuleListener* listener) const;
 
-    /** The link's receiving thread hands each tablet message here. */
-    void deliverMessage (const juce::MidiMessage& message);
-    /** Delivers the three bytes, stamped as the link stamps them, from a thread of its own;
-        returns once the listeners had them. Until the link exists, tests speak for the tablet
-        through this. */
-    void receiveFromTablet (int byte1, int byte2, int byte3);
-
-    /** Feedback for the tablet (the output of the controller mapping named "KRELIX"): while a
-        tablet is connected each message of the buffer is queued as three bytes for the link's
-        MIDI thread; while none is, they are dropped. Message thread. */
+    /** The deck data (decks A and B: 0 and 1; text slot 2 is the active track). Values outside
+        these ranges are ignored. Times come in milliseconds and are kept in seconds. */
+    void setTrackText (const juce::String& artist, const juce::String& title, const juce::String& duration, int slot);
+    void setBpm (float bpm, int deck);
+    void setTotalTime (float ms, int deck);
+    void setPitch (float percent, int deck);
+    void setElapsedTime (float ms, int deck);
+    /** Locators 0 to 7; an invalid one is kept as "none" (-666). */
+    void setLocatorTime (float ms, int locator, int deck, bool valid);
+    /** Locators 1 to 8. */
+    void setLocatorLength (float ms, int locator, int deck);
+    /** count bytes (or null and 0: no waveform); a negative count is ignored. The bytes are
+        copied. */
+    void setPeaks (const juce::uint8* data, int count, int deck);
+    using NamedFlags = std::vector<std::pair<juce::String, bool>>;
+    void setFxList (const NamedFlags& list, int deck);
+    /** Kept only, never sent. */
+    void setInputModeList (const NamedFlags& list, int deck);
+    void setPreviewState (bool on);
+    /** Feedback of the tablet's MIDI mapping: each event as three bytes (shorter ones padded
+        with 0). */
     void sendMidiBuffer (const juce::MidiBuffer& buffer);
-    static constexpr std::size_t maximumQueuedMidi = 4096;
-    /** What sendMidiBuffer queued, oldest first; until the link exists nothing takes it. */
-    const std::vector<std::array<juce::uint8, 3>>& getQueuedMidi() const noexcept { return queuedMidi; }
+    /** Queues the whole cache (52 items, one per FX entry, one per deck that had peaks). */
+    void resendState();
 
-    /** How many overview peaks the tablet takes per deck. */
-    static constexpr int peakCount = 220;
-    /** Sends a deck's overview peaks (deck index 0 or 1); until the link exists it records. */
-    void sendPeaks (const juce::uint8* peaks, int count, int deckIndex);
-    struct SentPeaks
+    /** What the cache holds for an FX or input-mode entry: its number among the enabled
+        entries from 1 (or, for the entry with the empty name, the list's length) and its
+        flag; 0 and false for an unknown one. */
+    struct EntryState
     {
-        std::vector<juce::uint8> peaks;
-        int deckIndex = 0;
+        int value = 0;
+        bool enabled = false;
     };
-    const std::vector<SentPeaks>& getSentPeaks() const noexcept { return sentPeaks; }
-    /** The tablet link reports here (until it exists, tests do). */
-    void setTabletConnected (const juce::String& tabletAddress);
-    void setTabletDisconnected();
-    /** The connected tablet's address; empty while none is connected. */
-    const juce::String& getTabletAddress() const noexcept { return tabletAddress; }
+    EntryState getFxEntry (int deck, const juce::String& name) const;
+    EntryState getInputMode (int deck, const juce::String& name) const;
+    juce::String getTrackText (int slot) const;
+    bool getPreviewState() const noexcept { return previewOn; }
+
+    /** Test seams: the library file (default: Krelix.so beside the program), the wait for the
+        accept decision and the queue's cap. Message thread, while unbound. */
+    void setLibraryFile (const juce::File& file) { libraryFile = file; }
+    juce::File getLibraryFile() const { return libraryFile; }
+    void setDecisionTimeoutMs (int ms) noexcept { decisionTimeoutMs = ms; }
+    void setQueueCapacity (int items) noexcept;
+    /** Items waiting for the sending thread. Any thread. */
+    int getQueuedItems() const;
+
+    class Impl;
 
 private:
-    std::vector<ModuleListener*> copyListeners() const;
+    friend class Impl;
+    struct Item;
 
-    juce::CriticalSection listenerLock;
-    std::vector<ModuleListener*> listeners;
-    std::vector<SentPeaks> sentPeaks;
-    juce::String tabletAddress;
-    std::vector<SentDeckData> sentDeckData;
-    std::vector<bool> sentPreviewStates;
-    std::vector<std::array<juce::uint8, 3>> queuedMidi;
-    SentTitle lastTitle;
-    FxItems lastFxInputs[2], lastFxNames[2];
+    void queue (Item&& item, bool coalesce);
+    void queueIfConnected (Item&& item, bool coalesce);
+    void queuePeaks (int deck);
+    /** One of the four per-deck values: cached, then queued as an item of the kind. */
+    void setDeckValue (float (&cache)[2], int kind, float value, int deck);
+    void queueFx (int deck);
+    static bool isDeck (int deck) noexcept { return deck == 0 || deck == 1; }
 
-    Module();
+    std::unique_ptr<Impl> impl;
+    juce::File libraryFile;
+    int decisionTimeoutMs = defaultDecisionTimeoutMs;
+    std::atomic<bool> bound { false }, unloading { false }, tabletConnected { false }, disableRequested { false };
+    std::atomic<int> peakCount { 220 };
+
+    // The cache: message thread only.
+    juce::String texts[3];
+    float bpm[2] {}, totalSeconds[2] {}, pitch[2] {}, elapsedSeconds[2] {};
+    static constexpr int locatorSlots = 10; // numbered -2 to 7
+    float locatorTimes[2][locatorSlots];
+    float locatorLengths[2][locatorSlots] {};
+    std::vector<juce::uint8> peaks[2];
+    bool peaksSet[2] {};
+    std::map<juce::String, int> fxValues[2], inputModeValues[2];
+    std::map<juce::String, bool> fxEnabled[2], inputModeEnabled[2];
+    bool previewOn = false;
 
     JUCE_DECLARE_NON_COPYABLE (Module)
 };

@@ -168,9 +168,11 @@ TEST (CdjCompactWraps, RotaryAndJogDifferencesWrapWith0xFFFF)
         { 0xfff5, 0x0005, 15, 15 },
         { 0xfff8, 0x0003, 10, 10 },
         { 0x0003, 0xfff8, -10, -10 },
-        { 0xfff0, 0x0010, -65504, 31 },       // the rotary wraps only beyond 0xfff0 and below 0x10
-        { 0x0010, 0xfff0, 65504, -31 },
-        { 0xd000, 0x1000, -0xc000, 16383 },   // the jog wraps across 0xcf00 and 0x4fff
+        { 0xfff0, 0x0010, 31, 31 },           // the rotary goes the shorter way round
+        { 0x0010, 0xfff0, -31, -31 },
+        { 0xff00, 0x0100, 0x1ff, 0x1ff },
+        { 0x8000, 0x0000, 0x7fff, -0x8000 },  // half a turn: the rotary reads it forwards
+        { 0xd000, 0x1000, 16383, 16383 },     // the jog wraps across 0xcf00 and 0x4fff
         { 0x0100, 0x0180, 0x80, 0x80 },
     };
 

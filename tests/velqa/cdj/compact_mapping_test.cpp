@@ -275,10 +275,13 @@ void garbleReports (CdjRig& rig, const juce::String& path, const std::function<v
         std::vector<std::uint8_t> bytes (static_cast<size_t> (random.nextInt (30)));
         for (auto& b : bytes)
             b = static_cast<std::uint8_t> (random.nextInt (256));
-        const int before = d->getInputCount();
+        // Mostly the player's report id, so that the garbage reaches the mapping.
+        if (! bytes.empty() && random.nextInt (4) != 0)
+            bytes[0] = 0;
+        const int before = d->getInputCount() + d->getDroppedReportCount();
         rig.fake.pushInput (path, bytes);
         if (! bytes.empty())
-            ASSERT_TRUE (runMessageLoopUntil ([&] { return d->getInputCount() > before; }, 10000));
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return d->getInputCount() + d->getDroppedReportCount() > before; }, 10000));
         rig.settle();
         check();
     }

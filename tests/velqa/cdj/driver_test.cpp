@@ -2,6 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "trace/Traces.h"
+
+#include <mutex>
+
 using namespace velqa::cdj2000nexus;
 using zindo::test::CdjRig;
 using zindo::test::kindsOf;
@@ -458,16 +462,140 @@ TEST_F (Cdj, InputChangesBecomeMappingCalls)
     EXPECT_FALSE (bitOf (d->getLedState().data(), 5, 21));
 }
 
-TEST_F (Cdj, ShortReportsAreZeroFilled)
+namespace
 {
+/** Hands the player reports without running the message loop meanwhile, so that all of them
+    reach one interpretation, as in a heavy frame. */
+void pushInOneFrame (CdjRig& rig, const juce::String& path, const std::vector<std::vector<std::uint8_t>>& reports)
+{
+    auto* d = rig.findDevice (path);
+    ASSERT_NE (d, nullptr);
+    const auto seen = [d] { return d->getInputCount() + d->getDroppedReportCount(); };
+    const int target = seen() + static_cast<int> (reports.size());
+    for (const auto& r : reports)
+        rig.fake.pushInput (path, r);
+    for (int waited = 0; seen() < target && waited < 10000; ++waited)
+        juce::Thread::sleep (1);
+    ASSERT_EQ (seen(), target);
+    rig.settle();
+}
+
+std::vector<std::uint8_t> bytesOf (const InputReport& r, size_t length = inputLength)
+{
+    std::vector<std::uint8_t> b (r.begin(), r.end());
+    b.resize (length, 0xa5);
+    return b;
+}
+
+class TraceRecorder final : public trace::Trace
+{
+public:
+    TraceRecorder() { trace::addTrace (this); }
+    ~TraceRecorder() override { trace::removeTrace (this); }
+    void write (const trace::TraceEntry& entry) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        messages.add (entry.message);
+    }
+    int count (const juce::String& part)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        int n = 0;
+        for (const auto& m : messages)
+            n += m.contains (part) ? 1 : 0;
+        return n;
+    }
+
+private:
+    std::mutex mutex;
+    juce::StringArray messages;
+};
+} // namespace
+
+TEST_F (Cdj, ShortOrForeignReportsAreDroppedAndTheLastGoodStateStays)
+{
+    TraceRecorder traces;
     auto* d = rig.plug (p1);
     rig.choose (p1);
-    rig.calls[p1].clear();
-    const int before = d->getInputCount();
-    rig.fake.pushInput (p1, { 0, 0x80 }); // A7 pressed, nothing more
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return d->getInputCount() > before; }));
-    rig.settle();
-    EXPECT_EQ (rig.calls[p1], juce::StringArray ({ "A7=1" })) << "nothing read beyond the two bytes that came";
+    auto& calls = rig.calls[p1];
+
+    const auto good = with ({ { "B23", 1 }, { "pitch", 300 }, { "knob1", 200 }, { "knob2", 100 }, { "A6", 1 }, { "strip", 50 } });
+    rig.input (p1, good);
+    auto released = good;
+    applyInputField (released, "A6", 0);
+    auto foreign = released;
+    foreign[0] = 7;
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool dropped;
+        juce::StringArray expected;
+    } cases[] = {
+        { "five bytes, all else zero", bytesOf (released, 5), true, {} },
+        { "twenty bytes", bytesOf (released, 20), true, {} },
+        { "another report id", bytesOf (foreign), true, {} },
+        { "garbage past the layout", bytesOf (good, 64), false, {} },
+        { "the good one again, released", bytesOf (released), false, { "A6=0" } },
+        { "garbage in what no control reads alone (B30, the jog's speed)", bytesOf (with ({ { "B30", 1 }, { "speed", 0xa5a5 } }, released)),
+          false, {} },
+        { "the fader past its top", bytesOf (with ({ { "pitch", 3000 } }, released)), false, { "fader 1.000" } },
+        { "the fader past its bottom", bytesOf (with ({ { "pitch", 0xf448 /* -3000 */ } }, released)), false, { "fader 0.000" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        calls.clear();
+        const int dropped = d->getDroppedReportCount();
+        pushInOneFrame (rig, p1, { c.bytes });
+        EXPECT_EQ (d->getDroppedReportCount() - dropped, c.dropped ? 1 : 0) << c.what;
+        EXPECT_EQ (calls.joinIntoString (", "), c.expected.joinIntoString (", ")) << c.what;
+    }
+
+    EXPECT_EQ (traces.count (p1), 1) << "one trace line per device, however many reports are dropped";
+}
+
+TEST_F (Cdj, EveryTapBetweenTwoInterpretationsReachesTheMappingInOrder)
+{
+    rig.plug (p1);
+    rig.choose (p1);
+    auto& calls = rig.calls[p1];
+    const auto up = with ({ { "B23", 1 } });
+    const auto down = with ({ { "A7", 1 } }, up);
+    rig.input (p1, up);
+
+    calls.clear();
+    pushInOneFrame (rig, p1, { bytesOf (down), bytesOf (up) });
+    EXPECT_EQ (calls, juce::StringArray ({ "A7=1", "A7=0" })) << "a press and its release in one frame";
+
+    calls.clear();
+    std::vector<std::vector<std::uint8_t>> taps;
+    juce::StringArray expected;
+    for (int t = 0; t < 20; ++t)
+    {
+        taps.push_back (bytesOf (down));
+        taps.push_back (bytesOf (up));
+        expected.add ("A7=1");
+        expected.add ("A7=0");
+    }
+    pushInOneFrame (rig, p1, taps);
+    EXPECT_EQ (calls, expected) << "20 taps in one frame";
+
+    // More edges than the queue holds: the mapping still alternates and ends on the last state.
+    calls.clear();
+    taps.clear();
+    for (int t = 0; t < velqa::CDJ2000Nexus_Device::edgeQueueSize; ++t)
+    {
+        taps.push_back (bytesOf (down));
+        taps.push_back (bytesOf (up));
+    }
+    taps.push_back (bytesOf (down));
+    pushInOneFrame (rig, p1, taps);
+    ASSERT_FALSE (calls.isEmpty());
+    for (int i = 0; i < calls.size(); ++i)
+        EXPECT_EQ (calls[i], i % 2 == 0 ? "A7=1" : "A7=0") << i;
+    EXPECT_EQ (calls[calls.size() - 1], "A7=1");
 }
 
 TEST_F (Cdj, CommitsInOrderAndNeverRepeatsAReport)
@@ -504,21 +632,26 @@ TEST_F (Cdj, CommitsInOrderAndNeverRepeatsAReport)
         tempoText += juce::String::charToString ((juce::juce_wchar) tempo->bytes[(size_t) i]);
     EXPECT_EQ (tempoText, "128.0");
 
-    // What equals the report sent last is not sent again.
-    rig.fake.clearWrites();
-    d->setPlayLamp (true);
-    d->setTextLine (1, "Title");
-    rig.settle();
-    EXPECT_EQ (kindsOf (rig.fake.writesTo (p1)), (std::vector<int> { lamps, text1 }));
-    rig.fake.clearWrites();
-    d->setTextLine (1, "Title");
-    rig.settle();
-    EXPECT_TRUE (rig.fake.writesTo (p1).empty());
-    d->setPlayLamp (true);
-    rig.settle();
-    d->setPlayLamp (true);
-    rig.settle();
-    EXPECT_EQ (kindsOf (rig.fake.writesTo (p1)), (std::vector<int> { lamps }));
+    // A report equal to the last one of its own kind is not sent again, whatever went between.
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> expected;
+    } cases[] = {
+        { "the lamps and a text as they were", [d] { d->setPlayLamp (true); d->setTextLine (1, "Title"); }, {} },
+        { "a text changed, the lamps not", [d] { d->setTextLine (1, "Other"); d->setPlayLamp (true); }, { text1 } },
+        { "the same text again", [d] { d->setTextLine (1, "Other"); }, {} },
+        { "a lamp changed", [d] { d->setPlayLamp (false); }, { lamps } },
+        { "a text back to an earlier one", [d] { d->setTextLine (1, "Title"); }, { text1 } },
+    };
+    for (const auto& c : cases)
+    {
+        rig.fake.clearWrites();
+        c.change();
+        rig.settle();
+        EXPECT_EQ (kindsOf (rig.fake.writesTo (p1)), c.expected) << c.what;
+    }
 }
 
 TEST_F (Cdj, UnpluggingBlanksThePlayerAndFreesItsDeck)

@@ -394,6 +394,22 @@ TEST_F (CdjMapping, AHeldSearchStepsAtThePressAfter250MsAndThenAtEveryTick)
     const auto steps = taken();
     ASSERT_EQ (steps.size(), 12);
     EXPECT_EQ (steps[11], line ("SmartSeek", ControlAction::setInteger, integer (-1)));
+    input ({ { "A4", 0 } });
+
+    // A message loop that reaches the timer only every 16 ms: still a step per millisecond.
+    clock.loopPace = 16;
+    input ({ { "A5", 1 } });
+    advance (250 + 16 * 100);
+    EXPECT_EQ (taken().size(), 2 + 16 * 100);
+    input ({ { "A5", 0 } });
+
+    // A loop stalled for 300 ms catches up a bounded number of steps, not all of them.
+    clock.loopPace = 300;
+    input ({ { "A5", 1 } });
+    advance (300 + 300);
+    EXPECT_EQ (taken().size(), 2 + velqa::CdjMappingBase::maximumSearchCatchUp);
+    input ({ { "A5", 0 } });
+    clock.loopPace = 1;
 }
 
 TEST_F (CdjMapping, TempoResetHoldsThePitchAtZeroAndGivesTheFaderBack)

@@ -4,6 +4,8 @@
 
 #include "CdjTestRig.h"
 
+#include <limits>
+
 using namespace velqa::cdj2000nexus;
 using zindo::test::CdjRig;
 using zindo::test::kindsOf;
@@ -167,12 +169,13 @@ TEST_F (Cdj2000, TheStripAlwaysShowsItsMarksAndEveryLoop)
     EXPECT_EQ (strip[1 + 100], 0xd3) << "the start column alone";
     EXPECT_EQ (strip[1 + 101], 0xd1);
 
-    d->setLoop (300000, 500000000, true); // a new start beyond the old region: the length comes next
-    d->setLoop (300000, 500000000, true); // far beyond the track's end, and beyond 100000000 ms
+    d->setLoop (300000, 50000000, true); // a new start beyond the old region: the length comes next
+    d->setLoop (300000, 50000000, true); // far beyond the track's end
     rig.settle();
     strip = lastWaveform (rig, p1);
     EXPECT_EQ (strip[1 + 299], 0xd1);
     EXPECT_TRUE (std::all_of (strip.begin() + 1 + 300, strip.begin() + 401, [] (auto v) { return v == 0xd3; })) << "up to the strip's end";
+    EXPECT_EQ (d->getLoopLengthColumns(), 100) << "the region itself ends with the strip";
 
     d->setHotCue (0, 1, 40, 0, 1, true); // 100 s
     rig.settle();
@@ -372,6 +375,55 @@ TEST (CdjModels, ACdj2000AndACdj900nexusDriveTheirOwnDecks)
     EXPECT_EQ (rig.others[0]->getNumDevices(), 1);
     rig.input (p2, with ({ { "A7", 1 }, { "B23", 1 } }));
     EXPECT_TRUE (rig.calls[p2].contains ("A7=1"));
+}
+
+TEST (CdjModels, EveryStripBoundsItsLoopLength)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    CdjRig rig;
+    const struct
+    {
+        const char* model;
+        std::uint16_t productId;
+        int longest; // columns from the loop's start to the strip's end
+    } models[] = {
+        { "CDJ-2000nexus", velqa::cdj2000nexus::productId, 380 },
+        { "CDJ-2000", velqa::cdj2000::productId, 380 },
+        { "CDJ-900nexus", velqa::cdj900nexus::productId, 380 },
+        { "CDJ-900", velqa::cdj900::productId, 80 },
+    };
+    const auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double lengthMs;
+        bool longest; // else none
+        int columns;
+    } lengths[] = {
+        { 10000, false, 10 },     { 380000, true, 0 }, { 99999999, true, 0 }, { 100000000, true, 0 },
+        { 100000001, false, 0 },  { 500000000, false, 0 }, { 1.0e300, false, 0 }, { -5, false, 0 },
+        { nan, false, 0 },        { inf, false, 0 },
+    };
+
+    int n = 0;
+    for (const auto& m : models)
+    {
+        if (m.productId != velqa::cdj2000nexus::productId)
+            rig.addModel (m.productId);
+        const auto path = "/dev/hidraw" + juce::String (n++);
+        auto* d = rig.plugModel (path, m.productId);
+        ASSERT_NE (d, nullptr) << m.model;
+        rig.settle();
+        d->setTimeB (6, 39, 0); // 399 s: a column per second
+        d->setLoop (20000, 0, true);
+        ASSERT_EQ (d->getLoopStartColumn(), 20) << m.model;
+
+        for (const auto& l : lengths)
+        {
+            d->setLoop (20000, l.lengthMs, true);
+            EXPECT_EQ (d->getLoopLengthColumns(), l.longest ? m.longest : l.columns) << m.model << ", " << l.lengthMs << " ms";
+            EXPECT_EQ (d->getLoopStartColumn(), 20) << m.model << ", " << l.lengthMs << " ms";
+        }
+    }
 }
 
 // --- CDJ-900 ---------------------------------------------------------------------------------

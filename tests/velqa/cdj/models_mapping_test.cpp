@@ -952,7 +952,7 @@ TEST_F (Cdj850Mapping, TheAutoLoopLampsShowThePageAndTheRunningLength)
     EXPECT_TRUE (lit (5, 5));
 }
 
-TEST_F (Cdj850Mapping, CueButtonsAndTheBrowserOnTheLines)
+TEST_F (Cdj850Mapping, CueButtonsAndTheTrackLength)
 {
     auto& mapping = connect850();
     auto& deck = access.decks[1];
@@ -982,7 +982,84 @@ TEST_F (Cdj850Mapping, CueButtonsAndTheBrowserOnTheLines)
     publish ("TrackModified", ControlValue::makeTrigger());
     const auto& led = deviceOf (p1).getLedState();
     EXPECT_EQ (std::vector<int> (led.begin() + 16, led.begin() + 19), (std::vector<int> { 4, 2, 0 }));
-    EXPECT_EQ (countReports (velqa::cdj850::textReportKind), 3 + 3) << "only the deck choice's lines: no track texts";
+}
+
+TEST_F (Cdj850Mapping, ALoadedTrackShowsItsTextsOnTheLinesUntilTheBrowserMoves)
+{
+    connect850();
+    page.setRows ({ { "Playlists", 0x200, 0 }, { "Track one", 0x40, 1 }, { "Track two", 0x40, 1 } }, 1);
+    rack->publishSelectionChanged();
+    rig->settle();
+
+    // The last message of each line, from the text reports sent since the last clear.
+    const auto shownLines = [this] {
+        std::map<int, std::vector<std::uint8_t>> shown;
+        for (const auto& w : rig->fake.writesTo (p1))
+            if (w.bytes[1] == velqa::cdj850::textReportKind)
+            {
+                // A message with a prefix and attribute, or an empty one, up to its 0.
+                const std::vector<std::uint8_t> m (w.bytes.begin() + 7, w.bytes.begin() + 37);
+                const bool prefixed = m[1] == velqa::cdj850::plainAttribute || m[1] == velqa::cdj850::highlightedAttribute;
+                shown[w.bytes[5]] = std::vector<std::uint8_t> (m.begin(), std::find (m.begin() + (prefixed ? 2 : 0), m.end(), 0) + 1);
+            }
+        return shown;
+    };
+    const auto message = [] (const char* text, std::uint8_t prefix, bool highlighted, int indent = 0) {
+        return velqa::cdj850::lineMessage (text, prefix, indent, highlighted, false);
+    };
+    const std::map<int, std::vector<std::uint8_t>> browserLines {
+        { 0, message ("Playlists", 0x10, false) }, { 1, message ("Track one", 0x11, true, 1) }, { 2, message ("Track two", 0x11, false, 1) }
+    };
+    EXPECT_EQ (shownLines(), browserLines);
+
+    auto& deck = access.decks[1];
+    const auto trackArrives = [&] (std::map<int, juce::String> texts, double length) {
+        deck.texts = std::move (texts);
+        deck.trackLength = length;
+        rig->fake.clearWrites();
+        publish ("TrackModified", ControlValue::makeTrigger());
+        rig->settle();
+        return shownLines();
+    };
+    const std::map<int, std::vector<std::uint8_t>> trackLines {
+        { 0, message ("Title", 0x11, true) }, { 1, message ("Artist", 0x13, false) }, { 2, message ("Album", 0x12, false) }
+    };
+    const std::map<int, std::vector<std::uint8_t>> none;
+
+    // Each step follows the one before it.
+    const struct
+    {
+        const char* what;
+        std::map<int, juce::String> texts;
+        double length;
+        std::map<int, std::vector<std::uint8_t>> lines;
+    } steps[] = {
+        { "title, artist and album", { { 2, "Title" }, { 3, "Artist" }, { 4, "Album" } }, 60000.0, trackLines },
+        { "the same track again sends nothing", { { 2, "Title" }, { 3, "Artist" }, { 4, "Album" } }, 60000.0, none },
+        { "a title alone empties the other lines", { { 2, "Other" } }, 60000.0,
+          { { 0, message ("Other", 0x11, true) }, { 1, { 0 } }, { 2, { 0 } } } },
+        { "a track without texts leaves the lines empty", {}, 1000.0, { { 0, { 0 } } } },
+        { "an emptied deck gives the lines back to the browser", {}, 0.0, browserLines },
+        { "an empty deck keeps the browser", {}, 0.0, none },
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ (trackArrives (s.texts, s.length), s.lines) << s.what;
+
+    // The browser moving shows the browser again.
+    EXPECT_EQ (trackArrives ({ { 2, "Title" }, { 3, "Artist" }, { 4, "Album" } }, 60000.0), trackLines);
+    rig->fake.clearWrites();
+    rack->publishSelectionChanged();
+    rig->settle();
+    EXPECT_EQ (shownLines(), browserLines) << "the browser again";
+
+    // A title longer than the line scrolls.
+    const juce::String longTitle ("A title far longer than the line");
+    EXPECT_EQ (trackArrives ({ { 2, longTitle } }, 60000.0),
+               (std::map<int, std::vector<std::uint8_t>> { { 0, message ("A title far lo", 0x11, true) }, { 1, { 0 } }, { 2, { 0 } } }));
+    auto& scroller = dynamic_cast<velqa::CDJ850_Device&> (deviceOf (p1)).getScroller (0);
+    EXPECT_EQ (scroller.getPosition(), 0);
+    scroller.timerCallback();
+    EXPECT_EQ (scroller.getPosition(), 1) << "and then moves";
 }
 
 TEST_F (Cdj850Mapping, TheBrowserShowsThreeRowsOnTheLines)

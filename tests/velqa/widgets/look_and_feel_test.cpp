@@ -77,6 +77,11 @@ TEST_F (ProgramLook, FreshColours)
     EXPECT_EQ (lf.getSpecifiedColour (1), juce::Colour (0xffcccccc));
     EXPECT_EQ (lf.getSpecifiedColour (0x1000300), juce::Colour (0x00000000));
     EXPECT_EQ (lf.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xeba3abb8));
+
+    // The toolkit's look underneath carries the program's nine palette colours, not its own eight.
+    EXPECT_EQ (lf.getNumColours(), 9);
+    EXPECT_EQ (lf.getColour (2), velqa::getPaletteColour2());
+    EXPECT_EQ (lf.getColour (8), velqa::getPaletteColour8());
 }
 
 TEST_F (ProgramLook, OwnColoursAreFoundOnTheLooksAbove)
@@ -250,7 +255,7 @@ TEST_F (ProgramLook, CopyCarriesImagesMasksFontsAndColours)
     lf.setImage (1, solid (juce::Colours::white, 30, 6));
     lf.changeColour (0x1000200, juce::Colours::red);
     lf.changeColour (5, juce::Colours::blue);
-    lf.velqa::Coloured::setColour (3, juce::Colours::green);
+    lf.vice::Coloured::setColour (3, juce::Colours::green);
 
     const auto copy = lf.clone();
     auto* program = dynamic_cast<velqa::VelqaLookAndFeel*> (copy.get());

@@ -4,6 +4,7 @@
 #include "velqa/engine/media/CachedAudioReader.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "vsp/Vsp.h"
+#include "ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +25,8 @@ constexpr double sampleRate = 44100.0;
     written once per format into a temporary folder. */
 juce::File fixture (const juce::String& extension)
 {
-    static const juce::File folder = [] {
-        auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zindo-media-bench", "", false);
-        dir.createDirectory();
-        return dir;
-    }();
+    static const bench_support::ScratchFolder scratch ("zindo-media-bench");
+    const auto& folder = scratch.folder;
 
     const auto file = folder.getChildFile ("track" + extension);
     if (file.existsAsFile())

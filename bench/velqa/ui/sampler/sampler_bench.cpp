@@ -281,7 +281,7 @@ void BM_SixteenPads_MessageThread (benchmark::State& state)
         window.addToDesktop (0);
         window.setVisible (true);
 
-        auto* manager = velqa::RefreshManager::getInstance();
+        auto* manager = velqa::RefreshManager::getClock();
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
         double busy = 0.0;

@@ -9,6 +9,7 @@
 #include "velqa/engine/media/MediaSource.h"
 #include "velqa/ui/player/WaveformView.h"
 #include "vsp/Vsp.h"
+#include "ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,8 +27,9 @@ using namespace velqa;
 /** A 3-minute stereo WAV of tone bursts, written once per run. */
 juce::File burstTrack()
 {
+    static const bench_support::ScratchFolder scratch ("deck-strip-bench");
     static const juce::File file = [] {
-        auto f = juce::File::createTempFile (".wav");
+        auto f = scratch.file ("bursts.wav");
         std::unique_ptr<juce::AudioFormatWriter> writer (
             juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (f), 44100.0, 2, 16, {}, 0));
         const std::int64_t total = 44100 * 180;
@@ -195,7 +197,7 @@ struct FourStrips : juce::Component, juce::Timer
             for (int d = 0; d < 4; ++d)
                 strips[(size_t) d]->view.positionChanged (nullptr, 30000.0 + d * 500.0 + frames * 1000.0 / 60.0);
 
-        RefreshManager::getInstance()->timerCallback();
+        RefreshManager::getClock()->timerCallback();
     }
 
     std::array<std::unique_ptr<Strip>, 4> strips;
@@ -214,7 +216,7 @@ void BM_FourDeckStripsAt60Hz (benchmark::State& state)
     vsp::initialise();
     keepGuiUp();
     const int seconds = static_cast<int> (bench_support::argument (state.range (0), 1));
-    RefreshManager::getInstance()->juce::Timer::stopTimer();
+    RefreshManager::getClock()->juce::Timer::stopTimer();
 
 
     for (auto _ : state)

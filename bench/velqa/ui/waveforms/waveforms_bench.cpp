@@ -11,6 +11,7 @@
 #include "velqa/ui/player/WaxelPainters.h"
 #include "velqa/ui/player/WaxelReader.h"
 #include "vsp/Vsp.h"
+#include "ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -116,8 +117,9 @@ BENCHMARK (BM_WaxelBufferAddSamples)->Unit (benchmark::kMicrosecond);
 /** Writes a 5-minute stereo WAV of the tone (16 bit, 44.1 kHz) once per run. */
 juce::File fiveMinuteTrack()
 {
+    static const bench_support::ScratchFolder scratch ("waveforms-bench");
     static const juce::File file = [] {
-        auto f = juce::File::createTempFile (".wav");
+        auto f = scratch.file ("tone.wav");
         juce::FileOutputStream* out = new juce::FileOutputStream (f);
         std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out, 44100.0, 2, 16, {}, 0));
         const std::int64_t total = 44100 * 300;
@@ -279,7 +281,7 @@ struct FourDecks : juce::Component, juce::Timer
             for (int d = 0; d < 4; ++d)
                 decks[static_cast<std::size_t> (d)].player->setCurrentTime (20000.0 + d * 500.0 + frames * 1000.0 / 60.0);
 
-        RefreshManager::getInstance()->timerCallback();
+        RefreshManager::getClock()->timerCallback();
     }
 
     struct Deck
@@ -306,7 +308,7 @@ void BM_FourScrollingWaveformsAt60Hz (benchmark::State& state)
     const int seconds = static_cast<int> (bench_support::argument (state.range (0), 1));
 
     // The manager's own timer is stopped: the benchmark's 60 Hz timer drives the frames.
-    RefreshManager::getInstance()->juce::Timer::stopTimer();
+    RefreshManager::getClock()->juce::Timer::stopTimer();
 
 
     for (auto _ : state)

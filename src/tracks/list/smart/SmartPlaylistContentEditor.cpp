@@ -17,6 +17,9 @@ SmartPlaylistContentEditor::SmartPlaylistContentEditor (TracksContentEditor& sha
 
     addAndMakeVisible (rulesEditor);
     addAndMakeVisible (bar);
+    addChildComponent (updatingNote);
+    updatingNote.setJustificationType (juce::Justification::centredRight);
+    updatingNote.setInterceptsMouseClicks (false, false);
 }
 
 SmartPlaylistContentEditor::~SmartPlaylistContentEditor()
@@ -66,6 +69,7 @@ bool SmartPlaylistContentEditor::canEdit (stuff::Node* node)
     inner->canEdit (node);
     rulesEditor.setModel (model.get());
     showEditing();
+    showUpdating();
 
     if (sourceRows != nullptr)
         if (auto* root = sourceRows->getRootRows())
@@ -98,6 +102,19 @@ void SmartPlaylistContentEditor::detach()
         removeChildComponent (inner);
 
     setModel (nullptr);
+    showUpdating();
+}
+
+void SmartPlaylistContentEditor::showUpdating()
+{
+    updatingNote.setVisible (model != nullptr && model->isUpdating());
+    if (updatingNote.isVisible())
+        updatingNote.toFront (false);
+}
+
+void SmartPlaylistContentEditor::smartPlaylistUpdatingChanged (SmartPlaylistModel&)
+{
+    showUpdating();
 }
 
 void SmartPlaylistContentEditor::showEditing()
@@ -110,6 +127,7 @@ void SmartPlaylistContentEditor::showEditing()
 
 void SmartPlaylistContentEditor::resized()
 {
+    updatingNote.setBounds (getWidth() - 120, 0, 110, 22);
     if (inner->getParentComponent() != this)
         return;
 

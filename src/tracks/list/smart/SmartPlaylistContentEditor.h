@@ -35,6 +35,8 @@ public:
     SmartPlaylistComponent& getRulesEditor() noexcept { return rulesEditor; }
     SmartPlaylistModel* getModel() const noexcept { return model.get(); }
     bool isRebuildPending() const noexcept { return wait.isWaiting(); }
+    /** "updating", over the list's top right corner while the list is made again. */
+    const juce::Label& getUpdatingNote() const noexcept { return updatingNote; }
 
     /** How long the pane waits after the last change before it rebuilds the list. */
     static constexpr int rebuildDelayMs = 1000;
@@ -49,6 +51,7 @@ public:
     // The changes the pane follows (also what its tests drive).
     void smartPlaylistRulesChanged (SmartPlaylistModel&) override;
     void smartPlaylistEditingChanged (SmartPlaylistModel&) override;
+    void smartPlaylistUpdatingChanged (SmartPlaylistModel&) override;
     void rowsChanged (stuff::Rows*) override;
     void rowsRemoved (stuff::Rows*, const lube::IdSelection&) override;
     void rowsAdded (stuff::Rows*, const lube::IdSelection&) override;
@@ -57,6 +60,7 @@ public:
 private:
     void setModel (SmartPlaylistModel* newModel);
     void showEditing();
+    void showUpdating();
     void restartWait() { wait.restart (rebuildDelayMs); }
     void rebuild();
 
@@ -64,6 +68,7 @@ private:
     juce::StretchableLayoutManager layout;
     stuff::SubtleResizerBar bar { &layout, 1, false };
     SmartPlaylistComponent rulesEditor;
+    juce::Label updatingNote { "updating", juce::translate ("updating") };
     core::Ref<SmartPlaylistModel> model;
     core::Ref<stuff::Rows> sourceRows;
     pipes::RestartableWait wait { [this] { rebuild(); } };

@@ -32,10 +32,7 @@ juce::BigInteger channelsFromText (const juce::String& digits)
     return channels;
 }
 
-CardSettingsFile::CardSettingsFile (const juce::File& file) : store (file)
-{
-    startTimer (checkIntervalMs);
-}
+CardSettingsFile::CardSettingsFile (const juce::File& file) : store (file) {}
 
 CardSettingsFile::~CardSettingsFile()
 {
@@ -116,6 +113,9 @@ void CardSettingsFile::setText (const juce::String& key, const juce::String& val
     store.setValue (key, value);
     lastChange = juce::Time::getMillisecondCounter();
     changed = true;
+    // The checks run only while a change waits to be written (juce::Timer may be started from
+    // any thread).
+    startTimer (checkIntervalMs);
 }
 
 bool CardSettingsFile::saveIfNeeded()
@@ -134,6 +134,15 @@ void CardSettingsFile::timerCallback()
 {
     if (changed && juce::Time::getMillisecondCounter() - lastChange.load() >= static_cast<juce::uint32> (saveDelayMs))
         saveIfNeeded();
+
+    if (! changed)
+    {
+        stopTimer();
+        // A change made on another thread since the test above started the timer before this
+        // stop: it runs again.
+        if (changed)
+            startTimer (checkIntervalMs);
+    }
 }
 
 } // namespace velqa

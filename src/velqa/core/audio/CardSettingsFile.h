@@ -18,8 +18,9 @@ namespace velqa
     last one (beside the file, then renamed over it), and whatever is still unwritten when the
     object goes.
 
-    Reading and writing values: any thread (one lock). Construction, destruction and the saving
-    timer: message thread. Not copyable. */
+    Reading and writing values: any thread (one lock); a change starts the saving timer, which
+    stops once everything is written. Construction, destruction and the timer's callback:
+    message thread. Not copyable. */
 class CardSettingsFile : private juce::Timer
 {
 public:

@@ -93,6 +93,9 @@ core::Ref<fx::MultiMicroFx<2>> MiniFxFactory::createMicroFx (int id) const
     auto effect = createEffect (id);
     if (effect == nullptr)
         return {};
+    // A unit effect is built bypassed (its unit runs on a copy and the block passes unchanged);
+    // the mini effect plays what it selects, and its own state decides when that is heard.
+    effect->setBypassed (false);
     return new fx::MultiMicroFx<2> (effect.get());
 }
 

@@ -53,8 +53,8 @@ public:
 
     MiniFxDescriptorList& getDescriptorList (int index) const;
 
-    /** A new micro effect around a new effect of the id (Power on, both Amount values 0.5, no
-        modulation active); none for an unknown id. */
+    /** A new micro effect around a new effect of the id, not bypassed (Power on, both Amount
+        values 0.5, no modulation active); none for an unknown id. */
     virtual core::Ref<fx::MultiMicroFx<2>> createMicroFx (int id) const;
 
     /** Applies the sheet to the micro effect's macro tweak list; false, with nothing applied,

@@ -1,7 +1,13 @@
 #include "velqa/core/audio/SilentAudioIODevice.h"
 
+#include "velqa/core/audio/AudioThreadPriority.h"
+
+#include <cerrno>
 #include <chrono>
 #include <thread>
+
+#include <sys/prctl.h>
+#include <time.h>
 
 namespace velqa
 {
@@ -10,8 +16,29 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-constexpr int spinMicroseconds = 1500;
+/** The last stretch before a deadline that is waited out awake, since a sleep may end a little
+    late even on an idle machine: 50 us a block costs half a percent of a core at 512 samples,
+    and the blocks then start within about 0.1 ms of their deadlines. */
+constexpr auto finalStretch = std::chrono::microseconds (50);
+
+/** Sleeps until the time of the steady clock (CLOCK_MONOTONIC on Linux) on the system's
+    high-resolution timer, an absolute deadline, so that a wake-up by a signal sleeps on to it. */
+void sleepUntil (Clock::time_point until)
+{
+    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds> (until.time_since_epoch()).count();
+
+    if (since <= 0)
+        return;
+
+    timespec when {};
+    when.tv_sec = static_cast<time_t> (since / 1000000000);
+    when.tv_nsec = static_cast<long> (since % 1000000000);
+
+    while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR)
+    {
+    }
 }
+} // namespace
 
 /** The device's own thread: paced to the block deadlines, or free-running. */
 class SilentAudioIODevice::RenderThread : public juce::Thread
@@ -24,13 +51,22 @@ public:
         const auto blockDuration = std::chrono::duration<double> (device.bufferSize / device.sampleRate);
         auto deadline = Clock::now();
 
+        // An ordinary thread's sleeps may end up to 50 us late by default, to save wake-ups;
+        // the device keeps time better than that.
+        ::prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        // Paced, the thread keeps a card's deadlines: real-time scheduling, asked for as JACK
+        // gives it to its clients. Free running it takes all the time it gets, and stays
+        // ordinary.
+        if (device.mode == Mode::paced)
+            AudioThreadPriority::askForCallingThread();
+
         while (! threadShouldExit())
         {
             if (device.mode == Mode::paced)
             {
-                // The system's sleep overshoots by up to a millisecond or two under load: sleep
-                // to just before the deadline and give the rest away in short turns.
-                std::this_thread::sleep_until (deadline - std::chrono::microseconds (spinMicroseconds));
+                // Asleep until just before the deadline, the rest in short turns: the device
+                // takes no more of a core than its blocks need.
+                sleepUntil (deadline - finalStretch);
 
                 while (Clock::now() < deadline && ! threadShouldExit())
                     std::this_thread::yield();
@@ -153,13 +189,10 @@ void SilentAudioIODevice::start (juce::AudioIODeviceCallback* newCallback)
 
     if (mode != Mode::manual)
     {
+        // A paced thread asks for real-time scheduling itself when it starts; without the
+        // right to it, it plays on as high as an ordinary thread goes.
         thread = std::make_unique<RenderThread> (*this);
-        juce::Thread::RealtimeOptions options;
-        options.priority = 8;
-
-        // Without the right to real-time scheduling, as high as an ordinary thread goes.
-        if (! thread->startRealtimeThread (options))
-            thread->startThread (juce::Thread::Priority::highest);
+        thread->startThread (juce::Thread::Priority::highest);
     }
 }
 

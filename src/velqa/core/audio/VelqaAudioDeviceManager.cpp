@@ -483,13 +483,16 @@ juce::String VelqaAudioDeviceManager::openDefaultDevice()
 void VelqaAudioDeviceManager::storeDeviceState (juce::PropertySet& settings) const
 {
     if (auto state = createStateXml())
+    {
         settings.setValue (stateKey, state->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+        settings.removeValue (formerStateKey);
+    }
 }
 
 juce::String VelqaAudioDeviceManager::restoreDeviceState (const juce::PropertySet& settings, int numInputChannels,
                                                           int numOutputChannels)
 {
-    const auto text = settings.getValue (stateKey);
+    const auto text = settings.containsKey (stateKey) ? settings.getValue (stateKey) : settings.getValue (formerStateKey);
 
     if (text.isEmpty())
         return getCurrentAudioDevice() != nullptr ? juce::String() : initialiseDevices (numInputChannels, numOutputChannels);
@@ -521,9 +524,10 @@ juce::String VelqaAudioDeviceManager::restoreDeviceState (const juce::PropertySe
 
     if (wantedName.isEmpty() || ! getDeviceNamesOfType (setup.deviceTypeName).contains (wantedName))
         problem = TRANS ("The audio device \"%s\" is no longer available.").replace ("%s", wantedName);
-    else if (const auto error = setAudioDeviceSetup (setup, false); error.isNotEmpty() || getCurrentAudioDevice() == nullptr)
+    else if (const auto error = setAudioDeviceSetup (setup, true); error.isNotEmpty() || getCurrentAudioDevice() == nullptr)
         problem = TRANS ("The audio device \"%s\" could not be opened:").replace ("%s", wantedName) + " " + error;
 
+    // Opened, it is the chosen device again: the next save keeps it (under the current name).
     if (problem.isEmpty())
         return {};
 
@@ -562,6 +566,13 @@ void VelqaAudioDeviceManager::checkDevice()
 {
     if (suspended)
         return;
+
+    {
+        // A Silent device in manual mode renders on its caller's thread, and free running takes
+        // all the time it gets: neither is asked.
+        auto* silent = dynamic_cast<SilentAudioIODevice*> (getCurrentAudioDevice());
+        threadPriority.update (silent == nullptr || silent->getMode() == SilentAudioIODevice::Mode::paced);
+    }
 
     const auto now = juce::Time::getMillisecondCounter();
 

@@ -2,6 +2,7 @@
 
 #include "core/Realtime.h"
 #include "velqa/core/audio/AudioDevicePreset.h"
+#include "velqa/core/audio/AudioThreadPriority.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -135,14 +136,18 @@ public:
     juce::String openDefaultDevice();
 
     //==============================================================================
-    /** Keeps the chosen device's state under "audioDeviceState". */
+    /** Keeps the chosen device's state under "audioDeviceManager" (and drops the entry of the
+        former name, "audioDeviceState"). Nothing without a device state. */
     void storeDeviceState (juce::PropertySet& settings) const;
 
     /** Opens the stored device; when it is gone or does not open, the first device that
-        opens. Answers a message for the user when it fell back (empty otherwise). */
+        opens. Answers a message for the user when it fell back (empty otherwise). A file that
+        has only the former entry "audioDeviceState" is read from that one. */
     juce::String restoreDeviceState (const juce::PropertySet& settings, int numInputChannels, int numOutputChannels);
 
-    static constexpr const char* stateKey = "audioDeviceState";
+    static constexpr const char* stateKey = "audioDeviceManager";
+    /** Where earlier versions kept the state; read when stateKey is missing, removed on save. */
+    static constexpr const char* formerStateKey = "audioDeviceState";
 
     //==============================================================================
     /** Shows what the user must know about the device (lost, back); by default nothing. */
@@ -152,7 +157,11 @@ public:
 
     /** Counts one device block: the installed callback calls it on the device thread, so that
         a device that stops delivering blocks is noticed. */
-    void noteDeviceBlock() noexcept ZINDO_REALTIME { blocks.fetch_add (1, std::memory_order_relaxed); }
+    void noteDeviceBlock() noexcept ZINDO_REALTIME
+    {
+        blocks.fetch_add (1, std::memory_order_relaxed);
+        threadPriority.noteCallbackThread();
+    }
 
     /** Starts the count again: the installed callback calls it when a device starts. */
     void noteDeviceStarted() noexcept { blocks.store (0, std::memory_order_relaxed); }
@@ -161,7 +170,12 @@ public:
     juce::String getAwaitedDeviceName() const;
     bool isAwaitingDevice() const noexcept { return awaited.has_value(); }
 
-    /** Looks at the open device now, and retries the awaited one when its turn has come; the
+    /** What the thread that runs the callback was given: the watch asks real-time scheduling
+        for each new one (not for a Silent device's thread unless it is paced) and
+        traces the outcome (AudioThreadPriority). */
+    AudioThreadPriority::State getAudioThreadPriority() const noexcept { return threadPriority.getState(); }
+
+    /** Looks at the open device now (and at the audio thread's scheduling), and retries the awaited one when its turn has come; the
         watch's timer calls it every watchIntervalMs. Message thread. */
     void checkDevice();
 
@@ -200,6 +214,7 @@ private:
 
     NoticePresenter noticePresenter;
     std::atomic<std::int64_t> blocks { 0 };
+    AudioThreadPriority threadPriority;
     std::int64_t blocksSeen = 0;
     juce::uint32 lastBlockTime = 0, lastRetryTime = 0;
     juce::AudioIODevice* watchedDevice = nullptr;

@@ -2,70 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <thread>
 
 namespace velqa
 {
-
-//==============================================================================
-/** Turns the change flags raised off the message thread into change messages: a timer on the
-    message thread polls every live processor every 10 ms. Exists while at least one processor
-    does; the registry's lock is taken by constructors, destructors and the poll, never by the
-    audio thread. */
-class ChangeRelay : private juce::Timer
-{
-public:
-    static void add (VelqaAudioProcessor* processor)
-    {
-        const std::lock_guard<std::mutex> lock (mutex());
-        auto*& relay = instance();
-        if (relay == nullptr)
-            relay = new ChangeRelay();
-        relay->processors.push_back (processor);
-    }
-
-    static void remove (VelqaAudioProcessor* processor)
-    {
-        ChangeRelay* finished = nullptr;
-        {
-            const std::lock_guard<std::mutex> lock (mutex());
-            auto*& relay = instance();
-            if (relay == nullptr)
-                return;
-            auto& list = relay->processors;
-            list.erase (std::remove (list.begin(), list.end(), processor), list.end());
-            if (list.empty())
-                std::swap (finished, relay);
-        }
-        delete finished;
-    }
-
-private:
-    ChangeRelay() { startTimer (10); }
-    ~ChangeRelay() override { stopTimer(); }
-
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-
-    static ChangeRelay*& instance()
-    {
-        static ChangeRelay* relay = nullptr;
-        return relay;
-    }
-
-    void timerCallback() override
-    {
-        const std::lock_guard<std::mutex> lock (mutex());
-        for (auto* processor : processors)
-            processor->deliverPendingChange();
-    }
-
-    std::vector<VelqaAudioProcessor*> processors;
-};
 
 //==============================================================================
 juce::AudioProcessor::BusesProperties VelqaAudioProcessor::busesFor (int inputs, int outputs)
@@ -112,13 +52,9 @@ VelqaAudioProcessor::VelqaAudioProcessor (const juce::String& name, int numberOf
 {
     parameters.reserve (64);
     setRateAndBufferSizeDetails (0.0, 0);
-    ChangeRelay::add (this);
 }
 
-VelqaAudioProcessor::~VelqaAudioProcessor()
-{
-    ChangeRelay::remove (this);
-}
+VelqaAudioProcessor::~VelqaAudioProcessor() = default;
 
 int VelqaAudioProcessor::addParameter (const juce::String& name, float defaultValue)
 {
@@ -275,13 +211,7 @@ void VelqaAudioProcessor::broadcastChange() ZINDO_REALTIME
 {
     // Whatever the thread: asking JUCE which thread this is takes a lock, and the message
     // thread loses nothing by waiting for the poll.
-    changePending.store (true, std::memory_order_release);
-}
-
-void VelqaAudioProcessor::deliverPendingChange()
-{
-    if (changePending.exchange (false, std::memory_order_acquire))
-        sendChangeMessage();
+    changeAnnouncer.triggerAsyncUpdate();
 }
 
 } // namespace velqa

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PolledAsyncUpdater.h"
 #include "core/Realtime.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -150,14 +151,22 @@ private:
     static BusesProperties busesFor (int inputs, int outputs);
     bool validIndex (int index) const noexcept { return index >= 0 && index < static_cast<int> (parameters.size()); }
 
-    friend class ChangeRelay;
-    void deliverPendingChange();
+    /** Turns a raised change flag into the change message, at the message thread's poll. */
+    class ChangeAnnouncer final : public core::PolledAsyncUpdater
+    {
+    public:
+        explicit ChangeAnnouncer (VelqaAudioProcessor& p) : owner (p) {}
+        void handleAsyncUpdate() override { owner.sendChangeMessage(); }
+
+    private:
+        VelqaAudioProcessor& owner;
+    };
 
     const juce::String processorName;
     std::vector<Parameter> parameters;
     ChannelNaming inputNaming;
     ChannelNaming outputNaming;
-    std::atomic<bool> changePending { false };
+    ChangeAnnouncer changeAnnouncer { *this };
     std::array<std::atomic<juce::AudioProcessorListener*>, maxParameterListeners> parameterListeners {};
     std::atomic<int> notificationsUnderWay { 0 };
 

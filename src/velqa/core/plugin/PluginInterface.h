@@ -47,6 +47,8 @@ public:
     virtual bool acceptsMedia (int deck, int kind) const;
 
     PluginSettingsManager& getSettingsManager() noexcept { return *settingsManager; }
+    /** The skin's layout manager handed in at construction, or null. */
+    maquillage::LayoutManager* getLayoutManager() const noexcept { return layout; }
 
 private:
     maquillage::LayoutManager* layout;

@@ -59,11 +59,6 @@ void PluginManager::setInstance (std::unique_ptr<PluginManager> manager)
     delete instance.exchange (manager.release(), std::memory_order_acq_rel);
 }
 
-bool PluginManager::isPluginLoaded() const
-{
-    return false;
-}
-
 bool PluginManager::isPluginRecordingVideo() const
 {
     return false;
@@ -121,31 +116,31 @@ void PluginManager::unloadPlugins (bool quitting)
     core::logStandInCall ("velqa::PluginManager::unloadPlugins " + juce::String (quitting ? "true" : "false"));
 }
 
-bool PluginManager::offerCrossfader (float, float, float, bool)
+bool PluginManager::setMixerGateCrossfader (float, float, float, bool)
 {
     return false;
 }
 
-bool PluginManager::queryCrossfaderGains (float&, float&)
+bool PluginManager::getMixerGateCrossfader (float&, float&)
 {
     return false;
 }
 
-void PluginManager::noticeCrossfaderAssign (int, int)
+void PluginManager::setChannelCrossfaderSide (int, int)
 {
 }
 
-bool PluginManager::queryFaderValue (ChannelFaderWithVuMeterAudioProcessor*, float&)
-{
-    return false;
-}
-
-bool PluginManager::offerFaderValue (ChannelFaderWithVuMeterAudioProcessor*, float)
+bool PluginManager::getChannelGateVolume (ChannelFaderWithVuMeterAudioProcessor*, float&)
 {
     return false;
 }
 
-bool PluginManager::isPluginFormat (const juce::AudioFormat*) const
+bool PluginManager::setChannelGateVolume (ChannelFaderWithVuMeterAudioProcessor*, float)
+{
+    return false;
+}
+
+bool PluginManager::ownsAudioFormat (const juce::AudioFormat*) const
 {
     return false;
 }
@@ -155,7 +150,7 @@ int PluginManager::getPluginFlags() const
     return 0;
 }
 
-bool PluginManager::isPluginLoaded (const juce::String&) const
+bool PluginManager::isLoaded (const juce::String&) const
 {
     return false;
 }

@@ -43,9 +43,6 @@ public:
         as for deleteInstance. */
     static void setInstance (std::unique_ptr<PluginManager> manager);
 
-    /** Whether a plug-in is loaded. Message thread. */
-    virtual bool isPluginLoaded() const;
-
     /** Whether a loaded plug-in records video; the recorder then leaves adding the recorded
         files to the collection to the plug-in host. */
     virtual bool isPluginRecordingVideo() const;
@@ -105,33 +102,33 @@ public:
 
     /** Asks each loaded plug-in in turn whether it takes the crossfader; true at the first that
         does (the mixer then leaves its own crossfader as it is). */
-    virtual bool offerCrossfader (float leftGain, float rightGain, float position, bool flag);
+    virtual bool setMixerGateCrossfader (float leftGain, float rightGain, float position, bool flag);
 
     /** Fills both gains from the first loaded plug-in that supplies its own. */
-    virtual bool queryCrossfaderGains (float& leftGain, float& rightGain);
+    virtual bool getMixerGateCrossfader (float& leftGain, float& rightGain);
 
     /** Hands a channel's crossfader assignment (channel 1 to 4) to every loaded plug-in. */
-    virtual void noticeCrossfaderAssign (int value, int channel);
+    virtual void setChannelCrossfaderSide (int value, int channel);
 
     /** True at the first loaded plug-in that substitutes the level the fader reports. */
-    virtual bool queryFaderValue (ChannelFaderWithVuMeterAudioProcessor* fader, float& value);
+    virtual bool getChannelGateVolume (ChannelFaderWithVuMeterAudioProcessor* fader, float& value);
 
     /** True when a loaded plug-in takes the new value instead of the fader. */
-    virtual bool offerFaderValue (ChannelFaderWithVuMeterAudioProcessor* fader, float value);
+    virtual bool setChannelGateVolume (ChannelFaderWithVuMeterAudioProcessor* fader, float value);
 
     //==============================================================================
     // What the mixer panel asks of the loaded plug-ins about the crossfader and the mixer's
     // layout. Without a plug-in the panel's crossfader is the audio crossfader, the video
     // faders' second controls are linked, there is no video mixer and the notices go nowhere.
 
-    /** Whether the audio crossfader is the mixer panel's crossfader (the first loaded
-        plug-in's answer). */
-    virtual bool isAudioCrossfaderMain() const { return true; }
-    /** Whether the video mixer's second fader controls move the channel faders as well. */
+    /** Whether the audio crossfader is the mixer panel's crossfader, the video crossfader
+        following it (the first loaded plug-in's answer). */
     virtual bool isCrossfaderLinked() const { return true; }
+    /** Whether the video mixer's second fader controls move the channel faders as well. */
+    virtual bool areVolumeFadersLinked() const { return true; }
     /** The family and instance bytes of the first loaded plug-in's video mixer controls;
         false when none gives them. */
-    virtual bool getVideoMixerAddress (std::uint8_t& family, std::uint8_t& instance) const
+    virtual bool getControlOwner (std::uint8_t& family, std::uint8_t& instance) const
     {
         juce::ignoreUnused (family, instance);
         return false;
@@ -143,14 +140,15 @@ public:
 
     /** Whether the audio format is one that a loaded plug-in offers (the media format manager
         streams such formats). None is loaded yet: false. Any thread. */
-    virtual bool isPluginFormat (const juce::AudioFormat* format) const;
+    virtual bool ownsAudioFormat (const juce::AudioFormat* format) const;
 
     /** The loaded plug-in's flags: 0 without a plug-in, -1 when it has no object; bit 0 a
         segment plays its audio, bit 1 the plug-in takes video segments. */
     virtual int getPluginFlags() const;
 
-    /** Whether the plug-in of that file name is loaded. */
-    virtual bool isPluginLoaded (const juce::String& fileName) const;
+    /** Whether a plug-in is loaded under exactly this key (an absolute path is keyed by its
+        file name). Message thread. */
+    virtual bool isLoaded (const juce::String& path) const;
 
     /** A deck's video, for every loaded plug-in: the location, the id of the track that
         supplies it, whether it differs from the audio location, whether a separate video track
@@ -162,6 +160,7 @@ public:
 
 protected:
     PluginManager() = default;
+    void setActive (bool isNowActive) noexcept { active = isNowActive; }
 
 private:
     static std::atomic<PluginManager*> instance;

@@ -2,6 +2,8 @@
 
 #include "vsp/Vsp.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,8 +60,54 @@ int ControlMedia::subBlockSizeFor (double rate, int block) noexcept
     return static_cast<int> (block > 0 ? std::min<long> (nearest, block) : nearest);
 }
 
+/** Waits for a capture handed over and analyses it. It looks every millisecond while a capture
+    is being filled, so that the result is back within a block or two of the analysis's end, and
+    every 20 ms otherwise: the audio thread may not wake a thread (that takes a lock). */
+class ControlMedia::AnalysisThread final : public juce::Thread
+{
+public:
+    explicit AnalysisThread (ControlMedia& m) : juce::Thread ("Timecode calibration"), medium (m) {}
+    ~AnalysisThread() override { stopThread (5000); }
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            const int stage = medium.analysisStage.load (std::memory_order_acquire);
+
+            if (stage == handedOver)
+            {
+                medium.calibrate (medium.capture, medium.pendingResult);
+                medium.analysisStage.store (analysed, std::memory_order_release);
+                continue;
+            }
+
+            wait (stage == capturing ? 1 : 20);
+        }
+    }
+
+private:
+    ControlMedia& medium;
+};
+
+ControlMedia::ControlMedia() = default;
+
+ControlMedia::~ControlMedia()
+{
+    stopAnalysis();
+}
+
+void ControlMedia::stopAnalysis()
+{
+    analysisThread.reset();
+}
+
 void ControlMedia::prepare (double rate, int block)
 {
+    // The capture is resized below: no analysis may hold it.
+    stopAnalysis();
+    analysisStage.store (calibrating ? capturing : idle, std::memory_order_release);
+
     sampleRate = rate > 0.0 ? rate : 44100.0;
     blockSize = std::max (block, 1);
     subBlockSize = subBlockSizeFor (sampleRate, blockSize);
@@ -69,6 +117,9 @@ void ControlMedia::prepare (double rate, int block)
     captureWrite = 0;
     prepareDecoder (sampleRate, 2 * subBlockSize);
     chain.designFilters (sampleRate);
+
+    analysisThread = std::make_unique<AnalysisThread> (*this);
+    analysisThread->startThread (juce::Thread::Priority::normal);
 }
 
 void ControlMedia::applyCalibration (const CalibrationResult& result) noexcept
@@ -80,10 +131,37 @@ void ControlMedia::applyCalibration (const CalibrationResult& result) noexcept
     chain.setStereoInverted (result.stereoInverted != 0);
 }
 
+void ControlMedia::takeAnalysis() noexcept
+{
+    // A calibration switched off while its capture was analysed gives nothing.
+    const bool cancelled = calibrationChanged && ! calibrationRequested;
+
+    if (calibrating && ! cancelled)
+    {
+        calibrationError = pendingResult.errorCode;
+        // A failed calibration leaves the chain as it was.
+        if (pendingResult.errorCode == 0)
+            applyCalibration (pendingResult);
+        calibrationFinished = 1;
+    }
+
+    calibrating = 0;
+    calibrationRequested = 0;
+    analysisStage.store (idle, std::memory_order_release);
+}
+
 const std::vector<MediumRecord>& ControlMedia::processInput (juce::AudioBuffer<float>& input)
 {
     calibrationFinished = 0;
-    if (calibrationChanged)
+    records.clear();
+
+    if (analysisStage.load (std::memory_order_acquire) == analysed)
+        takeAnalysis();
+
+    const bool analysing = analysisStage.load (std::memory_order_acquire) == handedOver;
+
+    // A request waits for the analysis in flight.
+    if (calibrationChanged && ! analysing)
     {
         if (calibrationRequested != calibrating)
         {
@@ -93,12 +171,13 @@ const std::vector<MediumRecord>& ControlMedia::processInput (juce::AudioBuffer<f
                 capture.clear();
                 captureWrite = 0;
             }
+            analysisStage.store (calibrating ? capturing : idle, std::memory_order_release);
         }
         calibrationChanged = 0;
     }
 
     const int frames = input.getNumSamples();
-    if (calibrating && input.getNumChannels() >= 2 && capture.getNumSamples() > 0)
+    if (calibrating && ! analysing && input.getNumChannels() >= 2 && capture.getNumSamples() > 0 && analysisThread != nullptr)
     {
         const int n = std::min (frames, capture.getNumSamples() - captureWrite);
         for (int ch = 0; ch < 2; ++ch)
@@ -107,30 +186,28 @@ const std::vector<MediumRecord>& ControlMedia::processInput (juce::AudioBuffer<f
 
         if (captureWrite >= capture.getNumSamples())
         {
-            CalibrationResult result;
+            CalibrationResult& result = pendingResult;
+            result = {};
             result.gain = chain.getGain();
             result.balance = chain.getBalance();
             result.secondBalance = chain.getSecondBalance();
             result.phaseInverted = chain.isPhaseInverted() ? 1 : 0;
             result.stereoInverted = chain.isStereoInverted() ? 1 : 0;
             result.threshold = threshold;
-            calibrate (capture, result);
-            calibrationError = result.errorCode;
-            // A failed calibration leaves the chain as it was.
-            if (result.errorCode == 0)
-                applyCalibration (result);
-            calibrating = 0;
-            calibrationRequested = 0;
-            calibrationFinished = 1;
+            analysisStage.store (handedOver, std::memory_order_release);
         }
     }
 
-    records.clear();
     vinylFlag = isVinyl() ? 1 : 0;
     if (input.getNumChannels() < 2)
         return records;
 
     chain.process (input);
+
+    // The analysis uses the decoder: this block is not decoded.
+    if (analysisStage.load (std::memory_order_relaxed) == handedOver)
+        return records;
+
     averageQuality = processBlock (input, records);
     if (! records.empty())
         lastRecord = records.back();
@@ -147,6 +224,8 @@ BrelvoxControl::BrelvoxControl (int decoderMode, double revolutionMs)
 
 BrelvoxControl::~BrelvoxControl()
 {
+    stopAnalysis();
+
     if (calibrationCopy != nullptr)
         vsp::free (calibrationCopy);
 }

@@ -7,6 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,16 +68,22 @@ class ControlVinyl : public ControlMediaInfo {};
 class ControlCd : public ControlMediaInfo {};
 
 /** A control medium: conditions a control deck's input, cuts each device block into sub-blocks
-    of about 50 ms and turns each into one record, and captures and analyses two seconds of input
-    on request (calibration).
+    of about 50 ms and turns each into one record, and captures two seconds of input on request
+    and has them analysed (calibration).
+
+    The analysis runs on a thread of the medium's own, never in an audio block: when the capture
+    is full, the audio thread hands it over with one atomic store and takes the result back, at
+    the first block after the analysis ended, with one atomic load. While the analysis holds the
+    capture and the decoder (a few milliseconds), the blocks are conditioned but not decoded:
+    they give no records.
 
     Every call comes under the control media manager's lock: setters from the message thread
-    (they copy values only), processInput from the audio thread. prepare allocates; nothing else
-    does once prepared. */
+    (they copy values only), processInput from the audio thread. prepare allocates and starts the
+    analysis thread; nothing else allocates once prepared. */
 class ControlMedia
 {
 public:
-    virtual ~ControlMedia() = default;
+    virtual ~ControlMedia();
 
     virtual int kind() const = 0;
     virtual const juce::String& displayName() const = 0;
@@ -88,15 +95,17 @@ public:
     virtual int recordsPerBlock (int frames) const;
     virtual void prepareDecoder (double sampleRate, int frames) = 0;
     virtual double processBlock (const juce::AudioBuffer<float>& input, std::vector<MediumRecord>& records) ZINDO_REALTIME = 0;
-    virtual void calibrate (const CalibrationBuffer& capture, CalibrationResult& result) ZINDO_REALTIME = 0;
+    /** The analysis of a full capture: on the medium's analysis thread, while the audio thread
+        leaves the capture and the decoder alone. */
+    virtual void calibrate (const CalibrationBuffer& capture, CalibrationResult& result) = 0;
 
     void prepare (double sampleRate, int blockSize);
     /** Conditions the block in place and decodes it; the block's records. Audio thread. */
     const std::vector<MediumRecord>& processInput (juce::AudioBuffer<float>& input) ZINDO_REALTIME;
 
     // Setters of the manager (message thread, under its lock).
-    void setRotation (int value) noexcept { rotation = value; }
-    int getRotation() const noexcept { return rotation; }
+    void setRotation (int value) noexcept { rotation.store (value, std::memory_order_relaxed); }
+    int getRotation() const noexcept { return rotation.load (std::memory_order_relaxed); }
     void setSignalThreshold (double value) noexcept { threshold = value; }
     double getSignalThreshold() const noexcept { return threshold; }
     void setRelativeMode (bool relative, bool phaseLock) noexcept { relativeMode = relative ? 1 : 0; relativePhaseLock = phaseLock ? 1 : 0; }
@@ -113,6 +122,9 @@ public:
 
     bool isCalibrating() const noexcept { return calibrating != 0; }
     bool isCalibrationFinished() const noexcept { return calibrationFinished != 0; }
+    /** The capture is with the analysis thread (its result comes back at the next block after
+        this turns false). Any thread. */
+    bool isAnalysing() const noexcept { return analysisStage.load (std::memory_order_acquire) == handedOver; }
     int getCalibrationError() const noexcept { return calibrationError; }
     double getAverageQuality() const noexcept { return averageQuality; }
     const MediumRecord& getLastRecord() const noexcept { return lastRecord; }
@@ -125,9 +137,13 @@ public:
     static int subBlockSizeFor (double sampleRate, int blockSize) noexcept;
 
 protected:
-    ControlMedia() = default;
+    ControlMedia();
+    /** Stops the analysis thread; a subclass whose calibrate uses its own members calls it
+        first in its destructor. Message thread. */
+    void stopAnalysis();
 
-    int rotation = 0;
+    // Read by the calibration's analysis thread too (the medium's speed factor).
+    std::atomic<int> rotation { 0 };
     double threshold = 0.01;
     double leadInMs = 5000.0;
     double overrideMs = 0.0;
@@ -140,7 +156,11 @@ protected:
     MediumRecord lastRecord;
 
 private:
+    class AnalysisThread;
+    enum Stage { idle, capturing, handedOver, analysed };
+
     void applyCalibration (const CalibrationResult& result) noexcept;
+    void takeAnalysis() noexcept;
 
     std::uint8_t calibrating = 0, calibrationRequested = 0, calibrationChanged = 0, calibrationFinished = 0;
     int calibrationError = 0;
@@ -151,6 +171,11 @@ private:
     CalibrationBuffer capture { 2, 0 };
     double captureMs = 2000.0;
     int captureWrite = 0;
+    // The capture and pendingResult belong to the analysis thread from the store of handedOver
+    // to its store of analysed, and to the audio thread otherwise.
+    std::atomic<int> analysisStage { idle };
+    CalibrationResult pendingResult;
+    std::unique_ptr<AnalysisThread> analysisThread;
 };
 
 /** The timecode family: one TimecodeDecoder per medium. */
@@ -165,7 +190,7 @@ public:
     int recordsPerBlock (int frames) const override;
     void prepareDecoder (double sampleRate, int frames) override;
     double processBlock (const juce::AudioBuffer<float>& input, std::vector<MediumRecord>& records) ZINDO_REALTIME override;
-    void calibrate (const CalibrationBuffer& capture, CalibrationResult& result) ZINDO_REALTIME override;
+    void calibrate (const CalibrationBuffer& capture, CalibrationResult& result) override;
 
     TimecodeDecoder* getDecoder() noexcept { return decoder.get(); }
 
@@ -186,7 +211,7 @@ public:
     const juce::String& displayName() const override;
     double lengthMs() const override { return 660000.0 * speedFactor(); }
     bool isVinyl() const override { return true; }
-    double speedFactor() const override { return rotation == 1 ? 0.7407407407407408 : 1.0; }
+    double speedFactor() const override { return getRotation() == 1 ? 0.7407407407407408 : 1.0; }
 
 protected:
     BrelvoxControlVinyl (double revolutionMs) : BrelvoxControl (TimecodeDecoder::vinylMode, revolutionMs) {}
@@ -195,11 +220,11 @@ protected:
 class BrelvoxControlVinyl7Inch : public BrelvoxControlVinyl
 {
 public:
-    BrelvoxControlVinyl7Inch() : BrelvoxControlVinyl (4000.0 / 3.0) { rotation = 1; }
+    BrelvoxControlVinyl7Inch() : BrelvoxControlVinyl (4000.0 / 3.0) { setRotation (1); }
     int kind() const override { return 2; }
     const juce::String& displayName() const override;
     double lengthMs() const override { return 240000.0 * speedFactor(); }
-    double speedFactor() const override { return rotation == 1 ? 1.0 : 1.0 / 0.7407407407407408; }
+    double speedFactor() const override { return getRotation() == 1 ? 1.0 : 1.0 / 0.7407407407407408; }
 };
 
 class BrelvoxControlCd : public BrelvoxControl, public ControlCd

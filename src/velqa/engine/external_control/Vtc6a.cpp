@@ -33,17 +33,21 @@ bool Vtc6a::init (double rate, int channelCount)
     clearDecodeProgress();
     reset();
     frequency = 1.0;
-    decodedPosition = 0.0;
+    decodedPosition = framePosition = 0.0;
     previousCount = crossingCount = 2;
     lastFrameStart = -1;
     goodRatio = 0.0;
     analysisMode = 0;
+    measuredFrequency = 1.0;
     return true;
 }
 
 void Vtc6a::clearDecodeProgress()
 {
     crossingState = {};
+    followed = 1;
+    standing = 0;
+    framesSinceGoodFrame = 1.0e12;
     previousCount = crossingCount = 2;
     lastFrameStart = -1;
     goodFrames = allFrames = 0.0;
@@ -154,9 +158,20 @@ double Vtc6a::decodeFrame (int first, int direction) noexcept
     return CdTimecodeFormat::positionMs (frameNumber, direction < 0);
 }
 
-double Vtc6a::standStill (int frames, int position) noexcept
+double Vtc6a::standStill (int frames, int& position) noexcept
 {
-    // No speed, and the position stays where the medium predicted it.
+    // No speed. The position stays where the medium predicted it, unless frames were read on
+    // the way down: the prediction ran at 0.9 at least while the player braked below what the
+    // speed follows, and the frames' own position (moved at the measured speed since the last
+    // frame) is where the medium stopped.
+    if (! standing && knowsFramePosition() && std::abs (framePosition - position) > 1.0)
+    {
+        position = static_cast<int> (std::lround (std::clamp (framePosition, -1.0e9, 1.0e9)));
+        resync = 1;
+    }
+    standing = 1;
+    followed = 0;
+    framesSinceGoodFrame += frames;
     goodRatio = 0.0;
     updateHistory (0.0, frames);
     speed = effectiveSpeed = frequency = 0.0;
@@ -212,8 +227,13 @@ double Vtc6a::decode (const float* x, int sampleCount, int& position)
     if (crossingCount == before && frames * 1000.0 >= sampleRate)
         return standStill (frames, position);
 
+    standing = 0;
+    framesSinceGoodFrame += frames;
     if (before > 74)
-        frequency = std::clamp (estimateFrequency (crossings.get(), before, crossingCount), 0.9 * carrierHz, 1.1 * carrierHz);
+    {
+        measuredFrequency = estimateFrequency (crossings.get(), before, crossingCount);
+        frequency = std::clamp (measuredFrequency, 0.9 * carrierHz, 1.1 * carrierHz);
+    }
 
     const int frameEnd = crossingCount > 74 ? findFrameEnd() : -1;
     const int frameFirst = frameEnd - 72;
@@ -226,8 +246,9 @@ double Vtc6a::decode (const float* x, int sampleCount, int& position)
         lastFrameResult = static_cast<int> (result);
         if (result > 0.0)
         {
-            decodedPosition = result;
+            decodedPosition = framePosition = result;
             goodFrames += 1.0;
+            framesSinceGoodFrame = 0.0;
         }
         allFrames += 1.0;
         if (allFrames > frameWindow)
@@ -281,6 +302,17 @@ double Vtc6a::decode (const float* x, int sampleCount, int& position)
     }
     previousDirection = phaseDirection;
 
+    // Back within the speeds it follows after a stretch outside them (a start from standing, a
+    // brake let go): the prediction ran at the clamped speed meanwhile, the frames did not.
+    const bool followedNow = measuredFrequency >= 0.9 * carrierHz && measuredFrequency <= 1.1 * carrierHz;
+    if (followedNow && ! followed && ! reported && knowsFramePosition() && std::abs (framePosition - position) > 10.0)
+    {
+        report = static_cast<int> (std::clamp (framePosition, -1.0e9, 1.0e9));
+        reported = true;
+        resync = 1;
+    }
+    followed = followedNow ? 1 : 0;
+
     shiftTimes (crossings.get(), frames);
     // Keep the ring index small; its residues modulo the ring and modulo 4 are what count.
     if (crossingCount > 1000000)
@@ -291,7 +323,11 @@ double Vtc6a::decode (const float* x, int sampleCount, int& position)
     }
 
     if (goodRatio != 0.0 || rangeState > 0)
+    {
         decodedPosition += frames * phaseDirection * 1000.0 * (frequency / carrierHz) / sampleRate;
+        // The frames' own position moves at the measured speed, whatever the speed reported.
+        framePosition += frames * phaseDirection * 1000.0 * (std::clamp (measuredFrequency, 0.0, 2.0 * carrierHz) / carrierHz) / sampleRate;
+    }
     previousDecoded = decodedPosition;
 
     if (rangeState == 2)

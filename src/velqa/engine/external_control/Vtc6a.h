@@ -6,6 +6,7 @@
 #include "velqa/engine/external_control/Vtc_X.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <array>
 #include <memory>
 
@@ -42,6 +43,9 @@ public:
     double decodeFrame (int first, int direction) noexcept;
 
     double getFrequency() const noexcept { return frequency; }
+    /** The carrier frequency the last crossings measure, before the clamp to 0.9 .. 1.1 of the
+        carrier that the speed keeps: what the decoded frames' position runs on. */
+    double getMeasuredFrequency() const noexcept { return measuredFrequency; }
     double getDecodedPosition() const noexcept { return decodedPosition; }
     double getGoodFrameRatio() const noexcept { return goodRatio; }
     int getRangeState() const noexcept { return rangeState; }
@@ -55,13 +59,22 @@ private:
         marker, or -1. */
     int findFrameEnd() const noexcept;
     double normalisedRatio (int c) const noexcept;
-    double standStill (int frames, int position) noexcept;
+    double standStill (int frames, int& position) noexcept;
+    /** A frame was read within the last second: the frames' position may be reported. */
+    bool knowsFramePosition() const noexcept { return rangeState == 1 && framesSinceGoodFrame < sampleRate; }
     Crossing& at (int index) const noexcept { return crossings[static_cast<size_t> (((index % ringSize) + ringSize) % ringSize)]; }
 
     EnvFollowerRms<float> followerLeft, followerRight;
     CrossingState crossingState;
     double frequency = 1.0;
+    double measuredFrequency = 1.0;
+    // Whether the speed was within what the decoder follows at the last block that moved, and
+    // whether the medium stood still at the last block.
+    std::uint8_t followed = 1, standing = 0;
+    double framesSinceGoodFrame = 1.0e12;
     double decodedPosition = 0.0;
+    // The last frame read, moved on at the measured (unclamped) speed.
+    double framePosition = 0.0;
     int previousCount = 2, crossingCount = 2;
     int lastFrameStart = -1;
     double goodRatio = 0.0;

@@ -15,7 +15,7 @@ float ChannelFaderWithVuMeterAudioProcessor::getLevel (bool raw) const ZINDO_REA
     float level = fader.getGain();
     if (! raw)
         if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-            plugins->queryFaderValue (const_cast<ChannelFaderWithVuMeterAudioProcessor*> (this), level);
+            plugins->getChannelGateVolume (const_cast<ChannelFaderWithVuMeterAudioProcessor*> (this), level);
     return level;
 }
 
@@ -25,7 +25,7 @@ void ChannelFaderWithVuMeterAudioProcessor::setLevel (float value, bool raw) ZIN
         return;
 
     auto* plugins = raw ? nullptr : PluginManager::getInstanceWithoutCreating();
-    if (plugins == nullptr || ! plugins->offerFaderValue (this, value))
+    if (plugins == nullptr || ! plugins->setChannelGateVolume (this, value))
         fader.setGain (value);
     broadcastChange();
 }

@@ -80,14 +80,14 @@ ConcreteControlMediaManager::ConcreteControlMediaManager (settings::SettingsMana
         services.createDecoder = createTimecodeMediaDecoder;
     store.addListener (this);
     store.sendAllSettingsTo (*this);
-    startTimer (pollTimer, pollIntervalMs);
+    reportPoll = std::make_unique<ReportPoll> (*this);
 }
 
 ConcreteControlMediaManager::~ConcreteControlMediaManager()
 {
+    reportPoll.reset();
     stopTimer (0);
     stopTimer (1);
-    stopTimer (pollTimer);
     store.removeListener (this);
 
     std::array<std::unique_ptr<ControlMediaDecoder>, 2> old;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/ControlCommand.h"
+#include "core/PolledAsyncUpdater.h"
 #include "control/Modifiers.h"
 #include "settings/PropertyValue.h"
 #include "settings/SettingsListener.h"
@@ -186,12 +187,11 @@ public:
 
     void settingChanged (settings::SettingsManager* manager, int key) override;
 
-    /** Timers 0 and 1: the sides' browse timers; timer 2: the poll of what the audio thread
-        reported. */
+    /** Timers 0 and 1: the sides' browse timers; pollTimer: the poll of what the audio thread
+        reported, which the program's shared 10 ms poll calls rather than a timer of its own. */
     void timerCallback (int timerId) override;
 
     static constexpr int pollTimer = 2;
-    static constexpr int pollIntervalMs = 10;
     static constexpr int browseIntervalMs = 150;
 
     /** The current browse rate (steps per 150 ms). */
@@ -277,6 +277,16 @@ private:
     int browseRate = 0;
     bool settingsReady = false;
     std::array<bool, 4> pendingAssignments {};
+
+    /** Calls the poll of the audio thread's reports at every tick of the shared poll. */
+    struct ReportPoll final : core::PolledAsyncUpdater
+    {
+        explicit ReportPoll (ConcreteControlMediaManager& m) : PolledAsyncUpdater (Calls::atEveryPoll), manager (m) {}
+        void handleAsyncUpdate() override { manager.pollAudioReports(); }
+        ConcreteControlMediaManager& manager;
+    };
+
+    std::unique_ptr<ReportPoll> reportPoll; // from the end of construction to the start of destruction
 
     JUCE_DECLARE_NON_COPYABLE (ConcreteControlMediaManager)
 };

@@ -133,7 +133,7 @@ void DJMixerAudioProcessor::setCueMix (float cueGain, float masterGain)
 void DJMixerAudioProcessor::setCrossfader (float leftGain, float rightGain, float position, bool flag)
 {
     if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-        if (plugins->offerCrossfader (leftGain, rightGain, position, flag))
+        if (plugins->setMixerGateCrossfader (leftGain, rightGain, position, flag))
             return;
 
     if (crossfader.setGains (leftGain, rightGain, position))
@@ -143,7 +143,7 @@ void DJMixerAudioProcessor::setCrossfader (float leftGain, float rightGain, floa
 void DJMixerAudioProcessor::getCrossfaderGains (float& leftGain, float& rightGain) const
 {
     if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-        if (plugins->queryCrossfaderGains (leftGain, rightGain))
+        if (plugins->getMixerGateCrossfader (leftGain, rightGain))
             return;
     crossfader.getGains (leftGain, rightGain);
 }
@@ -166,7 +166,7 @@ void DJMixerAudioProcessor::setCrossfaderAssign (int value, int ch)
     broadcastChange();
 
     if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-        plugins->noticeCrossfaderAssign (value, ch);
+        plugins->setChannelCrossfaderSide (value, ch);
 }
 
 int DJMixerAudioProcessor::getCrossfaderAssign (int ch) const noexcept

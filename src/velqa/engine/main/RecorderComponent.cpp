@@ -181,7 +181,10 @@ void RecorderComponent::recorderStateChanged (const RecorderState& state)
         }
         else
         {
+            // A stopped recording leaves the toolbar: a time standing there reads as a
+            // recording still running.
             stopTimer();
+            keepShown = false;
         }
     }
     else if (! blinking)

@@ -1,4 +1,5 @@
 #include "velqa/engine/main/SessionAudioProcessor.h"
+#include "velqa/engine/main/VirtualAudioIO.h"
 
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
@@ -140,6 +141,8 @@ SessionAudioProcessor::SessionAudioProcessor (int numberOfInputs, int numberOfOu
     inputMeters[2] = std::make_unique<VuMeterAudioProcessor> (2, 0.4, 0.8, 2.0);
 
     applyMixerInputMaps();
+    recordingLimiter = core::Ref<fx::W1LimiterFx> (new fx::W1LimiterFx (false));
+    VirtualAudioIO::setUpOutputLimiter (*recordingLimiter);
 
     if (settingsStore != nullptr)
     {
@@ -147,7 +150,7 @@ SessionAudioProcessor::SessionAudioProcessor (int numberOfInputs, int numberOfOu
         for (int key : { deckModeSetting, masterVolumeSetting, inputPreampLeftSetting, inputPreampRightSetting,
                          inputPreampAuxSetting, leftDeckControlsASetting, inputLevelLeftSetting, inputLevelRightSetting,
                          inputLevelAuxSetting, automaticModeSwitchingSetting, scratchInMasterTempoSetting,
-                         playerCEnabledSetting, playerDEnabledSetting, eqPresetSetting })
+                         playerCEnabledSetting, playerDEnabledSetting, eqPresetSetting, limiterEnabledSetting })
             readSetting (*settingsStore, key);
     }
 
@@ -366,6 +369,8 @@ void SessionAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
         preamp->prepareToPlay (sampleRate, blockSize);
     for (auto& meter : inputMeters)
         meter->prepareToPlay (sampleRate, blockSize);
+    recordedMaster.setSize (2, capacity, false, true, false);
+    recordingLimiter->prepare ({ sampleRate, capacity });
     if (auto* media = controlMedia.load())
         media->prepareSides (sampleRate, blockSize);
 }
@@ -380,6 +385,7 @@ void SessionAudioProcessor::releaseResources()
     inputRouting.releaseResources();
     for (auto& stage : gainStages)
         stage->releaseResources();
+    recordingLimiter->release();
     if (auto* media = controlMedia.load())
         media->releaseSides();
 }
@@ -493,9 +499,14 @@ void SessionAudioProcessor::processChunk (juce::AudioBuffer<float>& whole, int o
 
     if (auto* tap = recorderTap.load (std::memory_order_acquire))
     {
+        samples::copy (recordedMaster.getWritePointer (0), mix.getReadPointer (2), n);
+        samples::copy (recordedMaster.getWritePointer (1), mix.getReadPointer (3), n);
+        auto master = samples::viewRange (recordedMaster, 0, 2, 0, n);
+        if (recordingLimited.load (std::memory_order_relaxed))
+            recordingLimiter->process (master);
         const float* channels[RecorderTap::channelCount] {
             mix.getReadPointer (4), mix.getReadPointer (5), mix.getReadPointer (6),  mix.getReadPointer (7),
-            mix.getReadPointer (2), mix.getReadPointer (3), mix.getReadPointer (8),  mix.getReadPointer (9),
+            master.getReadPointer (0), master.getReadPointer (1), mix.getReadPointer (8),  mix.getReadPointer (9),
             mix.getReadPointer (10), mix.getReadPointer (11), aux.getReadPointer (0), aux.getReadPointer (1)
         };
         tap->recordBlock (channels, n);
@@ -830,6 +841,10 @@ void SessionAudioProcessor::readSetting (settings::SettingsManager& store, int k
         case fxTweakDepthSetting:
             if (has (key))
                 reloadMiniFx (value (key).getBool());
+            break;
+        case limiterEnabledSetting:
+            if (has (key))
+                recordingLimited.store (value (key).getBool());
             break;
         default:
             break;

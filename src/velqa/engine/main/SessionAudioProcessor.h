@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/W1LimiterFx.h"
 #include "settings/SettingsListener.h"
 #include "velqa/core/audio/MiniFxFactory.h"
 #include "velqa/core/audio/Syncer.h"
@@ -77,6 +78,8 @@ public:
     static constexpr int playerDEnabledSetting = static_cast<int> (0xff020076);
     static constexpr int fxTweakDepthSetting = static_cast<int> (0xff02008b);
     static constexpr int eqPresetSetting = static_cast<int> (0xff020092);
+    /** The output limiter's switch, which the recording's limiter follows too. */
+    static constexpr int limiterEnabledSetting = static_cast<int> (0xff020077);
 
     static constexpr int deckCount = 4;
     static constexpr int samplerCount = 2;
@@ -226,6 +229,11 @@ private:
 
     std::array<std::unique_ptr<VuMeterAudioProcessor>, 3> inputMeters;
     std::atomic<RecorderTap*> recorderTap { nullptr };
+    // The recording takes the master as the output plays it: through a limiter of its own,
+    // the same as the output's, on a copy.
+    core::Ref<fx::W1LimiterFx> recordingLimiter;
+    std::atomic<bool> recordingLimited { true };
+    juce::AudioBuffer<float> recordedMaster;
     std::atomic<ControlMediaManager*> controlMedia { nullptr };
     std::array<TimecodeFrames, 2> sideFrames;
     std::array<std::array<ExternalControlSegment, PlayerAudioProcessor::maxExternalSegments>, 2> deckSegments {};

@@ -68,6 +68,22 @@ int getRoutingPresetCount()
     return count;
 }
 
+void setRoutingPresetAvailable (int index, bool available)
+{
+    if (index >= 0 && index < outputRoutingPresetCount)
+        availability[index].available = available;
+}
+
+int countOutputRoutingPresets()
+{
+    return getRoutingPresetCount();
+}
+
+int getEnabledOutputRoutingCount()
+{
+    return getRoutingPresetCount();
+}
+
 int firstAvailableRoutingPreset (int index)
 {
     if (isRoutingPresetAvailable (index))

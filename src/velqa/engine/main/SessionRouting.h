@@ -37,6 +37,15 @@ juce::String getRoutingPresetName (int index);
 juce::String getDefaultRoutingPresetName (int index);
 bool isRoutingPresetAvailable (int index);
 int getRoutingPresetCount();
+/** Offers or withdraws output preset 0 to 4 (message thread). Every Linux configuration (ALSA,
+    JACK, Silent) offers all five; a set-up with fewer is a test's. */
+void setRoutingPresetAvailable (int index, bool available);
+/** How many output routing presets the current audio configuration offers: the enabled ones of
+    the five (5 for every Linux configuration). */
+int countOutputRoutingPresets();
+/** How many output routings the current configuration enables, 0 to 5; the preferences use the
+    compact audio page at 1 or less. */
+int getEnabledOutputRoutingCount();
 /** index when available, else the next available one cyclically; index when none is. */
 int firstAvailableRoutingPreset (int index);
 /** The map of output preset 0 to 4 as it stands (preset 4's follows the fourth output pair);

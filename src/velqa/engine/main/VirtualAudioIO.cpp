@@ -4,6 +4,8 @@
 #include "velqa/core/audio/SampleOps.h"
 #include "velqa/engine/main/OutputOrder.h"
 
+#include <cmath>
+
 namespace velqa
 {
 
@@ -12,7 +14,10 @@ VirtualAudioIO::VirtualAudioIO (int numberOfInputs, int numberOfOutputs, setting
       settingsStore (store)
 {
     for (auto& limiter : limiters)
+    {
         limiter = core::Ref<fx::W1LimiterFx> (new fx::W1LimiterFx (false));
+        setUpOutputLimiter (*limiter);
+    }
     for (auto& flag : limiterEnabled)
         flag.store (true);
 
@@ -28,6 +33,15 @@ VirtualAudioIO::~VirtualAudioIO()
 {
     if (settingsStore != nullptr)
         settingsStore->removeListener (this);
+}
+
+void VirtualAudioIO::setUpOutputLimiter (fx::W1LimiterFx& limiter)
+{
+    // The tweak is linear in the gain over the ceiling's range (-30 dB to 2).
+    const double lowest = std::pow (10.0, -1.5), highest = 2.0;
+    fx::MultiTweak<1> ceiling;
+    ceiling.setValue ((std::pow (10.0, limiterCeilingDb / 20.0) - lowest) / (highest - lowest));
+    limiter.setTweak (fx::W1LimiterFx::ceilingTweak, ceiling);
 }
 
 int VirtualAudioIO::subBlockSizeFor (double rate) noexcept ZINDO_REALTIME

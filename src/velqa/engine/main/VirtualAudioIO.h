@@ -52,6 +52,13 @@ public:
     /** The sub-block size for a rate: 256 below 64 kHz, 512 from there (so 44.1 and 48 kHz give
         256, 88.2 and 96 kHz 512); never 0. */
     static int subBlockSizeFor (double sampleRate) noexcept ZINDO_REALTIME;
+
+    /** The ceiling of the output pairs' limiters (and of the recording's): just below full
+        scale, so that a limited signal never reaches a sample at full scale once written in 16
+        bits. */
+    static constexpr double limiterCeilingDb = -0.3;
+    /** Sets a limiter to the output's settings. Message thread. */
+    static void setUpOutputLimiter (fx::W1LimiterFx& limiter);
     int getSubBlockSize() const noexcept { return subBlockSize; }
 
     bool isLimiterEnabled (int pair) const noexcept;

@@ -269,7 +269,7 @@ bool MediaFormatManager::canStream (const juce::AudioFormat* format) const
         if (format == basic.get())
             return true;
     if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-        return plugins->isPluginFormat (format);
+        return plugins->ownsAudioFormat (format);
     return false;
 }
 
@@ -1014,18 +1014,18 @@ void MediaFormatManager::stopFollowingSettings()
 
 juce::File MediaFormatManager::getUserSamplesDirectory() const
 {
-    if (followedSettings != nullptr && followedSettings->hasProperty (MediaSettingsProvider::userSamplesDirectory))
+    if (followedSettings != nullptr && followedSettings->hasProperty (MediaSettings::userSamplesDirectory))
     {
-        const auto& value = followedSettings->getProperty (MediaSettingsProvider::userSamplesDirectory);
+        const auto& value = followedSettings->getProperty (MediaSettings::userSamplesDirectory);
         if (value.isString() && juce::File::isAbsolutePath (value.getString()))
             return juce::File (value.getString());
     }
-    return MediaSettingsProvider::getDefaultSamplesDirectory();
+    return MediaSettings::getDefaultSamplesDirectory();
 }
 
 void MediaFormatManager::settingChanged (settings::SettingsManager* manager, int key)
 {
-    if (manager == nullptr || key != MediaSettingsProvider::audioCacheLimit || ! manager->hasProperty (key))
+    if (manager == nullptr || key != MediaSettings::audioCacheLimit || ! manager->hasProperty (key))
         return;
     const auto& value = manager->getProperty (key);
     if (value.isInt())

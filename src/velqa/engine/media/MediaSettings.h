@@ -1,15 +1,14 @@
 #pragma once
 
-#include "settings/SettingsProvider.h"
+#include <juce_core/juce_core.h>
 
 namespace velqa
 {
 
-/** The settings of media reading and analysis: their keys, types and defaults. The pages that
-    edit them come with the settings pages. */
-class MediaSettingsProvider : public settings::SettingsProvider
+/** The settings that media reading and analysis follow, read by key from the settings store
+    (the program's settings table declares them). */
+struct MediaSettings
 {
-public:
     enum Key
     {
         /** Integer 0 to 60: 0 streams local files, above 0 lets them load into memory. */
@@ -22,11 +21,7 @@ public:
         userAnalysisFlags = static_cast<int> (0xff020090)
     };
 
-    int getNumProperties() override { return 4; }
-    void getPropertyIds (juce::Array<int>& ids) override;
-    int getProperty (int key, settings::SettingDescriptor& descriptor) override;
-
-    /** The program's own samples folder, the default of "User Samples Directory". */
+    /** The samples folder used where no store declares "User Samples Directory". */
     static juce::File getDefaultSamplesDirectory();
 };
 

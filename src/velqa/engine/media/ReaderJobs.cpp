@@ -114,7 +114,7 @@ juce::ThreadPoolJob::JobStatus AsyncCreateReader::runJob()
     {
         int httpStatus = 0;
         if (auto* services = remote_media::ServiceManager::getInstance())
-            stream = services->openRemoteTrack (location, preview, httpStatus);
+            stream = services->openRemoteTrack (location, true, &httpStatus);  // readers seek
 
         if (stream == nullptr)
         {

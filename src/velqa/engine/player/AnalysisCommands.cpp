@@ -65,18 +65,6 @@ std::unique_ptr<lube::Command> createCancelAnalysisCommand (const stuff::Uri& ur
     return std::make_unique<CancelAnalysisCommand> (uri);
 }
 
-std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int)>& AnalysisCommandFactory::get()
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int)> factory (createAnalysisCommand);
-    return factory;
-}
-
-std::function<std::unique_ptr<lube::Command> (const stuff::Uri&)>& CancelAnalysisCommandFactory::get()
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&)> factory (createCancelAnalysisCommand);
-    return factory;
-}
-
 //==============================================================================
 bool containsCollectionTrack (const stuff::Rows& rows)
 {

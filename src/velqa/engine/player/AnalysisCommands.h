@@ -4,7 +4,6 @@
 #include "lube/Command.h"
 #include "stuff/Uri.h"
 
-#include <functional>
 #include <memory>
 
 namespace stuff
@@ -47,17 +46,6 @@ private:
 
 std::unique_ptr<lube::Command> createAnalysisCommand (const stuff::Uri& uri, int mask);
 std::unique_ptr<lube::Command> createCancelAnalysisCommand (const stuff::Uri& uri);
-
-/** The factories the main editor hands to the views that make these commands. */
-struct AnalysisCommandFactory
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int)>& get();
-};
-
-struct CancelAnalysisCommandFactory
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&)>& get();
-};
 
 /** The analysis launcher of the command and of the analysis button: confirms a crashing track,
     marks the rows queued in one statement and starts one task per collection track in one batch

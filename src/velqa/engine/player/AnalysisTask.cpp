@@ -9,6 +9,7 @@
 #include "tracks-db/Collection.h"
 #include "tracks-db/TrackAvailability.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks/remote/CloudProperties.h"
 #include "velqa/core/audio/analysis/BpmAnalyser.h"
 #include "velqa/core/audio/analysis/GainAnalyser.h"
 #include "velqa/core/audio/analysis/KeyAnalyser.h"
@@ -44,8 +45,8 @@ std::uint32_t userFlags()
     auto* store = userSettings.load();
     int chosen = static_cast<int> (AnalysisTask::defaultUserFlags);
 
-    if (store != nullptr && store->hasProperty (MediaSettingsProvider::userAnalysisFlags))
-        chosen = store->getProperty (MediaSettingsProvider::userAnalysisFlags).getInt();
+    if (store != nullptr && store->hasProperty (MediaSettings::userAnalysisFlags))
+        chosen = store->getProperty (MediaSettings::userAnalysisFlags).getInt();
 
     return static_cast<std::uint32_t> (juce::jlimit (1, static_cast<int> (AnalysisTask::defaultUserFlags), chosen));
 }
@@ -154,7 +155,7 @@ bool AnalysisWorker::open (AnalysisTask& owner)
         {
             auto* services = remote_media::ServiceManager::getInstance();
             int httpStatus = 0;
-            auto stream = services != nullptr ? services->openRemoteTrack (downloadLocation, false, httpStatus)
+            auto stream = services != nullptr ? services->openRemoteTrack (downloadLocation, true, &httpStatus)
                                               : std::unique_ptr<juce::InputStream>();
 
             if (stream == nullptr || httpStatus == 404)
@@ -484,6 +485,15 @@ void AnalysisTask::finishAnalysers (AnalysisWorker& w)
 
     if (w.keyAnalyser != nullptr)
     {
+        // The grid's bars tell the key where the phrases start.
+        if (w.bpmAnalyser != nullptr && w.bpmAnalyser->hasBeatGrid() && w.bpmAnalyser->getBpm() > 0.0)
+        {
+            const auto& grid = w.bpmAnalyser->getBeatGrid();
+            const double first = grid.getFirstBeat (0.0);
+            const double downbeat = grid.getNextBeat (first - 1.0, tracks::BeatResolution::bar, 0.0);
+            if (downbeat >= first - 1.0)
+                w.keyAnalyser->setBars (downbeat / 1000.0, 4.0 * 60.0 / w.bpmAnalyser->getBpm());
+        }
         w.keyAnalyser->computeKey();
 
         if (w.keyAnalyser->isValid())
@@ -568,32 +578,10 @@ void AnalysisTask::writeResult (const tracks_db::AnalysisResult& result)
     update.finalize();
 }
 
-/** The "downloadID" of a remote track's service properties (property 51), or empty. The text
-    came from an online service, so it goes through the checked XML reader. */
+/** The "downloadID" of a remote track's cloud properties (property 51), or empty. */
 juce::String getRemoteDownloadId (const tracks::Track& track)
 {
-    const auto text = track.getValue (tracks::TrackPropertyIds::cloudProperties).toString();
-
-    if (! text.trimStart().startsWith ("<"))
-        return {};
-
-    core::XmlLimits limits;
-    limits.maximumBytes = 256 * 1024;
-    limits.maximumDepth = 8;
-    const auto reading = core::readXml (text, limits);
-
-    if (! reading)
-        return {};
-
-    if (reading.root->hasAttribute ("downloadID"))
-        return reading.root->getStringAttribute ("downloadID");
-
-    // A properties document keeps each value in a VALUE element named by its "name".
-    for (auto* child : reading.root->getChildIterator())
-        if (child->getStringAttribute ("name") == "downloadID")
-            return child->getStringAttribute ("val", child->getAllSubText());
-
-    return {};
+    return tracks::readCloudProperties (track.getValue (tracks::TrackPropertyIds::cloudProperties).toString()).downloadId;
 }
 
 } // namespace velqa

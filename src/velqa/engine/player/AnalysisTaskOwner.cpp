@@ -121,9 +121,18 @@ void AnalysisTaskOwner::restart (const core::Ref<tracks_db::CollectionTrack>& tr
 
     const auto& tasks = getRunningTasks();
 
-    // A normally running analysis is left alone.
-    if (const auto found = tasks.find (track); found != tasks.end() && found->second->isRunning() && ! found->second->wasInterrupted())
-        return;
+    // A normally running analysis is left alone. The wrapper counts as running from the moment
+    // it is queued; only its analysis itself tells whether the work has begun, so that one still
+    // waiting in the queue is started again at the new priority.
+    if (const auto found = tasks.find (track); found != tasks.end())
+    {
+        const auto* analysis = found->second->getDecoratedTask();
+        const bool working = analysis != nullptr ? analysis->isRunning() : found->second->isRunning();
+        const bool interrupted = found->second->wasInterrupted() || (analysis != nullptr && analysis->wasInterrupted());
+
+        if (working && ! interrupted)
+            return;
+    }
 
     track->setAnalysisTask (nullptr);
     cancel (track);

@@ -9,10 +9,9 @@ namespace velqa
 
 BeatGridTrasher::BeatGridTrasher (int threshold) : keepThreshold (threshold)
 {
+    // The audio thread cannot start a timer (JUCE locks and signals its timer thread): it
+    // raises the park watch's flag, and the message thread starts the ticks.
     grids.reserve (slotCount);
-    // The audio thread cannot start a timer (JUCE locks and signals its timer thread), so the
-    // timer ticks from the start and finds the grids the audio thread parked.
-    startTimer (periodMs);
 }
 
 BeatGridTrasher::~BeatGridTrasher()
@@ -33,9 +32,27 @@ bool BeatGridTrasher::add (tracks::BeatGridBase* grid) noexcept ZINDO_REALTIME
     {
         tracks::BeatGridBase* expected = nullptr;
         if (slot.compare_exchange_strong (expected, grid, std::memory_order_acq_rel))
+        {
+            parkWatch.triggerAsyncUpdate();
             return true;
+        }
     }
     return false;
+}
+
+void BeatGridTrasher::ParkWatch::handleAsyncUpdate()
+{
+    if (! trasher.isTimerRunning())
+        trasher.startTimer (periodMs);
+}
+
+void BeatGridTrasher::timerCallback()
+{
+    collect();
+
+    // Nothing waits to be deleted: the next park starts the ticks again.
+    if (! deleting)
+        stopTimer();
 }
 
 void BeatGridTrasher::takeParked()

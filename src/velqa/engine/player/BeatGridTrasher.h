@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PolledAsyncUpdater.h"
 #include "core/Realtime.h"
 
 #include <juce_events/juce_events.h>
@@ -21,10 +22,11 @@ namespace velqa
     and never sees one freed under it.
 
     add runs on the audio thread (or on the message thread while no audio runs; more than one
-    thread may add): it only parks the grid in a fixed slot. A timer on the message thread,
-    ticking every second from construction, takes the parked grids over and deletes the unused
-    ones as soon as more than `keepThreshold` grids are held, until `keepThreshold` or fewer
-    remain. The destructor (message thread) deletes every unused grid and forgets the others.
+    thread may add): it only parks the grid in a fixed slot and raises a flag of the shared
+    message-thread poll. A timer on the message thread, ticking every second from the first
+    park it hears of, takes the parked grids over and deletes the unused ones as soon as more
+    than `keepThreshold` grids are held, until `keepThreshold` or fewer remain; it stops when
+    nothing is left to delete, so that an idle deck costs no wake-ups. The destructor (message thread) deletes every unused grid and forgets the others.
     Not copyable. */
 class BeatGridTrasher : private juce::Timer
 {
@@ -51,13 +53,22 @@ public:
     void collect();
 
 private:
-    void timerCallback() override { collect(); }
+    /** Starts the ticks when the audio thread parked a grid. */
+    struct ParkWatch final : core::PolledAsyncUpdater
+    {
+        explicit ParkWatch (BeatGridTrasher& t) : trasher (t) {}
+        void handleAsyncUpdate() override;
+        BeatGridTrasher& trasher;
+    };
+
+    void timerCallback() override;
     void takeParked();
 
     std::array<std::atomic<tracks::BeatGridBase*>, slotCount> parked {};
     std::vector<tracks::BeatGridBase*> grids;
     int keepThreshold;
     bool deleting = false;
+    ParkWatch parkWatch { *this };
 };
 
 } // namespace velqa

@@ -35,7 +35,7 @@ void ElastiqueStretcher::exitLock() noexcept
 
 void ElastiqueStretcher::setKitMode (int mode)
 {
-    kitMode = mode == RubberBandKit::faster || mode == RubberBandKit::finerShort ? mode : RubberBandKit::finer;
+    kitMode = mode == RubberBandKit::faster || mode == RubberBandKit::finer ? mode : RubberBandKit::finerShort;
 }
 
 void ElastiqueStretcher::prepare (double rate, int block)

@@ -31,10 +31,14 @@ public:
         (and the kit mode) are unchanged. */
     void prepare (double sampleRate, int blockSize);
 
-    /** RubberBandKit::finer (R3, the default), RubberBandKit::faster (R2) or
-        RubberBandKit::finerShort (R3, short window); takes effect at the next prepare. R2 is
-        cheaper but changes its hop on either side of a time ratio of 1, which dips a steady
-        tone by a few dB whenever the pitch crosses 0 %; R3 passes through unchanged. */
+    /** RubberBandKit::finerShort (R3 with its short window, the default), RubberBandKit::finer
+        (R3) or RubberBandKit::faster (R2); takes effect at the next prepare. R3's standard
+        window costs about three times as much (a tenth of a core for one stereo deck at
+        44.1 kHz, a third with the short window) for a little less smearing of the bass, and
+        dips less through sudden jumps of speed or key (2 dB against 6 dB); a deck's pitch
+        fader glides. R2 costs about the short window's share but changes its hop on either
+        side of a time ratio of 1, which dips a steady tone by a few dB whenever the pitch
+        crosses 0 %; R3 passes through unchanged. */
     void setKitMode (int mode);
     int getKitMode() const noexcept { return kitMode; }
 
@@ -121,8 +125,8 @@ private:
     double sampleRate = 44100.0;
     int blockSize = 0;
     const int channelCount;
-    int kitMode = RubberBandKit::finer;
-    int instanceMode = RubberBandKit::finer;
+    int kitMode = RubberBandKit::finerShort;
+    int instanceMode = RubberBandKit::finerShort;
     int maxInputFrames = 0;
     bool fresh = true;
 

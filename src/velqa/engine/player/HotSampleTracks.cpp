@@ -75,7 +75,7 @@ juce::File makeHotSampleTarget (const juce::String& title, const juce::String& e
 {
     auto* manager = MediaFormatManager::getInstanceWithoutCreating();
     const auto folder = manager != nullptr ? manager->getUserSamplesDirectory()
-                                           : MediaSettingsProvider::getDefaultSamplesDirectory();
+                                           : MediaSettings::getDefaultSamplesDirectory();
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
         return {};
 

@@ -1004,8 +1004,11 @@ void PlayerAudioProcessor::takePositionRequests() noexcept ZINDO_REALTIME
         {
             // Off the grid by as much as the time lies off its nearest beat.
             const double beat = grid ? currentGrid->getNearestBeat (r.timeMs, static_cast<std::uint8_t> (r.beatKind), 0.0) : r.timeMs;
+            // Another deck's clock (the master's, which the session renders first) has played
+            // this block already: from this block's start its boundaries lie that much later.
+            const double ahead = r.reference != nullptr && r.reference != getBeatClock() ? blockLengthMs : 0.0;
             actionClock = r.reference;
-            if (actionQueue.requestJumpAndStart (r.beatKind, r.timeMs, (beat - r.timeMs) / currentSpeedForOffsets(), clock))
+            if (actionQueue.requestJumpAndStart (r.beatKind, r.timeMs, (beat - r.timeMs) / currentSpeedForOffsets() - ahead, clock))
                 countdown.cancel();
         }
         else if (currentMedia != nullptr)
@@ -1724,6 +1727,7 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     endOfTrack = false;
     const int n = buffer.getNumSamples();
+    blockLengthMs = deckSampleRate > 0.0 ? n * 1000.0 / deckSampleRate : 0.0;
 
     // The deck's own view of the caller's first two channels (a fixed array of channel
     // pointers inside the buffer object: no allocation); the rest stay silent.
@@ -1763,6 +1767,10 @@ void PlayerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (seekRequested.exchange (false, std::memory_order_acquire))
         seekInBlock (requestedSeekMs.load (std::memory_order_relaxed), false);
     takePositionRequests();
+    // A command asked before a seek taken just now (a pause, then the return to a held cue)
+    // may have come after the commands were taken: it is carried out in this block too, so
+    // that the deck does not play a block from the new place first.
+    carryOutCommands (takeCommandRequests());
     // Relative moves, within minus the lead in to the length plus the lead out.
     applyMoves();
 

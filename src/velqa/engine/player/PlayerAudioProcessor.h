@@ -575,6 +575,8 @@ private:
     };
     TripleBuffer<QuantizedSeekRequest> quantizedSeekRequests;
     BeatClock* actionClock = nullptr;
+    /** The length of the block being rendered, in ms. */
+    double blockLengthMs = 0.0;
 
     struct SeekRequest
     {

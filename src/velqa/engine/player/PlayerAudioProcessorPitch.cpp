@@ -216,6 +216,16 @@ bool PlayerAudioProcessor::syncToClock (BeatClock* reference, bool tempoOnly, in
         // which is where the phase below is reckoned from.
         if (isStuttering())
             stopStutter();
+        // The sync starts the deck in phase itself: a quantized start waiting for the master's
+        // beat (a play pressed just before) is dropped, or it would jump the deck back there.
+        // Only a start waits in that mailbox: a quantized seek of a deck goes as a jump.
+        if (quantizedSeekRequests.update())
+            quantizedSeekRequests.read();
+        if (actionQueue.isPendingJumpAndStart())
+        {
+            countdown.cancel();
+            actionQueue.clear();
+        }
         setStartImmediately();
         setParameter (playbackStateParam, 0.0f);
         starting = true;

@@ -325,46 +325,34 @@ void Player::sendDeckData (int what, int locatorIndex)
     if (module == nullptr)
         return;
 
-    using Data = krelix::Module::DeckData;
-    using DataKind = krelix::Module::DeckDataKind;
-    Data data;
-    data.deckIndex = deckIndex;
+    const auto deck = deckIndex;
 
     switch (what)
     {
         case 0:
             if (loadedTrack != nullptr)
-            {
-                data.texts[0] = loadedTrack->getValue (Ids::artist).toString();
-                data.texts[1] = loadedTrack->getValue (Ids::name).toString();
-                data.texts[2] = loadedTrack->getValue (Ids::duration).toString();
-            }
-            data.lengthMs = getLength();
-            module->sendDeckData (DataKind::track, data);
+                module->setTrackText (loadedTrack->getValue (Ids::artist).toString(), loadedTrack->getValue (Ids::name).toString(),
+                                      loadedTrack->getValue (Ids::duration).toString(), deck);
+            else
+                module->setTrackText ({}, {}, {}, deck);
+
+            module->setTotalTime (static_cast<float> (getLength()), deck);
             break;
-        case 1:
-            data.positionMs = getPosition();
-            module->sendDeckData (DataKind::position, data);
-            break;
-        case 2:
-            data.pitchPercent = (getPlaybackSpeed() - 1.0) * 100.0;
-            module->sendDeckData (DataKind::pitch, data);
-            break;
-        case 3:
-            data.bpm = getBpm();
-            module->sendDeckData (DataKind::bpm, data);
-            break;
+        case 1: module->setElapsedTime (static_cast<float> (getPosition()), deck); break;
+        case 2: module->setPitch (static_cast<float> ((getPlaybackSpeed() - 1.0) * 100.0), deck); break;
+        case 3: module->setBpm (static_cast<float> (getBpm()), deck); break;
         case 4:
-            data.cueMs = getCuePosition();
-            module->sendDeckData (DataKind::cue, data);
+        {
+            const auto cue = getCuePosition();
+            module->setLocatorTime (static_cast<float> (cue), 0, deck, cue >= 0.0);
             break;
+        }
         case 5:
         {
-            data.locatorIndex = locatorIndex;
-            const auto locator = getLocator (data.locatorIndex);
-            data.locatorInMs = locator.getIn();
-            data.locatorOutMs = locator.getOut();
-            module->sendDeckData (DataKind::locator, data);
+            const auto locator = getLocator (locatorIndex);
+            const bool exists = cueLoops.has (firstLocatorIndex + locatorIndex);
+            module->setLocatorTime (static_cast<float> (locator.getIn()), locatorIndex, deck, exists);
+            module->setLocatorLength (static_cast<float> (locator.getOut() - locator.getIn()), locatorIndex, deck);
             break;
         }
         default: break;
@@ -389,6 +377,19 @@ void Player::play (bool prepare)
 
     // A synchronised start waits for the engine's sync; until then the deck starts at once.
     endStutter();
+
+    // With quantize on, a deck with a beat grid that another deck's playing master clock leads
+    // starts on the master's next boundary of the quantize length, from where it stands (the
+    // engine's quantized jump and start): its beats then fall on the master's, as a well-timed
+    // press would have them.
+    if (auto* master = processor->getMasterClock(); quantizeMode != 8 && master != nullptr && master != processor->getBeatClock()
+                                                    && master->isRunning() && ! isPlaying() && ! isCueing()
+                                                    && ! isExternallyControlled() && gridTempoAt (getPosition()) > 0.0)
+    {
+        processor->seekQuantized (getPosition(), quantizeMode, master);
+        return;
+    }
+
     set (P::playbackStateParam, 0.0f);
 }
 

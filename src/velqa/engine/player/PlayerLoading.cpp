@@ -164,7 +164,7 @@ void Player::trackPortChanged()
     if (! MediaFormatManager::isRemoteLocation (location) && ! tracks_db::checkTrackAvailability (*track))
     {
         setState (missingTrackState, false);
-        resync();
+        syncLoadedItem();
         setPorts (loadedTrack);
         loadOptions = {};
         return;
@@ -522,10 +522,12 @@ void Player::readerReady (juce::AudioFormatReader* reader, int status)
 
     const int missing = applyAnalysisResultFor (track.get());
 
+    // The DJ waits for the grid of the loaded track: its analysis goes before the background
+    // analyses queued by imports (a queued one of its own is started again ahead of them).
     if (missing != 0)
         if (auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track->getSourceTrack()))
             if (auto* owner = AnalysisTaskOwner::getInstance())
-                owner->analyse (collectionTrack, missing);
+                owner->reanalyseNow (collectionTrack, missing, true);
 
     forward (Kind::directionChanged);
 

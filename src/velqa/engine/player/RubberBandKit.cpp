@@ -196,9 +196,11 @@ void RubberBandKit::applyTimeRatio (int inputFrames) noexcept
     double handed = timeRatio;
     if (std::abs (timeRatio - 1.0) < unityBand)
     {
-        // R2 changes its hop on each side of 1, so it stays above; R3 alternates and keeps
-        // the count of frames made exact.
-        handed = mode == faster || unityError < 0.0 ? 1.0 + unityBand : 1.0 - unityBand;
+        // R2 changes its hop on each side of 1, so it stays above; R3 with its short window,
+        // primed at 1 and then taking a ratio away from it, dips a steady tone by 9 dB when the
+        // priming crossed 1, so it stays above while it is primed. R3 alternates and keeps the
+        // count of frames made exact.
+        handed = mode == faster || (mode == finerShort && priming) || unityError < 0.0 ? 1.0 + unityBand : 1.0 - unityBand;
         unityError += inputFrames * (handed - timeRatio);
     }
     else
@@ -256,6 +258,7 @@ void RubberBandKit::reset (const float* const* lead, int leadFrames) noexcept
     // frame k at input frame k / stretch. The pad is silence, or ends in the audio before the
     // input when there is some.
     dropFrames = static_cast<int> (stretcher->getStartDelay());
+    priming = true;
     primeFrames = lookahead;
     const auto pad = static_cast<int> (stretcher->getPreferredStartPad());
     leadFrames = lead == nullptr ? 0 : std::clamp (leadFrames, 0, preferredLead);
@@ -400,6 +403,7 @@ int RubberBandKit::process (const float* const* input, int inputFrames, float* c
 {
     if (inputFrames > maxInput || outputFrames < 0)
         return 1;
+    priming = false;
 
     if (inputFrames > 0)
     {

@@ -122,6 +122,8 @@ private:
     double timeRatio = 1.0;
     double handedRatio = 0.0;
     double unityError = 0.0;
+    /** From a reset until the first block is handed out: the stretcher is being primed. */
+    bool priming = false;
 
     // Stretched output not yet handed out: frames [readIndex, writeIndex) of fifo, with at
     // least historyFrames kept before readIndex for the resampler's left taps.

@@ -159,12 +159,14 @@ void WarpingAudioSource::setSource (ReversibleAudioSource* source, bool prepareN
     scratchSource.reset();
     stretchSource.reset();
     bridging = false;
+    stretchSide = 0;
 }
 
 void WarpingAudioSource::reset() noexcept
 {
     // A stretcher fed ahead is forgotten with the rest: a bridge starts again from the next block.
     bridging = false;
+    stretchSide = 0;
     stretchSource.reset();
     scratchSource.reset();
     if (cursor != nullptr)
@@ -305,7 +307,14 @@ int WarpingAudioSource::chooseMode (int oldMode, int blockFrames, bool justStart
                            && ! connector.isReversed() && stretchSource.getPreferredLead() > 0;
     bridgeStarts = false;
     bridgeReady = false;
-    if (! canBridge || (! bridging && oldMode != 0 && ! seekPending))
+    // The stretcher dips a steady tone by a dB or more when its time ratio crosses 1 from one
+    // block to the next (the short window of R3 most): a crossing goes the way of a pass
+    // through 0 %, over the plain path and a bridge back into a stretcher primed afresh.
+    const int side = targetSpeed > 1.0 ? 1 : (targetSpeed < 1.0 ? -1 : 0);
+    const bool crossesOne = canBridge && oldMode != 0 && ! bridging && stretchSide != 0 && side != 0 && side != stretchSide;
+    stretchSide = wanted != 0 ? side : 0;
+    crossingBridge = crossesOne;
+    if (! canBridge || (! bridging && oldMode != 0 && ! seekPending && ! crossesOne))
     {
         bridging = false;
         return wanted;
@@ -457,7 +466,7 @@ bool WarpingAudioSource::handleSeeks (int oldMode, bool justStarted, bool justSt
             else
             {
                 stretchSource.reset();
-                if (! seekPending && jumpTailLength > 0 && jumpTailDone == 0 && ! bridging)
+                if (! seekPending && jumpTailLength > 0 && jumpTailDone == 0 && (! bridging || crossingBridge))
                     p = alignPlainStart (p);
             }
             seekChain (p);

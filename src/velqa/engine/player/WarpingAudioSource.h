@@ -196,6 +196,12 @@ private:
         block beyond; the next block takes over from it with a cross-fade. */
     bool bridging = false;
     bool bridgeStarts = false;
+    /** The bridge starts because the speed crossed 1 (the plain path then meets the stretcher's
+        phase, as at 1 itself). */
+    bool crossingBridge = false;
+    /** The side of 1 of the stretched speed in the last block: -1 below, 1 above, 0 at 1 or off
+        the stretcher. */
+    int stretchSide = 0;
     bool bridgeReady = false;
     int bridgeBlocks = 0;
     int bridgeSkip = 0;

@@ -80,7 +80,7 @@ void SamplePlayer::trackPortChanged()
         if (! MediaFormatManager::isRemoteLocation (location) && ! tracks_db::checkTrackAvailability (*track))
         {
             setState (missingTrackState, false);
-            resync();
+            syncLoadedItem();
             return;
         }
     }
@@ -367,7 +367,7 @@ void SamplePlayer::readerReady (juce::AudioFormatReader* reader, int status)
     if (! record.memoryTrack && needed != 0)
         if (auto* collectionTrack = dynamic_cast<tracks_db::CollectionTrack*> (track->getSourceTrack()))
             if (auto* owner = AnalysisTaskOwner::getInstance())
-                owner->analyse (collectionTrack, needed);
+                owner->reanalyse (collectionTrack, needed, true);
 
     notifyTrackLoaded (record.requester, track.get());
     notifyTrackLoadDone (record.requester, track.get());

@@ -79,6 +79,14 @@ void AboutWindow::dismiss()
         exitModalState (0);
 
     setVisible (false);
+
+    // Off the desktop while hidden: a window's peer keeps a frame timer running (100 times a
+    // second on a screen that gives no rate) whether it shows or not. Later, so that the peer
+    // that delivered this click or key is not deleted under it.
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<AboutWindow> (this)] {
+        if (self != nullptr && ! self->isVisible() && self->isOnDesktop())
+            self->removeFromDesktop();
+    });
 }
 
 } // namespace velqa

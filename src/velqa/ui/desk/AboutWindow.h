@@ -34,7 +34,8 @@ protected:
     void setContentComponent (juce::Component* component);
     juce::Component* getContentComponent() const noexcept { return content; }
 
-    /** Hides the window and ends its modal state. */
+    /** Hides the window and ends its modal state; the window leaves the desktop soon after
+        (whoever shows it again puts it back). */
     void dismiss();
 
 private:

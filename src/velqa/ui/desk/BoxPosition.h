@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vice/AnchoredRectangle.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -10,32 +12,29 @@ namespace velqa
 /** Where a positioning box puts one child, read from a position string of four tokens (x, y,
     width, height) and resolved again against the parent's size at every layout pass.
 
-    A point token places the child's start, its end ("r") or its centre ("c"), measured from
-    the parent's start, back from its end ("R"), from its centre ("C"), or as a fraction of the
-    parent's size ("%"). A size token is in pixels, a fraction ("%") or the parent's size minus
-    the number ("M", never below 0). Letters are case-sensitive and may stand anywhere in a
-    token; every result is rounded to whole pixels, halves to the even neighbour.
+    The grammar, the modes and the rounding are the toolkit's anchored rectangle's (one reader of
+    position strings for the whole program); this class gives them the desk's names and resolves
+    in whole pixels against a parent whose bounds are first truncated.
 
     A plain value: copyable, owns nothing, any thread. */
-class BoxPosition
+class BoxPosition : public vice::AnchoredRectangle
 {
 public:
     enum PointMode : std::uint8_t
     {
-        anchorStart = 1,
-        anchorEnd = 2,
-        anchorCentre = 4,
-        fromStart = 8,
-        fromEnd = 16,
-        fromCentre = 32,
-        proportional = 64
+        anchorStart = placesStart,
+        anchorEnd = placesEnd,
+        anchorCentre = placesCentre,
+        fromStart = fromParentStart,
+        fromEnd = fromParentEnd,
+        fromCentre = fromParentCentre,
+        proportional = proportionOfParent
     };
 
+    /** With the toolkit's absoluteSize and proportionalSize, the kinds of a size token. */
     enum SizeKind : std::uint8_t
     {
-        absoluteSize = 1,
-        fromMaximum = 2,
-        proportionalSize = 4
+        fromMaximum = parentSizeMinus
     };
 
     /** A zero-sized child at the parent's origin. */
@@ -51,9 +50,8 @@ public:
         without a parent. Message thread. */
     void applyTo (juce::Component& child) const;
 
-    double xValue = 0.0, yValue = 0.0, widthValue = 0.0, heightValue = 0.0;
-    std::uint8_t xMode = anchorStart | fromStart, yMode = anchorStart | fromStart;
-    std::uint8_t widthKind = absoluteSize, heightKind = absoluteSize;
+private:
+    explicit BoxPosition (const vice::AnchoredRectangle& parsed) : vice::AnchoredRectangle (parsed) {}
 };
 
 } // namespace velqa

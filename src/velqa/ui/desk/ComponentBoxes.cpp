@@ -1,8 +1,8 @@
 #include "velqa/ui/desk/ComponentBoxes.h"
 
-#include "vice/RotatedText.h"
+#include "lube/custom_components/BoxLayout.h"
 
-#include <cmath>
+#include "vice/RotatedText.h"
 
 namespace velqa
 {
@@ -27,10 +27,12 @@ bool ComponentBox::isLaidOutVertically() const noexcept
 
 int ComponentBox::getSpacing() const
 {
-    if (getWidth() == 0 || getHeight() == 0)
-        return 0;
+    return lube::boxlayout::spacingFor (spacingRatio, getWidth(), getHeight());
+}
 
-    return (int) std::nearbyint (spacingRatio * (float) juce::jmin (getWidth(), getHeight()));
+lube::boxlayout::Axis ComponentBox::getAxis() const
+{
+    return { isLaidOutVertically(), getSpacing() };
 }
 
 void ComponentBox::layOutIfSized()
@@ -65,28 +67,9 @@ void ComponentBox::rockingChanged()
     layOutIfSized();
 }
 
-void ComponentBox::placeAlong (juce::Component& child, int offset, int length, int spacing)
-{
-    const int breadth = getBreadth() - 2 * spacing;
-
-    if (isLaidOutVertically())
-        child.setBounds (spacing, offset, breadth, length);
-    else
-        child.setBounds (offset, spacing, length, breadth);
-}
-
 ComponentSlot* ComponentBox::findSlot (const juce::String& slotId)
 {
-    for (auto* child : getChildren())
-        if (auto* slot = dynamic_cast<ComponentSlot*> (child); slot != nullptr && slot->getName() == slotId)
-            return slot;
-
-    for (auto* child : getChildren())
-        if (auto* box = dynamic_cast<ComponentBox*> (child))
-            if (auto* found = box->findSlot (slotId))
-                return found;
-
-    return nullptr;
+    return lube::boxlayout::findSlot<ComponentSlot, ComponentBox> (*this, slotId);
 }
 
 bool ComponentBox::fillSlot (juce::Component* component, const juce::String& slotId)
@@ -96,20 +79,7 @@ bool ComponentBox::fillSlot (juce::Component* component, const juce::String& slo
     if (slot == nullptr)
         return false;
 
-    auto* current = slot->getChildComponent (0);
-
-    if (current == component)
-        return true;
-
-    if (current != nullptr)
-    {
-        slot->removeChildComponent (current);
-        delete current;
-    }
-
-    if (component != nullptr)
-        slot->addAndMakeVisible (component);
-
+    lube::boxlayout::putIntoSlot (*slot, component);
     return true;
 }
 
@@ -135,8 +105,7 @@ void ComponentSlot::paintPlaceholder (juce::Graphics& g)
 
 void ComponentSlot::layOutChildren()
 {
-    if (auto* child = getChildComponent (0))
-        child->setBounds (getLocalBounds());
+    lube::boxlayout::layOutFirstChild (*this);
 }
 
 void ComponentSlot::paint (juce::Graphics& g)
@@ -156,16 +125,7 @@ FlatBox::FlatBox (float ratio) : ComponentBox (ratio) {}
 
 void FlatBox::layOutChildren()
 {
-    const int n = getNumChildComponents();
-
-    if (n == 0)
-        return;
-
-    const int s = getSpacing();
-    const int item = (getLength() - s * (n + 1)) / n;
-
-    for (int i = 0; i < n; ++i)
-        placeAlong (*getChildComponent (i), s + i * (item + s), item, s);
+    lube::boxlayout::layOutFlat (*this, getAxis());
 }
 
 //==============================================================================
@@ -176,26 +136,15 @@ void DualBox::layOutChildren()
     if (getNumChildComponents() != 2)
         return FlatBox::layOutChildren();
 
-    const int s = getSpacing();
-    const int length = getLength();
-    const int available = length - 3 * s;
-    int first;
+    const auto axis = getAxis();
+    const int length = lube::boxlayout::lengthOf (*this, axis);
+    int first = lube::boxlayout::firstSplitLength (splitRatio, length - 3 * axis.spacing);
 
-    if (splitRatio > 0.0f)
-    {
-        first = (int) std::floor ((float) available * splitRatio);
-    }
-    else
-    {
-        // A fixed length in pixels, never the whole box.
-        first = (int) std::nearbyint (-splitRatio);
+    // A fixed length in pixels never takes the whole box.
+    if (splitRatio <= 0.0f && first > length)
+        first = length - 1;
 
-        if (first > length)
-            first = length - 1;
-    }
-
-    placeAlong (*getChildComponent (0), s, first, s);
-    placeAlong (*getChildComponent (1), first + 2 * s, available - first, s);
+    lube::boxlayout::layOutSplit (*this, axis, first);
 }
 
 //==============================================================================
@@ -203,25 +152,7 @@ ButterflyBox::ButterflyBox (float centre, float ratio) : ComponentBox (ratio), c
 
 void ButterflyBox::layOutChildren()
 {
-    const int s = getSpacing();
-    const int available = getLength() - 4 * s;
-    const int centre = centreSize > 0.0f ? (int) std::nearbyint ((float) available * centreSize)
-                                         : (int) std::nearbyint (-centreSize);
-    const int side = (available - centre) / 2;
-    const int lengths[] = { side, centre, side };
-    const bool reversed = getRockState() == 1 && ! isInverted();
-    const int count = getNumChildComponents();
-    int offset = s;
-
-    for (int region = 0; region < 3; ++region)
-    {
-        const int index = reversed ? 2 - region : region;
-
-        if (index < count)
-            placeAlong (*getChildComponent (index), offset, lengths[region], s);
-
-        offset += lengths[region] + s;
-    }
+    lube::boxlayout::layOutButterfly (*this, getAxis(), centreSize, getRockState() == 1 && ! isInverted());
 }
 
 //==============================================================================
@@ -229,8 +160,7 @@ StackBox::StackBox() : ComponentBox (0.0f) {}
 
 void StackBox::layOutChildren()
 {
-    for (auto* child : getChildren())
-        child->setBounds (getLocalBounds());
+    lube::boxlayout::layOutStacked (*this);
 }
 
 //==============================================================================
@@ -249,15 +179,7 @@ void ConstrainingBox::setConstraints (int minimumWidth, int minimumHeight, int m
 
 void ConstrainingBox::layOutChildren()
 {
-    auto* child = getChildComponent (0);
-
-    if (child == nullptr)
-        return;
-
-    constrainer.setBoundsForComponent (child, getLocalBounds(), false, false, true, true);
-    const int x = centreHorizontally ? getWidth() / 2 - child->getWidth() / 2 : 0;
-    const int y = centreVertically ? getHeight() / 2 - child->getHeight() / 2 : 0;
-    child->setTopLeftPosition (x, y);
+    lube::boxlayout::layOutConstrained (*this, constrainer, centreHorizontally, centreVertically);
 }
 
 //==============================================================================
@@ -265,10 +187,7 @@ PositioningBox::PositioningBox() : ComponentBox (0.0f) {}
 
 void PositioningBox::layOutChildren()
 {
-    const int count = juce::jmin ((int) positions.size(), getNumChildComponents());
-
-    for (int i = 0; i < count; ++i)
-        positions[(size_t) i].applyTo (*getChildComponent (i));
+    lube::boxlayout::layOutPositioned (*this, positions);
 }
 
 //==============================================================================

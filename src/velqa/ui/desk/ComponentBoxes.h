@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lube/custom_components/BoxLayout.h"
 #include "velqa/ui/desk/BoxPosition.h"
 #include "velqa/ui/widgets/ExtendedComponent.h"
 
@@ -62,10 +63,8 @@ public:
 protected:
     /** Lays out when the box has a width and a height. */
     void layOutIfSized();
-    int getLength() const noexcept { return isLaidOutVertically() ? getHeight() : getWidth(); }
-    int getBreadth() const noexcept { return isLaidOutVertically() ? getWidth() : getHeight(); }
-    /** Places a child at (offset, length) along the axis and s across it, breadth - 2 s wide. */
-    void placeAlong (juce::Component& child, int offset, int length, int spacing);
+    /** The way the children follow each other, with the spacing between them. */
+    lube::boxlayout::Axis getAxis() const;
 
 private:
     const float spacingRatio;

@@ -11,6 +11,7 @@
 #include "tracks-db/Collection.h"
 #include "tracks-db/SampleTracks.h"
 #include "tracks/Track.h"
+#include "velqa/engine/player/DeckDropLoading.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
 #include "velqa/ui/desk/AvailablePlayer.h"
 #include "velqa/ui/desk/SessionComponent.h"
@@ -43,51 +44,15 @@ struct Transfer
 Transfer transferIntoCollection (const stuff::Uri& uri)
 {
     Transfer result;
-    const auto& hooks = vmod::getCollectionInputHooks();
-    auto* port = hooks.get != nullptr ? hooks.get() : nullptr;
-    auto collection = port != nullptr ? port->getValue() : nullptr;
+    auto drop = deckdrops::dropForLoad (uri);
 
-    if (collection == nullptr)
+    switch (drop.failure)
     {
-        result.failed = failure (noOpenCollection, "No open collection");
-        return result;
+        case deckdrops::CollectionDrop::none: result.track = std::move (drop.track); break;
+        case deckdrops::CollectionDrop::noCollection: result.failed = failure (noOpenCollection, "No open collection"); break;
+        case deckdrops::CollectionDrop::noProvider: result.failed = failure (noNodeCommandProvider, "No node command provider"); break;
+        case deckdrops::CollectionDrop::noCommand: result.failed = failure (noDropCommand, "No drop command for " + uri.toString()); break;
     }
-
-    const auto rootUri = collection->getRootUri();
-
-    if (stuff::findNode (rootUri) == nullptr)
-    {
-        result.failed = failure (noOpenCollection, "No open collection");
-        return result;
-    }
-
-    auto* provider = stuff::getNodeCommandProvider();
-
-    if (provider == nullptr)
-    {
-        result.failed = failure (noNodeCommandProvider, "No node command provider");
-        return result;
-    }
-
-    // The drop of the node's address onto the collection's root, at the end.
-    auto command = provider->createCommand (rootUri, { uri.toString(), "-1" });
-    auto* drop = dynamic_cast<stuff::MoveCommand*> (command.get());
-
-    if (drop == nullptr)
-    {
-        result.failed = failure (noDropCommand, "No drop command for " + uri.toString());
-        return result;
-    }
-
-    drop->execute();
-    const auto& ids = drop->getTargetIds();
-
-    if (ids.isEmpty())
-        return result;
-
-    if (auto rows = stuff::findNodeRows (rootUri); rows != nullptr)
-        if (auto* track = dynamic_cast<tracks::Track*> (rows->getRowById (ids.getId (0))))
-            result.track = core::Ref<tracks::Track> (track);
 
     return result;
 }
@@ -226,24 +191,6 @@ std::unique_ptr<lube::Command> createLoadSamplerCommand (const stuff::Uri& uri, 
 std::unique_ptr<lube::Command> createLoadSampleBankCommand (const stuff::Uri& uri, int sampler)
 {
     return std::make_unique<LoadSampleBankCommand> (uri, sampler);
-}
-
-std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int, bool, bool, bool)>& LoadPlayerCommandFactory::get()
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int, bool, bool, bool)> factory;
-    return factory;
-}
-
-std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int, int)>& LoadSamplerCommandFactory::get()
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int, int)> factory;
-    return factory;
-}
-
-std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int)>& LoadSampleBankCommandFactory::get()
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int)> factory;
-    return factory;
 }
 
 } // namespace velqa

@@ -3,7 +3,6 @@
 #include "lube/Command.h"
 #include "stuff/Uri.h"
 
-#include <functional>
 #include <memory>
 
 namespace velqa
@@ -62,20 +61,6 @@ private:
 std::unique_ptr<lube::Command> createLoadPlayerCommand (const stuff::Uri& uri, int deck, bool force, bool loadAudio, bool withVideo);
 std::unique_ptr<lube::Command> createLoadSamplerCommand (const stuff::Uri& uri, int sampler, int slot);
 std::unique_ptr<lube::Command> createLoadSampleBankCommand (const stuff::Uri& uri, int sampler);
-
-/** The factories the main editor installs for the views that make these commands. */
-struct LoadPlayerCommandFactory
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int, bool, bool, bool)>& get();
-};
-struct LoadSamplerCommandFactory
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int, int)>& get();
-};
-struct LoadSampleBankCommandFactory
-{
-    static std::function<std::unique_ptr<lube::Command> (const stuff::Uri&, int)>& get();
-};
 
 /** The status codes of the failures. */
 enum LoadCommandFailure

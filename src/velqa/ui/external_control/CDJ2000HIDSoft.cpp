@@ -28,11 +28,17 @@ enum : int
 };
 
 const CdjMappingBase::Model cdj2000Model {
-    CDJ2000HIDSoft::numTimers,
-    { playTimer, artworkTimer, loadedBlinkTimer, loadingTimer, searchRepeatTimer, searchFirstTimer, loopInBlinkTimer,
-      loopOutBlinkTimer, loopBlinkTimer },
-    6,
-    5.4
+    .numTimers = CDJ2000HIDSoft::numTimers,
+    .timers = { playTimer, artworkTimer, loadedBlinkTimer, loadingTimer, searchRepeatTimer, searchFirstTimer, loopInBlinkTimer,
+                loopOutBlinkTimer, loopBlinkTimer, cueBlinkTimer, playBlinkTimer },
+    .browserRows = 6,
+    .jogCountsPerUnit = 5.4,
+    .tempoResetButton = true,
+    .reverseHeld = true,
+    .twoKnobs = true,
+    .faderFromTop = true,
+    .vinylModeLevels = true,
+    .loadedLamp = true
 };
 
 // Auto-loop size indexes: 4 beats on a press of the loop button, 8 when it is held.
@@ -45,7 +51,7 @@ bool pioneerHotCues()
 }
 } // namespace
 
-CDJ2000HIDSoft::CDJ2000HIDSoft (CDJ2000_Device& d, control::ControlCenter& c) : CdjMappingBase (c, d.getPath(), cdj2000Model), device (d)
+CDJ2000HIDSoft::CDJ2000HIDSoft (CDJ2000_Device& d, control::ControlCenter& c) : CdjMappingBase (c, d, cdj2000Model), device (d)
 {
 }
 
@@ -54,85 +60,12 @@ CDJ2000HIDSoft::~CDJ2000HIDSoft()
     detach();
 }
 
-void CDJ2000HIDSoft::assignPlayer (int index)
-{
-    assignDeck (index);
-}
-
-void CDJ2000HIDSoft::detach()
-{
-    releaseDeck();
-}
-
 // --- listened states -------------------------------------------------------------------------
 
 void CDJ2000HIDSoft::addStates (const DeckAlias& deck)
 {
-    addState (deck ("PlayPause"), [this] (const ControlValue& v) {
-        if (asBool (v))
-        {
-            timers.stopTimer (playBlinkTimer);
-            device.setPlayLamp (true);
-            device.setPlayState (1);
-            stateMask |= playingBit;
-        }
-        else
-        {
-            device.setPlayLamp (playBlink = false);
-            timers.startTimer (playBlinkTimer, 500);
-            device.setPlayState (2);
-            stateMask &= ~playingBit;
-        }
-    });
-    addState (deck ("LoopOnOff"), [this] (const ControlValue& v) { setMaskBit (loopOnBit, asBool (v)); });
-    addState (deck ("PitchRange"), [this] (const ControlValue& v) {
-        static constexpr int positions[] = { 4, 0, 4, 1, 2, 4, 3 };
-        const int value = asInt (v);
-        if (value >= 0 && value <= 6)
-            device.setPitchRangeLamps (positions[value]);
-    });
-    addState (deck ("PitchMode"), [this] (const ControlValue& v) { device.setPitchModeLamp (asInt (v) == 1); });
-
-    for (int i = 0; i < 8; ++i)
-        addState (deck (("Locator" + juce::String (i + 1) + "KindControl").toRawUTF8()),
-                  [this, i] (const ControlValue& v) { hotCueKindChanged (i, asInt (v)); });
-
-    addState (deck ("Reverse"), [this] (const ControlValue& v) { device.setReverseLamp (asBool (v)); });
-    addState (deck ("VinylMode"), [this] (const ControlValue& v) { device.setVinylMode (asInt (v)); });
-    addState (deck ("TimeDisplayMode"), [this] (const ControlValue& v) { device.setTimeModeLamp (asBool (v)); });
-    addState (deck ("CueStateOutput"), [this] (const ControlValue& v) {
-        if (asInt (v) == 2)
-        {
-            device.setPlayState (3);
-            if (! timers.isTimerRunning (cueBlinkTimer))
-            {
-                device.setCueLamp (cueBlink = true);
-                timers.startTimer (cueBlinkTimer, 200);
-            }
-        }
-        else
-        {
-            timers.stopTimer (cueBlinkTimer);
-            device.setCueLamp (cueSet);
-        }
-    });
-    addState (deck ("SetCue"), [this] (const ControlValue&) {
-        const double position = getDeckCuePosition (deckInstance());
-        cueSet = position >= 0.0;
-        if (! timers.isTimerRunning (cueBlinkTimer))
-            device.setCueLamp (cueSet);
-        device.setCuePosition (position);
-    });
-    addState (deck ("PitchZeroOutput"), [this] (const ControlValue& v) { pitchZeroChanged (asBool (v)); });
-    addState (deck ("LoopInSet"), [this] (const ControlValue& v) { setMaskBit (loopInSetBit, asBool (v)); });
-    addState (deck ("LoopOutSet"), [this] (const ControlValue& v) { setMaskBit (loopOutSetBit, asBool (v)); });
-    addState (deck ("LoopInAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopInAdjustBit, asBool (v)); });
-    addState (deck ("LoopOutAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopOutAdjustBit, asBool (v)); });
-    addState (deck ("Loading"), [this] (const ControlValue& v) { loadingChanged (asBool (v)); });
-    addState (deck ("Loaded"), [this] (const ControlValue& v) { loaded (asBool (v)); });
-    addState (deck ("PlayerBPM"), [this] (const ControlValue& v) { device.setTempo (asReal (v)); });
-    addState (deck ("PlayerPitch"), [this] (const ControlValue& v) { device.setPitchDisplay (asReal (v)); });
-    addState (deck ("TrackModified"), [this] (const ControlValue&) { trackModified(); });
+    addPlayerStates (deck);
+    addDeckStates (deck);
     addState (deck ("SafelyBreakable"), [this] (const ControlValue& v) { needleLocked = ! asBool (v); });
     addState (deck ("SlipState"), [this] (const ControlValue& v) { slipActive = asInt (v) == 2; });
 
@@ -144,7 +77,6 @@ void CDJ2000HIDSoft::addStates (const DeckAlias& deck)
             getDeckWaveformOverview (deckInstance(), levels.data(), length);
             device.setWaveform (length > 0 ? levels.data() : nullptr, true, false);
         });
-        addState ("fam(Tracker).SelectionChanged", [this] (const ControlValue&) { refreshBrowserList(); });
     }
 }
 
@@ -155,110 +87,14 @@ void CDJ2000HIDSoft::buttonChanged (char dword, int bit, bool pressed)
     // B8 works before a deck is assigned: the hot cue mode follows the button from the start.
     if (dword == 'B' && bit == 8)
         hotCueModeButton (pressed);
-    else if (! assigned())
-        return;
-    else if (dword == 'A')
-        buttonA (bit, pressed);
-    else if (dword == 'B')
-        buttonB (bit, pressed);
+    else
+        handleButton (dword, bit, pressed);
 }
 
-void CDJ2000HIDSoft::buttonA (int bit, bool pressed)
+bool CDJ2000HIDSoft::modelButton (char dword, int bit, bool pressed)
 {
-    using A = ControlAction;
-
-    switch (bit)
-    {
-        case 2:
-            if (pressed)
-                performDeck (needleSearch, A::setNormal, ControlValue::makeNormal (0.0));
-            break;
-        case 4:
-        case 5:
-            if (pressed)
-                startSearch (bit == 4 ? -1 : 1);
-            else
-                stopSearch();
-            break;
-        case 6: performDeck (cue, A::setLogic, ControlValue::makeLogic (pressed)); break;
-        case 7:
-            if (pressed)
-                performDeck (playPause, A::toggleLogic);
-            break;
-        case 13:
-            if (pressed)
-                performDeck (reloopOnOff, A::toggleLogic);
-            break;
-        case 14:
-            if (pressed)
-                performDeck (loopOut, A::trigger);
-            break;
-        case 15:
-            if (pressed)
-                performDeck (loopIn, A::trigger);
-            break;
-        case 19:
-            if (pressed)
-                performDeck (timeDisplayMode, A::toggleLogic);
-            break;
-        case 20:
-            if (pressed)
-                performDeck (activeLocatorClear, A::trigger);
-            break;
-        case 21:
-        case 22:
-            if (pressed)
-                if (const int hotCue = bit == 21 ? previousHotCue : nextHotCue; hotCue >= 0)
-                    performDeck (activeLocatorSelectAndSeek, A::setInteger, ControlValue::makeInteger (hotCue));
-            break;
-        case 23:
-            if (pressed)
-            {
-                const auto empty = std::find (hotCueExists.begin(), hotCueExists.end(), false);
-                if (empty != hotCueExists.end())
-                {
-                    performDeck (activeLocatorSelect, A::setInteger,
-                                 ControlValue::makeInteger (static_cast<int> (empty - hotCueExists.begin())));
-                    performDeck (activeLocatorControl, A::setLogic, ControlValue::makeLogic (true));
-                    performDeck (activeLocatorControl, A::setLogic, ControlValue::makeLogic (false));
-                }
-            }
-            break;
-        case 25:
-            if (pressed)
-                performDeck (vinylMode, A::toggleLogic);
-            break;
-        case 26:
-            if (pressed)
-                tempoResetPressed();
-            break;
-        case 27:
-            if (pressed)
-                performDeck (pitchMode, A::addInteger, ControlValue::makeInteger (1));
-            break;
-        case 28:
-            if (pressed)
-                performDeck (pitchRange, A::addInteger, ControlValue::makeInteger (1));
-            break;
-        case 29:
-            if (pressed)
-            {
-                const int instance = deckInstance() == ControlAddress::currentByte ? 0 : deckInstance();
-                performTracker (Rack::performActionCOnActiveBrowsable, A::addInteger, ControlValue::makeInteger (instance));
-                refreshBrowserList();
-            }
-            break;
-        case 30:
-            if (pressed)
-                performTracker (Rack::changeActiveBrowsable, A::addInteger, ControlValue::makeInteger (-1));
-            break;
-        default: break; // A0 and A3 do nothing
-    }
-}
-
-void CDJ2000HIDSoft::buttonB (int bit, bool pressed)
-{
-    using A = ControlAction;
+    if (dword != 'B')
+        return false;
 
     switch (bit)
     {
@@ -268,23 +104,18 @@ void CDJ2000HIDSoft::buttonB (int bit, bool pressed)
             else if ((stateMask & loopOnBit) != 0)
             {
                 timers.stopTimer (heldLoopTimer);
-                performDeck (loopHalve, A::trigger);
+                performDeck (loopHalve, ControlAction::trigger);
             }
             else
             {
-                performDeck (autoLoopSelectAndTrigger, A::setInteger, ControlValue::makeInteger (fourBeats));
+                performDeck (autoLoopSelectAndTrigger, ControlAction::setInteger, ControlValue::makeInteger (fourBeats));
                 timers.startTimer (heldLoopTimer, 1000);
             }
-            break;
-        case 13: hotCueButton (2, pressed); break;
-        case 14: hotCueButton (1, pressed); break;
-        case 15: hotCueButton (0, pressed); break;
-        case 16:
-            if (pressed)
-                performTracker (Rack::addToPrepare, A::trigger);
-            break;
-        case 24: performDeck (reverse, A::setLogic, ControlValue::makeLogic (pressed)); break;
-        default: break; // B22, B27 and B28 do nothing
+            return true;
+        case 13: hotCueButton (2, pressed); return true;
+        case 14: hotCueButton (1, pressed); return true;
+        case 15: hotCueButton (0, pressed); return true;
+        default: return false; // B22, B27 and B28 do nothing
     }
 }
 
@@ -387,42 +218,6 @@ void CDJ2000HIDSoft::pushHotCueMarks()
     }
 }
 
-void CDJ2000HIDSoft::knobChanged (int knob, double value)
-{
-    if (assigned() && (knob == 1 || knob == 2))
-        performDeck (knob == 1 ? brakeTime : startTime, ControlAction::setNormal, ControlValue::makeNormal (value));
-}
-
-void CDJ2000HIDSoft::rotaryMoved (int difference)
-{
-    if (assigned())
-        performTracker (Rack::browseActiveBrowsable, ControlAction::addInteger, ControlValue::makeInteger (difference));
-}
-
-void CDJ2000HIDSoft::pitchFaderMoved (double value)
-{
-    // The fader reports 0 at its top; the deck's pitch grows upward.
-    if (assigned())
-        setPitchValue (1.0 - value, false);
-}
-
-void CDJ2000HIDSoft::pushCurrentState (bool reverseOn, double knob1, double knob2, double fader)
-{
-    if (! assigned())
-        return;
-
-    buttonB (24, reverseOn);
-    knobChanged (1, knob1);
-    knobChanged (2, knob2);
-    setPitchValue (1.0 - fader, true);
-}
-
-void CDJ2000HIDSoft::jogMoved (int difference, bool touched, bool moving, double speed)
-{
-    if (assigned())
-        jog (difference, touched, moving, speed);
-}
-
 void CDJ2000HIDSoft::touchStripChanged (bool touched, double position)
 {
     if (assigned() && touched && ! needleLocked)
@@ -430,37 +225,6 @@ void CDJ2000HIDSoft::touchStripChanged (bool touched, double position)
 }
 
 // --- lamps and displays ----------------------------------------------------------------------
-
-void CDJ2000HIDSoft::showLoopInLamp (bool on)
-{
-    device.setLoopInLamp (on);
-}
-
-void CDJ2000HIDSoft::showLoopOutLamp (bool on)
-{
-    device.setLoopOutLamp (on);
-}
-
-void CDJ2000HIDSoft::loopStateShown()
-{
-    const bool bothSet = (stateMask & (loopInSetBit | loopOutSetBit)) == (loopInSetBit | loopOutSetBit);
-    device.setReloopLamp (bothSet);
-
-    if (bothSet)
-    {
-        const auto [start, length] = getDeckLoop (deckInstance());
-        device.setLoop (start, length, (stateMask & loopOnBit) != 0);
-    }
-    else
-    {
-        device.setLoop (0, 0, false);
-    }
-}
-
-void CDJ2000HIDSoft::showLoadedLamp (bool on)
-{
-    device.setLoadedLamp (on);
-}
 
 void CDJ2000HIDSoft::trackLoaded (bool value)
 {
@@ -479,16 +243,6 @@ void CDJ2000HIDSoft::showBrowserList (const std::vector<Rack::Row>& rows, int se
     for (const auto& r : rows)
         list.push_back ({ r.text, r.flags, r.indent });
     device.setMenuList (list, selected, deckInstance() == ControlAddress::currentByte ? -1 : playerIndex);
-}
-
-void CDJ2000HIDSoft::showArtwork (const juce::Image& artwork)
-{
-    device.setArtwork (artwork);
-}
-
-void CDJ2000HIDSoft::showTempoResetLamp (bool on)
-{
-    device.setTempoResetLamp (on);
 }
 
 void CDJ2000HIDSoft::trackModified()
@@ -518,8 +272,6 @@ void CDJ2000HIDSoft::modelTimerCallback (int id)
     switch (id)
     {
         case playTimer: updatePlayTime(); break;
-        case cueBlinkTimer: device.setCueLamp (cueBlink = ! cueBlink); break;
-        case playBlinkTimer: device.setPlayLamp (playBlink = ! playBlink); break;
         case heldLoopTimer:
             timers.stopTimer (heldLoopTimer);
             performDeck (autoLoopFromInPoint, ControlAction::setInteger, ControlValue::makeInteger (eightBeats));

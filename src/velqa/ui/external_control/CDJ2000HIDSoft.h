@@ -1,6 +1,5 @@
 #pragma once
 
-#include "velqa/ui/external_control/CDJ2000NexusMapping.h"
 #include "velqa/ui/external_control/CdjMappingBase.h"
 
 #include <array>
@@ -25,7 +24,7 @@ class CDJ2000_Device;
     4 loaded lamp blink, 5 shortest loading blink (1000 ms, once), 6 search repeat (1 ms),
     7 first search repeat (250 ms, once), 8/9/10 loop lamp blinks, 11 the held loop button
     (1000 ms, once). */
-class CDJ2000HIDSoft final : public CDJ2000NexusMapping, public CdjMappingBase
+class CDJ2000HIDSoft final : public CdjMappingBase
 {
 public:
     static constexpr int numTimers = 12;
@@ -35,45 +34,29 @@ public:
     ~CDJ2000HIDSoft() override;
 
     // CDJ2000NexusMapping
-    void assignPlayer (int playerIndex) override;
-    void pushCurrentState (bool reverse, double knob1, double knob2, double pitchFader) override;
-    void detach() override;
     void buttonChanged (char dword, int bit, bool pressed) override;
-    void knobChanged (int knob, double value) override;
-    void rotaryMoved (int difference) override;
-    void pitchFaderMoved (double value) override;
-    void jogMoved (int difference, bool touched, bool moving, double speed) override;
     void touchStripChanged (bool touched, double position) override;
 
 private:
     // CdjMappingBase
     void addStates (const DeckAlias& deck) override;
     void modelTimerCallback (int timerId) override;
+    bool modelButton (char dword, int bit, bool pressed) override;
     bool hasBrowser() const override;
-    void showLoopInLamp (bool on) override;
-    void showLoopOutLamp (bool on) override;
-    void loopStateShown() override;
-    void showLoadedLamp (bool on) override;
     void trackLoaded (bool loaded) override;
-    void showTempoResetLamp (bool on) override;
     void showBrowserList (const std::vector<vmod::TracksRackBrowsableContainer::Row>& rows, int selected) override;
-    void showArtwork (const juce::Image& artwork) override;
 
-    void buttonA (int bit, bool pressed);
-    void buttonB (int bit, bool pressed);
     void hotCueButton (int hotCue, bool pressed);
     void hotCueModeButton (bool pressed);
     void updateHotCueLamps();
-    void hotCueKindChanged (int index, int kind);
+    void hotCueKindChanged (int index, int kind) override;
     void pushHotCueMarks();
     void updatePlayTime();
-    void trackModified();
+    void trackModified() override;
 
     CDJ2000_Device& device;
 
     bool hotCueModeHeld = false, hotCueRecordMode = false;
-    bool cueBlink = false, playBlink = false;
-    bool cueSet = false;
     bool needleLocked = false;
     bool slipActive = false;
     /** Kinds of locators 1, 2 and 3 (0 none, 1 cue, 2 loop). */

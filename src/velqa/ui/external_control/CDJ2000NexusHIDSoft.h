@@ -1,6 +1,5 @@
 #pragma once
 
-#include "velqa/ui/external_control/CDJ2000NexusMapping.h"
 #include "velqa/ui/external_control/CdjMappingBase.h"
 
 #include <array>
@@ -26,7 +25,7 @@ class CDJ2000Nexus_Device;
     loading blink (1000 ms, once), 6 search repeat (1 ms), 7 first search repeat (250 ms, once),
     8/9/10 loop lamp blinks, 11 auto-loop from the in point (1000 ms, once), 12 refused touch
     search blink, 13 slip lamp blink. */
-class CDJ2000NexusHIDSoft final : public CDJ2000NexusMapping, public CdjMappingBase
+class CDJ2000NexusHIDSoft final : public CdjMappingBase
 {
 public:
     static constexpr int numTimers = 14;
@@ -36,14 +35,6 @@ public:
     ~CDJ2000NexusHIDSoft() override;
 
     // CDJ2000NexusMapping
-    void assignPlayer (int playerIndex) override;
-    void pushCurrentState (bool reverse, double knob1, double knob2, double pitchFader) override;
-    void detach() override;
-    void buttonChanged (char dword, int bit, bool pressed) override;
-    void knobChanged (int knob, double value) override;
-    void rotaryMoved (int difference) override;
-    void pitchFaderMoved (double value) override;
-    void jogMoved (int difference, bool touched, bool moving, double speed) override;
     void touchStripChanged (bool touched, double position) override;
 
     // Read by tests and diagnostics.
@@ -59,39 +50,31 @@ private:
     // CdjMappingBase
     void addStates (const DeckAlias& deck) override;
     void modelTimerCallback (int timerId) override;
+    bool modelButton (char dword, int bit, bool pressed) override;
     bool hasBrowser() const override;
-    void showLoopInLamp (bool on) override;
-    void showLoopOutLamp (bool on) override;
-    void loopStateShown() override;
-    void showLoadedLamp (bool on) override;
     void trackLoaded (bool loaded) override;
-    void showTempoResetLamp (bool on) override;
     void showBrowserList (const std::vector<vmod::TracksRackBrowsableContainer::Row>& rows, int selected) override;
-    void showArtwork (const juce::Image& artwork) override;
 
-    void buttonA (int bit, bool pressed);
-    void buttonB (int bit, bool pressed);
     void hotCueButton (int hotCue, bool pressed);
     void hotCueModeButton (bool pressed);
     void updateHotCueLamps();
-    void pitchFader (double x, bool direct);
     void setStripMode (bool on);
     void showStripPicture();
     void showWaveform();
-    void hotCueKindChanged (int index, int kind);
+    void hotCueKindChanged (int index, int kind) override;
     void pushHotCueMarks();
     void updatePlayTime();
     void slipStateChanged (int state);
-    void trackModified();
+    void trackModified() override;
+    void loopTurnedOn() override;
 
     CDJ2000Nexus_Device& device;
 
     bool hotCueModeHeld = false, hotCueRecordMode = false;
-    bool cueBlink = false, playBlink = false, slipBlink = false;
+    bool slipBlink = false;
     bool stripLamp = false;
     int refusalBlinks = 0;
     bool touchSearchAllowed = true;
-    bool cueSet = false;
     bool stripMode = false;
     int autoLoopValue = 0;
     std::array<std::array<std::uint8_t, 400>, 9> stripImages {};

@@ -19,12 +19,14 @@ int wrappedDifference (std::uint16_t newValue, std::uint16_t oldValue) noexcept
 
 int rotaryDifferenceFFFF (std::uint16_t newValue, std::uint16_t oldValue) noexcept
 {
+    // The counter turns through 0xffff values: a step is the shorter way round, so a turn
+    // across the wrap is never read as most of a revolution backwards.
     int d = static_cast<int> (newValue) - static_cast<int> (oldValue);
 
-    if (newValue < 0x10 && oldValue > 0xfff0)
-        d += 0xffff;
-    else if (newValue > 0xfff0 && oldValue < 0x10)
+    if (d > 0xffff / 2)
         d -= 0xffff;
+    else if (d < -(0xffff / 2))
+        d += 0xffff;
 
     return d;
 }

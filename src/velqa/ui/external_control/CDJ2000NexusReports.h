@@ -17,6 +17,7 @@ constexpr int reportLength = 65;     ///< the output reports of the extended mod
 constexpr int basicReportLength = 37; ///< the output reports of the basic mode
 constexpr int ledStateLength = 37;
 constexpr int waveformColumns = 400;
+constexpr double maximumLoopLengthMs = 100000000.0; ///< a longer loop on the strip counts as none
 constexpr int maximumTextLength = 64;
 constexpr int maximumListRowLength = 128;
 constexpr int deckChoiceListKind = -666;
@@ -52,13 +53,17 @@ inline void setBit (std::uint8_t* r, int dwordByte, int bit, bool on) noexcept
 /** Difference of two 16-bit counters (rotary, jog), across the wrap. */
 int wrappedDifference (std::uint16_t newValue, std::uint16_t oldValue) noexcept;
 /** The same on the players whose counters wrap with 0xffff (the CDJ-400 and CDJ-350): the
-    rotary across 0x10 and 0xfff0, the jog across 0x4fff and 0xcf00. */
+    rotary the shorter way round, the jog across 0x4fff and 0xcf00. */
 int rotaryDifferenceFFFF (std::uint16_t newValue, std::uint16_t oldValue) noexcept;
 int jogDifferenceFFFF (std::uint16_t newValue, std::uint16_t oldValue) noexcept;
 
 /** Input fields of the report. */
 inline double knobValue (std::uint8_t v) noexcept { return v / 255.0; }
-inline double pitchFaderValue (const std::uint8_t* r) noexcept { return (static_cast<std::int16_t> (wordAt (r, 13)) + 1000) / 2000.0; }
+/** The fader from -1000 (0) to 1000 (1); a value beyond its travel counts as its end. */
+inline double pitchFaderValue (const std::uint8_t* r) noexcept
+{
+    return juce::jlimit (0.0, 1.0, (static_cast<std::int16_t> (wordAt (r, 13)) + 1000) / 2000.0);
+}
 inline double stripPosition (const std::uint8_t* r) noexcept { return wordAt (r, 19) / 399.0; }
 
 /** Sets one field of an input report by its name in the HID script form: A<bit>, B<bit>,

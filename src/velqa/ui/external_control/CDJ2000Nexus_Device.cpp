@@ -4,8 +4,10 @@
 #include "velqa/ui/external_control/CDJ850Reports.h"
 
 #include "hid_control/HIDListenerRegistry.h"
+#include "trace/Traces.h"
 
 #include <cmath>
+#include <thread>
 
 namespace velqa
 {
@@ -72,25 +74,163 @@ void CDJ2000Nexus_Device::inputReceived (const std::uint8_t* data, int length)
     if (shuttingDown)
         return;
 
-    // Only what arrived is copied; a short report reads as zeros beyond its end.
-    incomingInput.fill (0);
-    std::copy (data, data + juce::jlimit (0, inputLength, length), incomingInput.begin());
-
+    // A short report or one of another id is no state of the player: reading it as zeros would
+    // move the fader to the centre and release every button.
+    if (data == nullptr || length < inputLength || (reportIdKnown && data[0] != reportId))
     {
-        const juce::SpinLock::ScopedLockType sl (inputLock);
-
-        if (! started)
-        {
-            previousInput = incomingInput;
-            started = true;
-            startRequested = true; // the deck choice starts on the message thread
-        }
-
-        currentInput = incomingInput;
+        if (droppedReports.fetch_add (1) == 0)
+            triggerAsyncUpdate(); // the trace is written on the message thread
+        return;
     }
 
+    reportId = data[0];
+    reportIdKnown = true;
+
+    InputReport incoming;
+    std::copy (data, data + inputLength, incoming.begin());
+
+    if (int waiting = 0; startState.compare_exchange_strong (waiting, 1))
+    {
+        // The first report is the state the player starts from: no edges.
+        firstInput = readerLast = incoming;
+        startState.store (2, std::memory_order_release);
+        startRequested = true; // the deck choice starts on the message thread
+    }
+    else
+    {
+        queueButtonEdges (readerLast, incoming);
+        readerLast = incoming;
+    }
+
+    publishReport (incoming);
     ++inputCount;
     triggerAsyncUpdate();
+}
+
+void CDJ2000Nexus_Device::queueButtonEdges (const InputReport& before, const InputReport& now) noexcept
+{
+    const std::uint32_t changedA = dwordAt (now.data(), 1) ^ dwordAt (before.data(), 1);
+    const std::uint32_t changedB = (dwordAt (now.data(), 5) ^ dwordAt (before.data(), 5)) & 0x1fffffffu;
+    const int count = __builtin_popcount (changedA) + __builtin_popcount (changedB);
+
+    if (count == 0)
+        return;
+
+    int start1, size1, start2, size2;
+    edgeFifo.prepareToWrite (count, start1, size1, start2, size2);
+
+    if (size1 + size2 < count)
+    {
+        // The message thread hands over the latest state of the buttons instead.
+        edgesOverflowed = true;
+        return;
+    }
+
+    const bool browseValid = model.browseAlwaysRead || bitOf (now.data(), 5, 23);
+    int written = 0;
+    const auto put = [&] (int dwordFlag, int bit, bool pressed) {
+        const auto code = static_cast<std::uint8_t> (bit | dwordFlag | (pressed ? 0x40 : 0) | (browseValid ? 0x80 : 0));
+        const int at = written < size1 ? start1 + written : start2 + (written - size1);
+        edgeQueue[static_cast<size_t> (at)] = code;
+        ++written;
+    };
+
+    for (int bit = 0; bit < 32; ++bit)
+        if (((changedA >> bit) & 1u) != 0)
+            put (0, bit, bitOf (now.data(), 1, bit));
+    for (int bit = 0; bit < 29; ++bit)
+        if (((changedB >> bit) & 1u) != 0)
+            put (0x20, bit, bitOf (now.data(), 5, bit));
+
+    edgeFifo.finishedWrite (written);
+}
+
+void CDJ2000Nexus_Device::publishReport (const InputReport& report) noexcept
+{
+    const auto sequence = reportSequence.load (std::memory_order_relaxed);
+    reportSequence.store (sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+
+    for (size_t w = 0; w < reportWords.size(); ++w)
+    {
+        std::uint32_t word = 0;
+        for (size_t b = 0; b < 4 && w * 4 + b < report.size(); ++b)
+            word |= static_cast<std::uint32_t> (report[w * 4 + b]) << (8 * b);
+        reportWords[w].store (word, std::memory_order_relaxed);
+    }
+
+    reportSequence.store (sequence + 2, std::memory_order_release);
+}
+
+InputReport CDJ2000Nexus_Device::latestReport() const noexcept
+{
+    InputReport report {};
+
+    for (;;)
+    {
+        const auto sequence = reportSequence.load (std::memory_order_acquire);
+        if ((sequence & 1u) != 0)
+        {
+            std::this_thread::yield(); // the reader is between two stores
+            continue;
+        }
+
+        for (size_t w = 0; w < reportWords.size(); ++w)
+        {
+            const auto word = reportWords[w].load (std::memory_order_relaxed);
+            for (size_t b = 0; b < 4 && w * 4 + b < report.size(); ++b)
+                report[w * 4 + b] = static_cast<std::uint8_t> (word >> (8 * b));
+        }
+
+        std::atomic_thread_fence (std::memory_order_acquire);
+        if (reportSequence.load (std::memory_order_relaxed) == sequence)
+            return report;
+    }
+}
+
+namespace
+{
+std::uint64_t buttonsOf (const InputReport& r) noexcept
+{
+    return static_cast<std::uint64_t> (dwordAt (r.data(), 1)) | (static_cast<std::uint64_t> (dwordAt (r.data(), 5)) << 32);
+}
+} // namespace
+
+void CDJ2000Nexus_Device::handButtons (const std::uint8_t* edges, int count, bool overflowed, const InputReport& now)
+{
+    const auto hand = [this] (bool dwordB, int bit, bool pressed, bool browseValid) {
+        const auto flag = std::uint64_t { 1 } << (bit + (dwordB ? 32 : 0));
+        const bool handed = (handedButtons & flag) != 0;
+        handedButtons = pressed ? (handedButtons | flag) : (handedButtons & ~flag);
+
+        if (handed == pressed)
+            return;
+
+        const auto mask = dwordB ? model.buttonsB : model.buttonsA;
+        if (((mask >> bit) & 1u) == 0 || (dwordB && (bit == 23 || bit == 26 || bit > 28)))
+            return;
+        if (! dwordB && (bit == 29 || bit == 30) && ! browseValid)
+            return;
+
+        const char dword = dwordB ? 'B' : 'A';
+        if (buttonTaken (dword, bit, pressed))
+            return;
+        mapping->buttonChanged (dword, bit, pressed);
+        buttonHandled (dword, bit, pressed);
+    };
+
+    // Every press and every release in the order they came.
+    for (int i = 0; i < count; ++i)
+        hand ((edges[i] & 0x20) != 0, edges[i] & 0x1f, (edges[i] & 0x40) != 0, (edges[i] & 0x80) != 0);
+
+    if (! overflowed)
+        return;
+
+    const bool browseValid = model.browseAlwaysRead || bitOf (now.data(), 5, 23);
+    for (int bit = 0; bit < 32; ++bit)
+        hand (false, bit, bitOf (now.data(), 1, bit), browseValid);
+    for (int bit = 0; bit < 29; ++bit)
+        hand (true, bit, bitOf (now.data(), 5, bit), browseValid);
 }
 
 void CDJ2000Nexus_Device::handleAsyncUpdate()
@@ -98,11 +238,21 @@ void CDJ2000Nexus_Device::handleAsyncUpdate()
     if (shuttingDown)
         return;
 
-    InputReport now, before;
+    if (! dropTraced && droppedReports.load() > 0)
     {
-        const juce::SpinLock::ScopedLockType sl (inputLock);
-        now = currentInput;
-        before = previousInput;
+        dropTraced = true;
+        trace::trace (trace::here(), "The CDJ player " + path
+                                         + " sent a report shorter than its layout or of an unknown report id; such reports are dropped");
+    }
+
+    if (startState.load (std::memory_order_acquire) != 2)
+        return;
+
+    if (! primed)
+    {
+        primed = true;
+        previousInput = firstInput;
+        handedButtons = buttonsOf (firstInput);
     }
 
     if (startRequested && ! machineStarted)
@@ -111,35 +261,37 @@ void CDJ2000Nexus_Device::handleAsyncUpdate()
         initStateMachine->start();
     }
 
-    if (now == before)
+    // The edges first, then the report: the report is then at least as new as every edge.
+    std::array<std::uint8_t, edgeQueueSize + 1> edges;
+    int numEdges = 0;
+    {
+        int start1, size1, start2, size2;
+        edgeFifo.prepareToRead (edgeFifo.getNumReady(), start1, size1, start2, size2);
+        std::copy_n (edgeQueue.begin() + start1, size1, edges.begin());
+        std::copy_n (edgeQueue.begin() + start2, size2, edges.begin() + size1);
+        numEdges = size1 + size2;
+        edgeFifo.finishedRead (numEdges);
+    }
+    const bool overflowed = edgesOverflowed.exchange (false);
+    const InputReport now = latestReport();
+    const InputReport before = previousInput;
+
+    if (now == before && numEdges == 0 && ! overflowed)
         return;
 
     if (initStateMachine->getState() != 3)
     {
-        initStateMachine->handleInput (now, before);
+        if (now != before)
+            initStateMachine->handleInput (now, before);
+        handedButtons = buttonsOf (now);
     }
     else
     {
+        handButtons (edges.data(), numEdges, overflowed, now);
+
         const auto* n = now.data();
         const auto* o = before.data();
         const bool browseValid = model.browseAlwaysRead || bitOf (n, 5, 23);
-
-        const auto dispatched = [] (std::uint32_t mask, int bit) { return ((mask >> bit) & 1u) != 0; };
-
-        const auto button = [this] (char dword, int bit, bool pressed) {
-            if (buttonTaken (dword, bit, pressed))
-                return;
-            mapping->buttonChanged (dword, bit, pressed);
-            buttonHandled (dword, bit, pressed);
-        };
-
-        for (int bit = 0; bit < 32; ++bit)
-            if (dispatched (model.buttonsA, bit) && bitOf (n, 1, bit) != bitOf (o, 1, bit) && ((bit != 29 && bit != 30) || browseValid))
-                button ('A', bit, bitOf (n, 1, bit));
-
-        for (int bit = 0; bit < 29; ++bit)
-            if (dispatched (model.buttonsB, bit) && bit != 23 && bit != 26 && bitOf (n, 5, bit) != bitOf (o, 5, bit))
-                button ('B', bit, bitOf (n, 5, bit));
 
         if (model.readsKnob1 && n[9] != o[9])
             mapping->knobChanged (1, knobValue (n[9]));
@@ -166,7 +318,7 @@ void CDJ2000Nexus_Device::handleAsyncUpdate()
             && (model.stripReportsRelease || bitOf (n, 5, 26)))
             mapping->touchStripChanged (bitOf (n, 5, 26), stripPosition (n));
 
-        if (model.jogTouchEcho)
+        if (model.jogTouchEcho && now != before)
         {
             const bool vinyl = ((dwordAt (ledState.data(), 5) >> 22) & 3) != 0;
             setBit (ledState.data(), 5, 21, vinyl && bitOf (now.data(), 5, 29));
@@ -174,27 +326,21 @@ void CDJ2000Nexus_Device::handleAsyncUpdate()
         }
     }
 
-    const juce::SpinLock::ScopedLockType sl (inputLock);
     previousInput = now;
 }
 
 void CDJ2000Nexus_Device::startDeckChoiceNow()
 {
-    {
-        const juce::SpinLock::ScopedLockType sl (inputLock);
-        started = true; // no first-report step: the first report is compared with zeros
-    }
+    // No first-report step: the first report is compared with zeros.
+    int waiting = 0;
+    startState.compare_exchange_strong (waiting, 2);
     machineStarted = true;
     initStateMachine->start();
 }
 
 void CDJ2000Nexus_Device::pushCurrentState()
 {
-    InputReport last;
-    {
-        const juce::SpinLock::ScopedLockType sl (inputLock);
-        last = previousInput;
-    }
+    const InputReport last = previousInput;
 
     if (model.pushesReverseAndKnob2)
         mapping->pushCurrentState (bitOf (last.data(), 5, 24), knobValue (last[9]), knobValue (last[10]), faderOf (last.data()));
@@ -432,7 +578,8 @@ void CDJ2000Nexus_Device::setLoop (double startMs, double lengthMs, bool active)
     if (! extended)
         return;
 
-    if (! (lengthMs >= 0) || (model.loopLengthBounded && lengthMs > 100000000.0) || ! std::isfinite (lengthMs))
+    // A length past any track's (more than a day) counts as none.
+    if (! (lengthMs >= 0) || lengthMs > maximumLoopLengthMs || ! std::isfinite (lengthMs))
         lengthMs = 0;
 
     const int start = columnOf (startMs, model.stripColumnsBy400 ? 400.0 : 399.0, true);
@@ -440,6 +587,9 @@ void CDJ2000Nexus_Device::setLoop (double startMs, double lengthMs, bool active)
 
     if (model.loopStartResetsLength && start > loopStartColumn + loopLengthColumns)
         length = 0;
+
+    // However long the loop, its region ends with the strip.
+    length = juce::jmin (length, juce::jmax (0, model.waveformColumns - juce::jmax (0, start)));
 
     if (start != loopStartColumn || length != loopLengthColumns || active != loopActive)
     {
@@ -527,28 +677,50 @@ void CDJ2000Nexus_Device::renderWaveform()
 
 // --- sending -------------------------------------------------------------------------------
 
+bool CDJ2000Nexus_Device::alreadySent (const std::uint8_t* report) const noexcept
+{
+    const int kind = report[1];
+
+    if (kind == listPayload || kind == artworkPayload || kind == waveformPayload)
+        return std::equal (report, report + reportLength, sent.begin());
+
+    return kind < static_cast<int> (sentOfKind.size()) && kindSent[static_cast<size_t> (kind)]
+           && std::equal (report, report + reportLength, sentOfKind[static_cast<size_t> (kind)].begin());
+}
+
+void CDJ2000Nexus_Device::noteSent (const std::uint8_t* report) noexcept
+{
+    std::copy (report, report + reportLength, sent.begin());
+
+    if (const auto kind = static_cast<size_t> (report[1]); kind < sentOfKind.size())
+    {
+        std::copy (report, report + reportLength, sentOfKind[kind].begin());
+        kindSent[kind] = true;
+    }
+}
+
 void CDJ2000Nexus_Device::sendReport (const std::uint8_t* report)
 {
     auto* device = transportDevice (path);
 
-    if (device == nullptr || std::equal (report, report + reportLength, sent.begin()))
+    if (device == nullptr || alreadySent (report))
         return;
 
     device->send (report, sendLength());
-    std::copy (report, report + reportLength, sent.begin());
+    noteSent (report);
 }
 
 bool CDJ2000Nexus_Device::sendReportStartingBatch (const std::uint8_t* report)
 {
     auto* device = transportDevice (path);
 
-    if (device == nullptr || std::equal (report, report + reportLength, sent.begin()))
+    if (device == nullptr || alreadySent (report))
         return false;
 
     if (! device->beginBatch (report, sendLength()))
         return false;
 
-    std::copy (report, report + reportLength, sent.begin());
+    noteSent (report);
     return true;
 }
 
@@ -635,6 +807,9 @@ void CDJ2000Nexus_Device::commit()
 
 void CDJ2000Nexus_Device::clearDisplay()
 {
+    // The blanking goes out whole, whatever the player was last sent.
+    kindSent.fill (false);
+
     if (model.lineDisplay)
     {
         ledState.fill (0);

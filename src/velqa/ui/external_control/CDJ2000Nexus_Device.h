@@ -69,8 +69,6 @@ public:
         bool stripAlwaysFull = false;
         /** The loop region is drawn even at column 0 with no length (no loop at all). */
         bool loopRegionAlwaysDrawn = false;
-        /** Loop lengths above 100000000 ms count as 0. */
-        bool loopLengthBounded = true;
         /** A new start beyond the old region resets the loop length first. */
         bool loopStartResetsLength = true;
         /** The track length marks the track report for sending. */
@@ -111,8 +109,17 @@ public:
     CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const MappingFactory& makeMapping);
     ~CDJ2000Nexus_Device() override;
 
-    /** Reader thread: one input report. A report shorter than 21 bytes is zero-filled. */
+    /** Reader thread: one input report. A report shorter than the 21 bytes of the layout, or
+        with another report id than the player's first report, is dropped (counted, and traced
+        once per device on the message thread): the last good state stays. Every button edge
+        goes into a fixed queue, so a press and its release between two interpretations both
+        reach the mapping. Nothing here allocates or waits for a lock. */
     void inputReceived (const std::uint8_t* data, int length);
+    /** Reports dropped so far (any thread). */
+    int getDroppedReportCount() const noexcept { return droppedReports.load(); }
+    /** Button edges the queue holds at the most between two interpretations; beyond them the
+        mapping is handed the buttons' latest state instead. */
+    static constexpr int edgeQueueSize = 127;
 
     // --- setters of the mapping (message thread) --------------------------------------------
     void setTimeModeLamp (bool on) { setLamp (5, 1, on); }
@@ -183,8 +190,8 @@ protected:
     CDJ2000Nexus_Device (const juce::String& transportPath, bool extendedMode, const Model& differences);
     void installMapping (const MappingFactory& makeMapping);
     void setLamp (int dwordByte, int bit, bool on);
-    /** Sends a report unless it equals the last one queued; the second starts a batch and says
-        whether it did. */
+    /** Sends a report unless it equals the last one of its kind queued; the second starts a
+        batch and says whether it did. */
     void sendReport (const std::uint8_t* report);
     bool sendReportStartingBatch (const std::uint8_t* report);
     void endBatch();
@@ -220,11 +227,39 @@ private:
     void clearDisplay();
     int columnOf (double milliseconds, double scale, bool rounded) const noexcept;
     double faderOf (const std::uint8_t* report) const noexcept;
+    void queueButtonEdges (const cdj2000nexus::InputReport& before, const cdj2000nexus::InputReport& now) noexcept;
+    void publishReport (const cdj2000nexus::InputReport& report) noexcept;
+    cdj2000nexus::InputReport latestReport() const noexcept;
+    void handButtons (const std::uint8_t* edges, int count, bool overflowed, const cdj2000nexus::InputReport& now);
     int sendLength() const noexcept { return extended ? cdj2000nexus::reportLength : cdj2000nexus::basicReportLength; }
 
     std::array<std::uint8_t, cdj2000nexus::reportLength> sent {}, work {};
-    juce::SpinLock inputLock; // guards incomingInput and currentInput
-    cdj2000nexus::InputReport incomingInput {}, previousInput {}, currentInput {};
+    /** The report queued last of each kind (byte 1): the player keeps one state per kind, so a
+        lamp or text report is compared with its own kind's only. A payload's reports (the list,
+        artwork and waveform chunks) are compared with the report queued last. */
+    std::array<std::array<std::uint8_t, cdj2000nexus::reportLength>, 32> sentOfKind {};
+    std::array<bool, 32> kindSent {};
+    bool alreadySent (const std::uint8_t* report) const noexcept;
+    void noteSent (const std::uint8_t* report) noexcept;
+    // From the reader thread to the message thread without a lock: the latest report behind a
+    // sequence counter (odd while it is written), the button edges in a single-reader,
+    // single-writer queue (bit | 0x20 for dword B | 0x40 pressed | 0x80 browse section valid).
+    std::atomic<std::uint32_t> reportSequence { 0 };
+    std::array<std::atomic<std::uint32_t>, 6> reportWords {};
+    juce::AbstractFifo edgeFifo { edgeQueueSize + 1 };
+    std::array<std::uint8_t, edgeQueueSize + 1> edgeQueue {};
+    std::atomic<bool> edgesOverflowed { false };
+    /** 0 before the first report, 1 while the reader stores it, 2 after. */
+    std::atomic<int> startState { 0 };
+    std::atomic<int> droppedReports { 0 };
+    // Reader thread (firstInput written once, before startState becomes 2).
+    cdj2000nexus::InputReport firstInput {}, readerLast {};
+    std::uint8_t reportId = 0;
+    bool reportIdKnown = false;
+    // Message thread.
+    cdj2000nexus::InputReport previousInput {};
+    std::uint64_t handedButtons = 0; // A in bits 0-31, B in 32-63: what the mapping was handed
+    bool primed = false, dropTraced = false;
     std::array<std::uint8_t, cdj2000nexus::ledStateLength> ledState {};
     bool ledDirty = false;
     std::array<std::uint8_t, cdj2000nexus::reportLength> trackReportImage {};
@@ -240,7 +275,6 @@ private:
     Model model;
     std::unique_ptr<CDJ2000NexusMapping> mapping;
     std::unique_ptr<CDJ2000NexusInitStateMachine> initStateMachine;
-    bool started = false;               // reader thread
     std::atomic<bool> startRequested { false };
     bool machineStarted = false;
     juce::Image artworkImage;

@@ -15,7 +15,6 @@ const CDJ2000Nexus_Device::Model CDJ2000_Device::model = [] {
     m.stripReportsRelease = false;
     m.stripAlwaysFull = true;
     m.loopRegionAlwaysDrawn = true;
-    m.loopLengthBounded = false;
     return m;
 }();
 

@@ -14,4 +14,9 @@ void CDJ850HIDSoft::setAutoLoopLamp (int button, bool on)
     player.setAutoLoopLamp (button + 1, on);
 }
 
+void CDJ850HIDSoft::showTrackTexts (const juce::String& title, const juce::String& artist, const juce::String& album)
+{
+    player.showTrackTexts (title, artist, album);
+}
+
 } // namespace velqa

@@ -7,8 +7,9 @@ namespace velqa
 class CDJ850_Device;
 
 /** The control mapping of a CDJ-850: two auto-loop pages toggled by each press of the loop mode
-    button, no slip, the track length but no track texts, and a browser of three rows on the
-    player's text lines. Message thread only. */
+    button, no slip, and a browser of three rows on the player's text lines. A track arriving
+    on the deck shows its title, artist and album on those lines until the browser moves. Message
+    thread only. */
 class CDJ850HIDSoft final : public CdjPagedMapping
 {
 public:
@@ -19,6 +20,7 @@ public:
 
 private:
     void setAutoLoopLamp (int button, bool on) override;
+    void showTrackTexts (const juce::String& title, const juce::String& artist, const juce::String& album) override;
 
     CDJ850_Device& player;
 };

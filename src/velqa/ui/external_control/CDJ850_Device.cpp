@@ -139,6 +139,17 @@ void CDJ850_Device::showLines (const std::vector<cdj2000nexus::ListRow>& rows, i
         setLineText (line, {}, 0x66, 0, false, false);
 }
 
+void CDJ850_Device::showTrackTexts (const juce::String& title, const juce::String& artist, const juce::String& album)
+{
+    const std::pair<const juce::String*, std::uint8_t> texts[] = { { &title, 0x11 }, { &artist, 0x13 }, { &album, 0x12 } };
+
+    for (int line = 0; line < cdj850::numLines; ++line)
+    {
+        const auto& [text, prefix] = texts[line];
+        scrollers[static_cast<size_t> (line)]->setText (convertToAscii (*text), prefix, 0, line == 0, false);
+    }
+}
+
 bool CDJ850_Device::setLineText (int line, const juce::String& text, std::uint8_t prefix, int indent, bool highlighted, bool raw)
 {
     if (line < 0 || line >= cdj850::numLines)

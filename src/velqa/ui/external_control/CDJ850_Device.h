@@ -61,6 +61,9 @@ public:
     /** Rows 0..2 on the lines, their prefixes from their flags and their texts in ASCII; lines
         without a row are cleared. */
     void showLines (const std::vector<cdj2000nexus::ListRow>& rows, int selectedRow) override;
+    /** The track's title (prefix 0x11, highlighted, so that a long one scrolls), artist (0x13)
+        and album (0x12) on lines 0..2, in ASCII, as the CDJ-400 marks its track texts. */
+    void showTrackTexts (const juce::String& title, const juce::String& artist, const juce::String& album);
     /** Rebuilds the line's message unless its four values are unchanged; true when rebuilt (the
         committer is triggered). */
     bool setLineText (int line, const juce::String& text, std::uint8_t prefix, int indent, bool highlighted, bool raw);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "velqa/ui/external_control/CDJ2000NexusMapping.h"
 #include "velqa/ui/external_control/CdjMappingBase.h"
 
 #include <array>
@@ -24,7 +23,7 @@ class CDJ900Nexus_Device;
     hot cue (10 ms), 1 browser artwork (250 ms, once), 2 cue lamp blink, 3 play lamp blink,
     4 search repeat (1 ms), 5 first search repeat (250 ms, once), 6/7/8 loop lamp blinks,
     9 slip lamp blink. */
-class CDJ900NexusHIDSoft final : public CDJ2000NexusMapping, public CdjMappingBase
+class CDJ900NexusHIDSoft final : public CdjMappingBase
 {
 public:
     static constexpr int numTimers = 12;
@@ -33,18 +32,6 @@ public:
     CDJ900NexusHIDSoft (CDJ900Nexus_Device& device, control::ControlCenter& centre);
     ~CDJ900NexusHIDSoft() override;
 
-    // CDJ2000NexusMapping
-    void assignPlayer (int playerIndex) override;
-    void pushCurrentState (bool reverse, double knob1, double knob2, double pitchFader) override;
-    void pushKnobAndPitch (double knob, double pitchFader) override;
-    void detach() override;
-    void buttonChanged (char dword, int bit, bool pressed) override;
-    void knobChanged (int knob, double value) override;
-    void rotaryMoved (int difference) override;
-    void pitchFaderMoved (double value) override;
-    void jogMoved (int difference, bool touched, bool moving, double speed) override;
-    void touchStripChanged (bool touched, double position) override;
-
     // Read by tests and diagnostics.
     int getActiveAutoLoopButton() const noexcept { return activeAutoLoopButton; }
 
@@ -52,31 +39,23 @@ private:
     // CdjMappingBase
     void addStates (const DeckAlias& deck) override;
     void modelTimerCallback (int timerId) override;
+    bool modelButton (char dword, int bit, bool pressed) override;
     bool hasBrowser() const override;
-    void showLoopInLamp (bool on) override;
-    void showLoopOutLamp (bool on) override;
     void loopBlinkShown (bool on) override;
-    void loopStateShown() override;
-    void showLoadedLamp (bool on) override;
     void trackLoaded (bool loaded) override;
-    void showTempoResetLamp (bool on) override;
     void showBrowserList (const std::vector<vmod::TracksRackBrowsableContainer::Row>& rows, int selected) override;
-    void showArtwork (const juce::Image& artwork) override;
 
-    void buttonA (int bit, bool pressed);
-    void buttonB (int bit, bool pressed);
     void autoLoopButton (int button, bool pressed);
     void showAutoLoopLamps();
-    void hotCueKindChanged (int index, int kind);
+    void hotCueKindChanged (int index, int kind) override;
     void pushHotCueMarks();
     void updatePlayTime();
     void slipStateChanged (int state);
-    void trackModified();
+    void trackModified() override;
 
     CDJ900Nexus_Device& device;
 
-    bool cueBlink = false, playBlink = false, slipBlink = false;
-    bool cueSet = false;
+    bool slipBlink = false;
     bool slipActive = false, slipOn = false;
     int autoLoopValue = 0;
     int activeAutoLoopButton = -1;

@@ -27,7 +27,7 @@ CdjCompactMapping::CdjCompactMapping (CDJ2000Nexus_Device& d, control::ControlCe
 
 void CdjCompactMapping::addStates (const DeckAlias& deck)
 {
-    addSharedStates (deck);
+    addPlayerStates (deck);
     addModelStates (deck);
     addState ("fam(Tracker).SelectionChanged", [this] (const ControlValue&) { refreshBrowserList(); });
 }

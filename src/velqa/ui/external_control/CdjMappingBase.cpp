@@ -1,5 +1,7 @@
 #include "velqa/ui/external_control/CdjMappingBase.h"
 
+#include "velqa/ui/external_control/CDJ2000Nexus_Device.h"
+
 #include "velqa/ui/player/DeckAccessors.h"
 #include "velqa/ui/settings/PlayerSlots.h"
 
@@ -18,8 +20,8 @@ using control::ControlAddress;
 using control::ControlValue;
 using Rack = vmod::TracksRackBrowsableContainer;
 
-CdjMappingBase::CdjMappingBase (control::ControlCenter& c, const juce::String& devicePath, const Model& m)
-    : centre (c), model (m), timers (m.numTimers, [this] (int id) { timerCallback (id); }), sourceId (devicePath.hashCode())
+CdjMappingBase::CdjMappingBase (control::ControlCenter& c, CDJ2000Nexus_Device& d, const Model& m)
+    : centre (c), cdjDevice (d), model (m), timers (m.numTimers, [this] (int id) { timerCallback (id); }), sourceId (d.getPath().hashCode())
 {
     scratch.usePosition = true;
     scratch.speed = 0.0;
@@ -169,6 +171,328 @@ void CdjMappingBase::controlStateChanged (const control::ControlState& state)
     {
         const auto handler = found->second; // a handler may rebuild the map
         handler (state.getValue());
+    }
+}
+
+// --- deck states -----------------------------------------------------------------------------
+
+void CdjMappingBase::addPlayerStates (const DeckAlias& deck)
+{
+    addState (deck ("PlayPause"), [this] (const ControlValue& v) {
+        if (asBool (v))
+        {
+            timers.stopTimer (model.timers.playBlink);
+            cdjDevice.setPlayLamp (true);
+            if (model.playStateShown)
+                cdjDevice.setPlayState (1);
+            stateMask |= playingBit;
+        }
+        else
+        {
+            cdjDevice.setPlayLamp (playBlink = false);
+            timers.startTimer (model.timers.playBlink, 500);
+            if (model.playStateShown)
+                cdjDevice.setPlayState (2);
+            stateMask &= ~playingBit;
+        }
+    });
+    addState (deck ("CueStateOutput"), [this] (const ControlValue& v) {
+        if (asInt (v) == 2)
+        {
+            if (model.playStateShown)
+                cdjDevice.setPlayState (3);
+            if (! timers.isTimerRunning (model.timers.cueBlink))
+            {
+                cdjDevice.setCueLamp (cueBlink = true);
+                timers.startTimer (model.timers.cueBlink, 200);
+            }
+        }
+        else
+        {
+            timers.stopTimer (model.timers.cueBlink);
+            cdjDevice.setCueLamp (cueSet);
+        }
+    });
+    addState (deck ("SetCue"), [this] (const ControlValue&) {
+        const double position = getDeckCuePosition (deckInstance());
+        cueSet = position >= 0.0;
+        if (! timers.isTimerRunning (model.timers.cueBlink))
+            cdjDevice.setCueLamp (cueSet);
+        if (model.cueMarkShown)
+            cdjDevice.setCuePosition (position);
+    });
+    addState (deck ("LoopOnOff"), [this] (const ControlValue& v) {
+        const bool on = asBool (v);
+        if (on && (stateMask & loopOnBit) == 0)
+            loopTurnedOn();
+        setMaskBit (loopOnBit, on);
+    });
+    addState (deck ("LoopInSet"), [this] (const ControlValue& v) { setMaskBit (loopInSetBit, asBool (v)); });
+    addState (deck ("LoopOutSet"), [this] (const ControlValue& v) { setMaskBit (loopOutSetBit, asBool (v)); });
+    addState (deck ("LoopOutAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopOutAdjustBit, asBool (v)); });
+    addState (deck ("PitchRange"), [this] (const ControlValue& v) {
+        // Ranges 1, 3, 4 and 6 each light their lamp; 0, 2 and 5 light none.
+        static constexpr int positions[] = { 4, 0, 4, 1, 2, 4, 3 };
+        const int value = asInt (v);
+        if (value >= 0 && value <= 6)
+            cdjDevice.setPitchRangeLamps (positions[value]);
+    });
+    addState (deck ("PitchMode"), [this] (const ControlValue& v) { cdjDevice.setPitchModeLamp (asInt (v) == 1); });
+    addState (deck ("VinylMode"), [this] (const ControlValue& v) {
+        cdjDevice.setVinylMode (model.vinylModeLevels ? asInt (v) : (asBool (v) ? 1 : 0));
+    });
+    addState (deck ("TimeDisplayMode"), [this] (const ControlValue& v) { cdjDevice.setTimeModeLamp (asBool (v)); });
+    addState (deck ("PlayerBPM"), [this] (const ControlValue& v) { cdjDevice.setTempo (asReal (v)); });
+    addState (deck ("PlayerPitch"), [this] (const ControlValue& v) { cdjDevice.setPitchDisplay (asReal (v)); });
+}
+
+void CdjMappingBase::addDeckStates (const DeckAlias& deck)
+{
+    for (int i = 0; i < 8; ++i)
+        addState (deck (("Locator" + juce::String (i + 1) + "KindControl").toRawUTF8()),
+                  [this, i] (const ControlValue& v) { hotCueKindChanged (i, asInt (v)); });
+
+    addState (deck ("Reverse"), [this] (const ControlValue& v) { cdjDevice.setReverseLamp (asBool (v)); });
+    addState (deck ("LoopInAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopInAdjustBit, asBool (v)); });
+    addState (deck ("TrackModified"), [this] (const ControlValue&) { trackModified(); });
+
+    if (model.tempoResetButton)
+        addState (deck ("PitchZeroOutput"), [this] (const ControlValue& v) { pitchZeroChanged (asBool (v)); });
+
+    if (model.loadedLamp)
+    {
+        addState (deck ("Loading"), [this] (const ControlValue& v) { loadingChanged (asBool (v)); });
+        addState (deck ("Loaded"), [this] (const ControlValue& v) { loaded (asBool (v)); });
+    }
+
+    if (model.syncButtons)
+    {
+        addState ("fam(SyncTools).QuantizeOnOffControl", [this] (const ControlValue& v) { cdjDevice.setQuantizeLamp (asBool (v)); });
+        addState (deck ("IsMaster"), [this] (const ControlValue& v) { cdjDevice.setMasterLamp (asBool (v)); });
+        addState (deck ("SyncWithMaster"), [this] (const ControlValue& v) { cdjDevice.setSyncLamp (asBool (v)); });
+    }
+
+    if (hasBrowser())
+        addState ("fam(Tracker).SelectionChanged", [this] (const ControlValue&) { refreshBrowserList(); });
+}
+
+// --- the player's controls ------------------------------------------------------------------
+
+void CdjMappingBase::assignPlayer (int index)
+{
+    assignDeck (index);
+}
+
+void CdjMappingBase::detach()
+{
+    releaseDeck();
+}
+
+void CdjMappingBase::buttonChanged (char dword, int bit, bool pressed)
+{
+    handleButton (dword, bit, pressed);
+}
+
+void CdjMappingBase::knobChanged (int knob, double value)
+{
+    if (! assigned())
+        return;
+
+    if (model.twoKnobs && (knob == 1 || knob == 2))
+        performDeck (knob == 1 ? brakeTime : startTime, ControlAction::setNormal, ControlValue::makeNormal (value));
+    else if (! model.twoKnobs && knob == 1)
+        performDeck (startBrakeTime, ControlAction::setNormal, ControlValue::makeNormal (value));
+}
+
+void CdjMappingBase::rotaryMoved (int difference)
+{
+    if (assigned())
+        performTracker (Rack::browseActiveBrowsable, ControlAction::addInteger, ControlValue::makeInteger (difference));
+}
+
+void CdjMappingBase::pitchFaderMoved (double value)
+{
+    if (assigned())
+        setPitchValue (model.faderFromTop ? 1.0 - value : value, false);
+}
+
+void CdjMappingBase::pushCurrentState (bool reverseOn, double knob1, double knob2, double fader)
+{
+    if (! model.twoKnobs)
+    {
+        pushKnobAndPitch (knob1, fader);
+        return;
+    }
+
+    if (! assigned())
+        return;
+
+    sharedButton ('B', 24, reverseOn);
+    knobChanged (1, knob1);
+    knobChanged (2, knob2);
+    setPitchValue (model.faderFromTop ? 1.0 - fader : fader, true);
+}
+
+void CdjMappingBase::pushKnobAndPitch (double knob, double fader)
+{
+    if (! assigned())
+        return;
+
+    knobChanged (1, knob);
+    setPitchValue (model.faderFromTop ? 1.0 - fader : fader, true);
+}
+
+void CdjMappingBase::jogMoved (int difference, bool touched, bool moving, double speed)
+{
+    if (assigned())
+        jog (difference, touched, moving, speed);
+}
+
+// --- buttons ---------------------------------------------------------------------------------
+
+void CdjMappingBase::handleButton (char dword, int bit, bool pressed)
+{
+    if (assigned() && ! modelButton (dword, bit, pressed))
+        sharedButton (dword, bit, pressed);
+}
+
+bool CdjMappingBase::sharedButton (char dword, int bit, bool pressed)
+{
+    using A = ControlAction;
+
+    if (dword == 'A')
+    {
+        switch (bit)
+        {
+            case 2:
+                if (pressed)
+                    performDeck (needleSearch, A::setNormal, ControlValue::makeNormal (0.0));
+                return true;
+            case 4:
+            case 5:
+                if (pressed)
+                    startSearch (bit == 4 ? -1 : 1);
+                else
+                    stopSearch();
+                return true;
+            case 6: performDeck (cue, A::setLogic, ControlValue::makeLogic (pressed)); return true;
+            case 7:
+                if (pressed)
+                    performDeck (playPause, A::toggleLogic);
+                return true;
+            case 13:
+                if (pressed)
+                    performDeck (reloopOnOff, A::toggleLogic);
+                return true;
+            case 14:
+                if (pressed)
+                    performDeck (loopOut, A::trigger);
+                return true;
+            case 15:
+                if (pressed)
+                    performDeck (loopIn, A::trigger);
+                return true;
+            case 19:
+                if (pressed)
+                    performDeck (timeDisplayMode, A::toggleLogic);
+                return true;
+            case 20:
+                if (pressed)
+                    performDeck (activeLocatorClear, A::trigger);
+                return true;
+            case 21:
+            case 22:
+                if (pressed)
+                {
+                    const bool back = bit == 21;
+                    if (model.loopArrowsResize && (stateMask & loopOnBit) != 0)
+                        performDeck (back ? loopHalve : loopDouble, A::trigger);
+                    else if (const int hotCue = back ? previousHotCue : nextHotCue; hotCue >= 0)
+                        performDeck (activeLocatorSelectAndSeek, A::setInteger, ControlValue::makeInteger (hotCue));
+                }
+                return true;
+            case 23:
+                // Stores a hot cue at the play position in the first free slot.
+                if (pressed)
+                {
+                    const auto empty = std::find (hotCueExists.begin(), hotCueExists.end(), false);
+                    if (empty != hotCueExists.end())
+                    {
+                        performDeck (activeLocatorSelect, A::setInteger,
+                                     ControlValue::makeInteger (static_cast<int> (empty - hotCueExists.begin())));
+                        performDeck (activeLocatorControl, A::setLogic, ControlValue::makeLogic (true));
+                        performDeck (activeLocatorControl, A::setLogic, ControlValue::makeLogic (false));
+                    }
+                }
+                return true;
+            case 25:
+                if (pressed)
+                    performDeck (vinylMode, A::toggleLogic);
+                return true;
+            case 26:
+                if (! model.tempoResetButton)
+                    return false;
+                if (pressed)
+                    tempoResetPressed();
+                return true;
+            case 27:
+                if (pressed)
+                    performDeck (pitchMode, A::addInteger, ControlValue::makeInteger (1));
+                return true;
+            case 28:
+                if (pressed)
+                    performDeck (pitchRange, A::addInteger, ControlValue::makeInteger (1));
+                return true;
+            case 29:
+                if (pressed)
+                {
+                    const int instance = deckInstance() == ControlAddress::currentByte ? 0 : deckInstance();
+                    performTracker (Rack::performActionCOnActiveBrowsable, A::addInteger, ControlValue::makeInteger (instance));
+                    refreshBrowserList();
+                }
+                return true;
+            case 30:
+                if (pressed)
+                    performTracker (Rack::changeActiveBrowsable, A::addInteger, ControlValue::makeInteger (-1));
+                return true;
+            default: return false;
+        }
+    }
+
+    if (dword != 'B')
+        return false;
+
+    switch (bit)
+    {
+        case 16:
+            if (pressed)
+                performTracker (Rack::addToPrepare, A::trigger);
+            return true;
+        case 17:
+            if (! model.slipButton)
+                return false;
+            if (pressed)
+                performDeck (slipMode, A::toggleLogic);
+            return true;
+        case 18:
+        case 19:
+        case 20:
+            if (! model.syncButtons)
+                return false;
+            if (pressed && bit == 18)
+                performDeck (syncWithMaster, A::toggleLogic);
+            else if (pressed && bit == 19)
+                performDeck (setMaster, A::trigger);
+            else if (pressed)
+                perform (ControlAddress (ControlAddress::syncTools, syncToolsInstance, 0, quantizeOnOff), ControlAction (A::toggleLogic, 0));
+            return true;
+        case 24:
+            if (model.reverseHeld)
+                performDeck (reverse, A::setLogic, ControlValue::makeLogic (pressed));
+            else if (pressed)
+                performDeck (reverse, A::toggleLogic);
+            return true;
+        default: return false;
     }
 }
 
@@ -383,6 +707,49 @@ void CdjMappingBase::updateHotCueNeighbours (double position)
     previousHotCue = before > 0 ? hotCues[static_cast<size_t> (before)].index : hotCues.front().index;
 }
 
+// --- lamps and displays ----------------------------------------------------------------------
+
+void CdjMappingBase::showLoopInLamp (bool on)
+{
+    cdjDevice.setLoopInLamp (on);
+}
+
+void CdjMappingBase::showLoopOutLamp (bool on)
+{
+    cdjDevice.setLoopOutLamp (on);
+}
+
+void CdjMappingBase::loopStateShown()
+{
+    const bool bothSet = (stateMask & (loopInSetBit | loopOutSetBit)) == (loopInSetBit | loopOutSetBit);
+    cdjDevice.setReloopLamp (bothSet);
+
+    if (bothSet)
+    {
+        const auto [start, length] = getDeckLoop (deckInstance());
+        cdjDevice.setLoop (start, length, (stateMask & loopOnBit) != 0);
+    }
+    else
+    {
+        cdjDevice.setLoop (0, 0, false);
+    }
+}
+
+void CdjMappingBase::showLoadedLamp (bool on)
+{
+    cdjDevice.setLoadedLamp (on);
+}
+
+void CdjMappingBase::showTempoResetLamp (bool on)
+{
+    cdjDevice.setTempoResetLamp (on);
+}
+
+void CdjMappingBase::showArtwork (const juce::Image& artwork)
+{
+    cdjDevice.setArtwork (artwork);
+}
+
 // --- loading and browser ---------------------------------------------------------------------
 
 void CdjMappingBase::loadingChanged (bool on)
@@ -482,15 +849,37 @@ void CdjMappingBase::timerCallback (int id)
         if (seekDirection != 0)
         {
             performDeck (smartSeek, ControlAction::setInteger, ControlValue::makeInteger (seekDirection));
+            lastSearchStep = CdjMappingTimers::now();
             timers.startTimer (t.searchRepeat, 1);
         }
     }
     else if (id == t.searchRepeat)
     {
-        if (seekDirection != 0)
-            performDeck (smartSeek, ControlAction::setInteger, ControlValue::makeInteger (seekDirection));
-        else
+        if (seekDirection == 0)
+        {
             timers.stopTimer (id);
+            return;
+        }
+
+        // One step per millisecond held, however often the message loop gets to the timer;
+        // after a stall only a bounded catch-up, so the deck does not leap.
+        const double time = CdjMappingTimers::now();
+        const int owed = static_cast<int> (std::floor (time - lastSearchStep));
+        if (owed <= 0)
+            return;
+        const int steps = juce::jmin (owed, maximumSearchCatchUp);
+        lastSearchStep = steps < owed ? time : lastSearchStep + steps;
+
+        for (int s = 0; s < steps; ++s)
+            performDeck (smartSeek, ControlAction::setInteger, ControlValue::makeInteger (seekDirection));
+    }
+    else if (id == t.cueBlink)
+    {
+        cdjDevice.setCueLamp (cueBlink = ! cueBlink);
+    }
+    else if (id == t.playBlink)
+    {
+        cdjDevice.setPlayLamp (playBlink = ! playBlink);
     }
     else if (id == t.loopInBlink)
     {

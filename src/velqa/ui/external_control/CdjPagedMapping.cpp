@@ -28,17 +28,17 @@ enum : int
     artworkTimer = 11, loadedBlinkTimer = 12, loadingTimer = 13
 };
 
-CdjMappingBase::Model sharedModel (int browserRows, bool browserWindow)
+CdjMappingBase::Model sharedModel (const CdjPagedMapping::PagedModel& paged)
 {
-    return { CdjPagedMapping::numTimers,
-             { playTimer, artworkTimer, loadedBlinkTimer, loadingTimer, searchRepeatTimer, searchFirstTimer, loopInBlinkTimer,
-               loopOutBlinkTimer, loopBlinkTimer },
-             browserRows,
-             5.4,
-             browserWindow };
+    return { .numTimers = CdjPagedMapping::numTimers,
+             .timers = { playTimer, artworkTimer, loadedBlinkTimer, loadingTimer, searchRepeatTimer, searchFirstTimer,
+                         loopInBlinkTimer, loopOutBlinkTimer, loopBlinkTimer, cueBlinkTimer, playBlinkTimer },
+             .browserRows = paged.browserRows,
+             .jogCountsPerUnit = 5.4,
+             .browserWindow = paged.browserWindow,
+             .slipButton = paged.slipTextsAndWaveform,
+             .cueMarkShown = false };
 }
-
-constexpr std::uint8_t startBrakeTime = 111;
 
 /** AutoLoopSelectAndTrigger values of the four buttons, per page. */
 constexpr int autoLoopValues[3][4] = { { 6, 7, 8, 9 }, { 2, 3, 4, 5 }, { 4, 12, 5, 13 } };
@@ -51,7 +51,7 @@ int CdjPagedMapping::autoLoopValueOf (int page, int button) noexcept
 }
 
 CdjPagedMapping::CdjPagedMapping (CDJ2000Nexus_Device& d, control::ControlCenter& c, const PagedModel& m)
-    : CdjMappingBase (c, d.getPath(), sharedModel (m.browserRows, m.browserWindow)), device (d), paged (m)
+    : CdjMappingBase (c, d, sharedModel (m)), device (d), paged (m)
 {
 }
 
@@ -60,88 +60,18 @@ CdjPagedMapping::~CdjPagedMapping()
     detach();
 }
 
-void CdjPagedMapping::assignPlayer (int index)
-{
-    assignDeck (index);
-}
-
-void CdjPagedMapping::detach()
-{
-    releaseDeck();
-}
-
 // --- listened states -------------------------------------------------------------------------
-
-void CdjPagedMapping::addSharedStates (const DeckAlias& deck)
-{
-    addState (deck ("PlayPause"), [this] (const ControlValue& v) {
-        if (asBool (v))
-        {
-            timers.stopTimer (playBlinkTimer);
-            device.setPlayLamp (true);
-            device.setPlayState (1);
-        }
-        else
-        {
-            device.setPlayLamp (playBlink = false);
-            timers.startTimer (playBlinkTimer, 500);
-            device.setPlayState (2);
-        }
-    });
-    addState (deck ("LoopOnOff"), [this] (const ControlValue& v) { setMaskBit (loopOnBit, asBool (v)); });
-    addState (deck ("PitchRange"), [this] (const ControlValue& v) {
-        static constexpr int positions[] = { 4, 0, 4, 1, 2, 4, 3 };
-        const int value = asInt (v);
-        if (value >= 0 && value <= 6)
-            device.setPitchRangeLamps (positions[value]);
-    });
-    addState (deck ("PitchMode"), [this] (const ControlValue& v) { device.setPitchModeLamp (asInt (v) == 1); });
-    addState (deck ("VinylMode"), [this] (const ControlValue& v) { device.setVinylMode (asBool (v) ? 1 : 0); });
-    addState (deck ("TimeDisplayMode"), [this] (const ControlValue& v) { device.setTimeModeLamp (asBool (v)); });
-    addState (deck ("CueStateOutput"), [this] (const ControlValue& v) {
-        if (asInt (v) == 2)
-        {
-            device.setPlayState (3);
-            if (! timers.isTimerRunning (cueBlinkTimer))
-            {
-                device.setCueLamp (cueBlink = true);
-                timers.startTimer (cueBlinkTimer, 200);
-            }
-        }
-        else
-        {
-            timers.stopTimer (cueBlinkTimer);
-            device.setCueLamp (cueSet);
-        }
-    });
-    addState (deck ("SetCue"), [this] (const ControlValue&) {
-        cueSet = getDeckCuePosition (deckInstance()) >= 0.0;
-        if (! timers.isTimerRunning (cueBlinkTimer))
-            device.setCueLamp (cueSet);
-    });
-    addState (deck ("LoopInSet"), [this] (const ControlValue& v) { setMaskBit (loopInSetBit, asBool (v)); });
-    addState (deck ("LoopOutSet"), [this] (const ControlValue& v) { setMaskBit (loopOutSetBit, asBool (v)); });
-    addState (deck ("LoopOutAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopOutAdjustBit, asBool (v)); });
-    addState (deck ("PlayerBPM"), [this] (const ControlValue& v) { device.setTempo (asReal (v)); });
-    addState (deck ("PlayerPitch"), [this] (const ControlValue& v) { device.setPitchDisplay (asReal (v)); });
-}
 
 void CdjPagedMapping::addStates (const DeckAlias& deck)
 {
-    addSharedStates (deck);
+    addPlayerStates (deck);
+    addDeckStates (deck);
 
     addState (deck ("AutoLoopSelectAndTrigger"), [this] (const ControlValue& v) {
         autoLoopValue = asInt (v);
         showAutoLoopLamps();
     });
 
-    for (int i = 0; i < 8; ++i)
-        addState (deck (("Locator" + juce::String (i + 1) + "KindControl").toRawUTF8()),
-                  [this, i] (const ControlValue& v) { hotCueKindChanged (i, asInt (v)); });
-
-    addState (deck ("Reverse"), [this] (const ControlValue& v) { device.setReverseLamp (asBool (v)); });
-    addState (deck ("LoopInAdjustOnOff"), [this] (const ControlValue& v) { setMaskBit (loopInAdjustBit, asBool (v)); });
-    addState (deck ("TrackModified"), [this] (const ControlValue&) { trackModified(); });
     if (paged.slipTextsAndWaveform)
         addState (deck ("SlipState"), [this] (const ControlValue& v) { slipStateChanged (asInt (v)); });
 
@@ -152,120 +82,18 @@ void CdjPagedMapping::addStates (const DeckAlias& deck)
             getDeckWaveformOverview (deckInstance(), levels.data(), length);
             device.setWaveform (length > 0 ? levels.data() : nullptr, true, false);
         });
-
-    if (hasBrowser())
-        addState ("fam(Tracker).SelectionChanged", [this] (const ControlValue&) { refreshBrowserList(); });
 }
 
 // --- hardware events -------------------------------------------------------------------------
 
-void CdjPagedMapping::buttonChanged (char dword, int bit, bool pressed)
+bool CdjPagedMapping::modelButton (char dword, int bit, bool pressed)
 {
-    if (! assigned())
-        return;
-
-    if (dword == 'A')
-        buttonA (bit, pressed);
-    else if (dword == 'B')
-        buttonB (bit, pressed);
-}
-
-void CdjPagedMapping::buttonA (int bit, bool pressed)
-{
-    using A = ControlAction;
+    if (dword != 'B')
+        return false; // A0 and A3 do nothing
 
     switch (bit)
     {
-        case 2:
-            if (pressed)
-                performDeck (needleSearch, A::setNormal, ControlValue::makeNormal (0.0));
-            break;
-        case 4:
-        case 5:
-            if (pressed)
-                startSearch (bit == 4 ? -1 : 1);
-            else
-                stopSearch();
-            break;
-        case 6: performDeck (cue, A::setLogic, ControlValue::makeLogic (pressed)); break;
-        case 7:
-            if (pressed)
-                performDeck (playPause, A::toggleLogic);
-            break;
-        case 13:
-            if (pressed)
-                performDeck (reloopOnOff, A::toggleLogic);
-            break;
-        case 14:
-            if (pressed)
-                performDeck (loopOut, A::trigger);
-            break;
-        case 15:
-            if (pressed)
-                performDeck (loopIn, A::trigger);
-            break;
-        case 19:
-            if (pressed)
-                performDeck (timeDisplayMode, A::toggleLogic);
-            break;
-        case 20:
-            if (pressed)
-                performDeck (activeLocatorClear, A::trigger);
-            break;
-        case 21:
-        case 22:
-            if (pressed)
-                if (const int hotCue = bit == 21 ? previousHotCue : nextHotCue; hotCue >= 0)
-                    performDeck (activeLocatorSelectAndSeek, A::setInteger, ControlValue::makeInteger (hotCue));
-            break;
-        case 23:
-            if (pressed)
-            {
-                const auto empty = std::find (hotCueExists.begin(), hotCueExists.end(), false);
-                if (empty != hotCueExists.end())
-                {
-                    performDeck (activeLocatorSelect, A::setInteger,
-                                 ControlValue::makeInteger (static_cast<int> (empty - hotCueExists.begin())));
-                    performDeck (activeLocatorControl, A::setLogic, ControlValue::makeLogic (true));
-                    performDeck (activeLocatorControl, A::setLogic, ControlValue::makeLogic (false));
-                }
-            }
-            break;
-        case 25:
-            if (pressed)
-                performDeck (vinylMode, A::toggleLogic);
-            break;
-        case 27:
-            if (pressed)
-                performDeck (pitchMode, A::addInteger, ControlValue::makeInteger (1));
-            break;
-        case 28:
-            if (pressed)
-                performDeck (pitchRange, A::addInteger, ControlValue::makeInteger (1));
-            break;
-        case 29:
-            if (pressed)
-            {
-                const int instance = deckInstance() == ControlAddress::currentByte ? 0 : deckInstance();
-                performTracker (Rack::performActionCOnActiveBrowsable, A::addInteger, ControlValue::makeInteger (instance));
-                refreshBrowserList();
-            }
-            break;
-        case 30:
-            if (pressed)
-                performTracker (Rack::changeActiveBrowsable, A::addInteger, ControlValue::makeInteger (-1));
-            break;
-        default: break; // A0 and A3 do nothing
-    }
-}
-
-void CdjPagedMapping::buttonB (int bit, bool pressed)
-{
-    using A = ControlAction;
-
-    switch (bit)
-    {
-        case 3: loopModeButton (pressed); break;
+        case 3: loopModeButton (pressed); return true;
         case 4:
         case 5:
         case 6:
@@ -273,22 +101,11 @@ void CdjPagedMapping::buttonB (int bit, bool pressed)
             if (pressed)
             {
                 lastPageUsed = autoLoopPage;
-                performDeck (autoLoopSelectAndTrigger, A::setInteger, ControlValue::makeInteger (autoLoopValues[autoLoopPage][bit - 4]));
+                performDeck (autoLoopSelectAndTrigger, ControlAction::setInteger,
+                             ControlValue::makeInteger (autoLoopValues[autoLoopPage][bit - 4]));
             }
-            break;
-        case 16:
-            if (pressed)
-                performTracker (Rack::addToPrepare, A::trigger);
-            break;
-        case 17:
-            if (pressed && paged.slipTextsAndWaveform)
-                performDeck (slipMode, A::toggleLogic);
-            break;
-        case 24:
-            if (pressed)
-                performDeck (reverse, A::toggleLogic);
-            break;
-        default: break; // B27 and B28 do nothing
+            return true;
+        default: return false; // B27 and B28 do nothing
     }
 }
 
@@ -389,50 +206,6 @@ void CdjPagedMapping::showAutoLoopLamps()
 
 // --- analog controls -------------------------------------------------------------------------
 
-void CdjPagedMapping::knobChanged (int knob, double value)
-{
-    if (assigned() && knob == 1)
-        performDeck (startBrakeTime, ControlAction::setNormal, ControlValue::makeNormal (value));
-}
-
-void CdjPagedMapping::rotaryMoved (int difference)
-{
-    if (assigned())
-        performTracker (Rack::browseActiveBrowsable, ControlAction::addInteger, ControlValue::makeInteger (difference));
-}
-
-void CdjPagedMapping::pitchFaderMoved (double value)
-{
-    // The driver hands the fader over in the deck's direction already.
-    if (assigned())
-        setPitchValue (value, false);
-}
-
-void CdjPagedMapping::pushCurrentState (bool, double knob1, double, double fader)
-{
-    pushKnobAndPitch (knob1, fader);
-}
-
-void CdjPagedMapping::pushKnobAndPitch (double knob, double fader)
-{
-    if (! assigned())
-        return;
-
-    knobChanged (1, knob);
-    setPitchValue (fader, true);
-}
-
-void CdjPagedMapping::jogMoved (int difference, bool touched, bool moving, double speed)
-{
-    if (assigned())
-        jog (difference, touched, moving, speed);
-}
-
-void CdjPagedMapping::touchStripChanged (bool, double)
-{
-    // The player has no touch strip.
-}
-
 // --- hot cues --------------------------------------------------------------------------------
 
 void CdjPagedMapping::hotCueKindChanged (int index, int kind)
@@ -449,16 +222,6 @@ void CdjPagedMapping::hotCueKindChanged (int index, int kind)
 
 // --- lamps and displays ----------------------------------------------------------------------
 
-void CdjPagedMapping::showLoopInLamp (bool on)
-{
-    device.setLoopInLamp (on);
-}
-
-void CdjPagedMapping::showLoopOutLamp (bool on)
-{
-    device.setLoopOutLamp (on);
-}
-
 void CdjPagedMapping::loopBlinkShown (bool on)
 {
     if (activeAutoLoopButton >= 0)
@@ -469,8 +232,6 @@ void CdjPagedMapping::loopStateShown()
 {
     device.setReloopLamp ((stateMask & (loopInSetBit | loopOutSetBit)) == (loopInSetBit | loopOutSetBit));
 }
-
-void CdjPagedMapping::showLoadedLamp (bool) {}
 
 void CdjPagedMapping::trackLoaded (bool)
 {
@@ -498,8 +259,6 @@ void CdjPagedMapping::showArtwork (const juce::Image&)
     // The player shows no artwork.
 }
 
-void CdjPagedMapping::showTempoResetLamp (bool) {}
-
 void CdjPagedMapping::trackModified()
 {
     const auto instance = deckInstance();
@@ -508,6 +267,17 @@ void CdjPagedMapping::trackModified()
     if (! paged.slipTextsAndWaveform)
     {
         device.setTimeB (t.minutes, t.seconds, t.hundredths);
+
+        // A track on the deck shows its texts on the lines; an emptied deck gives them back to
+        // the browser.
+        if (device.getModel().lineDisplay)
+        {
+            const auto title = getDeckTrackText (instance, 2);
+            if (title.isNotEmpty() || getDeckTrackLength (instance) > 0)
+                showTrackTexts (title, getDeckTrackText (instance, 3), getDeckTrackText (instance, 4));
+            else
+                refreshBrowserList();
+        }
         return;
     }
 
@@ -548,8 +318,6 @@ void CdjPagedMapping::modelTimerCallback (int id)
     switch (id)
     {
         case playTimer: updatePlayTime(); break;
-        case cueBlinkTimer: device.setCueLamp (cueBlink = ! cueBlink); break;
-        case playBlinkTimer: device.setPlayLamp (playBlink = ! playBlink); break;
         case slipBlinkTimer: device.setSlipLamp (slipBlink = ! slipBlink); break;
         case autoLoopBlinkTimer:
             if (blinkingAutoLoopButton >= 0)

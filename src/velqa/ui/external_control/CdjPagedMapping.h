@@ -1,6 +1,5 @@
 #pragma once
 
-#include "velqa/ui/external_control/CDJ2000NexusMapping.h"
 #include "velqa/ui/external_control/CdjMappingBase.h"
 
 #include <array>
@@ -23,7 +22,7 @@ class CDJ2000Nexus_Device;
     hot cue (10 ms), 1 cue lamp blink, 2 play lamp blink, 3 search repeat (1 ms), 4 first search
     repeat (250 ms, once), 5/6/7 loop lamp blinks, 8 auto-loop button blink (90 ms), 9 slip lamp
     blink, 10 long press of the loop mode button (500 ms, once). */
-class CdjPagedMapping : public CDJ2000NexusMapping, public CdjMappingBase
+class CdjPagedMapping : public CdjMappingBase
 {
 public:
     static constexpr int numTimers = 14;
@@ -53,18 +52,6 @@ public:
     /** The AutoLoopSelectAndTrigger value of button 0..3 on page 0..2. */
     static int autoLoopValueOf (int page, int button) noexcept;
 
-    // CDJ2000NexusMapping
-    void assignPlayer (int playerIndex) override;
-    void pushCurrentState (bool reverse, double knob1, double knob2, double pitchFader) override;
-    void pushKnobAndPitch (double knob, double pitchFader) override;
-    void detach() override;
-    void buttonChanged (char dword, int bit, bool pressed) override;
-    void knobChanged (int knob, double value) override;
-    void rotaryMoved (int difference) override;
-    void pitchFaderMoved (double value) override;
-    void jogMoved (int difference, bool touched, bool moving, double speed) override;
-    void touchStripChanged (bool touched, double position) override;
-
     // Read by tests and diagnostics.
     int getAutoLoopPage() const noexcept { return autoLoopPage; }
     int getActiveAutoLoopButton() const noexcept { return activeAutoLoopButton; }
@@ -78,44 +65,37 @@ protected:
     /** Auto-loop button 0..3's lamp, and the page the loop mode lamps show. */
     virtual void setAutoLoopLamp (int button, bool on) = 0;
     virtual void showPage (int /*page*/) {}
-
-    /** The deck states every paged and compact model shows the same way: play, cue, loops,
-        pitch range and mode, vinyl and time modes, tempo and pitch. */
-    void addSharedStates (const DeckAlias& deck);
+    /** The loaded track's texts on a player whose browser is its text lines; they stay until
+        the browser's selection moves or the deck is emptied. */
+    virtual void showTrackTexts (const juce::String& /*title*/, const juce::String& /*artist*/, const juce::String& /*album*/) {}
 
     // CdjMappingBase
     void addStates (const DeckAlias& deck) override;
     void modelTimerCallback (int timerId) override;
+    bool modelButton (char dword, int bit, bool pressed) override;
     bool hasBrowser() const override;
 
 private:
-    void showLoopInLamp (bool on) override;
-    void showLoopOutLamp (bool on) override;
     void loopBlinkShown (bool on) override;
     void loopStateShown() override;
-    void showLoadedLamp (bool on) override;
     void trackLoaded (bool loaded) override;
-    void showTempoResetLamp (bool on) override;
     void showBrowserList (const std::vector<vmod::TracksRackBrowsableContainer::Row>& rows, int selected) override;
     void showArtwork (const juce::Image& artwork) override;
 
-    void buttonA (int bit, bool pressed);
-    void buttonB (int bit, bool pressed);
     void loopModeButton (bool pressed);
     void setPage (int page);
     void showAutoLoopLamp (int button, bool on);
     void showAutoLoopLamps();
     int buttonOnOtherPage (int value) const noexcept;
-    void hotCueKindChanged (int index, int kind);
+    void hotCueKindChanged (int index, int kind) override;
     void updatePlayTime();
     void slipStateChanged (int state);
-    void trackModified();
+    void trackModified() override;
 
     CDJ2000Nexus_Device& device;
     const PagedModel paged;
 
-    bool cueBlink = false, playBlink = false, slipBlink = false;
-    bool cueSet = false;
+    bool slipBlink = false;
     int autoLoopPage = 0, lastPageUsed = 0;
     int autoLoopValue = 0;
     int activeAutoLoopButton = -1, blinkingAutoLoopButton = -1;

@@ -116,7 +116,7 @@ FxComponent::FxComponent (std::uint8_t instance, PlayerSkin& skin, MiniFx& effec
     registerWidget (effectSelector.get(), "minifxSelect" + suffix);
 
     if (auto* tablet = krelix::Module::getInstanceIfExists())
-        tablet->setFxEffectNames (entries, channelIndex);
+        tablet->setFxList (entries, channelIndex);
 
     const auto setUpKnob = [this] (std::unique_ptr<VelqaSlider>& knob, const juce::String& tooltip, const juce::String& id,
                                    PlayerSkin& maker)
@@ -435,7 +435,7 @@ void FxComponent::setItemEnabled (int itemId, bool enabled)
 void FxComponent::sendInputItemsToTablet()
 {
     if (auto* tablet = krelix::Module::getInstanceIfExists())
-        tablet->setFxInputItems (inputItems, channelIndex);
+        tablet->setInputModeList (inputItems, channelIndex);
 }
 
 void FxComponent::refreshInputSelector()

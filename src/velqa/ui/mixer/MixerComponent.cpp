@@ -1278,12 +1278,12 @@ juce::Component* MixerComponent::findTakeOverWidget (const control::ControlAddre
 
     std::uint8_t videoFamily = 0, videoInstance = 0;
 
-    if (plugins != nullptr && plugins->getVideoMixerAddress (videoFamily, videoInstance))
+    if (plugins != nullptr && plugins->getControlOwner (videoFamily, videoInstance))
         if (address.getFamily() == videoFamily && address.getInstance() == videoInstance)
         {
             // The video mixer's faders: 27, 29, 31, 33 for A to D, and the linked second
             // controls 28, 30, 32, 34.
-            if (id < 27 || id > 34 || ((id % 2) == 0 && ! plugins->isCrossfaderLinked()))
+            if (id < 27 || id > 34 || ((id % 2) == 0 && ! plugins->areVolumeFadersLinked()))
                 return nullptr;
 
             return channels[(std::size_t) ((id - 27) / 2)].fader.get();
@@ -1298,7 +1298,7 @@ juce::Component* MixerComponent::findTakeOverWidget (const control::ControlAddre
         case monitorVolume: return monitorVolumeKnob.get();
         case cueMix: return cueMixKnob.get();
         case crossfader:
-            if (plugins == nullptr || plugins->isAudioCrossfaderMain())
+            if (plugins == nullptr || plugins->isCrossfaderLinked())
                 return crossfaderSlider.get();
 
             if (auto* manager = layoutManager())

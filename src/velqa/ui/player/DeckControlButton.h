@@ -56,7 +56,7 @@ public:
     bool controlsDeckA() const noexcept { return deckA; }
 
     // settings::PropertyComponent
-    void valueChanged() override { update (true); }
+    void valueChanged (settings::PropertyValue&) override { update (true); }
 
     // juce::ChangeListener: the audio device changed.
     void changeListenerCallback (juce::ChangeBroadcaster*) override { update (true); }

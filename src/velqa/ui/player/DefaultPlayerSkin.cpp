@@ -27,8 +27,10 @@ constexpr int accentColourId = 0x1001c00;
 const juce::Colour keyColour (0xff2a2a2a);
 const juce::Colour pressedKeyColour (0xff1a1a1a);
 const juce::Colour glyphLight (0xffdcdcdc);
-const juce::Colour glyphDark (0xff262626);
+// Dark enough to read 4.5 : 1 on the red deck's lit key as well as on the yellow one.
+const juce::Colour glyphDark (0xff0e0e0e);
 const juce::Colour paletteGrey (204, 204, 204);
+const juce::Colour seekCaptionColour (0xffa8acb4);
 
 bool isYellow (std::uint8_t code) noexcept
 {
@@ -58,8 +60,8 @@ juce::Point<int> familySize (Family family) noexcept
     switch (family)
     {
         case Family::large: return { 19, 31 };
-        case Family::small: return { 15, 15 };
-        case Family::narrow: return { 22, 14 };
+        case Family::small: return { 20, 18 };
+        case Family::narrow: return { 22, 18 };
     }
 
     return { 19, 31 };
@@ -87,6 +89,12 @@ void drawGlyph (juce::Graphics& g, const juce::String& glyph, juce::Rectangle<fl
 
     if (glyph == "play")
         triangle (centre, s, true);
+    else if (glyph.startsWithChar ('^'))
+    {
+        // A caption over a value the control draws itself below it.
+        g.setFont (DefaultPlayerSkin::glyphFont (0.0f));
+        g.drawText (glyph.substring (1), area.withHeight (13.0f), juce::Justification::centred, false);
+    }
     else if (glyph == "<<" || glyph == ">>")
     {
         triangle ({ centre.x - s * 0.55f, centre.y }, s * 0.6f, glyph == ">>");
@@ -94,9 +102,27 @@ void drawGlyph (juce::Graphics& g, const juce::String& glyph, juce::Rectangle<fl
     }
     else
     {
-        g.setFont (juce::Font ("Arial", std::min (area.getHeight() * 0.55f, 12.0f), juce::Font::bold));
-        g.drawFittedText (glyph, area.toNearestInt(), juce::Justification::centred, 2, 0.6f);
+        // Never below 11 px, never squeezed: the layout gives every key room for its word.
+        g.setFont (DefaultPlayerSkin::glyphFont (area.getHeight()));
+        g.drawText (glyph, area, juce::Justification::centred, false);
     }
+}
+
+/** Tells the layout dump which word a key shows and in which colours (light when unlit, dark
+    when lit): the word is part of the key's picture, so nothing else can say it. */
+void markText (juce::Component& b, const juce::String& glyph, int width, int height, bool litIsDark = true)
+{
+    if (glyph.isEmpty() || glyph == "play" || glyph == "<<" || glyph == ">>")
+        return;
+
+    const bool caption = glyph.startsWithChar ('^');
+    auto& p = b.getProperties();
+    p.set ("skinText", caption ? glyph.substring (1) : glyph);
+    p.set ("skinTextHeight", (double) DefaultPlayerSkin::glyphFont (caption ? 0.0f : (float) height).getHeight());
+    p.set ("skinTextColour0", glyphLight.toString());
+    p.set ("skinTextColour1", (litIsDark ? glyphDark : glyphLight).toString());
+    // The picture is fitted into the key: the word grows or shrinks with it.
+    p.set ("skinTextPicture", juce::String (width) + " " + juce::String (height));
 }
 
 enum class Pattern
@@ -118,6 +144,7 @@ void dress (VelqaButton& b, Pattern pattern, Family family, std::uint8_t code, c
 {
     const auto bg = [&] (Look look) { return DefaultPlayerSkin::background (family, look, code); };
     const auto glyph = [&] (int state) { return glyphs[juce::jmin (state, glyphs.size() - 1)]; };
+    markText (b, glyphs[0], iconWidth, iconHeight, pattern == Pattern::lit);
 
     switch (pattern)
     {
@@ -228,6 +255,11 @@ juce::Image DefaultPlayerSkin::background (Family family, Look look, std::uint8_
                    });
 }
 
+juce::Font DefaultPlayerSkin::glyphFont (float keyHeight)
+{
+    return juce::Font ("Arial", juce::jlimit (11.0f, 13.0f, keyHeight * 0.6f), juce::Font::bold);
+}
+
 juce::Image DefaultPlayerSkin::icon (const juce::String& glyph, int width, int height, bool dark)
 {
     const auto key = "deckSkin/icon/" + glyph + "/" + juce::String (width) + "x" + juce::String (height) + (dark ? "/dark" : "/light");
@@ -237,14 +269,14 @@ juce::Image DefaultPlayerSkin::icon (const juce::String& glyph, int width, int h
 //==============================================================================
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createPlayPauseButton (std::uint8_t code)
 {
-    auto b = button ("PlayPause", 2, "Play/Pause", "PLAY");
+    auto b = button ("PlayPause", 2, "Play/Pause (Return plays the current deck)", "PLAY");
     dress (*b, Pattern::lit, Family::large, code, { "play" }, 54, 31);
     return b;
 }
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createCueButton (std::uint8_t code)
 {
-    auto b = button ("Cue\nStop", 2, "Cue/Stop");
+    auto b = button ("Cue\nStop", 2, "Cue/Stop (C on the current deck)");
     dress (*b, Pattern::lit, Family::large, code, { "CUE" }, 54, 31);
     b->setImage (Role::pressedRole, background (Family::large, Look::lit, code));
     return b;
@@ -257,7 +289,7 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createCuePlayButton()
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createFlexibleModeButton (std::uint8_t code)
 {
-    auto b = button ("Flexible", 2, "Flexible Mode");
+    auto b = button ("Flexible", 2, "Flexible Mode (F3)");
     dress (*b, Pattern::lit, Family::large, code, { "FLX" }, 54, 31);
     return b;
 }
@@ -265,7 +297,7 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createFlexibleModeButton (std::u
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createRelativeModeButton (std::uint8_t code)
 {
     std::unique_ptr<VelqaButton> b = std::make_unique<ButtonWithWarningState> ("Relative");
-    b->setTooltip ("Relative Mode");
+    b->setTooltip ("Relative Mode (F2)");
     dress (*b, Pattern::lit, Family::large, code, { "REL" }, 54, 31);
     // The warning state looks lit, its icon marked.
     b->setImage (Role::normalRole + 2, background (Family::large, Look::lit, code));
@@ -278,18 +310,18 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createRelativeModeButton (std::u
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createAbsoluteModeButton (std::uint8_t code)
 {
-    auto b = button ("Absolute", 2, "Absolute Mode");
+    auto b = button ("Absolute", 2, "Absolute Mode (F1)");
     dress (*b, Pattern::lit, Family::large, code, { "ABS" }, 54, 31);
     return b;
 }
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createVinylModeButton (std::uint8_t code)
 {
-    auto b = button ("Vinyl Mode", 2, "CD / Vinyl Mode");
-    dress (*b, Pattern::unlit, Family::small, code, { "CD", "V" }, 15, 15);
+    auto b = button ("Vinyl Mode", 2, "CD / Vinyl Mode (V)");
+    dress (*b, Pattern::unlit, Family::small, code, { "CD", "V" }, 20, 18);
 
     for (int k = 0; k < 2; ++k)
-        b->setImage (Role::secondSetOffset + Role::pressedRole + k, icon (k == 0 ? "CD" : "V", 15, 15, true));
+        b->setImage (Role::secondSetOffset + Role::pressedRole + k, icon (k == 0 ? "CD" : "V", 20, 18, true));
 
     return b;
 }
@@ -299,9 +331,9 @@ namespace
 std::unique_ptr<VelqaButton> zoomButton (const juce::String& name, const juce::String& tooltip, const juce::String& glyph, std::uint8_t code)
 {
     auto b = button (name, 2, tooltip);
-    dress (*b, Pattern::momentary, Family::small, code, { glyph }, 15, 15);
+    dress (*b, Pattern::momentary, Family::small, code, { glyph }, 20, 18);
     b->setImage (Role::pressedRole, DefaultPlayerSkin::background (Family::small, Look::litPressed, code));
-    b->setImage (Role::secondSetOffset + Role::pressedRole, DefaultPlayerSkin::icon (glyph, 15, 15, true));
+    b->setImage (Role::secondSetOffset + Role::pressedRole, DefaultPlayerSkin::icon (glyph, 20, 18, true));
     return b;
 }
 } // namespace
@@ -314,13 +346,13 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createScrollModeButton (std::uin
 {
     auto b = button ("scrollMode", 2, "Change Scroll Mode");
     b->setClickingTogglesState (true);
-    dress (*b, Pattern::lit, Family::small, code, { "<>", "><" }, 15, 15);
+    dress (*b, Pattern::lit, Family::small, code, { "<>", "><" }, 20, 18);
     return b;
 }
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createPitchModeButton (std::uint8_t code)
 {
-    auto b = button ("PitchMode", 3, "Select Pitch Mode");
+    auto b = button ("PitchMode", 3, "Select Pitch Mode (P)");
     b->setWheelSteps (true);
     b->setClickingTogglesState (true);
     const char* glyphs[] = { "SPEED", "MT", "HYBRID" };
@@ -330,25 +362,28 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createPitchModeButton (std::uint
         b->setImage (Role::normalRole + k, background (Family::narrow, Look::neutral, code));
         b->setImage (Role::overRole + k, background (Family::narrow, Look::over, code));
         b->setImage (Role::pressedRole + k, background (Family::narrow, Look::pressed, code));
-        const auto normal = icon (glyphs[k], 47, 14, false);
+        const auto normal = icon (glyphs[k], 56, 18, false);
         b->setImage (Role::secondSetOffset + Role::normalRole + k, normal);
         b->setImage (Role::secondSetOffset + Role::overRole + k, normal);
-        b->setImage (Role::secondSetOffset + Role::pressedRole + k, icon (glyphs[k], 47, 14, true));
+        b->setImage (Role::secondSetOffset + Role::pressedRole + k, icon (glyphs[k], 56, 18, true));
     }
+
+    markText (*b, "HYBRID", 56, 18, false);
 
     return b;
 }
 
 namespace
 {
-std::unique_ptr<VelqaButton> bendButton (const juce::String& name, const juce::String& text, std::uint8_t code)
+std::unique_ptr<VelqaButton> bendButton (const juce::String& name, const juce::String& tooltip, const juce::String& text, std::uint8_t code)
 {
-    auto b = button (name, 2, name, text);
+    auto b = button (name, 2, tooltip, text);
     b->setImage (Role::normalRole, DefaultPlayerSkin::background (Family::narrow, Look::neutral, code));
     b->setImage (Role::overRole, DefaultPlayerSkin::background (Family::narrow, Look::over, code));
     b->setImage (Role::overPressedRole, DefaultPlayerSkin::background (Family::narrow, Look::litPressed, code));
     b->setImage (Role::normalRole + 1, DefaultPlayerSkin::background (Family::narrow, Look::litPressed, code));
-    const auto normal = DefaultPlayerSkin::icon (text, 22, 14, false), pressed = DefaultPlayerSkin::icon (text, 22, 14, true);
+    const auto normal = DefaultPlayerSkin::icon (text, 22, 18, false), pressed = DefaultPlayerSkin::icon (text, 22, 18, true);
+    markText (*b, text, 22, 18, false);
     b->setImage (Role::secondSetOffset + Role::normalRole, normal);
     b->setImage (Role::secondSetOffset + Role::overRole, normal);
     b->setImage (Role::secondSetOffset + Role::overPressedRole, pressed);
@@ -358,8 +393,8 @@ std::unique_ptr<VelqaButton> bendButton (const juce::String& name, const juce::S
 }
 } // namespace
 
-std::unique_ptr<VelqaButton> DefaultPlayerSkin::createPitchBendUpButton (std::uint8_t code) { return bendButton ("Pitch Bend Up", "+", code); }
-std::unique_ptr<VelqaButton> DefaultPlayerSkin::createPitchBendDownButton (std::uint8_t code) { return bendButton ("Pitch Bend Down", "-", code); }
+std::unique_ptr<VelqaButton> DefaultPlayerSkin::createPitchBendUpButton (std::uint8_t code) { return bendButton ("Pitch Bend Up", "Pitch Bend Up (D)", "+", code); }
+std::unique_ptr<VelqaButton> DefaultPlayerSkin::createPitchBendDownButton (std::uint8_t code) { return bendButton ("Pitch Bend Down", "Pitch Bend Down (E)", "-", code); }
 
 std::unique_ptr<PitchSlider> DefaultPlayerSkin::createPitchSlider (std::uint8_t code)
 {
@@ -421,7 +456,8 @@ std::unique_ptr<InfoDisplay> DefaultPlayerSkin::createInfoDisplay (std::uint8_t 
 std::unique_ptr<TempoEditor> DefaultPlayerSkin::createTempoEditor (std::uint8_t code)
 {
     auto editor = std::make_unique<TempoEditor> (isYellow (code));
-    editor->setColourAndFont (juce::Font ("Arial", 20.0f, juce::Font::plain), deckColour (code));
+    // The red deck's own colour reads only 4.4 : 1 on the deck's background: its text is a lighter red.
+    editor->setColourAndFont (juce::Font ("Arial", 20.0f, juce::Font::plain), isYellow (code) ? deckColour (code) : juce::Colour (240, 96, 76));
     return editor;
 }
 
@@ -479,15 +515,15 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createBeatGridButton (int comman
     auto b = button (row.name, row.states, row.tooltip);
 
     if (command == 9)
-        dress (*b, Pattern::unlit, Family::small, code, { "X", "A" }, 15, 15);
+        dress (*b, Pattern::unlit, Family::small, code, { "X", "A" }, 20, 18);
     else if (command == 10)
     {
-        dress (*b, Pattern::lit, Family::small, code, { row.glyph }, 15, 15);
+        dress (*b, Pattern::lit, Family::small, code, { row.glyph }, 20, 18);
         b->setImage (Role::overPressedRole, background (Family::small, Look::litPressed, code));
         b->setImage (Role::pressedRole, background (Family::small, Look::litPressed, code));
     }
     else
-        dress (*b, Pattern::momentary, Family::small, code, { row.glyph }, 15, 15);
+        dress (*b, Pattern::momentary, Family::small, code, { row.glyph }, 20, 18);
 
     return b;
 }
@@ -497,7 +533,7 @@ std::unique_ptr<LocatorButton> DefaultPlayerSkin::createLocatorButton (int index
     auto b = std::make_unique<LocatorButton> (index, code);
 
     if (index >= 0 && index <= 7)
-        b->setTooltip ("Set/Play Locator " + juce::String (index + 1));
+        b->setTooltip ("Set/Play Locator " + juce::String (index + 1) + " (" + juce::String (index + 1) + ")");
 
     for (int k = 0; k < 2; ++k)
     {
@@ -514,7 +550,7 @@ std::unique_ptr<LocatorButton> DefaultPlayerSkin::createLocatorButton (int index
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createDelocatorButton (int index, std::uint8_t code)
 {
-    auto b = button ("Delocator " + juce::String (index), 2, index >= 0 && index <= 7 ? "Reset Locator " + juce::String (index + 1) : juce::String());
+    auto b = button ("Delocator " + juce::String (index), 2, index >= 0 && index <= 7 ? "Reset Locator " + juce::String (index + 1) + " (shift + " + juce::String (index + 1) + ")" : juce::String());
     b->getProperties().set ("id", index);
 
     for (int k = 0; k < 2; ++k)
@@ -524,7 +560,8 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createDelocatorButton (int index
     }
 
     b->setImage (Role::pressedRole, background (Family::narrow, Look::pressed, code));
-    const auto a = icon ("x", 15, 15, false), bIcon = icon ("x", 15, 15, true);
+    const auto a = icon ("x", 18, 18, false), bIcon = icon ("x", 18, 18, true);
+    markText (*b, "x", 18, 18, false);
     b->setImage (Role::secondSetOffset + Role::normalRole, a);
     b->setImage (Role::secondSetOffset + Role::overRole, a);
     b->setImage (Role::secondSetOffset + Role::normalRole + 1, bIcon);
@@ -535,23 +572,23 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createDelocatorButton (int index
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createLoopButton (std::uint8_t code)
 {
-    auto b = button ("loopButton", 2, "Loop ON/OFF", "LOOP");
+    auto b = button ("loopButton", 2, "Loop ON/OFF (L)", "LOOP");
     b->setClickingTogglesState (true);
-    dress (*b, Pattern::lit, Family::narrow, code, { "LOOP" }, 53, 14);
+    dress (*b, Pattern::lit, Family::narrow, code, { "LOOP" }, 52, 18);
     return b;
 }
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createLoopInButton (std::uint8_t code)
 {
-    auto b = button ("loopInButton", 2, "Loop In", "IN");
-    dress (*b, Pattern::lit, Family::narrow, code, { "IN" }, 25, 14);
+    auto b = button ("loopInButton", 2, "Loop In (I)", "IN");
+    dress (*b, Pattern::lit, Family::narrow, code, { "IN" }, 32, 18);
     return b;
 }
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createLoopOutButton (std::uint8_t code)
 {
-    auto b = button ("loopOutButton", 2, "Loop Out", "OUT");
-    dress (*b, Pattern::lit, Family::narrow, code, { "OUT" }, 25, 14);
+    auto b = button ("loopOutButton", 2, "Loop Out (O)", "OUT");
+    dress (*b, Pattern::lit, Family::narrow, code, { "OUT" }, 32, 18);
     return b;
 }
 
@@ -590,12 +627,17 @@ std::unique_ptr<SeekLengthSlider> DefaultPlayerSkin::createSeekLengthSlider (std
     auto slider = std::make_unique<SeekLengthSlider> ("seekLengthSlider");
     slider->setImage (0, background (Family::large, Look::neutral, code));
     slider->setImage (1, background (Family::large, Look::over, code));
-    slider->setImage (2, cached ("deckSkin/seekLength", 54, 31, [] (juce::Graphics& g, juce::Rectangle<float> r)
+    slider->setImage (2, cached ("deckSkin/seekLength", 54, 36, [] (juce::Graphics& g, juce::Rectangle<float> r)
     {
-        g.setColour (juce::Colour (0xff8a8a8a));
-        g.setFont (juce::Font ("Arial", 8.0f, juce::Font::bold));
-        g.drawText ("SEEK", r.withHeight (10.0f), juce::Justification::centred);
+        g.setColour (seekCaptionColour);
+        g.setFont (glyphFont (0.0f));
+        g.drawText ("SEEK", r.withHeight (13.0f), juce::Justification::centred);
     }));
+    slider->getProperties().set ("skinText", "SEEK");
+    slider->getProperties().set ("skinTextHeight", (double) glyphFont (0.0f).getHeight());
+    slider->getProperties().set ("skinTextColour0", seekCaptionColour.toString());
+    slider->getProperties().set ("skinTextColour1", seekCaptionColour.toString());
+    slider->getProperties().set ("skinTextPicture", "54 36");
     slider->setLookAndFeel (sharedLook<SeekSliderLookAndFeel> ("seekLength", deckColour (code)));
     slider->setColour (juce::Slider::textBoxTextColourId, paletteGrey);
     return slider;
@@ -637,14 +679,14 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createSmartSeekForwardButton (st
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createAutoLoopShrinkButton (std::uint8_t code)
 {
-    auto b = button ("AutoLoopDecrement", 2, "Shrink Auto-Loop");
+    auto b = button ("AutoLoopDecrement", 2, "Shrink Auto-Loop (J)");
     dress (*b, Pattern::momentary, Family::large, code, { "-" }, 19, 31);
     return b;
 }
 
 std::unique_ptr<VelqaButton> DefaultPlayerSkin::createAutoLoopExtendButton (std::uint8_t code)
 {
-    auto b = button ("AutoLoopIncrement", 2, "Extend Auto-Loop", "+");
+    auto b = button ("AutoLoopIncrement", 2, "Extend Auto-Loop (K)", "+");
     dress (*b, Pattern::momentary, Family::large, code, { "+" }, 19, 31);
     b->setToggleState (false, juce::dontSendNotification);
     return b;
@@ -655,7 +697,7 @@ std::unique_ptr<AutoLoopDisplay> DefaultPlayerSkin::createAutoLoopToggle (std::u
     auto display = std::make_unique<AutoLoopDisplay>();
     display->setTooltip ("Toggle Auto-Loop");
     display->setClickingTogglesState (true);
-    dress (*display, Pattern::lit, Family::large, code, { "AUTO" }, 54, 31);
+    dress (*display, Pattern::lit, Family::large, code, { "^AUTO" }, 54, 36);
     display->setLookAndFeel (sharedLook ("autoLoop", deckColour (code), [] (VelqaLookAndFeel& look)
     {
         look.setColour (2, juce::Colour (68, 68, 68));
@@ -701,8 +743,9 @@ std::unique_ptr<VelqaSlider> DefaultPlayerSkin::createFxKnob()
     auto knob = std::make_unique<VelqaSlider> ("MiniFxAmountKnob", 0, 0, 0, 0);
     knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
     knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    knob->setVelocityBasedMode (true);
-    knob->setVelocityModeParameters (2.0, 0, 0.0, false, juce::ModifierKeys::noModifiers);
+    // Dragged as the mixer's knobs are, the whole range over the same distance: a velocity-based
+    // drag hardly moves under a steady hand.
+    knob->setVelocityBasedMode (false);
     knob->setValue (0.0, juce::dontSendNotification);
     return knob;
 }
@@ -718,9 +761,11 @@ std::unique_ptr<VelqaButton> DefaultPlayerSkin::createFxButton (bool firstPanel)
         b->setImage (Role::normalRole + k, bg (Look::neutral));
         b->setImage (Role::overRole + k, bg (Look::over));
         b->setImage (Role::overPressedRole + k, bg (Look::pressed));
-        b->setImage (Role::secondSetOffset + Role::normalRole + k, icon (glyph, firstPanel ? 28 : 30, 26, k == 1));
-        b->setImage (Role::secondSetOffset + Role::overPressedRole + k, icon (glyph, firstPanel ? 28 : 30, 26, true));
+        b->setImage (Role::secondSetOffset + Role::normalRole + k, icon (glyph, 60, 16, k == 1));
+        b->setImage (Role::secondSetOffset + Role::overPressedRole + k, icon (glyph, 60, 16, true));
     }
+
+    markText (*b, glyph, 60, 16);
 
     return b;
 }

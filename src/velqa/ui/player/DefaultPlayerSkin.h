@@ -33,8 +33,8 @@ public:
     enum class Family
     {
         large,  // 19 x 31
-        small,  // 15 x 15
-        narrow  // 22 x 14
+        small,  // 20 x 18
+        narrow  // 22 x 18
     };
 
     enum class Look
@@ -52,6 +52,8 @@ public:
     static juce::Image background (Family family, Look look, std::uint8_t code);
     /** A glyph of that size: light, or dark for a lit key or a pressed icon. */
     static juce::Image icon (const juce::String& glyph, int width, int height, bool dark);
+    /** The font of a key's word: bold, 60 % of the key's height, 11 to 13 px. */
+    static juce::Font glyphFont (float keyHeight);
 
     std::unique_ptr<VelqaButton> createPlayPauseButton (std::uint8_t code) override;
     std::unique_ptr<VelqaButton> createCueButton (std::uint8_t code) override;

@@ -193,7 +193,8 @@ void PeakView::sendPeaksToRemote (const AudioPeakSampleBuffer* buffer)
     {
         const int total = buffer->getNumSamples();
         const std::uint8_t* source = buffer->getChannel (0);
-        const int n = krelix::Module::peakCount;
+        const auto* module = krelix::Module::getInstanceIfExists();
+        const int n = module != nullptr ? module->getPeakCount() : 220;
         remotePeaks.assign (size_t (n), 0);
         std::vector<double> values (size_t (n), 0.0);
         double largest = 0.0;
@@ -213,7 +214,7 @@ void PeakView::sendPeaksToRemote (const AudioPeakSampleBuffer* buffer)
     }
 
     if (auto* remote = krelix::Module::getInstanceIfExists())
-        remote->sendPeaks (remotePeaks.data(), static_cast<int> (remotePeaks.size()), deckIndex);
+        remote->setPeaks (remotePeaks.empty() ? nullptr : remotePeaks.data(), static_cast<int> (remotePeaks.size()), deckIndex);
 }
 
 void PeakView::analysisProgress (double percent)

@@ -136,7 +136,7 @@ void PitchDisplay::paint (juce::Graphics& g)
     // Made once: looking a typeface up by name costs more than drawing the text.
     static const juce::Font numberFont14 ("Arial", 14.0f, juce::Font::plain);
     static const juce::Font numberFont13 ("Arial", 13.0f, juce::Font::plain);
-    static const juce::Font percentFont ("Arial", 9.0f, juce::Font::plain);
+    static const juce::Font percentFont ("Arial", 11.0f, juce::Font::plain);
 
     const auto text = pitchText (ratio, integerDigits, decimals);
     // The integer part's length: the text without its sign and fraction.

@@ -478,6 +478,9 @@ void PlayerComponent::build (PlayerSkin& skin)
     w.waveform = std::make_unique<WaveformView> (deckColour, &player);
     player.addListener (w.waveform.get());
     w.dropZone = std::make_unique<PlayerDropZone> (player, *w.waveform);
+    w.panelDropView = std::make_unique<juce::Component>();
+    w.panelDropView->setInterceptsMouseClicks (false, false);
+    w.panelDropZone = std::make_unique<PlayerDropZone> (player, *w.panelDropView);
 
     if (w.scrollMode != nullptr)
         w.scrollMode->setToggleState (w.waveform->getScrollMode() == 1, juce::dontSendNotification);
@@ -568,6 +571,10 @@ void PlayerComponent::registerElements()
     for (size_t i = 0; i < parts.size(); ++i)
         if (parts[i] != nullptr)
             layout->registerNativeComponent (parts[i], ids[(int) i]);
+
+    // A skin that gives the panel a drop zone of its own (its waveform shown apart) places it.
+    if (w.panelDropZone != nullptr)
+        layout->registerNativeComponent (w.panelDropZone.get(), "deckDropZone" + letter);
 }
 
 std::vector<BeatGridLayerBase*> PlayerComponent::beatGridLayers()

@@ -321,6 +321,11 @@ public:
         std::unique_ptr<PeakView> peakView;
         std::unique_ptr<WaveformView> waveform;
         std::unique_ptr<PlayerDropZone> dropZone;
+        // The whole deck panel takes drops too, where the skin places the waveform elsewhere:
+        // a zone that wraps an empty view, lying over the panel (it lets the mouse through
+        // unless a drag runs). The view goes after the zone that holds it.
+        std::unique_ptr<juce::Component> panelDropView;
+        std::unique_ptr<PlayerDropZone> panelDropZone;
         std::unique_ptr<PlayerBeatGridDeck> beatGridDeck;
         std::unique_ptr<BeatGridController> beatGrid;
         std::unique_ptr<FocusComponent> focus;

@@ -600,6 +600,29 @@ void PlayerComponent::bpmChanged (Player*, double bpm)
     updateTempoColour();
 }
 
+namespace
+{
+/** The deck's colour, lightened as far as it takes to read 4.5 : 1 on the deck's dark panel. */
+juce::Colour readableOnDeck (juce::Colour colour)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto channel = [] (juce::uint8 v)
+        {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    };
+    const double panel = luminance (juce::Colour (0xff1e2126));
+
+    for (int step = 0; step < 10 && (luminance (colour) + 0.05) / (panel + 0.05) < 4.6; ++step)
+        colour = colour.interpolatedWith (juce::Colours::white, 0.08f);
+
+    return colour;
+}
+} // namespace
+
 void PlayerComponent::updateTempoColour()
 {
     auto* engine = player.getAudioProcessor();
@@ -610,7 +633,7 @@ void PlayerComponent::updateTempoColour()
 
     const double masterBpm = master != nullptr ? master->getBpm (true) : 0.0;
     const bool matched = master != nullptr && std::abs (masterBpm - lastBpm) <= 0.01;
-    widgets.tempo->setColourAndFont (juce::Font ("Arial", 20.0f, juce::Font::plain), matched ? juce::Colour (204, 204, 204) : deckColour);
+    widgets.tempo->setColourAndFont (juce::Font ("Arial", 20.0f, juce::Font::plain), matched ? juce::Colour (204, 204, 204) : readableOnDeck (deckColour));
 }
 
 void PlayerComponent::bendStateChanged (Player*, bool up, bool down)

@@ -128,23 +128,10 @@ void PlayerDropZone::itemDroppedHere (const juce::String& description, juce::Com
     if (source == &wrapped || ! acceptsDrag (description, source))
         return;
 
-    const auto root = openCollectionUri();
-    auto* provider = stuff::getNodeCommandProvider();
-
-    if (root.isEmpty() || stuff::findNode (root) == nullptr || provider == nullptr)
-        return;
-
-    // The load runs alone: background jobs wait until it is done, on every way out.
-    std::optional<task::TaskManager::ScopedSuspend> suspended;
-
-    if (auto* jobs = stuff::getWorkTaskManager())
-        suspended.emplace (*jobs);
-
-    if (auto command = provider->createCommand (root, { description, "-1" }))
+    // Rows and nodes of the browser: the first track the drop names or puts into the collection.
+    if (auto track = deckdrops::dropForLoad (description).track)
     {
-        if (auto track = firstTargetTrack (*command, root))
-            loadTrack (track);
-
+        loadTrack (track);
         return;
     }
 

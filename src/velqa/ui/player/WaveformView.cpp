@@ -18,10 +18,20 @@ WaveformView::WaveformView (juce::Colour waveformColour, Player* playerDeck)
     // them instead of blending.
     timeLine->setTileBackground (getPaletteColour0());
     player.getView().setOpaque (true);
+    // The opaque view covers the player, and the player this component: told so, the skin's
+    // block that holds the strip takes it as opaque too (what lies under it is never drawn).
+    player.setOpaque (true);
+    setOpaque (true);
     player.getView().countPaints (true);
     timeLine->setDeck (deck);
     player.setTimeLine (timeLine.get());
     player.setScrollMode (MultiScrollFunction::slidingMode, 0.5, 0.5);
+
+    // The play head in the middle takes the deck's colour, lighter, so that the eye ties the
+    // strip to its deck even where the waveform is quiet.
+    if (auto* head = dynamic_cast<PlayHead*> (player.getPlayHead()))
+        head->setColour (colour.interpolatedWith (juce::Colours::white, 0.35f));
+
     addAndMakeVisible (player);
     scrubScale.store (player.getTimeScale(), std::memory_order_relaxed);
 }

@@ -65,14 +65,11 @@ BeatClockEditor::BeatClockEditor (SamplerAudioProcessor& samplerProcessor, int s
         store->addListener (this);
         store->sendAllSettingsTo (*this);
     }
-
-    // The clock starts and stops on the audio thread: its state is watched from here.
-    startTimer (clockWatchTimer, 50);
 }
 
 BeatClockEditor::~BeatClockEditor()
 {
-    for (int id : { (int) stepUpTimer, (int) stepDownTimer, (int) startFlashTimer, (int) stopFlashTimer, (int) clockWatchTimer })
+    for (int id : { (int) stepUpTimer, (int) stepDownTimer, (int) startFlashTimer, (int) stopFlashTimer })
         stopTimer (id);
 
     if (store != nullptr)

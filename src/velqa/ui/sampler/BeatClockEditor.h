@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PolledAsyncUpdater.h"
 #include "maquillage/LayoutManager.h"
 #include "settings/SettingsListener.h"
 #include "velqa/core/audio/BeatClock.h"
@@ -116,6 +117,23 @@ private:
     double bendAmount = 0.01;
     bool clockWasRunning = false;
     BeatClockEditorListener* listener = nullptr;
+
+    /** Watches the clock's state every fifth tick of the shared 10 ms poll (every 50 ms): the
+        clock starts and stops on the audio thread, and a timer of its own would wake the
+        message thread at moments of its own. */
+    struct ClockWatch final : core::PolledAsyncUpdater
+    {
+        explicit ClockWatch (BeatClockEditor& e) : PolledAsyncUpdater (Calls::atEveryPoll), editor (e) {}
+        void handleAsyncUpdate() override
+        {
+            if (++ticks % 5 == 0)
+                editor.timerCallback (clockWatchTimer);
+        }
+        BeatClockEditor& editor;
+        int ticks = 0;
+    };
+
+    ClockWatch clockWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE (BeatClockEditor)
 };

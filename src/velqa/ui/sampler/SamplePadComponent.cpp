@@ -14,6 +14,8 @@
 #include "tracks-db/Collection.h"
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
+#include "tracks-db/SampleTracks.h"
+#include "velqa/engine/player/DeckDropLoading.h"
 #include "velqa/engine/player/MemoryTrack.h"
 #include "velqa/engine/player/PartialTrack.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
@@ -257,19 +259,15 @@ void SamplePadComponent::handleDrop (const juce::String& dragKey, bool copy)
 
     core::Ref<tracks::Track> track;
 
-    if (auto rows = stuff::findNodeRows (*uri); rows != nullptr && rows->getSize() > 0)
+    // A sample bank's entry is loaded as it is; any other row goes through the collection.
+    if (auto* bank = dynamic_cast<tracks_db::SampleTracks*> (stuff::findNodeRows (*uri).get()))
     {
-        track = dynamic_cast<tracks::Track*> (rows->getRow (0));
+        if (auto selected = stuff::findRows (*uri, true); selected != nullptr && selected->getSize() > 0)
+            track = dynamic_cast<tracks::Track*> (bank->getRowById (selected->getRow (0)->getId()));
     }
-    else if (auto* provider = stuff::getNodeCommandProvider(); provider != nullptr && ! openCollectionUri().isEmpty())
+    else
     {
-        std::optional<task::TaskManager::ScopedSuspend> suspended;
-
-        if (auto* jobs = stuff::getWorkTaskManager())
-            suspended.emplace (*jobs);
-
-        if (auto command = provider->createCommand (openCollectionUri(), { dragKey, "-1" }))
-            track = firstTargetTrack (*command, openCollectionUri());
+        track = deckdrops::dropForLoad (dragKey).track;
     }
 
     if (track != nullptr && player.getLoadedTrack() != track)
@@ -290,18 +288,45 @@ void SamplePadComponent::loadDroppedFiles (const juce::StringArray& dropped)
         load (player, track);
 }
 
+namespace
+{
+// Only existing regular files reach the import, and only as paths.
+bool isDroppable (const juce::String& path) { return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile(); }
+} // namespace
+
 juce::StringArray SamplePadComponent::droppedFilePaths (const juce::String& text)
 {
-    return droppedFilePaths (juce::StringArray::fromTokens (text, "|", ""));
+    // A name may hold "|" itself: from each piece on, the shortest run of pieces that names an
+    // existing file together is one path; a piece that starts no such run goes.
+    const auto pieces = juce::StringArray::fromTokens (text, "|", "");
+    juce::StringArray paths;
+
+    for (int first = 0; first < pieces.size();)
+    {
+        juce::String joined;
+        int taken = 0;
+
+        for (int last = first; last < pieces.size() && taken == 0; ++last)
+        {
+            joined = last == first ? pieces[last] : joined + "|" + pieces[last];
+            if (isDroppable (joined))
+                taken = last - first + 1;
+        }
+
+        if (taken > 0)
+            paths.add (juce::File (joined).getFullPathName());
+        first += juce::jmax (1, taken);
+    }
+
+    return paths;
 }
 
 juce::StringArray SamplePadComponent::droppedFilePaths (const juce::StringArray& dropped)
 {
-    // Only existing regular files reach the import, and only as paths.
     juce::StringArray paths;
 
     for (const auto& path : dropped)
-        if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        if (isDroppable (path))
             paths.add (juce::File (path).getFullPathName());
 
     return paths;

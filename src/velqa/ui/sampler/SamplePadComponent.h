@@ -119,13 +119,14 @@ public:
         instead of swapping. Nothing while this pad plays. */
     void handleDrop (const juce::String& dragKey);
     void handleDrop (const juce::String& dragKey, bool copy);
-    /** The DropFile control: paths split at "|", imported into the open collection; the first
-        imported row is loaded. Nothing while this pad plays. */
+    /** The DropFile control: paths joined by "|" (droppedFilePaths), imported into the open
+        collection; the first imported row is loaded. Nothing while this pad plays. */
     void loadDroppedFiles (const juce::String& text);
     /** The same for paths dropped from the desktop (a name may hold "|"). */
     void loadDroppedFiles (const juce::StringArray& paths);
-    /** The paths of a DropFile text that the import may take: split at "|", absolute, and
-        naming an existing regular file; the rest is dropped. */
+    /** The paths of a DropFile text that the import may take: absolute paths of existing
+        regular files joined by "|", where a name holding "|" stays whole (the pieces that only
+        together name an existing file are one path); the rest is dropped. */
     static juce::StringArray droppedFilePaths (const juce::String& text);
     /** The same for a list of dropped paths. */
     static juce::StringArray droppedFilePaths (const juce::StringArray& dropped);

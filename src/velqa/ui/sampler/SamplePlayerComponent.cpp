@@ -6,6 +6,7 @@
 #include "tracks/Track.h"
 #include "tracks/TrackPropertyIds.h"
 #include "velqa/engine/sampler/SamplePlayer.h"
+#include "velqa/ui/sampler/PadDropZone.h"
 #include "velqa/ui/sampler/SamplePadComponent.h"
 #include "velqa/ui/sampler/SamplerComponent.h"
 
@@ -41,12 +42,14 @@ SamplePlayerComponent::SamplePlayerComponent (SamplePlayer& samplePlayer, juce::
       colour (samplerColour)
 {
     padComponent = std::make_unique<SamplePadComponent> (player, colour, pad, this);
+    dropZone = std::make_unique<PadDropZone> (*padComponent);
 
     if (auto* layout = maquillage::LayoutManager::getInstance())
     {
         layout->addListener (this);
         layout->registerNativeComponent (padComponent.get(), elementId ("-Pad"));
         layout->registerNativeComponent (&playModeButton, elementId ("-PlayMode"));
+        layout->registerNativeComponent (dropZone.get(), elementId ("-PadDropZone"));
     }
 
     triggers.addListener (this);
@@ -72,6 +75,7 @@ SamplePlayerComponent::~SamplePlayerComponent()
     player.removeListener (this);
     triggers.removeListener (this);
     triggers.removeButton (padComponent.get());
+    dropZone.reset();
     padComponent.reset();
 
     if (volumeSlider != nullptr)

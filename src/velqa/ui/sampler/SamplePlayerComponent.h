@@ -13,6 +13,7 @@
 namespace velqa
 {
 
+class PadDropZone;
 class SamplePlayer;
 class SamplePadComponent;
 class SamplerComponent;
@@ -45,6 +46,9 @@ public:
     SamplePlayer& getSamplePlayer() const noexcept { return player; }
     /** The visible pad, registered with the skin as "S" s "P" p "-Pad". */
     SamplePadComponent& getPadComponent() const noexcept { return *padComponent; }
+    /** The zone over the whole pad that takes drops for it, registered as "S" s "P" p
+        "-PadDropZone". */
+    PadDropZone& getDropZone() const noexcept { return *dropZone; }
     int getSamplerNumber() const noexcept { return samplerIndex + 1; }
     int getPadNumber() const noexcept { return pad + 1; }
     juce::String elementId (const juce::String& suffix) const;
@@ -119,6 +123,7 @@ private:
     const int pad;
     juce::Colour colour;
     std::unique_ptr<SamplePadComponent> padComponent;
+    std::unique_ptr<PadDropZone> dropZone;
     TriggerButtonManager triggers;
 
     juce::TextButton syncButton { "Sync", "Sync" };

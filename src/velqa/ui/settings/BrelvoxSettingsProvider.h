@@ -5,12 +5,17 @@
 namespace velqa
 {
 
-/** The DJ program's settings (keys from 0xff020000). So far it declares the keys that the
-    program shell reads and writes at start-up, with their stored names and defaults; the full
-    table, with the pages' editors, comes with the settings pages.
+/** The program's own settings: the 148 keys 0xff020000 to 0xff020093, the only declarer of the
+    0xff02 keys. Each is declared with its stored name, kind and default; those that the
+    preferences pages list also with a label, a group, an editor and a 20-pixel row. Every
+    module reads and writes them by key, so the order of the keys is fixed: some readers add a
+    deck, slot or unit index to a base key.
 
-    "autoSelect" starts false here, so that a stored true is a change that the program hears
-    while the settings load (the program's automatic device choice follows that change). */
+    "routingMode" is neither loaded nor saved (it stays 0) when the audio set-up offers fewer
+    than two output routings. Loading "autoSelect" tells its listeners even when the stored
+    value equals the default, so the program's automatic device choice follows it at start-up.
+
+    A temporary object: the settings store keeps only the declarations. Message thread only. */
 class BrelvoxSettingsProvider : public settings::SettingsProvider
 {
 public:
@@ -67,13 +72,25 @@ public:
         snapMode = static_cast<int> (0xff020067),
         syncMode = static_cast<int> (0xff020069),
         syncLink = static_cast<int> (0xff02006a),
-        beatMatchZoomSelector = static_cast<int> (0xff02006b),
+        beatMatchZoomSelector = static_cast<int> (0xff020068),
+        readTrackGainAtLoad = static_cast<int> (0xff02006b),
+        audioCacheLimit = static_cast<int> (0xff02001a),
+        userSamplesDirectory = static_cast<int> (0xff02001b),
+        bpmDetectionRange = static_cast<int> (0xff020011),
+        userAnalysisFlags = static_cast<int> (0xff020090),
+        leadIn = static_cast<int> (0xff020017),
+        startTimeA = static_cast<int> (0xff02006d),
+        thresholdLeft = static_cast<int> (0xff020039),
+        krelixEnabled = static_cast<int> (0xff02007b),
+        krelixAuthorizedDevices = static_cast<int> (0xff02007c),
+        autoloadITunes = static_cast<int> (0xff020010),
         playerCEnabled = static_cast<int> (0xff020075),
         playerDEnabled = static_cast<int> (0xff020076),
         limiterEnabled = static_cast<int> (0xff020077),
         keepBeatMatcherInCollectionView = static_cast<int> (0xff020084),
         activateVideo = static_cast<int> (0xff02007d),
         videoPluginCompatible = static_cast<int> (0xff02007e),
+        pluginSettingsBlob = static_cast<int> (0xff02007f),
         language = static_cast<int> (0xff020080),
         showTooltips = static_cast<int> (0xff020082),
         fx1InputChannel = static_cast<int> (0xff020087),
@@ -96,6 +113,16 @@ public:
 
     /** The number of stored MIDI controller mappings (keys midiControllerMapping0 onward). */
     static constexpr int numMidiControllerMappings = 8;
+
+    static constexpr int firstKey = static_cast<int> (0xff020000);
+    static constexpr int numKeys = 148;
+    /** The row height of every setting a page lists. */
+    static constexpr int rowHeight = 20;
+    /** The default of "recNamingPattern", also the recorder's own. */
+    static constexpr const char* defaultNamingPattern = "%Y %m %D - ";
+
+    /** The default of "Activate Video": true on Linux. */
+    static bool getActivateVideoDefault();
 
     /** The variant chooses which settings exist; none of those declared here depends on it. */
     explicit BrelvoxSettingsProvider (int variant);

@@ -1,6 +1,8 @@
 #include "velqa/ui/settings/SettingsGroups.h"
 
 #include "core/StandInLog.h"
+#include "midi/MidiSetupComponent.h"
+#include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
 
 namespace velqa
@@ -10,12 +12,37 @@ AudioSettings::AudioSettings (settings::SettingsManager& settingsStore)
     : store (settingsStore)
 {
     core::logStandInCall ("velqa::AudioSettings");
+
+    if (auto* audio = AudioIO::getInstanceWithoutCreating())
+    {
+        devices = &audio->getDeviceManager();
+        devices->addChangeListener (this);
+    }
+}
+
+AudioSettings::~AudioSettings()
+{
+    // The device manager may be gone already, with its listener list.
+    if (auto* audio = AudioIO::getInstanceWithoutCreating(); audio != nullptr && &audio->getDeviceManager() == devices)
+        devices->removeChangeListener (this);
+}
+
+void AudioSettings::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (! restoring)
+        store.settingsModified();
 }
 
 void AudioSettings::storeTo (juce::PropertySet& set)
 {
     if (auto* audio = AudioIO::getInstanceWithoutCreating())
         audio->getDeviceManager().storeDeviceState (set);
+}
+
+void AudioSettings::clearState (juce::PropertySet& set)
+{
+    set.removeValue (VelqaAudioDeviceManager::stateKey);
+    set.removeValue (VelqaAudioDeviceManager::formerStateKey);
 }
 
 void AudioSettings::loadFrom (const juce::PropertySet& set)
@@ -25,11 +52,16 @@ void AudioSettings::loadFrom (const juce::PropertySet& set)
     if (audio == nullptr)
         return;
 
-    auto& devices = audio->getDeviceManager();
-    const auto message = devices.restoreDeviceState (set, AudioIO::numInputChannels, AudioIO::numOutputChannels);
+    auto& manager = audio->getDeviceManager();
+    restoring = true;
+    const auto message = manager.restoreDeviceState (set, AudioIO::numInputChannels, AudioIO::numOutputChannels);
+    // The manager announces its changes asynchronously: those of the restore are heard now,
+    // while they are still known as the restore's own.
+    manager.dispatchPendingMessages();
+    restoring = false;
 
     if (message.isNotEmpty())
-        devices.showNotice (message);
+        manager.showNotice (message);
 }
 
 KeyboardSettings::KeyboardSettings()
@@ -37,9 +69,24 @@ KeyboardSettings::KeyboardSettings()
     core::logStandInCall ("velqa::KeyboardSettings");
 }
 
-MidiSettings::MidiSettings()
+MidiSettings::MidiSettings (const juce::URL& compatibleControllers) : controllersPage (compatibleControllers)
 {
     core::logStandInCall ("velqa::MidiSettings");
+}
+
+juce::String MidiSettings::makeHelpText (const juce::URL& page)
+{
+    return juce::translate ("Or check device compatibility list on ") + page.getDomain() + ".";
+}
+
+std::unique_ptr<juce::Component> MidiSettings::createPage (int variant)
+{
+    if (variant != 0)
+        return nullptr;
+
+    auto view = std::make_unique<midi::MidiSetupComponent>();
+    view->setLink (makeHelpText (controllersPage), controllersPage);
+    return view;
 }
 
 DisplaySettings::DisplaySettings()

@@ -11,22 +11,34 @@ namespace velqa
 {
 
 /** The DJ program's audio settings group: bound to the settings store, it keeps the chosen
-    audio device under "audioDeviceState" (written with every other setting, and at quit) and
+    audio device under "audioDeviceManager" (written with every other setting, and at quit) and
     opens it again when the settings are read at start-up; a stored device that is missing is
-    reported, replaced for now, and opened by itself when it is back. It gives the "Audio" and
-    "Vinyl/CD" pages (none yet). */
-class AudioSettings : public settings::AudioSettings
+    reported, replaced for now, and opened by itself when it is back. A state kept under the
+    former name "audioDeviceState" is read when there is no other, and is gone after the next
+    save. Every change of the device set-up, except those its own loading causes, tells the store
+    that the settings changed (which saves them a second later). It gives the "Audio" and
+    "Vinyl/CD" pages (none yet). Message thread only. */
+class AudioSettings : public settings::AudioSettings,
+                      private juce::ChangeListener
 {
 public:
+    /** Listens to the device manager of the program's audio input/output when there is one. */
     explicit AudioSettings (settings::SettingsManager& store);
+    ~AudioSettings() override;
 
     settings::SettingsManager& getStore() const noexcept { return store; }
 
     void storeTo (juce::PropertySet& set) override;
     void loadFrom (const juce::PropertySet& set) override;
+    /** Removes the stored device state (under both names). */
+    void clearState (juce::PropertySet& set);
 
 private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
     settings::SettingsManager& store;
+    juce::AudioDeviceManager* devices = nullptr;
+    bool restoring = false;
 };
 
 /** The "Keyboard" group; its page comes with the settings pages. */
@@ -36,11 +48,21 @@ public:
     KeyboardSettings();
 };
 
-/** The "MIDI" group; its page comes with the settings pages. */
+/** The "MIDI" group. Its page of kind 0 is the MIDI setup view, with a help line that links
+    to the page of compatible controllers; no other kind has a page. */
 class MidiSettings : public settings::MidiSettings
 {
 public:
-    MidiSettings();
+    /** compatibleControllers: the web page the help line opens (none: no link address). */
+    explicit MidiSettings (const juce::URL& compatibleControllers = {});
+
+    std::unique_ptr<juce::Component> createPage (int variant) override;
+
+    /** "Or check device compatibility list on <host>." */
+    static juce::String makeHelpText (const juce::URL& page);
+
+private:
+    juce::URL controllersPage;
 };
 
 /** The "Display" group; its page comes with the settings pages (none yet). */

@@ -61,7 +61,7 @@ public:
     static constexpr int quantizeModeSetting = static_cast<int> (0xff020066);
     static constexpr int snapModeSetting = static_cast<int> (0xff020067);
     static constexpr int syncLinkSetting = static_cast<int> (0xff02006a);
-    static constexpr int zoomSetting = static_cast<int> (0xff02006b);
+    static constexpr int zoomSetting = static_cast<int> (0xff020068);
     static constexpr int playerCEnabledSetting = static_cast<int> (0xff020075);
     static constexpr int playerDEnabledSetting = static_cast<int> (0xff020076);
     static constexpr int layoutSetting = static_cast<int> (0xff02004f);

@@ -74,16 +74,8 @@ void VeriDorozorTimeLinePlayer::itemDroppedHere (const juce::String& description
     if (! acceptsDrag (description, source))
         return;
 
-    const auto root = deckdrops::openCollectionUri();
-    auto* provider = stuff::getNodeCommandProvider();
-    const auto node = root.isEmpty() ? core::Ref<stuff::Node>() : stuff::findNode (root);
-
-    if (node == nullptr || provider == nullptr)
-        return;
-
-    if (auto command = provider->getDropCommand (*node, description, 128, -1))
-        if (auto track = deckdrops::firstTargetTrack (*command, root))
-            loadTrack (track);
+    if (auto track = deckdrops::dropForLoad (description).track)
+        loadTrack (track);
 }
 
 bool VeriDorozorTimeLinePlayer::acceptsFiles (const juce::StringArray&)

@@ -90,48 +90,9 @@ void setColourSettings (settings::SettingsManager* manager)
     colourSettings = manager;
 }
 
-Coloured::Coloured() : colours (buildPalette()) {}
-
-Coloured::~Coloured() = default;
-
-void Coloured::colourChanged()
+Coloured::Coloured() : vice::Coloured (buildPalette().data(), numColours)
 {
-    if (auto* component = dynamic_cast<juce::Component*> (this))
-        component->repaint();
-}
-
-juce::Colour Coloured::getColour (int index) const noexcept
-{
-    return juce::isPositiveAndBelow (index, numColours) ? colours[(size_t) index] : juce::Colour();
-}
-
-void Coloured::setColour (int index, juce::Colour colour)
-{
-    if (! juce::isPositiveAndBelow (index, numColours) || colours[(size_t) index] == colour)
-        return;
-
-    colours[(size_t) index] = colour;
-    colourChanged();
-}
-
-void Typeset::fontChanged()
-{
-    if (auto* component = dynamic_cast<juce::Component*> (this))
-        component->repaint();
-}
-
-juce::Font Typeset::getFont (int index) const
-{
-    return juce::isPositiveAndBelow (index, numFonts) ? fonts[(size_t) index] : juce::Font();
-}
-
-void Typeset::setFont (int index, const juce::Font& font)
-{
-    if (! juce::isPositiveAndBelow (index, numFonts) || fonts[(size_t) index] == font)
-        return;
-
-    fonts[(size_t) index] = font;
-    fontChanged();
+    static_assert (numColours <= maxColours && numColours == std::tuple_size<Palette>::value);
 }
 
 } // namespace velqa

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vice/Coloured.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -55,51 +57,17 @@ constexpr int locatorColoursSettingKey = static_cast<int> (0xff020086);
     after shutdown) reads it as off. The program sets it at start-up. Message thread only. */
 void setColourSettings (settings::SettingsManager* manager);
 
-/** The colour mix-in of the program's widgets and look and feel: nine colours, starting as
-    the palette. Message thread only. */
-class Coloured
+/** The colour mix-in of the program's widgets and look and feel: the toolkit's, with nine
+    colours starting as the palette. Message thread only. */
+class Coloured : public vice::Coloured
 {
 public:
     static constexpr int numColours = 9;
 
     Coloured();
-    virtual ~Coloured();
-
-    /** Called after a colour changed; repaints the carrying component, if it is one. */
-    virtual void colourChanged();
-
-    /** Index 0 to 8; other indices answer transparent black. */
-    juce::Colour getColour (int index) const noexcept;
-
-    /** Stores the colour and calls colourChanged, only when it differs from the stored one;
-        an index outside 0 to 8 is ignored. */
-    void setColour (int index, juce::Colour colour);
-
-private:
-    Palette colours;
-
-    JUCE_LEAK_DETECTOR (Coloured)
 };
 
 /** The font mix-in: four fonts, default-constructed. Message thread only. */
-class Typeset
-{
-public:
-    static constexpr int numFonts = 4;
-
-    Typeset() = default;
-    virtual ~Typeset() = default;
-
-    /** Called after a font changed; repaints the carrying component, if it is one. */
-    virtual void fontChanged();
-
-    juce::Font getFont (int index) const;
-
-    /** Stores the font and calls fontChanged when it differs; other indices are ignored. */
-    void setFont (int index, const juce::Font& font);
-
-private:
-    std::array<juce::Font, numFonts> fonts;
-};
+using Typeset = vice::Typeset;
 
 } // namespace velqa

@@ -1,7 +1,6 @@
 #include "velqa/ui/widgets/RefreshManager.h"
 
-#include "vice/RefreshManager.h"
-
+#include "core/DisplaySession.h"
 #include "core/ProcessSingleton.h"
 #include "core/StandInLog.h"
 #include "settings/SettingsManager.h"
@@ -17,34 +16,8 @@ core::ProcessSingleton<RefreshManager> instance;
 } // namespace
 
 //==============================================================================
-void Notifier::addListener (RefreshManagerCallback* listener)
-{
-    if (listener == nullptr || std::find (listeners.begin(), listeners.end(), listener) != listeners.end())
-        return;
-
-    listeners.push_back (listener);
-    listenerAdded (listener);
-}
-
-void Notifier::removeListener (RefreshManagerCallback* listener)
-{
-    const auto found = std::find (listeners.begin(), listeners.end(), listener);
-
-    if (found == listeners.end())
-        return;
-
-    listeners.erase (found);
-    listenerRemoved (listener);
-}
-
-void Notifier::notify (RefreshManager* manager, const AnyNotification& notification)
-{
-    for (size_t i = 0; i < listeners.size(); ++i)
-        notification.call (manager, listeners[i]);
-}
-
-//==============================================================================
-Refreshable::Refreshable (const juce::String& refreshableName, bool registerNow) : name (refreshableName)
+Refreshable::Refreshable (const juce::String& refreshableName, bool registerNow)
+    : vice::Refreshable (refreshableName, false)
 {
     liveCount.fetch_add (1, std::memory_order_relaxed);
 
@@ -55,53 +28,25 @@ Refreshable::Refreshable (const juce::String& refreshableName, bool registerNow)
 Refreshable::~Refreshable()
 {
     liveCount.fetch_sub (1, std::memory_order_relaxed);
-
-    // After shutdown deleted the manager there is nothing to leave.
-    if (auto* manager = RefreshManager::getInstanceWithoutCreating())
-        manager->removeRefreshable (this);
 }
 
 void Refreshable::startRefreshing()
 {
-    if (auto* manager = RefreshManager::getInstance())
-    {
-        manager->addRefreshable (this);
-        registered = true;
-    }
-}
-
-void Refreshable::refresh (double)
-{
-    if (auto* component = dynamic_cast<juce::Component*> (this); component != nullptr && vice::isShowingThisFrame (*component))
-        component->repaint();
-}
-
-void Refreshable::requestRefresh()
-{
-    if (auto* manager = RefreshManager::getInstanceWithoutCreating())
-        manager->requestRefresh (this);
-    else
-        dirty.store (true, std::memory_order_relaxed);
+    // The program's side first, so that a view never runs at the toolkit's own rate.
+    if (RefreshManager::getInstance() != nullptr)
+        vice::Refreshable::startRefreshing();
 }
 
 void Refreshable::setRefreshInterval (int ms)
 {
-    if (auto* manager = RefreshManager::getInstanceWithoutCreating())
-        manager->setRefreshInterval (this, ms);
+    if (auto* clock = vice::RefreshManager::getInstanceWithoutCreating())
+        clock->setRefreshInterval (this, ms);
 }
 
 double Refreshable::getRefreshTime() const
 {
-    auto* manager = RefreshManager::getInstanceWithoutCreating();
-    return manager != nullptr ? manager->getElapsedTime() : 0.0;
-}
-
-void Refreshable::setContinuous (bool shouldBeContinuous) noexcept
-{
-    continuous = shouldBeContinuous;
-
-    if (continuous)
-        dirty.store (true, std::memory_order_relaxed);
+    auto* clock = vice::RefreshManager::getInstanceWithoutCreating();
+    return clock != nullptr ? clock->getElapsedTime() : 0.0;
 }
 
 //==============================================================================
@@ -119,64 +64,34 @@ RefreshManager::RefreshManager()
 {
     // The program shell's start-up order is checked against this line.
     core::logStandInCall ("velqa::RefreshManager::getInstance");
-    juce::Timer::startTimer (getFramePeriod (registry.frameRate));
+
+    if (auto* clock = getClock())
+        clock->setFrameRate ((float) getDisplayFrameRate());
+}
+
+double RefreshManager::getDisplayFrameRate()
+{
+    const double rate = core::displayRefreshRate();
+    return rate >= 1.0 ? std::min (rate, maximumFrameRate) : defaultFrameRate;
+}
+
+double RefreshManager::frameRateFor (double settingValue, double displayRate)
+{
+    // 0, the default, and anything that is not a rate follow the display.
+    if (! (settingValue > 0.0))
+        return displayRate >= 1.0 ? std::min (displayRate, maximumFrameRate) : defaultFrameRate;
+
+    return std::clamp (settingValue, 1.0, maximumFrameRate);
 }
 
 RefreshManager::~RefreshManager()
 {
     instance.forget (this);
-    juce::Timer::stopTimer();
 }
 
-int RefreshManager::getFramePeriod (float frameRate)
+vice::RefreshManager* RefreshManager::getClock()
 {
-    return vice::RefreshRegistry<Refreshable>::framePeriodFor (frameRate);
-}
-
-void RefreshManager::addRefreshable (Refreshable* refreshable)
-{
-    if (refreshable != nullptr)
-        registry.add (refreshable);
-}
-
-void RefreshManager::removeRefreshable (Refreshable* refreshable)
-{
-    const int id = registry.remove (refreshable);
-
-    if (id >= 0)
-        juce::MultiTimer::stopTimer (id);
-}
-
-void RefreshManager::requestRefresh (Refreshable* refreshable)
-{
-    if (refreshable != nullptr)
-        registry.requestRefresh (refreshable);
-}
-
-void RefreshManager::setRefreshInterval (Refreshable* refreshable, int ms)
-{
-    const int id = registry.getId (refreshable);
-
-    if (id < 0)
-        return;
-
-    if (ms > 0)
-        juce::MultiTimer::startTimer (id, ms);
-    else
-        juce::MultiTimer::stopTimer (id);
-}
-
-void RefreshManager::timerCallback()
-{
-    registry.runPass ([this] (double elapsed) { notify (this, UnaryNotification<&RefreshManagerCallback::refreshStarted> (elapsed)); },
-                      [this] (double elapsed) { notify (this, UnaryNotification<&RefreshManagerCallback::refreshFinished> (elapsed)); },
-                      [this] (int id) { juce::MultiTimer::stopTimer (id); });
-}
-
-void RefreshManager::timerCallback (int timerId)
-{
-    if (auto* refreshable = registry.findById (timerId))
-        refreshable->dirty.store (true, std::memory_order_relaxed);
+    return vice::RefreshManager::getInstance();
 }
 
 void RefreshManager::settingChanged (settings::SettingsManager* manager, int key)
@@ -185,19 +100,11 @@ void RefreshManager::settingChanged (settings::SettingsManager* manager, int key
         return;
 
     const auto& value = manager->getProperty (key);
-    double rate = value.isInt() ? (double) value.getInt() : value.getDouble();
+    // A rate outside 1 to 240 would stop the frames or flood the message thread.
+    const double rate = frameRateFor (value.isInt() ? (double) value.getInt() : value.getDouble(), getDisplayFrameRate());
 
-    // A rate outside what the page offers would stop the frames or flood the message thread.
-    if (! (rate >= 1.0))
-        rate = 1.0;
-    rate = std::min (rate, 60.0);
-
-    if ((float) rate == registry.frameRate)
-        return;
-
-    registry.frameRate = (float) rate;
-    juce::Timer::startTimer (getFramePeriod (registry.frameRate));
-    sendChangeMessage();
+    if (auto* clock = getClock())
+        clock->setFrameRate ((float) rate);
 }
 
 } // namespace velqa

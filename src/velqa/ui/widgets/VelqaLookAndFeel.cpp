@@ -49,14 +49,13 @@ juce::Array<VelqaLookAndFeel*> findProgramLooks (const juce::Component& componen
 
 namespace
 {
-struct IdColour
-{
-    int id;
-    juce::uint32 argb;
-};
+constexpr int programChoiceCount = 50;
 } // namespace
 
-VelqaLookAndFeel::VelqaLookAndFeel() : propagator (std::make_unique<vice::ColourRolePropagator>())
+VelqaLookAndFeel::VelqaLookAndFeel()
+    : vice::ViceLookAndFeel ({ horizontalTrackRole, verticalTrackRole, knobFrameRole, choiceRole, choiceOverRole,
+                               programChoiceCount, folderRole, documentRole },
+                             buildPalette().data(), velqa::Coloured::numColours)
 {
     const IdColour table[] = {
         { 0x1001310, 0xffcccccc }, { 0x1001400, 0xff555555 }, { 0x1001700, 0xfff08730 }, { 0x1001300, 0xfff08730 },
@@ -84,9 +83,6 @@ VelqaLookAndFeel::VelqaLookAndFeel() : propagator (std::make_unique<vice::Colour
     // The framework's own table may already hold the scroll-bar background: it must read as
     // transparent all the same.
     setColour (0x1000300, juce::Colour (0x00000000));
-
-    standardFont = juce::Font (14.0f);
-    fontList.fill (defaultFont);
 }
 
 VelqaLookAndFeel::~VelqaLookAndFeel() = default;
@@ -94,37 +90,9 @@ VelqaLookAndFeel::~VelqaLookAndFeel() = default;
 std::unique_ptr<juce::LookAndFeel> VelqaLookAndFeel::clone() const
 {
     auto copy = std::make_unique<VelqaLookAndFeel>();
-    copy->verticalThumbHalfSize = verticalThumbHalfSize;
-    copy->horizontalThumbHalfSize = horizontalThumbHalfSize;
-    copy->images = images;
+    copySettingsTo (*copy);
     copy->buttonMask = buttonMask;
     copy->knobMask = knobMask;
-    copy->fontList = fontList;
-    copy->standardFont = standardFont;
-    copy->defaultFont = defaultFont;
-
-    auto copyId = [&] (int id)
-    {
-        if (juce::LookAndFeel::isColourSpecified (id))
-            copy->setColour (id, findColour (id));
-    };
-
-    for (int id = 1; id <= 17; ++id)
-        copyId (id);
-
-    for (int role = 1; role <= 6; ++role)
-        for (int id : vice::ColourRolePropagator::getRoleColourIds (role))
-            copyId (id);
-
-    for (int id : { 0x1000300, 0x1000400, 0x1001310, 0x1001400, 0x1001700, 0x1001300, 0x1001311, 0x1001312,
-                    0x1002800, 0x1002810, 0x1002820, 0x1000100, 0x1000101, 0x1000103, 0x1000102, 0x1000281,
-                    0x1001800, 0x1001810, 0x1001820, 0x1000700, 0x1000600, 0x1000800, 0x1000900, 0x1000601,
-                    0x1000d00, 0x1000c00, 0x1000b00, 0x1000a00, 0x1000200, 0x1000201, 0x1000206, 0x1000202,
-                    0x1000203, 0x1000204, 0x1001b00, 0x1001c00, 0x1001c10, 0x1003200, 0x1003210, 0x1003240,
-                    0x1003220, 0x1003230, 0x1001a00, 0x1001900, 0x1000500, 0x1000501, 0x1000540, 0x1000541,
-                    0x1006501 })
-        copyId (id);
-
     return copy;
 }
 
@@ -156,17 +124,6 @@ bool VelqaLookAndFeel::isColourSpecified (int id, const juce::Component* compone
     return false;
 }
 
-void VelqaLookAndFeel::changeColour (int id, juce::Colour colour)
-{
-    if (colour == getSpecifiedColour (id))
-        return;
-
-    setColour (id, colour);
-
-    if (static_cast<unsigned int> (id) <= 6u)
-        propagator->propagate (*this, id, colour);
-}
-
 void VelqaLookAndFeel::recomputeMask (juce::RectangleList<int>& mask, const juce::Image& image)
 {
     mask.clear();
@@ -187,8 +144,8 @@ int VelqaLookAndFeel::setImage (int role, const juce::Image& image)
 
     switch (role)
     {
-        case horizontalThumbOverRole: return horizontalThumbHalfSize = image.getWidth() / 2;
-        case verticalThumbOverRole: return verticalThumbHalfSize = image.getHeight() / 2;
+        case horizontalThumbOverRole: return horizontalThumbSize = image.getWidth() / 2;
+        case verticalThumbOverRole: return verticalThumbSize = image.getHeight() / 2;
         case knobFrameRole: recomputeMask (knobMask, image); break;
         case buttonBackgroundRole: recomputeMask (buttonMask, image); break;
         default: break;
@@ -243,54 +200,13 @@ void VelqaLookAndFeel::sliceKnobStrip (vice::RoleImageMap& map, const juce::Imag
         sliceImageStrip (map, strip, frameSize, strip.getHeight(), knobFrameRole);
 }
 
-bool VelqaLookAndFeel::hasSliderImages (int style) const
-{
-    if (style == 0)
-        return hasImage (0) && hasImage (1) && hasImage (2);
-
-    if (style == 1)
-        return hasImage (4) && hasImage (5) && hasImage (6);
-
-    return false;
-}
-
 juce::Image VelqaLookAndFeel::getChoiceImage (int index, bool underMouse) const
 {
     // Nothing selected has no face in the table: the vector face shows.
     if (index < 0)
         return {};
 
-    if (index < 50)
-    {
-        if (underMouse && hasImage (choiceOverRole + index))
-            return getImage (choiceOverRole + index);
-
-        if (hasImage (choiceRole + index))
-            return getImage (choiceRole + index);
-    }
-
-    if (index == 0)
-        return {};
-
-    if (underMouse && hasImage (choiceOverRole))
-        return getImage (choiceOverRole);
-
-    return hasImage (choiceRole) ? getImage (choiceRole) : juce::Image();
-}
-
-juce::Image VelqaLookAndFeel::getRotaryFrame (float& angle, int baseRole) const
-{
-    int frames = 0;
-
-    for (int n = 64; n >= 0; --n)
-        if (hasImage (knobFrameRole + n))
-        {
-            frames = n + 1;
-            break;
-        }
-
-    const int frame = vice::chooseRotaryFrame (angle, frames);
-    return frame < 0 ? juce::Image() : getImage (baseRole + frame);
+    return vice::ViceLookAndFeel::getChoiceImage (index, underMouse);
 }
 
 namespace
@@ -376,6 +292,23 @@ juce::Image VelqaLookAndFeel::getButtonForegroundImage (int variant, bool over, 
     return role < 0 ? juce::Image() : getImage (role);
 }
 
+std::optional<bool> VelqaLookAndFeel::hitsLookMasks (const juce::Component& component,
+                                                    juce::RectangleList<int> VelqaLookAndFeel::*mask, int role,
+                                                    juce::Point<int> point)
+{
+    juce::RectangleList<int> area;
+
+    for (auto* lf : findProgramLooks (component))
+    {
+        area.add (lf->*mask);
+
+        if (lf->hasImage (role))
+            return area.containsPoint (point);
+    }
+
+    return std::nullopt;
+}
+
 bool VelqaLookAndFeel::hitTestButton (VelqaButton& button, int x, int y)
 {
     if (x >= 0 && y >= 0 && x < button.getWidth() && y < button.getHeight())
@@ -386,18 +319,10 @@ bool VelqaLookAndFeel::hitTestButton (VelqaButton& button, int x, int y)
     if (vice::hasImage (button.getImages(), VelqaButton::normalRole))
         return button.getHitArea().containsPoint (p);
 
-    juce::RectangleList<int> area;
-    bool met = false;
+    if (const auto hit = hitsLookMasks (button, &VelqaLookAndFeel::buttonMask, buttonBackgroundRole, p))
+        return *hit;
 
-    for (auto* lf : findProgramLooks (button))
-    {
-        area.add (lf->buttonMask);
-
-        if ((met = lf->hasImage (buttonBackgroundRole)))
-            break;
-    }
-
-    return met ? area.containsPoint (p) : button.juce::Component::hitTest (x, y);
+    return button.juce::Component::hitTest (x, y);
 }
 
 bool VelqaLookAndFeel::hitTestSlider (VelqaSlider& slider, int x, int y)
@@ -413,18 +338,10 @@ bool VelqaLookAndFeel::hitTestSlider (VelqaSlider& slider, int x, int y)
         if (vice::hasImage (slider.getImages(), knobFrameRole))
             return slider.getHitArea().containsPoint (pi);
 
-        juce::RectangleList<int> area;
-        bool met = false;
+        if (const auto hit = hitsLookMasks (slider, &VelqaLookAndFeel::knobMask, knobFrameRole, pi))
+            return *hit;
 
-        for (auto* lf : findProgramLooks (slider))
-        {
-            area.add (lf->knobMask);
-
-            if ((met = lf->hasImage (knobFrameRole)))
-                break;
-        }
-
-        return met ? area.containsPoint (pi) : slider.juce::Component::hitTest (x, y);
+        return slider.juce::Component::hitTest (x, y);
     }
 
     if (x > slider.getWidth() + slider.getInsetA() || y > slider.getHeight() + slider.getInsetB())
@@ -458,20 +375,6 @@ void VelqaLookAndFeel::drawButtonShape (juce::Graphics& g, juce::Button& button,
         outline = getSpecifiedColour (5, &button);
 
     drawing::drawButtonShape (g, button.getWidth(), button.getHeight(), colour, over, down, outline);
-}
-
-void VelqaLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour,
-                                             bool over, bool down)
-{
-    drawButtonShape (g, button, colour, over, down);
-}
-
-void VelqaLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool down)
-{
-    const auto colour = button.findColour (down ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
-                            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
-    drawing::drawButtonTextLayout (g, button, button.getButtonText(), getTextButtonFont (button, button.getHeight()),
-                                   colour);
 }
 
 void VelqaLookAndFeel::drawImageButton (juce::Graphics& g, VelqaButton& button, bool isOver)
@@ -568,58 +471,6 @@ void VelqaLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, i
     drawing::drawScrollbar (g, bar, x, y, w, h, vertical, thumbStart, thumbSize, over, down, getPaletteColour0());
 }
 
-namespace
-{
-const juce::Drawable* imageDrawable (std::unique_ptr<juce::Drawable>& cache, const juce::Image& image)
-{
-    if (cache == nullptr)
-    {
-        auto d = std::make_unique<juce::DrawableImage>();
-        d->setImage (image);
-        cache = std::move (d);
-    }
-
-    return cache.get();
-}
-} // namespace
-
-const juce::Drawable* VelqaLookAndFeel::getDefaultFolderImage()
-{
-    if (hasImage (folderRole))
-        return imageDrawable (folderDrawable, getImage (folderRole));
-
-    return juce::LookAndFeel_V2::getDefaultFolderImage();
-}
-
-const juce::Drawable* VelqaLookAndFeel::getDefaultDocumentFileImage()
-{
-    if (hasImage (documentRole))
-        return imageDrawable (documentDrawable, getImage (documentRole));
-
-    return juce::LookAndFeel_V2::getDefaultDocumentFileImage();
-}
-
-juce::Button* VelqaLookAndFeel::createFileBrowserGoUpButton()
-{
-    return vice::drawing::greyGoUpButton (juce::LookAndFeel_V2::createFileBrowserGoUpButton());
-}
-
-void VelqaLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
-                                                   juce::DirectoryContentsDisplayComponent* list,
-                                                   juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
-                                                   juce::TextEditor*, juce::Button* upButton)
-{
-    drawing::layoutFileBrowser (browser, list, preview, pathBox, upButton);
-}
-
-void VelqaLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File&,
-                                           const juce::String& name, juce::Image* icon, const juce::String& size,
-                                           const juce::String& time, bool isDirectory, bool selected, int,
-                                           juce::DirectoryContentsDisplayComponent&)
-{
-    drawFileRow (g, width, height, name, icon, size, time, isDirectory, selected);
-}
-
 void VelqaLookAndFeel::drawFileRow (juce::Graphics& g, int width, int height, const juce::String& name, juce::Image*,
                                     const juce::String& size, const juce::String& time, bool isDirectory,
                                     bool selected)
@@ -712,11 +563,11 @@ int VelqaLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
         return program->getThumbHalfSize();
 
     if (hasSliderImages (style))
-        return style == 1 ? verticalThumbHalfSize : horizontalThumbHalfSize;
+        return style == 1 ? verticalThumbSize : horizontalThumbSize;
 
     for (auto* lf : findProgramLooks (slider))
         if (lf != this && lf->hasSliderImages (style))
-            return style == 1 ? lf->verticalThumbHalfSize : lf->horizontalThumbHalfSize;
+            return style == 1 ? lf->verticalThumbSize : lf->horizontalThumbSize;
 
     return juce::LookAndFeel_V2::getSliderThumbRadius (slider);
 }
@@ -742,7 +593,7 @@ bool VelqaLookAndFeel::drawLinearSliderImages (juce::Graphics& g, int x, int y, 
         if (auto disabled = image (base + 3); disabled.isValid())
             thumb = disabled;
 
-    const int ts = own ? slider->getThumbHalfSize() : (vertical ? verticalThumbHalfSize : horizontalThumbHalfSize);
+    const int ts = own ? slider->getThumbHalfSize() : (vertical ? verticalThumbSize : horizontalThumbSize);
     const juce::Rectangle<int> a = vertical ? juce::Rectangle<int> (x, y - ts - 2, w, h + 2 * ts + 4)
                                             : juce::Rectangle<int> (x - ts - 2, y, w + 2 * ts + 4, h);
 
@@ -814,38 +665,11 @@ bool VelqaLookAndFeel::drawLinearSliderImages (juce::Graphics& g, int x, int y, 
 void VelqaLookAndFeel::drawLinearSliderVector (juce::Graphics& g, int x, int y, int w, int h, float pos,
                                                bool vertical, juce::Slider& slider)
 {
-    g.fillAll (slider.findColour (juce::Slider::backgroundColourId));
-    const float r = (float) getSliderThumbRadius (slider);
-    const auto tc = slider.findColour (juce::Slider::trackColourId);
-    const bool hot = slider.isMouseOverOrDragging() && slider.isEnabled();
-    juce::Path track;
-
-    if (! vertical)
-    {
-        const float iy = (float) y + (float) h / 2.0f - r / 2.0f;
-        track.addRoundedRectangle ((float) x - 0.2f * r, iy, (float) w + 0.4f * r, r, 0.2f * r);
-        g.setGradientFill (juce::ColourGradient (tc.brighter (0.2f), 0.0f, iy, tc.darker (0.5f), (float) w + 0.4f * r,
-                                                 iy + r, true));
-    }
-    else
-    {
-        const float ix = (float) x + (float) w / 2.0f - r / 2.0f;
-        track.addRoundedRectangle (ix, (float) y - r / 2.0f, r, (float) h + r, 0.2f * r);
-        g.setGradientFill (juce::ColourGradient (tc.brighter (0.2f), ix, 0.0f, tc.darker (0.5f), ix + r,
-                                                 (float) h + 0.5f * r, true));
-    }
-
-    g.fillPath (track);
-    g.setColour (juce::Colour (0x4c000000));
-    g.strokePath (track, juce::PathStrokeType (0.5f));
-
-    const auto knob = tc.overlaidWith (slider.findColour (juce::Slider::thumbColourId)).darker (0.1f);
-    const float ot = ! slider.isEnabled() ? 0.3f : (hot ? 1.4f : 0.8f);
-
-    if (vertical)
-        drawing::drawKnobShape (g, (float) x + (float) w / 2.0f - 1.5f * r, pos - 0.5f * r, 3.0f * r, r, knob, ot);
-    else
-        drawing::drawKnobShape (g, pos - 0.4f * r, (float) y + (float) h / 2.0f - r, 0.8f * r, 2.0f * r, knob, ot);
+    // The knob stands across the track, whichever way the slider runs.
+    static const drawing::LinearSliderShape shape { 0.2f, 0.5f, 0.5f, { -0.4f, -1.0f, 0.8f, 2.0f },
+                                                    { -1.5f, -0.5f, 3.0f, 1.0f } };
+    drawing::drawLinearSliderVector (g, slider, x, y, w, h, pos, (float) getSliderThumbRadius (slider), vertical,
+                                     shape);
 }
 
 void VelqaLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w, int h, float pos, float minPos,
@@ -1004,13 +828,6 @@ void VelqaLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text,
     drawTooltipWithFont (g, text, w, h, juce::Font (12.0f, juce::Font::bold));
 }
 
-juce::Button* VelqaLookAndFeel::createFilenameComponentBrowseButton (const juce::String& text)
-{
-    auto* button = new juce::TextButton (text);
-    button->setTooltip ({});
-    return button;
-}
-
 void VelqaLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
                                                    int sx, int sw, const juce::Image* icon, bool onLeft)
 {
@@ -1062,34 +879,6 @@ void VelqaLookAndFeel::drawStretchableLayoutResizerBar (juce::Graphics& g, int w
         g.drawHorizontalLine (h - 1, 0.0f, (float) w);
         dot (cy, 4.0f);
     }
-}
-
-void VelqaLookAndFeel::fillTabButtonShape (juce::TabBarButton& button, juce::Graphics& g, const juce::Path& path, bool,
-                                           bool)
-{
-    drawing::fillTabButtonShape (button, g, path);
-}
-
-void VelqaLookAndFeel::drawTabButtonText (juce::TabBarButton& button, juce::Graphics& g, bool over, bool down)
-{
-    drawing::drawTabButtonText (button, g, over, down);
-}
-
-void VelqaLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header)
-{
-    drawing::drawTableHeaderBackground (g, header);
-}
-
-void VelqaLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&,
-                                              const juce::String& name, int, int w, int h, bool, bool, int flags)
-{
-    drawing::drawTableHeaderColumn (g, name, w, h, flags, vice::getPaletteColour2());
-}
-
-void VelqaLookAndFeel::paintToolbarButtonLabel (juce::Graphics& g, int x, int y, int w, int h,
-                                                const juce::String& text, juce::ToolbarItemComponent& item)
-{
-    drawing::paintToolbarButtonLabel (g, x, y, w, h, text, item);
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace velqa
 {
@@ -23,12 +24,13 @@ constexpr int showTooltipsSettingKey = static_cast<int> (0xff020082);
     getSpecifiedColour, which also asks the program looks installed higher up), and an images
     table by role that, once a view fills it, replaces the vector drawing of sliders, knobs,
     buttons, file icons and combo boxes. Images are looked up on the widget, then here, then on
-    the program looks of its ancestors. Message thread only, inside paint calls; not copyable
-    (clone() makes a new instance with the same images, masks, fonts and colours). */
-class VelqaLookAndFeel : public juce::LookAndFeel_V2, public Coloured, public Typeset, public vice::CopyableLookAndFeel
+    the program looks of its ancestors. The toolkit's look underneath keeps the colour and image
+    bookkeeping and the drawing both do alike; its colour mix-in holds the program's nine palette
+    colours. Message thread only, inside paint calls; not copyable (clone() makes a new instance
+    with the same images, masks, fonts and colours). */
+class VelqaLookAndFeel : public vice::ViceLookAndFeel
 {
 public:
-    static constexpr juce::uint32 unsetColour = 0xffadff2f;
 
     enum ImageRole
     {
@@ -67,8 +69,6 @@ public:
     VelqaLookAndFeel();
     ~VelqaLookAndFeel() override;
 
-    /** The colour table's setter; the mix-in's own is Coloured::setColour. */
-    using juce::LookAndFeel::setColour;
     using juce::LookAndFeel::isColourSpecified;
 
     /** A new look and feel with this one's thumb half-sizes, images, masks, fonts and colours. */
@@ -78,14 +78,11 @@ public:
         ancestor that holds the id; else the unset marker 0xffadff2f. */
     juce::Colour getSpecifiedColour (int id, const juce::Component* component = nullptr) const;
     bool isColourSpecified (int id, const juce::Component* component) const;
-    void changeColour (int id, juce::Colour colour);
 
     /** Stores the image unless the same one is there. Role 1 answers and sets the horizontal
         thumb half-size (half its width), role 5 the vertical one (half its height); roles 11 and
         148 rebuild the knob and button masks. Answers 0 otherwise. */
     int setImage (int role, const juce::Image& image);
-    juce::Image getImage (int role) const { return vice::findImage (images, role); }
-    bool hasImage (int role) const { return vice::hasImage (images, role); }
 
     /** Cuts a strip (vertical when its width is the frame width, else horizontal when its height
         is the frame height) into frames stored from firstRole on, here and into the given map
@@ -96,15 +93,12 @@ public:
     void sliceImageStripRole76 (vice::RoleImageMap& map, const juce::Image& strip, int frameWidth, int frameHeight);
     void sliceKnobStrip (vice::RoleImageMap& map, const juce::Image& strip, int frameSize, bool vertical);
 
-    bool hasSliderImages (int style) const;
-
     /** The face of a combo box for the item index (0 to 49), under the mouse or not. Nothing
         selected (a negative index) has no face: the vector drawing shows. */
     juce::Image getChoiceImage (int index, bool underMouse) const;
 
     /** The frame (base 11) or marker frame (base 76) nearest the angle, counted on the frames
         from role 11; the angle becomes the frame's angle. */
-    juce::Image getRotaryFrame (float& angle, int baseRole) const;
     juce::Image getKnobFrame (float& angle) const { return getRotaryFrame (angle, knobFrameRole); }
     juce::Image getSecondKnobFrame (float& angle) const { return getRotaryFrame (angle, markerFrameRole); }
 
@@ -114,34 +108,22 @@ public:
     bool hitTestButton (VelqaButton& button, int x, int y);
     bool hitTestSlider (VelqaSlider& slider, int x, int y);
 
-    int getHorizontalThumbHalfSize() const noexcept { return horizontalThumbHalfSize; }
-    int getVerticalThumbHalfSize() const noexcept { return verticalThumbHalfSize; }
+    int getHorizontalThumbHalfSize() const noexcept { return horizontalThumbSize; }
+    int getVerticalThumbHalfSize() const noexcept { return verticalThumbSize; }
     const juce::RectangleList<int>& getButtonMask() const noexcept { return buttonMask; }
     const juce::RectangleList<int>& getKnobMask() const noexcept { return knobMask; }
     const juce::Font& getStandardFont() const noexcept { return standardFont; }
 
-    // Framework operations replaced
+    // Framework operations replaced (the toolkit's look draws the others: button backgrounds
+    // and texts, the file browser, tabs, table headers and toolbar labels)
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
-    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override;
-    void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool, bool) override;
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked,
                       bool isEnabled, bool over, bool down) override;
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>&, juce::TextLayout&) override;
     void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int, int, int, bool, bool, bool) override;
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int, int, int, int, bool, int, int, bool, bool) override;
-    int getDefaultScrollbarWidth() override { return 16; }
-    const juce::Drawable* getDefaultFolderImage() override;
-    const juce::Drawable* getDefaultDocumentFileImage() override;
-    juce::Button* createFileBrowserGoUpButton() override;
-    void layoutFileBrowserComponent (juce::FileBrowserComponent&, juce::DirectoryContentsDisplayComponent*,
-                                     juce::FilePreviewComponent*, juce::ComboBox*, juce::TextEditor*,
-                                     juce::Button*) override;
-    void drawFileBrowserRow (juce::Graphics&, int, int, const juce::File&, const juce::String&, juce::Image*,
-                             const juce::String&, const juce::String&, bool, bool, int,
-                             juce::DirectoryContentsDisplayComponent&) override;
     void drawPopupMenuBackground (juce::Graphics&, int, int) override;
-    juce::Font getPopupMenuFont() override { return juce::Font (15.0f); }
     void drawMenuBarBackground (juce::Graphics&, int, int, bool, juce::MenuBarComponent&) override {}
     void drawMenuBarItem (juce::Graphics&, int, int, int, const juce::String&, bool, bool, bool,
                           juce::MenuBarComponent&) override;
@@ -154,36 +136,24 @@ public:
     juce::Button* createSliderButton (juce::Slider&, bool isIncrement) override;
     virtual void drawTooltipWithFont (juce::Graphics&, const juce::String& text, int w, int h, const juce::Font&);
     void drawTooltip (juce::Graphics&, const juce::String&, int, int) override;
-    juce::Button* createFilenameComponentBrowseButton (const juce::String&) override;
     void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int, int, int, int, const juce::Image*,
                                      bool) override;
-    int getDefaultMenuBarHeight() override { return 22; }
     void drawStretchableLayoutResizerBar (juce::Graphics&, int, int, bool, bool, bool) override;
-    void fillTabButtonShape (juce::TabBarButton&, juce::Graphics&, const juce::Path&, bool, bool) override;
-    void drawTabButtonText (juce::TabBarButton&, juce::Graphics&, bool, bool) override;
-    void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
-    void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String&, int, int, int,
-                                bool, bool, int) override;
-    void paintToolbarButtonLabel (juce::Graphics&, int, int, int, int, const juce::String&,
-                                  juce::ToolbarItemComponent&) override;
-    void playAlertSound() override {}
 
     // Operations of its own
-    virtual void drawFileRow (juce::Graphics&, int width, int height, const juce::String& name, juce::Image* icon,
-                              const juce::String& size, const juce::String& time, bool isDirectory, bool selected);
+    void drawFileRow (juce::Graphics&, int width, int height, const juce::String& name, juce::Image* icon,
+                      const juce::String& size, const juce::String& time, bool isDirectory, bool selected) override;
     virtual void drawImageButton (juce::Graphics&, VelqaButton& button, bool isOver);
-    virtual void drawButtonShape (juce::Graphics&, juce::Button&, juce::Colour, bool over, bool down);
+    void drawButtonShape (juce::Graphics&, juce::Button&, juce::Colour, bool over, bool down) override;
     virtual void createVuMeterImages (juce::Component&, juce::Image& unlit, juce::Image& lit, int width, int height,
                                       int segment, int gap, bool inverted, bool vertical);
     virtual void createFlatVuMeterImage (juce::Component&, juce::Image& first, juce::Image& image, int width,
                                          int height, int segment, int gap);
-    virtual void createLedImages (juce::Component&, juce::Image& lit, juce::Image& unlit, int width, int height,
-                                  int inset);
+    void createLedImages (juce::Component&, juce::Image& lit, juce::Image& unlit, int width, int height,
+                          int inset) override;
     virtual void drawDropZone (juce::Graphics&, juce::Rectangle<int> bounds, juce::Rectangle<int> area,
                                unsigned int code);
     virtual int getProgramSliderThumbRadius (VelqaSlider& slider);
-
-    const vice::drawing::RotaryArcPainter& getArcPainter() const noexcept { return arcPainter; }
 
     /** The shared drop arrows (yellow for codes 1 and 4, red for 2 and 8); null for others. */
     const juce::Drawable* getDropArrow (unsigned int code) const;
@@ -197,17 +167,15 @@ private:
                                  juce::Slider&);
     void recomputeMask (juce::RectangleList<int>& mask, const juce::Image& image);
 
-    int verticalThumbHalfSize = 0;
-    int horizontalThumbHalfSize = 0;
-    vice::RoleImageMap images;
-    std::unique_ptr<juce::Drawable> folderDrawable, documentDrawable;
+    /** The masks of the program looks on the component and its ancestors, united walking up to
+        the first look that holds the role: whether the point lies in them; nothing when no look
+        holds the role (the component's own hit test then decides). */
+    static std::optional<bool> hitsLookMasks (const juce::Component& component,
+                                              juce::RectangleList<int> VelqaLookAndFeel::*mask, int role,
+                                              juce::Point<int> point);
+
     juce::RectangleList<int> buttonMask, knobMask;
-    std::array<juce::Font, 4> fontList;
-    juce::Font standardFont;
-    juce::Font defaultFont;
-    std::unique_ptr<vice::ColourRolePropagator> propagator;
     juce::SharedResourcePointer<DropArrows> dropArrows;
-    vice::drawing::RotaryArcPainter arcPainter;
 
     JUCE_DECLARE_NON_COPYABLE (VelqaLookAndFeel)
 };

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <string>
 
 using namespace velqa;
@@ -31,6 +32,15 @@ void feed (ControlMedia& medium, TimecodeSignal& signal, double seconds, int blo
         if (each)
             each (records);
     }
+}
+
+/** Waits while the medium's analysis thread holds a capture: the blocks here come faster than
+    a device gives them, so a test that expects the result lets the analysis end first, as the
+    time between two device blocks does. */
+void settle (const ControlMedia& medium)
+{
+    for (int i = 0; i < 5000 && medium.isAnalysing(); ++i)
+        juce::Thread::sleep (1);
 }
 
 double rms (const float* x, int n)
@@ -202,6 +212,7 @@ std::unique_ptr<ControlMedia> calibrateOn (int kind, juce::AudioBuffer<float>& c
             block.copyFrom (ch, 0, capture, ch, start % capture.getNumSamples(),
                             std::min (512, capture.getNumSamples() - start % capture.getNumSamples()));
         medium->processInput (block);
+        settle (*medium);
         if (start > 10 * capture.getNumSamples())
             break;
     }
@@ -272,6 +283,85 @@ TEST (ControlMedia, CalibrationDiagnostics)
     EXPECT_EQ (BrelvoxControlVinyl().errorText (-3), "No input signal on the LEFT channel.\nPlease check the connections.");
     EXPECT_EQ (BrelvoxControlVinyl().errorText (-4), "No input signal on the RIGHT channel.\nPlease check the connections.");
     EXPECT_EQ (BrelvoxControlVinyl().errorText (-5), "The stereo input signal is abnormally unbalanced.\nPlease check the connections.");
+}
+
+namespace
+{
+/** A medium whose analysis takes 30 ms and notes its thread, and whose every block gives one
+    record. */
+struct SlowAnalysisMedium final : ControlMedia
+{
+    ~SlowAnalysisMedium() override { stopAnalysis(); }
+    int kind() const override { return 9; }
+    const juce::String& displayName() const override { return name; }
+    double lengthMs() const override { return 1000.0; }
+    bool isVinyl() const override { return false; }
+    void prepareDecoder (double, int) override {}
+    double processBlock (const juce::AudioBuffer<float>&, std::vector<MediumRecord>& out) override
+    {
+        out.push_back (MediumRecord {});
+        return 1.0;
+    }
+    void calibrate (const CalibrationBuffer& c, CalibrationResult& result) override
+    {
+        analysisThread = std::this_thread::get_id();
+        juce::Thread::sleep (30);
+        result.gain = c.getMagnitude (0, 0, c.getNumSamples()) * static_cast<float> (std::pow (10.0, 6.5 / 20.0));
+        result.errorCode = 0;
+    }
+    juce::String name { "slow" };
+    std::thread::id analysisThread;
+};
+} // namespace
+
+// The block that completes the capture hands it over and returns; the analysis runs on another
+// thread while the following blocks are conditioned but not decoded, and its result is taken
+// at the first block after it ended. A request switched off meanwhile takes nothing.
+TEST (ControlMedia, TheCalibrationIsAnalysedOffTheAudioThreadAndTakenBackAtABlock)
+{
+    for (const bool switchedOff : { false, true })
+    {
+        SlowAnalysisMedium medium;
+        medium.prepare (rate, 512);
+        medium.requestCalibration();
+        juce::AudioBuffer<float> block (2, 512);
+        // The medium conditions its input in place: every block is made anew. The capture's
+        // peak is 1, so the gain comes back as +6 dB.
+        const auto fresh = [&]() -> juce::AudioBuffer<float>& {
+            block.clear();
+            block.setSample (0, 0, 1.0f);
+            return block;
+        };
+
+        int blocks = 0;
+        while (blocks < 1000)
+        {
+            const auto records = medium.processInput (fresh()).size();
+            ++blocks;
+            if (medium.isAnalysing())
+            {
+                EXPECT_EQ (records, 0u) << "the block that hands the capture over";
+                break;
+            }
+            ASSERT_EQ (records, 1u);
+        }
+        ASSERT_TRUE (medium.isAnalysing());
+        EXPECT_EQ (blocks, (medium.getCaptureLength() + 511) / 512);
+
+        EXPECT_TRUE (medium.processInput (fresh()).empty()) << "the decoder is the analysis's";
+        EXPECT_TRUE (medium.isCalibrating());
+        if (switchedOff)
+            medium.requestCalibration (false);
+
+        settle (medium);
+        EXPECT_NE (medium.analysisThread, std::this_thread::get_id());
+        EXPECT_EQ (medium.processInput (fresh()).size(), 1u);
+        EXPECT_EQ (medium.isCalibrationFinished(), ! switchedOff) << switchedOff;
+        EXPECT_FALSE (medium.isCalibrating());
+        EXPECT_EQ (medium.getInputChain().getGainDb(), switchedOff ? 0 : 6);
+        medium.processInput (fresh());
+        EXPECT_FALSE (medium.isCalibrationFinished()) << "said for one block";
+    }
 }
 
 TEST (ControlMedia, CalibrationFindsSwappedCablesAndInvertedPolarity)
@@ -399,6 +489,7 @@ TEST (ControlMedia, ProcessInputAllocatesNothingOncePrepared)
         {
             signal.render (block.getWritePointer (0), block.getWritePointer (1), 512);
             medium->processInput (block);
+            settle (*medium);
         }
         EXPECT_EQ (counter.count(), 0u) << kind;
         EXPECT_FALSE (medium->isCalibrating());
@@ -494,6 +585,7 @@ TEST (TimecodeMediaDecoder, CarriesTheMediumThroughTheEngineSeam)
     {
         frames.clear();
         seam->decode (block, frames);
+        settle (static_cast<TimecodeMediaDecoder&> (*seam).getMedium());
         finished = seam->isCalibrationFinished();
     }
     ASSERT_TRUE (finished);
@@ -576,6 +668,7 @@ TEST (TimecodeMediaDecoder, HandsTheEngineSettingsToTheMediumAndTakesACalibratio
                 signal->render (block.getWritePointer (0), block.getWritePointer (1), 2048);
             frames.clear();
             seam->decode (block, frames);
+            settle (medium);
             finished += seam->isCalibrationFinished() ? 1 : 0;
         }
     };
@@ -637,6 +730,7 @@ TEST (TimecodeMediaDecoder, DecodesWithoutAllocatingOncePrepared)
         signal.render (block.getWritePointer (0), block.getWritePointer (1), 512);
         frames.clear();
         seam->decode (block, frames);
+        settle (static_cast<TimecodeMediaDecoder&> (*seam).getMedium());
         finished = finished || seam->isCalibrationFinished();
     }
     EXPECT_EQ (counter.count(), 0u);
@@ -688,4 +782,51 @@ TEST (ControlMedia, StateFiveOnlyWhenAStillRecordComesBackOffTheMedium)
         else
             EXPECT_NEAR (medium.getLastRecord().position, c.startMs + 1000.0, 30.0) << "the last position is held";
     }
+}
+
+// The control CD's reader follows speeds of 0.9 to 1.1 only: a player that brakes to a stop
+// and starts again passes through speeds it cannot follow. The records keep the position all
+// the same: standing, and once the player plays again, within 20 ms of the generator's truth,
+// at every sub-block size the device blocks give.
+TEST (ControlMedia, AControlCdStoppedAndRestartedKeepsItsPosition)
+{
+    struct Case
+    {
+        const char* name;
+        double rampSeconds, standSeconds;
+    };
+    for (const int block : { 256, 1024, 2048 })
+        for (const Case c : { Case { "brake and start", 0.5, 1.0 }, Case { "quick stop", 0.1, 0.5 }, Case { "slow stop", 1.5, 0.8 } })
+        {
+            const auto motion = Motion::constant (1.0, 1.0)
+                                    .thenRamp (1.0, 0.0, c.rampSeconds)
+                                    .thenConstant (0.0, c.standSeconds)
+                                    .thenRamp (0.0, 1.0, c.rampSeconds)
+                                    .thenConstant (1.0, 1.5);
+            const double standFrom = 1.0 + c.rampSeconds, restarted = standFrom + c.standSeconds + c.rampSeconds;
+            BrelvoxControlCd medium;
+            medium.prepare (rate, block);
+            CdSignal signal (rate, motion, {}, 60000.0);
+
+            double standing = 0.0, playing = 0.0;
+            juce::AudioBuffer<float> buffer (2, block);
+            for (int done = 0; done < static_cast<int> (motion.totalSeconds() * rate); done += block)
+            {
+                signal.render (buffer.getWritePointer (0), buffer.getWritePointer (1), block);
+                const double seconds = signal.getElapsedSeconds();
+                const double truth = signal.getPositionMs();
+                const auto& records = medium.processInput (buffer);
+                if (records.empty())
+                    continue;
+                const double e = std::abs (records.back().position - truth);
+                if (seconds > standFrom + 0.2 && seconds < standFrom + c.standSeconds)
+                    standing = std::max (standing, e);
+                if (seconds > restarted + 0.3)
+                    playing = std::max (playing, e);
+            }
+            const auto name = std::string (c.name) + " in blocks of " + std::to_string (block);
+            RecordProperty (name, std::to_string (standing) + " " + std::to_string (playing));
+            EXPECT_LE (standing, 20.0) << name << ": standing";
+            EXPECT_LE (playing, 20.0) << name << ": playing again";
+        }
 }

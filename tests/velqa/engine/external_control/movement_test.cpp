@@ -25,7 +25,7 @@ TEST (TimecodeMovements, Table)
         { "half speed", Motion::constant (0.5, 2.0), 0.1, 0.6, 2.0, 0.005, 0.1, 6.0, 16.0, 0.41 },
         { "1.5", Motion::constant (1.5, 2.0), 0.1, 0.7, 2.0, 0.005, 0.1, 6.0, 12.0, 0.41 },
         { "start", Motion::constant (0.0, 0.0).thenRamp (0.0, 1.0, 0.5).thenConstant (1.0, 1.5), 0.25, 0.7, 3.0, 0.006, 0.2, 1.5, 16.0, 0.07 },
-        { "brake", Motion::constant (1.0, 1.0).thenRamp (1.0, 0.0, 0.5).thenConstant (0.0, 0.5), 0.1, 1.2, 4.0, 0.006, 0.1, 26.0, 80.0, 0.22 },
+        { "brake", Motion::constant (1.0, 1.0).thenRamp (1.0, 0.0, 0.5).thenConstant (0.0, 0.5), 0.1, 1.2, 4.0, 0.006, 0.1, 5.0, 80.0, 0.22 },
         { "scratch 3 at 3 Hz", Motion::constant (1.0, 0.5).thenScratch (0.0, 3.0, 3.0, 1.5), 0.1, 1.5, 15.0, 0.17, 0.1, 30.0, 180.0, 1.7 },
         { "scratch 1 at 2 Hz", Motion::constant (1.0, 0.5).thenScratch (0.0, 1.0, 2.0, 1.5), 0.1, 1.1, 5.0, 0.04, 0.1, 5.0, 36.0, 0.47 },
         { "reversals", Motion::constant (1.0, 0.5).thenConstant (-1.0, 0.5).thenConstant (1.0, 0.5).thenConstant (-1.0, 0.5), 0.1, 1.8, 21.0, 0.018, 0.1, 1.2, 14.0, 0.026 },

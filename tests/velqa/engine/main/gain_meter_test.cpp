@@ -238,13 +238,13 @@ TEST (VuMeter, UpdatesAVisibleViewEveryTenMilliseconds)
 class TakingPluginManager : public velqa::PluginManager
 {
 public:
-    bool queryFaderValue (velqa::ChannelFaderWithVuMeterAudioProcessor*, float& value) override
+    bool getChannelGateVolume (velqa::ChannelFaderWithVuMeterAudioProcessor*, float& value) override
     {
         value = 0.3f;
         return true;
     }
 
-    bool offerFaderValue (velqa::ChannelFaderWithVuMeterAudioProcessor*, float value) override
+    bool setChannelGateVolume (velqa::ChannelFaderWithVuMeterAudioProcessor*, float value) override
     {
         offered = value;
         return true;

@@ -259,18 +259,18 @@ TEST_F (MixerTest, EffectSlotsRunOnTheirChannelOrTheMaster)
 class TakingPlugins : public velqa::PluginManager
 {
 public:
-    bool offerCrossfader (float, float, float, bool) override
+    bool setMixerGateCrossfader (float, float, float, bool) override
     {
         ++offers;
         return true;
     }
-    bool queryCrossfaderGains (float& left, float& right) override
+    bool getMixerGateCrossfader (float& left, float& right) override
     {
         left = 0.9f;
         right = 0.1f;
         return true;
     }
-    void noticeCrossfaderAssign (int value, int channel) override { notices.push_back ({ value, channel }); }
+    void setChannelCrossfaderSide (int value, int channel) override { notices.push_back ({ value, channel }); }
 
     int offers = 0;
     std::vector<std::pair<int, int>> notices;

@@ -1,7 +1,9 @@
+#include "support/MediaSettingsProvider.h"
 #include "MediaTesting.h"
 
 #include "core/AudioFileChunks.h"
 #include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
 #include "settings/SettingsManager.h"
 #include "support/MessageLoop.h"
 #include "velqa/engine/media/ExtendedAudioFormatReader.h"
@@ -15,6 +17,10 @@
 #include <thread>
 
 using velqa::MediaFormatManager;
+
+
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
 
 namespace
 {
@@ -120,9 +126,8 @@ TEST_F (FormatManagerTest, StatusCodesAndTheirTexts)
 {
     const auto garbage = temp.folder.getChildFile ("broken.wav");
     garbage.replaceWithText ("RIFF this is not audio at all");
-    auto* services = remote_media::ServiceManager::getInstance();
     const auto wav = mediatest::writeRampFile (temp.folder.getChildFile ("remote.wav"), 44100.0, 2, 1000);
-    services->setRemoteTrackOpener ([wav] (const juce::String& location, bool, int& httpStatus) -> std::unique_ptr<juce::InputStream> {
+    zindo::test::openRemoteTracksOf ("service", [wav] (const juce::String& location, bool, int& httpStatus) -> std::unique_ptr<juce::InputStream> {
         if (location.endsWith ("/missing"))
         {
             httpStatus = 404;
@@ -152,7 +157,7 @@ TEST_F (FormatManagerTest, StatusCodesAndTheirTexts)
         EXPECT_EQ (delivery.reader, nullptr);
         EXPECT_EQ (MediaFormatManager::getErrorText (c.status), juce::String (c.text));
     }
-    services->setRemoteTrackOpener ({});
+    zindo::test::FakeServiceSlots::clear();
 
     EXPECT_EQ (MediaFormatManager::getErrorText (0), "No Error");
     EXPECT_EQ (MediaFormatManager::getErrorText (1), "File too big to be loaded into memory");
@@ -224,12 +229,12 @@ TEST_F (FormatManagerTest, ACancelledRequestNeverCallsBackAndGivesBackItsReader)
 TEST_F (FormatManagerTest, WithTheCacheLimitAtZeroALocalFileIsStreamed)
 {
     settings::SettingsManager store;
-    velqa::MediaSettingsProvider provider;
+    zindo::test::MediaSettingsProvider provider;
     store.registerProvider (provider);
     manager->followSettings (store);
     EXPECT_EQ (manager->getCachePercent(), 60);
 
-    store.setProperty (velqa::MediaSettingsProvider::audioCacheLimit, settings::PropertyValue (0));
+    store.setProperty (velqa::MediaSettings::audioCacheLimit, settings::PropertyValue (0));
     EXPECT_EQ (manager->getCachePercent(), 0);
 
     const auto file = mediatest::writeRampFile (temp.folder.getChildFile ("streamed.wav"), 44100.0, 2, 44100);
@@ -250,7 +255,7 @@ TEST_F (FormatManagerTest, WithTheCacheLimitAtZeroALocalFileIsStreamed)
     manager->releaseReader (again.reader);
     manager->releaseReader (extended);
 
-    store.setProperty (velqa::MediaSettingsProvider::audioCacheLimit, settings::PropertyValue (60));
+    store.setProperty (velqa::MediaSettings::audioCacheLimit, settings::PropertyValue (60));
     EXPECT_EQ (manager->getCachePercent(), 60);
     manager->stopFollowingSettings();
 }
@@ -626,8 +631,7 @@ TEST_F (FormatManagerTest, HeadersThatWouldRunTheFrameworksReadersAwayAreRefused
 TEST_F (FormatManagerTest, APreviewOfARemoteTrackOnADeckSharesItsReader)
 {
     const auto wav = mediatest::writeRampFile (temp.folder.getChildFile ("remote-source.wav"), 44100.0, 2, 20000);
-    auto* services = remote_media::ServiceManager::getInstance();
-    services->setRemoteTrackOpener ([wav] (const juce::String&, bool, int& httpStatus) -> std::unique_ptr<juce::InputStream> {
+    zindo::test::openRemoteTracksOf ("service", [wav] (const juce::String&, bool, int& httpStatus) -> std::unique_ptr<juce::InputStream> {
         httpStatus = 200;
         return wav.createInputStream();
     });
@@ -644,7 +648,7 @@ TEST_F (FormatManagerTest, APreviewOfARemoteTrackOnADeckSharesItsReader)
     EXPECT_EQ (preview, onDeck);
     manager->releaseReader (preview);
     manager->releaseReader (onDeck);
-    services->setRemoteTrackOpener ({});
+    zindo::test::FakeServiceSlots::clear();
 }
 
 TEST_F (FormatManagerTest, StreamsOpenThroughTheFormatListButNeverAsPictures)

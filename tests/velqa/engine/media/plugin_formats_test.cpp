@@ -2,12 +2,17 @@
 
 #include "core/FrameGranularity.h"
 #include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
 #include "support/MessageLoop.h"
 #include "velqa/engine/media/ExtendedAudioFormatReader.h"
 #include "velqa/engine/media/MediaFormatManager.h"
 #include "velqa/engine/media/SparseAudioFormatReader.h"
 
 #include <gtest/gtest.h>
+
+
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
 
 namespace
 {
@@ -143,7 +148,7 @@ TEST (PluginFormats, AStreamedMp3GetsBlocksOnItsFrames)
 TEST (PluginFormats, RemoteTracksOpenThroughTheVideoFormatsRemoteEntry)
 {
     auto* manager = velqa::MediaFormatManager::getInstance();
-    remote_media::ServiceManager::getInstance()->setRemoteTrackOpener (
+    zindo::test::openRemoteTracksOf ("service", 
         [] (const juce::String&, bool, int& httpStatus) -> std::unique_ptr<juce::InputStream> {
             httpStatus = 200;
             return std::make_unique<juce::MemoryInputStream> ("VIDEO...", 8, true);
@@ -176,7 +181,7 @@ TEST (PluginFormats, RemoteTracksOpenThroughTheVideoFormatsRemoteEntry)
     ASSERT_NE (extended, nullptr);
     EXPECT_TRUE (extended->isInMemory());
     manager->releaseReader (extended);
-    remote_media::ServiceManager::getInstance()->setRemoteTrackOpener ({});
+    zindo::test::FakeServiceSlots::clear();
 }
 
 } // namespace

@@ -100,7 +100,10 @@ TEST_F (LoadCommands, BothLoadCommandsAnswerLoadAndTheBankCommandSelectsNothingW
 #include "maquillage/LayoutManager.h"
 #include "maquillage/StylableImageButtonComponent.h"
 #include "pipes/ConnectionPortBase.h"
+#include "lube/types/ObjectType.h"
+#include "stuff/DragAndDropDataPool.h"
 #include "stuff/NodeCommandProvider.h"
+#include "velqa/engine/player/DeckDropLoading.h"
 #include "stuff/Query.h"
 #include "stuff/RepositoryRegistry.h"
 #include "tracks-db/SampleTracks.h"
@@ -226,10 +229,14 @@ struct FileDrop : stuff::NodeCommandProvider
         FileDrop& owner;
     };
 
-    std::unique_ptr<stuff::Command> createCommand (const stuff::Uri& node, const juce::StringArray& arguments) override
+    std::unique_ptr<lube::Command> getDropCommand (stuff::Node& node, const juce::String& key, int action, int) override
     {
-        target = node;
-        dropped = arguments;
+        target = node.getUri();
+        mode = action;
+        // What the drag carries: the node the load was asked for, kept in the drag pool.
+        if (auto* pool = stuff::DragAndDropDataPool::getInstance())
+            if (const auto uri = pool->get (key).getObject<stuff::Uri>(); uri != nullptr)
+                dropped.add (uri->toString());
         return std::make_unique<Drop> (*this);
     }
 
@@ -237,7 +244,7 @@ struct FileDrop : stuff::NodeCommandProvider
     core::Ref<tracks::Track> deckDuringDrop;
     stuff::Uri target;
     juce::StringArray dropped;
-    int drops = 0;
+    int drops = 0, mode = -1;
 };
 
 TEST_F (SampleBankLoads, AFileBrowserNodeGoesIntoTheCollectionFirstThenOntoTheDeck)
@@ -276,6 +283,7 @@ TEST_F (SampleBankLoads, AFileBrowserNodeGoesIntoTheCollectionFirstThenOntoTheDe
 
     EXPECT_EQ (provider->drops, 1);
     EXPECT_EQ (provider->target, collection->getRootUri()) << "dropped onto the collection";
+    EXPECT_EQ (provider->mode, velqa::deckdrops::loadDropMode);
     EXPECT_EQ (provider->dropped[0], browsed.toString());
     EXPECT_EQ (provider->deckDuringDrop, nullptr) << "the deck was offered a track before the drop";
     ASSERT_EQ (offered.tracks.size(), 1u);

@@ -1,6 +1,7 @@
 // Hot samples taken by a sampler slot from its deck: deck B with its engine and a device thread,
 // the hot-sample lists of the collection, and the slot of sampler B with its own engine.
 
+#include "support/MediaSettingsProvider.h"
 #include "../player/controller/DeckControllerTesting.h"
 
 #include "settings/SettingsManager.h"
@@ -41,7 +42,7 @@ struct CaptureFixture : ::testing::Test
         samples = folder.folder.getChildFile ("User Samples");
         manager = velqa::MediaFormatManager::getInstance();
         store.registerProvider (provider);
-        store.setProperty (velqa::MediaSettingsProvider::userSamplesDirectory, settings::PropertyValue (samples.getFullPathName()));
+        store.setProperty (velqa::MediaSettings::userSamplesDirectory, settings::PropertyValue (samples.getFullPathName()));
         manager->followSettings (store);
         velqa::installHotSampleRowFactories (partialList, memoryList);
 
@@ -112,7 +113,7 @@ struct CaptureFixture : ::testing::Test
     juce::File samples;
     velqa::MediaFormatManager* manager = nullptr;
     settings::SettingsManager store;
-    velqa::MediaSettingsProvider provider;
+    zindo::test::MediaSettingsProvider provider;
     tracks_db::PartialHotSamples partialList;
     tracks_db::MemoryHotSamples memoryList;
     decktest::DeckSettings deckSettings;

@@ -76,13 +76,13 @@ TEST (PositionStrings, EdgeCasesOfTokensLettersAndRounding)
 
     const BoxPosition none;
     EXPECT_EQ (none.xMode, BoxPosition::anchorStart | BoxPosition::fromStart);
-    EXPECT_EQ (none.widthKind, BoxPosition::absoluteSize);
+    EXPECT_EQ (none.widthMode, BoxPosition::absoluteSize);
     const auto parsed = BoxPosition::parse ("50%Cc 0Rr 10M 20%");
     EXPECT_EQ (parsed.xMode, BoxPosition::anchorCentre | BoxPosition::proportional);
     EXPECT_EQ (parsed.yMode, BoxPosition::anchorEnd | BoxPosition::fromEnd);
-    EXPECT_EQ (parsed.widthKind, BoxPosition::fromMaximum);
-    EXPECT_EQ (parsed.heightKind, BoxPosition::proportionalSize);
-    EXPECT_DOUBLE_EQ (parsed.heightValue, 0.2);
+    EXPECT_EQ (parsed.widthMode, BoxPosition::fromMaximum);
+    EXPECT_EQ (parsed.heightMode, BoxPosition::proportionalSize);
+    EXPECT_DOUBLE_EQ (parsed.height, 0.2);
 }
 
 TEST (PositionStrings, AChildFollowsItsParentAtEveryLayoutPass)

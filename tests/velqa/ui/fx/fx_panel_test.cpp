@@ -200,8 +200,8 @@ TEST_F (FxPanels, LeavingFourDecksMovesAPanelFedFromDeckCOrDToItsOwnChannel)
     // The tablet is told the items with C and D disabled.
     const auto* tablet = krelix::Module::getInstanceIfExists();
     ASSERT_NE (tablet, nullptr);
-    EXPECT_FALSE (tablet->getFxInputItem (0, "Channel C").enabled);
-    EXPECT_EQ (tablet->getFxInputItem (0, "Channel B").number, 3);
+    EXPECT_FALSE (tablet->getInputMode (0, "Channel C").enabled);
+    EXPECT_EQ (tablet->getInputMode (0, "Channel B").value, 3);
 }
 
 TEST_F (FxPanels, AnExternalMixerRoutingDisablesTheMasterAndMovesAPanelOffIt)
@@ -214,7 +214,7 @@ TEST_F (FxPanels, AnExternalMixerRoutingDisablesTheMasterAndMovesAPanelOffIt)
     EXPECT_EQ (panel (2).getInputChannel(), Panel::channelBInput);
     EXPECT_FALSE (panel (2).getInputSelector()->isItemEnabled (Panel::masterInput));
     EXPECT_FALSE (panel (2).getInputItems()[0].second);
-    EXPECT_EQ (krelix::Module::getInstanceIfExists()->getFxInputItem (1, "Master").number, 0);
+    EXPECT_EQ (krelix::Module::getInstanceIfExists()->getInputMode (1, "Master").value, 0);
 
     set (Key::routingMode, 0);
     EXPECT_TRUE (panel (2).getInputSelector()->isItemEnabled (Panel::masterInput));

@@ -201,9 +201,9 @@ TEST_F (MixerSkinTest, AVideoPluginsCrossfaderAndFadersTakeTheTakeOverMarks)
 {
     struct VideoMixer : velqa::PluginManager
     {
-        bool isAudioCrossfaderMain() const override { return false; }
-        bool isCrossfaderLinked() const override { return linked; }
-        bool getVideoMixerAddress (std::uint8_t& family, std::uint8_t& instance) const override
+        bool isCrossfaderLinked() const override { return false; }
+        bool areVolumeFadersLinked() const override { return linked; }
+        bool getControlOwner (std::uint8_t& family, std::uint8_t& instance) const override
         {
             family = 9;
             instance = 1;

@@ -113,14 +113,16 @@ TEST_F (DeckSkin, ButtonsHaveTheirNamesTextsTooltipsAndStates)
     skin.getDefaultSize (width, height);
     EXPECT_EQ (juce::Point<int> (width, height), juce::Point<int> (468, 250));
 
-    EXPECT_EQ (play->getTooltip(), "Play/Pause");
-    EXPECT_EQ (skin.createCueButton (1)->getTooltip(), "Cue/Stop");
+    // The tooltips name the keys of the built-in keyboard mapping.
+    EXPECT_EQ (play->getTooltip(), "Play/Pause (Return plays the current deck)");
+    EXPECT_EQ (skin.createCueButton (1)->getTooltip(), "Cue/Stop (C on the current deck)");
 
     for (int i = 0; i < 8; ++i)
     {
-        EXPECT_EQ (skin.createLocatorButton (i, 1)->getTooltip(), "Set/Play Locator " + juce::String (i + 1));
+        const juce::String n (i + 1);
+        EXPECT_EQ (skin.createLocatorButton (i, 1)->getTooltip(), "Set/Play Locator " + n + " (" + n + ")");
         auto clear = skin.createDelocatorButton (i, 1);
-        EXPECT_EQ (clear->getTooltip(), "Reset Locator " + juce::String (i + 1));
+        EXPECT_EQ (clear->getTooltip(), "Reset Locator " + n + " (shift + " + n + ")");
         EXPECT_EQ ((int) clear->getProperties()["id"], i);
     }
 

@@ -12,7 +12,9 @@
 #include "velqa/ui/player/DragCursors.h"
 #include "velqa/ui/player/PlayerDropZone.h"
 #include "vmod/CollectionInputPort.h"
+#include "stuff/Query.h"
 #include "vmod/AutoPlayController.h"
+#include "vmod/NodeCommandProvider.h"
 #include "vmod/Player.h"
 
 #include <gtest/gtest.h>
@@ -168,13 +170,31 @@ TEST_F (DeckDrops, DroppedFilesAreAllImportedTheFirstLoadedAndAFailedImportLoads
         EXPECT_EQ (zone.loaded.size(), 1u) << "nothing offered to the deck after a failed import";
     }
 
-    // A row dragged from the collection is put in and its first row loaded.
-    provider->code = 0;
-    provider->ids = { 1 };
-    zone.itemDropped ({ "cloneVideoPlayerB", &elsewhere, {} });
-    ASSERT_EQ (zone.loaded.size(), 2u);
-    EXPECT_EQ (zone.loaded[1], track (1));
-    EXPECT_EQ (provider->asked.size(), 4);
+    EXPECT_EQ (provider->asked.size(), 3);
+}
+
+TEST_F (DeckDrops, ARowDraggedFromTheCollectionsListLoadsThatRowThroughTheCollectionsOwnDrop)
+{
+    // The collection's own provider, as the program installs it: the drop of the selection onto
+    // the collection (a load's drop) names the rows as they are, none is added.
+    core::Ref<vmod::NodeCommandProvider> collectionCommands (new vmod::NodeCommandProvider());
+    stuff::setNodeCommandProvider (collectionCommands.get());
+    auto music = collection->getRootNode()->getChild ("Music");
+    ASSERT_NE (music, nullptr);
+    auto* pool = stuff::DragAndDropDataPool::getInstance();
+    ASSERT_NE (pool, nullptr);
+
+    for (const int id : { 2, 1 })
+    {
+        const stuff::Uri selection (music->getUri(), stuff::IdSelectionQuery (lube::IdSelection { lube::Id ((std::uint64_t) id) }));
+        const auto key = pool->add (lube::Value (std::in_place_type<lube::ObjectValType<stuff::Uri>>, selection));
+        zone.itemDropped ({ key, &elsewhere, {} });
+        ASSERT_FALSE (zone.loaded.empty()) << "row " << id;
+        EXPECT_EQ (zone.loaded.back(), track (id));
+    }
+
+    EXPECT_EQ (zone.loaded.size(), 2u);
+    EXPECT_EQ (collection->getMusicRows()->getSize(), 2) << "the drop added rows";
 }
 
 } // namespace

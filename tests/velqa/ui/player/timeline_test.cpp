@@ -233,7 +233,7 @@ struct TimeLinePlayerTest : ::testing::Test
     static void runPass()
     {
         static double now = 0.0;
-        auto* manager = RefreshManager::getInstance();
+        auto* manager = RefreshManager::getClock();
 
         // The manager's first pass starts its clock and refreshes nothing.
         if (now == 0.0)

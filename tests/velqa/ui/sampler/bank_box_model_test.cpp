@@ -2,6 +2,7 @@
 // the pads, the save button's script as the pads change, saving and cancelling, and banks
 // changed or deleted in the collection.
 
+#include "support/MediaSettingsProvider.h"
 #include "../../../tracks-db/CollectionFixture.h"
 
 #include "maquillage/LayoutManager.h"
@@ -367,10 +368,10 @@ TEST_F (BankBoxes, SavingABankWritesASampleWithoutAFileToItsOwnFileFirst)
 {
     vsp::initialise();
     settings::SettingsManager store;
-    velqa::MediaSettingsProvider provider;
+    zindo::test::MediaSettingsProvider provider;
     store.registerProvider (provider);
     const auto samples = folder.file ("User Samples");
-    store.setProperty (velqa::MediaSettingsProvider::userSamplesDirectory, settings::PropertyValue (samples.getFullPathName()));
+    store.setProperty (velqa::MediaSettings::userSamplesDirectory, settings::PropertyValue (samples.getFullPathName()));
     auto* manager = velqa::MediaFormatManager::getInstance();
     manager->followSettings (store);
     // The collection files what is exported into it; collection track 5 stands for the new file's row.

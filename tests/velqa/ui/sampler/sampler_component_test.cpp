@@ -690,6 +690,10 @@ TEST (PadFileDrops, OnlyAbsolutePathsOfExistingRegularFilesReachTheImport)
     ASSERT_TRUE (kick.replaceWithText ("RIFF"));
     ASSERT_TRUE (odd.replaceWithText ("RIFF"));
     const auto k = kick.getFullPathName(), o = odd.getFullPathName();
+    // A name that holds the separator, beside a file named as its first half.
+    const auto piped = folder.getChildFile ("left|right.wav"), half = folder.getChildFile ("left");
+    ASSERT_TRUE (piped.replaceWithText ("RIFF"));
+    const auto p = piped.getFullPathName();
 
     const struct
     {
@@ -702,9 +706,16 @@ TEST (PadFileDrops, OnlyAbsolutePathsOfExistingRegularFilesReachTheImport)
         { folder.getFullPathName(), "" },                         // a folder
         { "||" + k + "|", k },
         { "", "" },
+        { p, p },
+        { k + "|" + p + "|" + o, k + "|" + p + "|" + o },
+        { p + "|" + folder.getChildFile ("gone.wav").getFullPathName(), p },
     };
     for (const auto& c : cases)
         EXPECT_EQ (velqa::SamplePadComponent::droppedFilePaths (c.text).joinIntoString ("|"), c.expected) << c.text;
+    // The shortest run that names a file is taken: with "left" there too, the text is ambiguous.
+    ASSERT_TRUE (half.replaceWithText ("RIFF"));
+    EXPECT_EQ (velqa::SamplePadComponent::droppedFilePaths (half.getFullPathName() + "|" + k).joinIntoString ("\n"),
+               half.getFullPathName() + "\n" + k);
 
     folder.deleteRecursively();
 }

@@ -72,6 +72,12 @@ struct AudioSettingsTest : ::testing::Test
 
     static velqa::AudioIO& audio() { return *velqa::AudioIO::getInstanceWithoutCreating(); }
 
+    struct CountingStore : settings::SettingsManager
+    {
+        void settingsModified() override { ++modifications; }
+        int modifications = 0;
+    };
+
     static inline juce::StringArray names { "Card A", "Card B" }, notices;
     static inline FakeCards* cards = nullptr;
     settings::SettingsManager store;
@@ -85,7 +91,7 @@ TEST_F (AudioSettingsTest, TheChosenDeviceIsWrittenWithTheSettingsAndOpenedAgain
 {
     open ("Card B");
     group.storeTo (file);
-    EXPECT_TRUE (file.getValue ("audioDeviceState").contains ("Card B"));
+    EXPECT_TRUE (file.getValue ("audioDeviceManager").contains ("Card B"));
 
     // The next start opens the first card, then reads the settings.
     open ("Card A");
@@ -111,4 +117,41 @@ TEST_F (AudioSettingsTest, AStoredDeviceThatIsMissingIsReportedAndOpenedByItself
                                                    3000));
     EXPECT_TRUE (notices[notices.size() - 1].contains ("\"Card C\" is back"));
     EXPECT_FALSE (audio().getDeviceManager().isAwaitingDevice());
+}
+
+TEST_F (AudioSettingsTest, ADeviceChangeIsASettingsChangeButOpeningTheStoredDeviceIsNot)
+{
+    CountingStore counting;
+    velqa::AudioSettings watched { counting };
+
+    open ("Card B");
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return counting.modifications > 0; }, 2000));
+
+    juce::PropertySet stored;
+    watched.storeTo (stored);
+    open ("Card A");
+    zindo::test::runMessageLoopFor (100);
+    counting.modifications = 0;
+
+    watched.loadFrom (stored);
+    zindo::test::runMessageLoopFor (200);
+    EXPECT_EQ (audio().getCurrentDevice()->getName(), "Card B");
+    EXPECT_EQ (counting.modifications, 0) << "the restore's own change";
+
+    watched.clearState (stored);
+    EXPECT_FALSE (stored.containsKey ("audioDeviceManager"));
+}
+
+TEST_F (AudioSettingsTest, AStateUnderTheFormerNameOpensTheSameDeviceAndIsRewrittenUnderTheNewOne)
+{
+    file.setValue ("audioDeviceState", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Card B\" audioInputDeviceName=\"Card B\"/>");
+
+    group.loadFrom (file);
+    ASSERT_NE (audio().getCurrentDevice(), nullptr);
+    EXPECT_EQ (audio().getCurrentDevice()->getName(), "Card B");
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("|");
+
+    group.storeTo (file);
+    EXPECT_TRUE (file.getValue ("audioDeviceManager").contains ("Card B"));
+    EXPECT_FALSE (file.containsKey ("audioDeviceState"));
 }

@@ -284,6 +284,10 @@ TEST_F (BeatMatcher, TheSliderSetsEveryLanesScaleByItsDecksRateAndWritesTheSetti
     store.setProperty (VeriDorozor::zoomSetting, settings::PropertyValue (4.0));
     zindo::test::runMessageLoopFor (50);
     EXPECT_DOUBLE_EQ (matcher->getZoomSlider().getValue(), 4.0);
+
+    // The decks let go of the engines while these still exist.
+    deckA.setAudioProcessor (nullptr);
+    deckB.setAudioProcessor (nullptr);
 }
 
 TEST (BeatMatcherZoom, LaneScaleFollowsTheSliderAndTheDecksRate)
@@ -430,6 +434,8 @@ TEST_F (BeatMatcher, TheLanesAreBuiltAsTheSkinExpectsThem)
     EXPECT_EQ (matcher->getSyncMeter().getIdentifier (1), 2);
     EXPECT_TRUE (matcher->getSyncMeter().isAttachedTo (engineA.getBeatClock()));
     dropMatcher();
+    deckA.setAudioProcessor (nullptr);
+    deckB.setAudioProcessor (nullptr);
 }
 
 } // namespace

@@ -22,8 +22,8 @@ struct View : velqa::Refreshable
 
 struct Frames : velqa::RefreshManagerCallback
 {
-    void refreshStarted (velqa::RefreshManager*, double e) override { started.push_back (e); }
-    void refreshFinished (velqa::RefreshManager*, double e) override { finished.push_back (e); }
+    void refreshStarted (vice::RefreshManager*, double e) override { started.push_back (e); }
+    void refreshFinished (vice::RefreshManager*, double e) override { finished.push_back (e); }
     std::vector<double> started, finished;
 };
 
@@ -33,9 +33,43 @@ struct ChangeCount : juce::ChangeListener
     int count = 0;
 };
 
+struct ToolkitView : vice::Refreshable
+{
+    ToolkitView() : vice::Refreshable ("ToolkitView") {}
+    void refresh (double elapsed) override { times.push_back (elapsed); }
+    std::vector<double> times;
+};
+
+TEST (ProgramRefreshManager, OneClockRefreshesTheToolkitsAndTheProgramsViewsAtTheProgramsRate)
+{
+    ASSERT_NE (velqa::RefreshManager::getInstance(), nullptr);
+    auto* clock = velqa::RefreshManager::getClock();
+    ASSERT_EQ (clock, vice::RefreshManager::getInstanceWithoutCreating());
+    // The display's rate (60 frames per second where it tells none).
+    EXPECT_EQ (clock->getFrameRate(), (float) velqa::RefreshManager::getDisplayFrameRate());
+    EXPECT_EQ (clock->juce::Timer::getTimerInterval(), vice::RefreshManager::getFramePeriod (clock->getFrameRate()));
+
+    double now = juce::Time::getMillisecondCounterHiRes();
+    clock->setClock ([&] { return now; });
+    clock->timerCallback();
+
+    View view;
+    ToolkitView toolkitView;
+    view.requestRefresh();
+    toolkitView.requestRefresh();
+    now += 33.0;
+    clock->timerCallback();
+
+    ASSERT_EQ (view.times.size(), 1u);
+    ASSERT_EQ (toolkitView.times.size(), 1u);
+    EXPECT_DOUBLE_EQ (view.times[0], toolkitView.times[0]);
+    clock->setClock ({});
+}
+
 TEST (ProgramRefreshManager, PassesTellTheCallbacksAndRefreshDirtyViewsWithTheElapsedTime)
 {
-    auto* manager = velqa::RefreshManager::getInstance();
+    ASSERT_NE (velqa::RefreshManager::getInstance(), nullptr);
+    auto* manager = velqa::RefreshManager::getClock();
     ASSERT_NE (manager, nullptr);
 
     double now = juce::Time::getMillisecondCounterHiRes();
@@ -74,7 +108,8 @@ TEST (ProgramRefreshManager, PassesTellTheCallbacksAndRefreshDirtyViewsWithTheEl
 
 TEST (ProgramRefreshManager, AnIntervalRefreshesOnTheFirstFrameAfterEachExpiry)
 {
-    auto* manager = velqa::RefreshManager::getInstance();
+    ASSERT_NE (velqa::RefreshManager::getInstance(), nullptr);
+    auto* manager = velqa::RefreshManager::getClock();
     View view;
     view.setRefreshInterval (200);
     zindo::test::runMessageLoopFor (1050);
@@ -91,12 +126,13 @@ TEST (ProgramRefreshManager, AnIntervalRefreshesOnTheFirstFrameAfterEachExpiry)
     const auto count = view.times.size();
     zindo::test::runMessageLoopFor (600);
     EXPECT_EQ (view.times.size(), count);
-    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), velqa::RefreshManager::getFramePeriod (manager->getFrameRate()));
+    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), vice::RefreshManager::getFramePeriod (manager->getFrameRate()));
 }
 
 TEST (ProgramRefreshManager, RefreshRateSettingSetsTheFramePeriodAndSendsOneChange)
 {
     auto* manager = velqa::RefreshManager::getInstance();
+    auto* clock = velqa::RefreshManager::getClock();
     constexpr int key = velqa::RefreshManager::refreshRateKey;
 
     settings::SettingsManager store;
@@ -107,7 +143,7 @@ TEST (ProgramRefreshManager, RefreshRateSettingSetsTheFramePeriodAndSendsOneChan
     store.sendAllSettingsTo (*manager);
 
     ChangeCount changes;
-    manager->addChangeListener (&changes);
+    clock->addChangeListener (&changes);
 
     struct Case
     {
@@ -115,12 +151,13 @@ TEST (ProgramRefreshManager, RefreshRateSettingSetsTheFramePeriodAndSendsOneChan
         int period;
     };
 
-    for (const auto& c : { Case { 16.0, 62 }, Case { 60.0, 17 }, Case { 1.0, 1000 }, Case { 30.0, 33 } })
+    for (const auto& c : { Case { 16.0, 62 }, Case { 60.0, 17 }, Case { 1.0, 1000 }, Case { 144.0, 7 }, Case { 500.0, 4 },
+                           Case { 30.0, 33 } })
     {
         changes.count = 0;
         store.setProperty (key, settings::PropertyValue (c.rate));
         zindo::test::runMessageLoopFor (30);
-        EXPECT_EQ (manager->juce::Timer::getTimerInterval(), c.period) << c.rate;
+        EXPECT_EQ (clock->juce::Timer::getTimerInterval(), c.period) << c.rate;
         EXPECT_EQ (changes.count, 1) << c.rate;
     }
 
@@ -130,14 +167,33 @@ TEST (ProgramRefreshManager, RefreshRateSettingSetsTheFramePeriodAndSendsOneChan
     zindo::test::runMessageLoopFor (30);
     EXPECT_EQ (changes.count, 0);
 
-    // Other keys are not its business; a stored rate of 0 must not stop the frames.
+    // Other keys are not its business; a stored rate of 0 (the default) or less follows the
+    // display, which tells no rate here: 60 frames per second.
     manager->settingChanged (&store, key + 1);
-    store.setProperty (key, settings::PropertyValue (0.0));
-    EXPECT_EQ (manager->juce::Timer::getTimerInterval(), 1000);
+
+    for (const double followed : { 0.0, -5.0 })
+    {
+        store.setProperty (key, settings::PropertyValue (followed));
+        EXPECT_EQ (clock->juce::Timer::getTimerInterval(),
+                   vice::RefreshManager::getFramePeriod ((float) velqa::RefreshManager::getDisplayFrameRate())) << followed;
+    }
+
     store.setProperty (key, settings::PropertyValue (30.0));
 
     store.removeListener (manager);
-    manager->removeChangeListener (&changes);
+    clock->removeChangeListener (&changes);
+}
+
+TEST (ProgramRefreshManager, TheFrameRateFollowsTheDisplayUnlessTheSettingChoosesOne)
+{
+    struct Case
+    {
+        double setting, display, rate;
+    };
+
+    for (const auto& c : { Case { 0.0, 144.0, 144.0 }, Case { 0.0, 0.0, 60.0 }, Case { 0.0, 59.94, 59.94 }, Case { 0.0, 1000.0, 240.0 },
+                           Case { 25.0, 144.0, 25.0 }, Case { 0.2, 60.0, 1.0 }, Case { -1.0, 75.0, 75.0 } })
+        EXPECT_DOUBLE_EQ (velqa::RefreshManager::frameRateFor (c.setting, c.display), c.rate) << c.setting << " on " << c.display;
 }
 
 TEST (ProgramRefreshManager, ViewsOutlivingTheDeletedManagerDoNotCrash)

@@ -15,6 +15,7 @@
 #include <juce_events/juce_events.h>
 
 #include "BenchSmoke.h"
+#include "ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,9 @@ struct Loaded : velqa::PlayerListener
 
 juce::File tempFile (const juce::String& name)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zindo-load-bench-" + name);
+    // Made before the files' own statics, so removed after them at exit.
+    static const bench_support::ScratchFolder scratch ("zindo-load-bench");
+    return scratch.file (name);
 }
 
 juce::File makeWav()

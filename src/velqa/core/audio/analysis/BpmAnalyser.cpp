@@ -20,7 +20,7 @@ class BpmSettingsListener : public settings::SettingsListener
 public:
     void settingChanged (settings::SettingsManager* manager, int key) override
     {
-        if (manager == nullptr || key != MediaSettingsProvider::bpmDetectionRange)
+        if (manager == nullptr || key != MediaSettings::bpmDetectionRange)
             return;
         if (const auto* pair = manager->getProperty (key).getCustomAs<settings::IntPairPropertyValue>())
             setBpmDetectionRange (pair->getFirst(), pair->getSecond());
@@ -64,7 +64,7 @@ void initialiseBpmDetection (settings::SettingsManager& store)
         r.store = &store;
         store.addListener (r.listener.get());
         // The stored range applies from the first analysis, not only after the user changes it.
-        r.listener->settingChanged (&store, MediaSettingsProvider::bpmDetectionRange);
+        r.listener->settingChanged (&store, MediaSettings::bpmDetectionRange);
     }
     buildSquareRootTable();
 }
@@ -181,20 +181,23 @@ double IPelvorImpl::getBpm()
         const double apart = std::fmod (std::abs (record.beats[0].time - full.beats[0].time), fullPeriod);
         halved = std::min (apart, fullPeriod - apart) < 0.015;
     }
+    // Lines on onsets of the grid's tempo: the full tempo's downbeat and every other beat from it
+    // where the tempo is folded to half, the tempo's own beats otherwise. Then onto the strong
+    // beats and the bar's "one".
+    double phase = -1.0;
     if (halved)
     {
-        // A tempo folded to half keeps the lines on the full tempo's downbeats and every other
-        // beat from them, the kicks; a phase found at half tempo alone may take the backbeat.
         const int downbeat = std::clamp (full.downbeat, 0, (int) full.beats.size() - 1);
-        grid = std::make_unique<tracks::StraightBeatGrid> (bpm, full.beats[(size_t) (downbeat % 2)].time * 1000.0,
-                                                            (double) length * 1000.0 / rate, 0.0);
-        grid->setMasterDownBeat (full.beats[(size_t) downbeat].time * 1000.0);
+        phase = full.beats[(size_t) (downbeat % 2)].time;
     }
     else if (! record.beats.empty() && bpm > 0.0)
+        phase = record.beats[0].time;
+    if (phase >= 0.0)
     {
-        grid = std::make_unique<tracks::StraightBeatGrid> (bpm, record.beats[0].time * 1000.0, (double) length * 1000.0 / rate, 0.0);
-        const auto downbeat = (size_t) std::clamp (record.downbeat, 0, (int) record.beats.size() - 1);
-        grid->setMasterDownBeat (record.beats[downbeat].time * 1000.0);
+        const auto placed = engine->alignGrid (bpm, phase);
+        bpm = placed.bpm;
+        grid = std::make_unique<tracks::StraightBeatGrid> (bpm, placed.firstBeat * 1000.0, (double) length * 1000.0 / rate, 0.0);
+        grid->setMasterDownBeat (placed.downbeat * 1000.0);
     }
     return bpm;
 }

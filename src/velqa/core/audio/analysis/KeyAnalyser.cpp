@@ -22,6 +22,15 @@ constexpr double minorProfile[12] = { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 
 constexpr int lowestSemitone = -36;
 constexpr int highestSemitone = 24;
 
+constexpr int semitoneCount = highestSemitone - lowestSemitone + 1;
+// The semitones of the bass register, from A1 up to G#3.
+constexpr int bassSemitones = 24;
+// Semitones either side of a semitone whose median is the floor it must stand above.
+constexpr int floorReach = 6;
+// How much a key gains from its tonic in the bass and its tonic chord above at the start of
+// the phrases (each a share, 0-1), against the whole track's correlation with its profile.
+constexpr double phraseWeight = 1.0;
+
 // The mean semitone magnitude per frame below which the track counts as silent.
 constexpr double silentChroma = 1.0e-6;
 
@@ -145,17 +154,35 @@ void KeyFinderImpl::analyseFrame()
         fft->input[n] = frame[static_cast<std::size_t> (n)] * window[static_cast<std::size_t> (n)];
     fftwf_execute (fft->plan);
 
-    for (std::size_t s = 0; s < semitoneFirstBin.size(); ++s)
+    const auto count = static_cast<int> (semitoneFirstBin.size());
+    double level[semitoneCount] {};
+    for (int s = 0; s < count; ++s)
     {
         double strongest = 0.0;
-        for (int k = semitoneFirstBin[s]; k <= semitoneLastBin[s]; ++k)
+        for (int k = semitoneFirstBin[(std::size_t) s]; k <= semitoneLastBin[(std::size_t) s]; ++k)
         {
             const double re = fft->output[k][0];
             const double im = fft->output[k][1];
             strongest = std::max (strongest, std::sqrt (re * re + im * im));
         }
-        const int pitchClass = (static_cast<int> (s) + lowestSemitone + 120) % 12;
-        chroma[pitchClass] += strongest;
+        level[s] = strongest;
+    }
+
+    // What a semitone holds above the median of the half octave either side of it: a note
+    // stands out of its neighbours, the noise of hats and snares and the sweep of a kick do not.
+    const std::size_t at = registers.size();
+    registers.resize (at + 24, 0.0f);
+    for (int s = 0; s < count; ++s)
+    {
+        double around[2 * floorReach + 1];
+        int n = 0;
+        for (int t = std::max (0, s - floorReach); t <= std::min (count - 1, s + floorReach); ++t)
+            around[n++] = level[t];
+        std::nth_element (around, around + n / 2, around + n);
+        const double tonal = std::max (0.0, level[s] - around[n / 2]);
+        const int pitchClass = (s + lowestSemitone + 120) % 12;
+        chroma[pitchClass] += tonal;
+        registers[at + (std::size_t) (s < bassSemitones ? pitchClass : 12 + pitchClass)] += static_cast<float> (tonal);
     }
     ++framesAnalysed;
 }
@@ -183,13 +210,42 @@ void KeyFinderImpl::compute()
     for (int i = 0; i < 12; ++i)
         normalised[i] = chroma[i] / total;
 
+    // What the bass holds on the first beat, and the chords in the first half, of the first
+    // bar of each four bars from the first downbeat: where phrases start, on their tonic (a
+    // walking bass leaves the root after the first beat).
+    double opening[24] {};
+    if (firstDownbeat >= 0.0 && bar > 0.0)
+        for (std::int64_t f = 0; f < framesAnalysed; ++f)
+        {
+            const double centre = static_cast<double> ((f + 1) * hop) / sampleRate;
+            const double bars = (centre - firstDownbeat) / bar;
+            const double inBar = bars - std::floor (bars);
+            if (bars < 0.0 || static_cast<std::int64_t> (bars) % 4 != 0 || inBar >= 0.5)
+                continue;
+            for (int c = inBar < 0.25 ? 0 : 12; c < 24; ++c)
+                opening[c] += registers[static_cast<std::size_t> (f) * 24 + (std::size_t) c];
+        }
+    double openingBass = 0.0, openingChords = 0.0;
+    for (int c = 0; c < 12; ++c)
+    {
+        openingBass += opening[c];
+        openingChords += opening[12 + c];
+    }
+
     double best = -2.0;
     int bestKey = 24;
     for (int tonic = 0; tonic < 12; ++tonic)
     {
         for (const bool minor : { false, true })
         {
-            const double r = correlation (normalised, minor ? minorProfile : majorProfile, tonic);
+            double r = correlation (normalised, minor ? minorProfile : majorProfile, tonic);
+            // Key numbers and pitch classes both count from A.
+            const int root = tonic;
+            if (openingBass > 0.0)
+                r += phraseWeight * opening[root] / openingBass;
+            if (openingChords > 0.0)
+                r += phraseWeight * (opening[12 + root] + opening[12 + (root + (minor ? 3 : 4)) % 12] + opening[12 + (root + 7) % 12])
+                     / openingChords;
             if (r > best)
             {
                 best = r;
@@ -198,6 +254,12 @@ void KeyFinderImpl::compute()
         }
     }
     key = bestKey;
+}
+
+void KeyFinderImpl::setBars (double firstDownbeatSeconds, double barSeconds)
+{
+    firstDownbeat = firstDownbeatSeconds;
+    bar = barSeconds;
 }
 
 KeyAnalyser::KeyAnalyser (int mode, const juce::AudioFormatReader& reader, int block)
@@ -239,6 +301,12 @@ int KeyAnalyser::process (const juce::AudioSourceChannelInfo& info)
         impl->process (blockBuffer.data(), blockSize);
     }
     return info.numSamples;
+}
+
+void KeyAnalyser::setBars (double firstDownbeatSeconds, double barSeconds)
+{
+    if (impl != nullptr)
+        impl->setBars (firstDownbeatSeconds, barSeconds);
 }
 
 void KeyAnalyser::computeKey()

@@ -28,6 +28,9 @@ public:
         virtual void reset() = 0;
         virtual bool isValid() const = 0;
         virtual void compute() = 0;
+        /** Where the track's bars lie (seconds of its first downbeat and of one bar), when its
+            tempo analysis found a grid; called before compute. */
+        virtual void setBars (double, double) {}
     };
 
     /** Mode 0 estimates; any other mode leaves the analyser without an estimator. */
@@ -36,6 +39,11 @@ public:
     ~KeyAnalyser() override;
 
     int process (const juce::AudioSourceChannelInfo& info) override;
+
+    /** Where the track's bars lie, from the grid the tempo analysis found: the key weighs the
+        chords that open its phrases. Call before computeKey; without it the key is judged from
+        the whole track alike. */
+    void setBars (double firstDownbeatSeconds, double barSeconds);
 
     /** Finishes the estimation and sets the key text. */
     void computeKey();
@@ -55,8 +63,12 @@ private:
 };
 
 /** Our key estimator: a chroma vector of the whole track (magnitudes of the semitones from A1
-    to A6 folded onto 12 pitch classes), correlated with the 24 rotations of a major and a
-    minor key profile. Memory does not grow with the track. */
+    to A6 that stand above the spectrum around them, so that the noise of drums counts little,
+    folded onto 12 pitch classes), correlated with the 24 rotations of a major and a minor key
+    profile. Where the bars are known, the key whose tonic the bass holds and whose tonic chord
+    sounds at the start of the four-bar phrases gains: a loop of the relative keys' chords, or
+    one leaning on its dominant, is heard in the key it starts its phrases from. Memory grows
+    by 24 numbers per frame (about 5 per second). */
 class KeyFinderImpl : public KeyAnalyser::Impl
 {
 public:
@@ -68,6 +80,7 @@ public:
     void reset() override {}
     bool isValid() const override;
     void compute() override;
+    void setBars (double firstDownbeatSeconds, double barSeconds) override;
 
     /** Frames taken so far: never more than the track's length. */
     std::int64_t getFramesAppended() const noexcept { return framesAppended; }
@@ -88,6 +101,9 @@ private:
     std::vector<float> window;
     std::vector<int> semitoneFirstBin, semitoneLastBin;
     double chroma[12] {};
+    /** Per frame the pitch classes of the bass register (A1-G#3), then of the register above. */
+    std::vector<float> registers;
+    double firstDownbeat = -1.0, bar = 0.0;
     int key = 24;
     std::int64_t framesAppended = 0;
     std::int64_t framesAnalysed = 0;

@@ -119,6 +119,19 @@ TempoBandAnalyser::TempoBandAnalyser (int halfRateFrames, int rate)
     }
     for (auto& v : values)
         v.assign ((size_t) capacity, 0.0f);
+
+    // The spectrum is of half-rate samples.
+    const double harmonyBinHz = rate / 2.0 / 2048.0;
+    firstChromaBin = (int) std::ceil (250.0 / harmonyBinHz);
+    lastChromaBin = std::min (1023, (int) std::floor (2000.0 / harmonyBinHz));
+    firstBassBin = (int) std::ceil (40.0 / harmonyBinHz);
+    pitchClassOfBin.assign (1024, 0);
+    for (int k = firstChromaBin; k <= lastChromaBin; ++k)
+    {
+        const int semitone = (int) std::lround (12.0 * std::log2 (k * harmonyBinHz / 440.0));
+        pitchClassOfBin[(size_t) k] = ((semitone + 9) % 12 + 12) % 12;
+    }
+    harmonyValues.assign ((size_t) capacity * harmonyWidth, 0.0f);
 }
 
 void TempoBandAnalyser::process (const float* run)
@@ -133,6 +146,11 @@ void TempoBandAnalyser::process (const float* run)
             sum += magnitudes[(size_t) k];
         values[b - 1][(size_t) filled] = exponent[b] == 2 ? sum * sum : sum;
     }
+    float* h = harmonyValues.data() + (size_t) filled * harmonyWidth;
+    for (int k = firstChromaBin; k <= lastChromaBin; ++k)
+        h[pitchClassOfBin[(size_t) k]] += magnitudes[(size_t) k];
+    for (int k = 0; k < harmonyWidth - pitchClasses; ++k)
+        h[pitchClasses + k] = magnitudes[(size_t) (firstBassBin + k)];
     ++filled;
 }
 
@@ -143,6 +161,12 @@ OnsetDetector::OnsetDetector (int capped, int, int h, int k)
     : hop (h), kind (k), hops (capped / h), capacity (hops + 1000), flags ((size_t) capacity, 0),
       strengths ((size_t) capacity, 0.0f), period ((size_t) capacity, 0.0), spectrum (2 * h, h), magnitudes ((size_t) h)
 {
+    if (kind == 2)
+    {
+        previous.assign ((size_t) h, 0.0f);
+        kicks.assign ((size_t) capacity, 0.0f);
+        snares.assign ((size_t) capacity, 0.0f);
+    }
 }
 
 void OnsetDetector::processHop (const float* x, bool active, bool store)
@@ -172,6 +196,15 @@ void OnsetDetector::processHop (const float* x, bool active, bool store)
             d += (v * v) * (v * v);
         }
     }
+    float kick = 0.0f, snare = 0.0f;
+    if (! kicks.empty())
+    {
+        for (int k = 1; k <= 2; ++k)
+            kick += std::max (0.0f, magnitudes[(size_t) k] - previous[(size_t) k]);
+        for (int k = 12; k <= 46; ++k)
+            snare += std::max (0.0f, magnitudes[(size_t) k] - previous[(size_t) k]);
+        std::copy (magnitudes.begin(), magnitudes.begin() + 47, previous.begin());
+    }
     auto [peak, value] = picker.step (d);
     if (level <= 0.005f)
         peak = false;
@@ -179,6 +212,11 @@ void OnsetDetector::processHop (const float* x, bool active, bool store)
     {
         flags[(size_t) hopIndex] = peak ? 1 : 0;
         strengths[(size_t) hopIndex] = std::max (value, 0.0f);
+        if (! kicks.empty())
+        {
+            kicks[(size_t) hopIndex] = kick;
+            snares[(size_t) hopIndex] = snare;
+        }
     }
     ++hopIndex;
 }
@@ -478,7 +516,8 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
     record.beats.resize ((size_t) record.beatCount);
 
     // Onsets on the beats against onsets a quarter of a beat from them (where neither the
-    // beats nor the eighths of a drum part fall).
+    // beats nor the eighths of a drum part fall), on whichever side holds fewer: dembow's
+    // snare plays the last sixteenth before beats 2 and 4, never the one after a beat.
     const int hops = onsetsFine->hopCount();
     const auto onsetNear = [&] (double seconds) {
         const int centre = (int) std::floor ((seconds + 0.008) * hopRate + 0.5);
@@ -487,7 +526,7 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
             strongest = std::max (strongest, (double) onsetsFine->strength (h));
         return strongest;
     };
-    double onBeats = 0.0, between = 0.0;
+    double onBeats = 0.0, after = 0.0, before = 0.0;
 
     double maxStrength = 0.0;
     for (int i = 0; i < record.beatCount; ++i)
@@ -495,7 +534,8 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
         auto& beat = record.beats[(size_t) i];
         beat.time = i * period + record.phase;
         onBeats += onsetNear (beat.time);
-        between += 0.5 * (onsetNear (beat.time + period / 4.0) + onsetNear (beat.time + 3.0 * period / 4.0));
+        after += onsetNear (beat.time + period / 4.0);
+        before += onsetNear (beat.time + 3.0 * period / 4.0);
         const double pos = (beat.time + 0.008) * hopRate;
         double s = 0.0;
         if (record.fine)
@@ -512,6 +552,7 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
         beat.strength = s;
         maxStrength = std::max (maxStrength, s);
     }
+    const double between = std::min (after, before);
     record.beatContrast = between > 0.0 ? onBeats / between : (onBeats > 0.0 ? 1.0e6 : 0.0);
     for (auto& beat : record.beats)
     {
@@ -541,6 +582,277 @@ void TempoEngine::placeBeats (TempoCandidate& record) const
     if (record.beatCount > 0 && record.beats[0].strength > 0.4 && G[0] > 0.6)
         chosen = 0;
     record.downbeat = chosen < 0 ? 0 : chosen % 4;
+}
+
+GridPlacement TempoEngine::alignGrid (double bpm, double phase) const
+{
+    GridPlacement placed { bpm, phase, phase };
+    if (! valid || ! (bpm > 0.0))
+        return placed;
+
+    const double period = 60.0 / bpm;
+    const double sixteenth = period / 4.0;
+    const double duration = (double) totalFrames / sampleRate;
+    const double lowHopRate = sampleRate / 256.0;
+    const int lowHops = onsetsLow->hopCount();
+
+    // The kick's and the snare's rise on each sixteenth of a bar from `phase`, summed over the
+    // track; an attack is looked for within 17 ms of its sixteenth (swing, drift).
+    double kick[16] {}, snare[16] {};
+    const auto riseNear = [&] (double seconds, bool ofKick) {
+        const int centre = (int) std::floor (seconds * lowHopRate + 0.5) + 1;
+        float strongest = 0.0f;
+        for (int h = std::max (0, centre - 3); h <= std::min (lowHops - 1, centre + 3); ++h)
+            strongest = std::max (strongest, ofKick ? onsetsLow->kickRise (h) : onsetsLow->snareRise (h));
+        return (double) strongest;
+    };
+    const double start = std::fmod (phase, period);
+    for (int k = 0;; ++k)
+    {
+        const double t = start + k * sixteenth;
+        if (t >= duration)
+            break;
+        kick[k % 16] += riseNear (t, true);
+        snare[k % 16] += riseNear (t, false);
+    }
+    double kickTotal = 0.0, snareTotal = 0.0;
+    for (int s = 0; s < 16; ++s)
+    {
+        kickTotal += kick[s];
+        snareTotal += snare[s];
+    }
+    for (int s = 0; s < 16; ++s)
+    {
+        kick[s] = kickTotal > 0.0 ? kick[s] / kickTotal : 0.0;
+        snare[s] = snareTotal > 0.0 ? snare[s] / snareTotal : 0.0;
+    }
+
+    // How well a bar starting on sixteenth d fits the drum patterns of the music: a kick on
+    // "one" and the snare on the backbeat (2 and 4), at this tempo or at twice it (drum and
+    // bass read at half speed, dembow): then each of the grid's bars holds two bars of the
+    // pattern, the kick on both "ones", the snare on the backbeats between the grid's lines.
+    constexpr double noSnare = 0.05;
+    const auto at = [] (const double* lane, int s) { return lane[((s % 16) + 16) % 16]; };
+    const auto fit = [&] (int d) {
+        const double backbeat = at (kick, d) * (at (snare, d + 4) + at (snare, d + 12) + noSnare);
+        const double doubled = 2.0 * std::min (at (kick, d), at (kick, d + 8))
+                               * (at (snare, d + 2) + at (snare, d + 6) + at (snare, d + 10) + at (snare, d + 14) + noSnare);
+        return std::max (backbeat, doubled);
+    };
+    double fits[16] {};
+    int bestStart = 0;
+    for (int d = 0; d < 16; ++d)
+    {
+        fits[d] = fit (d);
+        if (fits[d] > fits[bestStart])
+            bestStart = d;
+    }
+    // Without a kick standing out on some sixteenth there is no pattern to follow, and where
+    // the lines already lie nearly as well as anywhere (a click on every beat) nothing tells
+    // them to move: they stay where the onsets put them.
+    double asPlaced = 0.0;
+    for (int d = 0; d < 16; d += 4)
+        asPlaced = std::max (asPlaced, fits[d]);
+    int shift = fits[bestStart] > 0.01 && fits[bestStart] > 1.2 * asPlaced ? bestStart % 4 : 0;
+    double first = start + shift * sixteenth;
+    // The first line a whole beat in moves back to the track's first beat: its sixteenth in
+    // the bar of the fits is then a beat earlier.
+    if (first >= period)
+    {
+        first -= period;
+        shift += 12;
+    }
+
+    // Where the chords and the bass change: per beat what the harmony holds, and the change
+    // from the two beats before each beat to the two from it.
+    const double frameSeconds = 2048.0 / sampleRate;
+    const int frames = bands->framesFilled();
+    const int beatCount = (int) std::floor ((duration - first) / period);
+    constexpr int width = TempoBandAnalyser::harmonyWidth, classes = TempoBandAnalyser::pitchClasses;
+    std::vector<float> held ((size_t) std::max (0, beatCount) * width, 0.0f);
+    for (int i = 0; i < beatCount; ++i)
+    {
+        float* h = held.data() + (size_t) i * width;
+        const int from = (int) std::ceil ((first + i * period) / frameSeconds);
+        const int to = std::min (frames, (int) std::ceil ((first + (i + 1) * period) / frameSeconds));
+        for (int f = from; f < to; ++f)
+        {
+            const float* v = bands->harmony (f);
+            for (int c = 0; c < width; ++c)
+                h[c] += v[c];
+        }
+    }
+    const auto change = [&] (int i) {
+        // 1 - cosine between the two beats before and the two from beat i, for the pitch
+        // classes and for the bass bins apart.
+        double total = 0.0;
+        for (int part = 0; part < 2; ++part)
+        {
+            const int lo = part == 0 ? 0 : classes, hi = part == 0 ? classes : width;
+            double before[width] {}, after[width] {};
+            for (int c = lo; c < hi; ++c)
+            {
+                before[c] = held[(size_t) (i - 2) * width + c] + held[(size_t) (i - 1) * width + c];
+                after[c] = held[(size_t) i * width + c] + held[(size_t) (i + 1) * width + c];
+            }
+            double dot = 0.0, bb = 0.0, aa = 0.0;
+            for (int c = lo; c < hi; ++c)
+            {
+                dot += before[c] * after[c];
+                bb += before[c] * before[c];
+                aa += after[c] * after[c];
+            }
+            if (bb > 0.0 && aa > 0.0)
+                total += 1.0 - dot / std::sqrt (bb * aa);
+        }
+        return total;
+    };
+    double harmonic[4] {};
+    for (int i = 2; i + 1 < beatCount; ++i)
+        harmonic[i % 4] += change (i);
+
+    // The bar's "one": the drum pattern's and the harmony's, each as a share of its best.
+    double bestFit = 0.0, bestChange = 0.0;
+    for (int o = 0; o < 4; ++o)
+    {
+        bestFit = std::max (bestFit, at (fits, shift + 4 * o));
+        bestChange = std::max (bestChange, harmonic[o]);
+    }
+    int one = 0;
+    double bestScore = -1.0;
+    for (int o = 0; o < 4; ++o)
+    {
+        const double score = (bestFit > 0.0 ? at (fits, shift + 4 * o) / bestFit : 0.0)
+                             + (bestChange > 0.0 ? harmonic[o] / bestChange : 0.0);
+        if (score > bestScore)
+        {
+            bestScore = score;
+            one = o;
+        }
+    }
+
+    // The tempo the lines keep over the whole track: a straight line fitted to the strongest
+    // kick or snare attack within 25 ms of each line (the drums the lines follow, not the hats,
+    // whose attacks the detectors place a little differently), weighted by its strength. A
+    // tempo found from how often onsets repeat leans a little wherever the tempo drifts, a fit
+    // to where the beats lie does not. The lines keep their place at the middle of the attacks
+    // fitted.
+    const int reach = (int) std::ceil (0.025 * lowHopRate);
+    std::vector<std::array<double, 3>> attacks; // line, seconds, strength
+    double fitted = period;
+    // Twice: lines the first fit moves reach the attacks of a drifting track's ends.
+    for (int sweep = 0; sweep < 2; ++sweep)
+    {
+        attacks.clear();
+        const auto rise = [&] (int h) { return h >= 0 && h < lowHops ? (double) onsetsLow->kickRise (h) + onsetsLow->snareRise (h) : 0.0; };
+        for (int i = 0;; ++i)
+        {
+            const double line = first + i * fitted;
+            if (line >= duration)
+                break;
+            const int centre = (int) std::floor (line * lowHopRate + 0.5) + 1;
+            int strongestHop = -1;
+            double strongest = 0.0;
+            for (int h = std::max (0, centre - reach); h <= std::min (lowHops - 1, centre + reach); ++h)
+                if (rise (h) > strongest)
+                {
+                    strongest = rise (h);
+                    strongestHop = h;
+                }
+            if (strongestHop < 0)
+                continue;
+            // Between hops, where a parabola through the strongest and its neighbours peaks.
+            const double before = rise (strongestHop - 1), after = rise (strongestHop + 1);
+            const double curve = before - 2.0 * strongest + after;
+            const double offset = curve < 0.0 ? std::clamp (0.5 * (before - after) / curve, -0.5, 0.5) : 0.0;
+            attacks.push_back ({ (double) i, (strongestHop - 1 + offset) / lowHopRate, strongest });
+        }
+        if (attacks.size() < 16)
+            break;
+        // Attacks far weaker than the typical one are a hat or noise next to a silent beat.
+        std::vector<double> strengths;
+        for (const auto& a : attacks)
+            strengths.push_back (a[2]);
+        std::nth_element (strengths.begin(), strengths.begin() + (long) strengths.size() / 2, strengths.end());
+        const double typical = strengths[strengths.size() / 2];
+        // Fitted twice: the second time without the attacks the first fit leaves far off its
+        // line (the beats of another tempo in a track that changes, a fill).
+        std::vector<bool> kept (attacks.size());
+        for (std::size_t k = 0; k < attacks.size(); ++k)
+            kept[k] = attacks[k][2] >= 0.25 * typical;
+        double slope = 0.0, w = 0.0, wi = 0.0, slopeError = 0.0;
+        bool fittedWell = false;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            double wt = 0.0, wii = 0.0, wit = 0.0;
+            w = wi = 0.0;
+            int used = 0;
+            for (std::size_t k = 0; k < attacks.size(); ++k)
+            {
+                if (! kept[k])
+                    continue;
+                const auto& [i, t, strength] = attacks[k];
+                w += strength;
+                wi += strength * i;
+                wt += strength * t;
+                wii += strength * i * i;
+                wit += strength * i * t;
+                ++used;
+            }
+            const double spread = w * wii - wi * wi;
+            fittedWell = used >= 16 && spread > 0.0;
+            if (! fittedWell)
+                break;
+            slope = (w * wit - wi * wt) / spread;
+            const double intercept = (wt - slope * wi) / w;
+            if (pass == 1)
+            {
+                // The slope's standard error, from the attacks' scatter about the line.
+                double scatter = 0.0, leverage = 0.0;
+                for (std::size_t k = 0; k < attacks.size(); ++k)
+                    if (kept[k])
+                    {
+                        const double miss = attacks[k][1] - intercept - slope * attacks[k][0];
+                        scatter += miss * miss;
+                        leverage += (attacks[k][0] - wi / w) * (attacks[k][0] - wi / w);
+                    }
+                slopeError = leverage > 0.0 ? std::sqrt (scatter / std::max (1, used - 2) / leverage) : 0.0;
+                break;
+            }
+            std::vector<double> misses;
+            for (std::size_t k = 0; k < attacks.size(); ++k)
+                if (kept[k])
+                    misses.push_back (std::abs (attacks[k][1] - intercept - slope * attacks[k][0]));
+            std::nth_element (misses.begin(), misses.begin() + (long) misses.size() / 2, misses.end());
+            const double allowed = std::max (0.003, 2.5 * misses[misses.size() / 2]);
+            for (std::size_t k = 0; k < attacks.size(); ++k)
+                kept[k] = kept[k] && std::abs (attacks[k][1] - intercept - slope * attacks[k][0]) <= allowed;
+        }
+        // Only a refinement: a slope far from the tempo found is a fit to the wrong attacks,
+        // and one within three standard errors of it tells nothing more (the attacks lie on a
+        // coarser clock than the tempo found from thousands of onset pairs).
+        const double off = std::abs (slope - fitted);
+        if (fittedWell && std::abs (slope - period) < 0.003 * period && off > 3.0 * slopeError)
+        {
+            const double middle = wi / w;
+            // In steps of a ten-thousandth of a BPM: the fit's last digits were seen to differ
+            // between analyses of one file on two threads at once, and a file always reads the
+            // same tempo.
+            const double refined = 60.0 / (std::round (60.0 / slope * 1.0e4) / 1.0e4);
+            first = first + middle * fitted - middle * refined;
+            fitted = refined;
+            while (first < 0.0)
+            {
+                first += fitted;
+                one = (one + 3) % 4;
+            }
+        }
+    }
+
+    placed.bpm = 60.0 / fitted;
+    placed.firstBeat = first;
+    placed.downbeat = first + one * fitted;
+    return placed;
 }
 
 bool TempoEngine::computeResults (TempoCandidate* records)

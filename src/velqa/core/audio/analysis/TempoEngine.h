@@ -2,6 +2,7 @@
 
 #include "velqa/core/audio/analysis/SpectrumFft.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,9 +28,10 @@ struct TempoCandidate
     int32_t beatCount = 0;
     std::vector<BeatInfo> beats;
     double ratio = 0.0;
-    /** Onset strength on the beats over that a quarter of a beat away from them: a few at most
-        for a track without beats, well above for one whose beats were found (at the slower of
-        two tempi an octave apart the quarters may hold the eighths of the faster). */
+    /** Onset strength on the beats over that a quarter of a beat before or after them (the
+        side with fewer): a few at most for a track without beats, well above for one whose
+        beats were found (at the slower of two tempi an octave apart the quarters may hold the
+        eighths of the faster). */
     double beatContrast = 0.0;
 };
 
@@ -82,6 +84,13 @@ public:
     void process (const float* run); // 1024 half-rate samples
     float band (int which, int index) const; // which 1..4; index clamped to the stored range
     int frameCount() const { return frames; }
+    int framesFilled() const { return filled; }
+
+    /** What the harmony plays in one frame: the 12 pitch classes of 250 Hz-2 kHz (the chords), then the
+        magnitudes of the bass bins (40-250 Hz), for telling where chords and bass notes change. */
+    static constexpr int pitchClasses = 12;
+    static constexpr int harmonyWidth = 32;
+    const float* harmony (int index) const { return harmonyValues.data() + (size_t) std::clamp (index, 0, capacity - 1) * harmonyWidth; }
 
 private:
     int frames;
@@ -89,6 +98,9 @@ private:
     int filled = 0;
     int lowBin[5] {}, highBin[5] {}, exponent[5] {};
     std::vector<float> values[4];
+    std::vector<float> harmonyValues;
+    std::vector<int> pitchClassOfBin;
+    int firstChromaBin = 0, lastChromaBin = 0, firstBassBin = 0;
     SlidingSpectrum spectrum;
     std::vector<float> magnitudes;
 };
@@ -106,6 +118,12 @@ public:
     int onsetCount() const;
     bool onsetAt (int index) const { return index >= 0 && index < capacity && flags[(size_t) index] != 0; }
 
+    /** The low detector's rise of energy per hop in the kick's band (up to about 200 Hz) and in
+        the snare's noise (about 1-4 kHz), where the hats barely reach and a kick's attack no longer
+        does. */
+    float kickRise (int index) const { return index >= 0 && index < capacity && ! kicks.empty() ? kicks[(size_t) index] : 0.0f; }
+    float snareRise (int index) const { return index >= 0 && index < capacity && ! snares.empty() ? snares[(size_t) index] : 0.0f; }
+
 private:
     int hop;
     int kind;
@@ -117,7 +135,17 @@ private:
     std::vector<double> period;
     SlidingSpectrum spectrum;
     std::vector<float> magnitudes;
+    std::vector<float> previous;
+    std::vector<float> kicks, snares;
     OnsetPeakPicker picker { 0.2 };
+};
+
+/** Where a grid's first beat and first downbeat lie, in seconds. */
+struct GridPlacement
+{
+    double bpm = 0.0;
+    double firstBeat = 0.0;
+    double downbeat = 0.0;
 };
 
 // Estimates a whole track's tempo, beat phase and downbeat from its decoded audio fed in blocks.
@@ -139,6 +167,12 @@ public:
 
     // Fills records[0] (50-100 BPM) and records[1] (100-200 BPM).
     bool computeResults (TempoCandidate* records);
+
+    // Moves a grid of this tempo whose lines lie on onsets at `phase` seconds by whole
+    // sixteenths onto the strong beats (the kick and snare pattern, not the densest onsets),
+    // and picks its bar's "one" from that pattern and from where the chords and the bass
+    // change; then fits the tempo to the attacks next to the lines. Call after computeResults.
+    GridPlacement alignGrid (double bpm, double phase) const;
 
     // The hop-128 detector's onset flags, for checking which parts of a track were analysed.
     bool onsetAtHop (int hopIndex) const;

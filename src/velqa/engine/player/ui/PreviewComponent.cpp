@@ -188,7 +188,7 @@ void PreviewComponent::updateState (bool on, bool playing, bool publishIt)
     }
 
     if (auto* tablet = krelix::Module::getInstance())
-        tablet->sendPreviewState (on && playing && secondLook);
+        tablet->setPreviewState (on && playing && secondLook);
 }
 
 void PreviewComponent::switchPreview (bool on)

@@ -28,12 +28,13 @@ WebCollection::~WebCollection()
     removePort (collectionInput);
 }
 
-void WebCollection::tabletConnected (const juce::String& tabletAddress)
+void WebCollection::connected()
 {
-    startServer (tabletAddress);
+    auto* module = krelix::Module::getInstanceIfExists();
+    startServer (module != nullptr ? module->getTabletAddress() : juce::String());
 }
 
-void WebCollection::tabletDisconnected()
+void WebCollection::disconnected()
 {
     stopServer();
 }
@@ -42,7 +43,7 @@ void WebCollection::startServer (const juce::String& tabletAddress)
 {
     stopServer();
     server = std::make_unique<VelqaHttpServer>();
-    server->setThreadName ("zindo http server");
+    server->setServerName ("zindo http server");
     server->setPort (port);
     server->setBindAddress (bindAddress);
     // Anyone else on the network could browse the collection and queue deck loads.

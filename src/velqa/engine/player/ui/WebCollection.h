@@ -43,8 +43,10 @@ public:
     void setServerPort (int newPort) noexcept { port = newPort; }
     void setServerBindAddress (const juce::String& address) { bindAddress = address; }
 
-    void tabletConnected (const juce::String& tabletAddress) override;
-    void tabletDisconnected() override;
+    /** A tablet was accepted: the server starts, serving only the tablet's address (nobody
+        when the library did not report it). */
+    void connected() override;
+    void disconnected() override;
 
     void collectionClosing (tracks_db::Collection*) override;
     void collectionClosed (tracks_db::Collection*) override;

@@ -1,4 +1,7 @@
+#include "support/MediaSettingsProvider.h"
 #include "velqa/core/audio/analysis/BpmAnalyser.h"
+
+#include "support/MusicGenerator.h"
 
 #include "settings/IntPairPropertyValue.h"
 #include "settings/SettingsManager.h"
@@ -257,14 +260,14 @@ TEST (BpmAnalyser, ShortTrackTempoFollowsTheRange)
 TEST (BpmAnalyser, DetectionRangeFollowsTheSetting)
 {
     settings::SettingsManager store;
-    velqa::MediaSettingsProvider provider;
+    zindo::test::MediaSettingsProvider provider;
     store.registerProvider (provider);
 
     velqa::initialiseBpmDetection (store);
     EXPECT_EQ (velqa::bpmDetectionMinimum(), 75);
     EXPECT_EQ (velqa::bpmDetectionMaximum(), 150);
 
-    store.setProperty (velqa::MediaSettingsProvider::bpmDetectionRange,
+    store.setProperty (velqa::MediaSettings::bpmDetectionRange,
                        settings::PropertyValue (settings::IntPairPropertyValue (100, 200)));
     EXPECT_EQ (velqa::bpmDetectionMinimum(), 100);
     EXPECT_EQ (velqa::bpmDetectionMaximum(), 200);
@@ -277,7 +280,7 @@ TEST (BpmAnalyser, DetectionRangeFollowsTheSetting)
     }
 
     velqa::shutdownBpmDetection();
-    store.setProperty (velqa::MediaSettingsProvider::bpmDetectionRange,
+    store.setProperty (velqa::MediaSettings::bpmDetectionRange,
                        settings::PropertyValue (settings::IntPairPropertyValue (50, 100)));
     EXPECT_EQ (velqa::bpmDetectionMinimum(), 100);
     velqa::setBpmDetectionRange (-1, -1);
@@ -446,3 +449,43 @@ TEST (BpmAnalyser, ATrackWithoutBeatsGetsNoTempoAndNoGrid)
     }
 }
 
+// The lines follow the kick and the snare, not the densest onsets: below 100 BPM swung or
+// straight hats fill the off-beat eighths, dembow's snares fall between the beats, drums may
+// play a few bars alone; and the bar's one is where the kick, the chords and the bass put it.
+TEST (BpmAnalyser, TheGridLiesOnTheStrongBeatsAndItsBarsOnTheOne)
+{
+    using zindo::test::Style;
+    struct Case
+    {
+        Style style;
+        double bpm;
+        int pickup, intro;
+        bool walking;
+    };
+    const Case cases[] = { { Style::hipHop, 78, 0, 0, false },     { Style::hipHop, 89.3, 0, 2, false }, { Style::hipHop, 95, 1, 0, true },
+                           { Style::pop, 92, 3, 0, false },        { Style::reggaeton, 108, 0, 0, false }, { Style::reggaeton, 124, 2, 0, false },
+                           { Style::house, 120.9, 0, 0, true } };
+    Range range (75, 150);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.bpm) + " BPM");
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.pickupBeats = c.pickup;
+        shape.introBars = c.intro;
+        shape.walkingBass = c.walking;
+        const auto track = zindo::test::makeTrack (shape);
+        juce::AudioBuffer<float> audio (1, (int) track.samples.size());
+        audio.copyFrom (0, 0, track.samples.data(), (int) track.samples.size());
+        auto reader = toReader (audio, 44100);
+        BpmAnalyser analyser (*reader, 8192);
+        feedAll (analyser, *reader);
+        EXPECT_NEAR (analyser.getBpm(), c.bpm, 0.05);
+        ASSERT_TRUE (analyser.hasBeatGrid());
+        const auto& grid = analyser.getBeatGrid();
+        const double beatMs = 60000.0 / c.bpm;
+        EXPECT_LT (distanceModulo (grid.getFirstBeat (0.0), track.firstBeat * 1000.0, beatMs), 20.0);
+        EXPECT_LT (distanceModulo (grid.getMasterDownBeatPosition (0.0), track.downbeat * 1000.0, 4.0 * beatMs), 20.0);
+    }
+}

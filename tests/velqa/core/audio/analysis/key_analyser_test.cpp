@@ -1,5 +1,7 @@
 #include "velqa/core/audio/analysis/KeyAnalyser.h"
 
+#include "support/MusicGenerator.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,9 +36,12 @@ std::vector<float> progression (int tonic, bool minor, double rate)
     return samples;
 }
 
-juce::String keyOf (const std::vector<float>& samples, double rate, int channels = 2)
+/** The key found; with a bar length, the bars from firstDownbeat are given to the analyser. */
+juce::String keyOf (const std::vector<float>& samples, double rate, int channels = 2, double firstDownbeat = -1.0, double bar = 0.0)
 {
     KeyAnalyser analyser (0, static_cast<std::int64_t> (samples.size()), channels, rate, 8192);
+    if (bar > 0.0)
+        analyser.setBars (firstDownbeat, bar);
     EXPECT_TRUE (analyser.isValid());
     juce::AudioBuffer<float> buffer (channels, static_cast<int> (samples.size()));
     for (int c = 0; c < channels; ++c)
@@ -63,6 +68,43 @@ TEST (KeyAnalyser, NamesTheKeyOfAProgression)
     for (const auto& c : cases)
         EXPECT_EQ (keyOf (progression (c.tonic, c.minor, 44100.0), 44100.0), c.text);
     EXPECT_EQ (keyOf (progression (3, false, 48000.0), 48000.0, 1), "C");
+}
+
+// A loop of the relative keys' chords (i-VI-III-VII holds the notes of vi-IV-I-V), a cadence
+// through the major dominant of harmonic minor, seventh chords, a walking bass, drums and an
+// 808 under a loud snare: with the bars known, each is heard in the key its phrases open on.
+TEST (KeyAnalyser, WithItsBarsALoopIsHeardInTheKeyItsPhrasesOpenOn)
+{
+    using zindo::test::Style;
+    struct Case
+    {
+        Style style;
+        double bpm;
+        int tonic;
+        bool minor, cadence, sevenths, walking, boom;
+        int pickup;
+    };
+    const Case cases[] = {
+        { Style::house, 124, 9, true, false, false, false, false, 0 },   { Style::pop, 92, 7, false, false, false, false, false, 3 },
+        { Style::house, 130, 2, true, true, false, false, false, 0 },    { Style::hipHop, 86, 0, true, false, true, false, false, 1 },
+        { Style::pop, 110, 7, true, false, false, true, false, 0 },      { Style::reggaeton, 104, 6, true, false, false, false, true, 0 },
+        { Style::drumAndBass, 172, 5, true, false, false, false, false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        zindo::test::TrackShape shape;
+        shape.style = c.style;
+        shape.bpm = c.bpm;
+        shape.tonic = c.tonic;
+        shape.minor = c.minor;
+        shape.progression = c.cadence ? zindo::test::Progression::cadence : zindo::test::Progression::loop;
+        shape.sevenths = c.sevenths;
+        shape.walkingBass = c.walking;
+        shape.boomKick = c.boom;
+        shape.pickupBeats = c.pickup;
+        const auto track = zindo::test::makeTrack (shape);
+        EXPECT_EQ (keyOf (track.samples, track.sampleRate, 1, track.downbeat, 4.0 * 60.0 / track.bpm), track.key) << c.bpm << " BPM";
+    }
 }
 
 TEST (KeyAnalyser, AtLeast22OfThe24KeysAreExact)

@@ -1,5 +1,7 @@
 #include "velqa/core/audio/analysis/TempoEngine.h"
 
+#include "support/MusicGenerator.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -309,4 +311,24 @@ TEST (TempoEngine, ClicksOverANoiseBed)
     const auto result = analyse (clickTrack (128.0, 120.0, 44100, 2, 0.1, 0.8f, 0, 0.08f), 44100, 2);
     EXPECT_NEAR (result.records[1].bpm, 128.0, 0.05);
     EXPECT_LT (distanceModulo (result.records[1].phase, 0.1, 60.0 / 128.0), 0.015);
+}
+
+// Dembow's snare plays the sixteenth before beats 2 and 4 and the "and" of 2 and 4: at its own
+// tempo its beats still stand out, so that it gets a tempo and a grid of its own, however
+// loud the snare is against an 808's soft attack.
+TEST (TempoEngine, DembowsBeatsStandOutAtItsOwnTempo)
+{
+    for (const bool boom : { false, true })
+        for (const double bpm : { 104.0, 116.0, 128.0 })
+        {
+            SCOPED_TRACE (juce::String (bpm) + (boom ? " BPM, 808 kick" : " BPM"));
+            zindo::test::TrackShape shape;
+            shape.style = zindo::test::Style::reggaeton;
+            shape.bpm = bpm;
+            shape.boomKick = boom;
+            const auto track = zindo::test::makeTrack (shape);
+            const auto result = analyse (track.samples, 44100, 1);
+            EXPECT_NEAR (result.records[1].bpm, bpm, 0.05);
+            EXPECT_GT (result.records[1].beatContrast, 10.0);
+        }
 }

@@ -4,12 +4,15 @@
 #include "support/JackServer.h"
 #include "support/MessageLoop.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/core/audio/AudioThreadPriority.h"
 #include "velqa/core/audio/JackAudioIODevice.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
 
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
+
+#include <sched.h>
 
 #include <array>
 #include <atomic>
@@ -329,4 +332,44 @@ TEST_F (JackDeviceTest, AStoppedServerIsNoticedTheEnginePlaysOnAndTheDeviceComes
     EXPECT_EQ (connectionsOf (probe.client, "Zindo:out_1"), juce::StringArray { "system:playback_1" });
 
     io.setCallback (nullptr);
+}
+
+TEST_F (JackDeviceTest, TheProcessThreadRunsRealTimeWhenTheServerDoesOtherwiseItIsAsked)
+{
+    ASSERT_TRUE (server.start());
+    JackAudioIODeviceType type;
+    type.scanForDevices();
+    std::unique_ptr<juce::AudioIODevice> device (type.createDevice ("system", "system"));
+    ASSERT_NE (device, nullptr);
+    ASSERT_EQ (device->open (firstChannels (6), firstChannels (8), 44100.0, 256), "");
+
+    // The callback notes its thread on every block, as the program's does.
+    struct NotingCallback : RampCallback
+    {
+        void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                               int numSamples, const juce::AudioIODeviceCallbackContext& context) ZINDO_REALTIME override
+        {
+            RampCallback::audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples, context);
+            priority.noteCallbackThread();
+        }
+        velqa::AudioThreadPriority priority;
+    } callback;
+    device->start (&callback);
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return callback.priority.update (true); }, 5000));
+    const auto state = callback.priority.getState();
+
+    Probe probe;
+    ASSERT_NE (probe.client, nullptr);
+    if (jack_is_realtime (probe.client) != 0 && state.outcome == velqa::AudioThreadPriority::Outcome::alreadyRealtime)
+    {
+        // libjack's process thread under the server's own.
+        EXPECT_TRUE (state.policy == SCHED_FIFO || state.policy == SCHED_RR);
+        EXPECT_FALSE (state.asked);
+    }
+    else
+    {
+        // A server without real-time scheduling (or refused it): asked, granted or refused.
+        EXPECT_TRUE (state.asked) << velqa::AudioThreadPriority::describe (state);
+    }
+    device->close();
 }

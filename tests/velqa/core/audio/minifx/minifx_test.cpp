@@ -170,6 +170,61 @@ TEST_F (Catalogue, VariantsOfOneEffectShareNoState)
     EXPECT_NEAR (echo->getTweak (1).getValue(), 0.123, 1.0e-6);
 }
 
+// Switched on at a mid value, every effect of both lists changes what passes through it: none
+// is left bypassed (a unit effect is built so, and would pass the block untouched).
+TEST_F (Catalogue, EveryEffectSwitchedOnChangesTheSound)
+{
+    constexpr double rate = 44100.0;
+    constexpr int block = 256, blocks = 600;
+
+    for (bool depth : { false, true })
+    {
+        MiniFx probe;
+        probe.build (factory, depth);
+
+        for (int e = 0; e < probe.getNumEffects(); ++e)
+        {
+            MiniFx slot;
+            slot.build (factory, depth);
+            slot.prepare ({ rate, block });
+            slot.setBeatLength (500.0, true);
+            slot.selectEffect (e);
+            slot.setActive (true);
+            slot.setValueX (0.63);
+            slot.setValueY (0.6);
+
+            // A gliding tone and a high one: a loop of a slice differs from what plays on.
+            juce::AudioBuffer<float> buffer (2, block);
+            double difference = 0.0, input = 0.0;
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                float dry[block];
+
+                for (int i = 0; i < block; ++i)
+                {
+                    const double t = (b * block + i) / rate;
+                    dry[i] = (float) (0.2 * std::sin (2.0 * M_PI * 440.0 * t * (1.0 + t)) + 0.1 * std::sin (2.0 * M_PI * 5000.0 * t));
+                    buffer.setSample (0, i, dry[i]);
+                    buffer.setSample (1, i, dry[i]);
+                }
+
+                slot.process (buffer);
+
+                if (b >= blocks / 2)
+                    for (int i = 0; i < block; ++i)
+                    {
+                        difference += std::pow (buffer.getSample (0, i) - dry[i], 2.0);
+                        input += dry[i] * dry[i];
+                    }
+            }
+
+            // At least a tenth of the signal's power is changed.
+            EXPECT_GT (difference / input, 0.1) << slot.getEffect (e).name.toStdString() << (depth ? " (list 1)" : " (list 0)");
+        }
+    }
+}
+
 TEST_F (Catalogue, EverySheetPassesTheReadersChecks)
 {
     const auto& presets = velqa::getMiniFxPresets();

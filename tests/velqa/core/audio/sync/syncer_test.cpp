@@ -157,7 +157,7 @@ TEST_F (Sync, TheProgramDeclaresTheEngineSettings)
     using Key = velqa::BrelvoxSettingsProvider::Key;
     EXPECT_EQ (store.getProperty (Key::syncMode).getInt(), 2);
     EXPECT_EQ (store.getDescriptor (Key::syncMode).getGroup(), "Display");
-    auto* list = dynamic_cast<settings::ChoicePropertyEditor*> (store.getDescriptor (Key::syncMode).getEditor());
+    auto* list = dynamic_cast<settings::ListPropertyEditor*> (store.getDescriptor (Key::syncMode).getEditor());
     ASSERT_NE (list, nullptr);
     EXPECT_EQ (list->getItems(), juce::StringArray ({"Beat", "Bar", "Cycle"}));
     EXPECT_FALSE (store.getProperty (Key::syncLink).getBool());

@@ -181,7 +181,7 @@ TEST_F (RecorderTest, ByDefaultOnlyTheMasterMixIsRecordedAsWavIntoRecordings)
     EXPECT_EQ (log.last.inputs, masterMix);
     const juce::File mix (log.files);
     EXPECT_EQ (mix.getParentDirectory(), data.folder.getChildFile ("Recordings"));
-    EXPECT_TRUE (mix.getFileName().endsWith (" -  Master Mix.wav")) << log.files;
+    EXPECT_TRUE (mix.getFileName().endsWith (" - Master Mix.wav")) << log.files;
 
     play (2);
     EXPECT_EQ (recorder->getRecordedSeconds(), 2);

@@ -135,22 +135,23 @@ TEST_F (RecorderView, ShowsTheRecordedTimeWhileTheRecorderRuns)
     view->timerCallback();
     EXPECT_EQ (view->getTimeLabel().getText(), "00:03");
 
+    // A stopped recording takes its time off the toolbar.
     recorder->stopRecording();
     EXPECT_FALSE (view->isTimerRunning());
-    EXPECT_EQ (view->getTimeLabel().getText(), "00:03");
-    EXPECT_TRUE (view->getTimeLabel().isVisible());
+    EXPECT_FALSE (view->getTimeLabel().isVisible());
 }
 
-TEST_F (RecorderView, LastTimeStaysShownAfterStopUntilTheChannelsChange)
+TEST_F (RecorderView, TheTimeLeavesWhenTheRecordingStopsAndComesBackWithTheNext)
 {
     build();
     state (true, masterMix, false);
     state (false, masterMix, false);
-    EXPECT_TRUE (view->getTimeLabel().isVisible());
+    EXPECT_FALSE (view->getTimeLabel().isVisible());
     EXPECT_FALSE (view->isTimerRunning());
 
-    state (false, masterMix | channelA, false);
-    EXPECT_FALSE (view->getTimeLabel().isVisible());
+    state (true, masterMix, false);
+    EXPECT_TRUE (view->getTimeLabel().isVisible());
+    EXPECT_TRUE (view->isTimerRunning());
 }
 
 TEST_F (RecorderView, ArmedRecorderBlinksTheTimeEveryHalfSecond)

@@ -8,6 +8,7 @@
 #include "velqa/core/audio/SilentAudioIODevice.h"
 #include "velqa/engine/main/Recorder.h"
 #include "velqa/engine/main/SessionAudioProcessor.h"
+#include "velqa/engine/main/VirtualAudioIO.h"
 #include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/engine/main/VirtualAudioIO.h"
 
@@ -24,6 +25,8 @@ constexpr int deviceBlock = 512;
 constexpr int blocks = 12;
 constexpr int total = blocks * deviceBlock;
 constexpr float lsb = 1.0f / 32767.0f;
+// The output limiter's ceiling: the level the master leaves at, recorded as it is played.
+const double masterGain = std::pow (10.0, velqa::VirtualAudioIO::limiterCeilingDb / 20.0);
 
 /** The recorder's view of the session: every channel of every sub-block, in order. */
 struct RecordedChannels : velqa::RecorderTap
@@ -135,9 +138,14 @@ TEST (EndToEnd, DeckAOnTheSilentDeviceReachesItsChannelTheMasterAndNotTheHeadpho
         for (int side : { 0, 1 })
         {
             channelMisses += std::abs (tap->data[static_cast<std::size_t> (side)][static_cast<std::size_t> (i)] - 0.5 * s) > lsb;
-            // The crossfader ramps from 1.0 to 0.5 over the first sub-block.
-            if (i >= 256)
-                masterMisses += std::abs (tap->data[static_cast<std::size_t> (4 + side)][static_cast<std::size_t> (i)] - 0.25 * s) > lsb;
+            // The crossfader ramps from 1.0 to 0.5 over the first sub-block; the master reaches
+            // the recorder as the output plays it: through the output's limiter, whose look-ahead
+            // delays it 64 samples and whose ceiling sets its level.
+            if (i >= 256 + 64)
+            {
+                const double delayed = std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (i - 64) / rate);
+                masterMisses += std::abs (tap->data[static_cast<std::size_t> (4 + side)][static_cast<std::size_t> (i)] - masterGain * 0.25 * delayed) > lsb;
+            }
         }
     }
     EXPECT_EQ (channelMisses, 0) << "\" Channel A\" = 0.5 sin";
@@ -262,9 +270,12 @@ TEST (EndToEnd, TheRecorderWritesChannelAAndTheMasterMixAsTheyLeftTheSession)
         reader->read (&audio, 0, total, 0, true, true);
 
         int misses = 0;
-        for (int i = master ? 256 : 0; i < total; ++i)
+        // The master mix is recorded as the output plays it: after the limiter's 64 samples of
+        // look-ahead, at its ceiling's level.
+        const int delay = master ? 64 : 0;
+        for (int i = master ? 256 + delay : 0; i < total; ++i)
         {
-            const double s = (master ? 0.25 : 0.5) * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
+            const double s = (master ? masterGain * 0.25 : 0.5) * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (i - delay) / rate);
             for (int side : { 0, 1 })
                 misses += std::abs (audio.getSample (side, i) - s) > 1.5 * lsb; // the file's 16 bits
         }

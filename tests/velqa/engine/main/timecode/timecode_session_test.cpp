@@ -240,7 +240,13 @@ TEST_F (TimecodeSession, ACalibrationSplitsItsGainBetweenThePreampAndTheSide)
     input.signal = &signal;
     run (0.5);
     media->startCalibration (0);
-    run (2.5);
+    run (2.1);
+    // The analysis runs on a thread of its own; the blocks here come faster than a device's.
+    for (int i = 0; i < 2000 && media->isCalibrating (0); ++i)
+    {
+        juce::Thread::sleep (1);
+        run (0.01);
+    }
     EXPECT_FALSE (media->isCalibrating (0));
     EXPECT_EQ (media->getCalibrationText (0), juce::String());
     const int correction = static_cast<int> (media->getGainCorrection (0, true));

@@ -1,8 +1,10 @@
+#include "support/MediaSettingsProvider.h"
 #include "velqa/engine/player/AnalysisTask.h"
 
 #include "lube/types/ObjectType.h"
 #include "media/FfmpegAudioFormat.h"
 #include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
 #include "settings/SettingsManager.h"
 #include "sqlite_wrapper/Statement.h"
 #include "support/MessageLoop.h"
@@ -30,6 +32,10 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
 
 namespace
 {
@@ -471,8 +477,7 @@ TEST_F (AnalysisTaskTest, ARemoteTrackIsReadFromItsServiceStreamUnderItsDownload
 
     juce::StringArray asked;
     int answer = 200;
-    auto* services = remote_media::ServiceManager::getInstance();
-    services->setRemoteTrackOpener ([&] (const juce::String& location, bool, int& httpStatus) {
+    zindo::test::openRemoteTracksOf ("store", [&] (const juce::String& location, bool, int& httpStatus) {
         asked.add (location);
         httpStatus = answer;
         return std::unique_ptr<juce::InputStream> (new juce::MemoryInputStream (flacBytes, true));
@@ -504,7 +509,7 @@ TEST_F (AnalysisTaskTest, ARemoteTrackIsReadFromItsServiceStreamUnderItsDownload
     EXPECT_TRUE (recorder.publications.empty());
     EXPECT_FALSE (recorder.missing);
 
-    services->setRemoteTrackOpener ({});
+    zindo::test::FakeServiceSlots::clear();
 }
 
 TEST_F (AnalysisTaskTest, TheStoredGainIsLimitedToTheGainPropertyRange)
@@ -549,7 +554,7 @@ TEST_F (AnalysisTaskTest, TheUsersChoiceComesFromTheSettingLimitedToOneTo111)
 {
     ASSERT_TRUE (opened);
     settings::SettingsManager store;
-    velqa::MediaSettingsProvider provider;
+    zindo::test::MediaSettingsProvider provider;
     store.registerProvider (provider);
     AnalysisTask::setUserSettings (&store);
 
@@ -564,13 +569,13 @@ TEST_F (AnalysisTaskTest, TheUsersChoiceComesFromTheSettingLimitedToOneTo111)
     };
     for (const auto& c : { Case { 0, 1 }, Case { 500, 111 }, Case { 64, 64 }, Case { -3, 1 } })
     {
-        store.setProperty (velqa::MediaSettingsProvider::userAnalysisFlags, settings::PropertyValue (c.setting));
+        store.setProperty (velqa::MediaSettings::userAnalysisFlags, settings::PropertyValue (c.setting));
         EXPECT_EQ (AnalysisTask (database.get(), track, 255).getFlags(), c.flags) << c.setting;
     }
     EXPECT_EQ (AnalysisTask (database.get(), track, 4).getFlags(), 4u) << "explicit flags stay";
 
     // 0 analyses the length alone: the whole file is read, nothing else is computed.
-    store.setProperty (velqa::MediaSettingsProvider::userAnalysisFlags, settings::PropertyValue (0));
+    store.setProperty (velqa::MediaSettings::userAnalysisFlags, settings::PropertyValue (0));
     const auto id = addRow (file);
     AnalysisTask analysis (database.get(), track, 255);
     EXPECT_TRUE (analyse (analysis));

@@ -4,6 +4,7 @@
 #include "control/ControlCenter.h"
 #include "velqa/engine/player/CallLog.h"
 #include "velqa/krelix/Module.h"
+#include "support/FakeKrelix.h"
 #include "vmod/TrackStatusItems.h"
 
 namespace
@@ -133,7 +134,7 @@ TEST_F (DeckLoading, ARemoteTrackOpensItsDownloadId)
     const auto downloaded = writeTone (folder.folder.getChildFile ("download.wav"), 2.0);
     core::Ref<MemoryTrack> remote (new MemoryTrack (77, "remote-track://service/123"));
     remote->setValue (Ids::cloudProperties,
-                      lube::Value ("<PROPERTIES downloadID=\"" + downloaded.getFullPathName() + "\"/>"));
+                      lube::Value ("<cloudproperties><VALUE name=\"downloadID\" val=\"" + downloaded.getFullPathName() + "\"/></cloudproperties>"));
 
     ASSERT_TRUE (loadThroughPort (remote));
     EXPECT_NEAR (deck->getLength(), 2000.0, 1.0);
@@ -313,32 +314,36 @@ TEST_F (DeckCollectionSide, ATrackOnAnotherDeckIsAskedToBeClonedUnlessTheAutomat
 
 TEST_F (DeckCollectionSide, DeckAFeedsTheTabletWithItsTrackAndPosition)
 {
-    auto* module = krelix::Module::getInstance();
-    module->clearSent();
+    zindo::test::TabletSession tablet (*krelix::Module::getInstance());
+    tablet.fake.clearLog();
     auto t = track ("a.wav");
     t->setValue (Ids::artist, lube::Value ("Artist"));
     t->setValue (Ids::name, lube::Value ("Title"));
     ASSERT_TRUE (loadThroughPort (t));
 
-    bool sawTrack = false, sawPosition = false;
+    auto sends = tablet.drainedSends();
+    bool sawTrack = false;
 
-    for (const auto& sent : module->getSentDeckData())
+    for (const auto& sent : sends)
     {
-        if (sent.kind == krelix::Module::DeckDataKind::track && sent.data.texts[1] == "Title")
-        {
-            sawTrack = true;
-            EXPECT_EQ (sent.data.texts[0], "Artist");
-            EXPECT_NEAR (sent.data.lengthMs, 4000.0, 1.0);
-        }
-
-        sawPosition = sawPosition || sent.kind == krelix::Module::DeckDataKind::position;
-        EXPECT_EQ (sent.data.deckIndex, 0);
+        sawTrack = sawTrack || sent.startsWith ("sendMidiSysexTitle [Artist \\n Title : ");
+        EXPECT_TRUE (sent.endsWith (" 0")) << "deck A: " << sent;
     }
 
+    EXPECT_TRUE (sawTrack) << sends.joinIntoString ("\n");
+    juce::String length;
+
+    for (const auto& sent : sends)
+        if (sent.startsWith ("sendMidiSysexTotalTime "))
+            length = sent.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+
+    EXPECT_NEAR (length.getDoubleValue(), 4.0, 0.01) << "the length in seconds";
+
+    tablet.fake.clearLog();
     deck->forward (velqa::Player::Kind::positionChanged);
-    EXPECT_TRUE (sawTrack);
-    EXPECT_EQ (module->getSentDeckData().back().kind, krelix::Module::DeckDataKind::position);
-    juce::ignoreUnused (sawPosition);
+    sends = tablet.drainedSends();
+    ASSERT_EQ (sends.size(), 1);
+    EXPECT_TRUE (sends[0].startsWith ("sendMidiSysexElapsedTime ")) << sends[0];
 }
 
 } // namespace

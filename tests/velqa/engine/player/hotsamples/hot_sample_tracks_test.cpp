@@ -1,3 +1,4 @@
+#include "support/MediaSettingsProvider.h"
 #include "velqa/engine/player/HotSampleTracks.h"
 #include "velqa/engine/player/MemoryTrack.h"
 #include "velqa/engine/player/PartialTrack.h"
@@ -94,7 +95,7 @@ struct HotSampleTracksTest : ::testing::Test
                      .getChildFile ("User Samples");
         manager = MediaFormatManager::getInstance();
         store.registerProvider (provider);
-        store.setProperty (velqa::MediaSettingsProvider::userSamplesDirectory, settings::PropertyValue (folder.getFullPathName()));
+        store.setProperty (velqa::MediaSettings::userSamplesDirectory, settings::PropertyValue (folder.getFullPathName()));
         manager->followSettings (store);
         velqa::installHotSampleRowFactories (partialList, memoryList);
 
@@ -138,7 +139,7 @@ struct HotSampleTracksTest : ::testing::Test
     juce::File folder;
     MediaFormatManager* manager = nullptr;
     settings::SettingsManager store;
-    velqa::MediaSettingsProvider provider;
+    zindo::test::MediaSettingsProvider provider;
     tracks_db::PartialHotSamples partialList;
     tracks_db::MemoryHotSamples memoryList;
     std::vector<core::Ref<MapTrack>> collection;

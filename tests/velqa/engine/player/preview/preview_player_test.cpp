@@ -3,6 +3,7 @@
 #include "DeckControllerTesting.h"
 
 #include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
 #include "support/MessageLoop.h"
 #include "support/Signals.h"
 #include "velqa/engine/player/PreviewPlayer.h"
@@ -10,6 +11,10 @@
 #include "vmod/TrackStatusItems.h"
 
 #include <gtest/gtest.h>
+
+
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
 
 namespace
 {
@@ -194,8 +199,7 @@ TEST_F (Previewing, AChangeOfTheTracksGainChangesTheLevelAtOnce)
 
 TEST_F (Previewing, ARemoteTrackOpensInTheBackgroundOrFromItsDownloadedCopy)
 {
-    auto* services = remote_media::ServiceManager::getInstance();
-    services->setRemoteTrackOpener ([] (const juce::String&, bool, int& httpStatus) -> std::unique_ptr<juce::InputStream> {
+    zindo::test::openRemoteTracksOf ("service", [] (const juce::String&, bool, int& httpStatus) -> std::unique_ptr<juce::InputStream> {
         httpStatus = 404;
         return nullptr;
     });
@@ -214,13 +218,13 @@ TEST_F (Previewing, ARemoteTrackOpensInTheBackgroundOrFromItsDownloadedCopy)
     auto copy = track ("copy.wav");
     const auto copyPath = copy->getValue (tracks::TrackPropertyIds::fullpath).toString();
     auto downloaded = core::Ref<decktest::MemoryTrack> (new decktest::MemoryTrack (78, "remote-track://service/43"));
-    downloaded->setValue (tracks::TrackPropertyIds::cloudProperties, lube::Value ("<PROPERTIES downloadID=\"" + copyPath + "\"/>"));
+    downloaded->setValue (tracks::TrackPropertyIds::cloudProperties, lube::Value ("<cloudproperties><VALUE name=\"downloadID\" val=\"" + copyPath + "\"/></cloudproperties>"));
     ASSERT_TRUE (player->setTrack (core::Ref<tracks::Track> (downloaded.get())));
     EXPECT_EQ (engine.getCurrentLocation(), copyPath);
     EXPECT_FALSE (engine.isOpeningAsync());
     EXPECT_TRUE (player->isPlaying());
 
-    services->setRemoteTrackOpener ({});
+    zindo::test::FakeServiceSlots::clear();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "MediaTesting.h"
 
 #include "remote_media/ServiceManager.h"
+#include "support/FakeOnlineService.h"
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
 #include "support/Signals.h"
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+
+
+// The program-wide service manager takes its plug-ins from the test slots.
+[[maybe_unused]] const bool fakeServicesInstalled = zindo::test::FakeServiceSlots::install();
 
 namespace
 {
@@ -158,8 +163,7 @@ TEST_F (Previewer, NothingOpensFromAMissingOrUnreadableFileAndTheFormerTrackGoes
 TEST_F (Previewer, AFileOpenedWhileARemoteTrackOpensCancelsTheRemoteRequest)
 {
     const auto remoteFile = mediatest::writeRampFile (temp.folder.getChildFile ("remote.wav"), rate, 2, 30000);
-    auto* services = remote_media::ServiceManager::getInstance();
-    services->setRemoteTrackOpener ([remoteFile] (const juce::String& location, bool, int& httpStatus) -> std::unique_ptr<juce::InputStream> {
+    zindo::test::openRemoteTracksOf ("service", [remoteFile] (const juce::String& location, bool, int& httpStatus) -> std::unique_ptr<juce::InputStream> {
         httpStatus = 200;
         if (location.endsWith ("/slow"))
             std::this_thread::sleep_for (std::chrono::milliseconds (150));
@@ -185,7 +189,7 @@ TEST_F (Previewer, AFileOpenedWhileARemoteTrackOpensCancelsTheRemoteRequest)
     EXPECT_EQ (previewer.getTotalLength(), 0);
     EXPECT_EQ (render().getMagnitude (0, 0, blockSize), 0.0f);
 
-    services->setRemoteTrackOpener ({});
+    zindo::test::FakeServiceSlots::clear();
 }
 
 TEST_F (Previewer, AReaderGoesBackWhenTheTrackIsReplacedOrClosed)

@@ -12,6 +12,7 @@
 #include "velqa/engine/player/TrackPreviewerAudioProcessor.h"
 #include "velqa/engine/player/ui/PreviewComponent.h"
 #include "velqa/krelix/Module.h"
+#include "support/FakeKrelix.h"
 
 #include <map>
 
@@ -100,7 +101,6 @@ struct PreviewPanel : ::testing::Test
         panel->setBounds (0, 0, 60, 300);
         panel->addToDesktop (0);
         panel->setVisible (true);
-        krelix::Module::getInstance()->clearSent();
     }
 
     ~PreviewPanel() override
@@ -245,22 +245,24 @@ TEST_F (PreviewPanel, ATabletRequestTakesTheSecondLookPlaysAndTellsTheTablet)
 {
     panel->selectionInput.setValue (rowsOf ("browser.wav"));
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return pending() == "browser.wav"; }, 1000));
-    auto* tablet = krelix::Module::getInstance();
-    tablet->clearSent();
+    zindo::test::TabletSession tablet (*krelix::Module::getInstance());
+    tablet.fake.clearLog();
 
     panel->requestInput.setValue (rowsOf ("tablet.wav"));
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return previewed() == "tablet.wav"; }, 1000));
     EXPECT_TRUE (panel->isSecondLook());
     EXPECT_TRUE (player.isPlaying());
-    ASSERT_FALSE (tablet->getSentPreviewStates().empty());
-    EXPECT_TRUE (tablet->getSentPreviewStates().back()) << "0x92 0x12 127";
+    auto sends = tablet.drainedSends();
+    ASSERT_FALSE (sends.isEmpty());
+    EXPECT_EQ (sends[sends.size() - 1], "sendMidiMessage 146 18 127");
 
     // Switched off with the button: back to the browser's selection, and the tablet hears 0.
     clickOnOff();
     EXPECT_FALSE (panel->isSecondLook());
     EXPECT_FALSE (player.isPlaying());
     EXPECT_EQ (pending(), "browser.wav");
-    EXPECT_FALSE (tablet->getSentPreviewStates().back()) << "0x92 0x12 0";
+    sends = tablet.drainedSends();
+    EXPECT_EQ (sends[sends.size() - 1], "sendMidiMessage 146 18 0");
 }
 
 } // namespace

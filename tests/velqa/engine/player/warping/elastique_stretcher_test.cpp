@@ -220,7 +220,7 @@ TEST (ElastiqueStretcher, ASecondPrepareKeepsTheInstanceAndANewBlockSizeCrossfad
     stretcher.prepare (rate, 256);
     EXPECT_EQ (processBlock (256), 0.9f);
     stretcher.setKitMode (7); // not an engine: the default
-    EXPECT_EQ (stretcher.getKitMode(), velqa::RubberBandKit::finer);
+    EXPECT_EQ (stretcher.getKitMode(), velqa::RubberBandKit::finerShort);
 }
 
 TEST (ElastiqueStretcher, TheFirstBlockAfterASeekFadesFromThePlainInputWithoutAJump)
@@ -332,8 +332,8 @@ TEST_P (StretcherModes, ChangingSpeedAndPitchWhilePlayingNeverDropsOut)
 
     EXPECT_EQ (source.getStretcher().getShortFrames(), 0);
     // After the first tenth of a second no window of 256 samples dips far below the tone's
-    // 0.354: the deck's engine (R3) by 2 dB at most through these jumps of speed and pitch, R3
-    // with its short window by 6 dB; R2, which changes its hop when the time ratio crosses 1,
+    // 0.354: R3 by 2 dB at most through these jumps of speed and pitch, R3 with its short
+    // window (the decks' engine) by 6 dB; R2, which changes its hop when the time ratio crosses 1,
     // dips by 9 dB there and is only kept from falling silent.
     const int mode = GetParam();
     const double lowest = mode == velqa::RubberBandKit::finer ? 0.28 : (mode == velqa::RubberBandKit::finerShort ? 0.18 : 0.1);

@@ -31,7 +31,7 @@ struct Deck
         vsp::initialise();
         warp.setWarpMode (mode);
         // The short start-up of R2 keeps these few-block timings tight; the deck's own engine
-        // (R3) is measured by the deck's renders.
+        // (R3, short window) is measured by the deck's renders.
         warp.getStretchSource().setKitMode (kit);
         warp.prepareToPlay (block, rate);
         warp.setSource (&track, false);

@@ -2,6 +2,7 @@
 // here is on 127.0.0.1; the port is found free by the test unless the case is the default one.
 
 #include "support/MessageLoop.h"
+#include "support/FakeKrelix.h"
 #include "velqa/engine/player/ui/WebCollection.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,19 @@ struct WebCollecting : ::testing::Test
         module = krelix::Module::getInstance();
     }
 
-    ~WebCollecting() override { module->setTabletDisconnected(); }
+    // As the program does at its end: the module's sending thread stops with it.
+    ~WebCollecting() override
+    {
+        tablet.reset();
+        krelix::Module::deleteInstance();
+    }
+
+    /** A tablet at the address is accepted (through the fake library). */
+    void connect (const char* address) { tablet = std::make_unique<zindo::test::TabletSession> (*module, false, address); }
+    void disconnect() { tablet.reset(); }
 
     krelix::Module* module = nullptr;
+    std::unique_ptr<zindo::test::TabletSession> tablet;
 };
 
 TEST_F (WebCollecting, EachConnectionOfTheTabletMakesAFreshServerOnPort1077)
@@ -64,18 +75,18 @@ TEST_F (WebCollecting, EachConnectionOfTheTabletMakesAFreshServerOnPort1077)
 
     for (int round = 0; round < 2; ++round)
     {
-        module->setTabletConnected ("127.0.0.1");
+        connect ("127.0.0.1");
         auto* server = web.getServer();
         ASSERT_NE (server, nullptr);
         EXPECT_EQ (server->getPort(), 1077);
-        EXPECT_EQ (server->getServerThreadName(), "zindo http server");
+        EXPECT_EQ (server->getServerName(), "zindo http server");
 
         // The port may be held by something else on this machine: then the server exists but
         // does not run, which is the next test's case.
         if (server->isRunning())
             EXPECT_TRUE (ask (1077).startsWith ("HTTP/1.1")) << "the tablet is served";
 
-        module->setTabletDisconnected();
+        disconnect();
         EXPECT_EQ (web.getServer(), nullptr) << "deleted: the next connection makes a fresh one";
     }
 }
@@ -90,11 +101,11 @@ TEST_F (WebCollecting, WhenThePortIsTakenTheServerExistsButDoesNotRun)
     velqa::WebCollection web;
     web.setServerPort (port);
     web.setServerBindAddress ("127.0.0.1");
-    module->setTabletConnected ("127.0.0.1");
+    connect ("127.0.0.1");
     ASSERT_NE (web.getServer(), nullptr);
     EXPECT_FALSE (web.getServer()->isRunning());
 
-    module->setTabletDisconnected();
+    disconnect();
     EXPECT_EQ (web.getServer(), nullptr) << "deleted at the disconnect";
 }
 
@@ -107,16 +118,16 @@ TEST_F (WebCollecting, OnlyTheConnectedTabletsAddressIsServed)
     web.setServerBindAddress ("127.0.0.1");
 
     // A tablet elsewhere on the network: a loopback peer is not it and is closed unread.
-    module->setTabletConnected ("192.0.2.7");
+    connect ("192.0.2.7");
     ASSERT_NE (web.getServer(), nullptr);
     ASSERT_TRUE (web.getServer()->isRunning());
     EXPECT_EQ (ask (port), "");
     EXPECT_EQ (web.getServer()->getRefusedConnections(), 1);
-    module->setTabletDisconnected();
+    disconnect();
 
-    module->setTabletConnected ("127.0.0.1");
+    connect ("127.0.0.1");
     ASSERT_TRUE (web.getServer()->isRunning());
-    EXPECT_TRUE (ask (port).startsWith ("HTTP/1.1 404"));
+    EXPECT_TRUE (ask (port).startsWith ("HTTP/1.1 202 OK"));
     EXPECT_EQ (web.getServer()->getRefusedConnections(), 0);
 }
 
@@ -129,7 +140,7 @@ TEST_F (WebCollecting, TheServerFollowsTheCollectionAndNoneMarksItsWorkTablesNot
     pipes::RefConnectionPort<core::Ref<tracks_db::Collection>> programCollection;
     ASSERT_TRUE (web.collectionInput.connectTo (programCollection, true));
 
-    module->setTabletConnected ("127.0.0.1");
+    connect ("127.0.0.1");
     auto* server = web.getServer();
     ASSERT_NE (server, nullptr);
     EXPECT_FALSE (server->areWorkTablesReady()) << "no collection open";

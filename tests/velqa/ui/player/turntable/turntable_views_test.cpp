@@ -51,7 +51,7 @@ protected:
             player = new zindo::test::TestCollectionPlayer();
             registry->add (player);
         }
-        manager = velqa::RefreshManager::getInstance();
+        manager = velqa::RefreshManager::getClock();
         left = std::make_unique<CountingTurntable> (false, store);
         right = std::make_unique<CountingTurntable> (true, store);
     }
@@ -71,7 +71,7 @@ protected:
     velqa::BrelvoxSettingsProvider brelvoxSettings { 0 };
     vmod::VModSettingsProvider vmodSettings;
     core::Ref<zindo::test::TestCollectionPlayer> players[4];
-    velqa::RefreshManager* manager = nullptr;
+    vice::RefreshManager* manager = nullptr;
     std::unique_ptr<CountingTurntable> left, right;
 };
 

@@ -1,0 +1,468 @@
+// zindo-library: the collection's backup and restore from the command line, through the same
+// commands as the Collection menu, and the readers of other programs' library files, without a
+// window or a display.
+//   zindo-library backup COLLECTION OUT.zip [--media]
+//   zindo-library restore ARCHIVE [--media-folder DIR]
+//   zindo-library dump itunes FILE
+//     one JSON line per accepted track, then one per shown playlist (depth first, names as
+//     shown); a file that cannot be read gives "FILE:LINE:COLUMN: reason" and status 1.
+//   zindo-library migrate FILE --collection COLLECTION [--merge|--overwrite]
+//     the migration of an older collection file (".orq", ".vlqx") into the collection file, its
+//     steps run here one after the other; one line per step with what it took over. A file
+//     that cannot be read gives "FILE:LINE:COLUMN: reason" and status 1, and nothing changes.
+//   zindo-library export rekordbox COLLECTION OUT.xml
+//     the collection's rekordbox export, written to OUT.xml as the program writes it beside the
+//     collection; prints the numbers of tracks, playlists and smart lists written.
+//   zindo-library dump rekordbox FILE
+//     one JSON line per track with its grid and cue points, then one per folder and playlist
+//     (depth first); a file that cannot be read gives "FILE:LINE:COLUMN: reason" and status 1.
+
+#include "core/OutsideText.h"
+#include "legacy/CollectionReader.h"
+#include "legacy/VlkFinder.h"
+#include "itracks/ITunesLibraryReader.h"
+#include "itracks/ITunesNodes.h"
+#include "lube/IdRegistry.h"
+#include "stuff/NodeRows.h"
+#include "stuff/Row.h"
+#include "stuff/RowsWork.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks-db/TracksDbSettingsProvider.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+#include "tracks/BeatGridBase.h"
+#include "tracks/ComposedBeatGrid.h"
+#include "tracks/CueLoops.h"
+#include "tracks/xmltracks/rekordbox/RkbLibraryReader.h"
+#include "tracks/LibraryCommands.h"
+#include "vice/ZipArchive.h"
+#include "vmod/Alerts.h"
+#include "vmod/CollectionBackup.h"
+#include "vmod/CollectionFiles.h"
+#include "vmod/CollectionInputPort.h"
+#include "vmod/CollectionMigration.h"
+#include "vmod/CollectionPanelSingletons.h"
+#include "vmod/Migration.h"
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace
+{
+
+constexpr const char* usage = "usage: zindo-library backup COLLECTION OUT.zip [--media]\n"
+                              "       zindo-library restore ARCHIVE [--media-folder DIR]\n"
+                              "       zindo-library dump itunes FILE\n"
+                              "       zindo-library migrate FILE --collection COLLECTION [--merge|--overwrite]\n"
+                              "       zindo-library dump rekordbox FILE\n"
+                              "       zindo-library export rekordbox COLLECTION OUT.xml";
+
+vmod::CollectionInputPort* port = nullptr;
+
+int fail (const juce::String& message)
+{
+    std::cerr << "zindo-library: " << message << std::endl;
+    return 1;
+}
+
+juce::File fileArgument (const char* text)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (core::utf8OrLatin1Text (text));
+}
+
+/** What the archive holds: entries and their stored bytes. */
+void printArchive (const juce::File& archive)
+{
+    vice::ZipArchiveReader reader (archive.getFullPathName());
+    std::cout << "wrote " << archive.getFullPathName() << ": " << reader.getNumEntries() << " entries, " << archive.getSize()
+              << " bytes" << (reader.getGlobalComment() == "media" ? ", with media" : "") << std::endl;
+}
+
+int backup (const juce::File& collectionFile, juce::File archive, bool media)
+{
+    if (! collectionFile.existsAsFile())
+        return fail ("no collection file at " + collectionFile.getFullPathName());
+    if (archive.getFileExtension() != ".zip")
+        archive = juce::File (archive.getFullPathName() + ".zip");
+
+    auto collection = tracks_db::Collection::create (collectionFile);
+    if (collection == nullptr)
+        return fail (collectionFile.getFullPathName() + " is not a collection that can be opened");
+    // Without the program's settings the analyses are in their default folder.
+    if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
+        tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
+    port->setValue (collection);
+
+    juce::StringArray messages;
+    vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { messages.add (box.message); });
+    vmod::setFileChooser ([&] (const vmod::FileChoice&) { return juce::Array<juce::File> { archive }; });
+    vmod::setChoicePresenter ([media] (const juce::String&) { return media ? 1 : 2; });
+
+    const auto before = archive.getLastModificationTime();
+    const bool existed = archive.existsAsFile();
+    vmod::BackupCollectionCommand (collectionFile).execute();
+    port->setValue (nullptr);
+
+    if (! messages.isEmpty())
+        return fail (messages.joinIntoString ("\n"));
+    if (! archive.existsAsFile() || (existed && archive.getLastModificationTime() == before))
+        return fail ("no archive was written");
+
+    printArchive (archive);
+    return 0;
+}
+
+int exportRekordbox (const juce::File& collectionFile, const juce::File& target)
+{
+    if (! collectionFile.existsAsFile())
+        return fail ("no collection file at " + collectionFile.getFullPathName());
+
+    auto collection = tracks_db::Collection::create (collectionFile);
+    if (collection == nullptr)
+        return fail (collectionFile.getFullPathName() + " is not a collection that can be opened");
+    if (auto* tracks = tracks_db::Collection::asCollectionTracks (collection->getMusicRows()))
+        tracks->setPeakFilesDirectory (vmod::getCurrentAnalysisFolder());
+    port->setValue (collection);
+
+    tracks::RkbExportCounts counts;
+    juce::String error;
+    juce::File written;
+    const auto exported = tracks::exportCollectionForRekordbox (collection->getRootUri(), collection->getPlaylistsUri(),
+                                                                collection->getSmartlistsUri(), {}, target, counts, error, written);
+    port->setValue (nullptr);
+
+    if (! exported)
+        return fail (error);
+
+    std::cout << "wrote " << target.getFullPathName() << ": " << counts.tracks << " tracks, " << counts.playlists << " playlists, "
+              << counts.smartPlaylists << " smart lists" << std::endl;
+    return 0;
+}
+
+int restore (const juce::File& archive, const juce::File& mediaFolder)
+{
+    if (! archive.existsAsFile())
+        return fail ("no archive at " + archive.getFullPathName());
+
+    {
+        vice::ZipArchiveReader probe (archive.getFullPathName());
+        if (probe.getGlobalComment().contains ("media") && mediaFolder == juce::File())
+            return fail ("the archive holds media files: give the folder they go to with --media-folder DIR");
+    }
+
+    if (mediaFolder != juce::File() && ! mediaFolder.isDirectory())
+        return fail ("the media folder " + mediaFolder.getFullPathName() + " does not exist");
+
+    juce::StringArray messages;
+    juce::Array<juce::File> answers { archive, mediaFolder };
+    vmod::setMessageBoxPresenter ([&] (const vmod::MessageBox& box) { messages.add (box.message); });
+    vmod::setFileChooser ([&] (const vmod::FileChoice&)
+                          {
+                              const auto answer = answers.isEmpty() ? juce::File() : answers.removeAndReturn (0);
+                              return answer == juce::File() ? juce::Array<juce::File>() : juce::Array<juce::File> { answer };
+                          });
+
+    vmod::RestoreCollectionCommand().execute();
+
+    if (! messages.isEmpty())
+        return fail (messages.joinIntoString ("\n"));
+
+    const auto restored = port->getValue();
+    if (restored == nullptr)
+        return fail ("nothing was restored");
+
+    int moved = 0, tracks = 0;
+    if (const auto rows = restored->getMusicRows())
+    {
+        tracks = rows->getSize();
+        for (int i = 0; i < tracks; ++i)
+            if (auto* row = rows->getRow (i))
+                if (mediaFolder != juce::File() && juce::File (row->getValue (tracks::TrackPropertyIds::fullpath).toString()).isAChildOf (mediaFolder))
+                    ++moved;
+    }
+
+    std::cout << "restored " << restored->getFile().getFullPathName() << ": " << tracks << " tracks, " << moved
+              << " of them with their media below " << (mediaFolder == juce::File() ? juce::String ("-") : mediaFolder.getFullPathName())
+              << "; analyses in " << vmod::getCurrentAnalysisFolder().getFullPathName() << std::endl;
+    port->setValue (nullptr);
+    return 0;
+}
+
+void printJson (juce::DynamicObject* object)
+{
+    std::cout << juce::JSON::toString (juce::var (object), true).toStdString() << "\n";
+}
+
+void dumpPlaylists (const std::vector<core::Ref<itracks::ITunesPlaylistModel>>& siblings, std::int64_t parentId)
+{
+    // The names as the tree shows them: the same rule as the playlist nodes.
+    for (const auto& playlist : itracks::withUniqueNames (siblings))
+    {
+        auto* line = new juce::DynamicObject();
+        line->setProperty ("playlist", static_cast<juce::int64> (playlist->playlistId));
+        line->setProperty ("parent", static_cast<juce::int64> (parentId));
+        line->setProperty ("name", playlist->name);
+        line->setProperty ("kind", playlist->folder ? "folder" : (playlist->smart ? "smart" : "playlist"));
+        juce::Array<juce::var> entries;
+        for (const auto& track : playlist->tracks)
+            entries.add (static_cast<juce::int64> (track->trackId));
+        line->setProperty ("entries", entries);
+        printJson (line);
+        dumpPlaylists (playlist->getChildren (false), playlist->playlistId);
+    }
+}
+
+int dumpITunes (const juce::File& file)
+{
+    itracks::ITunesLibrary library;
+    itracks::ITunesLibraryRapidXmlReader tree (library);
+    itracks::ITunesLibraryRapidXmlReader full (library);
+
+    const auto failed = [] (const itracks::ITunesLibraryReader& reader) {
+        std::cerr << reader.getFailure().describe() << std::endl;
+        return 1;
+    };
+
+    if (! tree.open (file) || ! tree.readPlaylists())
+        return failed (tree);
+    if (! full.open (file) || ! full.readTracks())
+        return failed (full);
+
+    for (const auto& track : full.getTracksRead())
+    {
+        auto* line = new juce::DynamicObject();
+        line->setProperty ("track", static_cast<juce::int64> (track->trackId));
+        line->setProperty ("persistent", juce::String::toHexString (static_cast<juce::int64> (track->persistentId)).toUpperCase().paddedLeft ('0', 16));
+        line->setProperty ("title", track->title);
+        line->setProperty ("artist", track->artist);
+        line->setProperty ("producer", track->producer);
+        line->setProperty ("path", track->fullPath);
+        line->setProperty ("file", track->fileName);
+        line->setProperty ("format", track->fileFormat);
+        line->setProperty ("duration", track->duration);
+        line->setProperty ("rating", track->rating);
+        printJson (line);
+    }
+
+    dumpPlaylists (library.getRootPlaylists (false), 0);
+    std::cout.flush();
+    return 0;
+}
+
+int migrate (const juce::File& older, const juce::File& target, const std::string& mode)
+{
+    if (! older.existsAsFile())
+        return fail ("no older collection at " + older.getFullPathName());
+
+    if (target.existsAsFile() && mode.empty())
+        return fail (target.getFullPathName() + " exists: say --merge or --overwrite");
+
+    // The file is read once before anything is touched: a file that cannot be read changes nothing.
+    {
+        legacy::CollectionReader probe (older);
+
+        if (! probe.load())
+        {
+            std::cerr << probe.getFailure().describe() << std::endl;
+            return 1;
+        }
+    }
+
+    if (mode == "--overwrite" && target.existsAsFile() && ! target.deleteFile())
+        return fail (target.getFullPathName() + " cannot be replaced");
+
+    // Peak files where the program's settings would look first: the default analysis folder.
+    obsolete::VlkFinder::getInstance()->addDefaultDirectory (tracks_db::getDefaultPeakFilesDirectory());
+    vmod::createCollectionPanelSingletons();
+
+    auto migration = vmod::Migration::create (target);
+    if (migration == nullptr)
+        return fail (target.getFullPathName() + " is not a collection that can be opened");
+
+    migration->setShowsWindows (false);
+    const bool done = migration->run (older);
+    const auto& c = migration->getCounts();
+    const auto names = vmod::Migration::getStepNames();
+
+    std::cout << names[0] << ": " << c.tracksRead << " tracks, " << c.playlistsRead << " playlists\n"
+              << names[1] << ": " << c.tracksAdded << " tracks added, " << c.missingFiles << " tracks whose files are missing\n"
+              << names[2] << ": " << c.tracksPaired << " tracks paired\n"
+              << names[3] << ": " << c.playlistsMade << " playlists, " << c.playlistEntries << " entries\n"
+              << names[4] << ": " << c.propertiesSet << " properties, " << c.cuePoints << " cue points, " << c.loops << " loops\n"
+              << names[5] << ": " << c.peakFilesFound << " peak files found, " << c.analysesWritten << " analyses written\n"
+              << names[6] << ": " << c.qualitiesUpdated << " qualities\n"
+              << names[7] << ": done" << std::endl;
+
+    if (! done)
+    {
+        std::cerr << (migration->getFailure().isNotEmpty() ? migration->getFailure() : migration->getFailedStep() + " failed") << std::endl;
+        return 1;
+    }
+
+    return 0;
+}
+
+void dumpRekordboxPlaylists (const std::vector<core::Ref<tracks::RkbPlaylistModel>>& siblings, std::int64_t parentId)
+{
+    for (const auto& playlist : siblings)
+    {
+        auto* line = new juce::DynamicObject();
+        line->setProperty ("playlist", static_cast<juce::int64> (playlist->id));
+        line->setProperty ("parent", static_cast<juce::int64> (parentId));
+        line->setProperty ("name", playlist->name);
+        line->setProperty ("kind", playlist->folder ? "folder" : "playlist");
+        juce::Array<juce::var> entries;
+        for (const auto& track : playlist->tracks)
+            entries.add (static_cast<juce::int64> (track->id));
+        line->setProperty ("entries", entries);
+        printJson (line);
+        dumpRekordboxPlaylists (playlist->children, playlist->id);
+    }
+}
+
+/** Milliseconds rounded to a microsecond, so that the walk in another language prints the same. */
+juce::var milliseconds (double value)
+{
+    return std::round (value * 1000.0) / 1000.0;
+}
+
+int dumpRekordbox (const juce::File& file)
+{
+    tracks::LibraryReadingPause::setMilliseconds (0);
+    tracks::RkbLibrary library;
+    tracks::RkbLibraryReader reader (library);
+
+    if (! reader.open (file) || ! reader.read())
+    {
+        std::cerr << reader.getFailure().describe() << std::endl;
+        return 1;
+    }
+
+    for (const auto& track : library.getTracks())
+    {
+        auto* line = new juce::DynamicObject();
+        line->setProperty ("track", static_cast<juce::int64> (track->id));
+        line->setProperty ("title", track->name);
+        line->setProperty ("artist", track->artist);
+        line->setProperty ("path", track->location);
+        line->setProperty ("file", track->fileName);
+        if (track->kindIsLast)
+            line->setProperty ("kindText", track->kind);
+        else
+            line->setProperty ("format", track->fileFormat);
+        line->setProperty ("album", track->album);
+        line->setProperty ("genre", track->genre);
+        line->setProperty ("producer", track->composer);
+        line->setProperty ("comments", track->comments);
+        line->setProperty ("remixer", track->remixer);
+        line->setProperty ("label", track->label);
+        line->setProperty ("mix", track->mix);
+        line->setProperty ("year", track->year);
+        line->setProperty ("trackNumber", track->trackNumber);
+        line->setProperty ("disc", track->disc);
+        line->setProperty ("rating", track->rating);
+        line->setProperty ("key", track->key);
+        line->setProperty ("bpm", track->bpm);
+        line->setProperty ("size", static_cast<juce::int64> (track->size));
+        line->setProperty ("duration", static_cast<juce::int64> (track->duration));
+        line->setProperty ("bitrate", track->bitrate);
+
+        const auto grid = track->makeBeatGrid();
+        juce::Array<juce::var> sections;
+        const auto addSection = [&sections] (const tracks::BeatGridBase& section)
+        {
+            juce::Array<juce::var> values { milliseconds (section.getFirstBeat (0.0)), section.getBpm (section.getFirstBeat (0.0)),
+                                            milliseconds (section.getMasterDownBeatPosition (section.getFirstBeat (0.0))) };
+            sections.add (values);
+        };
+        if (const auto* composed = dynamic_cast<const tracks::ComposedBeatGrid*> (grid.get()))
+        {
+            for (int i = 0; i < composed->getNumSubGrids(); ++i)
+                addSection (*composed->getSubGrid (i));
+        }
+        else if (! grid->isEmpty())
+            addSection (*grid);
+        line->setProperty ("grid", sections);
+
+        tracks::CueLoops cues;
+        track->fillCueLoops (cues);
+        juce::Array<juce::var> points;
+        for (int index = 0; index < tracks::CueLoops::maxPoints; ++index)
+        {
+            tracks::CueLoops::Entry entry;
+            if (cues.get (index, entry))
+                points.add (juce::Array<juce::var> { index, milliseconds (entry.inMs), milliseconds (entry.outMs) });
+        }
+        line->setProperty ("cues", points);
+        printJson (line);
+    }
+
+    dumpRekordboxPlaylists (library.getRootPlaylists(), 0);
+    std::cout.flush();
+    return 0;
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    std::signal (SIGPIPE, SIG_IGN);
+
+    const auto argument = [&] (int i) { return i < argc ? std::string (argv[i]) : std::string(); };
+    const auto command = argument (1);
+
+    if (command == "-h" || command == "--help")
+    {
+        std::cout << usage << std::endl;
+        return 0;
+    }
+
+    // No display is needed, and none is opened: the message manager alone, no desktop. JUCE
+    // takes ":0" when DISPLAY is unset, which may be another's screen: the progress windows of
+    // the commands are pointed at a display no server answers, so that they never show.
+    setenv ("DISPLAY", ":65534", 1);
+    juce::MessageManager::getInstance();
+    tracks::registerTrackSourceSchemes();
+    tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+    tracks_db::setProgramDataFolder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Brelvox"));
+    tracks_db::registerCollectionModule();
+
+    vmod::CollectionInputPort input;
+    port = &input;
+    vmod::setCollectionInputHooks ({ [] { return port; }, nullptr });
+    vmod::setLibraryTaskRunner ([] (task::Task* work, const std::function<void (task::Task&)>& reader) { stuff::runTaskInline (work, reader); });
+
+    int status = 2;
+
+    if (command == "dump" && argc == 4 && argument (2) == "itunes")
+    {
+        // A reader alone: no collection, no message manager.
+        return dumpITunes (fileArgument (argv[3]));
+    }
+
+    if (command == "dump" && argc == 4 && argument (2) == "rekordbox")
+        return dumpRekordbox (fileArgument (argv[3]));
+
+    if (command == "backup" && (argc == 4 || (argc == 5 && argument (4) == "--media")))
+        status = backup (fileArgument (argv[2]), fileArgument (argv[3]), argc == 5);
+    else if (command == "migrate" && (argc == 5 || argc == 6) && argument (3) == "--collection"
+             && (argc == 5 || argument (5) == "--merge" || argument (5) == "--overwrite"))
+        status = migrate (fileArgument (argv[2]), fileArgument (argv[4]), argc == 6 ? argument (5) : std::string());
+    else if (command == "export" && argc == 5 && argument (2) == "rekordbox")
+        status = exportRekordbox (fileArgument (argv[3]), fileArgument (argv[4]));
+    else if (command == "restore" && (argc == 3 || (argc == 5 && argument (3) == "--media-folder")))
+        status = restore (fileArgument (argv[2]), argc == 5 ? fileArgument (argv[4]) : juce::File());
+    else
+        std::cerr << usage << std::endl;
+
+    input.setValue (nullptr);
+    vmod::setCollectionInputHooks ({});
+    port = nullptr;
+    juce::MessageManager::deleteInstance();
+    return status;
+}

@@ -1,0 +1,306 @@
+// The render core's costs against its targets: an idle core at most 2 % of one core; a 1280 x 720
+// master with one source plane, paced at 60 frames a second, at most 2 cores (llvmpipe's threads
+// included); 100,000 messages from three producers at most 50 ms of the draining thread's time.
+// Run on an X server (scripts/own-display.sh); GL is Mesa's llvmpipe there.
+#include "BenchSmoke.h"
+
+#include "video/ControlMessageQueue.h"
+#include "video/Core.h"
+#include "video/CoreRenderTree.h"
+#include "video/VideoDriver.h"
+
+#include <OgreManualObject.h>
+#include <OgreMaterialManager.h>
+#include <OgreSceneManager.h>
+#include <OgreTechnique.h>
+
+#include <benchmark/benchmark.h>
+
+#include <juce_events/juce_events.h>
+
+#include <X11/Xlib.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <time.h>
+#include <vector>
+
+namespace
+{
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    ::getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + (double) usage.ru_stime.tv_sec
+           + usage.ru_stime.tv_usec * 1e-6;
+}
+
+double threadCpuMs()
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec * 1e3 + (double) now.tv_nsec * 1e-6;
+}
+
+/** CPU seconds of the process's threads whose names start so (from /proc/self/task). */
+double threadCpuSeconds (const juce::String& name)
+{
+    double seconds = 0;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (! task.getChildFile ("comm").loadFileAsString().trim().startsWith (name))
+            continue;
+        // Fields 14 and 15 after the name in brackets: user and system time in clock ticks.
+        const auto fields = juce::StringArray::fromTokens (task.getChildFile ("stat").loadFileAsString()
+                                                               .fromLastOccurrenceOf (")", false, false), " ", "");
+        seconds += (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) ::sysconf (_SC_CLK_TCK);
+    }
+    return seconds;
+}
+
+void pump (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+/** A 1280 x 720 master window and its preview under a top-level window of the bench's own. */
+struct Windows
+{
+    Windows()
+    {
+        display = ::XOpenDisplay (nullptr);
+        const int screen = DefaultScreen (display);
+        top = ::XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 1600, 900, 0, 0, 0);
+        master = ::XCreateSimpleWindow (display, top, 0, 0, 1280, 720, 0, 0, 0);
+        ::XMapWindow (display, master);
+        ::XMapWindow (display, top);
+        ::XSync (display, False);
+    }
+
+    ~Windows()
+    {
+        ::XDestroyWindow (display, top);
+        ::XCloseDisplay (display);
+    }
+
+    Display* display = nullptr;
+    Window top = 0, master = 0;
+};
+
+/** One source plane on the master: a quad over the whole window showing a texture that gets a
+    new 854 x 480 picture every frame, as a playing video would. */
+class SourcePlaneTree : public video::CoreRenderTree
+{
+public:
+    using video::CoreRenderTree::CoreRenderTree;
+
+    bool createPlanes() override
+    {
+        driver = std::make_unique<video::VideoDriverFast>();
+        driver->create ("benchSource", 854, 480);
+        picture.assign (854 * 480, 0xff204080u);
+
+        auto material = Ogre::MaterialManager::getSingleton().create ("BenchPlane", "General");
+        auto* pass = material->getTechnique (0)->getPass (0);
+        pass->setLightingEnabled (false);
+        pass->setDepthCheckEnabled (false);
+        pass->setCullingMode (Ogre::CULL_NONE);
+        pass->createTextureUnitState ("benchSource");
+
+        auto* scene = getSceneManager (masterWindow);
+        auto* quad = scene->createManualObject ("BenchPlane");
+        quad->setUseIdentityProjection (true);
+        quad->setUseIdentityView (true);
+        quad->begin ("BenchPlane", Ogre::RenderOperation::OT_TRIANGLE_STRIP);
+        quad->position (-1, -1, 0); quad->textureCoord (0, 1);
+        quad->position (1, -1, 0); quad->textureCoord (1, 1);
+        quad->position (-1, 1, 0); quad->textureCoord (0, 0);
+        quad->position (1, 1, 0); quad->textureCoord (1, 0);
+        quad->end();
+        Ogre::AxisAlignedBox infinite;
+        infinite.setInfinite();
+        quad->setBoundingBox (infinite);
+        scene->getRootSceneNode()->attachObject (quad);
+        return true;
+    }
+
+    void frameStarted (const Ogre::FrameEvent&) override
+    {
+        started = juce::Time::getMillisecondCounterHiRes();
+        // A moving edge, so that every upload is a new picture.
+        ++frame;
+        std::fill (picture.begin(), picture.end(), 0xff000000u | (std::uint32_t) (frame & 0xff));
+        driver->upload (picture.data(), picture.size() * 4);
+    }
+
+    void frameEnded (const Ogre::FrameEvent&) override
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        frameTimes.push_back (juce::Time::getMillisecondCounterHiRes() - started);
+    }
+
+    void release() override
+    {
+        driver.reset();
+        video::CoreRenderTree::release();
+    }
+
+    double medianFrameMs()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (frameTimes.empty())
+            return 0;
+        auto sorted = frameTimes;
+        std::sort (sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+
+    std::mutex lock;
+    std::vector<double> frameTimes;
+    std::unique_ptr<video::VideoDriverFast> driver;
+    std::vector<std::uint32_t> picture;
+    double started = 0;
+    int frame = 0;
+};
+
+void idleCore (benchmark::State& state)
+{
+    juce::MessageManager::getInstance();
+    Windows windows;
+    video::Core core;
+    core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
+    core.setWindowHandles (windows.master, 0, 0, 0, 0, 0);
+    core.start();
+    while (! core.isReady())
+        pump (10);
+    pump (1500); // the frames right after ready
+
+    const int seconds = bench_support::isSmokeRun() ? 1 : 5;
+    double percent = 0, renderThreadPercent = 0, rasteriserPercent = 0;
+
+    double pumpPercent = 0;
+
+    for (auto _ : state)
+    {
+        const double cpu = processCpuSeconds();
+        const double renderThread = threadCpuSeconds ("video::Core");
+        const double rasteriser = threadCpuSeconds ("llvmpipe");
+        const double pumping = threadCpuMs();
+        const double wall = juce::Time::getMillisecondCounterHiRes();
+        pump (seconds * 1000);
+        const double elapsed = (juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0;
+        percent = 100.0 * (processCpuSeconds() - cpu) / elapsed;
+        renderThreadPercent = 100.0 * (threadCpuSeconds ("video::Core") - renderThread) / elapsed;
+        rasteriserPercent = 100.0 * (threadCpuSeconds ("llvmpipe") - rasteriser) / elapsed;
+        pumpPercent = 0.1 * (threadCpuMs() - pumping) / elapsed;
+    }
+
+    core.stop();
+    // The whole process (the bench's message loop and llvmpipe's threads included) and the
+    // render thread alone.
+    state.counters["cpu_percent_of_one_core"] = percent;
+    state.counters["render_thread_percent"] = renderThreadPercent;
+    state.counters["llvmpipe_percent"] = rasteriserPercent;
+    // The bench's own message loop polls (JUCE's timed dispatch sleeps a millisecond at a time),
+    // which a program's blocking loop does not: the core's share is the process without it.
+    state.counters["bench_loop_percent"] = pumpPercent;
+    state.counters["core_percent_of_one_core"] = percent - pumpPercent;
+}
+
+void pacedMaster (benchmark::State& state)
+{
+    juce::MessageManager::getInstance();
+    Windows windows;
+    SourcePlaneTree* tree = nullptr;
+    video::Core core ([&] (video::Core& owner, video::DataSourceRegistrar& registrar)
+    {
+        auto made = std::make_unique<SourcePlaneTree> (&owner, &registrar);
+        tree = made.get();
+        return made;
+    });
+    core.settingChanged ("RenderSystem", "OpenGL Rendering Subsystem");
+    core.setWindowHandles (windows.master, 0, 0, 0, 0, 0);
+    core.start();
+    while (! core.isReady())
+        pump (10);
+    core.requestRender();
+    pump (1000);
+
+    const int seconds = bench_support::isSmokeRun() ? 1 : 5;
+    double cores = 0, fps = 0;
+
+    for (auto _ : state)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (tree->lock);
+            tree->frameTimes.clear();
+        }
+        const double cpu = processCpuSeconds();
+        const double wall = juce::Time::getMillisecondCounterHiRes();
+        pump (seconds * 1000);
+        const double elapsed = (juce::Time::getMillisecondCounterHiRes() - wall) / 1000.0;
+        cores = (processCpuSeconds() - cpu) / elapsed;
+        const std::lock_guard<std::mutex> guard (tree->lock);
+        fps = (double) tree->frameTimes.size() / elapsed;
+    }
+
+    state.counters["cores"] = cores;
+    state.counters["frames_per_second"] = fps;
+    state.counters["median_frame_ms"] = tree->medianFrameMs();
+    core.stop();
+}
+
+void messagesFromThreeProducers (benchmark::State& state)
+{
+    constexpr int total = 100000;
+    double drainMs = 0;
+
+    for (auto _ : state)
+    {
+        video::ControlMessageQueue queue;
+        std::atomic<int> producing { 3 };
+        std::vector<std::thread> producers;
+        for (int p = 0; p < 3; ++p)
+            producers.emplace_back ([&, p]
+            {
+                for (int i = p; i < total; i += 3)
+                    queue.post ({ p, video::ControlMessage::InputAlpha, (float) i });
+                --producing;
+            });
+
+        // The render thread's part: one batch per period while they post, then the rest.
+        std::thread drainer ([&]
+        {
+            int handled = 0;
+            const double before = threadCpuMs();
+            // Sleeping takes no CPU time of the thread: what is counted is the draining.
+            while (handled < total)
+            {
+                queue.drain ([&] (const video::ControlMessage&) { ++handled; return false; });
+                if (producing > 0)
+                    std::this_thread::sleep_for (std::chrono::microseconds (500));
+            }
+            drainMs += threadCpuMs() - before;
+        });
+
+        for (auto& producer : producers)
+            producer.join();
+        drainer.join();
+    }
+
+    state.counters["drain_cpu_ms"] = drainMs / (double) state.iterations();
+}
+
+} // namespace
+
+BENCHMARK (idleCore)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (pacedMaster)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (messagesFromThreeProducers)->Iterations (bench_support::iterations (5))->Unit (benchmark::kMillisecond)->UseRealTime();

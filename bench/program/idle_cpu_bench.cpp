@@ -1,0 +1,150 @@
+// What the product costs while it idles on the Silent device (ZINDO_SILENT_AUDIO=1, no track
+// loaded, no window touched): the CPU time of the whole process and of the device's own thread
+// ("Silent Device") over 20 s after start-up, in percent of one core. Every CPU figure measured
+// on a machine without a sound card includes the device's share; target: at most 1 % of a core
+// for it. Runs the built Zindo executable (bin/Zindo beside this benchmark's build folder) on the
+// X display of the environment, in a home folder of its own.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/program/program_bench --benchmark_filter=IdleCpu
+
+#include <juce_core/juce_core.h>
+
+#include "BenchSmoke.h"
+#include "core/ProgramFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+juce::File findProduct()
+{
+    const auto here = core::getProgramFile();
+    return here.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("bin/Zindo");
+}
+
+pid_t startOnSilentDevice (const juce::File& product, const juce::File& home, const juce::File& runtime, const juce::File& trace)
+{
+    std::vector<std::string> variables { "HOME=" + home.getFullPathName().toStdString(),
+                                         "XDG_RUNTIME_DIR=" + runtime.getFullPathName().toStdString(),
+                                         "ZINDO_TRACE=" + trace.getFullPathName().toStdString(), "ZINDO_SILENT_AUDIO=1",
+                                         "LANG=C" };
+
+    for (const char* name : { "DISPLAY", "XAUTHORITY", "PATH" })
+        if (const char* value = std::getenv (name))
+            variables.push_back (std::string (name) + "=" + value);
+
+    std::vector<char*> envp;
+    for (auto& variable : variables)
+        envp.push_back (variable.data());
+    envp.push_back (nullptr);
+
+    auto path = product.getFullPathName().toStdString();
+    char* argv[] = { path.data(), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
+}
+
+/** utime + stime of a /proc stat file, in clock ticks; -1 when it cannot be read. */
+double cpuTicks (const juce::File& stat)
+{
+    const auto text = stat.loadFileAsString();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const auto fields = juce::StringArray::fromTokens (text.fromLastOccurrenceOf (")", false, false), " ", "");
+    if (fields.size() < 14)
+        return -1.0;
+    // State is field 3 of the file, the first here; utime and stime are fields 14 and 15.
+    return fields[12].getDoubleValue() + fields[13].getDoubleValue();
+}
+
+/** The stat file of the process's thread of that name; a nonexistent file when there is none. */
+juce::File threadStat (pid_t pid, const juce::String& name)
+{
+    for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+            return task.getChildFile ("stat");
+    return {};
+}
+
+void BM_IdleCpuOnTheSilentDevice (benchmark::State& state)
+{
+    const auto product = findProduct();
+
+    if (! product.existsAsFile() || std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("needs the built Zindo and an X display");
+        return;
+    }
+
+    const double seconds = bench_support::isSmokeRun() ? 1.0 : 20.0;
+    const double ticksPerSecond = static_cast<double> (sysconf (_SC_CLK_TCK));
+    auto root = juce::File::createTempFile ("idle-cpu-bench");
+    root.createDirectory();
+    const auto runtime = root.getChildFile ("run");
+    const auto home = root.getChildFile ("home");
+    runtime.createDirectory();
+    home.createDirectory();
+    const auto trace = root.getChildFile ("trace.log");
+    double process = 0.0, device = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto pid = startOnSilentDevice (product, home, runtime, trace);
+        bool started = false;
+        for (int waited = 0; pid > 0 && waited < 300 && ! started; ++waited)
+        {
+            started = trace.loadFileAsString().contains ("Application initialisation done.");
+            juce::Thread::sleep (100);
+        }
+
+        if (! started)
+        {
+            state.SkipWithError ("the product did not finish its start-up");
+            if (pid > 0)
+                kill (pid, SIGKILL);
+            break;
+        }
+
+        // What start-up left to do (the first paints, the device's start) settles first.
+        juce::Thread::sleep (bench_support::isSmokeRun() ? 500 : 5000);
+        const auto processStat = juce::File ("/proc/" + juce::String (pid) + "/stat");
+        const auto deviceStat = threadStat (pid, "Silent Device");
+        const double processBefore = cpuTicks (processStat), deviceBefore = cpuTicks (deviceStat);
+        const auto begin = std::chrono::steady_clock::now();
+        juce::Thread::sleep (static_cast<int> (seconds * 1000));
+        const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
+        process = 100.0 * (cpuTicks (processStat) - processBefore) / ticksPerSecond / elapsed;
+        device = deviceStat.existsAsFile() ? 100.0 * (cpuTicks (deviceStat) - deviceBefore) / ticksPerSecond / elapsed : -1.0;
+
+        kill (pid, SIGTERM);
+        int status = 0;
+        waitpid (pid, &status, 0);
+    }
+
+    state.counters["process_cpu_percent_of_a_core"] = process;
+    state.counters["silent_device_thread_cpu_percent"] = device;
+    root.deleteRecursively();
+}
+
+BENCHMARK (BM_IdleCpuOnTheSilentDevice)->Iterations (bench_support::iterations (1))->Unit (benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The scrolling waveforms' repaint and what it costs the message thread: the shipped program on
+# an X server of this script's own (the Silent device, a private HOME), with two decks playing,
+# then with four. Each played track is dropped on its deck's waveform as a file manager drops it
+# (the X drag-and-drop protocol) and each deck's PLAY button is clicked, at the places the
+# program writes of its skin (ZINDO_LAYOUT_DUMP); the control log (ZINDO_CONTROL_LOG) tells when
+# a deck has loaded and plays, how many scrolling waveforms show and how often they were painted,
+# and the frame rate in use. The message thread's share is its CPU time (/proc/PID/task/PID/stat)
+# over CPU_SECONDS of wall time, in % of one core. It prints one line per deck count with the
+# targets (10 % of a core for two decks, 15 % for four) and exits 0 whether or not they are met:
+# a measurement, not a test.
+#
+#   bench/program/waveform-repaint.sh [ZINDO_BUILD_DIR]     (default: build/)
+# Environment: CPU_SECONDS (20), SIZE (1920x1080), KEEP=1 keeps the work folder, PERF=1 records
+# the message thread's profile over each window (main-2.perf, main-4.perf in the work folder).
+#
+# Xvfb's screen tells no refresh rate (its mode has no pixel clock), so the program runs at the
+# 60 frames a second it takes where the display tells none; on a real display it follows the
+# mode's rate (XRandR).
+#
+# Measured on the shared 16-core build machine (other helpers' builds and tests running):
+#   see the closing note of the change that added this script for the figures of its day.
+set -u
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+build="${1:-$repo/build}"
+cpu_seconds="${CPU_SECONDS:-20}"
+size="${SIZE:-1920x1080}"
+
+say() { echo "waveform-repaint: $*" >&2; }
+
+for tool in Xvfb xdotool sox cc; do
+  command -v "$tool" >/dev/null || { say "$tool is missing (xvfb, xdotool, sox, gcc)"; exit 1; }
+done
+[ -x "$build/bin/Zindo" ] || { say "no $build/bin/Zindo: build the Zindo target first"; exit 1; }
+
+work="$(mktemp -d /tmp/waverepaint.XXXXXX)"
+xvfb_pid=""
+program_pid=""
+
+stop_pid() { # PID [SECONDS]
+  local pid="$1" limit="${2:-20}"
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq $((limit * 10))); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+cleanup() {
+  stop_pid "$program_pid" 5
+  stop_pid "$xvfb_pid" 2
+  [ -n "${display_number:-}" ] && rm -f "/tmp/.X$display_number-lock" "/tmp/.X11-unix/X$display_number"
+  if [ "${KEEP:-0}" = 1 ]; then say "work folder kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+if ! read -r -t 30 display_number <"$work/displayfd"; then
+  say "Xvfb did not start"; cat "$work/xvfb.log" >&2; exit 1
+fi
+export DISPLAY=":$display_number"
+cc -O2 -std=c11 -Wall -o "$work/xdnd-drop" "$repo/bench/peer/xdnd-drop.c" -lX11 || exit 1
+
+hertz=220
+for letter in A B C D; do
+  sox -n -r 44100 -c 2 -b 16 "$work/deck$letter.wav" synth 300 sine "$hertz" gain -12 || exit 1
+  hertz=$((hertz + 110))
+done
+
+home="$work/home"
+mkdir -p "$home"
+HOME="$home" ZINDO_SILENT_AUDIO=1 ZINDO_LAYOUT_DUMP="$work/layout.txt" ZINDO_CONTROL_LOG="$work/control.log" LANG=C \
+  "$build/bin/Zindo" >"$work/zindo.log" 2>&1 &
+program_pid=$!
+
+for _ in $(seq 600); do [ -s "$work/layout.txt" ] && break; sleep 0.1; done
+[ -s "$work/layout.txt" ] || { say "no layout dump"; exit 1; }
+sleep 2
+
+# ID: "X Y" of the centre of the skin element in the latest layout dump, when it shows
+centre_of() {
+  awk -v id="$1" '$1 == id { shown = $6 == "true"; x = $2 + int($4 / 2); y = $3 + int($5 / 2) } END { if (shown) print x, y }' <(tr -d '\r' <"$work/layout.txt")
+}
+wait_logged() { # ALIAS VALUE [SECONDS]
+  local limit="${3:-60}"
+  for _ in $(seq $((limit * 10))); do
+    grep -qa " $1 $2\$" "$work/control.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_shown() { # ID [SECONDS]
+  local limit="${2:-60}"
+  for _ in $(seq $((limit * 10))); do
+    [ -n "$(centre_of "$1")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+latest() { grep -a " $1 " "$work/control.log" 2>/dev/null | tail -n 1 | tr -d '\r'; }
+main_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$program_pid/task/$program_pid/stat"; }
+ticks_per_second="$(getconf CLK_TCK)"
+window="$(xdotool search --sync --onlyvisible --name '^Zindo [0-9]' | head -n 1)"
+
+play_decks() { # LETTER CODE...: drops each deck's track on its waveform, then clicks its PLAY
+  local pair letter code x y
+  for pair in "$@"; do
+    letter="${pair%:*}"; code="${pair#*:}"
+    read -r x y <<<"$(centre_of "playerDropZone$letter")"
+    [ -n "${x:-}" ] || { say "no drop zone for deck $letter"; return 1; }
+    # A program busy loading may let a drop pass; a user drops again.
+    local took=no
+    for _ in 1 2 3; do
+      "$work/xdnd-drop" "$window" "$x" "$y" "$work/deck$letter.wav" 2>>"$work/xdnd.log" || true
+      wait_logged "fam(Player)\\[$code\\].Loaded" true 20 && { took=yes; break; }
+    done
+    [ "$took" = yes ] || { say "deck $letter did not load"; return 1; }
+  done
+  sleep 3
+  for pair in "$@"; do
+    letter="${pair%:*}"; code="${pair#*:}"
+    read -r x y <<<"$(centre_of "playPauseSlot$letter")"
+    xdotool mousemove "$x" "$y" click 1
+    wait_logged "fam(Player)\\[$code\\].PlayPause" true 30 || { say "deck $letter did not play"; return 1; }
+  done
+  xdotool mousemove 0 "$(( ${size#*x} - 1 ))"
+  sleep 3
+}
+
+measure() { # DECKS TARGET: prints the line of the deck count
+  local before_ticks after_ticks t0 t1 paints0 paints1 views rate
+  paints0="$(latest waveformPaints)"
+  before_ticks="$(main_ticks)"; t0="$(date +%s.%N)"
+  if [ "${PERF:-0}" = 1 ] && command -v perf >/dev/null; then
+    # The message thread's functions over the same window (perf report -i "$work/main-$1.perf").
+    perf record -q -F 499 -g -t "$program_pid" -o "$work/main-$1.perf" -- sleep "$cpu_seconds" >"$work/perf-$1.log" 2>&1
+  else
+    sleep "$cpu_seconds"
+  fi
+  after_ticks="$(main_ticks)"; t1="$(date +%s.%N)"
+  paints1="$(latest waveformPaints)"
+  views="$(latest waveformViews | cut -d' ' -f3)"
+  rate="$(latest frameRate | cut -d' ' -f3)"
+  awk -v d="$1" -v target="$2" -v b="$before_ticks" -v a="$after_ticks" -v t0="$t0" -v t1="$t1" -v hz="$ticks_per_second" \
+      -v p0="$paints0" -v p1="$paints1" -v views="${views:-0}" -v rate="${rate:-?}" 'BEGIN {
+    share = 100 * (a - b) / hz / (t1 - t0)
+    split(p0, x, " "); split(p1, y, " ")
+    paints = (x[3] == "" || y[3] == "" || y[1] <= x[1] || views < 1) ? "n/a" : sprintf("%.1f", (y[3] - x[3]) / ((y[1] - x[1]) / 1000) / views)
+    printf "%d decks playing: frame rate %s, %s paints a second for each of the %d scrolling waveforms, message thread %.1f %% of a core (target <= %d %%: %s)\n",
+      d, rate, paints, views, share, target, share <= target ? "met" : "NOT met"
+  }'
+}
+
+say "two decks"
+play_decks A:0x1 B:0x2 || exit 1
+two="$(measure 2 10)"
+
+say "four decks"
+read -r x y <<<"$(centre_of quadDecksButton)"
+xdotool mousemove "$x" "$y" click 1
+wait_shown playerDropZoneD 30 || { say "four decks did not show"; exit 1; }
+sleep 2
+play_decks C:0x3 D:0x4 || exit 1
+four="$(measure 4 15)"
+
+echo "waveform repaint at ${size} (Xvfb: no display rate, so the program's own 60):"
+echo "  $two"
+echo "  $four"

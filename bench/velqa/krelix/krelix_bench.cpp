@@ -1,0 +1,244 @@
+// The tablet remote's costs:
+// - each deck-data setter on the message thread (cache, coalescing, queue): target 20 µs;
+// - a resend of 52 + 8 items to a library whose sends return at once drains in 1.3 x 60 ms;
+// - a tablet that stalls under 1 kHz tempo and position updates on both decks plus peaks at
+//   25 Hz: the queue stays within its cap and resident memory flat;
+// - a 512 MB file from a tmpfs folder to curl on loopback: at least the throughput of
+//   `python3 -m http.server` serving the same file to the same curl.
+// The module binds the tests' scripted library (its calls return at once unless told to stall).
+
+#include "BenchSmoke.h"
+#include "support/FakeKrelix.h"
+#include "velqa/krelix/HttpServer.h"
+#include "velqa/krelix/Module.h"
+
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+namespace
+{
+
+struct Connected
+{
+    Connected() : session (module) { session.fake.clearLog(); }
+    juce::ScopedJuceInitialiser_GUI gui;
+    krelix::Module module;
+    zindo::test::TabletSession session;
+};
+
+void setters (benchmark::State& state)
+{
+    Connected c;
+    int i = 0;
+
+    for (auto _ : state)
+    {
+        c.module.setBpm (120.0f + float (i % 10), i & 1);
+        c.module.setElapsedTime (float (i), i & 1);
+        c.module.setPitch (float (i % 7), i & 1);
+        ++i;
+    }
+
+    // Three setters per iteration.
+    state.SetItemsProcessed (state.iterations() * 3);
+    c.session.drainedSends();
+}
+BENCHMARK (setters)->Unit (benchmark::kMicrosecond)->MinTime (bench_support::minTime (0.5));
+
+void resendDrain (benchmark::State& state)
+{
+    Connected c;
+    krelix::Module::NamedFlags fx;
+
+    for (int i = 0; i < 7; ++i)
+        fx.emplace_back ("Effect " + juce::String (i), true);
+
+    c.module.setFxList (fx, 0);
+    c.session.drainedSends();
+
+    for (auto _ : state)
+    {
+        c.session.fake.clearLog();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        c.module.resendState();
+
+        while (c.session.fake.getSends().size() < 60)
+            juce::Thread::sleep (1);
+
+        state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+    }
+}
+BENCHMARK (resendDrain)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (bench_support::iterations (10));
+
+long residentKb()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+
+    while (std::getline (status, line))
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stol (line.substr (6));
+
+    return 0;
+}
+
+void stalledTablet (benchmark::State& state)
+{
+    Connected c;
+    const int stallMs = bench_support::isSmokeRun() ? 100 : 10000;
+    std::vector<juce::uint8> peaks (220, 100);
+
+    for (auto _ : state)
+    {
+        c.session.fake.setSendDelay (stallMs);
+        c.module.setBpm (1.0f, 0); // the sending thread is inside the library from here
+        zindo::test::runMessageLoopUntil ([&] { return c.session.fake.sendsInProgress() == 1; });
+        const auto before = residentKb();
+        int largestQueue = 0;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        for (int ms = 0; juce::Time::getMillisecondCounterHiRes() - start < stallMs; ++ms)
+        {
+            for (int deck = 0; deck < 2; ++deck)
+            {
+                c.module.setBpm (120.0f + float (ms % 100) / 100.0f, deck);
+                c.module.setElapsedTime (float (ms), deck);
+            }
+
+            if (ms % 40 == 0)
+            {
+                peaks[0] = juce::uint8 (ms & 0xff);
+                c.module.setPeaks (peaks.data(), 220, ms / 40 % 2);
+                juce::MidiBuffer feedback;
+                feedback.addEvent (juce::MidiMessage (0x90, 0x10, ms & 0x7f), 0);
+                c.module.sendMidiBuffer (feedback);
+            }
+
+            largestQueue = std::max (largestQueue, c.module.getQueuedItems());
+            juce::Thread::sleep (1);
+        }
+
+        state.counters["queued_items_max"] = largestQueue;
+        state.counters["rss_growth_kb"] = double (residentKb() - before);
+        c.session.fake.setSendDelay (0);
+        c.session.fake.clearLog();
+        zindo::test::runMessageLoopUntil ([&] { return c.module.getQueuedItems() == 0 && c.session.fake.sendsInProgress() == 0; }, 30000);
+        zindo::test::runMessageLoopFor (50);
+        const auto sends = c.session.fake.getSends();
+        state.counters["sent_after_unblocking"] = sends.size();
+        // The latest values arrived: the last tempo and position of each deck.
+        state.counters["last_bpm_sent"] = sends.indexOf ("sendMidiSysexBpm 1 0") < 0 ? 1 : 0;
+    }
+}
+BENCHMARK (stalledTablet)->Unit (benchmark::kSecond)->Iterations (1);
+
+//==================================================================================================
+
+struct FileServer : velqa::HttpServer
+{
+    ~FileServer() override { stop(); }
+    void handleRequest (velqa::HttpServerRequest& r) override
+    {
+        r.isFile = true;
+        r.answer = file;
+    }
+    juce::String file;
+};
+
+int freePort()
+{
+    juce::StreamingSocket probe;
+    return probe.createListener (0, "127.0.0.1") ? probe.getBoundPort() : -1;
+}
+
+/** curl's download speed in bytes per second. */
+double curlSpeed (int port, const juce::String& path)
+{
+    juce::ChildProcess curl;
+    curl.start (juce::StringArray { "curl", "-s", "-o", "/dev/null", "-w", "%{speed_download}",
+                                    "http://127.0.0.1:" + juce::String (port) + path });
+    const auto out = curl.readAllProcessOutput();
+    curl.waitForProcessToFinish (120000);
+    return out.getDoubleValue();
+}
+
+void fileThroughput (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto folder = juce::File ("/dev/shm").getNonexistentChildFile ("zindo-http-bench", "");
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("big.mp3");
+    const juce::int64 size = bench_support::isSmokeRun() ? (1 << 20) : (512ll << 20);
+    {
+        juce::FileOutputStream out (file);
+        juce::HeapBlock<char> block (1 << 20, true);
+
+        for (juce::int64 written = 0; written < size; written += 1 << 20)
+            out.write (block, 1 << 20);
+    }
+
+    FileServer server;
+    server.file = file.getFullPathName();
+    const int port = freePort();
+    server.setPort (port);
+    server.setBindAddress ("127.0.0.1");
+    server.setAllowedPeer ("127.0.0.1");
+    server.start();
+
+    const int pythonPort = freePort();
+    juce::ChildProcess python;
+    python.start (juce::StringArray { "python3", "-m", "http.server", juce::String (pythonPort), "--bind", "127.0.0.1", "--directory",
+                                      folder.getFullPathName() });
+    juce::Thread::sleep (1000);
+    const auto rssBefore = residentKb();
+
+    for (auto _ : state)
+    {
+        const auto ours = curlSpeed (port, "/big.mp3");
+        const auto theirs = curlSpeed (pythonPort, "/big.mp3");
+        state.counters["ours_MB_per_s"] = ours / 1.0e6;
+        state.counters["python_MB_per_s"] = theirs / 1.0e6;
+        state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
+    }
+
+    state.counters["rss_growth_kb"] = double (residentKb() - rssBefore);
+    python.kill();
+    server.stop();
+    folder.deleteRecursively();
+}
+BENCHMARK (fileThroughput)->Unit (benchmark::kSecond)->Iterations (bench_support::iterations (3));
+
+struct TextServer : velqa::HttpServer
+{
+    ~TextServer() override { stop(); }
+    void handleRequest (velqa::HttpServerRequest& r) override { r.answer = "<KRELIX_Collection/>"; }
+};
+
+/** wrk's requests per second against the server with the given pacing. */
+void acceptPacing (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TextServer server;
+    const int port = freePort();
+    server.setPort (port);
+    server.setBindAddress ("127.0.0.1");
+    server.setAllowedPeer ("127.0.0.1");
+    server.setAcceptPacingMs (static_cast<int> (state.range (0)));
+    server.start();
+    const juce::String seconds = bench_support::isSmokeRun() ? "1s" : "10s";
+
+    for (auto _ : state)
+    {
+        juce::ChildProcess wrk;
+        wrk.start (juce::StringArray { "wrk", "-t1", "-c2", "-d" + seconds, "--timeout", "5s", "http://127.0.0.1:" + juce::String (port) + "/" });
+        const auto out = wrk.readAllProcessOutput();
+        wrk.waitForProcessToFinish (60000);
+        state.counters["requests_per_s"] = out.fromFirstOccurrenceOf ("Requests/sec:", false, false).trim().getDoubleValue();
+    }
+}
+BENCHMARK (acceptPacing)->Arg (500)->Arg (0)->Unit (benchmark::kSecond)->Iterations (1);
+
+} // namespace

@@ -1,0 +1,58 @@
+// The text rules that the readers of other programs' library files share: the location of a
+// file, the date, the rating, the persistent id and the numbers, and the older collections'
+// decodings. None may read past its text.
+#include "FuzzTarget.h"
+
+#include "core/OutsideText.h"
+#include "itracks/ITunesLibraryReader.h"
+#include "legacy/CollectionReader.h"
+#include "tracks/DateText.h"
+#include "tracks/FileUrls.h"
+#include "tracks/xmltracks/rekordbox/RkbFormat.h"
+
+#include <cstdlib>
+
+#include <string_view>
+
+ZINDO_FUZZ_TARGET
+{
+    // The bytes as the readers see them: text (the XML reader hands on valid UTF-8 only), and
+    // the raw bytes for the number rules, which read bytes.
+    const std::string_view bytes (reinterpret_cast<const char*> (data), size);
+    const auto text = core::utf8OrLatin1Text (data, size);
+
+    const auto path = tracks::pathFromLibraryLocation (text);
+    zindo::fuzz::keep (tracks::fileNameOfLibraryPath (path).length() + itracks::itunes_text::formatOfLocation (text));
+
+    if (const auto date = tracks::readDateText (text))
+        zindo::fuzz::keep (date->toMilliseconds());
+    zindo::fuzz::keep (tracks::parseDateText (text).toMilliseconds());
+
+    // The older collections' own rules: entities once more, and the percent-decoding of their
+    // ".vlqx" values, whose "%" at the end must not reach past the value.
+    zindo::fuzz::keep (legacy::CollectionDocument::decodeEntities (text).length());
+    zindo::fuzz::keep (legacy::CollectionReader::decodeVlqxValue (text).length());
+    zindo::fuzz::keep (legacy::CollectionDocument::decodeLocation (text).length());
+
+    // A rekordbox Location: what reads as a path is written back and reads as the same path.
+    juce::String rekordboxPath;
+    if (tracks::pathFromFileUrl (text, rekordboxPath))
+    {
+        juce::String url, again;
+        if (rekordboxPath.isNotEmpty() && (! tracks::fileUrlFromPath (rekordboxPath, url) || ! tracks::pathFromFileUrl (url, again) || again != rekordboxPath))
+            std::abort();
+    }
+
+    // The rekordbox value forms and the bar arithmetic.
+    std::int64_t whole = 0;
+    double decimal = 0.0;
+    zindo::fuzz::keep (tracks::readRkbInteger (bytes, whole) + whole);
+    if (tracks::readRkbDecimal (bytes, decimal) || tracks::readRkbTempo (bytes, decimal))
+        zindo::fuzz::keep (tracks::formatRkbDecimal (decimal).length());
+    const auto battito = static_cast<int> (whole);
+    zindo::fuzz::keep (tracks::rkbDownbeatOffsetForBattito (battito) + tracks::rkbBattitoForDownbeat (battito));
+
+    const auto number = itracks::itunes_text::integer (bytes);
+    zindo::fuzz::keep (itracks::itunes_text::rating (number) + itracks::itunes_text::persistentId (bytes) + itracks::itunes_text::real (bytes));
+    return 0;
+}

@@ -1,0 +1,2 @@
+// brelvox_include_fx
+#pragma include("brelvox_include_pixel_functions.glsl");

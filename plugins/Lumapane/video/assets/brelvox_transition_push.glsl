@@ -1,0 +1,10 @@
+#version 120
+#pragma include("brelvox_include_transition_variables.glsl");
+uniform sampler2D tex0;
+uniform sampler2D tex1;
+uniform float progress;
+void main()
+{
+    vec2 uv = gl_TexCoord[0].st;
+    gl_FragColor = mix(brelvoxPixel(tex0, uv), brelvoxPixel(tex1, uv), progress);
+}

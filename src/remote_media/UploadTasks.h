@@ -1,0 +1,117 @@
+#pragma once
+
+#include "remote_media/AuthTokens.h"
+#include "remote_media/ServiceInfos.h"
+#include "remote_media/UploadDetails.h"
+#include "remote_media/UploadResult.h"
+
+#include "task/Task.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace remote_media
+{
+
+/** One upload of one file to one service: the conversion the upload needs, the service's
+    requests, then the removal of the files it made. Each service's task is made by its adapter
+    once the details form was confirmed; upload runs once, synchronously, on a thread of the
+    remote pool, and reports through the running task, which also tells it to stop. The adapter
+    reads the result on the message thread after the task ended, then deletes the object.
+
+    The file is never held here: the request layer streams it from disk while it sends. */
+class UploadTask
+{
+public:
+    virtual ~UploadTask();
+
+    /** Progress as a fraction 0..1, told to the running task's listeners. */
+    void setProgress (double fraction);
+    /** The running task's status line, without a notification. */
+    void setStatus (const juce::String& text);
+    /** True without a running task, or when it may not go on. */
+    bool isStopped() const;
+
+    /** Handed to every upload request; context is the task. Answers false (which abandons
+        the request) once the task was stopped. */
+    static bool uploadProgressCallback (void* context, int bytesSent, int totalBytes);
+    /** Handed to the conversion: samples written of the source's total. */
+    static bool transcodingProgressCallback (void* context, std::int64_t done, std::int64_t total);
+
+protected:
+    UploadTask() = default;
+
+    /** Makes the upload file from the source when their paths differ. False (with error 1 and
+        "Upload failled" in the result) when the conversion could not be made, failed, or left
+        no file to send: then nothing may be sent. */
+    bool prepareUploadFile (const UploadDetails& details, bool withSections, UploadResult& result);
+    /** Deletes a converted upload file (never the source itself). */
+    static void removeUploadFile (const UploadDetails& details);
+
+    /** A new PNG of the picture the upload carries (the default artwork, else the details'
+        artwork) in the private temporary folder; none when it has no picture. */
+    static juce::File writeArtworkFile (const UploadDetails& details);
+
+    /** The cancel message for an empty deciding answer; true when it was empty. */
+    static bool isCancelledAnswer (const juce::String& answer, UploadResult& result);
+
+    task::Task* task = nullptr;
+};
+
+class SoundcloudUploadTask : public UploadTask
+{
+public:
+    SoundcloudUploadTask (const SoundcloudServiceInfos& descriptor, OAuthToken& token);
+    const SoundcloudUploadResult& upload (const SoundcloudUploadDetails& details, task::Task* runningTask);
+
+    SoundcloudUploadResult result;
+
+private:
+    const SoundcloudServiceInfos& infos;
+    OAuthToken* token;
+};
+
+class MixcloudUploadTask : public UploadTask
+{
+public:
+    MixcloudUploadTask (const MixcloudServiceInfos& descriptor, OAuthToken& token);
+    const MixcloudUploadResult& upload (const MixcloudUploadDetails& details, task::Task* runningTask);
+
+    MixcloudUploadResult result;
+
+private:
+    const MixcloudServiceInfos& infos;
+    OAuthToken* token;
+};
+
+class YoutubeUploadTask : public UploadTask
+{
+public:
+    YoutubeUploadTask (const YoutubeServiceInfos& descriptor, OAuthToken& token);
+    const YoutubeUploadResult& upload (const YoutubeUploadDetails& details, task::Task* runningTask);
+
+    /** The metadata document: one line, one blank after each colon, none after a comma. */
+    static juce::String makeMetadata (const YoutubeUploadDetails& details);
+
+    YoutubeUploadResult result;
+
+private:
+    const YoutubeServiceInfos& infos;
+    OAuthToken* token;
+};
+
+class DailymotionUploadTask : public UploadTask
+{
+public:
+    DailymotionUploadTask (const DailymotionServiceInfos& descriptor, OAuthToken& token);
+    const DailymotionUploadResult& upload (const DailymotionUploadDetails& details, task::Task* runningTask);
+
+    DailymotionUploadResult result;
+
+private:
+    const DailymotionServiceInfos& infos;
+    OAuthToken* token;
+};
+
+} // namespace remote_media

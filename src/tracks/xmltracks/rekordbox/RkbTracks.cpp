@@ -1,0 +1,113 @@
+#include "tracks/xmltracks/rekordbox/RkbTracks.h"
+
+#include "tracks/KeyType.h"
+#include "tracks/TempoTypes.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackPropertyTypes.h"
+
+#include "lube/types/NumericTypes.h"
+#include "lube/types/StringTypes.h"
+#include "lube/types/TimeTypes.h"
+#include "stuff/RatingType.h"
+
+namespace tracks
+{
+
+using namespace TrackPropertyIds;
+
+namespace
+{
+bool isVideoProperty (lube::Id property)
+{
+    return property.getValue() >= videoResolution.getValue() && property.getValue() <= videoBitrate.getValue();
+}
+} // namespace
+
+RkbCollectionTrack::RkbCollectionTrack (stuff::Rows* owner, const core::Ref<RkbTrackModel>& trackModel)
+    : Track (owner), model (trackModel), grid (trackModel->makeBeatGrid()), cues (new CueLoops())
+{
+    model->fillCueLoops (*cues);
+}
+
+RkbCollectionTrack::~RkbCollectionTrack() = default;
+
+bool RkbCollectionTrack::isPropertyEditable (lube::Id property) const { return isVideoProperty (property); }
+
+bool RkbCollectionTrack::makeValue (lube::Id property, lube::Value& v) const
+{
+    const auto& m = *model;
+    const auto text = [&v] (const juce::String& s) { v.set<lube::LimitedInsensitiveStringType> (s); };
+
+    switch (property.getValue())
+    {
+        case name.getValue():         text (m.name); break;
+        case artist.getValue():       text (m.artist); break;
+        case album.getValue():        text (m.album); break;
+        case genre.getValue():        v.set<GenreType> (m.genre); break;
+        case comments.getValue():     v.set<lube::LimitedTextType> (m.comments); break;
+        case year.getValue():         v.set<YearType> (std::int32_t (m.year)); break;
+        case rating.getValue():       v.set<stuff::RatingType> (std::int32_t (m.rating)); break;
+        case counter.getValue():      v.set<PlayCountType> (std::int32_t (m.playCount)); break;
+        case bpm.getValue():          v.set<TempoType> (m.bpm); break;
+        case track.getValue():        v.set<TrackIndexType> (std::int32_t (m.trackNumber)); break;
+        case remixedBy.getValue():    text (m.remixer); break;
+        case producer.getValue():     text (m.composer); break;
+        case label.getValue():        text (m.label); break;
+        case key.getValue():          v.set<KeyType> (m.key); break;
+        case grouping.getValue():     text (m.grouping); break;
+        case fileType.getValue():
+            if (m.kindIsLast)
+                text (m.kind);
+            else
+                v.set<FileFormatType> (std::int32_t (m.fileFormat));
+            break;
+        case bitrate.getValue():      v.set<BitRateType> (std::int32_t (m.bitrate)); break;
+        case fullpath.getValue():     v.set<FilePathType> (m.location); break;
+        case dateCreated.getValue():  v.set<lube::DateAndTimeType> (m.dateAdded.value_or (juce::Time())); break;
+        case fileName.getValue():     v.set<lube::StringType> (m.fileName); break;
+        case size.getValue():         v.set<lube::BytesType> (std::int64_t (m.size)); break;
+        case sampleRate.getValue():   v.set<lube::SampleRateType> (m.sampleRate); break;
+        case duration.getValue():     v.set<lube::RelativeTimeType> (static_cast<double> (m.duration)); break;
+        case disc.getValue():         v.set<DiscType> (static_cast<std::int16_t> (juce::jlimit (-32768, 32767, m.disc))); break;
+        case mixName.getValue():      text (m.mix); break;
+        default: return false;
+    }
+
+    return true;
+}
+
+const lube::Value& RkbCollectionTrack::getValue (lube::Id property) const
+{
+    if (property == status)
+        return getIdValue();
+
+    if (isVideoProperty (property))
+    {
+        const auto found = video.find (property);
+        return found != video.end() ? found->second : getRowsValue (property);
+    }
+
+    const auto id = property.getValue();
+    if (id > lastField)
+        return getRowsValue (property);
+
+    if (made == nullptr)
+        made = std::make_unique<std::array<lube::Value, lastField + 1>>();
+
+    auto& slot = (*made)[static_cast<std::size_t> (id)];
+    if (! slot.isDefined() && ! makeValue (property, slot))
+        return getRowsValue (property);
+
+    return slot;
+}
+
+bool RkbCollectionTrack::doSetValue (lube::Id property, const lube::Value& value)
+{
+    if (! isVideoProperty (property))
+        return false;
+
+    video[property] = value;
+    return true;
+}
+
+} // namespace tracks

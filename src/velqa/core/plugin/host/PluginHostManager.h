@@ -1,0 +1,213 @@
+#pragma once
+
+#include "core/Realtime.h"
+#include "settings/SettingsListener.h"
+#include "velqa/core/plugin/PluginManager.h"
+#include "velqa/core/plugin/host/PluginLoader.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace settings
+{
+class SettingsManager;
+}
+
+namespace velqa
+{
+
+/** The program's registry of loaded video plug-ins, installed in place of the plain manager with
+    PluginManager::setInstance.
+
+    Loads a plug-in library by path (keyed by its file name when the path is absolute), connects
+    its host object to the DJ mixer, mini effects, decks, samplers and recorder once the program
+    has started, keeps its settings in "Plugin Settings Blob", and unloads it over three
+    message-loop passes after the decks' video tracks are gone (asking the user first when a
+    deck shows video). Everything runs on the message thread except the gate queries, which the
+    DJ mixer and the channel faders ask on the audio thread.
+
+    The audio path never sees the map of loaders: it reads one atomic pointer to the connected
+    host object. The pointer is set once a plug-in is connected and cleared before it is
+    disconnected; clearing waits until no audio-thread query is inside the host object, and the
+    loader is deleted while the audio device's callback is held off. */
+class PluginHostManager : public PluginManager,
+                          private juce::AsyncUpdater,
+                          private juce::Timer,
+                          private settings::SettingsListener
+{
+public:
+    /** The program's side of the steps the manager cannot take by itself (the control centre's
+        and desk's registries, the controller lists, the artwork extractors, the preferences
+        window, the collection input, the task owners). Each may be empty: its step then does
+        nothing. Message thread. */
+    struct ProgramLinks
+    {
+        /** Steps 4 and 5 of the connection: the plug-in object as controllable of the control
+            centre and as the desk's Video controllable; and their undoing. */
+        std::function<void (PluginShellHost&)> registerControllable, unregisterControllable;
+        /** The plug-in's MIDI and keyboard mapping presets into the controller lists, and out. */
+        std::function<void (PluginShellHost&)> registerPresets, unregisterPresets;
+        /** The MIDI controller mappings resolve their presets again. */
+        std::function<void()> reresolveMidiPresets;
+        /** The stored MIDI controller mappings and the keyboard mapping are restored. */
+        std::function<void()> restoreControllerMappings;
+        /** Every controller mapping learns that the plug-in's controls (its id) changed. */
+        std::function<void (int pluginId)> pluginControlsChanged;
+        std::function<void (PluginShellHost&)> addArtworkExtractor, removeArtworkExtractor;
+        /** The program's alias registry, bound to the control centre again, and handed on to the
+            skin's layout manager (null when there is none). */
+        std::function<control::AliasTranslator*()> rebindAliases;
+        /** The skin's patches of a plug-in: applied, removed; the skin's settings saved. */
+        std::function<void (PluginShellHost&)> applyGuiPatches, removeGuiPatches;
+        std::function<void()> saveSkinSettings;
+        /** The collection input's "video plug-in loaded" flag. */
+        std::function<void (bool loaded)> pluginLoadedChanged;
+        /** Whether the plug-in's settings page exists, and an application command by name
+            ("Close Preferences", "Plugin Preferences"). */
+        std::function<bool()> settingsPageExists;
+        std::function<void (const juce::String& command)> performCommand;
+        /** Stops the asynchronous deck tasks and removes the task manager's jobs. */
+        std::function<void()> stopTasks;
+        /** Whether the program is quitting (the skin patches then stay). */
+        std::function<bool()> isQuitting;
+    };
+
+    /** The program's settings store holds "Activate Video", "Plugin Settings Blob", "fx tweak
+        depth" and the sampler lines. */
+    explicit PluginHostManager (settings::SettingsManager& programSettings, ProgramLinks links = {},
+                                control::ControlCenter* centre = nullptr,
+                                maquillage::LayoutManager* layoutManager = nullptr);
+    /** The video plug-in's file: "Activate Video" switched on loads it (when it exists),
+        switched off asks for its unload. None: the setting is not followed. */
+    void followActivateVideo (const juce::File& pluginFile);
+    /** Loads the followed plug-in when "Activate Video" is on (the program's start). */
+    void loadActivatedPlugin();
+
+    /** Unloads what is left at once, keeping the plug-in's gates. */
+    ~PluginHostManager() override;
+
+    /** The program's store the manager reads and writes; it must outlive the manager. */
+    settings::SettingsManager& getSettingsStore() const noexcept { return store; }
+
+    /** The key of a path: an absolute path (one that starts with "/") by its file name, any
+        other by itself. */
+    static juce::String keyFor (const juce::String& path);
+
+    //==============================================================================
+    /** Loads the plug-in unless one is loaded under the path's key; connects it at once when the
+        program has started (applying its skin patches when asked). A file that exists but gives
+        no plug-in switches "Activate Video" off. */
+    void loadPlugin (const juce::String& path, bool applyPatches);
+    /** Asks for the unload of the plug-in under that key; the three passes follow on the
+        message loop. Nothing when none is loaded. */
+    void unloadPlugin (const juce::String& path);
+
+    void startPlugins() override;
+    void stopPlugins() override;
+    void leaveActiveState() override;
+    /** Disconnects every connected plug-in. */
+    void disconnectPlugins (bool keepGates);
+    /** Unloads every plug-in at once (the program ends). */
+    void unloadPlugins (bool quitting) override;
+
+    bool isLoaded (const juce::String& path) const override;
+    bool isStarted() const noexcept { return isActive(); }
+    PluginSettingsManager* getPluginSettingsManager (const juce::String& path) const;
+    /** The plug-in's frame rate, "25.0 fps"; empty when not loaded or without plug-in object. */
+    juce::String getFrameRateText (const juce::String& path) const;
+    PluginLoader* getLoader (const juce::String& key) const;
+
+    /** Binds the alias registry again and hands it to every plug-in; with refreshMappings the
+        controller mappings learn of the change on the next message-loop pass. */
+    void rebuildAliases (bool refreshMappings);
+    /** Stores the plug-in's settings in "Plugin Settings Blob", then the skin's settings. */
+    void savePluginSettings (PluginShellHost& host);
+
+    /** The hash code of the last connected plug-in's key; -2 before any. */
+    int getPluginId() const noexcept { return pluginId; }
+
+    enum Operation
+    {
+        noOperation = 0,
+        confirmUnload = 1,
+        passOnce = 2,
+        deletePlugin = 3,
+        refreshMappings = 4,
+        switchVideoOn = 5,
+        switchVideoOff = 6
+    };
+    int getPendingOperation() const noexcept { return pendingOperation; }
+    /** Runs the pending step now, as the next message-loop pass would (one pass only). */
+    void runPendingStep() { handleUpdateNowIfNeeded(); }
+
+    /** The connected host object the audio path reaches, or null. Any thread. */
+    PluginShellHost* getConnectedHost() const noexcept { return connectedHost.load (std::memory_order_acquire); }
+
+    //==============================================================================
+    // The gates, asked by the DJ mixer and the channel faders (the audio thread included).
+    bool setMixerGateCrossfader (float leftGain, float rightGain, float position, bool flag) ZINDO_REALTIME override;
+    bool getMixerGateCrossfader (float& leftGain, float& rightGain) ZINDO_REALTIME override;
+    bool getChannelGateVolume (ChannelFaderWithVuMeterAudioProcessor* fader, float& value) ZINDO_REALTIME override;
+    bool setChannelGateVolume (ChannelFaderWithVuMeterAudioProcessor* fader, float value) ZINDO_REALTIME override;
+    void setChannelCrossfaderSide (int value, int channel) override;
+
+    bool ownsAudioFormat (const juce::AudioFormat* format) const override;
+    bool isPluginRecordingVideo() const override;
+
+    /** The display set-up changed: every plug-in is told. A once-a-second look at JUCE's
+        displays (which X11 updates from XRandR) calls it when their areas change. */
+    void displayChanged();
+
+private:
+    void deactivateAndDisconnect();
+    void handleAsyncUpdate() override;
+    void settingChanged (settings::SettingsManager* manager, int key) override;
+    void timerCallback() override;
+    static juce::String describeDisplays();
+    void componentVisibilityChanged (juce::Component& component) override;
+
+    void connectPlugin (PluginShellHost& host);
+    void disconnectPlugin (PluginLoader& loader, bool keepGates);
+    void connectModules (PluginShellHost& host);
+    void disconnectModules (PluginShellHost& host);
+    void unloadNow (const juce::String& key, bool keepGates);
+    /** Unloads every deck and sampler slot whose media the plug-in owns; false at the first
+        that refuses (no further one is tried). */
+    bool unloadOwnedMedia (PluginShellHost& host);
+    bool isVideoInUse (PluginShellHost& host);
+    bool ownsMediaOf (PluginShellHost& host, const juce::AudioFormatReader* reader);
+
+    void publishConnectedHost (PluginShellHost* host);
+    void deleteLoader (std::unique_ptr<PluginLoader> loader);
+    void setActivateVideo (bool on);
+    void request (int operation);
+
+    /** Counts the audio-thread queries inside a host object, so that clearing the pointer can
+        wait for them to leave. */
+    class AudioQuery;
+
+    settings::SettingsManager& store;
+    ProgramLinks links;
+    control::ControlCenter* controlCenter;
+    maquillage::LayoutManager* layout;
+
+    std::map<juce::String, std::unique_ptr<PluginLoader>> loaders;
+    int pluginId = -2;
+    int pendingOperation = noOperation;
+    PluginLoader* pendingLoader = nullptr;
+
+    juce::String displaySetup;
+    juce::File followedPlugin;
+
+    std::atomic<PluginShellHost*> connectedHost { nullptr };
+    mutable std::atomic<int> queriesInside { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (PluginHostManager)
+};
+
+} // namespace velqa

@@ -1,0 +1,998 @@
+#include "velqa/core/plugin/host/PluginShellHost.h"
+
+#include "pluginsdk/BoundaryText.h"
+
+#include "control/AliasTranslator.h"
+#include "control/ControlCenter.h"
+#include "media/AvWrapper.h"
+#include "settings/SettingsManager.h"
+#include "stuff/Questions.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+#include "maquillage/LayoutComponent.h"
+#include "vice/HeavyWeightWindowComponent.h"
+#include "maquillage/LayoutManager.h"
+#include "velqa/core/plugin/host/MiniFxNumbering.h"
+#include "velqa/engine/main/SessionAudioProcessor.h"
+#include "velqa/engine/main/DJMixerAudioProcessor.h"
+#include "velqa/engine/main/ChannelFaderWithVuMeterAudioProcessor.h"
+#include "velqa/engine/sampler/MiniFx.h"
+#include "stuff/Command.h"
+#include "stuff/NodeCommandProvider.h"
+#include "trace/Traces.h"
+#include "tracks/TrackPropertyIds.h"
+#include "velqa/engine/player/Player.h"
+#include "velqa/engine/sampler/SamplePlayer.h"
+#include "velqa/ui/desk/SessionComponent.h"
+#include "vmod/CollectionInputPort.h"
+
+#include <optional>
+
+namespace velqa
+{
+
+PluginShellHost::PluginShellHost (pluginsdk::PluginInterface* pluginObject, control::ControlCenter* centre,
+                                  maquillage::LayoutManager* layoutManager)
+    : PluginInterface (layoutManager),
+      plugin (pluginObject),
+      controlCenter (centre),
+      temporaryFolder (juce::File::getSpecialLocation (juce::File::tempDirectory))
+{
+    if (plugin != nullptr)
+    {
+        plugin->setPluginShell (this);
+        plugin->setControlCenter (controlCenter);
+    }
+}
+
+PluginShellHost::~PluginShellHost()
+{
+    mediaTimeRefresh.stopTimer();
+    // The plug-in may still reach its shell while it goes.
+    plugin.reset();
+}
+
+//==============================================================================
+juce::Array<juce::AudioFormat*> PluginShellHost::getAudioFormats()
+{
+    juce::Array<juce::AudioFormat*> formats;
+    if (plugin == nullptr)
+        return formats;
+
+    int count = 0;
+    if (auto** array = plugin->getAudioFormats (&count))
+        for (int i = 0; i < count; ++i)
+            formats.add (array[i]);
+
+    return formats;
+}
+
+int PluginShellHost::getHotSamplingMode()
+{
+    return plugin != nullptr ? plugin->getHotSamplingMode() : -1;
+}
+
+bool PluginShellHost::isDeckVideoInUse (int deckBit)
+{
+    return plugin != nullptr && plugin->isDeckVideoInUse (deckBit);
+}
+
+double PluginShellHost::getFxGateFirstValue (int gate)
+{
+    return plugin != nullptr ? plugin->getFxGateFirstValue (gate) : 0.0;
+}
+
+juce::StringArray PluginShellHost::getSettingChoices (int id)
+{
+    return plugin != nullptr ? plugin->getSettingChoices (id) : juce::StringArray();
+}
+
+//==============================================================================
+void PluginShellHost::setConnected (bool shouldBeConnected, bool keepGates)
+{
+    connected = shouldBeConnected;
+    if (plugin == nullptr)
+        return;
+
+    if (connected)
+        mediaTimeRefresh.startTimerHz (60);
+    else
+        mediaTimeRefresh.stopTimer();
+
+    if (connected)
+    {
+        plugin->setFxTweakDepth (fxTweakDepth);
+        plugin->refreshFxGates();
+        plugin->refreshMixerGates();
+        return;
+    }
+
+    if (! keepGates)
+        plugin->destroyGates();
+
+    djMixer.store (nullptr);
+    for (auto& fader : channelFaders)
+        fader.store (nullptr);
+    for (auto& unit : miniFxUnits)
+        unit.store (nullptr);
+}
+
+void PluginShellHost::scanVideoOnlyControls (const control::AliasTranslator& aliases,
+                                             const std::function<bool (const control::ControlAddress&)>& isBound)
+{
+    if (plugin == nullptr || isBound == nullptr)
+        return;
+
+    const auto mapped = [&] (const juce::String& alias) {
+        control::ControlAddress address;
+        return aliases.getAddressForAlias (alias, address) && isBound (address);
+    };
+
+    if (mapped ("fam(Video)[0x1].VideoOnlyCrossFade"))
+        plugin->videoCrossfaderMapped();
+
+    for (const char* side : { "A", "B", "C", "D" })
+        if (mapped ("fam(Video)[0x1].VideoOnlyVolumeFade" + juce::String (side)))
+        {
+            plugin->videoVolumesMapped();
+            break;
+        }
+}
+
+void PluginShellHost::setFxTweakDepth (bool enabled)
+{
+    fxTweakDepth = enabled;
+    if (plugin != nullptr)
+        plugin->setFxTweakDepth (enabled);
+}
+
+void PluginShellHost::setChannelFader (int channel, ChannelFaderWithVuMeterAudioProcessor* fader) noexcept
+{
+    if (channel >= 0 && channel < (int) channelFaders.size())
+        channelFaders[(size_t) channel].store (fader);
+}
+
+ChannelFaderWithVuMeterAudioProcessor* PluginShellHost::getChannelFader (int channel) const noexcept
+{
+    return channel >= 0 && channel < (int) channelFaders.size() ? channelFaders[(size_t) channel].load() : nullptr;
+}
+
+int PluginShellHost::findChannel (const ChannelFaderWithVuMeterAudioProcessor* fader) const noexcept ZINDO_REALTIME
+{
+    if (fader == nullptr)
+        return -1;
+
+    for (size_t i = 0; i < channelFaders.size(); ++i)
+        if (channelFaders[i].load (std::memory_order_acquire) == fader)
+            return (int) i;
+
+    return -1;
+}
+
+void PluginShellHost::setMiniFx (int unit, int effect, int on, double first, double second)
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    auto* fx = findMiniFxUnit (unit);
+    if (manager == nullptr || manager->hasStopMessageBeenSent() || fx == nullptr)
+        return;
+
+    fx->setActive (on != 0);
+    fx->setValueX (first);
+    fx->setValueY (second);
+    // The effect last, so that it starts with the values it is meant to have.
+    fx->selectEffect (unitIndexOfEntryNumber (getMiniFxEffectNames(), effect));
+}
+
+void PluginShellHost::setMiniFxUnit (int index, MiniFx* unit) noexcept
+{
+    if (index >= 0 && index < (int) miniFxUnits.size())
+        miniFxUnits[(size_t) index].store (unit);
+}
+
+MiniFx* PluginShellHost::getMiniFxUnit (int index) const noexcept
+{
+    return index >= 0 && index < (int) miniFxUnits.size() ? miniFxUnits[(size_t) index].load() : nullptr;
+}
+
+bool PluginShellHost::getMixerGateCrossfader (float& left, float& right) ZINDO_REALTIME
+{
+    return plugin != nullptr && plugin->getMixerGateCrossfader (&left, &right);
+}
+
+bool PluginShellHost::setMixerGateCrossfader (float left, float right, float position, bool quiet) ZINDO_REALTIME
+{
+    return plugin != nullptr && plugin->setMixerGateCrossfader (left, right, position, quiet);
+}
+
+bool PluginShellHost::getChannelGateVolume (const ChannelFaderWithVuMeterAudioProcessor* fader, float& level) ZINDO_REALTIME
+{
+    const int channel = findChannel (fader);
+    return channel >= 0 && plugin != nullptr && plugin->getChannelGateVolume (channel, &level);
+}
+
+bool PluginShellHost::setChannelGateVolume (const ChannelFaderWithVuMeterAudioProcessor* fader, float level) ZINDO_REALTIME
+{
+    const int channel = findChannel (fader);
+    return channel >= 0 && plugin != nullptr && plugin->setChannelGateVolume (channel, level);
+}
+
+bool PluginShellHost::usesModule (const juce::String& name)
+{
+    return plugin != nullptr && plugin->usesModule (reinterpret_cast<pluginsdk::WideText> (name.toUTF16().getAddress()));
+}
+
+bool PluginShellHost::ownsAudioFormat (juce::AudioFormat* format)
+{
+    return plugin != nullptr && plugin->ownsAudioFormat (format);
+}
+
+bool PluginShellHost::declareSetting (int id)
+{
+    juce::String name, description, group;
+    juce::var value;
+    plugin->declareSettings (id, &name, &value, &description, &group);
+
+    std::optional<settings::PropertyValue> defaultValue;
+    if (value.isBool())
+        defaultValue.emplace (static_cast<bool> (value));
+    else if (value.isInt() || value.isInt64())
+        defaultValue.emplace (static_cast<int> (value));
+    else if (value.isDouble())
+        defaultValue.emplace (static_cast<double> (value));
+    else if (value.isString())
+        defaultValue.emplace (value.toString());
+    else
+        return false;
+
+    settings::SettingDescriptor descriptor (id);
+    descriptor.declareSimple (name, *defaultValue);
+    getSettingsManager().addDescriptor (descriptor);
+    return true;
+}
+
+void PluginShellHost::declarePluginSettings()
+{
+    if (plugin == nullptr || settingsDeclared)
+        return;
+
+    settingsDeclared = true;
+    juce::Array<int> ids;
+    plugin->getSettingIds (&ids);
+
+    for (const int id : ids)
+        declareSetting (id);
+}
+
+void PluginShellHost::sendCommand (int commandId)
+{
+    const control::ControlCommand command (control::ControlAddress::makeApplication (static_cast<std::uint32_t> (commandId)),
+                                           control::ControlAction::getTrigger());
+    controlCenter->perform (command, control::Modifiers());
+}
+
+void PluginShellHost::rebuildSettings (int id)
+{
+    auto* page = settingsPage.getComponent();
+    const int tab = page != nullptr ? page->getCurrentTabIndex() : -1;
+
+    // The page lets go of its editors while the setting is made again.
+    if (tab >= 0 && controlCenter != nullptr)
+        sendCommand (settingsRebuildStarts);
+
+    if (plugin != nullptr)
+    {
+        auto& manager = getSettingsManager();
+        // The value stays when the new declaration is of the same kind.
+        std::optional<settings::PropertyValue> kept;
+        if (manager.hasProperty (id))
+            kept.emplace (manager.getProperty (id));
+
+        manager.removeProperty (id);
+        if (declareSetting (id) && kept.has_value() && kept->getKind() == manager.getProperty (id).getKind())
+            manager.setProperty (id, *kept);
+    }
+
+    if (tab >= 0)
+    {
+        if (controlCenter != nullptr)
+            sendCommand (settingsRebuildEnds);
+        page->setCurrentTabIndex (tab);
+    }
+}
+
+bool PluginShellHost::loadSettingsText (const juce::String& text)
+{
+    declarePluginSettings();
+
+    bool older = false;
+    getSettingsManager().readText (
+        text,
+        [this] (int key, int& minimum, int& maximum) {
+            if (plugin == nullptr)
+                return false;
+            minimum = maximum = 0;
+            plugin->getSettingRange (key, &minimum, &maximum);
+            return minimum < maximum;
+        },
+        &older);
+    return older;
+}
+
+juce::String PluginShellHost::getSettingsText()
+{
+    return getSettingsManager().writeText();
+}
+
+//==============================================================================
+double PluginShellHost::getChannelMediaTime (int channel)
+{
+    // The render thread's question: the record the message thread keeps, never a deck.
+    return mediaTimes.get (channel);
+}
+
+void PluginShellHost::refreshMediaTimes()
+{
+    const int syncMode = plugin != nullptr ? plugin->getDefaultVideoSyncMode() : 0;
+
+    for (int deck = 0; deck < 2; ++deck)
+    {
+        auto* player = deck < getPlayerCount() ? getPlayer (deck) : nullptr;
+        if (player == nullptr || player->getMediaSource() == nullptr)
+        {
+            mediaTimes.clear (deck);
+            continue;
+        }
+
+        const bool mapped = plugin != nullptr && player->hasSeparateVideoTrack();
+        double scale = 1.0, offset = 0.0;
+        if (mapped && syncMode != 0)
+        {
+            scale = player->getVideoBpmRatio();
+            offset = std::max (0.0, player->getVideoOffset (syncMode, scale));
+        }
+        mediaTimes.set (deck, true, player->getPosition(), player->getLength(), mapped, scale, offset);
+    }
+
+    for (int sampler = 0; sampler < 2; ++sampler)
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            const int channel = 2 + 4 * sampler + slot;
+            auto* pad = sampler < getSamplerCount() && slot < getSamplerSlotCount (sampler) ? getSamplePlayer (sampler, slot)
+                                                                                               : nullptr;
+            if (pad == nullptr || pad->getMediaSource() == nullptr)
+                mediaTimes.clear (channel);
+            else
+                mediaTimes.set (channel, true, pad->getPosition(), pad->getLength(), false, 1.0, 0.0);
+        }
+}
+
+double PluginShellHost::getAudioEnvelopeLevel (int which)
+{
+    juce::ignoreUnused (which);
+    return 0.0;
+}
+
+void PluginShellHost::getTrackVideoSource (juce::String uri, const pluginsdk::WideText* path, double* start, double* end, std::int64_t* trackId)
+{
+    juce::ignoreUnused (uri, path, start, end, trackId);
+}
+
+void* PluginShellHost::attachNativeWindow (pluginsdk::ByteText id, void* window)
+{
+    return attachHeavyWeightWindow (findSkinContent (id), window);
+}
+
+juce::Component* PluginShellHost::findSkinContent (pluginsdk::ByteText id) const
+{
+    auto* component = findSkinComponent (id);
+    auto* layoutComponent = dynamic_cast<maquillage::LayoutComponent*> (component);
+    return layoutComponent != nullptr ? layoutComponent->getContentComponent() : nullptr;
+}
+
+juce::Component* PluginShellHost::findSkinComponent (pluginsdk::ByteText id) const
+{
+    auto* skin = getLayoutManager();
+    return skin != nullptr && id != nullptr ? skin->getComponentById (pluginsdk::boundaryText (id)) : nullptr;
+}
+
+void* attachHeavyWeightWindow (juce::Component* content, void* client)
+{
+    auto* heavyWeight = dynamic_cast<vice::HeavyWeightWindowComponent*> (content);
+    if (heavyWeight == nullptr)
+        return nullptr;
+
+    // The plug-in's renderer is the client: it learns where the window is, and the window is
+    // made again under its lock.
+    if (auto* locker = static_cast<vice::HeavyWeightWindowComponentResizeLocker*> (client))
+    {
+        heavyWeight->setResizeLocker (locker);
+        heavyWeight->addHeavyWeightListener (locker);
+    }
+    heavyWeight->openNativeWindow();
+    return reinterpret_cast<void*> (static_cast<std::uintptr_t> (heavyWeight->getNativeWindowHandle()));
+}
+
+void detachHeavyWeightWindow (juce::Component* content, void* client)
+{
+    auto* heavyWeight = dynamic_cast<vice::HeavyWeightWindowComponent*> (content);
+    if (heavyWeight == nullptr)
+        return;
+
+    auto* locker = static_cast<vice::HeavyWeightWindowComponentResizeLocker*> (client);
+    heavyWeight->removeHeavyWeightListener (locker);
+    heavyWeight->setResizeLocker (nullptr);
+}
+
+void recreatePeerOf (juce::Component* component)
+{
+    auto* peer = component != nullptr ? component->getPeer() : nullptr;
+    if (peer == nullptr || ! component->isOnDesktop())
+        return;
+
+    const int flags = peer->getStyleFlags();
+    component->removeFromDesktop();
+    component->addToDesktop (flags);
+}
+
+void PluginShellHost::recreateComponentPeer (pluginsdk::ByteText id)
+{
+    recreatePeerOf (findSkinComponent (id));
+}
+
+void PluginShellHost::detachNativeWindow (pluginsdk::ByteText id, void* window)
+{
+    detachHeavyWeightWindow (findSkinContent (id), window);
+}
+
+control::ControlCenter* PluginShellHost::getControlCenter()
+{
+    return controlCenter;
+}
+
+maquillage::DataSourceRegistry* PluginShellHost::getDataSourceRegistry()
+{
+    return nullptr;
+}
+
+int PluginShellHost::getMonitorCount()
+{
+    return juce::Desktop::getInstance().getDisplays().displays.size();
+}
+
+juce::ComponentPeer* PluginShellHost::getFocusedPeer()
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        return focused->getPeer();
+    return nullptr;
+}
+
+void PluginShellHost::showMessageBox (int kind, pluginsdk::ByteText title, pluginsdk::ByteText message, pluginsdk::ByteText button)
+{
+    auto* application = juce::JUCEApplicationBase::getInstance();
+    const auto programName = application != nullptr ? application->getApplicationName() : juce::String ("Zindo");
+    const auto buttonText = pluginsdk::boundaryText (button).replace ("Zindo", programName);
+    juce::AlertWindow::showMessageBox (static_cast<juce::MessageBoxIconType> (juce::jlimit (0, 3, kind)),
+                                       juce::translate (pluginsdk::boundaryText (title)),
+                                       juce::translate (pluginsdk::boundaryText (message)), juce::translate (buttonText));
+}
+
+juce::String* PluginShellHost::showTextInputDialog (juce::String* result, int iconKind, pluginsdk::ByteText title, pluginsdk::ByteText message, pluginsdk::ByteText defaultName)
+{
+    if (result == nullptr)
+        return nullptr;
+
+    juce::AlertWindow window (pluginsdk::boundaryText (title), pluginsdk::boundaryText (message),
+                              static_cast<juce::MessageBoxIconType> (juce::jlimit (0, 3, iconKind)));
+    window.addTextEditor ("NameEditor", pluginsdk::boundaryText (defaultName));
+    window.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    if (window.runModalLoop() == 1 && plugin != nullptr)
+    {
+        // The plug-in makes the string, so that it lives in the plug-in's memory.
+        const auto typed = window.getTextEditorContents ("NameEditor");
+        plugin->createString (result, reinterpret_cast<pluginsdk::WideText> (typed.toUTF16().getAddress()));
+    }
+    else
+    {
+        *result = juce::String();
+    }
+    return result;
+}
+
+juce::String* PluginShellHost::makeString (juce::String* result, pluginsdk::ByteText text, bool translate)
+{
+    if (result == nullptr)
+        return nullptr;
+
+    const auto made = pluginsdk::boundaryText (text);
+    *result = translate ? juce::translate (made) : made;
+    return result;
+}
+
+juce::String* PluginShellHost::keepString (pluginsdk::ByteText text)
+{
+    return keptStrings.add (new juce::String (pluginsdk::boundaryText (text)));
+}
+
+void PluginShellHost::publishControlText (std::uint8_t family, std::uint8_t instance, int control, pluginsdk::ByteText value)
+{
+    publishControlString (family, instance, control, value);
+}
+
+void PluginShellHost::publishControlNormal (std::uint8_t family, std::uint8_t instance, int control, double value)
+{
+    publish (family, instance, control, control::ControlValue::makeNormal (value));
+}
+
+void PluginShellHost::publishControlLogic (std::uint8_t family, std::uint8_t instance, int control, bool value)
+{
+    publish (family, instance, control, control::ControlValue::makeLogic (value));
+}
+
+void PluginShellHost::publishControlInteger (std::uint8_t family, std::uint8_t instance, int control, int value)
+{
+    publish (family, instance, control, control::ControlValue::makeInteger (value));
+}
+
+void PluginShellHost::publishControlString (std::uint8_t family, std::uint8_t instance, int control, pluginsdk::ByteText value)
+{
+    if (controlsReady)
+        publish (family, instance, control, control::ControlValue::makeString (pluginsdk::boundaryText (value)));
+}
+
+void PluginShellHost::publish (std::uint8_t family, std::uint8_t instance, int control, const control::ControlValue& value)
+{
+    // The plug-in's controls exist only once it registered them.
+    if (! controlsReady || controlCenter == nullptr)
+        return;
+
+    const control::ControlAddress address (family, instance, static_cast<std::uint8_t> (control));
+    controlCenter->publishState (control::ControlState (address, value));
+}
+
+settings::PropertyEditor* PluginShellHost::createBoolPropertyEditor()
+{
+    return nullptr;
+}
+
+settings::PropertyEditor* PluginShellHost::createListPropertyEditor (juce::StringArray items)
+{
+    juce::ignoreUnused (items);
+    return nullptr;
+}
+
+juce::Image PluginShellHost::createImage (int format, int width, int height, bool clear, int type)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+
+    const auto pixelFormat = static_cast<juce::Image::PixelFormat> (juce::jlimit (0, 3, format));
+    if (type == 1)
+        return juce::Image (pixelFormat, width, height, clear, juce::NativeImageType());
+    return juce::Image (pixelFormat, width, height, clear, juce::SoftwareImageType());
+}
+
+velqa::PluginSettingsManager* PluginShellHost::getPluginSettingsManager()
+{
+    return &getSettingsManager();
+}
+
+const juce::File& PluginShellHost::getTempDirectory()
+{
+    return temporaryFolder;
+}
+
+void PluginShellHost::refreshModuleConnections() {}
+
+void PluginShellHost::setSettingBool (int id, bool value)
+{
+    getSettingsManager().setProperty (id, settings::PropertyValue (value));
+}
+
+void PluginShellHost::setSettingString (int id, juce::String value)
+{
+    getSettingsManager().setProperty (id, settings::PropertyValue (value));
+}
+
+void PluginShellHost::setSettingInteger (int id, int value)
+{
+    getSettingsManager().setProperty (id, settings::PropertyValue (value));
+}
+
+
+void PluginShellHost::notifyMiniFxChanged (int unit)
+{
+    if (auto* fx = findMiniFxUnit (unit))
+        fx->notifyListeners();
+}
+
+void PluginShellHost::getMiniFx (int unit, bool* on, int* effect, double* first, double* second)
+{
+    auto* fx = findMiniFxUnit (unit);
+    if (fx == nullptr)
+        return;
+
+    if (on != nullptr)
+        *on = fx->isActive();
+    if (effect != nullptr)
+        *effect = entryIndexOfUnitIndex (getMiniFxEffectNames(), fx->getSelectedEffect());
+    if (first != nullptr)
+        *first = fx->getValueX();
+    if (second != nullptr)
+        *second = fx->getValueY();
+}
+
+MiniFx* PluginShellHost::findMiniFxUnit (int unit) const
+{
+    if (auto* connectedUnit = getMiniFxUnit (unit))
+        return connectedUnit;
+    return unit >= 0 && unit < velqa::getNumMiniFx() ? velqa::getMiniFx (unit) : nullptr;
+}
+
+bool PluginShellHost::setFxGateEffectFromPanel (int unit, int panelNumber)
+{
+    auto* fx = findMiniFxUnit (unit);
+    return plugin != nullptr
+           && plugin->setFxGateEffect (unit, entryNumberOfPanelNumber (getMiniFxEffectNames(), fx != nullptr ? fx->getNumEffects() : 0, panelNumber));
+}
+
+bool PluginShellHost::toggleFxGateEffectFromPanel (int unit, int panelNumber)
+{
+    auto* fx = findMiniFxUnit (unit);
+    return plugin != nullptr
+           && plugin->toggleFxGateEffect (unit, entryNumberOfPanelNumber (getMiniFxEffectNames(), fx != nullptr ? fx->getNumEffects() : 0, panelNumber));
+}
+
+int PluginShellHost::getFxGateEffectForPanel (int unit)
+{
+    return plugin != nullptr ? panelNumberOfEntryNumber (getMiniFxEffectNames(), plugin->getFxGateEffect (unit)) : 0;
+}
+
+int PluginShellHost::getFxGateActiveEffectForPanel (int unit)
+{
+    return plugin != nullptr ? panelNumberOfEntryNumber (getMiniFxEffectNames(), plugin->getFxGateActiveEffect (unit)) : 0;
+}
+
+void PluginShellHost::setCrossfader (double position, bool moveSlider, bool audioToo)
+{
+    juce::ignoreUnused (position, moveSlider, audioToo);
+}
+
+void PluginShellHost::getCrossfaderGains (float* left, float* right, float* position)
+{
+    auto* mixer = findMixer();
+    if (mixer == nullptr)
+        return;
+
+    // The stage's own gains: the plug-in asks what the audio crossfader does, not its gate.
+    auto& stage = mixer->getCrossfaderProcessor();
+    float l = 0.0f, r = 0.0f;
+    stage.getGains (l, r);
+    if (left != nullptr)
+        *left = l;
+    if (right != nullptr)
+        *right = r;
+    if (position != nullptr)
+        *position = stage.getPosition();
+}
+
+DJMixerAudioProcessor* PluginShellHost::findMixer() const
+{
+    if (auto* connectedMixer = getMixer())
+        return connectedMixer;
+    return getDJMixerAudioProcessor();
+}
+
+ChannelFaderWithVuMeterAudioProcessor* PluginShellHost::findChannelFader (int channel) const
+{
+    if (channel < 0 || channel > 3)
+        return nullptr;
+    if (auto* fader = getChannelFader (channel))
+        return fader;
+    auto* mixer = findMixer();
+    return mixer != nullptr ? mixer->getChannelFader (channel + 1) : nullptr;
+}
+
+void PluginShellHost::refreshChannelStrip (int channel)
+{
+    if (auto* fader = findChannelFader (channel))
+        fader->sendChangeMessage();
+}
+
+void PluginShellHost::getChannelVolume (int channel, float* level)
+{
+    if (level == nullptr)
+        return;
+    auto* fader = findChannelFader (channel);
+    // The fader's own level: the plug-in's gate is what asks.
+    *level = fader != nullptr ? fader->getLevel (true) : 0.0f;
+}
+
+void PluginShellHost::setChannelVolume (int channel, float level)
+{
+    if (auto* fader = findChannelFader (channel))
+    {
+        fader->setLevel (level, true);
+        fader->sendChangeMessage();
+    }
+}
+
+void PluginShellHost::refreshChannelStrips()
+{
+    for (int channel = 0; channel < 4; ++channel)
+        refreshChannelStrip (channel);
+}
+
+pluginsdk::ByteText PluginShellHost::runScript (pluginsdk::ByteText script, juce::String* result)
+{
+    auto* skin = getLayoutManager();
+    const auto answer = skin != nullptr && script != nullptr ? skin->executeScript (pluginsdk::boundaryText (script))
+                                                             : juce::String();
+    if (result != nullptr)
+        *result = answer;
+    // The text lives in the host object until the next script's.
+    lastScriptAnswer = answer.toStdString();
+    return lastScriptAnswer.c_str();
+}
+
+bool PluginShellHost::evaluateScriptCondition (pluginsdk::ByteText script, int reserved)
+{
+    juce::ignoreUnused (reserved);
+    auto* skin = getLayoutManager();
+    return skin != nullptr && script != nullptr && skin->evaluateCondition (pluginsdk::boundaryText (script));
+}
+
+bool PluginShellHost::canReplaceDeckAMedia (bool video)
+{
+    return canReplaceDeckMedia (0, video);
+}
+
+bool PluginShellHost::canReplaceDeckMedia (int deck, bool video)
+{
+    auto* player = deck < getPlayerCount() ? getPlayer (deck) : nullptr;
+    if (player != nullptr && player->canLoad())
+        return true;
+    if (! video)
+        return false;
+    return ! isDeckVideoInUse (1 << deck);
+}
+
+bool PluginShellHost::canReplaceDeckBMedia (bool video)
+{
+    return canReplaceDeckMedia (1, video);
+}
+
+core::Ref<tracks_db::Collection> PluginShellHost::openCollection()
+{
+    const auto& hooks = vmod::getCollectionInputHooks();
+    auto* input = hooks.get != nullptr ? hooks.get() : nullptr;
+    return input != nullptr ? input->getValue() : core::Ref<tracks_db::Collection>();
+}
+
+void PluginShellHost::unregisterControl (control::ControlAddress address)
+{
+    juce::ignoreUnused (address);
+}
+
+void PluginShellHost::refreshDeckItem (int deck)
+{
+    if (auto* player = deck >= 0 && deck < getPlayerCount() ? getPlayer (deck) : nullptr)
+    {
+        player->setState (5, false);
+        player->syncLoadedItem();
+    }
+}
+
+void PluginShellHost::loadUriInDeck (int deck, juce::String uri)
+{
+    juce::ignoreUnused (deck, uri);
+}
+
+bool PluginShellHost::writeDeckVideoLink (int deck, juce::String path, std::int64_t videoTrackId)
+{
+    juce::ignoreUnused (deck, path, videoTrackId);
+    return false;
+}
+
+bool PluginShellHost::isDeckTrackVideoLink (int deck, juce::String path)
+{
+    juce::ignoreUnused (deck, path);
+    return false;
+}
+
+void PluginShellHost::loadFileInDeck (int deck, juce::String path)
+{
+    // The text comes from the plug-in, which may have it from a dropped or typed link.
+    const auto file = decodeDeckFilePath (path);
+    if (! file.has_value())
+    {
+        trace::trace ("Plug-in host", "refused a deck file path");
+        refreshDeckItem (deck);
+        return;
+    }
+
+    auto collection = openCollection();
+    core::Ref<stuff::NodeCommandProvider> provider (stuff::getNodeCommandProvider());
+    if (collection == nullptr || provider == nullptr)
+        return;
+
+    auto command = provider->getImportFilesCommand (collection->getRootUri(), juce::StringArray (*file));
+    if (command == nullptr)
+        return;
+
+    const auto result = command->execute();
+    auto* imported = dynamic_cast<stuff::MoveCommand*> (command.get());
+    if ((result != nullptr && ! result->isOk()) || imported == nullptr || imported->getTargetIds().isEmpty())
+        return;
+
+    const auto id = imported->getTargetIds().getId (0);
+    auto track = collection->findTrack (id);
+    auto* player = deck >= 0 && deck < getPlayerCount() ? getPlayer (deck) : nullptr;
+    if (track == nullptr || player == nullptr)
+        return;
+
+    track->setStatusValue (13, 1.0f);
+    player->loadTrack (track, false, false, nullptr, false, true, true);
+
+    if (plugin != nullptr)
+    {
+        plugin->deckTrackLoaded (deck, static_cast<std::int64_t> (id.getValue()));
+        plugin->deckMediaChanged (deck + 1);
+    }
+}
+
+void PluginShellHost::setRecordSettings (bool enabledToUser, juce::String format)
+{
+    if (programSettings == nullptr)
+        return;
+
+    if (! enabledToUser && format.trim().isNotEmpty())
+    {
+        const juce::StringArray formats { "WAV", "AIFF", "OGG", "FLAC" };
+        const int forced = std::max (0, formats.indexOf (format.trim()));
+        programSettings->setProperty (BrelvoxSettingsProvider::recAudioFormatIsForcedTo, settings::PropertyValue (forced));
+    }
+
+    programSettings->setProperty (BrelvoxSettingsProvider::recAudioFormatIsEnabledToUser,
+                                  settings::PropertyValue (enabledToUser));
+}
+
+bool PluginShellHost::isRecordFormatEnabledToUser()
+{
+    if (programSettings == nullptr || ! programSettings->hasProperty (BrelvoxSettingsProvider::recAudioFormatIsEnabledToUser))
+        return false;
+    const auto& value = programSettings->getProperty (BrelvoxSettingsProvider::recAudioFormatIsEnabledToUser);
+    return value.isBool() && value.getBool();
+}
+
+void PluginShellHost::setVideoLayout (bool force)
+{
+    juce::ignoreUnused (force);
+}
+
+bool PluginShellHost::isDeckTrackFile (int deck, pluginsdk::ByteText path)
+{
+    juce::ignoreUnused (deck, path);
+    return false;
+}
+
+void PluginShellHost::lookupTrack (int deckIndex, lube::Id trackId)
+{
+    if (plugin == nullptr)
+        return;
+
+    if (! trackId.isValid() || trackId.getValue() == 0)
+    {
+        plugin->answerTrackLookup (deckIndex + 1, u"", u"");
+        return;
+    }
+
+    auto collection = openCollection();
+    auto track = collection != nullptr ? collection->findTrack (trackId) : nullptr;
+    if (track == nullptr)
+        return;
+
+    const auto artist = track->getValue (tracks::TrackPropertyIds::artist).toString();
+    const auto title = track->getValue (tracks::TrackPropertyIds::name).toString();
+    plugin->answerTrackLookup (deckIndex + 1, reinterpret_cast<pluginsdk::WideText> (artist.toUTF16().getAddress()),
+                               reinterpret_cast<pluginsdk::WideText> (title.toUTF16().getAddress()));
+}
+
+void PluginShellHost::getDeckTrackInfo (int deck, const pluginsdk::WideText* path, std::int64_t* trackId)
+{
+    juce::ignoreUnused (deck, path, trackId);
+}
+
+
+bool PluginShellHost::hasPluginSettings()
+{
+    return settingsPage != nullptr;
+}
+
+juce::Array<pluginsdk::MiniFxEffectName> PluginShellHost::getMiniFxEffectNames()
+{
+    // Read from the first unit once; the catalogue does not change while the program runs.
+    if (effectNames.isEmpty())
+        if (auto* fx = findMiniFxUnit (0))
+        {
+            std::vector<MiniFx::EffectName> names;
+            fx->getEffectNames (names);
+            for (const auto& name : names)
+                effectNames.add ({ name.name, name.usable });
+        }
+    return effectNames;
+}
+
+juce::StringArray PluginShellHost::getMiniFxSelectableEffects()
+{
+    if (selectableEffects.isEmpty())
+        for (const auto& entry : getMiniFxEffectNames())
+            if (entry.selectable)
+                selectableEffects.add (entry.name);
+    return selectableEffects;
+}
+
+void PluginShellHost::fillMiniFxSelectors (int effect, juce::String videoEffect)
+{
+    auto* skin = getLayoutManager();
+    if (skin == nullptr || effect < 1)
+        return;
+
+    auto selectorOf = [skin] (const char* id) -> juce::ComboBox* {
+        auto* found = skin->getComponentById (id);
+        return found != nullptr ? dynamic_cast<juce::ComboBox*> (found->getContentComponent()) : nullptr;
+    };
+    auto* first = selectorOf ("minifxSelectA");
+    auto* second = selectorOf ("minifxSelectB");
+    if (first == nullptr || second == nullptr)
+        return;
+
+    const auto names = getMiniFxEffectNames();
+    fillMiniFxSelector (*first, names, effect, videoEffect);
+    fillMiniFxSelector (*second, names, effect, videoEffect);
+}
+
+void PluginShellHost::resetMiniFxSelectors()
+{
+    const int count = getMiniFxEffectNames().size();
+    for (int position = 1; position <= count; ++position)
+        fillMiniFxSelectors (position, "NONE");
+}
+
+void PluginShellHost::publishCrossfader (double position)
+{
+    juce::ignoreUnused (position);
+}
+
+void PluginShellHost::ignoreNotification (int first, int second)
+{
+    juce::ignoreUnused (first, second);
+}
+
+bool PluginShellHost::isAutoPlayActive()
+{
+    return isAutomaticPlaybackActive();
+}
+
+void PluginShellHost::setRecordFileName (pluginsdk::ByteText name)
+{
+    juce::ignoreUnused (name);
+}
+
+std::recursive_mutex* PluginShellHost::getCodecLock()
+{
+    // The wrapper is made once, under its own creation lock; its open lock is process-wide.
+    ffmpegutils::AvWrapper::getInstance();
+    return &ffmpegutils::AvWrapper::getOpenLock();
+}
+
+void PluginShellHost::reportVideoDriverError()
+{
+    stuff::tellUser ({ TRANS ("Video Driver Error"), TRANS ("Failed to load plugin: Video Driver Error"), {} });
+
+    // Off until the user switches it on again, this run and the next.
+    if (programSettings != nullptr)
+        programSettings->setProperty (BrelvoxSettingsProvider::activateVideo, settings::PropertyValue (false));
+}
+
+} // namespace velqa

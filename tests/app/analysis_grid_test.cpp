@@ -1,0 +1,177 @@
+// zindo-analyse on generated tracks shaped like the music a DJ plays (swung hip-hop, pickups,
+// drum intros, breakdowns, slow drift, dembow, drum and bass read at half tempo, cadences and
+// seventh chords): the grid it prints is checked against the beats and bars the tracks were
+// made with, and its key against the key they were written in.
+
+#include "support/MusicGenerator.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+
+using zindo::test::Progression;
+using zindo::test::Style;
+using zindo::test::TrackShape;
+
+struct Folder
+{
+    Folder() { folder.createDirectory(); }
+    ~Folder() { folder.deleteRecursively(); }
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zindo-grid-" + juce::Uuid().toString()) };
+};
+
+struct Case
+{
+    const char* name;
+    TrackShape shape;
+};
+
+TrackShape shape (Style style, double bpm, int tonic, bool minor)
+{
+    TrackShape s;
+    s.style = style;
+    s.bpm = bpm;
+    s.tonic = tonic;
+    s.minor = minor;
+    s.seconds = 30.0;
+    return s;
+}
+
+template <typename Change>
+TrackShape with (TrackShape s, Change change)
+{
+    change (s);
+    return s;
+}
+
+std::vector<Case> cases()
+{
+    const auto pickup = [] (int beats) { return [beats] (TrackShape& s) { s.pickupBeats = beats; }; };
+    const auto intro = [] (int bars) { return [bars] (TrackShape& s) { s.introBars = bars; }; };
+    const auto breakdown = [] (int at, int bars) {
+        return [at, bars] (TrackShape& s) {
+            s.breakdownAt = at;
+            s.breakdownBars = bars;
+            s.seconds = 60.0;
+        };
+    };
+    const auto drift = [] (TrackShape& s) { s.drift = 0.003; };
+    const auto cadence = [] (TrackShape& s) { s.progression = Progression::cadence; };
+    const auto sevenths = [] (TrackShape& s) { s.sevenths = true; };
+    const auto walking = [] (TrackShape& s) { s.walkingBass = true; };
+    const auto crackle = [] (TrackShape& s) { s.crackle = true; };
+    const auto boom = [] (TrackShape& s) { s.boomKick = true; };
+
+    return {
+        { "house 124 Am", shape (Style::house, 124, 9, true) },
+        { "house 128 pickup 2", with (shape (Style::house, 128, 6, true), pickup (2)) },
+        { "house 126 drum intro 4 bars", with (shape (Style::house, 126, 0, false), intro (4)) },
+        { "house 122 breakdown 8 bars", with (shape (Style::house, 122, 2, true), breakdown (6, 8)) },
+        { "house 125 drift", with (shape (Style::house, 125, 7, true), drift) },
+        { "techno 136 sevenths crackle", with (with (shape (Style::house, 136, 4, true), sevenths), crackle) },
+        { "hip-hop 78 swung", shape (Style::hipHop, 78, 5, true) },
+        { "hip-hop 86 swung pickup 1", with (shape (Style::hipHop, 86, 0, true), pickup (1)) },
+        { "hip-hop 90 walking bass", with (shape (Style::hipHop, 90, 10, false), walking) },
+        { "hip-hop 95 swung drift", with (shape (Style::hipHop, 95, 2, true), drift) },
+        { "hip-hop 112 swung", shape (Style::hipHop, 112, 11, true) },
+        { "hip-hop 89.3 drum intro 2 bars cadence", with (with (shape (Style::hipHop, 89.3, 5, true), intro (2)), cadence) },
+        { "pop 84 F", shape (Style::pop, 84, 5, false) },
+        { "pop 92 pickup 3", with (shape (Style::pop, 92, 7, false), pickup (3)) },
+        { "pop 98 cadence sevenths", with (with (shape (Style::pop, 98, 2, false), cadence), sevenths) },
+        { "pop 104 drum intro 2 bars", with (shape (Style::pop, 104, 9, false), intro (2)) },
+        { "pop 118 drift", with (shape (Style::pop, 118, 3, false), drift) },
+        { "reggaeton 90", shape (Style::reggaeton, 90, 9, true) },
+        { "reggaeton 96 pickup 2", with (shape (Style::reggaeton, 96, 1, true), pickup (2)) },
+        { "reggaeton 100", shape (Style::reggaeton, 100, 4, true) },
+        { "reggaeton 108 cadence", with (shape (Style::reggaeton, 108, 7, true), cadence) },
+        { "reggaeton 124 drift", with (shape (Style::reggaeton, 124, 11, true), drift) },
+        { "reggaeton 92 808 kick", with (shape (Style::reggaeton, 92, 2, true), boom) },
+        { "reggaeton 104 808 kick", with (shape (Style::reggaeton, 104, 6, true), boom) },
+        { "reggaeton 116 808 kick pickup 2", with (with (shape (Style::reggaeton, 116, 4, true), boom), pickup (2)) },
+        { "reggaeton 128 808 kick", with (shape (Style::reggaeton, 128, 0, true), boom) },
+        { "drum and bass 172", shape (Style::drumAndBass, 172, 5, true) },
+        { "drum and bass 174 drum intro 4 bars", with (shape (Style::drumAndBass, 174, 8, true), intro (4)) },
+        { "house 130 cadence Dm", with (shape (Style::house, 130, 2, true), cadence) },
+        { "house 120 cadence Eb sevenths", with (with (shape (Style::house, 120, 3, false), cadence), sevenths) },
+        { "pop 110 walking bass Gm", with (shape (Style::pop, 110, 7, true), walking) },
+        { "house 120.9 walking bass Cm", with (shape (Style::house, 120.9, 0, true), walking) },
+    };
+}
+
+// The four rates a DJ meets: the tempo within 0.05 BPM, the beat lines within 20 ms of the
+// beats, the bar lines within 20 ms of the bars' "one", and the key exact. The table printed
+// shows which tracks miss what.
+TEST (AnalysisGrid, GridsAndKeysOnRealShapedMusicMeetTheirRates)
+{
+    Folder temp;
+    const auto all = cases();
+    std::vector<zindo::test::GeneratedTrack> tracks;
+    juce::StringArray command { ZINDO_ANALYSE_TOOL, "--json" };
+    for (std::size_t i = 0; i < all.size(); ++i)
+    {
+        tracks.push_back (zindo::test::makeTrack (all[i].shape));
+        const auto file = temp.folder.getChildFile ("track-" + juce::String ((int) i) + ".wav");
+        ASSERT_TRUE (zindo::test::writeTrack (tracks.back(), file));
+        tracks.back().samples = {};
+        command.add (file.getFullPathName());
+    }
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (command, juce::ChildProcess::wantStdOut));
+    const auto output = tool.readAllProcessOutput();
+    ASSERT_EQ (tool.getExitCode(), 0u) << output;
+
+    juce::StringArray lines;
+    lines.addLines (output);
+    lines.removeEmptyStrings();
+    ASSERT_EQ (lines.size(), (int) all.size()) << output;
+
+    int tempoRight = 0, beatRight = 0, downbeatRight = 0, keyRight = 0;
+    std::ostringstream table;
+    table << std::fixed << std::setprecision (3);
+    for (std::size_t i = 0; i < all.size(); ++i)
+    {
+        const auto& track = tracks[i];
+        const auto line = juce::JSON::parse (lines[(int) i]);
+        ASSERT_TRUE (line.isObject()) << lines[(int) i];
+        const auto grid = zindo::test::readFoundGrid (line);
+        const auto key = line.getProperty ("keyName", "").toString();
+        const bool tempo = std::abs (grid.bpm - zindo::test::foldedIntoDefaultRange (track.bpm)) < 0.05;
+        const double beatMiss = zindo::test::medianMiss (track, grid, false);
+        const double barMiss = zindo::test::medianMiss (track, grid, true);
+        const bool keyExact = key == track.key;
+        tempoRight += tempo ? 1 : 0;
+        beatRight += beatMiss < 0.020 ? 1 : 0;
+        downbeatRight += barMiss < 0.020 ? 1 : 0;
+        keyRight += keyExact ? 1 : 0;
+        if (grid.firstBeat >= 0.0)
+        {
+            EXPECT_EQ (grid.beatsPerBar, 4) << all[i].name;
+        }
+        table << std::left << std::setw (38) << all[i].name << " tempo " << grid.bpm << (tempo ? "    " : " ✗  ") << "beat "
+              << std::min (beatMiss, 9.999) << (beatMiss < 0.020 ? "    " : " ✗  ") << "bar " << std::min (barMiss, 9.999)
+              << (barMiss < 0.020 ? "    " : " ✗  ") << "key " << key << " (" << track.key << ")" << (keyExact ? "" : " ✗") << "\n";
+    }
+
+    const double n = (double) all.size();
+    table << std::setprecision (1) << "tempo " << 100.0 * tempoRight / n << " %, beat " << 100.0 * beatRight / n << " %, downbeat "
+          << 100.0 * downbeatRight / n << " %, key " << 100.0 * keyRight / n << " % of " << all.size() << " tracks\n";
+    std::cout << table.str();
+
+    EXPECT_GE (tempoRight / n, 0.99) << "see the table above";
+    EXPECT_GE (beatRight / n, 0.95) << "see the table above";
+    EXPECT_GE (downbeatRight / n, 0.90) << "see the table above";
+    EXPECT_GE (keyRight / n, 0.90) << "see the table above";
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+// The shipped program started as a user starts it, for tests that drive it through what a user
+// has: a home folder of its own, the Silent device, the layout dump to find what is on screen,
+// and xdotool for the mouse and the keyboard.
+#pragma once
+
+#include "ScreenGrab.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace zindo::test
+{
+
+struct Place
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool visible = false;
+
+    int centreX() const noexcept { return x + width / 2; }
+    int centreY() const noexcept { return y + height / 2; }
+};
+
+/** Runs a tool of the display (xdotool) with its arguments, no shell; true when it ends with 0. */
+inline bool runTool (const juce::StringArray& arguments)
+{
+    juce::ChildProcess tool;
+    return tool.start (arguments, 0) && tool.waitForProcessToFinish (30000) && tool.getExitCode() == 0;
+}
+
+/** Waits until the condition holds, checking every 100 ms; false after the time. The bounds
+    only catch a run that is stuck: a loaded machine builds the whole desk slowly. */
+inline bool waitFor (const std::function<bool()>& condition, int seconds = 120)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (condition())
+            return true;
+
+        juce::Thread::sleep (100);
+    }
+
+    return condition();
+}
+
+/** Points at the place, as a hand on the mouse does a moment before it clicks, and clicks. */
+inline bool click (const Place& place)
+{
+    // No --sync: xdotool's wait for the pointer to move gives up only after 15 s when the
+    // pointer already stands at the point.
+    if (! runTool ({ "xdotool", "mousemove", juce::String (place.centreX()), juce::String (place.centreY()) }))
+        return false;
+
+    juce::Thread::sleep (300);
+    return runTool ({ "xdotool", "click", "1" });
+}
+
+/** Presses the keys one after the other ("Down", "Return", "ctrl+f"), a little apart. */
+inline bool pressKeys (const juce::StringArray& keys)
+{
+    for (const auto& key : keys)
+    {
+        if (! runTool ({ "xdotool", "key", key }))
+            return false;
+
+        juce::Thread::sleep (150);
+    }
+
+    return true;
+}
+
+/** This process's environment as a map, without what would make a run depend on the machine or
+    the user (the locale's language, the runtime and configuration folders, the update
+    address); LANG is "C". */
+inline std::map<std::string, std::string> programEnvironment()
+{
+    std::map<std::string, std::string> environment;
+
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text (*entry);
+        const auto equals = text.find ('=');
+
+        if (equals != std::string::npos)
+            environment[text.substr (0, equals)] = text.substr (equals + 1);
+    }
+
+    for (const char* name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "ZINDO_UPDATE_URL", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
+        environment.erase (name);
+
+    environment["LANG"] = "C";
+    return environment;
+}
+
+/** Starts the executable with the arguments and the environment, its output and errors into
+    the file, without a shell; the process id, or -1 when it could not start. */
+inline pid_t spawnProgram (const std::string& executable, const std::vector<std::string>& arguments,
+                           const std::map<std::string, std::string>& environment, const juce::File& output)
+{
+    std::vector<std::string> texts;
+
+    for (const auto& [name, value] : environment)
+        texts.push_back (name + "=" + value);
+
+    std::vector<char*> envp;
+
+    for (auto& text : texts)
+        envp.push_back (text.data());
+
+    envp.push_back (nullptr);
+
+    std::vector<std::string> words { executable };
+    words.insert (words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+
+    for (auto& word : words)
+        argv.push_back (word.data());
+
+    argv.push_back (nullptr);
+
+    const auto path = output.getFullPathName().toStdString();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+
+    pid_t pid = -1;
+
+    if (posix_spawn (&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+
+    posix_spawn_file_actions_destroy (&actions);
+    return pid;
+}
+
+/** The program in a fresh home of its own (kept when the test failed, with a screenshot). */
+class RunningProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Short paths: the hand-over socket lies in the home folder.
+        char pattern[] = "/tmp/zrp-XXXXXX";
+        ASSERT_NE (mkdtemp (pattern), nullptr);
+        home = juce::File (pattern);
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            grabScreenInto (home.getChildFile ("screen.png"));
+
+        if (pid > 0)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+
+        if (HasFailure())
+            std::cerr << "The run's folder is kept: " << home.getFullPathName() << "\n";
+        else
+            home.deleteRecursively();
+    }
+
+    juce::File controlLog() const { return home.getChildFile ("control.log"); }
+    juce::File layoutDump() const { return home.getChildFile ("layout.txt"); }
+    juce::String output() const { return home.getChildFile ("run.out").loadFileAsString(); }
+
+    void startProgram (const char* executable)
+    {
+        auto environment = programEnvironment();
+        environment["HOME"] = home.getFullPathName().toStdString();
+        environment["ZINDO_SILENT_AUDIO"] = "1";
+        environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
+        environment["ZINDO_CONTROL_LOG"] = controlLog().getFullPathName().toStdString();
+        environment["ZINDO_LAYOUT_DUMP"] = layoutDump().getFullPathName().toStdString();
+
+        pid = spawnProgram (executable, {}, environment, home.getChildFile ("run.out"));
+        ASSERT_GT (pid, 0);
+    }
+
+    /** Waits until the window shows the named elements and is mapped. */
+    bool waitForWindow (const juce::StringArray& names)
+    {
+        if (! waitFor ([&] {
+                const auto places = readPlaces();
+                for (const auto& name : names)
+                    if (places.count (name) == 0)
+                        return false;
+                return true;
+            }))
+            return false;
+
+        // A search while another window of the display goes away may fail on it: look again.
+        bool mapped = false;
+        for (int attempt = 0; attempt < 3 && ! mapped; ++attempt)
+            mapped = runTool ({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zindo [0-9]" });
+        juce::Thread::sleep (1000);
+        return mapped;
+    }
+
+    /** The places of the last layout dump (the layout as the screen shows it now). */
+    std::map<juce::String, Place> readPlaces() const
+    {
+        juce::StringArray lines;
+        lines.addLines (layoutDump().loadFileAsString());
+
+        int first = 0;
+
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].isEmpty() && i < lines.size() - 1)
+            {
+                first = i + 1;
+                break;
+            }
+
+        std::map<juce::String, Place> places;
+
+        for (int i = first; i < lines.size(); ++i)
+        {
+            const auto words = juce::StringArray::fromTokens (lines[i], " ", {});
+
+            if (words.size() == 6)
+                places[words[0]] = { words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), words[4].getIntValue(),
+                                     words[5] == "true" };
+        }
+
+        return places;
+    }
+
+    /** The items of the menus open in the last layout dump ("menuItem<TAB>text<TAB>x y w h"),
+        by their text, in screen pixels. */
+    std::map<juce::String, Place> readMenuItems() const
+    {
+        juce::StringArray lines;
+        lines.addLines (layoutDump().loadFileAsString());
+        std::map<juce::String, Place> items;
+
+        for (int i = lines.size(); --i >= 0;)
+        {
+            if (lines[i].isEmpty() && ! items.empty())
+                break;
+
+            if (! lines[i].startsWith ("menuItem\t"))
+                continue;
+
+            const auto fields = juce::StringArray::fromTokens (lines[i], "\t", {});
+            const auto numbers = juce::StringArray::fromTokens (fields[2], " ", {});
+
+            if (fields.size() == 3 && numbers.size() == 4 && items.count (fields[1]) == 0)
+                items[fields[1]] = { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+        }
+
+        return items;
+    }
+
+    /** Opens the MENU button's menu and clicks through the items named, each found in the layout
+        dump as it opens; a click the busy program let pass is made again, as a user does. */
+    bool chooseFromMainMenu (const juce::StringArray& path)
+    {
+        bool opened = false;
+
+        for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
+            opened = click (readPlaces()["menuButton"]) && waitFor ([&] { return readMenuItems().count (path[0]) > 0; }, 8);
+
+        if (! opened)
+            return false;
+
+        for (const auto& item : path)
+        {
+            if (! waitFor ([&] { return readMenuItems().count (item) > 0; }, 20))
+                return false;
+
+            if (! click (readMenuItems()[item]))
+                return false;
+        }
+
+        return true;
+    }
+
+    /** chooseFromMainMenu until what the last item does is seen (done answers true within the
+        seconds): a busy program may let the last click pass and leave the menu open on it, and a
+        user then closes the menus and chooses again. */
+    bool chooseFromMainMenuUntil (const juce::StringArray& path, const std::function<bool()>& done, int seconds = 20)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (chooseFromMainMenu (path) && waitFor (done, seconds))
+                return true;
+
+            if (done())
+                return true;
+
+            // The menus that stayed open close with Escape, one level each.
+            for (int level = 0; level < path.size(); ++level)
+            {
+                runTool ({ "xdotool", "key", "Escape" });
+                juce::Thread::sleep (300);
+            }
+        }
+
+        return false;
+    }
+
+    /** Ends the program as the system asks it to; true when it ended with 0. */
+    bool terminate()
+    {
+        if (pid <= 0 || kill (pid, SIGTERM) != 0)
+            return false;
+
+        int status = 0;
+
+        if (! waitFor ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 60))
+            return false;
+
+        pid = -1;
+        return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+
+    juce::File home;
+    pid_t pid = -1;
+};
+
+} // namespace zindo::test

@@ -1,0 +1,176 @@
+// An older collection opened in the shipped program as a user opens it: Collection > Open
+// collection, the file's path typed into the dialog, "Migrate Now" with Return in the question,
+// the proposed target taken with Return; the migrated collection is then the open one, with the
+// older tracks, their cue text and the older peak file's tempo, the list under Playlists/Migrated
+// and an analysis beside the peak file, and no audio file changed. A file cut in the middle is
+// then opened the same way: one "Collection opening failed", and nothing of it anywhere.
+
+#include "RunningProgram.h"
+
+namespace
+{
+
+using namespace zindo::test;
+
+juce::String runForOutput (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return {};
+    const auto text = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return text;
+}
+
+juce::String sql (const juce::File& file, const juce::String& statement)
+{
+    return runForOutput ({ "sqlite3", file.getFullPathName(), statement }).trim();
+}
+
+juce::String vlqx (const juce::String& text)
+{
+    juce::String out;
+    for (const auto* p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        const auto c = (unsigned char) *p;
+        if (juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '/' || c == '.' || c == '_')
+            out << (char) c;
+        else
+            out << "%" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
+    }
+    return out;
+}
+
+class MigrationRoad : public RunningProgram
+{
+protected:
+    static std::function<bool()> showing (const juce::String& title)
+    {
+        return [title] { return runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$" }); };
+    }
+
+    /** Waits for the visible window of that title, gives it the keyboard and presses the keys. */
+    static bool keysInWindow (const juce::String& title, const juce::StringArray& keys)
+    {
+        if (! waitFor (showing (title), 30))
+            return false;
+        juce::Thread::sleep (700);
+        if (! runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "windowfocus", "--sync", "%1" }))
+            return false;
+        for (const auto& key : keys)
+        {
+            if (! runTool ({ "xdotool", "key", key }))
+                return false;
+            juce::Thread::sleep (400);
+        }
+        return true;
+    }
+
+    /** Collection > Open collection, the path typed into the dialog and taken. */
+    bool openThroughTheMenu (const juce::File& file)
+    {
+        if (! chooseFromMainMenuUntil ({ "Collection", "Open collection..." }, showing ("Open collection...")))
+            return false;
+        // Into the dialog's "file:" box (below its list, its place in the window fixed by the
+        // dialog's layout), all of its text replaced.
+        if (! keysInWindow ("Open collection...", {}))
+            return false;
+        if (! runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^Open collection...$", "mousemove", "--window", "%1", "322", "438" }))
+            return false;
+        juce::Thread::sleep (300);
+        if (! runTool ({ "xdotool", "click", "1" }) || ! runTool ({ "xdotool", "key", "ctrl+a" }))
+            return false;
+        // A typed path is chosen with Return, a second Return opens it.
+        if (! runTool ({ "xdotool", "type", "--delay", "15", file.getFullPathName() }))
+            return false;
+        juce::Thread::sleep (500);
+        if (! runTool ({ "xdotool", "key", "Return" }))
+            return false;
+        juce::Thread::sleep (800);
+        return runTool ({ "xdotool", "key", "Return" });
+    }
+
+    juce::String sha1s() const { return runForOutput ({ "sh", "-c", "sha1sum " + music().getFullPathName() + "/*.wav" }); }
+    juce::File music() const { return home.getChildFile ("Music/Old"); }
+};
+
+TEST_F (MigrationRoad, AnOlderCollectionOpenedFromTheMenuIsMigratedAndOpened)
+{
+    music().createDirectory();
+    for (const auto* name : { "a.wav", "b.wav" })
+        runForOutput ({ "sox", "-n", "-r", "44100", "-c", "2", "-b", "16", music().getChildFile (name).getFullPathName(), "synth", "2", "sine", "440" });
+    ASSERT_TRUE (music().getChildFile ("b.wav").existsAsFile());
+
+    // The older peak file of a.wav, in the default peak folder, written with python3's struct.
+    const auto analyses = home.getChildFile (".config/Brelvox/Analyses");
+    analyses.createDirectory();
+    const auto peakFile = analyses.getChildFile ("a.wav.vlk");
+    runForOutput ({ "python3", "-c",
+                    "import struct,sys; p=bytes(range(1,201)); open(sys.argv[1],'wb').write(struct.pack('<4xHH4xI16xI4xif6d',3,44100,200,2,3,"
+                    "131.0,500.0,-1.0,-1.0,1500.0,-1.0,-1.0)+p+p)",
+                    peakFile.getFullPathName() });
+    ASSERT_EQ (peakFile.getSize(), 96 + 400);
+
+    const auto documents = home.getChildFile ("Documents");
+    documents.createDirectory();
+    const auto older = documents.getChildFile ("Old.vlqx");
+    juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ORQ version=\"3\"><Collection><Tracks>\n";
+    text << "<Track TrackID=\"1\" Location=\"" << vlqx ("file://localhost" + music().getChildFile ("a.wav").getFullPathName())
+         << "\" Name=\"Alpha\" Artist=\"Ann\" rating=\"3\" keysong=\"Am\" locationSave=\"" << vlqx ("1000\tDrop\n") << "\"/>\n";
+    text << "<Track TrackID=\"2\" Location=\"" << vlqx ("file://localhost" + music().getChildFile ("b.wav").getFullPathName())
+         << "\" Name=\"Beta\" BPM=\"120\" gainMedia=\"4\" loopSave=\"" << vlqx ("500\t4.0\t0\tFour\n") << "\"/>\n";
+    text << "</Tracks><Playlists><Playlist Name=\"Set\" a=\"2\" b=\"1\"/></Playlists></Collection></ORQ>\n";
+    older.replaceWithText (text);
+    const auto before = sha1s();
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+
+    ASSERT_TRUE (openThroughTheMenu (older));
+    // The question, answered with Return: "Migrate Now"; the target's dialog proposes
+    // Old.zindodb beside the older file, and Return takes it.
+    ASSERT_TRUE (keysInWindow ("Zindo collection migration", { "Return" }));
+    ASSERT_TRUE (keysInWindow ("Save migrated collection to...", { "Return" }));
+
+    // The steps have all ended once the analysis is beside the peak file and no step's window
+    // shows any more (the collection file is the program's own while it runs).
+    const auto target = documents.getChildFile ("Old.zindodb");
+    ASSERT_TRUE (waitFor ([&] { return analyses.getChildFile ("a.wav.analysis").existsAsFile(); }, 90)) << output();
+    const auto stepShowing = []
+    {
+        for (const auto* step : { "Loading Tracks", "Pairing Tracks", "Updating Track Properties", "Updating Track Analyses",
+                                  "Updating Track Qualities", "Finishing" })
+            if (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + juce::String (step) + "$" }))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE (waitFor ([&] { return ! stepShowing(); }, 60));
+    juce::Thread::sleep (2000);
+
+    // A file cut in the middle of a track: one message, nothing migrated, no collection made.
+    const auto cut = documents.getChildFile ("Cut.vlqx");
+    cut.replaceWithText (text.substring (0, text.indexOf ("TrackID=\"2\"") + 15));
+    ASSERT_TRUE (openThroughTheMenu (cut));
+    ASSERT_TRUE (keysInWindow ("Zindo collection migration", { "Return" }));
+    ASSERT_TRUE (keysInWindow ("Save migrated collection to...", { "Return" }));
+    ASSERT_TRUE (waitFor (showing ("Collection opening failed"), 60)) << output();
+    ASSERT_TRUE (keysInWindow ("Collection opening failed", { "Return" }));
+    EXPECT_FALSE (documents.getChildFile ("Cut.zindodb").exists()) << "a collection was made of it";
+
+    // The migrated collection stays the open one: the settings name it first on quit.
+    ASSERT_TRUE (terminate()) << output();
+    EXPECT_TRUE (home.getChildFile (".config/Brelvox/Brelvox.settings").loadFileAsString().contains ("Old.zindodb"));
+
+    EXPECT_EQ (sql (target, "SELECT count(*) FROM Music;"), "2");
+    EXPECT_EQ (sql (target, "SELECT p.name FROM Playlists p JOIN Playlists f ON f.id = p.parentID WHERE f.name = 'Migrated';"), "Set");
+    EXPECT_EQ (sql (target, "SELECT group_concat(name, ',') FROM (SELECT m.name AS name FROM PlaylistsTracks t JOIN Music m ON m.id = t.trackID "
+                            "ORDER BY t.trackNo);"),
+               "Beta,Alpha");
+    EXPECT_EQ (sql (target, "SELECT artist || '|' || rating || '|' || key || '|' || printf('%.1f', bpm) || '|' || analysisStatus FROM Music "
+                            "WHERE name = 'Alpha';"),
+               "Ann|4|Am|131.0|EX");
+    EXPECT_EQ (sql (target, "SELECT printf('%.1f', gainDb) || '|' || (cueLoops IS NOT NULL) FROM Music WHERE name = 'Beta';"), "4.0|1");
+    EXPECT_EQ (sha1s(), before) << "an audio file changed";
+}
+
+} // namespace

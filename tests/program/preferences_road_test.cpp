@@ -1,0 +1,152 @@
+// The preferences as a DJ reaches them in the shipped program: Ctrl+comma opens the window with
+// its nine page buttons in a row; the video page lists "Activate Video"; ticking it off is kept
+// in the settings file under its stored name, and the next start reads it back (it writes back
+// what it read, not the default). The device state is kept under "audioDeviceManager" only.
+// On the "Remote" page the switch starts the tablet remote, and a tablet the user allows
+// connects (this one runs in a network namespace of its own: the tablet library listens on
+// every interface).
+
+#include "RunningProgram.h"
+
+namespace
+{
+
+using namespace zindo::test;
+
+class PreferencesRoad : public RunningProgram
+{
+protected:
+    /** The lines of the dump's last block that start with the text. */
+    juce::StringArray lastBlockLines (const juce::String& start) const
+    {
+        juce::StringArray lines;
+        lines.addLines (layoutDump().loadFileAsString());
+        while (! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
+            lines.remove (lines.size() - 1);
+
+        juce::StringArray found;
+        for (int i = lines.size(); --i >= 0;)
+        {
+            if (lines[i].isEmpty())
+                break;
+            if (lines[i].startsWith (start))
+                found.insert (0, lines[i]);
+        }
+        return found;
+    }
+
+    static Place placeOf (const juce::String& line)
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        const auto numbers = juce::StringArray::fromTokens (fields[fields.size() - 1], " ", {});
+        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue(), true };
+    }
+
+    juce::File settingsFile() const { return home.getChildFile (".config/Brelvox/Brelvox.settings"); }
+
+    /** The stored text of the entry, empty when there is none. */
+    juce::String storedValue (const juce::String& name) const
+    {
+        const auto xml = juce::parseXML (settingsFile());
+        if (xml == nullptr)
+            return {};
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == name)
+                return value->getStringAttribute ("val", value->getAllSubText());
+        return {};
+    }
+
+    bool openPreferences()
+    {
+        return runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }) && pressKeys ({ "ctrl+comma" })
+               && waitFor ([&] { return lastBlockLines ("preferencesButton\t").size() >= 9; }, 30);
+    }
+};
+
+TEST_F (PreferencesRoad, TheWindowShowsNinePagesAndAChangedSettingComesBackAtTheNextStart)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences()) << "no preferences buttons";
+
+    const auto buttons = lastBlockLines ("preferencesButton\t");
+    const juce::StringArray expected { "General", "Audio", "Vinyl/CD", "Display", "Recording", "Keyboard", "MIDI", "Remote", "Video" };
+    juce::StringArray names;
+    for (const auto& line : buttons)
+        if (const auto name = juce::StringArray::fromTokens (line, "\t", {})[1]; expected.contains (name))
+            names.add (name);
+    ASSERT_EQ (names, expected) << buttons.joinIntoString ("\n");
+
+    const auto first = placeOf (lastBlockLines ("preferencesButton\tGeneral\t")[0]);
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        const auto place = placeOf (lastBlockLines ("preferencesButton\t" + expected[i] + "\t")[0]);
+        EXPECT_EQ (place.x - first.x, 62 * i) << expected[i];
+        EXPECT_EQ (place.y, first.y) << expected[i];
+        EXPECT_EQ (place.width, 62);
+    }
+
+    // The video page: its row's caption, and the tick box at the right edge of the row.
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tVideo\t")[0])));
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tActivate Video\tActivate Video:\t").isEmpty(); }, 30))
+        << "no \"Activate Video\" row";
+    const auto caption = placeOf (lastBlockLines ("preferencesText\tActivate Video\t")[0]);
+    // The caption takes half of the 540-pixel column; the 20 x 20 box ends at the column's edge.
+    const Place box { caption.x + 2 * caption.width - 20, caption.y + 6, 20, 20, true };
+    ASSERT_TRUE (click (box));
+
+    // The store takes the change a second later; the file is written when the program ends.
+    juce::Thread::sleep (2500);
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedValue ("Activate Video"), "0") << settingsFile().loadFileAsString();
+    EXPECT_TRUE (storedValue ("audioDeviceManager").isNotEmpty() || ! settingsFile().loadFileAsString().contains ("audioDeviceState"));
+
+    // The next start reads it, and a save writes what it read.
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences());
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedValue ("Activate Video"), "0");
+    EXPECT_FALSE (settingsFile().loadFileAsString().contains ("\"audioDeviceState\""));
+}
+
+TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConnects)
+{
+    if (std::getenv ("ZINDO_IN_NAMESPACE") == nullptr)
+        GTEST_SKIP() << "runs in a network namespace of its own (the test program_remote_road)";
+
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openPreferences()) << "no preferences buttons";
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tRemote\t")[0])));
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tenablerLabel\tUse Remote Apps\t").isEmpty(); }, 30));
+    EXPECT_TRUE (lastBlockLines ("preferencesText\tstatusLabel\t").isEmpty()) << "off: no status";
+
+    // The switch sits at the page's right edge, level with the label.
+    const auto label = placeOf (lastBlockLines ("preferencesText\tenablerLabel\t")[0]);
+    ASSERT_TRUE (click ({ label.x - 10 + 570, label.y - 4, 20, 20, true }));
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tDisconnected\t").isEmpty(); }, 30))
+        << "the library did not load: " << output();
+
+    // A tablet introduces itself; the user allows it in the question.
+    juce::ChildProcess tablet;
+    ASSERT_TRUE (tablet.start (juce::StringArray { ZINDO_PYTHON, ZINDO_FAKE_TABLET, "--items", "52" }));
+    ASSERT_TRUE (waitFor ([] { return runTool ({ "xdotool", "search", "--name", "^Remote$" }); }, 30)) << "no question";
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Remote$", "windowfocus" }));
+    ASSERT_TRUE (pressKeys ({ "Return" }));
+
+    ASSERT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tConnected\t").isEmpty(); }, 30));
+    EXPECT_FALSE (lastBlockLines ("preferencesText\tdeviceLabel\tiPad-1\t").isEmpty());
+    ASSERT_TRUE (waitFor ([&] { return ! tablet.isRunning(); }, 30));
+    const auto said = tablet.readAllProcessOutput();
+    EXPECT_TRUE (said.contains ("tablet: 52 items")) << said;
+    EXPECT_TRUE (waitFor ([&] { return ! lastBlockLines ("preferencesText\tstatusLabel\tDisconnected\t").isEmpty(); }, 30))
+        << "the tablet left";
+
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedValue ("KRELIX Enabled"), "1");
+    EXPECT_TRUE (storedValue ("KRELIX Authorized Devices").contains ("0123456789abcdef")) << settingsFile().loadFileAsString();
+}
+
+} // namespace

@@ -1,0 +1,474 @@
+// The DJ's road from SoundCloud to a deck, on the shipped program under a JACK server of the
+// test's own (`jackd -d dummy`) with a fresh home whose settings point SoundCloud's hosts at a
+// loopback stub: the SoundCloud cell of the browser's dock shows the service's tree, Explore
+// lists the stub's one category, the category lists the stub's tracks as rows, a row dragged
+// onto deck A loads there, and PLAY plays it from the stream the stub serves (a 440 Hz tone as
+// an MP3 file, with byte ranges).
+
+#include "RunningProgram.h"
+
+#include "support/FakeDesktopOpener.h"
+#include "support/JackServer.h"
+#include "support/LoopbackHttpStub.h"
+
+#include <optional>
+
+namespace
+{
+
+using namespace zindo::test;
+
+/** A track time as the decks show it ("mm:ss:mmm") in milliseconds. */
+std::optional<int> trackTimeMs (const juce::String& text)
+{
+    const auto parts = juce::StringArray::fromTokens (text.trim(), ":", {});
+
+    if (parts.size() != 3)
+        return std::nullopt;
+
+    return parts[0].getIntValue() * 60000 + parts[1].getIntValue() * 1000 + parts[2].getIntValue();
+}
+
+/** Ten seconds of a 440 Hz tone, stereo, as a 128 kb/s MP3 file with no frame count (ffmpeg),
+    as the service streams its tracks; empty when ffmpeg failed. */
+std::string toneMp3 (const juce::File& file)
+{
+    juce::ChildProcess ffmpeg;
+    const juce::StringArray command { "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=10:sample_rate=44100",
+                                      "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0", file.getFullPathName() };
+
+    if (! ffmpeg.start (command, 0) || ! ffmpeg.waitForProcessToFinish (60000) || ffmpeg.getExitCode() != 0)
+        return {};
+
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+}
+
+class SoundcloudRoad : public RunningProgram
+{
+protected:
+    void SetUp() override
+    {
+        RunningProgram::SetUp();
+        ASSERT_TRUE (JackServer::isInstalled());
+        ASSERT_TRUE (jack.start()) << "jackd -d dummy did not start";
+        ASSERT_TRUE (stub.isListening());
+    }
+
+    /** The stub as SoundCloud's API host ("/sc/") and explore host ("/sc2/"): one category,
+        whose listing holds two streamable tracks, the first with a stream. */
+    void serveSoundcloud()
+    {
+        const auto host = stub.getAddress().toStdString();
+        json ("/sc2/explore/categories", R"({"music": ["Techno"]})");
+        json ("/sc2/explore/Techno", R"({"tracks": [
+            {"id": 21, "title": "Loopback Tone", "streamable": true, "stream_url": ")" + host + R"(/sc/tracks/21/stream",
+             "duration": 10000, "user": {"username": "dj-stub"}, "sharing": "public"},
+            {"id": 22, "title": "Second Row", "streamable": true, "stream_url": ")" + host + R"(/sc/tracks/22/stream",
+             "duration": 10000, "user": {"username": "dj-stub"}, "sharing": "public"}]})");
+
+        LoopbackHttpStub::Route audio;
+        audio.body = toneMp3 (home.getChildFile ("tone.mp3"));
+        ASSERT_FALSE (audio.body.empty()) << "ffmpeg made no tone";
+        audio.contentType = "audio/mpeg";
+        audio.ranges = true;
+        stub.setRoute ("/sc/tracks/21/stream", audio);
+    }
+
+    void json (const std::string& path, const std::string& body)
+    {
+        LoopbackHttpStub::Route route;
+        route.body = body;
+        route.contentType = "application/json";
+        stub.setRoute (path, route);
+    }
+
+    /** The settings file the program finds at its start, with the given settings. */
+    void writeSettings (const juce::StringPairArray& values)
+    {
+        juce::XmlElement root ("PROPERTIES");
+
+        for (const auto& name : values.getAllKeys())
+        {
+            auto* value = root.createNewChildElement ("VALUE");
+            value->setAttribute ("name", name);
+            value->setAttribute ("val", values[name]);
+        }
+
+        const auto file = home.getChildFile (".config/Brelvox/Brelvox.settings");
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (root.writeTo (file));
+    }
+
+    /** The program on the test's JACK server (not the Silent device). */
+    void startOnJack()
+    {
+        auto environment = programEnvironment();
+        environment["HOME"] = home.getFullPathName().toStdString();
+        environment["JACK_DEFAULT_SERVER"] = jack.getName();
+        environment["JACK_NO_AUDIO_RESERVATION"] = "1";
+        environment["ZINDO_TRACE"] = home.getChildFile ("trace.txt").getFullPathName().toStdString();
+        environment["ZINDO_CONTROL_LOG"] = controlLog().getFullPathName().toStdString();
+        environment["ZINDO_LAYOUT_DUMP"] = layoutDump().getFullPathName().toStdString();
+        environment.erase ("ZINDO_SILENT_AUDIO");
+
+        pid = spawnProgram (ZINDO_EXECUTABLE, {}, environment, home.getChildFile ("run.out"));
+        ASSERT_GT (pid, 0);
+    }
+
+    /** The last whole block of the layout dump (written with CR LF line ends). */
+    juce::StringArray lastDumpBlock() const
+    {
+        auto text = layoutDump().loadFileAsString().removeCharacters ("\r");
+
+        if (! text.endsWith ("\n"))
+            text = text.upToLastOccurrenceOf ("\n\n", false, false);
+
+        return juce::StringArray::fromLines (text.trimEnd().fromLastOccurrenceOf ("\n\n", false, false));
+    }
+
+    static Place placeOf (const juce::String& text)
+    {
+        const auto words = juce::StringArray::fromTokens (text, " ", {});
+        return words.size() == 4 ? Place { words[0].getIntValue(), words[1].getIntValue(), words[2].getIntValue(), words[3].getIntValue(), true }
+                                 : Place {};
+    }
+
+    /** The browser's tree items on screen by their names. */
+    std::map<juce::String, Place> treeItems() const
+    {
+        std::map<juce::String, Place> items;
+
+        for (const auto& line : lastDumpBlock())
+            if (line.startsWith ("browserTreeItem\t"))
+            {
+                const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+                items[fields[1]] = placeOf (fields[2]);
+            }
+
+        return items;
+    }
+
+    /** The track list's rows on screen by their titles. */
+    std::map<juce::String, Place> rows() const
+    {
+        std::map<juce::String, Place> found;
+
+        for (const auto& line : lastDumpBlock())
+            if (line.startsWith ("browserTrackRow\t"))
+            {
+                const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+
+                for (int i = 3; i < fields.size(); ++i)
+                    if (fields[i].startsWith ("Title="))
+                        found[fields[i].fromFirstOccurrenceOf ("=", false, false).trim()] = placeOf (fields[2]);
+            }
+
+        return found;
+    }
+
+    juce::String describeScreen() const
+    {
+        juce::String text ("tree:");
+
+        for (const auto& [name, place] : treeItems())
+            text << " [" << name << "]";
+
+        text << "\nrows:";
+
+        for (const auto& [title, place] : rows())
+            text << " [" << title << "]";
+
+        text << "\nstub saw:";
+
+        for (const auto& request : stub.getRequests())
+            text << " " << request.method << " " << request.path;
+
+        return text;
+    }
+
+    /** Clicks the tree item of the name (or, with opening, the arrow left of it that opens it)
+        until done holds; a click the busy program let pass is made again, as a user does. */
+    bool clickTreeItemUntil (const juce::String& name, const std::function<bool()>& done, bool opening = false)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! waitFor ([&] { return treeItems().count (name) > 0; }, 30))
+                return false;
+
+            const auto item = treeItems()[name];
+
+            if (! click ({ opening ? item.x - 9 : item.x + 40, item.y, 1, item.height, true }))
+                return false;
+
+            if (waitFor (done, 20))
+                return true;
+        }
+
+        return false;
+    }
+
+    /** The last value the control log holds for the alias. */
+    juce::String latest (const juce::String& alias) const
+    {
+        juce::StringArray lines;
+        lines.addLines (controlLog().loadFileAsString());
+
+        for (int i = lines.size(); --i >= 0;)
+        {
+            const auto afterTime = lines[i].fromFirstOccurrenceOf (" ", false, false);
+
+            if (afterTime.upToFirstOccurrenceOf (" ", false, false) == alias)
+                return afterTime.fromFirstOccurrenceOf (" ", false, false);
+        }
+
+        return {};
+    }
+
+    static juce::String deckA (const juce::String& name) { return "fam(Player)[0x1]." + name; }
+
+    /** Presses the left button on the place, moves there in steps and lets go on the target. */
+    static bool drag (const Place& from, const Place& to)
+    {
+        if (! runTool ({ "xdotool", "mousemove", juce::String (from.centreX()), juce::String (from.centreY()) }))
+            return false;
+
+        juce::Thread::sleep (200);
+
+        if (! runTool ({ "xdotool", "mousedown", "1" }))
+            return false;
+
+        for (int step = 1; step <= 12; ++step)
+        {
+            const auto x = from.centreX() + (to.centreX() - from.centreX()) * step / 12;
+            const auto y = from.centreY() + (to.centreY() - from.centreY()) * step / 12;
+            runTool ({ "xdotool", "mousemove", juce::String (x), juce::String (y) });
+            juce::Thread::sleep (60);
+        }
+
+        juce::Thread::sleep (300);
+        return runTool ({ "xdotool", "mouseup", "1" });
+    }
+
+    /** The place of the window with the title on screen (xdotool), if one shows. */
+    static std::optional<Place> windowPlace (const juce::String& title)
+    {
+        juce::ChildProcess tool;
+
+        if (! tool.start (juce::StringArray { "sh", "-c", "xdotool search --onlyvisible --name '^" + title + "$' getwindowgeometry --shell | head -n 5" })
+            || ! tool.waitForProcessToFinish (10000))
+            return std::nullopt;
+
+        juce::StringPairArray values;
+
+        for (const auto& line : juce::StringArray::fromLines (tool.readAllProcessOutput()))
+            values.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+
+        if (values["WIDTH"].getIntValue() <= 0)
+            return std::nullopt;
+
+        return Place { values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue(), true };
+    }
+
+    /** The address given to a second start, as the desktop hands over a link the browser followed. */
+    bool secondStart (const juce::String& address)
+    {
+        juce::ChildProcess second;
+        const auto command = juce::StringArray { "env", "HOME=" + home.getFullPathName(), "LANG=C", ZINDO_EXECUTABLE, address };
+        return second.start (command, 0) && second.waitForProcessToFinish (60000);
+    }
+
+    JackServer jack;
+    LoopbackHttpStub stub;
+};
+
+} // namespace
+
+TEST_F (SoundcloudRoad, AnExploredTrackDraggedOntoDeckAPlaysFromTheServicesStream)
+{
+    ASSERT_NO_FATAL_FAILURE (serveSoundcloud());
+    juce::StringPairArray values;
+    values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
+    values.set ("SoundcloudClientId", "sc-id");
+    values.set ("SoundcloudClientSecret", "sc-secret");
+    values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudExploreHost", stub.getAddress() + "/sc2/");
+    ASSERT_NO_FATAL_FAILURE (writeSettings (values));
+
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "playerDropZoneA", "playPauseSlotA", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    // The dock's cells are 96 pixels high from 12 pixels below its top; SoundCloud is the second.
+    const auto dock = readPlaces()["nodeDock"];
+    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
+    bool shown = false;
+
+    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Explore") > 0; }, 20);
+
+    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Explore folder\n" << describeScreen();
+
+    // Explore opened lists the categories, a category clicked its tracks.
+    ASSERT_TRUE (clickTreeItemUntil ("Explore", [this] { return treeItems().count ("Techno") > 0; }, true))
+        << "Explore shows no category\n" << describeScreen();
+    ASSERT_TRUE (clickTreeItemUntil ("Techno", [this] { return rows().count ("Loopback Tone") > 0 && rows().count ("Second Row") > 0; }))
+        << "the category's tracks are not listed\n" << describeScreen();
+
+    // The row dragged onto deck A loads there.
+    stub.clearRequests();
+    ASSERT_TRUE (drag (rows()["Loopback Tone"], readPlaces()["playerDropZoneA"]));
+    ASSERT_TRUE (waitFor ([this] { return latest (deckA ("TrackTitle")) == "Loopback Tone" && latest (deckA ("Loaded")) == "true"; }, 60))
+        << "deck A: " << latest (deckA ("TrackTitle")) << " loaded " << latest (deckA ("Loaded")) << "\n" << describeScreen();
+
+    // PLAY plays it: the deck's time runs on past two seconds.
+    bool playing = false;
+
+    for (int attempt = 0; attempt < 3 && ! playing; ++attempt)
+        playing = (latest (deckA ("PlayPause")) == "true" || click (readPlaces()["playPauseSlotA"]))
+                  && waitFor ([this] { return latest (deckA ("PlayPause")) == "true"; }, 15);
+
+    ASSERT_TRUE (playing) << "deck A does not play";
+    EXPECT_TRUE (waitFor ([this] { return trackTimeMs (latest (deckA ("TrackElapsedTime"))).value_or (0) > 2000; }, 30))
+        << "deck A's time stands at " << latest (deckA ("TrackElapsedTime"));
+
+    // The deck read the track from the stub's stream, with the client's id.
+    bool streamed = false;
+
+    for (const auto& request : stub.getRequests())
+        streamed = streamed
+                   || (request.method == "GET" && juce::String (request.path).startsWith ("/sc/tracks/21/stream?")
+                       && juce::String (request.path).contains ("client_id=sc-id"));
+
+    EXPECT_TRUE (streamed) << describeScreen();
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}
+
+// The login as a user makes it: with no login kept, opening the user's Stream asks for one in the
+// service's form; its Connect button sends the desktop's browser to the authorisation page (a
+// recording xdg-open first on the program's PATH); the page's answer comes back as the
+// zindo://auth address a second start hands over, carrying the state the page was given. The
+// program trades the code for a token at the stub, asks who the user is, closes the form and
+// lists the user's stream.
+TEST_F (SoundcloudRoad, TheStreamsLoginFormOpensThePageAndTheAnswerHandedOverLogsTheUserIn)
+{
+    FakeDesktopOpener opener;
+    json ("/sc/oauth2/token", R"({"access_token": "sc-token", "scope": "non-expiring"})");
+    json ("/sc/me.json", R"({"id": 7, "username": "dj-road", "track_count": 0})");
+    json ("/sc/me/activities/tracks/affiliated.json", R"({"collection": [{"origin":
+        {"id": 31, "title": "From My Stream", "streamable": true, "stream_url": ")" + stub.getAddress().toStdString() + R"(/sc/tracks/31/stream",
+         "duration": 10000, "user": {"username": "dj-followed"}, "sharing": "public"}}]})");
+
+    juce::StringPairArray values;
+    values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
+    values.set ("SoundcloudClientId", "sc-id");
+    values.set ("SoundcloudClientSecret", "sc-secret");
+    values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudExploreHost", stub.getAddress() + "/sc2/");
+    ASSERT_NO_FATAL_FAILURE (writeSettings (values));
+
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    const auto dock = readPlaces()["nodeDock"];
+    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
+    bool shown = false;
+
+    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+        shown = click (soundcloudCell) && waitFor ([this] { return treeItems().count ("Stream") > 0; }, 20);
+
+    ASSERT_TRUE (shown) << "the SoundCloud cell shows no Stream folder\n" << describeScreen();
+
+    // The user's own stream needs a login: the service's form asks for one.
+    std::optional<Place> form;
+    ASSERT_TRUE (clickTreeItemUntil ("Stream", [&form] { return (form = windowPlace ("SoundCloud")).has_value(); }))
+        << "Stream opens no login form\n" << describeScreen();
+    EXPECT_TRUE (opener.getCalls().empty()) << "the page opened before Connect was pressed";
+
+    // Connect (the form's wide button, 199 pixels down its 324-pixel body, under the title
+    // bar) opens the authorisation page through the desktop.
+    const Place connect { form->x + 20, form->y + form->height - 324 + 199, 260, 50, true };
+    std::vector<juce::StringArray> opened;
+
+    for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
+        opened = click (connect) ? opener.waitForCalls (1, 10000) : opened;
+
+    ASSERT_EQ (opened.size(), 1u) << "form at " << form->x << " " << form->y << " " << form->width << " " << form->height;
+    ASSERT_EQ (opened[0].size(), 1);
+    const juce::String page = opened[0][0];
+    const auto pageStart = stub.getAddress() + "/sc/connect?client_id=sc-id&redirect_uri=";
+    ASSERT_TRUE (page.startsWith (pageStart)) << page;
+    EXPECT_TRUE (page.contains ("&response_type=code&")) << page;
+    const auto state = page.fromFirstOccurrenceOf ("&state=", false, false).upToFirstOccurrenceOf ("&", false, false);
+    const auto nonce = juce::URL::removeEscapeChars (state).fromLastOccurrenceOf ("nonce=", false, false);
+    ASSERT_EQ (nonce.length(), 32) << page;
+    EXPECT_TRUE (nonce.containsOnly ("0123456789abcdef")) << page;
+
+    const auto exchanged = [this]
+    {
+        for (const auto& request : stub.getRequests())
+            if (request.method == "POST" && request.path == "/sc/oauth2/token")
+                return true;
+        return false;
+    };
+    EXPECT_FALSE (exchanged()) << "a token asked for before the page answered";
+
+    // An answer to another page (another nonce) does not fill the form.
+    const auto took = [this]
+    {
+        int count = 0;
+
+        for (const auto& line : juce::StringArray::fromLines (home.getChildFile ("trace.txt").loadFileAsString()))
+            count += line.contains ("online service took zindo://auth/soundcloud/") ? 1 : 0;
+
+        return count;
+    };
+    const auto otherState = state.replace (nonce, juce::String::repeatedString ("0", 32));
+    ASSERT_NE (otherState, state);
+    ASSERT_TRUE (secondStart ("zindo://auth/soundcloud/?code=forged&state=" + otherState));
+    ASSERT_TRUE (waitFor ([&took] { return took() == 1; }, 30)) << home.getChildFile ("trace.txt").loadFileAsString();
+    juce::Thread::sleep (500);
+    EXPECT_FALSE (exchanged()) << "the answer to another page was traded";
+    EXPECT_TRUE (windowPlace ("SoundCloud").has_value()) << "the form ended on the answer to another page";
+
+    // The page's answer, as the browser follows the redirect and the desktop starts the program.
+    ASSERT_TRUE (secondStart ("zindo://auth/soundcloud/?code=abc&state=" + state));
+
+    ASSERT_TRUE (waitFor (exchanged, 30)) << describeScreen();
+    // The form closed, the user's stream lists what the accounts the user follows posted.
+    ASSERT_TRUE (waitFor ([this] { return rows().count ("From My Stream") > 0; }, 30)) << describeScreen();
+    EXPECT_FALSE (windowPlace ("SoundCloud").has_value()) << "the login form still shows";
+
+    // The code was traded first, then the user and the stream asked for with the token the trade gave.
+    int exchange = -1, user = -1, stream = -1, index = 0;
+
+    for (const auto& request : stub.getRequests())
+    {
+        if (request.method == "POST" && request.path == "/sc/oauth2/token" && exchange < 0)
+        {
+            exchange = index;
+            const juce::String body (request.body);
+            EXPECT_TRUE (body.startsWith ("code=abc&client_id=sc-id&client_secret=sc-secret&")) << body;
+            EXPECT_TRUE (body.contains ("&grant_type=authorization_code")) << body;
+        }
+
+        if (request.method == "GET" && request.path == "/sc/me.json?oauth_token=sc-token" && user < 0)
+            user = index;
+
+        if (request.method == "GET" && juce::String (request.path).startsWith ("/sc/me/activities/tracks/affiliated.json?oauth_token=sc-token&")
+            && stream < 0)
+            stream = index;
+
+        ++index;
+    }
+
+    EXPECT_GE (exchange, 0) << describeScreen();
+    EXPECT_GT (user, exchange) << describeScreen();
+    EXPECT_GT (stream, exchange) << describeScreen();
+    EXPECT_EQ (opener.getCalls().size(), 1u) << "the page opened once";
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}

@@ -1,0 +1,233 @@
+#include "core/DisplaySession.h"
+#include "remote_media/LoginForm.h"
+#include "remote_media/OnlineServices.h"
+#include "remote_media/RemoteSettings.h"
+
+#include "support/FakeDesktopOpener.h"
+#include "support/LoopbackHttpStub.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+
+using remote_media::LoginForm;
+using zindo::test::LoopbackHttpStub;
+
+namespace
+{
+
+// The four services against one loopback stub, with the program's settings object (no secret
+// store in this process: tokens live in memory) and a real modal login form on the display.
+struct Services : ::testing::Test
+{
+    static void SetUpTestSuite() { core::openDisplaySession(); }
+
+    Services()
+    {
+        const auto root = stub.getAddress();
+        remote_media::ServiceConfiguration config;
+        config.applicationId = "com.brelvox.zindo";
+        config.programName = "Zindo";
+        config.serviceRoot = root + "/auth/";
+        config.soundcloud = { "sc-id", "sc-secret" };
+        config.mixcloud = { "", "" };
+        config.google = { "g-id", "g-secret" };
+        config.dailymotion = { "dm-id", "dm-secret" };
+        config.soundcloudWebHost = config.soundcloudApiHost = root + "/sc/";
+        config.mixcloudWebHost = config.mixcloudApiHost = root + "/mc/";
+        config.googleAccountsHost = config.googleApiHost = root + "/g/";
+        config.dailymotionApiHost = root + "/dm/";
+        remote_media::setServiceConfiguration (config);
+
+        json ("/sc/oauth2/token", R"({"access_token": "sc-token"})");
+        json ("/sc/me.json", R"({"id": 7, "username": "dj-sc"})");
+        json ("/g/o/oauth2/token", R"({"access_token": "g-token", "token_type": "Bearer", "expires_in": "3600", "refresh_token": "g-r"})");
+        json ("/g/youtube/v3/channels", R"({"items": [{"snippet": {"title": "dj-yt"}}]})");
+
+        for (int key = remote_media::RemoteMediaSettingsProvider::firstKey; key < remote_media::RemoteMediaSettingsProvider::firstKey + 8; ++key)
+            remote_media::RemoteSettings::getInstance()->setToken (key, {});
+    }
+
+    ~Services() override { remote_media::setServiceConfiguration ({}); }
+
+    void json (const std::string& path, const std::string& body)
+    {
+        LoopbackHttpStub::Route route;
+        route.body = body;
+        route.contentType = "application/json";
+        stub.setRoute (path, route);
+    }
+
+    // Runs the step on the message loop once the service's login form is the front modal window.
+    static void whenFormShows (const juce::String& service, std::function<void (LoginForm&)> step)
+    {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [service, step, poll]
+        {
+            if (auto* form = LoginForm::getFrontForm (service); form != nullptr && form->isShowing())
+                step (*form);
+            else
+                juce::Timer::callAfterDelay (20, [poll] { (*poll)(); });
+        };
+        juce::MessageManager::callAsync ([poll] { (*poll)(); });
+    }
+
+    static juce::String stored (int key) { return remote_media::RemoteSettings::getInstance()->getToken (key); }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    LoopbackHttpStub stub;
+    zindo::test::FakeDesktopOpener opener;
+};
+
+TEST_F (Services, SoundcloudLogsInThroughItsFormAndTheIncomingAddressAndStoresTheToken)
+{
+    core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
+    EXPECT_TRUE (service->getOAuthToken().isLoggedOut());
+
+    bool shownAsThePartSays = false;
+    whenFormShows ("SoundCloud", [&] (LoginForm& form)
+    {
+        // Initial: logo, Connect, Cancel. After Connect: the code field and Ok in its place.
+        EXPECT_TRUE (form.connectButton.isVisible() && ! form.codeEditor.isVisible() && ! form.okButton.isVisible());
+        EXPECT_EQ (form.getBounds().withZeroOrigin(), juce::Rectangle<int> (0, 0, 300, 324));
+        EXPECT_EQ (form.connectButton.getButtonText(), "Connect to SoundCloud");
+        EXPECT_EQ (form.connectButton.getBounds(), juce::Rectangle<int> (20, 199, 260, 50));
+        shownAsThePartSays = true;
+        form.connectButton.triggerClick();
+        juce::Timer::callAfterDelay (50, [&form, &shownAsThePartSays, service]
+        {
+            EXPECT_TRUE (! form.connectButton.isVisible() && form.codeEditor.isVisible() && form.okButton.isVisible());
+            EXPECT_EQ (form.codeEditor.getBounds(), juce::Rectangle<int> (20, 199, 210, 50));
+            EXPECT_EQ (form.okButton.getBounds(), juce::Rectangle<int> (240, 199, 40, 50));
+            EXPECT_EQ (form.cancelButton.getBounds(), juce::Rectangle<int> (20, 274, 260, 30));
+            EXPECT_EQ (form.codeEditor.getName(), "Auth Code");
+            EXPECT_FALSE (service->handleUrl ("zindo://Auth/soundcloud/?code=abc"));
+            EXPECT_FALSE (service->handleUrl ("zindo://auth/soundcloud/?state=x"));
+            EXPECT_FALSE (service->handleUrl ("zindo://auth/mixcloud/?code=abc"));
+            EXPECT_TRUE (service->handleUrl ("zindo://auth/soundcloud/?code=abc"));
+        });
+    });
+
+    EXPECT_TRUE (service->login (true, false));
+    EXPECT_TRUE (shownAsThePartSays);
+    ASSERT_EQ (opener.waitForCalls (1).size(), 1u);
+    EXPECT_TRUE (opener.getCalls()[0].joinIntoString (" ").contains ("/sc/connect?client_id=sc-id&"));
+    EXPECT_EQ (service->getOAuthToken().getUserName(), "dj-sc");
+    EXPECT_EQ (stub.getRequests()[0].body.substr (0, 9), "code=abc&");
+    EXPECT_TRUE (stored (remote_media::RemoteSettings::soundcloudToken).contains ("val=\"sc-token\""));
+
+    // A later instance starts logged in, from the stored token, and asks who the user is.
+    core::Ref<remote_media::SoundcloudService> later (new remote_media::SoundcloudService());
+    EXPECT_EQ (later->getOAuthToken().getAccessToken (false), "sc-token");
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return later->getOAuthToken().getUserName() == "dj-sc"; }));
+
+    // Logout empties the stored value.
+    json ("/sc/me.json", "{}");
+    later->logout();
+    EXPECT_TRUE (later->getOAuthToken().isLoggedOut());
+    EXPECT_EQ (stored (remote_media::RemoteSettings::soundcloudToken), "");
+}
+
+TEST_F (Services, ACancelledOrClosedFormEndsTheLoginAndAnUnconfiguredServiceShowsNone)
+{
+    core::Ref<remote_media::SoundcloudService> service (new remote_media::SoundcloudService());
+
+    whenFormShows ("SoundCloud", [] (LoginForm& form) { form.cancelButton.triggerClick(); });
+    EXPECT_FALSE (service->login (true, false));
+
+    whenFormShows ("SoundCloud", [] (LoginForm& form)
+    {
+        if (auto* dialog = form.findParentComponentOfClass<juce::DialogWindow>())
+            dialog->exitModalState (0);
+    });
+    EXPECT_FALSE (service->login (true, false));
+    EXPECT_EQ (stored (remote_media::RemoteSettings::soundcloudToken), "");
+
+    // Mixcloud has no client id here: no form, nothing sent, nothing opened.
+    core::Ref<remote_media::MixcloudService> mixcloud (new remote_media::MixcloudService());
+    EXPECT_FALSE (mixcloud->login (true, true));
+    EXPECT_TRUE (stub.getRequests().empty());
+    EXPECT_TRUE (opener.getCalls().empty());
+}
+
+TEST_F (Services, AYoutubeCodeWithoutItsFormIsStoredWhileTheReceivingInstanceStaysLoggedOut)
+{
+    core::Ref<remote_media::YoutubeService> service (new remote_media::YoutubeService());
+    EXPECT_EQ (service->getName(), "Youtube");
+
+    // Connect at once, then the window closes before the code comes back.
+    whenFormShows ("Youtube", [] (LoginForm& form)
+    {
+        if (auto* dialog = form.findParentComponentOfClass<juce::DialogWindow>())
+            dialog->exitModalState (0);
+    });
+    EXPECT_FALSE (service->login (true, true));
+    EXPECT_EQ (opener.waitForCalls (1).size(), 1u);
+    EXPECT_TRUE (service->getOAuthToken().isLoginPending());
+
+    EXPECT_TRUE (service->handleUrl ("zindo://auth/youtube/?code=late"));
+    EXPECT_TRUE (service->getOAuthToken().isLoggedOut());
+    EXPECT_TRUE (stored (remote_media::RemoteSettings::youtubeToken).contains ("val=\"g-token\""));
+
+    core::Ref<remote_media::YoutubeService> next (new remote_media::YoutubeService());
+    EXPECT_EQ (next->getOAuthToken().getAccessToken (false), "g-token");
+    EXPECT_TRUE (zindo::test::runMessageLoopUntil ([&] { return next->getOAuthToken().getUserName() == "dj-yt"; }));
+
+    // No login pending any more: a further code is taken as the service's, and refused.
+    stub.clearRequests();
+    EXPECT_TRUE (service->handleUrl ("zindo://auth/youtube/?code=again"));
+    EXPECT_TRUE (stub.getRequests().empty());
+}
+
+TEST_F (Services, ThePluginsComeInOrderAndTakeTheirOwnFormats)
+{
+    const auto plugins = remote_media::makeOnlineServicePlugins();
+    ASSERT_EQ (plugins.size(), 4u);
+    juce::StringArray names;
+    for (const auto& plugin : plugins)
+        names.add (plugin->getName());
+    EXPECT_EQ (names.joinIntoString (","), "SoundCloud,Mixcloud,Youtube,Dailymotion");
+
+    const std::vector<std::pair<const char*, std::vector<bool>>> files = {
+        { "mix.wav", { false, false, false, false } },
+        { "MIX.M4A", { true, false, false, false } },
+        { "mix.mp3", { true, true, false, false } },
+        { "clip.webm", { false, false, true, true } },
+    };
+
+    for (const auto& [file, expected] : files)
+        for (size_t i = 0; i < plugins.size(); ++i)
+            EXPECT_EQ (plugins[i]->acceptsFile (file), expected[i]) << file << " " << names[(int) i];
+
+    EXPECT_EQ (plugins[0]->getMediaKinds(), 2);
+
+    // Each service's windows carry its colours: the accent on focused outlines and on the
+    // strong buttons, the second colour (the accent again for SoundCloud and YouTube) on
+    // selections.
+    const auto config = remote_media::getServiceConfiguration();
+    const remote_media::SoundcloudServiceInfos soundcloud (config);
+    const remote_media::MixcloudServiceInfos mixcloud (config);
+    const remote_media::YoutubeServiceInfos youtube (config);
+    const remote_media::DailymotionServiceInfos dailymotion (config);
+    const std::tuple<const remote_media::ServiceInfos*, juce::uint32, juce::uint32> looks[] = {
+        { &soundcloud, 0xffff5500, 0xffff5500 }, { &mixcloud, 0xff284450, 0xff7acef2 },
+        { &youtube, 0xff4d8df1, 0xff4d8df1 }, { &dailymotion, 0xff003b99, 0xffffd600 },
+    };
+
+    for (const auto& [infos, accent, selection] : looks)
+    {
+        const auto& look = *infos->accentLookAndFeel;
+        const auto& strong = *infos->strongAccentLookAndFeel;
+        EXPECT_EQ (look.findColour (juce::TextEditor::focusedOutlineColourId).getARGB(), accent) << infos->name;
+        EXPECT_EQ (look.findColour (juce::TextEditor::highlightColourId).getARGB(), selection) << infos->name;
+        EXPECT_EQ (look.findColour (juce::TextButton::buttonColourId), juce::Colour (85, 85, 85)) << infos->name;
+        EXPECT_EQ (strong.findColour (juce::TextButton::buttonColourId).getARGB(), accent) << infos->name;
+        EXPECT_EQ (strong.findColour (juce::TextButton::textColourOffId), juce::Colours::white) << infos->name;
+        EXPECT_EQ (strong.findColour (juce::ProgressBar::foregroundColourId), infos->secondColour) << infos->name;
+    }
+    EXPECT_EQ (plugins[3]->getMediaKinds(), 4);
+}
+
+} // namespace

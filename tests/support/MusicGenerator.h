@@ -1,0 +1,106 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace zindo::test
+{
+
+/** Drum patterns of the styles the analysis meets, one bar of sixteenths each. */
+enum class Style
+{
+    house,     ///< four on the floor, clap on 2 and 4, open hats off the beat
+    hipHop,    ///< kick on 1 and the "and" of 2, snare on 2 and 4, swung sixteenth hats
+    pop,       ///< kick on 1 and 3, snare on 2 and 4, eighth hats
+    reggaeton, ///< dembow: kick on every beat, snare on the last sixteenth of 1 and the "and" of 2
+    drumAndBass ///< two-step: kick on 1 and the "and" of 3, snare on 2 and 4, eighth hats
+};
+
+/** The chords of the harmony, one a bar. */
+enum class Progression
+{
+    loop,         ///< i-VI-III-VII in minor, I-V-vi-IV in major
+    cadence,      ///< i-iv-V-i in minor with the major V of harmonic minor, I-IV-V-I in major
+};
+
+/** What a generated track is made of; every time is known, so every label is exact. */
+struct TrackShape
+{
+    Style style = Style::house;
+    double bpm = 120.0;
+    double seconds = 30.0;
+    /** Beats of drums before the first bar (a pickup): the first beat comes that many beats
+        before the first downbeat. */
+    int pickupBeats = 0;
+    /** Bars with drums only at the start, before the harmony and the bass come in. */
+    int introBars = 0;
+    /** Bars from this one on are a breakdown without drums (harmony only) for breakdownBars. */
+    int breakdownAt = -1, breakdownBars = 0;
+    /** Semitones above C of the key's tonic, and whether it is minor. */
+    int tonic = 9;
+    bool minor = true;
+    Progression progression = Progression::loop;
+    /** Four-note chords: the seventh of each chord's scale above its triad. */
+    bool sevenths = false;
+    /** A bass that walks the chord's notes on every beat rather than its root on 1 and 3. */
+    bool walkingBass = false;
+    /** Slow tempo drift: the tempo wanders by up to this fraction either side of bpm, once
+        over the whole track, as a band without a click plays; its mean stays bpm. */
+    double drift = 0.0;
+    /** An 808-style kick: a low boom with a soft attack, under a snare twice as loud, as in
+        reggaeton and trap, rather than a kick with a click on top. */
+    bool boomKick = false;
+    /** Vinyl crackle. */
+    bool crackle = false;
+    double sampleRate = 44100.0;
+};
+
+/** A mono track with its labels: the tempo, the first beat and the first downbeat (seconds),
+    four beats a bar, and its key as the program names keys ("Am", "C", "F#m", ...). */
+struct GeneratedTrack
+{
+    std::vector<float> samples;
+    double sampleRate = 44100.0;
+    double bpm = 0.0, firstBeat = 0.0, downbeat = 0.0;
+    int beatsPerBar = 4;
+    juce::String key;
+    /** Every beat and every beat 1 of a bar, in seconds, drift included; they go on through
+        breakdowns. */
+    std::vector<double> beats, downbeats;
+};
+
+/** Builds the track: a kick, snare and hats of the style; from the first bar after the intro a
+    chord of the key's progression each bar held as soft triads (or sevenths), and the chord's
+    root in the bass on beats 1 and 3 (or a walking line). Deterministic. */
+GeneratedTrack makeTrack (const TrackShape& shape);
+
+/** Writes the track as a 16-bit stereo WAV file. */
+bool writeTrack (const GeneratedTrack& track, const juce::File& file);
+
+/** A grid as `zindo-analyse --json` prints it: its tempo, first beat and first downbeat
+    (seconds), beats a bar and, where its tempo changes, where each tempo starts. */
+struct FoundGrid
+{
+    double bpm = 0.0, firstBeat = -1.0, downbeat = -1.0;
+    int beatsPerBar = 0;
+    struct Anchor
+    {
+        double seconds, bpm;
+    };
+    std::vector<Anchor> anchors;
+};
+
+/** The grid of one line of `zindo-analyse --json`; no grid (firstBeat < 0) where it has none. */
+FoundGrid readFoundGrid (const juce::var& line);
+
+/** How far the grid's beat lines (or its bar lines) lie from the track's beats (or the "one"
+    of its bars): the median, in seconds, over the lines where the music plays. A grid at
+    half the track's tempo whose lines lie on every other beat misses nothing. */
+double medianMiss (const GeneratedTrack& track, const FoundGrid& grid, bool bars);
+
+/** A tempo as the program reports it in its default detection range, 75-150 BPM: moved by
+    octaves into it. */
+double foldedIntoDefaultRange (double bpm);
+
+} // namespace zindo::test

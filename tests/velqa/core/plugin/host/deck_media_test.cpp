@@ -1,0 +1,162 @@
+#include "velqa/core/plugin/host/DeckMedia.h"
+#include "velqa/core/plugin/host/PluginLoader.h"
+
+#include "FakePluginLog.h"
+
+#include "core/ProgramFile.h"
+#include "stuff/NodeCommandProvider.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+juce::String fakeHostPath()
+{
+    return core::getProgramFile().getParentDirectory().getChildFile ("FakeHost.so").getFullPathName();
+}
+
+/** The framework's provider, keeping the files it was asked to import (and importing none). */
+struct ImportRequests : stuff::NodeCommandProvider
+{
+    std::unique_ptr<lube::Command> getImportFilesCommand (const stuff::Uri&, const juce::StringArray& paths) override
+    {
+        requested.addArray (paths);
+        return nullptr;
+    }
+    juce::StringArray requested;
+};
+} // namespace
+
+TEST (DeckMedia, MediaTimeFollowsTheMappingAndStaysInsideTheLength)
+{
+    struct Case
+    {
+        const char* what;
+        double position, length;
+        bool mapped;
+        double scale, offset, expected;
+    };
+    const Case cases[] = {
+        { "raw position", 1500, 60000, false, 1, 0, 1500 },
+        { "raw past the end: the length", 61000, 60000, false, 2, 500, 60000 },
+        { "below -1: -1", -5, 60000, false, 1, 0, -1 },
+        { "-1 itself stays", -1, 60000, false, 1, 0, -1 },
+        { "mapped", 1000, 60000, true, 1.5, 250, 1750 },
+        { "mapped past the mapped length", 50000, 10000, true, 2, 100, 20100 },
+        { "mapped negative position: 0", -5, 60000, true, 1, -100, 0 },
+        { "mapped length not above -1 gives -1", 10, 100, true, 0, -1, -1 },
+        { "no separate video ignores the mapping", 1000, 60000, false, 3, 900, 1000 },
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (velqa::mapMediaTime (c.position, c.length, c.mapped, c.scale, c.offset), c.expected) << c.what;
+}
+
+TEST (DeckMedia, ChannelsWithoutMediaAndOutsideTheTenAnswerZero)
+{
+    velqa::ChannelMediaTimes times;
+    times.set (0, true, 1200, 5000, false, 1, 0);
+    for (int channel = 2; channel < 10; ++channel)
+        times.set (channel, true, 100.0 * channel, 500, false, 1, 0);
+
+    EXPECT_DOUBLE_EQ (times.get (0), 1200);
+    EXPECT_DOUBLE_EQ (times.get (1), 0) << "one deck only";
+    EXPECT_DOUBLE_EQ (times.get (10), 0);
+    EXPECT_DOUBLE_EQ (times.get (-1), 0);
+    for (int channel = 2; channel < 10; ++channel)
+        EXPECT_DOUBLE_EQ (times.get (channel), std::min (100.0 * channel, 500.0)) << channel;
+
+    times.clear (0);
+    EXPECT_DOUBLE_EQ (times.get (0), 0);
+}
+
+TEST (DeckMedia, TheRenderThreadNeverReadsHalfAnUpdate)
+{
+    // Each update keeps position == length, so a torn read would answer something else.
+    velqa::ChannelMediaTimes times;
+    times.set (3, true, 1, 1, false, 1, 0);
+    std::atomic<bool> running { true };
+    std::atomic<int> torn { 0 };
+
+    std::thread render ([&] {
+        while (running.load())
+        {
+            const double value = times.get (3);
+            if (value != std::floor (value))
+                torn.fetch_add (1);
+        }
+    });
+    for (int i = 0; i < 200000; ++i)
+        times.set (3, true, i + 0.0, i + 0.0, (i % 2) == 0, 1.0, 0.0);
+    running.store (false);
+    render.join();
+    EXPECT_EQ (torn.load(), 0);
+}
+
+TEST (DeckMedia, RequestedFilePathsAreDecodedAndChecked)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected; // null: refused
+    };
+    const Case cases[] = {
+        { "/home/u/My%20Clip.mp4", "/home/u/My Clip.mp4" },
+        { "/home/u/My+Clip.mp4", "/home/u/My Clip.mp4" },
+        { "/home/u/a\\\\b.mp4", "/home/u/a\\b.mp4" },
+        { "%2Fhome%2Fu%2F%C3%A9.mp4", "/home/u/\xC3\xA9.mp4" },
+        { "/home/u/100%.mp4", "/home/u/100%.mp4" },
+        { "/home/u/%zz.mp4", "/home/u/%zz.mp4" },
+        { "%C3%28.mp4", nullptr },
+        { "/home/u/%C3%28.mp4", nullptr },
+        { "/home/u/a%00b.mp4", nullptr },
+        { "clips/My%20Clip.mp4", nullptr },
+        { "", nullptr },
+        { "file:///home/u/x.mp4", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto decoded = velqa::decodeDeckFilePath (c.text);
+        ASSERT_EQ (decoded.has_value(), c.expected != nullptr);
+        if (c.expected != nullptr)
+            EXPECT_EQ (*decoded, juce::String::fromUTF8 (c.expected));
+    }
+}
+
+TEST (DeckMedia, HostAnswersWithoutDecksAndRefusedPathsImportNothing)
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    fakeplugin::clearLog();
+    velqa::PluginLoader loader (fakeHostPath());
+    auto& host = *loader.getHostObject();
+
+    core::Ref<ImportRequests> provider (new ImportRequests());
+    stuff::setNodeCommandProvider (provider.get());
+
+    host.refreshMediaTimes();
+    EXPECT_DOUBLE_EQ (host.getChannelMediaTime (0), 0);
+    EXPECT_DOUBLE_EQ (host.getChannelMediaTime (1), 0);
+    EXPECT_DOUBLE_EQ (host.getChannelMediaTime (10), 0);
+
+    for (const char* refused : { "%C3%28.mp4", "/a%00b.mp4", "relative.mp4" })
+        host.loadFileInDeck (0, refused);
+    EXPECT_TRUE (provider->requested.isEmpty());
+
+    // The invalid id answers at once, with the deck's number.
+    fakeplugin::takeLog();
+    host.lookupTrack (0, lube::Id (0));
+    host.lookupTrack (1, lube::Id());
+    EXPECT_EQ (fakeplugin::takeLog(), (std::vector<std::string> { "answerTrackLookup 1 '' ''", "answerTrackLookup 2 '' ''" }));
+
+    // Without a deck: audio cannot replace anything, video only while the plug-in shows none.
+    fakeplugin::setAnswer ("videoInUse", 1);
+    EXPECT_FALSE (host.canReplaceDeckAMedia (false));
+    EXPECT_FALSE (host.canReplaceDeckAMedia (true));
+    EXPECT_TRUE (host.canReplaceDeckBMedia (true));
+    EXPECT_FALSE (host.canReplaceDeckBMedia (false));
+
+    stuff::setNodeCommandProvider (nullptr);
+}

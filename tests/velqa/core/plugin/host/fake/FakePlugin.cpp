@@ -1,0 +1,259 @@
+// A stand-in video plug-in library, built in several variants (FAKE_* definitions) by the tests'
+// CMakeLists.txt: each exports what a real or a broken plug-in would, and writes every call to
+// the shared log.
+
+#include "FakePluginLog.h"
+#include "InterfaceOperations.h"
+#include "OperationCalls.h"
+
+#include "pluginsdk/BoundaryText.h"
+#include "pluginsdk/PluginShell.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <new>
+#include <stdexcept>
+
+#define FAKE_EXPORT extern "C" __attribute__ ((visibility ("default")))
+
+namespace
+{
+// Reset only by unloading the library: like the codec wrapper's "never again after shutdown".
+bool shutDownOnce = false;
+
+#if FAKE_RECORDING
+/** Overrides every operation and logs its name. */
+class RecordingPlugin : public pluginsdk::PluginInterface
+{
+public:
+    ~RecordingPlugin() override { fakeplugin::log ("~object"); }
+
+    bool getValue (const control::ControlAddress&, control::ControlValue&) const override { return false; }
+
+#define FAKE_OVERRIDE(result, name, parameters)          \
+    result name parameters override                      \
+    {                                                    \
+        fakeplugin::log (#name);                         \
+        return fakeplugin::answer<result>();             \
+    }
+    ZINDO_PLUGIN_INTERFACE_OPERATIONS (FAKE_OVERRIDE)
+#undef FAKE_OVERRIDE
+};
+using FakeObject = RecordingPlugin;
+#else
+/** Overrides only what every plug-in must supply; the rest are the interface's defaults. */
+class MinimalPlugin : public pluginsdk::PluginInterface, private juce::Timer
+{
+public:
+    MinimalPlugin()
+    {
+#if FAKE_MESSAGES
+        // Work that only the host's message loop can run.
+        startTimer (5);
+        juce::MessageManager::callAsync ([] { fakeplugin::log ("posted message"); });
+#endif
+    }
+
+    ~MinimalPlugin() override
+    {
+        stopTimer();
+        fakeplugin::log ("~object");
+    }
+
+    bool getValue (const control::ControlAddress&, control::ControlValue&) const override { return false; }
+    pluginsdk::ByteText getVersion() override { return "0.1"; }
+    juce::String* createString (juce::String* result, pluginsdk::WideText text) override
+    {
+        *result = pluginsdk::boundaryText (text);
+        return result;
+    }
+    void setAutoCrossfadeTime (double) override {}
+    void setCrossfaderPosition (double) override {}
+    bool areVolumeFadersLinked() override { return false; }
+    bool isCrossfaderLinked() override { return false; }
+    bool isVideoRecordingEnabled() override { return false; }
+    void leaveFullscreen() override {}
+    void setSamplersShown (bool, bool) override {}
+    void stopLoading() override {}
+    juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override { return {}; }
+    juce::Array<pluginsdk::MappingPresetText> getKeyboardMappingPresets() override { return {}; }
+    void mainWindowActivated() override {}
+
+    /** Hands a wide text back through the shell as an 8-bit text. */
+    void deckTrackInfo (int deckNumber, pluginsdk::WideText path, std::int64_t, bool, bool) override
+    {
+        if (auto* shell = getShell())
+            shell->isDeckTrackFile (deckNumber, pluginsdk::boundaryText (path).toRawUTF8());
+    }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        fakeplugin::log ("timer");
+    }
+};
+#if FAKE_HOST
+/** Logs what the plug-in manager and the host object ask of it, and answers what the test set
+    (fakeplugin::setAnswer): "module <name>" for usesModule, "videoInUse" as deck bits,
+    "syncMode" for getDefaultVideoSyncMode. Declares thirty settings 0x2000 to 0x201D: a boolean,
+    an integer 0 to 100 and a text, in turn. The gate queries run on the audio thread: they only
+    count. */
+class HostPlugin : public MinimalPlugin
+{
+public:
+    void registerControls (std::uint8_t) override { fakeplugin::log ("registerControls"); }
+    bool usesModule (pluginsdk::WideText name) override
+    {
+        const auto module = pluginsdk::boundaryText (name).toStdString();
+        fakeplugin::log ("usesModule " + module);
+        return fakeplugin::answerOf ("module " + module) != 0;
+    }
+    juce::AudioFormat** getAudioFormats (int*) override
+    {
+        fakeplugin::log ("getAudioFormats");
+        return nullptr;
+    }
+    bool isDeckVideoInUse (int deckBit) override { return (fakeplugin::answerOf ("videoInUse") & deckBit) != 0; }
+    void deckMediaChanged (int deckBit) override { fakeplugin::log ("deckMediaChanged " + std::to_string (deckBit)); }
+    void stopLoading() override { fakeplugin::log ("stopLoading"); }
+    void setSamplersShown (bool first, bool second) override
+    {
+        fakeplugin::log ("setSamplersShown " + std::to_string (first) + " " + std::to_string (second));
+    }
+    void setFxTweakDepth (bool enabled) override { fakeplugin::log ("setFxTweakDepth " + std::to_string (enabled)); }
+    void refreshFxGates() override { fakeplugin::log ("refreshFxGates"); }
+    void refreshMixerGates() override { fakeplugin::log ("refreshMixerGates"); }
+    void destroyGates() override { fakeplugin::log ("destroyGates"); }
+    void resetWindowSettings() override { fakeplugin::log ("resetWindowSettings"); }
+    void stopEngine() override { fakeplugin::log ("stopEngine"); }
+    void setAliasTranslator (control::AliasTranslator*) override { fakeplugin::log ("setAliasTranslator"); }
+    juce::Array<pluginsdk::MappingPresetText> getMidiMappingPresets() override
+    {
+        fakeplugin::log ("getMidiMappingPresets");
+        return {};
+    }
+    juce::Array<pluginsdk::MappingPresetText> getKeyboardMappingPresets() override
+    {
+        fakeplugin::log ("getKeyboardMappingPresets");
+        return {};
+    }
+    bool getMixerGateCrossfader (float*, float*) override
+    {
+        gateQueries.fetch_add (1, std::memory_order_relaxed);
+        return false;
+    }
+    bool getChannelGateVolume (int, float*) override
+    {
+        gateQueries.fetch_add (1, std::memory_order_relaxed);
+        return false;
+    }
+    void answerTrackLookup (int deckNumber, pluginsdk::WideText artist, pluginsdk::WideText title) override
+    {
+        fakeplugin::log ("answerTrackLookup " + std::to_string (deckNumber) + " '"
+                         + pluginsdk::boundaryText (artist).toStdString() + "' '"
+                         + pluginsdk::boundaryText (title).toStdString() + "'");
+    }
+    void deckTrackLoaded (int deckIndex, std::int64_t trackId) override
+    {
+        fakeplugin::log ("deckTrackLoaded " + std::to_string (deckIndex) + " " + std::to_string (trackId));
+    }
+    int getDefaultVideoSyncMode() override { return fakeplugin::answerOf ("syncMode"); }
+    void videoVolumesMapped() override { fakeplugin::log ("videoVolumesMapped"); }
+    void videoCrossfaderMapped() override { fakeplugin::log ("videoCrossfaderMapped"); }
+
+    int getSettingCount() override { return numSettings; }
+    void getSettingIds (juce::Array<int>* ids) override
+    {
+        for (int i = 0; i < numSettings; ++i)
+            ids->add (firstSetting + i);
+    }
+    void declareSettings (int id, juce::String* name, juce::var* defaultValue, juce::String* description,
+                          juce::String* group) override
+    {
+        const int i = id - firstSetting;
+        *name = "fake setting " + juce::String (i);
+        *description = {};
+        *group = "Video";
+        if (i % 3 == 0)
+            *defaultValue = false;
+        else if (i % 3 == 1)
+            *defaultValue = 50;
+        else
+            *defaultValue = juce::String ("text");
+    }
+    void getSettingRange (int id, int* minimum, int* maximum) override
+    {
+        if ((id - firstSetting) % 3 == 1)
+        {
+            *minimum = 0;
+            *maximum = 100;
+        }
+    }
+
+    static constexpr int firstSetting = 0x2000;
+    static constexpr int numSettings = 30;
+    static inline std::atomic<int> gateQueries { 0 };
+};
+using FakeObject = HostPlugin;
+#else
+using FakeObject = MinimalPlugin;
+#endif
+#endif
+} // namespace
+
+#if ! FAKE_NO_ENTRY
+FAKE_EXPORT pluginsdk::PluginInterface* initPluginInstance()
+{
+    fakeplugin::log ("initPluginInstance");
+#if FAKE_THROWS
+    throw std::runtime_error ("the plug-in cannot start");
+#elif FAKE_NULL
+    return nullptr;
+#else
+    if (shutDownOnce)
+        return nullptr;
+    return new FakeObject();
+#endif
+}
+#endif
+
+#if ! FAKE_NO_SHUTDOWN
+FAKE_EXPORT void shutdownPlugin()
+{
+    fakeplugin::log ("shutdownPlugin");
+    shutDownOnce = true;
+}
+#endif
+
+#ifdef FAKE_VERSION_LENGTH
+// Reports a length of its own and writes at most that many characters.
+FAKE_EXPORT int pluginVersion (char* buffer)
+{
+    fakeplugin::log ("pluginVersion");
+    if (buffer != nullptr)
+        for (int i = 0; i <= FAKE_VERSION_LENGTH; ++i)
+            buffer[i] = i < FAKE_VERSION_LENGTH ? 'x' : 0;
+    return FAKE_VERSION_LENGTH;
+}
+#elif defined(FAKE_VERSION)
+FAKE_EXPORT int pluginVersion (char* buffer)
+{
+    fakeplugin::log ("pluginVersion");
+    const std::string text = FAKE_VERSION;
+    if (buffer != nullptr)
+        std::copy (text.c_str(), text.c_str() + text.size() + 1, buffer);
+    return (int) text.size();
+}
+#endif
+
+#if FAKE_RECORDING
+/** Calls every shell operation once, in order. */
+FAKE_EXPORT void callEveryShellOperation (pluginsdk::PluginShell* shell)
+{
+#define FAKE_CALL(result, name, parameters) fakeplugin::callWithDefaults (*shell, &pluginsdk::PluginShell::name);
+    ZINDO_PLUGIN_SHELL_OPERATIONS (FAKE_CALL)
+#undef FAKE_CALL
+}
+#endif

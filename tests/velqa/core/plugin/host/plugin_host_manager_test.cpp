@@ -1,0 +1,485 @@
+#include "velqa/core/plugin/host/PluginHostManager.h"
+
+#include "FakePluginLog.h"
+
+#include "core/ProgramFile.h"
+#include "settings/SettingsManager.h"
+#include "stuff/Questions.h"
+#include "support/MessageLoop.h"
+#include "trace/Traces.h"
+#include "velqa/ui/settings/BrelvoxSettingsProvider.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Log = std::vector<std::string>;
+using Keys = velqa::BrelvoxSettingsProvider;
+
+juce::String fakePath (const char* name)
+{
+    return core::getProgramFile().getParentDirectory().getChildFile (juce::String (name) + ".so").getFullPathName();
+}
+
+/** The program's settings, declared by its own table. */
+struct ProgramSettings
+{
+    ProgramSettings() { store.registerProvider (provider); }
+
+    bool activateVideo() { return store.getProperty (Keys::activateVideo).getBool(); }
+    juce::String blob() { return store.getProperty (Keys::pluginSettingsBlob).getString(); }
+    void setBlob (const juce::String& text) { store.setProperty (Keys::pluginSettingsBlob, settings::PropertyValue (text)); }
+
+    settings::SettingsManager store;
+    Keys provider { 0 };
+};
+
+/** Answers every question with the given button and keeps what was asked; collects notices. */
+struct Dialogs
+{
+    Dialogs()
+    {
+        stuff::setQuestionAsker ([this] (const stuff::Question& question) {
+            questions.push_back (question);
+            return answer;
+        });
+        stuff::setNoticeTeller ([this] (const stuff::Notice& notice) { notices.push_back (notice); });
+    }
+    ~Dialogs()
+    {
+        stuff::setQuestionAsker ({});
+        stuff::setNoticeTeller ({});
+    }
+
+    int answer = 1;
+    std::vector<stuff::Question> questions;
+    std::vector<stuff::Notice> notices;
+};
+
+/** Keeps the trace lines of one location. */
+struct TraceLines : trace::Trace
+{
+    explicit TraceLines (juce::String where) : location (std::move (where)) { trace::addTrace (this); }
+    ~TraceLines() override { trace::removeTrace (this); }
+
+    void write (const trace::TraceEntry& entry) override
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        if (entry.location == location)
+            lines.push_back (entry.message);
+    }
+
+    std::vector<juce::String> taken()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return std::exchange (lines, {});
+    }
+
+    juce::String location;
+    std::mutex lock;
+    std::vector<juce::String> lines;
+};
+
+/** The program links, each writing its step to the fake's log, so that the test reads the
+    program's and the plug-in's steps in one order. */
+velqa::PluginHostManager::ProgramLinks loggingLinks()
+{
+    velqa::PluginHostManager::ProgramLinks links;
+    links.registerControllable = [] (velqa::PluginShellHost&) { fakeplugin::log ("> registerControllable"); };
+    links.unregisterControllable = [] (velqa::PluginShellHost&) { fakeplugin::log ("> unregisterControllable"); };
+    links.registerPresets = [] (velqa::PluginShellHost&) { fakeplugin::log ("> registerPresets"); };
+    links.unregisterPresets = [] (velqa::PluginShellHost&) { fakeplugin::log ("> unregisterPresets"); };
+    links.reresolveMidiPresets = [] { fakeplugin::log ("> reresolveMidiPresets"); };
+    links.restoreControllerMappings = [] { fakeplugin::log ("> restoreControllerMappings"); };
+    links.pluginControlsChanged = [] (int) { fakeplugin::log ("> pluginControlsChanged"); };
+    links.addArtworkExtractor = [] (velqa::PluginShellHost&) { fakeplugin::log ("> addArtworkExtractor"); };
+    links.removeArtworkExtractor = [] (velqa::PluginShellHost&) { fakeplugin::log ("> removeArtworkExtractor"); };
+    links.rebindAliases = [] {
+        fakeplugin::log ("> rebindAliases");
+        return static_cast<control::AliasTranslator*> (nullptr);
+    };
+    links.removeGuiPatches = [] (velqa::PluginShellHost&) { fakeplugin::log ("> removeGuiPatches"); };
+    links.saveSkinSettings = [] { fakeplugin::log ("> saveSkinSettings"); };
+    links.pluginLoadedChanged = [] (bool loaded) { fakeplugin::log (std::string ("> pluginLoaded ") + (loaded ? "1" : "0")); };
+    return links;
+}
+
+Log without (Log log, const std::vector<std::string>& names)
+{
+    log.erase (std::remove_if (log.begin(), log.end(),
+                               [&names] (const std::string& line) {
+                                   return std::find (names.begin(), names.end(), line) != names.end();
+                               }),
+               log.end());
+    return log;
+}
+
+class PluginHostManagerTest : public ::testing::Test
+{
+protected:
+    PluginHostManagerTest()
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        fakeplugin::clearLog();
+    }
+
+    /** Runs the pending steps on the message loop until none is left. */
+    void settle()
+    {
+        zindo::test::runMessageLoopUntil ([this] { return manager->getPendingOperation() == 0; }, 2000);
+        zindo::test::runMessageLoopFor (20);
+    }
+
+    ProgramSettings program;
+    Dialogs dialogs;
+    std::unique_ptr<velqa::PluginHostManager> manager =
+        std::make_unique<velqa::PluginHostManager> (program.store, loggingLinks());
+};
+} // namespace
+
+TEST_F (PluginHostManagerTest, LoadingIsKeyedByFileNameAndHappensOnce)
+{
+    struct Case
+    {
+        juce::String path;
+        juce::String key;
+    };
+    for (const auto& c : { Case { fakePath ("FakeHost"), "FakeHost.so" }, Case { LUMAPANE_PATH, "LumapaneFull.so" } })
+    {
+        SCOPED_TRACE (c.key);
+        fakeplugin::clearLog();
+        auto local = std::make_unique<velqa::PluginHostManager> (program.store);
+
+        local->loadPlugin (c.path, false);
+        local->loadPlugin (c.path, false);
+        local->loadPlugin (c.key, false);
+
+        EXPECT_FALSE (local->isLoaded (c.path));
+        EXPECT_TRUE (local->isLoaded (c.key));
+        ASSERT_NE (local->getLoader (c.key), nullptr);
+        EXPECT_EQ (local->getLoader (c.key)->getHostObject()->getPluginPath(), c.key);
+        // Not started: loading only fills the map.
+        EXPECT_FALSE (local->getLoader (c.key)->getHostObject()->isConnected());
+        EXPECT_EQ (local->getPluginId(), -2);
+        EXPECT_EQ (local->getFrameRateText (c.key), "0.0 fps");
+        EXPECT_EQ (local->getFrameRateText (c.path), "");
+    }
+}
+
+TEST_F (PluginHostManagerTest, TheFakeStartsOnceForTwoLoads)
+{
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    const auto log = fakeplugin::takeLog();
+    EXPECT_EQ (std::count (log.begin(), log.end(), "initPluginInstance"), 1);
+}
+
+TEST_F (PluginHostManagerTest, AFileThatGivesNoPluginSwitchesVideoOffAndAMissingOneDoesNot)
+{
+    struct Case
+    {
+        const char* name;
+        bool switchedOff;
+    };
+    for (const auto& c : { Case { "FakeNull", true }, Case { "NoSuchPlugin", false } })
+    {
+        SCOPED_TRACE (c.name);
+        program.store.setProperty (Keys::activateVideo, settings::PropertyValue (true));
+
+        manager->loadPlugin (fakePath (c.name), false);
+        EXPECT_FALSE (manager->isLoaded (juce::String (c.name) + ".so"));
+        EXPECT_EQ (manager->getPendingOperation(), c.switchedOff ? velqa::PluginHostManager::switchVideoOff : 0);
+
+        settle();
+        EXPECT_EQ (program.activateVideo(), ! c.switchedOff);
+    }
+}
+
+TEST_F (PluginHostManagerTest, ConnectingAndDisconnectingFollowTheirOrder)
+{
+    fakeplugin::setAnswer ("module Mixer", 1);
+    fakeplugin::setAnswer ("module SamplePlayer", 1);
+    program.store.setProperty (Keys::fxTweakDepth, settings::PropertyValue (false));
+
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    fakeplugin::takeLog();
+    manager->startPlugins();
+
+    const Log connecting {
+        "usesModule Mixer", "usesModule Fx", "usesModule Player", "usesModule SamplePlayer",
+        "setSamplersShown 1 1", "usesModule Recorder",
+        "getAudioFormats",
+        "registerControls", "> registerControllable",
+        "getMidiMappingPresets", "getKeyboardMappingPresets", "> registerPresets", "> reresolveMidiPresets",
+        "setFxTweakDepth 0",
+        "setFxTweakDepth 0", "refreshFxGates", "refreshMixerGates",
+        "> restoreControllerMappings",
+        "> addArtworkExtractor",
+        "resetWindowSettings",
+        // Then the aliases (refreshing the mappings on the next pass).
+        "> rebindAliases", "setAliasTranslator"
+    };
+    EXPECT_EQ (fakeplugin::takeLog(), connecting);
+
+    auto* host = manager->getLoader ("FakeHost.so")->getHostObject();
+    EXPECT_TRUE (host->isConnected());
+    EXPECT_EQ (manager->getConnectedHost(), host);
+    EXPECT_EQ (manager->getPluginId(), juce::String ("FakeHost.so").hashCode());
+
+    settle();
+    EXPECT_EQ (fakeplugin::takeLog(), (Log { "> pluginControlsChanged", "> reresolveMidiPresets" }));
+
+    manager->stopPlugins();
+    const Log disconnecting {
+        "stopEngine", "> removeArtworkExtractor", "> saveSkinSettings",
+        "usesModule Fx", "usesModule Mixer",
+        "getAudioFormats",
+        "> unregisterControllable", "> unregisterPresets", "> removeGuiPatches",
+        "destroyGates",
+        "> rebindAliases", "setAliasTranslator"
+    };
+    EXPECT_EQ (fakeplugin::takeLog(), disconnecting);
+    EXPECT_FALSE (host->isConnected());
+    EXPECT_EQ (manager->getConnectedHost(), nullptr);
+    EXPECT_FALSE (manager->isStarted());
+}
+
+TEST_F (PluginHostManagerTest, UnloadingWithoutVideoAsksNothingAndTakesThreePasses)
+{
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    manager->startPlugins();
+    settle();
+    fakeplugin::takeLog();
+
+    manager->unloadPlugin (fakePath ("FakeHost"));
+    EXPECT_EQ (manager->getPendingOperation(), velqa::PluginHostManager::confirmUnload);
+
+    manager->runPendingStep();
+    EXPECT_TRUE (manager->isLoaded ("FakeHost.so"));
+    EXPECT_EQ (manager->getPendingOperation(), velqa::PluginHostManager::passOnce);
+    manager->runPendingStep();
+    EXPECT_TRUE (manager->isLoaded ("FakeHost.so"));
+    EXPECT_EQ (manager->getPendingOperation(), velqa::PluginHostManager::deletePlugin);
+    manager->runPendingStep();
+    EXPECT_FALSE (manager->isLoaded ("FakeHost.so"));
+    EXPECT_EQ (manager->getConnectedHost(), nullptr);
+
+    EXPECT_TRUE (dialogs.questions.empty());
+    EXPECT_TRUE (dialogs.notices.empty());
+    const auto log = without (fakeplugin::takeLog(), { "> rebindAliases", "setAliasTranslator", "usesModule Fx",
+                                                       "usesModule Mixer", "getAudioFormats" });
+    const Log expected { "stopLoading", "stopEngine", "> removeArtworkExtractor", "> saveSkinSettings",
+                         "> unregisterControllable", "> unregisterPresets", "> removeGuiPatches", "destroyGates",
+                         "~object", "shutdownPlugin", "> restoreControllerMappings", "> pluginLoaded 0" };
+    EXPECT_EQ (log, expected);
+
+    // The same road on the message loop itself.
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    manager->unloadPlugin ("FakeHost.so");
+    settle();
+    EXPECT_FALSE (manager->isLoaded ("FakeHost.so"));
+}
+
+TEST_F (PluginHostManagerTest, CancellingTheQuestionKeepsThePluginAndVideoOn)
+{
+    fakeplugin::setAnswer ("videoInUse", 2);
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    manager->startPlugins();
+    settle();
+
+    // The user switched the setting off, which asked for the unload.
+    program.store.setProperty (Keys::activateVideo, settings::PropertyValue (false));
+    dialogs.answer = 0;
+    manager->unloadPlugin ("FakeHost.so");
+    settle();
+
+    ASSERT_EQ (dialogs.questions.size(), 1u);
+    EXPECT_EQ (dialogs.questions[0].title, "Unload video plugin");
+    EXPECT_EQ (dialogs.questions[0].text, "Unloading the video plugin will unload all video tracks.\nContinue?");
+    EXPECT_EQ (dialogs.questions[0].buttons, (juce::StringArray { "ok", "cancel" }));
+    EXPECT_TRUE (manager->isLoaded ("FakeHost.so"));
+    EXPECT_TRUE (manager->getLoader ("FakeHost.so")->getHostObject()->isConnected());
+    EXPECT_TRUE (program.activateVideo());
+
+    // OK goes on with the unload.
+    dialogs.answer = 1;
+    manager->unloadPlugin ("FakeHost.so");
+    settle();
+    EXPECT_EQ (dialogs.questions.size(), 2u);
+    EXPECT_FALSE (manager->isLoaded ("FakeHost.so"));
+}
+
+TEST_F (PluginHostManagerTest, SettingsTextRoundTripsAndIsReadAtTheNextConnection)
+{
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    manager->startPlugins();
+    auto* settingsManager = manager->getPluginSettingsManager ("FakeHost.so");
+    ASSERT_NE (settingsManager, nullptr);
+
+    // Every one of the thirty settings away from its default.
+    for (int i = 0; i < 30; ++i)
+    {
+        const int key = 0x2000 + i;
+        ASSERT_TRUE (settingsManager->hasProperty (key)) << i;
+        if (i % 3 == 0)
+            settingsManager->setProperty (key, settings::PropertyValue (true));
+        else if (i % 3 == 1)
+            settingsManager->setProperty (key, settings::PropertyValue (i));
+        else
+            settingsManager->setProperty (key, settings::PropertyValue ("é " + juce::String (i) + " <&>\""));
+    }
+    manager->stopPlugins();
+
+    const auto text = program.blob();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << text;
+    EXPECT_FALSE (text.contains ("DOCTYPE"));
+    EXPECT_TRUE (text.contains ("id=\"0x201d\"")) << text;
+
+    manager->unloadPlugins (false);
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    manager->startPlugins();
+    settingsManager = manager->getPluginSettingsManager ("FakeHost.so");
+    for (int i = 0; i < 30; ++i)
+    {
+        const auto& value = settingsManager->getProperty (0x2000 + i);
+        if (i % 3 == 0)
+            EXPECT_TRUE (value.getBool()) << i;
+        else if (i % 3 == 1)
+            EXPECT_EQ (value.getInt(), i) << i;
+        else
+            EXPECT_EQ (value.getString(), "é " + juce::String (i) + " <&>\"") << i;
+    }
+}
+
+TEST_F (PluginHostManagerTest, ABadSettingsTextGivesTheDefaultsWithOneTraceLine)
+{
+    const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    juce::String deep;
+    {
+        juce::MemoryOutputStream out;
+        for (int i = 0; i < 100000; ++i)
+            out << "<a>";
+        deep = header + "<PLUGINSETTINGS>" + out.toString();
+    }
+    juce::String huge;
+    {
+        juce::MemoryOutputStream out;
+        out << header << "<PLUGINSETTINGS><SETTING id=\"0x2001\" value=\"7\"/>";
+        const juce::String filler (juce::String::repeatedString ("x", 1024));
+        for (int i = 0; i < 50 * 1024; ++i)
+            out << "<!--" << filler << "-->";
+        out << "</PLUGINSETTINGS>";
+        huge = out.toString();
+    }
+    const char invalidBytes[] = "<PLUGINSETTINGS><SETTING id=\"0x2001\" value=\"\xC3\x28\"/></PLUGINSETTINGS>";
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+    };
+    const std::vector<Case> cases {
+        { "not XML", "this is not a document" },
+        { "invalid UTF-8", juce::String::fromUTF8 (invalidBytes, (int) sizeof (invalidBytes) - 1) },
+        { "nested 100000 deep", deep },
+        { "50 MB", huge },
+        { "another root", header + "<OTHER><SETTING id=\"0x2001\" value=\"7\"/></OTHER>" },
+    };
+
+    TraceLines traced ("Plug-in settings");
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    auto* host = manager->getLoader ("FakeHost.so")->getHostObject();
+    auto* settingsManager = host->getPluginSettingsManager();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        host->loadSettingsText ("<PLUGINSETTINGS><SETTING id=\"0x2001\" value=\"9\"/></PLUGINSETTINGS>");
+        ASSERT_EQ (settingsManager->getProperty (0x2001).getInt(), 9);
+        traced.taken();
+
+        program.setBlob (c.text);
+        manager->startPlugins();
+        EXPECT_EQ (settingsManager->getProperty (0x2001).getInt(), 50);
+        EXPECT_EQ (traced.taken().size(), 1u);
+        manager->stopPlugins();
+    }
+}
+
+TEST_F (PluginHostManagerTest, AValueOutOfItsRangeIsDroppedAndTheOlderFormIsReadOnce)
+{
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    auto* host = manager->getLoader ("FakeHost.so")->getHostObject();
+    auto* settingsManager = host->getPluginSettingsManager();
+
+    // Integers allow 0 to 100; a boolean takes 0 or 1; a text anything.
+    program.setBlob ("<PLUGINSETTINGS>"
+                     "<SETTING id=\"0x2000\" value=\"1\"/>"
+                     "<SETTING id=\"0x2001\" value=\"101\"/>"
+                     "<SETTING id=\"0x2004\" value=\"100\"/>"
+                     "<SETTING id=\"0x2007\" value=\"seven\"/>"
+                     "<SETTING id=\"0x200a\" value=\"-1\"/>"
+                     "<SETTING id=\"0x2003\" value=\"2\"/>"
+                     "<SETTING id=\"0x2005\" value=\"kept\"/>"
+                     "</PLUGINSETTINGS>");
+    manager->startPlugins();
+    EXPECT_TRUE (settingsManager->getProperty (0x2000).getBool());
+    EXPECT_EQ (settingsManager->getProperty (0x2001).getInt(), 50);
+    EXPECT_EQ (settingsManager->getProperty (0x2004).getInt(), 100);
+    EXPECT_EQ (settingsManager->getProperty (0x2007).getInt(), 50);
+    EXPECT_EQ (settingsManager->getProperty (0x200a).getInt(), 50);
+    EXPECT_FALSE (settingsManager->getProperty (0x2003).getBool());
+    EXPECT_EQ (settingsManager->getProperty (0x2005).getString(), "kept");
+    manager->stopPlugins();
+
+    // The older form, keyed by the settings' names, is read and written back in the new one.
+    program.setBlob ("<PROPERTIES><VALUE name=\"fake setting 1\" val=\"12\"/>"
+                     "<VALUE name=\"fake setting 2\" val=\"older\"/></PROPERTIES>");
+    manager->startPlugins();
+    EXPECT_EQ (settingsManager->getProperty (0x2001).getInt(), 12);
+    EXPECT_EQ (settingsManager->getProperty (0x2002).getString(), "older");
+    EXPECT_TRUE (program.blob().contains ("<PLUGINSETTINGS>")) << program.blob();
+    EXPECT_TRUE (program.blob().contains ("value=\"older\""));
+}
+
+TEST_F (PluginHostManagerTest, AudioThreadQueriesSurviveFiftyLoadCycles)
+{
+    std::atomic<bool> running { true };
+    std::atomic<int> rounds { 0 };
+
+    // The DJ mixer's and a channel fader's questions, a thousand times a second.
+    std::thread audio ([&] {
+        while (running.load())
+        {
+            float left = 0, right = 0, level = 0.5f;
+            manager->getMixerGateCrossfader (left, right);
+            manager->setMixerGateCrossfader (1.0f, 0.0f, 0.0f, false);
+            for (int channel = 0; channel < 10; ++channel)
+                manager->getChannelGateVolume (nullptr, level);
+            rounds.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        manager->loadPlugin (fakePath ("FakeHost"), false);
+        manager->startPlugins();
+        ASSERT_NE (manager->getConnectedHost(), nullptr);
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        manager->stopPlugins();
+        manager->unloadPlugin ("FakeHost.so");
+        settle();
+        ASSERT_FALSE (manager->isLoaded ("FakeHost.so")) << cycle;
+    }
+
+    running.store (false);
+    audio.join();
+    EXPECT_GT (rounds.load(), 50);
+}

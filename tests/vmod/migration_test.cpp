@@ -1,0 +1,516 @@
+// The migration of older collection files into a real collection file: WAV files made with sox,
+// peak files written with python3's struct, older files written here; the steps run behind
+// their real windows on this test's own display, and the result is read back with sqlite3.
+
+#include "vmod/Migration.h"
+
+#include "CollectionFiles.h"
+
+#include "legacy/VlkFinder.h"
+#include "lube/IdRegistry.h"
+#include "settings/SettingsManager.h"
+#include "stuff/Node.h"
+#include "stuff/NodeCommandProvider.h"
+#include "stuff/NodeRows.h"
+#include "stuff/RepositoryRegistry.h"
+#include "support/GuiTest.h"
+#include "tracks-db/Collection.h"
+#include "tracks-db/CollectionTrack.h"
+#include "tracks-db/CollectionTrackTagger.h"
+#include "tracks-db/CollectionTracks.h"
+#include "tracks-db/RepositorySchemes.h"
+#include "tracks-db/TracksDbSettingsProvider.h"
+#include "tracks/CueLoops.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/TrackSources.h"
+#include "vmod/CollectionFiles.h"
+#include "vmod/CollectionInputPort.h"
+#include "vmod/CollectionMigration.h"
+#include "vmod/CollectionPanelSingletons.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using collection_files::queryFile;
+using collection_files::TempFolder;
+
+juce::String run (const juce::StringArray& command)
+{
+    juce::ChildProcess child;
+
+    if (! child.start (command))
+        return "cannot start " + command[0];
+
+    auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    return output;
+}
+
+/** Writes an older peak file with python3's struct (fields as in the older programs' layout). */
+void writePeakFile (const juce::File& file, const juce::String& fields)
+{
+    static const char* script = R"PY(
+import struct, sys
+f = eval('dict(' + sys.argv[2] + ')')
+peaks = bytes(range(1, 1 + f.get('n', 200)))
+head = struct.pack('<4xHH4xI16xI4xif6d', 3, 44100, len(peaks), f.get('duration', 1), f.get('gain', 1), f.get('tempo', 126.0),
+                   f.get('cue0', -1.0), f.get('cue1', -1.0), f.get('cue2', -1.0), f.get('cue3', -1.0), f.get('loopin', -1.0), f.get('loopout', -1.0))
+open(sys.argv[1], 'wb').write(head + peaks + peaks[::-1])
+)PY";
+    juce::TemporaryFile py (".py");
+    py.getFile().replaceWithText (script);
+    file.getParentDirectory().createDirectory();
+    const auto output = run ({ "python3", py.getFile().getFullPathName(), file.getFullPathName(), fields });
+    ASSERT_TRUE (file.existsAsFile()) << output;
+}
+
+/** A ".vlqx" value as the older programs wrote it: every byte but letters, digits and "/" as
+    "%" and two hexadecimal digits. */
+juce::String vlqx (const juce::String& text)
+{
+    juce::String out;
+    for (const auto* p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        const auto c = (unsigned char) *p;
+        if (juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '/' || c == '.' || c == '_')
+            out << (char) c;
+        else
+            out << "%" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
+    }
+    return out;
+}
+
+juce::String lines (int count, bool loops)
+{
+    juce::String out;
+    for (int i = 0; i < count; ++i)
+        out << juce::String (1000 * (i + 1)) << "\t" << (loops ? juce::String (1000 * (i + 1) + 500) + "\t0\tL" + juce::String (i) : "C" + juce::String (i)) << "\n";
+    return out;
+}
+
+class Migrations : public zindo::test::GuiTest
+{
+protected:
+    Migrations()
+    {
+        tracks::registerTrackSourceSchemes();
+        tracks::registerTrackPropertyNames (*lube::IdRegistry::getInstance());
+        tracks_db::registerCollectionModule();
+        vmod::createCollectionPanelSingletons();
+        store.registerProvider (provider);
+        // "Write in files tags" on, as a user has it.
+        tracks_db::CollectionTrackTagger::startListening (store);
+        music.createDirectory();
+
+        for (const auto* name : { "a.wav", "b.wav", "c.wav", "d.wav" })
+        {
+            const auto file = music.getChildFile (name);
+            run ({ "sox", "-n", "-r", "44100", "-c", "2", "-b", "16", file.getFullPathName(), "synth", "1", "sine", "440" });
+            EXPECT_TRUE (file.existsAsFile()) << name;
+        }
+
+        peaks.createDirectory();
+        obsolete::VlkFinder::getInstance()->addDirectory (peaks);
+    }
+
+    ~Migrations() override
+    {
+        tracks_db::CollectionTrackTagger::stopListening();
+        stuff::setNodeCommandProvider (nullptr);
+    }
+
+    juce::String location (const juce::String& name) const { return vlqx ("file://localhost" + music.getChildFile (name).getFullPathName()); }
+
+    /** The older collection of the tests: four tracks of files here, one of a drive-letter
+        path, one record twice; two lists of one name, one naming a track not in the file. */
+    juce::File writeOlder() const
+    {
+        juce::String t;
+        t << "<Track TrackID=\"1\" Location=\"" << location ("a.wav") << "\" Name=\"Alpha\" Artist=\"Ann\" Bitrate=\"24\" BPM=\"120\" "
+          << "rating=\"3\" gainMedia=\"5\" keysong=\"Am\" date=\"2001\" startPosition=\"250\" locationSave=\"" << vlqx (lines (3, false))
+          << "\" loopSave=\"" << vlqx (lines (7, true)) << "\"/>\n";
+        t << "<Track TrackID=\"2\" Location=\"" << location ("b.wav") << "\" Name=\"Beta\" BPM=\"120\" locationSave=\""
+          << vlqx (lines (6, false)) << "\" loopSave=\"" << vlqx ("500\t4.0\t0\tBeats\n" + lines (5, true)) << "\"/>\n";
+        t << "<Track TrackID=\"3\" Location=\"" << location ("c.wav") << "\" Name=\"Gamma\"/>\n";
+        t << "<Track TrackID=\"4\" Location=\"" << location ("c.wav") << "\" Name=\"Gamma again\"/>\n";
+        t << "<Track TrackID=\"5\" Location=\"" << vlqx ("file://localhost/C:/Music/gone.mp3") << "\" Name=\"Gone\"/>\n";
+        t << "<Track TrackID=\"6\" Location=\"" << location ("d.wav") << "\" Name=\"Delta\" BPM=\"0\" loopSave=\""
+          << vlqx ("500\t4.0\t0\tBeats\n700\t900\t0\tMs\n") << "\"/>\n";
+        const juce::String p = "<Playlists><Playlist Name=\"Set\" a=\"1\" b=\"99\" c=\"6\" d=\"2\"/><Playlist Name=\"Set\" a=\"6\"/></Playlists>"
+                               "<Groups><Group Name=\"Warm\" a=\"2\"/></Groups>";
+        const auto file = folder.file ("old/Collection.vlqx");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ORQ version=\"3\"><Collection><Tracks>\n" + t + "</Tracks>" + p
+                              + "</Collection></ORQ>\n");
+        return file;
+    }
+
+    juce::StringArray sha1s() const { return juce::StringArray::fromLines (run ({ "sh", "-c", "sha1sum " + music.getFullPathName() + "/*" })); }
+
+    juce::StringArray playlistsOf (const juce::File& file) const
+    {
+        return queryFile (file, "SELECT p.name || ':' || coalesce((SELECT group_concat(m.name, ',') FROM (SELECT m.name FROM PlaylistsTracks t "
+                                "JOIN Music m ON m.id = t.trackID WHERE t.playlistID = p.id ORDER BY t.trackNo) m), '') FROM Playlists p "
+                                "ORDER BY p.id;");
+    }
+
+    TempFolder folder;
+    const juce::File music = folder.file ("music"), peaks = folder.file ("peaks"), target = folder.file ("new/main.zindodb");
+    settings::SettingsManager store;
+    tracks_db::TracksDbSettingsProvider provider;
+};
+
+TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPlaylists)
+{
+    writePeakFile (peaks.getChildFile ("b.wav.vlk"), "tempo=126.5, gain=4, cue0=100.0, cue3=3000.0, loopin=200.0, loopout=400.0, n=200, duration=1");
+    const auto before = sha1s();
+    const auto older = writeOlder();
+
+    // The windows on the screen while it runs, by their titles, each once in the order seen.
+    struct Watch : juce::Timer
+    {
+        void timerCallback() override
+        {
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* shown = juce::Desktop::getInstance().getComponent (i); shown != nullptr && shown->isVisible())
+                    titles.addIfNotAlreadyThere (shown->getName());
+        }
+        juce::StringArray titles;
+    } watch;
+    watch.startTimer (5);
+
+    auto migration = vmod::Migration::create (target);
+    ASSERT_NE (migration, nullptr);
+    ASSERT_TRUE (migration->run (older)) << migration->getFailedStep() << " " << migration->getFailure();
+    watch.stopTimer();
+    // The steps with a window of their own, in order (adding and the lists run at once, the
+    // import and the transfers behind windows of their own).
+    juce::StringArray steps;
+    for (const auto& title : watch.titles)
+        if (vmod::Migration::getStepNames().contains (title))
+            steps.add (title);
+    EXPECT_EQ (steps, juce::StringArray ({ "Loading Tracks", "Pairing Tracks", "Updating Track Properties", "Updating Track Analyses",
+                                                  "Updating Track Qualities", "Finishing" }))
+        << watch.titles.joinIntoString (", ");
+    const auto& counts = migration->getCounts();
+    EXPECT_EQ (counts.tracksRead, 6);
+    EXPECT_EQ (counts.missingFiles, 1);
+    // The drive-letter path is added too, as a missing track.
+    EXPECT_EQ (counts.tracksAdded, 5);
+    EXPECT_EQ (counts.peakFilesFound, 1);
+    EXPECT_EQ (counts.analysesWritten, 1);
+    EXPECT_EQ (counts.playlistsMade, 3);
+
+    auto collection = migration->getTarget().collection;
+    const auto find = [&] (const juce::String& file) -> core::Ref<tracks::Track>
+    {
+        auto rows = collection->getMusicRows();
+        for (int i = 0; i < rows->getSize(); ++i)
+            if (auto row = rows->getRow (i); row != nullptr && row->getValue (tracks::TrackPropertyIds::fullpath).toString() == music.getChildFile (file).getFullPathName())
+                return core::Ref<tracks::Track> (dynamic_cast<tracks::Track*> (row));
+        return nullptr;
+    };
+
+    // 3 cue lines and 7 loop lines keep 3 cues (9 to 11) and 5 loops (12 to 16); start at 8.
+    const auto a = find ("a.wav");
+    ASSERT_NE (a, nullptr);
+    const auto aCues = a->getCueLoops();
+    ASSERT_NE (aCues, nullptr);
+    tracks::CueLoops::Entry entry;
+    ASSERT_TRUE (aCues->get (8, entry));
+    EXPECT_DOUBLE_EQ (entry.inMs, 250.0);
+    for (int index = 9; index <= 16; ++index)
+        EXPECT_TRUE (aCues->has (index)) << index;
+    EXPECT_FALSE (aCues->has (17));
+    ASSERT_TRUE (aCues->get (11, entry));
+    EXPECT_DOUBLE_EQ (entry.inMs, 3000.0);
+    EXPECT_EQ (aCues->getName (11), "C2");
+    ASSERT_TRUE (aCues->get (12, entry));
+    EXPECT_DOUBLE_EQ (entry.inMs, 1000.0);
+    EXPECT_DOUBLE_EQ (entry.outMs, 1500.0);
+
+    // 6 and 6 keep 4 and 4; a loop end "4.0" at 120 BPM is 2000 ms long; the peak file's cues
+    // 0 and 3 go to 8 and 11, its loop to 0, replacing what the cue text put there.
+    const auto b = find ("b.wav");
+    ASSERT_NE (b, nullptr);
+    const auto bCues = b->getCueLoops();
+    ASSERT_NE (bCues, nullptr);
+    ASSERT_TRUE (bCues->get (13, entry));
+    EXPECT_DOUBLE_EQ (entry.inMs, 500.0);
+    EXPECT_DOUBLE_EQ (entry.outMs, 2500.0);
+    EXPECT_TRUE (bCues->has (16));
+    EXPECT_FALSE (bCues->has (17));
+    ASSERT_TRUE (bCues->get (0, entry));
+    EXPECT_DOUBLE_EQ (entry.inMs, 200.0);
+    EXPECT_DOUBLE_EQ (entry.outMs, 400.0);
+    ASSERT_TRUE (bCues->get (8, entry));
+    EXPECT_DOUBLE_EQ (entry.inMs, 100.0);
+    ASSERT_TRUE (bCues->get (11, entry));
+    EXPECT_DOUBLE_EQ (entry.inMs, 3000.0);
+
+    // At 0 BPM the loop in beats is left out, the one in milliseconds kept.
+    const auto d = find ("d.wav");
+    ASSERT_NE (d, nullptr);
+    const auto cCues = d->getCueLoops();
+    ASSERT_NE (cCues, nullptr);
+    EXPECT_FALSE (cCues->has (9));
+    ASSERT_TRUE (cCues->get (10, entry));
+    EXPECT_DOUBLE_EQ (entry.outMs, 900.0);
+    collection = nullptr;
+    migration = nullptr;
+
+    // What the file holds once the collection closed.
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "5" }));
+    // A WAV's older "bitrate" 24 is its bit depth; its bit rate stays what the file itself gives.
+    EXPECT_EQ (queryFile (target, "SELECT name || '|' || coalesce(artist,'') || '|' || rating || '|' || coalesce(bitdepth,'-') || '|' || "
+                                  "(bitrate = 24) || '|' || year || '|' || gainDb || '|' || key FROM Music WHERE name = 'Alpha';"),
+               juce::StringArray ({ "Alpha|Ann|4|24|0|2001|5.0|Am" }));
+    EXPECT_EQ (queryFile (target, "SELECT printf('%.1f', bpm) || '|' || gainDb || '|' || analysisStatus FROM Music WHERE name = 'Beta';"),
+               juce::StringArray ({ "126.5|3.0|EX" }));
+    // Two records of one location: one track, the later record's values.
+    EXPECT_EQ (queryFile (target, "SELECT name FROM Music WHERE fullpath LIKE '%c.wav';"), juce::StringArray ({ "Gamma again" }));
+
+    // The lists under Playlists/Migrated: the unknown track left out, the order kept; the
+    // second "Set" under a name of its own.
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Playlists WHERE name = 'Migrated';"), juce::StringArray ({ "1" }));
+    const auto lists = playlistsOf (target);
+    EXPECT_TRUE (lists.contains ("Set:Alpha,Delta,Beta")) << lists.joinIntoString ("\n");
+    EXPECT_TRUE (lists.contains ("Set (1):Delta")) << lists.joinIntoString ("\n");
+    EXPECT_TRUE (lists.contains ("group:Warm:Beta")) << lists.joinIntoString ("\n");
+
+    // The analysis beside the peak file: LengthSec is peaks times grain, as the older program had it.
+    const auto analysis = peaks.getChildFile ("b.wav.analysis");
+    ASSERT_TRUE (analysis.existsAsFile());
+    const auto xml = juce::parseXML (analysis);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (analysis.loadFileAsString().contains ("LengthSec=\"1000")) << analysis.loadFileAsString().substring (0, 400);
+
+    // No audio file changed, and the user's setting is as it was.
+    EXPECT_EQ (sha1s(), before);
+    EXPECT_TRUE (tracks_db::CollectionTrackTagger::isWriteTagsEnabled());
+
+    // Again into the same file (a merge): no track, no list twice, the analysis untouched.
+    const auto analysisText = analysis.loadFileAsString();
+    const auto listsBefore = playlistsOf (target);
+    analysis.setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
+    const auto stamp = analysis.getLastModificationTime();
+    auto again = vmod::Migration::create (target);
+    ASSERT_NE (again, nullptr);
+    ASSERT_TRUE (again->run (older));
+    EXPECT_EQ (again->getCounts().tracksAdded, 0);
+    again = nullptr;
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "5" }));
+    EXPECT_EQ (playlistsOf (target), listsBefore);
+    EXPECT_EQ (analysis.loadFileAsString(), analysisText);
+    EXPECT_EQ (analysis.getLastModificationTime(), stamp);
+}
+
+TEST_F (Migrations, AFileThatCannotBeReadMigratesNothingAndIsNamedWithItsLine)
+{
+    const auto whole = writeOlder().loadFileAsString();
+
+    // A collection that holds one track already: it must stay as it was.
+    {
+        auto first = vmod::Migration::create (target);
+        ASSERT_NE (first, nullptr);
+    }
+    queryFile (target, "INSERT INTO Music (fullpath, name) VALUES ('/elsewhere/x.mp3', 'kept');");
+    // The whole file but the times of its last opening.
+    const auto dump = [&]
+    {
+        juce::StringArray kept;
+        for (const auto& line : juce::StringArray::fromLines (run ({ "sqlite3", target.getFullPathName(), ".dump" })))
+            if (! line.startsWith ("INSERT INTO DBInfo"))
+                kept.add (line);
+        return kept.joinIntoString ("\n");
+    };
+    const auto before = dump();
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int line;
+    };
+    const auto cut = whole.substring (0, whole.indexOf ("TrackID=\"4\"") + 20).toStdString();
+    auto bad = whole.toStdString();
+    bad.replace (bad.find ("Gamma again"), 5, "G\xff\xfe" "ma");
+    const std::vector<Case> cases {
+        { "cut.vlqx", cut, 6 },
+        { "not-well-formed.orq", whole.replace ("</Tracks>", "</Trax>").toStdString(), 9 },
+        { "not-utf8.vlqx", bad, 6 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto older = folder.file (juce::String ("old/") + c.name);
+        older.replaceWithData (c.bytes.data(), c.bytes.size());
+        auto migration = vmod::Migration::create (target);
+        ASSERT_NE (migration, nullptr);
+        EXPECT_FALSE (migration->run (older));
+        EXPECT_EQ (migration->getFailedStep(), "Loading Tracks");
+        EXPECT_TRUE (migration->getFailure().startsWith (older.getFullPathName() + ":" + juce::String (c.line) + ":"))
+            << migration->getFailure();
+        migration = nullptr;
+        EXPECT_EQ (dump(), before);
+    }
+
+    // Through the program's open: "Collection opening failed" with the file, line and reason.
+    vmod::CollectionInputPort input;
+    static vmod::CollectionInputPort* shared = nullptr;
+    shared = &input;
+    vmod::setCollectionInputHooks ({ [] { return shared; }, nullptr });
+    juce::StringArray asked;
+    vmod::setChoicePresenter ([&] (const juce::String& title)
+    {
+        asked.add (title);
+        return 1;
+    });
+    vmod::setFileChooser ([&] (const vmod::FileChoice&) { return juce::Array<juce::File> { target }; });
+    vmod::CollectionOpenFailure failure;
+    const auto older = folder.file ("old/cut.vlqx");
+    EXPECT_FALSE (vmod::openCollectionFile (older, true, &failure));
+    EXPECT_EQ (asked, juce::StringArray ({ "Zindo collection migration", "Zindo collection overwrite" }));
+    EXPECT_EQ (failure.title, "Collection opening failed");
+    EXPECT_TRUE (failure.text.contains (older.getFullPathName() + ":6:")) << failure.text;
+    EXPECT_EQ (input.getValue(), nullptr);
+    EXPECT_EQ (dump(), before);
+    vmod::setChoicePresenter ({});
+    vmod::setFileChooser ({});
+    vmod::setCollectionInputHooks ({});
+}
+
+TEST_F (Migrations, WithoutPlaylistsNoMigratedFolderIsMadeAndABlankFileMigratesNothing)
+{
+    const auto older = folder.file ("old/plain.orq");
+    older.getParentDirectory().createDirectory();
+    older.replaceWithText ("<Collection><Tracks><T TrackID=\"1\" Location=\"" + music.getChildFile ("a.wav").getFullPathName() + "\"/></Tracks></Collection>");
+    const auto blank = folder.file ("old/blank.vlqx");
+    blank.replaceWithText ("  \n\t\n");
+
+    for (const auto& file : { older, blank })
+    {
+        auto migration = vmod::Migration::create (target);
+        ASSERT_NE (migration, nullptr);
+        EXPECT_TRUE (migration->run (file)) << migration->getFailure();
+    }
+
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Music;"), juce::StringArray ({ "1" }));
+    EXPECT_EQ (queryFile (target, "SELECT count(*) FROM Playlists;"), juce::StringArray ({ "0" }));
+}
+
+TEST_F (Migrations, TheCommandLineToolMigratesAsTheProgramDoesAndRefusesWhatCannotBeRead)
+{
+    writePeakFile (peaks.getChildFile ("b.wav.vlk"), "tempo=126.5, gain=4, cue0=100.0, cue3=3000.0, loopin=200.0, loopout=400.0");
+    const auto older = writeOlder();
+
+    auto migration = vmod::Migration::create (target);
+    ASSERT_NE (migration, nullptr);
+    ASSERT_TRUE (migration->run (older));
+    const auto counts = migration->getCounts();
+    migration = nullptr;
+    peaks.getChildFile ("b.wav.analysis").moveFileTo (folder.file ("program.analysis"));
+
+    // The tool finds peak files in the default analysis folder of its home.
+    const auto home = folder.file ("home");
+    const auto toolPeaks = home.getChildFile (".config/Brelvox/Analyses");
+    toolPeaks.createDirectory();
+    peaks.getChildFile ("b.wav.vlk").copyFileTo (toolPeaks.getChildFile ("b.wav.vlk"));
+    const auto other = folder.file ("tool/main.zindodb");
+    const auto tool = [&] (const juce::StringArray& arguments, int& status)
+    {
+        juce::StringArray command { "env", "-u", "DISPLAY", "HOME=" + home.getFullPathName(), ZINDO_LIBRARY_TOOL };
+        command.addArray (arguments);
+        juce::ChildProcess child;
+        EXPECT_TRUE (child.start (command));
+        const auto output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (120000);
+        status = (int) child.getExitCode();
+        return output;
+    };
+
+    int status = -1;
+    const auto printed = tool ({ "migrate", older.getFullPathName(), "--collection", other.getFullPathName() }, status);
+    ASSERT_EQ (status, 0) << printed;
+    EXPECT_TRUE (printed.contains ("Loading Tracks: " + juce::String (counts.tracksRead) + " tracks, " + juce::String (counts.playlistsRead) + " playlists"))
+        << printed;
+    EXPECT_TRUE (printed.contains ("Adding Tracks: " + juce::String (counts.tracksAdded) + " tracks added, 1 tracks whose files are missing")) << printed;
+    EXPECT_TRUE (printed.contains ("Updating Track Properties: " + juce::String (counts.propertiesSet) + " properties, "
+                                   + juce::String (counts.cuePoints) + " cue points, " + juce::String (counts.loops) + " loops")) << printed;
+    EXPECT_TRUE (printed.contains ("Updating Track Analyses: 1 peak files found, 1 analyses written")) << printed;
+
+    // The same tracks, values, cue points, lists and analysis in both collections.
+    const juce::String tracks = "SELECT fullpath || '|' || coalesce(name,'') || '|' || coalesce(rating,'') || '|' || coalesce(bpm,'') || '|' || "
+                                "coalesce(gainDb,'') || '|' || coalesce(bitdepth,'') || '|' || coalesce(key,'') || '|' || coalesce(hex(cueLoops),'') || '|' || "
+                                "coalesce(analysisStatus,'') || '|' || coalesce(quality,'') FROM Music ORDER BY fullpath;";
+    EXPECT_EQ (queryFile (other, tracks), queryFile (target, tracks));
+    EXPECT_EQ (playlistsOf (other), playlistsOf (target));
+    EXPECT_EQ (toolPeaks.getChildFile ("b.wav.analysis").loadFileAsString(), folder.file ("program.analysis").loadFileAsString());
+
+    // An existing target needs its answer; a file cut in the middle changes nothing.
+    tool ({ "migrate", older.getFullPathName(), "--collection", other.getFullPathName() }, status);
+    EXPECT_EQ (status, 1);
+    const auto whole = older.loadFileAsString();
+    const auto cut = folder.file ("old/cut.vlqx");
+    cut.replaceWithText (whole.substring (0, whole.indexOf ("TrackID=\"4\"") + 20));
+    const auto before = queryFile (other, tracks);
+    const auto refused = tool ({ "migrate", cut.getFullPathName(), "--collection", other.getFullPathName(), "--merge" }, status);
+    EXPECT_EQ (status, 1);
+    EXPECT_TRUE (refused.startsWith (cut.getFullPathName() + ":6:")) << refused;
+    EXPECT_EQ (queryFile (other, tracks), before);
+    const auto fresh = folder.file ("tool/fresh.zindodb");
+    tool ({ "migrate", cut.getFullPathName(), "--collection", fresh.getFullPathName() }, status);
+    EXPECT_EQ (status, 1);
+    EXPECT_FALSE (fresh.exists());
+}
+
+TEST_F (Migrations, TheTwoQuestionsAnswerTheirKeysAsTheyShowThem)
+{
+    struct Case
+    {
+        int (*show)();
+        const char* title;
+        juce::StringArray buttons;
+        int key;
+        int answer;
+    };
+
+    const std::vector<Case> cases {
+        { vmod::MigrationChoiceWindow::show, "Zindo collection migration",
+          { "Migrate Now", "Migrate Later" }, juce::KeyPress::returnKey, 1 },
+        { vmod::MigrationChoiceWindow::show, "Zindo collection migration",
+          { "Migrate Now", "Migrate Later" }, juce::KeyPress::escapeKey, 2 },
+        { vmod::OverwriteChoiceWindow::show, "Zindo collection overwrite", { "Merge", "Overwrite" },
+          juce::KeyPress::escapeKey, 1 },
+        { vmod::OverwriteChoiceWindow::show, "Zindo collection overwrite", { "Merge", "Overwrite" },
+          juce::KeyPress::returnKey, 2 },
+    };
+
+    vmod::setChoicePresenter ({});
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title + juce::String (" ") + juce::String (c.key));
+        juce::String title;
+        juce::StringArray buttons;
+
+        juce::Timer::callAfterDelay (200, [&]
+        {
+            auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            ASSERT_NE (alert, nullptr);
+            title = alert->getName();
+            for (int i = 0; i < alert->getNumChildComponents(); ++i)
+                if (auto* button = dynamic_cast<juce::Button*> (alert->getChildComponent (i)))
+                    buttons.add (button->getButtonText());
+            static_cast<juce::Component*> (alert)->keyPressed (juce::KeyPress (c.key));
+        });
+
+        EXPECT_EQ (c.show(), c.answer);
+        EXPECT_EQ (title, c.title);
+        EXPECT_EQ (buttons, c.buttons);
+    }
+}
+
+} // namespace
