@@ -36,10 +36,14 @@ function(zindo_module name)
   zindo_reuse_pch(${target} zindo_pch_lib)
 endfunction()
 
-# zindo_test(<name> SOURCES ... DEPS ... [DISPLAY])
-# One GoogleTest executable per module; DISPLAY marks tests that need an X server.
+# zindo_test(<name> SOURCES ... DEPS ... [DISPLAY] [TIMEOUT seconds])
+# One GoogleTest executable per module; DISPLAY marks tests that need an X server. TIMEOUT
+# (default 300 s) bounds each of its tests.
 function(zindo_test name)
-  cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   set(target ${name}_test)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${ZINDO_WARNINGS})
@@ -59,7 +63,7 @@ function(zindo_test name)
   # Tests never read or write the settings of the user who runs them: their home is in the build.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties} TIMEOUT 300 ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+    PROPERTIES ${properties} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()
 
 # zindo_benchmark(<name> SOURCES ... DEPS ... [NO_PCH])

@@ -583,6 +583,15 @@ protected:
         return row != nullptr && click (row->area.getCentre());
     }
 
+    /** Clicks a row other than the selected one and waits until the list has taken the click
+        (its selection changed), so that what comes by another way than the X server (a
+        control) finds the new selection. */
+    bool selectOtherRow (const juce::String& title) const
+    {
+        const auto changes = valuesOf ("fam(Tracker).SelectionChanged").size();
+        return selectRow (title) && waitFor ([&] { return valuesOf ("fam(Tracker).SelectionChanged").size() > changes; }, 20);
+    }
+
     /** Opens the row's context menu and clicks the items in turn (a submenu, then its item). */
     bool chooseFromMenu (const juce::String& title, const juce::StringArray& items) const
     {
@@ -880,8 +889,10 @@ TEST_F (CollectionRoads, TracksOfTheCollectionReachTheDecksByEveryRoadAndAreAnal
     ASSERT_TRUE (chooseFromMenu ("float100", { "Load in Player B" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return deckHolds (1, "float100"); }, 30)) << "deck B: " << latest (deck (1) + "TrackTitle");
 
-    // The "LoadInPlayerA" control (as a controller or a link sends it) loads the selection.
-    ASSERT_TRUE (selectRow ("drive126"));
+    // The "LoadInPlayerA" control (as a controller or a link sends it) loads the selection. The
+    // control comes by another way than the click, and may pass it on a busy machine: it is sent
+    // once the list has taken the click.
+    ASSERT_TRUE (selectOtherRow ("drive126")) << "the click selected nothing";
     ASSERT_TRUE (sendControl ("fam(Tracker).LoadInPlayerA", "1", "trigger"));
     EXPECT_TRUE (waitFor ([this] { return deckHolds (0, "drive126"); }, 30)) << "deck A: " << latest (deck (0) + "TrackTitle");
 
@@ -1242,7 +1253,7 @@ TEST_F (CollectionRoads, ShiftArrowsLoadDecksAAndBAndRowsOfASmartListDraggedOnto
     // control onto deck D.
     ASSERT_TRUE (chooseFromMenu ("groove120", { "Load in Player C" })) << "no such menu item";
     EXPECT_TRUE (waitFor ([this] { return deckHolds (2, "groove120"); }, 30)) << "deck C: " << latest (deck (2) + "TrackTitle");
-    ASSERT_TRUE (selectRow ("drive126"));
+    ASSERT_TRUE (selectOtherRow ("drive126")) << "the click selected nothing";
     ASSERT_TRUE (sendControl ("fam(Tracker).LoadInPlayerD", "1", "trigger"));
     EXPECT_TRUE (waitFor ([this] { return deckHolds (3, "drive126"); }, 30)) << "deck D: " << latest (deck (3) + "TrackTitle");
 }

@@ -706,9 +706,16 @@ TEST_P (SkinLayoutAtScreenSize, the_main_elements_show_inside_the_window_apart_a
     }
 
     // Every text on screen readable: its height, its width and its contrast with the pixels behind.
+    // The texts and their colours are told every half second, so the picture they are held
+    // against is taken with the pointer away and the told texts settled: one taken before the
+    // keys under the pointer lit may meet texts told while they were lit.
+    moveTo ({ width - 1, height - 1 });
+    juce::Thread::sleep (1500);
+    const auto settled = zindo::test::grabScreenInto (screen.getHome().getChildFile ("texts.png"), screen.getDisplay().toRawUTF8());
+    ASSERT_TRUE (settled.isValid());
     const auto texts = readTexts (screen.getTextsFile());
     EXPECT_GT (texts.size(), 40u) << "the program tells too few texts";
-    checkTexts (texts, after, size);
+    checkTexts (texts, settled, size);
 
     // Each playing deck shows the time played and the time left whole, to the millisecond
     // ("01:23:456", "-01:56:544"): together they make the one-minute track.
