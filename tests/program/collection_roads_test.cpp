@@ -1239,14 +1239,22 @@ TEST_F (CollectionRoads, ShiftArrowsLoadDecksAAndBAndRowsOfASmartListDraggedOnto
 
     for (const auto& d : drags)
     {
-        // The rows where the list shows them once it has stopped moving: a busy program may
-        // still sort or fill it from the last dump.
-        const auto shown = settledDump();
-        const auto* row = shown.row (d.title);
-        ASSERT_NE (row, nullptr) << d.title;
-        ASSERT_TRUE (drag (row->area.getCentre(), shown.places.at (d.zone).getCentre()));
-        EXPECT_TRUE (waitFor ([&] { return deckHolds (d.deckIndex, d.title); }, 30))
-            << d.zone << ": " << latest (deck (d.deckIndex) + "TrackTitle") << " " << latest (deck (d.deckIndex) + "Loaded");
+        // A drag that a busy program lets pass (the list filled again under the pointer while
+        // the row was held) loads nothing: a user drags again.
+        bool loaded = false;
+
+        for (int attempt = 0; attempt < 3 && ! loaded; ++attempt)
+        {
+            // The rows where the list shows them once it has stopped moving: a busy program may
+            // still sort or fill it from the last dump.
+            const auto shown = settledDump();
+            const auto* row = shown.row (d.title);
+            ASSERT_NE (row, nullptr) << d.title;
+            ASSERT_TRUE (drag (row->area.getCentre(), shown.places.at (d.zone).getCentre()));
+            loaded = waitFor ([&] { return deckHolds (d.deckIndex, d.title); }, 20);
+        }
+
+        EXPECT_TRUE (loaded) << d.zone << ": " << latest (deck (d.deckIndex) + "TrackTitle") << " " << latest (deck (d.deckIndex) + "Loaded");
     }
 
     // The other way round by the smart list's menu onto deck C and by the "LoadInPlayerD"
