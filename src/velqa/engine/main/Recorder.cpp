@@ -484,6 +484,19 @@ void Recorder::endHistorySession()
     collection->newHistory (false);
 }
 
+void Recorder::setRecordFileName (const juce::String& text)
+{
+    recordFileName = text;
+
+    juce::StringArray files;
+    for (const auto& part : juce::StringArray::fromTokens (text, ";", {}))
+        if (juce::File::isAbsolutePath (part) && juce::File (part).existsAsFile())
+            files.add (part);
+
+    if (! files.isEmpty())
+        importRecordedFiles (files.joinIntoString (";"));
+}
+
 void Recorder::importRecordedFiles (const juce::String& files)
 {
     trace::trace (trace::here(), "EOC: End Of Record.");
