@@ -380,7 +380,7 @@ void Recorder::completeStop()
         trace::trace (trace::here(), "The recording file was not completely written and is not imported: " + failed);
 
     auto* plugins = PluginManager::getInstanceWithoutCreating();
-    const bool pluginRecordsVideo = plugins != nullptr && plugins->isPluginRecordingVideo();
+    const bool pluginRecordsVideo = plugins != nullptr && plugins->isVideoRecordingEnabled();
 
     if (! pluginRecordsVideo && ! complete.isEmpty())
         importRecordedFiles (complete.joinIntoString (";"));

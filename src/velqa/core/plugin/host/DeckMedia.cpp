@@ -122,7 +122,7 @@ juce::String trackFilePath (const tracks::Track& track)
 
 juce::String linkedVideoPath (const tracks::Track& track)
 {
-    const auto link = track.getValue (tracks::TrackPropertyIds::videoTrackMeta).toString();
+    const auto link = track.getValue (tracks::TrackPropertyIds::videoTrackMeta).getString();
     // The link comes from the collection: a text that is not a readable element is no link
     // unless it is a bare path.
     return link.isEmpty() ? juce::String() : tracks::extractPath (link).trim();

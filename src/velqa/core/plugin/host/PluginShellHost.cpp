@@ -950,7 +950,7 @@ bool PluginShellHost::writeDeckVideoLink (int deck, juce::String path, std::int6
         videoTrackId = 0;
     }
 
-    deckTrack->setValue (tracks::TrackPropertyIds::videoTrackMeta, lube::Value (link));
+    deckTrack->setValue (tracks::TrackPropertyIds::videoTrackMeta, lube::Value (std::in_place_type<tracks::VideoTrackType>, link));
     deckTrack->setValue (tracks::TrackPropertyIds::videoTrackId, lube::Value (static_cast<std::int64_t> (videoTrackId)));
     return true;
 }
