@@ -354,6 +354,19 @@ void BrelvoxProgram::registerSettings()
         if (auto* skin = maquillage::LayoutManager::getInstance())
             skin->saveSettings();
     };
+    links.restoreControllerMappings = [this] {
+        velqa::restoreMidiControllerMappings();
+        velqa::restoreKeyboardControllerMapping (aliasRegistry.get(), getSettingsManager());
+    };
+    links.pluginLoadedChanged = [] (bool loaded) { setVideoPluginLoaded (loaded); };
+    links.stopTasks = [this] {
+        if (taskManager != nullptr)
+            taskManager->removeAllJobs();
+    };
+    links.isQuitting = [] {
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        return messages != nullptr && messages->hasStopMessageBeenSent();
+    };
     auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter());
     plugins->followActivateVideo (core::getProgramFolder().getChildFile ("LumapaneFull.so"));
     velqa::PluginManager::setInstance (std::move (plugins));

@@ -12,6 +12,8 @@
 #include "settings/SettingsManager.h"
 #include "stuff/Questions.h"
 #include "support/GuiTest.h"
+#include "support/TestPlayerDeck.h"
+#include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/engine/main/ChannelFaderWithVuMeterAudioProcessor.h"
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
@@ -438,4 +440,45 @@ TEST_F (HostServicesTest, EditorsFoldersAndLevelsThePluginIsHanded)
     EXPECT_EQ (host().getAudioEnvelopeLevel (2), 0.0);
     EXPECT_EQ (host().getAudioEnvelopeLevel (-1), 0.0);
     host().setMixer (nullptr);
+}
+
+TEST_F (HostServicesTest, UnderSecurityModeAPlayingDeckTakesOnlyVideoAndOnlyWhileThePluginShowsNoneOnIt)
+{
+    velqa::SessionDecks decks;
+    auto& deckA = *decks.getPlayer (0);
+    deckA.followSettings (store);
+
+    struct Case
+    {
+        const char* what;
+        bool security, playing;
+        int videoInUse;
+        bool audio, video;
+    };
+    const Case cases[] = {
+        { "security off, playing", false, true, 1, true, true },
+        { "security on, idle", true, false, 1, true, true },
+        { "security on, playing", true, true, 0, false, true },
+        { "security on, playing, video shown on deck A", true, true, 1, false, false },
+        { "security on, playing, video shown on deck B only", true, true, 2, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        store.setProperty (Keys::securityMode, settings::PropertyValue (c.security));
+        // A deck without an engine is idle; the test engine plays its sine.
+        zindo::test::TestPlayerDeck engine (0);
+        if (c.playing)
+        {
+            deckA.setAudioProcessor (&engine);
+            engine.play (440.0, 0.1f);
+        }
+        fakeplugin::setAnswer ("videoInUse", c.videoInUse);
+
+        EXPECT_EQ (host().canReplaceDeckAMedia (false), c.audio) << c.what;
+        EXPECT_EQ (host().canReplaceDeckAMedia (true), c.video) << c.what;
+        deckA.setAudioProcessor (nullptr);
+    }
+
+    fakeplugin::setAnswer ("videoInUse", 0);
+    deckA.stopFollowingSettings();
 }
