@@ -248,6 +248,10 @@ TEST (DeckMedia, ATracksVideoIsItsLinkItsVirtualTracksVideoOrItsOwnFile)
         EXPECT_DOUBLE_EQ (source.end, c.end) << c.what;
     }
 
+    // A deck playing a virtual track shows its video file.
+    const auto segmentTrack = track (4, virtualFile.getFullPathName());
+    EXPECT_EQ (velqa::describeDeckTracks (segmentTrack.get(), nullptr).path, "/v/long.mp4");
+
     // A deck asked about a virtual-track file compares its audio file.
     EXPECT_EQ (velqa::resolveAudioPath (virtualFile.getFullPathName()), "/m/long.mp3");
     EXPECT_EQ (velqa::resolveAudioPath ("/m/a.mp3"), "/m/a.mp3");
