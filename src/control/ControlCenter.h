@@ -173,6 +173,10 @@ public:
         delivered and their pending time-outs. Part of the program's shutdown, so that no
         controller hears a take-over state once its mappings are going. */
     void clearRegisteredStates();
+    /** Drops the address: its registered entries and what is remembered of its state (take-over
+        records, undelivered take-over states, their time-out). An unknown address changes
+        nothing. Message thread. */
+    void forgetAddress (const ControlAddress& address);
 
     /** Applies a command to a Normal value control under the take-over rule: the entry value is
         refreshed from the control, and the control receives the new value when it moves. A

@@ -136,6 +136,27 @@ void ControlCenter::clearRegisteredStates()
     lastTakeOverSources.clear();
 }
 
+void ControlCenter::forgetAddress (const ControlAddress& address)
+{
+    registry.removeIf ([&address] (const ControlDescription& entry) { return entry.address == address; });
+
+    if (const auto timer = findTimer (address); timer != takeOverTimers.end())
+    {
+        stopTimer (timer->timerId);
+        takeOverTimers.erase (timer);
+    }
+
+    {
+        const juce::ScopedLock lock (pendingLock);
+        pendingTakeOvers.erase (std::remove_if (pendingTakeOvers.begin(), pendingTakeOvers.end(),
+                                                [&address] (const PendingTakeOver& pending) { return pending.address == address; }),
+                                pendingTakeOvers.end());
+    }
+
+    previousTakeOverValues.erase (address);
+    lastTakeOverSources.erase (address);
+}
+
 void ControlCenter::applyNormalWithTakeOver (NormalValueControl& control, const ControlCommand& command,
                                              ControlValue& entryValue)
 {

@@ -337,8 +337,37 @@ void BrelvoxProgram::registerSettings()
 
     // The video plug-in's manager is in place before the desk and the mixer ask for it; the
     // plug-in itself loads once the window is up, when "Activate Video" is on.
-    auto plugins = std::make_unique<velqa::PluginHostManager> (*store, velqa::PluginHostManager::ProgramLinks {},
-                                                               getControlCenter());
+    velqa::PluginHostManager::ProgramLinks links;
+    // The plug-in's controls come and go with it: the aliases are bound to the centre again.
+    links.rebindAliases = [this]() -> control::AliasTranslator* {
+        auto* centre = getControlCenter();
+        auto* translator = aliasRegistry.get();
+        if (centre == nullptr || translator == nullptr)
+            return translator;
+        translator->clear();
+        translator->expandInstanceAliases (*centre);
+        translator->fillAliasTable();
+        centre->setAliasTranslator (translator);
+        return translator;
+    };
+    links.saveSkinSettings = [] {
+        if (auto* skin = maquillage::LayoutManager::getInstance())
+            skin->saveSettings();
+    };
+    links.restoreControllerMappings = [this] {
+        velqa::restoreMidiControllerMappings();
+        velqa::restoreKeyboardControllerMapping (aliasRegistry.get(), getSettingsManager());
+    };
+    links.pluginLoadedChanged = [] (bool loaded) { setVideoPluginLoaded (loaded); };
+    links.stopTasks = [this] {
+        if (taskManager != nullptr)
+            taskManager->removeAllJobs();
+    };
+    links.isQuitting = [] {
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        return messages != nullptr && messages->hasStopMessageBeenSent();
+    };
+    auto plugins = std::make_unique<velqa::PluginHostManager> (*store, std::move (links), getControlCenter());
     plugins->followActivateVideo (core::getProgramFolder().getChildFile ("LumapaneFull.so"));
     velqa::PluginManager::setInstance (std::move (plugins));
 

@@ -2,12 +2,15 @@
 
 #include "core/ProcessSingleton.h"
 
+#include <atomic>
+
 namespace brelvox
 {
 
 namespace
 {
 core::ProcessSingleton<CollectionInput> collectionInput;
+std::atomic<bool> videoPluginLoaded { false };
 } // namespace
 
 CollectionInput* getCollectionInput()
@@ -23,6 +26,16 @@ void deleteCollectionInput()
 void registerCollectionInputHooks() noexcept
 {
     vmod::setCollectionInputHooks ({ &getCollectionInput, &deleteCollectionInput });
+}
+
+void setVideoPluginLoaded (bool loaded) noexcept
+{
+    videoPluginLoaded.store (loaded);
+}
+
+bool isVideoPluginLoaded() noexcept
+{
+    return videoPluginLoaded.load();
 }
 
 } // namespace brelvox

@@ -22,4 +22,9 @@ void deleteCollectionInput();
 /** Lets the collection modules create and release the port (vmod::setCollectionInputHooks). */
 void registerCollectionInputHooks() noexcept;
 
+/** Whether a video plug-in is loaded, as the plug-in manager tells the collection input; the
+    collection's views may offer video actions only then. Any thread. */
+void setVideoPluginLoaded (bool loaded) noexcept;
+bool isVideoPluginLoaded() noexcept;
+
 } // namespace brelvox

@@ -1177,9 +1177,9 @@ TEST_F (MainEditor, TheFirstPadPressOfEachSamplerAlignsItWithItsOwnDeck)
     skin, as a skin without them would be. */
 struct PluginWithViews : velqa::PluginManager
 {
-    void detachViews() override { note ("views detached"); }
+    void removeGuiPatches() override { note ("views detached"); }
 
-    void reattachViews() override
+    void applyGuiPatches() override
     {
         note ("views reattached");
 

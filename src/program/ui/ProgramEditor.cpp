@@ -1940,7 +1940,7 @@ void ProgramEditor::reloadSkin()
         auto* plugins = velqa::PluginManager::getInstanceWithoutCreating();
 
         if (plugins != nullptr)
-            plugins->detachViews();
+            plugins->removeGuiPatches();
 
         layoutManager->reload();
         // The skin's build lets updates through again when it ends; the views coming back and
@@ -1950,7 +1950,7 @@ void ProgramEditor::reloadSkin()
         dumpLayoutSoon();
 
         if (plugins != nullptr)
-            plugins->reattachViews();
+            plugins->applyGuiPatches();
 
         applyLookAndFeelToSkin();
     }
@@ -2064,7 +2064,7 @@ void ProgramEditor::prepareForClosing()
         layoutManager->hideLayout (true, true, true);
 
     if (auto* plugins = velqa::PluginManager::getInstanceWithoutCreating())
-        plugins->leaveActiveState();
+        plugins->stopPlugins();
 
     for (auto* panel : std::vector<velqa::DevicePanel*> (velqa::DevicePanel::getRegisteredPanels()))
         panel->resetOutputs();

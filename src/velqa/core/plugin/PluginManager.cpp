@@ -59,15 +59,11 @@ void PluginManager::setInstance (std::unique_ptr<PluginManager> manager)
     delete instance.exchange (manager.release(), std::memory_order_acq_rel);
 }
 
-bool PluginManager::isPluginRecordingVideo() const
+bool PluginManager::isVideoRecordingEnabled() const
 {
     return false;
 }
 
-void PluginManager::leaveActiveState()
-{
-    core::logStandInCall ("velqa::PluginManager::leaveActiveState");
-}
 
 void PluginManager::startPlugins()
 {
@@ -97,19 +93,19 @@ void PluginManager::setTopComponent (juce::Component* component)
         topComponent->addComponentListener (this);
 }
 
-bool PluginManager::setMiniFxActive (int, bool) { return false; }
-bool PluginManager::setMiniFxAmount (int, double) { return false; }
-bool PluginManager::setMiniFxDepth (int, double) { return false; }
-bool PluginManager::selectMiniFx (int, int) { return false; }
-bool PluginManager::selectAndToggleMiniFx (int, int) { return false; }
-bool PluginManager::getMiniFxControlValue (int, int, control::ControlValue&) { return false; }
-bool PluginManager::isMiniFxActive (int) { return false; }
-bool PluginManager::getMiniFxState (int, bool&, int&, double&, double&) { return false; }
-bool PluginManager::getMiniFxAmount (int, double&) { return false; }
-bool PluginManager::getMiniFxDepth (int, double&) { return false; }
-bool PluginManager::getMiniFxSelection (int, int&) { return false; }
-bool PluginManager::getMiniFxSelectAndToggle (int, int&) { return false; }
-void PluginManager::setMiniFxDualMode (bool) {}
+bool PluginManager::setFxGateOn (int, bool) { return false; }
+bool PluginManager::setFxGateFirstValue (int, double) { return false; }
+bool PluginManager::setFxGateSecondValue (int, double) { return false; }
+bool PluginManager::selectFxGateEffect (int, int) { return false; }
+bool PluginManager::toggleFxGateEffect (int, int) { return false; }
+bool PluginManager::getFxGateControlValue (int, int, control::ControlValue&) { return false; }
+bool PluginManager::isFxGateOn (int) { return false; }
+bool PluginManager::getFxGateState (int, bool&, int&, double&, double&) { return false; }
+bool PluginManager::getFxGateFirstValue (int, double&) { return false; }
+bool PluginManager::getFxGateSecondValue (int, double&) { return false; }
+bool PluginManager::getFxGateEffectPosition (int, int&) { return false; }
+bool PluginManager::getFxGateActiveEffectPosition (int, int&) { return false; }
+void PluginManager::setFxTweakDepth (bool) {}
 
 void PluginManager::unloadPlugins (bool quitting)
 {
@@ -145,7 +141,7 @@ bool PluginManager::ownsAudioFormat (const juce::AudioFormat*) const
     return false;
 }
 
-int PluginManager::getPluginFlags() const
+int PluginManager::getHotSamplingMode() const
 {
     return 0;
 }
@@ -155,17 +151,12 @@ bool PluginManager::isLoaded (const juce::String&) const
     return false;
 }
 
-void PluginManager::setDeckVideo (int deckIndex, const juce::String& location, std::uint64_t trackId, bool differs,
-                                  bool separateVideoTrack)
+void PluginManager::deckTrackInfo (int deckNumber, const juce::String& path, std::uint64_t trackId, bool replaced,
+                                   bool hasLink)
 {
-    core::logStandInCall ("PluginManager::setDeckVideo " + juce::String (deckIndex) + " " + location + " "
-                          + juce::String (static_cast<juce::int64> (trackId)) + " " + juce::String (differs ? 1 : 0) + " "
-                          + juce::String (separateVideoTrack ? 1 : 0));
-}
-
-void PluginManager::clearDeckVideo (int deckIndex, const juce::String& first, const juce::String& second)
-{
-    core::logStandInCall ("PluginManager::clearDeckVideo " + juce::String (deckIndex) + " " + first + " " + second);
+    core::logStandInCall ("PluginManager::deckTrackInfo " + juce::String (deckNumber) + " " + path + " "
+                          + juce::String (static_cast<juce::int64> (trackId)) + " " + juce::String (replaced ? 1 : 0) + " "
+                          + juce::String (hasLink ? 1 : 0));
 }
 
 } // namespace velqa

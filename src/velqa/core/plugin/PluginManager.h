@@ -45,10 +45,7 @@ public:
 
     /** Whether a loaded plug-in records video; the recorder then leaves adding the recorded
         files to the collection to the plug-in host. */
-    virtual bool isPluginRecordingVideo() const;
-
-    /** Clears the manager's active flag and unloads its plug-ins (the main editor closing). */
-    virtual void leaveActiveState();
+    virtual bool isVideoRecordingEnabled() const;
 
     /** Marks the manager active and starts each loaded plug-in (the desk's views have taken
         their places). */
@@ -63,10 +60,10 @@ public:
     bool isSamplerLineC() const noexcept { return samplerLineC; }
     bool isSamplerLineD() const noexcept { return samplerLineD; }
 
-    /** The plug-ins' views leave the skin before it reloads and come back after; nothing
-        without a plug-in. */
-    virtual void detachViews() {}
-    virtual void reattachViews() {}
+    /** The plug-ins' skin patches leave the skin before it reloads and come back after;
+        nothing without a plug-in. */
+    virtual void removeGuiPatches() {}
+    virtual void applyGuiPatches() {}
 
     /** The main window's top component, whose moves and resizes the plug-ins' views follow;
         not owned, null stops listening. */
@@ -78,24 +75,24 @@ public:
     // ones (panel index 0 or 1). Without a plug-in nothing is handled and nothing read.
 
     /** Each setter answers whether a plug-in handled it. */
-    virtual bool setMiniFxActive (int panel, bool on);
-    virtual bool setMiniFxAmount (int panel, double amount);
-    virtual bool setMiniFxDepth (int panel, double depth);
-    virtual bool selectMiniFx (int panel, int itemId);
-    virtual bool selectAndToggleMiniFx (int panel, int itemId);
+    virtual bool setFxGateOn (int panel, bool on);
+    virtual bool setFxGateFirstValue (int panel, double amount);
+    virtual bool setFxGateSecondValue (int panel, double depth);
+    virtual bool selectFxGateEffect (int panel, int itemId);
+    virtual bool toggleFxGateEffect (int panel, int itemId);
     /** A plug-in's whole value of an FX control; false when none gives one. */
-    virtual bool getMiniFxControlValue (int panel, int controlId, control::ControlValue& value);
+    virtual bool getFxGateControlValue (int panel, int controlId, control::ControlValue& value);
     /** Whether a plug-in's effect of the panel is on. */
-    virtual bool isMiniFxActive (int panel);
+    virtual bool isFxGateOn (int panel);
     /** The panel's state from the first plug-in that supplies it. */
-    virtual bool getMiniFxState (int panel, bool& on, int& selection, double& amount, double& depth);
+    virtual bool getFxGateState (int panel, bool& on, int& selection, double& amount, double& depth);
     /** Each getter lets every loaded plug-in overwrite the value; true when one is loaded. */
-    virtual bool getMiniFxAmount (int panel, double& amount);
-    virtual bool getMiniFxDepth (int panel, double& depth);
-    virtual bool getMiniFxSelection (int panel, int& selection);
-    virtual bool getMiniFxSelectAndToggle (int panel, int& value);
+    virtual bool getFxGateFirstValue (int panel, double& amount);
+    virtual bool getFxGateSecondValue (int panel, double& depth);
+    virtual bool getFxGateEffectPosition (int panel, int& selection);
+    virtual bool getFxGateActiveEffectPosition (int panel, int& value);
     /** Tells every loaded plug-in whether the FX line is in dual mode. */
-    virtual void setMiniFxDualMode (bool dual);
+    virtual void setFxTweakDepth (bool dual);
 
     /** Unloads every loaded plug-in; the flag says the program is quitting. */
     virtual void unloadPlugins (bool quitting);
@@ -134,9 +131,9 @@ public:
         return false;
     }
     /** Hands the crossfader position to every loaded plug-in's own video crossfader. */
-    virtual void sendCrossfaderPosition (double position) { juce::ignoreUnused (position); }
+    virtual void setCrossfaderPosition (double position) { juce::ignoreUnused (position); }
     /** Tells every loaded plug-in that the mixer's layout changed. */
-    virtual void noticeMixerLayout (bool decksCDVisible) { juce::ignoreUnused (decksCDVisible); }
+    virtual void mixerLayoutChanged (int decksCDVisible) { juce::ignoreUnused (decksCDVisible); }
 
     /** Whether the audio format is one that a loaded plug-in offers (the media format manager
         streams such formats). None is loaded yet: false. Any thread. */
@@ -144,19 +141,18 @@ public:
 
     /** The loaded plug-in's flags: 0 without a plug-in, -1 when it has no object; bit 0 a
         segment plays its audio, bit 1 the plug-in takes video segments. */
-    virtual int getPluginFlags() const;
+    virtual int getHotSamplingMode() const;
 
     /** Whether a plug-in is loaded under exactly this key (an absolute path is keyed by its
         file name). Message thread. */
     virtual bool isLoaded (const juce::String& path) const;
 
-    /** A deck's video, for every loaded plug-in: the location, the id of the track that
-        supplies it, whether it differs from the audio location, whether a separate video track
-        is used. Without a plug-in the call is only written to the stand-in log. */
-    virtual void setDeckVideo (int deckIndex, const juce::String& location, std::uint64_t trackId, bool differs,
-                               bool separateVideoTrack);
-    /** Clears a deck's video ("0", "0" as the deck's clear texts). */
-    virtual void clearDeckVideo (int deckIndex, const juce::String& first, const juce::String& second);
+    /** A deck's track, for every loaded plug-in (deck number 1 for deck A): the path of its
+        media, the id of the track that supplies it, whether that path replaced the deck's own
+        file, whether the deck's track links it. An unloaded deck gives the empty text, id 0 and
+        both flags false. Without a plug-in the call is only written to the stand-in log. */
+    virtual void deckTrackInfo (int deckNumber, const juce::String& path, std::uint64_t trackId, bool replaced,
+                                bool hasLink);
 
 protected:
     PluginManager() = default;

@@ -380,7 +380,7 @@ void Recorder::completeStop()
         trace::trace (trace::here(), "The recording file was not completely written and is not imported: " + failed);
 
     auto* plugins = PluginManager::getInstanceWithoutCreating();
-    const bool pluginRecordsVideo = plugins != nullptr && plugins->isPluginRecordingVideo();
+    const bool pluginRecordsVideo = plugins != nullptr && plugins->isVideoRecordingEnabled();
 
     if (! pluginRecordsVideo && ! complete.isEmpty())
         importRecordedFiles (complete.joinIntoString (";"));
@@ -482,6 +482,19 @@ void Recorder::endHistorySession()
     sessionHistory = collection->getCurrentHistoryList();
     collection->endHistory();
     collection->newHistory (false);
+}
+
+void Recorder::setRecordFileName (const juce::String& text)
+{
+    recordFileName = text;
+
+    juce::StringArray files;
+    for (const auto& part : juce::StringArray::fromTokens (text, ";", {}))
+        if (juce::File::isAbsolutePath (part) && juce::File (part).existsAsFile())
+            files.add (part);
+
+    if (! files.isEmpty())
+        importRecordedFiles (files.joinIntoString (";"));
 }
 
 void Recorder::importRecordedFiles (const juce::String& files)

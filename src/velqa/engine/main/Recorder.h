@@ -161,6 +161,11 @@ public:
 
     /** Adds the ";"-joined files to the collection and links them to the session history. */
     void importRecordedFiles (const juce::String& files);
+    /** The final recording text of a plug-in that records the video itself (its information,
+        the audio file and the video file, joined by ";"): kept, and the parts that name
+        existing files by absolute path are imported as importRecordedFiles does. */
+    void setRecordFileName (const juce::String& text);
+    const juce::String& getRecordFileName() const noexcept { return recordFileName; }
 
     /** Files whose writing failed in the last recording; they stay on disk, unimported. */
     const juce::StringArray& getFailedFiles() const noexcept { return failedFiles; }
@@ -213,6 +218,7 @@ private:
 
     settings::SettingsManager& store;
     const juce::File dataFolder;
+    juce::String recordFileName;
     std::unique_ptr<rec::RecorderCallback> callback;
     rec::RecorderThread* thread = nullptr;
     bool recording = false;

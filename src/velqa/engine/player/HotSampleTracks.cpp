@@ -59,7 +59,7 @@ void installHotSampleRowFactories (tracks_db::PartialHotSamples& partial, tracks
 {
     partial.setRowFactory ([] (tracks::Track& source) -> core::Ref<tracks::Track> {
         auto* plugins = PluginManager::getInstanceWithoutCreating();
-        return core::Ref<tracks::Track> (new PartialTrack (&source, plugins != nullptr ? plugins->getPluginFlags() : 0));
+        return core::Ref<tracks::Track> (new PartialTrack (&source, plugins != nullptr ? plugins->getHotSamplingMode() : 0));
     });
     memory.setRowFactory ([] (tracks::Track& source) -> core::Ref<tracks::Track> {
         return core::Ref<tracks::Track> (new MemoryTrack (&source));

@@ -27,7 +27,7 @@ public:
     void setRange (double startMs, double lengthMs, double tempo);
     double getRangeStartMs() const noexcept { return rangeStartMs; }
     double getRangeLengthMs() const noexcept { return rangeLengthMs; }
-    int getPluginFlags() const noexcept { return pluginFlags; }
+    int getHotSamplingMode() const noexcept { return pluginFlags; }
     bool isSaved() const noexcept { return saved; }
 
     /** Writes the segment as a ".zindomedia" file into "User Samples Directory" (a source that

@@ -626,10 +626,8 @@ bool Player::unloadTrack (vmod::PlayerController* requester, bool silent, bool r
         setVideoTrack (videoTrack);
     else
     {
-        announceVideo ("0", 0, false, false);
-
-        if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-            plugins->clearDeckVideo (deckIndex, "0", "0");
+        // The plug-in hears of an unloaded deck once: no path, no track, no flags.
+        announceVideo ({}, 0, false, false);
     }
 
     Arguments a;
@@ -658,13 +656,13 @@ void Player::clearVideo()
     setVideoTrack (nullptr);
 
     if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-        plugins->clearDeckVideo (deckIndex, "0", "0");
+        plugins->deckTrackInfo (deckIndex + 1, {}, 0, false, false);
 }
 
 void Player::announceVideo (const juce::String& location, std::uint64_t id, bool differs, bool separate)
 {
     if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-        plugins->setDeckVideo (deckIndex, location, id, differs, separate);
+        plugins->deckTrackInfo (deckIndex + 1, location, id, differs, separate);
 }
 
 void Player::setVideoTrack (const core::Ref<tracks::Track>& track)

@@ -169,7 +169,7 @@ bool SamplePlayer::loadSample (core::Ref<tracks::Track> track, bool force, bool 
         segment = true;
         segmentStart = partial->getRangeStartMs();
         segmentLength = partial->getRangeLengthMs();
-        segmentFlags = partial->getPluginFlags();
+        segmentFlags = partial->getHotSamplingMode();
     }
     else if (location.endsWithIgnoreCase (".zindomedia"))
     {

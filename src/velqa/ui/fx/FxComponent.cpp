@@ -223,7 +223,7 @@ void FxComponent::colourInputSelector (int input)
 
 bool FxComponent::isEffectOn() const
 {
-    if (auto* host = plugins(); host != nullptr && host->isMiniFxActive (channelIndex))
+    if (auto* host = plugins(); host != nullptr && host->isFxGateOn (channelIndex))
         return true;
 
     return miniFx.isActive();
@@ -231,7 +231,7 @@ bool FxComponent::isEffectOn() const
 
 void FxComponent::setEffectOn (bool on)
 {
-    if (auto* host = plugins(); host != nullptr && host->setMiniFxActive (channelIndex, on))
+    if (auto* host = plugins(); host != nullptr && host->setFxGateOn (channelIndex, on))
         return;
 
     miniFx.setActive (on);
@@ -242,14 +242,14 @@ double FxComponent::getAmount() const
     double value = miniFx.getValueX();
 
     if (auto* host = plugins())
-        host->getMiniFxAmount (channelIndex, value);
+        host->getFxGateFirstValue (channelIndex, value);
 
     return value;
 }
 
 void FxComponent::setAmount (double value)
 {
-    if (auto* host = plugins(); host != nullptr && host->setMiniFxAmount (channelIndex, value))
+    if (auto* host = plugins(); host != nullptr && host->setFxGateFirstValue (channelIndex, value))
         return;
 
     miniFx.setValueX (value);
@@ -260,14 +260,14 @@ double FxComponent::getDepth() const
     double value = miniFx.getValueY();
 
     if (auto* host = plugins())
-        host->getMiniFxDepth (channelIndex, value);
+        host->getFxGateSecondValue (channelIndex, value);
 
     return value;
 }
 
 void FxComponent::setDepth (double value)
 {
-    if (auto* host = plugins(); host != nullptr && host->setMiniFxDepth (channelIndex, value))
+    if (auto* host = plugins(); host != nullptr && host->setFxGateSecondValue (channelIndex, value))
         return;
 
     miniFx.setValueY (value);
@@ -278,7 +278,7 @@ int FxComponent::getSelection() const
     int selection = miniFx.getSelectedEffect() + 1;
 
     if (auto* host = plugins())
-        host->getMiniFxSelection (channelIndex, selection);
+        host->getFxGateEffectPosition (channelIndex, selection);
 
     return selection;
 }
@@ -291,7 +291,7 @@ int FxComponent::effectIndexOf (int id) const noexcept
 
 void FxComponent::selectEffect (int id)
 {
-    if (auto* host = plugins(); host != nullptr && host->selectMiniFx (channelIndex, id))
+    if (auto* host = plugins(); host != nullptr && host->selectFxGateEffect (channelIndex, id))
         return;
 
     // With no effect at all there is nothing to select.
@@ -301,7 +301,7 @@ void FxComponent::selectEffect (int id)
 
 void FxComponent::selectAndToggleEffect (int id)
 {
-    if (auto* host = plugins(); host != nullptr && host->selectAndToggleMiniFx (channelIndex, id))
+    if (auto* host = plugins(); host != nullptr && host->toggleFxGateEffect (channelIndex, id))
         return;
 
     const int index = effectIndexOf (id);
@@ -317,7 +317,7 @@ int FxComponent::getSelectAndToggle() const
 {
     int value = 0;
 
-    if (auto* host = plugins(); host != nullptr && host->getMiniFxSelectAndToggle (channelIndex, value))
+    if (auto* host = plugins(); host != nullptr && host->getFxGateActiveEffectPosition (channelIndex, value))
         return value;
 
     return isEffectOn() ? getSelection() : 0;
@@ -493,7 +493,7 @@ void FxComponent::settingChanged (settings::SettingsManager*, int key)
             dispatchControl (bidimensionalFxOnOff, V::makeLogic (dual), true);
 
         if (auto* host = plugins())
-            host->setMiniFxDualMode (dual);
+            host->setFxTweakDepth (dual);
     }
 }
 
@@ -511,7 +511,7 @@ void FxComponent::tweaksChanged (fx::Tweakable*)
     double amountValue = 0.0, depthValue = 0.0;
     auto* host = plugins();
 
-    if (host == nullptr || ! host->getMiniFxState (channelIndex, on, selection, amountValue, depthValue))
+    if (host == nullptr || ! host->getFxGateState (channelIndex, on, selection, amountValue, depthValue))
     {
         const int count = miniFx.getNumEffects();
         selection = (int) std::lround (miniFx.getTweak (MiniFx::fxTweak).getValue (0) * count) + 1;
@@ -602,7 +602,7 @@ bool FxComponent::describeControl (const control::ControlAddress& address, contr
 
 bool FxComponent::getControlValue (std::uint8_t control, V& value) const
 {
-    if (auto* host = plugins(); host != nullptr && host->getMiniFxControlValue (channelIndex, control, value))
+    if (auto* host = plugins(); host != nullptr && host->getFxGateControlValue (channelIndex, control, value))
         return true;
 
     switch (control)

@@ -823,7 +823,7 @@ void MixerComponent::setCrossfader (double position)
 void MixerComponent::sendCrossfaderToPlugins (double position)
 {
     if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-        plugins->sendCrossfaderPosition (position);
+        plugins->setCrossfaderPosition (position);
 }
 
 void MixerComponent::setCrossfaderGains (double leftGain, double rightGain, double position, bool pluginFlag)
@@ -1204,7 +1204,7 @@ void MixerComponent::routingModeChanged()
     manager->updateLayout (false);
 
     if (auto* plugins = PluginManager::getInstanceWithoutCreating())
-        plugins->noticeMixerLayout (decksCDVisible);
+        plugins->mixerLayoutChanged (decksCDVisible ? 1 : 0);
 
     manager->executeScript ("correctPluginMixerLayout()");
 }

@@ -29,25 +29,25 @@ TEST (PluginManagerWithoutPlugin, StartAndStopMarkItsStateAndTheMiniEffectHooksH
 
     for (const int panel : { 0, 1 })
     {
-        EXPECT_FALSE (manager.setMiniFxActive (panel, true));
-        EXPECT_FALSE (manager.setMiniFxAmount (panel, 0.3));
-        EXPECT_FALSE (manager.setMiniFxDepth (panel, 0.3));
-        EXPECT_FALSE (manager.selectMiniFx (panel, 2));
-        EXPECT_FALSE (manager.selectAndToggleMiniFx (panel, 2));
-        EXPECT_FALSE (manager.isMiniFxActive (panel));
+        EXPECT_FALSE (manager.setFxGateOn (panel, true));
+        EXPECT_FALSE (manager.setFxGateFirstValue (panel, 0.3));
+        EXPECT_FALSE (manager.setFxGateSecondValue (panel, 0.3));
+        EXPECT_FALSE (manager.selectFxGateEffect (panel, 2));
+        EXPECT_FALSE (manager.toggleFxGateEffect (panel, 2));
+        EXPECT_FALSE (manager.isFxGateOn (panel));
 
         // Nothing answers, and the values given stay as they were.
         control::ControlValue value = control::ControlValue::makeNormal (0.25);
-        EXPECT_FALSE (manager.getMiniFxControlValue (panel, 4, value));
+        EXPECT_FALSE (manager.getFxGateControlValue (panel, 4, value));
         EXPECT_DOUBLE_EQ (value.getDouble(), 0.25);
         bool on = true;
         int selection = 3;
         double amount = 0.7, depth = 0.1;
-        EXPECT_FALSE (manager.getMiniFxState (panel, on, selection, amount, depth));
-        EXPECT_FALSE (manager.getMiniFxAmount (panel, amount));
-        EXPECT_FALSE (manager.getMiniFxDepth (panel, depth));
-        EXPECT_FALSE (manager.getMiniFxSelection (panel, selection));
-        EXPECT_FALSE (manager.getMiniFxSelectAndToggle (panel, selection));
+        EXPECT_FALSE (manager.getFxGateState (panel, on, selection, amount, depth));
+        EXPECT_FALSE (manager.getFxGateFirstValue (panel, amount));
+        EXPECT_FALSE (manager.getFxGateSecondValue (panel, depth));
+        EXPECT_FALSE (manager.getFxGateEffectPosition (panel, selection));
+        EXPECT_FALSE (manager.getFxGateActiveEffectPosition (panel, selection));
         EXPECT_TRUE (on);
         EXPECT_EQ (selection, 3);
         EXPECT_DOUBLE_EQ (amount, 0.7);

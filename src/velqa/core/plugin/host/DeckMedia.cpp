@@ -1,6 +1,10 @@
 #include "velqa/core/plugin/host/DeckMedia.h"
 
 #include "core/OutsideText.h"
+#include "tracks/Track.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/VideoTrackLink.h"
+#include "tracks/VirtualTrack.h"
 
 #include <algorithm>
 
@@ -108,6 +112,115 @@ std::optional<juce::String> decodeDeckFilePath (const juce::String& text)
         return std::nullopt;
 
     return path;
+}
+
+//==============================================================================
+juce::String trackFilePath (const tracks::Track& track)
+{
+    return track.getValue (tracks::TrackPropertyIds::fullpath).toString();
+}
+
+juce::String linkedVideoPath (const tracks::Track& track)
+{
+    const auto link = track.getValue (tracks::TrackPropertyIds::videoTrackMeta).getString();
+    // The link comes from the collection: a text that is not a readable element is no link
+    // unless it is a bare path.
+    return link.isEmpty() ? juce::String() : tracks::extractPath (link).trim();
+}
+
+juce::String resolveAudioPath (const juce::String& path)
+{
+    if (! tracks::isVirtualTrackFile (path) || ! juce::File::isAbsolutePath (path))
+        return path;
+
+    tracks::VirtualTrack virtualTrack;
+    virtualTrack.read (juce::File (path));
+    return virtualTrack.isValid() ? virtualTrack.getAudioPath() : path;
+}
+
+VideoSource findVideoSource (const tracks::Track& track)
+{
+    VideoSource source;
+    const auto file = trackFilePath (track);
+
+    if (auto linked = linkedVideoPath (track); linked.isNotEmpty())
+    {
+        source.path = linked;
+        return source;
+    }
+
+    if (tracks::isVirtualTrackFile (file) && juce::File::isAbsolutePath (file))
+    {
+        tracks::VirtualTrack virtualTrack;
+        virtualTrack.read (juce::File (file));
+        if (virtualTrack.isValid())
+        {
+            source.path = virtualTrack.getVideoPath();
+            source.start = virtualTrack.getVideoStart();
+            source.end = virtualTrack.getLength();
+            return source;
+        }
+    }
+
+    source.path = file;
+    return source;
+}
+
+namespace
+{
+std::int64_t idOf (const tracks::Track& track)
+{
+    return static_cast<std::int64_t> (track.getId().getValue());
+}
+
+std::int64_t linkedVideoId (const tracks::Track& track)
+{
+    return track.getValue (tracks::TrackPropertyIds::videoTrackId).toString().getLargeIntValue();
+}
+
+juce::String videoFileOf (const juce::String& path)
+{
+    if (! tracks::isVirtualTrackFile (path) || ! juce::File::isAbsolutePath (path))
+        return path;
+
+    tracks::VirtualTrack virtualTrack;
+    virtualTrack.read (juce::File (path));
+    return virtualTrack.isValid() ? virtualTrack.getVideoPath() : path;
+}
+} // namespace
+
+DeckTrackInfo describeDeckTracks (const tracks::Track* deckTrack, const tracks::Track* videoTrack)
+{
+    DeckTrackInfo info;
+    juce::String mediaPath;
+
+    if (videoTrack != nullptr)
+    {
+        mediaPath = trackFilePath (*videoTrack);
+        if (deckTrack != nullptr)
+        {
+            const auto linked = linkedVideoPath (*deckTrack);
+            info.link = linked.isNotEmpty() && linked == mediaPath;
+        }
+    }
+    else if (deckTrack != nullptr)
+    {
+        mediaPath = linkedVideoPath (*deckTrack);
+        info.link = mediaPath.isNotEmpty();
+    }
+
+    if (deckTrack != nullptr)
+    {
+        info.path = videoFileOf (trackFilePath (*deckTrack));
+        const auto linkedId = linkedVideoId (*deckTrack);
+        info.trackId = linkedId != 0 ? linkedId : idOf (*deckTrack);
+    }
+
+    info.replaced = mediaPath.isNotEmpty() && mediaPath != info.path;
+    if (info.replaced)
+        info.path = mediaPath;
+
+    return info;
 }
 
 } // namespace velqa

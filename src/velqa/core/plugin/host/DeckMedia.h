@@ -6,7 +6,13 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
+
+namespace tracks
+{
+class Track;
+}
 
 namespace velqa
 {
@@ -48,5 +54,38 @@ private:
     byte of that code, and every doubled backslash a single one. The decoded bytes must be
     strictly valid UTF-8 without NUL and name an absolute path; anything else gives nothing. */
 std::optional<juce::String> decodeDeckFilePath (const juce::String& text);
+
+//==============================================================================
+// A deck's tracks as the plug-in sees them. The deck's track is the audio item the user loaded;
+// its video link (a "videoTrack" element) may name a separate video, which the deck then holds as
+// its video track. Message thread.
+
+/** A file path, or the audio file of the virtual track a ".zindomedia" path names. */
+juce::String resolveAudioPath (const juce::String& path);
+
+/** The video a track plays: its link's path (start 0, end -1); for a virtual-track file its
+    video file, the video's start and the length; else the track's own file (start 0, end -1). */
+struct VideoSource
+{
+    juce::String path;
+    double start = 0.0, end = -1.0;
+};
+VideoSource findVideoSource (const tracks::Track& track);
+
+/** What the plug-in is told of a deck (deckTrackInfo): the path it is to show, the id of the
+    track behind it, whether that path replaced the deck's own file (a separate video), and
+    whether the deck's track links the video it shows. Either track may be null. */
+struct DeckTrackInfo
+{
+    juce::String path;
+    std::int64_t trackId = 0;
+    bool replaced = false, link = false;
+};
+DeckTrackInfo describeDeckTracks (const tracks::Track* deckTrack, const tracks::Track* videoTrack);
+
+/** The path of a track's video link (property 45); empty without one. */
+juce::String linkedVideoPath (const tracks::Track& track);
+/** A track's file (property 20). */
+juce::String trackFilePath (const tracks::Track& track);
 
 } // namespace velqa

@@ -196,12 +196,6 @@ void PluginHostManager::stopPlugins()
     deactivateAndDisconnect();
 }
 
-void PluginHostManager::leaveActiveState()
-{
-    core::logStandInCall ("velqa::PluginManager::leaveActiveState");
-    deactivateAndDisconnect();
-}
-
 void PluginHostManager::deactivateAndDisconnect()
 {
     setActive (false);
@@ -647,15 +641,8 @@ void PluginHostManager::handleAsyncUpdate()
 
 void PluginHostManager::componentVisibilityChanged (juce::Component& component)
 {
-    if (! component.isShowing() || links.applyGuiPatches == nullptr)
-        return;
-
-    for (auto& [key, loader] : loaders)
-        if (auto* host = loader->getHostObject(); host != nullptr && host->isConnected() && ! loader->arePatchesApplied())
-        {
-            links.applyGuiPatches (*host);
-            loader->setPatchesApplied (true);
-        }
+    if (component.isShowing())
+        applyGuiPatches();
 }
 
 juce::String PluginHostManager::describeDisplays()
@@ -721,13 +708,72 @@ bool PluginHostManager::ownsAudioFormat (const juce::AudioFormat* format) const
     return query.host != nullptr && query.host->ownsAudioFormat (const_cast<juce::AudioFormat*> (format));
 }
 
-bool PluginHostManager::isPluginRecordingVideo() const
+bool PluginHostManager::isVideoRecordingEnabled() const
 {
     for (auto& [key, loader] : loaders)
         if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr
                                                   && host->getPluginObject()->isVideoRecordingEnabled())
             return true;
     return false;
+}
+
+void PluginHostManager::applyGuiPatches()
+{
+    if (links.applyGuiPatches == nullptr)
+        return;
+
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject(); host != nullptr && host->isConnected() && ! loader->arePatchesApplied())
+        {
+            links.applyGuiPatches (*host);
+            loader->setPatchesApplied (true);
+        }
+}
+
+void PluginHostManager::removeGuiPatches()
+{
+    if (links.removeGuiPatches == nullptr)
+        return;
+
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject(); host != nullptr && loader->arePatchesApplied())
+        {
+            links.removeGuiPatches (*host);
+            loader->setPatchesApplied (false);
+        }
+}
+
+int PluginHostManager::getHotSamplingMode() const
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject())
+            return host->getHotSamplingMode();
+    return 0;
+}
+
+void PluginHostManager::deckTrackInfo (int deckNumber, const juce::String& path, std::uint64_t trackId, bool replaced,
+                                       bool hasLink)
+{
+    const auto text = path.toUTF16();
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr)
+            host->getPluginObject()->deckTrackInfo (deckNumber, reinterpret_cast<pluginsdk::WideText> (text.getAddress()),
+                                                    static_cast<std::int64_t> (trackId), replaced, hasLink);
+}
+
+void PluginHostManager::setCrossfaderPosition (double position)
+{
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr)
+            host->getPluginObject()->setCrossfaderPosition (position);
+}
+
+void PluginHostManager::mixerLayoutChanged (int decksCDVisible)
+{
+    // Only a plug-in whose patches are in the skin has a mixer layout to follow.
+    for (auto& [key, loader] : loaders)
+        if (auto* host = loader->getHostObject(); host != nullptr && host->getPluginObject() != nullptr && loader->arePatchesApplied())
+            host->getPluginObject()->mixerLayoutChanged (decksCDVisible);
 }
 
 } // namespace velqa

@@ -109,7 +109,6 @@ public:
 
     void startPlugins() override;
     void stopPlugins() override;
-    void leaveActiveState() override;
     /** Disconnects every connected plug-in. */
     void disconnectPlugins (bool keepGates);
     /** Unloads every plug-in at once (the program ends). */
@@ -157,7 +156,19 @@ public:
     void setChannelCrossfaderSide (int value, int channel) override;
 
     bool ownsAudioFormat (const juce::AudioFormat* format) const override;
-    bool isPluginRecordingVideo() const override;
+    bool isVideoRecordingEnabled() const override;
+
+    /** The skin patches of every connected plug-in whose patches are not applied; and out of
+        the skin again (the skin reloads). */
+    void applyGuiPatches() override;
+    void removeGuiPatches() override;
+    /** The first loaded plug-in's hot-sampling mode; 0 without a plug-in, -1 when its host
+        object holds no plug-in object. */
+    int getHotSamplingMode() const override;
+    void deckTrackInfo (int deckNumber, const juce::String& path, std::uint64_t trackId, bool replaced,
+                        bool hasLink) override;
+    void setCrossfaderPosition (double position) override;
+    void mixerLayoutChanged (int decksCDVisible) override;
 
     /** The display set-up changed: every plug-in is told. A once-a-second look at JUCE's
         displays (which X11 updates from XRandR) calls it when their areas change. */

@@ -4,6 +4,16 @@
 
 #include "control/AliasTranslator.h"
 #include "control/ControlCenter.h"
+#include "core/PrivateFolder.h"
+#include "maquillage/DataSourceRegistry.h"
+#include "settings/PropertyEditor.h"
+#include "stuff/RepositoryRegistry.h"
+#include "stuff/RowsWork.h"
+#include "task/TaskManager.h"
+#include "tracks/VideoTrackLink.h"
+#include "velqa/engine/main/Recorder.h"
+#include "velqa/ui/desk/MaquillageLayoutSettings.h"
+#include "velqa/ui/mixer/MixerComponent.h"
 #include "media/AvWrapper.h"
 #include "settings/SettingsManager.h"
 #include "stuff/Questions.h"
@@ -30,12 +40,40 @@
 namespace velqa
 {
 
+namespace
+{
+/** Suspends the collection's background jobs while a look-up reads or imports rows. */
+struct JobPause
+{
+    JobPause() : jobs (stuff::getWorkTaskManager())
+    {
+        if (jobs != nullptr)
+            jobs->suspendJobs (-1);
+    }
+    ~JobPause()
+    {
+        if (jobs != nullptr)
+            jobs->resumeJobs();
+    }
+    task::TaskManager* jobs;
+};
+
+pluginsdk::WideText wideOf (const std::u16string& text) noexcept
+{
+    return text.c_str();
+}
+
+std::u16string toU16 (const juce::String& text)
+{
+    return std::u16string (reinterpret_cast<const char16_t*> (text.toUTF16().getAddress()));
+}
+} // namespace
+
 PluginShellHost::PluginShellHost (pluginsdk::PluginInterface* pluginObject, control::ControlCenter* centre,
                                   maquillage::LayoutManager* layoutManager)
     : PluginInterface (layoutManager),
       plugin (pluginObject),
-      controlCenter (centre),
-      temporaryFolder (juce::File::getSpecialLocation (juce::File::tempDirectory))
+      controlCenter (centre)
 {
     if (plugin != nullptr)
     {
@@ -367,13 +405,58 @@ void PluginShellHost::refreshMediaTimes()
 
 double PluginShellHost::getAudioEnvelopeLevel (int which)
 {
-    juce::ignoreUnused (which);
-    return 0.0;
+    // The video engine's thread: two atomic levels of the mixer, nothing else.
+    if (which != 0 && which != 1)
+        return 0.0;
+    auto* mixer = getMixer();
+    return mixer != nullptr ? static_cast<double> (mixer->getFxInputLevel (which + 1)) : 0.0;
+}
+
+core::Ref<tracks::Track> PluginShellHost::dropOnCollection (const juce::String& uri)
+{
+    auto collection = openCollection();
+    core::Ref<stuff::NodeCommandProvider> provider (stuff::getNodeCommandProvider());
+    if (collection == nullptr || provider == nullptr)
+        return nullptr;
+
+    auto node = stuff::findNode (collection->getRootUri());
+    if (node == nullptr)
+        return nullptr;
+
+    auto command = provider->getDropCommand (*node, uri, 128, -1);
+    if (command == nullptr)
+        return nullptr;
+
+    const auto result = command->execute();
+    auto* dropped = dynamic_cast<stuff::MoveCommand*> (command.get());
+    if ((result != nullptr && ! result->isOk()) || dropped == nullptr || dropped->getTargetIds().isEmpty())
+        return nullptr;
+
+    return collection->findTrack (dropped->getTargetIds().getId (0));
 }
 
 void PluginShellHost::getTrackVideoSource (juce::String uri, const pluginsdk::WideText* path, double* start, double* end, std::int64_t* trackId)
 {
-    juce::ignoreUnused (uri, path, start, end, trackId);
+    core::Ref<tracks::Track> track;
+    {
+        const JobPause pause;
+        track = dropOnCollection (uri);
+    }
+    if (track == nullptr)
+        return;
+
+    const auto source = findVideoSource (*track);
+    if (trackId != nullptr)
+        *trackId = static_cast<std::int64_t> (track->getId().getValue());
+    if (start != nullptr)
+        *start = source.start;
+    if (end != nullptr)
+        *end = source.end;
+
+    // The text stays with the host object until the next call.
+    keptVideoSource = toU16 (source.path);
+    if (path != nullptr)
+        *const_cast<pluginsdk::WideText*> (path) = wideOf (keptVideoSource);
 }
 
 void* PluginShellHost::attachNativeWindow (pluginsdk::ByteText id, void* window)
@@ -450,7 +533,7 @@ control::ControlCenter* PluginShellHost::getControlCenter()
 
 maquillage::DataSourceRegistry* PluginShellHost::getDataSourceRegistry()
 {
-    return nullptr;
+    return maquillage::DataSourceRegistry::getInstance();
 }
 
 int PluginShellHost::getMonitorCount()
@@ -552,13 +635,12 @@ void PluginShellHost::publish (std::uint8_t family, std::uint8_t instance, int c
 
 settings::PropertyEditor* PluginShellHost::createBoolPropertyEditor()
 {
-    return nullptr;
+    return new settings::BoolPropertyEditor();
 }
 
 settings::PropertyEditor* PluginShellHost::createListPropertyEditor (juce::StringArray items)
 {
-    juce::ignoreUnused (items);
-    return nullptr;
+    return new settings::ListPropertyEditor (items);
 }
 
 juce::Image PluginShellHost::createImage (int format, int width, int height, bool clear, int type)
@@ -579,10 +661,47 @@ velqa::PluginSettingsManager* PluginShellHost::getPluginSettingsManager()
 
 const juce::File& PluginShellHost::getTempDirectory()
 {
-    return temporaryFolder;
+    // The user's own folder, never the shared one: the plug-in keeps caches there.
+    static const juce::File folder = core::getPrivateTemporaryFolder();
+    return folder;
 }
 
-void PluginShellHost::refreshModuleConnections() {}
+void PluginShellHost::refreshModuleConnections()
+{
+    if (plugin == nullptr)
+        return;
+
+    if (usesModule ("Mixer"))
+        if (auto* mixer = findMixer())
+        {
+            mixer->getCrossfaderProcessor().sendChangeMessage();
+            for (int channel = 0; channel < 4; ++channel)
+                if (auto* fader = findChannelFader (channel))
+                    fader->sendChangeMessage();
+        }
+
+    if (usesModule ("Fx"))
+        for (int unit = 0; unit < 2; ++unit)
+            if (auto* fx = findMiniFxUnit (unit))
+                setMiniFxUnit (unit, fx);
+
+    if (usesModule ("Player"))
+        for (int deck = 0; deck < getPlayerCount(); ++deck)
+            if (auto* player = getPlayer (deck))
+                tellDeckTracks (deck, *player);
+}
+
+void PluginShellHost::tellDeckTracks (int deck, Player& player)
+{
+    auto* deckTrack = player.getLoadedTrack().get();
+    auto* videoTrack = player.getVideoTrack().get();
+    const auto info = describeDeckTracks (deckTrack, videoTrack);
+
+    const auto path = toU16 (info.path);
+    plugin->deckTrackInfo (deck + 1, wideOf (path), info.trackId, info.replaced, info.link);
+    if (info.replaced)
+        lookupTrack (deck, lube::Id (static_cast<std::uint64_t> (info.trackId)));
+}
 
 void PluginShellHost::setSettingBool (int id, bool value)
 {
@@ -655,7 +774,9 @@ int PluginShellHost::getFxGateActiveEffectForPanel (int unit)
 
 void PluginShellHost::setCrossfader (double position, bool moveSlider, bool audioToo)
 {
-    juce::ignoreUnused (position, moveSlider, audioToo);
+    // The position comes from the plug-in: the mixer does not offer it back to its gate.
+    if (auto* panel = getMixerComponent())
+        panel->applyCrossfader (position, moveSlider, true, moveSlider && ! audioToo);
 }
 
 void PluginShellHost::getCrossfaderGains (float* left, float* right, float* position)
@@ -771,7 +892,8 @@ core::Ref<tracks_db::Collection> PluginShellHost::openCollection()
 
 void PluginShellHost::unregisterControl (control::ControlAddress address)
 {
-    juce::ignoreUnused (address);
+    if (controlCenter != nullptr)
+        controlCenter->forgetAddress (address);
 }
 
 void PluginShellHost::refreshDeckItem (int deck)
@@ -783,21 +905,69 @@ void PluginShellHost::refreshDeckItem (int deck)
     }
 }
 
+Player* PluginShellHost::findPlayer (int deck) const
+{
+    return deck >= 0 && deck < getPlayerCount() ? getPlayer (deck) : nullptr;
+}
+
 void PluginShellHost::loadUriInDeck (int deck, juce::String uri)
 {
-    juce::ignoreUnused (deck, uri);
+    auto* player = findPlayer (deck);
+    if (player == nullptr)
+        return;
+
+    const JobPause pause;
+    if (auto track = dropOnCollection (uri))
+    {
+        track->setStatusValue (13, 1.0f);
+        player->loadTrack (track, false, false, nullptr, false, true, true);
+    }
 }
 
 bool PluginShellHost::writeDeckVideoLink (int deck, juce::String path, std::int64_t videoTrackId)
 {
-    juce::ignoreUnused (deck, path, videoTrackId);
-    return false;
+    auto* player = findPlayer (deck);
+    auto deckTrack = player != nullptr && player->getMediaSource() != nullptr ? player->getLoadedTrack() : nullptr;
+    if (deckTrack == nullptr)
+        return false;
+
+    core::Ref<tracks::Track> videoTrack;
+    const auto deckTrackId = static_cast<std::int64_t> (deckTrack->getId().getValue());
+    if (videoTrackId != 0 && videoTrackId != deckTrackId)
+        if (auto collection = openCollection())
+            videoTrack = collection->findTrack (lube::Id (static_cast<std::uint64_t> (videoTrackId)));
+
+    juce::String link;
+    if (videoTrack != nullptr)
+    {
+        const int syncMode = plugin != nullptr ? plugin->getDefaultVideoSyncMode() : 0;
+        const double scale = player->getVideoBpmRatio();
+        const double offset = std::max (0.0, player->getVideoOffset (syncMode, scale));
+        link = makeDeckVideoLink (*videoTrack, path, syncMode, scale, offset);
+    }
+    else
+    {
+        videoTrackId = 0;
+    }
+
+    deckTrack->setValue (tracks::TrackPropertyIds::videoTrackMeta, lube::Value (std::in_place_type<tracks::VideoTrackType>, link));
+    deckTrack->setValue (tracks::TrackPropertyIds::videoTrackId, lube::Value (static_cast<std::int64_t> (videoTrackId)));
+    return true;
+}
+
+juce::String makeDeckVideoLink (const tracks::Track& videoTrack, const juce::String& path, int syncMode, double scale,
+                                double offset)
+{
+    return tracks::writeVideoTrackMeta (videoTrack.getValue (tracks::TrackPropertyIds::name).toString(),
+                                        videoTrack.getValue (tracks::TrackPropertyIds::artist).toString(), path,
+                                        syncMode, offset, scale);
 }
 
 bool PluginShellHost::isDeckTrackVideoLink (int deck, juce::String path)
 {
-    juce::ignoreUnused (deck, path);
-    return false;
+    auto* player = findPlayer (deck);
+    auto* deckTrack = player != nullptr ? player->getLoadedTrack().get() : nullptr;
+    return deckTrack != nullptr && linkedVideoPath (*deckTrack) == resolveAudioPath (path);
 }
 
 void PluginShellHost::loadFileInDeck (int deck, juce::String path)
@@ -867,13 +1037,16 @@ bool PluginShellHost::isRecordFormatEnabledToUser()
 
 void PluginShellHost::setVideoLayout (bool force)
 {
-    juce::ignoreUnused (force);
+    if (auto* layoutSettings = MaquillageLayoutSettings::getInstanceWithoutCreating())
+        layoutSettings->updateFlag (2, force ? "Force" : "");
 }
 
 bool PluginShellHost::isDeckTrackFile (int deck, pluginsdk::ByteText path)
 {
-    juce::ignoreUnused (deck, path);
-    return false;
+    auto* player = findPlayer (deck);
+    auto* deckTrack = player != nullptr ? player->getLoadedTrack().get() : nullptr;
+    return deckTrack != nullptr && path != nullptr
+           && resolveAudioPath (trackFilePath (*deckTrack)) == pluginsdk::boundaryText (path);
 }
 
 void PluginShellHost::lookupTrack (int deckIndex, lube::Id trackId)
@@ -900,7 +1073,14 @@ void PluginShellHost::lookupTrack (int deckIndex, lube::Id trackId)
 
 void PluginShellHost::getDeckTrackInfo (int deck, const pluginsdk::WideText* path, std::int64_t* trackId)
 {
-    juce::ignoreUnused (deck, path, trackId);
+    auto* player = findPlayer (deck);
+    auto* deckTrack = player != nullptr ? player->getLoadedTrack().get() : nullptr;
+
+    keptDeckTrackPath = toU16 (deckTrack != nullptr ? trackFilePath (*deckTrack) : juce::String());
+    if (path != nullptr)
+        *const_cast<pluginsdk::WideText*> (path) = wideOf (keptDeckTrackPath);
+    if (trackId != nullptr)
+        *trackId = deckTrack != nullptr ? static_cast<std::int64_t> (deckTrack->getId().getValue()) : 0;
 }
 
 
@@ -961,7 +1141,8 @@ void PluginShellHost::resetMiniFxSelectors()
 
 void PluginShellHost::publishCrossfader (double position)
 {
-    juce::ignoreUnused (position);
+    if (auto* panel = getMixerComponent())
+        publishControlNormal (panel->getDeviceFamily(), panel->getDeviceInstance(), MixerComponent::crossfader, position);
 }
 
 void PluginShellHost::ignoreNotification (int first, int second)
@@ -976,7 +1157,8 @@ bool PluginShellHost::isAutoPlayActive()
 
 void PluginShellHost::setRecordFileName (pluginsdk::ByteText name)
 {
-    juce::ignoreUnused (name);
+    if (auto* recorder = Recorder::getInstance(); recorder != nullptr && name != nullptr)
+        recorder->setRecordFileName (pluginsdk::boundaryText (name));
 }
 
 std::recursive_mutex* PluginShellHost::getCodecLock()

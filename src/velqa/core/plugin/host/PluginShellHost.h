@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace settings
 {
@@ -24,11 +25,17 @@ namespace tracks_db
 class Collection;
 }
 
+namespace tracks
+{
+class Track;
+}
+
 namespace velqa
 {
 class ChannelFaderWithVuMeterAudioProcessor;
 class DJMixerAudioProcessor;
 class MiniFx;
+class Player;
 
 /** A skin component's heavyweight window given to the plug-in's renderer (client: a
     vice::HeavyWeightWindowComponentResizeLocker, or null): the client is attached as locker and
@@ -38,6 +45,12 @@ void* attachHeavyWeightWindow (juce::Component* content, void* client);
 void detachHeavyWeightWindow (juce::Component* content, void* client);
 /** Takes a component off the desktop and puts it back with its peer's style flags. */
 void recreatePeerOf (juce::Component* component);
+
+/** A deck's video link to a collection video track: the "videoTrack" element with the video
+    track's title and artist, the path the plug-in gave, the sync mode, the offset as
+    beatDiffStartOffset and the scale as bpmRatio. */
+juce::String makeDeckVideoLink (const tracks::Track& videoTrack, const juce::String& path, int syncMode, double scale,
+                                double offset);
 
 /** The host object of one loaded video plug-in: velqa::PluginInterface (settings, drop
     requests) completed with the plug-in object it wraps and the shell it hands that object.
@@ -222,6 +235,11 @@ public:
     void reportVideoDriverError() override;
 
 private:
+    /** The URI text dropped on the open collection (drop action 128), and the track of the
+        first row it gives; null when there is no collection, provider or track. */
+    core::Ref<tracks::Track> dropOnCollection (const juce::String& uri);
+    Player* findPlayer (int deck) const;
+    void tellDeckTracks (int deck, Player& player);
     bool declareSetting (int id);
     /** An application command to the control centre, as a controller's trigger would send it. */
     void sendCommand (int commandId);
@@ -260,7 +278,7 @@ private:
     };
     MediaTimeRefresh mediaTimeRefresh { *this };
     control::ControlCenter* controlCenter = nullptr;
-    juce::File temporaryFolder;
+    std::u16string keptVideoSource, keptDeckTrackPath;
     juce::OwnedArray<juce::String> keptStrings;
 
     JUCE_DECLARE_NON_COPYABLE (PluginShellHost)

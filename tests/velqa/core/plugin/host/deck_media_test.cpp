@@ -1,5 +1,11 @@
 #include "velqa/core/plugin/host/DeckMedia.h"
 #include "velqa/core/plugin/host/PluginLoader.h"
+#include "velqa/core/plugin/host/PluginShellHost.h"
+
+#include "support/TestTrack.h"
+#include "tracks/TrackPropertyIds.h"
+#include "tracks/VideoTrackLink.h"
+#include "tracks/VirtualTrack.h"
 
 #include "FakePluginLog.h"
 
@@ -159,4 +165,113 @@ TEST (DeckMedia, HostAnswersWithoutDecksAndRefusedPathsImportNothing)
     EXPECT_FALSE (host.canReplaceDeckBMedia (false));
 
     stuff::setNodeCommandProvider (nullptr);
+}
+
+namespace
+{
+/** A collection track in memory with its file, and optionally a video link and its id. */
+std::unique_ptr<zindo::test::TestTrack> track (std::uint64_t id, const juce::String& file, const juce::String& linkPath = {},
+                                               std::int64_t linkedId = 0)
+{
+    namespace Ids = tracks::TrackPropertyIds;
+    auto made = std::make_unique<zindo::test::TestTrack> (id);
+    made->setValue (Ids::fullpath, lube::Value (std::in_place_type<lube::StringType>, file));
+    if (linkPath.isNotEmpty())
+        made->setValue (Ids::videoTrackMeta, lube::Value (std::in_place_type<tracks::VideoTrackType>,
+                                                          tracks::writeVideoTrackMeta ("Clip", "Band", linkPath, 1, 0.0, 1.0)));
+    if (linkedId != 0)
+        made->setValue (Ids::videoTrackId, lube::Value (linkedId));
+    return made;
+}
+} // namespace
+
+TEST (DeckMedia, ThePluginHearsTheVideoADeckShowsAndWhetherItsTrackLinksIt)
+{
+    const auto audio = track (7, "/m/a.mp3");
+    const auto clip = track (8, "/v/c.mp4");
+    const auto linking = track (7, "/m/a.mp3", "/v/c.mp4", 8);
+    const auto linkingAnother = track (7, "/m/a.mp3", "/v/old.mp4", 8);
+
+    struct Case
+    {
+        const char* what;
+        const tracks::Track *deckTrack, *videoTrack;
+        const char* path;
+        std::int64_t id;
+        bool replaced, link;
+    };
+    const Case cases[] = {
+        { "empty deck", nullptr, nullptr, "", 0, false, false },
+        { "plain audio", audio.get(), nullptr, "/m/a.mp3", 7, false, false },
+        { "a video file on its own", clip.get(), clip.get(), "/v/c.mp4", 8, false, false },
+        { "audio with its linked video", linking.get(), clip.get(), "/v/c.mp4", 8, true, true },
+        { "audio whose linked video is not loaded", linking.get(), nullptr, "/v/c.mp4", 8, true, true },
+        { "a video other than the linked one", linkingAnother.get(), clip.get(), "/v/c.mp4", 8, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto info = velqa::describeDeckTracks (c.deckTrack, c.videoTrack);
+        EXPECT_EQ (info.path, juce::String (c.path)) << c.what;
+        EXPECT_EQ (info.trackId, c.id) << c.what;
+        EXPECT_EQ (info.replaced, c.replaced) << c.what;
+        EXPECT_EQ (info.link, c.link) << c.what;
+    }
+}
+
+TEST (DeckMedia, ATracksVideoIsItsLinkItsVirtualTracksVideoOrItsOwnFile)
+{
+    const juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto virtualFile = folder.getChildFile (juce::String ("segment") + tracks::VirtualTrack::fileExtension);
+    tracks::VirtualTrack segment ("/m/long.mp3", 1000.0, 30000.0);
+    segment.setVideo ("/v/long.mp4", 2500.0, 1.0);
+    ASSERT_TRUE (segment.write (virtualFile));
+
+    struct Case
+    {
+        const char* what;
+        std::unique_ptr<zindo::test::TestTrack> track;
+        const char* path;
+        double start, end;
+    };
+    Case cases[] = {
+        { "ordinary audio", track (1, "/m/a.mp3"), "/m/a.mp3", 0.0, -1.0 },
+        { "linked video", track (2, "/m/a.mp3", "/v/c.mp4"), "/v/c.mp4", 0.0, -1.0 },
+        { "virtual track", track (3, virtualFile.getFullPathName()), "/v/long.mp4", 2500.0, 30000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto source = velqa::findVideoSource (*c.track);
+        EXPECT_EQ (source.path, juce::String (c.path)) << c.what;
+        EXPECT_DOUBLE_EQ (source.start, c.start) << c.what;
+        EXPECT_DOUBLE_EQ (source.end, c.end) << c.what;
+    }
+
+    // A deck playing a virtual track shows its video file.
+    const auto segmentTrack = track (4, virtualFile.getFullPathName());
+    EXPECT_EQ (velqa::describeDeckTracks (segmentTrack.get(), nullptr).path, "/v/long.mp4");
+
+    // A deck asked about a virtual-track file compares its audio file.
+    EXPECT_EQ (velqa::resolveAudioPath (virtualFile.getFullPathName()), "/m/long.mp3");
+    EXPECT_EQ (velqa::resolveAudioPath ("/m/a.mp3"), "/m/a.mp3");
+    folder.deleteRecursively();
+}
+
+TEST (DeckMedia, AVideoLinkCarriesTheVideoTracksNamesThePathAndTheMapping)
+{
+    namespace Ids = tracks::TrackPropertyIds;
+    zindo::test::TestTrack video (9);
+    video.setValue (Ids::name, lube::Value (std::in_place_type<lube::StringType>, juce::String ("Clip")));
+    video.setValue (Ids::artist, lube::Value (std::in_place_type<lube::StringType>, juce::String::fromUTF8 ("Bj\xc3\xb6rk")));
+
+    const auto link = velqa::makeDeckVideoLink (video, "/v/My Clip.mp4", 2, 1.25, 300.0);
+    const auto fields = tracks::readVideoTrackFields (link);
+    EXPECT_EQ (fields.title, "Clip");
+    EXPECT_EQ (fields.artist, juce::String::fromUTF8 ("Bj\xc3\xb6rk"));
+    EXPECT_EQ (fields.path, "/v/My Clip.mp4");
+    EXPECT_EQ (fields.syncMode, 2);
+    EXPECT_DOUBLE_EQ (fields.startOffset, 300.0);
+    EXPECT_DOUBLE_EQ (fields.tempoRatio, 1.25);
+    EXPECT_EQ (tracks::extractPath (link), "/v/My Clip.mp4");
 }

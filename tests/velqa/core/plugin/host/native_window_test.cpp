@@ -1,5 +1,8 @@
 #include "velqa/core/plugin/host/PluginShellHost.h"
 
+#include "maquillage/LayoutComponent.h"
+#include "maquillage/LayoutManager.h"
+#include "maquillage/SkinFolder.h"
 #include "support/GuiTest.h"
 #include "vice/HeavyWeightWindowComponent.h"
 
@@ -72,4 +75,42 @@ TEST_F (NativeWindows, RecreatingAPeerKeepsItsStyle)
     velqa::recreatePeerOf (&offDesktop);
     EXPECT_FALSE (offDesktop.isOnDesktop());
     velqa::recreatePeerOf (nullptr);
+}
+
+TEST_F (NativeWindows, ThePluginFindsTheSkinsNativeWindowByItsId)
+{
+    zindo::test::SkinFolder skin ({ { "application.xml",
+                                      "<application><body><block id=\"desk\" width=\"320\" height=\"240\">"
+                                      "<native id=\"videoMaster\" width=\"160\" height=\"90\"/>"
+                                      "<block id=\"plainBlock\" width=\"20\" height=\"20\"/>"
+                                      "</block></body></application>" } });
+    maquillage::LayoutManager layout;
+    layout.scriptRunner = [] (const juce::String&, const juce::String&) {};
+    ASSERT_EQ (layout.load (skin.path(), true, true, true), maquillage::skinBuilt);
+
+    auto* found = layout.getComponentById ("videoMaster");
+    ASSERT_NE (found, nullptr);
+    // The skin's native window needs a window of its own on the display.
+    juce::Component window;
+    window.setBounds (0, 0, 320, 240);
+    window.addAndMakeVisible (found->getTopLevelComponent());
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    velqa::PluginShellHost host (nullptr, nullptr, &layout);
+    Renderer renderer;
+    void* handle = host.attachNativeWindow ("videoMaster", &renderer);
+    auto* native = dynamic_cast<vice::HeavyWeightWindowComponent*> (found->getContentComponent());
+    ASSERT_NE (native, nullptr);
+    ASSERT_NE (handle, nullptr);
+    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (handle), native->getNativeWindowHandle());
+
+    // An unknown id, and a skin element of another kind, give none.
+    EXPECT_EQ (host.attachNativeWindow ("noSuchWindow", &renderer), nullptr);
+    EXPECT_EQ (host.attachNativeWindow ("plainBlock", &renderer), nullptr);
+    host.detachNativeWindow ("videoMaster", &renderer);
+    host.detachNativeWindow ("noSuchWindow", &renderer);
+
+    window.removeChildComponent (found->getTopLevelComponent());
+    window.removeFromDesktop();
 }

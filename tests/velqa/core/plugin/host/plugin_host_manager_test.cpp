@@ -223,7 +223,9 @@ TEST_F (PluginHostManagerTest, ConnectingAndDisconnectingFollowTheirOrder)
         "> addArtworkExtractor",
         "resetWindowSettings",
         // Then the aliases (refreshing the mappings on the next pass).
-        "> rebindAliases", "setAliasTranslator"
+        "> rebindAliases", "setAliasTranslator",
+        // Last, the modules tell the plug-in where they stand.
+        "usesModule Mixer", "usesModule Fx", "usesModule Player"
     };
     EXPECT_EQ (fakeplugin::takeLog(), connecting);
 
@@ -482,4 +484,40 @@ TEST_F (PluginHostManagerTest, AudioThreadQueriesSurviveFiftyLoadCycles)
     running.store (false);
     audio.join();
     EXPECT_GT (rounds.load(), 50);
+}
+
+TEST_F (PluginHostManagerTest, TheDecksMixerAndSkinNoticesReachEveryPluginAndOnlyThoseThatTakeThem)
+{
+    // Without a plug-in: the defaults, and nothing is told.
+    EXPECT_EQ (manager->getHotSamplingMode(), 0);
+    EXPECT_FALSE (manager->isVideoRecordingEnabled());
+    manager->deckTrackInfo (1, "/m/a.mp3", 7, false, false);
+    manager->setCrossfaderPosition (0.5);
+    EXPECT_TRUE (fakeplugin::takeLog().empty());
+
+    auto links = loggingLinks();
+    links.applyGuiPatches = [] (velqa::PluginShellHost&) { fakeplugin::log ("> applyGuiPatches"); };
+    manager = std::make_unique<velqa::PluginHostManager> (program.store, std::move (links));
+    fakeplugin::setAnswer ("hotSampling", 3);
+    manager->loadPlugin (fakePath ("FakeHost"), false);
+    EXPECT_EQ (manager->getHotSamplingMode(), 3);
+
+    manager->deckTrackInfo (2, juce::String::fromUTF8 ("/v/\xc3\xa9t\xc3\xa9.mp4"), 8, true, true);
+    manager->setCrossfaderPosition (0.25);
+    // Patches are applied only to a connected plug-in; the mixer layout reaches only a plug-in
+    // whose patches are in the skin.
+    manager->applyGuiPatches();
+    manager->mixerLayoutChanged (1);
+    EXPECT_EQ (without (fakeplugin::takeLog(), { "initPluginInstance", "> pluginLoaded 1" }),
+               (Log { "deckTrackInfo 2 '/v/\xc3\xa9t\xc3\xa9.mp4' 8 1 1", "setCrossfaderPosition 0.25" }));
+
+    manager->startPlugins();
+    fakeplugin::takeLog();
+    manager->applyGuiPatches();
+    manager->applyGuiPatches();
+    manager->mixerLayoutChanged (0);
+    manager->removeGuiPatches();
+    manager->mixerLayoutChanged (1);
+    EXPECT_EQ (fakeplugin::takeLog(), (Log { "> applyGuiPatches", "mixerLayoutChanged 0", "> removeGuiPatches" }));
+    fakeplugin::setAnswer ("hotSampling", 0);
 }

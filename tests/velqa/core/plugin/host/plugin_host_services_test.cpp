@@ -4,11 +4,16 @@
 
 #include "control/AliasTranslator.h"
 #include "control/ControlCenter.h"
+#include "core/PrivateFolder.h"
 #include "core/ProgramFile.h"
+#include "maquillage/DataSourceRegistry.h"
+#include "settings/PropertyEditor.h"
 #include "media/AvWrapper.h"
 #include "settings/SettingsManager.h"
 #include "stuff/Questions.h"
 #include "support/GuiTest.h"
+#include "support/TestPlayerDeck.h"
+#include "velqa/ui/desk/SessionComponent.h"
 #include "velqa/ui/settings/BrelvoxSettingsProvider.h"
 #include "velqa/engine/main/ChannelFaderWithVuMeterAudioProcessor.h"
 #include "velqa/engine/main/DJMixerAudioProcessor.h"
@@ -376,4 +381,104 @@ TEST_F (HostServicesTest, ASettingRebuiltWhileThePageShowsATabIsFramedByTheTwoCo
 
     host().setSettingsPage (nullptr);
     centre.setHead (nullptr);
+}
+
+TEST_F (HostServicesTest, AnUnregisteredControlIsForgottenAndNoLongerPublished)
+{
+    StateLog log;
+    FamilyControls video (0x0f);
+    centre.setHead (&video);
+    centre.registerControls (video);
+    centre.addStateChangeListener (&log);
+    host().controlsReady = true;
+
+    control::ControlDescription description;
+    ASSERT_TRUE (centre.describe (control::ControlAddress (0x0f, 1, 4), description));
+    host().unregisterControl (control::ControlAddress (0x0f, 1, 4));
+    // An address the centre never knew changes nothing.
+    host().unregisterControl (control::ControlAddress (0x0e, 9, 9));
+
+    EXPECT_FALSE (centre.describe (control::ControlAddress (0x0f, 1, 4), description));
+    EXPECT_TRUE (centre.describe (control::ControlAddress (0x0f, 1, 5), description));
+
+    host().publishControlNormal (0x0f, 1, 4, 0.5);
+    host().publishControlNormal (0x0f, 1, 5, 0.5);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (log.states.size(), 1u);
+    EXPECT_EQ (log.states[0].getAddress(), control::ControlAddress (0x0f, 1, 5));
+
+    centre.removeStateChangeListener (&log);
+    centre.setHead (nullptr);
+}
+
+TEST_F (HostServicesTest, EditorsFoldersAndLevelsThePluginIsHanded)
+{
+    std::unique_ptr<settings::PropertyEditor> tick (host().createBoolPropertyEditor());
+    auto* box = dynamic_cast<settings::BoolPropertyEditor*> (tick.get());
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->getButtonText().isEmpty());
+
+    std::unique_ptr<settings::PropertyEditor> list (host().createListPropertyEditor ({ "one", "two" }));
+    auto* choices = dynamic_cast<settings::ListPropertyEditor*> (list.get());
+    ASSERT_NE (choices, nullptr);
+    EXPECT_EQ (choices->getItems(), (juce::StringArray { "one", "two" }));
+
+    // The user's private folder, the same object every time; never the shared /tmp.
+    const auto& folder = host().getTempDirectory();
+    EXPECT_EQ (&folder, &host().getTempDirectory());
+    EXPECT_EQ (folder, core::getPrivateTemporaryFolder());
+    EXPECT_NE (folder, juce::File::getSpecialLocation (juce::File::tempDirectory));
+
+    EXPECT_EQ (host().getDataSourceRegistry(), maquillage::DataSourceRegistry::getInstance());
+
+    // Without a mixer, and for a level that does not exist, the levels are 0.
+    EXPECT_EQ (host().getAudioEnvelopeLevel (0), 0.0);
+    velqa::DJMixerAudioProcessor mixer;
+    host().setMixer (&mixer);
+    EXPECT_EQ (host().getAudioEnvelopeLevel (0), mixer.getFxInputLevel (1));
+    EXPECT_EQ (host().getAudioEnvelopeLevel (1), mixer.getFxInputLevel (2));
+    EXPECT_EQ (host().getAudioEnvelopeLevel (2), 0.0);
+    EXPECT_EQ (host().getAudioEnvelopeLevel (-1), 0.0);
+    host().setMixer (nullptr);
+}
+
+TEST_F (HostServicesTest, UnderSecurityModeAPlayingDeckTakesOnlyVideoAndOnlyWhileThePluginShowsNoneOnIt)
+{
+    velqa::SessionDecks decks;
+    auto& deckA = *decks.getPlayer (0);
+    deckA.followSettings (store);
+
+    struct Case
+    {
+        const char* what;
+        bool security, playing;
+        int videoInUse;
+        bool audio, video;
+    };
+    const Case cases[] = {
+        { "security off, playing", false, true, 1, true, true },
+        { "security on, idle", true, false, 1, true, true },
+        { "security on, playing", true, true, 0, false, true },
+        { "security on, playing, video shown on deck A", true, true, 1, false, false },
+        { "security on, playing, video shown on deck B only", true, true, 2, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        store.setProperty (Keys::securityMode, settings::PropertyValue (c.security));
+        // A deck without an engine is idle; the test engine plays its sine.
+        zindo::test::TestPlayerDeck engine (0);
+        if (c.playing)
+        {
+            deckA.setAudioProcessor (&engine);
+            engine.play (440.0, 0.1f);
+        }
+        fakeplugin::setAnswer ("videoInUse", c.videoInUse);
+
+        EXPECT_EQ (host().canReplaceDeckAMedia (false), c.audio) << c.what;
+        EXPECT_EQ (host().canReplaceDeckAMedia (true), c.video) << c.what;
+        deckA.setAudioProcessor (nullptr);
+    }
+
+    fakeplugin::setAnswer ("videoInUse", 0);
+    deckA.stopFollowingSettings();
 }

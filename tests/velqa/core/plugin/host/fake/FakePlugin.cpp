@@ -117,6 +117,17 @@ public:
     }
     bool isDeckVideoInUse (int deckBit) override { return (fakeplugin::answerOf ("videoInUse") & deckBit) != 0; }
     void deckMediaChanged (int deckBit) override { fakeplugin::log ("deckMediaChanged " + std::to_string (deckBit)); }
+    void deckTrackInfo (int deckNumber, pluginsdk::WideText path, std::int64_t trackId, bool replaced, bool link) override
+    {
+        fakeplugin::log ("deckTrackInfo " + std::to_string (deckNumber) + " '" + pluginsdk::boundaryText (path).toStdString()
+                         + "' " + std::to_string (trackId) + " " + std::to_string (replaced) + " " + std::to_string (link));
+    }
+    void setCrossfaderPosition (double position) override
+    {
+        fakeplugin::log ("setCrossfaderPosition " + juce::String (position, 2).toStdString());
+    }
+    void mixerLayoutChanged (int value) override { fakeplugin::log ("mixerLayoutChanged " + std::to_string (value)); }
+    int getHotSamplingMode() override { return fakeplugin::answerOf ("hotSampling"); }
     void stopLoading() override { fakeplugin::log ("stopLoading"); }
     void setSamplersShown (bool first, bool second) override
     {
