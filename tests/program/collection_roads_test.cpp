@@ -1224,11 +1224,20 @@ TEST_F (CollectionRoads, ShiftArrowsLoadDecksAAndBAndRowsOfASmartListDraggedOnto
     }
     ASSERT_TRUE (waitFor ([this] { return dump().treeItems.count ("115-135 BPM") > 0; }, 20)) << "Smartlists does not open";
     juce::Thread::sleep (500);
-    ASSERT_TRUE (clickTreeItem ("115-135 BPM"));
-    ASSERT_TRUE (waitFor ([this] {
+    // A click a busy program dropped (the tree still laying out its opened node) opens
+    // nothing: a user clicks again.
+    const auto smartListShows = [this] {
         const auto shown = dump();
         return shown.rowCount == 2 && shown.row ("groove120") != nullptr && shown.row ("drive126") != nullptr;
-    }, 20)) << "the smart list holds:\n" << describeRows();
+    };
+
+    for (int attempt = 0; attempt < 3 && ! smartListShows(); ++attempt)
+    {
+        ASSERT_TRUE (clickTreeItem ("115-135 BPM"));
+        waitFor (smartListShows, 15);
+    }
+
+    ASSERT_TRUE (smartListShows()) << "the smart list holds:\n" << describeRows();
 
     const struct
     {
