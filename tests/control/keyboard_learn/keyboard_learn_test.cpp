@@ -61,7 +61,7 @@ TEST_F (KeyboardLearnTest, TitleAndMessageNameTheControlAndTheKeyBeingReplaced)
         auto* window = mapper.getWindow();
         title = window->getName();
         before = window->getMessageText();
-        preset = mapper.getModel().getSelectedPreset()->getName();
+        preset = mapper.getModel().getCurrentPreset()->getName();
         hit (*window, "shift + tab");
         window->cancel();
     };
