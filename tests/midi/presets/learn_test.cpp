@@ -6,6 +6,7 @@
 
 #include "control/ControlCenter.h"
 #include "control/Controlled.h"
+#include "control/EventMappingRows.h"
 #include "control/ModifierState.h"
 #include "core/DisplaySession.h"
 #include "mapped/PluginRegistry.h"
@@ -627,6 +628,34 @@ TEST_F (MidiLearnTest, TheSequenceWindowWritesTheAssignedEventsUnderItsName)
         << "in the order of the preset's events";
     auto& set = controller->getMidiEventSet();
     EXPECT_EQ (set.getMappingName (set.makeMappingFor (address (Deck::comboJog)), 0), "Left wheel");
+}
+
+// MIDI mappings of a jog hold two events: as a single control's mapping that is damaged, and the
+// row says so (in the MIDI event's short form otherwise).
+TEST_F (MidiLearnTest, MappingRowsShowDamagedMappingsAndTheMidiShortForm)
+{
+    map (noteOn (0x30, 100), Deck::cue, "Toggler Button");
+    control::EventMapping twoEvents;
+    twoEvents.addEvent (MidiEvent (noteOn (0x31, 100), MidiEvent::Plain));
+    twoEvents.addEvent (MidiEvent (cc (1, 9, 1), MidiEvent::Plain));
+    twoEvents.addCommand (control::ControlCommand (address (Deck::scratchJog), control::ControlAction()));
+    controller->getMidiEventSet().addMapping (twoEvents, parametersOf ("Touch"), -1);
+    ASSERT_EQ (mappingsOf (address (Deck::scratchJog)).first.size(), 2u);
+
+    control::EventMappingEditor editor;
+    editor.setControllerMapping (controller.get());
+    auto textsOf = [&] (std::uint8_t control) {
+        control::EventMappingEditor::SimpleMappingRow row (editor, address (control));
+        row.setSize (900, 20);
+        juce::StringArray texts;
+        for (auto* child : row.getChildren())
+            if (auto* button = dynamic_cast<control::EventMappingEditor::SimpleMappingChangeButton*> (child))
+                texts.add (button->getText());
+        return texts.joinIntoString ("|");
+    };
+
+    EXPECT_EQ (textsOf (Deck::scratchJog), "corrupted mapping");
+    EXPECT_EQ (textsOf (Deck::cue), "N30 CH1") << "the event's short form";
 }
 
 } // namespace
