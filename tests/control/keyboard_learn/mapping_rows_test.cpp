@@ -246,6 +246,36 @@ TEST_F (MappingRowsTest, ReadOnlyRowsOfferNothingButKeepAnEmptySlot)
     EXPECT_EQ (mappings[0]->getRight(), 400 - 18 - 1) << "the add button's slot stays empty";
 }
 
+TEST_F (MappingRowsTest, ComplexButtonsAreWiderAndSayComplex)
+{
+    Editor::ComplexMappingCreateButton add (editor, play);
+    Editor::ComplexMappingEditButton edit (editor, play, 1, "Jog");
+    Editor::ComplexMappingRemoveButton remove (editor, play);
+    Editor::ComplexMappingChangeButton change (editor, play, 1, "Jog", "Jog", 0);
+    EXPECT_EQ (add.getTooltip(), "Add complex mapping...");
+    EXPECT_EQ (edit.getTooltip(), "Change complex mapping...");
+    EXPECT_EQ (remove.getTooltip(), "Remove complex mapping...");
+    EXPECT_EQ (change.getTooltip(), "Change complex mapping...");
+    EXPECT_EQ (change.getName(), "ComplexMappingChangeButton");
+    EXPECT_EQ (edit.getName(), "ComplexMappingEditButton");
+
+    EXPECT_EQ (add.getWidthForHeight (20), 30);
+    edit.setVisible (true);
+    EXPECT_EQ (edit.getWidthForHeight (20), 30);
+    edit.setVisible (false);
+    EXPECT_EQ (edit.getWidthForHeight (20), 0) << "hidden: no room";
+    add.setVisible (false);
+    EXPECT_EQ (add.getWidthForHeight (20), 30) << "the add button keeps its slot";
+    EXPECT_EQ (change.getWidthForHeight (20), 80) << "at least 4 h";
+    EXPECT_EQ (change.getWidthForHeight (0), 0);
+    change.setEnabled (false);
+    EXPECT_TRUE (change.getTooltip().isEmpty());
+
+    // A group without members gives a row without buttons.
+    Editor::ComplexMappingRow row (editor, "NoSuchGroup", 1);
+    EXPECT_EQ (row.getNumChildComponents(), 0);
+}
+
 // The learn's modal loop lets the set change, which rebuilds the tree and deletes the row with
 // its buttons: the button's click returns without touching them.
 TEST_F (MappingRowsTest, ARowDeletedDuringItsOwnButtonsLearnIsNotTouched)
