@@ -1,5 +1,7 @@
 // The keyboard mapping is restored at start-up: reading the built-in desktop document and
 // building the circuits of its 67 mappings should take well under 50 ms.
+// A learn window (changing a mapped key: its preset list, the preset's option editors, the name
+// field) should be on the screen within 100 ms of the click.
 
 #include "control/AliasTranslator.h"
 #include "control/ControlCenter.h"
@@ -7,6 +9,8 @@
 #include "control/ControllerFactory.h"
 #include "control/keyboard/BuiltinKeyboardMappings.h"
 #include "control/keyboard/KeyboardControllerMapping.h"
+#include "control/SingleEventMappingWindow.h"
+#include "core/DisplaySession.h"
 #include "velqa/ui/settings/KeyboardPresetRegistry.h"
 
 #include "BenchSmoke.h"
@@ -103,5 +107,49 @@ void readDesktopKeyboard (benchmark::State& state)
 }
 
 BENCHMARK (readDesktopKeyboard)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (1.0));
+
+void openLearnWindow (benchmark::State& state)
+{
+    if (! core::openDisplaySession())
+    {
+        state.SkipWithError ("no X display");
+        return;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    velqa::registerKeyboardPresets();
+
+    ControlCenter centre;
+    Aliases aliases;
+    Listing listing;
+    const auto address = ControlAddress::makeApplication (0x1000u);
+    ControlDescription description (address, "Play");
+    description.valueType = ControlValue::logicType;
+    listing.descriptions.push_back (description);
+    centre.registerControls (listing);
+
+    core::Ref<KeyboardControllerMapping> mapping (new KeyboardControllerMapping (&centre, &aliases, velqa::getKeyboardPresetRegistry()));
+    auto& set = mapping->getKeyboardSet();
+    EventMapping mapped = set.makeMappingFor (address);
+    mapped.addEvent (KeyboardEvent (juce::KeyPress ('K')));
+    mapping::PresetParameters parameters (velqa::getKeyboardPresetRegistry().getByKey ("Toggler Button").get());
+    set.addMapping (mapped, parameters, -1);
+
+    for (auto _ : state)
+    {
+        core::Ref<KeyboardLiveMapper> mapper (new KeyboardLiveMapper (set, set.makeMappingFor (address), 0));
+        auto* window = mapper->createWindow (nullptr);
+        window->setVisible (true);
+        window->toFront (false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        if (dynamic_cast<SingleEventMappingWindow*> (window)->getOptionsViewport().getOptionsEditor().getEditors().isEmpty())
+            state.SkipWithError ("the preset's options are not shown");
+        mapper->closeWindow();
+    }
+
+    state.SetLabel ("window of a mapped key");
+}
+
+BENCHMARK (openLearnWindow)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (1.0));
 
 } // namespace

@@ -109,7 +109,7 @@ juce::String holderGraph()
 std::unique_ptr<mapping::MappingOptionEditor> integerValueEditor (int fresh)
 {
     auto editor = std::make_unique<mapping::IntegerValueOptionEditor> ("VALUE", "integer", -100, 100);
-    editor->readValues ({ { "integer", juce::String (fresh) } });
+    editor->loadOptions ({ { "integer", juce::String (fresh) } });
     return editor;
 }
 } // namespace

@@ -185,14 +185,17 @@ void SingleEventLiveMappingEngine::setName (const juce::String& text)
         set.setMappingName (targetWith (*applied), index, name);
 }
 
-void SingleEventLiveMappingEngine::applyPreset()
+void SingleEventLiveMappingEngine::setPreset (mapping::MappingPreset* preset)
 {
+    if (preset == nullptr)
+        return;
+
     mapping::PresetParameters parameters;
     if (applied != nullptr && adapter.getSelectedPresetParameters (parameters))
         set.setPreset (targetWith (*applied), index, parameters);
 }
 
-void SingleEventLiveMappingEngine::setInstance (std::uint8_t instance)
+void SingleEventLiveMappingEngine::setChannel (std::uint8_t instance)
 {
     removeAppliedAndRestore();
 
@@ -208,7 +211,7 @@ void SingleEventLiveMappingEngine::setInstance (std::uint8_t instance)
     learnAndApply();
 }
 
-bool SingleEventLiveMappingEngine::revert()
+bool SingleEventLiveMappingEngine::cancel()
 {
     removeAppliedAndRestore();
 
@@ -258,7 +261,7 @@ int SingleEventLiveMappingEngine::ask (const Question& question)
     return alert.runModalLoop();
 }
 
-bool SingleEventLiveMappingEngine::confirmConflicts()
+bool SingleEventLiveMappingEngine::commit()
 {
     if (displaced.empty())
         return true;
@@ -356,6 +359,8 @@ bool EventSequenceLiveMappingEngine::apply()
 LiveMapperWindow::LiveMapperWindow (const juce::String& title, const juce::String& message)
     : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon)
 {
+    // Escape would leave with the first button's code, past buttonPressed.
+    setEscapeKeyCancels (false);
 }
 
 LiveMapperWindow::~LiveMapperWindow() = default;
@@ -408,12 +413,43 @@ juce::String LiveMapper::getControlText (const EventMapping& target) const
     return controlCenter != nullptr && target.getNumCommands() > 0 ? target.getControlName (*controlCenter) : juce::String();
 }
 
-std::unique_ptr<juce::ComboBox> LiveMapper::createInstanceChooser (const EventMapping& target) const
+ChannelList LiveMapper::getChannelList (const EventMapping& target) const
 {
-    auto chooser = std::make_unique<ChannelChooser>();
-    if (controlCenter != nullptr && target.getNumCommands() > 0)
-        controlCenter->fillInstanceChooser (target.getFirstCommand(), *chooser);
-    return chooser;
+    ChannelList list;
+    if (controlCenter == nullptr || target.getNumCommands() == 0)
+        return list;
+
+    // The centre names the instances as its own choosers list them (item id = instance + 1).
+    juce::ComboBox named;
+    controlCenter->fillInstanceChooser (target.getFirstCommand(), named);
+
+    for (int i = 0; i < named.getNumItems(); ++i)
+        list.channels.emplace_back (named.getItemId (i) - 1, named.getItemText (i));
+
+    list.current = named.getSelectedId() > 0 ? named.getSelectedId() - 1 : target.getFirstCommand().getAddress().getInstance();
+    return list;
+}
+
+//==============================================================================
+void ChannelChooser::setChannelList (const ChannelList& list)
+{
+    channelList = list;
+    clear (juce::dontSendNotification);
+
+    for (std::size_t i = 0; i < channelList.channels.size(); ++i)
+        addItem (channelList.channels[i].second, static_cast<int> (i) + 1);
+
+    for (std::size_t i = 0; i < channelList.channels.size(); ++i)
+        if (channelList.channels[i].first == channelList.current)
+            setSelectedId (static_cast<int> (i) + 1, juce::dontSendNotification);
+}
+
+int ChannelChooser::getSelectedChannel() const
+{
+    const auto position = getSelectedId() - 1;
+    if (! juce::isPositiveAndBelow (position, static_cast<int> (channelList.channels.size())))
+        return channelList.current;
+    return channelList.channels[static_cast<std::size_t> (position)].first;
 }
 
 void LiveMapper::styleWindow (juce::Component& window, LookAndFeelSource* source)

@@ -39,7 +39,7 @@ public:
 
 /** Learns one controller event for a command: each accepted event is applied to the mapping
     set at once (so that the user can try it), the mappings it displaced are remembered and
-    restored when another event is learned or the learn is cancelled, and confirmConflicts asks
+    restored when another event is learned or the learn is cancelled, and commit asks
     before a displaced mapping is given up.
 
     Events closer than debounceMs to the last handled one are held back and the last of them is
@@ -68,15 +68,22 @@ public:
     const EventMapping& getTarget() const noexcept { return target; }
     SingleEventLiveMappingEngineAdapter& getAdapter() const noexcept { return adapter; }
 
+    /** The list model of the presets offered for the caught event. */
+    mapping::PresetListModel* getPresetListModel() const { return adapter.getPresetListModel(); }
+    /** The pending mapping's name (the edited mapping's when the learn began). */
+    const juce::String& getName() const noexcept { return name; }
+    /** Stores the name and renames the pending mapping. */
     void setName (const juce::String& text);
-    void applyPreset();
-    /** Moves the applied mapping to another instance of the control. */
-    void setInstance (std::uint8_t instance);
+    /** Applies the preset (the list model's current one) with its option values to the
+        pending mapping. */
+    void setPreset (mapping::MappingPreset* preset);
+    /** Moves the pending mapping to another instance of the control. */
+    void setChannel (std::uint8_t channel);
 
-    /** Asks before displaced mappings are given up; true to go on. */
-    bool confirmConflicts();
-    /** Undoes every change of the learn. */
-    bool revert();
+    /** Asks before displaced mappings are given up; true to keep the learn. */
+    bool commit();
+    /** Undoes every change of the learn; true. */
+    bool cancel();
 
     /** Names as conflict messages list them: each in double quotes, "A", "B" & "C". */
     static juce::String listNames (const juce::StringArray& names);
@@ -182,15 +189,30 @@ private:
     JUCE_DECLARE_NON_COPYABLE (EventSequenceLiveMappingEngine)
 };
 
-/** The target device chooser of a learn window: a combo box of the control's instance numbers
-    (item id = instance), filled by the control centre. */
+/** The channels (device instances) a learn window offers for a control: the current one and
+    each channel's number with its display name, in order. A plain value. */
+struct ChannelList
+{
+    int current = 0;
+    std::vector<std::pair<int, juce::String>> channels;
+};
+
+/** The target device chooser of a learn window: one item per channel of its list (item id =
+    position + 1). */
 class ChannelChooser : public juce::ComboBox
 {
 public:
-    ChannelChooser() : juce::ComboBox ("instance") {}
+    ChannelChooser() : juce::ComboBox ("ChannelChooser") {}
 
-    /** The chosen instance, 0 for none. */
-    int getInstance() const { return getSelectedId(); }
+    /** Copies the list, lists its channels and selects the current one without telling anyone. */
+    void setChannelList (const ChannelList& list);
+    const ChannelList& getChannelList() const noexcept { return channelList; }
+
+    /** The selected item's channel; the list's current channel while nothing is selected. */
+    int getSelectedChannel() const;
+
+private:
+    ChannelList channelList;
 };
 
 /** The base of the learn windows: an alert window whose buttons carry result codes. A button
@@ -248,8 +270,8 @@ public:
 
     /** The display text of the target's control, for the window's title (empty without a centre). */
     juce::String getControlText (const EventMapping& target) const;
-    /** The chooser of the control's instances, filled by the centre (empty when it has none). */
-    std::unique_ptr<juce::ComboBox> createInstanceChooser (const EventMapping& target) const;
+    /** The control's instances as the centre names them (none when it has none). */
+    ChannelList getChannelList (const EventMapping& target) const;
 
 private:
     ControlCenter* controlCenter;

@@ -3,67 +3,87 @@
 namespace control
 {
 
+SingleEventMappingWindowComponent::SingleEventMappingWindowComponent (mapping::PresetSelector& presetSelector,
+                                                                      mapping::PresetOptionsViewport& presetOptions,
+                                                                      juce::Label& deviceLabel, ChannelChooser& chooser,
+                                                                      juce::Label& label, juce::TextEditor& field)
+    : selector (presetSelector), options (presetOptions), nameLabel (label), nameField (field)
+{
+    addAndMakeVisible (selector);
+    addAndMakeVisible (options);
+    // Made for the target device, never shown.
+    addChildComponent (deviceLabel);
+    addChildComponent (chooser);
+    addAndMakeVisible (nameLabel);
+    addAndMakeVisible (nameField);
+
+    for (juce::Component* child : { static_cast<juce::Component*> (&selector), static_cast<juce::Component*> (&options),
+                                    static_cast<juce::Component*> (&deviceLabel), static_cast<juce::Component*> (&chooser),
+                                    static_cast<juce::Component*> (&nameLabel) })
+        child->setWantsKeyboardFocus (false);
+}
+
+void SingleEventMappingWindowComponent::resized()
+{
+    const int w = getWidth();
+    selector.setBounds (0, 0, w, 150);
+    options.setBounds (0, 160, w, 220);
+    nameLabel.setBounds (0, 390, w, 20);
+    nameField.setBounds (0, 410, w, 20);
+}
+
+//==============================================================================
 SingleEventMappingWindow::SingleEventMappingWindow (SingleEventLiveMappingEngine& learnEngine, const juce::String& title,
-                                                    const juce::String& message, std::unique_ptr<juce::ComboBox> instanceChoices)
-    : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon),
-      engine (learnEngine),
-      model (learnEngine.getAdapter().getPresetListModel()),
-      presetList ("presets"),
-      instances (std::move (instanceChoices)),
+                                                    const juce::String& message, const ChannelList& channels)
+    : LiveMapperWindow (title, message), engine (learnEngine), model (learnEngine.getPresetListModel()),
       messageText (message)
 {
-    setName (title);
-    setWantsKeyboardFocus (true);
+    jassert (model != nullptr);
 
-    nameField.setName ("name");
-    nameField.setTextToShowWhenEmpty (juce::translate ("Name"), juce::Colours::grey);
-    nameField.setSize (300, 24);
-    nameField.addListener (this);
-    addCustomComponent (&nameField);
+    chooser = std::make_unique<ChannelChooser>();
+    options = std::make_unique<mapping::PresetOptionsViewport>();
+    options->addListener (this);
+    model->addListener (this);
+    selector = std::make_unique<mapping::PresetSelector> (*model);
 
-    presetList.setRowHeight (20);
-    presetList.setSize (300, 120);
-    addCustomComponent (&presetList);
+    deviceLabel = std::make_unique<juce::Label> ("DeviceChannelLabel", "Target Device");
+    chooser->setChannelList (channels);
+    chooser->addListener (this);
 
-    options.setSize (300, 160);
-    addCustomComponent (&options);
+    nameLabel = std::make_unique<juce::Label> ("NameLabel", juce::translate ("Optional name"));
+    nameField = std::make_unique<juce::TextEditor>();
+    nameField->addListener (this);
+    nameField->setText (engine.getName(), juce::dontSendNotification);
 
-    if (model != nullptr)
-    {
-        model->setListBox (&presetList);
-        model->setOptionsViewport (&options);
-        model->addListener (this);
-    }
+    content = std::make_unique<SingleEventMappingWindowComponent> (*selector, *options, *deviceLabel, *chooser, *nameLabel,
+                                                                   *nameField);
+    content->setSize (SingleEventMappingWindowComponent::width, SingleEventMappingWindowComponent::height);
+    addCustomComponent (content.get());
 
-    if (instances != nullptr && instances->getNumItems() > 0)
-    {
-        instances->setSize (300, 24);
-        instances->addListener (this);
-        addCustomComponent (instances.get());
-    }
+    // No shortcut keys: Return and Escape belong to the name field.
+    addResultButton (juce::translate ("OK"), okResult);
+    addResultButton (juce::translate ("Cancel"), cancelResult);
 
-    addButton (juce::translate ("OK"), okResult);
-    addButton (juce::translate ("Cancel"), cancelResult);
-
-    // The buttons go through the engine instead of closing the window straight away.
-    for (auto* child : getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child))
-            button->onClick = [this, result = button->getCommandID()] { result == okResult ? ok() : cancel(); };
+    showCurrentPreset();
 }
 
 SingleEventMappingWindow::~SingleEventMappingWindow()
 {
-    if (model != nullptr)
-    {
-        model->removeListener (this);
-        model->setOptionsViewport (nullptr);
-        model->setListBox (nullptr);
-    }
-    presetList.setModel (nullptr);
+    chooser->removeListener (this);
+    nameField->removeListener (this);
+    model->removeListener (this);
+    options->removeListener (this);
 
-    // The custom components are members: take them out before they go.
     while (getNumCustomComponents() > 0)
         removeCustomComponent (0);
+
+    chooser.reset();
+    deviceLabel.reset();
+    content.reset();
+    options.reset();
+    selector.reset();
+    nameLabel.reset();
+    nameField.reset();
 }
 
 void SingleEventMappingWindow::showMessage (const juce::String& message)
@@ -72,36 +92,64 @@ void SingleEventMappingWindow::showMessage (const juce::String& message)
     setMessage (message);
 }
 
-void SingleEventMappingWindow::presetSelected (mapping::MappingPresetNotifier*, mapping::MappingPreset*)
+bool SingleEventMappingWindow::buttonPressed (int result)
 {
-    engine.applyPreset();
+    if (result == cancelResult)
+        return engine.cancel();
+
+    if (result == okResult)
+    {
+        // The typed name counts even when Return was never pressed.
+        engine.setName (nameField->getText());
+        return engine.commit();
+    }
+
+    return false;
 }
 
-void SingleEventMappingWindow::ok()
+void SingleEventMappingWindow::showCurrentPreset()
 {
-    engine.setName (nameField.getText());
-    // Option values edited since the preset was chosen.
-    engine.applyPreset();
-
-    if (engine.confirmConflicts())
-        exitModalState (okResult);
+    auto* preset = model->getCurrentPreset();
+    options->getOptionsEditor().setPreset (preset);
+    engine.setPreset (preset);
 }
 
-void SingleEventMappingWindow::cancel()
+void SingleEventMappingWindow::presetChanged (mapping::MappingPreset*)
 {
-    engine.revert();
-    exitModalState (cancelResult);
+    showCurrentPreset();
+}
+
+void SingleEventMappingWindow::presetOptionsChanged (mapping::MappingPreset*)
+{
+    showCurrentPreset();
 }
 
 void SingleEventMappingWindow::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box == instances.get() && box->getSelectedId() > 0)
-        engine.setInstance (static_cast<std::uint8_t> (box->getSelectedId() - 1));
+    if (box == chooser.get())
+        engine.setChannel (static_cast<std::uint8_t> (chooser->getSelectedChannel()));
 }
 
-void SingleEventMappingWindow::textEditorTextChanged (juce::TextEditor& editor)
+void SingleEventMappingWindow::textEditorReturnKeyPressed (juce::TextEditor& field)
 {
-    engine.setName (editor.getText());
+    engine.setName (field.getText());
+}
+
+void SingleEventMappingWindow::textEditorFocusLost (juce::TextEditor& field)
+{
+    engine.setName (field.getText());
+}
+
+void SingleEventMappingWindow::textEditorEscapeKeyPressed (juce::TextEditor& field)
+{
+    field.setText (engine.getName(), juce::dontSendNotification);
+}
+
+void SingleEventMappingWindow::lookAndFeelChanged()
+{
+    LiveMapperWindow::lookAndFeelChanged();
+    if (nameField != nullptr)
+        nameField->applyFontToAllText (nameField->getFont());
 }
 
 } // namespace control

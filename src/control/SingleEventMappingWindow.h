@@ -5,50 +5,91 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace control
 {
 
-/** The learn window of one control: a name field, the preset list with the chosen preset's
-    options, the instance chooser (when the control has instances) and OK / Cancel. OK names
-    the mapping, keeps the options shown and closes only when the engine's conflict question
-    is answered yes; Cancel reverts the learn. Runs modally; message thread only. */
-class SingleEventMappingWindow : public juce::AlertWindow,
+/** The content of a single-event learn window, 450 by 450: the preset list, the chosen preset's
+    options and the mapping's optional name, one under the other. It also holds the target
+    device label and chooser, hidden and given no place. It does not own its children. */
+class SingleEventMappingWindowComponent : public juce::Component
+{
+public:
+    static constexpr int width = 450, height = 450;
+
+    SingleEventMappingWindowComponent (mapping::PresetSelector& selector, mapping::PresetOptionsViewport& options,
+                                       juce::Label& deviceLabel, ChannelChooser& chooser, juce::Label& nameLabel,
+                                       juce::TextEditor& nameField);
+
+    void resized() override;
+
+private:
+    mapping::PresetSelector& selector;
+    mapping::PresetOptionsViewport& options;
+    juce::Label& nameLabel;
+    juce::TextEditor& nameField;
+};
+
+/** The learn window of one controller event for one control: what to do (or the event caught),
+    the presets that suit the event, the chosen preset's options and the mapping's optional
+    name. "OK" names the mapping and asks the engine to commit, which may ask about conflicts:
+    the window closes only when it agrees. "Cancel" has the engine undo the learn.
+
+    The engine is not owned and must outlive the window. Runs modally; message thread only. */
+class SingleEventMappingWindow : public LiveMapperWindow,
                                  public mapping::MappingPresetListener,
                                  private juce::ComboBox::Listener,
                                  private juce::TextEditor::Listener
 {
 public:
-    static constexpr int okResult = 1, cancelResult = 0;
+    static constexpr int okResult = 0, cancelResult = 1;
 
-    /** Takes the instance chooser (filled by the control centre; may be empty). */
     SingleEventMappingWindow (SingleEventLiveMappingEngine& engine, const juce::String& title, const juce::String& message,
-                              std::unique_ptr<juce::ComboBox> instanceChoices);
+                              const ChannelList& channels);
     ~SingleEventMappingWindow() override;
 
-    void presetSelected (mapping::MappingPresetNotifier*, mapping::MappingPreset* preset) override;
+    /** Presses "OK" as a click would; false when the window stays open. */
+    bool ok() { return pressButton (okResult); }
+    void cancel() { pressButton (cancelResult); }
 
-    void ok();
-    void cancel();
+    bool buttonPressed (int result) override;
 
-    juce::TextEditor& getNameField() noexcept { return nameField; }
-    juce::ListBox& getPresetList() noexcept { return presetList; }
-    juce::ComboBox* getInstanceChooser() const noexcept { return instances.get(); }
+    void presetChanged (mapping::MappingPreset* preset) override;
+    void presetOptionsChanged (mapping::MappingPreset* preset) override;
+
+    juce::TextEditor& getNameField() noexcept { return *nameField; }
+    juce::Label& getNameLabel() noexcept { return *nameLabel; }
+    juce::ListBox& getPresetList() noexcept { return selector->getListBox(); }
+    mapping::PresetSelector& getPresetSelector() noexcept { return *selector; }
+    mapping::PresetOptionsViewport& getOptionsViewport() noexcept { return *options; }
+    ChannelChooser& getChannelChooser() noexcept { return *chooser; }
+    juce::Label& getDeviceLabel() noexcept { return *deviceLabel; }
+    SingleEventMappingWindowComponent& getContent() noexcept { return *content; }
     const juce::String& getMessageText() const noexcept { return messageText; }
 
     /** setMessage, remembered for getMessageText. */
     void showMessage (const juce::String& message);
 
+    void lookAndFeelChanged() override;
+
 private:
+    void showCurrentPreset();
     void comboBoxChanged (juce::ComboBox*) override;
-    void textEditorTextChanged (juce::TextEditor&) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void textEditorFocusLost (juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void userTriedToCloseWindow() override { cancel(); }
 
     SingleEventLiveMappingEngine& engine;
     mapping::PresetListModel* model;
-    juce::TextEditor nameField;
-    juce::ListBox presetList;
-    mapping::PresetOptionsViewport options;
-    std::unique_ptr<juce::ComboBox> instances;
+    std::unique_ptr<ChannelChooser> chooser;
+    std::unique_ptr<mapping::PresetOptionsViewport> options;
+    std::unique_ptr<mapping::PresetSelector> selector;
+    std::unique_ptr<juce::Label> deviceLabel;
+    std::unique_ptr<juce::Label> nameLabel;
+    std::unique_ptr<juce::TextEditor> nameField;
+    std::unique_ptr<SingleEventMappingWindowComponent> content;
     juce::String messageText;
 };
 

@@ -4,6 +4,7 @@
 #include "mapping/Chip.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -118,9 +119,10 @@ double readNumber (const juce::String& text) noexcept
 
 juce::String writeNumber (double value)
 {
+    // The "%.9g" form, always with a point: printf would follow the process's numeric locale.
     char buffer[40];
-    std::snprintf (buffer, sizeof (buffer), "%.9g", value);
-    return juce::String (buffer);
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::general, 9);
+    return juce::String (buffer, static_cast<size_t> (result.ptr - buffer));
 }
 
 } // namespace pintext

@@ -56,7 +56,7 @@ void MappingPreset::saveOption (int option, const juce::String& objectName, Pres
     if (const auto* editor = getExistingOptionEditor (option))
     {
         KeyValueMap keyValues;
-        editor->writeValues (keyValues);
+        editor->saveOptions (keyValues);
         parameters.setObjectValues (objectName, keyValues);
     }
 }
@@ -65,7 +65,7 @@ void MappingPreset::loadOption (int option, const juce::String& objectName, cons
 {
     if (auto* editor = getExistingOptionEditor (option))
         if (const auto it = parameters.getValues().find (objectName); it != parameters.getValues().end())
-            editor->readValues (it->second);
+            editor->loadOptions (it->second);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace mapping
@@ -11,66 +12,224 @@ namespace mapping
 /** Pin names to value texts, ordered by text. */
 using KeyValueMap = std::map<juce::String, juce::String>;
 
+class ParameterEditor;
+
+/** Told whenever a parameter widget changes (by the user, or by a slider value set with
+    notification, which arrives asynchronously). */
+class ParameterEditorListener
+{
+public:
+    virtual ~ParameterEditorListener() = default;
+    virtual void parameterChanged (ParameterEditor* editor) = 0;
+};
+
+/** One parameter widget of an option editor: a value that reads and writes itself as text.
+    Message thread only. */
+class ParameterEditor : public juce::Component
+{
+public:
+    virtual juce::String getValueText() const = 0;
+    /** Sets the value from text: a slider then reports the change, a toggle does not. */
+    virtual void setValueText (const juce::String& text) = 0;
+    /** For sliders: the range and step; other widgets ignore it. */
+    virtual void setRange (double minimum, double maximum, double step);
+
+    void addListener (ParameterEditorListener* listener) { listeners.add (listener); }
+    void removeListener (ParameterEditorListener* listener) { listeners.remove (listener); }
+
+protected:
+    void notifyParameterChanged();
+
+private:
+    juce::ListenerList<ParameterEditorListener> listeners;
+};
+
+/** A slider that can show its values as "0x" and upper-case hexadecimal digits; typed text is
+    then read as a 32-bit hexadecimal number, with or without the "0x". */
+class CustomSlider : public juce::Slider
+{
+public:
+    explicit CustomSlider (const juce::String& name) : juce::Slider (name) {}
+
+    void setHexadecimal (bool shouldBeHexadecimal);
+    bool isHexadecimal() const noexcept { return hexadecimal; }
+
+    juce::String getTextFromValue (double value) override;
+    double getValueFromText (const juce::String& text) override;
+
+private:
+    bool hexadecimal = false;
+};
+
+/** A compact knob (rotary, vertical drag) with an editable value box on its left. Every
+    movement of the knob tells the listeners. */
+class ParameterSliderBase : public ParameterEditor, private juce::Slider::Listener
+{
+public:
+    ParameterSliderBase (const juce::String& name, bool hexadecimal);
+    ~ParameterSliderBase() override;
+
+    /** Sets the value without telling anyone and makes it the value a double click returns to. */
+    void setDefaultValue (double value);
+    double getValue() const { return slider.getValue(); }
+    /** Sets the value; the change is reported asynchronously. */
+    void setValue (double value);
+
+    /** The value in the "%.9g" form. */
+    juce::String getValueText() const override;
+    /** The leading number of the text (0 when there is none), clamped by the range. */
+    void setValueText (const juce::String& text) override;
+    void setRange (double minimum, double maximum, double step) override;
+
+    void setHexadecimal (bool shouldBeHexadecimal);
+    bool isHexadecimal() const noexcept { return slider.isHexadecimal(); }
+
+    CustomSlider& getSlider() noexcept { return slider; }
+    const CustomSlider& getSlider() const noexcept { return slider; }
+
+    void resized() override;
+
+private:
+    void sliderValueChanged (juce::Slider*) override;
+
+    CustomSlider slider;
+};
+
+class ParameterSlider : public ParameterSliderBase
+{
+public:
+    explicit ParameterSlider (const juce::String& name) : ParameterSliderBase (name, false) {}
+};
+
+/** Whole numbers shown in hexadecimal: the step is always 1. */
+class HexaParameterSlider : public ParameterSliderBase
+{
+public:
+    explicit HexaParameterSlider (const juce::String& name) : ParameterSliderBase (name, true) {}
+    void setRange (double minimum, double maximum, double step) override;
+};
+
+/** A toggle with the parameter's name; its text is "on" or "off". A click tells the listeners;
+    setting it from text or by setState does not. */
+class ParameterToggleButton : public ParameterEditor, private juce::Button::Listener
+{
+public:
+    explicit ParameterToggleButton (const juce::String& name);
+    ~ParameterToggleButton() override;
+
+    void setState (bool on);
+    bool getState() const { return button.getToggleState(); }
+
+    juce::String getValueText() const override;
+    /** On exactly for "on". */
+    void setValueText (const juce::String& text) override;
+
+    juce::ToggleButton& getButton() noexcept { return button; }
+    void resized() override;
+
+private:
+    void buttonClicked (juce::Button*) override;
+
+    juce::ToggleButton button;
+};
+
+/** One row of an option editor: an optional caption over the widget it owns. */
+class ParameterComponent : public juce::Component
+{
+public:
+    ParameterComponent (std::unique_ptr<ParameterEditor> widget, const juce::String& name);
+
+    ParameterEditor& getWidget() const noexcept { return *widget; }
+    /** Null when the name is blank. */
+    juce::Label* getLabel() const noexcept { return label.get(); }
+
+    void resized() override;
+
+private:
+    std::unique_ptr<ParameterEditor> widget;
+    std::unique_ptr<juce::Label> label;
+};
+
 class MappingOptionEditor;
 
-/** Told when the user changes an option editor (not when it is set from a map). */
+/** Told when an option editor's widgets change. */
 class MappingOptionEditorListener
 {
 public:
     virtual ~MappingOptionEditorListener() = default;
-    virtual void optionEditorChanged (MappingOptionEditor* editor) = 0;
+    virtual void optionChanged (MappingOptionEditor* editor) = 0;
 };
 
-/** The component that edits one option of a mapping preset. It writes its values into a
-    key-value map and is set from one; a map that lacks one of its keys leaves that part as it
-    is. Values read from maps come from mapping files: numbers are read by the checked number
-    readers and clamped by the editor's ranges. A disabled editor (setEnabled) is shown but
-    cannot be changed; it still writes its values. Message thread only. */
-class MappingOptionEditor : public juce::Component
+/** The titled panel that edits one option of a mapping preset: a column of parameter rows,
+    120 pixels wide, in the middle. It writes its values into a key-value map and is set from
+    one; a map that lacks one of its keys leaves that part as it is. Values read from maps come
+    from mapping files: numbers are read by the checked number readers and clamped by the
+    widgets' ranges. Numbers are written in the "%.9g" form whatever the locale.
+
+    Presets create their editors, keep them and load and save them; views only show them.
+    Message thread only. */
+class MappingOptionEditor : public juce::Component, protected ParameterEditorListener
 {
 public:
-    virtual void writeValues (KeyValueMap& values) const = 0;
-    virtual void readValues (const KeyValueMap& values) = 0;
+    ~MappingOptionEditor() override;
 
-    /** One listener (not owned), null for none. */
-    void setListener (MappingOptionEditorListener* newListener) noexcept { listener = newListener; }
+    virtual void saveOptions (KeyValueMap& values) const = 0;
+    virtual void loadOptions (const KeyValueMap& values) = 0;
 
+    void addListener (MappingOptionEditorListener* listener) { listeners.add (listener); }
+    void removeListener (MappingOptionEditorListener* listener) { listeners.remove (listener); }
+
+    const juce::String& getTitle() const noexcept { return title; }
     /** The values it writes, in a map of their own. */
     KeyValueMap getValues() const;
 
-protected:
-    /** A titled box for the option's controls. */
-    explicit MappingOptionEditor (const juce::String& title);
+    int getNumParameters() const noexcept { return rows.size(); }
+    ParameterComponent* getParameterRow (int index) const noexcept { return rows[index]; }
 
-    juce::Slider& addSlider (const juce::String& name, double minimum, double maximum, double interval, double fresh);
-    juce::ToggleButton& addToggle (const juce::String& name, bool fresh);
-
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Tells the listener; the controls call it when the user changes them. */
-    void changed();
+    static constexpr int columnWidth = 120;
+
+protected:
+    explicit MappingOptionEditor (const juce::String& title);
+
+    /** Adds the widget in a row of its own under the ones before (the editor listens to it). */
+    template <typename Widget>
+    Widget& addParameter (std::unique_ptr<Widget> widget, const juce::String& name)
+    {
+        auto& added = *widget;
+        addParameterRow (std::move (widget), name);
+        return added;
+    }
+
+    /** What the editor does on a change of one of its widgets, before its listeners hear of it. */
+    virtual void widgetChanged (ParameterEditor*) {}
+
+    void parameterChanged (ParameterEditor* widget) override;
 
 private:
-    MappingOptionEditorListener* listener = nullptr;
-    juce::Label title;
-    juce::OwnedArray<juce::Component> controls;
-    juce::OwnedArray<juce::Label> labels;
+    void addParameterRow (std::unique_ptr<ParameterEditor> widget, const juce::String& name);
+
+    juce::String title;
+    juce::OwnedArray<ParameterComponent> rows;
+    juce::ListenerList<MappingOptionEditorListener> listeners;
 };
 
 /** One toggle "Enable" that writes its key as "on" or "off"; off when fresh. */
 class LogicOptionEditor : public MappingOptionEditor
 {
 public:
-    LogicOptionEditor (const juce::String& label, const juce::String& key);
+    LogicOptionEditor (const juce::String& title, const juce::String& key);
 
-    void writeValues (KeyValueMap& values) const override;
-    void readValues (const KeyValueMap& values) override;
+    void saveOptions (KeyValueMap& values) const override;
+    void loadOptions (const KeyValueMap& values) override;
 
-    juce::ToggleButton& getToggle() noexcept { return toggle; }
+    ParameterToggleButton& getToggle() noexcept { return toggle; }
 
 private:
     juce::String key;
-    juce::ToggleButton& toggle;
+    ParameterToggleButton& toggle;
 };
 
 class InvertOptionEditor : public LogicOptionEditor
@@ -86,22 +245,30 @@ public:
 };
 
 /** Repeat while held: "Repeat Time" (0 when switched off), "Start Time" and
-    "Repeat Acceleration". */
+    "Repeat Acceleration". The sliders are enabled while the toggle is on. */
 class AutoRepeatOptionEditor : public MappingOptionEditor
 {
 public:
     AutoRepeatOptionEditor();
 
-    void writeValues (KeyValueMap& values) const override;
-    void readValues (const KeyValueMap& values) override;
+    void saveOptions (KeyValueMap& values) const override;
+    void loadOptions (const KeyValueMap& values) override;
 
-    juce::ToggleButton& getToggle() noexcept { return toggle; }
+    ParameterToggleButton& getToggle() noexcept { return toggle; }
+    ParameterSlider& getRepeatTime() noexcept { return repeatTime; }
+    ParameterSlider& getFirstRepeat() noexcept { return firstRepeat; }
+    ParameterSlider& getAcceleration() noexcept { return acceleration; }
+
+protected:
+    void widgetChanged (ParameterEditor* widget) override;
 
 private:
-    juce::ToggleButton& toggle;
-    juce::Slider& repeatTime;
-    juce::Slider& firstRepeat;
-    juce::Slider& acceleration;
+    void enableSliders();
+
+    ParameterToggleButton& toggle;
+    ParameterSlider& repeatTime;
+    ParameterSlider& firstRepeat;
+    ParameterSlider& acceleration;
 };
 
 /** "action" = "SetNormalTakeOver" (enabled, when fresh) or "SetNormal". */
@@ -110,13 +277,13 @@ class TakeOverOptionEditor : public MappingOptionEditor
 public:
     TakeOverOptionEditor();
 
-    void writeValues (KeyValueMap& values) const override;
-    void readValues (const KeyValueMap& values) override;
+    void saveOptions (KeyValueMap& values) const override;
+    void loadOptions (const KeyValueMap& values) override;
 
-    juce::ToggleButton& getToggle() noexcept { return toggle; }
+    ParameterToggleButton& getToggle() noexcept { return toggle; }
 
 private:
-    juce::ToggleButton& toggle;
+    ParameterToggleButton& toggle;
 };
 
 /** "range begin" and "range end" as fractions, edited as whole percentages. */
@@ -125,12 +292,15 @@ class RangeOptionEditor : public MappingOptionEditor
 public:
     explicit RangeOptionEditor (const juce::String& title);
 
-    void writeValues (KeyValueMap& values) const override;
-    void readValues (const KeyValueMap& values) override;
+    void saveOptions (KeyValueMap& values) const override;
+    void loadOptions (const KeyValueMap& values) override;
+
+    ParameterSlider& getBeginSlider() noexcept { return begin; }
+    ParameterSlider& getEndSlider() noexcept { return end; }
 
 private:
-    juce::Slider& begin;
-    juce::Slider& end;
+    ParameterSlider& begin;
+    ParameterSlider& end;
 };
 
 /** "TimeOut" in milliseconds, 0 to 5000. */
@@ -139,38 +309,11 @@ class AutoResetOptionEditor : public MappingOptionEditor
 public:
     AutoResetOptionEditor();
 
-    void writeValues (KeyValueMap& values) const override;
-    void readValues (const KeyValueMap& values) override;
+    void saveOptions (KeyValueMap& values) const override;
+    void loadOptions (const KeyValueMap& values) override;
 
 private:
-    juce::Slider& timeOut;
-};
-
-/** "normal" as a fraction, edited as whole percentages; 1 percent when fresh. */
-class NormalValueOptionEditor : public MappingOptionEditor
-{
-public:
-    NormalValueOptionEditor();
-
-    void writeValues (KeyValueMap& values) const override;
-    void readValues (const KeyValueMap& values) override;
-
-private:
-    juce::Slider& value;
-};
-
-/** A whole number within the preset's limits; 1 when fresh. */
-class IntegerValueOptionEditor : public MappingOptionEditor
-{
-public:
-    IntegerValueOptionEditor (const juce::String& label, const juce::String& key, int minimum, int maximum);
-
-    void writeValues (KeyValueMap& values) const override;
-    void readValues (const KeyValueMap& values) override;
-
-private:
-    juce::String key;
-    juce::Slider& value;
+    ParameterSlider& timeOut;
 };
 
 /** One number: the slider shows the value, the map holds it times the factor (a slider of
@@ -178,24 +321,41 @@ private:
 class ValueOptionEditor : public MappingOptionEditor
 {
 public:
-    ValueOptionEditor (const juce::String& label, const juce::String& key, double minimum, double maximum, double step,
+    ValueOptionEditor (const juce::String& title, const juce::String& key, double minimum, double maximum, double step,
                        double factor, double freshShown = 1.0);
 
-    void writeValues (KeyValueMap& values) const override;
-    void readValues (const KeyValueMap& values) override;
+    void saveOptions (KeyValueMap& values) const override;
+    void loadOptions (const KeyValueMap& values) override;
 
     /** The value as shown, without telling the listener. */
     void setShownValue (double shown);
     double getShownValue() const { return value.getValue(); }
-    juce::Slider& getSlider() noexcept { return value; }
+    ParameterSlider& getSlider() noexcept { return value; }
 
 private:
     juce::String key;
     double factor;
-    juce::Slider& value;
+    ParameterSlider& value;
 };
 
-/** Which way two range ends may lie. */
+/** "normal" as a fraction, edited as whole percentages; 1 percent when fresh. */
+class NormalValueOptionEditor : public ValueOptionEditor
+{
+public:
+    NormalValueOptionEditor() : ValueOptionEditor ("VALUE", "normal", 0, 100, 1, 0.01) {}
+};
+
+/** A whole number within the preset's limits; 1 when fresh. */
+class IntegerValueOptionEditor : public ValueOptionEditor
+{
+public:
+    IntegerValueOptionEditor (const juce::String& title, const juce::String& key, int minimum, int maximum)
+        : ValueOptionEditor (title, key, minimum, maximum, 1, 1)
+    {
+    }
+};
+
+/** How two range ends are coupled (the editors' coupling modes 0, 1 and 2). */
 enum class RangeOrder
 {
     none = 0,
@@ -205,61 +365,72 @@ enum class RangeOrder
 
 /** Two numbers, begin and end, written as one text with one blank between ("0 0.5"). A text
     with fewer than two numbers reads the missing ones as 0. When the ends must keep an order,
-    moving one end past the other takes the other along. */
-class Value2OptionEditor : public MappingOptionEditor
+    moving one end past the other takes the other along, and each slider's range stops at the
+    other end. */
+class Value2OptionEditorBase : public MappingOptionEditor
 {
 public:
-    /** Fresh, it spans its whole range. */
-    Value2OptionEditor (const juce::String& label, const juce::String& key, double minimum, double maximum, double step,
-                        RangeOrder order);
+    void saveOptions (KeyValueMap& values) const override;
+    void loadOptions (const KeyValueMap& values) override;
 
-    void writeValues (KeyValueMap& values) const override;
-    void readValues (const KeyValueMap& values) override;
-
-    /** Sets both ends (clamped, then ordered) without telling the listener. */
+    /** Sets both ends (clamped, then coupled) without telling the listeners. */
     void setRange (double begin, double end);
     double getBegin() const { return begin.getValue(); }
     double getEnd() const { return end.getValue(); }
-    juce::Slider& getBeginSlider() noexcept { return begin; }
-    juce::Slider& getEndSlider() noexcept { return end; }
+    ParameterSliderBase& getBeginSlider() noexcept { return begin; }
+    ParameterSliderBase& getEndSlider() noexcept { return end; }
 
     /** The first two blank-separated numbers of a range text, 0 for each that is missing. */
     static std::pair<double, double> readRange (const juce::String& text);
 
 protected:
-    /** The text of one end. */
-    virtual juce::String endText (double value) const;
+    Value2OptionEditorBase (const juce::String& title, const juce::String& key, RangeOrder order, double minimum,
+                            double maximum, double step, std::unique_ptr<ParameterSliderBase> beginSlider,
+                            std::unique_ptr<ParameterSliderBase> endSlider);
+
+    void widgetChanged (ParameterEditor* widget) override;
 
 private:
-    void keepOrder (bool beginMoved);
+    /** One round of the coupling; true when it changed a value or a range. */
+    bool couple (juce::NotificationType notification);
 
     juce::String key;
     RangeOrder order;
+    double minimum, maximum, step;
 
 protected:
-    juce::Slider& begin;
-    juce::Slider& end;
+    ParameterSliderBase& begin;
+    ParameterSliderBase& end;
 };
 
-/** Two whole numbers within integer limits, like Value2OptionEditor; when offered, a switch
-    "HEX" shows them in hexadecimal (the map holds decimal numbers either way). */
-class HexaValue2OptionEditor : public Value2OptionEditor
+class Value2OptionEditor : public Value2OptionEditorBase
 {
 public:
-    HexaValue2OptionEditor (const juce::String& label, const juce::String& key, int minimum, int maximum,
-                            RangeOrder order, bool offerHexadecimal);
+    /** Fresh, it spans its whole range. */
+    Value2OptionEditor (const juce::String& title, const juce::String& key, double minimum, double maximum, double step,
+                        RangeOrder order);
+};
 
-    bool isShowingHexadecimal() const noexcept { return hexadecimal != nullptr && hexadecimal->getToggleState(); }
-    /** Null when the switch is not offered. */
-    juce::ToggleButton* getHexadecimalSwitch() noexcept { return hexadecimal; }
+/** Two whole numbers within integer limits shown in hexadecimal; when switching is allowed, a
+    right click offers "Hexadecimal" to flip the display (the map holds decimal numbers either
+    way). */
+class HexaValue2OptionEditor : public Value2OptionEditorBase
+{
+public:
+    HexaValue2OptionEditor (const juce::String& title, const juce::String& key, int minimum, int maximum,
+                            RangeOrder order, bool allowSwitching);
 
-protected:
-    juce::String endText (double value) const override;
+    bool isShowingHexadecimal() const noexcept { return begin.isHexadecimal(); }
+    void setShowingHexadecimal (bool shouldShow);
+    bool canSwitchDisplay() const noexcept { return allowSwitching; }
+
+    /** The right-button menu (empty when switching is not allowed or the editor is disabled). */
+    juce::PopupMenu createDisplayMenu();
+
+    void mouseDown (const juce::MouseEvent& event) override;
 
 private:
-    void showHexadecimal (bool shouldShow);
-
-    juce::ToggleButton* hexadecimal = nullptr;
+    bool allowSwitching;
 };
 
 } // namespace mapping

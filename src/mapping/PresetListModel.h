@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace mapping
@@ -16,17 +17,19 @@ class IdentifiablePresetListAdaptor
 {
 public:
     virtual ~IdentifiablePresetListAdaptor() = default;
-    virtual core::Ref<MappingPreset> getPresetWithId (lube::Id id) const = 0;
+    /** The preset, or null when the registry has none of that identifier. */
+    virtual core::Ref<MappingPreset> getPreset (lube::Id id) const = 0;
 };
 
-class MappingPresetNotifier;
-
+/** Told of the preset chosen in a preset list and of option changes of the preset shown. */
 class MappingPresetListener
 {
 public:
     virtual ~MappingPresetListener() = default;
-    /** Another preset (or none) is now the selected one. */
-    virtual void presetSelected (MappingPresetNotifier* source, MappingPreset* preset) = 0;
+    /** Another preset (or none) is now the current one. */
+    virtual void presetChanged (MappingPreset* preset) = 0;
+    /** An option of the preset shown changed. */
+    virtual void presetOptionsChanged (MappingPreset*) {}
 };
 
 class MappingPresetNotifier : public core::Notifier<MappingPresetNotifier, MappingPresetListener>
@@ -35,92 +38,134 @@ public:
     ~MappingPresetNotifier() override = default;
 
 protected:
-    void notifyPresetSelected (MappingPreset* preset);
+    void notifyPresetChanged (MappingPreset* preset);
+    void notifyPresetOptionsChanged (MappingPreset* preset);
 };
 
-/** Shows the option editors of one preset, one under the other. The editors belong to the
-    preset; this component only places them. Message thread only. */
-class PresetOptionsViewport : public juce::Viewport
-{
-public:
-    PresetOptionsViewport();
-    ~PresetOptionsViewport() override;
-
-    /** Shows the preset's editors (created on demand); null shows nothing. */
-    void showPreset (MappingPreset* preset);
-    /** Gives the shown preset's editors the parameters' values. */
-    void loadParameters (const PresetParameters& parameters);
-
-    MappingPreset* getShownPreset() const noexcept { return shown.get(); }
-
-private:
-    void releaseEditors();
-
-    juce::Component content;
-    core::Ref<MappingPreset> shown;
-};
-
-/** A list-box model over preset identifiers. Setting a new list keeps the selected preset when
-    it is still listed; otherwise the first listed preset (none for an empty list) becomes the
-    selection and the listeners are told. The optional options viewport follows the selection.
-    Message thread only. */
+/** A list-box model over preset identifiers with one current preset, the single truth of the
+    choice: views mirror it. Setting a new list keeps the current preset, without telling
+    anyone, while it is still listed; otherwise the first listed preset (none for an empty list)
+    becomes current and the listeners are told. Message thread only. */
 class PresetListModel : public juce::ListBoxModel, public MappingPresetNotifier
 {
 public:
-    explicit PresetListModel (IdentifiablePresetListAdaptor& adaptor);
+    static constexpr juce::uint32 selectedColour = 0xFFFFA500;
+
+    /** Takes the adaptor. */
+    explicit PresetListModel (std::unique_ptr<IdentifiablePresetListAdaptor> adaptor);
     ~PresetListModel() override;
 
-    void setIdentifiers (const std::vector<lube::Id>& identifiers);
-    const std::vector<lube::Id>& getIdentifiers() const noexcept { return identifiers; }
+    void setPresetIds (const std::vector<lube::Id>& ids);
+    const std::vector<lube::Id>& getPresetIds() const noexcept { return presetIds; }
 
-    /** Selects the row of the preset and tells the listeners; false when it is not listed. */
-    bool selectPresetWithId (lube::Id id);
-    /** Row -1 selects nothing. Tells the listeners. */
-    void selectRow (int row);
-    int getSelectedRow() const noexcept { return selectedRow; }
-    core::Ref<MappingPreset> getSelectedPreset() const;
+    /** The preset of the row (none for -1) becomes current and the listeners are told, when it
+        differs from the current one or when forced. */
+    void setCurrentRow (int row, bool force = false);
+    MappingPreset* getCurrentPreset() const noexcept { return current.get(); }
+    int indexOfPreset (lube::Id id) const;
+    int indexOfCurrentPreset() const;
     core::Ref<MappingPreset> getPresetAt (int row) const;
 
-    /** Selects the parameters' preset, has its editors (made when not shown yet) take the
-        parameters' values, then selects it again so the listeners see the loaded editors;
+    /** Makes the preset of the identifier current; false when it is not listed. */
+    bool selectPresetWithId (lube::Id id);
+    /** Has the parameters' preset's editors (made when missing) take the parameters' values,
+        then makes it current and tells the listeners, so that they see the loaded editors;
         false, changing nothing, when the preset is not listed. */
     bool selectAndLoad (const PresetParameters& parameters);
-    /** The selected preset with what its option editors hold (made fresh when not shown yet,
-        so a preset chosen without touching its options stores their first values); false when
-        no preset is selected. */
+    /** The current preset with what its option editors hold (made fresh when missing, so a
+        preset chosen without touching its options stores their first values); false when there
+        is no current preset. */
     bool writeSelected (PresetParameters& parameters) const;
-
-    /** The list box that shows this model, kept in step with the selection (not owned). */
-    void setListBox (juce::ListBox* box);
-    void setOptionsViewport (PresetOptionsViewport* viewport);
-    PresetOptionsViewport* getOptionsViewport() const noexcept { return optionsViewport; }
 
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
     void selectedRowsChanged (int lastRowSelected) override;
 
 private:
-    IdentifiablePresetListAdaptor& adaptor;
-    std::vector<lube::Id> identifiers;
-    int selectedRow = -1;
-    juce::ListBox* listBox = nullptr;
-    PresetOptionsViewport* optionsViewport = nullptr;
-    bool updatingBox = false;
+    std::unique_ptr<IdentifiablePresetListAdaptor> adaptor;
+    std::vector<lube::Id> presetIds;
+    core::Ref<MappingPreset> current;
 };
 
-/** The list box of a preset list model: it shows the model's presets and follows its selection,
-    and picking a row makes that preset the model's current one. The model must outlive it.
-    Message thread only. */
-class PresetSelector : public juce::ListBox
+/** "Available Presets" over the list of a preset list model. The list mirrors the model's
+    current preset; a row the user picks becomes the model's current preset. The model must
+    outlive it. Message thread only. */
+class PresetSelector : public juce::Component, private MappingPresetListener
 {
 public:
     explicit PresetSelector (PresetListModel& model);
     ~PresetSelector() override;
 
-    PresetListModel& getPresetListModel() const noexcept { return listModel; }
+    PresetListModel& getPresetListModel() const noexcept { return model; }
+    juce::ListBox& getListBox() noexcept { return list; }
+    juce::Label& getCaption() noexcept { return caption; }
+
+    void resized() override;
 
 private:
-    PresetListModel& listModel;
+    void presetChanged (MappingPreset* preset) override;
+
+    PresetListModel& model;
+    juce::Label caption;
+    juce::ListBox list;
+};
+
+class PresetOptionsViewport;
+
+/** The option editors of one preset side by side, 150 pixels each. The editors belong to the
+    preset: this view only adds and removes them. */
+class PresetOptionsEditor : public juce::Component
+{
+public:
+    static constexpr int editorWidth = 150;
+
+    explicit PresetOptionsEditor (PresetOptionsViewport& viewport);
+    ~PresetOptionsEditor() override;
+
+    /** Shows the preset's editors (created on demand); null shows nothing. The preset already
+        shown is left as it is. Fewer editors than the view is wide are centred in it. */
+    void setPreset (MappingPreset* preset);
+    MappingPreset* getPreset() const noexcept { return preset.get(); }
+    const juce::Array<MappingOptionEditor*>& getEditors() const noexcept { return editors; }
+
+    void resized() override;
+
+private:
+    void releaseEditors();
+
+    PresetOptionsViewport& viewport;
+    core::Ref<MappingPreset> preset;
+    juce::Array<MappingOptionEditor*> editors;
+    int centringOffset = 0;
+};
+
+/** "Preset Options": the current preset's editors in a horizontally scrolling view. Option
+    changes are gathered and announced once, asynchronously, as presetOptionsChanged.
+    Message thread only. */
+class PresetOptionsViewport : public juce::Component,
+                              public MappingPresetNotifier,
+                              public MappingOptionEditorListener,
+                              private juce::AsyncUpdater
+{
+public:
+    PresetOptionsViewport();
+    ~PresetOptionsViewport() override;
+
+    PresetOptionsEditor& getOptionsEditor() noexcept { return *optionsEditor; }
+    juce::Viewport& getViewport() noexcept { return viewport; }
+    juce::Label& getCaption() noexcept { return caption; }
+
+    void optionChanged (MappingOptionEditor* editor) override;
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    void handleAsyncUpdate() override;
+
+    juce::Label caption;
+    juce::Viewport viewport;
+    PresetOptionsEditor* optionsEditor;
 };
 
 } // namespace mapping

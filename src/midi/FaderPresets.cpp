@@ -119,14 +119,14 @@ DirectFaderKnobPreset::DirectFaderKnobPreset (lube::Id id)
 void DirectFaderKnobPreset::editorCreated (int option, mapping::MappingOptionEditor& editor)
 {
     if (option == 1)
-        editor.setListener (this);
+        editor.addListener (this);
 
     // The editor is not in the list yet: it is set here, from CENTER.
     if (option == 2)
         editor.setEnabled (getOptionEditor (1)->getValues()["useCenteredCCandPW"] == "on");
 }
 
-void DirectFaderKnobPreset::optionEditorChanged (mapping::MappingOptionEditor*)
+void DirectFaderKnobPreset::optionChanged (mapping::MappingOptionEditor*)
 {
     applyCentreRule();
 }
@@ -139,17 +139,17 @@ void DirectFaderKnobPreset::applyCentreRule()
 void DirectFaderKnobPreset::loadOptions (const mapping::PresetParameters& parameters)
 {
     if (const auto* entry = entryOf (parameters, "invert"))
-        getOptionEditor (0)->readValues (*entry);
+        getOptionEditor (0)->loadOptions (*entry);
 
     if (const auto* entry = entryOf (parameters, "dispatch"))
     {
-        getOptionEditor (2)->readValues (*entry);
-        getOptionEditor (1)->readValues (*entry);
+        getOptionEditor (2)->loadOptions (*entry);
+        getOptionEditor (1)->loadOptions (*entry);
     }
 
     // A mapping stored without the action takes over, as a new one does.
     const auto* action = entryOf (parameters, "action-0");
-    getOptionEditor (3)->readValues (action != nullptr ? *action : mapping::KeyValueMap { { "action", "SetNormalTakeOver" } });
+    getOptionEditor (3)->loadOptions (action != nullptr ? *action : mapping::KeyValueMap { { "action", "SetNormalTakeOver" } });
 
     applyCentreRule();
 }
@@ -227,15 +227,15 @@ void IncDecFaderKnobPresetBase::loadOptions (const mapping::PresetParameters& pa
             if (const auto it = midiValues.find (key); it != midiValues.end())
                 it->second = toMidiValues (it->second);
 
-        getOptionEditor (0)->readValues (midiValues);
-        getOptionEditor (1)->readValues (midiValues);
-        backwardOutput->readValues (midiValues);
-        forwardOutput->readValues (midiValues);
+        getOptionEditor (0)->loadOptions (midiValues);
+        getOptionEditor (1)->loadOptions (midiValues);
+        backwardOutput->loadOptions (midiValues);
+        forwardOutput->loadOptions (midiValues);
     }
 
     for (int option = 2; option < getNumOptions(); ++option)
         if (const auto* entry = entryOf (parameters, objectOf (option)))
-            getOptionEditor (option)->readValues (*entry);
+            getOptionEditor (option)->loadOptions (*entry);
 }
 
 IncDecIntegerFaderKnobPreset::IncDecIntegerFaderKnobPreset (lube::Id id)
@@ -249,7 +249,7 @@ void IncDecIntegerFaderKnobPreset::loadOptions (const mapping::PresetParameters&
     IncDecFaderKnobPresetBase::loadOptions (parameters);
 
     if (entryOf (parameters, "step") == nullptr)
-        getOptionEditor (2)->readValues ({ { "factor", "1" } });
+        getOptionEditor (2)->loadOptions ({ { "factor", "1" } });
 }
 
 IncDecFaderKnobPreset::IncDecFaderKnobPreset (lube::Id id)
@@ -295,14 +295,14 @@ void RelativeIntegerFaderKnobPreset::loadOptions (const mapping::PresetParameter
 {
     if (const auto* entry = entryOf (parameters, "sensitivity-gate"))
     {
-        getOptionEditor (0)->readValues (*entry);
+        getOptionEditor (0)->loadOptions (*entry);
 
         if (const auto gate = entry->find ("gateValue"); gate != entry->end())
             editorOf<mapping::ValueOptionEditor> (1).setShownValue (1.0 - mapping::pintext::readInteger (gate->second) / 100.0);
     }
 
     if (const auto* entry = entryOf (parameters, "invert"))
-        getOptionEditor (2)->readValues (*entry);
+        getOptionEditor (2)->loadOptions (*entry);
 }
 
 //==============================================================================

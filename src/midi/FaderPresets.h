@@ -92,7 +92,7 @@ public:
 
 private:
     void editorCreated (int option, mapping::MappingOptionEditor& editor) override;
-    void optionEditorChanged (mapping::MappingOptionEditor* editor) override;
+    void optionChanged (mapping::MappingOptionEditor* editor) override;
     void applyCentreRule();
 };
 

@@ -108,7 +108,7 @@ void JogPreset::editorCreated (int option, mapping::MappingOptionEditor& editor)
         return;
 
     if (option == layout.freeSpin)
-        editor.setListener (this);
+        editor.addListener (this);
 
     // The editor is not in the list yet: once both exist, STOP TIMER follows FREE SPIN? from here.
     if (option == layout.freeSpin)
@@ -123,7 +123,7 @@ void JogPreset::editorCreated (int option, mapping::MappingOptionEditor& editor)
     }
 }
 
-void JogPreset::optionEditorChanged (mapping::MappingOptionEditor*)
+void JogPreset::optionChanged (mapping::MappingOptionEditor*)
 {
     applyFreeSpinRule();
 }
@@ -197,12 +197,12 @@ void JogPreset::loadOptions (const mapping::PresetParameters& parameters)
         for (const auto option : { layout.backward, layout.forward, layout.sensitivity, layout.freeSpin, layout.ticksPerTurn,
                                    layout.msPerTick })
             if (option >= 0)
-                getOptionEditor (option)->readValues (*jog);
+                getOptionEditor (option)->loadOptions (*jog);
 
         if (isTickPreset())
         {
-            backwardTicks->readValues (*jog);
-            forwardTicks->readValues (*jog);
+            backwardTicks->loadOptions (*jog);
+            forwardTicks->loadOptions (*jog);
         }
     }
 
@@ -210,11 +210,11 @@ void JogPreset::loadOptions (const mapping::PresetParameters& parameters)
     {
         const auto* jog = entryOf (parameters, "jog");
         const auto hasKey = jog != nullptr && jog->count ("Pitch Bend when No Touch") != 0;
-        getOptionEditor (layout.noTouchBend)->readValues (hasKey ? *jog : mapping::KeyValueMap { { "Pitch Bend when No Touch", "false" } });
+        getOptionEditor (layout.noTouchBend)->loadOptions (hasKey ? *jog : mapping::KeyValueMap { { "Pitch Bend when No Touch", "false" } });
     }
 
     if (const auto* stop = entryOf (parameters, "stop timer"))
-        getOptionEditor (layout.stopTimer)->readValues (*stop);
+        getOptionEditor (layout.stopTimer)->loadOptions (*stop);
 
     applyFreeSpinRule();
 

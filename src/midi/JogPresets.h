@@ -54,7 +54,7 @@ protected:
 
 private:
     void editorCreated (int option, mapping::MappingOptionEditor& editor) override;
-    void optionEditorChanged (mapping::MappingOptionEditor* editor) override;
+    void optionChanged (mapping::MappingOptionEditor* editor) override;
     void applyFreeSpinRule();
     void deriveTickRanges();
 

@@ -46,7 +46,7 @@ bool learnsSequence (const control::ControlCenter& centre, const control::Contro
     return registry != nullptr && ! presetsForControl (*registry, sequenceNameOf (centre, address)).empty();
 }
 
-core::Ref<mapping::MappingPreset> MidiPresetListAdaptor::getPresetWithId (lube::Id id) const
+core::Ref<mapping::MappingPreset> MidiPresetListAdaptor::getPreset (lube::Id id) const
 {
     auto* registry = getMidiPresetRegistry();
     return registry != nullptr ? registry->getById (id) : nullptr;
@@ -54,7 +54,7 @@ core::Ref<mapping::MappingPreset> MidiPresetListAdaptor::getPresetWithId (lube::
 
 //==================================================================================================
 MidiPresetListModel::MidiPresetListModel (const control::ControlCenter* centre, const control::EventMapping& mapping)
-    : mapping::PresetListModel (adaptor), outputKind (outputKindFor (centre, mapping))
+    : mapping::PresetListModel (std::make_unique<MidiPresetListAdaptor>()), outputKind (outputKindFor (centre, mapping))
 {
     if (centre != nullptr && mapping.getNumCommands() > 0)
         group = sequenceNameOf (*centre, mapping.getFirstCommand().getAddress());
@@ -72,7 +72,7 @@ void MidiPresetListModel::filterForSequence()
             identifiers.push_back (preset->getId());
 
     sequence = true;
-    setIdentifiers (identifiers);
+    setPresetIds (identifiers);
 }
 
 bool MidiPresetListModel::selectPreset (const mapping::MappingPreset* preset)
@@ -84,7 +84,7 @@ juce::StringArray MidiPresetListModel::getInputNames() const
 {
     juce::StringArray names;
 
-    if (const auto preset = getSelectedPreset())
+    if (const auto preset = getCurrentPreset())
         for (int i = 0; i < preset->getNumEvents(); ++i)
             names.add (preset->getEventName (i));
 
@@ -102,7 +102,7 @@ void MidiPresetListModel::filterForEvent (const control::Event* event)
             identifiers.push_back (preset->getId());
 
     sequence = false;
-    setIdentifiers (identifiers);
+    setPresetIds (identifiers);
 }
 
 void MidiPresetListModel::refilterForEvent (const control::Event* event, const mapping::MappingPreset* preset)
@@ -297,7 +297,7 @@ bool MidiEventSequenceLiveMappingEngineAdapter::buildEvents (std::vector<std::un
 {
     events.clear();
 
-    if (model.getSelectedPreset() == nullptr || ! table.isComplete())
+    if (model.getCurrentPreset() == nullptr || ! table.isComplete())
         return false;
 
     for (const auto& group : table.getGroupNames())
@@ -418,7 +418,6 @@ MidiEventSequenceMappingWindow::MidiEventSequenceMappingWindow (control::EventSe
 
     nameEditor.setText (engine.getName(), juce::dontSendNotification);
     nameEditor.addListener (this);
-    presets.setOptionsViewport (&options);
 
     content.setSize (contentWidth, contentHeight);
     addCustomComponent (&content);
@@ -427,13 +426,13 @@ MidiEventSequenceMappingWindow::MidiEventSequenceMappingWindow (control::EventSe
     addResultButton (juce::translate ("Cancel"), cancelResult);
 
     presets.filterForSequence();
-    engine.presetChosen (presets.getSelectedPreset().get());
+    options.getOptionsEditor().setPreset (presets.getCurrentPreset());
+    engine.presetChosen (presets.getCurrentPreset());
 }
 
 MidiEventSequenceMappingWindow::~MidiEventSequenceMappingWindow()
 {
     removeChildComponent (&content);
-    presets.setOptionsViewport (nullptr);
     presets.removeListener (this);
     table.removeListener (this);
     nameEditor.removeListener (this);
@@ -458,8 +457,9 @@ bool MidiEventSequenceMappingWindow::buttonPressed (int result)
     return true;
 }
 
-void MidiEventSequenceMappingWindow::presetSelected (mapping::MappingPresetNotifier*, mapping::MappingPreset* preset)
+void MidiEventSequenceMappingWindow::presetChanged (mapping::MappingPreset* preset)
 {
+    options.getOptionsEditor().setPreset (preset);
     engine.presetChosen (preset);
     sequenceComponent.getTable().updateContent();
 }
@@ -510,7 +510,11 @@ juce::Component* MidiEventSequenceLiveMapper::createWindow (control::LookAndFeel
     const auto& target = engine.getTarget();
     window = std::make_unique<MidiEventSequenceMappingWindow> (engine, table, model,
                                                                "Complex midi control mapping for \"" + getControlText (target) + "\"",
-                                                               juce::String(), createInstanceChooser (target));
+                                                               juce::String(), [this, &target] {
+                                                                   auto chooser = std::make_unique<control::ChannelChooser>();
+                                                                   chooser->setChannelList (getChannelList (target));
+                                                                   return chooser;
+                                                               }());
     styleWindow (*window, source);
     engine.load();
     return window.get();
@@ -569,7 +573,7 @@ juce::Component* MidiSingleEventLiveMapper::createWindow (control::LookAndFeelSo
 {
     const auto& target = engine.getTarget();
     const auto title = juce::translate ("MIDI control mapping for") + " \"" + getControlText (target) + "\"";
-    window = std::make_unique<MidiSingleEventMappingWindow> (engine, title, describeLearned(), createInstanceChooser (target));
+    window = std::make_unique<MidiSingleEventMappingWindow> (engine, title, describeLearned(), getChannelList (target));
     styleWindow (*window, source);
     engine.showInitial();
     return window.get();

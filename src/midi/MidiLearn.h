@@ -31,7 +31,7 @@ bool learnsSequence (const control::ControlCenter& centre, const control::Contro
 class MidiPresetListAdaptor final : public mapping::IdentifiablePresetListAdaptor
 {
 public:
-    core::Ref<mapping::MappingPreset> getPresetWithId (lube::Id id) const override;
+    core::Ref<mapping::MappingPreset> getPreset (lube::Id id) const override;
 };
 
 /** The MIDI presets MIDI learn offers for the control being mapped: for a learned event, those
@@ -66,7 +66,6 @@ public:
     juce::StringArray getInputNames() const;
 
 private:
-    MidiPresetListAdaptor adaptor;
     int outputKind = -1;
     juce::String group;
     bool sequence = false;
@@ -293,7 +292,7 @@ public:
 private:
     friend class MidiEventSequenceMappingWindowComponent;
 
-    void presetSelected (mapping::MappingPresetNotifier*, mapping::MappingPreset* preset) override;
+    void presetChanged (mapping::MappingPreset* preset) override;
     void tableChanged() override;
     void comboBoxChanged (juce::ComboBox*) override {}
     void textEditorReturnKeyPressed (juce::TextEditor&) override { engine.setName (nameEditor.getText()); }

@@ -107,7 +107,7 @@ void MidiMappingPreset::loadOptions (const mapping::PresetParameters& parameters
 {
     for (int option = 0; option < getNumOptions(); ++option)
         if (const auto* entry = entryOf (parameters, objectOf (option)))
-            getOptionEditor (option)->readValues (*entry);
+            getOptionEditor (option)->loadOptions (*entry);
 }
 
 } // namespace midi

@@ -252,7 +252,7 @@ TEST_F (PresetTest, AutoRepeatSwitchedOffNeverStartsTheMetronome)
     core::Ref<TestPreset> preset (new TestPreset ("Trigger Button", 1));
     auto* editor = dynamic_cast<AutoRepeatOptionEditor*> (preset->getOptionEditor (0));
     ASSERT_NE (editor, nullptr);
-    EXPECT_FALSE (editor->getToggle().getToggleState());
+    EXPECT_FALSE (editor->getToggle().getState());
 
     PresetParameters parameters;
     preset->makePresetParameters (parameters);
@@ -276,9 +276,9 @@ TEST_F (PresetTest, AutoRepeatSwitchedOffNeverStartsTheMetronome)
     EXPECT_EQ (static_cast<Metronom*> (instance.getChip ("metronom"))->getPhase(), Metronom::stopped);
 
     // Loading the parameters back into the editor switches it off again.
-    editor->getToggle().setToggleState (true, juce::dontSendNotification);
+    editor->getToggle().getButton().setToggleState (true, juce::dontSendNotification);
     preset->loadOptions (parameters);
-    EXPECT_FALSE (editor->getToggle().getToggleState());
+    EXPECT_FALSE (editor->getToggle().getState());
 }
 
 TEST_F (PresetTest, AnUnreadableDocumentLeavesNoGraph)

@@ -52,7 +52,7 @@ juce::Component* KeyboardLiveMapper::createWindow (LookAndFeelSource* source)
 {
     const auto& target = engine.getTarget();
     const auto title = juce::translate ("Keyboard control mapping for") + " \"" + getControlText (target) + "\"";
-    window = std::make_unique<KeyboardSingleEventMappingWindow> (engine, title, describeLearned(), createInstanceChooser (target));
+    window = std::make_unique<KeyboardSingleEventMappingWindow> (engine, title, describeLearned(), getChannelList (target));
     styleWindow (*window, source);
     engine.showInitial();
     return window.get();

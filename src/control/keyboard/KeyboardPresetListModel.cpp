@@ -8,7 +8,7 @@ namespace control
 
 KeyboardPresetListModel::KeyboardPresetListModel (const ControlCenter* centre, const EventMapping& mapping,
                                                   const KeyboardPresetRegistry& registry)
-    : mapping::PresetListModel (adaptor), presets (registry), adaptor (registry)
+    : mapping::PresetListModel (std::make_unique<KeyboardPresetListAdaptor> (registry)), presets (registry)
 {
     if (centre != nullptr && mapping.getNumCommands() > 0)
         valueType = centre->getValueType (mapping.getFirstCommand().getAddress());
@@ -24,7 +24,7 @@ void KeyboardPresetListModel::refresh (const Event*)
     for (auto* preset : keyboardPresetsFor (valueType, all))
         identifiers.push_back (preset->getId());
 
-    setIdentifiers (identifiers);
+    setPresetIds (identifiers);
 }
 
 void KeyboardPresetListModel::selectForParameters (const Event* event, const mapping::PresetParameters& parameters)

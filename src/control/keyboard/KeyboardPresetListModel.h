@@ -13,7 +13,7 @@ class KeyboardPresetListAdaptor final : public mapping::IdentifiablePresetListAd
 {
 public:
     explicit KeyboardPresetListAdaptor (const KeyboardPresetRegistry& registry) : presets (registry) {}
-    core::Ref<mapping::MappingPreset> getPresetWithId (lube::Id id) const override { return presets.getById (id); }
+    core::Ref<mapping::MappingPreset> getPreset (lube::Id id) const override { return presets.getById (id); }
 
 private:
     const KeyboardPresetRegistry& presets;
@@ -37,7 +37,6 @@ public:
 
 private:
     const KeyboardPresetRegistry& presets;
-    KeyboardPresetListAdaptor adaptor;
     int valueType = -1;
 };
 

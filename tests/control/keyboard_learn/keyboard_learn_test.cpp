@@ -3,6 +3,7 @@
 
 #include "../keyboard_mapping/KeyboardFixture.h"
 #include "core/DisplaySession.h"
+#include "support/MessageLoop.h"
 #include "support/RequireDisplay.h"
 
 namespace
@@ -61,7 +62,7 @@ TEST_F (KeyboardLearnTest, TitleAndMessageNameTheControlAndTheKeyBeingReplaced)
         auto* window = mapper.getWindow();
         title = window->getName();
         before = window->getMessageText();
-        preset = mapper.getModel().getSelectedPreset()->getName();
+        preset = mapper.getModel().getCurrentPreset()->getName();
         hit (*window, "shift + tab");
         window->cancel();
     };
@@ -145,6 +146,118 @@ TEST_F (KeyboardLearnTest, ChoosingAnotherPresetAfterThePressChangesItWithoutRel
     ASSERT_TRUE (mapping->getKeyboardSet().getPresetParameters (mapping->getKeyboardSet().makeMappingFor (cue), 0, parameters));
     EXPECT_EQ (parameters.getPresetName(), "Toggler Button");
     EXPECT_EQ (mapping->getKeyboardSet().getMappingName (mapping->getKeyboardSet().makeMappingFor (cue), 0), "Cue toggle");
+}
+
+// What the window shows and which result codes its buttons leave the modal loop with.
+TEST_F (KeyboardLearnTest, TheWindowLaysOutItsPartsAndLeavesWithTheButtonsCodes)
+{
+    int result = -1;
+    juce::Rectangle<int> content, selector, options, nameLabel, nameField;
+    bool deviceShown = true, chooserShown = true;
+    juce::String okText, cancelText, labelText, chooserName, message;
+
+    steps = [&] (KeyboardLiveMapper& mapper) {
+        auto* window = mapper.getWindow();
+        content = window->getContent().getBounds();
+        selector = window->getPresetSelector().getBounds();
+        options = window->getOptionsViewport().getBounds();
+        nameLabel = window->getNameLabel().getBounds();
+        nameField = window->getNameField().getBounds();
+        labelText = window->getNameLabel().getText();
+        deviceShown = window->getDeviceLabel().isVisible() || window->getDeviceLabel().getParentComponent() == nullptr;
+        chooserShown = window->getChannelChooser().isVisible();
+        chooserName = window->getChannelChooser().getName();
+        okText = window->getResultButton (SingleEventMappingWindow::okResult)->getButtonText();
+        cancelText = window->getResultButton (SingleEventMappingWindow::cancelResult)->getButtonText();
+        message = window->getMessageText();
+        juce::ModalComponentManager::getInstance()->attachCallback (window, juce::ModalCallbackFunction::create ([&] (int r) { result = r; }));
+        window->cancel();
+    };
+    mapping->liveMapControl (play, -1, nullptr);
+    EXPECT_EQ (content.getWidth(), 450);
+    EXPECT_EQ (content.getHeight(), 450);
+    EXPECT_EQ (selector, juce::Rectangle<int> (0, 0, 450, 150));
+    EXPECT_EQ (options, juce::Rectangle<int> (0, 160, 450, 220));
+    EXPECT_EQ (nameLabel, juce::Rectangle<int> (0, 390, 450, 20));
+    EXPECT_EQ (nameField, juce::Rectangle<int> (0, 410, 450, 20));
+    EXPECT_EQ (labelText, "Optional name");
+    EXPECT_FALSE (deviceShown);
+    EXPECT_FALSE (chooserShown);
+    EXPECT_EQ (chooserName, "ChannelChooser");
+    EXPECT_EQ (okText, "OK");
+    EXPECT_EQ (cancelText, "Cancel");
+    EXPECT_EQ (message, "Please press a key combination...");
+    EXPECT_EQ (result, 1) << "Cancel";
+
+    steps = [&] (KeyboardLiveMapper& mapper) {
+        auto* window = mapper.getWindow();
+        hit (*window, "K");
+        // Escape outside the name field leaves nothing: the buttons have no keys.
+        window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        chooserShown = ! window->isCurrentlyModal();
+        juce::ModalComponentManager::getInstance()->attachCallback (window, juce::ModalCallbackFunction::create ([&] (int r) { result = r; }));
+        window->ok();
+    };
+    mapping->liveMapControl (play, -1, nullptr);
+    EXPECT_FALSE (chooserShown) << "still open after Escape";
+    EXPECT_EQ (result, 0) << "OK";
+    EXPECT_EQ (keysOf (play), juce::StringArray ({ "K" }));
+}
+
+TEST_F (KeyboardLearnTest, TheNameFieldStartsWithTheNameAndEscapeRestoresIt)
+{
+    auto& set = mapping->getKeyboardSet();
+    set.addMapping (mappingOf (key ("tab"), cue), parametersOf ("Toggler Button"), -1);
+    set.setMappingName (set.makeMappingFor (cue), 0, "Cue on tab");
+
+    juce::String first, afterEscape;
+    steps = [&] (KeyboardLiveMapper& mapper) {
+        auto& field = mapper.getWindow()->getNameField();
+        first = field.getText();
+        field.grabKeyboardFocus();
+        field.setText ("Something else", false);
+        field.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        // The field tells its listeners of Escape through a message.
+        runMessageLoopUntil ([&] { return field.getText() != "Something else"; }, 2000);
+        afterEscape = field.getText();
+
+        // Typed and never confirmed with Return: OK still stores it.
+        field.setText ("Cue, renamed", false);
+        mapper.getWindow()->ok();
+    };
+    mapping->liveMapControl (cue, 0, nullptr);
+    EXPECT_EQ (first, "Cue on tab");
+    EXPECT_EQ (afterEscape, "Cue on tab");
+    EXPECT_EQ (set.getMappingName (set.makeMappingFor (cue), 0), "Cue, renamed");
+    EXPECT_EQ (keysOf (cue), juce::StringArray ({ "tab" }));
+}
+
+TEST_F (KeyboardLearnTest, OkStaysOpenUnchangedWhenTheConflictQuestionIsCancelled)
+{
+    mapping->getKeyboardSet().addMapping (mappingOf (key ("K"), play), parametersOf ("Toggler Button"), -1);
+    int asked = 0;
+    SingleEventLiveMappingEngine::setAsker ([&] (const SingleEventLiveMappingEngine::Question&) { return asked++ == 0 ? 0 : 1; });
+
+    bool firstClosed = true, stillModal = false;
+    juce::String messageBefore, messageAfter, nameAfter;
+    steps = [&] (KeyboardLiveMapper& mapper) {
+        auto* window = mapper.getWindow();
+        hit (*window, "K");
+        window->getNameField().setText ("Cue on K", false);
+        messageBefore = window->getMessageText();
+        firstClosed = window->ok();
+        stillModal = window->isCurrentlyModal();
+        messageAfter = window->getMessageText();
+        nameAfter = window->getNameField().getText();
+        window->ok();
+    };
+    mapping->liveMapControl (cue, -1, nullptr);
+    EXPECT_FALSE (firstClosed);
+    EXPECT_TRUE (stillModal);
+    EXPECT_EQ (messageAfter, messageBefore);
+    EXPECT_EQ (nameAfter, "Cue on K");
+    EXPECT_EQ (asked, 2);
+    EXPECT_EQ (keysOf (cue), juce::StringArray ({ "K" })) << "the second answer assigned it";
 }
 
 } // namespace

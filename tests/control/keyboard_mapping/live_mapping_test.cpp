@@ -93,14 +93,14 @@ TEST_F (LiveMappingTest, TakingAKeyFromAnotherControlAsksAndCancelGivesItBack)
         EXPECT_EQ (keysOf (cue), juce::StringArray ({ "K" }));
 
         answer = 0;
-        EXPECT_FALSE (mapper->getEngine().confirmConflicts());
+        EXPECT_FALSE (mapper->getEngine().commit());
         ASSERT_EQ (questions.size(), 1u);
         EXPECT_EQ (questions[0].title, "Change event mapping");
         EXPECT_EQ (questions[0].message,
                    "This event is already assigned to \"Play/Pause\"\n\nDo you still want to re-assign it to this command?");
         EXPECT_EQ (questions[0].buttons.front().first, "Assign");
 
-        mapper->getEngine().revert();
+        mapper->getEngine().cancel();
     }
 
     EXPECT_EQ (keysOf (play), juce::StringArray ({ "K" }));
@@ -122,7 +122,7 @@ TEST_F (LiveMappingTest, ASecondKeyReplacesTheFirstAndGivesTheDisplacedOneBack)
 
     EXPECT_EQ (keysOf (cue), juce::StringArray ({ "L" }));
     EXPECT_EQ (keysOf (play), juce::StringArray ({ "K" }));
-    EXPECT_TRUE (mapper->getEngine().confirmConflicts()) << "nothing is displaced any more";
+    EXPECT_TRUE (mapper->getEngine().commit()) << "nothing is displaced any more";
     EXPECT_TRUE (questions.empty());
 }
 
@@ -136,13 +136,13 @@ TEST_F (LiveMappingTest, EditingTheSecondKeyReplacesItInPlaceAndRevertRestoresIt
 
     auto mapper = learn (loop, 1);
     mapper->getEngine().showInitial();
-    EXPECT_EQ (mapper->getModel().getSelectedPreset()->getName(), "Inc.-Dec. Button");
+    EXPECT_EQ (mapper->getModel().getCurrentPreset()->getName(), "Inc.-Dec. Button");
 
     type (*mapper, "L");
     EXPECT_EQ (keysOf (loop), juce::StringArray ({ "J", "L" }));
     EXPECT_EQ (set.getMappingName (set.makeMappingFor (loop), 1), "up");
 
-    mapper->getEngine().revert();
+    mapper->getEngine().cancel();
     EXPECT_EQ (keysOf (loop), juce::StringArray ({ "J", "K" }));
     mapping::PresetParameters restored;
     ASSERT_TRUE (set.getPresetParameters (set.makeMappingFor (loop), 1, restored));
@@ -157,7 +157,7 @@ TEST_F (LiveMappingTest, ChangingTheInstanceMovesTheAppliedMapping)
     type (*mapper, "K");
     EXPECT_EQ (keysOf (cueA), juce::StringArray ({ "K" }));
 
-    mapper->getEngine().setInstance (2);
+    mapper->getEngine().setChannel (2);
     EXPECT_TRUE (keysOf (cueA).isEmpty());
     EXPECT_EQ (keysOf (cueB), juce::StringArray ({ "K" }));
 }
@@ -190,14 +190,14 @@ TEST_F (PresetListTest, ListsSuitThePresetsToTheControlAndKeepTheSelection)
         for (int row = 0; row < model.getNumRows(); ++row)
             names.add (model.getPresetAt (row)->getName());
         EXPECT_EQ (names, expected) << address.toString();
-        EXPECT_EQ (model.getSelectedRow(), expected.isEmpty() ? -1 : 0);
+        EXPECT_EQ (model.indexOfCurrentPreset(), expected.isEmpty() ? -1 : 0);
     }
 
     KeyboardPresetListModel model (&centre, set.makeMappingFor (play), testPresets());
     model.refresh (nullptr);
-    model.selectRow (1);
+    model.setCurrentRow (1);
     model.refresh (nullptr);
-    EXPECT_EQ (model.getSelectedPreset()->getName(), "Toggler Button") << "still listed, still selected";
+    EXPECT_EQ (model.getCurrentPreset()->getName(), "Toggler Button") << "still listed, still selected";
 }
 
 TEST_F (PresetListTest, AFreshDirectIntegerButtonStoresOneAndAnIncButtonItsValue)
@@ -206,7 +206,7 @@ TEST_F (PresetListTest, AFreshDirectIntegerButtonStoresOneAndAnIncButtonItsValue
         KeyboardPresetListModel model (&centre, set.makeMappingFor (loop), testPresets());
         KeyboardSingleEventLiveMappingEngineAdapter adapter (model);
         model.refresh (nullptr);
-        model.selectRow (1);
+        model.setCurrentRow (1);
         mapping::PresetParameters parameters;
         ASSERT_TRUE (adapter.getSelectedPresetParameters (parameters));
         EXPECT_EQ (parameters.getPresetName(), "Direct Integer Button");
@@ -215,7 +215,7 @@ TEST_F (PresetListTest, AFreshDirectIntegerButtonStoresOneAndAnIncButtonItsValue
 
     auto inc = testPresets().getByKey ("Inc. Button");
     inc->deleteOptionEditors();
-    inc->getOptionEditor (0)->readValues ({ { "normal", "0.05" } });
+    inc->getOptionEditor (0)->loadOptions ({ { "normal", "0.05" } });
     mapping::PresetParameters stepped;
     inc->makePresetParameters (stepped);
     EXPECT_EQ (stepped.getObjectValues ("action")["normal"], "0.05");

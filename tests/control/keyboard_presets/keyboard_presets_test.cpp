@@ -93,7 +93,7 @@ TEST_F (KeyboardPresetTest, FreshOptionsStoreTheirValues)
     auto& inc = presets.named ("Inc. Button");
     auto* value = inc.getOptionEditor (0);
     ASSERT_NE (value, nullptr);
-    value->readValues ({ { "normal", "0.05" } });
+    value->loadOptions ({ { "normal", "0.05" } });
     mapping::PresetParameters stepped;
     inc.makePresetParameters (stepped);
     EXPECT_EQ (stepped.getObjectValues ("action")["normal"], "0.05");

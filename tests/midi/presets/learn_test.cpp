@@ -6,6 +6,7 @@
 
 #include "control/ControlCenter.h"
 #include "control/Controlled.h"
+#include "control/EventMappingRows.h"
 #include "control/ModifierState.h"
 #include "core/DisplaySession.h"
 #include "mapped/PluginRegistry.h"
@@ -139,7 +140,7 @@ struct MidiLearnTest : MidiTest
     static juce::StringArray namesOf (const mapping::PresetListModel& model)
     {
         juce::StringArray names;
-        for (const auto& id : model.getIdentifiers())
+        for (const auto& id : model.getPresetIds())
             names.add (midi::getMidiPresetRegistry()->getById (id)->getName());
         return names;
     }
@@ -234,7 +235,7 @@ TEST_F (MidiLearnTest, EditingAMappingOpensWithItsEventAndPreset)
     juce::String message, preset;
     steps = [&] (midi::MidiSingleEventLiveMapper& mapper) {
         message = mapper.getWindow()->getMessageText();
-        preset = mapper.getPresetListModel().getSelectedPreset()->getName();
+        preset = mapper.getPresetListModel().getCurrentPreset()->getName();
         mapper.getWindow()->cancel();
     };
     controller->learn (address (Deck::playPause), 0, nullptr);
@@ -334,7 +335,7 @@ TEST_F (MidiLearnTest, AJogIsLearnedAsASequenceOfItsPresetsInputs)
         title = window->getName();
         message = window->getMessageText();
         offered = namesOf (mapper.getPresetListModel());
-        mapper.getPresetListModel().selectRow (offered.indexOf ("Touch"));
+        mapper.getPresetListModel().setCurrentRow (offered.indexOf ("Touch"));
         inputs = mapper.getTable().getGroupNames();
 
         send ({ noteOn (0x20, 100), juce::MidiMessage (0x80, 0x20, 0) }); // the shift's: not recorded
@@ -364,7 +365,7 @@ TEST_F (MidiLearnTest, AJogIsLearnedAsASequenceOfItsPresetsInputs)
     juce::String selected;
     bool complete = false;
     sequenceSteps = [&] (midi::MidiEventSequenceLiveMapper& mapper) {
-        selected = mapper.getPresetListModel().getSelectedPreset()->getName();
+        selected = mapper.getPresetListModel().getCurrentPreset()->getName();
         complete = mapper.getTable().isComplete();
         mapper.getWindow()->cancel();
     };
@@ -380,7 +381,7 @@ TEST_F (MidiLearnTest, ASequenceWithoutAPresetAssignsNothingAndBuildsNothing)
     core::Ref<midi::MidiEventSequenceLiveMapper> learn (
         new midi::MidiEventSequenceLiveMapper (set, set.makeMappingFor (address (Deck::scratchJog)), -1));
     auto& adapter = learn->getAdapter();
-    learn->getPresetListModel().selectRow (-1);
+    learn->getPresetListModel().setCurrentRow (-1);
     adapter.setInputs (nullptr);
 
     std::vector<std::unique_ptr<control::Event>> events;
@@ -399,8 +400,8 @@ TEST_F (MidiLearnTest, ASequenceWithoutAPresetAssignsNothingAndBuildsNothing)
 
     // With a preset, loaded events go to its groups in order.
     learn->getPresetListModel().filterForSequence();
-    learn->getPresetListModel().selectRow (3);
-    adapter.setInputs (learn->getPresetListModel().getSelectedPreset().get());
+    learn->getPresetListModel().setCurrentRow (3);
+    adapter.setInputs (learn->getPresetListModel().getCurrentPreset());
     EXPECT_FALSE (learn->getTable().isComplete()) << "a new preset's groups start unassigned";
     learn->getTable().reset();
     EXPECT_FALSE (learn->getTable().isComplete());
@@ -451,13 +452,13 @@ TEST_F (MidiLearnTest, ThePresetListsFitTheLearnedEventAndTheTargetControl)
     midi::MidiPresetListModel model (&centre, mappingFor (address (Deck::pitch)));
     const MidiEvent controller (cc (1, 7, 3), MidiEvent::Plain);
     model.filterForEvent (&controller);
-    model.selectRow (1);
+    model.setCurrentRow (1);
     const MidiEvent wheel (juce::MidiMessage::pitchWheel (1, 100), MidiEvent::Plain);
     model.filterForEvent (&wheel);
-    EXPECT_EQ (model.getSelectedPreset()->getName(), "Inc.-Dec. Normal Fader/Knob");
+    EXPECT_EQ (model.getCurrentPreset()->getName(), "Inc.-Dec. Normal Fader/Knob");
     auto direct = midi::getMidiPresetRegistry()->getByKey ("Direct Fader/Knob");
     model.refilterForEvent (&controller, direct.get());
-    EXPECT_EQ (model.getSelectedRow(), 0);
+    EXPECT_EQ (model.indexOfCurrentPreset(), 0);
 
     // The jog presets for a "ComboJog" control; a control without a group text leaves the list.
     midi::MidiPresetListModel jog (&centre, mappingFor (address (Deck::comboJog)));
@@ -466,7 +467,7 @@ TEST_F (MidiLearnTest, ThePresetListsFitTheLearnedEventAndTheTargetControl)
     EXPECT_EQ (namesOf (jog), juce::StringArray ({ "Basic", "Bidirectional", "Position", "Touch", "Bidirectional Touch",
                                                    "Touch Alt.", "Touch Position" }));
     midi::MidiPresetListModel none (&centre, mappingFor (undescribed));
-    none.setIdentifiers ({ direct->getId() });
+    none.setPresetIds ({ direct->getId() });
     none.filterForSequence();
     EXPECT_EQ (namesOf (none), juce::StringArray ({ "Direct Fader/Knob" }));
     EXPECT_FALSE (none.isSequence());
@@ -537,7 +538,7 @@ TEST_F (MidiLearnTest, TheSequenceWindowAssignsEachGroupOnceAndEnablesOkWhenAllA
         auto& window = *mapper.getWindow();
         auto& table = mapper.getTable();
         auto& sequence = window.getSequenceComponent();
-        mapper.getPresetListModel().selectRow (namesOf (mapper.getPresetListModel()).indexOf ("Bidirectional"));
+        mapper.getPresetListModel().setCurrentRow (namesOf (mapper.getPresetListModel()).indexOf ("Bidirectional"));
         ASSERT_EQ (table.getGroupNames(), juce::StringArray ({ "Move Forward", "Move Backward" }));
 
         seen.content = window.getContent().getBounds().withPosition (0, 0);
@@ -611,7 +612,7 @@ TEST_F (MidiLearnTest, TheSequenceWindowWritesTheAssignedEventsUnderItsName)
 {
     sequenceSteps = [&] (midi::MidiEventSequenceLiveMapper& mapper) {
         auto& window = *mapper.getWindow();
-        mapper.getPresetListModel().selectRow (namesOf (mapper.getPresetListModel()).indexOf ("Bidirectional"));
+        mapper.getPresetListModel().setCurrentRow (namesOf (mapper.getPresetListModel()).indexOf ("Bidirectional"));
         send ({ cc (1, 0x11, 65), cc (1, 0x10, 65) });
         mapper.getTable().flushChanges();
         chooseGroup (window, 0, "Move Backward");
@@ -627,6 +628,34 @@ TEST_F (MidiLearnTest, TheSequenceWindowWritesTheAssignedEventsUnderItsName)
         << "in the order of the preset's events";
     auto& set = controller->getMidiEventSet();
     EXPECT_EQ (set.getMappingName (set.makeMappingFor (address (Deck::comboJog)), 0), "Left wheel");
+}
+
+// MIDI mappings of a jog hold two events: as a single control's mapping that is damaged, and the
+// row says so (in the MIDI event's short form otherwise).
+TEST_F (MidiLearnTest, MappingRowsShowDamagedMappingsAndTheMidiShortForm)
+{
+    map (noteOn (0x30, 100), Deck::cue, "Toggler Button");
+    control::EventMapping twoEvents;
+    twoEvents.addEvent (MidiEvent (noteOn (0x31, 100), MidiEvent::Plain));
+    twoEvents.addEvent (MidiEvent (cc (1, 9, 1), MidiEvent::Plain));
+    twoEvents.addCommand (control::ControlCommand (address (Deck::scratchJog), control::ControlAction()));
+    controller->getMidiEventSet().addMapping (twoEvents, parametersOf ("Touch"), -1);
+    ASSERT_EQ (mappingsOf (address (Deck::scratchJog)).first.size(), 2u);
+
+    control::EventMappingEditor editor;
+    editor.setControllerMapping (controller.get());
+    auto textsOf = [&] (std::uint8_t control) {
+        control::EventMappingEditor::SimpleMappingRow row (editor, address (control));
+        row.setSize (900, 20);
+        juce::StringArray texts;
+        for (auto* child : row.getChildren())
+            if (auto* button = dynamic_cast<control::EventMappingEditor::SimpleMappingChangeButton*> (child))
+                texts.add (button->getText());
+        return texts.joinIntoString ("|");
+    };
+
+    EXPECT_EQ (textsOf (Deck::scratchJog), "corrupted mapping");
+    EXPECT_EQ (textsOf (Deck::cue), "N30 CH1") << "the event's short form";
 }
 
 } // namespace

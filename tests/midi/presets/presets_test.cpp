@@ -245,7 +245,7 @@ TEST_F (PresetTest, RangesTranslateBetweenEditorsAndParameters)
     // Inc.-Dec. faders: output ranges follow the input ranges' widths, in either order.
     auto incDec = preset ("Inc.-Dec. Integer Fader/Knob");
     freshParameters (*incDec);
-    dynamic_cast<mapping::Value2OptionEditor*> (incDec->getOptionEditor (1))->setRange (63, 1);
+    dynamic_cast<mapping::Value2OptionEditorBase*> (incDec->getOptionEditor (1))->setRange (63, 1);
     mapping::PresetParameters reversed;
     incDec->makePresetParameters (reversed);
     EXPECT_EQ (valueOf (reversed, "map", "forwardIntegerRange"), "1 63");
@@ -255,7 +255,7 @@ TEST_F (PresetTest, RangesTranslateBetweenEditorsAndParameters)
     stored.getObjectValues ("map") = { { "forwardNormalRange", mapping::pintext::writeNumber (63.5 / 127.0) + " 0.1" },
                                        { "backwardNormalRange", "1" },
                                        { "forwardIntegerRange", "5" } };
-    incDec->getOptionEditor (2)->readValues ({ { "factor", "9" } });
+    incDec->getOptionEditor (2)->loadOptions ({ { "factor", "9" } });
     incDec->loadOptions (stored);
     EXPECT_EQ (incDec->getOptionEditor (1)->getValues()["forwardNormalRange"], "64 13");
     EXPECT_EQ (incDec->getOptionEditor (0)->getValues()["backwardNormalRange"], "127 0") << "a missing end reads as 0";
@@ -292,8 +292,8 @@ TEST_F (PresetTest, RangesTranslateBetweenEditorsAndParameters)
     // Jog value ranges give the tick ranges.
     auto basic = preset ("Basic");
     freshParameters (*basic);
-    dynamic_cast<mapping::Value2OptionEditor*> (basic->getOptionEditor (1))->setRange (65, 127);
-    dynamic_cast<mapping::Value2OptionEditor*> (basic->getOptionEditor (0))->setRange (0, 63);
+    dynamic_cast<mapping::Value2OptionEditorBase*> (basic->getOptionEditor (1))->setRange (65, 127);
+    dynamic_cast<mapping::Value2OptionEditorBase*> (basic->getOptionEditor (0))->setRange (0, 63);
     mapping::PresetParameters jog;
     basic->makePresetParameters (jog);
     EXPECT_EQ (valueOf (jog, "jog", "Forward Tick Increment Range"), "1 63");
@@ -308,15 +308,15 @@ TEST_F (PresetTest, EditorsThatDependOnOthersFollowThem)
     auto& centre = *dynamic_cast<mapping::LogicOptionEditor*> (fader->getOptionEditor (1));
     auto* values = fader->getOptionEditor (2);
     EXPECT_FALSE (values->isEnabled());
-    centre.getToggle().setToggleState (true, juce::sendNotificationSync);
+    centre.getToggle().getButton().setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (values->isEnabled()) << "at once";
 
     auto& takeOver = *dynamic_cast<mapping::TakeOverOptionEditor*> (fader->getOptionEditor (3));
-    takeOver.getToggle().setToggleState (false, juce::dontSendNotification);
+    takeOver.getToggle().getButton().setToggleState (false, juce::dontSendNotification);
     mapping::PresetParameters withoutAction (fader.get());
     withoutAction.getObjectValues ("dispatch") = { { "useCenteredCCandPW", "off" } };
     fader->loadOptions (withoutAction);
-    EXPECT_TRUE (takeOver.getToggle().getToggleState());
+    EXPECT_TRUE (takeOver.getToggle().getState());
     EXPECT_FALSE (values->isEnabled());
 
     // Touch presets: with FREE SPIN? off, STOP TIMER is disabled but still saved.
@@ -340,7 +340,7 @@ TEST_F (PresetTest, EditorsThatDependOnOthersFollowThem)
         ASSERT_TRUE (stop != nullptr && spin != nullptr) << name;
         EXPECT_FALSE (stop->isEnabled()) << name;
         EXPECT_EQ (valueOf (saved, "stop timer", "Repeat Time"), "100") << name;
-        spin->getToggle().setToggleState (true, juce::sendNotificationSync);
+        spin->getToggle().getButton().setToggleState (true, juce::sendNotificationSync);
         EXPECT_TRUE (stop->isEnabled()) << name;
 
         // A set without the bend key loads it off; the rule runs at the end of loading.

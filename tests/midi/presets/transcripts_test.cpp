@@ -199,8 +199,8 @@ control::ControlValue::Scratch scratchOf (const Sent& sent)
 mapping::PresetParameters jogParameters (mapping::MappingPreset& jog)
 {
     jog.deleteOptionEditors();
-    dynamic_cast<mapping::Value2OptionEditor*> (jog.getOptionEditor (0))->setRange (0, 63);
-    dynamic_cast<mapping::Value2OptionEditor*> (jog.getOptionEditor (1))->setRange (65, 127);
+    dynamic_cast<mapping::Value2OptionEditorBase*> (jog.getOptionEditor (0))->setRange (0, 63);
+    dynamic_cast<mapping::Value2OptionEditorBase*> (jog.getOptionEditor (1))->setRange (65, 127);
     mapping::PresetParameters parameters;
     jog.makePresetParameters (parameters);
     return parameters;
