@@ -525,7 +525,14 @@ void VelqaAudioDeviceSelectorComponent::outputPairChosen (int index)
     std::array<int, numOutputPairs> sequence { 1, 2, 3, 4 };
     std::stable_sort (sequence.begin(), sequence.end(), [&] (int a, int b) { return order[(size_t) a - 1] < order[(size_t) b - 1]; });
     store.setProperty (Key::outputChannelOrder, settings::PropertyValue (findOutputOrderRow (sequence)));
-    outputs[(size_t) index].previous = s[(size_t) index];
+
+    // The output that gave its pair away shows its new one at once: with the same channels
+    // open nothing reopens, so no device message redraws the page.
+    for (int k = 0; k < numOutputPairs; ++k)
+    {
+        outputs[(size_t) k].previous = s[(size_t) k];
+        outputs[(size_t) k].box->setSelectedId (s[(size_t) k], juce::dontSendNotification);
+    }
 
     if (routing != nullptr)
         routing->setFourthOutputState (s[numOutputPairs - 1] != none,

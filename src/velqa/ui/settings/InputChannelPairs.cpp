@@ -326,10 +326,16 @@ void Manager::applySelection()
 
     VelqaAudioDeviceManager::Setup setup (devices.getAudioDeviceSetup());
     const bool differed = setup.inputChannels != channels;
-    setup.inputChannels = channels;
-    setup.useDefaultInputChannels = false;
-    // A failure shows in the device manager's next change message.
-    devices.setAudioDeviceSetup (setup, true);
+
+    // The same channels open already: applying them again would only restart the device (an
+    // audible gap) to clear the flag that asks for the default channels.
+    if (differed)
+    {
+        setup.inputChannels = channels;
+        setup.useDefaultInputChannels = false;
+        // A failure shows in the device manager's next change message.
+        devices.setAudioDeviceSetup (setup, true);
+    }
 
     for (int k = 0; k < 4; ++k)
         store.setProperty (deckControlKeys[k], settings::PropertyValue (deckControls[k]));
