@@ -174,7 +174,21 @@ juce::String VelqaAudioDeviceManager::applyWithJuce (Setup setup, bool treatAsCh
     }
 
     if (type != nullptr && type->getTypeName() != getCurrentAudioDeviceType())
+    {
         setCurrentAudioDeviceType (type->getTypeName(), treatAsChosenDevice);
+
+        // Switching the type opened its default device at the device's own rate and size. When
+        // that is the device asked for, "the device's default" is what it runs at now, and a
+        // rate it does not offer would end at its current one: the setup then equals what is
+        // open, and the device is not opened a second time.
+        if (auto* opened = getCurrentAudioDevice(); opened != nullptr && opened->getName() == setup.outputDeviceName)
+        {
+            if (setup.bufferSize <= 0)
+                setup.bufferSize = opened->getCurrentBufferSizeSamples();
+            if (! opened->getAvailableSampleRates().contains (setup.sampleRate))
+                setup.sampleRate = opened->getCurrentSampleRate();
+        }
+    }
 
     if (setup.inputNameUnchecked && setup.inputDeviceName.isNotEmpty())
         if (auto* current = getCurrentDeviceTypeObject())

@@ -6,8 +6,10 @@
 
 #include "settings/SettingsManager.h"
 #include "support/GuiTest.h"
+#include "support/JackServer.h"
 #include "support/MessageLoop.h"
 #include "support/Signals.h"
+#include "velqa/core/audio/JackAudioIODevice.h"
 #include "velqa/core/audio/SilentAudioIODevice.h"
 #include "velqa/core/audio/VelqaAudioDeviceManager.h"
 #include "velqa/engine/main/OutputOrder.h"
@@ -669,6 +671,46 @@ TEST_F (AudioPageTest, ChoosingTheSilentDeviceOpensItAndTheMixPlaysThroughIt)
     ASSERT_GE (capture.left.size(), 8192u);
     EXPECT_NEAR (goertzelLevelDb (capture.left.data(), 8192, 1000.0, silent->getCurrentSampleRate()), gainToDb (0.5), 1.0);
     devices->removeAudioCallback (&tone);
+}
+
+TEST_F (AudioPageTest, AJackServerOfTheTestsOwnIsListedAndItsDeviceOpensOnce)
+{
+    if (! JackServer::isInstalled())
+        GTEST_SKIP() << "jackd is not installed (scripts/install-deps.sh installs it)";
+
+    JackServer server;
+    ASSERT_TRUE (server.start());
+    devices = std::make_unique<velqa::VelqaAudioDeviceManager> (
+        [] (juce::OwnedArray<juce::AudioIODeviceType>& types) {
+            types.add (new ScriptedDeviceType ("ALSA", { card ("Card") }));
+            types.add (new velqa::JackAudioIODeviceType (6, 8));
+        },
+        &noValidators);
+    ASSERT_EQ (devices->initialiseDevices (6, 8), "");
+    ASSERT_EQ (devices->getCurrentAudioDevice()->getName(), "Card");
+    pairs = std::make_unique<InputChannelPairsDropDownsManager> (*devices, store, 0, 6);
+    ToneCallback starts;
+    devices->addAudioCallback (&starts);
+    makePage();
+
+    auto& list = selector().getDeviceList();
+    ASSERT_EQ (list.getNumItems(), 3) << "Card, the server's system device and no device";
+    EXPECT_EQ (list.getItemText (list.indexOfItemId (2)), "system");
+    EXPECT_EQ (devices->getTypeNameForItemNumber (2), "JACK");
+
+    starts.starts = 0;
+    choose (list, 2);
+    settle();
+    ASSERT_NE (devices->getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (devices->getCurrentAudioDevice()->getTypeName(), "JACK");
+    EXPECT_EQ (list.getText(), "system");
+    EXPECT_EQ (starts.starts, 1) << "opened once, not reopened by the page's own refreshes";
+    EXPECT_EQ (selector().getBufferSizeLabel().getText(), "Buffer size : 256 samples (5.8 ms)");
+
+    page.reset();
+    devices->removeAudioCallback (&starts);
+    pairs.reset();
+    devices.reset();
 }
 
 } // namespace
