@@ -2,7 +2,7 @@
 // on every page, the output pairs and their order, rates, buffer sizes, open errors, the limiter,
 // the routing drawing, and what comes back after a restart.
 
-#include "ScriptedAudioDevice.h"
+#include "support/ScriptedAudioDevice.h"
 
 #include "settings/SettingsManager.h"
 #include "support/GuiTest.h"
