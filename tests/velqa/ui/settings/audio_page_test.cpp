@@ -548,9 +548,15 @@ TEST_F (AudioPageTest, TheModeSelectorWritesTheModeAndFollowsWritesFromElsewhere
     ASSERT_EQ (box.getNumItems(), 5);
     EXPECT_EQ (box.getItemText (4), "External Mixer");
 
+    auto& display = page->getRouting().getDisplay();
+    ASSERT_TRUE (display.getCurve (4).isEmpty());
+
     choose (box, 5);
     EXPECT_EQ (setting (Key::routingMode), 4);
     EXPECT_EQ (routing.getRoutingPreset(), 4);
+    // The processor's change message redraws: the channel outputs go to the card, the CUE not.
+    EXPECT_FALSE (display.getCurve (4).isEmpty());
+    EXPECT_TRUE (display.getCurve (2).isEmpty());
 
     WriteCounter counter (Key::routingMode);
     store.addListener (&counter);
