@@ -166,6 +166,9 @@ TEST_F (AudioPageTest, PairsOfAnOddChannelCountEndInAHalfPairThatGivesNone)
     makeDevices ({ card ("Three", 3) });
     makePage();
     EXPECT_EQ (pairs->getPairNames(), (juce::StringArray { "In 1/In 2", "In 3/" }));
+    // The restore counts the half pair (channel 2 is active) but opens only whole pairs.
+    EXPECT_EQ (pairs->getSelection (InputChannelPairsDropDownsManager::rightInput), 2);
+    EXPECT_EQ (pairs->getAppliedChannels().toInteger(), 0x3);
 
     choose (input (0), 2);
     EXPECT_EQ (pairs->getSelection (InputChannelPairsDropDownsManager::leftInput), 0);
@@ -179,11 +182,17 @@ TEST_F (AudioPageTest, PairsOfAnOddChannelCountEndInAHalfPairThatGivesNone)
 TEST_F (AudioPageTest, AStoredInputOrderOutsideTheTableRestoresAsTheFirst)
 {
     store.setProperty (Key::inputRoutingMode, settings::PropertyValue (7));
-    makeDevices ({ card ("Card") });
+    makeDevices ({ card ("Card"), card ("Stereo", 2) });
     EXPECT_EQ (pairs->getSelection (0), 1);
     EXPECT_EQ (pairs->getSelection (1), 2);
     EXPECT_EQ (pairs->getSelection (2), 3);
     EXPECT_EQ (setting (Key::inputRoutingMode), 0);
+
+    // A device with one pair: the inputs the walk does not reach have none.
+    open ("Stereo");
+    EXPECT_EQ (pairs->getSelection (0), 1);
+    EXPECT_EQ (pairs->getSelection (1), 0);
+    EXPECT_EQ (pairs->getSelection (2), 0);
 }
 
 TEST_F (AudioPageTest, ANewDeviceGivesThePageNewInputBoxesWithItsPairs)
