@@ -24,13 +24,13 @@ namespace
 
 std::vector<velqa::AudioDeviceValidator*> noValidators;
 
-zindo::test::ScriptedDeviceSpec wideCard (const juce::String& name)
+zindo::test::ScriptedCard wideCard (const juce::String& name)
 {
-    zindo::test::ScriptedDeviceSpec spec;
-    spec.name = name;
-    spec.numInputs = 32;
-    spec.numOutputs = 32;
-    return spec;
+    zindo::test::ScriptedCard script;
+    script.name = name;
+    script.numInputs = 32;
+    script.numOutputs = 32;
+    return script;
 }
 
 struct AudioPage

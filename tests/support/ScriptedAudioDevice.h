@@ -9,7 +9,7 @@
 namespace zindo::test
 {
 
-struct ScriptedDeviceSpec
+struct ScriptedCard
 {
     juce::String name;
     int numInputs = 6, numOutputs = 8;
@@ -37,31 +37,31 @@ class ScriptedDeviceType;
 class ScriptedDevice : public juce::AudioIODevice
 {
 public:
-    ScriptedDevice (const ScriptedDeviceSpec& s, const juce::String& typeName, int& openCount)
-        : juce::AudioIODevice (s.name, typeName), spec (s), opens (openCount)
+    ScriptedDevice (const ScriptedCard& s, const juce::String& typeName, int& openCount)
+        : juce::AudioIODevice (s.name, typeName), script (s), opens (openCount)
     {
     }
 
     ~ScriptedDevice() override { close(); }
 
-    juce::StringArray getOutputChannelNames() override { return spec.outputNames(); }
-    juce::StringArray getInputChannelNames() override { return spec.inputNames(); }
-    juce::Array<double> getAvailableSampleRates() override { return spec.rates; }
-    juce::Array<int> getAvailableBufferSizes() override { return spec.sizes; }
-    int getDefaultBufferSize() override { return spec.defaultSize; }
+    juce::StringArray getOutputChannelNames() override { return script.outputNames(); }
+    juce::StringArray getInputChannelNames() override { return script.inputNames(); }
+    juce::Array<double> getAvailableSampleRates() override { return script.rates; }
+    juce::Array<int> getAvailableBufferSizes() override { return script.sizes; }
+    int getDefaultBufferSize() override { return script.defaultSize; }
 
     juce::String open (const juce::BigInteger& in, const juce::BigInteger& out, double rate, int size) override
     {
         ++opens;
-        if (spec.openError.isNotEmpty())
-            return spec.openError;
+        if (script.openError.isNotEmpty())
+            return script.openError;
 
         activeIn = in;
-        activeIn.setRange (spec.numInputs, 256, false);
+        activeIn.setRange (script.numInputs, 256, false);
         activeOut = out;
-        activeOut.setRange (spec.numOutputs, 256, false);
-        sampleRate = rate > 0 ? rate : spec.rates.getFirst();
-        bufferSize = spec.fixedSize > 0 ? spec.fixedSize : (size > 0 ? size : spec.defaultSize);
+        activeOut.setRange (script.numOutputs, 256, false);
+        sampleRate = rate > 0 ? rate : script.rates.getFirst();
+        bufferSize = script.fixedSize > 0 ? script.fixedSize : (size > 0 ? size : script.defaultSize);
         opened = true;
         return {};
     }
@@ -98,7 +98,7 @@ public:
     int getInputLatencyInSamples() override { return 0; }
 
 private:
-    ScriptedDeviceSpec spec;
+    ScriptedCard script;
     int& opens;
     juce::BigInteger activeIn, activeOut;
     double sampleRate = 44100.0;
@@ -111,8 +111,8 @@ private:
 class ScriptedDeviceType : public juce::AudioIODeviceType
 {
 public:
-    explicit ScriptedDeviceType (const juce::String& typeName, std::vector<ScriptedDeviceSpec> specs = {})
-        : juce::AudioIODeviceType (typeName), devices (std::move (specs))
+    explicit ScriptedDeviceType (const juce::String& typeName, std::vector<ScriptedCard> cards = {})
+        : juce::AudioIODeviceType (typeName), devices (std::move (cards))
     {
     }
 
@@ -121,8 +121,8 @@ public:
     juce::StringArray getDeviceNames (bool) const override
     {
         juce::StringArray names;
-        for (const auto& spec : devices)
-            names.add (spec.name);
+        for (const auto& script : devices)
+            names.add (script.name);
         return names;
     }
 
@@ -135,13 +135,13 @@ public:
 
     juce::AudioIODevice* createDevice (const juce::String& output, const juce::String&) override
     {
-        for (const auto& spec : devices)
-            if (spec.name == output)
-                return new ScriptedDevice (spec, getTypeName(), opens);
+        for (const auto& script : devices)
+            if (script.name == output)
+                return new ScriptedDevice (script, getTypeName(), opens);
         return nullptr;
     }
 
-    std::vector<ScriptedDeviceSpec> devices;
+    std::vector<ScriptedCard> devices;
     int opens = 0;
     int scans = 0;
 };

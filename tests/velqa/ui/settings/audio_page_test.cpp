@@ -30,13 +30,13 @@ using Key = velqa::BrelvoxSettingsProvider::Key;
 
 std::vector<velqa::AudioDeviceValidator*> noValidators;
 
-ScriptedDeviceSpec card (const juce::String& name, int inputs = 6, int outputs = 8)
+ScriptedCard card (const juce::String& name, int inputs = 6, int outputs = 8)
 {
-    ScriptedDeviceSpec spec;
-    spec.name = name;
-    spec.numInputs = inputs;
-    spec.numOutputs = outputs;
-    return spec;
+    ScriptedCard script;
+    script.name = name;
+    script.numInputs = inputs;
+    script.numOutputs = outputs;
+    return script;
 }
 
 /** Counts how often a key is written. */
@@ -61,7 +61,7 @@ struct AudioPageTest : GuiTest
 
     /** A device manager whose "ALSA" type lists the cards, opened at the first card (the
         program's 6 inputs and 8 outputs), with the input-pair manager restored. */
-    void makeDevices (std::vector<ScriptedDeviceSpec> cards, std::vector<ScriptedDeviceSpec> jack = {})
+    void makeDevices (std::vector<ScriptedCard> cards, std::vector<ScriptedCard> jack = {})
     {
         devices = std::make_unique<velqa::VelqaAudioDeviceManager> (
             [this, cards, jack] (juce::OwnedArray<juce::AudioIODeviceType>& types) {
