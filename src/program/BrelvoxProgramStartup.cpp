@@ -34,6 +34,7 @@
 #include "program/PreferencesMigrator.h"
 #include "program/ui/ProgramEditor.h"
 #include "velqa/engine/main/Recorder.h"
+#include "velqa/ui/settings/InputChannelPairs.h"
 #include "velqa/engine/player/HotSampleTracks.h"
 #include "tracks-db/HotSampleTracks.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
@@ -237,6 +238,12 @@ int BrelvoxProgram::initialiseBeforeUi()
     getAudioDevicePresets (presets);
     velqa::setPresetList (presets);
     velqa::AudioIO::getInstance();
+
+    // One manager keeps the input pairs of every page in step; its first restore comes once the
+    // settings are read.
+    if (auto* audio = velqa::AudioIO::getInstanceWithoutCreating(); audio != nullptr && getSettingsManager() != nullptr)
+        velqa::createInputChannelPairsDropDownsManager (audio->getDeviceManager(), *getSettingsManager(), 0,
+                                                        velqa::AudioIO::numInputChannels);
 
     // The chip plug-in comes first: the presets' circuits are built with it.
     mapped::publishPlugin();
@@ -693,6 +700,7 @@ void BrelvoxProgram::shutdownProgram()
     midi::deleteMidiPresetRegistry();
     mapped::releasePluginRegistry();
 
+    velqa::InputChannelPairsDropDownsManager::deleteInstance();
     velqa::AudioIO::deleteInstance();
     velqa::Q58Manager::deleteInstance();
     velqa::Q58Validator::deleteInstance();

@@ -4,7 +4,8 @@
 // what it read, not the default). The device state is kept under "audioDeviceManager" only.
 // On the "Remote" page the switch starts the tablet remote, and a tablet the user allows
 // connects (this one runs in a network namespace of its own: the tablet library listens on
-// every interface).
+// every interface). On the "Audio" page the user sets the rate, moves the first output to the
+// card's second pair and turns the limiter off; the device runs so, and the next start shows it.
 
 #include "RunningProgram.h"
 
@@ -54,6 +55,24 @@ protected:
             if (value->getStringAttribute ("name") == name)
                 return value->getStringAttribute ("val", value->getAllSubText());
         return {};
+    }
+
+    /** The shown text of the named list on the preferences page, empty when none shows. */
+    juce::String comboText (const juce::String& name) const
+    {
+        const auto lines = lastBlockLines ("preferencesCombo\t" + name + "\t");
+        return lines.isEmpty() ? juce::String() : juce::StringArray::fromTokens (lines[0], "\t", {})[2];
+    }
+
+    bool showsText (const juce::String& name, const juce::String& text) const
+    {
+        return ! lastBlockLines ("preferencesText\t" + name + "\t" + text + "\t").isEmpty();
+    }
+
+    bool openAudioPage()
+    {
+        return openPreferences() && click (placeOf (lastBlockLines ("preferencesButton\tAudio\t")[0]))
+               && waitFor ([&] { return comboText ("device") == "Silent Device"; }, 30);
     }
 
     bool openPreferences()
@@ -147,6 +166,48 @@ TEST_F (PreferencesRoad, TheRemotePageStartsTheRemoteAndATabletTheUserAllowsConn
     ASSERT_TRUE (terminate());
     EXPECT_EQ (storedValue ("KRELIX Enabled"), "1");
     EXPECT_TRUE (storedValue ("KRELIX Authorized Devices").contains ("0123456789abcdef")) << settingsFile().loadFileAsString();
+}
+
+TEST_F (PreferencesRoad, TheAudioPageSetsTheRateTheOutputPairsAndTheLimiterAndTheNextStartShowsThem)
+{
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openAudioPage()) << "no Audio page";
+    EXPECT_TRUE (showsText ("bufferSizeLabel", "Buffer size : 512 samples (11.6 ms)"));
+    EXPECT_EQ (comboText ("outputChannelPairsDropDown1"), "Output 1/Output 2");
+    EXPECT_EQ (comboText ("outputChannelPairsDropDown2"), "Output 3/Output 4");
+    EXPECT_EQ (comboText ("leftInputChannelPairsDropDown"), "Input 1/Input 2");
+    EXPECT_EQ (comboText ("AudioRoutingSelector"), "Dual Stereo"); // the first start's default
+
+    // 48 kHz: the device reopens at that rate, which the buffer's duration shows.
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\t48000Hz\t")[0])));
+    ASSERT_TRUE (waitFor ([&] { return showsText ("bufferSizeLabel", "Buffer size : 512 samples (10.7 ms)"); }, 30))
+        << lastBlockLines ("preferencesText\tbufferSizeLabel").joinIntoString ("\n");
+
+    // The first output on the card's second pair: the second output takes the first pair.
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesCombo\toutputChannelPairsDropDown1\t")[0])));
+    ASSERT_TRUE (waitFor ([&] { return readMenuItems().count ("Output 3/Output 4") > 0; }, 20)) << "the list did not open";
+    ASSERT_TRUE (click (readMenuItems()["Output 3/Output 4"]));
+    ASSERT_TRUE (waitFor ([&] { return comboText ("outputChannelPairsDropDown1") == "Output 3/Output 4"; }, 20));
+    EXPECT_TRUE (waitFor ([&] { return comboText ("outputChannelPairsDropDown2") == "Output 1/Output 2"; }, 20));
+
+    ASSERT_TRUE (click (placeOf (lastBlockLines ("preferencesButton\tenableLimiter\t")[0])));
+
+    juce::Thread::sleep (2500);
+    ASSERT_TRUE (terminate());
+    EXPECT_TRUE (storedValue ("audioDeviceManager").contains ("audioDeviceRate=\"48000")) << storedValue ("audioDeviceManager");
+    EXPECT_EQ (storedValue ("limiterEnabled"), "0");
+    EXPECT_EQ (storedValue ("outputChannelOrder"), "6"); // 2 1 3 4
+
+    // The next start opens the device as it was chosen, and the page shows it.
+    startProgram (ZINDO_EXECUTABLE);
+    ASSERT_TRUE (waitForWindow ({ "menuButton" })) << output();
+    ASSERT_TRUE (openAudioPage());
+    EXPECT_TRUE (waitFor ([&] { return showsText ("bufferSizeLabel", "Buffer size : 512 samples (10.7 ms)"); }, 20));
+    EXPECT_EQ (comboText ("outputChannelPairsDropDown1"), "Output 3/Output 4");
+    EXPECT_EQ (comboText ("outputChannelPairsDropDown2"), "Output 1/Output 2");
+    ASSERT_TRUE (terminate());
+    EXPECT_EQ (storedValue ("limiterEnabled"), "0");
 }
 
 } // namespace

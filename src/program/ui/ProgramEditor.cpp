@@ -498,8 +498,8 @@ void collectUploadLines (juce::Component& editor, juce::StringArray& lines)
 }
 
 /** The preferences window's page buttons and texts while it shows: "preferencesButton\t<name>\t
-    <x> <y> <w> <h>" and "preferencesText\t<name>\t<text>\t<x> <y> <w> <h>", screen
-    coordinates. */
+    <x> <y> <w> <h>", "preferencesText\t<name>\t<text>\t<x> <y> <w> <h>" and, for its lists,
+    "preferencesCombo\t<name>\t<shown text>\t<x> <y> <w> <h>", screen coordinates. */
 void collectPreferencesLines (juce::StringArray& lines)
 {
     const auto place = [] (juce::Component& component) {
@@ -515,6 +515,12 @@ void collectPreferencesLines (juce::StringArray& lines)
 
             if (! child->isVisible())
                 continue;
+
+            if (auto* combo = dynamic_cast<juce::ComboBox*> (child); combo != nullptr && combo->getName().isNotEmpty())
+            {
+                lines.add ("preferencesCombo\t" + combo->getName() + "\t" + combo->getText() + "\t" + place (*combo));
+                continue;
+            }
 
             if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName().isNotEmpty())
                 lines.add ("preferencesText\t" + label->getName() + "\t" + label->getText() + "\t" + place (*label));

@@ -283,7 +283,7 @@ void ConcreteAudioIO::requestDeviceRescan()
 void ConcreteAudioIO::refreshRequested (Refresher* refresher)
 {
     if (refresher == &rescanTimer)
-        deviceManager->scanAllDeviceTypes();
+        deviceManager->rescanDeviceTypes();
 }
 
 bool ConcreteAudioIO::isDeviceAvailable (const juce::String& typeName, const juce::String& deviceName)

@@ -174,7 +174,21 @@ juce::String VelqaAudioDeviceManager::applyWithJuce (Setup setup, bool treatAsCh
     }
 
     if (type != nullptr && type->getTypeName() != getCurrentAudioDeviceType())
+    {
         setCurrentAudioDeviceType (type->getTypeName(), treatAsChosenDevice);
+
+        // Switching the type opened its default device at the device's own rate and size. When
+        // that is the device asked for, "the device's default" is what it runs at now, and a
+        // rate it does not offer would end at its current one: the setup then equals what is
+        // open, and the device is not opened a second time.
+        if (auto* opened = getCurrentAudioDevice(); opened != nullptr && opened->getName() == setup.outputDeviceName)
+        {
+            if (setup.bufferSize <= 0)
+                setup.bufferSize = opened->getCurrentBufferSizeSamples();
+            if (! opened->getAvailableSampleRates().contains (setup.sampleRate))
+                setup.sampleRate = opened->getCurrentSampleRate();
+        }
+    }
 
     if (setup.inputNameUnchecked && setup.inputDeviceName.isNotEmpty())
         if (auto* current = getCurrentDeviceTypeObject())
@@ -188,12 +202,13 @@ juce::String VelqaAudioDeviceManager::setAudioDeviceSetup (const Setup& requeste
 {
     Setup setup (requested);
 
-    if (setup.inputDeviceName.isEmpty() && setup.outputDeviceName.isEmpty())
-        return {};
-
     // The user's own choice ends any wait for a lost device.
     if (treatAsChosenDevice)
         awaited.reset();
+
+    // No device named: the device closes ("No audio device"); no card to check.
+    if (setup.inputDeviceName.isEmpty() && setup.outputDeviceName.isEmpty())
+        return juce::AudioDeviceManager::setAudioDeviceSetup (setup, treatAsChosenDevice);
 
     auto* open = getCurrentAudioDevice();
     const bool deviceChanges = setup.outputDeviceName != (open != nullptr ? open->getName() : juce::String());
@@ -278,7 +293,7 @@ juce::String VelqaAudioDeviceManager::setAudioDeviceSetup (const Setup& requeste
     return TRANS (text).replace ("%s", "(Not Connected ##)", true);
 }
 
-juce::String VelqaAudioDeviceManager::setDuplexAudioDeviceSetup (const Setup& requested, bool treatAsChosenDevice)
+juce::String VelqaAudioDeviceManager::setSingleDeviceSetup (const Setup& requested, bool treatAsChosenDevice)
 {
     Setup setup (requested);
     setup.inputDeviceName = setup.outputDeviceName;
@@ -294,7 +309,7 @@ void VelqaAudioDeviceManager::insertDefaultDeviceNames (Setup& setup)
 
     setup.deviceTypeName = type->getTypeName();
     DeviceLists lists;
-    getDeviceListsByType (lists);
+    getDeviceTypesAndNames (lists);
 
     for (const auto& [typeName, names] : lists)
     {
@@ -341,13 +356,13 @@ juce::StringArray VelqaAudioDeviceManager::getAllDeviceNames()
     return names;
 }
 
-void VelqaAudioDeviceManager::scanAllDeviceTypes()
+void VelqaAudioDeviceManager::rescanDeviceTypes()
 {
     for (auto* type : getAvailableDeviceTypes())
         type->scanForDevices();
 }
 
-void VelqaAudioDeviceManager::getDeviceListsByType (DeviceLists& lists)
+void VelqaAudioDeviceManager::getDeviceTypesAndNames (DeviceLists& lists)
 {
     lists.clear();
     const auto allNames = getAllDeviceNames();
@@ -362,10 +377,10 @@ void VelqaAudioDeviceManager::getDeviceListsByType (DeviceLists& lists)
     }
 }
 
-int VelqaAudioDeviceManager::getIndexInDeviceList (const juce::String& typeName, const juce::String& deviceName)
+int VelqaAudioDeviceManager::getDeviceItemNumber (const juce::String& typeName, const juce::String& deviceName)
 {
     DeviceLists lists;
-    getDeviceListsByType (lists);
+    getDeviceTypesAndNames (lists);
     int before = 0;
 
     for (const auto& [name, devices] : lists)
@@ -382,32 +397,20 @@ int VelqaAudioDeviceManager::getIndexInDeviceList (const juce::String& typeName,
     return -1;
 }
 
-juce::AudioIODeviceType* VelqaAudioDeviceManager::getDeviceTypeForListIndex (int index)
+juce::String VelqaAudioDeviceManager::getTypeNameForItemNumber (int itemNumber)
 {
     DeviceLists lists;
-    getDeviceListsByType (lists);
+    getDeviceTypesAndNames (lists);
 
     for (const auto& [name, devices] : lists)
     {
-        if (index >= 1 && index <= devices.size())
-        {
-            for (auto* type : getAvailableDeviceTypes())
-                if (type->getTypeName() == name)
-                    return type;
+        if (itemNumber >= 1 && itemNumber <= devices.size())
+            return name;
 
-            return nullptr;
-        }
-
-        index -= devices.size();
+        itemNumber -= devices.size();
     }
 
-    return nullptr;
-}
-
-juce::String VelqaAudioDeviceManager::getDeviceTypeNameForListIndex (int index)
-{
-    auto* type = getDeviceTypeForListIndex (index);
-    return type != nullptr ? type->getTypeName() : juce::String();
+    return {};
 }
 
 //==============================================================================
@@ -448,13 +451,13 @@ bool VelqaAudioDeviceManager::applyPreset (const AudioDevicePreset& preset, bool
     setup.useDefaultInputChannels = false;
     setup.useDefaultOutputChannels = false;
 
-    return setDuplexAudioDeviceSetup (setup, ! autoOnly).isEmpty() && getCurrentAudioDevice() != nullptr;
+    return setSingleDeviceSetup (setup, ! autoOnly).isEmpty() && getCurrentAudioDevice() != nullptr;
 }
 
 juce::String VelqaAudioDeviceManager::openDefaultDevice()
 {
     DeviceLists lists;
-    getDeviceListsByType (lists);
+    getDeviceTypesAndNames (lists);
     juce::String error = TRANS ("No audio device could be opened.");
 
     for (const auto& [typeName, devices] : lists)
@@ -466,7 +469,7 @@ juce::String VelqaAudioDeviceManager::openDefaultDevice()
             setup.outputDeviceName = device;
             setup.useDefaultInputChannels = true;
             setup.useDefaultOutputChannels = true;
-            const auto result = setDuplexAudioDeviceSetup (setup, false);
+            const auto result = setSingleDeviceSetup (setup, false);
 
             if (result.isEmpty() && getCurrentAudioDevice() != nullptr)
                 return {};

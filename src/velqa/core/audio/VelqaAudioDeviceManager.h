@@ -87,11 +87,13 @@ public:
     /** JUCE's saved state without "audioDeviceName"; null when JUCE has none. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
 
-    /** Validates, applies and checks the setup; the error text, empty on success. */
+    /** Validates, applies and checks the setup; the error text, empty on success. A setup
+        equal to the current one, with a device open, returns at once (no reopening, no change
+        message). A setup without device names closes the device. */
     juce::String setAudioDeviceSetup (const Setup& setup, bool treatAsChosenDevice);
 
     /** The same with the input device equal to the output device. */
-    juce::String setDuplexAudioDeviceSetup (const Setup& setup, bool treatAsChosenDevice);
+    juce::String setSingleDeviceSetup (const Setup& setup, bool treatAsChosenDevice);
 
     /** Fills the type name and both device names from the current type's filtered list, at
         the type's default device. */
@@ -104,16 +106,19 @@ public:
     //==============================================================================
     juce::StringArray getDeviceNamesOfType (const juce::String& typeName);
     juce::StringArray getAllDeviceNames();
-    void scanAllDeviceTypes();
+    /** Asks every device type to look for its devices again. */
+    void rescanDeviceTypes();
 
-    /** One entry per device type with devices left after hiding superseded ones. */
+    /** One entry per device type with devices left after hiding superseded ones: (type name,
+        device names). A type without devices has none. */
     using DeviceLists = std::vector<std::pair<juce::String, juce::StringArray>>;
-    void getDeviceListsByType (DeviceLists& lists);
+    void getDeviceTypesAndNames (DeviceLists& lists);
 
-    /** Position of the device in the flattened filtered lists, from 1; -1 when unknown. */
-    int getIndexInDeviceList (const juce::String& typeName, const juce::String& deviceName);
-    juce::AudioIODeviceType* getDeviceTypeForListIndex (int index);
-    juce::String getDeviceTypeNameForListIndex (int index);
+    /** The device's item number: a running number from 1 over the lists above (the devices of
+        every type before the named one count fully); -1 when the device is not listed. */
+    int getDeviceItemNumber (const juce::String& typeName, const juce::String& deviceName);
+    /** The type name of an item number; empty when it is out of range. */
+    juce::String getTypeNameForItemNumber (int itemNumber);
 
     //==============================================================================
     /** The presets the lists are filtered with (the program's list unless another is set). */

@@ -16,10 +16,24 @@ int clampOutputOrder (int order) noexcept
     return order >= 0 && order < static_cast<int> (outputOrderTable.size()) ? order : 0;
 }
 
+const std::array<int, 4>& getOutputOrderRow (int order) noexcept
+{
+    return outputOrderTable[static_cast<std::size_t> (clampOutputOrder (order))];
+}
+
+int findOutputOrderRow (const std::array<int, 4>& order) noexcept
+{
+    for (std::size_t row = 0; row < outputOrderTable.size(); ++row)
+        if (outputOrderTable[row] == order)
+            return static_cast<int> (row);
+
+    return static_cast<int> (outputOrderTable.size());
+}
+
 std::array<int, 4> cardPairsOfVirtualPairs (const juce::BigInteger& activeOutputs, int order)
 {
     std::array<int, 4> pairOf { -1, -1, -1, -1 };
-    const auto& row = outputOrderTable[static_cast<std::size_t> (clampOutputOrder (order))];
+    const auto& row = getOutputOrderRow (order);
     int cardPair = 0;
 
     for (int channel = 0; channel <= activeOutputs.getHighestBit() && cardPair < 4; channel += 2)

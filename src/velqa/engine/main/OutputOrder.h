@@ -12,8 +12,15 @@ namespace velqa
     "outputChannelOrder" setting stores the row. Read-only, any thread. */
 extern const std::array<std::array<int, 4>, 24> outputOrderTable;
 
-/** The row for an order value, 0 for values outside the table. */
+/** The row for an order value, 0 for values outside the table: every reader of
+    "outputChannelOrder" goes through it (a hand-edited file may hold anything). */
 int clampOutputOrder (int order) noexcept;
+
+/** The table's row for an order value (row 0 for values outside the table). */
+const std::array<int, 4>& getOutputOrderRow (int order) noexcept;
+
+/** The index of the row holding the order, 24 (no row) when none does. */
+int findOutputOrderRow (const std::array<int, 4>& order) noexcept;
 
 /** Which card output pair each virtual pair reaches, for the device's active outputs and an
     order row: walking the even active channels upwards, each starts a card pair (at most four);

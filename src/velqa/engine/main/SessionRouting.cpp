@@ -168,6 +168,7 @@ void SessionRoutingAudioProcessor::setParameter (int index, float value)
     else if (preset == 7)
         routing.resetToIdentity();
     presetChanged.store (true);
+    sendChangeMessage();
 }
 
 void SessionRoutingAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
@@ -227,10 +228,10 @@ void SessionRoutingAudioProcessor::outputOrderChanged (int order)
     if (device == nullptr)
         return;
     const auto pairOf = cardPairsOfVirtualPairs (device->getActiveOutputChannels(), order);
-    applyFourthPair (pairOf[3] >= 0, getRoutingPreset() == externalMixerPreset);
+    setFourthOutputState (pairOf[3] >= 0, getRoutingPreset() == externalMixerPreset);
 }
 
-void SessionRoutingAudioProcessor::applyFourthPair (bool connected, bool external)
+void SessionRoutingAudioProcessor::setFourthOutputState (bool connected, bool external)
 {
     auto disconnect = [] (int input, int output)
     {

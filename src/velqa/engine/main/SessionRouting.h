@@ -62,7 +62,8 @@ RoutingAudioProcessor::Connections getInputRoutingPresetMap (int index);
     direct outputs there).
 
     The preset is set on the message thread and applied at the start of the next block; maps
-    reach the audio thread whole (RoutingAudioProcessor). Not copyable. */
+    reach the audio thread whole (RoutingAudioProcessor). A change of the preset sends the
+    change message (the routing display follows it). Not copyable. */
 class SessionRoutingAudioProcessor : public VelqaAudioProcessor, public settings::SettingsListener
 {
 public:
@@ -78,13 +79,17 @@ public:
     ~SessionRoutingAudioProcessor() override;
 
     int getRoutingPreset() const;
-    RoutingAudioProcessor::Connections getCurrentPresetMap() const { return getRoutingPresetMap (getRoutingPreset()); }
+    /** The connections (mixer channel 0 to 11 to output channel 0 to 7) of the preset the
+        "Routing Preset" parameter selects. Message thread. */
+    RoutingAudioProcessor::Connections getRoutingConnections() const { return getRoutingPresetMap (getRoutingPreset()); }
     bool isFourthOutputPairConnected() const noexcept { return fourthPairConnected.load(); }
     int getPresetParameterIndex() const noexcept { return presetParameter; }
 
-    /** The fourth-pair rule: preset 4's map follows the fourth pair; with external the skin's
-        blocks follow and the routing takes preset 4's map. Message thread. */
-    void applyFourthPair (bool connected, bool external);
+    /** The fourth-pair rule: preset 4 sends mixer channel D to the fourth virtual output when
+        it reaches the card, else to the third; with external (the mode is "External Mixer") the
+        skin's extern volume blocks of C and D follow, the routing takes preset 4's map again and
+        the change message goes out. Message thread. */
+    void setFourthOutputState (bool connected, bool external);
 
     void setParameter (int index, float value) override;
     void prepareToPlay (double sampleRate, int blockSize) override;

@@ -4,6 +4,7 @@
 #include "midi/MidiSetupComponent.h"
 #include "settings/SettingsManager.h"
 #include "velqa/core/audio/AudioIO.h"
+#include "velqa/ui/settings/AudioSettingsEditor.h"
 
 namespace velqa
 {
@@ -31,6 +32,17 @@ void AudioSettings::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     if (! restoring)
         store.settingsModified();
+}
+
+std::unique_ptr<juce::Component> AudioSettings::createAudioPage()
+{
+    auto* audio = AudioIO::getInstanceWithoutCreating();
+
+    if (audio == nullptr)
+        return nullptr;
+
+    return std::make_unique<AudioSettingsEditor> (audio->getDeviceManager(), store, AudioIO::numInputChannels,
+                                                  AudioIO::numOutputChannels);
 }
 
 void AudioSettings::storeTo (juce::PropertySet& set)

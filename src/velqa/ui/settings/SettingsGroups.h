@@ -16,8 +16,8 @@ namespace velqa
     reported, replaced for now, and opened by itself when it is back. A state kept under the
     former name "audioDeviceState" is read when there is no other, and is gone after the next
     save. Every change of the device set-up, except those its own loading causes, tells the store
-    that the settings changed (which saves them a second later). It gives the "Audio" and
-    "Vinyl/CD" pages (none yet). Message thread only. */
+    that the settings changed (which saves them a second later). It gives the "Audio" page
+    (and the "Vinyl/CD" page, none yet). Message thread only. */
 class AudioSettings : public settings::AudioSettings,
                       private juce::ChangeListener
 {
@@ -27,6 +27,10 @@ public:
     ~AudioSettings() override;
 
     settings::SettingsManager& getStore() const noexcept { return store; }
+
+    /** The "Audio" page over the program's device manager; none without the audio
+        input/output. */
+    std::unique_ptr<juce::Component> createAudioPage() override;
 
     void storeTo (juce::PropertySet& set) override;
     void loadFrom (const juce::PropertySet& set) override;

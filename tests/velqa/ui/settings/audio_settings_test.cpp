@@ -67,7 +67,7 @@ struct AudioSettingsTest : ::testing::Test
         velqa::VelqaAudioDeviceManager::Setup choice;
         choice.deviceTypeName = "ALSA";
         choice.outputDeviceName = name;
-        ASSERT_EQ (audio().getDeviceManager().setDuplexAudioDeviceSetup (choice, true), "");
+        ASSERT_EQ (audio().getDeviceManager().setSingleDeviceSetup (choice, true), "");
     }
 
     static velqa::AudioIO& audio() { return *velqa::AudioIO::getInstanceWithoutCreating(); }

@@ -104,24 +104,24 @@ TEST (DeviceManager, ListIndexesCountOverEveryTypeFromOne)
     });
     auto& manager = m.manager;
 
-    EXPECT_EQ (manager.getIndexInDeviceList ("First", "A"), 1);
-    EXPECT_EQ (manager.getIndexInDeviceList ("Second", "E"), 5);
-    EXPECT_EQ (manager.getIndexInDeviceList ("Second", "A"), -1);
-    EXPECT_EQ (manager.getIndexInDeviceList ("Nowhere", "A"), -1);
-    EXPECT_EQ (manager.getDeviceTypeNameForListIndex (5), "Second");
-    EXPECT_EQ (manager.getDeviceTypeNameForListIndex (3), "First");
-    EXPECT_EQ (manager.getDeviceTypeNameForListIndex (6), "");
-    EXPECT_EQ (manager.getDeviceTypeForListIndex (0), nullptr);
+    EXPECT_EQ (manager.getDeviceItemNumber ("First", "A"), 1);
+    EXPECT_EQ (manager.getDeviceItemNumber ("Second", "E"), 5);
+    EXPECT_EQ (manager.getDeviceItemNumber ("Second", "A"), -1);
+    EXPECT_EQ (manager.getDeviceItemNumber ("Nowhere", "A"), -1);
+    EXPECT_EQ (manager.getTypeNameForItemNumber (5), "Second");
+    EXPECT_EQ (manager.getTypeNameForItemNumber (3), "First");
+    EXPECT_EQ (manager.getTypeNameForItemNumber (6), "");
+    EXPECT_EQ (manager.getTypeNameForItemNumber (0), "");
 
     VelqaAudioDeviceManager::DeviceLists lists;
-    manager.getDeviceListsByType (lists);
+    manager.getDeviceTypesAndNames (lists);
     ASSERT_EQ (lists.size(), 2u);   // a type without devices has no entry
     EXPECT_EQ (manager.getAllDeviceNames(), (juce::StringArray { "A", "B", "C", "D", "E" }));
     EXPECT_EQ (manager.getDeviceNamesOfType ("Second"), (juce::StringArray { "D", "E" }));
 
     auto* empty = dynamic_cast<FakeDeviceType*> (manager.getAvailableDeviceTypes()[2]);
     const int scans = empty->scans;
-    manager.scanAllDeviceTypes();
+    manager.rescanDeviceTypes();
     EXPECT_EQ (empty->scans, scans + 1);
 }
 
@@ -151,8 +151,8 @@ TEST (DeviceManager, SupersededDevicesAreHiddenOnlyWhileTheirAlternativeIsListed
         types.add (new FakeDeviceType ("ASIO", { "Brelvox ASIO Q58RT2" }));
     });
     m.presets = presets;
-    EXPECT_EQ (m.manager.getIndexInDeviceList ("DirectSound", "Q58VX"), -1);
-    EXPECT_EQ (m.manager.getIndexInDeviceList ("ASIO", "Brelvox ASIO Q58RT2"), 2);
+    EXPECT_EQ (m.manager.getDeviceItemNumber ("DirectSound", "Q58VX"), -1);
+    EXPECT_EQ (m.manager.getDeviceItemNumber ("ASIO", "Brelvox ASIO Q58RT2"), 2);
 }
 
 TEST (DeviceManager, ASetupWithoutNamesOpensNothing)

@@ -319,7 +319,7 @@ TEST (FrontEnd, ACardThatStopsDeliveringIsReportedReplacedBySilenceAndReopenedWh
     VelqaAudioDeviceManager::Setup choice;
     choice.deviceTypeName = "ALSA";
     choice.outputDeviceName = "USB Card";
-    ASSERT_EQ (io.getDeviceManager().setDuplexAudioDeviceSetup (choice, true), "");
+    ASSERT_EQ (io.getDeviceManager().setSingleDeviceSetup (choice, true), "");
     ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return engine.blocks.load() > 40; }));
 
     unplugged.store (true);

@@ -180,8 +180,8 @@ TEST (SessionRouting, WithFourCardPairsPresetFourHidesTheBlocksFromTheStart)
     SessionRoutingAudioProcessor routing (&settings.store, [&device] { return &device; });
     EXPECT_TRUE (routing.isFourthOutputPairConnected());
     EXPECT_EQ (scriptsSince (before), externBlockScripts ("false"));
-    EXPECT_EQ (routing.getCurrentPresetMap().at (11), 7);
-    routing.applyFourthPair (false, false); // leave the process-wide map as the other tests expect it
+    EXPECT_EQ (routing.getRoutingConnections().at (11), 7);
+    routing.setFourthOutputState (false, false); // leave the process-wide map as the other tests expect it
 }
 
 TEST (InputRouting, PresetsMoveWholeInputPairs)
