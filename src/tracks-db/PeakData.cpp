@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace tracks_db
 {
@@ -22,8 +23,19 @@ const juce::XmlElement* childNamed (const juce::XmlElement& parent, const char* 
 
 void addBuffer (juce::XmlElement& parent, const char* tag, const std::vector<std::uint8_t>& bytes, int count)
 {
-    const juce::MemoryBlock block (bytes.data(), (size_t) std::max (0, count));
-    parent.createNewChildElement (tag)->setAttribute ("Data", block.toBase64Encoding());
+    const auto size = std::min ((std::size_t) std::max (0, count), bytes.size());
+    std::vector<std::uint8_t> padded;
+    const auto* data = bytes.data();
+
+    // A buffer shorter than the grain count is written with zero bytes up to it.
+    if (size < (std::size_t) std::max (0, count))
+    {
+        padded.assign ((std::size_t) count, 0);
+        std::copy (bytes.begin(), bytes.end(), padded.begin());
+        data = padded.data();
+    }
+
+    parent.createNewChildElement (tag)->setAttribute ("Data", encodeMemoryBlockBase64 (data, (std::size_t) std::max (0, count)));
 }
 
 /** A whole number of grains as an int, held at an int's limits (0 for NaN). */
@@ -51,6 +63,34 @@ int sixBits (juce::juce_wchar c) noexcept
 }
 
 } // namespace
+
+juce::String encodeMemoryBlockBase64 (const std::uint8_t* data, std::size_t size)
+{
+    static constexpr char alphabet[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    std::string text = std::to_string (size) + ".";
+    const auto characters = (size * 8 + 5) / 6;
+    text.reserve (text.size() + characters);
+
+    // Six bits at a time from the lowest bit of each byte up, as the memory block reads them.
+    std::uint32_t bits = 0;
+    int held = 0;
+    std::size_t next = 0;
+
+    for (std::size_t i = 0; i < characters; ++i)
+    {
+        if (held < 6 && next < size)
+        {
+            bits |= (std::uint32_t) data[next++] << held;
+            held += 8;
+        }
+
+        text.push_back (alphabet[bits & 63]);
+        bits >>= 6;
+        held -= 6;
+    }
+
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
 
 std::vector<std::uint8_t> decodeMemoryBlockBase64 (const juce::String& text, std::size_t maximumBytes)
 {

@@ -363,7 +363,7 @@ TEST (AnalysisFileXml, DamagedFilesFailOrLoadAsTheirPartsAllow)
     EXPECT_FALSE (wrongRoot->loadFromXml (*parse ("<Analysis>" + grid + "</Analysis>"))) << "no Info";
 }
 
-TEST (AnalysisFileXml, Base64DecodingMatchesJuceAndNeverTrustsTheCount)
+TEST (AnalysisFileXml, Base64MatchesJuceBothWaysAndDecodingNeverTrustsTheCount)
 {
     juce::Random random (44);
     for (int size = 0; size < 40; ++size)
@@ -373,6 +373,9 @@ TEST (AnalysisFileXml, Base64DecodingMatchesJuceAndNeverTrustsTheCount)
         const auto decoded = tracks_db::decodeMemoryBlockBase64 (block.toBase64Encoding(), 1000);
         ASSERT_EQ (decoded.size(), (size_t) size);
         EXPECT_EQ (std::memcmp (decoded.data(), block.getData(), block.getSize()), 0) << size;
+        // The one-pass encoder writes exactly what the memory block writes.
+        EXPECT_EQ (tracks_db::encodeMemoryBlockBase64 (static_cast<const std::uint8_t*> (block.getData()), block.getSize()),
+                   block.toBase64Encoding()) << size;
     }
 
     // Without any bound of the caller's, the payload alone decides what is allocated.
