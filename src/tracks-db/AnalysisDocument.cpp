@@ -53,6 +53,30 @@ juce::XmlElement::TextFormat documentFormat()
     return format;
 }
 
+/** The text of a document in memory, taken a character at a time as the XML writer hands it
+    over (a memory stream makes each one a block write). */
+class TextStream final : public juce::OutputStream
+{
+public:
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return (juce::int64) text.size(); }
+
+    bool write (const void* data, size_t size) override
+    {
+        text.append (static_cast<const char*> (data), size);
+        return true;
+    }
+
+    bool writeByte (char byte) override
+    {
+        text.push_back (byte);
+        return true;
+    }
+
+    std::string text;
+};
+
 bool writeAll (int descriptor, const void* data, size_t size)
 {
     auto* bytes = static_cast<const char*> (data);
@@ -287,7 +311,8 @@ bool NewAnalysisFiles::write (const juce::File& file, const juce::String& source
     if (file.exists())
         return false;
 
-    juce::MemoryOutputStream text;
+    TextStream text;
+    text.text.reserve (4096);
     documentXml (result, source)->writeTo (text, documentFormat());
 
     const auto folder = file.getParentDirectory();
@@ -300,7 +325,7 @@ bool NewAnalysisFiles::write (const juce::File& file, const juce::String& source
     // Readable as a document's save leaves its file (mkstemp makes it private).
     ::fchmod (descriptor, newFileMode());
 
-    const bool written = writeAll (descriptor, text.getData(), text.getDataSize());
+    const bool written = writeAll (descriptor, text.text.data(), text.text.size());
     const bool closed = ::close (descriptor) == 0;
 
     if (! written || ! closed || ! moveIntoFreeName (pattern.c_str(), file.getFullPathName().toRawUTF8()))

@@ -488,6 +488,8 @@ public:
             }
         };
 
+        // Two at most: an analysis's XML is built through JUCE's one string pool, whose lock
+        // more threads only queue on.
         std::vector<std::thread> workers;
 
         for (int n = juce::jlimit (1, 2, juce::SystemStats::getNumCpus() - 1); --n >= 0;)
