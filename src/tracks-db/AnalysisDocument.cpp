@@ -37,10 +37,11 @@ juce::String locationHash (const juce::String& location)
 /** The document's XML: the result, its source, in the file's own text form. */
 std::unique_ptr<juce::XmlElement> documentXml (AnalysisResult& result, const juce::String& source)
 {
+    static const juce::Identifier sourceName ("Source");
     auto xml = result.createXml();
 
     if (source.isNotEmpty())
-        xml->setAttribute ("Source", source);
+        xml->setAttribute (sourceName, source);
 
     return xml;
 }

@@ -21,7 +21,7 @@ const juce::XmlElement* childNamed (const juce::XmlElement& parent, const char* 
     return tracks::findChildWithExactTag (parent, tag);
 }
 
-void addBuffer (juce::XmlElement& parent, const char* tag, const std::vector<std::uint8_t>& bytes, int count)
+void addBuffer (juce::XmlElement& parent, const juce::Identifier& tag, const std::vector<std::uint8_t>& bytes, int count)
 {
     const auto size = std::min ((std::size_t) std::max (0, count), bytes.size());
     std::vector<std::uint8_t> padded;
@@ -35,8 +35,16 @@ void addBuffer (juce::XmlElement& parent, const char* tag, const std::vector<std
         data = padded.data();
     }
 
-    parent.createNewChildElement (tag)->setAttribute ("Data", encodeMemoryBlockBase64 (data, (std::size_t) std::max (0, count)));
+    static const juce::Identifier dataName ("Data");
+    auto* buffer = new juce::XmlElement (tag);
+    parent.addChildElement (buffer);
+    buffer->setAttribute (dataName, encodeMemoryBlockBase64 (data, (std::size_t) std::max (0, count)));
 }
+
+// The element names, made once (see BeatGridBase::toXml).
+const juce::Identifier leftTag ("LeftBuffer"), rightTag ("RightBuffer"), frequencyTag ("FrequencyBuffer");
+const juce::Identifier bandTagIds[PeakData::bandCount] = { juce::Identifier ("LowFrequencyBuffer"), juce::Identifier ("MidFrequencyBuffer"),
+                                                           juce::Identifier ("HiFrequencyBuffer") };
 
 /** A whole number of grains as an int, held at an int's limits (0 for NaN). */
 int toInt (double grains) noexcept
@@ -199,21 +207,24 @@ std::unique_ptr<PeakData> PeakData::createExtract (core::Segment spanMs, double 
 
 std::unique_ptr<juce::XmlElement> PeakData::createXml() const
 {
-    auto peak = std::make_unique<juce::XmlElement> ("Peak");
-    auto* info = peak->createNewChildElement ("Info");
-    info->setAttribute ("NumSamples", entryCount);
-    info->setAttribute ("GrainMs", tracks::formatGridDouble (resolutionMs));
+    static const juce::Identifier peakTag ("Peak"), infoTag ("Info"), numSamplesName ("NumSamples"), grainName ("GrainMs");
+    auto peak = std::make_unique<juce::XmlElement> (peakTag);
+    auto* info = new juce::XmlElement (infoTag);
+    peak->addChildElement (info);
+    info->setAttribute (numSamplesName, entryCount);
+    info->setAttribute (grainName, tracks::formatGridDouble (resolutionMs));
 
     // Every buffer is written with the grain count of the left one.
-    addBuffer (*peak, "LeftBuffer", channels[0], entryCount);
-    addBuffer (*peak, "RightBuffer", channels[1], entryCount);
+    addBuffer (*peak, leftTag, channels[0], entryCount);
+    addBuffer (*peak, rightTag, channels[1], entryCount);
 
     if (getBand (0) != nullptr)
     {
-        auto* bands = peak->createNewChildElement ("FrequencyBuffer");
+        auto* bands = new juce::XmlElement (frequencyTag);
+        peak->addChildElement (bands);
 
         for (int b = 0; b < bandCount; ++b)
-            addBuffer (*bands, bandTags[b], channels[(size_t) (firstBand + b)], entryCount);
+            addBuffer (*bands, bandTagIds[b], channels[(size_t) (firstBand + b)], entryCount);
     }
 
     return peak;

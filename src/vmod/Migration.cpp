@@ -488,11 +488,11 @@ public:
             }
         };
 
-        // Two at most: an analysis's XML is built through JUCE's one string pool, whose lock
-        // more threads only queue on.
+        // Four at most: the files go into one folder, whose updates the system makes one at a
+        // time.
         std::vector<std::thread> workers;
 
-        for (int n = juce::jlimit (1, 2, juce::SystemStats::getNumCpus() - 1); --n >= 0;)
+        for (int n = juce::jlimit (1, 4, juce::SystemStats::getNumCpus() - 1); --n >= 0;)
             workers.emplace_back (work);
 
         while (! allDone.wait (50))
