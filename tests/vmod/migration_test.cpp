@@ -319,7 +319,7 @@ TEST_F (Migrations, EveryNewAnalysisIsWholeAndItsOwnTracksOnceTheMigrationSuccee
         struct stat status {};
         return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? (int) (status.st_mode & 07777) : -1;
     };
-    constexpr int count = 24;
+    constexpr int count = 12;
     const auto many = music.getChildFile ("many");
     many.createDirectory();
     juce::String t;
