@@ -12,10 +12,32 @@ namespace legacy
 {
 
 //==============================================================================
+namespace
+{
+/** Keys compared ignoring case: byte by byte while both are ASCII (nearly every key), as JUCE
+    compares them from the first other character on. */
+bool sameKey (const juce::String& a, const char* b)
+{
+    for (auto p = a.toRawUTF8(), q = b;; ++p, ++q)
+    {
+        const auto c = (unsigned char) *p, d = (unsigned char) *q;
+
+        if (c >= 0x80 || d >= 0x80)
+            return a.equalsIgnoreCase (juce::String::fromUTF8 (b));
+
+        if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != (d >= 'A' && d <= 'Z' ? d + 32 : d))
+            return false;
+
+        if (c == 0)
+            return true;
+    }
+}
+} // namespace
+
 void TrackAttributes::set (const juce::String& key, const juce::String& value)
 {
     for (auto& entry : entries)
-        if (entry.first.equalsIgnoreCase (key))
+        if (sameKey (entry.first, key.toRawUTF8()))
         {
             entry.second = value;
             return;
@@ -27,16 +49,25 @@ void TrackAttributes::set (const juce::String& key, const juce::String& value)
 juce::String TrackAttributes::get (const juce::String& key, const juce::String& fallback) const
 {
     for (const auto& entry : entries)
-        if (entry.first.equalsIgnoreCase (key))
+        if (sameKey (entry.first, key.toRawUTF8()))
             return entry.second;
 
     return fallback;
 }
 
+const juce::String* TrackAttributes::find (const char* key) const
+{
+    for (const auto& entry : entries)
+        if (sameKey (entry.first, key))
+            return &entry.second;
+
+    return nullptr;
+}
+
 bool TrackAttributes::contains (const juce::String& key) const
 {
     for (const auto& entry : entries)
-        if (entry.first.equalsIgnoreCase (key))
+        if (sameKey (entry.first, key.toRawUTF8()))
             return true;
 
     return false;
@@ -898,8 +929,8 @@ const juce::String nil ("<NIL>");
 
 std::optional<juce::String> optionalText (const TrackAttributes& a, const char* key)
 {
-    auto value = a.get (key, nil);
-    return value == nil ? std::nullopt : std::optional<juce::String> (value);
+    const auto* value = a.find (key);
+    return value == nullptr || *value == nil ? std::nullopt : std::optional<juce::String> (*value);
 }
 
 std::optional<std::int32_t> optionalInt (const TrackAttributes& a, const char* key)

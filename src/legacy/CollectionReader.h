@@ -25,6 +25,8 @@ public:
     /** The value of the key, or the fallback when there is none. */
     juce::String get (const juce::String& key, const juce::String& fallback = {}) const;
     bool contains (const juce::String& key) const;
+    /** The value of the key (UTF-8), or null when there is none. */
+    const juce::String* find (const char* key) const;
 
     int size() const noexcept { return static_cast<int> (entries.size()); }
     const std::vector<std::pair<juce::String, juce::String>>& getEntries() const noexcept { return entries; }

@@ -3,8 +3,16 @@
 #include "core/OutsideXml.h"
 #include "tracks/VirtualTrack.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tracks_db
 {
@@ -24,6 +32,120 @@ juce::String locationHash (const juce::String& location)
     }
 
     return juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', 8);
+}
+
+/** The document's XML: the result, its source, in the file's own text form. */
+std::unique_ptr<juce::XmlElement> documentXml (AnalysisResult& result, const juce::String& source)
+{
+    static const juce::Identifier sourceName ("Source");
+    auto xml = result.createXml();
+
+    if (source.isNotEmpty())
+        xml->setAttribute (sourceName, source);
+
+    return xml;
+}
+
+juce::XmlElement::TextFormat documentFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    format.lineWrapLength = 60;
+    return format;
+}
+
+/** The text of a document in memory, taken a character at a time as the XML writer hands it
+    over (a memory stream makes each one a block write). */
+class TextStream final : public juce::OutputStream
+{
+public:
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return (juce::int64) text.size(); }
+
+    bool write (const void* data, size_t size) override
+    {
+        text.append (static_cast<const char*> (data), size);
+        return true;
+    }
+
+    bool writeByte (char byte) override
+    {
+        text.push_back (byte);
+        return true;
+    }
+
+    std::string text;
+};
+
+bool writeAll (int descriptor, const void* data, size_t size)
+{
+    auto* bytes = static_cast<const char*> (data);
+
+    while (size > 0)
+    {
+        const auto written = ::write (descriptor, bytes, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return false;
+
+        bytes += written;
+        size -= (size_t) written;
+    }
+
+    return true;
+}
+
+/** Moves the temporary file to the name unless something has that name: atomically where the
+    file system can refuse a replacing rename or make a link (which fails on an existing name),
+    else by a rename after a last look (file systems without either, FAT for one). */
+bool moveIntoFreeName (const char* from, const char* to)
+{
+    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+
+    if (::link (from, to) == 0)
+    {
+        ::unlink (from);
+        return true;
+    }
+
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return false;
+
+    struct stat status {};
+    return ::lstat (to, &status) != 0 && errno == ENOENT && ::rename (from, to) == 0;
+}
+
+/** The permissions a plain new file gets (what a document's save gives its file), read once
+    from the process's own status rather than by setting the mask, which other threads share. */
+mode_t newFileMode()
+{
+    static const mode_t mode = []
+    {
+        unsigned int mask = 022;
+
+        if (auto* status = std::fopen ("/proc/self/status", "r"))
+        {
+            char line[256];
+
+            while (std::fgets (line, sizeof (line), status) != nullptr)
+                if (std::sscanf (line, "Umask: %o", &mask) == 1)
+                    break;
+
+            std::fclose (status);
+        }
+
+        return (mode_t) (0644 & ~mask);
+    }();
+
+    return mode;
 }
 
 } // namespace
@@ -167,17 +289,10 @@ juce::Result AnalysisDocument::saveDocument (const juce::File& file)
     if (! result->isModified())
         return juce::Result::ok();
 
-    auto xml = result->createXml();
+    const auto xml = documentXml (*result, source);
 
-    if (source.isNotEmpty())
-        xml->setAttribute ("Source", source);
-
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "UTF-8";
-    format.lineWrapLength = 60;
-
-    // writeTo goes through a temporary file beside the target and a rename.
-    if (! xml->writeTo (file, format))
+    // writeTo goes through a temporary file beside the target, synced, and a rename.
+    if (! xml->writeTo (file, documentFormat()))
     {
         // The result stays marked, so the next save tries again.
         result->markModified();
@@ -185,6 +300,86 @@ juce::Result AnalysisDocument::saveDocument (const juce::File& file)
     }
 
     return juce::Result::ok();
+}
+
+//==============================================================================
+NewAnalysisFiles::NewAnalysisFiles() = default;
+
+NewAnalysisFiles::~NewAnalysisFiles() = default;
+
+bool NewAnalysisFiles::write (const juce::File& file, const juce::String& source, AnalysisResult& result)
+{
+    if (file.exists())
+        return false;
+
+    TextStream text;
+    text.text.reserve (4096);
+    documentXml (result, source)->writeTo (text, documentFormat());
+
+    const auto folder = file.getParentDirectory();
+    auto pattern = folder.getChildFile ("." + file.getFileName() + ".XXXXXX").getFullPathName().toStdString();
+    const auto descriptor = ::mkstemp (pattern.data());
+
+    if (descriptor < 0)
+        return false;
+
+    // Readable as a document's save leaves its file (mkstemp makes it private).
+    ::fchmod (descriptor, newFileMode());
+
+    const bool written = writeAll (descriptor, text.text.data(), text.text.size());
+    const bool closed = ::close (descriptor) == 0;
+
+    if (! written || ! closed || ! moveIntoFreeName (pattern.c_str(), file.getFullPathName().toRawUTF8()))
+    {
+        ::unlink (pattern.c_str());
+        return false;
+    }
+
+    const std::lock_guard<std::mutex> held (lock);
+    folders.addIfNotAlreadyThere (folder.getFullPathName());
+    return true;
+}
+
+bool NewAnalysisFiles::finish()
+{
+    juce::StringArray written;
+
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        written.swapWith (folders);
+    }
+
+    std::vector<dev_t> synced;
+    bool ok = true;
+
+    for (const auto& folder : written)
+    {
+        const auto descriptor = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat status {};
+
+        if (descriptor < 0 || ::fstat (descriptor, &status) != 0)
+        {
+            ok = false;
+
+            if (descriptor >= 0)
+                ::close (descriptor);
+
+            continue;
+        }
+
+        // One sync per file system: it writes out the files and the folders' new names.
+        if (std::find (synced.begin(), synced.end(), status.st_dev) == synced.end())
+        {
+            if (::syncfs (descriptor) == 0)
+                synced.push_back (status.st_dev);
+            else
+                ok = false;
+        }
+
+        ::close (descriptor);
+    }
+
+    return ok;
 }
 
 } // namespace tracks_db

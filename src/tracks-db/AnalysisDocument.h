@@ -7,6 +7,8 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <mutex>
+
 namespace tracks_db
 {
 
@@ -47,6 +49,33 @@ public:
 private:
     core::Ref<AnalysisResult> result;
     juce::String source;
+};
+
+/** Writes analysis files that do not exist yet, in bulk (a migration's thousands): each as
+    AnalysisDocument writes it, through a temporary file beside it that is renamed into place
+    only while no file has that name, so an existing analysis is never replaced. Unlike a
+    document's save, a write does not wait for the disk: finish() makes every file written so
+    far durable at once (one sync of each file system written to), and a file counts as written
+    only once finish() answered true. write() may run on several threads at once. */
+class NewAnalysisFiles
+{
+public:
+    NewAnalysisFiles();
+    ~NewAnalysisFiles();
+
+    /** Writes the result (its "Source" the location) as the new file; false when a file of that
+        name exists or the write failed (no temporary file is left behind then). */
+    bool write (const juce::File& file, const juce::String& source, AnalysisResult& result);
+
+    /** Syncs the file systems of the files written since the last call; false when one of them
+        could not be synced (what was written may then be lost). */
+    bool finish();
+
+private:
+    std::mutex lock;
+    juce::StringArray folders; // guarded by lock: the folders written to since the last finish
+
+    JUCE_DECLARE_NON_COPYABLE (NewAnalysisFiles)
 };
 
 /** The analysis file of a track in the peak files directory (created when missing): the media

@@ -11,19 +11,23 @@ namespace tracks_db
 
 std::unique_ptr<juce::XmlElement> AnalysisResult::createXml()
 {
-    auto analysis = std::make_unique<juce::XmlElement> ("Analysis");
-    auto* info = new juce::XmlElement ("Info");
+    // Names made once (see tracks::BeatGridBase::toXml).
+    static const juce::Identifier analysisTag ("Analysis"), infoTag ("Info"), tempoName ("Tempo"), gainName ("GainDb"), peakName ("PeakDb"),
+        keyName ("Key"), lengthName ("LengthSec");
+
+    auto analysis = std::make_unique<juce::XmlElement> (analysisTag);
+    auto* info = new juce::XmlElement (infoTag);
     std::unique_ptr<juce::XmlElement> peakElement, gridElement;
 
     {
         const juce::ScopedLock sl (lock);
-        info->setAttribute ("Tempo", tracks::formatGridDouble (tempo));
-        info->setAttribute ("GainDb", std::isnan (gainDb) ? juce::String ("NaN") : tracks::formatGridDouble ((double) gainDb));
+        info->setAttribute (tempoName, tracks::formatGridDouble (tempo));
+        info->setAttribute (gainName, std::isnan (gainDb) ? juce::String ("NaN") : tracks::formatGridDouble ((double) gainDb));
         // Written only when measured, so that a result without it reads back the same.
         if (! std::isnan (peakDb))
-            info->setAttribute ("PeakDb", tracks::formatGridDouble ((double) peakDb));
-        info->setAttribute ("Key", key);
-        info->setAttribute ("LengthSec", tracks::formatGridDouble (length));
+            info->setAttribute (peakName, tracks::formatGridDouble ((double) peakDb));
+        info->setAttribute (keyName, key);
+        info->setAttribute (lengthName, tracks::formatGridDouble (length));
 
         // A result without peaks writes the cleared block: no grains, grain 0.
         peakElement = peaks != nullptr ? peaks->createXml() : PeakData().createXml();

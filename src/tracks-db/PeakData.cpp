@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace tracks_db
 {
@@ -20,11 +21,30 @@ const juce::XmlElement* childNamed (const juce::XmlElement& parent, const char* 
     return tracks::findChildWithExactTag (parent, tag);
 }
 
-void addBuffer (juce::XmlElement& parent, const char* tag, const std::vector<std::uint8_t>& bytes, int count)
+void addBuffer (juce::XmlElement& parent, const juce::Identifier& tag, const std::vector<std::uint8_t>& bytes, int count)
 {
-    const juce::MemoryBlock block (bytes.data(), (size_t) std::max (0, count));
-    parent.createNewChildElement (tag)->setAttribute ("Data", block.toBase64Encoding());
+    const auto size = std::min ((std::size_t) std::max (0, count), bytes.size());
+    std::vector<std::uint8_t> padded;
+    const auto* data = bytes.data();
+
+    // A buffer shorter than the grain count is written with zero bytes up to it.
+    if (size < (std::size_t) std::max (0, count))
+    {
+        padded.assign ((std::size_t) count, 0);
+        std::copy (bytes.begin(), bytes.end(), padded.begin());
+        data = padded.data();
+    }
+
+    static const juce::Identifier dataName ("Data");
+    auto* buffer = new juce::XmlElement (tag);
+    parent.addChildElement (buffer);
+    buffer->setAttribute (dataName, encodeMemoryBlockBase64 (data, (std::size_t) std::max (0, count)));
 }
+
+// The element names, made once (see BeatGridBase::toXml).
+const juce::Identifier leftTag ("LeftBuffer"), rightTag ("RightBuffer"), frequencyTag ("FrequencyBuffer");
+const juce::Identifier bandTagIds[PeakData::bandCount] = { juce::Identifier ("LowFrequencyBuffer"), juce::Identifier ("MidFrequencyBuffer"),
+                                                           juce::Identifier ("HiFrequencyBuffer") };
 
 /** A whole number of grains as an int, held at an int's limits (0 for NaN). */
 int toInt (double grains) noexcept
@@ -51,6 +71,34 @@ int sixBits (juce::juce_wchar c) noexcept
 }
 
 } // namespace
+
+juce::String encodeMemoryBlockBase64 (const std::uint8_t* data, std::size_t size)
+{
+    static constexpr char alphabet[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    std::string text = std::to_string (size) + ".";
+    const auto characters = (size * 8 + 5) / 6;
+    text.reserve (text.size() + characters);
+
+    // Six bits at a time from the lowest bit of each byte up, as the memory block reads them.
+    std::uint32_t bits = 0;
+    int held = 0;
+    std::size_t next = 0;
+
+    for (std::size_t i = 0; i < characters; ++i)
+    {
+        if (held < 6 && next < size)
+        {
+            bits |= (std::uint32_t) data[next++] << held;
+            held += 8;
+        }
+
+        text.push_back (alphabet[bits & 63]);
+        bits >>= 6;
+        held -= 6;
+    }
+
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
 
 std::vector<std::uint8_t> decodeMemoryBlockBase64 (const juce::String& text, std::size_t maximumBytes)
 {
@@ -159,21 +207,24 @@ std::unique_ptr<PeakData> PeakData::createExtract (core::Segment spanMs, double 
 
 std::unique_ptr<juce::XmlElement> PeakData::createXml() const
 {
-    auto peak = std::make_unique<juce::XmlElement> ("Peak");
-    auto* info = peak->createNewChildElement ("Info");
-    info->setAttribute ("NumSamples", entryCount);
-    info->setAttribute ("GrainMs", tracks::formatGridDouble (resolutionMs));
+    static const juce::Identifier peakTag ("Peak"), infoTag ("Info"), numSamplesName ("NumSamples"), grainName ("GrainMs");
+    auto peak = std::make_unique<juce::XmlElement> (peakTag);
+    auto* info = new juce::XmlElement (infoTag);
+    peak->addChildElement (info);
+    info->setAttribute (numSamplesName, entryCount);
+    info->setAttribute (grainName, tracks::formatGridDouble (resolutionMs));
 
     // Every buffer is written with the grain count of the left one.
-    addBuffer (*peak, "LeftBuffer", channels[0], entryCount);
-    addBuffer (*peak, "RightBuffer", channels[1], entryCount);
+    addBuffer (*peak, leftTag, channels[0], entryCount);
+    addBuffer (*peak, rightTag, channels[1], entryCount);
 
     if (getBand (0) != nullptr)
     {
-        auto* bands = peak->createNewChildElement ("FrequencyBuffer");
+        auto* bands = new juce::XmlElement (frequencyTag);
+        peak->addChildElement (bands);
 
         for (int b = 0; b < bandCount; ++b)
-            addBuffer (*bands, bandTags[b], channels[(size_t) (firstBand + b)], entryCount);
+            addBuffer (*bands, bandTagIds[b], channels[(size_t) (firstBand + b)], entryCount);
     }
 
     return peak;

@@ -57,6 +57,10 @@ struct PeakData
     static std::unique_ptr<PeakData> loadFromXml (const juce::XmlElement& element);
 };
 
+/** The "<byte count>.<payload>" base-64 form of juce::MemoryBlock::toBase64Encoding, made in
+    one pass. */
+juce::String encodeMemoryBlockBase64 (const std::uint8_t* data, std::size_t size);
+
 /** Decodes the "<byte count>.<payload>" base-64 form of juce::MemoryBlock::toBase64Encoding
     without trusting the count: at most the bytes the payload carries, and at most maximumBytes.
     Characters outside the alphabet end the payload. */

@@ -120,16 +120,24 @@ bool BeatGridBase::compareByFirstBeat (const BeatGridBase& a, const BeatGridBase
 //==============================================================================
 std::unique_ptr<juce::XmlElement> BeatGridBase::toXml() const
 {
-    auto root = std::make_unique<juce::XmlElement> ("BeatGrid");
+    // Names made once: each made from text takes JUCE's one string pool lock, on which
+    // analyses written on several threads would queue.
+    static const juce::Identifier beatGridTag ("BeatGrid"), infoTag ("Info"), dataTag ("Data"), bpmName ("Bpm"),
+        trackLengthName ("TrackLength"), gridStartName ("GridStart"), masterDownBeatName ("MasterDownBeat"), flagsName ("Flags");
 
-    auto* info = root->createNewChildElement ("Info");
-    info->setAttribute ("Bpm", formatGridDouble (bpm));
-    info->setAttribute ("TrackLength", formatGridDouble (trackLength));
-    info->setAttribute ("GridStart", formatGridDouble (gridStart));
-    info->setAttribute ("MasterDownBeat", static_cast<int> (masterDownBeat));
-    info->setAttribute ("Flags", static_cast<int> (flags));
+    auto root = std::make_unique<juce::XmlElement> (beatGridTag);
 
-    writeData (*root->createNewChildElement ("Data"));
+    auto* info = new juce::XmlElement (infoTag);
+    root->addChildElement (info);
+    info->setAttribute (bpmName, formatGridDouble (bpm));
+    info->setAttribute (trackLengthName, formatGridDouble (trackLength));
+    info->setAttribute (gridStartName, formatGridDouble (gridStart));
+    info->setAttribute (masterDownBeatName, static_cast<int> (masterDownBeat));
+    info->setAttribute (flagsName, static_cast<int> (flags));
+
+    auto* data = new juce::XmlElement (dataTag);
+    root->addChildElement (data);
+    writeData (*data);
     return root;
 }
 

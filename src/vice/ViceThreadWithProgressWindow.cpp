@@ -31,6 +31,44 @@ constexpr int cancelReturnValue = 1;
 constexpr int escapeKey = 27;
 constexpr int returnKey = 13;
 constexpr int keepWholeWindowOnScreen = 0x10000;
+
+/** Runs the window modally as juce::Component::runModalLoop does (keyboard focus taken, and
+    given back afterwards to what had it), but looks whether the window is still modal after each
+    millisecond of messages: JUCE's own loop dispatches on for up to 20 ms after the window was
+    dismissed, which every short job behind a window (a drop into a list) waited for. */
+int runModalLoopOf (juce::Component& window)
+{
+    struct Ending
+    {
+        int result = 0;
+        bool finished = false;
+    };
+
+    const juce::WeakReference<juce::Component> lastFocus (juce::Component::getCurrentlyFocusedComponent());
+    // Shared with the callback, which runs later if the loop is left on the program's quit.
+    const auto ending = std::make_shared<Ending>();
+
+    if (! window.isCurrentlyModal (false))
+        window.enterModalState (true);
+
+    if (! window.isCurrentlyModal (false))
+        return 0;
+
+    juce::ModalComponentManager::getInstance()->attachCallback (&window, juce::ModalCallbackFunction::create ([ending] (int result)
+    {
+        ending->result = result;
+        ending->finished = true;
+    }));
+
+    while (! ending->finished && juce::MessageManager::getInstance()->runDispatchLoopUntil (1))
+    {
+    }
+
+    if (lastFocus != nullptr && lastFocus->isShowing() && ! lastFocus->isCurrentlyBlockedByAnotherModalComponent())
+        lastFocus->grabKeyboardFocus();
+
+    return ending->result;
+}
 } // namespace
 
 //==============================================================================
@@ -405,7 +443,7 @@ bool ViceThreadWithProgressWindow::runThread (int priority, ProgressWindowWaiter
     passTextsToWindow();
     window->takeEscapedWhileRunning();
 
-    const int result = window->runModalLoop();
+    const int result = runModalLoopOf (*window);
 
     if (window->isCurrentlyModal (false))
     {

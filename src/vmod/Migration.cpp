@@ -25,7 +25,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace vmod
@@ -461,49 +463,116 @@ public:
         auto* finder = obsolete::VlkFinder::getInstance();
         const auto total = c.addedRows.size();
 
-        for (int i = 0; i < total && finder != nullptr; ++i)
+        if (finder == nullptr || total == 0)
+            return true;
+
+        std::vector<juce::String> paths ((size_t) total);
+
+        forRowsInSlices (c, [&] (int i, tracks_db::CollectionTrack& row) { paths[(size_t) i] = row.getValue (ids::fullpath).toString(); });
+
+        // The peak files are read and the new analysis files written on a few threads; the
+        // rows are marked only once every file written is on the disk.
+        std::vector<Found> found ((size_t) total);
+        tracks_db::NewAnalysisFiles files;
+        std::atomic<int> next { 0 }, done { 0 };
+        juce::WaitableEvent allDone;
+
+        const auto work = [&]
         {
-            reporter.setProgress (i, total);
-            const auto id = c.addedRows.getId (i);
-            juce::String path;
-
+            for (int i = next++; i < total; i = next++)
             {
-                const juce::MessageManagerLock lock;
+                readAndWrite (*finder, files, paths[(size_t) i], found[(size_t) i]);
 
-                if (const auto row = rowOf (c, id))
-                    path = row->getValue (ids::fullpath).toString();
+                if (++done == total)
+                    allDone.signal();
             }
+        };
 
-            const auto peakFile = finder->findPeakFile (path);
+        // Four at most: the files go into one folder, whose updates the system makes one at a
+        // time.
+        std::vector<std::thread> workers;
 
-            if (peakFile == juce::File())
-                continue;
+        for (int n = juce::jlimit (1, 4, juce::SystemStats::getNumCpus() - 1); --n >= 0;)
+            workers.emplace_back (work);
 
-            legacy::PeakFileContents contents;
+        while (! allDone.wait (50))
+            reporter.setProgress (done.load(), total);
 
-            if (! contents.load (peakFile))
-                continue;
+        for (auto& worker : workers)
+            worker.join();
+
+        if (! files.finish())
+        {
+            c.failure = TRANS ("The analysis files could not be saved to the disk.");
+            return false;
+        }
+
+        forRowsInSlices (c, [&] (int i, tracks_db::CollectionTrack& row)
+        {
+            const auto& f = found[(size_t) i];
+
+            if (! f.read)
+                return;
 
             ++c.counts.peakFilesFound;
 
-            // The analysis file is written (off the message thread) before the row is marked.
-            const auto analysis = peakFile.getSiblingFile (peakFile.getFileNameWithoutExtension() + tracks_db::AnalysisDocument::fileExtension);
+            if (f.written)
+                ++c.counts.analysesWritten;
 
-            if (! analysis.exists())
-                if (writeAnalysis (analysis, path, contents))
-                    ++c.counts.analysesWritten;
-
-            const juce::MessageManagerLock lock;
-
-            if (const auto row = rowOf (c, id))
-                takeOver (*row, contents, c.counts);
-        }
+            takeOver (row, f.contents, c.counts);
+        });
 
         return true;
     }
 
 private:
-    static bool writeAnalysis (const juce::File& file, const juce::String& source, const legacy::PeakFileContents& contents)
+    /** What one row's peak file gave. */
+    struct Found
+    {
+        legacy::PeakFileContents contents;
+        bool read = false, written = false;
+    };
+
+    /** Calls the function for each added row that is still there, holding the message thread's
+        lock for a slice of rows at a time. */
+    template <typename Function>
+    static void forRowsInSlices (ImportContext& c, Function&& function)
+    {
+        constexpr int slice = 256;
+        const auto total = c.addedRows.size();
+
+        for (int first = 0; first < total; first += slice)
+        {
+            const juce::MessageManagerLock lock;
+
+            for (int i = first; i < juce::jmin (total, first + slice); ++i)
+                if (const auto row = rowOf (c, c.addedRows.getId (i)))
+                    function (i, *row);
+        }
+    }
+
+    /** Finds and reads the row's peak file and writes its analysis beside it unless there is
+        one already; keeps only what the row takes over. Any thread. */
+    static void readAndWrite (obsolete::VlkFinder& finder, tracks_db::NewAnalysisFiles& files, const juce::String& path, Found& found)
+    {
+        const auto peakFile = finder.findPeakFile (path);
+
+        if (peakFile == juce::File() || ! found.contents.load (peakFile))
+            return;
+
+        found.read = true;
+        const auto analysis = peakFile.getSiblingFile (peakFile.getFileNameWithoutExtension() + tracks_db::AnalysisDocument::fileExtension);
+
+        if (! analysis.exists())
+            found.written = writeAnalysis (files, analysis, path, found.contents);
+
+        std::vector<std::uint8_t>().swap (found.contents.channel0);
+        std::vector<std::uint8_t>().swap (found.contents.channel1);
+        std::vector<std::uint16_t>().swap (found.contents.peakPairs);
+    }
+
+    static bool writeAnalysis (tracks_db::NewAnalysisFiles& files, const juce::File& file, const juce::String& source,
+                               const legacy::PeakFileContents& contents)
     {
         tracks_db::AnalysisResult result;
         result.setTempo (contents.tempo);
@@ -524,8 +593,7 @@ private:
             result.setPeaks (channels, contents.peakCount, contents.grain);
         }
 
-        const core::Ref<tracks_db::AnalysisDocument> document (new tracks_db::AnalysisDocument (file, source));
-        return document->setResult (result, false) && file.existsAsFile();
+        return files.write (file, source, result);
     }
 
     static void takeOver (tracks_db::CollectionTrack& row, const legacy::PeakFileContents& contents, MigrationCounts& counts)
@@ -742,7 +810,7 @@ bool Migration::run (const juce::File& olderFile)
         return false;
     }
 
-    ImportContext context { target, std::make_unique<legacy::CollectionReader> (olderFile), {}, {}, {}, {} };
+    ImportContext context { target, std::make_unique<legacy::CollectionReader> (olderFile), {}, {}, {}, {}, {} };
     const bool windows = showsWindows;
     std::vector<std::unique_ptr<ImportStep>> steps;
     steps.push_back (std::make_unique<LoadingStep> (windows, context));
@@ -767,6 +835,8 @@ bool Migration::run (const juce::File& olderFile)
 
             if (step.get() == steps.front().get())
                 failure = context.reader->getFailure().describe();
+            else
+                failure = context.failure;
 
             counts = context.counts;
             return false;

@@ -80,6 +80,8 @@ struct ImportContext
     std::map<std::int32_t, lube::Id> rowByOlderId;
     std::map<lube::Id, std::int32_t> olderIdByRow;
     MigrationCounts counts;
+    /** Why a step after the loading failed, when it says. */
+    juce::String failure;
 };
 
 /** One step of the migration: runs behind its own busy window (titled after it) on the

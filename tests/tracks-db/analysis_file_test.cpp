@@ -363,7 +363,7 @@ TEST (AnalysisFileXml, DamagedFilesFailOrLoadAsTheirPartsAllow)
     EXPECT_FALSE (wrongRoot->loadFromXml (*parse ("<Analysis>" + grid + "</Analysis>"))) << "no Info";
 }
 
-TEST (AnalysisFileXml, Base64DecodingMatchesJuceAndNeverTrustsTheCount)
+TEST (AnalysisFileXml, Base64MatchesJuceBothWaysAndDecodingNeverTrustsTheCount)
 {
     juce::Random random (44);
     for (int size = 0; size < 40; ++size)
@@ -373,6 +373,9 @@ TEST (AnalysisFileXml, Base64DecodingMatchesJuceAndNeverTrustsTheCount)
         const auto decoded = tracks_db::decodeMemoryBlockBase64 (block.toBase64Encoding(), 1000);
         ASSERT_EQ (decoded.size(), (size_t) size);
         EXPECT_EQ (std::memcmp (decoded.data(), block.getData(), block.getSize()), 0) << size;
+        // The one-pass encoder writes exactly what the memory block writes.
+        EXPECT_EQ (tracks_db::encodeMemoryBlockBase64 (static_cast<const std::uint8_t*> (block.getData()), block.getSize()),
+                   block.toBase64Encoding()) << size;
     }
 
     // Without any bound of the caller's, the payload alone decides what is allocated.
@@ -550,5 +553,42 @@ TEST (AnalysisDocument, WritesOnlyAfterAChangeMergesAndReportsAFailedWrite)
     blocker.createDirectory();
     EXPECT_TRUE (doc->save());
     EXPECT_TRUE (blocked.existsAsFile());
+    zindo::test::runMessageLoopFor (10);
+}
+
+// New files in bulk: the bytes a document's save writes, never over a file that is there (a
+// merge into a collection migrated before), nothing but the file left in the folder, and a sync
+// that fails (the folder went) is reported.
+TEST (NewAnalysisFiles, WriteWhatADocumentWritesOnlyUnderFreeNamesAndReportAFailedSync)
+{
+    TempFolder temp;
+    const auto saved = temp.folder.getChildFile ("saved/song.mp3.analysis");
+    const auto fresh = temp.folder.getChildFile ("fresh/song.mp3.analysis");
+    saved.getParentDirectory().createDirectory();
+    fresh.getParentDirectory().createDirectory();
+
+    {
+        core::Ref<tracks_db::AnalysisDocument> doc (new tracks_db::AnalysisDocument (saved, "/m/song.mp3"));
+        EXPECT_TRUE (doc->setResult (*makeResult(), false));
+    }
+
+    tracks_db::NewAnalysisFiles files;
+    EXPECT_TRUE (files.write (fresh, "/m/song.mp3", *makeResult()));
+    EXPECT_TRUE (files.finish());
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (saved.loadFileAsData (a) && fresh.loadFileAsData (b));
+    EXPECT_EQ (a, b);
+
+    // A file that is there stays as it was, whatever the result.
+    fresh.replaceWithText ("mine");
+    EXPECT_FALSE (files.write (fresh, "/m/song.mp3", *makeResult()));
+    EXPECT_EQ (fresh.loadFileAsString(), "mine");
+    EXPECT_EQ (fresh.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary file left";
+
+    const auto gone = temp.folder.getChildFile ("gone/song.mp3.analysis");
+    gone.getParentDirectory().createDirectory();
+    EXPECT_TRUE (files.write (gone, "/m/song.mp3", *makeResult()));
+    gone.getParentDirectory().deleteRecursively();
+    EXPECT_FALSE (files.finish());
     zindo::test::runMessageLoopFor (10);
 }

@@ -1,5 +1,7 @@
 #include "support/GuiTest.h"
 
+#include "core/StandInLog.h"
+
 #include "tracks/TrackPropertyIds.h"
 #include "tracks/list/Tracks.h"
 #include "tracks/remote/RemoteImport.h"
@@ -64,6 +66,51 @@ TEST_F (MediaInfoUpdate, ACancelRemovesExactlyTheVideoRowsNotProbedYet)
     for (int i = 0; i < rows.getSize(); ++i)
         left.add (rows.getRow (i)->getValue (ids::name).toString());
     EXPECT_EQ (left.joinIntoString (","), "video 1,audio 1,video 2,video known,audio 2");
+}
+
+// Rows that need no reading (audio rows, video rows known already) open no window, however many
+// there are (a drop of collection tracks into a list waited for one); a video row among them does.
+TEST_F (MediaInfoUpdate, OnlyRowsToReadOpenTheWindow)
+{
+    core::Ref<tracks::Tracks> held (new tracks::Tracks (nullptr));
+    auto add = [&] (const juce::String& name, int mediaType, const juce::String& resolution)
+    {
+        remote_media::RemoteEntry entry;
+        entry.internalId = "remote-track://Files/id/" + name;
+        entry.name = name;
+        core::Ref<tracks::RemoteTrack> track (new tracks::RemoteTrack (held.get(), entry));
+        track->setValue (ids::mediaType, lube::Value (std::int32_t (mediaType)));
+        track->setValue (ids::videoResolution, lube::Value (std::in_place_type<lube::LimitedInsensitiveStringType>, resolution));
+        held->addTrack (core::Ref<stuff::Row> (track.get()));
+    };
+
+    for (int i = 0; i < 20; ++i)
+        add ("audio " + juce::String (i), 2, {});
+    add ("video known", 1, "1280x720");
+
+    int probes = 0;
+    tracks::setVideoPropertyProbe ([&] (tracks::Track&) { ++probes; });
+    const auto windowRuns = [] { return core::getStandInCalls().joinIntoString ("\n").contains ("rows, window"); };
+
+    core::clearStandInCalls();
+    {
+        tracks::UpdateRowsFromMediaInfoProgressWindow window ({}, core::Ref<stuff::Rows> (held.get()));
+        window.update();
+        EXPECT_EQ (window.getRowsDone(), 0);
+    }
+    EXPECT_FALSE (windowRuns());
+    EXPECT_EQ (probes, 0);
+
+    add ("video new", 1, {});
+    core::clearStandInCalls();
+    {
+        tracks::UpdateRowsFromMediaInfoProgressWindow window ({}, core::Ref<stuff::Rows> (held.get()));
+        window.update();
+        EXPECT_EQ (window.getRowsDone(), 1);
+    }
+    tracks::setVideoPropertyProbe ({});
+    EXPECT_TRUE (windowRuns());
+    EXPECT_EQ (probes, 1);
 }
 
 } // namespace

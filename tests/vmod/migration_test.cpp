@@ -18,6 +18,7 @@
 #include "tracks-db/CollectionTrack.h"
 #include "tracks-db/CollectionTrackTagger.h"
 #include "tracks-db/CollectionTracks.h"
+#include "tracks-db/PeakData.h"
 #include "tracks-db/RepositorySchemes.h"
 #include "tracks-db/TracksDbSettingsProvider.h"
 #include "tracks/CueLoops.h"
@@ -29,6 +30,8 @@
 #include "vmod/CollectionPanelSingletons.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -304,6 +307,74 @@ TEST_F (Migrations, AnOlderCollectionArrivesWithItsPropertiesCuesPeakFilesAndPla
     EXPECT_EQ (playlistsOf (target), listsBefore);
     EXPECT_EQ (analysis.loadFileAsString(), analysisText);
     EXPECT_EQ (analysis.getLastModificationTime(), stamp);
+}
+
+// Many tracks, each with a peak file of its own length: once the migration says it is done,
+// every new analysis is there whole, with its own track's peaks and location, nothing half
+// written is left beside them, and the analysis that was there already is as it was.
+TEST_F (Migrations, EveryNewAnalysisIsWholeAndItsOwnTracksOnceTheMigrationSucceeds)
+{
+    const auto modeOf = [] (const juce::File& file)
+    {
+        struct stat status {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? (int) (status.st_mode & 07777) : -1;
+    };
+    constexpr int count = 12;
+    const auto many = music.getChildFile ("many");
+    many.createDirectory();
+    juce::String t;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto file = many.getChildFile ("t" + juce::String (i) + ".wav");
+        ASSERT_TRUE (music.getChildFile ("a.wav").copyFileTo (file));
+        writePeakFile (peaks.getChildFile (file.getFileName() + ".vlk"), "n=" + juce::String (10 + i));
+        t << "<Track TrackID=\"" << (i + 1) << "\" Location=\"" << vlqx ("file://localhost" + file.getFullPathName()) << "\" Name=\"T" << i
+          << "\"/>\n";
+    }
+
+    const auto kept = peaks.getChildFile ("t0.wav.analysis");
+    ASSERT_TRUE (kept.replaceWithText ("<Analysis><Info Tempo=\"99\"/></Analysis>"));
+    const auto older = folder.file ("old/Many.vlqx");
+    older.getParentDirectory().createDirectory();
+    older.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ORQ version=\"3\"><Collection><Tracks>\n" + t
+                           + "</Tracks></Collection></ORQ>\n");
+
+    auto migration = vmod::Migration::create (target);
+    ASSERT_NE (migration, nullptr);
+    ASSERT_TRUE (migration->run (older)) << migration->getFailedStep() << " " << migration->getFailure();
+    EXPECT_EQ (migration->getCounts().peakFilesFound, count);
+    EXPECT_EQ (migration->getCounts().analysesWritten, count - 1);
+    migration = nullptr;
+
+    EXPECT_EQ (kept.loadFileAsString(), "<Analysis><Info Tempo=\"99\"/></Analysis>");
+
+    for (int i = 1; i < count; ++i)
+    {
+        const auto track = many.getChildFile ("t" + juce::String (i) + ".wav");
+        const auto analysis = peaks.getChildFile (track.getFileName() + ".analysis");
+        const auto xml = juce::parseXML (analysis);
+        ASSERT_NE (xml, nullptr) << analysis.getFileName() << " missing or cut";
+        EXPECT_EQ (xml->getStringAttribute ("Source"), track.getFullPathName());
+        const auto* peak = xml->getChildByName ("Peak");
+        ASSERT_NE (peak, nullptr) << analysis.getFileName();
+        const auto* info = peak->getChildByName ("Info");
+        const auto* left = peak->getChildByName ("LeftBuffer");
+        ASSERT_TRUE (info != nullptr && left != nullptr) << analysis.getFileName();
+        EXPECT_EQ (info->getIntAttribute ("NumSamples"), 10 + i);
+        std::vector<std::uint8_t> expected;
+        for (int n = 1; n <= 10 + i; ++n)
+            expected.push_back ((std::uint8_t) n);
+        EXPECT_EQ (tracks_db::decodeMemoryBlockBase64 (left->getStringAttribute ("Data"), 1000), expected) << analysis.getFileName();
+        // Open to others as the program's own saves are (a private temporary file's mode).
+        EXPECT_EQ (modeOf (analysis), modeOf (kept)) << analysis.getFileName();
+    }
+
+    juce::StringArray strays;
+    for (const auto& file : peaks.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+        if (! file.hasFileExtension (".vlk") && ! file.hasFileExtension (".analysis"))
+            strays.add (file.getFileName());
+    EXPECT_TRUE (strays.isEmpty()) << strays.joinIntoString (", ");
 }
 
 TEST_F (Migrations, AFileThatCannotBeReadMigratesNothingAndIsNamedWithItsLine)

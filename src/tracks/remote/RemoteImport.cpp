@@ -190,6 +190,25 @@ UpdateRowsFromMediaInfoProgressWindow::UpdateRowsFromMediaInfoProgressWindow (co
 
 UpdateRowsFromMediaInfoProgressWindow::~UpdateRowsFromMediaInfoProgressWindow() { stopThread (-1); }
 
+namespace
+{
+/** A video row whose video properties were not read yet. */
+bool needsProbing (const Track* track)
+{
+    return track != nullptr && track->getValue (TrackPropertyIds::mediaType).getInt32() == 1
+           && track->getValue (TrackPropertyIds::videoResolution).toString().isEmpty();
+}
+} // namespace
+
+bool UpdateRowsFromMediaInfoProgressWindow::anyRowNeedsProbing() const
+{
+    for (int r = 0; r < count && rows != nullptr; ++r)
+        if (needsProbing (dynamic_cast<const Track*> (rows->getRow (r))))
+            return true;
+
+    return false;
+}
+
 void UpdateRowsFromMediaInfoProgressWindow::run()
 {
     const bool several = count > 1;
@@ -203,8 +222,7 @@ void UpdateRowsFromMediaInfoProgressWindow::run()
         auto* row = rows->getRow (r);
         auto* track = dynamic_cast<Track*> (row);
 
-        if (track != nullptr && track->getValue (TrackPropertyIds::mediaType).getInt32() == 1
-            && track->getValue (TrackPropertyIds::videoResolution).toString().isEmpty())
+        if (needsProbing (track))
         {
             if (! cancelled)
             {
@@ -226,6 +244,10 @@ void UpdateRowsFromMediaInfoProgressWindow::run()
         if (several)
             setProgress ((double) r / count);
     }
+
+    // Behind the window: it closes now rather than at its next tick.
+    if (several)
+        finishNow();
 }
 
 void UpdateRowsFromMediaInfoProgressWindow::removeNoted()
@@ -283,6 +305,10 @@ void UpdateRowsFromMediaInfoProgressWindow::update()
     }
     else if (count > 1)
     {
+        // Audio rows alone (a drop of collection tracks, say): nothing to read, no window.
+        if (! anyRowNeedsProbing())
+            return;
+
         core::logStandInCall ("tracks::UpdateRowsFromMediaInfoProgressWindow " + juce::String (count) + " rows, window");
         runThread (5);
         stopThread (-1);

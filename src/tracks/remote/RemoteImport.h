@@ -105,7 +105,8 @@ void setVideoPropertyProbe (VideoPropertyProbe probe);
     before they are imported. A cancel only marks the window cancelled: the worker goes on to the
     end, probing nothing more and noting every remaining unprobed video row, which is then
     removed from the node's rows. One row: the work at once on the calling thread, without a
-    window; more: behind an "Import" window. Message thread. */
+    window; more: behind an "Import" window, which closes as soon as the work is done, and none
+    when no row needs reading. Message thread. */
 class UpdateRowsFromMediaInfoProgressWindow : public vice::ViceThreadWithProgressWindow
 {
 public:
@@ -123,6 +124,9 @@ public:
     int getRowsDone() const noexcept { return done; }
 
 private:
+    /** Whether a video row still lacks its video properties. */
+    bool anyRowNeedsProbing() const;
+
     /** Removes the rows noted for removal from the node's rows and tells their listeners.
         Message thread. */
     void removeNoted();
