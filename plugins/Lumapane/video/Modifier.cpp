@@ -35,17 +35,22 @@ juce::String routeConstant (const char* stem, int route)
     return juce::String (stem) + juce::String::charToString ((juce::juce_wchar) ('A' + route));
 }
 
-/** An image a "texture" parameter may name: one the engine's resource groups (the embedded
-    archive) serve, never a path of the file system. */
-bool isServedImage (const juce::String& image)
-{
-    if (image.isEmpty() || image.startsWithChar ('/') || image.startsWithChar ('\\') || image.contains ("..")
-        || image.containsChar (':'))
-        return false;
-
-    return Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup (image.toStdString());
-}
 } // namespace
+
+juce::String servedImageName (const juce::String& image)
+{
+    if (image.isEmpty() || image.length() > ShaderUri::maxNameLength * 2 || image.startsWithChar ('/')
+        || image.startsWithChar ('\\') || image.contains ("..") || image.containsChar (':'))
+        return {};
+
+    // The archive's folders are written with "\"; an address may use "/".
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const auto& name : { image, image.replaceCharacter ('/', '\\') })
+        if (groups.resourceExistsInAnyGroup (name.toStdString()))
+            return name;
+
+    return {};
+}
 
 //==============================================================================
 Behaviour::Behaviour (Modifier* modifier, Clock milliseconds)
@@ -481,7 +486,11 @@ void Modifier::setShaderUri (const juce::String& text)
     setAddressingMode (borderMode);
     behaviour.clear();
 
-    if (! uri.isValid())
+    // A refused address, or a name the engine does not serve, gets the identity program and
+    // none of its parameters.
+    const bool refused = uri.getProgramBase() != ShaderUri::identityProgram
+                      && juce::String (pass->getFragmentProgramName()) == ShaderUri::identityProgram;
+    if (! uri.isValid() || refused)
         return;
 
     for (const auto& pair : uri.getPairs())
@@ -497,7 +506,7 @@ void Modifier::setShaderUri (const juce::String& text)
             extraTextureUnit = pass->getNumTextureUnitStates() - 1;
 
             // A missing image leaves the unit without a texture.
-            if (const auto image = pair.text(); isServedImage (image))
+            if (const auto image = servedImageName (pair.text()); image.isNotEmpty())
                 unit->setTextureName (image.toStdString(), Ogre::TEX_TYPE_2D);
         }
         else if (pair.name == "time")

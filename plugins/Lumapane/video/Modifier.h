@@ -26,6 +26,10 @@ namespace video
 
 class Modifier;
 
+/** The name under which the engine's resource groups serve the image a "texture" address
+    parameter names, "" when they serve none: never a path of the file system. Render thread. */
+juce::String servedImageName (const juce::String& image);
+
 /** A timed flashing of a transition's "progress" between 0 and 1 ("strobe", "strobe-inverse",
     "subliminal"), shaped by the progress value it is given. A member of its modifier; render
     thread. */

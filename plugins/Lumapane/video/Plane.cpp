@@ -527,7 +527,9 @@ void SourcePlane::applyStageShaderUri (int stage, const juce::String& text)
     setStageShader (stage, uri.getProgramBase());
     setAddressingMode (borderMode);
 
-    if (! uri.isValid())
+    const bool refused = uri.getProgramBase() != ShaderUri::identityProgram
+                      && juce::String (stagePass->getFragmentProgramName()) == ShaderUri::identityProgram;
+    if (! uri.isValid() || refused)
         return;
 
     for (const auto& pair : uri.getPairs())
@@ -541,9 +543,7 @@ void SourcePlane::applyStageShaderUri (int stage, const juce::String& text)
                 unit->setTextureBorderColour (Ogre::ColourValue (0, 0, 0, 0));
             }
 
-            const auto image = pair.text();
-            if (! image.startsWithChar ('/') && ! image.contains ("..") && ! image.containsChar (':')
-                && image.isNotEmpty() && Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup (image.toStdString()))
+            if (const auto image = servedImageName (pair.text()); image.isNotEmpty())
                 stagePass->getTextureUnitState (2)->setTextureName (image.toStdString(), Ogre::TEX_TYPE_2D);
         }
         else if (pair.name == "textureAddressingMode")
