@@ -710,6 +710,74 @@ void MixerPlane::prepareVariants (const juce::String& baseName)
                 }
 }
 
+MixerPlane::~MixerPlane()
+{
+    if (prepareMaterial)
+    {
+        const auto materialName = prepareMaterial->getName();
+        prepareMaterial.reset();
+        auto& materials = Ogre::MaterialManager::getSingleton();
+        if (auto existing = materials.getByName (materialName, group))
+            materials.remove (existing);
+    }
+
+    if (prepareTexture)
+    {
+        const auto textureName = prepareTexture->getName();
+        prepareTexture.reset();
+        VideoTextureManager::getInstance().releaseTexture (textureName);
+    }
+}
+
+bool MixerPlane::prepareNextVariant()
+{
+    while (! pendingVariants.isEmpty())
+    {
+        const auto variant = pendingVariants[0];
+        pendingVariants.remove (0);
+
+        if (! isProgramServed (variant) || (pass->hasFragmentProgram() && juce::String (pass->getFragmentProgramName()) == variant))
+            continue;
+
+        auto* camera = mainViewport != nullptr ? mainViewport->getCamera() : nullptr;
+        if (camera == nullptr || rectangle == nullptr)
+            return false;
+
+        if (! prepareTexture)
+        {
+            prepareTexture = VideoTextureManager::getInstance().createManualTexture (
+                (nodeName + "/prepare").toStdString(), group, Ogre::TEX_TYPE_2D, 1, 1, 0, Ogre::PF_A8R8G8B8,
+                Ogre::TU_RENDERTARGET);
+            auto* target = prepareTexture->getBuffer()->getRenderTarget();
+            target->addViewport (camera, 0, 0.0f, 0.0f, 1.0f, 1.0f)->setOverlaysEnabled (false);
+            target->setAutoUpdated (false);
+        }
+
+        // The plane's own material with the variant: the same units and states as when it draws.
+        if (auto existing = Ogre::MaterialManager::getSingleton().getByName ((nodeName + "/prepare").toStdString(), group))
+            Ogre::MaterialManager::getSingleton().remove (existing);
+        prepareMaterial = material->clone ((nodeName + "/prepare").toStdString());
+        auto* preparePass = prepareMaterial->getTechnique (0)->getPass (0);
+        preparePass->setVertexProgram (vertexProgram);
+        preparePass->setFragmentProgram (variant.toStdString(), true);
+
+        const auto shown = rectangle->getMaterial();
+        rectangle->setMaterial (prepareMaterial);
+        try
+        {
+            prepareTexture->getBuffer()->getRenderTarget()->update (false);
+        }
+        catch (const Ogre::Exception&)
+        {
+            // The engine's log has the compiler's text; the variant falls back when drawn.
+        }
+        rectangle->setMaterial (shown);
+        return true;
+    }
+
+    return false;
+}
+
 bool MixerPlane::setShader (const juce::String& baseName)
 {
     baseShaderName = baseName;
@@ -718,6 +786,13 @@ bool MixerPlane::setShader (const juce::String& baseName)
     {
         preparedBase = baseName;
         prepareVariants (baseName);
+
+        pendingVariants.clear();
+        for (int a : { -1, 0 })
+            for (int b : { 1, 0 })
+                for (int c : { -1, 0 })
+                    for (int d : { 1, 0 })
+                        pendingVariants.add (baseName + routingSuffix ({ a, b, c, d }));
     }
 
     const bool changed = Modifier::setShader (baseName + routingSuffix (routes));

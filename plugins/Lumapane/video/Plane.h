@@ -176,14 +176,28 @@ public:
     float getAlphaM() const noexcept { return alphaM; }
     const juce::String& getBaseShaderName() const noexcept { return baseShaderName; }
 
-    /** Compiles every routing variant of the transition the engine serves. */
+    /** Compiles every routing variant of the transition the engine serves (GL links them at
+        their first draw: see `prepareNextVariant`). */
     static void prepareVariants (const juce::String& baseName);
+
+    /** Draws the next routing variant of the selected transition not drawn yet into a 1 x 1
+        texture of its own, so that GL links it (on llvmpipe, a compile of tens of ms) before a
+        route change needs it. The render tree calls it once per frame: after a selection each
+        frame carries at most one such compile, and a route change none. Answers whether a
+        variant was drawn. Render thread. */
+    bool prepareNextVariant();
+    int getPendingVariantCount() const noexcept { return pendingVariants.size(); }
+
+    ~MixerPlane() override;
 
 private:
     Routes routes { -1, 1, -1, 1 };
     float alphaM = 1.0f;
     juce::String baseShaderName;
     juce::String preparedBase;
+    juce::StringArray pendingVariants;
+    Ogre::MaterialPtr prepareMaterial;
+    Ogre::TexturePtr prepareTexture;
 
     JUCE_DECLARE_NON_COPYABLE (MixerPlane)
 };

@@ -177,6 +177,16 @@ TEST_F (Planes, ARouteChangeSelectsTheVariantAndSendsTheMasterLevelAgain)
         EXPECT_EQ (pass->getFragmentProgramName(), "brelvox_transition_fade_AL_CL_BT_DT")
             << "the archive's own transitions come in their variants too";
 
+        // The selected transition's other variants are drawn once each, one a call, off screen.
+        plane->setShaderUri ("zindo_test_transition/");
+        EXPECT_EQ (plane->getPendingVariantCount(), 16);
+        int drawn = 0;
+        while (plane->prepareNextVariant())
+            ++drawn;
+        EXPECT_EQ (drawn, 15) << "the variant in use needs no preparing";
+        EXPECT_EQ (pass->getFragmentProgramName(), "zindo_test_transition_AL_CL_BT_DT");
+        EXPECT_EQ (plane->getShownMaterial(), "MixerPlane");
+
         EXPECT_TRUE (plane->createMaterial());
         EXPECT_EQ (plane->getRoutes(), (video::Routes { -1, 1, -1, 1 }));
         EXPECT_EQ (plane->getAlphaM(), 1.0f);
