@@ -240,11 +240,14 @@ void Modifier::setAddressingMode (int mode)
     setAddressingModeOnPass (pass, mode);
 }
 
+int Modifier::addressingModeIndex (const juce::String& mode)
+{
+    return juce::StringArray { "Wrap", "Mirror", "Clamp", "Border" }.indexOf (mode);
+}
+
 void Modifier::setAddressingModeByName (const juce::String& mode)
 {
-    const int index = juce::StringArray { "Wrap", "Mirror", "Clamp", "Border" }.indexOf (mode);
-    if (index >= 0)
-        setAddressingMode (index);
+    setAddressingMode (addressingModeIndex (mode));
 }
 
 void Modifier::setTexture (const juce::String& textureName, int unit, int filtering)
@@ -416,7 +419,8 @@ void Modifier::ensureVertexProgram()
     program->load();
 }
 
-void Modifier::writeConstant (Ogre::Pass* target, const juce::String& constant, float value)
+template <typename Value>
+void Modifier::writeConstant (Ogre::Pass* target, const juce::String& constant, const Value& value)
 {
     if (target == nullptr || ! target->hasFragmentProgram())
         return;
@@ -425,6 +429,11 @@ void Modifier::writeConstant (Ogre::Pass* target, const juce::String& constant, 
     parameters->setIgnoreMissingParams (true);
     parameters->setNamedConstant (constant.toStdString(), value);
     target->setFragmentProgramParameters (parameters);
+}
+
+void Modifier::writeConstant (Ogre::Pass* target, const juce::String& constant, float value)
+{
+    writeConstant<float> (target, constant, value);
 }
 
 bool Modifier::setShader (const juce::String& programName)
@@ -537,24 +546,12 @@ void Modifier::setShaderUri (const juce::String& text)
 
 void Modifier::setVector3Param (const juce::String& constant, float x, float y, float z)
 {
-    if (! pass->hasFragmentProgram())
-        return;
-
-    auto parameters = pass->getFragmentProgramParameters();
-    parameters->setIgnoreMissingParams (true);
-    parameters->setNamedConstant (constant.toStdString(), Ogre::Vector3 (x, y, z));
-    pass->setFragmentProgramParameters (parameters);
+    writeConstant (pass, constant, Ogre::Vector3 (x, y, z));
 }
 
 void Modifier::setIntParam (const juce::String& constant, int value)
 {
-    if (! pass->hasFragmentProgram())
-        return;
-
-    auto parameters = pass->getFragmentProgramParameters();
-    parameters->setIgnoreMissingParams (true);
-    parameters->setNamedConstant (constant.toStdString(), value);
-    pass->setFragmentProgramParameters (parameters);
+    writeConstant (pass, constant, value);
 }
 
 void Modifier::setParam (const juce::String& constant, float value, bool remember, bool force)

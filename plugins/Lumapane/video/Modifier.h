@@ -158,6 +158,8 @@ public:
     static void setAddressingModeOnPass (Ogre::Pass* pass, int mode);
     /** Writes a float constant of the pass's fragment program, ignoring missing names. */
     static void writeConstant (Ogre::Pass* pass, const juce::String& constant, float value);
+    /** The number of an addressing mode's name (0 to 3), -1 for any other text. */
+    static int addressingModeIndex (const juce::String& mode);
 
     Ogre::Pass* getPass() const noexcept { return pass; }
     const Ogre::MaterialPtr& getMaterial() const noexcept { return material; }
@@ -198,6 +200,9 @@ protected:
     Behaviour behaviour;
 
 private:
+    template <typename Value>
+    static void writeConstant (Ogre::Pass* pass, const juce::String& constant, const Value& value);
+
     JUCE_DECLARE_NON_COPYABLE (Modifier)
 };
 

@@ -509,9 +509,7 @@ void SourcePlane::setStageAddressingMode (int stage, int mode)
 
 void SourcePlane::setStageAddressingModeByName (int stage, const juce::String& mode)
 {
-    const int index = juce::StringArray { "Wrap", "Mirror", "Clamp", "Border" }.indexOf (mode);
-    if (index >= 0)
-        setStageAddressingMode (stage, index);
+    setStageAddressingMode (stage, addressingModeIndex (mode));
 }
 
 void SourcePlane::applyStageShaderUri (int stage, const juce::String& text)
@@ -687,27 +685,24 @@ void MixerPlane::prepareVariants (const juce::String& baseName)
 {
     auto& programs = Ogre::HighLevelGpuProgramManager::getSingleton();
 
-    for (int a : { -1, 0 })
-        for (int b : { 1, 0 })
-            for (int c : { -1, 0 })
-                for (int d : { 1, 0 })
-                {
-                    const auto variant = baseName + routingSuffix ({ a, b, c, d });
-                    if (! isProgramServed (variant))
-                        continue;
+    for (const auto& suffix : routingVariantSuffixes())
+    {
+        const auto variant = baseName + suffix;
+        if (! isProgramServed (variant))
+            continue;
 
-                    if (auto program = programs.getByName (variant.toStdString(), Ogre::RGN_AUTODETECT))
-                    {
-                        try
-                        {
-                            program->load();
-                        }
-                        catch (const Ogre::Exception&)
-                        {
-                            // The engine's log has the compiler's text; drawing falls back as usual.
-                        }
-                    }
-                }
+        if (auto program = programs.getByName (variant.toStdString(), Ogre::RGN_AUTODETECT))
+        {
+            try
+            {
+                program->load();
+            }
+            catch (const Ogre::Exception&)
+            {
+                // The engine's log has the compiler's text; drawing falls back as usual.
+            }
+        }
+    }
 }
 
 MixerPlane::~MixerPlane()
@@ -788,11 +783,8 @@ bool MixerPlane::setShader (const juce::String& baseName)
         prepareVariants (baseName);
 
         pendingVariants.clear();
-        for (int a : { -1, 0 })
-            for (int b : { 1, 0 })
-                for (int c : { -1, 0 })
-                    for (int d : { 1, 0 })
-                        pendingVariants.add (baseName + routingSuffix ({ a, b, c, d }));
+        for (const auto& suffix : routingVariantSuffixes())
+            pendingVariants.add (baseName + suffix);
     }
 
     const bool changed = Modifier::setShader (baseName + routingSuffix (routes));

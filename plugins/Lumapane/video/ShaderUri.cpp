@@ -223,6 +223,21 @@ juce::String routingSuffix (const Routes& routes)
          + "_B" + routeLetter (routes[1]) + "_D" + routeLetter (routes[3]);
 }
 
+const juce::StringArray& routingVariantSuffixes()
+{
+    static const juce::StringArray suffixes = []
+    {
+        juce::StringArray names;
+        for (int a : { -1, 0 })
+            for (int b : { 1, 0 })
+                for (int c : { -1, 0 })
+                    for (int d : { 1, 0 })
+                        names.add (routingSuffix ({ a, b, c, d }));
+        return names;
+    }();
+    return suffixes;
+}
+
 bool isArchiveProgram (const juce::String& programName)
 {
     if (! ShaderUri::isPlainProgramName (programName))
@@ -233,18 +248,8 @@ bool isArchiveProgram (const juce::String& programName)
 
     // A routing variant: the script of its transition unrolls it, for the routes it serves.
     const auto suffix = programName.getLastCharacters (12);
-    static const juce::StringArray variants = []
-    {
-        juce::StringArray names;
-        for (int a : { -1, 0 })
-            for (int b : { 1, 0 })
-                for (int c : { -1, 0 })
-                    for (int d : { 1, 0 })
-                        names.add (routingSuffix ({ a, b, c, d }));
-        return names;
-    }();
 
-    if (programName.length() <= 12 || ! variants.contains (suffix))
+    if (programName.length() <= 12 || ! routingVariantSuffixes().contains (suffix))
         return false;
 
     const auto script = ResourceArchive::lookUp (programName.dropLastCharacters (12) + ".program");

@@ -78,6 +78,10 @@ juce::String routeLetter (int route);
 /** "_A" r(A) "_C" r(C) "_B" r(B) "_D" r(D): the variant a mixer-type plane draws with. */
 juce::String routingSuffix (const Routes& routes);
 
+/** The suffixes of the 16 variants the archive unrolls a transition into: A and C on "L" or
+    "T", B and D on "R" or "T". */
+const juce::StringArray& routingVariantSuffixes();
+
 /** Whether the embedded archive declares a program of that name (a program script named after
     it, or after it without a routing variant's suffix). Needs no engine. */
 bool isArchiveProgram (const juce::String& programName);
