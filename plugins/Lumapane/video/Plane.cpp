@@ -58,7 +58,6 @@ Plane::Plane (const juce::String& planeName, Ogre::SceneManager* scene, Ogre::Vi
       backgroundViewport (background), nodeName (planeName)
 {
     Plane::createGeometry();
-    rectangle->setCorners (-1.0f, 1.0f, 1.0f, -1.0f, true);
 
     for (auto* viewport : { mainViewport, backgroundViewport })
         if (viewport != nullptr)
@@ -84,7 +83,8 @@ Plane::~Plane()
 void Plane::createGeometry()
 {
     rectangle = std::make_unique<Ogre::Rectangle2D> (nodeName.toStdString(), true, Ogre::HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY);
-    // Never culled, wherever the camera looks.
+    rectangle->setCorners (-1.0f, 1.0f, 1.0f, -1.0f, true);
+    // Never culled, wherever the camera looks (after the corners, which set bounds of their own).
     rectangle->setBoundingBox (Ogre::AxisAlignedBox (-100000, -100000, -100000, 100000, 100000, 100000));
 
     if (sceneManager != nullptr)
