@@ -63,6 +63,7 @@ write("shader_uri", "scheme", b"\x00zindo://brelvox_fx_bloom/?a=1&a=2")
 write("shader_uri", "percent-end", b"\x00brelvox_fx_bloom/?a=%4")
 write("shader_uri", "decoded-nul", b"\x00brelvox_fx_bloom/?a%00b=1&c=%002")
 write("shader_uri", "path", b"\x00/etc/passwd?texture=../../etc/passwd")
+write("shader_uri", "long-exponent", b"\x00brelvox_fx_bloom/?a=2222222222&a=44444444E44444444444")
 write("shader_uri", "many-pairs", b"\x00brelvox_fx_bloom/?" + b"a=1&" * 70)
 write("graphics_adapter", "broken-label", b"0x10de\x000x1b80\x00\xc3\x28" + b"x" * 300)
 

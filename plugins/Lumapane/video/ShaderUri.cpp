@@ -4,6 +4,7 @@
 
 #include "core/OutsideText.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -122,10 +123,13 @@ float ShaderUri::leadingNumber (const char* data, size_t size) noexcept
         }
     }
 
-    const std::string number (data, end);
-    const double value = juce::String (number).getDoubleValue();
+    // from_chars reads the C locale's form whatever the process's locale, and answers "out of
+    // range" for a huge exponent (JUCE's reader overflows an int on one).
+    const char* first = data[0] == '+' ? data + 1 : data;
+    double value = 0.0;
+    const auto read = std::from_chars (first, data + end, value);
 
-    if (! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
+    if (read.ec != std::errc() || ! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
         return 0.0f;
 
     return (float) value;

@@ -39,8 +39,9 @@ TEST (ShaderUri, ReadsBaseNamesPairsAndTheAnimatedMark)
         { "brelvox_fx_bloom:extra/?a=2", "brelvox_fx_bloom", { { "a", 2.0f } }, false },
         { "brelvox_fx_identity", "brelvox_fx_identity", {}, false },
         // Pairs without "=" (or with nothing before it) are skipped; a value that is not a number is 0.
-        { "p/?lonely&=3&a=x&b=-2.5e1&c=.5&d=1e999&e=nan&f=0x10", "p",
-          { { "a", 0.0f }, { "b", -25.0f }, { "c", 0.5f }, { "d", 0.0f }, { "e", 0.0f }, { "f", 0.0f } }, false },
+        { "p/?lonely&=3&a=x&b=-2.5e1&c=.5&d=1e999&e=nan&f=0x10&g=%2B2&h=3e&i=44E44444444444", "p",
+          { { "a", 0.0f }, { "b", -25.0f }, { "c", 0.5f }, { "d", 0.0f }, { "e", 0.0f }, { "f", 0.0f },
+            { "g", 2.0f }, { "h", 3.0f }, { "i", 0.0f } }, false },
         // A name given twice is applied twice, in order; only the text after the first "?" is read.
         { "p/?a=1&a=2?b=3", "p", { { "a", 1.0f }, { "a", 2.0f } }, false },
         { "TIME=1", "TIME=1", {}, false },
