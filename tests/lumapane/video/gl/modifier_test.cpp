@@ -132,6 +132,10 @@ TEST_F (ModifierTest, RoutesRememberTheirAlphaAndProgramChangesRestoreTheKeptVal
         EXPECT_FLOAT_EQ (constantOf (pass, "alphaC"), 0.0f) << "a hidden route stays dark when switched on";
         modifier.setRouteHidden (2, false);
         EXPECT_FLOAT_EQ (constantOf (pass, "alphaC"), 0.75f);
+        modifier.setRouteHidden (0, true);
+        EXPECT_FLOAT_EQ (constantOf (pass, "alphaA"), 0.0f);
+        modifier.setRouteHidden (0, false);
+        EXPECT_FLOAT_EQ (constantOf (pass, "alphaA"), 1.0f);
 
         modifier.setParam ("progress", 0.3f, true, false);
         modifier.setParam ("intensity", 0.4f, true, false);
@@ -166,6 +170,7 @@ TEST_F (ModifierTest, ShaderAddressesSetProgramsParametersTimeAndBehaviours)
         EXPECT_FLOAT_EQ (constantOf (pass, "intensity"), 0.25f);
         EXPECT_FLOAT_EQ (constantOf (pass, "parameter"), 0.0f);
         EXPECT_FLOAT_EQ (constantOf (pass, "alphaB"), 0.125f) << "the later pair wins";
+        EXPECT_FLOAT_EQ (modifier.getRouteAlpha (1), 0.125f) << "a route alpha from an address is remembered";
         EXPECT_EQ (pass->getFragmentProgramParameters()->findAutoConstantEntry ("time"), nullptr);
 
         modifier.setShaderUri ("zindo_test_mix2/?time=1&behaviour=strobe&texture=transition/boxes.png");
@@ -203,6 +208,10 @@ TEST_F (ModifierTest, ShaderAddressesSetProgramsParametersTimeAndBehaviours)
         EXPECT_EQ (pass->getTextureUnitState (4)->getTextureName(), "");
         modifier.setShaderUri ("zindo_test_mix/");
         EXPECT_EQ (pass->getNumTextureUnitStates(), 4u);
+
+        // A program without "time" takes the parameter without complaint.
+        modifier.setShaderUri ("zindo_test_uv/?time=1");
+        EXPECT_EQ (pass->getFragmentProgramName(), "zindo_test_uv");
 
         modifier.setShaderUri ("zindo_test_mix/?textureAddressingMode=Mirror");
         EXPECT_EQ (pass->getTextureUnitState (0)->getTextureAddressingMode().u, Ogre::TAM_MIRROR);
