@@ -205,9 +205,22 @@ struct Bench
     video::FxModel firstModel, secondModel;
 };
 
+/** One core for the whole run, ended at exit: the figures are of the planes, not of a core's
+    start. */
+Bench& sharedBench()
+{
+    static Bench* shared = nullptr;
+    if (shared == nullptr)
+    {
+        shared = new Bench();
+        std::atexit ([] { delete shared; });
+    }
+    return *shared;
+}
+
 void planeFrames (benchmark::State& state, const char* transition, const char* first, const char* second)
 {
-    Bench bench;
+    auto& bench = sharedBench();
     const int count = bench_support::isSmokeRun() ? 3 : 200;
     double medianMs = 0, worstMs = 0;
 
@@ -241,7 +254,7 @@ void trivialPlane (benchmark::State& state)
 
 void programCompile (benchmark::State& state)
 {
-    Bench bench;
+    auto& bench = sharedBench();
     double firstFrameMs = 0, plainFrameMs = 0, prepareMs = 0, worstPreparingFrameMs = 0, worstAfterRouteChangeMs = 0;
 
     for (auto _ : state)
