@@ -6,6 +6,7 @@ zindo_fuzz_target(outside_text  DEPS zindo::core READS core::strictUtf8Text core
 zindo_fuzz_target(outside_xml   DEPS zindo::core READS core::readXml core::XmlEventReader::readBytes)
 zindo_fuzz_target(boundary_text DEPS zindo::pluginsdk READS pluginsdk::boundaryText)
 zindo_fuzz_target(graphics_adapter DEPS lumapane_video READS video::graphicsAdapterText video::queryGraphicsAdapter)
+zindo_fuzz_target(shader_uri    DEPS lumapane_video READS video::ShaderUri::parse video::programNameFor)
 zindo_fuzz_target(hand_over     DEPS zindo::program
                                 READS program::SingleInstance::readHandOver brelvox::UriCommandHandler::handleUri
                                       brelvox::UriCommandHandler::makeControlAction)
