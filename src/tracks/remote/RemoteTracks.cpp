@@ -38,6 +38,20 @@ int leadingDecimal (const juce::String& field)
     return value;
 }
 
+// The names of an entry's properties, made once (a juce::Identifier made from a text looks the
+// text up in JUCE's shared pool under its lock, and a listing reads eleven per row).
+struct EntryNames
+{
+    const juce::Identifier artist { "artist" }, album { "album" }, label { "label" }, artworkUrl { "artworkUrl" },
+        genre { "genre" }, year { "year" }, bpm { "bpm" }, key { "key" }, dateCreated { "dateCreated" }, duration { "duration" };
+};
+
+const EntryNames& entryNames()
+{
+    static const EntryNames made;
+    return made;
+}
+
 /** The service kind whose entries are files of any kind: only importable ones become rows. */
 constexpr int fileServiceKinds = 32;
 } // namespace
@@ -51,26 +65,27 @@ RemoteTrack::RemoteTrack (stuff::Rows* owner, const remote_media::RemoteEntry& r
     setStatusValue (TrackStatusItem::remoteTrackKind, 0.0f);
 
     const auto& p = entry.properties;
+    const auto& n = entryNames();
     values[name.getValue()] = text (entry.name);
     values[fullpath.getValue()] = text (entry.internalId);
-    values[cloudProperties.getValue()] = lube::Value (writeCloudProperties (entry));
-    values[artist.getValue()] = text (textOf (p["artist"]));
-    values[album.getValue()] = text (textOf (p["album"]));
-    values[label.getValue()] = text (textOf (p["label"]));
-    values[artworkUrl.getValue()] = text (textOf (p["artworkUrl"]));
+    values[cloudProperties.getValue()] = lube::Value (writeCloudPropertiesValueText (entry));
+    values[artist.getValue()] = text (textOf (p[n.artist]));
+    values[album.getValue()] = text (textOf (p[n.album]));
+    values[label.getValue()] = text (textOf (p[n.label]));
+    values[artworkUrl.getValue()] = text (textOf (p[n.artworkUrl]));
 
     lube::Value v;
-    v.set<GenreType> (textOf (p["genre"]));
+    v.set<GenreType> (textOf (p[n.genre]));
     values[genre.getValue()] = v;
-    v.set<YearType> ((std::int32_t) leadingDecimal (textOf (p["year"])));
+    v.set<YearType> ((std::int32_t) leadingDecimal (textOf (p[n.year])));
     values[year.getValue()] = v;
-    v.set<TempoType> (p["bpm"].isVoid() ? 0.0 : (double) p["bpm"]);
+    v.set<TempoType> (p[n.bpm].isVoid() ? 0.0 : (double) p[n.bpm]);
     values[bpm.getValue()] = v;
-    v.set<KeyType> (textOf (p["key"]));
+    v.set<KeyType> (textOf (p[n.key]));
     values[key.getValue()] = v;
-    v.set<lube::DateAndTimeType> (juce::Time ((juce::int64) p["dateCreated"]));
+    v.set<lube::DateAndTimeType> (juce::Time ((juce::int64) p[n.dateCreated]));
     values[dateCreated.getValue()] = v;
-    v.set<lube::RelativeTimeType> (textOf (p["duration"]).getDoubleValue() / 1000.0);
+    v.set<lube::RelativeTimeType> (textOf (p[n.duration]).getDoubleValue() / 1000.0);
     values[duration.getValue()] = v;
 }
 
