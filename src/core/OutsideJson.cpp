@@ -7,6 +7,10 @@
 #include <limits>
 #include <locale.h>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace core
 {
 
@@ -611,6 +615,41 @@ private:
         return true;
     }
 
+    // The first byte from p on that ends a plain run of a string (a quote, a backslash, a
+    // control character or the start of a multi-byte sequence), or one of the last bytes
+    // before end. Locals only, so that the compiler keeps them in registers.
+    static char* plainRunEnd (char* p, const char* end) noexcept
+    {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: as signed bytes, a control character and a byte of 0x80 or
+        // above (negative) are both below 0x20.
+        const auto below = _mm_set1_epi8 (0x20), quote = _mm_set1_epi8 ('"'), backslash = _mm_set1_epi8 ('\\');
+
+        while (end - p >= 16)
+        {
+            const auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+            const auto special = _mm_or_si128 (_mm_cmplt_epi8 (v, below), _mm_or_si128 (_mm_cmpeq_epi8 (v, quote), _mm_cmpeq_epi8 (v, backslash)));
+
+            if (const int mask = _mm_movemask_epi8 (special); mask != 0)
+                return p + __builtin_ctz ((unsigned) mask);
+
+            p += 16;
+        }
+#endif
+        while (end - p >= 8)
+        {
+            std::uint64_t w;
+            std::memcpy (&w, p, 8);
+
+            if (endsPlainRun (w))
+                break;
+
+            p += 8;
+        }
+
+        return p;
+    }
+
     // The string after its opening quote, up to and with its closing quote.
     bool readString()
     {
@@ -619,20 +658,14 @@ private:
 
         for (;;)
         {
-            while (end - p >= 8)
-            {
-                std::uint64_t w;
-                std::memcpy (&w, p, 8);
+            // The run of plain bytes, moved down behind the escapes decoded so far.
+            char* const runEnd = plainRunEnd (p, end);
 
-                if (endsPlainRun (w))
-                    break;
+            if (out != p)
+                std::memmove (out, p, (std::size_t) (runEnd - p));
 
-                if (out != p)
-                    std::memcpy (out, &w, 8);
-
-                p += 8;
-                out += 8;
-            }
+            out += runEnd - p;
+            p = runEnd;
 
             const auto c = (unsigned char) *p;
 

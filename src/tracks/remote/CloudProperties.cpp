@@ -2,6 +2,7 @@
 
 #include "core/OutsideXml.h"
 
+#include <array>
 #include <string>
 
 namespace tracks
@@ -19,24 +20,36 @@ constexpr bool keptInAttribute (unsigned char c) noexcept
            || c == '{' || c == '}' || c == '\'' || c == '\\';
 }
 
+constexpr auto keptCharacters = []
+{
+    std::array<bool, 128> kept {};
+
+    for (int c = 0; c < 128; ++c)
+        kept[(std::size_t) c] = keptInAttribute ((unsigned char) c);
+
+    return kept;
+}();
+
 void appendAttributeText (std::string& out, const juce::String& value)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (value.toRawUTF8());
 
     for (const auto* b = bytes; *b != 0;)
     {
-        const auto c = *b;
+        // The run of characters kept as they are goes in at once.
+        const auto* run = b;
 
-        if (c < 0x80 && keptInAttribute (c))
-        {
-            out += (char) c;
+        while (*b < 0x80 && keptCharacters[*b])
             ++b;
-            continue;
-        }
 
-        juce::juce_wchar code = c;
+        out.append (reinterpret_cast<const char*> (run), (std::size_t) (b - run));
 
-        if (c >= 0x80)
+        if (*b == 0)
+            break;
+
+        juce::juce_wchar code = *b;
+
+        if (code >= 0x80)
         {
             // A juce::String holds valid UTF-8: one whole character.
             juce::CharPointer_UTF8 character (reinterpret_cast<const char*> (b));
