@@ -98,7 +98,7 @@ public:
     class Iterator
     {
     public:
-        JsonValue operator*() const noexcept { return JsonValue (at, text); }
+        JsonValue operator*() const noexcept { return JsonValue (members ? at + 1 : at, text); }
         Iterator& operator++() noexcept;
         bool operator!= (const Iterator& other) const noexcept { return at != other.at; }
 
