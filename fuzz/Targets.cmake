@@ -4,6 +4,7 @@
 # names the functions that parse what the target is fed: its kept inputs must reach each one.
 zindo_fuzz_target(outside_text  DEPS zindo::core READS core::strictUtf8Text core::utf8OrLatin1Text core::percentDecoded)
 zindo_fuzz_target(outside_xml   DEPS zindo::core READS core::readXml core::XmlEventReader::readBytes)
+zindo_fuzz_target(outside_json  DEPS zindo::core READS core::JsonDocument::parse)
 zindo_fuzz_target(boundary_text DEPS zindo::pluginsdk READS pluginsdk::boundaryText)
 zindo_fuzz_target(graphics_adapter DEPS lumapane_video READS video::graphicsAdapterText video::queryGraphicsAdapter)
 zindo_fuzz_target(shader_uri    DEPS lumapane_video READS video::ShaderUri::parse video::programNameFor)

@@ -1272,3 +1272,21 @@ write("soundcloud_listing", "categories", '{"music": ["Deep+House%26Tech", "%zz"
 write("soundcloud_listing", "stream", '{"collection": [{"origin": {"id": 1, "streamable": true, "stream_url": "https://api.soundcloud.test/1"}}, {"origin": 3}, 7]}')
 write("soundcloud_listing", "playlists", '[{"id": 5, "title": "P", "tracks": [{"id": 2, "streamable": true, "stream_url": "https://api.soundcloud.test/2", "sharing": "private"}]}, {"id": "5"}, 1]')
 write("soundcloud_listing", "resolve-errors", '{"errors": [{"error_message": "404 - Not Found"}], "id": 3}')
+
+# The JSON reader: every kind of value, escapes, the edges of its numbers and bounds, and what
+# JUCE's parser took beyond JSON.
+write("outside_json", "every-kind", '{"a": [1, -2, 3.5e2, true, false, null, "x", {}, []], "b": {"c": "d"}, "": 7, "a": 8}')
+write("outside_json", "escapes", '["\\"\\\\\\/\\b\\f\\n\\r\\t", "\\u00e9\\u20AC\\ud83c\\udfb5", "caf\xc3\xa9"]'.encode("latin-1"))
+write("outside_json", "lone-surrogate", '["\\ud800"]')
+write("outside_json", "low-surrogate-first", '["\\udc00\\ud800"]')
+write("outside_json", "nul-escape", '["a\\u0000b"]')
+write("outside_json", "integer-edges", '[9223372036854775807, -9223372036854775808, 9223372036854775808, 2147483648, -0, 1e-400]')
+write("outside_json", "beyond-double", '[1e400]')
+write("outside_json", "deep", "[" * 300 + "]" * 300)
+write("outside_json", "trailing-comma", '{"a": [1,],}')
+write("outside_json", "single-quotes", "['a']")
+write("outside_json", "text-after", '[1] x')
+write("outside_json", "byte-order-mark", b"\xef\xbb\xbf{\"a\": 1}")
+write("outside_json", "not-utf8", b'["\xc3\x28", "\xed\xa0\x80", "\xf4\x90\x80\x80"]')
+write("outside_json", "cut-string", b'["abc\xe2\x82')
+write("outside_json", "top-level-scalar", '"just a text"')

@@ -103,7 +103,8 @@ void BM_ParseSearchAnswerAndBuildRows (benchmark::State& state)
     for (auto _ : state)
     {
         juce::Array<remote_media::RemoteEntry> entries;
-        remote_media::soundcloud::addAnswerEntries (remote_media::soundcloud::Answer::trackArray, remote_media::parseJsonAnswer (text),
+        const auto document = core::JsonDocument::parse (text);
+        remote_media::soundcloud::addAnswerEntries (remote_media::soundcloud::Answer::trackArray, document.getRoot(),
                                                     { stub().service.get(), "remote-track://SoundCloud/search", "", "" }, entries);
         std::vector<core::Ref<tracks::RemoteTrack>> tracks;
         for (const auto& entry : entries)
@@ -121,10 +122,27 @@ void BM_ParseSearchAnswerIntoEntries (benchmark::State& state)
     for (auto _ : state)
     {
         juce::Array<remote_media::RemoteEntry> entries;
-        remote_media::soundcloud::addAnswerEntries (remote_media::soundcloud::Answer::trackArray, remote_media::parseJsonAnswer (text),
+        const auto document = core::JsonDocument::parse (text);
+        remote_media::soundcloud::addAnswerEntries (remote_media::soundcloud::Answer::trackArray, document.getRoot(),
                                                     { stub().service.get(), "remote-track://SoundCloud/search", "", "" }, entries);
         benchmark::DoNotOptimize (entries.size());
     }
+}
+
+// The bare JSON parses of the answer: the program's reader, and JUCE's parser behind the
+// program's nesting and number check, which listings used before.
+void BM_JsonReaderOfTheAnswer (benchmark::State& state)
+{
+    const juce::String text (answer());
+    for (auto _ : state)
+        benchmark::DoNotOptimize (core::JsonDocument::parse (text).getRoot().size());
+}
+
+void BM_JuceJsonOfTheAnswer (benchmark::State& state)
+{
+    const juce::String text (answer());
+    for (auto _ : state)
+        benchmark::DoNotOptimize (remote_media::parseJsonAnswer (text).size());
 }
 
 void BM_PythonJsonLoads (benchmark::State& state)
@@ -241,6 +259,8 @@ void BM_TokenOnlyToSoundcloudHosts (benchmark::State& state)
 
 BENCHMARK (BM_ParseSearchAnswerAndBuildRows)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (1.0));
 BENCHMARK (BM_ParseSearchAnswerIntoEntries)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (1.0));
+BENCHMARK (BM_JsonReaderOfTheAnswer)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (0.5));
+BENCHMARK (BM_JuceJsonOfTheAnswer)->Unit (benchmark::kMillisecond)->MinTime (bench_support::minTime (0.5));
 BENCHMARK (BM_PythonJsonLoads)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (bench_support::iterations (3));
 BENCHMARK (BM_FullListingFromStub)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (bench_support::minTime (1.0));
 BENCHMARK (BM_BareFetchOfTheListing)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (bench_support::minTime (1.0));

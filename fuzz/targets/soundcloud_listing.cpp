@@ -4,10 +4,10 @@
 // request is sent. A stream address may carry the user's token only to the configured API host.
 #include "FuzzTarget.h"
 
+#include "core/OutsideJson.h"
 #include "core/OutsideText.h"
 #include "remote_media/OnlineServices.h"
 #include "remote_media/SoundcloudBrowsing.h"
-#include "remote_media/WebRequests.h"
 
 #include <cstdlib>
 
@@ -40,7 +40,8 @@ ZINDO_FUZZ_TARGET
         return 0;
 
     using remote_media::soundcloud::Answer;
-    const auto answer = remote_media::parseJsonAnswer (*text);
+    const auto document = core::JsonDocument::parse (*text);
+    const auto answer = document.getRoot();
     auto& soundcloud = service();
     const remote_media::soundcloud::AnswerContext context { &soundcloud, "remote-track://SoundCloud/sets/5", "7", "5" };
     juce::Array<remote_media::RemoteEntry> entries;

@@ -6,6 +6,10 @@
 #include "core/AddressText.h"
 #include "core/OutsideText.h"
 
+#include <ctime>
+#include <string_view>
+#include <utility>
+
 namespace remote_media
 {
 
@@ -20,26 +24,61 @@ const juce::String scheme ("remote-track://");
 const juce::String drive (driveAddress);
 const juce::String filter ("streamable,downloadable");
 
-juce::String text (const juce::var& value) { return value.isVoid() || value.isUndefined() ? juce::String() : value.toString(); }
-
-// Leading decimal digits, 0 when there are none.
-int leadingNumber (const juce::String& field)
+// The names of an entry's properties, made once: a juce::Identifier made from a text looks
+// the text up in JUCE's shared pool under its lock.
+struct PropertyNames
 {
-    int value = 0;
+    const juce::Identifier artist { "artist" }, title { "title" }, duration { "duration" }, bpm { "bpm" }, key { "key" },
+        genre { "genre" }, permalink { "permalink" }, artworkUrl { "artworkUrl" }, year { "year" }, label { "label" },
+        dateCreated { "dateCreated" };
+};
 
-    for (auto c : field)
-    {
-        if (c < '0' || c > '9' || value > 100000000)
-            break;
+const PropertyNames& names()
+{
+    static const PropertyNames made;
+    return made;
+}
+} // namespace
 
-        value = value * 10 + (int) (c - '0');
-    }
-
-    return value;
+namespace
+{
+// Days from 1970-01-01 to the first of the month in the proleptic Gregorian calendar; months
+// past 12 run on into the next years, as mktime normalises them.
+std::int64_t daysToMonth (std::int64_t year, std::int64_t month)
+{
+    year += (month - 1) / 12;
+    month = (month - 1) % 12 + 1;
+    year -= month <= 2 ? 1 : 0;
+    const auto era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = year - era * 400;
+    const auto dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5;
+    const auto dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
 }
 
-const juce::Array<juce::var>* arrayOf (const juce::var& value) { return value.isArray() ? value.getArray() : nullptr; }
+std::int64_t utcOffsetSeconds (std::int64_t at)
+{
+    const auto time = (std::time_t) at;
+    std::tm local {};
+    return localtime_r (&time, &local) != nullptr ? (std::int64_t) local.tm_gmtoff : 0;
+}
 } // namespace
+
+juce::int64 localMilliseconds (int year, int month, int day, int hours, int minutes, int seconds)
+{
+    // mktime, which juce::Time's local constructor calls, reads the zone file again on every
+    // call (glibc's tzset checks /etc/localtime); localtime_r reads it once. The fields taken as
+    // UTC, less the zone's offset at that moment (asked again once, for a moment on the other
+    // side of a clock change).
+    const auto asUtc = ((daysToMonth (year, month) + day - 1) * 24 + hours) * 3600 + (std::int64_t) minutes * 60 + seconds;
+    const auto offset = utcOffsetSeconds (asUtc);
+    auto local = asUtc - offset;
+
+    if (const auto there = utcOffsetSeconds (local); there != offset)
+        local = asUtc - there;
+
+    return local * 1000;
+}
 
 Window clampWindow (int offset, int limit)
 {
@@ -49,74 +88,148 @@ Window clampWindow (int offset, int limit)
     return window;
 }
 
+namespace
+{
+// juce::String's splitting rules on bytes: the text before the first c (all of it when there is
+// none), after the first c (nothing when there is none), after the last c (all of it when there
+// is none).
+std::string_view upToFirst (std::string_view s, char c) { return s.substr (0, s.find (c)); }
+std::string_view fromFirst (std::string_view s, char c) { const auto at = s.find (c); return at == s.npos ? std::string_view() : s.substr (at + 1); }
+std::string_view fromLast (std::string_view s, char c) { const auto at = s.rfind (c); return at == s.npos ? s : s.substr (at + 1); }
+
+int leadingNumber (std::string_view field)
+{
+    int value = 0;
+
+    for (auto c : field)
+    {
+        if (c < '0' || c > '9' || value > 100000000)
+            break;
+
+        value = value * 10 + (c - '0');
+    }
+
+    return value;
+}
+} // namespace
+
 juce::int64 parseDate (const juce::String& field)
 {
-    const auto date = field.upToFirstOccurrenceOf (" ", false, false);
-    const auto time = field.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+    const std::string_view text (field.toRawUTF8());
+    const auto date = upToFirst (text, ' ');
+    const auto time = upToFirst (fromFirst (text, ' '), ' ');
 
-    const int year = leadingNumber (date.upToFirstOccurrenceOf ("/", false, false));
-    const int month = leadingNumber (date.fromFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf ("/", false, false));
-    const int day = leadingNumber (date.fromLastOccurrenceOf ("/", false, false));
-    const int hours = leadingNumber (time.upToFirstOccurrenceOf (":", false, false));
-    const int minutes = leadingNumber (time.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf (":", false, false));
-    const int seconds = leadingNumber (time.fromLastOccurrenceOf (":", false, false));
+    const int year = leadingNumber (upToFirst (date, '/'));
+    const int month = leadingNumber (upToFirst (fromFirst (date, '/'), '/'));
+    const int day = leadingNumber (fromLast (date, '/'));
+    const int hours = leadingNumber (upToFirst (time, ':'));
+    const int minutes = leadingNumber (upToFirst (fromFirst (time, ':'), ':'));
+    const int seconds = leadingNumber (fromLast (time, ':'));
 
-    // juce::Time counts months from 0; a missing month stays at the first.
-    return juce::Time (year, juce::jmax (0, month - 1), day, hours, minutes, seconds, 0, true).toMilliseconds();
+    // A missing month stays at the first.
+    return localMilliseconds (year, juce::jmax (1, month), day, hours, minutes, seconds);
 }
 
 namespace
 {
-bool isTrue (const juce::var& flag) { return flag.isBool() && (bool) flag; }
-} // namespace
-
-bool isListed (const juce::var& track)
+// The members of a track object that an entry reads, found in one pass over the object (of
+// repeated names the last, as a look-up finds it).
+struct TrackFields
 {
-    return isTrue (track["downloadable"]) || isTrue (track["streamable"]);
-}
+    core::JsonValue id, title, sharing, streamable, downloadable, streamUrl, downloadUrl, user, duration, bpm, keySignature, genre,
+        permalinkUrl, artworkUrl, releaseYear, labelName, createdAt;
 
-juce::String audioAddress (const juce::var& track)
+    explicit TrackFields (const core::JsonValue& track)
+    {
+        static const std::pair<std::string_view, core::JsonValue TrackFields::*> names[] = {
+            { "id", &TrackFields::id },
+            { "title", &TrackFields::title },
+            { "sharing", &TrackFields::sharing },
+            { "streamable", &TrackFields::streamable },
+            { "downloadable", &TrackFields::downloadable },
+            { "stream_url", &TrackFields::streamUrl },
+            { "download_url", &TrackFields::downloadUrl },
+            { "user", &TrackFields::user },
+            { "duration", &TrackFields::duration },
+            { "bpm", &TrackFields::bpm },
+            { "key_signature", &TrackFields::keySignature },
+            { "genre", &TrackFields::genre },
+            { "permalink_url", &TrackFields::permalinkUrl },
+            { "artwork_url", &TrackFields::artworkUrl },
+            { "release_year", &TrackFields::releaseYear },
+            { "label_name", &TrackFields::labelName },
+            { "created_at", &TrackFields::createdAt },
+        };
+
+        track.forEachMember ([this] (std::string_view name, const core::JsonValue& value)
+        {
+            for (const auto& [known, field] : names)
+                if (name == known)
+                {
+                    this->*field = value;
+                    break;
+                }
+
+            return true;
+        });
+    }
+
+    bool isListed() const { return downloadable.isTrue() || streamable.isTrue(); }
+
+    juce::String audioAddress() const
+    {
+        if (streamable.isTrue())
+            return streamUrl.toString();
+
+        if (downloadable.isTrue())
+            return downloadUrl.toString();
+
+        return {};
+    }
+};
+
+RemoteEntry makeEntry (Service* service, const TrackFields& track, const juce::String& parentPath, const juce::String& userId)
 {
-    if (isTrue (track["streamable"]))
-        return text (track["stream_url"]);
-
-    if (isTrue (track["downloadable"]))
-        return text (track["download_url"]);
-
-    return {};
-}
-
-RemoteEntry makeEntry (Service* service, const juce::var& track, const juce::String& parentPath, const juce::String& userId)
-{
-    const auto id = text (track["id"]);
+    const auto id = track.id.toString();
 
     RemoteEntry entry;
     entry.service = service;
     entry.internalId = drive + "id/" + id;
     entry.fullpath = parentPath + "/" + id;
-    entry.name = text (track["title"]);
+    entry.name = track.title.toString();
 
     if (userId.isEmpty())
-        entry.downloadId = drive + audioAddress (track);
+        entry.downloadId = drive + track.audioAddress();
     else
-        entry.downloadId = scheme + (text (track["sharing"]) == "private" ? "private:" + userId : userId) + "@SoundCloud/"
-                           + audioAddress (track);
+        entry.downloadId = scheme + (track.sharing.getStringBytes() == "private" ? "private:" + userId : userId) + "@SoundCloud/"
+                           + track.audioAddress();
 
     auto* properties = new juce::DynamicObject();
-    const auto& user = track["user"];
-    properties->setProperty ("artist", user["username"]);
-    properties->setProperty ("title", track["title"]);
-    properties->setProperty ("duration", track["duration"]);
-    properties->setProperty ("bpm", track["bpm"]);
-    properties->setProperty ("key", track["key_signature"]);
-    properties->setProperty ("genre", track["genre"]);
-    properties->setProperty ("permalink", track["permalink_url"]);
-    properties->setProperty ("artworkUrl", track["artwork_url"].isString() ? track["artwork_url"] : user["avatar_url"]);
-    properties->setProperty ("year", track["release_year"]);
-    properties->setProperty ("label", track["label_name"]);
-    properties->setProperty ("dateCreated", parseDate (text (track["created_at"])));
+    const auto& n = names();
+    const auto user = track.user;
+    properties->setProperty (n.artist, user["username"].toVar());
+    properties->setProperty (n.title, track.title.isString() ? juce::var (entry.name) : track.title.toVar());
+    properties->setProperty (n.duration, track.duration.toVar());
+    properties->setProperty (n.bpm, track.bpm.toVar());
+    properties->setProperty (n.key, track.keySignature.toVar());
+    properties->setProperty (n.genre, track.genre.toVar());
+    properties->setProperty (n.permalink, track.permalinkUrl.toVar());
+    properties->setProperty (n.artworkUrl, track.artworkUrl.isString() ? track.artworkUrl.toVar() : user["avatar_url"].toVar());
+    properties->setProperty (n.year, track.releaseYear.toVar());
+    properties->setProperty (n.label, track.labelName.toVar());
+    properties->setProperty (n.dateCreated, parseDate (track.createdAt.toString()));
     entry.properties = juce::var (properties);
     return entry;
+}
+} // namespace
+
+bool isListed (const core::JsonValue& track) { return TrackFields (track).isListed(); }
+
+juce::String audioAddress (const core::JsonValue& track) { return TrackFields (track).audioAddress(); }
+
+RemoteEntry makeEntry (Service* service, const core::JsonValue& track, const juce::String& parentPath, const juce::String& userId)
+{
+    return makeEntry (service, TrackFields (track), parentPath, userId);
 }
 
 juce::String originOf (const juce::String& address)
@@ -181,14 +294,19 @@ juce::Array<RemoteEntry> topFolders (Service* service)
     return folders;
 }
 
-void addAnswerEntries (Answer kind, const juce::var& answer, const AnswerContext& context, juce::Array<RemoteEntry>& into)
+void addAnswerEntries (Answer kind, const core::JsonValue& answer, const AnswerContext& context, juce::Array<RemoteEntry>& into)
 {
-    const auto addTracks = [&] (const juce::var& list)
+    const auto addTracks = [&] (const core::JsonValue& list)
     {
-        if (const auto* tracks = arrayOf (list))
-            for (const auto& track : *tracks)
-                if (track.isObject() && isListed (track))
-                    into.add (makeEntry (context.service, track, context.path, context.userId));
+        if (! list.isArray())
+            return;
+
+        into.ensureStorageAllocated (into.size() + (int) list.size());
+
+        for (const auto track : list)
+            if (track.isObject())
+                if (const TrackFields fields (track); fields.isListed())
+                    into.add (makeEntry (context.service, fields, context.path, context.userId));
     };
 
     switch (kind)
@@ -204,15 +322,15 @@ void addAnswerEntries (Answer kind, const juce::var& answer, const AnswerContext
 
         case Answer::resolved:
             // An address SoundCloud could not resolve answers an object with an "errors" list.
-            if (answer.isObject() && ! answer.hasProperty ("errors"))
+            if (answer.isObject() && answer["errors"].isMissing())
                 into.add (makeEntry (context.service, answer, context.path, context.userId));
             break;
 
         case Answer::categories:
-            if (const auto* categories = arrayOf (answer["music"]))
-                for (const auto& category : *categories)
+            if (const auto categories = answer["music"]; categories.isArray())
+                for (const auto category : categories)
                 {
-                    const auto received = text (category);
+                    const auto received = category.toString();
                     RemoteEntry entry;
                     entry.service = context.service;
                     entry.name = core::percentDecoded (received);
@@ -227,16 +345,17 @@ void addAnswerEntries (Answer kind, const juce::var& answer, const AnswerContext
             break;
 
         case Answer::stream:
-            if (const auto* items = arrayOf (answer["collection"]))
-                for (const auto& item : *items)
-                    if (const auto& track = item["origin"]; track.isObject() && isListed (track))
-                        into.add (makeEntry (context.service, track, context.path, context.userId));
+            if (const auto items = answer["collection"]; items.isArray())
+                for (const auto item : items)
+                    if (const auto track = item["origin"]; track.isObject())
+                        if (const TrackFields fields (track); fields.isListed())
+                            into.add (makeEntry (context.service, fields, context.path, context.userId));
             break;
 
         case Answer::playlists:
         case Answer::playlistTracks:
-            if (const auto* playlists = arrayOf (answer))
-                for (const auto& playlist : *playlists)
+            if (answer.isArray())
+                for (const auto playlist : answer)
                 {
                     if (! playlist.isObject())
                         continue;
@@ -245,12 +364,12 @@ void addAnswerEntries (Answer kind, const juce::var& answer, const AnswerContext
                     {
                         RemoteEntry entry;
                         entry.service = context.service;
-                        entry.name = text (playlist["title"]);
-                        entry.fullpath = drive + "sets/" + text (playlist["id"]);
+                        entry.name = playlist["title"].toString();
+                        entry.fullpath = drive + "sets/" + playlist["id"].toString();
                         entry.isStorageFolder = true;
                         into.add (entry);
                     }
-                    else if (text (playlist["id"]) == context.playlistId)
+                    else if (playlist["id"].toString() == context.playlistId)
                     {
                         addTracks (playlist["tracks"]);
                     }
@@ -417,11 +536,11 @@ ListResult SoundcloudService::browse (const juce::String& requested, bool withFo
     if (url.isEmpty())
         return result;
 
-    const auto answer = plainRead ? parseJsonAnswer (readUrl (url, false))
-                                  : parseJsonAnswer (readUrlWithVerb (WebUrl (url), progress, context, {},
-                                                                      "application/x-www-form-urlencoded", "GET", false,
-                                                                      false, nullptr));
-    addAnswerEntries (kind, answer, answerContext, result.entries);
+    const auto answer = core::JsonDocument::parse (plainRead ? readUrl (url, false)
+                                                             : readUrlWithVerb (WebUrl (url), progress, context, {},
+                                                                                "application/x-www-form-urlencoded", "GET", false,
+                                                                                false, nullptr));
+    addAnswerEntries (kind, answer.getRoot(), answerContext, result.entries);
     return result;
 }
 

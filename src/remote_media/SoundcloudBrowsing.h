@@ -3,6 +3,8 @@
 #include "remote_media/Service.h"
 #include "remote_media/ServiceInfos.h"
 
+#include "core/OutsideJson.h"
+
 #include <juce_core/juce_core.h>
 
 namespace remote_media::soundcloud
@@ -24,16 +26,22 @@ Window clampWindow (int offset, int limit);
     the zone is ignored, a missing field reads as 0. */
 juce::int64 parseDate (const juce::String& text);
 
+/** Milliseconds since 1970 of a local date and time (month 1 to 12; fields out of their range
+    run on, as mktime takes them), the instant juce::Time's local constructor gives. Any
+    thread. */
+juce::int64 localMilliseconds (int year, int month, int day, int hours, int minutes, int seconds);
+
 /** The keep rule of listings: "downloadable" or "streamable" is true. */
-bool isListed (const juce::var& track);
+bool isListed (const core::JsonValue& track);
 
 /** "stream_url" when "streamable" is true, else "download_url" when "downloadable" is, else
     empty. */
-juce::String audioAddress (const juce::var& track);
+juce::String audioAddress (const core::JsonValue& track);
 
 /** The entry of one track object listed under the parent path; the user id (empty: none)
-    prefixes its download address. Missing members give empty values. */
-RemoteEntry makeEntry (Service* service, const juce::var& track, const juce::String& parentPath, const juce::String& userId);
+    prefixes its download address. Missing members give empty values; the properties hold the
+    JSON values as juce::var (core::JsonValue::toVar). */
+RemoteEntry makeEntry (Service* service, const core::JsonValue& track, const juce::String& parentPath, const juce::String& userId);
 
 /** The five folders of the drive, in order: Stream, Playlists, Favorites, Tracks, Explore. */
 juce::Array<RemoteEntry> topFolders (Service* service);
@@ -59,9 +67,9 @@ struct AnswerContext
     juce::String playlistId;    // for playlistTracks
 };
 
-/** Appends the entries of one answer (a void value or an answer of another form adds nothing,
-    and a missing member never is dereferenced). */
-void addAnswerEntries (Answer kind, const juce::var& answer, const AnswerContext& context, juce::Array<RemoteEntry>& into);
+/** Appends the entries of one answer (a missing value, which an invalid document gives, or an
+    answer of another form adds nothing). */
+void addAnswerEntries (Answer kind, const core::JsonValue& answer, const AnswerContext& context, juce::Array<RemoteEntry>& into);
 
 /** The scheme, host and port of an address in lower case ("https://api.example.com:443");
     empty when it has no host. */

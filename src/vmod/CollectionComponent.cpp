@@ -31,6 +31,7 @@
 #include "tracks-db/history/HistoryContentEditor.h"
 #include "tracks-db/AlbumsContentEditor.h"
 #include "tracks/list/smart/SmartPlaylistContentEditor.h"
+#include "tracks/remote/RemoteTracksEditors.h"
 #include "vmod/CollectionRepositoryLookAndFeel.h"
 #include "vmod/InfoSectionFactory.h"
 #include "vmod/TreeStrips.h"
@@ -230,6 +231,12 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
             centre->registerControls (bar);
     }
 
+    // An online service's pane (its welcome card, its search choices), before the track lists'
+    // pane, which would take its nodes too.
+    otherEditors.push_back (std::make_unique<tracks::RemoteTracksContentEditor> (
+        settingsManager != nullptr ? new TableEditor (settingsManager) : nullptr, settingsManager));
+    editorFactory->addContentEditor (otherEditors.back().get());
+
     // The track lists' pane, on the collection's own table and album stage; the typed lists,
     // the history and the smart lists show in it too.
     if (settingsManager != nullptr)
@@ -256,7 +263,10 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     otherEditors.push_back (std::make_unique<stuff::DefaultRepositoryNodeContentEditor>());
     editorFactory->addContentEditor (otherEditors.back().get());
 
-    // The node headers: the typed lists', the other track lists', the plain ones, the default.
+    // The node headers: an online service's, the typed lists', the other track lists', the plain
+    // ones, the default.
+    nodeHeaders.push_back (std::make_unique<tracks::RemoteTracksHeaderComponent>());
+
     if (settingsManager != nullptr)
     {
         nodeHeaders.push_back (std::make_unique<tracks_db::SpecificTracksHeaderComponent> (*settingsManager));
@@ -273,6 +283,8 @@ CollectionComponent::CollectionComponent (settings::SettingsManager* settings) :
     itunesTreeHeader = std::make_unique<ITracksTreeViewHeaderComponent>();
     defaultTreeHeader = std::make_unique<stuff::DefaultRepositoryNodeTreeViewHeaderComponent>();
     treeFooter = std::make_unique<CollectionTreeViewFooterComponent>();
+    remoteTreeHeader = std::make_unique<tracks::RemoteTracksTreeViewHeaderComponent>();
+    editorFactory->addTreeViewHeader (remoteTreeHeader.get());
     editorFactory->addTreeViewHeader (fileTreeHeader.get());
     editorFactory->addTreeViewHeader (itunesTreeHeader.get());
     editorFactory->addTreeViewHeader (defaultTreeHeader.get());

@@ -214,6 +214,8 @@ private:
     std::unique_ptr<stuff::NodeDockView> nodeDockView;
     std::unique_ptr<stuff::NodeEditorFactory> editorFactory;
     std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> fileTreeHeader, itunesTreeHeader;
+    // Above an online service's tree: its login state and the Login button.
+    std::unique_ptr<stuff::RepositoryNodeTreeViewHeaderComponent> remoteTreeHeader;
     std::unique_ptr<stuff::RepositoryNodeTreeViewFooterComponent> treeFooter;
     std::unique_ptr<stuff::AtomicRepositoryEditor> repositoryEditor;
     std::unique_ptr<tracks_db::AutoPlaylistContentEditor> autoPlaylistEditor;

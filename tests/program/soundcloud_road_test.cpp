@@ -472,3 +472,106 @@ TEST_F (SoundcloudRoad, TheStreamsLoginFormOpensThePageAndTheAnswerHandedOverLog
     EXPECT_EQ (opener.getCalls().size(), 1u) << "the page opened once";
     EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
 }
+
+// The SoundCloud drive greets a user who is not logged in with the welcome card; the Login
+// button above the service's tree logs in: the service's form opens the authorisation page at
+// once (a recording xdg-open), the page's answer handed over by a second start is traded for a
+// token, and then the tree's header names the user and offers Logout while the drive shows the
+// user's card.
+TEST_F (SoundcloudRoad, TheWelcomeCardInvitesToConnectAndTheTreesLoginButtonLogsTheUserIn)
+{
+    FakeDesktopOpener opener;
+    json ("/sc/oauth2/token", R"({"access_token": "sc-token", "scope": "non-expiring"})");
+    json ("/sc/me.json", R"({"id": 7, "username": "dj-road", "permalink_url": "https://soundcloud.example/dj-road",
+                             "followers_count": 12, "track_count": 3, "public_favorites_count": 4})");
+
+    juce::StringPairArray values;
+    values.set ("AuthServiceRoot", stub.getAddress() + "/auth/");
+    values.set ("SoundcloudClientId", "sc-id");
+    values.set ("SoundcloudClientSecret", "sc-secret");
+    values.set ("SoundcloudWebHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudApiHost", stub.getAddress() + "/sc/");
+    values.set ("SoundcloudExploreHost", stub.getAddress() + "/sc2/");
+    ASSERT_NO_FATAL_FAILURE (writeSettings (values));
+
+    ASSERT_NO_FATAL_FAILURE (startOnJack());
+    ASSERT_TRUE (waitForWindow ({ "nodeDock", "centerCollectionZone" })) << output();
+    ASSERT_TRUE (runTool ({ "xdotool", "search", "--name", "^Zindo [0-9]", "windowfocus" }));
+
+    const auto lines = [this] (const juce::String& kind)
+    {
+        juce::StringArray found;
+
+        for (const auto& line : lastDumpBlock())
+            if (line.startsWith (kind + "\t"))
+                found.add (line.fromFirstOccurrenceOf ("\t", false, false));
+
+        return found;
+    };
+    const auto screen = [&] { return describeScreen() + "\nwelcome: " + lines ("remoteWelcome").joinIntoString (" | ") + "\ntexts: "
+                                     + lines ("remoteWelcomeText").joinIntoString (" | ") + "\nbuttons: " + lines ("remoteWelcomeButton").joinIntoString (" | ")
+                                     + "\nlogin: " + lines ("remoteLogin").joinIntoString (" | "); };
+
+    // The SoundCloud cell shows the service's drive: the welcome card invites to connect.
+    const auto dock = readPlaces()["nodeDock"];
+    const Place soundcloudCell { dock.x, dock.y + 12 + 96, dock.width, 96, true };
+    bool shown = false;
+
+    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+        shown = click (soundcloudCell) && waitFor ([&] { return lines ("remoteWelcome").size() > 0; }, 20);
+
+    ASSERT_TRUE (shown) << "the SoundCloud cell shows no welcome card\n" << screen();
+    EXPECT_TRUE (lines ("remoteWelcome")[0].startsWith ("anonymous\t")) << screen();
+    EXPECT_TRUE (lines ("remoteWelcomeText").joinIntoString ("\n").contains (
+        "Welcome to Soundcloud. Here you can search or explore. Connect to SoundCloud to enjoy full experience!")) << screen();
+    EXPECT_TRUE (lines ("remoteWelcomeButton").joinIntoString ("\n").contains ("Connect to SoundCloud\t")) << screen();
+
+    // The invitation's 400-pixel panel fits in the card.
+    EXPECT_GE (placeOf (lines ("remoteWelcome")[0].fromFirstOccurrenceOf ("\t", false, false)).width, 400) << screen();
+
+    // Above the tree: not logged in, and the Login button.
+    ASSERT_TRUE (waitFor ([&] { return lines ("remoteLogin").size() > 0; }, 20)) << screen();
+    const auto login = juce::StringArray::fromTokens (lines ("remoteLogin")[0], "\t", {});
+    ASSERT_EQ (login.size(), 3) << screen();
+    EXPECT_EQ (login[0], "Please, login.") << screen();
+    EXPECT_EQ (login[1], "Login") << screen();
+
+    // Login opens the service's form, which sends the desktop's browser to the authorisation page
+    // at once.
+    std::vector<juce::StringArray> opened;
+
+    for (int attempt = 0; attempt < 3 && opened.empty(); ++attempt)
+        opened = click (placeOf (login[2])) ? opener.waitForCalls (1, 10000) : opened;
+
+    ASSERT_EQ (opened.size(), 1u) << "Login opened no page\n" << screen();
+    EXPECT_TRUE (windowPlace ("SoundCloud").has_value()) << "no login form shows";
+    const juce::String page = opened[0][0];
+    ASSERT_TRUE (page.startsWith (stub.getAddress() + "/sc/connect?client_id=sc-id&redirect_uri=")) << page;
+    const auto state = page.fromFirstOccurrenceOf ("&state=", false, false).upToFirstOccurrenceOf ("&", false, false);
+    ASSERT_TRUE (state.isNotEmpty()) << page;
+
+    // The page's answer, as the browser follows the redirect and the desktop starts the program.
+    ASSERT_TRUE (secondStart ("zindo://auth/soundcloud/?code=abc&state=" + state));
+
+    const auto loggedIn = [&]
+    {
+        const auto now = lines ("remoteLogin");
+        return now.size() > 0 && now[0].startsWith ("Logged as: dj-road\tLogout\t");
+    };
+    ASSERT_TRUE (waitFor (loggedIn, 30)) << "the tree's header does not name the user\n" << screen();
+    EXPECT_FALSE (windowPlace ("SoundCloud").has_value()) << "the login form still shows";
+
+    // The drive shows the user's card now.
+    EXPECT_TRUE (waitFor ([&] { return lines ("remoteWelcome").size() > 0 && lines ("remoteWelcome")[0].startsWith ("user\t")
+                                       && lines ("remoteWelcomeText").joinIntoString ("\n").contains ("dj-road\t"); }, 30))
+        << screen();
+
+    bool traded = false;
+
+    for (const auto& request : stub.getRequests())
+        traded = traded || (request.method == "POST" && request.path == "/sc/oauth2/token");
+
+    EXPECT_TRUE (traded) << screen();
+    EXPECT_EQ (opener.getCalls().size(), 1u) << "the page opened once";
+    EXPECT_EQ (kill (pid, 0), 0) << "the program ended\n" << output();
+}

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 using zindo::test::LoopbackHttpStub;
 
 namespace
@@ -431,6 +435,43 @@ TEST (SoundcloudDates, CreatedAtIsReadFieldByFieldAsLocalTime)
     EXPECT_EQ (parseDate ("2013/05/07 21:14:03 +0000"), juce::Time (2013, 4, 7, 21, 14, 3, 0, true).toMilliseconds());
     EXPECT_EQ (parseDate ("2020/12/31 00:00:59"), juce::Time (2020, 11, 31, 0, 0, 59, 0, true).toMilliseconds());
     EXPECT_EQ (parseDate ("2013/05x/07y 1a:2b:3c"), juce::Time (2013, 4, 7, 1, 2, 3, 0, true).toMilliseconds());
+    EXPECT_EQ (parseDate (""), juce::Time (0, 0, 0, 0, 0, 0, 0, true).toMilliseconds()) << "a missing date is built from zeros";
+}
+
+// The conversion is made without mktime; in zones with clock changes it still gives mktime's
+// instant for every time that exists once, on both sides of each change and across years.
+TEST (SoundcloudDates, LocalTimesMatchMktimeInZonesWithClockChanges)
+{
+    const auto* before = std::getenv ("TZ");
+    const std::string kept = before != nullptr ? before : "";
+
+    for (const auto* zone : { "Europe/Berlin", "America/New_York", "Australia/Sydney", "Asia/Kolkata", "UTC" })
+    {
+        setenv ("TZ", zone, 1);
+        tzset();
+
+        for (int year : { 1969, 1999, 2013, 2024 })
+            for (int month = 1; month <= 12; ++month)
+                for (int day : { 1, 15, 28 })
+                    for (int hour : { 0, 1, 4, 12, 23 })
+                    {
+                        const auto text = juce::String (year) + "/" + juce::String (month) + "/" + juce::String (day) + " "
+                                          + juce::String (hour) + ":30:15 +0000";
+                        EXPECT_EQ (remote_media::soundcloud::parseDate (text), juce::Time (year, month - 1, day, hour, 30, 15, 0, true).toMilliseconds())
+                            << zone << " " << text;
+                    }
+
+        // Fields past their range run on as mktime takes them.
+        EXPECT_EQ (remote_media::soundcloud::localMilliseconds (2013, 14, 40, 30, 70, 70),
+                   juce::Time (2013, 13, 40, 30, 70, 70, 0, true).toMilliseconds()) << zone;
+    }
+
+    if (before != nullptr)
+        setenv ("TZ", kept.c_str(), 1);
+    else
+        unsetenv ("TZ");
+
+    tzset();
 }
 
 } // namespace

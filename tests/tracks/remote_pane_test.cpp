@@ -128,7 +128,14 @@ protected:
 
 TEST_F (RemotePane, ASoundCloudNodeWelcomesUntilASearchIsTyped)
 {
-    const auto node = makeNode ("remote-track://SoundCloud/stream", &service);
+    // A folder of the service shows its tracks; the drive itself greets.
+    const auto folder = makeNode ("remote-track://SoundCloud/stream", &service);
+    ASSERT_TRUE (pane.canEdit (folder.get()));
+    runMessageLoopFor (40);
+    EXPECT_FALSE (pane.getWelcome().isVisible());
+    EXPECT_EQ (pane.getTable().getBounds(), pane.getLocalBounds());
+
+    const auto node = makeNode ("remote-track://SoundCloud/", &service);
     ASSERT_TRUE (pane.canEdit (node.get()));
     runMessageLoopFor (40);
     EXPECT_TRUE (pane.getWelcome().isVisible());

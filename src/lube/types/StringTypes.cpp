@@ -11,6 +11,7 @@
 #include "lube/types/StringEditors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -195,7 +196,9 @@ void StringType::assign (ValueData& data, const juce::String& text) const
 
 juce::String StringType::lineBreaksToSpaces (const juce::String& text)
 {
-    if (! text.containsAnyOf ("\r\n"))
+    // A byte scan: both are ASCII, which never occurs inside a UTF-8 sequence, and
+    // containsAnyOf compares a character at a time (a listing stores a few hundred values).
+    if (std::strpbrk (text.toRawUTF8(), "\r\n") == nullptr)
         return text;
 
     return text.replaceCharacters ("\r\n", "  ");

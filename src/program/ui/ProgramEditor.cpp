@@ -33,6 +33,8 @@
 #include "task/TaskManager.h"
 #include "task/TaskTelltale.h"
 #include "tracks/TracksSettingsProvider.h"
+#include "tracks/remote/RemotePanels.h"
+#include "tracks/remote/RemoteTracksEditors.h"
 #include "velqa/core/audio/AudioIO.h"
 #include "velqa/core/plugin/PluginManager.h"
 #include "velqa/engine/main/Recorder.h"
@@ -413,6 +415,49 @@ void collectBrowserLines (juce::Component& panel, bool panelShowing, juce::Strin
         }
     };
     visitTrees (panel);
+
+    // The online services' panels that show: the SoundCloud welcome card
+    // ("remoteWelcome<TAB>anonymous|user<TAB>x y w h"), the texts and buttons on it
+    // ("remoteWelcomeText<TAB>text<TAB>x y w h", "remoteWelcomeButton<TAB>text<TAB>x y w h") and the
+    // login state above a service's tree ("remoteLogin<TAB>label<TAB>button text<TAB>x y w h" of
+    // the button).
+    const auto oneLine = [] (const juce::String& text) { return text.replaceCharacters ("\t\n\r", "   "); };
+    std::function<void (juce::Component&)> visitWelcome = [&] (juce::Component& component) {
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+            if (auto* child = component.getChildComponent (i); child->isVisible())
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    lines.add ("remoteWelcomeText\t" + oneLine (label->getText()) + "\t" + place (label->getScreenBounds()));
+                else if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText().isNotEmpty())
+                    lines.add ("remoteWelcomeButton\t" + oneLine (button->getButtonText()) + "\t" + place (button->getScreenBounds()));
+
+                visitWelcome (*child);
+            }
+    };
+    std::function<void (juce::Component&)> visitRemote = [&] (juce::Component& component) {
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+        {
+            auto* child = component.getChildComponent (i);
+
+            if (! child->isVisible())
+                continue;
+
+            if (auto* welcome = dynamic_cast<tracks::SoundcloudWelcomeComponent*> (child))
+            {
+                lines.add (juce::String ("remoteWelcome\t") + (welcome->user.isVisible() ? "user" : "anonymous") + "\t"
+                           + place (welcome->getScreenBounds()));
+                visitWelcome (*welcome);
+                continue;
+            }
+
+            if (auto* header = dynamic_cast<tracks::RemoteTracksTreeViewHeaderComponent*> (child))
+                lines.add ("remoteLogin\t" + oneLine (header->getLabel().getText()) + "\t" + oneLine (header->getLoginButton().getButtonText())
+                           + "\t" + place (header->getLoginButton().getScreenBounds()));
+
+            visitRemote (*child);
+        }
+    };
+    visitRemote (panel);
 }
 
 /** The items of the pop-up menus on screen: "menuItem<TAB>text<TAB>x y w h". */

@@ -21,6 +21,10 @@ struct CloudProperties
     VALUE per key in the order downloadID, serviceID, fullpath, internalID, permalink. */
 juce::String writeCloudProperties (const remote_media::RemoteEntry& entry);
 
+/** The same document as a string value keeps it (lube's StringType turns each line break into
+    a blank): every line end written as two blanks, so that no second pass is needed. */
+juce::String writeCloudPropertiesValueText (const remote_media::RemoteEntry& entry);
+
 /** The one reader of that document. The text comes back from the collection, which a restored or
     shared backup may have filled, so it goes through the checked XML reader (at most 256 KiB,
     depth 8); unknown keys are ignored, a missing key reads as empty, and a text that is no

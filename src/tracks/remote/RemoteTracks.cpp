@@ -38,6 +38,20 @@ int leadingDecimal (const juce::String& field)
     return value;
 }
 
+// The names of an entry's properties, made once (a juce::Identifier made from a text looks the
+// text up in JUCE's shared pool under its lock, and a listing reads eleven per row).
+struct EntryNames
+{
+    const juce::Identifier artist { "artist" }, album { "album" }, label { "label" }, artworkUrl { "artworkUrl" },
+        genre { "genre" }, year { "year" }, bpm { "bpm" }, key { "key" }, dateCreated { "dateCreated" }, duration { "duration" };
+};
+
+const EntryNames& entryNames()
+{
+    static const EntryNames made;
+    return made;
+}
+
 /** The service kind whose entries are files of any kind: only importable ones become rows. */
 constexpr int fileServiceKinds = 32;
 } // namespace
@@ -51,27 +65,28 @@ RemoteTrack::RemoteTrack (stuff::Rows* owner, const remote_media::RemoteEntry& r
     setStatusValue (TrackStatusItem::remoteTrackKind, 0.0f);
 
     const auto& p = entry.properties;
-    values[name.getValue()] = text (entry.name);
-    values[fullpath.getValue()] = text (entry.internalId);
-    values[cloudProperties.getValue()] = lube::Value (writeCloudProperties (entry));
-    values[artist.getValue()] = text (textOf (p["artist"]));
-    values[album.getValue()] = text (textOf (p["album"]));
-    values[label.getValue()] = text (textOf (p["label"]));
-    values[artworkUrl.getValue()] = text (textOf (p["artworkUrl"]));
+    const auto& n = entryNames();
 
-    lube::Value v;
-    v.set<GenreType> (textOf (p["genre"]));
-    values[genre.getValue()] = v;
-    v.set<YearType> ((std::int32_t) leadingDecimal (textOf (p["year"])));
-    values[year.getValue()] = v;
-    v.set<TempoType> (p["bpm"].isVoid() ? 0.0 : (double) p["bpm"]);
-    values[bpm.getValue()] = v;
-    v.set<KeyType> (textOf (p["key"]));
-    values[key.getValue()] = v;
-    v.set<lube::DateAndTimeType> (juce::Time ((juce::int64) p["dateCreated"]));
-    values[dateCreated.getValue()] = v;
-    v.set<lube::RelativeTimeType> (textOf (p["duration"]).getDoubleValue() / 1000.0);
-    values[duration.getValue()] = v;
+    // Each value is made in its place: a listing builds a few hundred rows at once, and a
+    // value copied in costs a second text on the heap.
+    const auto putText = [this] (lube::Id property, const juce::String& s)
+    { values.try_emplace (property.getValue(), std::in_place_type<lube::LimitedInsensitiveStringType>, s); };
+    const auto put = [this] (lube::Id property) -> lube::Value& { return values[property.getValue()]; };
+
+    putText (name, entry.name);
+    putText (fullpath, entry.internalId);
+    values.try_emplace (cloudProperties.getValue(), std::in_place_type<lube::StringType>, writeCloudPropertiesValueText (entry));
+    putText (artist, textOf (p[n.artist]));
+    putText (album, textOf (p[n.album]));
+    putText (label, textOf (p[n.label]));
+    putText (artworkUrl, textOf (p[n.artworkUrl]));
+
+    put (genre).set<GenreType> (textOf (p[n.genre]));
+    put (year).set<YearType> ((std::int32_t) leadingDecimal (textOf (p[n.year])));
+    put (bpm).set<TempoType> (p[n.bpm].isVoid() ? 0.0 : (double) p[n.bpm]);
+    put (key).set<KeyType> (textOf (p[n.key]));
+    put (dateCreated).set<lube::DateAndTimeType> (juce::Time ((juce::int64) p[n.dateCreated]));
+    put (duration).set<lube::RelativeTimeType> (textOf (p[n.duration]).getDoubleValue() / 1000.0);
 }
 
 RemoteTrack::~RemoteTrack()

@@ -18,11 +18,22 @@ const char* const pleaseLogin = "Please, login.";
 } // namespace
 
 //==============================================================================
-RemoteTracksContentEditor::RemoteTracksContentEditor (stuff::TableEditor* tableEditor)
+RemoteTracksContentEditor::RemoteTracksContentEditor (stuff::TableEditor* tableEditor, settings::SettingsManager* settings)
     : pipes::ComponentPortHolder (static_cast<juce::Component&> (*this)),
       table (tableEditor != nullptr ? tableEditor : new stuff::TableEditor())
 {
     pipeline = new TracksFilterPipeline (&table->getHeader(), nullptr, nullptr);
+
+    // The columns of the node's profile, stretched to the pane's width as in the track lists.
+    if (settings != nullptr)
+    {
+        table->getHeader().setStretchToFitActive (true);
+        headerColumnsView = std::make_unique<stuff::TableHeaderColumnsView> (*table);
+        headerColumnsSettings = std::make_unique<stuff::TableHeaderColumnsViewSettings> (*table, *headerColumnsView, nullptr, *settings);
+        headerColumnsView->columnsInput.connectTo (headerColumnsSettings->headerColumnsPort, true);
+        headerColumnsSettings->profilePort.connectTo (profile->profileOutput, true);
+        rowsTable->nodeInput.connectTo (profile->nodeInput, true);
+    }
 
     // The remote pane has no column or album browser and no property filters.
     for (auto* input : { &pipeline->columnBrowserOpenInput, &pipeline->albumBrowserOpenInput, &pipeline->albumBrowserAvailableInput,
@@ -50,6 +61,8 @@ RemoteTracksContentEditor::~RemoteTracksContentEditor()
         removePort (pipeline->searchTextInput());
     rowsPort.disconnect();
     uriPort.disconnect();
+    headerColumnsSettings.reset();
+    headerColumnsView.reset();
     table->setTable (nullptr);
     table.reset();
 }
@@ -96,12 +109,13 @@ bool RemoteTracksContentEditor::canEdit (stuff::Node* candidate)
         listenedAuth = auth;
         auth->addListener (this);
     }
-    else
-    {
-        updateWelcome();
-    }
+
+    // Each node chooses again between the welcome card and the table.
+    updateWelcome();
+    resized();
 
     clearSelections();
+    profile->nodeInput.setValue (core::Ref<stuff::Node> (node));
     pipeline->setRows (nodeRows);
     uriPort.connectTo (uriFilter->uriOutput, true);
 
@@ -124,9 +138,14 @@ void RemoteTracksContentEditor::detach()
         watchingSearch = false;
     }
 
+    profile->nodeInput.setValue (nullptr);
     uriPort.disconnect();
     table->clearSelection();
     table->getHeader().removeAllColumns();
+
+    if (headerColumnsView != nullptr)
+        headerColumnsView->columnsInput.setValue (nullptr);
+
     pipeline->setRows (nullptr);
 }
 
@@ -155,8 +174,9 @@ void RemoteTracksContentEditor::updateWelcome()
     if (node == nullptr)
         return;
 
+    // Only the drive itself greets; its folders show their tracks.
     bool show = false;
-    if (node->getLocation().startsWith (soundcloudPrefix))
+    if (node->getLocation() == soundcloudPrefix)
         show = ! directoryHasSearch() && ! searchOptions.isVisible();
 
     if (show)

@@ -32,8 +32,10 @@ class RemoteTracksContentEditor : public FilteredTracksEditor,
                                   public remote_media::AuthInfo::Listener
 {
 public:
-    /** The table is owned; null makes a plain one. */
-    explicit RemoteTracksContentEditor (stuff::TableEditor* table = nullptr);
+    /** The table is owned; null makes a plain one. With the settings, the table's columns are
+        the node's profile's ("Cloud"), as in the track lists' pane; without them it keeps the
+        columns it is given. */
+    explicit RemoteTracksContentEditor (stuff::TableEditor* table = nullptr, settings::SettingsManager* settings = nullptr);
     ~RemoteTracksContentEditor() override;
 
     juce::String getName() const override { return "RemoteTracksContentEditor"; }
@@ -73,6 +75,9 @@ private:
     remote_media::AuthInfo* listenedAuth = nullptr;
     std::unique_ptr<stuff::TableEditor> table;
     core::Ref<stuff::RowsTable> rowsTable { new stuff::RowsTable() };
+    core::Ref<stuff::NodeSettingsProfile> profile { new stuff::NodeSettingsProfile() };
+    std::unique_ptr<stuff::TableHeaderColumnsView> headerColumnsView;
+    std::unique_ptr<stuff::TableHeaderColumnsViewSettings> headerColumnsSettings;
     core::Ref<stuff::RowsIndexFilter> selectionFilter { new stuff::RowsIndexFilter() };
     core::Ref<stuff::UriIndexFilter> uriFilter { new stuff::UriIndexFilter() };
     SoundcloudWelcomeComponent welcome;
