@@ -3,6 +3,7 @@
 #include "core/OutsideText.h"
 
 #include "sqlite_wrapper/Statement.h"
+#include "sqlite_wrapper/StatementLog.h"
 #include "trace/Traces.h"
 
 #include <sqlite3.h>
@@ -107,6 +108,7 @@ bool Database::open()
         // and no statement may rewrite the schema's text or the file's pages behind SQLite.
         sqlite3_db_config (connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config (connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        StatementLog::noteOpened (connection, file);
         onOpen();
         return true;
     }

@@ -52,11 +52,12 @@ struct WebCollecting : ::testing::Test
         module = krelix::Module::getInstance();
     }
 
-    // As the program does at its end: the module's sending thread stops with it.
+    // As the program does at its end: the module's sending thread stops with it. The next
+    // case makes a module of its own.
     ~WebCollecting() override
     {
         tablet.reset();
-        krelix::Module::deleteInstance();
+        krelix::Module::resetInstanceForTesting();
     }
 
     /** A tablet at the address is accepted (through the fake library). */
@@ -131,7 +132,7 @@ TEST_F (WebCollecting, OnlyTheConnectedTabletsAddressIsServed)
     EXPECT_EQ (web.getServer()->getRefusedConnections(), 0);
 }
 
-TEST_F (WebCollecting, TheServerFollowsTheCollectionAndNoneMarksItsWorkTablesNotReady)
+TEST_F (WebCollecting, TheServerFollowsTheCollectionAndNoneMakesItsConnectionUnusable)
 {
     const int port = freeLoopbackPort();
     velqa::WebCollection web;
@@ -143,13 +144,12 @@ TEST_F (WebCollecting, TheServerFollowsTheCollectionAndNoneMarksItsWorkTablesNot
     connect ("127.0.0.1");
     auto* server = web.getServer();
     ASSERT_NE (server, nullptr);
-    EXPECT_FALSE (server->areWorkTablesReady()) << "no collection open";
+    EXPECT_FALSE (server->isCollectionUsable()) << "no collection open";
 
-    // The collection is closed: the port drops it and the tables are not ready.
-    server->setWorkTablesReady (true);
+    // The collection is closed: the port drops it and no statement may run.
     programCollection.setValue (nullptr);
     programCollection.notifyChanged();
-    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! server->areWorkTablesReady(); }, 1000));
+    ASSERT_TRUE (zindo::test::runMessageLoopUntil ([&] { return ! server->isCollectionUsable(); }, 1000));
     EXPECT_EQ (server->getCollection(), nullptr);
 }
 
