@@ -51,6 +51,9 @@ void StatementLog::start()
     const std::lock_guard<std::mutex> guard (l.lock);
     l.entries.clear();
     l.on = true;
+    // Connections opened before the log began report from now on.
+    for (const auto& [connection, file] : l.files)
+        sqlite3_trace_v2 (connection, SQLITE_TRACE_STMT, traced, connection);
 }
 
 void StatementLog::stop() { log().on = false; }
@@ -97,12 +100,30 @@ void StatementLog::follow (sqlite3* connection, const juce::File& file)
 void StatementLog::noteOpened (sqlite3* connection, const juce::File& file)
 {
     auto& l = log();
+    const std::lock_guard<std::mutex> guard (l.lock);
+    l.files[connection] = file.getFullPathName();
     if (! l.on.load())
         return;
 
-    follow (connection, file);
-    const std::lock_guard<std::mutex> guard (l.lock);
+    sqlite3_trace_v2 (connection, SQLITE_TRACE_STMT, traced, connection);
     l.entries.push_back ({ file.getFullPathName(), "-- open" });
+}
+
+void StatementLog::noteRefused (sqlite3* connection, const juce::String& sql)
+{
+    auto& l = log();
+    if (! l.on.load())
+        return;
+    const std::lock_guard<std::mutex> guard (l.lock);
+    const auto found = l.files.find (connection);
+    l.entries.push_back ({ found != l.files.end() ? found->second : juce::String(), "-- refused " + sql });
+}
+
+void StatementLog::noteClosed (sqlite3* connection)
+{
+    auto& l = log();
+    const std::lock_guard<std::mutex> guard (l.lock);
+    l.files.erase (connection);
 }
 
 } // namespace sqlite_wrapper

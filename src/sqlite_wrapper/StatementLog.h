@@ -19,7 +19,8 @@ public:
     struct Entry
     {
         juce::String file;
-        /** The statement's text, or "-- open" for a connection opened on the file. */
+        /** The statement's text, "-- open" for a connection opened on the file, or "-- refused "
+            and the text of a statement that could not be prepared. */
         juce::String sql;
     };
 
@@ -39,8 +40,13 @@ public:
 
     /** Hooks an open connection into the log (the database opens hook themselves). */
     static void follow (sqlite3* connection, const juce::File& file);
-    /** Called by a database right after it opened its connection. */
+    /** Called by a database right after it opened its connection, and before it closes it:
+        the log knows every open connection, so that a log started later follows them too. */
     static void noteOpened (sqlite3* connection, const juce::File& file);
+    static void noteClosed (sqlite3* connection);
+    /** Called by a database when SQLite refused to prepare the text: it is logged as
+        "-- refused " and the text, since SQLite reports only statements that run. */
+    static void noteRefused (sqlite3* connection, const juce::String& sql);
 };
 
 } // namespace sqlite_wrapper

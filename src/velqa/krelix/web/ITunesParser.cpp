@@ -337,8 +337,7 @@ bool ITunesParser::fillArtwork()
             sqlite_wrapper::Statement select (*database, "SELECT id,fullpath FROM Music WHERE id=" + juce::String (id));
             if (! database->prepare (select) || ! select.step() || ! select.hasRow())
                 continue;
-            select.readInt();
-            path = select.readText();
+            path = select.readText(); // the column after the id
         }
 
         const auto thumbnail = makeArtworkThumbnail (path);

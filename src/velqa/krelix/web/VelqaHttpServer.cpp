@@ -359,7 +359,9 @@ juce::String VelqaHttpServer::makeCriteriaLevelStatement (int level)
         condition = quoted + " IS NULL";
     else
     {
-        condition = quoted + " = ?";
+        // The exact value of the value list's row: the collection's text columns compare
+        // without regard to case otherwise.
+        condition = quoted + " = ? COLLATE BINARY";
         parameterToBind = level - 1;
     }
 
@@ -375,8 +377,9 @@ bool VelqaHttpServer::makeValueList (sqlite_wrapper::Database& database, const j
         return false;
 
     parameterToBind = -1;
+    // The exact value: the collection declares its text columns without regard to case.
     runStatement (database, "CREATE TABLE '" + table + "' AS SELECT id," + quoted + " FROM " + source + " GROUP BY " + quoted
-                                + " ORDER BY " + quoted + " COLLATE NOCASE",
+                                + " COLLATE BINARY ORDER BY " + quoted + " COLLATE NOCASE",
                   false);
     return true;
 }
@@ -396,9 +399,9 @@ bool VelqaHttpServer::makeSmartPlaylistTable()
         if (collectionDatabase->prepare (select))
         {
             select.bindText (juce::String::fromUTF8 (request.smartlistName.c_str()));
+            // The last row's rules; reads begin after the id.
             while (select.step() && select.hasRow())
             {
-                select.readInt();
                 rules = select.readText();
                 found = true;
             }
